@@ -1,0 +1,124 @@
+#include "services/text/TextHelpers.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace core {
+
+namespace {
+
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Exponents beyond this only give 0 or infinity in single precision.
+constexpr int kExponentLimit = 100000;
+
+} // namespace
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i) {
+        const auto ca = static_cast<unsigned char>(AsciiUpper(a[i]));
+        const auto cb = static_cast<unsigned char>(AsciiUpper(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::string ToUpper(const std::string& text) {
+    std::string out(text);
+    for (char& c : out)
+        c = AsciiUpper(c);
+    return out;
+}
+
+std::string ToLower(const std::string& text) {
+    std::string out(text);
+    for (char& c : out)
+        c = AsciiLower(c);
+    return out;
+}
+
+std::string Capitalize(const std::string& text) {
+    std::string out = ToLower(text);
+    if (!out.empty())
+        out[0] = AsciiUpper(out[0]);
+    return out;
+}
+
+int CountLeadingSeparators(const std::string& text) {
+    int count = 0;
+    for (char c : text) {
+        if (c != '\t' && c != '\n' && c != '\r' && c != ' ' && c != ',')
+            break;
+        ++count;
+    }
+    return count;
+}
+
+int ParseInt(const std::string& text, int& value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        ++i;
+    // Unsigned so that a long digit run wraps like a 32-bit register instead of overflowing.
+    uint32_t accumulated = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        accumulated = accumulated * 10u + static_cast<uint32_t>(text[i] - '0');
+        ++i;
+    }
+    if (negative)
+        accumulated = 0u - accumulated;
+    value = static_cast<int32_t>(accumulated);
+    return static_cast<int>(i);
+}
+
+int ReadFloat(const std::string& text, float& value) {
+    size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative)
+        ++i;
+    float result = 0.0f;
+    while (i < text.size() && IsDigit(text[i])) {
+        result = result * 10.0f + static_cast<float>(text[i] - '0');
+        ++i;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        float factor = 0.1f;
+        while (i < text.size() && IsDigit(text[i])) {
+            result += static_cast<float>(text[i] - '0') * factor;
+            factor *= 0.1f;
+            ++i;
+        }
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        int exponent = 0;
+        while (i < text.size() && IsDigit(text[i])) {
+            if (exponent < kExponentLimit)
+                exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        result *= std::pow(10.0f, static_cast<float>(negativeExponent ? -exponent : exponent));
+    }
+    value = negative ? -result : result;
+    return static_cast<int>(i);
+}
+
+} // namespace core

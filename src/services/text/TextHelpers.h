@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// Small text helpers shared across the engine. Case operations map ASCII letters only.
+
+// -1, 0 or 1, comparing the upper-cased byte codes; a prefix sorts first.
+int CompareNoCase(const std::string& a, const std::string& b);
+std::string ToUpper(const std::string& text);
+std::string ToLower(const std::string& text);
+// First character upper case, the rest lower case.
+std::string Capitalize(const std::string& text);
+// Number of leading tabs, line ends, blanks and commas.
+int CountLeadingSeparators(const std::string& text);
+// An optional '-' then decimal digits; answers the number of characters read.
+int ParseInt(const std::string& text, int& value);
+// A decimal number with optional fraction and exponent; answers the number of characters read.
+int ReadFloat(const std::string& text, float& value);
+
+} // namespace core
