@@ -1,0 +1,7 @@
+#include "core/abstract/NodeVisitorBase.h"
+
+namespace core {
+
+NodeVisitorBase::~NodeVisitorBase() = default;
+
+} // namespace core
