@@ -1,0 +1,354 @@
+#include "services/net/HttpAccess.h"
+
+#include "services/net/Cache.h"
+#include "services/net/NetFolders.h"
+#include "services/net/UrlInfo.h"
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+constexpr int kDefaultConnectionsPerServer = 6;
+// A download into the URL cache has no caller time-out; a server that stops sending for this long
+// is given up so a handler cannot hang for ever.
+constexpr int kCacheStallMs = 60000;
+constexpr size_t kMaxStringBody = 64u * 1024u * 1024u;
+
+std::atomic<int> g_maxConnections{kDefaultConnectionsPerServer};
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Limits the simultaneous transfers to one server, across all threads of the process.
+class ServerGate {
+public:
+    static ServerGate& Instance() {
+        static ServerGate gate;
+        return gate;
+    }
+
+    bool Enter(const std::string& server, const std::atomic<bool>* cancel) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (active_[server] >= g_maxConnections.load()) {
+            if (cancel != nullptr && cancel->load())
+                return false;
+            changed_.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        ++active_[server];
+        return true;
+    }
+
+    void Leave(const std::string& server) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--active_[server] <= 0)
+            active_.erase(server);
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, int> active_;
+};
+
+class GateTicket {
+public:
+    GateTicket(const std::string& url, const std::atomic<bool>* cancel) {
+        UrlInfo info(url);
+        server_ = info.GetScheme() + "://" + info.GetHost();
+        entered_ = ServerGate::Instance().Enter(server_, cancel);
+    }
+    ~GateTicket() {
+        if (entered_)
+            ServerGate::Instance().Leave(server_);
+    }
+    bool Entered() const { return entered_; }
+
+private:
+    std::string server_;
+    bool entered_ = false;
+};
+
+struct Transfer {
+    using Clock = std::chrono::steady_clock;
+    int stallMs = 0;
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t lastLoaded = 0;
+    DownloadProgressFunction progress = nullptr;
+    int requestId = 0;
+    void* userData = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+    // Sink for the body.
+    std::string* body = nullptr;
+    size_t bodyLimit = 0;
+    int fd = -1;
+    bool headersOnly = false;
+    bool sinkFailed = false;
+};
+
+int OnTransferInfo(void* data, curl_off_t total, curl_off_t loaded, curl_off_t, curl_off_t) {
+    Transfer* t = static_cast<Transfer*>(data);
+    if (t->cancel != nullptr && t->cancel->load())
+        return 1;
+    auto now = Transfer::Clock::now();
+    if (loaded != t->lastLoaded) {
+        t->lastLoaded = loaded;
+        t->lastActivity = now;
+    } else if (now - t->lastActivity > std::chrono::milliseconds(t->stallMs)) {
+        return 1;
+    }
+    if (total != 0 && t->progress != nullptr)
+        t->progress(static_cast<int>(total), static_cast<int>(loaded), t->requestId, t->userData);
+    return 0;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    Transfer* t = static_cast<Transfer*>(user);
+    size_t bytes = size * count;
+    if (t->headersOnly)
+        return 0;
+    if (t->body != nullptr) {
+        if (t->body->size() + bytes > t->bodyLimit) {
+            t->sinkFailed = true;
+            return 0;
+        }
+        t->body->append(data, bytes);
+        return bytes;
+    }
+    size_t written = 0;
+    while (written < bytes) {
+        ssize_t n = write(t->fd, data + written, bytes - written);
+        if (n <= 0) {
+            t->sinkFailed = true;
+            return 0;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return bytes;
+}
+
+// A configured easy handle, or null when libcurl could not make one.
+CURL* OpenTransfer(const std::string& url, const std::string& userAgent, int timeoutMs, Transfer& transfer,
+                   bool followRedirects) {
+    InitCurlOnce();
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr)
+        return nullptr;
+    transfer.stallMs = timeoutMs;
+    // Blanks and other bytes that a URL may not carry raw are sent percent-encoded.
+    std::string wire;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c >= 0x7f) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            wire += escaped;
+        } else {
+            wire += static_cast<char>(c);
+        }
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, wire.c_str());
+    if (!userAgent.empty())
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    return curl;
+}
+
+int ResponseCode(CURL* curl) {
+    long code = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
+        return 0;
+    return static_cast<int>(code);
+}
+
+uint64_t HashText(const std::string& text) {
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool IsLocalDocument(const std::string& url) {
+    UrlInfo info(url);
+    return info.IsLocal() && !info.IsScript() && !info.GetLocalFile().empty();
+}
+
+} // namespace
+
+bool SetMaxConnectionsPerServer(int count) {
+    if (count < 1)
+        return false;
+    g_maxConnections.store(count);
+    return true;
+}
+
+int GetMaxConnectionsPerServer() {
+    return g_maxConnections.load();
+}
+
+bool IsNavigableUrl(const std::string& url) {
+    std::string text = TrimBlanks(url);
+    std::string lowered;
+    for (char c : text.substr(0, 8))
+        lowered += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const char* scheme : {"http://", "https://", "ftp://", "mailto:"}) {
+        if (lowered.rfind(scheme, 0) == 0)
+            return true;
+    }
+    size_t colon = text.find(':');
+    size_t slash = text.find('/');
+    bool hasScheme = colon != std::string::npos && colon > 1 && (slash == std::string::npos || colon < slash);
+    if (hasScheme && lowered.rfind("file:", 0) != 0)
+        return false;
+    return IsLocalDocument(text);
+}
+
+bool NavigateToUrl(const std::string& url, const std::string& /*targetFrame*/) {
+    if (!IsNavigableUrl(url))
+        return false;
+    std::string target = TrimBlanks(url);
+    UrlInfo info(target);
+    if (info.IsLocal())
+        target = info.GetLocalFile();
+    // A target that looks like an option would be read as one by the opener.
+    if (!target.empty() && target[0] == '-')
+        target = "./" + target;
+    std::vector<char*> argv = {const_cast<char*>("xdg-open"), target.data(), nullptr};
+    pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // The opener runs in a grandchild so nobody has to wait for it and no zombie remains.
+        pid_t grandchild = fork();
+        if (grandchild == 0) {
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        _exit(grandchild < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool HttpProbe(const std::string& url, const std::string& userAgent, int timeoutMs) {
+    Transfer transfer;
+    transfer.headersOnly = true;
+    CURL* curl = OpenTransfer(url, userAgent, timeoutMs, transfer, false);
+    if (curl == nullptr)
+        return false;
+    bool cached = NetFolders::IsRegularFile(CacheFileName(url, std::string()));
+    int code = 0;
+    {
+        GateTicket ticket(url, nullptr);
+        curl_easy_perform(curl);
+        code = ResponseCode(curl);
+    }
+    curl_easy_cleanup(curl);
+    return code == 200 || cached;
+}
+
+std::string DownloadUrlToString(const std::string& url, int& status, bool& flag, const std::string& userAgent,
+                                int timeoutMs) {
+    flag = false;
+    status = 0;
+    std::string body;
+    Transfer transfer;
+    transfer.body = &body;
+    transfer.bodyLimit = kMaxStringBody;
+    CURL* curl = OpenTransfer(url, userAgent, timeoutMs, transfer, false);
+    if (curl == nullptr)
+        return std::string();
+    CURLcode result = CURLE_OK;
+    {
+        GateTicket ticket(url, nullptr);
+        result = curl_easy_perform(curl);
+        status = ResponseCode(curl);
+    }
+    curl_easy_cleanup(curl);
+    // A body cut short is a failure, not a shorter answer.
+    if (result != CURLE_OK || status != 200)
+        return std::string();
+    return body;
+}
+
+std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunction progress, int requestId,
+                                   void* userData, int* status, const std::atomic<bool>* cancel) {
+    if (status != nullptr)
+        *status = 0;
+    UrlInfo info(url);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashText(info.GetUrl())));
+    std::string folder = NetFolders::UrlCacheFolder();
+    if (!NetFolders::MakeFolder(folder) || !NetFolders::MakeFolder(folder + "/" + hash))
+        return std::string();
+    folder += "/" + std::string(hash);
+    std::string name =
+        info.GetFileName().empty() ? std::string("index") : NetFolders::SafeName(info.GetFileName());
+    std::string path = folder + "/" + name;
+
+    std::string temp = folder + "/.partXXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return std::string();
+    Transfer transfer;
+    transfer.fd = fd;
+    transfer.progress = progress;
+    transfer.requestId = requestId;
+    transfer.userData = userData;
+    transfer.cancel = cancel;
+    CURL* curl = OpenTransfer(info.GetUrl(), "Kelvra", kCacheStallMs, transfer, true);
+    CURLcode result = CURLE_FAILED_INIT;
+    int code = 0;
+    if (curl != nullptr) {
+        GateTicket ticket(info.GetUrl(), cancel);
+        if (ticket.Entered()) {
+            result = curl_easy_perform(curl);
+            code = ResponseCode(curl);
+        }
+        curl_easy_cleanup(curl);
+    }
+    if (status != nullptr)
+        *status = code;
+    bool ok = close(fd) == 0 && result == CURLE_OK && !transfer.sinkFailed;
+    std::string scheme;
+    for (char c : info.GetScheme())
+        scheme += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    bool http = scheme == "http" || scheme == "https";
+    if (http && (code < 200 || code > 299))
+        ok = false;
+    if (ok && rename(temp.c_str(), path.c_str()) == 0)
+        return path;
+    unlink(temp.c_str());
+    return std::string();
+}
+
+} // namespace core

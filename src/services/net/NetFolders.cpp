@@ -1,0 +1,107 @@
+#include "services/net/NetFolders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace core {
+
+namespace {
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    struct passwd* entry = getpwuid(getuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? std::string(entry->pw_dir) : std::string("/tmp");
+}
+
+} // namespace
+
+std::string NetFolders::TempDirectory() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    // Relative XDG values are ignored, as the base-directory rules require.
+    std::string base = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : HomeFolder() + "/.cache";
+    MakeFolder(base);
+    std::string folder = base + "/Kelvra";
+    MakeFolder(folder);
+    return folder + "/";
+}
+
+std::string NetFolders::CacheFolder() {
+    return TempDirectory() + "KelvraTemp";
+}
+
+std::string NetFolders::UrlCacheFolder() {
+    return TempDirectory() + "UrlCache";
+}
+
+std::string NetFolders::EscapeName(const std::string& text) {
+    static const char* hex = "0123456789abcdef";
+    static const std::string kept = "!#$&'()+,-.;=@_~";
+    std::string out;
+    for (unsigned char c : text) {
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    kept.find(static_cast<char>(c)) != std::string::npos;
+        if (keep) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string NetFolders::SafeName(const std::string& text) {
+    std::string name = EscapeName(text);
+    if (name == ".")
+        return "%2e";
+    if (name == "..")
+        return "%2e%2e";
+    return name;
+}
+
+bool NetFolders::MakeFolder(const std::string& path) {
+    if (path.empty())
+        return false;
+    if (mkdir(path.c_str(), 0700) == 0)
+        return true;
+    struct stat info {};
+    return errno == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool NetFolders::IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool NetFolders::WriteFileAtomically(const std::string& path, const std::string& bytes) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string temp = folder + "/.partXXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    bool ok = written == bytes.size();
+    ok = (close(fd) == 0) && ok;
+    if (ok && rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+} // namespace core

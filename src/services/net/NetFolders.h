@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// The per-user folders the network layer writes into. The temporary folder is private to the user
+// (mode 0700), so fixed names inside it cannot be raced by other users.
+class NetFolders {
+public:
+    // $XDG_CACHE_HOME/Kelvra/ (default ~/.cache/Kelvra/), created when missing; ends with '/'.
+    static std::string TempDirectory();
+    // The cache folder that mirrors URLs: TempDirectory() + "KelvraTemp".
+    static std::string CacheFolder();
+    // Our own URL cache, the folder downloads land in: TempDirectory() + "UrlCache".
+    static std::string UrlCacheFolder();
+    // Escapes every byte that may not stand in a file name as %xx (lower-case hexadecimal).
+    static std::string EscapeName(const std::string& text);
+    // EscapeName, with "." and ".." spelled out so a name taken from outside input cannot climb.
+    static std::string SafeName(const std::string& text);
+    // Creates one folder with mode 0700; true when it exists as a folder afterwards (links not followed).
+    static bool MakeFolder(const std::string& path);
+    // True when the path names a regular file (links not followed).
+    static bool IsRegularFile(const std::string& path);
+    // Writes bytes to path through a fresh temporary file in the same folder and a rename, so a link
+    // or a half-written file never stands at the path. False (and nothing left behind) on failure.
+    static bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+};
+
+} // namespace core

@@ -1,0 +1,251 @@
+#include "services/net/HttpAccess.h"
+#include "services/net/Cache.h"
+
+#include "services/support/LoopbackHttpServer.h"
+#include "services/support/TempHome.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using testsupport::LoopbackHttpServer;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A port on 127.0.0.1 that nobody listens on.
+int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+const unsigned char kGzipHello[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03,
+                                    0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0x57, 0x48, 0xaf, 0xca, 0x2c,
+                                    0x50, 0x28, 0xcf, 0x2f, 0xca, 0x49, 0xe1, 0x02, 0x00, 0x3e,
+                                    0x56, 0x00, 0xe8, 0x11, 0x00, 0x00, 0x00};
+
+class HttpAccessTest : public ::testing::Test {
+protected:
+    testsupport::TempHome home;
+    LoopbackHttpServer server;
+};
+
+TEST_F(HttpAccessTest, DownloadToStringReportsBodyAndStatus) {
+    server.Route("/ok.txt", {200, "answer", {}, 0, false, false});
+    server.Route("/moved", {301, "gone", {"Location: /ok.txt"}, 0, false, false});
+    server.Route("/gz", {200,
+                         std::string(reinterpret_cast<const char*>(kGzipHello), sizeof kGzipHello),
+                         {"Content-Encoding: gzip"},
+                         0,
+                         false,
+                         false});
+    struct Case {
+        std::string url;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {server.Url("/ok.txt"), "answer", 200},
+        {server.Url("/missing"), "", 404},
+        {server.Url("/moved"), "", 301},
+        {server.Url("/gz"), "hello gzip world\n", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        int status = -7;
+        bool flag = true;
+        EXPECT_EQ(core::DownloadUrlToString(c.url, status, flag, "Kelvra Player", 5000), c.body);
+        EXPECT_EQ(status, c.status);
+        EXPECT_FALSE(flag);
+    }
+    EXPECT_EQ(server.LastUserAgent(), "Kelvra Player");
+}
+
+TEST_F(HttpAccessTest, RequestThatReachesNoServerReportsStatusZero) {
+    int status = -7;
+    bool flag = true;
+    std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.txt";
+    EXPECT_EQ(core::DownloadUrlToString(url, status, flag, "KelvraPlayer", 1000), "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(core::DownloadUrlToString("notascheme://x", status, flag, "KelvraPlayer", 1000), "");
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(HttpAccessTest, SilentServerTimesOut) {
+    server.Route("/slow", {200, "late", {}, 0, true, false});
+    int status = -7;
+    bool flag = false;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(core::DownloadUrlToString(server.Url("/slow"), status, flag, "KelvraPlayer", 300), "");
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(HttpAccessTest, ProbeCountsStatus200OrCachedCopy) {
+    server.Route("/a/b/t.png", {200, "png", {}, 0, false, false});
+    EXPECT_TRUE(core::HttpProbe(server.Url("/a/b/t.png"), "test", 2000));
+    EXPECT_EQ(server.LastUserAgent(), "test");
+    std::string missing = server.Url("/a/gone.png?v=1");
+    EXPECT_FALSE(core::HttpProbe(missing, "Kelvra", 2000));
+    // The probe left the URL's folders behind; a file placed there makes the URL count as reachable.
+    std::string place = core::CacheFileName(missing, "");
+    ASSERT_TRUE(fs::is_directory(fs::path(place).parent_path()));
+    std::ofstream(place) << "copy";
+    EXPECT_TRUE(core::HttpProbe(missing, "Kelvra", 2000));
+    std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.png";
+    EXPECT_FALSE(core::HttpProbe(unreachable, "Kelvra", 1000));
+}
+
+struct ProgressLog {
+    int calls = 0;
+    int lastTotal = 0;
+    int lastLoaded = 0;
+    int id = -1;
+};
+
+void RecordProgress(int total, int loaded, int id, void* user) {
+    ProgressLog* log = static_cast<ProgressLog*>(user);
+    ++log->calls;
+    log->lastTotal = total;
+    log->lastLoaded = loaded;
+    log->id = id;
+}
+
+TEST_F(HttpAccessTest, DownloadToCacheFileWritesFileAndReportsProgress) {
+    std::string body(200000, 'x');
+    server.Route("/w/big.bin", {200, body, {}, 0, false, false});
+    ProgressLog log;
+    int status = -1;
+    std::string path =
+        core::DownloadUrlToCacheFile(server.Url("/w/big.bin"), RecordProgress, 17, &log, &status);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(ReadAll(path), body);
+    EXPECT_EQ(fs::path(path).filename(), "big.bin");
+    EXPECT_EQ(path.rfind(home.TempFolder() + "UrlCache/", 0), 0u) << path;
+    EXPECT_GT(log.calls, 0);
+    EXPECT_EQ(log.lastTotal, 200000);
+    EXPECT_EQ(log.lastLoaded, 200000);
+    EXPECT_EQ(log.id, 17);
+}
+
+TEST_F(HttpAccessTest, DownloadToCacheFileFollowsRedirectsAndFailsCleanly) {
+    server.Route("/old.wrl", {302, "", {"Location: /new.wrl"}, 0, false, false});
+    server.Route("/new.wrl", {200, "#VRML V2.0 utf8\n", {}, 0, false, false});
+    int status = 0;
+    std::string path = core::DownloadUrlToCacheFile(server.Url("/old.wrl"), nullptr, 0, nullptr, &status);
+    EXPECT_EQ(ReadAll(path), "#VRML V2.0 utf8\n");
+    EXPECT_EQ(status, 200);
+
+    EXPECT_EQ(core::DownloadUrlToCacheFile(server.Url("/none.png"), nullptr, 0, nullptr, &status), "");
+    EXPECT_EQ(status, 404);
+    std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.png";
+    EXPECT_EQ(core::DownloadUrlToCacheFile(unreachable, nullptr, 0, nullptr, &status), "");
+    EXPECT_EQ(status, 0);
+    // No half-written files are left in the URL cache.
+    for (const auto& item : fs::recursive_directory_iterator(home.TempFolder() + "UrlCache"))
+        EXPECT_EQ(item.path().filename().string().rfind(".part", 0), std::string::npos) << item.path();
+}
+
+TEST_F(HttpAccessTest, CancelFlagAbortsDownload) {
+    server.Route("/stall", {200, "x", {}, 0, true, false});
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel = true;
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(core::DownloadUrlToCacheFile(server.Url("/stall"), nullptr, 0, nullptr, nullptr, &cancel), "");
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(HttpAccessTest, ConnectionsPerServerAreLimited) {
+    server.Route("/d1", {200, "1", {}, 300, false, false});
+    server.Route("/d2", {200, "2", {}, 300, false, false});
+    server.Route("/d3", {200, "3", {}, 300, false, false});
+    int saved = core::GetMaxConnectionsPerServer();
+    EXPECT_FALSE(core::SetMaxConnectionsPerServer(0));
+    ASSERT_TRUE(core::SetMaxConnectionsPerServer(1));
+    std::vector<std::thread> threads;
+    for (const char* path : {"/d1", "/d2", "/d3"})
+        threads.emplace_back(
+            [this, path] { core::DownloadUrlToCacheFile(server.Url(path), nullptr, 0, nullptr); });
+    for (std::thread& t : threads)
+        t.join();
+    core::SetMaxConnectionsPerServer(saved);
+    EXPECT_EQ(server.MaxConcurrent(), 1);
+    EXPECT_EQ(server.Requests("/d3"), 1);
+}
+
+TEST_F(HttpAccessTest, NavigateHandsOnlyAllowedUrlsToTheOpenerAsOneArgument) {
+    // A stand-in opener that records its arguments, found first on PATH.
+    std::string bin = home.Root() + "/bin";
+    fs::create_directories(bin);
+    std::string record = home.Root() + "/args.txt";
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record << "'; done\n";
+    }
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+
+    EXPECT_TRUE(core::NavigateToUrl("http://h/a b;$(touch x).html", "_blank"));
+    EXPECT_FALSE(core::NavigateToUrl("javascript:alert(1)", "_blank"));
+    EXPECT_FALSE(core::NavigateToUrl("vrmlscript:x", "_blank"));
+    EXPECT_TRUE(core::NavigateToUrl("-x.html", "_blank"));
+    EXPECT_TRUE(core::NavigateToUrl("mailto:a@b", ""));
+    setenv("PATH", savedPath.c_str(), 1);
+
+    // The opener runs detached; wait a bounded time for its record.
+    std::string expected = "http://h/a b;$(touch x).html\n./-x.html\nmailto:a@b\n";
+    for (int i = 0; i < 200 && ReadAll(record).size() < expected.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string seen = ReadAll(record);
+    for (const char* line : {"http://h/a b;$(touch x).html\n", "./-x.html\n", "mailto:a@b\n"})
+        EXPECT_NE(seen.find(line), std::string::npos) << line;
+    EXPECT_FALSE(fs::exists(home.Root() + "/x"));
+}
+
+TEST(NavigableUrlTest, Table) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"http://h/", true},
+        {"HTTPS://h/", true},
+        {"ftp://h/f", true},
+        {"mailto:a@b", true},
+        {"/home/u/doc.html", true},
+        {"file:///home/u/a.pdf", true},
+        {"docs/a.html", true},
+        {"javascript:x()", false},
+        {"data:text/html,x", false},
+        {"smb://h/s", false},
+        {"", false},
+        {"urn:x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::IsNavigableUrl(c.url), c.allowed) << c.url;
+}
+
+} // namespace

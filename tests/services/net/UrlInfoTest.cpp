@@ -1,0 +1,176 @@
+#include "services/net/UrlInfo.h"
+
+#include "services/support/TempHome.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using core::UrlInfo;
+
+namespace {
+
+struct ParseCase {
+    const char* text;
+    const char* base;
+    const char* scheme;
+    const char* host;
+    const char* directory;
+    const char* fileName;
+    const char* query;
+    const char* localFile;
+};
+
+TEST(UrlInfoTest, ParsesAndResolvesTable) {
+    const ParseCase cases[] = {
+        {"  http://h:8080/a/./b/../c.wrl?x=1#vp \t\r\n", "", "http", "h:8080", "a", "c.wrl", "x=1", ""},
+        {"tex/a.png", "http://h/w", "http", "h", "w/tex", "a.png", "", ""},
+        {"/img/b.png", "http://h/w", "http", "h", "img", "b.png", "", ""},
+        {"HTTP://Host/A.WRL", "", "HTTP", "Host", "", "A.WRL", "", ""},
+        {"c:\\w\\s.wrl", "/home/u", "", "C:\\", "w", "s.wrl", "", "C:\\w/s.wrl"},
+        {"..\\t.png", "C:\\w\\x", "", "C:\\", "w", "t.png", "", "C:\\w/t.png"},
+        {"\\\\srv\\share\\s.wrl", "", "", "\\\\", "srv/share", "s.wrl", "", "\\\\srv/share/s.wrl"},
+        {"file:///D:/m/s.x3d", "", "", "D:\\", "m", "s.x3d", "", "D:\\m/s.x3d"},
+        {"file:C:/a.wrl", "", "", "C:\\", "", "a.wrl", "", "C:\\a.wrl"},
+        {"file://srv/a.wrl", "", "", "\\\\", "srv", "a.wrl", "", "\\\\srv/a.wrl"},
+        // POSIX forms of local files.
+        {"file:///home/u/a.wrl", "", "", "/", "home/u", "a.wrl", "", "/home/u/a.wrl"},
+        {"FILE://localhost/home/u/a.wrl", "", "", "/", "home/u", "a.wrl", "", "/home/u/a.wrl"},
+        {"//home/u/a.wrl", "", "", "/", "home/u", "a.wrl", "", "/home/u/a.wrl"},
+        {"tex/a.png", "/home/u/w", "", "/", "home/u/w/tex", "a.png", "", "/home/u/w/tex/a.png"},
+        {"../t.png", "/home/u/w", "", "/", "home/u", "t.png", "", "/home/u/t.png"},
+        {"/abs/t.png", "/home/u/w", "", "/", "abs", "t.png", "", "/abs/t.png"},
+        {"/abs/t.png", "http://h/w", "http", "h", "abs", "t.png", "", ""},
+        {"s.wrl", "", "", "", "", "s.wrl", "", "s.wrl"},
+        {"a/../../b.wrl", "", "", "", "..", "b.wrl", "", "../b.wrl"},
+        {"../../b.wrl", "", "", "", "../..", "b.wrl", "", "../../b.wrl"},
+        {"x.wrl#vp", "", "", "", "", "x.wrl", "", "x.wrl"},
+        {"a%20b.wrl", "", "", "", "", "a%20b.wrl", "", "a%20b.wrl"},
+        {"http://h", "", "http", "h", "", "", "", ""},
+        {"Data:image/png;base64,AA#x", "http://h/w", "data", "", "", "image/png;base64,AA#x", "", ""},
+        {"URN:web3d:x", "", "", "", "", "URN:web3d:x", "", ""},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        UrlInfo info(c.text, c.base);
+        EXPECT_EQ(info.GetScheme(), c.scheme);
+        EXPECT_EQ(info.GetHost(), c.host);
+        EXPECT_EQ(info.GetDirectory(), c.directory);
+        EXPECT_EQ(info.GetFileName(), c.fileName);
+        EXPECT_EQ(info.GetQuery(), c.query);
+        EXPECT_EQ(info.GetLocalFile(), c.localFile);
+    }
+}
+
+TEST(UrlInfoTest, StateAndCountsByForm) {
+    struct StateCase {
+        const char* text;
+        const char* known;
+        int state;
+        int total;
+        int loaded;
+    };
+    const StateCase cases[] = {
+        {"", "", 0, 0, 0},
+        {" \t ", "", 0, 0, 0},
+        {"urn:x", "", 0, 0, 0},
+        {"data:text/plain,a", "", 0, 0, 0},
+        {"javascript:go()", "", 0, 0, 0},
+        {"#vp", "", 0, 0, 0},
+        {"http://h/a.wrl", "", 0, -1, 0},
+        {"http://h/a.wrl", "/tmp/x", 5, -1, 0},
+        {"/home/a.wrl", "", 5, -1, -1},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        UrlInfo info(c.text, "", c.known);
+        EXPECT_EQ(info.GetState(), c.state);
+        EXPECT_EQ(info.GetBytesTotal(), c.total);
+        EXPECT_EQ(info.GetBytesLoaded(), c.loaded);
+    }
+    EXPECT_TRUE(UrlInfo("JavaScript:x").IsScript());
+    EXPECT_TRUE(UrlInfo("#vp").GetUrl().empty());
+}
+
+TEST(UrlInfoTest, GetUrlAndBaseUrl) {
+    EXPECT_EQ(UrlInfo("http://h").GetUrl(), "http://h/");
+    EXPECT_EQ(UrlInfo("http://h/a/b/c.wrl?q=1#f").GetUrl(), "http://h/a/b/c.wrl?q=1");
+    EXPECT_EQ(UrlInfo("http://h/a/b/c.wrl?q=1").GetBaseUrl(), "http://h/a/b");
+    EXPECT_EQ(UrlInfo("http://h/c.wrl").GetBaseUrl(), "http://h/");
+    EXPECT_EQ(UrlInfo("/home/u/a.wrl?x").GetUrl(), "/home/u/a.wrl?x");
+    EXPECT_EQ(UrlInfo("/home/u/a.wrl").GetBaseUrl(), "/home/u");
+    EXPECT_EQ(UrlInfo("c:\\w\\s.wrl").GetBaseUrl(), "C:\\w");
+    // A base made by GetBaseUrl resolves back to the same place.
+    UrlInfo world("http://h/w/world.wrl");
+    EXPECT_EQ(UrlInfo("t.png", world.GetBaseUrl()).GetUrl(), "http://h/w/t.png");
+    UrlInfo root("http://h/world.wrl");
+    EXPECT_EQ(UrlInfo("t.png", root.GetBaseUrl()).GetUrl(), "http://h/t.png");
+    EXPECT_EQ(UrlInfo("http://h/a/b").GetPathSegments(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(UrlInfo("http://h/a/b/c/d.png").GetPathSegments(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(UrlInfoTest, RelativeUrlTable) {
+    struct RelativeCase {
+        const char* self;
+        const char* reference;
+        const char* expected;
+    };
+    const RelativeCase cases[] = {
+        {"/w/tex/a.png", "/w/v.kvf", "tex/a.png"},
+        {"/w/a.png", "/w/sub/v.kvf", "../a.png"},
+        {"/w/texA/a.png", "/w/texB/v.kvf", "../texA/a.png"},
+        {"/w/a/b/a.png", "/w/c/d/e/v.kvf", "../../../a/b/a.png"},
+        {"c:\\w\\tex\\a.png", "c:\\w\\v.kvf", "tex/a.png"},
+        {"http://h/w/a.png?q#f", "http://h/w/x/v.kvf", "../a.png"},
+        // A remote resource against a local reference stays absolute.
+        {"http://h/w/a.png", "/w/v.kvf", "http://h/w/a.png"},
+        // Nothing shared at all.
+        {"a/x.png", "b/v.kvf", "a/x.png"},
+        // The first difference falls on a separator of the reference only.
+        {"/ab/x.png", "/a/v.kvf", "../ab/x.png"},
+    };
+    for (const RelativeCase& c : cases) {
+        SCOPED_TRACE(c.self);
+        EXPECT_EQ(UrlInfo(c.self).GetRelativeUrl(UrlInfo(c.reference)), c.expected);
+    }
+}
+
+TEST(UrlInfoTest, FreeFunctions) {
+    EXPECT_EQ(core::UrlDecode("a%2Fb+c"), "a/b c");
+    EXPECT_EQ(core::UrlDecode("a%2"), "a");
+    EXPECT_EQ(core::UrlDecode("a%zzb"), "a");
+    EXPECT_EQ(core::UrlDecode("%e9%C3%a9"), "\xe9\xc3\xa9");
+    EXPECT_EQ(core::UrlEncode("a b/c", false), "a%20b/c");
+    EXPECT_EQ(core::UrlEncode("a b/c", true), "a%20b%2fc");
+    EXPECT_EQ(core::UrlEncode("\xe9!'()*-._~", true), "%e9!'()*-._~");
+    EXPECT_EQ(core::UrlEncode("#$&+,/:;=?@", false), "#$&+,/:;=?@");
+    EXPECT_EQ(core::UrlEncode("#$&+,/:;=?@", true), "%23%24%26%2b%2c%2f%3a%3b%3d%3f%40");
+    EXPECT_EQ(core::GetUrlFragment("a.wrl#vp#2"), "vp#2");
+    EXPECT_EQ(core::GetUrlFragment("a.wrl"), "");
+    EXPECT_EQ(core::TrimBlanks(" \t a b \r\n"), "a b");
+    EXPECT_EQ(core::TrimBlanks("\r\n\t "), "");
+
+    std::string address = "u:p@h:81";
+    int port = 0;
+    std::string user, password;
+    EXPECT_EQ(core::SplitHostPort(address, port, user, password), 81);
+    EXPECT_EQ(address, "h");
+    EXPECT_EQ(user, "u");
+    EXPECT_EQ(password, "p");
+    address = "h";
+    EXPECT_EQ(core::SplitHostPort(address, port, user, password), -1);
+    EXPECT_EQ(address, "h");
+    EXPECT_EQ(user, "");
+    address = "h:x";
+    EXPECT_EQ(core::SplitHostPort(address, port, user, password), 0);
+}
+
+TEST(UrlInfoTest, ExistsForLocalFiles) {
+    testsupport::TempHome home;
+    std::string path = home.Root() + "/present.wrl";
+    std::ofstream(path) << "#VRML V2.0 utf8\n";
+    EXPECT_TRUE(UrlInfo(path).Exists());
+    EXPECT_TRUE(UrlInfo("file://" + path).Exists());
+    EXPECT_FALSE(UrlInfo(home.Root() + "/missing.wrl").Exists());
+}
+
+} // namespace
