@@ -1,0 +1,235 @@
+#include "services/Registry.h"
+
+#include "services/settings/Key.h"
+#include "services/settings/OptionsFile.h"
+#include "services/util/FileUtils.h"
+#include "services/util/TimeValues.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+
+namespace core {
+
+namespace {
+
+constexpr float kNoCompatibilityVersion = 99999.99f;
+
+// Debugger output is standard error, written in one call per piece like the system call it stands for.
+void WriteDebugOutput(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+Registry::Registry() : m_compatibilityVersion(kNoCompatibilityVersion) {
+    m_timeOffset = TimeNow();
+    m_installFolder = GetModuleDirectory();
+}
+
+Registry::~Registry() = default;
+
+// --- Settings tree -----------------------------------------------------------------------------
+
+Key* Registry::AddKey(const std::string& name) {
+    m_rootKeys.push_back(std::make_unique<Key>(name));
+    return m_rootKeys.back().get();
+}
+
+Key* Registry::FindKey(const std::string& path) const {
+    const size_t slash = path.find('/');
+    const std::string rootName = path.substr(0, slash);
+    for (const auto& root : m_rootKeys) {
+        if (root->GetName() != rootName)
+            continue;
+        return slash == std::string::npos ? root.get() : root->FindKey(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+RegistryValueBase* Registry::FindValue(const std::string& path) const {
+    const size_t slash = path.find('/');
+    if (slash == std::string::npos)
+        return nullptr;
+    const Key* root = FindKey(path.substr(0, slash));
+    return root ? root->FindValue(path.substr(slash + 1)) : nullptr;
+}
+
+RegistryValueBase* Registry::GetOrCreateValue(const std::string& path, int typeCode) {
+    const size_t slash = path.find('/');
+    if (slash == std::string::npos)
+        return nullptr;
+    const std::string rootName = path.substr(0, slash);
+    Key* root = FindKey(rootName);
+    if (!root)
+        root = AddKey(rootName);
+    return root->GetOrCreateValue(path.substr(slash + 1), typeCode);
+}
+
+// --- Options file ------------------------------------------------------------------------------
+
+void Registry::SetConfigFile(const std::string& path) {
+    m_configFile = path;
+    ReadInterfaceSettings();
+}
+
+bool Registry::WriteOptionsFile() {
+    // Binary mode: the CR LF line ends are written explicitly.
+    std::ofstream file;
+    OpenOutputFileStream(file, m_configFile, std::ios::binary | std::ios::trunc);
+    if (file) {
+        WriteOptionsText(file, FindKey("config"));
+        file.close();
+    }
+    if (!file) {
+        LogWarning("Unable to save the options file: " + m_configFile);
+        return false;
+    }
+    return true;
+}
+
+// --- Log ---------------------------------------------------------------------------------------
+
+void Registry::_LogCategory(const char* prefix, const std::string& message, bool raiseWarning) {
+    if (raiseWarning) {
+        m_warning = true;
+        m_uiUpdate = true;
+    }
+    LogLine(prefix + message);
+}
+
+void Registry::LogContent(const std::string& message) {
+    if (m_contentWarnings)
+        _LogCategory("CONTENT: ", message, true);
+}
+
+void Registry::LogInfo(const std::string& message) {
+    if (m_contentInfo)
+        _LogCategory("INFO: ", message, false);
+}
+
+void Registry::LogPerformance(const std::string& message) {
+    if (m_performanceWarnings)
+        _LogCategory("PERFORMANCE: ", message, false);
+}
+
+void Registry::LogWarning(const std::string& message) {
+    _LogCategory("WARNING: ", message, true);
+}
+
+void Registry::LogError(const std::string& message) {
+    _LogCategory("ERROR: ", message, true);
+}
+
+void Registry::Log(const std::string& message) {
+    LogLine(message);
+}
+
+void Registry::LogLine(const std::string& text) {
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        AppendLog(text);
+        AppendLog("\n");
+    }
+    WriteDebugOutput(text);
+    WriteDebugOutput("\n");
+}
+
+void Registry::LogText(const std::string& text) {
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        AppendLog(text);
+    }
+    WriteDebugOutput(text);
+}
+
+void Registry::AppendLog(const std::string& text) {
+    size_t begin = 0;
+    for (size_t lineFeed = text.find('\n'); lineFeed != std::string::npos;
+         lineFeed = text.find('\n', begin)) {
+        m_logText.append(text, begin, lineFeed - begin);
+        m_logText += "\r\n";
+        begin = lineFeed + 1;
+    }
+    m_logText.append(text, begin, std::string::npos);
+    m_logChanged = true;
+}
+
+std::string Registry::TakeLogText() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    std::string text;
+    text.swap(m_logText);
+    return text;
+}
+
+std::string Registry::GetLogText() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_logText;
+}
+
+// --- Cached switches ---------------------------------------------------------------------------
+
+void Registry::ReadInterfaceSettings() {
+    GetSetting("config/interface/autoCenterOfRotation", m_autoCenterOfRotation);
+    GetSetting("config/interface/strictConformance", m_strictConformance);
+    GetSetting("config/interface/contentWarnings", m_contentWarnings);
+    GetSetting("config/interface/contentInfo", m_contentInfo);
+    GetSetting("config/interface/performanceWarnings", m_performanceWarnings);
+    GetSetting("config/rendering/waitForResources", m_waitForResources);
+}
+
+// --- Names and texts ---------------------------------------------------------------------------
+
+void Registry::SetStatusText(const std::string& text) {
+    m_statusText = text;
+    m_statusChanged = true;
+}
+
+// --- Compatibility version ---------------------------------------------------------------------
+
+float Registry::GetCompatibilityVersion() const {
+    std::lock_guard<std::mutex> lock(m_compatibilityMutex);
+    return m_compatibilityVersion;
+}
+
+void Registry::SetCompatibilityVersion(float version) {
+    std::lock_guard<std::mutex> lock(m_compatibilityMutex);
+    m_compatibilityVersion = version;
+}
+
+void Registry::ResetCompatibilityVersion() {
+    SetCompatibilityVersion(kNoCompatibilityVersion);
+}
+
+// --- Navigation types --------------------------------------------------------------------------
+
+int16_t Registry::GetNavigationTypeId(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(m_navigationMutex);
+    const auto found = m_navigationIds.find(name);
+    return found == m_navigationIds.end() ? int16_t{-1} : found->second;
+}
+
+int16_t Registry::RegisterNavigationType(const std::string& name, bool collision, bool gravity,
+                                         bool objectFocus) {
+    std::lock_guard<std::mutex> lock(m_navigationMutex);
+    const auto found = m_navigationIds.find(name);
+    if (found != m_navigationIds.end()) {
+        const auto index = static_cast<size_t>(found->second);
+        m_navigationCollision[index] = collision;
+        m_navigationGravity[index] = gravity;
+        m_navigationObjectFocus[index] = objectFocus;
+        return found->second;
+    }
+    if (m_navigationNames.size() >= static_cast<size_t>(INT16_MAX))
+        return -1;
+    const auto id = static_cast<int16_t>(m_navigationNames.size());
+    m_navigationIds.emplace(name, id);
+    m_navigationNames.push_back(name);
+    m_navigationCollision.push_back(collision);
+    m_navigationGravity.push_back(gravity);
+    m_navigationObjectFocus.push_back(objectFocus);
+    return id;
+}
+
+} // namespace core

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "services/settings/RegistryValue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class BrowserEventListenerBase;
+class DownloadManager;
+class InteractorBase;
+class Key;
+class NodeFactoryInitializer;
+class NodeTable;
+class PluginBase;
+class SceneBase;
+class SceneManager;
+class SystemProperties;
+class WindowManager;
+
+// The browser context of one application object: settings, log, clock, flags, collaborators.
+class Registry {
+public:
+    Registry();
+    virtual ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // --- Settings tree ---------------------------------------------------------------------
+    Key* AddKey(const std::string& name);
+    Key* FindKey(const std::string& path) const;
+    // Both need a path with at least one '/' below a root key ("config/interface/maxFPS").
+    RegistryValueBase* FindValue(const std::string& path) const;
+    RegistryValueBase* GetOrCreateValue(const std::string& path, int typeCode);
+
+    // Reader pattern in one call: leaves `value` (the caller's default) alone when the
+    // setting is missing or has another type.
+    template <class T> bool GetSetting(const std::string& path, T& value) const {
+        return GetRegistryValue<T>(FindValue(path), value);
+    }
+    // Writer pattern without saving: creates the value by type and stores it; false when the
+    // path names a value of another type.
+    template <class T> bool SetSetting(const std::string& path, const T& value) {
+        return SetRegistryValue<T>(GetOrCreateValue(path, RegistryTypeOf<T>::value), value);
+    }
+
+    // --- Options file ----------------------------------------------------------------------
+    // Stores the path that WriteOptionsFile writes to and re-reads the cached switches.
+    void SetConfigFile(const std::string& path);
+    const std::string& GetConfigFile() const { return m_configFile; }
+    // Writes the "config" tree; false (and logged) when the file cannot be written.
+    bool WriteOptionsFile();
+
+    // --- Log -------------------------------------------------------------------------------
+    void LogContent(const std::string& message);
+    void LogInfo(const std::string& message);
+    void LogPerformance(const std::string& message);
+    void LogWarning(const std::string& message);
+    void LogError(const std::string& message);
+    // An uncategorised line.
+    void Log(const std::string& message);
+    void LogLine(const std::string& text);
+    // Continues the current line.
+    void LogText(const std::string& text);
+    // Appends to the log text with every LF written as CR LF; callers hold the log mutex.
+    virtual void AppendLog(const std::string& text);
+
+    std::mutex& GetLogMutex() { return m_logMutex; }
+    // The log text so far, taken and emptied under the log mutex (the console's refresh).
+    std::string TakeLogText();
+    std::string GetLogText();
+
+    std::atomic<bool>& LogChangedFlag() { return m_logChanged; }
+    std::atomic<bool>& WarningFlag() { return m_warning; }
+    std::atomic<bool>& UiUpdateFlag() { return m_uiUpdate; }
+
+    // --- Cached switches -------------------------------------------------------------------
+    void ReadInterfaceSettings();
+    bool GetAutoCenterOfRotation() const { return m_autoCenterOfRotation; }
+    bool GetStrictConformance() const { return m_strictConformance; }
+    bool GetContentWarnings() const { return m_contentWarnings; }
+    bool GetContentInfo() const { return m_contentInfo; }
+    bool GetPerformanceWarnings() const { return m_performanceWarnings; }
+    bool GetWaitForResources() const { return m_waitForResources; }
+
+    // --- Names and texts -------------------------------------------------------------------
+    const std::string& GetInstallFolder() const { return m_installFolder; }
+    void SetInstallFolder(const std::string& folder) { m_installFolder = folder; }
+    const std::string& GetRecentFilesPath() const { return m_recentFilesPath; }
+    void SetRecentFilesPath(const std::string& path) { m_recentFilesPath = path; }
+    const std::string& GetDisplayName() const { return m_displayName; }
+    void SetDisplayName(const std::string& name) { m_displayName = name; }
+    const std::string& GetVersionText() const { return m_versionText; }
+    void SetVersionText(const std::string& text) { m_versionText = text; }
+    const std::string& GetCreditsText() const { return m_creditsText; }
+    void SetCreditsText(const std::string& text) { m_creditsText = text; }
+    const std::string& GetSystemInformationText() const { return m_systemInformation; }
+    void SetSystemInformationText(const std::string& text) { m_systemInformation = text; }
+    const std::string& GetStatusText() const { return m_statusText; }
+    void SetStatusText(const std::string& text);
+    bool& StatusChangedFlag() { return m_statusChanged; }
+
+    // --- Clock (seconds) -------------------------------------------------------------------
+    double GetTimeOffset() const { return m_timeOffset; }
+    void SetTimeOffset(double offset) { m_timeOffset = offset; }
+    double GetEventTime() const { return m_eventTime; }
+    void SetEventTime(double time) { m_eventTime = time; }
+    float GetFrameTime() const { return m_frameTime; }
+    void SetFrameTime(float time) { m_frameTime = time; }
+
+    // --- Compatibility version -------------------------------------------------------------
+    float GetCompatibilityVersion() const;
+    void SetCompatibilityVersion(float version);
+    void ResetCompatibilityVersion();
+
+    // --- Navigation types ------------------------------------------------------------------
+    int16_t GetNavigationTypeId(const std::string& name) const;
+    int16_t RegisterNavigationType(const std::string& name, bool collision, bool gravity, bool objectFocus);
+    size_t GetNavigationTypeCount() const { return m_navigationNames.size(); }
+    const std::string& GetNavigationTypeName(int16_t id) const {
+        return m_navigationNames[static_cast<size_t>(id)];
+    }
+    bool GetNavigationTypeCollision(int16_t id) const {
+        return m_navigationCollision[static_cast<size_t>(id)];
+    }
+    bool GetNavigationTypeGravity(int16_t id) const { return m_navigationGravity[static_cast<size_t>(id)]; }
+    bool GetNavigationTypeObjectFocus(int16_t id) const {
+        return m_navigationObjectFocus[static_cast<size_t>(id)];
+    }
+
+    // --- Collaborators (owned by the application unless stated) -----------------------------
+    SceneManager* GetSceneManager() const { return m_sceneManager; }
+    void SetSceneManager(SceneManager* manager) { m_sceneManager = manager; }
+    DownloadManager* GetDownloadManager() const { return m_downloadManager; }
+    void SetDownloadManager(DownloadManager* manager) { m_downloadManager = manager; }
+    WindowManager* GetWindowManager() const { return m_windowManager; }
+    void SetWindowManager(WindowManager* manager) { m_windowManager = manager; }
+    NodeTable* GetNodeTable() const { return m_nodeTable; }
+    void SetNodeTable(NodeTable* table) { m_nodeTable = table; }
+    NodeFactoryInitializer* GetNodeFactoryInitializer() const { return m_nodeFactoryInitializer; }
+    void SetNodeFactoryInitializer(NodeFactoryInitializer* initializer) {
+        m_nodeFactoryInitializer = initializer;
+    }
+    void* GetJavaConnection() const { return m_javaConnection; }
+    void SetJavaConnection(void* connection) { m_javaConnection = connection; }
+    SceneBase* GetCurrentScene() const { return m_currentScene; }
+    void SetCurrentScene(SceneBase* scene) { m_currentScene = scene; }
+    SceneBase* GetNavigationScene() const { return m_navigationScene; }
+    void SetNavigationScene(SceneBase* scene) { m_navigationScene = scene; }
+
+    // --- Lists -----------------------------------------------------------------------------
+    std::vector<BrowserEventListenerBase*>& GetBrowserListeners() { return m_browserListeners; }
+    std::vector<InteractorBase*>& GetInteractors() { return m_interactors; }
+
+    // --- Flags and requests ----------------------------------------------------------------
+    bool standalone = true;
+    bool newWorldPending = false;
+    bool focusLost = false;
+    bool fullScreen = false;
+    uint8_t modifierKeys = 0;
+    int sensorUnderPointer = -1;
+    bool viewChanged = true;
+    bool sceneChanged = true;
+    uint32_t pendingRequests = 0;
+    std::string pendingUrl;
+
+    enum Request : uint32_t {
+        kRequestEnterFullScreen = 0x1,
+        kRequestLeaveFullScreen = 0x2,
+        kRequestQuit = 0x4,
+        kRequestShowCursor = 0x8,
+        kRequestHideCursor = 0x10,
+        kRequestShowConsole = 0x20,
+        kRequestHideConsole = 0x40,
+        kRequestToggleConsole = 0x80,
+        kRequestLoadCursorFiles = 0x100,
+        kRequestRefreshToolbar = 0x200,
+        kRequestRebuildMenu = 0x400,
+    };
+
+private:
+    void _LogCategory(const char* prefix, const std::string& message, bool raiseWarning);
+
+    std::vector<std::unique_ptr<Key>> m_rootKeys;
+    std::string m_configFile;
+    std::string m_recentFilesPath;
+
+    bool m_autoCenterOfRotation = false;
+    bool m_strictConformance = false;
+    bool m_contentWarnings = false;
+    bool m_contentInfo = false;
+    bool m_performanceWarnings = false;
+    bool m_waitForResources = true;
+
+    std::string m_logText;
+    std::mutex m_logMutex;
+    std::atomic<bool> m_logChanged{false};
+    std::atomic<bool> m_warning{false};
+    std::atomic<bool> m_uiUpdate{false};
+
+    std::string m_installFolder;
+    std::string m_displayName;
+    std::string m_versionText;
+    std::string m_creditsText;
+    std::string m_systemInformation;
+    std::string m_statusText;
+    bool m_statusChanged = false;
+
+    double m_timeOffset = 0.0;
+    double m_eventTime = 0.0;
+    float m_frameTime = 0.0f;
+
+    mutable std::mutex m_compatibilityMutex;
+    float m_compatibilityVersion;
+
+    mutable std::mutex m_navigationMutex;
+    std::map<std::string, int16_t> m_navigationIds;
+    std::vector<std::string> m_navigationNames;
+    std::vector<bool> m_navigationCollision;
+    std::vector<bool> m_navigationGravity;
+    std::vector<bool> m_navigationObjectFocus;
+
+    SceneManager* m_sceneManager = nullptr;
+    DownloadManager* m_downloadManager = nullptr;
+    WindowManager* m_windowManager = nullptr;
+    NodeTable* m_nodeTable = nullptr;
+    NodeFactoryInitializer* m_nodeFactoryInitializer = nullptr;
+    void* m_javaConnection = nullptr;
+    SceneBase* m_currentScene = nullptr;
+    SceneBase* m_navigationScene = nullptr;
+
+    std::vector<BrowserEventListenerBase*> m_browserListeners;
+    std::vector<InteractorBase*> m_interactors;
+};
+
+} // namespace core

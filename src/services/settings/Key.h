@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class RegistryValueBase;
+
+// One named node of the settings tree. Children and values keep insertion order; lookups
+// take the first match of a name, byte for byte.
+class Key {
+public:
+    explicit Key(std::string name);
+    virtual ~Key();
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+
+    const std::string& GetName() const { return m_name; }
+    size_t GetChildCount() const { return m_children.size(); }
+    Key* GetChild(size_t index) const { return m_children[index].get(); }
+    size_t GetValueCount() const { return m_values.size(); }
+    RegistryValueBase* GetValue(size_t index) const { return m_values[index].get(); }
+
+    Key* AddChildKey(const std::string& name);
+    // Removes the first child of that name with its whole subtree.
+    bool RemoveChildKey(const std::string& name);
+    // Takes ownership; a null value is ignored.
+    void AddValue(RegistryValueBase* value);
+
+    // Paths are '/'-separated, relative to this key.
+    Key* FindKey(const std::string& path) const;
+    RegistryValueBase* FindValue(const std::string& path) const;
+    // Creates missing keys on the way and a missing value of `typeCode`; an existing value is
+    // returned whatever its type. Null when a value had to be made for an unknown type code.
+    RegistryValueBase* GetOrCreateValue(const std::string& path, int typeCode);
+
+    bool Write(std::ostream& out, uint8_t indentation) const;
+
+private:
+    Key* _FindChild(const std::string& name) const;
+    RegistryValueBase* _FindOwnValue(const std::string& name) const;
+
+    std::string m_name;
+    std::vector<std::unique_ptr<Key>> m_children;
+    std::vector<std::unique_ptr<RegistryValueBase>> m_values;
+};
+
+} // namespace core

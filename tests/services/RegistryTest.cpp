@@ -1,0 +1,87 @@
+#include "services/Registry.h"
+#include "services/util/TimeValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace core {
+namespace {
+
+TEST(RegistryTest, InitialState) {
+    const double before = TimeNow();
+    Registry registry;
+    EXPECT_EQ(registry.GetCompatibilityVersion(), 99999.9921875f);
+    EXPECT_GE(registry.GetTimeOffset(), before - 0.001);
+    EXPECT_LE(registry.GetTimeOffset(), TimeNow() + 0.001);
+    EXPECT_TRUE(registry.GetWaitForResources());
+    EXPECT_FALSE(registry.GetContentWarnings());
+    EXPECT_FALSE(registry.GetStrictConformance());
+    EXPECT_EQ(registry.sensorUnderPointer, -1);
+    EXPECT_TRUE(registry.standalone);
+    EXPECT_TRUE(registry.viewChanged);
+    EXPECT_TRUE(registry.sceneChanged);
+    ASSERT_FALSE(registry.GetInstallFolder().empty());
+    EXPECT_EQ(registry.GetInstallFolder().back(), '/');
+}
+
+TEST(RegistryTest, CompatibilityVersionResets) {
+    Registry registry;
+    registry.SetCompatibilityVersion(2.3f);
+    EXPECT_EQ(registry.GetCompatibilityVersion(), 2.3f);
+    registry.ResetCompatibilityVersion();
+    EXPECT_EQ(registry.GetCompatibilityVersion(), 99999.99f);
+}
+
+TEST(RegistryTest, NavigationTypesAreCaseSensitiveAndKeepTheirIds) {
+    Registry registry;
+    EXPECT_EQ(registry.RegisterNavigationType("WALK", true, true, false), 0);
+    EXPECT_EQ(registry.RegisterNavigationType("EXAMINE", false, false, true), 1);
+    EXPECT_EQ(registry.GetNavigationTypeId("EXAMINE"), 1);
+    EXPECT_EQ(registry.GetNavigationTypeId("walk"), -1);
+    EXPECT_EQ(registry.GetNavigationTypeId("FLY"), -1);
+    // A second registration updates the flags and keeps the id.
+    EXPECT_EQ(registry.RegisterNavigationType("WALK", false, true, true), 0);
+    EXPECT_EQ(registry.GetNavigationTypeCount(), 2u);
+    EXPECT_FALSE(registry.GetNavigationTypeCollision(0));
+    EXPECT_TRUE(registry.GetNavigationTypeGravity(0));
+    EXPECT_TRUE(registry.GetNavigationTypeObjectFocus(0));
+    EXPECT_EQ(registry.GetNavigationTypeName(1), "EXAMINE");
+}
+
+TEST(RegistryTest, SetConfigFileRereadsTheCachedSwitches) {
+    Registry registry;
+    struct Case {
+        const char* path;
+        bool (Registry::*get)() const;
+    } const cases[] = {
+        {"config/interface/autoCenterOfRotation", &Registry::GetAutoCenterOfRotation},
+        {"config/interface/strictConformance", &Registry::GetStrictConformance},
+        {"config/interface/contentWarnings", &Registry::GetContentWarnings},
+        {"config/interface/contentInfo", &Registry::GetContentInfo},
+        {"config/interface/performanceWarnings", &Registry::GetPerformanceWarnings},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(registry.SetSetting(c.path, true));
+    ASSERT_TRUE(registry.SetSetting("config/rendering/waitForResources", false));
+    registry.SetConfigFile("/nonexistent/options.xml");
+    for (const Case& c : cases)
+        EXPECT_TRUE((registry.*c.get)()) << c.path;
+    EXPECT_FALSE(registry.GetWaitForResources());
+
+    // A setting of another type leaves the cached copy as it was.
+    Registry other;
+    ASSERT_TRUE(other.SetSetting("config/rendering/waitForResources", 0));
+    other.ReadInterfaceSettings();
+    EXPECT_TRUE(other.GetWaitForResources());
+}
+
+TEST(RegistryTest, StatusTextRaisesItsFlag) {
+    Registry registry;
+    registry.SetStatusText("Loading");
+    EXPECT_EQ(registry.GetStatusText(), "Loading");
+    EXPECT_TRUE(registry.StatusChangedFlag());
+}
+
+} // namespace
+} // namespace core

@@ -1,0 +1,111 @@
+#include "services/Registry.h"
+#include "services/settings/Key.h"
+#include "services/settings/RegistryValue.h"
+
+#include <gtest/gtest.h>
+
+namespace core {
+namespace {
+
+TEST(SettingsTreeTest, PathsWithoutSlashOrWithEmptyComponentsFindNothing) {
+    Registry registry;
+    ASSERT_TRUE(registry.SetSetting("config/x", 1));
+    EXPECT_EQ(registry.FindValue("config"), nullptr);
+    EXPECT_EQ(registry.GetOrCreateValue("config", kRegistryInt), nullptr);
+    EXPECT_EQ(registry.FindValue("config//x"), nullptr);
+    EXPECT_EQ(registry.FindValue("config/x/"), nullptr);
+    EXPECT_EQ(registry.FindValue("Config/x"), nullptr);
+    EXPECT_NE(registry.FindValue("config/x"), nullptr);
+}
+
+TEST(SettingsTreeTest, ReaderKeepsItsDefaultWhenMissingOrOfAnotherType) {
+    Registry registry;
+    int maxFps = 70;
+    EXPECT_FALSE(GetRegistryValue<int>(registry.FindValue("config/interface/maxFPS"), maxFps));
+    EXPECT_EQ(maxFps, 70);
+
+    ASSERT_TRUE(registry.SetSetting("config/interface/maxFPS", 30.0f));
+    EXPECT_FALSE(registry.GetSetting("config/interface/maxFPS", maxFps));
+    EXPECT_EQ(maxFps, 70);
+    EXPECT_FALSE(registry.GetSetting("config/Interface/maxFPS", maxFps)) << "lookups are case-sensitive";
+}
+
+TEST(SettingsTreeTest, GetOrCreateValueBuildsTheKeysOnTheWay) {
+    Registry registry;
+    RegistryValueBase* value = registry.GetOrCreateValue("config/a/b/c", kRegistryInt);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetType(), kRegistryInt);
+    EXPECT_EQ(value->GetName(), "c");
+    int stored = -1;
+    EXPECT_TRUE(GetRegistryValue<int>(value, stored));
+    EXPECT_EQ(stored, 0);
+    Key* b = registry.FindKey("config/a/b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetValueCount(), 1u);
+    EXPECT_EQ(registry.FindValue("config/a/b/c"), value);
+}
+
+TEST(SettingsTreeTest, AValueKeepsItsTypeForLife) {
+    Registry registry;
+    RegistryValueBase* flag = registry.GetOrCreateValue("config/x", kRegistryBool);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(registry.GetOrCreateValue("config/x", kRegistryInt), flag);
+    EXPECT_FALSE(SetRegistryValue<int>(flag, 5));
+    EXPECT_TRUE(SetRegistryValue<bool>(flag, true));
+    bool value = false;
+    EXPECT_TRUE(GetRegistryValue<bool>(flag, value));
+    EXPECT_TRUE(value);
+    EXPECT_FALSE(SetRegistryValue<bool>(nullptr, true));
+}
+
+TEST(SettingsTreeTest, UnknownTypeCodeCreatesNoValueButKeepsTheKeys) {
+    Registry registry;
+    EXPECT_EQ(registry.GetOrCreateValue("config/k/v", 9), nullptr);
+    ASSERT_NE(registry.FindKey("config/k"), nullptr);
+    EXPECT_EQ(registry.FindKey("config/k")->GetValueCount(), 0u);
+}
+
+TEST(SettingsTreeTest, CreateRegistryValueStartsAtZero) {
+    struct Case {
+        int type;
+    } const cases[] = {{1}, {2}, {3}, {4}, {5}};
+    for (const Case& c : cases) {
+        std::unique_ptr<RegistryValueBase> value(CreateRegistryValue("n", c.type));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetType(), c.type);
+    }
+    EXPECT_EQ(CreateRegistryValue("n", 0), nullptr);
+    EXPECT_EQ(CreateRegistryValue("n", 6), nullptr);
+    std::unique_ptr<RegistryValueBase> text(CreateRegistryValue("n", kRegistryString));
+    std::string stored = "x";
+    EXPECT_TRUE(GetRegistryValue<std::string>(text.get(), stored));
+    EXPECT_EQ(stored, "");
+}
+
+TEST(SettingsTreeTest, DuplicateNamesResolveToTheFirst) {
+    Key root("config");
+    Key* first = root.AddChildKey("k");
+    root.AddChildKey("k");
+    EXPECT_EQ(root.FindKey("k"), first);
+    root.AddValue(new RegistryValue<int>("v", 1));
+    root.AddValue(new RegistryValue<int>("v", 2));
+    int value = 0;
+    EXPECT_TRUE(GetRegistryValue<int>(root.FindValue("v"), value));
+    EXPECT_EQ(value, 1);
+}
+
+TEST(SettingsTreeTest, RemoveChildKeyDropsTheWholeSubtree) {
+    Registry registry;
+    ASSERT_TRUE(registry.SetSetting("config/toolbar/buttons/open", true));
+    ASSERT_TRUE(registry.SetSetting("config/other", 1));
+    Key* config = registry.FindKey("config");
+    EXPECT_FALSE(config->RemoveChildKey("missing"));
+    EXPECT_EQ(config->GetChildCount(), 1u);
+    EXPECT_TRUE(config->RemoveChildKey("toolbar"));
+    EXPECT_EQ(config->GetChildCount(), 0u);
+    EXPECT_EQ(registry.FindValue("config/toolbar/buttons/open"), nullptr);
+    EXPECT_NE(registry.FindValue("config/other"), nullptr);
+}
+
+} // namespace
+} // namespace core
