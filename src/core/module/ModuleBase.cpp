@@ -1,0 +1,7 @@
+#include "core/module/ModuleBase.h"
+
+namespace core {
+
+ModuleBase::~ModuleBase() = default;
+
+} // namespace core

@@ -1,0 +1,7 @@
+#include "core/module/OScriptBase.h"
+
+namespace core {
+
+OScriptBase::~OScriptBase() = default;
+
+} // namespace core

@@ -1,0 +1,38 @@
+#include "core/module/RenderEngineBase.h"
+
+#include <cstdio>
+
+#include "core/module/AudioEngineBase.h"
+#include "core/module/ModuleHost.h"
+
+namespace core {
+
+RenderEngineBase::RenderEngineBase(Registry* registry)
+    : m_registry(registry), m_statistics(new RenderStatistics) {}
+
+RenderEngineBase::~RenderEngineBase() {
+    delete m_audioEngine;
+    delete m_statistics;
+}
+
+AudioEngineBase* RenderEngineBase::GetAudioEngine() {
+    if (m_audioEngineRequested)
+        return m_audioEngine;
+    m_audioEngineRequested = true;
+    if (m_host) {
+        ModuleBase* module = m_host->CreateModule(kModuleAudioEngine);
+        m_audioEngine = dynamic_cast<AudioEngineBase*>(module);
+        if (!m_audioEngine)
+            delete module;
+    }
+    if (m_audioEngine)
+        return m_audioEngine;
+    static const char kWarning[] = "Unable to initialize sound";
+    if (m_host)
+        m_host->LogWarning(kWarning);
+    else
+        std::fprintf(stderr, "WARNING: %s\n", kWarning);
+    return nullptr;
+}
+
+} // namespace core

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/module/ModuleBase.h"
+#include "core/module/RenderStatistics.h"
+
+namespace core {
+
+class AudioEngineBase;
+class ModuleHost;
+class NodeBase;
+class Registry;
+
+// The rendering module, owned by the browser context. It also owns the audio engine, which it
+// creates on first use.
+class RenderEngineBase : public ModuleBase {
+public:
+    explicit RenderEngineBase(Registry* registry);
+    ~RenderEngineBase() override;
+    RenderEngineBase(const RenderEngineBase&) = delete;
+    RenderEngineBase& operator=(const RenderEngineBase&) = delete;
+
+    // Drops the per-scene render state and resets the audio engine, if any.
+    virtual void ResetCaches() = 0;
+    virtual bool Initialize(uintptr_t window, int width, int height) = 0;
+    virtual bool IsInitialized() = 0;
+    // Destroys the rendering context.
+    virtual bool Release() = 0;
+    virtual void ReleasePreprocessState() = 0;
+    virtual void MakeCurrent() = 0;
+    virtual void SwapBuffers() = 0;
+    virtual void Resize(int width, int height) = 0;
+    virtual void UpdateCaches() = 0;
+    virtual void BeginFrame() = 0;
+    virtual void RenderFrame() = 0;
+    virtual void ApplySettings() = 0;
+    virtual int GetTexturesEnabled() = 0;
+    virtual void SetTexturesEnabled(int enabled) = 0;
+    virtual void SetCapture(bool on, int width, int height) = 0;
+    virtual const uint8_t* GetCapturedFrame(int& width, int& height) = 0;
+    // An OpenGL pixel format constant.
+    virtual void SetCaptureFormat(uint32_t format) = 0;
+    virtual void SetSeparateSpecularColor(bool on) = 0;
+    virtual void SetSRGBFramebuffer(bool on) = 0;
+    virtual void SetOcclusionEnabled(int enabled) = 0;
+    virtual int GetOcclusionEnabled() = 0;
+    // Builds the render caches of the subtree at once.
+    virtual void BuildCaches(NodeBase* node) = 0;
+    virtual int GetFreeVertexBufferMemory() = 0;
+    virtual int GetFreeTextureMemory() = 0;
+    virtual int GetFreeRenderbufferMemory() = 0;
+
+    // Asks for the audio engine once; a failure is warned about once and not retried.
+    AudioEngineBase* GetAudioEngine();
+
+    Registry* GetRegistry() const { return m_registry; }
+    RenderStatistics& GetStatistics() { return *m_statistics; }
+    // Where the audio engine is requested and the warning logged; not owned. Without a host
+    // there is no audio engine and the warning goes to standard error.
+    void SetModuleHost(ModuleHost* host) { m_host = host; }
+
+private:
+    Registry* m_registry = nullptr;
+    ModuleHost* m_host = nullptr;
+    AudioEngineBase* m_audioEngine = nullptr;
+    bool m_audioEngineRequested = false;
+    RenderStatistics* m_statistics = nullptr;
+};
+
+} // namespace core
