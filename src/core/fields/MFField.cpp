@@ -1,0 +1,51 @@
+#include "core/fields/MFField.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MFURL.h"
+
+namespace core {
+
+namespace {
+
+bool IsCopyableCode(int code) {
+    return (code >= FieldCode::MFBool && code <= FieldCode::MFNode) ||
+           (code >= FieldCode::MFScript && code <= FieldCode::MFMatrix4d);
+}
+
+bool IsStringUrlPair(int d, int s) {
+    return (d == FieldCode::MFURL && s == FieldCode::MFString) ||
+           (d == FieldCode::MFString && s == FieldCode::MFURL);
+}
+
+} // namespace
+
+MFField& MFField::SetValue(const MFField& source) {
+    const int d = GetType();
+    const int s = source.GetType();
+    if (d == s && IsCopyableCode(d)) {
+        if (d == FieldCode::MFNode)
+            return *this;
+        if (d == FieldCode::MFURL) {
+            // The entries travel; this field keeps its own base-URL index.
+            if (&source != this)
+                static_cast<MFURL&>(*this).GetValue() = static_cast<const MFURL&>(source).GetValue();
+        } else {
+            Assign(source, nullptr);
+        }
+        SendEvent();
+        return *this;
+    }
+    if (IsStringUrlPair(d, s)) {
+        Assign(source, nullptr);
+        SendEvent();
+    }
+    return *this;
+}
+
+bool MFField::Equals(const MFField& other) const {
+    if (GetType() != other.GetType())
+        return false;
+    return ValueEquals(other);
+}
+
+} // namespace core

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+namespace core {
+
+class FieldRouteList;
+class IS;
+class Namespace;
+class NodeBase;
+class Route;
+
+// Base of every field object: holds the routes that listen to the field and
+// offers the operations that copy, compare and announce its value.
+class NodeField {
+public:
+    NodeField() = default;
+    // Routes belong to the field object, never to its value: copies start without any.
+    NodeField(const NodeField&) {}
+    NodeField& operator=(const NodeField&) { return *this; }
+    virtual ~NodeField();
+
+    // Copies the source's value without sending an event; other type codes leave the
+    // value unchanged (string and URL fields convert into each other).
+    virtual void Assign(const NodeField& source, Namespace* ns) = 0;
+    virtual int GetType() const = 0;
+    virtual bool IsSingleValued() const = 0;
+    virtual NodeBase* GetOwnerNode() const;
+    virtual int GetValueSize() const = 0;
+
+    // Copies the source's value and sends this field's event; a single/multiple mix
+    // or an unrelated type does nothing and sends nothing.
+    NodeField& SetValue(const NodeField& source);
+    bool Equals(const NodeField& other) const;
+
+    // Queues every route that listens to this field.
+    void SendEvent();
+    bool AddRoute(Route* route);
+    void RemoveRoute(Route* route);
+    // Returns the IS connection from this field into the destination field, made on first use.
+    IS* MakeIS(NodeBase* sourceNode, NodeField* destField, NodeBase* destNode, uint16_t destIndex);
+
+    FieldRouteList* GetRouteList() const { return m_routeList; }
+    FieldRouteList& EnsureRouteList();
+    bool HasISIndices() const;
+
+protected:
+    // Value equality with a field of the same type code.
+    virtual bool ValueEquals(const NodeField& other) const;
+
+private:
+    FieldRouteList* m_routeList = nullptr;
+};
+
+} // namespace core

@@ -1,0 +1,35 @@
+#include "core/fields/SFField.h"
+
+#include "core/fields/FieldCodes.h"
+
+namespace core {
+
+namespace {
+
+bool IsStringUrlPair(int d, int s) {
+    return (d == FieldCode::SFURL && s == FieldCode::SFString) ||
+           (d == FieldCode::SFString && s == FieldCode::SFURL);
+}
+
+} // namespace
+
+SFField& SFField::SetValue(const SFField& source) {
+    const int d = GetType();
+    const int s = source.GetType();
+    if (d != s && !IsStringUrlPair(d, s))
+        return *this;
+    // Node fields copy through their own category-checked path.
+    if (d == FieldCode::SFNode)
+        return *this;
+    Assign(source, nullptr);
+    SendEvent();
+    return *this;
+}
+
+bool SFField::Equals(const SFField& other) const {
+    if (GetType() != other.GetType())
+        return false;
+    return ValueEquals(other);
+}
+
+} // namespace core

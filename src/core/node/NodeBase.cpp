@@ -1,0 +1,415 @@
+#include "core/node/NodeBase.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/NodeField.h"
+#include "core/math/Vec3.h"
+#include "core/module/SPtr.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
+#include "core/routes/FieldRouteList.h"
+#include "core/routes/IS.h"
+#include "core/routes/Route.h"
+#include "core/scene/RootContext.h"
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+// Whether the field is the body field of the prototype instance that owns it.
+bool IsProtoBodyField(const NodeBase*, const NodeField*) {
+    return false;
+}
+
+// The first node of a prototype instance's body, or null.
+NodeBase* FirstProtoBodyNode(NodeBase*) {
+    return nullptr;
+}
+
+int AccessOf(const NodeBase& node, uint16_t index) {
+    const NodeData* data = node.GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    return entry ? entry->GetAccessCode() : -1;
+}
+
+// The execution context a node placed in the field belongs to.
+NodeBase* ChildExecutionContext(NodeField* field) {
+    NodeBase* owner = field->GetOwnerNode();
+    if (!owner)
+        return nullptr;
+    const uint16_t type = owner->GetNodeType();
+    if (type == NodeBase::kProtoInstanceType)
+        return IsProtoBodyField(owner, field) ? owner : owner->GetExecutionContext(true);
+    if (type == NodeBase::kProtoDefinitionType)
+        return owner;
+    return owner->GetExecutionContext(false);
+}
+
+} // namespace
+
+NodeBase::NodeBase(RootContext* rootContext) : m_rootContext(rootContext) {}
+
+NodeBase::~NodeBase() {
+    while (!m_routes.empty()) {
+        Route* route = m_routes.back();
+        route->Disconnect();
+        RemoveIncomingRoute(route);
+        delete route;
+    }
+    if (m_defId != -1)
+        RemoveName();
+    delete m_metadata;
+}
+
+void NodeBase::GetTypes(std::vector<int>& types) const {
+    types.push_back(kNodeTypeCode);
+}
+
+bool NodeBase::IsOfType(int code) const {
+    return code == kNodeTypeCode;
+}
+
+int64_t NodeBase::SetName(const std::string&) {
+    // Names live in the namespace's name table, which the node cannot reach yet.
+    return -1;
+}
+
+void NodeBase::RemoveName() {
+    m_defId = -1;
+}
+
+bool NodeBase::AddParent(NodeField* field) {
+    if (!field)
+        return false;
+    if (!m_executionContext)
+        m_executionContext = ChildExecutionContext(field);
+    m_parents.push_back(field);
+    return true;
+}
+
+bool NodeBase::RemoveParent(NodeField* field) {
+    auto it = std::find(m_parents.begin(), m_parents.end(), field);
+    if (it == m_parents.end())
+        return false;
+    // A node that loses its last link loses its DEF name with it.
+    if (m_parents.size() == 1 && m_defId != -1)
+        RemoveName();
+    m_parents.erase(it);
+    return true;
+}
+
+uint16_t NodeBase::GetFieldIndex(std::string_view name) const {
+    const NodeData* data = GetNodeData();
+    return data ? data->GetFieldIndex(name) : kNoFieldIndex;
+}
+
+NodeBase* NodeBase::IsInProtoDefinition() const {
+    return m_executionContext ? m_executionContext->IsInProtoDefinition() : nullptr;
+}
+
+NodeBase* NodeBase::GetExecutionContext(bool) {
+    return m_executionContext;
+}
+
+const NodeBase* NodeBase::GetExecutionContext(bool) const {
+    return m_executionContext;
+}
+
+Namespace* NodeBase::GetNamespace(bool enclosing) {
+    NodeBase* scope = GetExecutionContext(enclosing);
+    if (!scope || scope == this)
+        return nullptr;
+    return scope->GetNamespace(false);
+}
+
+const Namespace* NodeBase::GetNamespace(bool enclosing) const {
+    const NodeBase* scope = GetExecutionContext(enclosing);
+    if (!scope || scope == this)
+        return nullptr;
+    return scope->GetNamespace(false);
+}
+
+bool NodeBase::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
+    if (m_parents.empty())
+        return false;
+    bool bound = false;
+    // The request may relink nodes; walk a copy of the parent list.
+    const std::vector<NodeField*> parents(m_parents.begin(), m_parents.end());
+    for (NodeField* field : parents) {
+        NodeBase* owner = field->GetOwnerNode();
+        if (!owner)
+            continue;
+        if (owner->GetNodeType() != kProtoInstanceType) {
+            bound = owner->RequestBind(bindable, onlyIfNoneBound) || bound;
+            continue;
+        }
+        if (!IsProtoBodyField(owner, field))
+            continue;
+        NodeBase* first = FirstProtoBodyNode(owner);
+        if (!first || first == this)
+            owner->RequestBind(bindable, onlyIfNoneBound);
+    }
+    return bound;
+}
+
+bool NodeBase::RegisterViewpoint(NodeBase* viewpoint) {
+    if (m_parents.empty())
+        return false;
+    bool registered = false;
+    const std::vector<NodeField*> parents(m_parents.begin(), m_parents.end());
+    for (NodeField* field : parents) {
+        NodeBase* owner = field->GetOwnerNode();
+        if (!owner)
+            continue;
+        if (owner->GetNodeType() != kProtoInstanceType) {
+            registered = owner->RegisterViewpoint(viewpoint) || registered;
+            continue;
+        }
+        if (!IsProtoBodyField(owner, field))
+            continue;
+        NodeBase* first = FirstProtoBodyNode(owner);
+        if (!first || first == this)
+            owner->RegisterViewpoint(viewpoint);
+    }
+    return registered;
+}
+
+void NodeBase::GetBBoxSize(Vec3<float>& size) const {
+    size = Vec3<float>();
+}
+
+void NodeBase::GetBBoxCenter(Vec3<float>& center) const {
+    center = Vec3<float>();
+}
+
+bool NodeBase::UpdateBounds(bool) {
+    ClearFlags(FlagChanged | FlagChildChanged);
+    return true;
+}
+
+void NodeBase::NotifyParentsChanged(uint16_t childType, uint16_t fieldIndex) {
+    for (NodeField* field : m_parents) {
+        if (!IsCountingParentField(field))
+            continue;
+        if (NodeBase* owner = field->GetOwnerNode())
+            owner->OnChildChanged(childType, fieldIndex);
+    }
+}
+
+RootContext* NodeBase::GetRootContext(bool) const {
+    return m_rootContext;
+}
+
+Registry* NodeBase::GetRegistry() const {
+    return m_rootContext ? m_rootContext->GetBrowserContext() : nullptr;
+}
+
+bool NodeBase::IsCountingParentField(const NodeField* field) {
+    const NodeBase* owner = field ? field->GetOwnerNode() : nullptr;
+    if (!owner)
+        return false;
+    if (owner->GetNodeType() == kScriptType)
+        return false;
+    if (owner->GetNodeType() == kProtoInstanceType)
+        return IsProtoBodyField(owner, field);
+    return true;
+}
+
+NodeBase* NodeBase::GetFirstParent() const {
+    for (NodeField* field : m_parents)
+        if (IsCountingParentField(field))
+            return field->GetOwnerNode();
+    return nullptr;
+}
+
+NodeBase* NodeBase::FindParentShape() const {
+    NodeBase* node = GetFirstParent();
+    // Bounded by the depth of the graph; a cycle cannot arise through counting parents.
+    while (node && node->GetNodeType() != kShapeType)
+        node = node->GetFirstParent();
+    return node;
+}
+
+bool NodeBase::IsSelfOrAncestor(const NodeBase* node) const {
+    if (node == this)
+        return true;
+    for (NodeField* field : m_parents) {
+        NodeBase* owner = field->GetOwnerNode();
+        if (!owner)
+            continue;
+        if (owner->GetNodeType() == kScriptType)
+            return false;
+        if (owner->GetNodeType() == kProtoInstanceType && !IsProtoBodyField(owner, field))
+            return false;
+        if (owner->IsSelfOrAncestor(node))
+            return true;
+    }
+    return false;
+}
+
+void NodeBase::MarkChanged() {
+    const bool wasMarked = HasFlag(FlagChanged | FlagChildChanged);
+    SetFlags(FlagChanged);
+    if (wasMarked)
+        return;
+    for (NodeField* field : m_parents)
+        if (IsCountingParentField(field))
+            field->GetOwnerNode()->MarkChildChanged();
+}
+
+void NodeBase::MarkChildChanged() {
+    const bool wasMarked = HasFlag(FlagChanged | FlagChildChanged);
+    SetFlags(FlagChildChanged);
+    if (wasMarked)
+        return;
+    for (NodeField* field : m_parents)
+        if (IsCountingParentField(field))
+            field->GetOwnerNode()->MarkChildChanged();
+}
+
+uint16_t NodeBase::GetInputFieldIndex(std::string_view name) const {
+    uint16_t index = GetFieldIndex(name);
+    if (index != kNoFieldIndex && IsInputAccess(AccessOf(*this, index)))
+        return index;
+    // The prefix is not compared with "set_": any four characters are dropped.
+    if (name.size() <= 4)
+        return kNoFieldIndex;
+    index = GetFieldIndex(name.substr(4));
+    if (index != kNoFieldIndex && IsInputAccess(AccessOf(*this, index)))
+        return index;
+    return kNoFieldIndex;
+}
+
+uint16_t NodeBase::GetOutputFieldIndex(std::string_view name) const {
+    uint16_t index = GetFieldIndex(name);
+    if (index != kNoFieldIndex && IsOutputAccess(AccessOf(*this, index)))
+        return index;
+    // The suffix is not compared with "_changed": any eight characters are dropped.
+    if (name.size() <= 8)
+        return kNoFieldIndex;
+    index = GetFieldIndex(name.substr(0, name.size() - 8));
+    if (index != kNoFieldIndex && IsOutputAccess(AccessOf(*this, index)))
+        return index;
+    return kNoFieldIndex;
+}
+
+std::string NodeBase::GetName() const {
+    return {};
+}
+
+void NodeBase::CopyName(const NodeBase&, Namespace*) {}
+
+void NodeBase::CopyFields(const NodeBase& source, Namespace* target) {
+    const NodeData* data = GetNodeData();
+    if (!data)
+        return;
+    NodeBase& from = const_cast<NodeBase&>(source);
+    const size_t count = std::min<size_t>(data->GetEntryCount(), kNoFieldIndex);
+    for (size_t i = 0; i < count; ++i) {
+        const auto index = static_cast<uint16_t>(i);
+        NodeField* to = GetField(index);
+        NodeField* value = from.GetField(index);
+        if (to && value)
+            CopyField(*to, index, *value, target);
+    }
+}
+
+void NodeBase::CopyField(NodeField& target, uint16_t index, const NodeField& source, Namespace* ns) {
+    if (!source.HasISIndices()) {
+        target.Assign(source, ns);
+        return;
+    }
+    NodeBase* scope = GetExecutionContext(true);
+    if (!scope)
+        return;
+    const FieldRouteList& isList = *source.GetRouteList();
+    if (scope->GetNodeType() == kProtoDefinitionType) {
+        target.Assign(source, ns);
+        for (size_t i = 0; i < isList.GetISIndexCount(); ++i)
+            target.EnsureRouteList().AddISIndex(isList.GetISIndex(i));
+        return;
+    }
+    if (scope->GetNodeType() != kProtoInstanceType)
+        return;
+    const int targetAccess = AccessOf(*this, index);
+    for (size_t i = 0; i < isList.GetISIndexCount(); ++i) {
+        const uint16_t e = isList.GetISIndex(i);
+        target.EnsureRouteList().AddISIndex(e);
+        NodeField* interfaceField = scope->GetField(e);
+        if (!interfaceField)
+            continue;
+        const int a = AccessOf(*scope, e);
+        const bool interfaceIn = a == AccessCode::InitializeOnly || a == AccessCode::InputOutput;
+        switch (targetAccess) {
+        case AccessCode::InitializeOnly:
+            if (interfaceIn) {
+                target.Assign(*interfaceField, ns);
+                interfaceField->MakeIS(scope, &target, this, index);
+            }
+            break;
+        case AccessCode::InputOnly:
+            if (a == AccessCode::InputOnly || a == AccessCode::InputOutput) {
+                target.Assign(*interfaceField, ns);
+                interfaceField->MakeIS(scope, &target, this, index);
+            }
+            break;
+        case AccessCode::OutputOnly:
+            if (IsOutputAccess(a))
+                target.MakeIS(this, interfaceField, scope, e);
+            break;
+        case AccessCode::InputOutput: {
+            target.Assign(*interfaceField, ns);
+            IS* out = IsOutputAccess(a) ? target.MakeIS(this, interfaceField, scope, e) : nullptr;
+            IS* in =
+                a != AccessCode::OutputOnly ? interfaceField->MakeIS(scope, &target, this, index) : nullptr;
+            if (out && in)
+                IS::Pair(out, in);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void NodeBase::DetachFromParents() {
+    // Keeps the node alive while the fields let go of it; it may go when this returns.
+    SPtr<NodeBase> self(this);
+    while (!m_parents.empty()) {
+        NodeField* field = m_parents.front();
+        RemoveParent(field);
+    }
+}
+
+void NodeBase::DeleteOutputRoutes() {
+    const NodeData* data = GetNodeData();
+    if (!data)
+        return;
+    const size_t count = std::min<size_t>(data->GetEntryCount(), kNoFieldIndex);
+    for (size_t i = 0; i < count; ++i) {
+        const auto index = static_cast<uint16_t>(i);
+        if (!IsOutputAccess(AccessOf(*this, index)))
+            continue;
+        NodeField* field = GetField(index);
+        if (field && field->GetRouteList())
+            field->GetRouteList()->DeleteAllRoutes();
+    }
+}
+
+void NodeBase::AddIncomingRoute(Route* route) {
+    m_routes.push_back(route);
+}
+
+void NodeBase::RemoveIncomingRoute(Route* route) {
+    m_routes.erase(std::remove(m_routes.begin(), m_routes.end(), route), m_routes.end());
+}
+
+NodeBase* ResolveProtoInstance(NodeBase* node) {
+    // Bounded: each step enters a body, and bodies do not contain their own instance.
+    while (node && node->GetNodeType() == NodeBase::kProtoInstanceType)
+        node = FirstProtoBodyNode(node);
+    return node;
+}
+
+} // namespace core

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/abstract/VisitableBase.h"
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+template <typename T> class Vec3;
+class ExportImportList;
+class GroupInterface;
+class Namespace;
+class NodeData;
+class NodeField;
+class Registry;
+class RootContext;
+class Route;
+class SceneBase;
+
+// Base of every node: flags, the creating root context, the node type number, the DEF
+// id, the fields that hold the node, the routes that lead into it and its execution
+// context, plus the upward walks of the scene graph.
+class NodeBase : public VisitableBase {
+public:
+    enum Flag : uint8_t {
+        FlagPreprocess = 0x01,
+        FlagEnvSensor = 0x02,
+        FlagChanged = 0x04,
+        FlagChildChanged = 0x08,
+        FlagExported = 0x10,
+        FlagInvalid = 0x20,
+    };
+    // Node type numbers the core tests by value.
+    static constexpr uint16_t kInlineType = 93;
+    static constexpr uint16_t kScriptType = 181;
+    static constexpr uint16_t kShapeType = 186;
+    static constexpr uint16_t kProtoInstanceType = 233;
+    static constexpr uint16_t kProtoDefinitionType = 234;
+    static constexpr uint16_t kRootNodeType = 235;
+    // Abstract type code of X3DNode.
+    static constexpr int kNodeTypeCode = 33;
+
+    explicit NodeBase(RootContext* rootContext);
+    NodeBase(const NodeBase&) = delete;
+    NodeBase& operator=(const NodeBase&) = delete;
+    ~NodeBase() override;
+
+    virtual void GetTypes(std::vector<int>& types) const;
+    virtual bool IsOfType(int code) const;
+    virtual bool IsUrlContentNode() const { return false; }
+    // Gives the node a DEF name in its enclosing namespace; -1 without namespace.
+    virtual int64_t SetName(const std::string& name);
+    virtual void RemoveName();
+    virtual bool AddParent(NodeField* field);
+    virtual bool RemoveParent(NodeField* field);
+    virtual NodeField* GetField(uint16_t index) = 0;
+    // Stores a routed value through the field's input handler.
+    virtual void SetField(uint16_t index, NodeField* value) = 0;
+    virtual uint16_t GetFieldIndex(std::string_view name) const;
+    virtual NodeData* GetNodeData() const = 0;
+    // The PROTO declaration the node lies in, or null.
+    virtual NodeBase* IsInProtoDefinition() const;
+    virtual NodeBase* GetExecutionContext(bool enclosing);
+    virtual const NodeBase* GetExecutionContext(bool enclosing) const;
+    virtual Namespace* GetNamespace(bool enclosing);
+    virtual const Namespace* GetNamespace(bool enclosing) const;
+    virtual bool RequestBind(NodeBase* bindable, bool onlyIfNoneBound);
+    virtual void RequestUnbind(NodeBase*) {}
+    virtual bool RegisterViewpoint(NodeBase* viewpoint);
+    virtual void UnregisterViewpoint(NodeBase*) {}
+    virtual void GetBBoxSize(Vec3<float>& size) const;
+    virtual void GetBBoxCenter(Vec3<float>& center) const;
+    // Clears the change marks; grouping nodes recompute their box.
+    virtual bool UpdateBounds(bool callerChanged = false);
+    virtual ExportImportList* GetExportList() { return nullptr; }
+    // A copy of the node for the parent field, named and linked in the target namespace.
+    virtual NodeBase* Clone(NodeField* parentField, Namespace* target) = 0;
+    virtual void NotifyParentsChanged(uint16_t childType, uint16_t fieldIndex);
+    virtual void OnChildChanged(uint16_t, uint16_t) {}
+    virtual SceneBase* GetScene() { return nullptr; }
+    virtual RootContext* GetRootContext(bool enclosing) const;
+    // A message naming a field value the node cannot use, or nothing when it is usable.
+    virtual std::optional<std::string> Validate() { return std::nullopt; }
+    virtual float GetLoadProgress() const { return 1.0f; }
+    virtual GroupInterface* GetGroupInterface() { return nullptr; }
+    virtual const GroupInterface* GetGroupInterface() const { return nullptr; }
+
+    uint8_t GetFlags() const { return m_flags; }
+    bool HasFlag(uint8_t flag) const { return (m_flags & flag) != 0; }
+    void SetFlags(uint8_t flags) { m_flags |= flags; }
+    void ClearFlags(uint8_t flags) { m_flags &= static_cast<uint8_t>(~flags); }
+    uint16_t GetNodeType() const { return m_nodeType; }
+    NodeField* GetMetadataField() const { return m_metadata; }
+
+    Registry* GetRegistry() const;
+    const std::list<NodeField*>& GetParentFields() const { return m_parents; }
+    size_t GetParentCount() const { return m_parents.size(); }
+    NodeBase* GetFirstParent() const;
+    NodeBase* FindParentShape() const;
+    bool IsSelfOrAncestor(const NodeBase* node) const;
+    void MarkChanged();
+    void MarkChildChanged();
+    // Event-name lookups that also accept a 4-character prefix or an 8-character suffix.
+    uint16_t GetInputFieldIndex(std::string_view name) const;
+    uint16_t GetOutputFieldIndex(std::string_view name) const;
+
+    int64_t GetNameId() const { return m_defId; }
+    void ResetNameId() { m_defId = -1; }
+    std::string GetName() const;
+    void CopyName(const NodeBase& source, Namespace* target);
+    void CopyFields(const NodeBase& source, Namespace* target);
+    void DetachFromParents();
+    void DeleteOutputRoutes();
+    void AddIncomingRoute(Route* route);
+    void RemoveIncomingRoute(Route* route);
+    const std::vector<Route*>& GetIncomingRoutes() const { return m_routes; }
+
+    // Whether the parent field passes upward walks: not a Script's field, and of a
+    // prototype instance only its body field.
+    static bool IsCountingParentField(const NodeField* field);
+
+protected:
+    void SetNodeType(uint16_t type) { m_nodeType = type; }
+    // Copies one field for a clone, following the IS connections of prototype bodies.
+    void CopyField(NodeField& target, uint16_t index, const NodeField& source, Namespace* ns);
+    // The DEF id a namespace operation gave the node.
+    void SetNameId(int64_t id) { m_defId = id; }
+
+private:
+    uint8_t m_flags = FlagChanged | FlagChildChanged;
+    RootContext* m_rootContext;
+    NodeField* m_metadata = nullptr;
+    uint16_t m_nodeType = 0;
+    int64_t m_defId = -1;
+    std::list<NodeField*> m_parents;
+    // Newest first is the order of the walks; stored oldest first at the back.
+    std::vector<Route*> m_routes;
+    NodeBase* m_executionContext = nullptr;
+};
+
+// The node itself, or for a prototype instance the first node of its body, resolved again.
+NodeBase* ResolveProtoInstance(NodeBase* node);
+
+} // namespace core

@@ -1,0 +1,101 @@
+#include "core/routes/Route.h"
+
+#include "core/fields/NodeField.h"
+#include "core/node/NodeBase.h"
+#include "core/routes/RouteVector.h"
+#include "core/scene/RootContext.h"
+
+namespace core {
+
+namespace {
+
+bool IsProtoInstance(const NodeBase* node) {
+    return node->GetNodeType() == NodeBase::kProtoInstanceType;
+}
+
+} // namespace
+
+Route::Route(uint16_t sourceIndex, NodeBase* sourceNode, uint16_t destIndex, NodeBase* destNode)
+    : m_sourceNode(sourceNode), m_destNode(destNode), m_destIndex(destIndex), m_sourceIndex(sourceIndex) {
+    m_sourceField = sourceNode ? sourceNode->GetField(sourceIndex) : nullptr;
+    if (m_sourceField)
+        m_sourceField->AddRoute(this);
+    RegisterInNamespace();
+    if (m_destNode)
+        m_destNode->AddIncomingRoute(this);
+}
+
+Route::~Route() {
+    UnregisterFromNamespace();
+}
+
+void Route::Disconnect() {
+    if (m_sourceField)
+        m_sourceField->RemoveRoute(this);
+    if (m_destNode) {
+        if (RootContext* context = m_destNode->GetRootContext(true))
+            context->RemovePendingRoute(this);
+        m_destNode->RemoveIncomingRoute(this);
+    }
+    UnregisterFromNamespace();
+}
+
+void Route::Deliver() {
+    m_eventCount = -1;
+    if (m_destNode && m_sourceField)
+        m_destNode->SetField(m_destIndex, m_sourceField);
+}
+
+void Route::Queue() {
+    // A route that delivered in this cascade takes no further events until it ends.
+    if (m_eventCount < 0)
+        return;
+    ++m_eventCount;
+    if (!m_destNode)
+        return;
+    if (RootContext* context = m_destNode->GetRootContext(true))
+        context->QueueRoute(this);
+}
+
+Namespace* Route::GetNamespace() const {
+    if (!m_sourceNode || !m_destNode)
+        return nullptr;
+    Namespace* innerS = m_sourceNode->GetNamespace(false);
+    Namespace* innerD = m_destNode->GetNamespace(false);
+    const bool sourceIsInstance = IsProtoInstance(m_sourceNode);
+    const bool destIsInstance = IsProtoInstance(m_destNode);
+    if (!sourceIsInstance && !destIsInstance)
+        return innerD;
+    if (!sourceIsInstance)
+        return innerD == innerS ? innerD : innerS;
+    if (!destIsInstance)
+        return innerS == innerD ? innerS : innerD;
+    Namespace* outerS = m_sourceNode->GetNamespace(true);
+    Namespace* outerD = m_destNode->GetNamespace(true);
+    if (outerD == innerS)
+        return innerS;
+    if (outerS == innerD)
+        return innerS;
+    return outerD;
+}
+
+void Route::SetSource(NodeField* field, uint16_t index) {
+    if (m_sourceField)
+        m_sourceField->RemoveRoute(this);
+    m_sourceField = field;
+    m_sourceIndex = index;
+    if (m_sourceField)
+        m_sourceField->AddRoute(this);
+}
+
+void Route::RegisterInNamespace() {
+    // Namespaces keep their routes in a RouteVector; until a node can hand out its
+    // namespace's vector the route stays unregistered.
+    m_namespace = nullptr;
+}
+
+void Route::UnregisterFromNamespace() {
+    m_namespace = nullptr;
+}
+
+} // namespace core

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace core {
+
+class Namespace;
+class NodeBase;
+class NodeField;
+class RootContext;
+class RouteVector;
+
+// Connects one field of a source node to one field of a destination node. A route is
+// owned by the graph: whoever deletes it disconnects it first.
+class Route {
+public:
+    // Connects the ends without checking types (CreateRoute checks).
+    Route(uint16_t sourceIndex, NodeBase* sourceNode, uint16_t destIndex, NodeBase* destNode);
+    Route(const Route&) = delete;
+    Route& operator=(const Route&) = delete;
+    virtual ~Route();
+
+    // Takes the route out of its source field, the destination's pending list and
+    // route list, and its namespace.
+    virtual void Disconnect();
+    virtual void Deliver();
+    virtual void Queue();
+    virtual bool IsImmediate() const { return false; }
+
+    // The scope whose route vector the route belongs in, from the kinds of its ends.
+    Namespace* GetNamespace() const;
+    Namespace* GetRegisteredNamespace() const { return m_namespace; }
+
+    void SetSource(NodeField* field, uint16_t index);
+    void SetDestinationIndex(uint16_t index) { m_destIndex = index; }
+
+    NodeBase* GetSourceNode() const { return m_sourceNode; }
+    NodeField* GetSourceField() const { return m_sourceField; }
+    uint16_t GetSourceIndex() const { return m_sourceIndex; }
+    NodeBase* GetDestinationNode() const { return m_destNode; }
+    uint16_t GetDestinationIndex() const { return m_destIndex; }
+    int32_t GetEventCount() const { return m_eventCount; }
+    bool IsDelivering() const { return m_delivering != 0; }
+
+protected:
+    // An unconnected route; subclasses fill in the ends.
+    Route() = default;
+
+    NodeBase* m_sourceNode = nullptr;
+    NodeField* m_sourceField = nullptr;
+    NodeBase* m_destNode = nullptr;
+    uint16_t m_destIndex = 0xFFFF;
+    uint8_t m_delivering = 0;
+    Namespace* m_namespace = nullptr;
+    int32_t m_eventCount = 0;
+    uint16_t m_sourceIndex = 0xFFFF;
+
+private:
+    friend class RootContext;
+    friend class RouteVector;
+
+    void RegisterInNamespace();
+    void UnregisterFromNamespace();
+
+    // Position in the owning namespace's route vector, for removal without a search.
+    size_t m_namespaceSlot = 0;
+    // Number of entries the route has in its context's pending list.
+    uint32_t m_pendingEntries = 0;
+};
+
+} // namespace core

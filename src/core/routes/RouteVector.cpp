@@ -1,0 +1,31 @@
+#include "core/routes/RouteVector.h"
+
+#include "core/routes/Route.h"
+
+namespace core {
+
+void RouteVector::Add(Route* route) {
+    route->m_namespaceSlot = m_routes.size();
+    m_routes.push_back(route);
+}
+
+void RouteVector::Remove(Route* route) {
+    const size_t slot = route->m_namespaceSlot;
+    if (slot >= m_routes.size() || m_routes[slot] != route)
+        return;
+    Route* last = m_routes.back();
+    m_routes[slot] = last;
+    last->m_namespaceSlot = slot;
+    m_routes.pop_back();
+}
+
+void RouteVector::DeleteAll() {
+    while (!m_routes.empty()) {
+        Route* route = m_routes.back();
+        route->Disconnect();
+        Remove(route);
+        delete route;
+    }
+}
+
+} // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace core {
+
+class Route;
+
+// The routes whose scope is one namespace. Removal swaps the last entry into the freed
+// place, so it takes constant time.
+class RouteVector {
+public:
+    RouteVector() = default;
+    RouteVector(const RouteVector&) = delete;
+    RouteVector& operator=(const RouteVector&) = delete;
+
+    size_t Size() const { return m_routes.size(); }
+    bool IsEmpty() const { return m_routes.empty(); }
+    Route* At(size_t i) const { return m_routes[i]; }
+    Route* Back() const { return m_routes.back(); }
+
+    void Add(Route* route);
+    void Remove(Route* route);
+    // Forgets every route without touching them.
+    void Forget() { m_routes.clear(); }
+    // Disconnects and deletes every route, last first.
+    void DeleteAll();
+
+private:
+    std::vector<Route*> m_routes;
+};
+
+} // namespace core
