@@ -1,0 +1,27 @@
+#include "services/util/DynamicLibrary.h"
+
+#include <dlfcn.h>
+
+namespace core {
+
+void* LoadDynamicLibrary(const std::string& path) {
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* GetLibrarySymbol(void* library, const std::string& name) {
+    if (!library)
+        return nullptr;
+    return dlsym(library, name.c_str());
+}
+
+void FreeDynamicLibrary(void* library) {
+    if (library)
+        dlclose(library);
+}
+
+std::string GetDynamicLibraryError() {
+    const char* error = dlerror();
+    return error ? error : "";
+}
+
+} // namespace core

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// The local target path stored in a ".lnk" shell-link file (UTF-8), read from the file's
+// link-information block; empty when the file is not a shell link or names no local path.
+std::string ResolveShellLink(const std::string& path);
+// The same from the file's bytes.
+std::string ParseShellLink(const std::string& bytes);
+
+} // namespace core
