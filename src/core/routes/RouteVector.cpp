@@ -19,6 +19,12 @@ void RouteVector::Remove(Route* route) {
     m_routes.pop_back();
 }
 
+void RouteVector::Forget() {
+    for (Route* route : m_routes)
+        route->m_namespace = nullptr;
+    m_routes.clear();
+}
+
 void RouteVector::DeleteAll() {
     while (!m_routes.empty()) {
         Route* route = m_routes.back();

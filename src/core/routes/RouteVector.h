@@ -22,8 +22,8 @@ public:
 
     void Add(Route* route);
     void Remove(Route* route);
-    // Forgets every route without touching them.
-    void Forget() { m_routes.clear(); }
+    // Forgets every route; they stop pointing at the scope that owned this vector.
+    void Forget();
     // Disconnects and deletes every route, last first.
     void DeleteAll();
 

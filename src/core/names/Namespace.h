@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/names/NodeIdMap.h"
+#include "core/routes/RouteVector.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class NodeBase;
+class Registry;
+
+// One DEF scope: the names of a scene, an Inline, a PROTO body or a PROTO instance, the PROTO
+// declarations made in it, the routes whose scope it is and the names it imports from Inlines.
+class Namespace {
+public:
+    Namespace(Registry* registry, NodeBase* owner);
+    Namespace(const Namespace&) = delete;
+    Namespace& operator=(const Namespace&) = delete;
+    ~Namespace();
+
+    Registry* GetRegistry() const { return m_registry; }
+    NodeBase* GetOwner() const { return m_owner; }
+    NodeIdMap& GetNodeIdMap() { return m_names; }
+    const NodeIdMap& GetNodeIdMap() const { return m_names; }
+
+    // Routes add themselves when they are made and leave when they are disconnected.
+    RouteVector& GetRouteVector() { return m_routes; }
+    const RouteVector& GetRouteVector() const { return m_routes; }
+
+    // The node under `id` in `space`; when that entry names no node, the same name is looked up in
+    // the enclosing scopes.
+    static NodeBase* FindNode(int64_t id, const Namespace* space);
+    // The enclosing scope of this one, or null at the outermost scope.
+    Namespace* GetEnclosingNamespace() const;
+
+    bool AddImportedName(int64_t inlineId, const std::string& localName);
+    int64_t FindImportedName(const std::string& localName) const;
+
+    // Forgets the names and deletes the scope's routes.
+    void Clear();
+
+private:
+    Registry* m_registry;
+    NodeIdMap m_names;
+    RouteVector m_routes;
+    NodeBase* m_owner;
+    std::vector<std::string> m_importedNames;
+    std::vector<int64_t> m_importedInlineIds;
+};
+
+} // namespace core
