@@ -14,6 +14,8 @@
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "core/math/Vec4.h"
+#include "core/module/OScriptBase.h"
+#include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 
 #include <array>
@@ -49,6 +51,7 @@ constexpr std::array<Maker, 64> kMakers = [] {
     m[FieldCode::SFColor] = &Make<SF<Color3<float>>>;
     m[FieldCode::SFRotation] = &Make<SF<Rotation4<float>>>;
     m[FieldCode::SFImage] = &Make<SF<PixelImage>>;
+    m[FieldCode::SFScript] = &Make<SF<SPtr<OScriptBase>>>;
     m[FieldCode::SFURL] = &MakeSFURL;
     m[FieldCode::SFVec4f] = &Make<SF<Vec4<float>>>;
     m[FieldCode::SFColorRGBA] = &Make<SF<Color4<float>>>;
@@ -70,6 +73,7 @@ constexpr std::array<Maker, 64> kMakers = [] {
     m[FieldCode::MFColor] = &Make<MF<Color3<float>>>;
     m[FieldCode::MFRotation] = &Make<MF<Rotation4<float>>>;
     m[FieldCode::MFImage] = &Make<MF<PixelImage>>;
+    m[FieldCode::MFScript] = &Make<MF<SPtr<OScriptBase>>>;
     m[FieldCode::MFURL] = &MakeMFURL;
     m[FieldCode::MFVec4f] = &Make<MF<Vec4<float>>>;
     m[FieldCode::MFColorRGBA] = &Make<MF<Color4<float>>>;

@@ -1,6 +1,7 @@
 #include "core/nodetable/NodeTable.h"
 
 #include "core/nodetable/NodeFactoryBase.h"
+#include "services/Registry.h"
 
 #include <cstdio>
 
@@ -8,8 +9,11 @@ namespace core {
 
 namespace {
 
-void LogWarning(Registry*, const char* text) {
-    std::fprintf(stderr, "WARNING: %s\n", text);
+void LogWarning(Registry* registry, const char* text) {
+    if (registry)
+        registry->LogWarning(text);
+    else
+        std::fprintf(stderr, "WARNING: %s\n", text);
 }
 
 } // namespace
