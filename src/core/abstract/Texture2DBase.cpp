@@ -1,0 +1,33 @@
+#include "core/abstract/Texture2DBase.h"
+
+#include "services/Registry.h"
+
+namespace core {
+
+Texture2DBase::Texture2DBase() : m_repeatS(true), m_repeatT(true) {}
+
+Texture2DBase::~Texture2DBase() = default;
+
+void Texture2DBase::GetTypes(std::vector<int>& types) const {
+    TextureBase::GetTypes(types);
+    types.push_back(56);
+}
+
+bool Texture2DBase::IsOfType(int code) const {
+    return code == 56 || TextureBase::IsOfType(code);
+}
+
+bool Texture2DBase::GetImageData(const uint8_t*&, int&, int&, int&) {
+    return false;
+}
+
+void Texture2DBase::ReportLoadFailure(Registry* registry) {
+    if (registry)
+        registry->LogContent("unable to load texture");
+}
+
+bool Texture2DBase::ReleaseImageData() {
+    return false;
+}
+
+} // namespace core

@@ -1,0 +1,26 @@
+#include "core/abstract/Texture3DBase.h"
+
+#include "services/Registry.h"
+
+namespace core {
+
+Texture3DBase::Texture3DBase(const Registry* registry) {
+    if (!registry || !(registry->GetCompatibilityVersion() < 2.3f))
+        return;
+    m_repeatS.SetValueAndNotify(true);
+    m_repeatT.SetValueAndNotify(true);
+    m_repeatR.SetValueAndNotify(true);
+}
+
+Texture3DBase::~Texture3DBase() = default;
+
+void Texture3DBase::GetTypes(std::vector<int>& types) const {
+    TextureBase::GetTypes(types);
+    types.push_back(57);
+}
+
+bool Texture3DBase::IsOfType(int code) const {
+    return code == 57 || TextureBase::IsOfType(code);
+}
+
+} // namespace core

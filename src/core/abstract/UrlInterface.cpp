@@ -1,0 +1,62 @@
+#include "core/abstract/UrlInterface.h"
+
+#include "core/fields/MFURL.h"
+
+namespace core {
+
+UrlInterface::UrlInterface(NodeBase* owner) : m_owner(owner) {}
+
+UrlInterface::~UrlInterface() = default;
+
+void UrlInterface::GetTypes(std::vector<int>& types) const {
+    types.push_back(62);
+}
+
+bool UrlInterface::IsOfType(int code) const {
+    return code == 62;
+}
+
+float UrlInterface::GetDefaultProgress() {
+    return 1.0f;
+}
+
+namespace {
+
+float Fraction(uint64_t loaded, uint64_t total) {
+    if (total == 0)
+        return 0.0f;
+    return static_cast<float>(static_cast<double>(loaded) / static_cast<double>(total));
+}
+
+} // namespace
+
+float UrlInterface::ComputeLoadProgress(const std::vector<int32_t>& requestIds,
+                                        const RequestStateQuery& query) {
+    for (int32_t id : requestIds) {
+        if (id == -1 || !query)
+            return GetDefaultProgress();
+        RequestState state = query(id);
+        if (state.hasFile)
+            return state.finished ? 1.0f : Fraction(state.loaded, state.total);
+        if (!state.finished)
+            return Fraction(state.loaded, state.total);
+    }
+    return 1.0f;
+}
+
+UrlInterface::RequestStateQuery UrlInterface::_DownloadStateQuery() const {
+    return {};
+}
+
+float UrlInterface::GetLoadProgress() {
+    MFURL* url = GetUrl();
+    if (!url)
+        return 1.0f;
+    std::vector<int32_t> ids;
+    ids.reserve(url->GetValue().size());
+    for (const UrlEntry& entry : url->GetValue())
+        ids.push_back(entry.requestId);
+    return ComputeLoadProgress(ids, _DownloadStateQuery());
+}
+
+} // namespace core
