@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <list>
+
+namespace core {
+
+class NodeFactoryBase;
+class NodeFactoryList;
+class Registry;
+class RootContext;
+
+// Makes one factory per node class at start-up, which fills the registry's NodeTable,
+// and owns them: deleting the initializer deletes every factory, in creation order.
+// The NodeTable must be set in the registry before and outlive the initializer.
+class NodeFactoryInitializer {
+public:
+    // Every built-in node class.
+    NodeFactoryInitializer(Registry* registry, RootContext* sampleContext);
+    NodeFactoryInitializer(Registry* registry, RootContext* sampleContext, const NodeFactoryList& classes);
+    NodeFactoryInitializer(const NodeFactoryInitializer&) = delete;
+    NodeFactoryInitializer& operator=(const NodeFactoryInitializer&) = delete;
+    virtual ~NodeFactoryInitializer();
+
+    const std::list<NodeFactoryBase*>& GetFactories() const { return m_factories; }
+    size_t GetFactoryCount() const { return m_factories.size(); }
+
+private:
+    std::list<NodeFactoryBase*> m_factories;
+};
+
+} // namespace core

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "nodes/registry/NodeFactory.h"
+
+#include <vector>
+
+namespace core {
+
+class NodeFactoryBase;
+class Registry;
+class RootContext;
+
+// The node classes whose factories the initializer makes, each with its type number.
+// Every node subsystem contributes one function that adds its classes (see BuiltIn).
+class NodeFactoryList {
+public:
+    using Maker = NodeFactoryBase* (*)(Registry* registry, RootContext* sampleContext);
+    struct Item {
+        int typeNumber;
+        Maker make;
+    };
+
+    template <class T> void Add(int typeNumber) { m_items.push_back({typeNumber, &MakeFactory<T>}); }
+
+    const std::vector<Item>& GetItems() const { return m_items; }
+    // Highest number first, so the first registration sizes the NodeTable once.
+    std::vector<Item> GetCreationOrder() const;
+
+    // Every node class built into the engine.
+    static NodeFactoryList BuiltIn();
+
+private:
+    template <class T> static NodeFactoryBase* MakeFactory(Registry* registry, RootContext* sampleContext) {
+        return new NodeFactory<T>(registry, sampleContext);
+    }
+
+    std::vector<Item> m_items;
+};
+
+} // namespace core
