@@ -1,0 +1,7 @@
+#include "core/abstract/BrowserEventListenerBase.h"
+
+namespace core {
+
+BrowserEventListenerBase::~BrowserEventListenerBase() = default;
+
+} // namespace core
