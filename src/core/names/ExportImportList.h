@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class Namespace;
+class NodeBase;
+
+// IMPORT and EXPORT between the scene an Inline loads and the scope that holds the Inline: a node
+// exported under name E and imported as local name L is registered as L in the outer scope.
+// ROUTEs that name imported nodes before they are published wait here until the Inline has loaded.
+class ExportImportList {
+public:
+    explicit ExportImportList(NodeBase* owner);
+    // Copies the import pairs and the pending routes; exports belong to the loaded scene.
+    ExportImportList(const ExportImportList& other, NodeBase* owner);
+    ExportImportList(const ExportImportList&) = delete;
+    ExportImportList& operator=(const ExportImportList&) = delete;
+    ~ExportImportList();
+
+    bool UpdateExportedNode(NodeBase* node, const std::string& exportedName);
+    NodeBase* GetExportedNode(const std::string& exportedName) const;
+    void RemoveExportedNode(const std::string& exportedName);
+    // Called when an exported node is destroyed.
+    void RemoveNode(NodeBase* node);
+
+    void UpdateImportedNode(const std::string& localName, const std::string& exportedName);
+    NodeBase* GetImportedNode(const std::string& localName) const;
+    void RemoveImportedNode(const std::string& localName);
+
+    void AddPendingRoute(const std::string& fromNode, const std::string& fromField, const std::string& toNode,
+                         const std::string& toField);
+    // Creates the pending routes whose ends now exist; the others stay for the next try.
+    void RetryPendingRoutes();
+    size_t GetPendingRouteCount() const { return m_routeFromNodes.size(); }
+
+    NodeBase* GetOwner() const { return m_owner; }
+
+private:
+    Namespace* _GetOuterScope() const;
+    void _Publish(size_t slot, const std::string& localName);
+    void _Unpublish(size_t slot);
+    void _FreeSlot(size_t slot);
+    bool _TryPendingRoute(size_t index);
+
+    NodeBase* m_owner;
+    std::vector<NodeBase*> m_exportNodes;
+    std::vector<std::string> m_exportNames;
+    std::vector<int64_t> m_exportIds;
+    std::vector<size_t> m_freeSlots;
+    std::vector<std::string> m_importExportedNames;
+    std::vector<std::string> m_importLocalNames;
+    std::vector<std::string> m_routeFromNodes;
+    std::vector<std::string> m_routeFromFields;
+    std::vector<std::string> m_routeToNodes;
+    std::vector<std::string> m_routeToFields;
+};
+
+} // namespace core
