@@ -4,6 +4,7 @@
 
 #include "core/module/AudioEngineBase.h"
 #include "core/module/ModuleHost.h"
+#include "services/Registry.h"
 
 namespace core {
 
@@ -30,6 +31,8 @@ AudioEngineBase* RenderEngineBase::GetAudioEngine() {
     static const char kWarning[] = "Unable to initialize sound";
     if (m_host)
         m_host->LogWarning(kWarning);
+    else if (m_registry)
+        m_registry->LogWarning(kWarning);
     else
         std::fprintf(stderr, "WARNING: %s\n", kWarning);
     return nullptr;

@@ -57,7 +57,7 @@ public:
     Registry* GetRegistry() const { return m_registry; }
     RenderStatistics& GetStatistics() { return *m_statistics; }
     // Where the audio engine is requested and the warning logged; not owned. Without a host
-    // there is no audio engine and the warning goes to standard error.
+    // there is no audio engine and the warning goes to the browser context's log.
     void SetModuleHost(ModuleHost* host) { m_host = host; }
 
 private:

@@ -22,6 +22,7 @@
 #include "core/module/SoundRendererBase.h"
 #include "core/module/VideoLoaderBase.h"
 #include "core/module/WaveFormat.h"
+#include "services/Registry.h"
 
 namespace core {
 namespace {
@@ -180,7 +181,7 @@ private:
 
 class TestRenderEngine : public RenderEngineBase {
 public:
-    TestRenderEngine() : RenderEngineBase(nullptr) {}
+    explicit TestRenderEngine(Registry* registry = nullptr) : RenderEngineBase(registry) {}
     void ResetCaches() override {}
     bool Initialize(uintptr_t, int, int) override { return true; }
     bool IsInitialized() override { return true; }
@@ -233,12 +234,17 @@ TEST(RenderEngineTest, AudioEngineIsRequestedOnceAndAFailureWarnedOnce) {
     EXPECT_TRUE(stats.counts.empty());
 }
 
-TEST(RenderEngineTest, WithoutHostThereIsNoAudioEngine) {
-    TestRenderEngine engine;
+TEST(RenderEngineTest, WithoutHostTheWarningGoesToTheBrowserLog) {
+    Registry registry;
+    TestRenderEngine engine(&registry);
     testing::internal::CaptureStderr();
     EXPECT_EQ(engine.GetAudioEngine(), nullptr);
     EXPECT_EQ(engine.GetAudioEngine(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "WARNING: Unable to initialize sound\n");
+    const std::string debugOutput = testing::internal::GetCapturedStderr();
+    const std::string log = registry.GetLogText();
+    EXPECT_EQ(log.find("WARNING: Unable to initialize sound"),
+              log.rfind("WARNING: Unable to initialize sound"));
+    EXPECT_NE(log.find("WARNING: Unable to initialize sound"), std::string::npos) << log << debugOutput;
 }
 
 } // namespace
