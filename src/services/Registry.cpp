@@ -1,8 +1,10 @@
 #include "services/Registry.h"
 
+#include "core/module/ContentHandlerBase.h"
 #include "services/settings/Key.h"
 #include "services/settings/OptionsFile.h"
 #include "services/util/FileUtils.h"
+#include "services/util/ShellLink.h"
 #include "services/util/TimeValues.h"
 
 #include <cstdint>
@@ -14,6 +16,21 @@ namespace core {
 namespace {
 
 constexpr float kNoCompatibilityVersion = 99999.99f;
+// Kinds whose handlers announce media types: image, sound and movie loaders, scene readers.
+constexpr uint32_t kMediaKinds =
+    kModuleImageLoader | kModuleSoundLoader | kModuleVideoLoader | kModuleModelLoader;
+// A chain of shell links longer than this is a loop.
+constexpr int kMaxLinkHops = 16;
+
+bool EndsWithLinkExtension(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0;
+}
+
+// Deletes a module nobody holds; a module someone already holds is left to its holders.
+void DropModule(ModuleBase* module) {
+    if (module && module->GetRefCount() == 0)
+        delete module;
+}
 
 // Debugger output is standard error, written in one call per piece like the system call it stands for.
 void WriteDebugOutput(const std::string& text) {
@@ -29,6 +46,62 @@ Registry::Registry() : m_compatibilityVersion(kNoCompatibilityVersion) {
 }
 
 Registry::~Registry() = default;
+
+// --- Modules and media types -------------------------------------------------------------------
+
+void Registry::RegisterModule(uint32_t kind, ModuleFactory factory) {
+    m_factories.push_back({kind, std::move(factory)});
+}
+
+ModuleBase* Registry::CreateModule(uint32_t kind) {
+    for (const FactoryEntry& entry : m_factories) {
+        if (entry.kind == kind)
+            return entry.create ? entry.create(this) : nullptr;
+    }
+    return nullptr;
+}
+
+ContentHandlerBase* Registry::CreateLoader(uint32_t kind, const std::string& pathOrUrl,
+                                           const std::string& extensionHint) {
+    std::string path = pathOrUrl;
+    for (int hop = 0; hop < kMaxLinkHops && EndsWithLinkExtension(path); ++hop)
+        path = ResolveShellLink(path);
+    for (const FactoryEntry& entry : m_factories) {
+        if (entry.kind != kind || !entry.create)
+            continue;
+        ModuleBase* module = entry.create(this);
+        auto* handler = dynamic_cast<ContentHandlerBase*>(module);
+        if (handler && handler->CanHandle(path, extensionHint))
+            return handler;
+        DropModule(module);
+    }
+    return nullptr;
+}
+
+void Registry::CollectMediaTypes() {
+    m_mediaTypes.clear();
+    for (const FactoryEntry& entry : m_factories) {
+        if (!(entry.kind & kMediaKinds) || !entry.create)
+            continue;
+        ModuleBase* module = entry.create(this);
+        if (auto* handler = dynamic_cast<ContentHandlerBase*>(module))
+            handler->AddMediaTypes(m_mediaTypes);
+        DropModule(module);
+    }
+}
+
+PhysicsEngineBase* Registry::GetOrCreatePhysicsEngine() {
+    if (!m_physicsEngine) {
+        ModuleBase* module = CreateModule(kModulePhysicsEngine);
+        auto* engine = dynamic_cast<PhysicsEngineBase*>(module);
+        if (!engine) {
+            DropModule(module);
+            return nullptr;
+        }
+        m_physicsEngine = engine;
+    }
+    return m_physicsEngine.Get();
+}
 
 // --- Settings tree -----------------------------------------------------------------------------
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/module/ModuleHost.h"
+#include "core/module/PhysicsEngineBase.h"
+#include "core/module/SPtr.h"
+#include "services/media/MediaType.h"
 #include "services/settings/RegistryValue.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +18,7 @@
 namespace core {
 
 class BrowserEventListenerBase;
+class ContentHandlerBase;
 class DownloadManager;
 class InteractorBase;
 class Key;
@@ -25,10 +31,13 @@ class SystemProperties;
 class WindowManager;
 
 // The browser context of one application object: settings, log, clock, flags, collaborators.
-class Registry {
+class Registry : public ModuleHost {
 public:
+    // Makes a new module for the browser context; may yield null (a device that does not start).
+    using ModuleFactory = std::function<ModuleBase*(Registry*)>;
+
     Registry();
-    virtual ~Registry();
+    ~Registry() override;
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
@@ -61,7 +70,7 @@ public:
     void LogContent(const std::string& message);
     void LogInfo(const std::string& message);
     void LogPerformance(const std::string& message);
-    void LogWarning(const std::string& message);
+    void LogWarning(const std::string& message) override;
     void LogError(const std::string& message);
     // An uncategorised line.
     void Log(const std::string& message);
@@ -154,6 +163,27 @@ public:
     SceneBase* GetNavigationScene() const { return m_navigationScene; }
     void SetNavigationScene(SceneBase* scene) { m_navigationScene = scene; }
 
+    // --- Modules and media types ------------------------------------------------------------
+    // Appends a factory; factories are asked in registration order.
+    void RegisterModule(uint32_t kind, ModuleFactory factory);
+    // A new module (owned by the caller, reference count 0) from the first factory of exactly
+    // that kind; null when there is none or it yields none.
+    ModuleBase* CreateModule(uint32_t kind) override;
+    // The first content handler of the kind that accepts the file, resolving ".lnk" shell links
+    // first; handlers that decline are deleted. Null when none accepts.
+    ContentHandlerBase* CreateLoader(uint32_t kind, const std::string& pathOrUrl,
+                                     const std::string& extensionHint);
+    // Rebuilds the media-type list from the image, sound, movie and scene handlers.
+    void CollectMediaTypes();
+    void AddMediaType(const MediaType& type) { m_mediaTypes.push_back(type); }
+    const std::vector<MediaType>& GetMediaTypes() const { return m_mediaTypes; }
+
+    // The physics engine, made on first need by the first collection node.
+    PhysicsEngineBase* GetPhysicsEngine() const { return m_physicsEngine.Get(); }
+    void SetPhysicsEngine(PhysicsEngineBase* engine) { m_physicsEngine = engine; }
+    // The physics engine, created through the factory of kind 16 when there is none yet.
+    PhysicsEngineBase* GetOrCreatePhysicsEngine();
+
     // --- Lists -----------------------------------------------------------------------------
     std::vector<BrowserEventListenerBase*>& GetBrowserListeners() { return m_browserListeners; }
     std::vector<InteractorBase*>& GetInteractors() { return m_interactors; }
@@ -234,6 +264,14 @@ private:
     void* m_javaConnection = nullptr;
     SceneBase* m_currentScene = nullptr;
     SceneBase* m_navigationScene = nullptr;
+
+    struct FactoryEntry {
+        uint32_t kind;
+        ModuleFactory create;
+    };
+    std::vector<FactoryEntry> m_factories;
+    std::vector<MediaType> m_mediaTypes;
+    SPtr<PhysicsEngineBase> m_physicsEngine;
 
     std::vector<BrowserEventListenerBase*> m_browserListeners;
     std::vector<InteractorBase*> m_interactors;
