@@ -1,6 +1,8 @@
 #include "core/scene/RootContext.h"
 
+#include "core/abstract/ReadVisitorBase.h"
 #include "core/routes/Route.h"
+#include "services/Registry.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,12 +14,30 @@ namespace {
 // Marks a route already carried over while the ending cascade's list is walked.
 constexpr int32_t kCarriedMark = INT32_MIN;
 
+RootContext::FreeCacheVisitorFactory g_freeCacheVisitorFactory = nullptr;
+
 } // namespace
 
 RootContext::RootContext(Registry* registry, RootContext* rootContext)
     : NodeBase(rootContext), m_registry(registry) {}
 
+bool RootContext::UseV8() const {
+    // Read on first use rather than in the constructor: a derived class may hand over a browser
+    // context that is built after this base.
+    if (m_useV8 == kUseV8Unread) {
+        bool useV8 = false;
+        if (m_registry)
+            m_registry->GetSetting("config/script/useV8", useV8);
+        m_useV8 = useV8 ? 1 : 0;
+    }
+    return m_useV8 != 0;
+}
+
 RootContext::~RootContext() {
+    DropPendingRoutes();
+}
+
+void RootContext::DropPendingRoutes() {
     for (Route* route : m_pendingRoutes) {
         if (!route)
             continue;
@@ -127,6 +147,133 @@ void RootContext::FlushRoutes() {
     WalkPendingRoutes();
     ClearPendingRoutes();
     m_flushGuard = 0;
+}
+
+bool RootContext::AddToFrameList(FrameList list, NodeBase* node) {
+    if (list < 0 || list >= FrameListCount)
+        return false;
+    return m_frameLists[list].Add(node);
+}
+
+bool RootContext::RemoveFromFrameList(FrameList list, NodeBase* node) {
+    if (list < 0 || list >= FrameListCount)
+        return false;
+    return m_frameLists[list].Remove(node);
+}
+
+void RootContext::QueueScript(NodeBase* script) {
+    m_frameLists[NewScriptList].Add(script);
+}
+
+void RootContext::RemoveScript(NodeBase* script) {
+    m_frameLists[NewScriptList].Remove(script);
+}
+
+void RootContext::ClearNewScripts() {
+    m_frameLists[NewScriptList].Clear();
+}
+
+void RootContext::AddGUISensor(NodeBase* sensor) {
+    m_frameLists[GUISensorList].Add(sensor);
+}
+
+void RootContext::QueueGUISensor(NodeBase* sensor) {
+    m_frameLists[QueuedGUISensorList].Add(sensor);
+}
+
+void RootContext::RemoveGUISensor(NodeBase* sensor) {
+    m_frameLists[GUISensorList].Remove(sensor);
+    m_frameLists[QueuedGUISensorList].Remove(sensor);
+}
+
+void RootContext::AddNetworkSensor(NodeBase* sensor) {
+    std::lock_guard<std::mutex> guard(m_networkSensorLock);
+    m_networkSensors.Add(sensor);
+}
+
+void RootContext::RemoveNetworkSensor(NodeBase* sensor) {
+    std::lock_guard<std::mutex> guard(m_networkSensorLock);
+    m_networkSensors.Remove(sensor);
+}
+
+std::vector<NodeBase*> RootContext::GetNetworkSensors() const {
+    std::lock_guard<std::mutex> guard(m_networkSensorLock);
+    return m_networkSensors.GetNodes();
+}
+
+void RootContext::AddAvatar(Avatar* avatar) {
+    if (avatar && std::find(m_avatars.begin(), m_avatars.end(), avatar) == m_avatars.end())
+        m_avatars.push_back(avatar);
+}
+
+void RootContext::RemoveAvatar(Avatar* avatar) {
+    m_avatars.erase(std::remove(m_avatars.begin(), m_avatars.end(), avatar), m_avatars.end());
+}
+
+void RootContext::AddExternProtoLoad(ProtoDefinition* declaration) {
+    if (declaration && std::find(m_externProtoLoads.begin(), m_externProtoLoads.end(), declaration) ==
+                           m_externProtoLoads.end())
+        m_externProtoLoads.push_back(declaration);
+}
+
+void RootContext::ClearExternProtoLoads() {
+    m_externProtoLoads.clear();
+}
+
+void RootContext::AddSceneNode(NodeBase* node) {
+    if (node && std::find(m_sceneNodes.begin(), m_sceneNodes.end(), node) == m_sceneNodes.end())
+        m_sceneNodes.push_back(node);
+}
+
+void RootContext::ClearSceneNodes() {
+    m_sceneNodes.clear();
+}
+
+void RootContext::UnbindFromLayers(NodeBase* bindable) {
+    // Copied: an unbind can make a layer leave the list.
+    const std::vector<NodeBase*> own = m_sceneNodes;
+    for (NodeBase* node : own)
+        node->RequestUnbind(bindable);
+    RootContext* top = GetTopContext();
+    if (!top || top == this)
+        return;
+    const std::vector<NodeBase*> topNodes = top->m_sceneNodes;
+    for (NodeBase* node : topNodes)
+        node->RequestUnbind(bindable);
+}
+
+void RootContext::RemoveViewpointFromLayers(NodeBase* viewpoint) {
+    const std::vector<NodeBase*> own = m_sceneNodes;
+    for (NodeBase* node : own)
+        node->UnregisterViewpoint(viewpoint);
+    RootContext* top = GetTopContext();
+    if (!top || top == this)
+        return;
+    const std::vector<NodeBase*> topNodes = top->m_sceneNodes;
+    for (NodeBase* node : topNodes)
+        node->UnregisterViewpoint(viewpoint);
+}
+
+void RootContext::AddFreeCacheNode(NodeBase* node) {
+    m_freeCacheQueue.Add(node);
+}
+
+void RootContext::AddPreprocessNode(NodeBase* node) {
+    m_preprocessQueue.Add(node);
+}
+
+void RootContext::SetFreeCacheVisitorFactory(FreeCacheVisitorFactory factory) {
+    g_freeCacheVisitorFactory = factory;
+}
+
+void RootContext::FreeQueuedCaches() {
+    while (NodeBase* node = m_freeCacheQueue.PopFront()) {
+        if (!g_freeCacheVisitorFactory)
+            continue;
+        std::unique_ptr<ReadVisitorBase> visitor = g_freeCacheVisitorFactory(m_registry);
+        if (visitor)
+            node->ConstAccept(*visitor);
+    }
 }
 
 } // namespace core

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "core/module/ModelFileInfo.h"
+#include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
+#include "core/scene/NodeList.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace core {
 
+class Avatar;
+class ProtoDefinition;
+class ReadVisitorBase;
 class Registry;
 class Route;
 
-// The runtime state of one scene: the pending routes of its event cascade and the
-// contexts of the Inline scenes loaded inside it.
+// The runtime state of one scene: the pending routes of its event cascade, the contexts of the
+// Inline scenes loaded inside it and the lists of nodes that every frame walks.
 class RootContext : public NodeBase {
 public:
     RootContext(Registry* registry, RootContext* rootContext);
@@ -41,6 +50,88 @@ public:
     // Delivers and clears everything a new world queued while it was being built.
     void FlushRoutes();
 
+    // Per-frame node lists, walked in insertion order.
+    enum FrameList {
+        ScriptList,
+        NewScriptList,
+        TimeDependentList,
+        FollowerList,
+        JoystickSensorList,
+        KelvraSensorList,
+        KeySensorList,
+        MouseSensorList,
+        GestureSensorList,
+        GUISensorList,
+        QueuedGUISensorList,
+        LoadedInlineList,
+        WebSocketSensorList,
+        FrameListCount
+    };
+
+    // Each node once; false when it was already listed.
+    bool AddToFrameList(FrameList list, NodeBase* node);
+    bool RemoveFromFrameList(FrameList list, NodeBase* node);
+    NodeList& GetFrameList(FrameList list) { return m_frameLists[list]; }
+    const NodeList& GetFrameList(FrameList list) const { return m_frameLists[list]; }
+
+    void QueueScript(NodeBase* script);
+    void RemoveScript(NodeBase* script);
+    void ClearNewScripts();
+    void AddGUISensor(NodeBase* sensor);
+    void QueueGUISensor(NodeBase* sensor);
+    void RemoveGUISensor(NodeBase* sensor);
+
+    // Guarded by the network-sensor lock: the network code reaches the list from other threads.
+    void AddNetworkSensor(NodeBase* sensor);
+    void RemoveNetworkSensor(NodeBase* sensor);
+    std::vector<NodeBase*> GetNetworkSensors() const;
+
+    void AddAvatar(Avatar* avatar);
+    void RemoveAvatar(Avatar* avatar);
+    const std::vector<Avatar*>& GetAvatars() const { return m_avatars; }
+
+    // Called on the top context; each declaration once.
+    void AddExternProtoLoad(ProtoDefinition* declaration);
+    const std::vector<ProtoDefinition*>& GetExternProtoLoads() const { return m_externProtoLoads; }
+    void ClearExternProtoLoads();
+
+    void AddSceneNode(NodeBase* node);
+    const std::vector<NodeBase*>& GetSceneNodes() const { return m_sceneNodes; }
+    void ClearSceneNodes();
+    // Unbinds from the scene nodes of this context and of the top context.
+    void UnbindFromLayers(NodeBase* bindable);
+    void RemoveViewpointFromLayers(NodeBase* viewpoint);
+
+    void AddFreeCacheNode(NodeBase* node);
+    void AddPreprocessNode(NodeBase* node);
+    NodeList& GetFreeCacheQueue() { return m_freeCacheQueue; }
+    NodeList& GetPreprocessQueue() { return m_preprocessQueue; }
+    // Frees the render caches of the queued nodes with the visitor that the render side installs.
+    void FreeQueuedCaches();
+    using FreeCacheVisitorFactory = std::unique_ptr<ReadVisitorBase> (*)(Registry* registry);
+    static void SetFreeCacheVisitorFactory(FreeCacheVisitorFactory factory);
+
+    void SetLoadProgress(float progress) { m_loadProgress = progress; }
+    float GetLoadProgress() const override { return m_loadProgress; }
+    void SetBindAfterParse(bool bind) { m_bindAfterParse = bind ? 1 : 0; }
+    bool GetBindAfterParse() const { return m_bindAfterParse != 0; }
+    // 1 starts the avatar in "WALK", 0 in "EXAMINE".
+    void SetNavigationDefault(bool walk) { m_navigationDefault = walk ? 1 : 0; }
+    bool GetNavigationDefault() const { return m_navigationDefault != 0; }
+    // The "config/script/useV8" setting, read once.
+    bool UseV8() const;
+
+    std::vector<uint64_t>& GetCursors() { return m_cursors; }
+    void SetCursorIndex(int32_t index) { m_cursorIndex = index; }
+    int32_t GetCursorIndex() const { return m_cursorIndex; }
+
+    ModelFileInfo& GetFileInfo() { return m_fileInfo; }
+    const ModelFileInfo& GetFileInfo() const { return m_fileInfo; }
+
+protected:
+    // Forgets the queued routes without delivering them.
+    void DropPendingRoutes();
+
 private:
     int WalkPendingRoutes();
     void ClearPendingRoutes();
@@ -51,6 +142,22 @@ private:
     uint8_t m_flushGuard = 0;
     // Entries may be null; a route queued n times has n entries until the cascade ends.
     std::vector<Route*> m_pendingRoutes;
+    std::vector<Avatar*> m_avatars;
+    std::vector<ProtoDefinition*> m_externProtoLoads;
+    std::vector<NodeBase*> m_sceneNodes;
+    std::array<NodeList, FrameListCount> m_frameLists;
+    NodeList m_networkSensors;
+    mutable std::mutex m_networkSensorLock;
+    NodeList m_freeCacheQueue;
+    NodeList m_preprocessQueue;
+    ModelFileInfo m_fileInfo;
+    uint8_t m_navigationDefault = 1;
+    float m_loadProgress = 0.0f;
+    uint8_t m_bindAfterParse = 0;
+    std::vector<uint64_t> m_cursors;
+    int32_t m_cursorIndex = 0;
+    static constexpr uint8_t kUseV8Unread = 0xFF;
+    mutable uint8_t m_useV8 = kUseV8Unread;
 };
 
 } // namespace core
