@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 namespace core {
 
@@ -111,22 +112,28 @@ Key* Registry::AddKey(const std::string& name) {
 }
 
 Key* Registry::FindKey(const std::string& path) const {
-    const size_t slash = path.find('/');
-    const std::string rootName = path.substr(0, slash);
+    const std::string_view view(path);
+    const size_t slash = view.find('/');
+    const std::string_view rootName = view.substr(0, slash);
     for (const auto& root : m_rootKeys) {
         if (root->GetName() != rootName)
             continue;
-        return slash == std::string::npos ? root.get() : root->FindKey(path.substr(slash + 1));
+        return slash == std::string_view::npos ? root.get() : root->FindKey(view.substr(slash + 1));
     }
     return nullptr;
 }
 
 RegistryValueBase* Registry::FindValue(const std::string& path) const {
-    const size_t slash = path.find('/');
-    if (slash == std::string::npos)
+    const std::string_view view(path);
+    const size_t slash = view.find('/');
+    if (slash == std::string_view::npos)
         return nullptr;
-    const Key* root = FindKey(path.substr(0, slash));
-    return root ? root->FindValue(path.substr(slash + 1)) : nullptr;
+    const std::string_view rootName = view.substr(0, slash);
+    for (const auto& root : m_rootKeys) {
+        if (root->GetName() == rootName)
+            return root->FindValue(view.substr(slash + 1));
+    }
+    return nullptr;
 }
 
 RegistryValueBase* Registry::GetOrCreateValue(const std::string& path, int typeCode) {

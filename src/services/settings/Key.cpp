@@ -37,7 +37,7 @@ void Key::AddValue(RegistryValueBase* value) {
         m_values.emplace_back(value);
 }
 
-Key* Key::_FindChild(const std::string& name) const {
+Key* Key::_FindChild(std::string_view name) const {
     for (const auto& child : m_children) {
         if (child->GetName() == name)
             return child.get();
@@ -45,7 +45,7 @@ Key* Key::_FindChild(const std::string& name) const {
     return nullptr;
 }
 
-RegistryValueBase* Key::_FindOwnValue(const std::string& name) const {
+RegistryValueBase* Key::_FindOwnValue(std::string_view name) const {
     for (const auto& value : m_values) {
         if (value->GetName() == name)
             return value.get();
@@ -53,23 +53,21 @@ RegistryValueBase* Key::_FindOwnValue(const std::string& name) const {
     return nullptr;
 }
 
-Key* Key::FindKey(const std::string& path) const {
+Key* Key::FindKey(std::string_view path) const {
     const Key* key = this;
-    size_t begin = 0;
     for (;;) {
-        const size_t slash = path.find('/', begin);
-        Key* child = key->_FindChild(
-            path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin));
-        if (!child || slash == std::string::npos)
+        const size_t slash = path.find('/');
+        Key* child = key->_FindChild(path.substr(0, slash));
+        if (!child || slash == std::string_view::npos)
             return child;
         key = child;
-        begin = slash + 1;
+        path.remove_prefix(slash + 1);
     }
 }
 
-RegistryValueBase* Key::FindValue(const std::string& path) const {
+RegistryValueBase* Key::FindValue(std::string_view path) const {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string_view::npos)
         return _FindOwnValue(path);
     const Key* key = FindKey(path.substr(0, slash));
     return key ? key->_FindOwnValue(path.substr(slash + 1)) : nullptr;

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -32,8 +33,8 @@ public:
     void AddValue(RegistryValueBase* value);
 
     // Paths are '/'-separated, relative to this key.
-    Key* FindKey(const std::string& path) const;
-    RegistryValueBase* FindValue(const std::string& path) const;
+    Key* FindKey(std::string_view path) const;
+    RegistryValueBase* FindValue(std::string_view path) const;
     // Creates missing keys on the way and a missing value of `typeCode`; an existing value is
     // returned whatever its type. Null when a value had to be made for an unknown type code.
     RegistryValueBase* GetOrCreateValue(const std::string& path, int typeCode);
@@ -41,8 +42,8 @@ public:
     bool Write(std::ostream& out, uint8_t indentation) const;
 
 private:
-    Key* _FindChild(const std::string& name) const;
-    RegistryValueBase* _FindOwnValue(const std::string& name) const;
+    Key* _FindChild(std::string_view name) const;
+    RegistryValueBase* _FindOwnValue(std::string_view name) const;
 
     std::string m_name;
     std::vector<std::unique_ptr<Key>> m_children;
