@@ -4,6 +4,8 @@
 #include "core/fields/NodeField.h"
 #include "core/math/Vec3.h"
 #include "core/module/SPtr.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/routes/FieldRouteList.h"
@@ -25,6 +27,12 @@ bool IsProtoBodyField(const NodeBase*, const NodeField*) {
 // The first node of a prototype instance's body, or null.
 NodeBase* FirstProtoBodyNode(NodeBase*) {
     return nullptr;
+}
+
+// A node that nothing holds by reference is not reference-managed: taking and dropping a
+// temporary reference would delete it.
+NodeBase* HeldOrNull(NodeBase* node) {
+    return node && node->GetRefCount() > 0 ? node : nullptr;
 }
 
 int AccessOf(const NodeBase& node, uint16_t index) {
@@ -70,12 +78,33 @@ bool NodeBase::IsOfType(int code) const {
     return code == kNodeTypeCode;
 }
 
-int64_t NodeBase::SetName(const std::string&) {
-    // Names live in the namespace's name table, which the node cannot reach yet.
-    return -1;
+int64_t NodeBase::SetName(const std::string& name) {
+    return SetNameIn(GetNamespace(true), name);
+}
+
+int64_t NodeBase::SetNameIn(Namespace* space, const std::string& name) {
+    if (!space)
+        return -1;
+    NodeIdMap& names = space->GetNodeIdMap();
+    const int64_t id = names.GetId(name);
+    if (id == -1) {
+        m_defId = names.AddName(this, name);
+        return m_defId;
+    }
+    // The previous holder is kept alive while the name moves over to this node.
+    SPtr<NodeBase> previous(HeldOrNull(names.GetNode(id)));
+    names.SetNode(id, this);
+    if (previous && previous.Get() != this)
+        previous->ResetNameId();
+    m_defId = id;
+    return id;
 }
 
 void NodeBase::RemoveName() {
+    if (m_defId == -1)
+        return;
+    if (Namespace* space = GetNamespace(true))
+        space->GetNodeIdMap().RemoveId(m_defId);
     m_defId = -1;
 }
 
@@ -295,10 +324,21 @@ uint16_t NodeBase::GetOutputFieldIndex(std::string_view name) const {
 }
 
 std::string NodeBase::GetName() const {
-    return {};
+    const Namespace* space = GetNamespace(true);
+    if (!space || m_defId == -1)
+        return {};
+    return space->GetNodeIdMap().GetName(m_defId).value_or(std::string());
 }
 
-void NodeBase::CopyName(const NodeBase&, Namespace*) {}
+void NodeBase::CopyName(const NodeBase& source, Namespace* target) {
+    const std::string name = source.GetName();
+    if (name.empty())
+        return;
+    if (target)
+        SetNameIn(target, name);
+    else
+        SetName(name);
+}
 
 void NodeBase::CopyFields(const NodeBase& source, Namespace* target) {
     const NodeData* data = GetNodeData();
@@ -375,7 +415,7 @@ void NodeBase::CopyField(NodeField& target, uint16_t index, const NodeField& sou
 
 void NodeBase::DetachFromParents() {
     // Keeps the node alive while the fields let go of it; it may go when this returns.
-    SPtr<NodeBase> self(this);
+    SPtr<NodeBase> self(HeldOrNull(this));
     while (!m_parents.empty()) {
         NodeField* field = m_parents.front();
         RemoveParent(field);

@@ -128,8 +128,8 @@ protected:
     void SetNodeType(uint16_t type) { m_nodeType = type; }
     // Copies one field for a clone, following the IS connections of prototype bodies.
     void CopyField(NodeField& target, uint16_t index, const NodeField& source, Namespace* ns);
-    // The DEF id a namespace operation gave the node.
-    void SetNameId(int64_t id) { m_defId = id; }
+    // SetName against a given namespace.
+    int64_t SetNameIn(Namespace* space, const std::string& name);
 
 private:
     uint8_t m_flags = FlagChanged | FlagChildChanged;

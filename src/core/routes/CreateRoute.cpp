@@ -2,8 +2,11 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
 #include "core/node/NodeBase.h"
 #include "core/routes/Route.h"
+#include "core/routes/RouteDefinition.h"
 
 namespace core {
 
@@ -11,6 +14,14 @@ namespace {
 
 bool IsStringOrUrl(int code, int stringCode, int urlCode) {
     return code == stringCode || code == urlCode;
+}
+
+NodeBase* Translate(int64_t id, const Namespace& from, const Namespace& to) {
+    const std::optional<std::string> name = from.GetNodeIdMap().GetName(id);
+    if (!name)
+        return nullptr;
+    const int64_t mapped = to.GetNodeIdMap().GetId(*name);
+    return mapped == -1 ? nullptr : to.GetNodeIdMap().GetNode(mapped);
 }
 
 } // namespace
@@ -35,6 +46,17 @@ Route* CreateRoute(uint16_t sourceIndex, NodeBase* sourceNode, uint16_t destInde
     if (!AreRouteTypesCompatible(sourceField->GetType(), destField->GetType()))
         return nullptr;
     return new Route(sourceIndex, sourceNode, destIndex, destNode);
+}
+
+Route* CreateRouteFromDefinition(const RouteDefinition& definition, const Namespace* declaration,
+                                 const Namespace* instance) {
+    if (!declaration || !instance)
+        return nullptr;
+    NodeBase* source = Translate(definition.GetSourceId(), *declaration, *instance);
+    NodeBase* dest = Translate(definition.GetDestinationId(), *declaration, *instance);
+    if (!source || !dest)
+        return nullptr;
+    return CreateRoute(definition.GetSourceIndex(), source, definition.GetDestinationIndex(), dest);
 }
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "core/routes/Route.h"
 
 #include "core/fields/NodeField.h"
+#include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
 #include "core/routes/RouteVector.h"
 #include "core/scene/RootContext.h"
@@ -89,12 +90,15 @@ void Route::SetSource(NodeField* field, uint16_t index) {
 }
 
 void Route::RegisterInNamespace() {
-    // Namespaces keep their routes in a RouteVector; until a node can hand out its
-    // namespace's vector the route stays unregistered.
-    m_namespace = nullptr;
+    m_namespace = GetNamespace();
+    if (m_namespace)
+        m_namespace->GetRouteVector().Add(this);
 }
 
 void Route::UnregisterFromNamespace() {
+    if (!m_namespace)
+        return;
+    m_namespace->GetRouteVector().Remove(this);
     m_namespace = nullptr;
 }
 

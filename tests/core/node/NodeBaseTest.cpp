@@ -62,16 +62,17 @@ TEST(NodeBase, NewNodeState) {
 
 TEST(NodeBase, ParentLinksPerOccurrence) {
     TestContext top;
-    TestNode owner(&top), child(&top);
+    TestNode owner(&top);
+    SPtr<TestNode> child(new TestNode(&top));
     TestParentField field(&owner);
-    field.Hold(&child);
-    field.Hold(&child);
-    EXPECT_EQ(child.GetParentCount(), 2u);
+    field.Hold(child.Get());
+    field.Hold(child.Get());
+    EXPECT_EQ(child->GetParentCount(), 2u);
     TestParentField other(&owner);
-    EXPECT_FALSE(child.RemoveParent(&other));
-    field.Drop(&child);
-    EXPECT_EQ(child.GetParentCount(), 1u);
-    EXPECT_EQ(child.GetFirstParent(), &owner);
+    EXPECT_FALSE(child->RemoveParent(&other));
+    field.Drop(child.Get());
+    EXPECT_EQ(child->GetParentCount(), 1u);
+    EXPECT_EQ(child->GetFirstParent(), &owner);
 }
 
 // A chain grandparent -> parent -> child through fields of the parents.
@@ -85,7 +86,12 @@ protected:
         child.UpdateBounds();
     }
     TestContext top;
-    TestNode grand{&top}, parent{&top}, child{&top};
+    // Held nodes are reference counted by their fields; the fixture keeps one more.
+    SPtr<TestNode> grandHold{new TestNode(&top)}, parentHold{new TestNode(&top)},
+        childHold{new TestNode(&top)};
+    TestNode& grand = *grandHold;
+    TestNode& parent = *parentHold;
+    TestNode& child = *childHold;
     TestParentField grandField{&grand}, parentField{&parent};
 };
 

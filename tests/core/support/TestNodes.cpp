@@ -96,12 +96,12 @@ NodeBase* TestNode::GetExecutionContext(bool enclosing) {
 }
 
 TestParentField::~TestParentField() {
-    for (NodeBase* node : m_held)
-        node->RemoveParent(this);
+    while (!m_held.empty())
+        Drop(m_held.back().Get());
 }
 
 void TestParentField::Hold(NodeBase* node) {
-    m_held.push_back(node);
+    m_held.emplace_back(node);
     node->AddParent(this);
 }
 
@@ -109,6 +109,8 @@ void TestParentField::Drop(NodeBase* node) {
     auto it = std::find(m_held.begin(), m_held.end(), node);
     if (it == m_held.end())
         return;
+    // The link goes before the reference, which may be the last one.
+    SPtr<NodeBase> keep = *it;
     m_held.erase(it);
     node->RemoveParent(this);
 }

@@ -3,6 +3,8 @@
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
 #include "core/fields/SFField.h"
+#include "core/module/SPtr.h"
+#include "core/names/Namespace.h"
 #include "core/nodetable/NodeData.h"
 #include "core/scene/RootContext.h"
 
@@ -32,9 +34,16 @@ public:
     void SetField(uint16_t, NodeField*) override {}
     NodeData* GetNodeData() const override;
     NodeBase* Clone(NodeField*, Namespace*) override { return nullptr; }
+    // A scene root is the scope of its content.
+    NodeBase* GetExecutionContext(bool) override { return this; }
+    const NodeBase* GetExecutionContext(bool) const override { return this; }
+    Namespace* GetNamespace(bool) override { return &m_namespace; }
+    const Namespace* GetNamespace(bool) const override { return &m_namespace; }
+    NodeBase* IsInProtoDefinition() const override { return nullptr; }
 
 private:
     TestContext* m_outer;
+    Namespace m_namespace{nullptr, this};
 };
 
 // A node with one field of each kind the tests need. Its input handlers store the value,
@@ -73,7 +82,7 @@ private:
     NodeBase* m_scope = nullptr;
 };
 
-// A node-holding field of an owner node; it links the nodes it holds as their parent.
+// A node-holding field of an owner node; it holds a reference to each node it links.
 class TestParentField : public SFField {
 public:
     explicit TestParentField(NodeBase* owner) : m_owner(owner) {}
@@ -89,7 +98,7 @@ public:
 
 private:
     NodeBase* m_owner;
-    std::vector<NodeBase*> m_held;
+    std::vector<SPtr<NodeBase>> m_held;
 };
 
 } // namespace core::test
