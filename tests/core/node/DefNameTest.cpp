@@ -11,9 +11,9 @@
 namespace core {
 namespace {
 
-using test::TestContext;
-using test::TestNode;
-using test::TestParentField;
+using graphtest::TestContext;
+using graphtest::TestNode;
+using graphtest::TestParentField;
 
 // Nodes linked into a field of the scene root, so the root's namespace is their scope.
 class Scoped : public ::testing::Test {

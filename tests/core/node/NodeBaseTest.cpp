@@ -9,9 +9,9 @@
 namespace core {
 namespace {
 
-using test::TestContext;
-using test::TestNode;
-using test::TestParentField;
+using graphtest::TestContext;
+using graphtest::TestNode;
+using graphtest::TestParentField;
 
 TEST(NodeBase, EventNameLookups) {
     TestContext top;

@@ -16,7 +16,7 @@ namespace {
 class TestFactory : public NodeFactoryBase {
 public:
     explicit TestFactory(int number) : m_number(number) { m_data.SetTypeNumber(number); }
-    NodeBase* Create(RootContext* context) override { return new test::TestNode(context, m_number); }
+    NodeBase* Create(RootContext* context) override { return new graphtest::TestNode(context, m_number); }
     NodeData* GetNodeData() override { return &m_data; }
     int GetTypeNumber() override { return m_number; }
 
@@ -44,7 +44,7 @@ TEST(NodeTable, CreatesByNumber) {
     NodeTable table(nullptr);
     TestFactory factory(5);
     table.RegisterFactory(&factory);
-    test::TestContext top;
+    graphtest::TestContext top;
     std::unique_ptr<NodeBase> node(table.CreateNode(5, &top));
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->GetNodeType(), 5);
@@ -71,9 +71,9 @@ TEST(NodeTable, UnknownNumbersWarnAndGiveNull) {
 }
 
 TEST(NodeData, FieldIndexAndCopy) {
-    test::TestNodeData empty("Empty", {});
+    graphtest::TestNodeData empty("Empty", {});
     EXPECT_EQ(empty.GetFieldIndex("a"), 0xFFFF);
-    test::TestNodeData twice("Twice", {{"a", 0}, {"b", 0}, {"b", 3}});
+    graphtest::TestNodeData twice("Twice", {{"a", 0}, {"b", 0}, {"b", 3}});
     twice.SetTypeNumber(7);
     EXPECT_EQ(twice.GetFieldIndex("b"), 1);
     EXPECT_EQ(twice.GetFieldIndex("B"), 0xFFFF);

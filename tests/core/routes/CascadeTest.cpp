@@ -10,8 +10,8 @@
 namespace core {
 namespace {
 
-using test::TestContext;
-using test::TestNode;
+using graphtest::TestContext;
+using graphtest::TestNode;
 
 // A scene with a few nodes whose value fields routes connect.
 class Cascade : public ::testing::Test {

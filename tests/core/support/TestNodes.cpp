@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace core::test {
+namespace core::graphtest {
 
 TestNodeData::TestNodeData(std::string name, std::vector<std::pair<std::string, int>> fields) {
     SetName(std::move(name));
@@ -115,4 +115,4 @@ void TestParentField::Drop(NodeBase* node) {
     node->RemoveParent(this);
 }
 
-} // namespace core::test
+} // namespace core::graphtest

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace core::test {
+namespace core::graphtest {
 
 // A field table the tests fill; it owns its entries.
 class TestNodeData : public NodeData {
@@ -101,4 +101,4 @@ private:
     std::vector<SPtr<NodeBase>> m_held;
 };
 
-} // namespace core::test
+} // namespace core::graphtest
