@@ -4,12 +4,14 @@
 
 #include "core/module/AudioEngineBase.h"
 #include "core/module/ModuleHost.h"
+#include "core/scene/NodeList.h"
+#include "core/scene/RootContext.h"
 #include "services/Registry.h"
 
 namespace core {
 
 RenderEngineBase::RenderEngineBase(Registry* registry)
-    : m_registry(registry), m_statistics(new RenderStatistics) {}
+    : m_registry(registry), m_host(registry), m_statistics(new RenderStatistics) {}
 
 RenderEngineBase::~RenderEngineBase() {
     delete m_audioEngine;
@@ -31,11 +33,18 @@ AudioEngineBase* RenderEngineBase::GetAudioEngine() {
     static const char kWarning[] = "Unable to initialize sound";
     if (m_host)
         m_host->LogWarning(kWarning);
-    else if (m_registry)
-        m_registry->LogWarning(kWarning);
     else
         std::fprintf(stderr, "WARNING: %s\n", kWarning);
     return nullptr;
+}
+
+bool RenderEngineBase::BuildQueuedCaches(RootContext* root) {
+    if (!root)
+        return false;
+    NodeList& queue = root->GetPreprocessQueue();
+    while (NodeBase* node = queue.PopFront())
+        BuildCaches(node);
+    return false;
 }
 
 } // namespace core

@@ -11,6 +11,7 @@ class AudioEngineBase;
 class ModuleHost;
 class NodeBase;
 class Registry;
+class RootContext;
 
 // The rendering module, owned by the browser context. It also owns the audio engine, which it
 // creates on first use.
@@ -53,11 +54,13 @@ public:
 
     // Asks for the audio engine once; a failure is warned about once and not retried.
     AudioEngineBase* GetAudioEngine();
+    // Builds the caches of every node that scripts queued for preprocessing, emptying the queue.
+    bool BuildQueuedCaches(RootContext* root);
 
     Registry* GetRegistry() const { return m_registry; }
     RenderStatistics& GetStatistics() { return *m_statistics; }
-    // Where the audio engine is requested and the warning logged; not owned. Without a host
-    // there is no audio engine and the warning goes to the browser context's log.
+    // Where the audio engine is requested and the warning logged, the browser context unless
+    // replaced; not owned. Without either there is no audio engine.
     void SetModuleHost(ModuleHost* host) { m_host = host; }
 
 private:

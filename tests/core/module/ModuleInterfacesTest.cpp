@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../names/NamesTestNodes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -203,10 +205,12 @@ public:
     void SetSRGBFramebuffer(bool) override {}
     void SetOcclusionEnabled(int) override {}
     int GetOcclusionEnabled() override { return 0; }
-    void BuildCaches(NodeBase*) override {}
+    void BuildCaches(NodeBase* node) override { built.push_back(node); }
     int GetFreeVertexBufferMemory() override { return 0; }
     int GetFreeTextureMemory() override { return 0; }
     int GetFreeRenderbufferMemory() override { return 0; }
+
+    std::vector<NodeBase*> built;
 };
 
 TEST(RenderEngineTest, AudioEngineIsRequestedOnceAndAFailureWarnedOnce) {
@@ -232,6 +236,23 @@ TEST(RenderEngineTest, AudioEngineIsRequestedOnceAndAFailureWarnedOnce) {
     EXPECT_FALSE(stats.enabled);
     EXPECT_EQ(stats.trianglesRendered, 0);
     EXPECT_TRUE(stats.counts.empty());
+}
+
+TEST(RenderEngineTest, BuildQueuedCachesEmptiesThePreprocessQueueInOrder) {
+    Registry registry;
+    names_test::ScopeNode root(&registry);
+    TestRenderEngine engine(&registry);
+    EXPECT_FALSE(engine.BuildQueuedCaches(&root));
+    EXPECT_TRUE(engine.built.empty());
+
+    SPtr<names_test::LeafNode> a(new names_test::LeafNode(&root));
+    SPtr<names_test::LeafNode> b(new names_test::LeafNode(&root));
+    root.AddPreprocessNode(a.Get());
+    root.AddPreprocessNode(b.Get());
+    EXPECT_FALSE(engine.BuildQueuedCaches(&root));
+    EXPECT_EQ(engine.built, (std::vector<NodeBase*>{a.Get(), b.Get()}));
+    EXPECT_TRUE(root.GetPreprocessQueue().IsEmpty());
+    EXPECT_FALSE(engine.BuildQueuedCaches(nullptr));
 }
 
 TEST(RenderEngineTest, WithoutHostTheWarningGoesToTheBrowserLog) {
