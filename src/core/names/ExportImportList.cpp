@@ -49,17 +49,32 @@ void ExportImportList::_Publish(size_t slot, const std::string& localName) {
     if (!outer || !node)
         return;
     node->SetFlags(NodeBase::FlagExported);
-    m_exportIds[slot] = outer->GetNodeIdMap().AddName(node, localName);
+    m_exportIds[slot].push_back({localName, outer->GetNodeIdMap().AddName(node, localName)});
 }
 
 void ExportImportList::_Unpublish(size_t slot) {
-    if (m_exportIds[slot] == -1)
+    if (m_exportIds[slot].empty())
         return;
-    if (Namespace* outer = _GetOuterScope())
-        outer->GetNodeIdMap().RemoveId(m_exportIds[slot]);
+    if (Namespace* outer = _GetOuterScope()) {
+        for (const Publication& publication : m_exportIds[slot])
+            outer->GetNodeIdMap().RemoveId(publication.id);
+    }
+    m_exportIds[slot].clear();
     if (m_exportNodes[slot])
         m_exportNodes[slot]->ClearFlags(NodeBase::FlagExported);
-    m_exportIds[slot] = -1;
+}
+
+void ExportImportList::_UnpublishName(size_t slot, const std::string& localName) {
+    std::vector<Publication>& publications = m_exportIds[slot];
+    auto found = std::find_if(publications.begin(), publications.end(),
+                              [&](const Publication& p) { return p.localName == localName; });
+    if (found == publications.end())
+        return;
+    if (Namespace* outer = _GetOuterScope())
+        outer->GetNodeIdMap().RemoveId(found->id);
+    publications.erase(found);
+    if (publications.empty() && m_exportNodes[slot])
+        m_exportNodes[slot]->ClearFlags(NodeBase::FlagExported);
 }
 
 void ExportImportList::_FreeSlot(size_t slot) {
@@ -76,17 +91,17 @@ bool ExportImportList::UpdateExportedNode(NodeBase* node, const std::string& exp
         m_freeSlots.erase(m_freeSlots.begin());
         m_exportNodes[slot] = node;
         m_exportNames[slot] = exportedName;
-        m_exportIds[slot] = -1;
+        m_exportIds[slot].clear();
     } else {
         m_exportNodes.push_back(node);
         m_exportNames.push_back(exportedName);
-        m_exportIds.push_back(-1);
+        m_exportIds.emplace_back();
     }
     auto pair = std::find(m_importExportedNames.begin(), m_importExportedNames.end(), exportedName);
     if (pair == m_importExportedNames.end())
         return false;
     _Publish(slot, m_importLocalNames[static_cast<size_t>(pair - m_importExportedNames.begin())]);
-    return m_exportIds[slot] != -1;
+    return !m_exportIds[slot].empty();
 }
 
 NodeBase* ExportImportList::GetExportedNode(const std::string& exportedName) const {
@@ -144,7 +159,7 @@ void ExportImportList::RemoveImportedNode(const std::string& localName) {
     const std::string exportedName = m_importExportedNames[index];
     for (size_t slot = 0; slot < m_exportNodes.size(); ++slot) {
         if (m_exportNodes[slot] && m_exportNames[slot] == exportedName) {
-            _Unpublish(slot);
+            _UnpublishName(slot, localName);
             break;
         }
     }

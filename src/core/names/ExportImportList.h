@@ -43,13 +43,20 @@ private:
     Namespace* _GetOuterScope() const;
     void _Publish(size_t slot, const std::string& localName);
     void _Unpublish(size_t slot);
+    void _UnpublishName(size_t slot, const std::string& localName);
     void _FreeSlot(size_t slot);
     bool _TryPendingRoute(size_t index);
 
     NodeBase* m_owner;
     std::vector<NodeBase*> m_exportNodes;
     std::vector<std::string> m_exportNames;
-    std::vector<int64_t> m_exportIds;
+    // The names a slot is published under in the outer scope, with their ids there. Usually one;
+    // two IMPORTs of one export publish it twice, and both names must go with the node.
+    struct Publication {
+        std::string localName;
+        int64_t id;
+    };
+    std::vector<std::vector<Publication>> m_exportIds;
     std::vector<size_t> m_freeSlots;
     std::vector<std::string> m_importExportedNames;
     std::vector<std::string> m_importLocalNames;

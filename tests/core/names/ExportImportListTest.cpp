@@ -84,6 +84,23 @@ TEST_F(ExportImportListTest, RemovingAnUnpublishedExportLeavesOuterNamesAlone) {
     EXPECT_EQ(list().GetExportedNode("E2"), nullptr);
 }
 
+TEST_F(ExportImportListTest, TwoImportsOfOneExportBothLeaveWithTheNode) {
+    list().UpdateExportedNode(exported.Get(), "E");
+    list().UpdateImportedNode("A", "E");
+    list().UpdateImportedNode("B", "E");
+    EXPECT_EQ(list().GetImportedNode("A"), exported.Get());
+    EXPECT_EQ(list().GetImportedNode("B"), exported.Get());
+    list().RemoveImportedNode("A");
+    EXPECT_EQ(list().GetImportedNode("A"), nullptr);
+    EXPECT_EQ(list().GetImportedNode("B"), exported.Get());
+    EXPECT_TRUE(exported->HasFlag(NodeBase::FlagExported));
+    list().UpdateImportedNode("A", "E");
+    // The node goes: no name in the outer scope may still lead to it.
+    list().RemoveNode(exported.Get());
+    EXPECT_EQ(outerNames().GetId("A"), -1);
+    EXPECT_EQ(outerNames().GetId("B"), -1);
+}
+
 TEST_F(ExportImportListTest, PendingRouteIsCreatedOnceTheImportedNodeExists) {
     outerNames().AddName(local.Get(), "Src");
     list().AddPendingRoute("Src", "value_changed", "Imp", "set_value");
