@@ -5,13 +5,19 @@
 #include "services/Registry.h"
 
 #include <string>
+#include <utility>
 
 namespace core::test {
+
+// A type number above the fixed ones: every node field category accepts it.
+inline constexpr uint16_t kTestNodeType = 300;
 
 // The pure operations every node class must answer, answered with nothing.
 template <class Base> class Concrete : public Base {
 public:
-    using Base::Base;
+    template <class... Args> explicit Concrete(Args&&... args) : Base(std::forward<Args>(args)...) {
+        this->SetNodeType(kTestNodeType);
+    }
     void Accept(NodeVisitorBase&) override {}
     void ConstAccept(ReadVisitorBase&) const override {}
     NodeField* GetField(uint16_t) override { return nullptr; }

@@ -1,0 +1,32 @@
+#include "core/abstract/ScriptBase.h"
+
+#include "core/scene/RootContext.h"
+
+namespace core {
+
+ScriptBase::ScriptBase(RootContext* rootContext) : NodeBase(rootContext) {}
+
+ScriptBase::~ScriptBase() = default;
+
+// A Script is also a URL object, although the URL interface is not one of its bases.
+void ScriptBase::GetTypes(std::vector<int>& types) const {
+    types.push_back(62);
+    NodeBase::GetTypes(types);
+    types.push_back(47);
+}
+
+bool ScriptBase::IsOfType(int code) const {
+    return code == 47 || code == 62 || NodeBase::IsOfType(code);
+}
+
+void ScriptBase::AddToContext() {
+    if (RootContext* context = GetRootContext(false))
+        context->AddToFrameList(RootContext::ScriptList, this);
+}
+
+void ScriptBase::RemoveFromContext() {
+    if (RootContext* context = GetRootContext(false))
+        context->RemoveFromFrameList(RootContext::ScriptList, this);
+}
+
+} // namespace core

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/node/NodeBase.h"
+
+#include <vector>
+
+namespace core {
+
+class RootContext;
+
+// Base of the Script node. The node joins its root context's script list with its first parent outside a
+// prototype declaration and leaves it when destroyed.
+class ScriptBase : public NodeBase {
+public:
+    explicit ScriptBase(RootContext* rootContext);
+    ~ScriptBase() override;
+
+    void GetTypes(std::vector<int>& types) const override;
+    bool IsOfType(int code) const override;
+
+    // Runs the script's initialisation once.
+    virtual void Initialize() = 0;
+    // Each runs the step of the script; true when it ran.
+    virtual bool PrepareEvents() = 0;
+    virtual bool EventsProcessed() = 0;
+
+    void AddToContext();
+    void RemoveFromContext();
+};
+
+} // namespace core
