@@ -4,6 +4,7 @@
 #include "core/fields/NodeField.h"
 #include "core/math/Vec3.h"
 #include "core/module/SPtr.h"
+#include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/nodetable/FieldData.h"
@@ -64,6 +65,10 @@ NodeBase::~NodeBase() {
         route->Disconnect();
         RemoveIncomingRoute(route);
         delete route;
+    }
+    if (HasFlag(FlagExported) && m_executionContext && m_executionContext->GetNodeType() == kInlineType) {
+        if (ExportImportList* exports = m_executionContext->GetExportList())
+            exports->RemoveNode(this);
     }
     if (m_defId != -1)
         RemoveName();

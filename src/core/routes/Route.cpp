@@ -43,7 +43,8 @@ void Route::Disconnect() {
 
 void Route::Deliver() {
     m_eventCount = -1;
-    if (m_destNode && m_sourceField)
+    // A route made empty names no field and delivers nothing.
+    if (m_destNode && m_sourceField && m_destIndex != 0xFFFF)
         m_destNode->SetField(m_destIndex, m_sourceField);
 }
 

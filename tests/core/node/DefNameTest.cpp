@@ -1,6 +1,7 @@
 #include "../support/TestNodes.h"
 
 #include "core/module/SPtr.h"
+#include "core/names/ExportImportList.h"
 #include "core/names/NodeIdMap.h"
 #include "core/routes/CreateRoute.h"
 #include "core/routes/Route.h"
@@ -114,6 +115,25 @@ TEST_F(Scoped, RouteFromDefinitionMapsNamesBetweenScopes) {
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->GetSourceNode(), a2.Get());
     EXPECT_EQ(route->GetDestinationNode(), b2.Get());
+}
+
+TEST(NodeBase, DestroyedExportLeavesItsInlinesList) {
+    TestContext top;
+    TestNode inlineNode(&top, NodeBase::kInlineType);
+    inlineNode.SetScope(&inlineNode);
+    ExportImportList exports(&inlineNode);
+    inlineNode.exports = &exports;
+    {
+        TestParentField content(&inlineNode);
+        SPtr<TestNode> exported(new TestNode(&top));
+        content.Hold(exported.Get());
+        EXPECT_EQ(exported->GetExecutionContext(true), &inlineNode);
+        exports.UpdateExportedNode(exported.Get(), "E");
+        // As a published export is marked.
+        exported->SetFlags(NodeBase::FlagExported);
+        EXPECT_EQ(exports.GetExportedNode("E"), exported.Get());
+    }
+    EXPECT_EQ(exports.GetExportedNode("E"), nullptr);
 }
 
 } // namespace

@@ -63,6 +63,7 @@ public:
     NodeBase* Clone(NodeField* parentField, Namespace* target) override;
     NodeBase* GetExecutionContext(bool enclosing) override;
     void OnChildChanged(uint16_t type, uint16_t index) override { childChanges.emplace_back(type, index); }
+    ExportImportList* GetExportList() override { return exports; }
 
     void SetScope(NodeBase* scope) { m_scope = scope; }
     using NodeBase::CopyField;
@@ -77,6 +78,7 @@ public:
     // Values delivered to the value field, in order.
     std::vector<float> received;
     std::vector<std::pair<uint16_t, uint16_t>> childChanges;
+    ExportImportList* exports = nullptr;
 
 private:
     NodeBase* m_scope = nullptr;
