@@ -122,6 +122,22 @@ TEST_F(Cascade, EventIntoAnInlineSceneIsWalkedAfterTheOuterList) {
     inner.EndCascade();
 }
 
+TEST_F(Cascade, EventQueuedOnTheTopDuringTheLastChildWalkIsNotLost) {
+    TestContext inner(&top);
+    SPtr<TestNode> d(new TestNode(&inner));
+    Connect(*a, *b);
+    Connect(*b, *d);
+    Connect(*d, *c);
+    Send(*a, 2);
+    // The second child walk delivers into D after the top's own walk has ended.
+    EXPECT_EQ(top.DeliverRoutes(), 2);
+    EXPECT_TRUE(c->received.empty());
+    top.EndCascade();
+    EXPECT_EQ(top.DeliverRoutes(), 1);
+    EXPECT_EQ(c->received, std::vector<float>{2});
+    top.EndCascade();
+}
+
 TEST_F(Cascade, FlushDeliversWhatABuildQueued) {
     Connect(*a, *b);
     Send(*a, 9);
