@@ -1,5 +1,6 @@
 #include "services/net/Cache.h"
 
+#include "services/media/MimeFileNames.h"
 #include "services/net/NetFolders.h"
 #include "services/net/UrlInfo.h"
 
@@ -13,50 +14,6 @@ namespace core {
 
 namespace {
 
-std::string MimeFileName(const std::string& mediaType) {
-    static const std::pair<const char*, const char*> kNames[] = {
-        {"image/jpeg", "image.jpg"},     {"image/gif", "image.gif"},     {"image/png", "image.png"},
-        {"audio/wav", "sound.wav"},      {"video/avi", "movie.avi"},     {"model/vrml", "model.wrl"},
-        {"x-world/x-vrml", "model.wrl"}, {"model/x3d+xml", "model.x3d"}, {"model/x3d+vrml", "model.x3dv"},
-    };
-    for (const auto& [type, name] : kNames) {
-        if (mediaType == type)
-            return name;
-    }
-    if (mediaType.find("vrml") != std::string::npos)
-        return "model.wrl";
-    if (mediaType.find("x3d") != std::string::npos)
-        return "model.x3d";
-    return mediaType;
-}
-
-bool NameFitsMimeType(const std::string& fileName, const std::string& mediaType) {
-    size_t dot = fileName.rfind('.');
-    std::string ext;
-    if (dot != std::string::npos) {
-        for (char c : fileName.substr(dot + 1))
-            ext += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    auto fits = [&ext](std::initializer_list<const char*> list) {
-        return std::any_of(list.begin(), list.end(), [&ext](const char* e) { return ext == e; });
-    };
-    if (mediaType == "image/jpeg")
-        return fits({"JPG", "JPEG"});
-    if (mediaType == "image/gif")
-        return fits({"GIF"});
-    if (mediaType == "image/png")
-        return fits({"PNG"});
-    if (mediaType == "audio/wav")
-        return fits({"WAV"});
-    if (mediaType == "video/avi")
-        return fits({"AVI"});
-    if (mediaType.find("vrml") != std::string::npos)
-        return fits({"WRL", "WRZ", "EWRL", "VRML", "X3DV", "X3DVZ"});
-    if (mediaType.find("x3d") != std::string::npos)
-        return fits({"X3D", "X3DZ", "X3DV", "X3DVZ"});
-    return true;
-}
-
 double ModifiedSeconds(const struct stat& info) {
     return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
 }
@@ -65,7 +22,8 @@ double ModifiedSeconds(const struct stat& info) {
 
 std::string CacheFileName(const std::string& url, const std::string& mediaType) {
     std::string folder = NetFolders::CacheFolder();
-    NetFolders::MakeFolder(folder);
+    if (folder.empty() || !NetFolders::MakeFolder(folder))
+        return std::string();
     UrlInfo info(url);
     std::string host = NetFolders::SafeName(info.GetHost());
     if (!host.empty()) {
@@ -81,12 +39,13 @@ std::string CacheFileName(const std::string& url, const std::string& mediaType) 
     if (!query.empty()) {
         folder += "/" + fileName + "_" + query;
         NetFolders::MakeFolder(folder);
-        return folder + "/" + (mediaType.empty() ? fileName : NetFolders::SafeName(MimeFileName(mediaType)));
+        return folder + "/" +
+               (mediaType.empty() ? fileName : NetFolders::SafeName(DefaultFileNameForMimeType(mediaType)));
     }
-    if (!mediaType.empty() && !NameFitsMimeType(info.GetFileName(), mediaType)) {
+    if (!mediaType.empty() && !FileNameMatchesMimeType(info.GetFileName(), mediaType)) {
         folder += "/" + fileName;
         NetFolders::MakeFolder(folder);
-        return folder + "/" + NetFolders::SafeName(MimeFileName(mediaType));
+        return folder + "/" + NetFolders::SafeName(DefaultFileNameForMimeType(mediaType));
     }
     return folder + "/" + fileName;
 }
@@ -94,7 +53,7 @@ std::string CacheFileName(const std::string& url, const std::string& mediaType) 
 void Cache::Load() {
     std::string folder = NetFolders::CacheFolder();
     struct stat info {};
-    if (lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (!folder.empty() && lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         _ScanFolder(folder);
     _Sort();
     loaded_ = true;

@@ -1,34 +1,17 @@
 #include "services/net/NetFolders.h"
 
+#include "services/media/MimeFileNames.h"
+#include "services/util/FileUtils.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace core {
 
-namespace {
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    struct passwd* entry = getpwuid(getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? std::string(entry->pw_dir) : std::string("/tmp");
-}
-
-} // namespace
-
 std::string NetFolders::TempDirectory() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    // Relative XDG values are ignored, as the base-directory rules require.
-    std::string base = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : HomeFolder() + "/.cache";
-    MakeFolder(base);
-    std::string folder = base + "/Kelvra";
-    MakeFolder(folder);
-    return folder + "/";
+    return GetTempDirectory();
 }
 
 std::string NetFolders::CacheFolder() {
@@ -40,21 +23,7 @@ std::string NetFolders::UrlCacheFolder() {
 }
 
 std::string NetFolders::EscapeName(const std::string& text) {
-    static const char* hex = "0123456789abcdef";
-    static const std::string kept = "!#$&'()+,-.;=@_~";
-    std::string out;
-    for (unsigned char c : text) {
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    kept.find(static_cast<char>(c)) != std::string::npos;
-        if (keep) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return EscapeForFileName(text);
 }
 
 std::string NetFolders::SafeName(const std::string& text) {

@@ -8,11 +8,11 @@ namespace core {
 // (mode 0700), so fixed names inside it cannot be raced by other users.
 class NetFolders {
 public:
-    // $XDG_CACHE_HOME/Kelvra/ (default ~/.cache/Kelvra/), created when missing; ends with '/'.
+    // The program's private temporary folder, ending with '/'; empty when it cannot be made safe.
     static std::string TempDirectory();
-    // The cache folder that mirrors URLs: TempDirectory() + "KelvraTemp".
+    // The cache folder that mirrors URLs: TempDirectory() + "KelvraTemp"; empty without a temporary folder.
     static std::string CacheFolder();
-    // Our own URL cache, the folder downloads land in: TempDirectory() + "UrlCache".
+    // Our own URL cache, the folder downloads land in: TempDirectory() + "UrlCache"; empty likewise.
     static std::string UrlCacheFolder();
     // Escapes every byte that may not stand in a file name as %xx (lower-case hexadecimal).
     static std::string EscapeName(const std::string& text);

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "services/net/Cache.h"
+#include "services/net/IdPool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace core {
+
+class Registry;
+class UrlInfo;
+struct UrlEntry;
+
+// Turns URLs into files on this machine: local names at once, data: URLs decoded into a file, other
+// URLs downloaded on the caller's thread (blocking) or by handler threads while the caller polls.
+// One request per distinct URL, shared through a reference count.
+//
+// Request ids carry a generation beside the slot index, so an id kept after its request was freed
+// never reaches the request that reused the slot.
+class DownloadManager {
+public:
+    explicit DownloadManager(Registry* registry);
+    // Stops the handlers (running downloads are cancelled) and waits for their threads.
+    virtual ~DownloadManager();
+    DownloadManager(const DownloadManager&) = delete;
+    DownloadManager& operator=(const DownloadManager&) = delete;
+
+    // Index of the equal entry of the base-URL table, or of the appended one; -1 once the table holds
+    // the most entries a 16-bit index can name.
+    int16_t AddBaseUrl(const std::string& url);
+    // The table entry, or an empty text for an index outside the table.
+    std::string GetBaseUrl(int index) const;
+    size_t GetBaseUrlCount() const { return baseUrls_.size(); }
+
+    int32_t AddRequest(const std::string& url, const std::string& baseUrl, const std::string& knownLocalFile);
+    int32_t AddEntryRequest(UrlEntry& entry, const std::string& baseUrl, const std::string& knownLocalFile);
+    bool AddReference(int32_t id);
+    bool ReleaseRequest(int32_t id);
+    bool ReleaseEntry(UrlEntry& entry);
+    bool GetRequestState(int32_t id, int32_t& bytesTotal, int32_t& bytesLoaded, bool& localFileAvailable);
+
+    std::string GetFile(const std::string& url, const std::string& baseUrl, bool& ok);
+    std::string GetRequestFile(UrlEntry& entry, int baseIndex, bool& ok);
+    std::string RequestFile(UrlEntry& entry, int baseIndex, int32_t& requestSlot, bool& finished, bool& ok,
+                            bool asynchronous);
+
+    void SetProgress(int32_t id, int32_t bytesTotal, int32_t bytesLoaded);
+    static void OnDownloadProgress(int bytesTotal, int bytesLoaded, int id, void* manager);
+
+    void CleanCache();
+    void ClearCache();
+
+    int GetRunningHandlerCount();
+    int32_t GetReferenceCount(int32_t id);
+
+private:
+    class DownloadHandler {
+    public:
+        DownloadHandler(DownloadManager* manager, int32_t slot) : manager_(manager), slot_(slot) {}
+        virtual ~DownloadHandler() = default;
+        virtual void Run();
+        virtual void Idle() {}
+
+    private:
+        DownloadManager* manager_;
+        int32_t slot_;
+    };
+
+    struct HandlerSlot {
+        std::thread thread;
+        DownloadHandler* handler = nullptr;
+    };
+
+    // With the manager mutex held.
+    int32_t _FindRequest(const UrlInfo& info) const;
+    bool _DropReference(int32_t id);
+    int32_t _Index(int32_t id) const;
+    int32_t _MakeId(int32_t index) const;
+    bool _IsQueued(int32_t id) const;
+    void _HandlerFinished(int32_t slot);
+    void _JoinFinished();
+
+    std::string GetLocalFile(int32_t id, bool asynchronous, bool& finished, bool& ok);
+    void StartDownload(int32_t id);
+    std::string FetchNow(const std::string& url);
+    std::string DecodeDataUrl(const std::string& payload);
+    void LogUnavailable(const std::string& url, int status);
+
+    Registry* registry_;
+    std::vector<HandlerSlot> slots_;
+    std::vector<std::thread> finished_;
+    int32_t running_ = 0;
+    std::deque<int32_t> queue_;
+    IdPool<UrlInfo*> requests_{nullptr};
+    IdPool<uint64_t> counts_{UINT64_MAX};
+    std::vector<uint16_t> generations_;
+    Cache cache_;
+    std::mutex fetchMutex_;
+    std::mutex managerMutex_;
+    std::atomic<bool> closing_{false};
+    std::vector<std::string> baseUrls_;
+    std::unordered_map<std::string, int16_t> baseUrlIndex_;
+};
+
+} // namespace core

@@ -1,0 +1,273 @@
+#include "services/net/DownloadManager.h"
+
+#include "core/fields/UrlEntry.h"
+#include "services/Registry.h"
+#include "services/net/HttpAccess.h"
+#include "services/net/IdPool.h"
+
+#include "services/support/LoopbackHttpServer.h"
+#include "services/support/TempHome.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using core::DownloadManager;
+using core::UrlEntry;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(IdPoolTest, ReusesTheMostRecentlyReleasedId) {
+    core::IdPool<int*> pool(nullptr);
+    int values[5] = {};
+    EXPECT_EQ(pool.Add(&values[0]), 0);
+    EXPECT_EQ(pool.Add(&values[1]), 1);
+    EXPECT_EQ(pool.Add(&values[2]), 2);
+    EXPECT_TRUE(pool.Remove(0));
+    EXPECT_TRUE(pool.Remove(2));
+    EXPECT_FALSE(pool.Remove(2));
+    EXPECT_FALSE(pool.Remove(7));
+    EXPECT_EQ(pool.Add(&values[3]), 2);
+    EXPECT_EQ(pool.Add(&values[4]), 0);
+    EXPECT_EQ(pool.GetCount(), 3);
+    EXPECT_EQ(pool[0], &values[4]);
+}
+
+class DownloadManagerTest : public ::testing::Test {
+protected:
+    DownloadManagerTest() {
+        registry.SetSetting<bool>("config/interface/contentWarnings", true);
+        registry.ReadInterfaceSettings();
+    }
+
+    // Polls an asynchronous request until it finishes, within a bounded time.
+    std::string Poll(DownloadManager& manager, UrlEntry& entry, int32_t& slot, bool& ok) {
+        bool finished = false;
+        std::string path;
+        for (int i = 0; i < 500 && !finished; ++i) {
+            path = manager.RequestFile(entry, -1, slot, finished, ok, true);
+            if (!finished)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(finished);
+        return path;
+    }
+
+    testsupport::TempHome home;
+    testsupport::LoopbackHttpServer server;
+    core::Registry registry;
+};
+
+TEST_F(DownloadManagerTest, SameResourceSharesOneRequest) {
+    DownloadManager manager(&registry);
+    int32_t a = manager.AddRequest("a/../t.png", "http://h/w", "");
+    int32_t b = manager.AddRequest("t.png", "http://h/w", "");
+    int32_t c = manager.AddRequest("t.png?v=2", "http://h/w", "");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(manager.GetReferenceCount(a), 2);
+    EXPECT_FALSE(manager.ReleaseRequest(a));
+    EXPECT_TRUE(manager.ReleaseRequest(b));
+    EXPECT_FALSE(manager.ReleaseRequest(a));
+    EXPECT_FALSE(manager.AddReference(a));
+    EXPECT_FALSE(manager.AddReference(-1));
+
+    int32_t total = 5, loaded = 5;
+    bool available = true;
+    EXPECT_TRUE(manager.GetRequestState(-1, total, loaded, available));
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(available);
+    total = 9;
+    EXPECT_FALSE(manager.GetRequestState(a, total, loaded, available));
+    EXPECT_EQ(total, 9);
+}
+
+TEST_F(DownloadManagerTest, BlockingFetchesAndTheirFailures) {
+    server.Route("/w/world.wrl", {200, "#VRML V2.0 utf8\n", {}, 0, false, false});
+    DownloadManager manager(&registry);
+    bool ok = false;
+    std::string path = manager.GetFile("world.wrl", server.Url("/w"), ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadAll(path), "#VRML V2.0 utf8\n");
+
+    EXPECT_EQ(manager.GetFile(server.Url("/w/none.wrl"), "", ok), "");
+    EXPECT_FALSE(ok);
+    std::string unreachable = "http://127.0.0.1:1/x.wrl";
+    EXPECT_EQ(manager.GetFile(unreachable, "", ok), "");
+    EXPECT_FALSE(ok);
+    std::string log = registry.TakeLogText();
+    EXPECT_NE(log.find("CONTENT: " + server.Url("/w/none.wrl") + " unavailable. Status 404"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("CONTENT: " + unreachable + " unavailable. Status 0"), std::string::npos) << log;
+
+    // Local names are answered as they stand, whether or not the file exists.
+    EXPECT_EQ(manager.GetFile("/no/such/file.wrl", "", ok), "/no/such/file.wrl");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(manager.GetFile("  ", "", ok), "");
+    EXPECT_FALSE(ok);
+
+    UrlEntry entry("tex.png");
+    server.Route("/w/tex.png", {200, "PNG", {}, 0, false, false});
+    int16_t base = manager.AddBaseUrl(server.Url("/w"));
+    EXPECT_EQ(ReadAll(manager.GetRequestFile(entry, base, ok)), "PNG");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(entry.requestId, -1);
+}
+
+TEST_F(DownloadManagerTest, DataUrlsGetTheirOwnSafeFiles) {
+    DownloadManager manager(&registry);
+    bool ok = false;
+    std::string png = manager.GetFile("data:image/png;base64,iVBORw0KGgo=", "", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadAll(png), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(fs::path(png).parent_path(), fs::path(home.TempFolder()).parent_path());
+    EXPECT_EQ(fs::path(png).extension(), ".png");
+
+    std::string other = manager.GetFile("data:image/png;base64,AAAA", "", ok);
+    EXPECT_NE(other, png);
+    EXPECT_EQ(ReadAll(png), "\x89PNG\r\n\x1a\n");
+
+    const char* hostile[] = {"data:../../../../escape;base64,QUJD", "data:text/plain,../../x/y",
+                             "data:/etc/passwd;base64,QUJD", "data:model/vrml,%23VRML%20V2.0"};
+    for (const char* url : hostile) {
+        std::string path = manager.GetFile(url, "", ok);
+        EXPECT_TRUE(ok) << url;
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(home.TempFolder()).parent_path()) << url;
+    }
+    EXPECT_EQ(ReadAll(manager.GetFile("data:model/vrml,%23VRML%20V2.0", "", ok)), "#VRML V2.0");
+
+    // A file that cannot be written is a failure, and says so.
+    fs::remove(png);
+    fs::create_directories(png + "/occupied");
+    EXPECT_EQ(manager.GetFile("data:image/png;base64,iVBORw0KGgo=", "", ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_NE(registry.TakeLogText().find("WARNING: Unable to write"), std::string::npos);
+}
+
+TEST_F(DownloadManagerTest, AsynchronousPollingWithProgress) {
+    std::string body(100000, 'b');
+    server.Route("/big.bin", {200, body, {}, 100, false, false});
+    DownloadManager manager(&registry);
+    int32_t held = manager.AddRequest(server.Url("/big.bin"), "", "");
+    UrlEntry entry(server.Url("/big.bin"), held);
+    int32_t slot = -1;
+    bool finished = true, ok = true;
+    EXPECT_EQ(manager.RequestFile(entry, -1, slot, finished, ok, true), "");
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(slot, held);
+    std::string path = Poll(manager, entry, slot, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(ReadAll(path), body);
+    int32_t total = 0, loaded = 0;
+    bool available = false;
+    EXPECT_TRUE(manager.GetRequestState(held, total, loaded, available));
+    EXPECT_TRUE(available);
+    EXPECT_EQ(total, 100000);
+    EXPECT_EQ(loaded, 100000);
+    EXPECT_TRUE(manager.ReleaseRequest(held));
+    for (int i = 0; i < 200 && manager.GetRunningHandlerCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(manager.GetRunningHandlerCount(), 0);
+
+    // After every handler has ended, the next request starts one again; failures finish without a file.
+    UrlEntry missing(server.Url("/missing.png"));
+    slot = -1;
+    EXPECT_EQ(Poll(manager, missing, slot, ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_NE(registry.TakeLogText().find("/missing.png unavailable. Status 404"), std::string::npos);
+}
+
+TEST_F(DownloadManagerTest, RequestReleasedWhileQueuedIsNeverFetched) {
+    registry.SetSetting<int>("config/network/maxDownloadThreads", 0);
+    server.Route("/first", {200, "1", {}, 300, false, false});
+    server.Route("/second", {200, "2", {}, 0, false, false});
+    DownloadManager manager(&registry);
+    EXPECT_EQ(core::GetMaxConnectionsPerServer(), 2);
+    UrlEntry first(server.Url("/first")), second(server.Url("/second"));
+    int32_t firstSlot = -1, secondSlot = -1;
+    bool finished = false, ok = false;
+    manager.RequestFile(first, -1, firstSlot, finished, ok, true);
+    manager.RequestFile(second, -1, secondSlot, finished, ok, true);
+    EXPECT_EQ(manager.GetRunningHandlerCount(), 1);
+    EXPECT_TRUE(manager.ReleaseEntry(second));
+    EXPECT_EQ(ReadAll(Poll(manager, first, firstSlot, ok)), "1");
+    EXPECT_EQ(server.Requests("/second"), 0);
+}
+
+TEST_F(DownloadManagerTest, StaleEntryIdIsDetectedAfterReuse) {
+    server.Route("/x.txt", {200, "X", {}, 0, false, false});
+    server.Route("/y.txt", {200, "Y", {}, 0, false, false});
+    DownloadManager manager(&registry);
+    UrlEntry first(server.Url("/x.txt"));
+    int32_t oldId = manager.AddEntryRequest(first, "", "");
+    UrlEntry copy(server.Url("/x.txt"), oldId); // another field holding the same id without its own reference
+    EXPECT_TRUE(manager.ReleaseEntry(first));
+    int32_t reused = manager.AddRequest(server.Url("/y.txt"), "", "");
+    EXPECT_NE(reused, oldId);
+    EXPECT_EQ(reused & 0xfffff, oldId & 0xfffff);
+    bool ok = false;
+    EXPECT_EQ(ReadAll(manager.GetRequestFile(copy, -1, ok)), "X");
+    EXPECT_TRUE(ok);
+    int32_t slot = oldId;
+    UrlEntry stale(server.Url("/x.txt"), oldId);
+    EXPECT_EQ(ReadAll(Poll(manager, stale, slot, ok)), "X");
+    EXPECT_EQ(manager.GetReferenceCount(reused), 1);
+}
+
+TEST_F(DownloadManagerTest, BaseUrlTableStaysWithinItsIndexType) {
+    DownloadManager manager(&registry);
+    EXPECT_EQ(manager.AddBaseUrl("http://h/a"), 0);
+    EXPECT_EQ(manager.AddBaseUrl("http://h/b"), 1);
+    EXPECT_EQ(manager.AddBaseUrl("http://h/a"), 0);
+    for (int i = 2; i < 32767; ++i)
+        ASSERT_EQ(manager.AddBaseUrl("u" + std::to_string(i)), i);
+    EXPECT_EQ(manager.AddBaseUrl("one too many"), -1);
+    EXPECT_EQ(manager.AddBaseUrl("u32766"), 32766);
+    EXPECT_EQ(manager.GetBaseUrl(-1), "");
+    EXPECT_EQ(manager.GetBaseUrl(40000), "");
+    EXPECT_EQ(manager.GetBaseUrl(1), "http://h/b");
+}
+
+TEST_F(DownloadManagerTest, DestructionStopsAndJoinsRunningHandlers) {
+    server.Route("/stall", {200, "x", {}, 0, true, false});
+    auto start = std::chrono::steady_clock::now();
+    {
+        DownloadManager manager(&registry);
+        UrlEntry entry(server.Url("/stall"));
+        int32_t slot = -1;
+        bool finished = false, ok = false;
+        manager.RequestFile(entry, -1, slot, finished, ok, true);
+        for (int i = 0; i < 200 && server.Requests("/stall") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(manager.GetRunningHandlerCount(), 1);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(DownloadManagerTest, ClearCacheEmptiesTheCacheFolder) {
+    std::string folder = home.TempFolder() + "KelvraTemp/h/a";
+    fs::create_directories(folder);
+    std::ofstream(folder + "/t.png") << "x";
+    DownloadManager manager(&registry);
+    manager.CleanCache();
+    EXPECT_TRUE(fs::exists(folder + "/t.png"));
+    manager.ClearCache();
+    EXPECT_FALSE(fs::exists(home.TempFolder() + "KelvraTemp"));
+}
+
+} // namespace
