@@ -3,7 +3,11 @@
 #include "core/module/ContentHandlerBase.h"
 #include "services/settings/Key.h"
 #include "services/settings/OptionsFile.h"
+#include "services/sysinfo/SystemInformation.h"
+#include "services/sysinfo/SystemProbes.h"
+#include "services/sysinfo/SystemProperties.h"
 #include "services/util/FileUtils.h"
+#include "services/util/RandomNumbers.h"
 #include "services/util/ShellLink.h"
 #include "services/util/TimeValues.h"
 
@@ -41,8 +45,11 @@ void WriteDebugOutput(const std::string& text) {
 
 } // namespace
 
-Registry::Registry() : m_compatibilityVersion(kNoCompatibilityVersion) {
+Registry::Registry()
+    : m_compatibilityVersion(kNoCompatibilityVersion),
+      m_systemProperties(std::make_unique<SystemProperties>()) {
     m_timeOffset = TimeNow();
+    SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(m_timeOffset)));
     m_installFolder = GetModuleDirectory();
 }
 
@@ -260,6 +267,16 @@ void Registry::ReadInterfaceSettings() {
 }
 
 // --- Names and texts ---------------------------------------------------------------------------
+
+void Registry::BuildSystemInformation() {
+    const SystemProbes probes;
+    SystemInformation::Screen screen;
+    screen.width = m_systemProperties->screenWidth;
+    screen.height = m_systemProperties->screenHeight;
+    screen.dpi = m_systemProperties->screenDpi;
+    m_systemInformation =
+        SystemInformation::Build(m_displayName, m_versionText, probes, screen, *m_systemProperties);
+}
 
 void Registry::SetStatusText(const std::string& text) {
     m_statusText = text;

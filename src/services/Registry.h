@@ -111,6 +111,10 @@ public:
     void SetCreditsText(const std::string& text) { m_creditsText = text; }
     const std::string& GetSystemInformationText() const { return m_systemInformation; }
     void SetSystemInformationText(const std::string& text) { m_systemInformation = text; }
+    // Rebuilds the system-information text from the machine's probes and fills the record; the
+    // screen fields of the record, set beforehand by the windows, give the screen section.
+    void BuildSystemInformation();
+    SystemProperties& GetSystemProperties() { return *m_systemProperties; }
     const std::string& GetStatusText() const { return m_statusText; }
     void SetStatusText(const std::string& text);
     bool& StatusChangedFlag() { return m_statusChanged; }
@@ -270,6 +274,7 @@ private:
         ModuleFactory create;
     };
     std::vector<FactoryEntry> m_factories;
+    std::unique_ptr<SystemProperties> m_systemProperties;
     std::vector<MediaType> m_mediaTypes;
     SPtr<PhysicsEngineBase> m_physicsEngine;
 

@@ -1,4 +1,5 @@
 #include "services/Registry.h"
+#include "services/sysinfo/SystemProperties.h"
 #include "services/util/TimeValues.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,20 @@ TEST(RegistryTest, SetConfigFileRereadsTheCachedSwitches) {
     ASSERT_TRUE(other.SetSetting("config/rendering/waitForResources", 0));
     other.ReadInterfaceSettings();
     EXPECT_TRUE(other.GetWaitForResources());
+}
+
+TEST(RegistryTest, BuildSystemInformationOnThisMachine) {
+    Registry registry;
+    registry.SetDisplayName("Kelvra Player (64-bit)");
+    registry.SetVersionText("5.0.8");
+    registry.GetSystemProperties().screenWidth = 1920;
+    registry.GetSystemProperties().screenHeight = 1080;
+    registry.BuildSystemInformation();
+    const std::string& text = registry.GetSystemInformationText();
+    EXPECT_EQ(text.rfind("Kelvra Player (64-bit) 5.0.8\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Physical Memory: "), std::string::npos);
+    EXPECT_GT(registry.GetSystemProperties().physicalMemoryMB, 0.0f);
+    EXPECT_EQ(registry.GetSystemProperties().screenWidth, 1920u);
 }
 
 TEST(RegistryTest, StatusTextRaisesItsFlag) {

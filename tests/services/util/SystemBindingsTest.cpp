@@ -1,5 +1,6 @@
 #include "services/util/DynamicLibrary.h"
 #include "services/util/NumberUtils.h"
+#include "services/util/RandomNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,23 @@ TEST(NumberUtilsTest, FormatToBufferRefusesTextThatDoesNotFit) {
     const std::string tooLong(256, 'a');
     EXPECT_EQ(Format(buffer, "%s", tooLong.c_str()), -1);
     EXPECT_EQ(std::string(buffer).size(), 255u);
+}
+
+TEST(RandomNumbersTest, SeededSequenceIsFixedAndInRange) {
+    SeedRandom(1);
+    // The classic sequence of this generator for seed 1.
+    EXPECT_EQ(NextRandom(), 41);
+    EXPECT_EQ(NextRandom(), 18467);
+    EXPECT_EQ(NextRandom(), 6334);
+    SeedRandom(12345);
+    const int first = NextRandom();
+    SeedRandom(12345);
+    EXPECT_EQ(NextRandom(), first);
+    for (int i = 0; i < 1000; ++i) {
+        const int value = NextRandom();
+        EXPECT_GE(value, 0);
+        EXPECT_LE(value, kRandomMax);
+    }
 }
 
 } // namespace
