@@ -1,5 +1,6 @@
 #include "services/net/HttpAccess.h"
 #include "services/net/Cache.h"
+#include "services/net/UrlInfo.h"
 
 #include "services/support/LoopbackHttpServer.h"
 #include "services/support/TempHome.h"
@@ -111,6 +112,13 @@ TEST_F(HttpAccessTest, ProbeCountsStatus200OrCachedCopy) {
     EXPECT_TRUE(core::HttpProbe(missing, "Kelvra", 2000));
     std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.png";
     EXPECT_FALSE(core::HttpProbe(unreachable, "Kelvra", 1000));
+}
+
+TEST_F(HttpAccessTest, RemoteUrlExistsWhenTheServerAnswers) {
+    server.Route("/w/here.wrl", {200, "x", {}, 0, false, false});
+    EXPECT_TRUE(core::UrlInfo("here.wrl", server.Url("/w")).Exists());
+    EXPECT_EQ(server.LastUserAgent(), "Kelvra");
+    EXPECT_FALSE(core::UrlInfo(server.Url("/w/gone.wrl")).Exists());
 }
 
 struct ProgressLog {
