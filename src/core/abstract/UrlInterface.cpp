@@ -1,6 +1,9 @@
 #include "core/abstract/UrlInterface.h"
 
 #include "core/fields/MFURL.h"
+#include "core/node/NodeBase.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
 
 namespace core {
 
@@ -45,7 +48,19 @@ float UrlInterface::ComputeLoadProgress(const std::vector<int32_t>& requestIds,
 }
 
 UrlInterface::RequestStateQuery UrlInterface::_DownloadStateQuery() const {
-    return {};
+    Registry* registry = m_owner ? m_owner->GetRegistry() : nullptr;
+    DownloadManager* downloads = registry ? registry->GetDownloadManager() : nullptr;
+    if (!downloads)
+        return {};
+    return [downloads](int32_t id) {
+        int32_t total = 0;
+        int32_t loaded = 0;
+        RequestState state;
+        state.finished = downloads->GetRequestState(id, total, loaded, state.hasFile);
+        state.total = total > 0 ? static_cast<uint64_t>(total) : 0;
+        state.loaded = loaded > 0 ? static_cast<uint64_t>(loaded) : 0;
+        return state;
+    };
 }
 
 float UrlInterface::GetLoadProgress() {

@@ -1,4 +1,8 @@
+#include "AbstractTestNodes.h"
+
 #include "core/abstract/UrlInterface.h"
+#include "core/fields/MFURL.h"
+#include "services/net/DownloadManager.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,29 @@ TEST(UrlInterface, ProgressOfTheFirstEntryThatIsNotAFailure) {
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(node.ComputeLoadProgress(c.ids, query), c.progress) << c.ids.size();
     EXPECT_FLOAT_EQ(node.GetLoadProgress(), 1.0f);
+}
+
+// The progress of a url node comes from its browser context's download manager.
+TEST(UrlInterface, ProgressFromTheDownloadManager) {
+    core::test::TestContext context;
+    core::DownloadManager downloads(&context.registry);
+    context.registry.SetDownloadManager(&downloads);
+    core::test::Concrete<core::NodeBase> owner(&context);
+    struct Node : UrlInterface {
+        Node(core::NodeBase* owner, core::RootContext* context) : UrlInterface(owner), url(context) {}
+        void SetUrl(const core::NodeField&) override {}
+        core::MFURL* GetUrl() override { return &url; }
+        core::MFURL url;
+    } node(&owner, &context);
+
+    int32_t id = downloads.AddRequest("http://127.0.0.1:9/t.png", "", "");
+    downloads.SetProgress(id, 1000, 250);
+    node.url.GetValue().push_back(core::UrlEntry("http://127.0.0.1:9/t.png", id));
+    EXPECT_FLOAT_EQ(node.GetLoadProgress(), 0.25f);
+    node.url.GetValue().front().requestId = -1;
+    EXPECT_FLOAT_EQ(node.GetLoadProgress(), 1.0f);
+    downloads.ReleaseRequest(id);
+    context.registry.SetDownloadManager(nullptr);
 }
 
 } // namespace
