@@ -209,6 +209,41 @@ TEST_F(DownloadManagerTest, RequestReleasedWhileQueuedIsNeverFetched) {
     EXPECT_EQ(server.Requests("/second"), 0);
 }
 
+TEST_F(DownloadManagerTest, HandlerDownloadsRunOneAtATime) {
+    std::vector<UrlEntry> entries;
+    for (int i = 0; i < 4; ++i) {
+        std::string path = "/t" + std::to_string(i) + ".png";
+        server.Route(path, {200, std::to_string(i), {}, 100, false, false});
+        entries.emplace_back(server.Url(path));
+    }
+    server.Route("/now.wrl", {200, "now", {}, 0, false, false});
+    DownloadManager manager(&registry);
+    std::vector<int32_t> slots(entries.size(), -1);
+    std::vector<bool> done(entries.size(), false);
+    std::vector<std::string> paths(entries.size());
+    bool ok = false;
+    EXPECT_EQ(ReadAll(manager.GetFile(server.Url("/now.wrl"), "", ok)), "now");
+    for (int round = 0; round < 500; ++round) {
+        bool all = true;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (done[i])
+                continue;
+            bool finished = false;
+            paths[i] = manager.RequestFile(entries[i], -1, slots[i], finished, ok, true);
+            done[i] = finished;
+            all = all && finished;
+        }
+        if (all)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(ReadAll(paths[i]), std::to_string(i));
+    EXPECT_LE(manager.GetRunningHandlerCount(), 2);
+    // Two handlers may run, but their transfers never overlap.
+    EXPECT_EQ(server.MaxConcurrent(), 1);
+}
+
 TEST_F(DownloadManagerTest, StaleEntryIdIsDetectedAfterReuse) {
     server.Route("/x.txt", {200, "X", {}, 0, false, false});
     server.Route("/y.txt", {200, "Y", {}, 0, false, false});
