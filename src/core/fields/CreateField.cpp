@@ -17,6 +17,8 @@
 #include "core/module/OScriptBase.h"
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/nodefields/SFNodeDataType.h"
 
 #include <array>
 #include <string>
@@ -34,6 +36,8 @@ template <class F> NodeField* Make(NodeBase*) {
 NodeField* MakeSFURL(NodeBase* node) {
     return node ? new SFURL(node->GetRootContext(true)) : nullptr;
 }
+NodeField* MakeSFNode(NodeBase* node) { return new SFNodeDataType<NodeCategoryAnyNode>(node); }
+NodeField* MakeMFNode(NodeBase* node) { return new MFNodeDataType<NodeCategoryAnyNode>(node); }
 NodeField* MakeMFURL(NodeBase* node) {
     return node ? new MFURL(node->GetRootContext(true)) : nullptr;
 }
@@ -52,6 +56,7 @@ constexpr std::array<Maker, 64> kMakers = [] {
     m[FieldCode::SFRotation] = &Make<SF<Rotation4<float>>>;
     m[FieldCode::SFImage] = &Make<SF<PixelImage>>;
     m[FieldCode::SFScript] = &Make<SF<SPtr<OScriptBase>>>;
+    m[FieldCode::SFNode] = &MakeSFNode;
     m[FieldCode::SFURL] = &MakeSFURL;
     m[FieldCode::SFVec4f] = &Make<SF<Vec4<float>>>;
     m[FieldCode::SFColorRGBA] = &Make<SF<Color4<float>>>;
@@ -74,6 +79,7 @@ constexpr std::array<Maker, 64> kMakers = [] {
     m[FieldCode::MFRotation] = &Make<MF<Rotation4<float>>>;
     m[FieldCode::MFImage] = &Make<MF<PixelImage>>;
     m[FieldCode::MFScript] = &Make<MF<SPtr<OScriptBase>>>;
+    m[FieldCode::MFNode] = &MakeMFNode;
     m[FieldCode::MFURL] = &MakeMFURL;
     m[FieldCode::MFVec4f] = &Make<MF<Vec4<float>>>;
     m[FieldCode::MFColorRGBA] = &Make<MF<Color4<float>>>;

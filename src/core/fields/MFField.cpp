@@ -2,6 +2,7 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MFURL.h"
+#include "core/nodefields/MFGenericNode.h"
 
 namespace core {
 
@@ -23,8 +24,13 @@ MFField& MFField::SetValue(const MFField& source) {
     const int d = GetType();
     const int s = source.GetType();
     if (d == s && IsCopyableCode(d)) {
-        if (d == FieldCode::MFNode)
+        if (d == FieldCode::MFNode) {
+            auto* target = dynamic_cast<MFGenericNode*>(this);
+            auto* from = dynamic_cast<const MFGenericNode*>(&source);
+            if (target && from)
+                target->CopyValue(*from);
             return *this;
+        }
         if (d == FieldCode::MFURL) {
             // The entries travel; this field keeps its own base-URL index.
             if (&source != this)

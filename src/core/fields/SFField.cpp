@@ -1,6 +1,7 @@
 #include "core/fields/SFField.h"
 
 #include "core/fields/FieldCodes.h"
+#include "core/nodefields/SFGenericNode.h"
 
 namespace core {
 
@@ -19,8 +20,13 @@ SFField& SFField::SetValue(const SFField& source) {
     if (d != s && !IsStringUrlPair(d, s))
         return *this;
     // Node fields copy through their own category-checked path.
-    if (d == FieldCode::SFNode)
+    if (d == FieldCode::SFNode) {
+        auto* target = dynamic_cast<SFGenericNode*>(this);
+        auto* from = dynamic_cast<const SFGenericNode*>(&source);
+        if (target && from)
+            target->CopyValue(*from);
         return *this;
+    }
     Assign(source, nullptr);
     SendEvent();
     return *this;

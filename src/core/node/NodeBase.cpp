@@ -7,8 +7,11 @@
 #include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/proto/Proto.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/IS.h"
 #include "core/routes/Route.h"
@@ -21,13 +24,16 @@ namespace core {
 namespace {
 
 // Whether the field is the body field of the prototype instance that owns it.
-bool IsProtoBodyField(const NodeBase*, const NodeField*) {
-    return false;
+bool IsProtoBodyField(const NodeBase* owner, const NodeField* field) {
+    return owner && owner->GetNodeType() == NodeBase::kProtoInstanceType &&
+           static_cast<const NodeField*>(&static_cast<const Proto*>(owner)->GetBody()) == field;
 }
 
 // The first node of a prototype instance's body, or null.
-NodeBase* FirstProtoBodyNode(NodeBase*) {
-    return nullptr;
+NodeBase* FirstProtoBodyNode(NodeBase* node) {
+    if (!node || node->GetNodeType() != NodeBase::kProtoInstanceType)
+        return nullptr;
+    return static_cast<Proto*>(node)->GetFirstBodyNode();
 }
 
 // A node that nothing holds by reference is not reference-managed: taking and dropping a
@@ -423,7 +429,12 @@ void NodeBase::DetachFromParents() {
     SPtr<NodeBase> self(HeldOrNull(this));
     while (!m_parents.empty()) {
         NodeField* field = m_parents.front();
-        RemoveParent(field);
+        if (auto* single = dynamic_cast<SFGenericNode*>(field))
+            single->ClearNode();
+        else if (auto* list = dynamic_cast<MFGenericNode*>(field))
+            list->RemoveNode(this);
+        else
+            RemoveParent(field);
     }
 }
 

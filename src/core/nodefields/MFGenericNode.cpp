@@ -1,0 +1,224 @@
+#include "core/nodefields/MFGenericNode.h"
+
+#include "core/names/Namespace.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/NodeFieldRules.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/proto/Proto.h"
+#include "services/Registry.h"
+
+namespace core {
+
+namespace {
+constexpr int kMFNodeType = 42;
+constexpr int kProtoInstanceType = 233;
+
+void UnlinkEach(std::vector<SPtr<NodeBase>>& nodes, NodeField* field) {
+    for (SPtr<NodeBase>& node : nodes)
+        if (node)
+            node->RemoveParent(field);
+}
+} // namespace
+
+MFGenericNode::MFGenericNode(NodeBase* owner) : m_owner(owner) {}
+
+MFGenericNode::~MFGenericNode() {
+    _UnlinkAll();
+}
+
+int MFGenericNode::GetType() const {
+    return kMFNodeType;
+}
+
+NodeBase* MFGenericNode::GetOwnerNode() const {
+    return m_owner;
+}
+
+int MFGenericNode::GetValueSize() const {
+    return static_cast<int>(m_nodes.size() * sizeof(SPtr<NodeBase>));
+}
+
+uint64_t MFGenericNode::GetCount() const {
+    return m_nodes.size();
+}
+
+bool MFGenericNode::IsEmpty() const {
+    return m_nodes.empty();
+}
+
+int MFGenericNode::GetCategory() const {
+    return -1;
+}
+
+bool MFGenericNode::AcceptsNodeType(int) const {
+    return true;
+}
+
+void MFGenericNode::_UnlinkAll() {
+    // The nodes are released only after every link is gone: a released node may own this field's owner.
+    std::vector<SPtr<NodeBase>> old;
+    old.swap(m_nodes);
+    UnlinkEach(old, this);
+}
+
+void MFGenericNode::Erase(uint64_t index) {
+    if (index >= m_nodes.size())
+        return;
+    SPtr<NodeBase> node = std::move(m_nodes[index]);
+    m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(index));
+    if (node)
+        node->RemoveParent(this);
+}
+
+void MFGenericNode::Clear() {
+    _UnlinkAll();
+}
+
+void MFGenericNode::AddNode(NodeBase* node) {
+    if (!node)
+        return;
+    if (!NodeFieldRules::CheckAncestor(*this, m_owner, node) ||
+        !NodeFieldRules::CheckCategory(*this, m_owner, node, AcceptsNodeType(node->GetNodeType())))
+        return;
+    node->AddParent(this);
+    NodeInsert(node);
+}
+
+void MFGenericNode::NodeInsert(NodeBase* node) {
+    if (node)
+        m_nodes.emplace_back(node);
+    SendEvent();
+}
+
+void MFGenericNode::InsertNode(NodeBase* node, int64_t index) {
+    // A negative index from outside appends, like an index past the end: the caller has linked the node.
+    if (node) {
+        if (index >= 0 && static_cast<uint64_t>(index) < m_nodes.size())
+            m_nodes.emplace(m_nodes.begin() + index, node);
+        else
+            m_nodes.emplace_back(node);
+    }
+    SendEvent();
+}
+
+void MFGenericNode::RemoveNode(NodeBase* node) {
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        if (m_nodes[i].Get() != node)
+            continue;
+        SPtr<NodeBase> held = std::move(m_nodes[i]);
+        m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(i));
+        held->RemoveParent(this);
+        if (m_owner)
+            m_owner->MarkChildChanged();
+        return;
+    }
+}
+
+bool MFGenericNode::_SameNodes(const std::vector<SPtr<NodeBase>>& other) const {
+    if (other.size() != m_nodes.size())
+        return false;
+    for (size_t i = 0; i < other.size(); ++i)
+        if (other[i].Get() != m_nodes[i].Get())
+            return false;
+    return true;
+}
+
+void MFGenericNode::SetValueAndNotify(const MFGenericNode& source) {
+    if (&source == this || _SameNodes(source.m_nodes)) {
+        SendEvent();
+        return;
+    }
+    std::vector<SPtr<NodeBase>> nodes;
+    nodes.reserve(source.m_nodes.size());
+    for (const SPtr<NodeBase>& node : source.m_nodes) {
+        if (!node || !NodeFieldRules::CheckAncestor(*this, m_owner, node.Get()) ||
+            !NodeFieldRules::CheckCategory(*this, m_owner, node.Get(), AcceptsNodeType(node->GetNodeType())))
+            continue;
+        nodes.push_back(node);
+    }
+    // New links first: a node kept in the list must not lose its DEF name on the way.
+    for (SPtr<NodeBase>& node : nodes)
+        node->AddParent(this);
+    nodes.swap(m_nodes);
+    UnlinkEach(nodes, this);
+    nodes.clear();
+    SendEvent();
+}
+
+void MFGenericNode::CopyValue(const MFGenericNode& source) {
+    if (&source == this || _SameNodes(source.m_nodes)) {
+        SendEvent();
+        return;
+    }
+    bool sameCategory = source.GetCategory() == GetCategory();
+    std::vector<SPtr<NodeBase>> nodes;
+    nodes.reserve(source.m_nodes.size());
+    for (const SPtr<NodeBase>& node : source.m_nodes) {
+        if (!node)
+            continue;
+        int type = node->GetNodeType();
+        if (!sameCategory && type != kProtoInstanceType && !AcceptsNodeType(type))
+            continue;
+        if (!NodeFieldRules::CheckAncestor(*this, m_owner, node.Get()))
+            continue;
+        nodes.push_back(node);
+    }
+    for (SPtr<NodeBase>& node : nodes)
+        node->AddParent(this);
+    nodes.swap(m_nodes);
+    UnlinkEach(nodes, this);
+    nodes.clear();
+    SendEvent();
+}
+
+bool MFGenericNode::Equals(const MFGenericNode& other) const {
+    return _SameNodes(other.m_nodes);
+}
+
+void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
+    if (source.GetType() != kMFNodeType)
+        return;
+    std::vector<SPtr<NodeBase>> sources = static_cast<const MFGenericNode&>(source).m_nodes;
+    std::vector<SPtr<NodeBase>> old;
+    old.swap(m_nodes);
+    if (NodeFieldRules::HasISIndices(*this)) {
+        for (SPtr<NodeBase>& node : sources)
+            if (node)
+                node->AddParent(this);
+        m_nodes = std::move(sources);
+    } else {
+        Namespace* scope = target ? target : NodeFieldRules::ChildNamespace(*this, m_owner);
+        m_nodes.resize(sources.size());
+        for (size_t i = 0; i < sources.size(); ++i)
+            m_nodes[i] = NodeFieldRules::CarryIntoScope(sources[i].Get(), *this, target, scope);
+    }
+    UnlinkEach(old, this);
+}
+
+NodeBase* MFGenericNode::CreateNode(int nodeType) {
+    if (!AcceptsNodeType(nodeType) || !m_owner)
+        return nullptr;
+    Registry* registry = m_owner->GetRegistry();
+    NodeTable* table = registry ? registry->GetNodeTable() : nullptr;
+    NodeBase* node = table ? table->CreateNode(nodeType, m_owner->GetRootContext(false)) : nullptr;
+    if (node)
+        node->AddParent(this);
+    return node;
+}
+
+Proto* MFGenericNode::CreateProto(const std::string& name) {
+    NodeBase* context = GetChildExecutionContext();
+    Namespace* names = context ? context->GetNamespace(false) : nullptr;
+    ProtoDefinition* definition = NodeFieldRules::FindProtoDefinition(names, name);
+    return definition ? new Proto(definition, this) : nullptr;
+}
+
+NodeBase* MFGenericNode::GetChildExecutionContext() const {
+    return NodeFieldRules::ChildExecutionContext(*this, m_owner);
+}
+
+bool MFGenericNode::IsOwnerOrAncestor(const NodeBase* node) const {
+    return NodeFieldRules::IsOwnerOrAncestor(*this, m_owner, node);
+}
+
+} // namespace core

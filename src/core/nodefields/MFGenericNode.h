@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/fields/MFField.h"
+#include "core/module/SPtr.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class NodeBase;
+class Namespace;
+class Proto;
+
+// A field that holds an ordered list of nodes, each linked to the field and counted once.
+class MFGenericNode : public MFField {
+public:
+    explicit MFGenericNode(NodeBase* owner);
+    ~MFGenericNode() override;
+    MFGenericNode(const MFGenericNode&) = delete;
+    MFGenericNode& operator=(const MFGenericNode&) = delete;
+
+    void Assign(const NodeField& source, Namespace* target) override;
+    int GetType() const override;
+    NodeBase* GetOwnerNode() const override;
+    int GetValueSize() const override;
+    uint64_t GetCount() const override;
+    bool IsEmpty() const override;
+    void Erase(uint64_t index) override;
+    void Clear() override;
+    // Category of the field's node type table; the generic field has none and accepts every node.
+    virtual int GetCategory() const;
+    virtual bool AcceptsNodeType(int nodeType) const;
+
+    NodeBase* GetNode(uint64_t index) const {
+        return index < m_nodes.size() ? m_nodes[index].Get() : nullptr;
+    }
+    const std::vector<SPtr<NodeBase>>& GetNodes() const { return m_nodes; }
+
+    void AddNode(NodeBase* node);
+    void NodeInsert(NodeBase* node);
+    void InsertNode(NodeBase* node, int64_t index);
+    void RemoveNode(NodeBase* node);
+    void SetValueAndNotify(const MFGenericNode& source);
+    void CopyValue(const MFGenericNode& source);
+    bool Equals(const MFGenericNode& other) const;
+
+    NodeBase* CreateNode(int nodeType);
+    Proto* CreateProto(const std::string& name);
+    NodeBase* GetChildExecutionContext() const;
+    bool IsOwnerOrAncestor(const NodeBase* node) const;
+
+private:
+    void _UnlinkAll();
+    bool _SameNodes(const std::vector<SPtr<NodeBase>>& other) const;
+
+    std::vector<SPtr<NodeBase>> m_nodes;
+    NodeBase* m_owner;
+};
+
+} // namespace core

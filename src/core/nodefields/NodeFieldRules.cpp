@@ -1,0 +1,120 @@
+#include "core/nodefields/NodeFieldRules.h"
+
+#include "core/fields/NodeField.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
+#include "core/node/NodeBase.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
+#include "core/proto/Proto.h"
+#include "core/routes/FieldRouteList.h"
+#include "services/Registry.h"
+
+namespace core {
+
+namespace {
+constexpr int kScriptType = 181;
+constexpr int kProtoInstanceType = 233;
+constexpr int kProtoDeclarationType = 234;
+} // namespace
+
+bool NodeFieldRules::IsProtoBodyField(const NodeField& field, const NodeBase* owner) {
+    return owner && owner->GetNodeType() == kProtoInstanceType &&
+           static_cast<const NodeField*>(&static_cast<const Proto*>(owner)->GetBody()) == &field;
+}
+
+bool NodeFieldRules::HoldsReferences(const NodeField& field, const NodeBase* owner) {
+    if (!owner)
+        return false;
+    if (owner->GetNodeType() == kScriptType)
+        return true;
+    return owner->GetNodeType() == kProtoInstanceType && !IsProtoBodyField(field, owner);
+}
+
+NodeBase* NodeFieldRules::ChildExecutionContext(const NodeField& field, NodeBase* owner) {
+    if (!owner)
+        return nullptr;
+    if (IsProtoBodyField(field, owner) || owner->GetNodeType() == kProtoDeclarationType)
+        return owner;
+    if (owner->GetNodeType() == kProtoInstanceType)
+        return owner->GetExecutionContext(true);
+    return owner->GetExecutionContext(false);
+}
+
+Namespace* NodeFieldRules::ChildNamespace(const NodeField& field, NodeBase* owner) {
+    NodeBase* context = ChildExecutionContext(field, owner);
+    return context ? context->GetNamespace(false) : nullptr;
+}
+
+bool NodeFieldRules::IsOwnerOrAncestor(const NodeField& field, const NodeBase* owner, const NodeBase* node) {
+    if (!owner || !node || HoldsReferences(field, owner))
+        return false;
+    return owner->IsSelfOrAncestor(node);
+}
+
+bool NodeFieldRules::CheckAncestor(const NodeField& field, NodeBase* owner, NodeBase* node) {
+    if (!IsOwnerOrAncestor(field, owner, node))
+        return true;
+    if (Registry* registry = owner->GetRegistry())
+        registry->LogWarning("Refused to place a " + TypeName(node) + " node in field '" +
+                             FieldName(field, owner) + "' of " + TypeName(owner) +
+                             ": the node would become its own ancestor");
+    return false;
+}
+
+bool NodeFieldRules::CheckCategory(const NodeField& field, NodeBase* owner, NodeBase* node, bool accepted) {
+    if (accepted || !node)
+        return accepted;
+    if (Registry* registry = owner ? owner->GetRegistry() : nullptr)
+        registry->LogWarning("A " + TypeName(node) + " node is not allowed in field '" +
+                             FieldName(field, owner) + "' of " + TypeName(owner));
+    return false;
+}
+
+bool NodeFieldRules::HasISIndices(const NodeField& field) {
+    return field.HasISIndices();
+}
+
+NodeBase* NodeFieldRules::CarryIntoScope(NodeBase* source, NodeField& field, Namespace* passed,
+                                         Namespace* scope) {
+    if (!source)
+        return nullptr;
+    int64_t id = source->GetNameId();
+    if (id < 0)
+        return source->Clone(&field, passed);
+    Namespace* own = source->GetNamespace(true);
+    if (own == scope) {
+        source->AddParent(&field);
+        return source;
+    }
+    std::optional<std::string> name = own ? own->GetNodeIdMap().GetName(id) : std::nullopt;
+    if (name && scope) {
+        NodeBase* shared = scope->GetNodeIdMap().GetNode(scope->GetNodeIdMap().GetId(*name));
+        if (shared) {
+            shared->AddParent(&field);
+            return shared;
+        }
+    }
+    return source->Clone(&field, passed);
+}
+
+// Scopes do not list their PROTO declarations yet, so no name resolves.
+ProtoDefinition* NodeFieldRules::FindProtoDefinition(Namespace*, const std::string&) { return nullptr; }
+
+std::string NodeFieldRules::TypeName(const NodeBase* node) {
+    const NodeData* data = node ? node->GetNodeData() : nullptr;
+    return data ? data->GetName() : std::string("node");
+}
+
+std::string NodeFieldRules::FieldName(const NodeField& field, const NodeBase* owner) {
+    NodeBase* node = const_cast<NodeBase*>(owner);
+    const NodeData* data = node ? node->GetNodeData() : nullptr;
+    if (!data)
+        return std::string();
+    for (const FieldData* entry : data->GetEntries())
+        if (node->GetField(entry->GetIndex()) == &field)
+            return entry->GetName();
+    return std::string();
+}
+
+} // namespace core

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace core {
+
+class NodeBase;
+class NodeField;
+class Namespace;
+class ProtoDefinition;
+
+// The rules that SFNode and MFNode fields share: scope of their children, the cycle and category
+// guards, and how one node is carried into another scope.
+class NodeFieldRules {
+public:
+    static bool IsProtoBodyField(const NodeField& field, const NodeBase* owner);
+    // Script fields and the interface fields of a PROTO instance hold references, not children.
+    static bool HoldsReferences(const NodeField& field, const NodeBase* owner);
+    static NodeBase* ChildExecutionContext(const NodeField& field, NodeBase* owner);
+    static Namespace* ChildNamespace(const NodeField& field, NodeBase* owner);
+    static bool IsOwnerOrAncestor(const NodeField& field, const NodeBase* owner, const NodeBase* node);
+
+    // Both answer true when the node may be stored; a refusal is logged through the owner's browser context.
+    static bool CheckAncestor(const NodeField& field, NodeBase* owner, NodeBase* node);
+    static bool CheckCategory(const NodeField& field, NodeBase* owner, NodeBase* node, bool accepted);
+
+    static bool HasISIndices(const NodeField& field);
+    // The node that stands for `source` in the target scope: a shared node or a clone linked to `field`.
+    static NodeBase* CarryIntoScope(NodeBase* source, NodeField& field, Namespace* passed, Namespace* scope);
+
+    // The declaration a PROTO name stands for in the scope, searching outwards.
+    static ProtoDefinition* FindProtoDefinition(Namespace* scope, const std::string& name);
+
+    static std::string TypeName(const NodeBase* node);
+    static std::string FieldName(const NodeField& field, const NodeBase* owner);
+};
+
+} // namespace core

@@ -1,0 +1,155 @@
+#include "core/nodefields/SFGenericNode.h"
+
+#include "core/names/Namespace.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/NodeFieldRules.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/proto/Proto.h"
+#include "services/Registry.h"
+
+namespace core {
+
+namespace {
+constexpr int kSFNodeType = 10;
+constexpr int kProtoInstanceType = 233;
+} // namespace
+
+SFGenericNode::SFGenericNode(NodeBase* owner) : m_owner(owner) {}
+
+SFGenericNode::~SFGenericNode() {
+    ClearNode();
+}
+
+int SFGenericNode::GetType() const {
+    return kSFNodeType;
+}
+
+NodeBase* SFGenericNode::GetOwnerNode() const {
+    return m_owner;
+}
+
+int SFGenericNode::GetValueSize() const {
+    return static_cast<int>(sizeof(SPtr<NodeBase>));
+}
+
+int SFGenericNode::GetCategory() const {
+    return -1;
+}
+
+bool SFGenericNode::AcceptsNodeType(int) const {
+    return true;
+}
+
+void SFGenericNode::ClearNode() {
+    if (!m_node)
+        return;
+    SPtr<NodeBase> old = std::move(m_node);
+    old->RemoveParent(this);
+}
+
+void SFGenericNode::_Store(NodeBase* node) {
+    // Link the new node before the old one loses its link, so a node kept by both keeps its DEF name.
+    if (node)
+        node->AddParent(this);
+    SPtr<NodeBase> old = std::move(m_node);
+    m_node = node;
+    if (old)
+        old->RemoveParent(this);
+}
+
+void SFGenericNode::SetNode(NodeBase* node) {
+    if (node == m_node.Get())
+        return;
+    bool accepted = node && NodeFieldRules::CheckAncestor(*this, m_owner, node) &&
+                    NodeFieldRules::CheckCategory(*this, m_owner, node, AcceptsNodeType(node->GetNodeType()));
+    if (accepted)
+        _Store(node);
+    else
+        ClearNode();
+    SendEvent();
+}
+
+void SFGenericNode::AssignNode(NodeBase* node) {
+    if (node == m_node.Get())
+        return;
+    SPtr<NodeBase> old = std::move(m_node);
+    m_node = node;
+    if (old)
+        old->RemoveParent(this);
+    SendEvent();
+}
+
+void SFGenericNode::SetValueAndNotify(const SFGenericNode& source) {
+    NodeBase* node = source.GetNode();
+    if (node != m_node.Get()) {
+        if (node &&
+            (!NodeFieldRules::CheckAncestor(*this, m_owner, node) ||
+             !NodeFieldRules::CheckCategory(*this, m_owner, node, AcceptsNodeType(node->GetNodeType()))))
+            return;
+        _Store(node);
+    }
+    SendEvent();
+}
+
+void SFGenericNode::CopyValue(const SFGenericNode& source) {
+    NodeBase* node = source.GetNode();
+    if (node != m_node.Get()) {
+        bool accepted = node &&
+                        (node->GetNodeType() == kProtoInstanceType || AcceptsNodeType(node->GetNodeType())) &&
+                        NodeFieldRules::CheckAncestor(*this, m_owner, node);
+        if (accepted)
+            _Store(node);
+        else
+            ClearNode();
+    }
+    SendEvent();
+}
+
+bool SFGenericNode::Equals(const SFGenericNode& other) const {
+    return m_node.Get() == other.m_node.Get();
+}
+
+void SFGenericNode::Assign(const NodeField& source, Namespace* target) {
+    if (source.GetType() != kSFNodeType)
+        return;
+    SPtr<NodeBase> sourceNode = static_cast<const SFGenericNode&>(source).GetNode();
+    SPtr<NodeBase> old = std::move(m_node);
+    if (NodeFieldRules::HasISIndices(*this)) {
+        if (sourceNode)
+            sourceNode->AddParent(this);
+        m_node = sourceNode;
+    } else {
+        Namespace* scope = target ? target : NodeFieldRules::ChildNamespace(*this, m_owner);
+        m_node = NodeFieldRules::CarryIntoScope(sourceNode.Get(), *this, target, scope);
+    }
+    if (old)
+        old->RemoveParent(this);
+}
+
+NodeBase* SFGenericNode::CreateNode(int nodeType) {
+    if (!AcceptsNodeType(nodeType) || !m_owner)
+        return nullptr;
+    Registry* registry = m_owner->GetRegistry();
+    NodeTable* table = registry ? registry->GetNodeTable() : nullptr;
+    NodeBase* node = table ? table->CreateNode(nodeType, m_owner->GetRootContext(false)) : nullptr;
+    if (node)
+        node->AddParent(this);
+    return node;
+}
+
+Proto* SFGenericNode::CreateProto(const std::string& name) {
+    NodeBase* context = GetChildExecutionContext();
+    Namespace* names = context ? context->GetNamespace(false) : nullptr;
+    ProtoDefinition* definition = NodeFieldRules::FindProtoDefinition(names, name);
+    return definition ? new Proto(definition, this) : nullptr;
+}
+
+NodeBase* SFGenericNode::GetChildExecutionContext() const {
+    return NodeFieldRules::ChildExecutionContext(*this, m_owner);
+}
+
+bool SFGenericNode::IsOwnerOrAncestor(const NodeBase* node) const {
+    return NodeFieldRules::IsOwnerOrAncestor(*this, m_owner, node);
+}
+
+} // namespace core

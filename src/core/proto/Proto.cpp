@@ -1,0 +1,359 @@
+#include "core/proto/Proto.h"
+
+#include "core/abstract/VisitDispatch.h"
+#include "core/fields/CreateField.h"
+#include "core/math/Vec3.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
+#include "core/nodefields/NodeFieldRules.h"
+#include "core/nodetable/FieldData.h"
+#include "core/proto/ProtoDefinition.h"
+#include "core/proto/ProtoFieldTable.h"
+#include "core/proto/ProtoGroupInterface.h"
+#include "core/proto/ProtoPendingRecord.h"
+#include "core/routes/CreateRoute.h"
+#include "core/routes/FieldRouteList.h"
+#include "core/routes/Route.h"
+#include "core/routes/RouteDefinition.h"
+#include "services/Registry.h"
+
+namespace core {
+
+namespace {
+constexpr uint8_t kBoundsBits = 0x01 | 0x02;
+constexpr uint8_t kChangeBits = 0x04 | 0x08;
+
+RootContext* ContextFor(NodeField* parent, ProtoDefinition* definition) {
+    NodeBase* owner = parent ? parent->GetOwnerNode() : nullptr;
+    return owner ? owner->GetRootContext(false) : definition->GetRootContext(false);
+}
+} // namespace
+
+Proto::Proto(ProtoDefinition* definition, NodeField* parent)
+    : NodeBase(ContextFor(parent, definition)), m_body(this) {
+    m_namespace = std::make_unique<Namespace>(definition->GetRegistry(), this);
+    m_table = std::make_unique<ProtoFieldTable>(definition->GetInterfaceTable());
+    m_group = std::make_unique<ProtoGroupInterface>(*this);
+    SetNodeType(kNodeType);
+    if (parent)
+        AddParent(parent);
+    m_table->SetName(definition->GetName());
+    _SetDefinition(definition);
+    _MakeInterfaceFields(*definition);
+    if (definition->IsExternProto()) {
+        if (!definition->IsLoaded()) {
+            m_pending = std::make_unique<ProtoPendingRecord>(definition, m_fields.size());
+            definition->AddPendingInstance(this);
+        } else if (!IsInProtoDefinition()) {
+            m_pending = std::make_unique<ProtoPendingRecord>(definition, m_fields.size());
+            ResolveExternProto(definition, definition->GetResolvedDefinition());
+        }
+        return;
+    }
+    if (!IsInProtoDefinition())
+        _BuildBody(*definition);
+}
+
+Proto::Proto(const Proto& source, NodeField* parent, Namespace* target)
+    : NodeBase(ContextFor(parent, source.m_definition)), m_body(this) {
+    m_namespace = std::make_unique<Namespace>(source.m_definition->GetRegistry(), this);
+    m_table = std::make_unique<ProtoFieldTable>(static_cast<const NodeData&>(*source.m_table));
+    m_group = std::make_unique<ProtoGroupInterface>(*this);
+    SetNodeType(kNodeType);
+    if (parent)
+        AddParent(parent);
+    if (source.GetNameId() >= 0)
+        CopyName(source, target);
+    _SetDefinition(source.m_definition);
+    m_fields.resize(source.m_fields.size());
+    for (size_t i = 0; i < source.m_fields.size(); ++i) {
+        if (!source.m_fields[i])
+            continue;
+        m_fields[i].reset(CreateField(source.m_fields[i]->GetType(), this));
+        if (m_fields[i])
+            CopyField(*m_fields[i], static_cast<uint16_t>(i), *source.m_fields[i], nullptr);
+    }
+    ProtoDefinition& definition = *m_definition;
+    if (!definition.IsExternProto()) {
+        if (!IsInProtoDefinition())
+            _BuildBody(definition);
+        return;
+    }
+    // The copy of a waiting or unresolved instance keeps what the scene set on the original.
+    m_pending = std::make_unique<ProtoPendingRecord>(&definition, m_fields.size());
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if ((source.m_pending && source.m_pending->IsSet(i)) || (m_fields[i] && m_fields[i]->HasISIndices()))
+            m_pending->MarkSet(i);
+    if (!definition.IsLoaded())
+        definition.AddPendingInstance(this);
+    else if (!IsInProtoDefinition())
+        ResolveExternProto(&definition, definition.GetResolvedDefinition());
+    else
+        m_pending.reset();
+}
+
+Proto::~Proto() {
+    DeleteOutputRoutes();
+    m_fields.clear();
+    m_body.Clear();
+    if (m_pending && m_definition && m_definition->IsExternProto())
+        m_definition->RemovePendingInstance(this);
+    m_pending.reset();
+    m_table.reset();
+    _SetDefinition(nullptr);
+}
+
+void Proto::_SetDefinition(ProtoDefinition* definition) {
+    // An instance inside its own declaration's body does not keep that declaration alive: it would
+    // keep itself alive through the body.
+    auto counts = [this](ProtoDefinition* d) { return d && IsInProtoDefinition() != d; };
+    if (counts(definition))
+        definition->AddRef();
+    ProtoDefinition* old = m_definition;
+    bool oldCounted = counts(old);
+    m_definition = definition;
+    if (oldCounted)
+        old->Release();
+}
+
+void Proto::_MakeInterfaceFields(const ProtoDefinition& definition) {
+    size_t count = definition.GetFieldCount();
+    m_fields.clear();
+    m_fields.resize(count);
+    if (count == 0)
+        return;
+    // DEF/USE sharing among default values holds within one instance, without leaving names behind.
+    Namespace scratch(GetRegistry(), this);
+    for (size_t i = 0; i < count; ++i) {
+        const NodeField* value = definition.GetValue(i);
+        if (!value)
+            continue;
+        m_fields[i].reset(CreateField(value->GetType(), this));
+        if (m_fields[i])
+            CopyField(*m_fields[i], static_cast<uint16_t>(i), *value, &scratch);
+    }
+    scratch.GetNodeIdMap().Clear();
+    scratch.Clear();
+}
+
+void Proto::_BuildBody(ProtoDefinition& definition) {
+    if (!definition.BeginInstantiation()) {
+        if (Registry* registry = GetRegistry())
+            registry->LogWarning("PROTO " + definition.GetName() + " contains an instance of itself");
+        return;
+    }
+    CopyField(m_body, 0xFFFF, definition.GetBody(), nullptr);
+    for (const std::unique_ptr<RouteDefinition>& route : definition.GetRouteDefinitions())
+        CreateRouteFromDefinition(*route, &definition.GetOwnNamespace(), m_namespace.get());
+    definition.EndInstantiation();
+}
+
+NodeBase* Proto::GetFirstBodyNode() const {
+    for (const SPtr<NodeBase>& node : m_body.GetNodes())
+        if (node)
+            return node.Get();
+    return nullptr;
+}
+
+// The system has no modifying walk; the guard keeps readers out while one would run.
+void Proto::Accept(NodeVisitorBase&) {
+    VisitableBase::ModifyingVisitGuard guard(*this);
+}
+
+void Proto::ConstAccept(ReadVisitorBase& visitor) const {
+    DispatchConstVisit(*this, visitor);
+}
+
+bool Proto::_PassesToOwner(const NodeField& field) const {
+    NodeBase* owner = field.GetOwnerNode();
+    if (!owner)
+        return false;
+    return owner->GetNodeType() != kNodeType || NodeFieldRules::IsProtoBodyField(field, owner);
+}
+
+bool Proto::AddParent(NodeField* field) {
+    if (!NodeBase::AddParent(field))
+        return false;
+    if (_PassesToOwner(*field))
+        if (GroupInterface* group = field->GetOwnerNode()->GetGroupInterface())
+            m_group->PassTo(*group);
+    return true;
+}
+
+bool Proto::RemoveParent(NodeField* field) {
+    if (field && _PassesToOwner(*field))
+        if (GroupInterface* group = field->GetOwnerNode()->GetGroupInterface())
+            m_group->TakeFrom(*group);
+    return NodeBase::RemoveParent(field);
+}
+
+NodeField* Proto::GetField(uint16_t index) {
+    return index < m_fields.size() ? m_fields[index].get() : nullptr;
+}
+
+void Proto::SetField(uint16_t index, NodeField* value) {
+    NodeField* field = GetField(index);
+    if (field && value)
+        field->SetValue(*value);
+}
+
+NodeData* Proto::GetNodeData() const {
+    return m_table.get();
+}
+
+NodeBase* Proto::GetExecutionContext(bool enclosing) {
+    return enclosing ? NodeBase::GetExecutionContext(true) : this;
+}
+
+const NodeBase* Proto::GetExecutionContext(bool enclosing) const {
+    return enclosing ? NodeBase::GetExecutionContext(true) : this;
+}
+
+Namespace* Proto::GetNamespace(bool enclosing) {
+    return enclosing ? NodeBase::GetNamespace(true) : m_namespace.get();
+}
+
+const Namespace* Proto::GetNamespace(bool enclosing) const {
+    return enclosing ? NodeBase::GetNamespace(true) : m_namespace.get();
+}
+
+void Proto::GetBBoxSize(Vec3<float>& size) const {
+    if (NodeBase* first = GetFirstBodyNode())
+        first->GetBBoxSize(size);
+    else
+        size = Vec3<float>(0, 0, 0);
+}
+
+void Proto::GetBBoxCenter(Vec3<float>& center) const {
+    if (NodeBase* first = GetFirstBodyNode())
+        first->GetBBoxCenter(center);
+    else
+        center = Vec3<float>(0, 0, 0);
+}
+
+bool Proto::UpdateBounds(bool) {
+    if (!(GetFlags() & kChangeBits))
+        return false;
+    NodeBase* first = GetFirstBodyNode();
+    if (!first) {
+        ClearFlags(kBoundsBits | kChangeBits);
+        return true;
+    }
+    bool updated = first->UpdateBounds();
+    ClearFlags(kBoundsBits | kChangeBits);
+    SetFlags(first->GetFlags() & kBoundsBits);
+    return updated;
+}
+
+NodeBase* Proto::Clone(NodeField* parent, Namespace* target) {
+    if (!m_definition)
+        return nullptr;
+    return new Proto(*this, parent, target);
+}
+
+GroupInterface* Proto::GetGroupInterface() {
+    return m_group.get();
+}
+
+const GroupInterface* Proto::GetGroupInterface() const {
+    return m_group.get();
+}
+
+void Proto::AddSensor(NodeBase* sensor) {
+    m_group->AddSensor(sensor);
+}
+
+void Proto::RemoveSensor(NodeBase* sensor) {
+    m_group->RemoveSensor(sensor);
+}
+
+void Proto::AddScopedNode() {
+    m_group->AddScopedNodes(1);
+}
+
+void Proto::RemoveScopedNode() {
+    m_group->RemoveScopedNodes(1);
+}
+
+void Proto::MarkFieldSet(uint16_t index) {
+    if (m_pending)
+        m_pending->MarkSet(index);
+}
+
+void Proto::ClearPendingRecord() {
+    m_pending.reset();
+}
+
+void Proto::ResolveExternProto(ProtoDefinition* declaration, ProtoDefinition* definition) {
+    if (!definition)
+        return;
+    _SetDefinition(definition);
+    if (!m_pending || !declaration)
+        return;
+    std::vector<std::unique_ptr<NodeField>> oldFields = std::move(m_fields);
+    m_fields.clear();
+    std::string typeName = m_table->GetName();
+    m_table = std::make_unique<ProtoFieldTable>(definition->GetInterfaceTable());
+    m_table->SetName(typeName);
+    _MakeInterfaceFields(*definition);
+    _ReindexIncomingRoutes(*declaration);
+    _MoveFieldsByName(oldFields, *declaration);
+    if (NodeBase* enclosing = IsInProtoDefinition())
+        static_cast<ProtoDefinition*>(enclosing)->ReindexRouteDefinitions(*this, *declaration, *m_table);
+    else
+        _BuildBody(*definition);
+    m_pending.reset();
+}
+
+void Proto::_ReindexIncomingRoutes(const ProtoDefinition& declaration) {
+    const NodeData& oldTable = declaration.GetInterfaceTable();
+    std::vector<Route*> dropped;
+    for (Route* route : GetIncomingRoutes()) {
+        uint16_t index = route->GetDestinationIndex();
+        const auto& entries = oldTable.GetEntries();
+        uint16_t newIndex = index < entries.size() && entries[index]
+                                ? m_table->GetFieldIndex(entries[index]->GetName())
+                                : ProtoDefinition::kNoField;
+        if (newIndex == ProtoDefinition::kNoField)
+            dropped.push_back(route);
+        else
+            route->SetDestinationIndex(newIndex);
+    }
+    // A route into a field the definition lacks would otherwise deliver into whatever field took its index.
+    for (Route* route : dropped) {
+        route->Disconnect();
+        delete route;
+    }
+}
+
+void Proto::_MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields,
+                              ProtoDefinition& declaration) {
+    const NodeData& oldTable = declaration.GetInterfaceTable();
+    const auto& entries = oldTable.GetEntries();
+    for (size_t j = 0; j < oldFields.size(); ++j) {
+        std::unique_ptr<NodeField> old = std::move(oldFields[j]);
+        if (!old || j >= entries.size() || !entries[j])
+            continue;
+        const std::string& name = entries[j]->GetName();
+        uint16_t k = m_table->GetFieldIndex(name);
+        if (k == ProtoDefinition::kNoField || k >= m_fields.size() || !m_fields[k]) {
+            if (Registry* registry = GetRegistry())
+                registry->LogWarning("Error in declaration of EXTERNPROTO " + declaration.GetName() +
+                                     ". Field '" + name + "' does not exist in '" +
+                                     declaration.GetFirstUrl() + "'.");
+            continue;
+        }
+        // Routes first, so the IS connections that the copy makes find the moved ones.
+        if (FieldRouteList* routes = old->GetRouteList()) {
+            std::vector<Route*> listening;
+            for (size_t r = 0; r < routes->GetRouteCount(); ++r)
+                listening.push_back(routes->GetRoute(r));
+            for (Route* route : listening)
+                route->SetSource(m_fields[k].get(), k);
+        }
+        if (m_pending->IsSet(j) || old->HasISIndices())
+            CopyField(*m_fields[k], k, *old, nullptr);
+    }
+}
+
+} // namespace core

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFNodeDataType.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace core {
+
+class GroupInterface;
+class ProtoGroupInterface;
+class Namespace;
+class NodeField;
+class ProtoDefinition;
+class ProtoFieldTable;
+class ProtoPendingRecord;
+
+// An instance of a PROTO: one field per interface field, a body cloned from the declaration in a
+// DEF scope of its own, and IS connections between the two.
+class Proto : public NodeBase {
+public:
+    static constexpr uint16_t kNodeType = 233;
+
+    Proto(ProtoDefinition* definition, NodeField* parent);
+    ~Proto() override;
+
+    // NodeBase
+    void Accept(NodeVisitorBase& visitor) override;
+    void ConstAccept(ReadVisitorBase& visitor) const override;
+    bool AddParent(NodeField* field) override;
+    bool RemoveParent(NodeField* field) override;
+    NodeField* GetField(uint16_t index) override;
+    void SetField(uint16_t index, NodeField* value) override;
+    NodeData* GetNodeData() const override;
+    NodeBase* GetExecutionContext(bool enclosing) override;
+    const NodeBase* GetExecutionContext(bool enclosing) const override;
+    Namespace* GetNamespace(bool enclosing) override;
+    const Namespace* GetNamespace(bool enclosing) const override;
+    void GetBBoxSize(Vec3<float>& size) const override;
+    void GetBBoxCenter(Vec3<float>& center) const override;
+    bool UpdateBounds(bool callerChanged = false) override;
+    NodeBase* Clone(NodeField* parent, Namespace* target) override;
+    GroupInterface* GetGroupInterface() override;
+    const GroupInterface* GetGroupInterface() const override;
+
+    ProtoDefinition* GetProtoDefinition() const { return m_definition; }
+    NodeBase* GetFirstBodyNode() const;
+    MFNodeDataType<47>& GetBody() { return m_body; }
+    const MFNodeDataType<47>& GetBody() const { return m_body; }
+    size_t GetFieldCount() const { return m_fields.size(); }
+
+    void AddSensor(NodeBase* sensor);
+    void RemoveSensor(NodeBase* sensor);
+    void AddScopedNode();
+    void RemoveScopedNode();
+
+    // EXTERNPROTO support.
+    void MarkFieldSet(uint16_t index);
+    void ClearPendingRecord();
+    bool IsPending() const { return m_pending != nullptr; }
+    void ResolveExternProto(ProtoDefinition* declaration, ProtoDefinition* definition);
+
+private:
+    Proto(const Proto& source, NodeField* parent, Namespace* target);
+
+    void _SetDefinition(ProtoDefinition* definition);
+    void _MakeInterfaceFields(const ProtoDefinition& definition);
+    void _BuildBody(ProtoDefinition& definition);
+    void _BuildFromDefinition(ProtoDefinition& definition, const ProtoPendingRecord* sourceRecord);
+    void _MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields, ProtoDefinition& declaration);
+    void _ReindexIncomingRoutes(const ProtoDefinition& declaration);
+    bool _PassesToOwner(const NodeField& field) const;
+
+    std::vector<std::unique_ptr<NodeField>> m_fields;
+    std::unique_ptr<Namespace> m_namespace;
+    MFNodeDataType<47> m_body;
+    std::unique_ptr<ProtoFieldTable> m_table;
+    ProtoDefinition* m_definition = nullptr;
+    std::unique_ptr<ProtoPendingRecord> m_pending;
+    std::unique_ptr<ProtoGroupInterface> m_group;
+};
+
+} // namespace core
