@@ -79,11 +79,6 @@ public:
     void ReindexRouteDefinitions(Proto& instance, const ProtoDefinition& declaration,
                                  const NodeData& newTable);
 
-    // The route a ROUTE of the body makes between the nodes of the same DEF names in an instance;
-    // null when a name or field does not resolve there.
-    static Route* CreateRoute(const RouteDefinition& route, const Namespace& declaration,
-                              Namespace& instance);
-
     // Guards instantiation against a declaration whose body holds an instance of itself.
     bool BeginInstantiation();
     void EndInstantiation() { --m_instantiating; }

@@ -278,10 +278,11 @@ TEST_F(NodeFieldTest, AssignSharesOrClonesByNameInTargetScope) {
     EXPECT_EQ(withoutX->children.GetNode(2), clone);
     EXPECT_EQ(emptyScope.GetNodeIdMap().GetNode(emptyScope.GetNodeIdMap().GetId("X")), clone);
     EXPECT_NE(withoutX->children.GetNode(1), b);
-    withX->children.Clear();
-    withoutX->children.Clear();
+    // These scopes stand beside the nodes' own: forget their names before the nodes go.
     scopeWithX.GetNodeIdMap().Clear();
     emptyScope.GetNodeIdMap().Clear();
+    withX->children.Clear();
+    withoutX->children.Clear();
 }
 
 TEST_F(NodeFieldTest, AssignIntoISConnectedFieldShares) {
