@@ -134,6 +134,9 @@ void ProtoDefinition::SetUrl(const MFURL& url) {
         static_cast<NodeField&>(*m_url).SetValue(url);
     else
         m_url->SendEvent();
+    if (RootContext* context = GetRootContext(false))
+        if (RootContext* top = context->GetTopContext())
+            top->AddExternProtoLoad(this);
     m_isExtern = true;
     m_loaded = false;
 }

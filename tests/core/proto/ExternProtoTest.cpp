@@ -71,6 +71,7 @@ protected:
 TEST_F(ExternProtoTest, WaitingInstanceTakesDefinitionInterfaceByName) {
     ProtoDefinition* e = Extern({"a", "b"});
     EXPECT_FALSE(e->IsLoaded());
+    EXPECT_EQ(world.root->GetExternProtoLoads(), std::vector<ProtoDefinition*>{e});
     Proto* p = Instantiate();
     ASSERT_TRUE(p->IsPending());
     EXPECT_TRUE(p->GetBody().IsEmpty());

@@ -218,6 +218,26 @@ TEST_F(ProtoTest, SelfContainingDeclarationIsRefusedWithWarning) {
     EXPECT_NE(world.Log().find("WARNING: PROTO Loop contains an instance of itself"), std::string::npos);
 }
 
+TEST_F(ProtoTest, InterfaceNodeFieldsHoldReferencesWhileTheBodyHoldsChildren) {
+    ProtoDefinition* d = Declare("Ref");
+    uint16_t target = d->AddField(3, core::FieldCode::SFNode, "target");
+    uint16_t list = d->AddField(3, core::FieldCode::MFNode, "list");
+    TestNode* group = world.Add(kGroup);
+    Proto* p = World::Make(d, group->children);
+    auto* single = static_cast<core::SFGenericNode*>(p->GetField(target));
+    auto* many = static_cast<core::MFGenericNode*>(p->GetField(list));
+    single->SetNode(group);
+    many->AddNode(group);
+    EXPECT_EQ(single->GetNode(), group);
+    EXPECT_EQ(many->GetCount(), 1u);
+    EXPECT_EQ(world.Log().find("Refused"), std::string::npos);
+    p->GetBody().AddNode(group);
+    EXPECT_TRUE(p->GetBody().IsEmpty());
+    EXPECT_NE(world.Log().find("Refused"), std::string::npos);
+    single->ClearNode();
+    many->Clear();
+}
+
 TEST_F(ProtoTest, BodySensorsAndScopedNodesReachTheHoldingGroup) {
     Proto* p = Instantiate(Declare("Sensing"));
     core::GroupInterface* outer = world.root->GetGroupInterface();
