@@ -53,6 +53,16 @@ std::string PercentDecode(const std::string& text) {
     return out;
 }
 
+std::string ResourceKey(const UrlInfo& info) {
+    std::string key = info.GetScheme();
+    for (const std::string* part :
+         {&info.GetHost(), &info.GetDirectory(), &info.GetFileName(), &info.GetQuery()}) {
+        key += '\0';
+        key += *part;
+    }
+    return key;
+}
+
 std::string HexOf(const std::string& bytes) {
     static const char* digits = "0123456789abcdef";
     std::string out;
@@ -83,6 +93,7 @@ DownloadManager::~DownloadManager() {
     {
         std::lock_guard<std::mutex> lock(managerMutex_);
         queue_.clear();
+        queued_.clear();
         for (HandlerSlot& slot : slots_) {
             if (slot.thread.joinable())
                 threads.push_back(std::move(slot.thread));
@@ -102,6 +113,7 @@ DownloadManager::~DownloadManager() {
         delete requests_[index];
     requests_.Clear();
     counts_.Clear();
+    byResource_.clear();
 }
 
 // --- Base URLs -------------------------------------------------------------------------------
@@ -143,17 +155,14 @@ int32_t DownloadManager::_Index(int32_t id) const {
 }
 
 bool DownloadManager::_IsQueued(int32_t id) const {
-    return std::find(queue_.begin(), queue_.end(), id) != queue_.end();
+    return queued_.count(id) > 0;
 }
 
 // --- Requests --------------------------------------------------------------------------------
 
 int32_t DownloadManager::_FindRequest(const UrlInfo& info) const {
-    for (int32_t index = 0; index < requests_.GetCount(); ++index) {
-        if (requests_.IsLive(index) && requests_[index]->SameResource(info))
-            return _MakeId(index);
-    }
-    return -1;
+    auto found = byResource_.find(ResourceKey(info));
+    return found == byResource_.end() ? -1 : _MakeId(found->second);
 }
 
 int32_t DownloadManager::AddRequest(const std::string& url, const std::string& baseUrl,
@@ -172,6 +181,7 @@ int32_t DownloadManager::AddRequest(const std::string& url, const std::string& b
     }
     int32_t index = requests_.Add(info);
     counts_.Add(1);
+    byResource_[ResourceKey(*info)] = index;
     if (generations_.size() <= static_cast<size_t>(index))
         generations_.resize(static_cast<size_t>(index) + 1, 0);
     return _MakeId(index);
@@ -198,7 +208,8 @@ bool DownloadManager::_DropReference(int32_t id) {
         return false;
     if (--counts_[index] > 0)
         return false;
-    queue_.erase(std::remove(queue_.begin(), queue_.end(), id), queue_.end());
+    queued_.erase(id);
+    byResource_.erase(ResourceKey(*requests_[index]));
     delete requests_[index];
     requests_.Remove(index);
     counts_.Remove(index);
@@ -441,6 +452,7 @@ void DownloadManager::StartDownload(int32_t id) {
     if ((info->GetState() & (UrlInfo::Downloading | UrlInfo::Finished)) != 0 || _IsQueued(id))
         return;
     queue_.push_back(id);
+    queued_.insert(id);
 
     int threads = 2;
     if (registry_ != nullptr)
@@ -471,6 +483,7 @@ void DownloadManager::StartDownload(int32_t id) {
                         requests_[queuedIndex]->SetState(UrlInfo::Finished);
                 }
                 queue_.clear();
+                queued_.clear();
                 if (registry_ != nullptr)
                     registry_->LogWarning("Unable to start a download thread");
             }
@@ -507,7 +520,7 @@ void DownloadManager::DownloadHandler::Run() {
         int32_t id = manager.queue_.front();
         manager.queue_.pop_front();
         int32_t index = manager._Index(id);
-        if (index < 0)
+        if (index < 0 || manager.queued_.erase(id) == 0)
             continue;
         ++manager.counts_[index];
         UrlInfo* info = manager.requests_[index];

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace core {
@@ -98,6 +99,10 @@ private:
     std::vector<std::thread> finished_;
     int32_t running_ = 0;
     std::deque<int32_t> queue_;
+    // The ids of queue_ still waiting; a released request leaves this set and is skipped when reached.
+    std::unordered_set<int32_t> queued_;
+    // The live request of each resource, by its key (scheme, host, directory, file name, query).
+    std::unordered_map<std::string, int32_t> byResource_;
     IdPool<UrlInfo*> requests_{nullptr};
     IdPool<uint64_t> counts_{UINT64_MAX};
     std::vector<uint16_t> generations_;
