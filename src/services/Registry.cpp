@@ -1,6 +1,8 @@
 #include "services/Registry.h"
 
+#include "core/abstract/BrowserEventListenerBase.h"
 #include "core/module/ContentHandlerBase.h"
+#include "core/node/NodeBase.h"
 #include "services/settings/Key.h"
 #include "services/settings/OptionsFile.h"
 #include "services/sysinfo/SystemInformation.h"
@@ -264,6 +266,19 @@ void Registry::ReadInterfaceSettings() {
     GetSetting("config/interface/contentInfo", m_contentInfo);
     GetSetting("config/interface/performanceWarnings", m_performanceWarnings);
     GetSetting("config/rendering/waitForResources", m_waitForResources);
+}
+
+// --- Lists -------------------------------------------------------------------------------------
+
+void Registry::NotifyBrowserListeners(int eventId) {
+    // A listener may add or remove listeners while it is told; walk a copy.
+    const std::vector<BrowserEventListenerBase*> listeners = m_browserListeners;
+    for (BrowserEventListenerBase* listener : listeners)
+        listener->BrowserChanged(eventId);
+}
+
+void Registry::SetPendingNode(NodeBase* node) {
+    m_pendingNode = node;
 }
 
 // --- Names and texts ---------------------------------------------------------------------------

@@ -22,6 +22,7 @@ class ContentHandlerBase;
 class DownloadManager;
 class InteractorBase;
 class Key;
+class NodeBase;
 class NodeFactoryInitializer;
 class NodeTable;
 class PluginBase;
@@ -190,6 +191,8 @@ public:
 
     // --- Lists -----------------------------------------------------------------------------
     std::vector<BrowserEventListenerBase*>& GetBrowserListeners() { return m_browserListeners; }
+    // Tells every listener, in the order added (0: a world was loaded or made current).
+    void NotifyBrowserListeners(int eventId);
     std::vector<InteractorBase*>& GetInteractors() { return m_interactors; }
 
     // --- Flags and requests ----------------------------------------------------------------
@@ -203,6 +206,9 @@ public:
     bool sceneChanged = true;
     uint32_t pendingRequests = 0;
     std::string pendingUrl;
+    // A node the scene access asked to make the new world; the registry holds a reference.
+    NodeBase* GetPendingNode() const { return m_pendingNode.Get(); }
+    void SetPendingNode(NodeBase* node);
 
     enum Request : uint32_t {
         kRequestEnterFullScreen = 0x1,
@@ -277,6 +283,7 @@ private:
     std::unique_ptr<SystemProperties> m_systemProperties;
     std::vector<MediaType> m_mediaTypes;
     SPtr<PhysicsEngineBase> m_physicsEngine;
+    SPtr<NodeBase> m_pendingNode;
 
     std::vector<BrowserEventListenerBase*> m_browserListeners;
     std::vector<InteractorBase*> m_interactors;

@@ -1,4 +1,5 @@
 #include "services/Registry.h"
+#include "core/abstract/BrowserEventListenerBase.h"
 #include "services/sysinfo/SystemProperties.h"
 #include "services/util/TimeValues.h"
 
@@ -89,6 +90,27 @@ TEST(RegistryTest, BuildSystemInformationOnThisMachine) {
     EXPECT_NE(text.find("Physical Memory: "), std::string::npos);
     EXPECT_GT(registry.GetSystemProperties().physicalMemoryMB, 0.0f);
     EXPECT_EQ(registry.GetSystemProperties().screenWidth, 1920u);
+}
+
+class RecordingListener : public BrowserEventListenerBase {
+public:
+    RecordingListener(std::vector<std::string>& log, std::string name)
+        : m_log(log), m_name(std::move(name)) {}
+    void BrowserChanged(int eventId) override { m_log.push_back(m_name + std::to_string(eventId)); }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+TEST(RegistryTest, BrowserListenersAreToldInOrder) {
+    Registry registry;
+    std::vector<std::string> log;
+    RecordingListener first(log, "a"), second(log, "b");
+    registry.GetBrowserListeners().push_back(&first);
+    registry.GetBrowserListeners().push_back(&second);
+    registry.NotifyBrowserListeners(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"a0", "b0"}));
 }
 
 TEST(RegistryTest, StatusTextRaisesItsFlag) {
