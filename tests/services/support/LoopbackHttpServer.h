@@ -92,6 +92,7 @@ private:
 
     void Serve(int fd) {
         int now = ++active_;
+        bool counted = true;
         int seen = maxActive_.load();
         while (now > seen && !maxActive_.compare_exchange_weak(seen, now)) {
         }
@@ -128,6 +129,9 @@ private:
         if (response.silent) {
             WaitOrStop(1 << 30);
         } else if (WaitOrStop(response.delayMs)) {
+            // Counted out before the answer leaves, so a client that got it can never overlap it.
+            --active_;
+            counted = false;
             std::string text = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nConnection: close\r\n";
             if (!response.noLength)
                 text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
@@ -142,7 +146,8 @@ private:
                 sent += static_cast<size_t>(n);
             }
         }
-        --active_;
+        if (counted)
+            --active_;
         shutdown(fd, SHUT_RDWR);
         close(fd);
     }

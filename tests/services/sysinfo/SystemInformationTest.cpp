@@ -96,18 +96,24 @@ TEST(SystemInformationTest, ProbesGiveEmptyValuesWhenSourcesAreMissing) {
 }
 
 TEST(SystemInformationTest, DriverAgeCountsWholeDays) {
-    std::time_t now = std::time(nullptr);
-    auto dateOf = [](std::time_t t) {
-        std::tm local{};
-        localtime_r(&t, &local);
-        return std::to_string(local.tm_mon + 1) + "-" + std::to_string(local.tm_mday) + "-" +
-               std::to_string(local.tm_year + 1900);
-    };
+    // Counted against a fixed local noon, so neither midnight nor the time zone can tip the count.
+    tzset();
+    std::tm noon{};
+    noon.tm_year = 2024 - 1900;
+    noon.tm_mon = 5;
+    noon.tm_mday = 21;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    double now = static_cast<double>(std::mktime(&noon));
     core::SystemProperties properties;
-    properties.gpuDriverDate = dateOf(now);
-    EXPECT_EQ(properties.GetDriverAgeInDays(), 0);
-    properties.gpuDriverDate = dateOf(now - 86400);
-    EXPECT_EQ(properties.GetDriverAgeInDays(), 1);
+    const std::pair<const char*, int> dates[] = {
+        {"6-21-2024", 0}, {"6-20-2024", 1}, {"5-22-2024", 30}, {"6-21-2023", 366}};
+    for (const auto& [date, days] : dates) {
+        properties.gpuDriverDate = date;
+        EXPECT_EQ(properties.GetDriverAgeInDays(now), days) << date;
+    }
+    properties.gpuDriverDate = "1-1-2000";
+    EXPECT_GT(properties.GetDriverAgeInDays(), 8000);
     for (const char* unknown : {"", "2006", "unknown"}) {
         properties.gpuDriverDate = unknown;
         EXPECT_EQ(properties.GetDriverAgeInDays(), -1) << unknown;
