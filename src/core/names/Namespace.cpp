@@ -10,6 +10,7 @@ Namespace::Namespace(Registry* registry, NodeBase* owner) : m_registry(registry)
 Namespace::~Namespace() {
     // The routes belong to their nodes; they only stop pointing here.
     m_routes.Forget();
+    m_protoList.Clear();
 }
 
 Namespace* Namespace::GetEnclosingNamespace() const {
@@ -60,6 +61,7 @@ void Namespace::Clear() {
     // The nodes lose their DEF ids too: a stale id could later remove a reused id's name.
     m_names.Clear();
     m_routes.DeleteAll();
+    m_protoList.Clear();
 }
 
 } // namespace core

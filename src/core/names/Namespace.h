@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/names/NodeIdMap.h"
+#include "core/names/ProtoList.h"
 #include "core/routes/RouteVector.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ public:
     NodeBase* GetOwner() const { return m_owner; }
     NodeIdMap& GetNodeIdMap() { return m_names; }
     const NodeIdMap& GetNodeIdMap() const { return m_names; }
+    ProtoList& GetProtoList() { return m_protoList; }
+    const ProtoList& GetProtoList() const { return m_protoList; }
 
     // Routes add themselves when they are made and leave when they are disconnected.
     RouteVector& GetRouteVector() { return m_routes; }
@@ -39,13 +42,14 @@ public:
     bool AddImportedName(int64_t inlineId, const std::string& localName);
     int64_t FindImportedName(const std::string& localName) const;
 
-    // Forgets the names and deletes the scope's routes.
+    // Forgets the names, deletes the scope's routes and lets go of its PROTO declarations.
     void Clear();
 
 private:
     Registry* m_registry;
     NodeIdMap m_names;
     RouteVector m_routes;
+    ProtoList m_protoList;
     NodeBase* m_owner;
     std::vector<std::string> m_importedNames;
     std::vector<int64_t> m_importedInlineIds;

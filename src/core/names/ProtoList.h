@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/module/SPtr.h"
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+class Namespace;
+class ProtoDefinition;
+
+// The PROTO and EXTERNPROTO declarations of one scope, in declaration order. A declaration stays
+// alive while an instance still refers to it, so the list holds counted references.
+class ProtoList {
+public:
+    ProtoList();
+    ProtoList(const ProtoList&) = delete;
+    ProtoList& operator=(const ProtoList&) = delete;
+    ~ProtoList();
+
+    ProtoDefinition* CreateProtoDefinition(Namespace* space, const std::string& name);
+    void AddProtoDefinition(ProtoDefinition* declaration);
+    // Leaves an empty entry in its place.
+    void RemoveProtoDefinition(ProtoDefinition* declaration);
+    ProtoDefinition* FindLocalProtoDefinition(const std::string& name) const;
+    ProtoDefinition* GetFirstProto() const;
+    // Scoped lookup: this scope, then the bodies and scopes that enclose it.
+    static ProtoDefinition* FindProtoDefinition(Namespace* space, const std::string& name, bool excludeSelf);
+    void Clear();
+
+    const std::vector<SPtr<ProtoDefinition>>& GetDeclarations() const { return m_declarations; }
+
+private:
+    std::vector<SPtr<ProtoDefinition>> m_declarations;
+};
+
+} // namespace core

@@ -1,0 +1,263 @@
+#include "core/scene/RootNode.h"
+
+#include "core/abstract/GroupInterface.h"
+#include "core/abstract/ReadVisitorBase.h"
+#include "core/abstract/VisitDispatch.h"
+#include "core/names/Namespace.h"
+#include "nodes/registry/FieldTable.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+#include "runtime/Avatar.h"
+#include "services/Registry.h"
+
+#include <algorithm>
+
+namespace core {
+
+RootNode::RootNode(Registry* registry, RootContext* outer)
+    : RootContext(registry, this), m_outer(outer), m_children(this), m_createdNodes(this),
+      m_namespace(std::make_unique<Namespace>(registry, this)), m_scene(this),
+      m_fieldTable(std::make_unique<FieldTable<RootNode>>()),
+      m_groupInterface(std::make_unique<GroupInterface>()) {
+    m_fieldTable->SetName("Root");
+    m_fieldTable->SetTypeNumber(NodeTypeRootNode);
+    SetNodeType(NodeTypeRootNode);
+    m_avatar = std::make_unique<Avatar>(this, &m_scene);
+    AddAvatar(m_avatar.get());
+    RegisterSceneNode(this);
+}
+
+RootNode::~RootNode() {
+    ClearNewScripts();
+    ClearExternProtoLoads();
+    DropPendingRoutes();
+    ClearSceneNodes();
+    m_children.Clear();
+    m_createdNodes.Clear();
+    if (Registry* registry = GetRegistry()) {
+        // Only the scene that the browser navigates through may be forgotten here: an Inline, string
+        // or loading scene going away leaves the current world's navigation alone.
+        if (registry->GetNavigationScene() == &m_scene)
+            registry->SetNavigationScene(nullptr);
+        if (registry->GetCurrentScene() == &m_scene)
+            registry->SetCurrentScene(nullptr);
+    }
+    RemoveAvatar(m_avatar.get());
+    m_avatar.reset();
+    m_namespace.reset();
+    if (m_outer)
+        m_outer->RemoveChildContext(this);
+}
+
+RootContext* RootNode::GetTopContext() {
+    if (!m_outer)
+        return this;
+    return m_outer->GetTopContext();
+}
+
+void RootNode::Accept(NodeVisitorBase&) {
+    VisitableBase::ModifyingVisitGuard guard(*this);
+}
+
+void RootNode::ConstAccept(ReadVisitorBase& visitor) const {
+    DispatchConstVisit(*this, visitor);
+}
+
+NodeField* RootNode::GetField(uint16_t) {
+    return nullptr;
+}
+
+void RootNode::SetField(uint16_t, NodeField*) {}
+
+NodeData* RootNode::GetNodeData() const {
+    return m_fieldTable.get();
+}
+
+NodeBase* RootNode::IsInProtoDefinition() const {
+    return nullptr;
+}
+
+NodeBase* RootNode::GetExecutionContext(bool) {
+    return this;
+}
+
+const NodeBase* RootNode::GetExecutionContext(bool) const {
+    return this;
+}
+
+Namespace* RootNode::GetNamespace(bool) {
+    return m_namespace.get();
+}
+
+const Namespace* RootNode::GetNamespace(bool) const {
+    return m_namespace.get();
+}
+
+bool RootNode::RegisterViewpoint(NodeBase* viewpoint) {
+    if (!viewpoint || std::find(m_viewpoints.begin(), m_viewpoints.end(), viewpoint) != m_viewpoints.end())
+        return false;
+    m_viewpoints.push_back(viewpoint);
+    return true;
+}
+
+void RootNode::UnregisterViewpoint(NodeBase* viewpoint) {
+    m_viewpoints.erase(std::remove(m_viewpoints.begin(), m_viewpoints.end(), viewpoint), m_viewpoints.end());
+    // Copied: a group may change the list while it forgets the viewpoint.
+    std::vector<NodeBase*> groups;
+    for (NodeBase* entry : m_viewpoints) {
+        if (entry && entry->GetNodeType() == NodeTypeViewpointGroup)
+            groups.push_back(entry);
+    }
+    for (NodeBase* group : groups)
+        group->UnregisterViewpoint(viewpoint);
+}
+
+void RootNode::GetBBoxSize(Vec3<float>& size) const {
+    size = m_bboxSize;
+}
+
+void RootNode::GetBBoxCenter(Vec3<float>& center) const {
+    center = m_bboxCenter;
+}
+
+bool RootNode::UpdateBounds(bool) {
+    const uint8_t changeFlags = FlagChanged | FlagChildChanged;
+    if ((GetFlags() & changeFlags) == 0)
+        return false;
+    if (GetFlags() & FlagChildChanged) {
+        ClearFlags(FlagPreprocess | FlagEnvSensor);
+        for (const SPtr<NodeBase>& child : m_children.GetNodes()) {
+            if (!child)
+                continue;
+            child->UpdateBounds();
+            SetFlags(child->GetFlags() & (FlagPreprocess | FlagEnvSensor));
+        }
+    }
+    bool any = false;
+    Vec3<float> low;
+    Vec3<float> high;
+    for (const SPtr<NodeBase>& child : m_children.GetNodes()) {
+        if (!child)
+            continue;
+        Vec3<float> size;
+        Vec3<float> center;
+        child->GetBBoxSize(size);
+        child->GetBBoxCenter(center);
+        if (size.x == 0 && size.y == 0 && size.z == 0)
+            continue;
+        Vec3<float> childLow = center - size * 0.5f;
+        Vec3<float> childHigh = center + size * 0.5f;
+        if (!any) {
+            low = childLow;
+            high = childHigh;
+            any = true;
+            continue;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], childLow[axis]);
+            high[axis] = std::max(high[axis], childHigh[axis]);
+        }
+    }
+    if (any) {
+        m_bboxSize = high - low;
+        m_bboxCenter = (low + high) * 0.5f;
+    } else {
+        m_bboxSize = Vec3<float>();
+        m_bboxCenter = Vec3<float>();
+    }
+    ClearFlags(changeFlags);
+    return true;
+}
+
+NodeBase* RootNode::Clone(NodeField*, Namespace*) {
+    return nullptr;
+}
+
+SceneBase* RootNode::GetScene() {
+    return &m_scene;
+}
+
+GroupInterface* RootNode::GetGroupInterface() {
+    return m_groupInterface.get();
+}
+
+const GroupInterface* RootNode::GetGroupInterface() const {
+    return m_groupInterface.get();
+}
+
+int32_t RootNode::GetState() const {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    return m_state;
+}
+
+void RootNode::SetState(int32_t state) {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_state = state;
+}
+
+void RootNode::RegisterSceneNode(NodeBase* node) {
+    AddSceneNode(node);
+}
+
+void RootNode::AddCreatedNode(NodeBase* node) {
+    if (node)
+        m_createdNodes.NodeInsert(node);
+}
+
+void RootNode::SetHasPointingSensors() {
+    m_hasPointingSensors = 1;
+    for (RootContext* context = m_outer; context; context = static_cast<RootNode*>(context)->m_outer)
+        static_cast<RootNode*>(context)->m_hasPointingSensors = 1;
+}
+
+void RootNode::RemoveDropSensor() {
+    if (m_dropSensors > 0)
+        --m_dropSensors;
+}
+
+template <> Avatar* Scene<RootNode>::GetAvatar() const {
+    return m_owner->GetAvatar();
+}
+
+// The root's bindable stacks come with the bindable nodes; until then nothing is bound.
+template <> ViewpointBase* Scene<RootNode>::GetBoundViewpoint() const {
+    return nullptr;
+}
+
+template <> NavigationInfoBase* Scene<RootNode>::GetBoundNavigationInfo() const {
+    return nullptr;
+}
+
+template <> NodeBase* Scene<RootNode>::GetOwnerNode() const {
+    return m_owner;
+}
+
+template <> const std::vector<NodeBase*>& Scene<RootNode>::GetViewpoints() const {
+    return m_owner->GetViewpoints();
+}
+
+template <> Vec3<float> Scene<RootNode>::GetCenter() const {
+    Vec3<float> center;
+    m_owner->GetBBoxCenter(center);
+    return center;
+}
+
+template <> bool Scene<RootNode>::IsNavigable() const {
+    const MFGenericNode& children = m_owner->GetChildren();
+    if (children.GetCount() == 0)
+        return false;
+    if (children.GetCount() >= 2)
+        return true;
+    const NodeBase* only = children.GetNode(0);
+    if (!only)
+        return true;
+    switch (only->GetNodeType()) {
+    case NodeTypeLayer2D:
+    case NodeTypeLayer3D:
+    case NodeTypeOrderedGroup:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace core

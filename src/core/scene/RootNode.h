@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/math/Vec3.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/scene/RootContext.h"
+#include "core/scene/Scene.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class Avatar;
+class GroupInterface;
+class NodeData;
+
+// A scene: the top world or the scene of a loaded Inline. It holds the scene's top-level nodes, its
+// DEF scope, its bindable stacks, its viewpoints, its avatar and its view description.
+class RootNode : public RootContext {
+public:
+    // Load states.
+    enum State : int32_t {
+        StateUrlSet = 0,
+        StateQueued = 1,
+        StateParsing = 2,
+        StateParsed = 3,
+        StateCachesBuilt = 4,
+        StateCurrent = 5,
+    };
+
+    RootNode(Registry* registry, RootContext* outer);
+    ~RootNode() override;
+
+    // RootContext
+    RootContext* GetTopContext() override;
+
+    // NodeBase
+    void Accept(NodeVisitorBase& visitor) override;
+    void ConstAccept(ReadVisitorBase& visitor) const override;
+    NodeField* GetField(uint16_t index) override;
+    void SetField(uint16_t index, NodeField* value) override;
+    NodeData* GetNodeData() const override;
+    NodeBase* IsInProtoDefinition() const override;
+    NodeBase* GetExecutionContext(bool enclosing) override;
+    const NodeBase* GetExecutionContext(bool enclosing) const override;
+    Namespace* GetNamespace(bool enclosing) override;
+    const Namespace* GetNamespace(bool enclosing) const override;
+    bool RegisterViewpoint(NodeBase* viewpoint) override;
+    void UnregisterViewpoint(NodeBase* viewpoint) override;
+    void GetBBoxSize(Vec3<float>& size) const override;
+    void GetBBoxCenter(Vec3<float>& center) const override;
+    bool UpdateBounds(bool callerChanged = false) override;
+    NodeBase* Clone(NodeField* parent, Namespace* target) override;
+    SceneBase* GetScene() override;
+    GroupInterface* GetGroupInterface() override;
+    const GroupInterface* GetGroupInterface() const override;
+
+    int32_t GetState() const;
+    void SetState(int32_t state);
+
+    void RegisterSceneNode(NodeBase* node);
+    // Keeps a node made through the scene-access interface alive for the life of the scene.
+    void AddCreatedNode(NodeBase* node);
+
+    RootContext* GetOuterContext() const { return m_outer; }
+    Avatar* GetAvatar() const { return m_avatar.get(); }
+    MFGenericNode& GetChildren() { return m_children; }
+    const MFGenericNode& GetChildren() const { return m_children; }
+    MFGenericNode& GetCreatedNodes() { return m_createdNodes; }
+    const std::vector<NodeBase*>& GetViewpoints() const { return m_viewpoints; }
+    Scene<RootNode>& GetRootScene() { return m_scene; }
+    const Scene<RootNode>& GetRootScene() const { return m_scene; }
+
+    const std::string& GetBaseUrl() const { return m_baseUrl; }
+    void SetBaseUrl(const std::string& url) { m_baseUrl = url; }
+    const std::string& GetWorldUrl() const { return m_worldUrl; }
+    void SetWorldUrl(const std::string& url) { m_worldUrl = url; }
+
+    NodeBase* GetWorldInfo() const { return m_worldInfo; }
+    void SetWorldInfo(NodeBase* node) { m_worldInfo = node; }
+    NodeBase* GetLayerSet() const { return m_layerSet; }
+    void SetLayerSet(NodeBase* node) { m_layerSet = node; }
+
+    bool HasPointingSensors() const { return m_hasPointingSensors != 0; }
+    // Marks this root and every root around it.
+    void SetHasPointingSensors();
+    uint32_t GetDropSensorCount() const { return m_dropSensors; }
+    void AddDropSensor() { ++m_dropSensors; }
+    void RemoveDropSensor();
+
+private:
+    RootContext* m_outer;
+    std::unique_ptr<Avatar> m_avatar;
+    MFGenericNode m_children;
+    MFGenericNode m_createdNodes;
+    std::unique_ptr<Namespace> m_namespace;
+    std::vector<NodeBase*> m_viewpoints;
+    Scene<RootNode> m_scene;
+    int32_t m_state = StateCachesBuilt;
+    mutable std::mutex m_stateLock;
+    std::string m_baseUrl;
+    std::string m_worldUrl;
+    NodeBase* m_worldInfo = nullptr;
+    NodeBase* m_layerSet = nullptr;
+    uint8_t m_hasPointingSensors = 0;
+    uint32_t m_dropSensors = 0;
+    Vec3<float> m_bboxCenter;
+    Vec3<float> m_bboxSize;
+    std::unique_ptr<NodeData> m_fieldTable;
+    std::unique_ptr<GroupInterface> m_groupInterface;
+};
+
+template <> Avatar* Scene<RootNode>::GetAvatar() const;
+template <> ViewpointBase* Scene<RootNode>::GetBoundViewpoint() const;
+template <> NavigationInfoBase* Scene<RootNode>::GetBoundNavigationInfo() const;
+template <> NodeBase* Scene<RootNode>::GetOwnerNode() const;
+template <> const std::vector<NodeBase*>& Scene<RootNode>::GetViewpoints() const;
+template <> Vec3<float> Scene<RootNode>::GetCenter() const;
+template <> bool Scene<RootNode>::IsNavigable() const;
+
+} // namespace core

@@ -1,0 +1,120 @@
+#include "core/scene/SceneManagerBase.h"
+
+#include "core/abstract/FrameWalks.h"
+#include "core/scene/RootNode.h"
+#include "runtime/Avatar.h"
+#include "services/Registry.h"
+
+namespace core {
+
+SceneManagerBase::SceneManagerBase(Registry* registry) : m_registry(registry) {}
+
+SceneManagerBase::~SceneManagerBase() = default;
+
+void SceneManagerBase::Reset() {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (m_currentRoot) {
+        width = m_currentRoot->GetScene()->GetViewportWidth();
+        height = m_currentRoot->GetScene()->GetViewportHeight();
+    }
+    // Taken out of the slots first, so the roots' destructors never see a half-cleared manager.
+    std::vector<SPtr<RootNode>> kept;
+    kept.swap(m_keptRoots);
+    kept.clear();
+    m_currentRoot = nullptr;
+
+    m_avatarNavigation = true;
+    m_fixedCameraPosition = Vec3<float>();
+    m_fixedCameraOrientation = Rotation4<float>();
+    m_navigationFactor = 1.0f;
+    m_navigationByte = 0;
+
+    CreateEmptyScene();
+    m_currentRoot->GetScene()->SetViewportSize(width, height);
+    _StartNavigation(m_currentRoot.Get());
+}
+
+void SceneManagerBase::CreateEmptyScene() {
+    SPtr<RootNode> root(new RootNode(m_registry, nullptr));
+    m_currentRoot = root;
+    _PublishScene(root.Get());
+    m_keptRoots.push_back(root);
+}
+
+void SceneManagerBase::_PublishScene(RootNode* root) {
+    if (!m_registry || !root)
+        return;
+    SceneBase* scene = root->GetScene();
+    m_registry->SetCurrentScene(scene);
+    if (scene->IsNavigable())
+        m_registry->SetNavigationScene(scene);
+}
+
+void SceneManagerBase::_StartNavigation(RootNode* root) {
+    Avatar* avatar = root->GetAvatar();
+    if (!avatar)
+        return;
+    avatar->ResetNavigationModes();
+    if (!m_registry)
+        return;
+    int32_t mode = m_registry->GetNavigationTypeId(root->GetNavigationDefault() ? "WALK" : "EXAMINE");
+    if (mode != -1)
+        avatar->SetNavigationMode(mode);
+}
+
+void SceneManagerBase::_MakeCurrent(RootNode* root) {
+    if (m_currentRoot) {
+        SceneBase* current = m_currentRoot->GetScene();
+        root->GetScene()->SetViewportSize(current->GetViewportWidth(), current->GetViewportHeight());
+    }
+    _PublishScene(root);
+    _StartNavigation(root);
+    m_currentRoot = root;
+}
+
+void SceneManagerBase::ActivateLoadedScene() {
+    if (!m_pendingRoot)
+        return;
+    SPtr<RootNode> root = m_pendingRoot;
+    _MakeCurrent(root.Get());
+    m_pendingRoot = nullptr;
+    if (m_registry)
+        m_registry->sceneChanged = true;
+}
+
+void SceneManagerBase::ShowLoadingScene() {
+    if (!m_loadingRoot)
+        return;
+    _MakeCurrent(m_loadingRoot.Get());
+    FrameWalks::InitializeScripts(*m_loadingRoot);
+    if (m_registry)
+        m_registry->sceneChanged = true;
+}
+
+void SceneManagerBase::SetCurrentScene(RootNode* root) {
+    if (!root)
+        return;
+    SPtr<RootNode> keep(root);
+    if (m_currentRoot) {
+        SceneBase* current = m_currentRoot->GetScene();
+        root->GetScene()->SetViewportSize(current->GetViewportWidth(), current->GetViewportHeight());
+    }
+    m_currentRoot = root;
+    _PublishScene(root);
+    if (m_registry)
+        m_registry->sceneChanged = true;
+}
+
+RootNode* SceneManagerBase::GetPrototypesRoot() {
+    if (!m_prototypesRoot)
+        m_prototypesRoot = new RootNode(m_registry, nullptr);
+    return m_prototypesRoot.Get();
+}
+
+void SceneManagerBase::KeepRoot(RootNode* root) {
+    if (root)
+        m_keptRoots.emplace_back(root);
+}
+
+} // namespace core

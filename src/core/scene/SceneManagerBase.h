@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/math/Rotation4.h"
+#include "core/math/Vec3.h"
+#include "core/module/SPtr.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace core {
+
+class Avatar;
+class NavigationInfoBase;
+class Registry;
+class RootNode;
+class ViewpointBase;
+
+// The few scene roots the browser works with: the world shown, a world being loaded to replace it,
+// the loading-indicator scene and the scene of built-in prototypes. The scene lock is held by the
+// frame and by every scene-access call while they touch the scene.
+class SceneManagerBase {
+public:
+    explicit SceneManagerBase(Registry* registry);
+    SceneManagerBase(const SceneManagerBase&) = delete;
+    SceneManagerBase& operator=(const SceneManagerBase&) = delete;
+    virtual ~SceneManagerBase();
+
+    virtual void ActivateViewpoint(Avatar* avatar, ViewpointBase* previous, ViewpointBase* next) = 0;
+    virtual void RebindViewpoint(Avatar* avatar, ViewpointBase* viewpoint) = 0;
+    virtual void ApplyNavigationInfo(Avatar* avatar, NavigationInfoBase* previous,
+                                     NavigationInfoBase* next) = 0;
+    // Replaces the current world by an empty scene of the same viewport size.
+    virtual void Reset();
+    virtual void StraightenView(Avatar* avatar) = 0;
+    virtual void ResetView(Avatar* avatar) = 0;
+    virtual void MoveAvatar(Avatar* avatar, const Vec3<float>& translation,
+                            const Rotation4<float>& rotation) = 0;
+
+    Registry* GetRegistry() const { return m_registry; }
+    std::recursive_mutex& GetSceneLock() { return m_sceneLock; }
+
+    void CreateEmptyScene();
+    // Makes the pending root the current world and empties the pending slot.
+    void ActivateLoadedScene();
+    // Makes the loading-indicator scene current; it stays in its slot.
+    void ShowLoadingScene();
+    void SetCurrentScene(RootNode* root);
+    RootNode* GetPrototypesRoot();
+    void KeepRoot(RootNode* root);
+
+    RootNode* GetCurrentRoot() const { return m_currentRoot.Get(); }
+    RootNode* GetPendingRoot() const { return m_pendingRoot.Get(); }
+    void SetPendingRoot(RootNode* root) { m_pendingRoot = root; }
+    RootNode* GetLoadingRoot() const { return m_loadingRoot.Get(); }
+    void SetLoadingRoot(RootNode* root) { m_loadingRoot = root; }
+    size_t GetKeptRootCount() const { return m_keptRoots.size(); }
+
+protected:
+    // Navigation state that the scene manager keeps here; only its reset values are fixed.
+    bool m_avatarNavigation = true;
+    Vec3<float> m_fixedCameraPosition;
+    Rotation4<float> m_fixedCameraOrientation;
+    float m_navigationFactor = 1.0f;
+    uint8_t m_navigationByte = 0;
+
+private:
+    void _PublishScene(RootNode* root);
+    void _StartNavigation(RootNode* root);
+    void _MakeCurrent(RootNode* root);
+
+    Registry* m_registry;
+    std::recursive_mutex m_sceneLock;
+    SPtr<RootNode> m_currentRoot;
+    SPtr<RootNode> m_pendingRoot;
+    SPtr<RootNode> m_loadingRoot;
+    SPtr<RootNode> m_prototypesRoot;
+    std::vector<SPtr<RootNode>> m_keptRoots;
+};
+
+} // namespace core

@@ -1,0 +1,92 @@
+#include "core/names/ProtoList.h"
+#include "core/names/Namespace.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/proto/Proto.h"
+#include "core/proto/ProtoDefinition.h"
+#include "core/scene/RootNode.h"
+#include "services/Registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace core;
+
+struct ProtoListTest : ::testing::Test {
+    ProtoListTest() : root(new RootNode(&registry, nullptr)) {}
+    Namespace& scene() { return *root->GetNamespace(false); }
+    ProtoDefinition* Declare(Namespace& scope, const std::string& name) {
+        return scope.GetProtoList().CreateProtoDefinition(&scope, name);
+    }
+
+    Registry registry;
+    SPtr<RootNode> root;
+};
+
+TEST_F(ProtoListTest, LaterDeclarationOfTheSameNameWins) {
+    ProtoDefinition* first = Declare(scene(), "Box");
+    ProtoDefinition* second = Declare(scene(), "Box");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(scene().GetProtoList().FindLocalProtoDefinition("Box"), second);
+    EXPECT_EQ(second->GetName(), "Box");
+    EXPECT_EQ(second->GetHoldingNamespace(), &scene());
+    EXPECT_EQ(second->GetRootContext(false), root.Get());
+    EXPECT_EQ(scene().GetProtoList().FindLocalProtoDefinition("Ball"), nullptr);
+}
+
+TEST_F(ProtoListTest, RemovingOneOfThreeKeepsTheOthers) {
+    ProtoDefinition* a = Declare(scene(), "A");
+    SPtr<ProtoDefinition> b = Declare(scene(), "B");
+    ProtoDefinition* c = Declare(scene(), "C");
+    ASSERT_EQ(b->GetRefCount(), 2);
+    ProtoList& list = scene().GetProtoList();
+    list.RemoveProtoDefinition(b.Get());
+    EXPECT_EQ(b->GetRefCount(), 1);
+    EXPECT_EQ(list.FindLocalProtoDefinition("A"), a);
+    EXPECT_EQ(list.FindLocalProtoDefinition("B"), nullptr);
+    EXPECT_EQ(list.FindLocalProtoDefinition("C"), c);
+    EXPECT_EQ(list.GetDeclarations().size(), 3u);
+    // Removing something that is not there changes nothing.
+    list.RemoveProtoDefinition(b.Get());
+    list.RemoveProtoDefinition(nullptr);
+    EXPECT_EQ(list.GetFirstProto(), a);
+}
+
+TEST_F(ProtoListTest, OuterDeclarationsAreSeenFromBodiesAndInstances) {
+    ProtoDefinition* outer = Declare(scene(), "Outer");
+    ProtoDefinition* shape = Declare(scene(), "Shape");
+    Namespace& body = shape->GetOwnNamespace();
+    EXPECT_EQ(ProtoList::FindProtoDefinition(&body, "Outer", false), outer);
+    EXPECT_EQ(ProtoList::FindProtoDefinition(&body, "Missing", false), nullptr);
+
+    // A declaration does not see itself from inside its own body.
+    EXPECT_EQ(ProtoList::FindProtoDefinition(&body, "Shape", true), nullptr);
+    EXPECT_EQ(ProtoList::FindProtoDefinition(&body, "Shape", false), shape);
+
+    auto* instance = new Proto(shape, &root->GetChildren());
+    root->GetChildren().NodeInsert(instance);
+    Namespace* inside = instance->GetNamespace(false);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(ProtoList::FindProtoDefinition(inside, "Outer", false), outer);
+
+    // A declaration in the body shadows the outer one.
+    ProtoDefinition* local = Declare(body, "Outer");
+    EXPECT_EQ(ProtoList::FindProtoDefinition(inside, "Outer", false), local);
+}
+
+TEST_F(ProtoListTest, InstanceKeepsItsDeclarationWhenTheScopeLetsGo) {
+    ProtoDefinition* shape = Declare(scene(), "Shape");
+    auto* instance = new Proto(shape, &root->GetChildren());
+    root->GetChildren().NodeInsert(instance);
+    ProtoDefinition* other = Declare(scene(), "Other");
+    SPtr<ProtoDefinition> keep(other);
+    scene().GetProtoList().RemoveProtoDefinition(shape);
+    EXPECT_EQ(instance->GetProtoDefinition(), shape);
+    EXPECT_EQ(shape->GetName(), "Shape");
+    EXPECT_EQ(shape->GetHoldingNamespace(), nullptr);
+    scene().Clear();
+    EXPECT_EQ(other->GetHoldingNamespace(), nullptr);
+    EXPECT_EQ(ProtoList::FindProtoDefinition(&shape->GetOwnNamespace(), "Shape", true), nullptr);
+}
+
+} // namespace
