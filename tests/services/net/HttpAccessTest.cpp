@@ -154,6 +154,14 @@ TEST_F(HttpAccessTest, DownloadToCacheFileWritesFileAndReportsProgress) {
     EXPECT_EQ(log.id, 17);
 }
 
+TEST_F(HttpAccessTest, UnknownTotalReportsNoProgress) {
+    server.Route("/stream", {200, std::string(50000, 's'), {}, 0, false, true});
+    ProgressLog log;
+    std::string path = core::DownloadUrlToCacheFile(server.Url("/stream"), RecordProgress, 3, &log);
+    EXPECT_EQ(ReadAll(path), std::string(50000, 's'));
+    EXPECT_EQ(log.calls, 0);
+}
+
 TEST_F(HttpAccessTest, DownloadToCacheFileFollowsRedirectsAndFailsCleanly) {
     server.Route("/old.wrl", {302, "", {"Location: /new.wrl"}, 0, false, false});
     server.Route("/new.wrl", {200, "#VRML V2.0 utf8\n", {}, 0, false, false});
