@@ -71,6 +71,7 @@ TEST(InstalledFontsTest, ResolveFontFileLooksInTheWorldFolderThenTheFontFolders)
 }
 
 TEST(InstalledFontsTest, FacesAndGenericFamiliesOnThisMachine) {
+    testsupport::TempHome home; // any font cache written goes into the test's own folder
     std::vector<std::string> folders = core::GetFontFolders();
     ASSERT_FALSE(folders.empty());
 
