@@ -52,6 +52,7 @@ public:
         : NodeBase(parent && parent->GetOwnerNode() ? parent->GetOwnerNode()->GetRootContext(false)
                                                     : source.GetRootContext(false)) {
         SetNodeType(source.GetNodeType());
+        label = source.label;
         if (parent)
             AddParent(parent);
         if (source.GetNameId() >= 0)
@@ -71,6 +72,8 @@ public:
     // The input handlers: node fields take the value through their assign-and-notify operation.
     void SetField(uint16_t index, NodeField* v) override {
         ++setFieldCalls;
+        if (journal && !label.empty())
+            journal->push_back(label);
         if (!v)
             return;
         if (index == kChildren)
@@ -116,6 +119,9 @@ public:
     core::SF<double> time;
     core::SFNodeDataType<2> appearance{this};
     int setFieldCalls = 0;
+    // Deliveries into labelled nodes are written to the journal when one is set.
+    std::string label;
+    static inline std::vector<std::string>* journal = nullptr;
 };
 
 // Node type numbers the tests use.
@@ -140,12 +146,13 @@ private:
 // A scene root standing in for the world: top-level children, a DEF scope and a group interface.
 class TestRoot : public core::RootContext {
 public:
-    explicit TestRoot(core::Registry* registry) : RootContext(registry, this), names(registry, this) {
+    explicit TestRoot(core::Registry* registry, TestRoot* outer = nullptr)
+        : RootContext(registry, this), names(registry, this), m_outer(outer) {
         SetNodeType(235);
     }
     ~TestRoot() override { children.Clear(); }
 
-    core::RootContext* GetTopContext() override { return this; }
+    core::RootContext* GetTopContext() override { return m_outer ? m_outer->GetTopContext() : this; }
     void Accept(core::NodeVisitorBase&) override {}
     void ConstAccept(core::ReadVisitorBase&) const override {}
     NodeField* GetField(uint16_t) override { return nullptr; }
@@ -169,6 +176,9 @@ public:
     core::Namespace names;
     core::GroupInterface group;
     core::MFNodeDataType<1> children{this};
+
+private:
+    TestRoot* m_outer;
 };
 
 // A browser context, a node table with test factories, and a world root.
