@@ -3,6 +3,7 @@
 #include "core/fields/NodeField.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
+#include "core/names/ProtoList.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
@@ -98,8 +99,9 @@ NodeBase* NodeFieldRules::CarryIntoScope(NodeBase* source, NodeField& field, Nam
     return source->Clone(&field, passed);
 }
 
-// Scopes do not list their PROTO declarations yet, so no name resolves.
-ProtoDefinition* NodeFieldRules::FindProtoDefinition(Namespace*, const std::string&) { return nullptr; }
+ProtoDefinition* NodeFieldRules::FindProtoDefinition(Namespace* scope, const std::string& name) {
+    return scope ? ProtoList::FindProtoDefinition(scope, name, false) : nullptr;
+}
 
 std::string NodeFieldRules::TypeName(const NodeBase* node) {
     const NodeData* data = node ? node->GetNodeData() : nullptr;

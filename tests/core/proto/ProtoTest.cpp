@@ -39,6 +39,24 @@ protected:
     World world;
 };
 
+TEST_F(ProtoTest, CreateProtoFindsDeclarationsOutwardsFromTheField) {
+    core::Namespace& scope = world.Names();
+    ProtoDefinition* outer = scope.GetProtoList().CreateProtoDefinition(&scope, "Outer");
+    ProtoDefinition* local = scope.GetProtoList().CreateProtoDefinition(&scope, "Local");
+    BodyNode(local, kTransform);
+    // From inside a declaration body the enclosing scope's declarations are seen.
+    Proto* nested = outer->GetBody().CreateProto("Local");
+    ASSERT_NE(nested, nullptr);
+    outer->GetBody().NodeInsert(nested);
+    EXPECT_EQ(nested->GetProtoDefinition(), local);
+    EXPECT_TRUE(nested->GetBody().IsEmpty());
+    Proto* top = world.root->GetChildren().CreateProto("Local");
+    ASSERT_NE(top, nullptr);
+    world.root->GetChildren().NodeInsert(top);
+    EXPECT_EQ(top->GetBody().GetCount(), 1u);
+    EXPECT_EQ(world.root->GetChildren().CreateProto("Missing"), nullptr);
+}
+
 TEST_F(ProtoTest, InstancesGetOwnScopesAndBodyRoutes) {
     ProtoDefinition* d = Declare("Pair");
     TestNode* a = BodyNode(d, kGroup, "N");
