@@ -7,7 +7,9 @@
 #include "core/abstract/FrameWalks.h"
 #include "core/abstract/TimeDependentBase.h"
 #include "core/names/ExportImportList.h"
+#include "core/names/ProtoList.h"
 #include "core/routes/CreateRoute.h"
+#include "core/scene/RootNode.h"
 
 #include <gtest/gtest.h>
 
@@ -83,36 +85,46 @@ public:
 // scene's EXPORTs to the world's IMPORTs.
 class TestInline : public TestNode {
 public:
-    explicit TestInline(TestRoot* world)
-        : TestNode(world, 93), scene(new TestRoot(world->GetBrowserContext(), world)), list(this) {}
+    explicit TestInline(core::RootNode* world)
+        : TestNode(world, 93), scene(new core::RootNode(world->GetBrowserContext(), world)), list(this) {}
     core::ExportImportList* GetExportList() override { return &list; }
 
-    SPtr<TestRoot> scene;
+    SPtr<core::RootNode> scene;
     core::ExportImportList list;
 };
 
 class WorldInMemoryTest : public ::testing::Test {
 protected:
-    WorldInMemoryTest() { TestNode::journal = &journal; }
-    ~WorldInMemoryTest() override { TestNode::journal = nullptr; }
+    WorldInMemoryTest() : root(new core::RootNode(&world.registry, nullptr)) { TestNode::journal = &journal; }
+    ~WorldInMemoryTest() override {
+        root = nullptr;
+        TestNode::journal = nullptr;
+    }
+    TestNode* Add(uint16_t type) {
+        auto* node = new TestNode(root.Get(), type);
+        root->GetChildren().AddNode(node);
+        return node;
+    }
 
     // One frame: the clock steps at `now`, the cascade runs and ends.
     int Frame(double now) {
         world.registry.SetEventTime(now);
-        core::FrameWalks::UpdateTimeDependents(*world.root);
-        int delivered = world.root->DeliverRoutes();
-        world.root->EndCascade();
+        core::FrameWalks::UpdateTimeDependents(*root);
+        int delivered = root->DeliverRoutes();
+        root->EndCascade();
         return delivered;
     }
 
     World world;
+    SPtr<core::RootNode> root;
     std::vector<std::string> journal;
 };
 
 TEST_F(WorldInMemoryTest, EventsCrossInstancesAndScenesOncePerCascadeInOrder) {
     // PROTO Relay [ inputOutput SFFloat value  outputOnly SFFloat out ] {
     //   DEF A Group { value IS value }  DEF B Group { value IS out }  ROUTE A.value TO B.value }
-    ProtoDefinition* relay = world.Declare("Relay");
+    core::Namespace& names = *root->GetNamespace(false);
+    ProtoDefinition* relay = names.GetProtoList().CreateProtoDefinition(&names, "Relay");
     uint16_t value = relay->AddField(3, core::FieldCode::SFFloat, "value");
     uint16_t out = relay->AddField(2, core::FieldCode::SFFloat, "out");
     auto* a = static_cast<TestNode*>(relay->GetBody().CreateNode(kGroup));
@@ -128,18 +140,18 @@ TEST_F(WorldInMemoryTest, EventsCrossInstancesAndScenesOncePerCascadeInOrder) {
     relay->AddRouteDefinition(a->GetNameId(), kValue, b->GetNameId(), kValue);
 
     // DEF CLOCK TimeSensor {}  DEF P1 Relay {}  DEF P2 Relay {}
-    auto* clock = new TestClock(world.root.Get());
-    world.root->GetChildren().AddNode(clock);
+    auto* clock = new TestClock(root.Get());
+    root->GetChildren().AddNode(clock);
     clock->SetName("CLOCK");
-    Proto* p1 = World::Make(relay, world.root->GetChildren());
+    Proto* p1 = World::Make(relay, root->GetChildren());
     p1->SetName("P1");
-    Proto* p2 = World::Make(relay, world.root->GetChildren());
+    Proto* p2 = World::Make(relay, root->GetChildren());
     p2->SetName("P2");
 
     // DEF SINK Group {} used under two groups.
-    TestNode* left = world.Add(kGroup);
-    TestNode* right = world.Add(kGroup);
-    auto* sink = new TestNode(world.root.Get(), kGroup);
+    TestNode* left = Add(kGroup);
+    TestNode* right = Add(kGroup);
+    auto* sink = new TestNode(root.Get(), kGroup);
     sink->label = "Sink";
     left->children.AddNode(sink);
     sink->SetName("SINK");
@@ -147,17 +159,17 @@ TEST_F(WorldInMemoryTest, EventsCrossInstancesAndScenesOncePerCascadeInOrder) {
     ASSERT_EQ(sink->GetParentCount(), 2u);
 
     // Inline { EXPORT T AS OUT }  IMPORT Inline.OUT AS IMP
-    auto* inlineNode = new TestInline(world.root.Get());
-    world.root->GetChildren().AddNode(inlineNode);
+    auto* inlineNode = new TestInline(root.Get());
+    root->GetChildren().AddNode(inlineNode);
     int64_t inlineId = inlineNode->SetName("INLINE");
-    world.root->AddChildContext(inlineNode->scene.Get());
+    root->AddChildContext(inlineNode->scene.Get());
     auto* target = new TestNode(inlineNode->scene.Get(), kGroup);
     target->label = "Target";
     inlineNode->scene->GetChildren().AddNode(target);
     target->SetName("T");
     inlineNode->list.UpdateImportedNode("IMP", "OUT");
     inlineNode->list.UpdateExportedNode(target, "OUT");
-    world.Names().AddImportedName(inlineId, "IMP");
+    names.AddImportedName(inlineId, "IMP");
     ASSERT_EQ(inlineNode->list.GetImportedNode("IMP"), target);
 
     // ROUTE CLOCK.fraction_changed TO P1.value  ROUTE P1.out TO P2.value  ROUTE P1.out TO SINK.value
@@ -189,7 +201,7 @@ TEST_F(WorldInMemoryTest, EventsCrossInstancesAndScenesOncePerCascadeInOrder) {
     EXPECT_EQ(a->setFieldCalls, 0);
 
     inlineNode->list.RemoveExportedNode("OUT");
-    world.root->RemoveChildContext(inlineNode->scene.Get());
+    root->RemoveChildContext(inlineNode->scene.Get());
 }
 
 } // namespace
