@@ -239,4 +239,12 @@ bool SystemProbes::GetWinSatAssessment(std::string& /*text*/, float* /*scores*/)
     return false;
 }
 
+unsigned GetProcessMemoryUsage() {
+    return SystemProbes().GetProcessMemoryUsage();
+}
+
+std::string GetShortOperatingSystemText() {
+    return SystemProbes().GetShortOperatingSystemText();
+}
+
 } // namespace core

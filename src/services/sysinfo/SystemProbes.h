@@ -48,4 +48,8 @@ private:
     std::string machine_;
 };
 
+// The probes of this machine, for callers that need a single answer.
+unsigned GetProcessMemoryUsage();
+std::string GetShortOperatingSystemText();
+
 } // namespace core

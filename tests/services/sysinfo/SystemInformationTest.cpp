@@ -128,7 +128,8 @@ TEST(SystemInformationTest, RunsOnThisMachine) {
     EXPECT_GT(properties.physicalMemoryMB, 0.0f);
     EXPECT_FALSE(properties.operatingSystem.empty());
     EXPECT_NE(text.find("CPU\r\n==========\r\n"), std::string::npos);
-    EXPECT_GT(probes.GetProcessMemoryUsage(), 0u);
+    EXPECT_GT(core::GetProcessMemoryUsage(), 0u);
+    EXPECT_FALSE(core::GetShortOperatingSystemText().empty());
 }
 
 } // namespace
