@@ -1,5 +1,7 @@
 #include "core/abstract/ReadVisitorBase.h"
 
+#include "core/proto/Proto.h"
+
 namespace core {
 
 ReadVisitorBase::~ReadVisitorBase() = default;

@@ -1,0 +1,101 @@
+#include "core/abstract/Group2DBase.h"
+
+#include "core/abstract/BoxUnion.h"
+#include "core/fields/FieldCodes.h"
+
+#include <unordered_set>
+
+namespace core {
+
+namespace {
+
+constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
+constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
+
+const MFGenericNode* IncomingNodes(const NodeField* value) {
+    if (!value || value->GetType() != FieldCode::MFNode)
+        return nullptr;
+    return static_cast<const MFGenericNode*>(value);
+}
+
+} // namespace
+
+Group2DBase::Group2DBase(RootContext* rootContext)
+    : ChildBase(rootContext), m_addChildren(this), m_removeChildren(this), m_children(this) {}
+
+Group2DBase::~Group2DBase() = default;
+
+void Group2DBase::GetBBoxSize(Vec3<float>& size) const {
+    size = m_size;
+}
+
+void Group2DBase::GetBBoxCenter(Vec3<float>& center) const {
+    center = m_center;
+}
+
+bool Group2DBase::UpdateBounds(bool) {
+    if (!HasFlag(kChangeFlags))
+        return false;
+    if (HasFlag(FlagChildChanged)) {
+        ClearFlags(kSubtreeFlags);
+        for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
+            NodeBase* child = m_children.GetNode(i);
+            if (!child)
+                continue;
+            child->UpdateBounds();
+            SetFlags(child->GetFlags() & kSubtreeFlags);
+        }
+    }
+    BoxUnion box;
+    for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
+        NodeBase* child = m_children.GetNode(i);
+        if (!child)
+            continue;
+        Vec3<float> size;
+        Vec3<float> center;
+        child->GetBBoxSize(size);
+        child->GetBBoxCenter(center);
+        box.Add(center, size);
+    }
+    m_size = box.GetSize();
+    m_center = box.GetCenter();
+    ClearFlags(kChangeFlags);
+    return true;
+}
+
+void Group2DBase::SetAddChildren(NodeField* value) {
+    const MFGenericNode* incoming = IncomingNodes(value);
+    if (!incoming)
+        return;
+    m_addChildren.SetValueAndNotify(*incoming);
+    std::unordered_set<const NodeBase*> present;
+    for (const SPtr<NodeBase>& child : m_children.GetNodes())
+        present.insert(child.Get());
+    for (const SPtr<NodeBase>& node : m_addChildren.GetNodes()) {
+        if (node && present.insert(node.Get()).second)
+            m_children.AddNode(node.Get());
+    }
+    MarkChildChanged();
+}
+
+void Group2DBase::SetRemoveChildren(NodeField* value) {
+    const MFGenericNode* incoming = IncomingNodes(value);
+    if (!incoming)
+        return;
+    m_removeChildren.SetValueAndNotify(*incoming);
+    std::vector<SPtr<NodeBase>> removed = m_removeChildren.GetNodes();
+    for (const SPtr<NodeBase>& node : removed)
+        m_children.RemoveNode(node.Get());
+    m_removeChildren.Clear();
+    MarkChildChanged();
+}
+
+void Group2DBase::SetChildren(NodeField* value) {
+    const MFGenericNode* incoming = IncomingNodes(value);
+    if (!incoming)
+        return;
+    m_children.SetValueAndNotify(*incoming);
+    MarkChildChanged();
+}
+
+} // namespace core

@@ -1,0 +1,82 @@
+#include "core/abstract/Group3DBase.h"
+
+#include "core/abstract/BoxUnion.h"
+
+namespace core {
+
+namespace {
+
+constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
+constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
+
+} // namespace
+
+Group3DBase::Group3DBase(RootContext* rootContext)
+    : ChildBase(rootContext), BoundedInterface(), m_group(), m_addChildren(this), m_removeChildren(this),
+      m_children(this) {}
+
+Group3DBase::~Group3DBase() = default;
+
+void Group3DBase::GetTypes(std::vector<int>& types) const {
+    BoundedInterface::GetTypes(types);
+    ChildBase::GetTypes(types);
+    types.push_back(21);
+}
+
+bool Group3DBase::IsOfType(int code) const {
+    return code == 21 || BoundedInterface::IsOfType(code) || ChildBase::IsOfType(code);
+}
+
+void Group3DBase::GetBBoxSize(Vec3<float>& size) const {
+    size = m_size;
+}
+
+void Group3DBase::GetBBoxCenter(Vec3<float>& center) const {
+    center = m_center;
+}
+
+bool Group3DBase::UpdateBounds(bool) {
+    if (!HasFlag(kChangeFlags))
+        return false;
+    if (HasFlag(FlagChildChanged)) {
+        ClearFlags(kSubtreeFlags);
+        // The count is read again after each child: a child's update may change the list.
+        for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
+            NodeBase* child = m_children.GetNode(i);
+            if (!child)
+                continue;
+            child->UpdateBounds();
+            SetFlags(child->GetFlags() & kSubtreeFlags);
+        }
+    }
+    ClearFlags(kChangeFlags);
+    const Vec3<float>& explicitSize = m_bboxSize.GetValue();
+    if (!(explicitSize.x == -1 && explicitSize.y == -1 && explicitSize.z == -1)) {
+        m_size = explicitSize;
+        m_center = m_bboxCenter.GetValue();
+        return false;
+    }
+    BoxUnion box;
+    for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
+        NodeBase* child = m_children.GetNode(i);
+        if (!child)
+            continue;
+        Vec3<float> size;
+        Vec3<float> center;
+        child->GetBBoxSize(size);
+        child->GetBBoxCenter(center);
+        box.Add(center, size);
+    }
+    m_size = box.GetSize();
+    m_center = box.GetCenter();
+    return true;
+}
+
+void Group3DBase::RemoveChildren() {
+    // A copy of the list: removing a child may release nodes the list holds too.
+    std::vector<SPtr<NodeBase>> removed = m_removeChildren.GetNodes();
+    for (const SPtr<NodeBase>& node : removed)
+        m_children.RemoveNode(node.Get());
+}
+
+} // namespace core

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/abstract/BoundedInterface.h"
+#include "core/abstract/ChildBase.h"
+#include "core/abstract/GroupInterface.h"
+#include "core/math/Vec3.h"
+#include "core/nodefields/MFNodeDataType.h"
+
+#include <vector>
+
+namespace core {
+
+class RootContext;
+
+// Base of the 3D grouping nodes: the children fields, the box computed from the children (unless an
+// explicit bboxSize is given) and the group interface of the children's sensors and scoped nodes.
+class Group3DBase : public ChildBase, public BoundedInterface {
+public:
+    explicit Group3DBase(RootContext* rootContext);
+    ~Group3DBase() override;
+
+    void GetTypes(std::vector<int>& types) const override;
+    bool IsOfType(int code) const override;
+    NodeBase* GetNode() override { return this; }
+
+    void GetBBoxSize(Vec3<float>& size) const override;
+    void GetBBoxCenter(Vec3<float>& center) const override;
+    bool UpdateBounds(bool callerChanged = false) override;
+    GroupInterface* GetGroupInterface() override { return &m_group; }
+    const GroupInterface* GetGroupInterface() const override { return &m_group; }
+
+    // The removeChildren handler's work once the value is stored: each listed node leaves children.
+    void RemoveChildren();
+
+    MFNodeDataType<1>& GetAddChildrenField() { return m_addChildren; }
+    MFNodeDataType<1>& GetRemoveChildrenField() { return m_removeChildren; }
+    MFNodeDataType<1>& GetChildrenField() { return m_children; }
+    const MFNodeDataType<1>& GetChildrenField() const { return m_children; }
+
+private:
+    // Declared before the children: unlinking a child at destruction still reaches the group interface.
+    GroupInterface m_group;
+
+protected:
+    MFNodeDataType<1> m_addChildren;
+    MFNodeDataType<1> m_removeChildren;
+    MFNodeDataType<1> m_children;
+
+private:
+    Vec3<float> m_center;
+    Vec3<float> m_size;
+};
+
+} // namespace core

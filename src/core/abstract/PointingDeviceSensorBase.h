@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/abstract/SensorBase.h"
+#include "core/fields/SF.h"
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+class NodeField;
+class RootContext;
+
+// Base of the pointing-device sensors. A sensor registers with the group interface of every grouping
+// parent, so that picking finds the sensors of a group; a disabled sensor is in no parent's list.
+class PointingDeviceSensorBase : public SensorBase {
+public:
+    // Also marks the creating scene and every scene around it as holding pointing-device sensors.
+    explicit PointingDeviceSensorBase(RootContext* rootContext);
+    ~PointingDeviceSensorBase() override;
+
+    void GetTypes(std::vector<int>& types) const override;
+    bool IsOfType(int code) const override;
+    // An unchanged value is ignored; a change is sent and moves the sensor into or out of its parents'
+    // sensor lists.
+    void SetEnabled(NodeField* value) override;
+    SF<bool>* GetEnabled() override { return &m_enabled; }
+
+    SF<std::string>& GetDescriptionField() { return m_description; }
+    const SF<std::string>& GetDescriptionField() const { return m_description; }
+    SF<bool>& GetIsOverField() { return m_isOver; }
+    const SF<bool>& GetIsOverField() const { return m_isOver; }
+
+protected:
+    // The parent hooks of the concrete sensors: register with (or leave) the group interface of the
+    // parent field's owner. A prototype instance counts only through its body field.
+    void RegisterWithParentGroup(NodeField* parentField);
+    void UnregisterFromParentGroup(NodeField* parentField);
+
+    SF<bool> m_enabled;
+    SF<std::string> m_description;
+    SF<bool> m_isOver;
+};
+
+// Adds the sensor to (or removes the node from) the sensor list of every grouping parent.
+void AddSensorToParents(NodeBase* sensor);
+void RemoveSensorFromParents(NodeBase* node);
+
+} // namespace core
