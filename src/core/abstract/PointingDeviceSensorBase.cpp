@@ -3,6 +3,7 @@
 #include "core/abstract/GroupInterface.h"
 #include "core/abstract/IncomingValue.h"
 #include "core/abstract/ParentLinks.h"
+#include "core/scene/RootNode.h"
 
 namespace core {
 
@@ -21,7 +22,11 @@ template <class F> void ForEachParentGroup(NodeBase* node, F&& f) {
 } // namespace
 
 PointingDeviceSensorBase::PointingDeviceSensorBase(RootContext* rootContext)
-    : SensorBase(rootContext), m_enabled(true) {}
+    : SensorBase(rootContext), m_enabled(true) {
+    // Picking skips scenes without the flag; it is never cleared.
+    if (auto* root = dynamic_cast<RootNode*>(rootContext))
+        root->SetHasPointingSensors();
+}
 
 PointingDeviceSensorBase::~PointingDeviceSensorBase() = default;
 

@@ -7,6 +7,7 @@
 #include "core/abstract/TouchSensorBase.h"
 #include "core/fields/EventProbe.h"
 #include "core/module/SPtr.h"
+#include "core/scene/RootNode.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,14 @@ TEST(TouchSensorBase, RegistersWithItsGroupAndSendsTouchEvents) {
 
     group->GetChildrenField().RemoveNode(touch.Get());
     EXPECT_TRUE(sensors.empty());
+}
+
+TEST(PointingDeviceSensorBase, MarksItsSceneAsHoldingPointingSensors) {
+    Registry registry;
+    SPtr<RootNode> root(new RootNode(&registry, nullptr));
+    EXPECT_FALSE(root->HasPointingSensors());
+    SPtr<Touch> touch(new Touch(root.Get()));
+    EXPECT_TRUE(root->HasPointingSensors());
 }
 
 } // namespace
