@@ -1,5 +1,7 @@
 #include "nodes/registry/NodeFactoryList.h"
 
+#include "nodes/geometry/GeometryNodeClasses.h"
+
 #include <algorithm>
 
 namespace core {
@@ -14,6 +16,7 @@ std::vector<NodeFactoryList::Item> NodeFactoryList::GetCreationOrder() const {
 NodeFactoryList NodeFactoryList::BuiltIn() {
     NodeFactoryList list;
     // Each node subsystem adds the call that lists its classes here when it lands.
+    AddGeometryNodeClasses(list);
     return list;
 }
 

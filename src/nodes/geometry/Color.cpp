@@ -1,0 +1,29 @@
+#include "nodes/geometry/Color.h"
+
+#include "nodes/geometry/MetadataEntry.h"
+#include "nodes/geometry/PropertyData.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+Color::Color(RootContext* rootContext) : GeometryNode(rootContext) {
+    SetNodeType(NodeTypeColor);
+}
+
+Color::~Color() {
+    DeleteOutputRoutes();
+}
+
+void Color::BuildFieldTable(FieldTable<Color>& table) {
+    table.SetName("Color");
+    table.AddEntry(FieldCode::MFColor, "color", AccessCode::InputOutput, &Color::color,
+                   &Color::SetColorValue);
+    AddMetadataEntry(table);
+}
+
+// Both colour kinds report as colours, so holders need not know which one they hold.
+void Color::SetColorValue(NodeField* value) {
+    SetPropertyData(*this, color, value, NodeTypeColor);
+}
+
+} // namespace core

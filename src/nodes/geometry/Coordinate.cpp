@@ -1,0 +1,23 @@
+#include "nodes/geometry/Coordinate.h"
+
+#include "nodes/geometry/MetadataEntry.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+Coordinate::Coordinate(RootContext* rootContext) : GeometryNode(rootContext) {
+    SetNodeType(NodeTypeCoordinate);
+}
+
+Coordinate::~Coordinate() {
+    DeleteOutputRoutes();
+}
+
+void Coordinate::BuildFieldTable(FieldTable<Coordinate>& table) {
+    table.SetName("Coordinate");
+    table.AddEntry(FieldCode::MFVec3f, "point", AccessCode::InputOutput, &Coordinate::point,
+                   &Coordinate::SetPoint);
+    AddMetadataEntry(table);
+}
+
+} // namespace core

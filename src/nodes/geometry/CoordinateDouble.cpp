@@ -1,0 +1,23 @@
+#include "nodes/geometry/CoordinateDouble.h"
+
+#include "nodes/geometry/MetadataEntry.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+CoordinateDouble::CoordinateDouble(RootContext* rootContext) : GeometryNode(rootContext) {
+    SetNodeType(NodeTypeCoordinateDouble);
+}
+
+CoordinateDouble::~CoordinateDouble() {
+    DeleteOutputRoutes();
+}
+
+void CoordinateDouble::BuildFieldTable(FieldTable<CoordinateDouble>& table) {
+    table.SetName("CoordinateDouble");
+    table.AddEntry(FieldCode::MFVec3f, "point", AccessCode::InputOutput, &CoordinateDouble::point,
+                   &CoordinateDouble::SetPoint);
+    AddMetadataEntry(table);
+}
+
+} // namespace core

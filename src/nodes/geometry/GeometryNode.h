@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/abstract/VisitDispatch.h"
+#include "core/fields/NodeField.h"
+#include "core/node/NodeBase.h"
+#include "nodes/registry/FieldTableNode.h"
+
+namespace core {
+
+// The delivered value as the field class F, or null when it is of another type, so
+// that a mistyped delivery changes nothing instead of being misread.
+template <class F> const F* DeliveredAs(const NodeField* value) {
+    return value && value->GetType() == F::kTypeCode ? static_cast<const F*>(value) : nullptr;
+}
+
+// Stores a delivered value and sends the field's event; false when the type is wrong.
+template <class F> bool StoreDelivered(F& field, const NodeField* value) {
+    const F* delivered = DeliveredAs<F>(value);
+    if (!delivered)
+        return false;
+    field.SetValueAndNotify(delivered->GetValue());
+    return true;
+}
+
+class Namespace;
+class NodeVisitorBase;
+class ReadVisitorBase;
+class RootContext;
+
+// The operations every geometry-subsystem node class shares: its table-backed field
+// access, the visits with their re-entry guards and the clone through the field table.
+template <class T, class Base> class GeometryNode : public FieldTableNode<T, Base> {
+public:
+    using FieldTableNode<T, Base>::FieldTableNode;
+
+    // No modifying walk treats these nodes specially; the guard still keeps it out of
+    // a node that is being read.
+    void Accept(NodeVisitorBase&) override { VisitableBase::ModifyingVisitGuard guard(*this); }
+
+    void ConstAccept(ReadVisitorBase& visitor) const override {
+        DispatchConstVisit(static_cast<const T&>(*this), visitor);
+    }
+
+    // The copy belongs to the context of the node that will hold it and carries the
+    // source's DEF name into the target namespace.
+    NodeBase* Clone(NodeField* parentField, Namespace* target) override {
+        NodeBase* owner = parentField ? parentField->GetOwnerNode() : nullptr;
+        T* copy = new T(owner ? owner->GetRootContext(false) : this->GetRootContext(false));
+        copy->SetFieldTable(this->GetFieldTable());
+        if (parentField)
+            copy->AddParent(parentField);
+        if (this->GetNameId() != -1)
+            copy->CopyName(*this, target);
+        copy->CopyFields(*this, target);
+        return copy;
+    }
+};
+
+} // namespace core

@@ -1,0 +1,29 @@
+#include "nodes/geometry/GeometryNodeClasses.h"
+
+#include "nodes/geometry/Box.h"
+#include "nodes/geometry/Color.h"
+#include "nodes/geometry/ColorRGBA.h"
+#include "nodes/geometry/Cone.h"
+#include "nodes/geometry/Coordinate.h"
+#include "nodes/geometry/CoordinateDouble.h"
+#include "nodes/geometry/Cylinder.h"
+#include "nodes/geometry/Normal.h"
+#include "nodes/geometry/Sphere.h"
+#include "nodes/registry/NodeFactoryList.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+void AddGeometryNodeClasses(NodeFactoryList& list) {
+    list.Add<Box>(NodeTypeBox);
+    list.Add<Color>(NodeTypeColor);
+    list.Add<ColorRGBA>(NodeTypeColorRGBA);
+    list.Add<Cone>(NodeTypeCone);
+    list.Add<Coordinate>(NodeTypeCoordinate);
+    list.Add<CoordinateDouble>(NodeTypeCoordinateDouble);
+    list.Add<Cylinder>(NodeTypeCylinder);
+    list.Add<Normal>(NodeTypeNormal);
+    list.Add<Sphere>(NodeTypeSphere);
+}
+
+} // namespace core

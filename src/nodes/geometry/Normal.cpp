@@ -1,0 +1,28 @@
+#include "nodes/geometry/Normal.h"
+
+#include "nodes/geometry/MetadataEntry.h"
+#include "nodes/geometry/PropertyData.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+Normal::Normal(RootContext* rootContext) : GeometryNode(rootContext) {
+    SetNodeType(NodeTypeNormal);
+}
+
+Normal::~Normal() {
+    DeleteOutputRoutes();
+}
+
+void Normal::BuildFieldTable(FieldTable<Normal>& table) {
+    table.SetName("Normal");
+    table.AddEntry(FieldCode::MFVec3f, "vector", AccessCode::InputOutput, &Normal::vector,
+                   &Normal::SetVector);
+    AddMetadataEntry(table);
+}
+
+void Normal::SetVector(NodeField* value) {
+    SetPropertyData(*this, vector, value, NodeTypeNormal);
+}
+
+} // namespace core

@@ -1,0 +1,7 @@
+#include "nodes/geometry/PrimitiveRenderFlags.h"
+
+namespace core {
+
+PrimitiveRenderFlags::~PrimitiveRenderFlags() = default;
+
+} // namespace core

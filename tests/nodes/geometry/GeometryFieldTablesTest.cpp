@@ -1,0 +1,158 @@
+#include "GeometryTestEnv.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Color3.h"
+#include "core/math/Color4.h"
+#include "core/math/Vec3.h"
+#include "core/nodetable/FieldData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace core;
+using namespace core::geometry_test;
+
+namespace {
+
+namespace F = FieldCode;
+constexpr int kInit = AccessCode::InitializeOnly;
+constexpr int kIn = AccessCode::InputOnly;
+constexpr int kInOut = AccessCode::InputOutput;
+
+struct EntryRow {
+    const char* name;
+    int type;
+    int access;
+};
+
+struct TableRow {
+    const char* node;
+    int number;
+    std::vector<EntryRow> entries;
+};
+
+const std::vector<TableRow>& ExpectedTables() {
+    static const std::vector<TableRow> tables = {
+        {"Coordinate", 44, {{"point", F::MFVec3f, kInOut}, {"metadata", F::SFNode, kInOut}}},
+        {"CoordinateDouble", 46, {{"point", F::MFVec3f, kInOut}, {"metadata", F::SFNode, kInOut}}},
+        {"Color", 29, {{"color", F::MFColor, kInOut}, {"metadata", F::SFNode, kInOut}}},
+        {"ColorRGBA", 32, {{"color", F::MFColorRGBA, kInOut}, {"metadata", F::SFNode, kInOut}}},
+        {"Normal", 128, {{"vector", F::MFVec3f, kInOut}, {"metadata", F::SFNode, kInOut}}},
+        {"Box",
+         16,
+         {{"size", F::SFVec3f, kInit}, {"solid", F::SFBool, kInit}, {"metadata", F::SFNode, kInOut}}},
+        {"Cone",
+         39,
+         {{"bottomRadius", F::SFFloat, kInit},
+          {"height", F::SFFloat, kInit},
+          {"side", F::SFBool, kInit},
+          {"bottom", F::SFBool, kInit},
+          {"solid", F::SFBool, kInit},
+          {"metadata", F::SFNode, kInOut},
+          {"resolution", F::SFInt32, kInit}}},
+        {"Cylinder",
+         49,
+         {{"bottom", F::SFBool, kInit},
+          {"height", F::SFFloat, kInit},
+          {"radius", F::SFFloat, kInit},
+          {"side", F::SFBool, kInit},
+          {"top", F::SFBool, kInit},
+          {"solid", F::SFBool, kInit},
+          {"metadata", F::SFNode, kInOut},
+          {"resolution", F::SFInt32, kInit}}},
+        {"Sphere",
+         191,
+         {{"radius", F::SFFloat, kInit},
+          {"solid", F::SFBool, kInit},
+          {"metadata", F::SFNode, kInOut},
+          {"resolution", F::SFInt32, kInit}}},
+    };
+    return tables;
+}
+
+TEST(GeometryFieldTablesTest, NamesOrderTypesAndAccessMatch) {
+    GeometryTestEnv env;
+    for (const TableRow& expected : ExpectedTables()) {
+        SCOPED_TRACE(expected.node);
+        const NodeData* data = env.table.GetNodeData(expected.number);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetName(), expected.node);
+        EXPECT_EQ(data->GetTypeNumber(), expected.number);
+        ASSERT_EQ(data->GetEntryCount(), expected.entries.size());
+        for (size_t i = 0; i < expected.entries.size(); ++i) {
+            const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i));
+            SCOPED_TRACE(expected.entries[i].name);
+            EXPECT_EQ(entry->GetName(), expected.entries[i].name);
+            EXPECT_EQ(entry->GetIndex(), i);
+            EXPECT_EQ(entry->GetTypeCode(), expected.entries[i].type);
+            EXPECT_EQ(entry->GetAccessCode(), expected.entries[i].access);
+        }
+        SPtr<NodeBase> node = env.Make(expected.node);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->GetNodeType(), expected.number);
+        for (size_t i = 0; i < expected.entries.size(); ++i) {
+            NodeField* field = node->GetField(static_cast<uint16_t>(i));
+            if (expected.entries[i].type == F::SFNode && !field)
+                continue; // the metadata field comes with the node base when it has one
+            ASSERT_NE(field, nullptr) << expected.entries[i].name;
+            EXPECT_EQ(field->GetType(), expected.entries[i].type) << expected.entries[i].name;
+        }
+    }
+}
+
+struct DefaultRow {
+    const char* node;
+    const char* field;
+    std::function<std::unique_ptr<NodeField>()> expected;
+};
+
+template <class T> std::function<std::unique_ptr<NodeField>()> Value(T value) {
+    return [value] { return std::make_unique<SF<T>>(value); };
+}
+template <class T> std::function<std::unique_ptr<NodeField>()> Empty() {
+    return [] { return std::make_unique<MF<T>>(); };
+}
+
+TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
+    const std::vector<DefaultRow> rows = {
+        {"Coordinate", "point", Empty<Vec3<float>>()},
+        {"CoordinateDouble", "point", Empty<Vec3<float>>()},
+        {"Color", "color", Empty<Color3<float>>()},
+        {"ColorRGBA", "color", Empty<Color4<float>>()},
+        {"Normal", "vector", Empty<Vec3<float>>()},
+        {"Box", "size", Value(Vec3<float>(2, 2, 2))},
+        {"Box", "solid", Value(true)},
+        {"Cone", "bottomRadius", Value(1.0f)},
+        {"Cone", "height", Value(2.0f)},
+        {"Cone", "side", Value(true)},
+        {"Cone", "bottom", Value(true)},
+        {"Cone", "solid", Value(true)},
+        {"Cone", "resolution", Value(-1)},
+        {"Cylinder", "bottom", Value(true)},
+        {"Cylinder", "height", Value(2.0f)},
+        {"Cylinder", "radius", Value(1.0f)},
+        {"Cylinder", "side", Value(true)},
+        {"Cylinder", "top", Value(true)},
+        {"Cylinder", "solid", Value(true)},
+        {"Cylinder", "resolution", Value(-1)},
+        {"Sphere", "radius", Value(1.0f)},
+        {"Sphere", "solid", Value(true)},
+        {"Sphere", "resolution", Value(-1)},
+    };
+    GeometryTestEnv env;
+    for (const DefaultRow& row : rows) {
+        SCOPED_TRACE(std::string(row.node) + "." + row.field);
+        SPtr<NodeBase> node = env.Make(row.node);
+        ASSERT_TRUE(node);
+        NodeField* field = node->GetField(node->GetFieldIndex(row.field));
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->Equals(*row.expected()));
+    }
+}
+
+} // namespace
