@@ -7,6 +7,7 @@
 #include "nodes/geometry/Coordinate.h"
 #include "nodes/geometry/CoordinateDouble.h"
 #include "nodes/geometry/Cylinder.h"
+#include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/Normal.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -22,6 +23,7 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<Coordinate>(NodeTypeCoordinate);
     list.Add<CoordinateDouble>(NodeTypeCoordinateDouble);
     list.Add<Cylinder>(NodeTypeCylinder);
+    list.Add<IndexedFaceSet>(NodeTypeIndexedFaceSet);
     list.Add<Normal>(NodeTypeNormal);
     list.Add<Sphere>(NodeTypeSphere);
 }

@@ -6,6 +6,8 @@
 #include "core/math/Color3.h"
 #include "core/math/Color4.h"
 #include "core/math/Vec3.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,29 @@ const std::vector<TableRow>& ExpectedTables() {
           {"solid", F::SFBool, kInit},
           {"metadata", F::SFNode, kInOut},
           {"resolution", F::SFInt32, kInit}}},
+        {"IndexedFaceSet",
+         85,
+         {{"set_colorIndex", F::MFInt32, kIn},
+          {"set_coordIndex", F::MFInt32, kIn},
+          {"set_normalIndex", F::MFInt32, kIn},
+          {"set_texCoordIndex", F::MFInt32, kIn},
+          {"color", F::SFNode, kInOut},
+          {"coord", F::SFNode, kInOut},
+          {"normal", F::SFNode, kInOut},
+          {"texCoord", F::SFNode, kInOut},
+          {"ccw", F::SFBool, kInit},
+          {"colorIndex", F::MFInt32, kInit},
+          {"colorPerVertex", F::SFBool, kInit},
+          {"convex", F::SFBool, kInit},
+          {"coordIndex", F::MFInt32, kInit},
+          {"creaseAngle", F::SFFloat, kInit},
+          {"normalIndex", F::MFInt32, kInit},
+          {"normalPerVertex", F::SFBool, kInit},
+          {"solid", F::SFBool, kInit},
+          {"texCoordIndex", F::MFInt32, kInit},
+          {"metadata", F::SFNode, kInOut},
+          {"attrib", F::MFNode, kInOut},
+          {"fogCoord", F::SFNode, kInOut}}},
     };
     return tables;
 }
@@ -143,6 +168,17 @@ TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
         {"Sphere", "radius", Value(1.0f)},
         {"Sphere", "solid", Value(true)},
         {"Sphere", "resolution", Value(-1)},
+        {"IndexedFaceSet", "set_coordIndex", Empty<int>()},
+        {"IndexedFaceSet", "ccw", Value(true)},
+        {"IndexedFaceSet", "colorIndex", Empty<int>()},
+        {"IndexedFaceSet", "colorPerVertex", Value(true)},
+        {"IndexedFaceSet", "convex", Value(true)},
+        {"IndexedFaceSet", "coordIndex", Empty<int>()},
+        {"IndexedFaceSet", "creaseAngle", Value(0.0f)},
+        {"IndexedFaceSet", "normalIndex", Empty<int>()},
+        {"IndexedFaceSet", "normalPerVertex", Value(true)},
+        {"IndexedFaceSet", "solid", Value(true)},
+        {"IndexedFaceSet", "texCoordIndex", Empty<int>()},
     };
     GeometryTestEnv env;
     for (const DefaultRow& row : rows) {
@@ -153,6 +189,16 @@ TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
         ASSERT_NE(field, nullptr);
         EXPECT_TRUE(field->Equals(*row.expected()));
     }
+    // Node fields start empty.
+    SPtr<NodeBase> faces = env.Make("IndexedFaceSet");
+    for (const char* name : {"color", "coord", "normal", "texCoord", "fogCoord"}) {
+        auto* field = dynamic_cast<SFGenericNode*>(faces->GetField(faces->GetFieldIndex(name)));
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_TRUE(field->IsEmpty()) << name;
+    }
+    auto* attrib = dynamic_cast<MFGenericNode*>(faces->GetField(faces->GetFieldIndex("attrib")));
+    ASSERT_NE(attrib, nullptr);
+    EXPECT_TRUE(attrib->IsEmpty());
 }
 
 } // namespace

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/abstract/ComposedGeometryBase.h"
+#include "core/fields/SF.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/nodefields/SFNodeDataType.h"
+#include "nodes/geometry/GeometryNode.h"
+#include "nodes/geometry/GeometryRenderFlags.h"
+
+#include <memory>
+
+namespace core {
+
+class NodeField;
+class RootContext;
+
+// The ten fields every composed geometry has, their input handlers and the render cache
+// with its flag block. Each handler stores and announces; a field that a cache reads
+// also marks that input stale, and `coord` marks the box stale.
+template <class T> class ComposedGeometryNode : public GeometryNode<T, ComposedGeometryBase> {
+public:
+    using Flag = GeometryRenderFlags::Flag;
+
+    explicit ComposedGeometryNode(RootContext* rootContext)
+        : GeometryNode<T, ComposedGeometryBase>(rootContext) {}
+
+    void SetAttrib(NodeField* value) override {
+        if (StoreNodes(attrib, value))
+            MarkCache(&GeometryRenderFlags::attribChanged);
+    }
+    NodeField* GetAttrib() override { return &attrib; }
+    void SetColor(NodeField* value) override {
+        if (StoreNode(color, value))
+            MarkCache(&GeometryRenderFlags::colorChanged);
+    }
+    NodeField* GetColor() override { return &color; }
+    void SetCoord(NodeField* value) override {
+        if (!StoreNode(coord, value))
+            return;
+        this->MarkChanged();
+        MarkCache(&GeometryRenderFlags::coordChanged);
+    }
+    NodeField* GetCoord() override { return &coord; }
+    void SetFogCoord(NodeField* value) override {
+        if (StoreNode(fogCoord, value))
+            MarkCache(&GeometryRenderFlags::fogCoordChanged);
+    }
+    NodeField* GetFogCoord() override { return &fogCoord; }
+    void SetNormal(NodeField* value) override {
+        if (StoreNode(normal, value))
+            MarkCache(&GeometryRenderFlags::normalChanged);
+    }
+    NodeField* GetNormal() override { return &normal; }
+    void SetTexCoord(NodeField* value) override {
+        if (StoreNode(texCoord, value))
+            MarkCache(&GeometryRenderFlags::texCoordChanged);
+    }
+    NodeField* GetTexCoord() override { return &texCoord; }
+    // Read at every draw.
+    void SetCcw(NodeField* value) override { StoreDelivered(ccw, value); }
+    NodeField* GetCcw() override { return &ccw; }
+    void SetColorPerVertex(NodeField* value) override {
+        if (StoreDelivered(colorPerVertex, value))
+            MarkCache(&GeometryRenderFlags::colorChanged);
+    }
+    NodeField* GetColorPerVertex() override { return &colorPerVertex; }
+    void SetNormalPerVertex(NodeField* value) override {
+        if (StoreDelivered(normalPerVertex, value))
+            MarkCache(&GeometryRenderFlags::normalChanged);
+    }
+    NodeField* GetNormalPerVertex() override { return &normalPerVertex; }
+    // Read at every draw.
+    void SetSolid(NodeField* value) override { StoreDelivered(solid, value); }
+    NodeField* GetSolid() override { return &solid; }
+
+    // A changed property node names its kind of data; the cache re-reads that input.
+    void OnChildChanged(uint16_t kind, uint16_t) override {
+        if (Flag flag = GeometryRenderFlags::FlagForChildChange(kind))
+            MarkCache(flag);
+    }
+
+    GeometryRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
+    // Takes ownership; the creator makes the cache once and never replaces it.
+    void SetRenderCache(GeometryRenderFlags* cache) { m_renderCache.reset(cache); }
+
+    MFNodeDataType<44> attrib{this};
+    SFNodeDataType<10> color{this};
+    SFNodeDataType<12> coord{this};
+    SFNodeDataType<17> fogCoord{this};
+    SFNodeDataType<28> normal{this};
+    SFNodeDataType<39> texCoord{this};
+    SF<bool> ccw{true};
+    SF<bool> colorPerVertex{true};
+    SF<bool> normalPerVertex{true};
+    SF<bool> solid{true};
+
+protected:
+    void MarkCache(Flag flag) {
+        if (m_renderCache)
+            m_renderCache->Mark(flag);
+    }
+
+    static bool StoreNode(SFGenericNode& field, const NodeField* value) {
+        const auto* delivered = dynamic_cast<const SFGenericNode*>(value);
+        if (!delivered)
+            return false;
+        field.SetValueAndNotify(*delivered);
+        // A node of the wrong category is refused and leaves nothing to re-read.
+        return field.GetNode() == delivered->GetNode();
+    }
+    static bool StoreNodes(MFGenericNode& field, const NodeField* value) {
+        const auto* delivered = dynamic_cast<const MFGenericNode*>(value);
+        if (!delivered)
+            return false;
+        field.SetValueAndNotify(*delivered);
+        return true;
+    }
+
+private:
+    std::unique_ptr<GeometryRenderFlags> m_renderCache;
+};
+
+} // namespace core
