@@ -9,6 +9,7 @@
 #include "core/names/NodeIdMap.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodefields/SFNodeDataType.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/proto/Proto.h"
@@ -63,7 +64,8 @@ NodeBase* ChildExecutionContext(NodeField* field) {
 
 } // namespace
 
-NodeBase::NodeBase(RootContext* rootContext) : m_rootContext(rootContext) {}
+NodeBase::NodeBase(RootContext* rootContext)
+    : m_rootContext(rootContext), m_metadata(new SFNodeDataType<NodeCategoryMetadata>(this)) {}
 
 NodeBase::~NodeBase() {
     while (!m_routes.empty()) {

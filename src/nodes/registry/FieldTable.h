@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/fields/FieldCodes.h"
 #include "core/nodetable/NodeData.h"
 #include "nodes/registry/FieldTableEntry.h"
+#include "nodes/registry/MetadataEntry.h"
 
 #include <concepts>
 #include <cstdint>
@@ -52,6 +54,15 @@ public:
         AddEntry(
             typeCode, std::move(name), accessCode, [field](T& node) -> NodeField* { return &(node.*field); },
             std::move(handler));
+    }
+
+    // The "metadata" entry of every shared table: SFNode, inputOutput, the node's metadata
+    // field with its assign-and-notify as handler.
+    void AddMetadataEntry() {
+        AddEntry(
+            FieldCode::SFNode, "metadata", AccessCode::InputOutput,
+            [](T& node) { return GetMetadataFieldOf(node); },
+            [](T& node, NodeField* value) { SetMetadataAndNotify(node, value); });
     }
 
     const Entry* GetTableEntry(uint16_t index) const { return static_cast<const Entry*>(GetEntry(index)); }

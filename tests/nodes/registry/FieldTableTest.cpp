@@ -2,6 +2,7 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/module/SPtr.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "nodes/registry/NodeFactory.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ TEST_F(FieldTableTest, NamesResolveExactly) {
     SPtr<TestBox> box = Make(boxes);
     EXPECT_EQ(box->GetFieldIndex("size"), 0);
     EXPECT_EQ(box->GetFieldIndex("solid"), 1);
+    EXPECT_EQ(box->GetFieldIndex("metadata"), 2);
     for (const char* name : {"Size", "", "size ", "siz", "solidx"})
         EXPECT_EQ(box->GetFieldIndex(name), kNoFieldIndex) << name;
 }
@@ -65,7 +67,8 @@ TEST_F(FieldTableTest, GetFieldReturnsTheNodesOwnFieldObjects) {
     EXPECT_EQ(a->GetField(0), &a->size);
     EXPECT_EQ(a->GetField(1), &a->solid);
     EXPECT_EQ(b->GetField(0), &b->size);
-    EXPECT_EQ(a->GetField(2), nullptr);
+    EXPECT_EQ(a->GetField(2), a->GetMetadataField());
+    EXPECT_EQ(a->GetField(3), nullptr);
     EXPECT_EQ(a->GetField(kNoFieldIndex), nullptr);
 }
 
@@ -139,6 +142,38 @@ TEST_F(FieldTableTest, EventNamesHonourAccessAndAffixes) {
     }
     EXPECT_EQ(box->GetFieldIndex("solid"), 1);
     EXPECT_EQ(transform->GetFieldIndex("isActive"), 1);
+}
+
+TEST_F(FieldTableTest, MetadataEntryTakesMetadataNodes) {
+    const auto* entry = boxes.GetFieldTable()->GetTableEntry(2);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetName(), "metadata");
+    EXPECT_EQ(entry->GetTypeCode(), FieldCode::SFNode);
+    EXPECT_EQ(entry->GetAccessCode(), AccessCode::InputOutput);
+    EXPECT_TRUE(entry->HasHandler());
+
+    SPtr<TestBox> box = Make(boxes);
+    auto* metadata = dynamic_cast<SFGenericNode*>(box->GetField(2));
+    ASSERT_NE(metadata, nullptr);
+    SPtr<NodeBase> text = new TestMetadataString(&env.context);
+    SPtr<NodeBase> other = Make(boxes);
+    SFGenericNode value(nullptr);
+    value.SetNode(text.Get());
+    box->SetField(2, &value);
+    EXPECT_EQ(metadata->GetNode(), text.Get());
+
+    // A node outside the metadata category is refused and the field keeps its node.
+    value.SetNode(other.Get());
+    box->SetField(2, &value);
+    EXPECT_EQ(metadata->GetNode(), text.Get());
+
+    // A value of another type is ignored.
+    SF<bool> wrong(true);
+    box->SetField(2, &wrong);
+    EXPECT_EQ(metadata->GetNode(), text.Get());
+    value.SetNode(nullptr);
+    box->SetField(2, &value);
+    EXPECT_EQ(metadata->GetNode(), nullptr);
 }
 
 TEST_F(FieldTableTest, CopiedTableHasDescriptionsButNoOperations) {

@@ -37,7 +37,7 @@ TEST_F(NodeFactoryTest, FactoryLearnsNumberFromSampleNodeAndRegisters) {
     EXPECT_EQ(factory.GetNodeType(), 16);
     EXPECT_EQ(factory.GetNodeData()->GetName(), "Box");
     EXPECT_EQ(factory.GetNodeData()->GetTypeNumber(), 16);
-    EXPECT_EQ(factory.GetNodeData()->GetEntryCount(), 2u);
+    EXPECT_EQ(factory.GetNodeData()->GetEntryCount(), 3u);
     EXPECT_EQ(env.table.GetFactory(16), &factory);
     EXPECT_EQ(env.table.GetSize(), 17u);
     EXPECT_EQ(env.table.GetNodeData(16), factory.GetNodeData());

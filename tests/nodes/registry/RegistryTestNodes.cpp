@@ -25,6 +25,7 @@ void TestBox::BuildFieldTable(FieldTable<TestBox>& table) {
     table.AddEntry(FieldCode::SFVec3f, "size", AccessCode::InitializeOnly, &TestBox::size, &TestBox::SetSize);
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &TestBox::solid,
                    &TestBox::SetSolid);
+    table.AddMetadataEntry();
 }
 
 void TestBox::SetSize(NodeField* value) {

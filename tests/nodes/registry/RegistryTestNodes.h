@@ -65,6 +65,13 @@ public:
     SF<bool> solid{true};
 };
 
+// A metadata node, for the metadata field's category.
+class TestMetadataString : public TestNode<TestMetadataString> {
+public:
+    explicit TestMetadataString(RootContext* context) : TestNode(context, 119) {}
+    static void BuildFieldTable(FieldTable<TestMetadataString>& table) { table.SetName("MetadataString"); }
+};
+
 // Event names: an inputOutput, an outputOnly and an inputOnly field.
 class TestTransform : public TestNode<TestTransform> {
 public:
