@@ -2,7 +2,10 @@
 
 #include "core/abstract/BrowserEventListenerBase.h"
 #include "core/module/ContentHandlerBase.h"
+#include "core/module/InteractorBase.h"
+#include "core/module/PluginBase.h"
 #include "core/node/NodeBase.h"
+#include "services/fonts/InstalledFonts.h"
 #include "services/settings/Key.h"
 #include "services/settings/OptionsFile.h"
 #include "services/sysinfo/SystemInformation.h"
@@ -53,9 +56,27 @@ Registry::Registry()
     m_timeOffset = TimeNow();
     SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(m_timeOffset)));
     m_installFolder = GetModuleDirectory();
+    m_fontFolders = GetFontFolders();
 }
 
 Registry::~Registry() = default;
+
+void Registry::SetPlugin(PluginBase* plugin) {
+    // Handing over the plug-in already held must not delete it.
+    if (plugin != m_plugin.get())
+        m_plugin.reset(plugin);
+}
+
+// By index: an interactor may construct another one while it runs, which appends to the list.
+void Registry::UpdateInteractors() {
+    for (size_t i = 0; i < m_interactors.size(); ++i)
+        m_interactors[i]->Update();
+}
+
+void Registry::ReloadInteractorProfiles() {
+    for (size_t i = 0; i < m_interactors.size(); ++i)
+        m_interactors[i]->LoadNavigationProfile();
+}
 
 // --- Modules and media types -------------------------------------------------------------------
 

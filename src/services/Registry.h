@@ -167,6 +167,12 @@ public:
     void SetCurrentScene(SceneBase* scene) { m_currentScene = scene; }
     SceneBase* GetNavigationScene() const { return m_navigationScene; }
     void SetNavigationScene(SceneBase* scene) { m_navigationScene = scene; }
+    // The embedding host's interface, owned: a new one replaces (and deletes) the one held; null when
+    // running stand-alone.
+    void SetPlugin(PluginBase* plugin);
+    PluginBase* GetPlugin() const { return m_plugin.get(); }
+    // The folders of the installed fonts, read once at construction.
+    const std::vector<std::string>& GetInstalledFontFolders() const { return m_fontFolders; }
 
     // --- Modules and media types ------------------------------------------------------------
     // Appends a factory; factories are asked in registration order.
@@ -194,6 +200,10 @@ public:
     // Tells every listener, in the order added (0: a world was loaded or made current).
     void NotifyBrowserListeners(int eventId);
     std::vector<InteractorBase*>& GetInteractors() { return m_interactors; }
+    // One frame of every interactor, in registration order.
+    void UpdateInteractors();
+    // Every interactor re-reads its navigation profile, in registration order.
+    void ReloadInteractorProfiles();
 
     // --- Flags and requests ----------------------------------------------------------------
     bool standalone = true;
@@ -281,6 +291,8 @@ private:
     };
     std::vector<FactoryEntry> m_factories;
     std::unique_ptr<SystemProperties> m_systemProperties;
+    std::unique_ptr<PluginBase> m_plugin;
+    std::vector<std::string> m_fontFolders;
     std::vector<MediaType> m_mediaTypes;
     SPtr<PhysicsEngineBase> m_physicsEngine;
     SPtr<NodeBase> m_pendingNode;

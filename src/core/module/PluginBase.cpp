@@ -1,0 +1,7 @@
+#include "core/module/PluginBase.h"
+
+namespace core {
+
+PluginBase::~PluginBase() = default;
+
+} // namespace core
