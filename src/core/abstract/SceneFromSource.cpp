@@ -1,0 +1,55 @@
+#include "core/abstract/SceneFromSource.h"
+
+#include "core/abstract/FrameWalks.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "services/Registry.h"
+
+namespace core {
+
+namespace {
+
+// Makes the root, kept by the manager, and runs the reading with the bind-after-parse flag set.
+template <class Read>
+bool ReadIntoNewRoot(Registry* registry, SceneManagerBase& manager, Read&& read, RootNode*& out) {
+    auto* root = new RootNode(registry, nullptr);
+    manager.KeepRoot(root);
+    bool savedBindAfterParse = root->GetBindAfterParse();
+    root->SetBindAfterParse(true);
+    bool ok = read(*root);
+    root->SetBindAfterParse(savedBindAfterParse);
+    FrameWalks::InitializeScripts(*root);
+    if (ok)
+        out = root;
+    return ok;
+}
+
+} // namespace
+
+bool SceneFromSource::CreateRootNodeFromString(const std::string& text, Registry* registry,
+                                               SceneManagerBase& manager, const TextReader& read,
+                                               RootNode*& out) {
+    RootNode* current = manager.GetCurrentRoot();
+    std::string baseUrl = current ? current->GetBaseUrl() : std::string();
+    bool ok = ReadIntoNewRoot(
+        registry, manager,
+        [&](RootNode& root) {
+            if (!read)
+                return false;
+            return read(text, root.GetChildren(), baseUrl, "x3d") ||
+                   read(text, root.GetChildren(), baseUrl, "vrml");
+        },
+        out);
+    if (!ok && registry)
+        registry->LogWarning("Unable to parse \"" + text + "\" as valid VRML or X3D");
+    return ok;
+}
+
+bool SceneFromSource::CreateRootNodeFromUrl(const std::string& url, Registry* registry,
+                                            SceneManagerBase& manager, const UrlLoader& load,
+                                            RootNode*& out) {
+    return ReadIntoNewRoot(
+        registry, manager, [&](RootNode& root) { return load && load(url, root.GetChildren()); }, out);
+}
+
+} // namespace core
