@@ -30,8 +30,10 @@ void ReadVisitorBase::ConstVisit(const Group2DBase&) {
 void ReadVisitorBase::ConstVisit(const NodeBase& node) {
     ConstVisitUnknown(node);
 }
-void ReadVisitorBase::ConstVisit(const Proto&) {
-    _ForwardToUnknown();
+// A walk that does not handle prototype instances sees through them to the first body node.
+void ReadVisitorBase::ConstVisit(const Proto& node) {
+    if (NodeBase* first = node.GetFirstBodyNode())
+        first->ConstAccept(*this);
 }
 void ReadVisitorBase::ConstVisit(const ParticleSet&) {}
 
