@@ -4,6 +4,7 @@
 #include "core/abstract/Group2DBase.h"
 #include "core/abstract/Group3DBase.h"
 #include "core/abstract/LightBase.h"
+#include "core/abstract/ParentLinks.h"
 #include "core/abstract/TouchSensorBase.h"
 #include "core/fields/EventProbe.h"
 #include "core/module/SPtr.h"
@@ -199,6 +200,31 @@ TEST(PointingDeviceSensorBase, MarksItsSceneAsHoldingPointingSensors) {
     EXPECT_FALSE(root->HasPointingSensors());
     SPtr<Touch> touch(new Touch(root.Get()));
     EXPECT_TRUE(root->HasPointingSensors());
+}
+
+// Scoped nodes other than lights (LocalFog, ClipPlane) count in every grouping parent, never through a
+// Script that holds them.
+TEST(ParentLinks, ScopeCountOfEveryCountingParent) {
+    test::TestContext context;
+    SPtr<Group> first(new Group(&context));
+    SPtr<Group> second(new Group(&context));
+    struct Script : test::Concrete<Group3DBase> {
+        explicit Script(RootContext* c) : Concrete(c) { SetNodeType(181); }
+    };
+    SPtr<Script> script(new Script(&context));
+    SPtr<NodeBase> fog(new Box(&context, {}, {}));
+    first->GetChildrenField().AddNode(fog.Get());
+    second->GetChildrenField().AddNode(fog.Get());
+    script->GetChildrenField().AddNode(fog.Get());
+
+    AddToParentScopeCount(fog.Get());
+    EXPECT_EQ(first->GetGroupInterface()->GetScopedNodeCount(), 1u);
+    EXPECT_EQ(second->GetGroupInterface()->GetScopedNodeCount(), 1u);
+    EXPECT_EQ(script->GetGroupInterface()->GetScopedNodeCount(), 0u);
+    RemoveFromParentScopeCount(fog.Get());
+    RemoveFromParentScopeCount(fog.Get());
+    EXPECT_EQ(first->GetGroupInterface()->GetScopedNodeCount(), 0u);
+    EXPECT_EQ(second->GetGroupInterface()->GetScopedNodeCount(), 0u);
 }
 
 } // namespace
