@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 using namespace core;
 using namespace core::registry_test;
@@ -153,11 +154,16 @@ TEST_F(NodeFactoryTest, UnregisteredNumbersGiveNoNode) {
     }
 }
 
-TEST_F(NodeFactoryTest, BuiltInInitializerRegistersOnlyExistingClasses) {
+TEST_F(NodeFactoryTest, BuiltInClassesRegisterUnderTheirListedNumberAndName) {
+    const auto items = NodeFactoryList::BuiltIn().GetCreationOrder();
     NodeFactoryInitializer initializer(&env.registry, &env.context);
-    EXPECT_EQ(initializer.GetFactoryCount(), NodeFactoryList::BuiltIn().GetItems().size());
+    ASSERT_EQ(initializer.GetFactoryCount(), items.size());
+    std::set<int> numbers;
+    auto item = items.begin();
     for (NodeFactoryBase* factory : initializer.GetFactories()) {
         const int number = factory->GetTypeNumber();
+        EXPECT_EQ(number, (item++)->typeNumber);
+        EXPECT_TRUE(numbers.insert(number).second) << "listed twice: " << number;
         EXPECT_TRUE(IsFactoryNodeType(number)) << number;
         EXPECT_EQ(env.table.GetFactory(number), factory);
         const char* name = GetNodeTypeX3DName(number);
