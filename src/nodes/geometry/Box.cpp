@@ -1,6 +1,5 @@
 #include "nodes/geometry/Box.h"
 
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
@@ -17,7 +16,7 @@ void Box::BuildFieldTable(FieldTable<Box>& table) {
     table.SetName("Box");
     table.AddEntry(FieldCode::SFVec3f, "size", AccessCode::InitializeOnly, &Box::size, &Box::SetSize);
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &Box::solid, &Box::SetSolid);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
 }
 
 void Box::GetBBoxSize(Vec3<float>& result) const {

@@ -1,6 +1,5 @@
 #include "nodes/geometry/Color.h"
 
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/geometry/PropertyData.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
@@ -18,7 +17,7 @@ void Color::BuildFieldTable(FieldTable<Color>& table) {
     table.SetName("Color");
     table.AddEntry(FieldCode::MFColor, "color", AccessCode::InputOutput, &Color::color,
                    &Color::SetColorValue);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
 }
 
 // Both colour kinds report as colours, so holders need not know which one they hold.

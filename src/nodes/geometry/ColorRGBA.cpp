@@ -1,6 +1,5 @@
 #include "nodes/geometry/ColorRGBA.h"
 
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/geometry/PropertyData.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
@@ -18,7 +17,7 @@ void ColorRGBA::BuildFieldTable(FieldTable<ColorRGBA>& table) {
     table.SetName("ColorRGBA");
     table.AddEntry(FieldCode::MFColorRGBA, "color", AccessCode::InputOutput, &ColorRGBA::color,
                    &ColorRGBA::SetColorValue);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
 }
 
 // Both colour kinds report as colours, so holders need not know which one they hold.

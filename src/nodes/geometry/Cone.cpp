@@ -1,6 +1,5 @@
 #include "nodes/geometry/Cone.h"
 
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
@@ -33,7 +32,7 @@ void Cone::BuildFieldTable(FieldTable<Cone>& table) {
                    &SetSwitch<&Cone::bottom>);
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &Cone::solid,
                    &SetSwitch<&Cone::solid>);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
     table.AddEntry(FieldCode::SFInt32, "resolution", AccessCode::InitializeOnly, &Cone::resolution,
                    &Cone::SetResolution);
 }

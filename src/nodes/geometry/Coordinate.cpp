@@ -1,6 +1,5 @@
 #include "nodes/geometry/Coordinate.h"
 
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
@@ -17,7 +16,7 @@ void Coordinate::BuildFieldTable(FieldTable<Coordinate>& table) {
     table.SetName("Coordinate");
     table.AddEntry(FieldCode::MFVec3f, "point", AccessCode::InputOutput, &Coordinate::point,
                    &Coordinate::SetPoint);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
 }
 
 } // namespace core

@@ -1,6 +1,5 @@
 #include "nodes/geometry/CoordinateDouble.h"
 
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
@@ -17,7 +16,7 @@ void CoordinateDouble::BuildFieldTable(FieldTable<CoordinateDouble>& table) {
     table.SetName("CoordinateDouble");
     table.AddEntry(FieldCode::MFVec3f, "point", AccessCode::InputOutput, &CoordinateDouble::point,
                    &CoordinateDouble::SetPoint);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
 }
 
 } // namespace core

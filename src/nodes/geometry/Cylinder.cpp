@@ -1,6 +1,5 @@
 #include "nodes/geometry/Cylinder.h"
 
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
@@ -36,7 +35,7 @@ void Cylinder::BuildFieldTable(FieldTable<Cylinder>& table) {
                    &SetSwitch<&Cylinder::top>);
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &Cylinder::solid,
                    &SetSwitch<&Cylinder::solid>);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
     table.AddEntry(FieldCode::SFInt32, "resolution", AccessCode::InitializeOnly, &Cylinder::resolution,
                    &Cylinder::SetResolution);
 }

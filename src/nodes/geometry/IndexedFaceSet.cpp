@@ -5,7 +5,6 @@
 #include "core/abstract/TextureCoordinateBase.h"
 #include "nodes/geometry/CoordinateBase.h"
 #include "nodes/geometry/IndexLists.h"
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
 #include <algorithm>
@@ -87,7 +86,7 @@ void IndexedFaceSet::BuildFieldTable(FieldTable<IndexedFaceSet>& table) {
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &C::GetSolid, &C::SetSolid);
     table.AddEntry(FieldCode::MFInt32, "texCoordIndex", AccessCode::InitializeOnly, &Face::texCoordIndex,
                    &Face::SetTexCoordIndex);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
     table.AddEntry(FieldCode::MFNode, "attrib", AccessCode::InputOutput, &C::GetAttrib, &C::SetAttrib);
     table.AddEntry(FieldCode::SFNode, "fogCoord", AccessCode::InputOutput, &C::GetFogCoord, &C::SetFogCoord);
 }

@@ -1,6 +1,5 @@
 #include "nodes/geometry/Normal.h"
 
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/geometry/PropertyData.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
@@ -18,7 +17,7 @@ void Normal::BuildFieldTable(FieldTable<Normal>& table) {
     table.SetName("Normal");
     table.AddEntry(FieldCode::MFVec3f, "vector", AccessCode::InputOutput, &Normal::vector,
                    &Normal::SetVector);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
 }
 
 void Normal::SetVector(NodeField* value) {

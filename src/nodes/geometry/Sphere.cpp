@@ -1,6 +1,5 @@
 #include "nodes/geometry/Sphere.h"
 
-#include "nodes/geometry/MetadataEntry.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
@@ -18,7 +17,7 @@ void Sphere::BuildFieldTable(FieldTable<Sphere>& table) {
     table.AddEntry(FieldCode::SFFloat, "radius", AccessCode::InitializeOnly, &Sphere::radius,
                    &Sphere::SetRadius);
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &Sphere::solid, &Sphere::SetSolid);
-    AddMetadataEntry(table);
+    table.AddMetadataEntry();
     table.AddEntry(FieldCode::SFInt32, "resolution", AccessCode::InitializeOnly, &Sphere::resolution,
                    &Sphere::SetResolution);
 }

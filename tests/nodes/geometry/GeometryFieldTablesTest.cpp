@@ -122,8 +122,6 @@ TEST(GeometryFieldTablesTest, NamesOrderTypesAndAccessMatch) {
         EXPECT_EQ(node->GetNodeType(), expected.number);
         for (size_t i = 0; i < expected.entries.size(); ++i) {
             NodeField* field = node->GetField(static_cast<uint16_t>(i));
-            if (expected.entries[i].type == F::SFNode && !field)
-                continue; // the metadata field comes with the node base when it has one
             ASSERT_NE(field, nullptr) << expected.entries[i].name;
             EXPECT_EQ(field->GetType(), expected.entries[i].type) << expected.entries[i].name;
         }
@@ -191,7 +189,7 @@ TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
     }
     // Node fields start empty.
     SPtr<NodeBase> faces = env.Make("IndexedFaceSet");
-    for (const char* name : {"color", "coord", "normal", "texCoord", "fogCoord"}) {
+    for (const char* name : {"color", "coord", "normal", "texCoord", "fogCoord", "metadata"}) {
         auto* field = dynamic_cast<SFGenericNode*>(faces->GetField(faces->GetFieldIndex(name)));
         ASSERT_NE(field, nullptr) << name;
         EXPECT_TRUE(field->IsEmpty()) << name;
