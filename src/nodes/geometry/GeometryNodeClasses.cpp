@@ -10,6 +10,9 @@
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/Normal.h"
 #include "nodes/geometry/Sphere.h"
+#include "nodes/geometry/TriangleFanSet.h"
+#include "nodes/geometry/TriangleSet.h"
+#include "nodes/geometry/TriangleStripSet.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
@@ -26,6 +29,9 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<IndexedFaceSet>(NodeTypeIndexedFaceSet);
     list.Add<Normal>(NodeTypeNormal);
     list.Add<Sphere>(NodeTypeSphere);
+    list.Add<TriangleFanSet>(NodeTypeTriangleFanSet);
+    list.Add<TriangleSet>(NodeTypeTriangleSet);
+    list.Add<TriangleStripSet>(NodeTypeTriangleStripSet);
 }
 
 } // namespace core

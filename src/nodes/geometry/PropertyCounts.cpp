@@ -1,0 +1,78 @@
+#include "nodes/geometry/PropertyCounts.h"
+
+#include "core/abstract/ColorBase.h"
+#include "core/abstract/ComposedGeometryBase.h"
+#include "core/abstract/NormalBase.h"
+#include "core/abstract/TextureCoordinateBase.h"
+#include "core/abstract/VertexAttributeBase.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "nodes/geometry/CoordinateBase.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+namespace {
+
+NodeBase* Held(NodeField* field) {
+    auto* holder = dynamic_cast<SFGenericNode*>(field);
+    return holder ? ResolveProtoInstance(holder->GetNode()) : nullptr;
+}
+
+// A field of a node reached by name, when it is of the expected class.
+template <class F> const F* NamedField(NodeBase& node, const char* name) {
+    NodeField* field = node.GetField(node.GetFieldIndex(name));
+    return field && field->GetType() == F::kTypeCode ? static_cast<const F*>(field) : nullptr;
+}
+
+// Vertices an attribute node provides, or nullopt when its layout is unusable. A float
+// attribute holds numComponents floats per vertex.
+std::optional<uint64_t> AttributeVertices(VertexAttributeBase& node) {
+    const uint64_t values = node.GetValueCount();
+    if (node.GetNodeType() != NodeTypeFloatVertexAttribute)
+        return values;
+    const auto* components = NamedField<SF<int>>(node, "numComponents");
+    const int n = components ? components->GetValue() : 0;
+    if (n < 1 || n > 4)
+        return std::nullopt;
+    return values / static_cast<uint64_t>(n);
+}
+
+} // namespace
+
+PropertyCounts PropertyCounts::Of(ComposedGeometryBase& node) {
+    PropertyCounts counts;
+    if (auto* coordinate = dynamic_cast<CoordinateBase*>(Held(node.GetCoord()))) {
+        counts.hasCoordinates = true;
+        counts.points = coordinate->point.GetValue().size();
+    }
+    if (auto* color = dynamic_cast<ColorBase*>(Held(node.GetColor())))
+        counts.colors = color->GetColorCount();
+    if (auto* normal = dynamic_cast<NormalBase*>(Held(node.GetNormal())))
+        counts.normals = normal->GetVectorCount();
+    if (auto* texCoord = dynamic_cast<TextureCoordinateBase*>(Held(node.GetTexCoord())))
+        texCoord->AppendPointCounts(counts.texCoords);
+    NodeBase* fog = Held(node.GetFogCoord());
+    if (fog && fog->GetNodeType() == NodeTypeFogCoordinate)
+        if (const auto* depth = NamedField<MF<float>>(*fog, "depth"))
+            counts.fogDepths = depth->GetValue().size();
+    if (auto* attrib = dynamic_cast<MFGenericNode*>(node.GetAttrib())) {
+        for (const auto& entry : attrib->GetNodes()) {
+            auto* attribute = dynamic_cast<VertexAttributeBase*>(ResolveProtoInstance(entry.Get()));
+            if (!attribute)
+                continue;
+            const std::optional<uint64_t> vertices = AttributeVertices(*attribute);
+            if (!vertices) {
+                counts.attribComponentsInvalid = true;
+                continue;
+            }
+            if (*vertices != 0 && (counts.attribVertices == 0 || *vertices < counts.attribVertices))
+                counts.attribVertices = *vertices;
+        }
+    }
+    return counts;
+}
+
+} // namespace core

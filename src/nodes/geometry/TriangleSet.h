@@ -1,0 +1,24 @@
+#pragma once
+
+#include "nodes/geometry/NonIndexedSetNode.h"
+#include "nodes/registry/FieldTable.h"
+
+#include <optional>
+#include <string>
+
+namespace core {
+
+class RootContext;
+
+// Independent triangles from consecutive triples of the coordinate node's points.
+class TriangleSet : public NonIndexedSetNode<TriangleSet> {
+public:
+    explicit TriangleSet(RootContext* rootContext);
+    ~TriangleSet() override;
+
+    static void BuildFieldTable(FieldTable<TriangleSet>& table);
+
+    std::optional<std::string> Validate() override;
+};
+
+} // namespace core

@@ -1,0 +1,61 @@
+#include "nodes/geometry/TriangleSetChecks.h"
+
+#include "nodes/geometry/PropertyCounts.h"
+
+namespace core {
+
+TriangleSetChecks::Texts TriangleSetChecks::CountFieldTexts(const std::string& field) {
+    const std::string tail = " values than required by the " + field;
+    return {"There is less Color" + tail, "There is less Normal" + tail,
+            "There is less TextureCoordinate" + tail, "There is less FogCoordinate" + tail,
+            "There is less available values in one of the specified vertex attributes than required by the " +
+                field};
+}
+
+std::optional<std::string> TriangleSetChecks::SumCounts(const std::vector<int>& counts,
+                                                        const std::string& field, uint64_t& vertices,
+                                                        uint64_t& triangles) {
+    vertices = triangles = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const int v = counts[i];
+        if (v < 0)
+            return field + " contains negative values";
+        if (v < 3)
+            return field + " element [" + std::to_string(i) + "] contains a value less than three";
+        vertices += static_cast<uint64_t>(v);
+        triangles += static_cast<uint64_t>(v) - 2;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TriangleSetChecks::Check(const PropertyCounts& counts, uint64_t vertices,
+                                                    uint64_t triangles, bool colorPerVertex,
+                                                    bool normalPerVertex, bool hasAttrib,
+                                                    const Texts& texts) {
+    if (counts.colors > 0) {
+        if (colorPerVertex && counts.colors < vertices)
+            return texts.colorPerVertex;
+        if (!colorPerVertex && counts.colors < triangles)
+            return "There is less Color values available than the number of triangles";
+    }
+    if (counts.normals > 0) {
+        if (normalPerVertex && counts.normals < vertices)
+            return texts.normalPerVertex;
+        if (!normalPerVertex && counts.normals < triangles)
+            return "There is less Normal values available than the number of triangles";
+    }
+    for (int64_t count : counts.texCoords)
+        if (count >= 0 && static_cast<uint64_t>(count) < vertices)
+            return texts.texCoord;
+    if (counts.fogDepths > 0 && counts.fogDepths < vertices)
+        return texts.fogCoord;
+    if (!hasAttrib)
+        return std::nullopt;
+    if (counts.attribComponentsInvalid)
+        return PropertyCounts::kBadComponents;
+    if (counts.attribVertices > 0 && counts.attribVertices < vertices)
+        return texts.attrib;
+    return std::nullopt;
+}
+
+} // namespace core

@@ -1,0 +1,353 @@
+#include "GeometryTestEnv.h"
+#include "TestPropertyNodes.h"
+#include "TestTextureCoordinate.h"
+
+#include "core/fields/MF.h"
+#include "core/math/Vec3.h"
+#include "nodes/geometry/Color.h"
+#include "nodes/geometry/Coordinate.h"
+#include "nodes/geometry/GeometryRenderFlags.h"
+#include "nodes/geometry/Normal.h"
+#include "nodes/geometry/TriangleFanSet.h"
+#include "nodes/geometry/TriangleSet.h"
+#include "nodes/geometry/TriangleStripSet.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace core;
+using namespace core::geometry_test;
+
+namespace {
+
+// A set of the named class and the property nodes a row gives it.
+struct SetFixture {
+    SetFixture(GeometryTestEnv& env, const char* name) : env(env) {
+        set = env.Make<ComposedGeometryBase>(name);
+    }
+    void Points(size_t count) {
+        SPtr<Coordinate> node = env.Make<Coordinate>("Coordinate");
+        for (size_t i = 0; i < count; ++i)
+            node->point.GetValue().push_back(Vec3<float>(static_cast<float>(i), 0, 0));
+        Hold(set->GetCoord(), node.Get());
+    }
+    void Colors(size_t count) {
+        SPtr<Color> node = env.Make<Color>("Color");
+        node->color.GetValue().resize(count);
+        Hold(set->GetColor(), node.Get());
+    }
+    void Normals(size_t count) {
+        SPtr<Normal> node = env.Make<Normal>("Normal");
+        node->vector.GetValue().resize(count);
+        Hold(set->GetNormal(), node.Get());
+    }
+    void TexCoords(std::vector<int64_t> counts) {
+        Hold(set->GetTexCoord(),
+             SPtr<NodeBase>(new TestTextureCoordinate(&env.context, std::move(counts))).Get());
+    }
+    void Fog(size_t depths) {
+        Hold(set->GetFogCoord(), SPtr<NodeBase>(new TestFogCoordinate(&env.context, depths)).Get());
+    }
+    void Attribute(int components, size_t floats) {
+        static_cast<MFGenericNode*>(set->GetAttrib())
+            ->AddNode(SPtr<NodeBase>(new TestFloatAttribute(&env.context, components, floats)).Get());
+    }
+    void PerFace() {
+        static_cast<SF<bool>*>(set->GetColorPerVertex())->GetValue() = false;
+        static_cast<SF<bool>*>(set->GetNormalPerVertex())->GetValue() = false;
+    }
+    void Counts(std::vector<int> counts) {
+        MF<int>* field = static_cast<MF<int>*>(set->GetField(set->GetFieldIndex("fanCount")));
+        if (!field)
+            field = static_cast<MF<int>*>(set->GetField(set->GetFieldIndex("stripCount")));
+        field->GetValue() = std::move(counts);
+    }
+    static void Hold(NodeField* field, NodeBase* node) { static_cast<SFGenericNode*>(field)->SetNode(node); }
+
+    GeometryTestEnv& env;
+    SPtr<ComposedGeometryBase> set;
+};
+
+struct Row {
+    const char* node;
+    const char* what;
+    std::function<void(SetFixture&)> setup;
+    std::string message;
+    uint32_t triangles;
+};
+
+const char* kAttribText =
+    "There is less available values in one of the specified vertex attributes than Coordinates";
+
+TEST(TriangleSetsTest, ValidationNamesTheFirstShortfall) {
+    const std::vector<Row> rows = {
+        {"TriangleSet", "no coordinate node", [](SetFixture&) {}, "", 0},
+        {"TriangleSet", "empty coordinate node",
+         [](SetFixture& f) {
+             f.Points(0);
+             f.Colors(1);
+         },
+         "", 0},
+        {"TriangleSet", "seven points", [](SetFixture& f) { f.Points(7); }, "", 2},
+        {"TriangleSet", "one colour per face short",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Colors(1);
+             f.PerFace();
+         },
+         "There is less Color values available than the number of triangles", 2},
+        {"TriangleSet", "two colours per face",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Colors(2);
+             f.PerFace();
+         },
+         "", 2},
+        {"TriangleSet", "five colours per vertex",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Colors(5);
+         },
+         "There is less Color values than Coordinates", 2},
+        {"TriangleSet", "colours checked before normals",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Colors(5);
+             f.Normals(1);
+         },
+         "There is less Color values than Coordinates", 2},
+        {"TriangleSet", "normals per vertex",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Normals(5);
+         },
+         "There is less Normal values than Coordinates", 2},
+        {"TriangleSet", "normals per face",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Normals(1);
+             f.PerFace();
+         },
+         "There is less Normal values available than the number of triangles", 2},
+        {"TriangleSet", "empty nodes never fail",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Colors(0);
+             f.Normals(0);
+             f.Fog(0);
+             f.Attribute(3, 0);
+         },
+         "", 2},
+        {"TriangleSet", "texture coordinates with no points",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.TexCoords({0});
+         },
+         "There is less TextureCoordinate values than Coordinates", 2},
+        {"TriangleSet", "generator and a short child",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.TexCoords({-1, 6, 5});
+         },
+         "There is less TextureCoordinate values than Coordinates", 2},
+        {"TriangleSet", "generator alone",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.TexCoords({-1});
+         },
+         "", 2},
+        {"TriangleSet", "fog depths short",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Fog(5);
+         },
+         "There is less FogCoordinate values than Coordinates", 2},
+        // Nine floats of three components cover three vertices, not six.
+        {"TriangleSet", "attribute counts vertices",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Attribute(3, 9);
+         },
+         kAttribText, 2},
+        {"TriangleSet", "attribute covering every vertex",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Attribute(3, 18);
+         },
+         "", 2},
+        {"TriangleSet", "smallest attribute decides",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Attribute(1, 6);
+             f.Attribute(2, 10);
+         },
+         kAttribText, 2},
+        {"TriangleSet", "numComponents outside 1..4",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Attribute(5, 60);
+         },
+         "A FloatVertexAttribute has a numComponents value outside 1 to 4", 2},
+        {"TriangleSet", "numComponents 0",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Attribute(0, 60);
+         },
+         "A FloatVertexAttribute has a numComponents value outside 1 to 4", 2},
+        {"TriangleFanSet", "negative entry without coordinates",
+         [](SetFixture& f) {
+             f.Counts({3, -1});
+         },
+         "fanCount contains negative values", 0},
+        {"TriangleFanSet", "short fan",
+         [](SetFixture& f) {
+             f.Counts({2, 5});
+         },
+         "fanCount element [0] contains a value less than three", 0},
+        {"TriangleFanSet", "too few points",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Counts({4, 3});
+         },
+         "There is less Coordinates values than required by the fanCount", 3},
+        {"TriangleFanSet", "enough points",
+         [](SetFixture& f) {
+             f.Points(7);
+             f.Counts({4, 3});
+         },
+         "", 3},
+        {"TriangleFanSet", "colours per vertex",
+         [](SetFixture& f) {
+             f.Points(7);
+             f.Counts({4, 3});
+             f.Colors(6);
+         },
+         "There is less Color values than required by the fanCount", 3},
+        {"TriangleFanSet", "attribute vertices",
+         [](SetFixture& f) {
+             f.Points(7);
+             f.Counts({4, 3});
+             f.Attribute(2, 12);
+         },
+         "There is less available values in one of the specified vertex attributes than required by the "
+         "fanCount",
+         3},
+        {"TriangleFanSet", "empty count list requires nothing",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Colors(1);
+         },
+         "", 0},
+        // Entries whose sum wraps 32 bits must not look like a few vertices.
+        {"TriangleFanSet", "sum beyond 32 bits",
+         [](SetFixture& f) {
+             f.Points(7);
+             f.Counts({INT_MAX, INT_MAX, 4});
+         },
+         "There is less Coordinates values than required by the fanCount", 0},
+        {"TriangleStripSet", "per-face colours short",
+         [](SetFixture& f) {
+             f.Points(5);
+             f.Counts({5});
+             f.Colors(2);
+             f.PerFace();
+         },
+         "There is less Color values available than the number of triangles", 3},
+        {"TriangleStripSet", "per-face colours enough",
+         [](SetFixture& f) {
+             f.Points(5);
+             f.Counts({5});
+             f.Colors(3);
+             f.PerFace();
+         },
+         "", 3},
+        {"TriangleStripSet", "short strip",
+         [](SetFixture& f) {
+             f.Counts({3, 3, 1});
+         },
+         "stripCount element [2] contains a value less than three", 0},
+        {"TriangleStripSet", "texture coordinates",
+         [](SetFixture& f) {
+             f.Points(5);
+             f.Counts({5});
+             f.TexCoords({4});
+         },
+         "There is less TextureCoordinate values than required by the stripCount", 3},
+        {"TriangleStripSet", "fog",
+         [](SetFixture& f) {
+             f.Points(5);
+             f.Counts({5});
+             f.Fog(4);
+         },
+         "There is less FogCoordinate values than required by the stripCount", 3},
+        {"TriangleStripSet", "normals",
+         [](SetFixture& f) {
+             f.Points(5);
+             f.Counts({5});
+             f.Normals(4);
+         },
+         "There is less Normal values than required by the stripCount", 3},
+    };
+    GeometryTestEnv env;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.node) + ": " + row.what);
+        SetFixture f(env, row.node);
+        row.setup(f);
+        EXPECT_EQ(f.set->Validate().value_or(""), row.message);
+        if (row.triangles) {
+            EXPECT_EQ(f.set->GetFaceCount(), row.triangles);
+        }
+    }
+}
+
+TEST(TriangleSetsTest, BoxCoversEveryPoint) {
+    GeometryTestEnv env;
+    for (const char* name : {"TriangleSet", "TriangleFanSet", "TriangleStripSet"}) {
+        SCOPED_TRACE(name);
+        SetFixture f(env, name);
+        Vec3<float> size(9, 9, 9), centre(9, 9, 9);
+        EXPECT_TRUE(f.set->UpdateBounds());
+        f.set->GetBBoxSize(size);
+        EXPECT_EQ(size, Vec3<float>());
+        EXPECT_FALSE(f.set->UpdateBounds());
+        SPtr<Coordinate> coordinate = env.Make<Coordinate>("Coordinate");
+        coordinate->point.GetValue() = {{0, 0, 0}, {2, 0, 0}, {0, 4, -2}};
+        SFNodeDataType<47> value(nullptr);
+        value.SetNode(coordinate.Get());
+        GeometryTestEnv::Set(*f.set, "coord", value);
+        EXPECT_TRUE(f.set->UpdateBounds());
+        f.set->GetBBoxSize(size);
+        f.set->GetBBoxCenter(centre);
+        EXPECT_EQ(size, Vec3<float>(2, 4, 2));
+        EXPECT_EQ(centre, Vec3<float>(1, 2, -1));
+    }
+}
+
+TEST(TriangleSetsTest, NewPropertyNodesAndCountsMakeTheCacheRebuild) {
+    GeometryTestEnv env;
+    SetFixture f(env, "TriangleStripSet");
+    auto& strips = static_cast<TriangleStripSet&>(*f.set);
+    auto* cache = new GeometryRenderFlags();
+    strips.SetRenderCache(cache);
+    cache->Clear();
+    SFNodeDataType<47> normal(nullptr);
+    normal.SetNode(env.Make("Normal").Get());
+    GeometryTestEnv::Set(strips, "normal", normal);
+    EXPECT_EQ(cache->changed, 1);
+    EXPECT_EQ(cache->normalChanged, 1);
+    cache->Clear();
+    MF<int> counts(std::vector<int>{3, 4});
+    GeometryTestEnv::Set(strips, "stripCount", counts);
+    EXPECT_EQ(strips.stripCount.GetValue(), counts.GetValue());
+    EXPECT_EQ(cache->changed, 1);
+    EXPECT_TRUE(strips.HasFlag(NodeBase::FlagChanged));
+    cache->Clear();
+    strips.OnChildChanged(204, 0);
+    EXPECT_EQ(cache->texCoordChanged, 1);
+}
+
+} // namespace
