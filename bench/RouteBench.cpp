@@ -125,4 +125,24 @@ void BM_RouteChainBuildAndDestroy(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteChainBuildAndDestroy)->RangeMultiplier(10)->Range(100, 100000)->Complexity(benchmark::oN);
 
+// Routes destroyed while queued leave the pending list without a search of it.
+void BM_QueuedRouteTeardown(benchmark::State& state) {
+    const auto width = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        ChainContext context;
+        SPtr<ChainNode> source(new ChainNode(&context));
+        std::vector<SPtr<ChainNode>> targets;
+        for (size_t i = 0; i < width; ++i) {
+            targets.emplace_back(new ChainNode(&context));
+            CreateRoute(0, source.Get(), 0, targets.back().Get());
+        }
+        source->value.SetValueAndNotify(1);
+        targets.clear();
+        benchmark::DoNotOptimize(context.DeliverRoutes());
+        context.EndCascade();
+    }
+    state.SetComplexityN(static_cast<int64_t>(width));
+}
+BENCHMARK(BM_QueuedRouteTeardown)->RangeMultiplier(10)->Range(100, 100000)->Complexity(benchmark::oN);
+
 } // namespace

@@ -68,10 +68,10 @@ NodeBase::NodeBase(RootContext* rootContext)
     : m_rootContext(rootContext), m_metadata(new SFNodeDataType<NodeCategoryMetadata>(this)) {}
 
 NodeBase::~NodeBase() {
-    while (!m_routes.empty()) {
-        Route* route = m_routes.back();
+    while (!m_routes.IsEmpty()) {
+        Route* route = m_routes.Newest();
         route->Disconnect();
-        RemoveIncomingRoute(route);
+        m_routes.Remove(route);
         delete route;
     }
     if (HasFlag(FlagExported) && m_executionContext && m_executionContext->GetNodeType() == kInlineType) {
@@ -456,11 +456,11 @@ void NodeBase::DeleteOutputRoutes() {
 }
 
 void NodeBase::AddIncomingRoute(Route* route) {
-    m_routes.push_back(route);
+    m_routes.Add(route);
 }
 
 void NodeBase::RemoveIncomingRoute(Route* route) {
-    m_routes.erase(std::remove(m_routes.begin(), m_routes.end(), route), m_routes.end());
+    m_routes.Remove(route);
 }
 
 NodeBase* ResolveProtoInstance(NodeBase* node) {

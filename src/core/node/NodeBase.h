@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/abstract/VisitableBase.h"
+#include "core/routes/RouteList.h"
 
 #include <cstdint>
 #include <list>
@@ -118,7 +119,9 @@ public:
     void DeleteOutputRoutes();
     void AddIncomingRoute(Route* route);
     void RemoveIncomingRoute(Route* route);
-    const std::vector<Route*>& GetIncomingRoutes() const { return m_routes; }
+    // The routes that lead into the node, newest first.
+    std::vector<Route*> GetIncomingRoutes() const { return m_routes.Snapshot(); }
+    size_t GetIncomingRouteCount() const { return m_routes.Size(); }
 
     // Whether the parent field passes upward walks: not a Script's field, and of a
     // prototype instance only its body field.
@@ -138,8 +141,7 @@ private:
     uint16_t m_nodeType = 0;
     int64_t m_defId = -1;
     std::list<NodeField*> m_parents;
-    // Newest first is the order of the walks; stored oldest first at the back.
-    std::vector<Route*> m_routes;
+    RouteList m_routes{RouteList::ByDestination};
     NodeBase* m_executionContext = nullptr;
 };
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/routes/RouteList.h"
+
 namespace core {
 
 class Route;
@@ -16,11 +18,11 @@ public:
     FieldRouteList(const FieldRouteList&) = delete;
     FieldRouteList& operator=(const FieldRouteList&) = delete;
 
-    size_t GetRouteCount() const { return m_routes.size(); }
-    Route* GetRoute(size_t i) const { return m_routes[m_routes.size() - 1 - i]; }
-    bool IsEmpty() const { return m_routes.empty(); }
-    void AddRoute(Route* route) { m_routes.push_back(route); }
-    void RemoveRoute(Route* route);
+    size_t GetRouteCount() const { return m_routes.Size(); }
+    Route* GetRoute(size_t i) const { return m_routes.At(i); }
+    bool IsEmpty() const { return m_routes.IsEmpty(); }
+    void AddRoute(Route* route) { m_routes.Add(route); }
+    void RemoveRoute(Route* route) { m_routes.Remove(route); }
     // Queues every route, newest first.
     void QueueAll();
     // Disconnects and deletes every route.
@@ -32,8 +34,8 @@ public:
     void AddISIndex(uint16_t index) { m_isIndices.push_back(index); }
 
 private:
-    // Oldest first, so the newest entry is at the back.
-    std::vector<Route*> m_routes;
+    // Lookups squeeze out removed places, hence mutable.
+    mutable RouteList m_routes{RouteList::BySource};
     std::vector<uint16_t> m_isIndices;
 };
 

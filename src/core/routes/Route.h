@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace core {
 
@@ -58,6 +59,7 @@ protected:
 
 private:
     friend class RootContext;
+    friend class RouteList;
     friend class RouteVector;
 
     void RegisterInNamespace();
@@ -65,8 +67,11 @@ private:
 
     // Position in the owning namespace's route vector, for removal without a search.
     size_t m_namespaceSlot = 0;
-    // Number of entries the route has in its context's pending list.
-    uint32_t m_pendingEntries = 0;
+    // Positions in the source field's and the destination node's route lists.
+    size_t m_listSlots[2] = {SIZE_MAX, SIZE_MAX};
+    // Positions of the route's entries in its context's pending list, so that a
+    // disconnection nulls them without searching the list.
+    std::vector<size_t> m_pendingSlots;
 };
 
 } // namespace core

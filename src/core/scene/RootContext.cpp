@@ -43,7 +43,7 @@ void RootContext::DropPendingRoutes() {
             continue;
         route->m_eventCount = 0;
         route->m_delivering = 0;
-        route->m_pendingEntries = 0;
+        route->m_pendingSlots.clear();
     }
     m_pendingRoutes.clear();
 }
@@ -63,17 +63,15 @@ void RootContext::RemoveChildContext(RootContext* context) {
 void RootContext::QueueRoute(Route* route) {
     if (RootContext* top = GetTopContext())
         top->m_pending = 1;
+    route->m_pendingSlots.push_back(m_pendingRoutes.size());
     m_pendingRoutes.push_back(route);
-    ++route->m_pendingEntries;
 }
 
 void RootContext::RemovePendingRoute(Route* route) {
-    if (route->m_pendingEntries == 0)
-        return;
-    for (Route*& entry : m_pendingRoutes)
-        if (entry == route)
-            entry = nullptr;
-    route->m_pendingEntries = 0;
+    for (size_t slot : route->m_pendingSlots)
+        if (slot < m_pendingRoutes.size() && m_pendingRoutes[slot] == route)
+            m_pendingRoutes[slot] = nullptr;
+    route->m_pendingSlots.clear();
 }
 
 int RootContext::WalkPendingRoutes() {
@@ -115,7 +113,7 @@ void RootContext::ClearPendingRoutes() {
         if (!route)
             continue;
         route->m_delivering = 0;
-        route->m_pendingEntries = 0;
+        route->m_pendingSlots.clear();
         if (route->m_eventCount > 0) {
             route->m_eventCount = kCarriedMark;
             carried.push_back(route);
@@ -123,9 +121,9 @@ void RootContext::ClearPendingRoutes() {
             route->m_eventCount = 0;
         }
     }
-    for (Route* route : carried) {
-        route->m_eventCount = 1;
-        route->m_pendingEntries = 1;
+    for (size_t slot = 0; slot < carried.size(); ++slot) {
+        carried[slot]->m_eventCount = 1;
+        carried[slot]->m_pendingSlots.push_back(slot);
     }
     m_pendingRoutes.swap(carried);
 }

@@ -1,0 +1,69 @@
+#include "core/routes/RouteList.h"
+
+#include "core/routes/Route.h"
+
+namespace core {
+
+size_t& RouteList::_Slot(Route* route) const {
+    return route->m_listSlots[m_kind];
+}
+
+void RouteList::Add(Route* route) {
+    _Slot(route) = m_items.size();
+    m_items.push_back(route);
+    ++m_live;
+}
+
+bool RouteList::Remove(Route* route) {
+    const size_t slot = _Slot(route);
+    if (slot >= m_items.size() || m_items[slot] != route)
+        return false;
+    m_items[slot] = nullptr;
+    _Slot(route) = SIZE_MAX;
+    --m_live;
+    _MaybeCompact();
+    return true;
+}
+
+Route* RouteList::At(size_t i) {
+    if (m_walking == 0 && m_live != m_items.size())
+        _Compact();
+    if (m_live == m_items.size())
+        return i < m_items.size() ? m_items[m_items.size() - 1 - i] : nullptr;
+    // During a walk the empty places stay; count past them.
+    for (size_t k = m_items.size(); k-- > 0;) {
+        if (!m_items[k])
+            continue;
+        if (i == 0)
+            return m_items[k];
+        --i;
+    }
+    return nullptr;
+}
+
+std::vector<Route*> RouteList::Snapshot() const {
+    std::vector<Route*> routes;
+    routes.reserve(m_live);
+    for (size_t k = m_items.size(); k-- > 0;)
+        if (m_items[k])
+            routes.push_back(m_items[k]);
+    return routes;
+}
+
+void RouteList::_MaybeCompact() {
+    if (m_walking == 0 && (m_items.size() - m_live) * 2 > m_items.size())
+        _Compact();
+}
+
+void RouteList::_Compact() {
+    size_t out = 0;
+    for (Route* route : m_items) {
+        if (!route)
+            continue;
+        _Slot(route) = out;
+        m_items[out++] = route;
+    }
+    m_items.resize(out);
+}
+
+} // namespace core

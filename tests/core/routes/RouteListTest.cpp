@@ -1,0 +1,48 @@
+#include "../support/TestNodes.h"
+
+#include "core/module/SPtr.h"
+#include "core/routes/CreateRoute.h"
+#include "core/routes/FieldRouteList.h"
+#include "core/routes/Route.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace core {
+namespace {
+
+using graphtest::TestContext;
+using graphtest::TestNode;
+
+// One source field fanning out into many nodes, removed in an arbitrary order.
+TEST(RouteList, NewestFirstAcrossRemovals) {
+    TestContext top;
+    SPtr<TestNode> source(new TestNode(&top));
+    std::vector<SPtr<TestNode>> targets;
+    std::vector<Route*> routes;
+    for (int i = 0; i < 10; ++i) {
+        targets.emplace_back(new TestNode(&top));
+        routes.push_back(CreateRoute(TestNode::Value, source.Get(), TestNode::Value, targets.back().Get()));
+    }
+    // Dropping most targets squeezes the list; the order of the rest stays.
+    for (int i : {0, 2, 3, 5, 6, 8})
+        targets[static_cast<size_t>(i)] = nullptr;
+    const FieldRouteList& list = *source->value.GetRouteList();
+    ASSERT_EQ(list.GetRouteCount(), 4u);
+    EXPECT_EQ(list.GetRoute(0), routes[9]);
+    EXPECT_EQ(list.GetRoute(1), routes[7]);
+    EXPECT_EQ(list.GetRoute(2), routes[4]);
+    EXPECT_EQ(list.GetRoute(3), routes[1]);
+    EXPECT_EQ(targets[7]->GetIncomingRouteCount(), 1u);
+
+    // Events still reach exactly the remaining targets, newest queued first.
+    source->value.SetValueAndNotify(5);
+    EXPECT_EQ(top.DeliverRoutes(), 4);
+    for (int i : {1, 4, 7, 9})
+        EXPECT_EQ(targets[static_cast<size_t>(i)]->received, std::vector<float>{5}) << i;
+    top.EndCascade();
+}
+
+} // namespace
+} // namespace core
