@@ -1,13 +1,24 @@
 #include "core/fields/BaseUrlIndex.h"
 
+#include "core/scene/RootNode.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
+
+#include <string>
+
 namespace core {
 
 uint16_t TakeBaseUrlIndex(RootContext* rootContext) {
     if (!rootContext)
         return 0;
-    // The download manager's base-URL table is reached through the context's browser
-    // context; until a context can name its base URL every field resolves against index 0.
-    return 0;
+    Registry* registry = rootContext->GetBrowserContext();
+    DownloadManager* downloads = registry ? registry->GetDownloadManager() : nullptr;
+    if (!downloads)
+        return 0;
+    auto* root = dynamic_cast<RootNode*>(rootContext);
+    const int16_t index = downloads->AddBaseUrl(root ? root->GetBaseUrl() : std::string());
+    // A full table names no base URL rather than someone else's.
+    return index < 0 ? 0xFFFF : static_cast<uint16_t>(index);
 }
 
 } // namespace core

@@ -36,8 +36,12 @@ template <class F> NodeField* Make(NodeBase*) {
 NodeField* MakeSFURL(NodeBase* node) {
     return node ? new SFURL(node->GetRootContext(true)) : nullptr;
 }
-NodeField* MakeSFNode(NodeBase* node) { return new SFNodeDataType<NodeCategoryAnyNode>(node); }
-NodeField* MakeMFNode(NodeBase* node) { return new MFNodeDataType<NodeCategoryAnyNode>(node); }
+NodeField* MakeSFNode(NodeBase* node) {
+    return new SFNodeDataType<NodeCategoryAnyNode>(node);
+}
+NodeField* MakeMFNode(NodeBase* node) {
+    return new MFNodeDataType<NodeCategoryAnyNode>(node);
+}
 NodeField* MakeMFURL(NodeBase* node) {
     return node ? new MFURL(node->GetRootContext(true)) : nullptr;
 }

@@ -51,6 +51,11 @@ MFField& MFField::SetValue(const MFField& source) {
 bool MFField::Equals(const MFField& other) const {
     if (GetType() != other.GetType())
         return false;
+    if (GetType() == FieldCode::MFNode) {
+        auto* mine = dynamic_cast<const MFGenericNode*>(this);
+        auto* theirs = dynamic_cast<const MFGenericNode*>(&other);
+        return mine && theirs && mine->Equals(*theirs);
+    }
     return ValueEquals(other);
 }
 

@@ -35,6 +35,11 @@ SFField& SFField::SetValue(const SFField& source) {
 bool SFField::Equals(const SFField& other) const {
     if (GetType() != other.GetType())
         return false;
+    if (GetType() == FieldCode::SFNode) {
+        auto* mine = dynamic_cast<const SFGenericNode*>(this);
+        auto* theirs = dynamic_cast<const SFGenericNode*>(&other);
+        return mine && theirs && mine->Equals(*theirs);
+    }
     return ValueEquals(other);
 }
 

@@ -9,6 +9,8 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Rotation4.h"
 
+#include "../support/TestNodes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -116,6 +118,19 @@ TEST(PixelImage, ResizeKeepsValuesAndZeroFills) {
     image.SetPixel(2, 11); // past the end: ignored
     image.Resize(4);
     EXPECT_EQ(image.GetPixels(), (std::vector<int32_t>{7, 9, 0, 0}));
+}
+
+TEST(CreateField, NodeFieldsCompareByTheirNodes) {
+    graphtest::TestContext top;
+    graphtest::TestNode owner(&top);
+    for (int code : {FieldCode::SFNode, FieldCode::MFNode}) {
+        std::unique_ptr<NodeField> a(CreateField(code, &owner));
+        std::unique_ptr<NodeField> b(CreateField(code, &owner));
+        ASSERT_NE(a, nullptr) << code;
+        EXPECT_EQ(a->GetType(), code);
+        EXPECT_EQ(a->GetOwnerNode(), &owner);
+        EXPECT_TRUE(a->Equals(*b)) << code;
+    }
 }
 
 } // namespace
