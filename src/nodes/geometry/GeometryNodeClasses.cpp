@@ -8,6 +8,9 @@
 #include "nodes/geometry/CoordinateDouble.h"
 #include "nodes/geometry/Cylinder.h"
 #include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedTriangleFanSet.h"
+#include "nodes/geometry/IndexedTriangleSet.h"
+#include "nodes/geometry/IndexedTriangleStripSet.h"
 #include "nodes/geometry/Normal.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/TriangleFanSet.h"
@@ -27,6 +30,9 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<CoordinateDouble>(NodeTypeCoordinateDouble);
     list.Add<Cylinder>(NodeTypeCylinder);
     list.Add<IndexedFaceSet>(NodeTypeIndexedFaceSet);
+    list.Add<IndexedTriangleFanSet>(NodeTypeIndexedTriangleFanSet);
+    list.Add<IndexedTriangleSet>(NodeTypeIndexedTriangleSet);
+    list.Add<IndexedTriangleStripSet>(NodeTypeIndexedTriangleStripSet);
     list.Add<Normal>(NodeTypeNormal);
     list.Add<Sphere>(NodeTypeSphere);
     list.Add<TriangleFanSet>(NodeTypeTriangleFanSet);

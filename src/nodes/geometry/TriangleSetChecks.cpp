@@ -2,6 +2,8 @@
 
 #include "nodes/geometry/PropertyCounts.h"
 
+#include <algorithm>
+
 namespace core {
 
 TriangleSetChecks::Texts TriangleSetChecks::CountFieldTexts(const std::string& field) {
@@ -25,6 +27,62 @@ std::optional<std::string> TriangleSetChecks::SumCounts(const std::vector<int>& 
         vertices += static_cast<uint64_t>(v);
         triangles += static_cast<uint64_t>(v) - 2;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> TriangleSetChecks::SumRuns(const std::vector<int>& index, const char* runText,
+                                                      uint64_t& largest, uint64_t& triangles) {
+    largest = triangles = 0;
+    uint64_t run = 0;
+    for (int i : index) {
+        if (i < -1)
+            return "The index field includes negative values other than -1";
+        if (i == -1) {
+            if (run < 3)
+                return runText;
+            triangles += run - 2;
+            run = 0;
+            continue;
+        }
+        ++run;
+        largest = std::max<uint64_t>(largest, static_cast<uint64_t>(i));
+    }
+    if (run > 0) {
+        if (run < 3)
+            return runText;
+        triangles += run - 2;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TriangleSetChecks::CheckIndexed(const PropertyCounts& counts, uint64_t largest,
+                                                           uint64_t triangles, bool colorPerVertex,
+                                                           bool normalPerVertex, bool hasAttrib) {
+    if (counts.colors > 0) {
+        if (colorPerVertex && largest >= counts.colors)
+            return "The index field includes indexes larger than the size of the available Color values";
+        if (!colorPerVertex && counts.colors < triangles)
+            return "There is less Color values available than the number of triangles";
+    }
+    if (counts.normals > 0) {
+        if (normalPerVertex && largest >= counts.normals)
+            return "The index field includes indexes larger than the size of the available Normal values";
+        if (!normalPerVertex && counts.normals < triangles)
+            return "There is less Normal values available than the number of triangles";
+    }
+    for (int64_t count : counts.texCoords)
+        if (count >= 0 && static_cast<uint64_t>(count) <= largest)
+            return "The index field includes indexes larger than the size of the available TextureCoordinate "
+                   "values";
+    if (counts.fogDepths > 0 && counts.fogDepths <= largest)
+        return "The index field includes indexes larger than the size of the available FogCoordinate values";
+    if (!hasAttrib)
+        return std::nullopt;
+    if (counts.attribComponentsInvalid)
+        return PropertyCounts::kBadComponents;
+    if (counts.attribVertices > 0 && counts.attribVertices <= largest)
+        return "The index field includes indexes larger than the size the available values in one of the "
+               "specified vertex attributes";
     return std::nullopt;
 }
 

@@ -29,6 +29,17 @@ public:
     static std::optional<std::string> SumCounts(const std::vector<int>& counts, const std::string& field,
                                                 uint64_t& vertices, uint64_t& triangles);
 
+    // Walks -1-separated runs of indices: each run needs three vertices and gives n - 2
+    // triangles. Values below -1 are neither indices nor separators and are refused.
+    static std::optional<std::string> SumRuns(const std::vector<int>& index, const char* runText,
+                                              uint64_t& largest, uint64_t& triangles);
+
+    // The property-node tests of the indexed sets: every index up to `largest` must have
+    // a value, or `triangles` values for per-face data.
+    static std::optional<std::string> CheckIndexed(const PropertyCounts& counts, uint64_t largest,
+                                                   uint64_t triangles, bool colorPerVertex,
+                                                   bool normalPerVertex, bool hasAttrib);
+
     static std::optional<std::string> Check(const PropertyCounts& counts, uint64_t vertices,
                                             uint64_t triangles, bool colorPerVertex, bool normalPerVertex,
                                             bool hasAttrib, const Texts& texts);

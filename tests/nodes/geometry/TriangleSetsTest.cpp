@@ -7,6 +7,9 @@
 #include "nodes/geometry/Color.h"
 #include "nodes/geometry/Coordinate.h"
 #include "nodes/geometry/GeometryRenderFlags.h"
+#include "nodes/geometry/IndexedTriangleFanSet.h"
+#include "nodes/geometry/IndexedTriangleSet.h"
+#include "nodes/geometry/IndexedTriangleStripSet.h"
 #include "nodes/geometry/Normal.h"
 #include "nodes/geometry/TriangleFanSet.h"
 #include "nodes/geometry/TriangleSet.h"
@@ -65,6 +68,9 @@ struct SetFixture {
         if (!field)
             field = static_cast<MF<int>*>(set->GetField(set->GetFieldIndex("stripCount")));
         field->GetValue() = std::move(counts);
+    }
+    void Index(std::vector<int> values) {
+        static_cast<MF<int>*>(set->GetField(set->GetFieldIndex("index")))->GetValue() = std::move(values);
     }
     static void Hold(NodeField* field, NodeBase* node) { static_cast<SFGenericNode*>(field)->SetNode(node); }
 
@@ -302,6 +308,189 @@ TEST(TriangleSetsTest, ValidationNamesTheFirstShortfall) {
             EXPECT_EQ(f.set->GetFaceCount(), row.triangles);
         }
     }
+}
+
+const char* kFanText = "Each trianglefan must have at least three vertices";
+const char* kIndexTooLarge = "The index field includes indexes larger than the size of the available ";
+
+TEST(TriangleSetsTest, IndexedSetsValidateTheirIndices) {
+    const std::string large = kIndexTooLarge;
+    const std::vector<Row> rows = {
+        {"IndexedTriangleSet", "-1 is no separator",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2, -1});
+         },
+         "The index field includes negative values", 0},
+        {"IndexedTriangleSet", "extra indices unreported",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2, 0, 1});
+         },
+         "", 1},
+        {"IndexedTriangleSet", "index equal to point count",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 3});
+         },
+         large + "Cooordinate values", 1},
+        {"IndexedTriangleSet", "empty index with anything",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Colors(1);
+         },
+         "", 0},
+        {"IndexedTriangleSet", "colours per vertex must exceed the largest index",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2});
+             f.Colors(2);
+         },
+         large + "Color values", 1},
+        {"IndexedTriangleSet", "colours per face",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2, 2, 1, 0});
+             f.Colors(1);
+             f.PerFace();
+         },
+         "There is less Color values available than the number of triangles", 2},
+        {"IndexedTriangleSet", "normals per vertex",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2});
+             f.Normals(2);
+         },
+         large + "Normal values", 1},
+        {"IndexedTriangleSet", "texture points equal to the largest index",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2});
+             f.TexCoords({2});
+         },
+         large + "TextureCoordinate values", 1},
+        {"IndexedTriangleSet", "one more texture point",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2});
+             f.TexCoords({3});
+         },
+         "", 1},
+        {"IndexedTriangleSet", "fog",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2});
+             f.Fog(2);
+         },
+         large + "FogCoordinate values", 1},
+        {"IndexedTriangleSet", "attribute vertices, not floats",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2});
+             f.Attribute(4, 8);
+         },
+         "The index field includes indexes larger than the size the available values in one of the specified "
+         "vertex attributes",
+         1},
+        {"IndexedTriangleFanSet", "-1 separates",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 2, -1});
+         },
+         "", 1},
+        {"IndexedTriangleFanSet", "short last fan",
+         [](SetFixture& f) {
+             f.Index({0, 1, 2, -1, 3, 4});
+         },
+         kFanText, 0},
+        {"IndexedTriangleFanSet", "leading -1",
+         [](SetFixture& f) {
+             f.Index({-1, 0, 1, 2});
+         },
+         kFanText, 0},
+        {"IndexedTriangleFanSet", "two -1 in a row",
+         [](SetFixture& f) {
+             f.Index({0, 1, 2, -1, -1});
+         },
+         kFanText, 0},
+        {"IndexedTriangleFanSet", "two fans",
+         [](SetFixture& f) {
+             f.Points(7);
+             f.Index({0, 1, 2, 3, -1, 4, 5, 6});
+         },
+         "", 3},
+        {"IndexedTriangleFanSet", "value below -1",
+         [](SetFixture& f) {
+             f.Points(7);
+             f.Index({0, 1, -2, 3});
+         },
+         "The index field includes negative values other than -1", 0},
+        {"IndexedTriangleFanSet", "coordinate text",
+         [](SetFixture& f) {
+             f.Points(3);
+             f.Index({0, 1, 3});
+         },
+         "The coordIndex field includes indexes larger than the size of the available Cooordinate values", 1},
+        {"IndexedTriangleStripSet", "short strip",
+         [](SetFixture& f) {
+             f.Index({0, 1});
+         },
+         "Each trianglestrip must have at least three vertices", 0},
+        {"IndexedTriangleStripSet", "normals per face",
+         [](SetFixture& f) {
+             f.Points(4);
+             f.Index({0, 1, 2, 3});
+             f.Normals(1);
+             f.PerFace();
+         },
+         "There is less Normal values available than the number of triangles", 2},
+    };
+    GeometryTestEnv env;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.node) + ": " + row.what);
+        SetFixture f(env, row.node);
+        row.setup(f);
+        EXPECT_EQ(f.set->Validate().value_or(""), row.message);
+        if (row.triangles) {
+            EXPECT_EQ(f.set->GetFaceCount(), row.triangles);
+        }
+    }
+    // Validating again counts the same triangles.
+    SetFixture fans(env, "IndexedTriangleFanSet");
+    fans.Index({0, 1, 2, 3});
+    fans.set->Validate();
+    fans.set->Validate();
+    EXPECT_EQ(fans.set->GetFaceCount(), 2u);
+}
+
+TEST(TriangleSetsTest, IndexedBoxCoversIndexedPointsAndSetIndexRebuilds) {
+    GeometryTestEnv env;
+    SetFixture f(env, "IndexedTriangleSet");
+    f.Points(0);
+    auto* coordinate = static_cast<Coordinate*>(static_cast<SFGenericNode*>(f.set->GetCoord())->GetNode());
+    coordinate->point.GetValue() = {{0, 0, 0}, {5, 5, 5}, {1, 1, 1}};
+    auto* cache = new GeometryRenderFlags();
+    static_cast<IndexedTriangleSet&>(*f.set).SetRenderCache(cache);
+    f.set->UpdateBounds();
+    cache->Clear();
+    MF<int> indices(std::vector<int>{0, 2, -1, 7});
+    GeometryTestEnv::Set(*f.set, "set_index", indices);
+    EXPECT_EQ(static_cast<IndexedTriangleSet&>(*f.set).index.GetValue(), indices.GetValue());
+    EXPECT_EQ(cache->changed, 1);
+    EXPECT_EQ(cache->coordChanged, 1);
+    Vec3<float> size, centre;
+    EXPECT_TRUE(f.set->UpdateBounds());
+    f.set->GetBBoxSize(size);
+    f.set->GetBBoxCenter(centre);
+    EXPECT_EQ(size, Vec3<float>(1, 1, 1));
+    EXPECT_EQ(centre, Vec3<float>(0.5f, 0.5f, 0.5f));
+    MF<int> none(std::vector<int>{-1, 9});
+    GeometryTestEnv::Set(*f.set, "index", none);
+    EXPECT_TRUE(f.set->UpdateBounds());
+    f.set->GetBBoxSize(size);
+    f.set->GetBBoxCenter(centre);
+    EXPECT_EQ(size, Vec3<float>());
+    EXPECT_EQ(centre, Vec3<float>());
 }
 
 TEST(TriangleSetsTest, BoxCoversEveryPoint) {

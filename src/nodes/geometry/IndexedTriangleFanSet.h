@@ -1,0 +1,24 @@
+#pragma once
+
+#include "nodes/geometry/IndexedSetNode.h"
+#include "nodes/registry/FieldTable.h"
+
+#include <optional>
+#include <string>
+
+namespace core {
+
+class RootContext;
+
+// Triangle fans given as runs of indices, each run ended by -1.
+class IndexedTriangleFanSet : public IndexedSetNode<IndexedTriangleFanSet> {
+public:
+    explicit IndexedTriangleFanSet(RootContext* rootContext);
+    ~IndexedTriangleFanSet() override;
+
+    static void BuildFieldTable(FieldTable<IndexedTriangleFanSet>& table);
+
+    std::optional<std::string> Validate() override;
+};
+
+} // namespace core
