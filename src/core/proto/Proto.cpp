@@ -79,11 +79,19 @@ Proto::Proto(const Proto& source, NodeField* parent, Namespace* target)
             _BuildBody(definition);
         return;
     }
-    // The copy of a waiting or unresolved instance keeps what the scene set on the original.
+    // The copy of a waiting or unresolved instance keeps what the scene set on the original. An
+    // original without a record (inside a body while the EXTERNPROTO was loaded) could not note what
+    // was set: a value other than the EXTERNPROTO's default counts as set.
     m_pending = std::make_unique<ProtoPendingRecord>(&definition, m_fields.size());
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if ((source.m_pending && source.m_pending->IsSet(i)) || (m_fields[i] && m_fields[i]->HasISIndices()))
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!m_fields[i])
+            continue;
+        const NodeField* declared = definition.GetValue(i);
+        bool set =
+            source.m_pending ? source.m_pending->IsSet(i) : !declared || !m_fields[i]->Equals(*declared);
+        if (set || m_fields[i]->HasISIndices())
             m_pending->MarkSet(i);
+    }
     if (!definition.IsLoaded())
         definition.AddPendingInstance(this);
     else if (!IsInProtoDefinition())

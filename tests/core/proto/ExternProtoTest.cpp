@@ -148,6 +148,26 @@ TEST_F(ExternProtoTest, LaterInstancesResolveAtOnceAndDeadOnesAreForgotten) {
     EXPECT_EQ(Float(late->GetField(0)), 10.0f);
 }
 
+TEST_F(ExternProtoTest, CopiesOfAnInBodyInstanceTakeTheDefinitionInterface) {
+    ProtoDefinition* e = Extern({"a", "b"});
+    e->Resolve(Definition({"b", "a"}, "a"));
+    // Inside a body the instance keeps the EXTERNPROTO's interface and has no body.
+    ProtoDefinition* q = world.Declare("Q");
+    Proto* inner = World::Make(e, q->GetBody());
+    EXPECT_FALSE(inner->IsPending());
+    EXPECT_EQ(Names(inner), (std::vector<std::string>{"a", "b"}));
+    static_cast<core::SF<float>*>(inner->GetField(0))->GetValue() = 6.0f;
+
+    // Its copy in an instance lines up with the definition, keeping the value the body gave a.
+    Proto* outer = World::Make(q, world.root->GetChildren());
+    auto* copy = static_cast<Proto*>(outer->GetBody().GetNode(0));
+    EXPECT_EQ(Names(copy), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(Float(copy->GetField(0)), 10.0f);
+    EXPECT_EQ(Float(copy->GetField(1)), 6.0f);
+    ASSERT_EQ(copy->GetBody().GetCount(), 1u);
+    EXPECT_EQ(AsTest(copy->GetBody().GetNode(0))->value.GetValue(), 6.0f);
+}
+
 TEST_F(ExternProtoTest, RouteDefinitionsOfEnclosingBodyAreReindexed) {
     struct Case {
         std::vector<std::string> definitionFields;
