@@ -8,10 +8,14 @@
 #include "nodes/geometry/CoordinateDouble.h"
 #include "nodes/geometry/Cylinder.h"
 #include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedPatchSet.h"
+#include "nodes/geometry/IndexedQuadSet.h"
 #include "nodes/geometry/IndexedTriangleFanSet.h"
 #include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/IndexedTriangleStripSet.h"
 #include "nodes/geometry/Normal.h"
+#include "nodes/geometry/PatchSet.h"
+#include "nodes/geometry/QuadSet.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/TriangleFanSet.h"
 #include "nodes/geometry/TriangleSet.h"
@@ -35,6 +39,10 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<IndexedTriangleStripSet>(NodeTypeIndexedTriangleStripSet);
     list.Add<Normal>(NodeTypeNormal);
     list.Add<Sphere>(NodeTypeSphere);
+    list.Add<IndexedPatchSet>(NodeTypeIndexedPatchSet);
+    list.Add<IndexedQuadSet>(NodeTypeIndexedQuadSet);
+    list.Add<PatchSet>(NodeTypePatchSet);
+    list.Add<QuadSet>(NodeTypeQuadSet);
     list.Add<TriangleFanSet>(NodeTypeTriangleFanSet);
     list.Add<TriangleSet>(NodeTypeTriangleSet);
     list.Add<TriangleStripSet>(NodeTypeTriangleStripSet);

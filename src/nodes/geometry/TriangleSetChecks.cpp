@@ -57,18 +57,19 @@ std::optional<std::string> TriangleSetChecks::SumRuns(const std::vector<int>& in
 
 std::optional<std::string> TriangleSetChecks::CheckIndexed(const PropertyCounts& counts, uint64_t largest,
                                                            uint64_t triangles, bool colorPerVertex,
-                                                           bool normalPerVertex, bool hasAttrib) {
+                                                           bool normalPerVertex, bool hasAttrib,
+                                                           const char* faces) {
     if (counts.colors > 0) {
         if (colorPerVertex && largest >= counts.colors)
             return "The index field includes indexes larger than the size of the available Color values";
         if (!colorPerVertex && counts.colors < triangles)
-            return "There is less Color values available than the number of triangles";
+            return std::string("There is less Color values available than the number of ") + faces;
     }
     if (counts.normals > 0) {
         if (normalPerVertex && largest >= counts.normals)
             return "The index field includes indexes larger than the size of the available Normal values";
         if (!normalPerVertex && counts.normals < triangles)
-            return "There is less Normal values available than the number of triangles";
+            return std::string("There is less Normal values available than the number of ") + faces;
     }
     for (int64_t count : counts.texCoords)
         if (count >= 0 && static_cast<uint64_t>(count) <= largest)
@@ -88,19 +89,19 @@ std::optional<std::string> TriangleSetChecks::CheckIndexed(const PropertyCounts&
 
 std::optional<std::string> TriangleSetChecks::Check(const PropertyCounts& counts, uint64_t vertices,
                                                     uint64_t triangles, bool colorPerVertex,
-                                                    bool normalPerVertex, bool hasAttrib,
-                                                    const Texts& texts) {
+                                                    bool normalPerVertex, bool hasAttrib, const Texts& texts,
+                                                    const char* faces) {
     if (counts.colors > 0) {
         if (colorPerVertex && counts.colors < vertices)
             return texts.colorPerVertex;
         if (!colorPerVertex && counts.colors < triangles)
-            return "There is less Color values available than the number of triangles";
+            return std::string("There is less Color values available than the number of ") + faces;
     }
     if (counts.normals > 0) {
         if (normalPerVertex && counts.normals < vertices)
             return texts.normalPerVertex;
         if (!normalPerVertex && counts.normals < triangles)
-            return "There is less Normal values available than the number of triangles";
+            return std::string("There is less Normal values available than the number of ") + faces;
     }
     for (int64_t count : counts.texCoords)
         if (count >= 0 && static_cast<uint64_t>(count) < vertices)

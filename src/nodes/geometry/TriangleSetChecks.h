@@ -38,11 +38,13 @@ public:
     // a value, or `triangles` values for per-face data.
     static std::optional<std::string> CheckIndexed(const PropertyCounts& counts, uint64_t largest,
                                                    uint64_t triangles, bool colorPerVertex,
-                                                   bool normalPerVertex, bool hasAttrib);
+                                                   bool normalPerVertex, bool hasAttrib,
+                                                   const char* faces = "triangles");
 
     static std::optional<std::string> Check(const PropertyCounts& counts, uint64_t vertices,
                                             uint64_t triangles, bool colorPerVertex, bool normalPerVertex,
-                                            bool hasAttrib, const Texts& texts);
+                                            bool hasAttrib, const Texts& texts,
+                                            const char* faces = "triangles");
 };
 
 } // namespace core

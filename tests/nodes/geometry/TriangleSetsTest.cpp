@@ -463,6 +463,125 @@ TEST(TriangleSetsTest, IndexedSetsValidateTheirIndices) {
     EXPECT_EQ(fans.set->GetFaceCount(), 2u);
 }
 
+TEST(TriangleSetsTest, QuadAndPatchSetsValidateByQuads) {
+    const std::string large = kIndexTooLarge;
+    const std::vector<Row> rows = {
+        {"QuadSet", "eight points", [](SetFixture& f) { f.Points(8); }, "", 4},
+        {"QuadSet", "seven points", [](SetFixture& f) { f.Points(7); }, "", 2},
+        {"QuadSet", "one colour per face",
+         [](SetFixture& f) {
+             f.Points(8);
+             f.Colors(1);
+             f.PerFace();
+         },
+         "There is less Color values available than the number of quads", 4},
+        {"QuadSet", "two colours per face",
+         [](SetFixture& f) {
+             f.Points(8);
+             f.Colors(2);
+             f.PerFace();
+         },
+         "", 4},
+        {"QuadSet", "seven colours per vertex",
+         [](SetFixture& f) {
+             f.Points(8);
+             f.Colors(7);
+         },
+         "There is less Color values than Coordinates", 4},
+        {"QuadSet", "normals per face",
+         [](SetFixture& f) {
+             f.Points(8);
+             f.Normals(1);
+             f.PerFace();
+         },
+         "There is less Normal values available than the number of quads", 4},
+        {"QuadSet", "attribute vertices",
+         [](SetFixture& f) {
+             f.Points(8);
+             f.Attribute(4, 28);
+         },
+         kAttribText, 4},
+        {"PatchSet", "quad rule",
+         [](SetFixture& f) {
+             f.Points(6);
+             f.Colors(1);
+             f.PerFace();
+         },
+         "", 2},
+        {"PatchSet", "no coordinate node", [](SetFixture&) {}, "", 0},
+        {"IndexedQuadSet", "-1 is no separator",
+         [](SetFixture& f) {
+             f.Points(4);
+             f.Index({0, 1, 2, 3, -1});
+         },
+         "The index field includes negative values", 0},
+        {"IndexedQuadSet", "index equal to point count",
+         [](SetFixture& f) {
+             f.Points(4);
+             f.Index({0, 1, 2, 4});
+         },
+         "The coordIndex field includes indexes larger than the size of the available Cooordinate values", 2},
+        {"IndexedQuadSet", "colours per face",
+         [](SetFixture& f) {
+             f.Points(4);
+             f.Index({0, 1, 2, 3});
+             f.Colors(0);
+             f.Normals(0);
+             f.PerFace();
+         },
+         "", 2},
+        {"IndexedQuadSet", "texture points",
+         [](SetFixture& f) {
+             f.Points(4);
+             f.Index({0, 1, 2, 3});
+             f.TexCoords({3});
+         },
+         large + "TextureCoordinate values", 2},
+        // The cache reads fog depths and attributes by index, so these are checked as well.
+        {"IndexedQuadSet", "fog depths short",
+         [](SetFixture& f) {
+             f.Points(4);
+             f.Index({0, 1, 2, 3});
+             f.Fog(3);
+         },
+         large + "FogCoordinate values", 2},
+        {"IndexedPatchSet", "attribute values short",
+         [](SetFixture& f) {
+             f.Points(4);
+             f.Index({0, 1, 2, 3});
+             f.Attribute(1, 3);
+         },
+         "The index field includes indexes larger than the size the available values in one of the specified "
+         "vertex attributes",
+         2},
+        {"IndexedPatchSet", "normals per face",
+         [](SetFixture& f) {
+             f.Points(8);
+             f.Index({0, 1, 2, 3, 4, 5, 6, 7});
+             f.Normals(1);
+             f.PerFace();
+         },
+         "There is less Normal values available than the number of quads", 4},
+    };
+    GeometryTestEnv env;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.node) + ": " + row.what);
+        SetFixture f(env, row.node);
+        row.setup(f);
+        EXPECT_EQ(f.set->Validate().value_or(""), row.message);
+        EXPECT_EQ(f.set->GetFaceCount(), row.triangles);
+    }
+    // patchVertices is read at every draw: stored and sent, nothing marked.
+    for (const char* name : {"PatchSet", "IndexedPatchSet"}) {
+        SetFixture f(env, name);
+        f.set->UpdateBounds();
+        SF<int> four(4);
+        GeometryTestEnv::Set(*f.set, "patchVertices", four);
+        EXPECT_TRUE(f.set->GetField(f.set->GetFieldIndex("patchVertices"))->Equals(four)) << name;
+        EXPECT_FALSE(f.set->HasFlag(NodeBase::FlagChanged)) << name;
+    }
+}
+
 TEST(TriangleSetsTest, IndexedBoxCoversIndexedPointsAndSetIndexRebuilds) {
     GeometryTestEnv env;
     SetFixture f(env, "IndexedTriangleSet");

@@ -1,0 +1,65 @@
+#include "nodes/geometry/IndexedPatchSet.h"
+
+#include "nodes/geometry/PropertyCounts.h"
+#include "nodes/geometry/TriangleSetChecks.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+
+#include <algorithm>
+
+namespace core {
+
+IndexedPatchSet::IndexedPatchSet(RootContext* rootContext) : IndexedSetNode(rootContext) {
+    SetNodeType(NodeTypeIndexedPatchSet);
+}
+
+IndexedPatchSet::~IndexedPatchSet() {
+    SetRenderCache(nullptr);
+    DeleteOutputRoutes();
+}
+
+void IndexedPatchSet::BuildFieldTable(FieldTable<IndexedPatchSet>& table) {
+    using C = ComposedGeometryBase;
+    table.SetName("IndexedPatchSet");
+    table.AddEntry(FieldCode::MFInt32, "set_index", AccessCode::InputOnly, &IndexedPatchSet::set_index,
+                   &IndexedPatchSet::SetSetIndex);
+    table.AddEntry(FieldCode::SFNode, "color", AccessCode::InputOutput, &C::GetColor, &C::SetColor);
+    table.AddEntry(FieldCode::SFNode, "coord", AccessCode::InputOutput, &C::GetCoord, &C::SetCoord);
+    table.AddEntry(FieldCode::SFNode, "normal", AccessCode::InputOutput, &C::GetNormal, &C::SetNormal);
+    table.AddEntry(FieldCode::SFNode, "texCoord", AccessCode::InputOutput, &C::GetTexCoord, &C::SetTexCoord);
+    table.AddEntry(FieldCode::SFBool, "ccw", AccessCode::InitializeOnly, &C::GetCcw, &C::SetCcw);
+    table.AddEntry(FieldCode::SFBool, "colorPerVertex", AccessCode::InitializeOnly, &C::GetColorPerVertex,
+                   &C::SetColorPerVertex);
+    table.AddEntry(FieldCode::SFBool, "normalPerVertex", AccessCode::InitializeOnly, &C::GetNormalPerVertex,
+                   &C::SetNormalPerVertex);
+    table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &C::GetSolid, &C::SetSolid);
+    table.AddEntry(FieldCode::MFInt32, "index", AccessCode::InitializeOnly, &IndexedPatchSet::index,
+                   &IndexedPatchSet::SetIndex);
+    table.AddMetadataEntry();
+    table.AddEntry(FieldCode::MFNode, "attrib", AccessCode::InputOutput, &C::GetAttrib, &C::SetAttrib);
+    table.AddEntry(FieldCode::SFNode, "fogCoord", AccessCode::InputOutput, &C::GetFogCoord, &C::SetFogCoord);
+    table.AddEntry(FieldCode::SFInt32, "patchVertices", AccessCode::InputOutput,
+                   &IndexedPatchSet::patchVertices, &IndexedPatchSet::SetPatchVertices);
+}
+
+// Fog depths and attribute values are checked against the indices too: the cache reads
+// them by index.
+std::optional<std::string> IndexedPatchSet::Validate() {
+    uint64_t largest = 0;
+    for (int i : index.GetValue()) {
+        if (i < 0)
+            return "The index field includes negative values";
+        largest = std::max<uint64_t>(largest, static_cast<uint64_t>(i));
+    }
+    const uint64_t quads = index.GetValue().size() / 4;
+    SetFaceCount(static_cast<uint32_t>(2 * quads));
+    const PropertyCounts counts = PropertyCounts::Of(*this);
+    if (!counts.hasCoordinates || counts.points == 0 || index.GetValue().empty())
+        return std::nullopt;
+    if (largest >= counts.points)
+        return "The coordIndex field includes indexes larger than the size of the available Cooordinate "
+               "values";
+    return TriangleSetChecks::CheckIndexed(counts, largest, quads, colorPerVertex.GetValue(),
+                                           normalPerVertex.GetValue(), !attrib.IsEmpty(), "quads");
+}
+
+} // namespace core

@@ -1,0 +1,55 @@
+#include "nodes/geometry/PatchSet.h"
+
+#include "nodes/geometry/PropertyCounts.h"
+#include "nodes/geometry/TriangleSetChecks.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+
+#include <algorithm>
+
+namespace core {
+
+PatchSet::PatchSet(RootContext* rootContext) : NonIndexedSetNode(rootContext) {
+    SetNodeType(NodeTypePatchSet);
+}
+
+PatchSet::~PatchSet() {
+    SetRenderCache(nullptr);
+    DeleteOutputRoutes();
+}
+
+void PatchSet::BuildFieldTable(FieldTable<PatchSet>& table) {
+    using C = ComposedGeometryBase;
+    table.SetName("PatchSet");
+    table.AddEntry(FieldCode::SFNode, "color", AccessCode::InputOutput, &C::GetColor, &C::SetColor);
+    table.AddEntry(FieldCode::SFNode, "coord", AccessCode::InputOutput, &C::GetCoord, &C::SetCoord);
+    table.AddEntry(FieldCode::SFNode, "normal", AccessCode::InputOutput, &C::GetNormal, &C::SetNormal);
+    table.AddEntry(FieldCode::SFNode, "texCoord", AccessCode::InputOutput, &C::GetTexCoord, &C::SetTexCoord);
+    table.AddEntry(FieldCode::SFBool, "ccw", AccessCode::InitializeOnly, &C::GetCcw, &C::SetCcw);
+    table.AddEntry(FieldCode::SFBool, "colorPerVertex", AccessCode::InitializeOnly, &C::GetColorPerVertex,
+                   &C::SetColorPerVertex);
+    table.AddEntry(FieldCode::SFBool, "normalPerVertex", AccessCode::InitializeOnly, &C::GetNormalPerVertex,
+                   &C::SetNormalPerVertex);
+    table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &C::GetSolid, &C::SetSolid);
+    table.AddMetadataEntry();
+    table.AddEntry(FieldCode::MFNode, "attrib", AccessCode::InputOutput, &C::GetAttrib, &C::SetAttrib);
+    table.AddEntry(FieldCode::SFNode, "fogCoord", AccessCode::InputOutput, &C::GetFogCoord, &C::SetFogCoord);
+    table.AddEntry(FieldCode::SFInt32, "patchVertices", AccessCode::InputOutput, &PatchSet::patchVertices,
+                   &PatchSet::SetPatchVertices);
+}
+
+std::optional<std::string> PatchSet::Validate() {
+    const PropertyCounts counts = PropertyCounts::Of(*this);
+    const uint64_t quads = counts.points / 4;
+    SetFaceCount(static_cast<uint32_t>(2 * quads));
+    if (counts.points == 0)
+        return std::nullopt;
+    static const TriangleSetChecks::Texts kTexts = {
+        "There is less Color values than Coordinates", "There is less Normal values than Coordinates",
+        "There is less TextureCoordinate values than Coordinates",
+        "There is less FogCoordinate values than Coordinates",
+        "There is less available values in one of the specified vertex attributes than Coordinates"};
+    return TriangleSetChecks::Check(counts, counts.points, quads, colorPerVertex.GetValue(),
+                                    normalPerVertex.GetValue(), !attrib.IsEmpty(), kTexts, "quads");
+}
+
+} // namespace core
