@@ -5,6 +5,7 @@
 #include "core/module/InteractorBase.h"
 #include "core/module/PluginBase.h"
 #include "core/node/NodeBase.h"
+#include "platform/ScreenMetrics.h"
 #include "services/fonts/InstalledFonts.h"
 #include "services/settings/Key.h"
 #include "services/settings/OptionsFile.h"
@@ -306,6 +307,12 @@ void Registry::SetPendingNode(NodeBase* node) {
 
 void Registry::BuildSystemInformation() {
     const SystemProbes probes;
+    ScreenMetrics metrics;
+    if (QueryScreenMetrics(metrics)) {
+        m_systemProperties->screenWidth = metrics.width;
+        m_systemProperties->screenHeight = metrics.height;
+        m_systemProperties->screenDpi = metrics.dpi;
+    }
     SystemInformation::Screen screen;
     screen.width = m_systemProperties->screenWidth;
     screen.height = m_systemProperties->screenHeight;

@@ -113,7 +113,7 @@ public:
     const std::string& GetSystemInformationText() const { return m_systemInformation; }
     void SetSystemInformationText(const std::string& text) { m_systemInformation = text; }
     // Rebuilds the system-information text from the machine's probes and fills the record; the
-    // screen fields of the record, set beforehand by the windows, give the screen section.
+    // screen section comes from the desktop when a display is open, else from the record.
     void BuildSystemInformation();
     SystemProperties& GetSystemProperties() { return *m_systemProperties; }
     const std::string& GetStatusText() const { return m_statusText; }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace core {
 namespace {
@@ -78,7 +81,31 @@ TEST(RegistryTest, SetConfigFileRereadsTheCachedSwitches) {
     EXPECT_TRUE(other.GetWaitForResources());
 }
 
+// Sets or clears DISPLAY for one test.
+class ScopedDisplay {
+public:
+    explicit ScopedDisplay(const char* value) {
+        if (const char* old = std::getenv("DISPLAY"))
+            m_old = old;
+        if (value)
+            setenv("DISPLAY", value, 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    ~ScopedDisplay() {
+        if (m_old)
+            setenv("DISPLAY", m_old->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
 TEST(RegistryTest, BuildSystemInformationOnThisMachine) {
+    // Without a desktop the screen section keeps what the windows stored.
+    ScopedDisplay noDisplay(nullptr);
     Registry registry;
     registry.SetDisplayName("Kelvra Player (64-bit)");
     registry.SetVersionText("5.0.8");
@@ -90,6 +117,30 @@ TEST(RegistryTest, BuildSystemInformationOnThisMachine) {
     EXPECT_NE(text.find("Physical Memory: "), std::string::npos);
     EXPECT_GT(registry.GetSystemProperties().physicalMemoryMB, 0.0f);
     EXPECT_EQ(registry.GetSystemProperties().screenWidth, 1920u);
+    EXPECT_NE(text.find("size:\t1920 x 1080\r\ndpi:\t96\r\n"), std::string::npos) << text;
+}
+
+TEST(RegistryTest, ScreenSectionComesFromTheDesktop) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    Registry registry;
+    registry.BuildSystemInformation();
+    const SystemProperties& properties = registry.GetSystemProperties();
+    ASSERT_GT(properties.screenWidth, 0u);
+    ASSERT_GT(properties.screenHeight, 0u);
+    EXPECT_GT(properties.screenDpi, 0);
+    const std::string size =
+        "size:\t" + std::to_string(properties.screenWidth) + " x " + std::to_string(properties.screenHeight);
+    EXPECT_NE(registry.GetSystemInformationText().find(size), std::string::npos);
+}
+
+TEST(RegistryTest, UnreachableDisplayLeavesTheRecord) {
+    ScopedDisplay broken(":4711");
+    Registry registry;
+    registry.GetSystemProperties().screenWidth = 800;
+    registry.BuildSystemInformation();
+    EXPECT_EQ(registry.GetSystemProperties().screenWidth, 800u);
+    EXPECT_EQ(registry.GetSystemProperties().screenDpi, 96);
 }
 
 class RecordingListener : public BrowserEventListenerBase {
