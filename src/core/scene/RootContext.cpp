@@ -1,6 +1,7 @@
 #include "core/scene/RootContext.h"
 
 #include "core/abstract/ReadVisitorBase.h"
+#include "core/proto/ProtoDefinition.h"
 #include "core/routes/Route.h"
 #include "services/Registry.h"
 
@@ -212,6 +213,19 @@ void RootContext::AddExternProtoLoad(ProtoDefinition* declaration) {
     if (declaration && std::find(m_externProtoLoads.begin(), m_externProtoLoads.end(), declaration) ==
                            m_externProtoLoads.end())
         m_externProtoLoads.push_back(declaration);
+}
+
+void RootContext::RemoveExternProtoLoad(ProtoDefinition* declaration) {
+    std::erase_if(m_externProtoLoads,
+                  [declaration](const SPtr<ProtoDefinition>& entry) { return entry.Get() == declaration; });
+}
+
+std::vector<ProtoDefinition*> RootContext::GetExternProtoLoads() const {
+    std::vector<ProtoDefinition*> declarations;
+    declarations.reserve(m_externProtoLoads.size());
+    for (const SPtr<ProtoDefinition>& entry : m_externProtoLoads)
+        declarations.push_back(entry.Get());
+    return declarations;
 }
 
 void RootContext::ClearExternProtoLoads() {

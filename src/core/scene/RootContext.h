@@ -92,7 +92,8 @@ public:
 
     // Called on the top context; each declaration once.
     void AddExternProtoLoad(ProtoDefinition* declaration);
-    const std::vector<ProtoDefinition*>& GetExternProtoLoads() const { return m_externProtoLoads; }
+    void RemoveExternProtoLoad(ProtoDefinition* declaration);
+    std::vector<ProtoDefinition*> GetExternProtoLoads() const;
     void ClearExternProtoLoads();
 
     void AddSceneNode(NodeBase* node);
@@ -143,7 +144,8 @@ private:
     // Entries may be null; a route queued n times has n entries until the cascade ends.
     std::vector<Route*> m_pendingRoutes;
     std::vector<Avatar*> m_avatars;
-    std::vector<ProtoDefinition*> m_externProtoLoads;
+    // Held: a declaration waiting for its file must not go before the reader gets to it.
+    std::vector<SPtr<ProtoDefinition>> m_externProtoLoads;
     std::vector<NodeBase*> m_sceneNodes;
     std::array<NodeList, FrameListCount> m_frameLists;
     NodeList m_networkSensors;

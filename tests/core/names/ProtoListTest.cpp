@@ -1,4 +1,5 @@
 #include "core/names/ProtoList.h"
+#include "core/fields/MFURL.h"
 #include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/proto/Proto.h"
@@ -87,6 +88,32 @@ TEST_F(ProtoListTest, InstanceKeepsItsDeclarationWhenTheScopeLetsGo) {
     scene().Clear();
     EXPECT_EQ(other->GetHoldingNamespace(), nullptr);
     EXPECT_EQ(ProtoList::FindProtoDefinition(&shape->GetOwnNamespace(), "Shape", true), nullptr);
+}
+
+TEST_F(ProtoListTest, NodeFieldsCreateInstancesOfDeclarationsInScope) {
+    ProtoDefinition* shape = Declare(scene(), "Shape");
+    Proto* instance = root->GetChildren().CreateProto("Shape");
+    ASSERT_NE(instance, nullptr);
+    root->GetChildren().NodeInsert(instance);
+    EXPECT_EQ(instance->GetProtoDefinition(), shape);
+    EXPECT_EQ(root->GetChildren().CreateProto("Unknown"), nullptr);
+}
+
+TEST_F(ProtoListTest, ExternprotoWaitingForItsFileOutlivesItsScopesList) {
+    SPtr<RootNode> inlined(new RootNode(&registry, root.Get()));
+    Namespace& inner = *inlined->GetNamespace(false);
+    ProtoDefinition* external = Declare(inner, "Far");
+    MFURL url(inlined.Get());
+    url.AppendStrings({"far.wrl#Far"});
+    external->SetUrl(url);
+    // Queued on the top context, each declaration once.
+    external->SetUrl(url);
+    ASSERT_EQ(root->GetExternProtoLoads().size(), 1u);
+    EXPECT_EQ(root->GetExternProtoLoads()[0], external);
+    inner.GetProtoList().RemoveProtoDefinition(external);
+    inlined = nullptr;
+    // The reader still finds it alive.
+    EXPECT_EQ(root->GetExternProtoLoads()[0]->GetName(), "Far");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "../names/NamesTestNodes.h"
 
 #include "core/abstract/ReadVisitorBase.h"
+#include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootContext.h"
 #include "services/Registry.h"
 
@@ -58,22 +59,26 @@ TEST(RootContext, RegistrationsKeepOneEntryEach) {
     ScopeNode top(&registry);
     ScopeNode child(&registry, &top);
     SPtr<names_test::LeafNode> node(new names_test::LeafNode(&top));
+    SPtr<ProtoDefinition> external(new ProtoDefinition(&top, &top.GetOwnNamespace(), "Far"));
     for (int i = 0; i < 2; ++i) {
         top.AddChildContext(&child);
         top.AddFreeCacheNode(node.Get());
         top.AddPreprocessNode(node.Get());
         top.AddToFrameList(RootContext::TimeDependentList, node.Get());
-        top.AddExternProtoLoad(reinterpret_cast<ProtoDefinition*>(node.Get()));
+        top.AddExternProtoLoad(external.Get());
     }
     EXPECT_EQ(top.GetChildContexts().size(), 1u);
     EXPECT_EQ(top.GetFreeCacheQueue().GetCount(), 1u);
     EXPECT_EQ(top.GetPreprocessQueue().GetCount(), 1u);
     EXPECT_EQ(top.GetFrameList(RootContext::TimeDependentList).GetCount(), 1u);
     EXPECT_EQ(top.GetExternProtoLoads().size(), 1u);
+    EXPECT_EQ(external->GetRefCount(), 2);
     top.RemoveChildContext(&child);
     EXPECT_TRUE(top.GetChildContexts().empty());
     EXPECT_FALSE(top.AddToFrameList(RootContext::FrameListCount, node.Get()));
-    top.ClearExternProtoLoads();
+    top.RemoveExternProtoLoad(external.Get());
+    EXPECT_TRUE(top.GetExternProtoLoads().empty());
+    EXPECT_EQ(external->GetRefCount(), 1);
 }
 
 TEST(RootContext, GuiSensorsLeaveBothLists) {
