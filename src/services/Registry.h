@@ -27,7 +27,7 @@ class NodeFactoryInitializer;
 class NodeTable;
 class PluginBase;
 class SceneBase;
-class SceneManager;
+class SceneManagerBase;
 class SystemProperties;
 class WindowManager;
 
@@ -149,8 +149,8 @@ public:
     }
 
     // --- Collaborators (owned by the application unless stated) -----------------------------
-    SceneManager* GetSceneManager() const { return m_sceneManager; }
-    void SetSceneManager(SceneManager* manager) { m_sceneManager = manager; }
+    SceneManagerBase* GetSceneManager() const { return m_sceneManager; }
+    void SetSceneManager(SceneManagerBase* manager) { m_sceneManager = manager; }
     DownloadManager* GetDownloadManager() const { return m_downloadManager; }
     void SetDownloadManager(DownloadManager* manager) { m_downloadManager = manager; }
     WindowManager* GetWindowManager() const { return m_windowManager; }
@@ -276,7 +276,7 @@ private:
     std::vector<bool> m_navigationGravity;
     std::vector<bool> m_navigationObjectFocus;
 
-    SceneManager* m_sceneManager = nullptr;
+    SceneManagerBase* m_sceneManager = nullptr;
     DownloadManager* m_downloadManager = nullptr;
     WindowManager* m_windowManager = nullptr;
     NodeTable* m_nodeTable = nullptr;

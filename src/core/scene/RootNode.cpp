@@ -1,7 +1,11 @@
 #include "core/scene/RootNode.h"
 
 #include "core/abstract/GroupInterface.h"
+#include "core/abstract/NavigationInfoBase.h"
 #include "core/abstract/ReadVisitorBase.h"
+#include "core/abstract/StackHandler.h"
+#include "core/abstract/StackHandler2D.h"
+#include "core/abstract/ViewpointBase.h"
 #include "core/abstract/VisitDispatch.h"
 #include "core/names/Namespace.h"
 #include "nodes/registry/FieldTable.h"
@@ -15,7 +19,8 @@ namespace core {
 
 RootNode::RootNode(Registry* registry, RootContext* outer)
     : RootContext(registry, this), m_outer(outer), m_children(this), m_createdNodes(this),
-      m_namespace(std::make_unique<Namespace>(registry, this)), m_scene(this),
+      m_namespace(std::make_unique<Namespace>(registry, this)), m_stacks(std::make_unique<StackHandler>()),
+      m_stacks2D(std::make_unique<StackHandler2D>()), m_scene(this),
       m_fieldTable(std::make_unique<FieldTable<RootNode>>()),
       m_groupInterface(std::make_unique<GroupInterface>()) {
     m_fieldTable->SetName("Root");
@@ -90,6 +95,29 @@ Namespace* RootNode::GetNamespace(bool) {
 
 const Namespace* RootNode::GetNamespace(bool) const {
     return m_namespace.get();
+}
+
+bool RootNode::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
+    if (!bindable)
+        return false;
+    if (bindable->GetNodeType() == NodeTypeBackground2D) {
+        m_stacks2D->Bind(bindable, onlyIfNoneBound);
+        return true;
+    }
+    Registry* registry = GetRegistry();
+    m_stacks->Bind(registry ? registry->GetSceneManager() : nullptr, &m_scene, bindable, onlyIfNoneBound);
+    return true;
+}
+
+void RootNode::RequestUnbind(NodeBase* bindable) {
+    if (!bindable)
+        return;
+    if (bindable->GetNodeType() == NodeTypeBackground2D) {
+        m_stacks2D->Unbind(bindable);
+        return;
+    }
+    Registry* registry = GetRegistry();
+    m_stacks->Unbind(registry ? registry->GetSceneManager() : nullptr, &m_scene, bindable);
 }
 
 bool RootNode::RegisterViewpoint(NodeBase* viewpoint) {
@@ -218,13 +246,13 @@ template <> Avatar* Scene<RootNode>::GetAvatar() const {
     return m_owner->GetAvatar();
 }
 
-// The root's bindable stacks come with the bindable nodes; until then nothing is bound.
 template <> ViewpointBase* Scene<RootNode>::GetBoundViewpoint() const {
-    return nullptr;
+    return dynamic_cast<ViewpointBase*>(m_owner->GetStackHandler().GetTop(StackHandler::Viewpoints));
 }
 
 template <> NavigationInfoBase* Scene<RootNode>::GetBoundNavigationInfo() const {
-    return nullptr;
+    return dynamic_cast<NavigationInfoBase*>(
+        m_owner->GetStackHandler().GetTop(StackHandler::NavigationInfos));
 }
 
 template <> NodeBase* Scene<RootNode>::GetOwnerNode() const {

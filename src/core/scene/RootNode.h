@@ -14,6 +14,8 @@
 namespace core {
 
 class Avatar;
+class StackHandler;
+class StackHandler2D;
 class GroupInterface;
 class NodeData;
 
@@ -48,6 +50,8 @@ public:
     const NodeBase* GetExecutionContext(bool enclosing) const override;
     Namespace* GetNamespace(bool enclosing) override;
     const Namespace* GetNamespace(bool enclosing) const override;
+    bool RequestBind(NodeBase* bindable, bool onlyIfNoneBound) override;
+    void RequestUnbind(NodeBase* bindable) override;
     bool RegisterViewpoint(NodeBase* viewpoint) override;
     void UnregisterViewpoint(NodeBase* viewpoint) override;
     void GetBBoxSize(Vec3<float>& size) const override;
@@ -67,6 +71,9 @@ public:
 
     RootContext* GetOuterContext() const { return m_outer; }
     Avatar* GetAvatar() const { return m_avatar.get(); }
+    StackHandler& GetStackHandler() { return *m_stacks; }
+    const StackHandler& GetStackHandler() const { return *m_stacks; }
+    StackHandler2D& GetStackHandler2D() { return *m_stacks2D; }
     MFGenericNode& GetChildren() { return m_children; }
     const MFGenericNode& GetChildren() const { return m_children; }
     MFGenericNode& GetCreatedNodes() { return m_createdNodes; }
@@ -97,6 +104,8 @@ private:
     MFGenericNode m_children;
     MFGenericNode m_createdNodes;
     std::unique_ptr<Namespace> m_namespace;
+    std::unique_ptr<StackHandler> m_stacks;
+    std::unique_ptr<StackHandler2D> m_stacks2D;
     std::vector<NodeBase*> m_viewpoints;
     Scene<RootNode> m_scene;
     int32_t m_state = StateCachesBuilt;

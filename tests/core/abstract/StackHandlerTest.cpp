@@ -172,3 +172,34 @@ TEST_F(Stacks, EachHandlerTakesOnlyItsOwnTypes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RootNodeStacks, BindRequestsReachTheRootsStacksAndItsSceneAnswersTheTop) {
+    test::TestContext context;
+    SceneManager manager{&context.registry};
+    context.registry.SetSceneManager(&manager);
+    RootNode root(&context.registry, nullptr);
+    SPtr<Viewpoint> a(new Viewpoint(&root, 225));
+    SPtr<Viewpoint> b(new Viewpoint(&root, 225));
+    SPtr<NavigationInfo> navigation(new NavigationInfo(&root, 126));
+    SPtr<Background2D> flat(new Background2D(&root, 8));
+
+    EXPECT_TRUE(root.RequestBind(a.Get(), false));
+    EXPECT_TRUE(root.RequestBind(b.Get(), false));
+    EXPECT_TRUE(root.RequestBind(navigation.Get(), false));
+    EXPECT_TRUE(root.RequestBind(flat.Get(), false));
+    EXPECT_EQ(root.GetRootScene().GetBoundViewpoint(), b.Get());
+    EXPECT_EQ(root.GetRootScene().GetBoundNavigationInfo(), navigation.Get());
+    EXPECT_EQ(root.GetStackHandler2D().GetTop(), flat.Get());
+    EXPECT_TRUE(root.GetStackHandler().GetStack(StackHandler::Backgrounds).empty());
+    EXPECT_EQ(manager.calls.front(), (SceneManager::Call{"activate", nullptr, a.Get()}));
+
+    root.RequestUnbind(b.Get());
+    EXPECT_EQ(root.GetRootScene().GetBoundViewpoint(), a.Get());
+    root.RequestUnbind(flat.Get());
+    EXPECT_EQ(root.GetStackHandler2D().GetTop(), nullptr);
+    context.registry.SetSceneManager(nullptr);
+}
+
+} // namespace
