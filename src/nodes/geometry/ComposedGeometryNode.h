@@ -94,6 +94,43 @@ public:
     SF<bool> normalPerVertex{true};
     SF<bool> solid{true};
 
+    // Table entries shared by the composed sets, in the order their tables list them.
+    static void AddPropertyNodeEntries(FieldTable<T>& table) {
+        using C = ComposedGeometryBase;
+        table.AddEntry(FieldCode::SFNode, "color", AccessCode::InputOutput, &C::GetColor, &C::SetColor);
+        table.AddEntry(FieldCode::SFNode, "coord", AccessCode::InputOutput, &C::GetCoord, &C::SetCoord);
+        table.AddEntry(FieldCode::SFNode, "normal", AccessCode::InputOutput, &C::GetNormal, &C::SetNormal);
+        table.AddEntry(FieldCode::SFNode, "texCoord", AccessCode::InputOutput, &C::GetTexCoord,
+                       &C::SetTexCoord);
+    }
+    static void AddCcwAndColorPerVertexEntries(FieldTable<T>& table) {
+        using C = ComposedGeometryBase;
+        table.AddEntry(FieldCode::SFBool, "ccw", AccessCode::InitializeOnly, &C::GetCcw, &C::SetCcw);
+        table.AddEntry(FieldCode::SFBool, "colorPerVertex", AccessCode::InitializeOnly, &C::GetColorPerVertex,
+                       &C::SetColorPerVertex);
+    }
+    static void AddNormalPerVertexAndSolidEntries(FieldTable<T>& table) {
+        using C = ComposedGeometryBase;
+        table.AddEntry(FieldCode::SFBool, "normalPerVertex", AccessCode::InitializeOnly,
+                       &C::GetNormalPerVertex, &C::SetNormalPerVertex);
+        table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &C::GetSolid, &C::SetSolid);
+    }
+    static void AddTrailingEntries(FieldTable<T>& table) {
+        using C = ComposedGeometryBase;
+        table.AddMetadataEntry();
+        table.AddEntry(FieldCode::MFNode, "attrib", AccessCode::InputOutput, &C::GetAttrib, &C::SetAttrib);
+        table.AddEntry(FieldCode::SFNode, "fogCoord", AccessCode::InputOutput, &C::GetFogCoord,
+                       &C::SetFogCoord);
+    }
+    // The table of a set whose only own fields come after the shared ones.
+    static void BuildPlainSetTable(FieldTable<T>& table, const char* name) {
+        table.SetName(name);
+        AddPropertyNodeEntries(table);
+        AddCcwAndColorPerVertexEntries(table);
+        AddNormalPerVertexAndSolidEntries(table);
+        AddTrailingEntries(table);
+    }
+
 protected:
     void MarkCache(Flag flag) {
         if (m_renderCache)

@@ -65,10 +65,7 @@ void IndexedFaceSet::BuildFieldTable(FieldTable<IndexedFaceSet>& table) {
                    &Face::SetSetNormalIndex);
     table.AddEntry(FieldCode::MFInt32, "set_texCoordIndex", AccessCode::InputOnly, &Face::set_texCoordIndex,
                    &Face::SetSetTexCoordIndex);
-    table.AddEntry(FieldCode::SFNode, "color", AccessCode::InputOutput, &C::GetColor, &C::SetColor);
-    table.AddEntry(FieldCode::SFNode, "coord", AccessCode::InputOutput, &C::GetCoord, &C::SetCoord);
-    table.AddEntry(FieldCode::SFNode, "normal", AccessCode::InputOutput, &C::GetNormal, &C::SetNormal);
-    table.AddEntry(FieldCode::SFNode, "texCoord", AccessCode::InputOutput, &C::GetTexCoord, &C::SetTexCoord);
+    AddPropertyNodeEntries(table);
     table.AddEntry(FieldCode::SFBool, "ccw", AccessCode::InitializeOnly, &C::GetCcw, &C::SetCcw);
     table.AddEntry(FieldCode::MFInt32, "colorIndex", AccessCode::InitializeOnly, &Face::colorIndex,
                    &Face::SetColorIndex);
@@ -86,9 +83,7 @@ void IndexedFaceSet::BuildFieldTable(FieldTable<IndexedFaceSet>& table) {
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &C::GetSolid, &C::SetSolid);
     table.AddEntry(FieldCode::MFInt32, "texCoordIndex", AccessCode::InitializeOnly, &Face::texCoordIndex,
                    &Face::SetTexCoordIndex);
-    table.AddMetadataEntry();
-    table.AddEntry(FieldCode::MFNode, "attrib", AccessCode::InputOutput, &C::GetAttrib, &C::SetAttrib);
-    table.AddEntry(FieldCode::SFNode, "fogCoord", AccessCode::InputOutput, &C::GetFogCoord, &C::SetFogCoord);
+    AddTrailingEntries(table);
 }
 
 void IndexedFaceSet::SetColorIndex(NodeField* value) {

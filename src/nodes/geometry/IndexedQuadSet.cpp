@@ -18,25 +18,7 @@ IndexedQuadSet::~IndexedQuadSet() {
 }
 
 void IndexedQuadSet::BuildFieldTable(FieldTable<IndexedQuadSet>& table) {
-    using C = ComposedGeometryBase;
-    table.SetName("IndexedQuadSet");
-    table.AddEntry(FieldCode::MFInt32, "set_index", AccessCode::InputOnly, &IndexedQuadSet::set_index,
-                   &IndexedQuadSet::SetSetIndex);
-    table.AddEntry(FieldCode::SFNode, "color", AccessCode::InputOutput, &C::GetColor, &C::SetColor);
-    table.AddEntry(FieldCode::SFNode, "coord", AccessCode::InputOutput, &C::GetCoord, &C::SetCoord);
-    table.AddEntry(FieldCode::SFNode, "normal", AccessCode::InputOutput, &C::GetNormal, &C::SetNormal);
-    table.AddEntry(FieldCode::SFNode, "texCoord", AccessCode::InputOutput, &C::GetTexCoord, &C::SetTexCoord);
-    table.AddEntry(FieldCode::SFBool, "ccw", AccessCode::InitializeOnly, &C::GetCcw, &C::SetCcw);
-    table.AddEntry(FieldCode::SFBool, "colorPerVertex", AccessCode::InitializeOnly, &C::GetColorPerVertex,
-                   &C::SetColorPerVertex);
-    table.AddEntry(FieldCode::SFBool, "normalPerVertex", AccessCode::InitializeOnly, &C::GetNormalPerVertex,
-                   &C::SetNormalPerVertex);
-    table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &C::GetSolid, &C::SetSolid);
-    table.AddEntry(FieldCode::MFInt32, "index", AccessCode::InitializeOnly, &IndexedQuadSet::index,
-                   &IndexedQuadSet::SetIndex);
-    table.AddMetadataEntry();
-    table.AddEntry(FieldCode::MFNode, "attrib", AccessCode::InputOutput, &C::GetAttrib, &C::SetAttrib);
-    table.AddEntry(FieldCode::SFNode, "fogCoord", AccessCode::InputOutput, &C::GetFogCoord, &C::SetFogCoord);
+    BuildIndexedSetTable(table, "IndexedQuadSet");
 }
 
 // Fog depths and attribute values are checked against the indices too: the cache reads

@@ -66,6 +66,20 @@ public:
         return true;
     }
 
+    // The table every indexed set shares; a set with fields of its own adds them after.
+    static void BuildIndexedSetTable(FieldTable<T>& table, const char* name) {
+        using Base = ComposedGeometryNode<T>;
+        table.SetName(name);
+        table.AddEntry(FieldCode::MFInt32, "set_index", AccessCode::InputOnly, &IndexedSetNode::set_index,
+                       &IndexedSetNode::SetSetIndex);
+        Base::AddPropertyNodeEntries(table);
+        Base::AddCcwAndColorPerVertexEntries(table);
+        Base::AddNormalPerVertexAndSolidEntries(table);
+        table.AddEntry(FieldCode::MFInt32, "index", AccessCode::InitializeOnly, &IndexedSetNode::index,
+                       &IndexedSetNode::SetIndex);
+        Base::AddTrailingEntries(table);
+    }
+
     MF<int> set_index;
     MF<int> index;
 

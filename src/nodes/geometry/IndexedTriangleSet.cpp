@@ -18,25 +18,7 @@ IndexedTriangleSet::~IndexedTriangleSet() {
 }
 
 void IndexedTriangleSet::BuildFieldTable(FieldTable<IndexedTriangleSet>& table) {
-    using C = ComposedGeometryBase;
-    table.SetName("IndexedTriangleSet");
-    table.AddEntry(FieldCode::MFInt32, "set_index", AccessCode::InputOnly, &IndexedTriangleSet::set_index,
-                   &IndexedTriangleSet::SetSetIndex);
-    table.AddEntry(FieldCode::SFNode, "color", AccessCode::InputOutput, &C::GetColor, &C::SetColor);
-    table.AddEntry(FieldCode::SFNode, "coord", AccessCode::InputOutput, &C::GetCoord, &C::SetCoord);
-    table.AddEntry(FieldCode::SFNode, "normal", AccessCode::InputOutput, &C::GetNormal, &C::SetNormal);
-    table.AddEntry(FieldCode::SFNode, "texCoord", AccessCode::InputOutput, &C::GetTexCoord, &C::SetTexCoord);
-    table.AddEntry(FieldCode::SFBool, "ccw", AccessCode::InitializeOnly, &C::GetCcw, &C::SetCcw);
-    table.AddEntry(FieldCode::SFBool, "colorPerVertex", AccessCode::InitializeOnly, &C::GetColorPerVertex,
-                   &C::SetColorPerVertex);
-    table.AddEntry(FieldCode::SFBool, "normalPerVertex", AccessCode::InitializeOnly, &C::GetNormalPerVertex,
-                   &C::SetNormalPerVertex);
-    table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &C::GetSolid, &C::SetSolid);
-    table.AddEntry(FieldCode::MFInt32, "index", AccessCode::InitializeOnly, &IndexedTriangleSet::index,
-                   &IndexedTriangleSet::SetIndex);
-    table.AddMetadataEntry();
-    table.AddEntry(FieldCode::MFNode, "attrib", AccessCode::InputOutput, &C::GetAttrib, &C::SetAttrib);
-    table.AddEntry(FieldCode::SFNode, "fogCoord", AccessCode::InputOutput, &C::GetFogCoord, &C::SetFogCoord);
+    BuildIndexedSetTable(table, "IndexedTriangleSet");
 }
 
 std::optional<std::string> IndexedTriangleSet::Validate() {

@@ -16,23 +16,13 @@ TriangleStripSet::~TriangleStripSet() {
 }
 
 void TriangleStripSet::BuildFieldTable(FieldTable<TriangleStripSet>& table) {
-    using C = ComposedGeometryBase;
     table.SetName("TriangleStripSet");
-    table.AddEntry(FieldCode::SFNode, "color", AccessCode::InputOutput, &C::GetColor, &C::SetColor);
-    table.AddEntry(FieldCode::SFNode, "coord", AccessCode::InputOutput, &C::GetCoord, &C::SetCoord);
-    table.AddEntry(FieldCode::SFNode, "normal", AccessCode::InputOutput, &C::GetNormal, &C::SetNormal);
-    table.AddEntry(FieldCode::SFNode, "texCoord", AccessCode::InputOutput, &C::GetTexCoord, &C::SetTexCoord);
-    table.AddEntry(FieldCode::SFBool, "ccw", AccessCode::InitializeOnly, &C::GetCcw, &C::SetCcw);
-    table.AddEntry(FieldCode::SFBool, "colorPerVertex", AccessCode::InitializeOnly, &C::GetColorPerVertex,
-                   &C::SetColorPerVertex);
-    table.AddEntry(FieldCode::SFBool, "normalPerVertex", AccessCode::InitializeOnly, &C::GetNormalPerVertex,
-                   &C::SetNormalPerVertex);
-    table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &C::GetSolid, &C::SetSolid);
+    AddPropertyNodeEntries(table);
+    AddCcwAndColorPerVertexEntries(table);
+    AddNormalPerVertexAndSolidEntries(table);
     table.AddEntry(FieldCode::MFInt32, "stripCount", AccessCode::InitializeOnly,
                    &TriangleStripSet::stripCount, &TriangleStripSet::SetStripCount);
-    table.AddMetadataEntry();
-    table.AddEntry(FieldCode::MFNode, "attrib", AccessCode::InputOutput, &C::GetAttrib, &C::SetAttrib);
-    table.AddEntry(FieldCode::SFNode, "fogCoord", AccessCode::InputOutput, &C::GetFogCoord, &C::SetFogCoord);
+    AddTrailingEntries(table);
 }
 
 // New counts regroup the points, so the cache must not keep its old runs.
