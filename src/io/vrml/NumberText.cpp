@@ -1,0 +1,159 @@
+#include "io/vrml/NumberText.h"
+
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+enum class PowerPrecision { Double, Single };
+
+// The digit steps shared by every number reader; T is the precision of value and step.
+template <typename T, PowerPrecision power, bool skipZero> size_t ParseNumber(const char* text, T& result) {
+    const char* p = text;
+    bool negative = false;
+    if (*p == '-' || *p == '+') {
+        negative = *p == '-';
+        ++p;
+    }
+    T value = 0;
+    while (IsDigit(*p)) {
+        value = value * T(10) + T(*p - '0');
+        ++p;
+    }
+    if (*p == '.') {
+        ++p;
+        T step = T(0.1);
+        while (IsDigit(*p)) {
+            value = value + T(*p - '0') * step;
+            step = step * T(0.1);
+            ++p;
+        }
+    }
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        bool negativeExponent = false;
+        if (*p == '-' || *p == '+') {
+            negativeExponent = *p == '-';
+            ++p;
+        }
+        uint32_t exponent = 0;
+        while (IsDigit(*p)) {
+            exponent = exponent * 10u + uint32_t(*p - '0');
+            ++p;
+        }
+        int32_t e = static_cast<int32_t>(exponent);
+        if (negativeExponent)
+            e = static_cast<int32_t>(0u - exponent);
+        if (!skipZero || value != 0) {
+            if constexpr (power == PowerPrecision::Single)
+                value = value * std::pow(10.0f, static_cast<float>(e));
+            else
+                value = value * static_cast<T>(std::pow(10.0, static_cast<double>(e)));
+        }
+    }
+    result = negative ? -value : value;
+    return static_cast<size_t>(p - text);
+}
+
+} // namespace
+
+size_t ParseFloat(const char* text, float& value) {
+    return ParseNumber<float, PowerPrecision::Double, true>(text, value);
+}
+
+size_t ParseDouble(const char* text, double& value) {
+    return ParseNumber<double, PowerPrecision::Double, true>(text, value);
+}
+
+size_t ParseFloatAttribute(const char* text, float& value) {
+    size_t n = ParseNumber<float, PowerPrecision::Single, false>(text, value);
+    return n != 0 ? n : TokenLength(text);
+}
+
+size_t ParseDoubleAttribute(const char* text, double& value) {
+    size_t n = ParseNumber<double, PowerPrecision::Double, false>(text, value);
+    return n != 0 ? n : TokenLength(text);
+}
+
+size_t TokenLength(const char* text) {
+    size_t n = 0;
+    while (text[n] != '\0' && !IsValueSeparator(text[n]))
+        ++n;
+    return n;
+}
+
+int32_t ReadSignedInt(const char* text, size_t* consumed) {
+    const char* p = text;
+    bool negative = *p == '-';
+    if (negative)
+        ++p;
+    uint32_t value = 0;
+    while (IsDigit(*p)) {
+        value = value * 10u + uint32_t(*p - '0');
+        ++p;
+    }
+    if (consumed)
+        *consumed = static_cast<size_t>(p - text);
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+int32_t ReadHexInt(const char* text, size_t* consumed) {
+    // The two leading characters are the "0x" the caller has already matched.
+    const char* p = text;
+    for (int i = 0; i < 2 && *p != '\0'; ++i)
+        ++p;
+    uint32_t value = 0;
+    for (;; ++p) {
+        char c = *p;
+        uint32_t digit;
+        if (IsDigit(c))
+            digit = uint32_t(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = uint32_t(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = uint32_t(c - 'A' + 10);
+        else
+            break;
+        value = value * 16u + digit;
+    }
+    if (consumed)
+        *consumed = static_cast<size_t>(p - text);
+    return static_cast<int32_t>(value);
+}
+
+double ReadDoubleText(const char* text) {
+    double value = 0;
+    ParseDouble(text, value);
+    return value;
+}
+
+namespace {
+
+template <typename T> size_t ReadComponentsOf(const char* text, int count, T* values) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        if constexpr (sizeof(T) == sizeof(float))
+            at += ParseFloat(text + at, values[i]);
+        else
+            at += ParseDouble(text + at, values[i]);
+        at += SeparatorLength(text + at);
+    }
+    return at;
+}
+
+} // namespace
+
+size_t ReadComponents(const char* text, int count, float* values) {
+    return ReadComponentsOf(text, count, values);
+}
+
+size_t ReadComponents(const char* text, int count, double* values) {
+    return ReadComponentsOf(text, count, values);
+}
+
+} // namespace core
