@@ -1,5 +1,6 @@
 #include "nodes/registry/NodeFactoryList.h"
 
+#include "nodes/appearance/AppearanceNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ NodeFactoryList NodeFactoryList::BuiltIn() {
     NodeFactoryList list;
     // Each node subsystem adds the call that lists its classes here when it lands.
     AddGeometryNodeClasses(list);
+    AddAppearanceNodeClasses(list);
     return list;
 }
 

@@ -1,0 +1,190 @@
+#include "AppearanceTestEnv.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Color3.h"
+#include "core/math/Vec3.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/FieldData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace core;
+using namespace core::appearance_test;
+
+namespace {
+
+namespace F = FieldCode;
+constexpr int kInit = AccessCode::InitializeOnly;
+constexpr int kIn = AccessCode::InputOnly;
+constexpr int kOut = AccessCode::OutputOnly;
+constexpr int kInOut = AccessCode::InputOutput;
+
+struct EntryRow {
+    const char* name;
+    int type;
+    int access;
+};
+
+struct TableRow {
+    const char* node;
+    int number;
+    std::vector<EntryRow> entries;
+};
+
+const std::vector<TableRow>& ExpectedTables() {
+    static const std::vector<TableRow> tables = {
+        {"Shape",
+         186,
+         {{"appearance", F::SFNode, kInOut},
+          {"geometry", F::SFNode, kInOut},
+          {"metadata", F::SFNode, kInOut},
+          {"bboxCenter", F::SFVec3f, kInit},
+          {"bboxSize", F::SFVec3f, kInit}}},
+        {"Appearance",
+         2,
+         {{"material", F::SFNode, kInOut},
+          {"texture", F::SFNode, kInOut},
+          {"textureTransform", F::SFNode, kInOut},
+          {"lineProperties", F::SFNode, kInOut},
+          {"fillProperties", F::SFNode, kInOut},
+          {"shaders", F::MFNode, kInOut},
+          {"metadata", F::SFNode, kInOut}}},
+        {"Material",
+         111,
+         {{"ambientIntensity", F::SFFloat, kInOut},
+          {"diffuseColor", F::SFColor, kInOut},
+          {"emissiveColor", F::SFColor, kInOut},
+          {"shininess", F::SFFloat, kInOut},
+          {"specularColor", F::SFColor, kInOut},
+          {"transparency", F::SFFloat, kInOut},
+          {"metadata", F::SFNode, kInOut}}},
+        {"TwoSidedMaterial",
+         223,
+         {{"ambientIntensity", F::SFFloat, kInOut},
+          {"backAmbientIntensity", F::SFFloat, kInOut},
+          {"backDiffuseColor", F::SFColor, kInOut},
+          {"backEmissiveColor", F::SFColor, kInOut},
+          {"backShininess", F::SFFloat, kInOut},
+          {"backSpecularColor", F::SFColor, kInOut},
+          {"backTransparency", F::SFFloat, kInOut},
+          {"diffuseColor", F::SFColor, kInOut},
+          {"emissiveColor", F::SFColor, kInOut},
+          {"metadata", F::SFNode, kInOut},
+          {"shininess", F::SFFloat, kInOut},
+          {"separateBackColor", F::SFBool, kInOut},
+          {"specularColor", F::SFColor, kInOut},
+          {"transparency", F::SFFloat, kInOut}}},
+    };
+    return tables;
+}
+
+TEST(AppearanceFieldTablesTest, NamesOrderTypesAndAccessMatch) {
+    AppearanceTestEnv env;
+    for (const TableRow& expected : ExpectedTables()) {
+        SCOPED_TRACE(expected.node);
+        const NodeData* data = env.table.GetNodeData(expected.number);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetName(), expected.node);
+        ASSERT_EQ(data->GetEntryCount(), expected.entries.size());
+        for (size_t i = 0; i < expected.entries.size(); ++i) {
+            const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i));
+            SCOPED_TRACE(expected.entries[i].name);
+            EXPECT_EQ(entry->GetName(), expected.entries[i].name);
+            EXPECT_EQ(entry->GetTypeCode(), expected.entries[i].type);
+            EXPECT_EQ(entry->GetAccessCode(), expected.entries[i].access);
+        }
+        SPtr<NodeBase> node = env.Make(expected.node);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->GetNodeType(), expected.number);
+        for (size_t i = 0; i < expected.entries.size(); ++i) {
+            NodeField* field = node->GetField(static_cast<uint16_t>(i));
+            ASSERT_NE(field, nullptr) << expected.entries[i].name;
+            EXPECT_EQ(field->GetType(), expected.entries[i].type) << expected.entries[i].name;
+        }
+    }
+}
+
+TEST(AppearanceFieldTablesTest, AbstractTypeCodesInOrder) {
+    const std::vector<std::pair<const char*, std::vector<int>>> rows = {
+        {"Shape", {33, 6, 51, 4}},
+        {"Appearance", {33, 0}},
+        {"Material", {33, 1, 28}},
+        {"TwoSidedMaterial", {33, 1, 28}},
+    };
+    AppearanceTestEnv env;
+    for (const auto& [name, codes] : rows) {
+        SPtr<NodeBase> node = env.Make(name);
+        ASSERT_TRUE(node) << name;
+        std::vector<int> types;
+        node->GetTypes(types);
+        EXPECT_EQ(types, codes) << name;
+        for (int code : codes)
+            EXPECT_TRUE(node->IsOfType(code)) << name << " " << code;
+        EXPECT_FALSE(node->IsOfType(99)) << name;
+    }
+}
+
+struct DefaultRow {
+    const char* node;
+    const char* field;
+    std::function<std::unique_ptr<NodeField>()> expected;
+};
+
+template <class T> std::function<std::unique_ptr<NodeField>()> Value(T value) {
+    return [value] { return std::make_unique<SF<T>>(value); };
+}
+template <class T> std::function<std::unique_ptr<NodeField>()> Values(std::vector<T> values) {
+    return [values] {
+        auto field = std::make_unique<MF<T>>();
+        field->GetValue() = values;
+        return field;
+    };
+}
+
+using C3 = Color3<float>;
+using V3 = Vec3<float>;
+
+TEST(AppearanceFieldTablesTest, ConstructorsSetTheDefaults) {
+    const std::vector<DefaultRow> rows = {
+        {"Shape", "bboxCenter", Value(V3(0, 0, 0))},
+        {"Shape", "bboxSize", Value(V3(-1, -1, -1))},
+        {"Material", "ambientIntensity", Value(0.2f)},
+        {"Material", "diffuseColor", Value(C3(0.8f, 0.8f, 0.8f))},
+        {"Material", "emissiveColor", Value(C3(0, 0, 0))},
+        {"Material", "shininess", Value(0.2f)},
+        {"Material", "specularColor", Value(C3(0, 0, 0))},
+        {"Material", "transparency", Value(0.0f)},
+        {"TwoSidedMaterial", "backAmbientIntensity", Value(0.2f)},
+        {"TwoSidedMaterial", "backDiffuseColor", Value(C3(0.8f, 0.8f, 0.8f))},
+        {"TwoSidedMaterial", "backShininess", Value(0.2f)},
+        {"TwoSidedMaterial", "backTransparency", Value(0.0f)},
+        {"TwoSidedMaterial", "diffuseColor", Value(C3(0.8f, 0.8f, 0.8f))},
+        {"TwoSidedMaterial", "separateBackColor", Value(false)},
+    };
+    AppearanceTestEnv env;
+    for (const DefaultRow& row : rows) {
+        SCOPED_TRACE(std::string(row.node) + "." + row.field);
+        SPtr<NodeBase> node = env.Make(row.node);
+        ASSERT_TRUE(node);
+        NodeField* field = AppearanceTestEnv::Get(*node, row.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->Equals(*row.expected()));
+    }
+    SPtr<NodeBase> appearance = env.Make("Appearance");
+    for (const char* name : {"material", "texture", "textureTransform", "lineProperties", "fillProperties"}) {
+        auto* field = dynamic_cast<SFGenericNode*>(AppearanceTestEnv::Get(*appearance, name));
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_TRUE(field->IsEmpty()) << name;
+    }
+}
+
+} // namespace
