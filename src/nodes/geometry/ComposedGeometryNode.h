@@ -6,6 +6,7 @@
 #include "core/nodefields/SFNodeDataType.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/geometry/GeometryRenderFlags.h"
+#include "nodes/geometry/NodeFieldStore.h"
 
 #include <memory>
 
@@ -138,19 +139,10 @@ protected:
     }
 
     static bool StoreNode(SFGenericNode& field, const NodeField* value) {
-        const auto* delivered = dynamic_cast<const SFGenericNode*>(value);
-        if (!delivered)
-            return false;
-        field.SetValueAndNotify(*delivered);
-        // A node of the wrong category is refused and leaves nothing to re-read.
-        return field.GetNode() == delivered->GetNode();
+        return StoreDeliveredNode(field, value);
     }
     static bool StoreNodes(MFGenericNode& field, const NodeField* value) {
-        const auto* delivered = dynamic_cast<const MFGenericNode*>(value);
-        if (!delivered)
-            return false;
-        field.SetValueAndNotify(*delivered);
-        return true;
+        return StoreDeliveredNodes(field, value);
     }
 
 private:

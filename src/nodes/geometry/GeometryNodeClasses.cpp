@@ -7,6 +7,8 @@
 #include "nodes/geometry/Coordinate.h"
 #include "nodes/geometry/CoordinateDouble.h"
 #include "nodes/geometry/Cylinder.h"
+#include "nodes/geometry/ElevationGrid.h"
+#include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedPatchSet.h"
 #include "nodes/geometry/IndexedQuadSet.h"
@@ -33,6 +35,8 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<Coordinate>(NodeTypeCoordinate);
     list.Add<CoordinateDouble>(NodeTypeCoordinateDouble);
     list.Add<Cylinder>(NodeTypeCylinder);
+    list.Add<ElevationGrid>(NodeTypeElevationGrid);
+    list.Add<Extrusion>(NodeTypeExtrusion);
     list.Add<IndexedFaceSet>(NodeTypeIndexedFaceSet);
     list.Add<IndexedTriangleFanSet>(NodeTypeIndexedTriangleFanSet);
     list.Add<IndexedTriangleSet>(NodeTypeIndexedTriangleSet);

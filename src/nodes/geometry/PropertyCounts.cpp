@@ -43,22 +43,27 @@ std::optional<uint64_t> AttributeVertices(VertexAttributeBase& node) {
 } // namespace
 
 PropertyCounts PropertyCounts::Of(ComposedGeometryBase& node) {
+    return Of(Holders{node.GetCoord(), node.GetColor(), node.GetNormal(), node.GetTexCoord(),
+                      node.GetFogCoord(), node.GetAttrib()});
+}
+
+PropertyCounts PropertyCounts::Of(const Holders& node) {
     PropertyCounts counts;
-    if (auto* coordinate = dynamic_cast<CoordinateBase*>(Held(node.GetCoord()))) {
+    if (auto* coordinate = dynamic_cast<CoordinateBase*>(Held(node.coord))) {
         counts.hasCoordinates = true;
         counts.points = coordinate->point.GetValue().size();
     }
-    if (auto* color = dynamic_cast<ColorBase*>(Held(node.GetColor())))
+    if (auto* color = dynamic_cast<ColorBase*>(Held(node.color)))
         counts.colors = color->GetColorCount();
-    if (auto* normal = dynamic_cast<NormalBase*>(Held(node.GetNormal())))
+    if (auto* normal = dynamic_cast<NormalBase*>(Held(node.normal)))
         counts.normals = normal->GetVectorCount();
-    if (auto* texCoord = dynamic_cast<TextureCoordinateBase*>(Held(node.GetTexCoord())))
+    if (auto* texCoord = dynamic_cast<TextureCoordinateBase*>(Held(node.texCoord)))
         texCoord->AppendPointCounts(counts.texCoords);
-    NodeBase* fog = Held(node.GetFogCoord());
+    NodeBase* fog = Held(node.fogCoord);
     if (fog && fog->GetNodeType() == NodeTypeFogCoordinate)
         if (const auto* depth = NamedField<MF<float>>(*fog, "depth"))
             counts.fogDepths = depth->GetValue().size();
-    if (auto* attrib = dynamic_cast<MFGenericNode*>(node.GetAttrib())) {
+    if (auto* attrib = dynamic_cast<MFGenericNode*>(node.attrib)) {
         for (const auto& entry : attrib->GetNodes()) {
             auto* attribute = dynamic_cast<VertexAttributeBase*>(ResolveProtoInstance(entry.Get()));
             if (!attribute)

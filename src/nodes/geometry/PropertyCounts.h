@@ -8,12 +8,24 @@
 namespace core {
 
 class ComposedGeometryBase;
+class NodeField;
 
 // How many values each property node of a composed geometry holds, as validation counts
 // them. A node of the wrong class counts as absent.
 class PropertyCounts {
 public:
+    // The fields that hold the property nodes; a null field holds nothing.
+    struct Holders {
+        NodeField* coord = nullptr;
+        NodeField* color = nullptr;
+        NodeField* normal = nullptr;
+        NodeField* texCoord = nullptr;
+        NodeField* fogCoord = nullptr;
+        NodeField* attrib = nullptr;
+    };
+
     static PropertyCounts Of(ComposedGeometryBase& node);
+    static PropertyCounts Of(const Holders& holders);
 
     // The message for a FloatVertexAttribute whose component count cannot divide its values.
     static constexpr const char* kBadComponents =

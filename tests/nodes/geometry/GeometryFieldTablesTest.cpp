@@ -5,6 +5,8 @@
 #include "core/fields/SF.h"
 #include "core/math/Color3.h"
 #include "core/math/Color4.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
@@ -240,6 +242,42 @@ const std::vector<TableRow>& ExpectedTables() {
           {"attrib", F::MFNode, kInOut},
           {"fogCoord", F::SFNode, kInOut},
           {"patchVertices", F::SFInt32, kInOut}}},
+        {"ElevationGrid",
+         57,
+         {{"set_height", F::MFFloat, kIn},
+          {"color", F::SFNode, kInOut},
+          {"normal", F::SFNode, kInOut},
+          {"texCoord", F::SFNode, kInOut},
+          {"height", F::MFFloat, kInit},
+          {"ccw", F::SFBool, kInit},
+          {"colorPerVertex", F::SFBool, kInit},
+          {"creaseAngle", F::SFFloat, kInit},
+          {"normalPerVertex", F::SFBool, kInit},
+          {"solid", F::SFBool, kInit},
+          {"xDimension", F::SFInt32, kInit},
+          {"xSpacing", F::SFFloat, kInit},
+          {"zDimension", F::SFInt32, kInit},
+          {"zSpacing", F::SFFloat, kInit},
+          {"metadata", F::SFNode, kInOut},
+          {"attrib", F::MFNode, kInOut},
+          {"fogCoord", F::SFNode, kInOut}}},
+        {"Extrusion",
+         59,
+         {{"set_crossSection", F::MFVec2f, kIn},
+          {"set_orientation", F::MFRotation, kIn},
+          {"set_scale", F::MFVec2f, kIn},
+          {"set_spine", F::MFVec3f, kIn},
+          {"beginCap", F::SFBool, kInit},
+          {"ccw", F::SFBool, kInit},
+          {"convex", F::SFBool, kInit},
+          {"creaseAngle", F::SFFloat, kInit},
+          {"crossSection", F::MFVec2f, kInit},
+          {"endCap", F::SFBool, kInit},
+          {"orientation", F::MFRotation, kInit},
+          {"scale", F::MFVec2f, kInit},
+          {"solid", F::SFBool, kInit},
+          {"spine", F::MFVec3f, kInit},
+          {"metadata", F::SFNode, kInOut}}},
     };
     return tables;
 }
@@ -283,6 +321,9 @@ template <class T> std::function<std::unique_ptr<NodeField>()> Value(T value) {
 }
 template <class T> std::function<std::unique_ptr<NodeField>()> Empty() {
     return [] { return std::make_unique<MF<T>>(); };
+}
+template <class T> std::function<std::unique_ptr<NodeField>()> List(std::vector<T> values) {
+    return [values] { return std::make_unique<MF<T>>(values); };
 }
 
 TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
@@ -334,6 +375,31 @@ TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
         {"TriangleSet", "colorPerVertex", Value(true)},
         {"TriangleSet", "normalPerVertex", Value(true)},
         {"TriangleSet", "solid", Value(true)},
+        {"ElevationGrid", "set_height", Empty<float>()},
+        {"ElevationGrid", "height", Empty<float>()},
+        {"ElevationGrid", "ccw", Value(true)},
+        {"ElevationGrid", "colorPerVertex", Value(true)},
+        {"ElevationGrid", "creaseAngle", Value(0.0f)},
+        {"ElevationGrid", "normalPerVertex", Value(true)},
+        {"ElevationGrid", "solid", Value(true)},
+        {"ElevationGrid", "xDimension", Value(0)},
+        {"ElevationGrid", "xSpacing", Value(1.0f)},
+        {"ElevationGrid", "zDimension", Value(0)},
+        {"ElevationGrid", "zSpacing", Value(1.0f)},
+        {"Extrusion", "set_crossSection", Empty<Vec2<float>>()},
+        {"Extrusion", "set_orientation", Empty<Rotation4<float>>()},
+        {"Extrusion", "set_scale", Empty<Vec2<float>>()},
+        {"Extrusion", "set_spine", Empty<Vec3<float>>()},
+        {"Extrusion", "beginCap", Value(true)},
+        {"Extrusion", "ccw", Value(true)},
+        {"Extrusion", "convex", Value(true)},
+        {"Extrusion", "creaseAngle", Value(0.0f)},
+        {"Extrusion", "crossSection", List<Vec2<float>>({{1, 1}, {1, -1}, {-1, -1}, {-1, 1}, {1, 1}})},
+        {"Extrusion", "endCap", Value(true)},
+        {"Extrusion", "orientation", List<Rotation4<float>>({{0, 0, 1, 0}})},
+        {"Extrusion", "scale", List<Vec2<float>>({{1, 1}})},
+        {"Extrusion", "solid", Value(true)},
+        {"Extrusion", "spine", List<Vec3<float>>({{0, 0, 0}, {0, 1, 0}})},
     };
     GeometryTestEnv env;
     for (const DefaultRow& row : rows) {
