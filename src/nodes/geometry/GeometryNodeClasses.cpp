@@ -10,13 +10,17 @@
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedLineSet.h"
+#include "nodes/geometry/IndexedLineSetAdjacency.h"
 #include "nodes/geometry/IndexedPatchSet.h"
 #include "nodes/geometry/IndexedQuadSet.h"
 #include "nodes/geometry/IndexedTriangleFanSet.h"
 #include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/IndexedTriangleStripSet.h"
+#include "nodes/geometry/LineSet.h"
 #include "nodes/geometry/Normal.h"
 #include "nodes/geometry/PatchSet.h"
+#include "nodes/geometry/PointSet.h"
 #include "nodes/geometry/QuadSet.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/TriangleFanSet.h"
@@ -38,6 +42,10 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<ElevationGrid>(NodeTypeElevationGrid);
     list.Add<Extrusion>(NodeTypeExtrusion);
     list.Add<IndexedFaceSet>(NodeTypeIndexedFaceSet);
+    list.Add<IndexedLineSet>(NodeTypeIndexedLineSet);
+    list.Add<IndexedLineSetAdjacency>(NodeTypeIndexedLineSetAdjacency);
+    list.Add<LineSet>(NodeTypeLineSet);
+    list.Add<PointSet>(NodeTypePointSet);
     list.Add<IndexedTriangleFanSet>(NodeTypeIndexedTriangleFanSet);
     list.Add<IndexedTriangleSet>(NodeTypeIndexedTriangleSet);
     list.Add<IndexedTriangleStripSet>(NodeTypeIndexedTriangleStripSet);

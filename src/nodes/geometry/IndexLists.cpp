@@ -4,16 +4,12 @@
 
 namespace core {
 
-namespace {
-
-size_t StrippedLength(const IndexLists::List& list) {
+size_t IndexLists::StrippedLength(const List& list) {
     size_t length = list.size();
     while (length > 0 && list[length - 1] == -1)
         --length;
     return length;
 }
-
-} // namespace
 
 uint64_t IndexLists::CountPolygons(const List& list) {
     const auto terminators = static_cast<uint64_t>(std::count(list.begin(), list.end(), -1));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,8 @@ class IndexLists {
 public:
     using List = std::vector<int>;
 
+    // The length without the trailing -1 entries.
+    static size_t StrippedLength(const List& list);
     // Entries -1, plus one for an unterminated last run.
     static uint64_t CountPolygons(const List& list);
     // The largest entry up to and including the n-th -1 (or the end); never below 0.

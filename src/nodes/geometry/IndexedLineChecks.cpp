@@ -1,0 +1,73 @@
+#include "nodes/geometry/IndexedLineChecks.h"
+
+#include "nodes/geometry/IndexLists.h"
+#include "nodes/geometry/PropertyCounts.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kColorIndexTooLarge =
+    "The colorIndex field includes indexes larger than the size of the available Color values";
+
+bool NotBelow(int largest, uint64_t count) {
+    return static_cast<uint64_t>(largest) >= count;
+}
+
+std::optional<std::string> CheckPerVertex(uint64_t colors, const std::vector<int>& coordIndex,
+                                          const std::vector<int>& colorIndex, int largestCoordIndex) {
+    if (colorIndex.empty()) {
+        if (NotBelow(largestCoordIndex, colors))
+            return "The coordIndex field includes indexes larger than the size of the available Color values";
+        return std::nullopt;
+    }
+    if (IndexLists::StrippedLength(colorIndex) != IndexLists::StrippedLength(coordIndex) ||
+        !IndexLists::MatchesCoordIndex(colorIndex, coordIndex))
+        return "The colorIndex does not match coordIndex (should have same size and have polygon terminators "
+               "(-1) should be in same positions)";
+    if (NotBelow(IndexLists::LargestOfFirst(colorIndex, colorIndex.size()), colors))
+        return kColorIndexTooLarge;
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckPerPolyline(uint64_t colors, const std::vector<int>& colorIndex,
+                                            uint64_t polylines) {
+    if (colorIndex.empty()) {
+        if (colors < polylines)
+            return "There is less Color values available than the number of lineSegments";
+        return std::nullopt;
+    }
+    if (colorIndex.size() < polylines)
+        return "There is less values in the colorIndex field than the number of lineSegments";
+    if (NotBelow(IndexLists::LargestOfFirst(colorIndex, colorIndex.size()), colors))
+        return kColorIndexTooLarge;
+    // One colour per polyline: a -1 there would be read as a colour.
+    if (IndexLists::HasInFirst(colorIndex, polylines, -1))
+        return "The colorIndex field includes negative indexes and colorPerVertex is false";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> IndexedLineChecks::Check(const PropertyCounts& counts,
+                                                    const std::vector<int>& coordIndex,
+                                                    const std::vector<int>& colorIndex, bool colorPerVertex) {
+    if (counts.points == 0 || coordIndex.empty())
+        return std::nullopt;
+    // Neither an index nor a terminator: the cache would read before the point list.
+    if (IndexLists::HasBelowTerminator(coordIndex))
+        return "The coordIndex field includes negative indexes other than -1";
+    const int largestCoordIndex = IndexLists::LargestOfFirst(coordIndex, coordIndex.size());
+    if (NotBelow(largestCoordIndex, counts.points))
+        return "The coordIndex field includes indexes larger than the size of the available Cooordinate "
+               "values";
+    if (counts.colors == 0)
+        return std::nullopt;
+    if (IndexLists::HasBelowTerminator(colorIndex))
+        return "The colorIndex field includes negative indexes other than -1";
+    if (colorPerVertex)
+        return CheckPerVertex(counts.colors, coordIndex, colorIndex, largestCoordIndex);
+    return CheckPerPolyline(counts.colors, colorIndex, IndexLists::CountPolygons(coordIndex));
+}
+
+} // namespace core

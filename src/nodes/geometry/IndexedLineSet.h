@@ -1,0 +1,20 @@
+#pragma once
+
+#include "nodes/geometry/IndexedLineSetNode.h"
+#include "nodes/geometry/LineRenderFlags.h"
+#include "nodes/registry/FieldTable.h"
+
+namespace core {
+
+class RootContext;
+
+// Unlit polylines through the points that coordIndex names, drawn as line strips.
+class IndexedLineSet : public IndexedLineSetNode<IndexedLineSet, IndexedLineRenderFlags> {
+public:
+    explicit IndexedLineSet(RootContext* rootContext);
+    ~IndexedLineSet() override;
+
+    static void BuildFieldTable(FieldTable<IndexedLineSet>& table);
+};
+
+} // namespace core

@@ -1,0 +1,20 @@
+#include "nodes/geometry/IndexedLineSetAdjacency.h"
+
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+IndexedLineSetAdjacency::IndexedLineSetAdjacency(RootContext* rootContext) : IndexedLineSetNode(rootContext) {
+    SetNodeType(NodeTypeIndexedLineSetAdjacency);
+}
+
+IndexedLineSetAdjacency::~IndexedLineSetAdjacency() {
+    SetRenderCache(nullptr);
+    DeleteOutputRoutes();
+}
+
+void IndexedLineSetAdjacency::BuildFieldTable(FieldTable<IndexedLineSetAdjacency>& table) {
+    BuildIndexedLineTable(table, "IndexedLineSetAdjacency");
+}
+
+} // namespace core

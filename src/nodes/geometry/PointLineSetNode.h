@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/abstract/GeometryBase.h"
+#include "core/math/Vec3.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/nodefields/SFNodeDataType.h"
+#include "nodes/geometry/CoordinateBase.h"
+#include "nodes/geometry/GeometryNode.h"
+#include "nodes/geometry/LineRenderFlags.h"
+#include "nodes/geometry/NodeFieldStore.h"
+#include "nodes/geometry/PropertyCounts.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace core {
+
+class NodeField;
+class RootContext;
+
+// What the point and line sets share: their four property-node fields with handlers that
+// mark the cache, the render cache of type Cache, the change codes of the property nodes
+// and the box over the coordinate node's points.
+template <class T, class Cache = LineRenderFlags>
+class PointLineSetNode : public GeometryNode<T, GeometryBase> {
+public:
+    using Flag = LineRenderFlags::Flag;
+
+    explicit PointLineSetNode(RootContext* rootContext) : GeometryNode<T, GeometryBase>(rootContext) {}
+
+    void GetBBoxSize(Vec3<float>& size) const override { size = m_bboxSize; }
+    void GetBBoxCenter(Vec3<float>& center) const override { center = m_bboxCenter; }
+
+    void SetColor(NodeField* value) {
+        if (StoreDeliveredNode(color, value))
+            MarkCache(&LineRenderFlags::colorChanged);
+    }
+    // New points change the box.
+    void SetCoord(NodeField* value) {
+        if (!StoreDeliveredNode(coord, value))
+            return;
+        this->MarkChildChanged();
+        MarkCache(&LineRenderFlags::coordChanged);
+    }
+    void SetAttrib(NodeField* value) {
+        if (StoreDeliveredNodes(attrib, value))
+            MarkCache(&LineRenderFlags::attribChanged);
+    }
+    void SetFogCoord(NodeField* value) {
+        if (StoreDeliveredNode(fogCoord, value))
+            MarkCache(&LineRenderFlags::fogCoordChanged);
+    }
+
+    void OnChildChanged(uint16_t kind, uint16_t) override {
+        if (Flag flag = LineRenderFlags::FlagForChildChange(kind))
+            MarkCache(flag);
+    }
+
+    Cache* GetRenderCache() const { return m_renderCache.get(); }
+    // Takes ownership; the creator makes the cache once and never replaces it.
+    void SetRenderCache(Cache* cache) { m_renderCache.reset(cache); }
+
+    SFNodeDataType<10> color{this};
+    SFNodeDataType<12> coord{this};
+    MFNodeDataType<44> attrib{this};
+    SFNodeDataType<17> fogCoord{this};
+
+protected:
+    void MarkCache(Flag flag) {
+        if (m_renderCache)
+            m_renderCache->Mark(flag);
+    }
+
+    PropertyCounts CountProperties() {
+        PropertyCounts::Holders holders;
+        holders.coord = &coord;
+        holders.color = &color;
+        holders.fogCoord = &fogCoord;
+        holders.attrib = &attrib;
+        return PropertyCounts::Of(holders);
+    }
+
+    // The coordinate node's points after its own bounds update, or null without one.
+    const std::vector<Vec3<float>>* UpdatedPoints() {
+        auto* coordinate = dynamic_cast<CoordinateBase*>(ResolveProtoInstance(coord.GetNode()));
+        if (!coordinate)
+            return nullptr;
+        coordinate->UpdateBounds();
+        return &coordinate->point.GetValue();
+    }
+
+    // The box of the points, or of those `indices` names when given (entries outside the
+    // list skipped); zero when no point counts.
+    void SetBoxOver(const std::vector<Vec3<float>>& points, const std::vector<int>* indices) {
+        m_bboxSize = m_bboxCenter = Vec3<float>();
+        bool first = true;
+        Vec3<float> low, high;
+        auto widen = [&](const Vec3<float>& p) {
+            if (first) {
+                low = high = p;
+                first = false;
+                return;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], p[axis]);
+                high[axis] = std::max(high[axis], p[axis]);
+            }
+        };
+        if (indices) {
+            for (int index : *indices)
+                if (index >= 0 && static_cast<size_t>(index) < points.size())
+                    widen(points[static_cast<size_t>(index)]);
+        } else {
+            for (const Vec3<float>& p : points)
+                widen(p);
+        }
+        if (first)
+            return;
+        SetBox(low, high);
+    }
+    void SetBox(const Vec3<float>& low, const Vec3<float>& high) {
+        for (int axis = 0; axis < 3; ++axis) {
+            m_bboxSize[axis] = high[axis] - low[axis];
+            m_bboxCenter[axis] = low[axis] + m_bboxSize[axis] * 0.5f;
+        }
+    }
+    void SetBoxSize(const Vec3<float>& size) { m_bboxSize = size; }
+    void ClearBox() { m_bboxSize = m_bboxCenter = Vec3<float>(); }
+
+private:
+    std::unique_ptr<Cache> m_renderCache;
+    Vec3<float> m_bboxSize;
+    Vec3<float> m_bboxCenter;
+};
+
+} // namespace core
