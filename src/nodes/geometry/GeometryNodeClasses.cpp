@@ -1,6 +1,7 @@
 #include "nodes/geometry/GeometryNodeClasses.h"
 
 #include "nodes/geometry/Box.h"
+#include "nodes/geometry/ClipPlane.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/geometry/ColorRGBA.h"
 #include "nodes/geometry/Cone.h"
@@ -33,6 +34,7 @@ namespace core {
 
 void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<Box>(NodeTypeBox);
+    list.Add<ClipPlane>(NodeTypeClipPlane);
     list.Add<Color>(NodeTypeColor);
     list.Add<ColorRGBA>(NodeTypeColorRGBA);
     list.Add<Cone>(NodeTypeCone);

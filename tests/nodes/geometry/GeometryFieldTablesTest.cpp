@@ -8,6 +8,7 @@
 #include "core/math/Rotation4.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "core/math/Vec4.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
@@ -318,6 +319,9 @@ const std::vector<TableRow>& ExpectedTables() {
           {"metadata", F::SFNode, kInOut},
           {"attrib", F::MFNode, kInOut},
           {"fogCoord", F::SFNode, kInOut}}},
+        {"ClipPlane",
+         22,
+         {{"enabled", F::SFBool, kInOut}, {"metadata", F::SFNode, kInOut}, {"plane", F::SFVec4f, kInOut}}},
     };
     return tables;
 }
@@ -441,6 +445,8 @@ TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
         {"Extrusion", "solid", Value(true)},
         {"Extrusion", "spine", List<Vec3<float>>({{0, 0, 0}, {0, 1, 0}})},
         {"LineSet", "vertexCount", Empty<int>()},
+        {"ClipPlane", "enabled", Value(true)},
+        {"ClipPlane", "plane", Value(Vec4<float>(0, 1, 0, 0))},
         {"IndexedLineSet", "set_colorIndex", Empty<int>()},
         {"IndexedLineSet", "set_coordIndex", Empty<int>()},
         {"IndexedLineSet", "colorIndex", Empty<int>()},

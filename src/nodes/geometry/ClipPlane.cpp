@@ -1,0 +1,75 @@
+#include "nodes/geometry/ClipPlane.h"
+
+#include "core/abstract/GroupInterface.h"
+#include "core/abstract/ParentLinks.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+
+#include <algorithm>
+
+namespace core {
+
+ClipPlane::ClipPlane(RootContext* rootContext) : GeometryNode(rootContext) {
+    SetNodeType(NodeTypeClipPlane);
+}
+
+ClipPlane::~ClipPlane() {
+    DeleteOutputRoutes();
+}
+
+void ClipPlane::BuildFieldTable(FieldTable<ClipPlane>& table) {
+    table.SetName("ClipPlane");
+    table.AddEntry(FieldCode::SFBool, "enabled", AccessCode::InputOutput, &ClipPlane::enabled,
+                   &ClipPlane::SetEnabled);
+    table.AddMetadataEntry();
+    table.AddEntry(FieldCode::SFVec4f, "plane", AccessCode::InputOutput, &ClipPlane::plane,
+                   &ClipPlane::SetPlane);
+}
+
+bool ClipPlane::AddParent(NodeField* field) {
+    if (!NodeBase::AddParent(field))
+        return false;
+    if (!field->GetOwnerNode())
+        return false;
+    if (!enabled.GetValue())
+        return true;
+    if (GroupInterface* group = ParentLinks::GetScopingGroup(field))
+        group->AddScopedNodes(1);
+    return true;
+}
+
+bool ClipPlane::RemoveParent(NodeField* field) {
+    const auto& parents = GetParentFields();
+    const bool linked = std::find(parents.begin(), parents.end(), field) != parents.end();
+    if (linked && enabled.GetValue()) {
+        if (GroupInterface* group = ParentLinks::GetScopingGroup(field))
+            group->RemoveScopedNodes(1);
+    }
+    return NodeBase::RemoveParent(field);
+}
+
+// The copy was counted by AddParent while it still had the default TRUE; a disabled copy
+// takes that back once its own value is in.
+NodeBase* ClipPlane::Clone(NodeField* parentField, Namespace* target) {
+    NodeBase* copy = GeometryNode::Clone(parentField, target);
+    if (!static_cast<ClipPlane*>(copy)->enabled.GetValue())
+        RemoveFromParentScopeCount(copy);
+    return copy;
+}
+
+// An unchanged value is no change: no event and no count.
+void ClipPlane::SetEnabled(NodeField* value) {
+    const auto* delivered = DeliveredAs<SF<bool>>(value);
+    if (!delivered || delivered->GetValue() == enabled.GetValue())
+        return;
+    enabled.SetValueAndNotify(delivered->GetValue());
+    if (enabled.GetValue())
+        AddToParentScopeCount(this);
+    else
+        RemoveFromParentScopeCount(this);
+}
+
+void ClipPlane::SetPlane(NodeField* value) {
+    StoreDelivered(plane, value);
+}
+
+} // namespace core
