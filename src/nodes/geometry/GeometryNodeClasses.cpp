@@ -1,6 +1,9 @@
 #include "nodes/geometry/GeometryNodeClasses.h"
 
+#include "nodes/geometry/Arc2D.h"
+#include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Box.h"
+#include "nodes/geometry/Circle2D.h"
 #include "nodes/geometry/ClipPlane.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/geometry/ColorRGBA.h"
@@ -8,6 +11,7 @@
 #include "nodes/geometry/Coordinate.h"
 #include "nodes/geometry/CoordinateDouble.h"
 #include "nodes/geometry/Cylinder.h"
+#include "nodes/geometry/Disk2D.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/IndexedFaceSet.h"
@@ -22,10 +26,14 @@
 #include "nodes/geometry/Normal.h"
 #include "nodes/geometry/PatchSet.h"
 #include "nodes/geometry/PointSet.h"
+#include "nodes/geometry/Polyline2D.h"
+#include "nodes/geometry/Polypoint2D.h"
 #include "nodes/geometry/QuadSet.h"
+#include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/TriangleFanSet.h"
 #include "nodes/geometry/TriangleSet.h"
+#include "nodes/geometry/TriangleSet2D.h"
 #include "nodes/geometry/TriangleStripSet.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/registry/NodeTypeNumbers.h"
@@ -60,6 +68,14 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<TriangleFanSet>(NodeTypeTriangleFanSet);
     list.Add<TriangleSet>(NodeTypeTriangleSet);
     list.Add<TriangleStripSet>(NodeTypeTriangleStripSet);
+    list.Add<Arc2D>(NodeTypeArc2D);
+    list.Add<ArcClose2D>(NodeTypeArcClose2D);
+    list.Add<Circle2D>(NodeTypeCircle2D);
+    list.Add<Disk2D>(NodeTypeDisk2D);
+    list.Add<Polyline2D>(NodeTypePolyline2D);
+    list.Add<Polypoint2D>(NodeTypePolypoint2D);
+    list.Add<Rectangle2D>(NodeTypeRectangle2D);
+    list.Add<TriangleSet2D>(NodeTypeTriangleSet2D);
 }
 
 } // namespace core
