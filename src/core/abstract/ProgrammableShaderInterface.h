@@ -16,13 +16,14 @@ public:
 
     virtual void GetTypes(std::vector<int>& types) const;
     virtual bool IsOfType(int code) const;
-    // Each adds a field of the type code and name; false when the node has a field of that name.
-    virtual bool AddInputOnlyField(int typeCode, const std::string& name) = 0;
-    virtual bool AddOutputOnlyField(int typeCode, const std::string& name) = 0;
-    virtual bool AddInitializeOnlyField(int typeCode, const std::string& name) = 0;
+    // Each declares a field of the type code and name with its access; false when the node
+    // already has a field of that name.
+    virtual bool AddInputField(int typeCode, const std::string& name) = 0;
+    virtual bool AddOutputField(int typeCode, const std::string& name) = 0;
+    virtual bool AddInitializeField(int typeCode, const std::string& name) = 0;
     virtual bool AddInputOutputField(int typeCode, const std::string& name) = 0;
     // The number of fields the shader node defines before the declared ones.
-    virtual uint16_t GetPredefinedFieldCount() const = 0;
+    virtual uint16_t GetBuiltInFieldCount() const = 0;
     // The index of the url field among those, 0xFFFF when there is none.
     virtual uint16_t GetUrlFieldIndex() const = 0;
 };

@@ -1,6 +1,7 @@
 #include "nodes/registry/NodeFactoryList.h"
 
 #include "nodes/appearance/AppearanceNodeClasses.h"
+#include "nodes/appearance/ShaderNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ NodeFactoryList NodeFactoryList::BuiltIn() {
     NodeFactoryList list;
     // Each node subsystem adds the call that lists its classes here when it lands.
     AddGeometryNodeClasses(list);
+    AddShaderNodeClasses(list);
     AddAppearanceNodeClasses(list);
     return list;
 }
