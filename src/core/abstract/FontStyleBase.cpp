@@ -1,5 +1,7 @@
 #include "core/abstract/FontStyleBase.h"
 
+#include "core/fields/FieldCodes.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -13,6 +15,23 @@ constexpr std::array<std::string_view, 4> kStyleValues = {"PLAIN", "BOLD", "ITAL
 
 template <size_t N> bool IsOneOf(const std::array<std::string_view, N>& values, const std::string& text) {
     return std::find(values.begin(), values.end(), text) != values.end();
+}
+
+// Stores a delivered value of the field's own type and sends the event; false otherwise.
+template <class F> bool Store(F& field, const NodeField* value) {
+    if (!value || value->GetType() != F::kTypeCode)
+        return false;
+    field.SetValueAndNotify(static_cast<const F*>(value)->GetValue());
+    return true;
+}
+
+// String lists also take the strings of a URL list.
+bool StoreStrings(MFString& field, const NodeField* value) {
+    if (!value || (value->GetType() != FieldCode::MFString && value->GetType() != FieldCode::MFURL))
+        return false;
+    field.Assign(*value, nullptr);
+    field.SendEvent();
+    return true;
 }
 
 } // namespace
@@ -49,6 +68,45 @@ std::optional<std::string> FontStyleBase::CheckJustifyAndStyle(const std::vector
     if (!style.empty() && !IsOneOf(kStyleValues, style))
         return "Unknown style in FontStyle: \"" + style + "\"";
     return std::nullopt;
+}
+
+void FontStyleBase::SetFamily(NodeField* value) {
+    if (StoreStrings(m_family, value))
+        NotifyParentsChanged(kChangeCode, 0);
+}
+
+void FontStyleBase::SetHorizontal(NodeField* value) {
+    Store(m_horizontal, value);
+}
+
+void FontStyleBase::SetJustify(NodeField* value) {
+    if (StoreStrings(m_justify, value))
+        NotifyParentsChanged(kChangeCode, 1);
+}
+
+void FontStyleBase::SetLanguage(NodeField* value) {
+    Store(m_language, value);
+}
+
+void FontStyleBase::SetLeftToRight(NodeField* value) {
+    Store(m_leftToRight, value);
+}
+
+void FontStyleBase::SetSpacing(NodeField* value) {
+    Store(m_spacing, value);
+}
+
+void FontStyleBase::SetStyle(NodeField* value) {
+    if (Store(m_style, value))
+        NotifyParentsChanged(kChangeCode, 2);
+}
+
+void FontStyleBase::SetTopToBottom(NodeField* value) {
+    Store(m_topToBottom, value);
+}
+
+void FontStyleBase::SetUseFTGL(NodeField* value) {
+    Store(m_useFTGL, value);
 }
 
 int DefaultFontRenderMode(bool textureByDefault) {

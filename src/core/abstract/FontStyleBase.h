@@ -4,12 +4,14 @@
 #include "core/fields/SF.h"
 #include "core/node/NodeBase.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace core {
 
+class NodeField;
 class RootContext;
 
 // Base of FontStyle and ScreenFontStyle: the shared font fields and the check of justify and style.
@@ -28,6 +30,21 @@ public:
     // The message for justify and style values that no text layout knows, or nothing.
     static std::optional<std::string> CheckJustifyAndStyle(const std::vector<std::string>& justify,
                                                            const std::string& style);
+
+    // The change code a font style reports to its holders (with a second code naming the field).
+    static constexpr uint16_t kChangeCode = 64;
+
+    // Input handlers of the shared fields: each stores and sends; family, justify and style
+    // also tell the holders (second codes 0, 1 and 2), since the text must be laid out again.
+    void SetFamily(NodeField* value);
+    void SetHorizontal(NodeField* value);
+    void SetJustify(NodeField* value);
+    void SetLanguage(NodeField* value);
+    void SetLeftToRight(NodeField* value);
+    void SetSpacing(NodeField* value);
+    void SetStyle(NodeField* value);
+    void SetTopToBottom(NodeField* value);
+    void SetUseFTGL(NodeField* value);
 
     MFString& GetFamilyField() { return m_family; }
     SF<bool>& GetHorizontalField() { return m_horizontal; }

@@ -14,6 +14,7 @@
 #include "nodes/geometry/Disk2D.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
+#include "nodes/geometry/FontStyle.h"
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedLineSet.h"
 #include "nodes/geometry/IndexedLineSetAdjacency.h"
@@ -51,6 +52,7 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<Cylinder>(NodeTypeCylinder);
     list.Add<ElevationGrid>(NodeTypeElevationGrid);
     list.Add<Extrusion>(NodeTypeExtrusion);
+    list.Add<FontStyle>(NodeTypeFontStyle);
     list.Add<IndexedFaceSet>(NodeTypeIndexedFaceSet);
     list.Add<IndexedLineSet>(NodeTypeIndexedLineSet);
     list.Add<IndexedLineSetAdjacency>(NodeTypeIndexedLineSetAdjacency);

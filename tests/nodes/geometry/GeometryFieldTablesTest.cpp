@@ -2,6 +2,7 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MF.h"
+#include "core/fields/MFString.h"
 #include "core/fields/SF.h"
 #include "core/math/Color3.h"
 #include "core/math/Color4.h"
@@ -17,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace core;
@@ -322,6 +325,21 @@ const std::vector<TableRow>& ExpectedTables() {
         {"ClipPlane",
          22,
          {{"enabled", F::SFBool, kInOut}, {"metadata", F::SFNode, kInOut}, {"plane", F::SFVec4f, kInOut}}},
+        {"FontStyle",
+         64,
+         {{"family", F::MFString, kInit},
+          {"horizontal", F::SFBool, kInit},
+          {"justify", F::MFString, kInit},
+          {"language", F::SFString, kInit},
+          {"leftToRight", F::SFBool, kInit},
+          {"size", F::SFFloat, kInit},
+          {"spacing", F::SFFloat, kInOut},
+          {"style", F::SFString, kInit},
+          {"topToBottom", F::SFBool, kInit},
+          {"type", F::SFString, kInit},
+          {"resolution", F::SFInt32, kInit},
+          {"metadata", F::SFNode, kInOut},
+          {"useFTGL", F::SFBool, kInit}}},
     };
     return tables;
 }
@@ -446,6 +464,16 @@ TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
         {"Extrusion", "spine", List<Vec3<float>>({{0, 0, 0}, {0, 1, 0}})},
         {"LineSet", "vertexCount", Empty<int>()},
         {"ClipPlane", "enabled", Value(true)},
+        {"FontStyle", "horizontal", Value(true)},
+        {"FontStyle", "language", Value(std::string())},
+        {"FontStyle", "leftToRight", Value(true)},
+        {"FontStyle", "size", Value(1.0f)},
+        {"FontStyle", "spacing", Value(1.0f)},
+        {"FontStyle", "style", Value(std::string("PLAIN"))},
+        {"FontStyle", "topToBottom", Value(true)},
+        {"FontStyle", "type", Value(std::string())},
+        {"FontStyle", "resolution", Value(-1)},
+        {"FontStyle", "useFTGL", Value(true)},
         {"ClipPlane", "plane", Value(Vec4<float>(0, 1, 0, 0))},
         {"IndexedLineSet", "set_colorIndex", Empty<int>()},
         {"IndexedLineSet", "set_coordIndex", Empty<int>()},
@@ -463,6 +491,13 @@ TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
         NodeField* field = node->GetField(node->GetFieldIndex(row.field));
         ASSERT_NE(field, nullptr);
         EXPECT_TRUE(field->Equals(*row.expected()));
+    }
+    // String lists compare only as empty fields, so their values are read.
+    SPtr<NodeBase> style = env.Make("FontStyle");
+    for (const auto& [name, value] : {std::pair{"family", "SERIF"}, std::pair{"justify", "BEGIN"}}) {
+        auto* field = dynamic_cast<MFString*>(style->GetField(style->GetFieldIndex(name)));
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->GetValue(), std::vector<std::string>{value}) << name;
     }
     // Node fields start empty.
     SPtr<NodeBase> faces = env.Make("IndexedFaceSet");
