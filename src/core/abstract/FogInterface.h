@@ -29,6 +29,8 @@ public:
     // as a content message.
     void ParseFogType();
     int GetFogMode() const { return m_mode; }
+    // For clones: the fields are copied without the fog-type handler, so the mode comes separately.
+    void CopyFogMode(const FogInterface& source) { m_mode = source.m_mode; }
 
     SF<Color3<float>>& GetColorField() { return m_color; }
     SF<std::string>& GetFogTypeField() { return m_fogType; }

@@ -27,17 +27,16 @@ template <class F> const F* NamedField(NodeBase& node, const char* name) {
     return field && field->GetType() == F::kTypeCode ? static_cast<const F*>(field) : nullptr;
 }
 
-// Vertices an attribute node provides, or nullopt when its layout is unusable. A float
-// attribute holds numComponents floats per vertex.
+// Vertices an attribute node provides (its value count counts vertices), or nullopt when its
+// layout is unusable: a float attribute needs 1 to 4 components per vertex.
 std::optional<uint64_t> AttributeVertices(VertexAttributeBase& node) {
-    const uint64_t values = node.GetValueCount();
-    if (node.GetNodeType() != NodeTypeFloatVertexAttribute)
-        return values;
-    const auto* components = NamedField<SF<int>>(node, "numComponents");
-    const int n = components ? components->GetValue() : 0;
-    if (n < 1 || n > 4)
-        return std::nullopt;
-    return values / static_cast<uint64_t>(n);
+    if (node.GetNodeType() == NodeTypeFloatVertexAttribute) {
+        const auto* components = NamedField<SF<int>>(node, "numComponents");
+        const int n = components ? components->GetValue() : 0;
+        if (n < 1 || n > 4)
+            return std::nullopt;
+    }
+    return node.GetValueCount();
 }
 
 } // namespace

@@ -27,7 +27,11 @@ public:
         }();
         SetFieldTable(&table);
     }
-    uint64_t GetValueCount() const override { return value.GetValue().size(); }
+    // Vertices, as the real node counts them.
+    uint64_t GetValueCount() const override {
+        const int n = numComponents.GetValue();
+        return n >= 1 && n <= 4 ? value.GetValue().size() / static_cast<uint64_t>(n) : 0;
+    }
     NodeBase* Clone(NodeField*, Namespace*) override { return nullptr; }
     void Accept(NodeVisitorBase&) override {}
     void ConstAccept(ReadVisitorBase&) const override {}

@@ -1,0 +1,139 @@
+#include "AppearanceTestEnv.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Color3.h"
+#include "core/math/Matrix3.h"
+#include "core/math/Matrix4.h"
+#include "core/nodetable/FieldData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace core;
+using namespace core::appearance_test;
+
+namespace {
+
+namespace F = FieldCode;
+constexpr int kInit = AccessCode::InitializeOnly;
+constexpr int kIn = AccessCode::InputOnly;
+constexpr int kOut = AccessCode::OutputOnly;
+constexpr int kInOut = AccessCode::InputOutput;
+
+using Expected = std::function<std::unique_ptr<NodeField>()>;
+
+template <class T> Expected Value(T value) {
+    return [value] { return std::make_unique<SF<T>>(value); };
+}
+template <class T> Expected Empty() {
+    return [] { return std::make_unique<MF<T>>(); };
+}
+
+struct EntryRow {
+    const char* name;
+    int type;
+    int access;
+    Expected value; // the constructor's default; null where the field holds a node
+};
+
+struct TableRow {
+    const char* node;
+    int number;
+    std::vector<int> types; // abstract type codes in GetTypes order
+    std::vector<EntryRow> entries;
+};
+
+const EntryRow kMetadata{"metadata", F::SFNode, kInOut, nullptr};
+
+const std::vector<TableRow>& ExpectedTables() {
+    static const std::vector<TableRow> tables = {
+        {"Fog",
+         63,
+         {33, 3, 15},
+         {{"color", F::SFColor, kInOut, Value(Color3<float>(1, 1, 1))},
+          {"fogType", F::SFString, kInOut, Value(std::string("LINEAR"))},
+          {"visibilityRange", F::SFFloat, kInOut, Value(0.0f)},
+          {"startDistance", F::SFFloat, kInOut, Value(0.0f)},
+          {"set_bind", F::SFBool, kIn, Value(false)},
+          {"isBound", F::SFBool, kOut, Value(false)},
+          {"bindTime", F::SFTime, kOut, Value(0.0)},
+          kMetadata}},
+        {"LocalFog",
+         109,
+         {33, 6, 15},
+         {{"color", F::SFColor, kInOut, Value(Color3<float>(1, 1, 1))},
+          {"enabled", F::SFBool, kInOut, Value(true)},
+          {"fogType", F::SFString, kInOut, Value(std::string("LINEAR"))},
+          {"visibilityRange", F::SFFloat, kInOut, Value(0.0f)},
+          {"startDistance", F::SFFloat, kInOut, Value(0.0f)},
+          kMetadata}},
+        {"FogCoordinate", 62, {33, 18}, {{"depth", F::MFFloat, kInOut, Empty<float>()}, kMetadata}},
+        {"FloatVertexAttribute",
+         61,
+         {33, 18, 63},
+         {kMetadata,
+          {"name", F::SFString, kInOut, Value(std::string())},
+          {"numComponents", F::SFInt32, kInOut, Value(0)},
+          {"value", F::MFFloat, kInOut, Empty<float>()}}},
+        {"Matrix3VertexAttribute",
+         112,
+         {33, 18, 63},
+         {kMetadata,
+          {"name", F::SFString, kInOut, Value(std::string())},
+          {"value", F::MFMatrix3f, kInOut, Empty<Matrix3<float>>()}}},
+        {"Matrix4VertexAttribute",
+         113,
+         {33, 18, 63},
+         {kMetadata,
+          {"name", F::SFString, kInOut, Value(std::string())},
+          {"value", F::MFMatrix4f, kInOut, Empty<Matrix4<float>>()}}},
+    };
+    return tables;
+}
+
+TEST(FogAndTextureTablesTest, NamesOrderTypesAccessAndDefaultsMatch) {
+    AppearanceTestEnv env;
+    for (const TableRow& expected : ExpectedTables()) {
+        SCOPED_TRACE(expected.node);
+        const NodeData* data = env.table.GetNodeData(expected.number);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetName(), expected.node);
+        EXPECT_EQ(data->GetTypeNumber(), expected.number);
+        ASSERT_EQ(data->GetEntryCount(), expected.entries.size());
+
+        // Made by number as well as by name.
+        SPtr<NodeBase> byNumber(env.table.CreateNode(expected.number, env.root.Get()));
+        ASSERT_TRUE(byNumber);
+        EXPECT_EQ(byNumber->GetNodeData(), data);
+        SPtr<NodeBase> node = env.Make(expected.node);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->GetNodeType(), expected.number);
+        std::vector<int> types;
+        node->GetTypes(types);
+        EXPECT_EQ(types, expected.types);
+        for (int code : expected.types)
+            EXPECT_TRUE(node->IsOfType(code)) << code;
+
+        for (size_t i = 0; i < expected.entries.size(); ++i) {
+            const EntryRow& row = expected.entries[i];
+            SCOPED_TRACE(row.name);
+            const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i));
+            EXPECT_EQ(entry->GetName(), row.name);
+            EXPECT_EQ(entry->GetTypeCode(), row.type);
+            EXPECT_EQ(entry->GetAccessCode(), row.access);
+            NodeField* field = node->GetField(static_cast<uint16_t>(i));
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->GetType(), row.type);
+            if (row.value)
+                EXPECT_TRUE(field->Equals(*row.value()));
+        }
+    }
+}
+
+} // namespace
