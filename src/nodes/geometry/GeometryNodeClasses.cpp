@@ -32,6 +32,7 @@
 #include "nodes/geometry/QuadSet.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/Sphere.h"
+#include "nodes/geometry/Text.h"
 #include "nodes/geometry/TriangleFanSet.h"
 #include "nodes/geometry/TriangleSet.h"
 #include "nodes/geometry/TriangleSet2D.h"
@@ -63,6 +64,7 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<IndexedTriangleStripSet>(NodeTypeIndexedTriangleStripSet);
     list.Add<Normal>(NodeTypeNormal);
     list.Add<Sphere>(NodeTypeSphere);
+    list.Add<Text>(NodeTypeText);
     list.Add<IndexedPatchSet>(NodeTypeIndexedPatchSet);
     list.Add<IndexedQuadSet>(NodeTypeIndexedQuadSet);
     list.Add<PatchSet>(NodeTypePatchSet);

@@ -31,6 +31,7 @@ namespace F = FieldCode;
 constexpr int kInit = AccessCode::InitializeOnly;
 constexpr int kIn = AccessCode::InputOnly;
 constexpr int kInOut = AccessCode::InputOutput;
+constexpr int kOut = AccessCode::OutputOnly;
 
 struct EntryRow {
     const char* name;
@@ -340,6 +341,17 @@ const std::vector<TableRow>& ExpectedTables() {
           {"resolution", F::SFInt32, kInit},
           {"metadata", F::SFNode, kInOut},
           {"useFTGL", F::SFBool, kInit}}},
+        {"Text",
+         212,
+         {{"string", F::MFString, kInOut},
+          {"length", F::MFFloat, kInOut},
+          {"fontStyle", F::SFNode, kInOut},
+          {"maxExtent", F::SFFloat, kInOut},
+          {"solid", F::SFBool, kInit},
+          {"lineBounds", F::MFVec2f, kOut},
+          {"textBounds", F::SFVec2f, kOut},
+          {"metadata", F::SFNode, kInOut},
+          {"origin", F::SFVec3f, kOut}}},
     };
     return tables;
 }
@@ -464,6 +476,13 @@ TEST(GeometryFieldTablesTest, ConstructorsSetTheDefaults) {
         {"Extrusion", "spine", List<Vec3<float>>({{0, 0, 0}, {0, 1, 0}})},
         {"LineSet", "vertexCount", Empty<int>()},
         {"ClipPlane", "enabled", Value(true)},
+        {"Text", "string", Empty<std::string>()},
+        {"Text", "length", Empty<float>()},
+        {"Text", "maxExtent", Value(0.0f)},
+        {"Text", "solid", Value(false)},
+        {"Text", "lineBounds", Empty<Vec2<float>>()},
+        {"Text", "textBounds", Value(Vec2<float>())},
+        {"Text", "origin", Value(Vec3<float>())},
         {"FontStyle", "horizontal", Value(true)},
         {"FontStyle", "language", Value(std::string())},
         {"FontStyle", "leftToRight", Value(true)},
