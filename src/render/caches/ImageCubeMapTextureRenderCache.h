@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace core {
+
+// The loaded cube map of an ImageCubeMapTexture. A new cache loads at its first update.
+class ImageCubeMapTextureRenderCache {
+public:
+    virtual ~ImageCubeMapTextureRenderCache() = default;
+
+    uint32_t textureId = 0;
+    bool needsUpdate = true;
+};
+
+} // namespace core
