@@ -5,6 +5,7 @@
 #include "core/module/InteractorBase.h"
 #include "core/module/PluginBase.h"
 #include "core/node/NodeBase.h"
+#include "io/SceneLoader.h"
 #include "platform/ScreenMetrics.h"
 #include "services/fonts/InstalledFonts.h"
 #include "services/settings/Key.h"
@@ -108,6 +109,21 @@ ContentHandlerBase* Registry::CreateLoader(uint32_t kind, const std::string& pat
         DropModule(module);
     }
     return nullptr;
+}
+
+bool Registry::LoadSceneFromUrl(const std::string& url, NodeField* holder, const std::string& baseUrl,
+                                const std::string& extensionHint, bool deferred) {
+    return SceneLoader::LoadSceneFromUrl(this, url, holder, baseUrl, extensionHint, deferred);
+}
+
+bool Registry::LoadSceneFromUrlList(UrlEntry& entry, int baseIndex, NodeField* holder,
+                                    const std::string& extensionHint) {
+    return SceneLoader::LoadSceneFromUrlList(this, entry, baseIndex, holder, extensionHint);
+}
+
+bool Registry::CreateSceneFromString(const std::string& text, NodeField* holder, const std::string& baseUrl,
+                                     const std::string& type, bool report) {
+    return SceneLoader::CreateSceneFromString(this, text, holder, baseUrl, type, report);
 }
 
 void Registry::CollectMediaTypes() {

@@ -24,12 +24,14 @@ class InteractorBase;
 class Key;
 class NodeBase;
 class NodeFactoryInitializer;
+class NodeField;
 class NodeTable;
 class PluginBase;
 class SceneBase;
 class SceneManagerBase;
 class SystemProperties;
 class WindowManager;
+struct UrlEntry;
 
 // The browser context of one application object: settings, log, clock, flags, collaborators.
 class Registry : public ModuleHost {
@@ -184,6 +186,18 @@ public:
     // first; handlers that decline are deleted. Null when none accepts.
     ContentHandlerBase* CreateLoader(uint32_t kind, const std::string& pathOrUrl,
                                      const std::string& extensionHint);
+    // --- Scene loading ----------------------------------------------------------------------
+    // Fetches the URL and reads it into the node holder; with deferred on a scene root only the
+    // world URL is recorded (load state 0) and the parse comes in a later frame.
+    bool LoadSceneFromUrl(const std::string& url, NodeField* holder, const std::string& baseUrl,
+                          const std::string& extensionHint, bool deferred);
+    // One entry of an Inline's or GeoLOD's URL list; false for an empty URL or a failed fetch.
+    bool LoadSceneFromUrlList(UrlEntry& entry, int baseIndex, NodeField* holder,
+                              const std::string& extensionHint);
+    // Scene text of the type "vrml" or "x3d" (the type is the readers' extension hint).
+    bool CreateSceneFromString(const std::string& text, NodeField* holder, const std::string& baseUrl,
+                               const std::string& type, bool report);
+
     // Rebuilds the media-type list from the image, sound, movie and scene handlers.
     void CollectMediaTypes();
     void AddMediaType(const MediaType& type) { m_mediaTypes.push_back(type); }

@@ -8,12 +8,14 @@
 #include "core/abstract/ViewpointBase.h"
 #include "core/abstract/VisitDispatch.h"
 #include "core/names/Namespace.h"
+#include "io/SceneLoader.h"
 #include "nodes/registry/FieldTable.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace core {
 
@@ -32,6 +34,7 @@ RootNode::RootNode(Registry* registry, RootContext* outer)
 }
 
 RootNode::~RootNode() {
+    m_prototypeFiles.clear();
     ClearNewScripts();
     ClearExternProtoLoads();
     DropPendingRoutes();
@@ -286,6 +289,43 @@ template <> bool Scene<RootNode>::IsNavigable() const {
     default:
         return true;
     }
+}
+
+} // namespace core
+
+namespace core {
+
+RootNode* RootNode::GetTopRoot() {
+    auto* top = dynamic_cast<RootNode*>(GetTopContext());
+    return top ? top : this;
+}
+
+RootNode* RootNode::FindPrototypeFile(const std::string& url) const {
+    auto it = m_prototypeFiles.find(url);
+    return it == m_prototypeFiles.end() ? nullptr : it->second.Get();
+}
+
+void RootNode::AddPrototypeFile(const std::string& url, RootNode* file) {
+    m_prototypeFiles[url] = file;
+}
+
+bool RootNode::LoadExternProtoFile(MFURL& urlList, unsigned index) {
+    return SceneLoader::LoadExternProtoFile(this, urlList, index);
+}
+
+bool RootNode::IsReadingPrototypeFile(const std::string& url) const {
+    return std::find(m_readingPrototypeFiles.begin(), m_readingPrototypeFiles.end(), url) !=
+           m_readingPrototypeFiles.end();
+}
+
+void RootNode::BeginPrototypeFileRead(const std::string& url) {
+    m_readingPrototypeFiles.push_back(url);
+}
+
+void RootNode::EndPrototypeFileRead(const std::string& url) {
+    auto it = std::find(m_readingPrototypeFiles.rbegin(), m_readingPrototypeFiles.rend(), url);
+    if (it != m_readingPrototypeFiles.rend())
+        m_readingPrototypeFiles.erase(std::next(it).base());
 }
 
 } // namespace core

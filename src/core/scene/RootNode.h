@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/math/Vec3.h"
+#include "core/module/SPtr.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/Scene.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +16,7 @@
 namespace core {
 
 class Avatar;
+class MFURL;
 class StackHandler;
 class StackHandler2D;
 class GroupInterface;
@@ -98,6 +101,18 @@ public:
     void AddDropSensor() { ++m_dropSensors; }
     void RemoveDropSensor();
 
+    // The outermost scene root around this one; itself when it is the outermost.
+    RootNode* GetTopRoot();
+    // The scenes read from EXTERNPROTO files, by full URL; kept by the top root.
+    RootNode* FindPrototypeFile(const std::string& url) const;
+    void AddPrototypeFile(const std::string& url, RootNode* file);
+    // Fetches one URL of an EXTERNPROTO declaration and lets a scene reader enter it in the table.
+    bool LoadExternProtoFile(MFURL& urlList, unsigned index);
+    // The prototype files whose reading is under way, so a chain back to one of them can be stopped.
+    bool IsReadingPrototypeFile(const std::string& url) const;
+    void BeginPrototypeFileRead(const std::string& url);
+    void EndPrototypeFileRead(const std::string& url);
+
 private:
     RootContext* m_outer;
     std::unique_ptr<Avatar> m_avatar;
@@ -120,6 +135,8 @@ private:
     Vec3<float> m_bboxSize;
     std::unique_ptr<NodeData> m_fieldTable;
     std::unique_ptr<GroupInterface> m_groupInterface;
+    std::map<std::string, SPtr<RootNode>> m_prototypeFiles;
+    std::vector<std::string> m_readingPrototypeFiles;
 };
 
 template <> Avatar* Scene<RootNode>::GetAvatar() const;

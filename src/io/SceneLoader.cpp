@@ -1,0 +1,193 @@
+#include "io/SceneLoader.h"
+
+#include "core/fields/MFURL.h"
+#include "core/fields/NodeField.h"
+#include "core/module/ModelLoaderBase.h"
+#include "core/module/SPtr.h"
+#include "core/node/NodeBase.h"
+#include "core/scene/RootNode.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
+#include "services/net/UrlInfo.h"
+
+namespace core {
+
+namespace {
+
+// A reader made by the registry, released when the load is over.
+SPtr<ModelLoaderBase> MakeReader(Registry* registry, const std::string& name, const std::string& hint) {
+    ContentHandlerBase* handler = registry->CreateLoader(kModuleModelLoader, name, hint);
+    auto* reader = dynamic_cast<ModelLoaderBase*>(handler);
+    if (!reader && handler) {
+        handler->AddRef();
+        handler->Release();
+    }
+    return SPtr<ModelLoaderBase>(reader);
+}
+
+RootNode* AsRoot(NodeBase* node) {
+    return node && node->GetNodeType() == NodeBase::kRootNodeType ? dynamic_cast<RootNode*>(node) : nullptr;
+}
+
+RootNode* RootOf(NodeBase* owner, bool enclosing) {
+    return owner ? dynamic_cast<RootNode*>(owner->GetRootContext(enclosing)) : nullptr;
+}
+
+// Whether the holder is the scene content of its root (a world, an Inline's scene): only then does the
+// load decide the scene's base URL. A temporary holder (a Script asking for nodes) borrows it.
+bool OwnsSceneContent(const NodeBase* owner) {
+    return owner &&
+           (owner->GetNodeType() == NodeBase::kRootNodeType || owner->GetNodeType() == NodeBase::kInlineType);
+}
+
+// Lends the root a base URL for the time of one load into a temporary holder, so the nodes read
+// there resolve against their own file while the world's base URL stays as it was.
+class BorrowedBaseUrl {
+public:
+    BorrowedBaseUrl(RootNode* root, const std::string& url, bool restore)
+        : m_root(root), m_saved(root ? root->GetBaseUrl() : std::string()), m_restore(restore) {
+        if (m_root)
+            m_root->SetBaseUrl(url);
+    }
+    ~BorrowedBaseUrl() {
+        if (m_root && m_restore)
+            m_root->SetBaseUrl(m_saved);
+    }
+    BorrowedBaseUrl(const BorrowedBaseUrl&) = delete;
+    BorrowedBaseUrl& operator=(const BorrowedBaseUrl&) = delete;
+
+private:
+    RootNode* m_root;
+    std::string m_saved;
+    bool m_restore;
+};
+
+std::string FetchFile(Registry* registry, const std::string& fullUrl, const std::string& baseUrl) {
+    DownloadManager* downloads = registry->GetDownloadManager();
+    if (!downloads) {
+        UrlInfo info(fullUrl);
+        return info.IsLocal() ? info.GetLocalFile() : std::string();
+    }
+    bool ok = false;
+    return downloads->GetFile(fullUrl, baseUrl, ok);
+}
+
+void StoreRootProgress(float progress, void* context) {
+    static_cast<RootNode*>(context)->SetLoadProgress(progress);
+}
+
+} // namespace
+
+bool SceneLoader::LoadSceneFromUrl(Registry* registry, const std::string& url, NodeField* holder,
+                                   const std::string& baseUrl, const std::string& extensionHint,
+                                   bool deferred) {
+    if (!registry || !holder)
+        return false;
+    const UrlInfo info(url, baseUrl);
+    const std::string fullUrl = info.GetUrl();
+    const std::string folder = info.GetBaseUrl();
+    NodeBase* owner = holder->GetOwnerNode();
+    const bool ownsContent = OwnsSceneContent(owner);
+    if (ownsContent) {
+        if (RootNode* scene = RootOf(owner, false))
+            scene->SetBaseUrl(folder);
+    }
+
+    const std::string localFile = FetchFile(registry, fullUrl, baseUrl);
+    SPtr<ModelLoaderBase> reader = MakeReader(registry, localFile, extensionHint);
+    if (!reader)
+        reader = MakeReader(registry, fullUrl, extensionHint);
+    if (!reader)
+        return false;
+
+    RootNode* ownerRoot = AsRoot(owner);
+    if (deferred && ownerRoot) {
+        ownerRoot->SetWorldUrl(fullUrl);
+        ownerRoot->SetState(RootNode::StateUrlSet);
+        return true;
+    }
+
+    BorrowedBaseUrl base(RootOf(owner, true), folder, !ownsContent);
+    if (ownerRoot)
+        reader->AddProgressCallback(&StoreRootProgress, ownerRoot);
+    return reader->LoadFile(localFile, holder);
+}
+
+bool SceneLoader::LoadSceneFromUrlList(Registry* registry, UrlEntry& entry, int baseIndex, NodeField* holder,
+                                       const std::string& extensionHint) {
+    if (!registry || !holder || entry.url.empty())
+        return false;
+    DownloadManager* downloads = registry->GetDownloadManager();
+    std::string localFile;
+    std::string base;
+    if (downloads) {
+        bool ok = false;
+        localFile = downloads->GetRequestFile(entry, baseIndex, ok);
+        if (!ok)
+            return false;
+        base = downloads->GetBaseUrl(baseIndex);
+    } else {
+        localFile = FetchFile(registry, UrlInfo(entry.url).GetUrl(), std::string());
+    }
+    if (localFile.empty())
+        return false;
+    SPtr<ModelLoaderBase> reader = MakeReader(registry, localFile, extensionHint);
+    if (!reader)
+        return false;
+
+    const UrlInfo info(entry.url, base);
+    NodeBase* owner = holder->GetOwnerNode();
+    if (RootNode* scene = RootOf(owner, false)) {
+        scene->SetWorldUrl(info.GetUrl());
+        scene->SetBaseUrl(info.GetBaseUrl());
+    }
+    return reader->LoadFile(localFile, holder);
+}
+
+bool SceneLoader::CreateSceneFromString(Registry* registry, const std::string& text, NodeField* holder,
+                                        const std::string& baseUrl, const std::string& type, bool report) {
+    if (!registry || !holder)
+        return false;
+    SPtr<ModelLoaderBase> reader = MakeReader(registry, std::string(), type);
+    if (!reader)
+        return false;
+    NodeBase* owner = holder->GetOwnerNode();
+    BorrowedBaseUrl base(RootOf(owner, true), baseUrl, !OwnsSceneContent(owner));
+    if (type == "vrml")
+        return reader->LoadString(kVrmlHeader + text, holder, report);
+    return reader->LoadString(text, holder, report);
+}
+
+bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned index) {
+    Registry* registry = root ? root->GetRegistry() : nullptr;
+    if (!registry || index >= urlList.GetCount())
+        return false;
+    UrlEntry& entry = urlList.GetValue()[index];
+    DownloadManager* downloads = registry->GetDownloadManager();
+    const std::string baseUrl =
+        downloads ? downloads->GetBaseUrl(urlList.GetBaseUrlIndex()) : root->GetBaseUrl();
+    const std::string fullUrl = UrlInfo(entry.url, baseUrl).GetUrl();
+
+    RootNode* top = root->GetTopRoot();
+    if (top->IsReadingPrototypeFile(fullUrl)) {
+        registry->LogWarning("EXTERNPROTO " + entry.url +
+                             " leads back to a file that is being read, skipping it");
+        return false;
+    }
+    std::string localFile;
+    if (downloads) {
+        bool ok = false;
+        localFile = downloads->GetRequestFile(entry, urlList.GetBaseUrlIndex(), ok);
+    } else {
+        localFile = FetchFile(registry, fullUrl, std::string());
+    }
+    SPtr<ModelLoaderBase> reader = MakeReader(registry, localFile, std::string());
+    if (!reader)
+        return false;
+    top->BeginPrototypeFileRead(fullUrl);
+    const bool result = reader->LoadExternProtoFile(localFile, entry.url, baseUrl, root);
+    top->EndPrototypeFileRead(fullUrl);
+    return result;
+}
+
+} // namespace core

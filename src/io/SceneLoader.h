@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace core {
+
+class MFURL;
+class NodeField;
+class Registry;
+class RootNode;
+struct UrlEntry;
+
+// The one road from a URL, a URL-list entry or scene text to a scene reader (module kind 128):
+// fetch through the download manager, pick the reader, let it fill the node holder.
+class SceneLoader {
+public:
+    static bool LoadSceneFromUrl(Registry* registry, const std::string& url, NodeField* holder,
+                                 const std::string& baseUrl, const std::string& extensionHint, bool deferred);
+    static bool LoadSceneFromUrlList(Registry* registry, UrlEntry& entry, int baseIndex, NodeField* holder,
+                                     const std::string& extensionHint);
+    static bool CreateSceneFromString(Registry* registry, const std::string& text, NodeField* holder,
+                                      const std::string& baseUrl, const std::string& type, bool report);
+    // One URL of an EXTERNPROTO declaration into the prototype-file table of the root.
+    static bool LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned index);
+
+    // The text a "vrml" scene string starts with, whatever the caller's text holds.
+    static constexpr const char* kVrmlHeader = "#VRML V2.0 utf8 \n";
+};
+
+} // namespace core

@@ -1,0 +1,159 @@
+#include "support/IoTestEnv.h"
+
+#include "core/fields/MFURL.h"
+#include "core/module/ModelLoaderBase.h"
+#include "core/nodetable/NodeData.h"
+#include "services/media/MediaType.h"
+#include "services/net/UrlInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace iotest {
+namespace {
+
+using core::NodeField;
+using core::RootNode;
+
+// What the recording reader saw, kept outside the reader objects, which live for one call.
+struct ReaderLog {
+    std::vector<std::string> hints;
+    std::vector<std::string> files;
+    std::vector<std::string> texts;
+    std::vector<std::string> baseUrlsSeen;
+    int released = 0;
+    bool answer = true;
+};
+
+// A reader for names ending in ".fake" or the hint "fake"/"vrml"/"VRML"; it notes the base URL the
+// holder's scene has while it reads.
+class RecordingReader : public core::ModelLoaderBase {
+public:
+    explicit RecordingReader(ReaderLog& log) : m_log(log) {}
+    ~RecordingReader() override { ++m_log.released; }
+
+    bool CanHandle(const std::string& name, const std::string& hint) override {
+        m_log.hints.push_back(hint);
+        if (!hint.empty())
+            return hint == "fake" || hint == "vrml" || hint == "VRML";
+        return name.size() > 5 && name.compare(name.size() - 5, 5, ".fake") == 0;
+    }
+    void AddMediaTypes(std::vector<core::MediaType>&) override {}
+    bool LoadFile(const std::string& path, NodeField* holder) override {
+        m_log.files.push_back(path);
+        NoteBase(holder);
+        ReportProgress(0.5f);
+        return m_log.answer;
+    }
+    bool LoadString(const std::string& text, NodeField* holder, bool) override {
+        m_log.texts.push_back(text);
+        NoteBase(holder);
+        return m_log.answer;
+    }
+    bool LoadExternProtoFile(const std::string& path, const std::string&, const std::string&,
+                             RootNode* root) override {
+        m_log.files.push_back(path);
+        // A prototype file that names itself again while it is read.
+        core::MFURL again(root);
+        again.PushBack(core::UrlEntry(path));
+        return root->GetTopRoot()->LoadExternProtoFile(again, 0) || m_log.answer;
+    }
+
+private:
+    void NoteBase(NodeField* holder) {
+        auto* root = dynamic_cast<RootNode*>(holder->GetOwnerNode()->GetRootContext(true));
+        m_log.baseUrlsSeen.push_back(root ? root->GetBaseUrl() : std::string());
+    }
+    ReaderLog& m_log;
+};
+
+struct SceneLoaderTest : ::testing::Test {
+    SceneLoaderTest() {
+        env.registry.RegisterModule(core::kModuleModelLoader,
+                                    [this](core::Registry*) { return new RecordingReader(log); });
+    }
+    IoTestEnv env;
+    ReaderLog log;
+};
+
+TEST_F(SceneLoaderTest, SceneTextOfTypeVrmlGetsTheHeaderLineWhateverItHolds) {
+    struct Case {
+        const char* type;
+        const char* text;
+        const char* handed;
+    } cases[] = {
+        {"vrml", "Group {}", "#VRML V2.0 utf8 \nGroup {}"},
+        {"vrml", "#VRML V2.0 utf8\nGroup {}", "#VRML V2.0 utf8 \n#VRML V2.0 utf8\nGroup {}"},
+        {"VRML", "Group {}", "Group {}"},
+    };
+    for (const Case& c : cases) {
+        log.texts.clear();
+        EXPECT_TRUE(env.registry.CreateSceneFromString(c.text, &env.world->GetChildren(), "", c.type, true));
+        ASSERT_EQ(log.texts.size(), 1u) << c.type;
+        EXPECT_EQ(log.texts[0], c.handed) << c.type;
+        EXPECT_EQ(log.hints.back(), c.type);
+    }
+    EXPECT_FALSE(env.registry.CreateSceneFromString("x", &env.world->GetChildren(), "", "x3d", true));
+}
+
+TEST_F(SceneLoaderTest, DeferredWorldRecordsItsUrlAndParsesLater) {
+    const std::string path = env.WriteFile("world.fake", "w");
+    env.world->SetState(RootNode::StateCurrent);
+    EXPECT_TRUE(env.registry.LoadSceneFromUrl(path, &env.world->GetChildren(), "", "", true));
+    EXPECT_TRUE(log.files.empty());
+    EXPECT_EQ(env.world->GetState(), RootNode::StateUrlSet);
+    EXPECT_EQ(env.world->GetWorldUrl(), core::UrlInfo(path).GetUrl());
+    EXPECT_EQ(log.released, 1);
+
+    EXPECT_TRUE(
+        env.registry.LoadSceneFromUrl(env.world->GetWorldUrl(), &env.world->GetChildren(), "", "", false));
+    ASSERT_EQ(log.files.size(), 1u);
+    EXPECT_EQ(log.files[0], path);
+    EXPECT_FLOAT_EQ(env.world->GetLoadProgress(), 0.5f);
+    EXPECT_EQ(env.world->GetBaseUrl(), core::UrlInfo(path).GetBaseUrl());
+}
+
+TEST_F(SceneLoaderTest, FileWithoutReaderFailsAndOnlyMovesTheBaseUrl) {
+    const std::string path = env.WriteFile("movie.mpg", "m");
+    EXPECT_FALSE(env.registry.LoadSceneFromUrl(path, &env.world->GetChildren(), "", "", true));
+    EXPECT_EQ(env.world->GetWorldUrl(), "");
+    EXPECT_EQ(env.world->GetBaseUrl(), core::UrlInfo(path).GetBaseUrl());
+    EXPECT_TRUE(log.files.empty());
+}
+
+TEST_F(SceneLoaderTest, LoadIntoATemporaryHolderReadsWithItsOwnBaseAndLeavesTheWorldsBase) {
+    env.world->SetBaseUrl("file:///worlds/");
+    core::SPtr<core::NodeBase> owner = env.table.CreateNode(16, env.world.Get()); // a Box owns the holder
+    ASSERT_TRUE(owner);
+    core::MFGenericNode holder(owner.Get());
+    const std::string path = env.WriteFile("part.fake", "p");
+
+    EXPECT_TRUE(env.registry.LoadSceneFromUrl(path, &holder, "", "", true)); // not a root: parsed at once
+    ASSERT_EQ(log.baseUrlsSeen.size(), 1u);
+    EXPECT_EQ(log.baseUrlsSeen[0], core::UrlInfo(path).GetBaseUrl());
+    EXPECT_EQ(env.world->GetBaseUrl(), "file:///worlds/");
+
+    EXPECT_TRUE(env.registry.CreateSceneFromString("Group {}", &holder, "file:///other/", "vrml", false));
+    EXPECT_EQ(log.baseUrlsSeen.back(), "file:///other/");
+    EXPECT_EQ(env.world->GetBaseUrl(), "file:///worlds/");
+}
+
+TEST_F(SceneLoaderTest, UrlListEntryWithoutUrlFailsBeforeAnyFetch) {
+    core::UrlEntry entry("");
+    EXPECT_FALSE(env.registry.LoadSceneFromUrlList(entry, 0, &env.world->GetChildren(), ""));
+    EXPECT_EQ(entry.requestId, -1);
+    EXPECT_TRUE(log.hints.empty());
+}
+
+TEST_F(SceneLoaderTest, PrototypeFileNamingItselfStopsWithAWarning) {
+    const std::string path = env.WriteFile("protos.fake", "p");
+    core::MFURL urls(env.world.Get());
+    urls.PushBack(core::UrlEntry(path));
+    log.answer = false;
+    EXPECT_FALSE(env.world->LoadExternProtoFile(urls, 0));
+    EXPECT_EQ(log.files.size(), 1u); // read once, the chain back to it refused
+    EXPECT_NE(env.registry.GetLogText().find("leads back to a file that is being read"), std::string::npos);
+    EXPECT_FALSE(env.world->IsReadingPrototypeFile(core::UrlInfo(path).GetUrl()));
+}
+
+} // namespace
+} // namespace iotest
