@@ -130,8 +130,9 @@ TEST(FogAndTextureTablesTest, NamesOrderTypesAccessAndDefaultsMatch) {
             NodeField* field = node->GetField(static_cast<uint16_t>(i));
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->GetType(), row.type);
-            if (row.value)
+            if (row.value) {
                 EXPECT_TRUE(field->Equals(*row.value()));
+            }
         }
     }
 }
