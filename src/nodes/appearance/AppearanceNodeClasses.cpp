@@ -1,14 +1,26 @@
 #include "nodes/appearance/AppearanceNodeClasses.h"
 
 #include "nodes/appearance/Appearance.h"
+#include "nodes/appearance/FillProperties.h"
 #include "nodes/appearance/FloatVertexAttribute.h"
 #include "nodes/appearance/Fog.h"
 #include "nodes/appearance/FogCoordinate.h"
+#include "nodes/appearance/LineProperties.h"
 #include "nodes/appearance/LocalFog.h"
 #include "nodes/appearance/Material.h"
 #include "nodes/appearance/Matrix3VertexAttribute.h"
 #include "nodes/appearance/Matrix4VertexAttribute.h"
+#include "nodes/appearance/MultiTextureCoordinate.h"
+#include "nodes/appearance/MultiTextureTransform.h"
+#include "nodes/appearance/PointProperties.h"
 #include "nodes/appearance/Shape.h"
+#include "nodes/appearance/TextureCoordinate.h"
+#include "nodes/appearance/TextureCoordinate3D.h"
+#include "nodes/appearance/TextureCoordinate4D.h"
+#include "nodes/appearance/TextureCoordinateGenerator.h"
+#include "nodes/appearance/TextureTransform.h"
+#include "nodes/appearance/TextureTransform3D.h"
+#include "nodes/appearance/TextureTransformMatrix3D.h"
 #include "nodes/appearance/TwoSidedMaterial.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/registry/NodeTypeNumbers.h"
@@ -26,6 +38,18 @@ void AddAppearanceNodeClasses(NodeFactoryList& list) {
     list.Add<LocalFog>(NodeTypeLocalFog);
     list.Add<Matrix3VertexAttribute>(NodeTypeMatrix3VertexAttribute);
     list.Add<Matrix4VertexAttribute>(NodeTypeMatrix4VertexAttribute);
+    list.Add<FillProperties>(NodeTypeFillProperties);
+    list.Add<LineProperties>(NodeTypeLineProperties);
+    list.Add<PointProperties>(NodeTypePointProperties);
+    list.Add<TextureCoordinate>(NodeTypeTextureCoordinate);
+    list.Add<TextureCoordinate3D>(NodeTypeTextureCoordinate3D);
+    list.Add<TextureCoordinate4D>(NodeTypeTextureCoordinate4D);
+    list.Add<TextureCoordinateGenerator>(NodeTypeTextureCoordinateGenerator);
+    list.Add<MultiTextureCoordinate>(NodeTypeMultiTextureCoordinate);
+    list.Add<TextureTransform>(NodeTypeTextureTransform);
+    list.Add<TextureTransform3D>(NodeTypeTextureTransform3D);
+    list.Add<TextureTransformMatrix3D>(NodeTypeTextureTransformMatrix3D);
+    list.Add<MultiTextureTransform>(NodeTypeMultiTextureTransform);
 }
 
 } // namespace core

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/abstract/TextureCoordinateBase.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Vec4.h"
+#include "nodes/appearance/AppearanceNode.h"
+#include "nodes/registry/FieldTable.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class RootContext;
+
+// Texture coordinates generated while drawing, for every vertex. The node only holds mode and
+// parameter; the render cache asks it for the generation they describe.
+class TextureCoordinateGenerator : public AppearanceNode<TextureCoordinateGenerator, TextureCoordinateBase> {
+public:
+    enum class Generation {
+        None,
+        SphereMap,
+        ReflectionMap, // s, t and r; the vectors are turned into world orientation
+        NormalMap,
+        EyeLinear,
+        ObjectLinear, // s, t and r
+    };
+
+    // What one texture unit generates: the kind, how many coordinates (s, t and maybe r) and, for
+    // the linear kinds, the planes of s, t and r.
+    struct Setup {
+        Generation generation = Generation::None;
+        int coordinates = 0;
+        std::array<Vec4<float>, 3> planes{Vec4<float>(1, 0, 0, 0), Vec4<float>(0, 1, 0, 0),
+                                          Vec4<float>(0, 0, 1, 0)};
+    };
+
+    explicit TextureCoordinateGenerator(RootContext* rootContext);
+    ~TextureCoordinateGenerator() override;
+
+    static void BuildFieldTable(FieldTable<TextureCoordinateGenerator>& table);
+
+    // No limit: every vertex gets generated coordinates.
+    void AppendPointCounts(std::vector<int64_t>& counts) const override { counts.push_back(-1); }
+
+    // The generation of the current mode (whole text, case-sensitive); an unknown mode generates
+    // nothing and is reported as a content message.
+    Setup GetSetup() const;
+
+    SF<std::string> mode{std::string("SPHERE")};
+    MF<float> parameter;
+};
+
+} // namespace core
