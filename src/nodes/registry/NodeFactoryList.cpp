@@ -1,7 +1,7 @@
 #include "nodes/registry/NodeFactoryList.h"
 
 #include "nodes/appearance/AppearanceNodeClasses.h"
-#include "nodes/appearance/CubeMapTextureNodeClasses.h"
+#include "nodes/appearance/CubeMapAndVolumeTextureClasses.h"
 #include "nodes/appearance/ShaderNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 
@@ -21,7 +21,7 @@ NodeFactoryList NodeFactoryList::BuiltIn() {
     // Each node subsystem adds the call that lists its classes here when it lands.
     AddGeometryNodeClasses(list);
     AddShaderNodeClasses(list);
-    AddCubeMapTextureNodeClasses(list);
+    AddCubeMapAndVolumeTextureClasses(list);
     AddAppearanceNodeClasses(list);
     return list;
 }
