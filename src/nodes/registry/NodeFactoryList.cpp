@@ -2,7 +2,7 @@
 
 #include "nodes/appearance/AppearanceNodeClasses.h"
 #include "nodes/appearance/CubeMapAndVolumeTextureClasses.h"
-#include "nodes/appearance/ShaderNodeClasses.h"
+#include "nodes/appearance/EffectNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ NodeFactoryList NodeFactoryList::BuiltIn() {
     NodeFactoryList list;
     // Each node subsystem adds the call that lists its classes here when it lands.
     AddGeometryNodeClasses(list);
-    AddShaderNodeClasses(list);
+    AddEffectNodeClasses(list);
     AddCubeMapAndVolumeTextureClasses(list);
     AddAppearanceNodeClasses(list);
     return list;

@@ -1,21 +1,25 @@
-#include "nodes/appearance/ShaderNodeClasses.h"
+#include "nodes/appearance/EffectNodeClasses.h"
 
 #include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/PackagedShader.h"
 #include "nodes/appearance/ProgramShader.h"
 #include "nodes/appearance/ShaderPart.h"
 #include "nodes/appearance/ShaderProgram.h"
+#include "nodes/appearance/Shadow.h"
+#include "nodes/appearance/ShadowTexture.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 
-void AddShaderNodeClasses(NodeFactoryList& list) {
+void AddEffectNodeClasses(NodeFactoryList& list) {
     list.Add<ComposedShader>(NodeTypeComposedShader);
     list.Add<PackagedShader>(NodeTypePackagedShader);
     list.Add<ProgramShader>(NodeTypeProgramShader);
     list.Add<ShaderPart>(NodeTypeShaderPart);
     list.Add<ShaderProgram>(NodeTypeShaderProgram);
+    list.Add<Shadow>(NodeTypeShadow);
+    list.Add<ShadowTexture>(NodeTypeShadowTexture);
 }
 
 } // namespace core
