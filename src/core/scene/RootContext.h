@@ -121,6 +121,8 @@ public:
     bool GetNavigationDefault() const { return m_navigationDefault != 0; }
     // The "config/script/useV8" setting, read once.
     bool UseV8() const;
+    // The scene's own choice (META "UseV8"), which replaces the setting.
+    void SetUseV8(bool on) { m_useV8 = on ? 1 : 0; }
 
     std::vector<uint64_t>& GetCursors() { return m_cursors; }
     void SetCursorIndex(int32_t index) { m_cursorIndex = index; }

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+class NodeBase;
+class NodeField;
+class VRMLLexerHost;
+
+// The scanner of the VRML reader. It works over the whole input held in memory, answers the
+// grammar's tokens, and reads every field value itself: before a value the grammar sets the
+// expected value token, and the lexer then reads the whole value straight into the current field
+// of its host and answers one token for it.
+class VRMLLexer {
+public:
+    explicit VRMLLexer(VRMLLexerHost& host);
+    VRMLLexer(const VRMLLexer&) = delete;
+    VRMLLexer& operator=(const VRMLLexer&) = delete;
+
+    // Takes the input text; scanning starts at its first byte in the header mode.
+    void SetInput(std::string text);
+    // Line 1, no expected value, header mode, no bracket, empty token text.
+    void Reset();
+
+    int NextToken();
+    // Text of the last identifier or quoted-string token.
+    std::string& GetTokenText() { return m_tokenText; }
+    int GetLine() const { return m_line; }
+    int GetExpectToken() const { return m_expect; }
+    void SetExpectToken(int token) { m_expect = token; }
+    // Bytes consumed so far and in all.
+    size_t GetPosition() const { return m_pos; }
+    size_t GetSize() const { return m_size; }
+
+private:
+    char Cur() const { return m_text[m_pos]; }
+    bool AtEnd() const { return m_pos >= m_size; }
+    int EndOfInput();
+
+    int _ScanHeader();
+    int _ScanMain();
+    int _ScanValue(int token);
+    int _ScanSkipNode();
+    int _ScanSkipField();
+
+    // Skips one line end at the position (LF, CR or CR LF); false when there is none.
+    bool _SkipLineEnd();
+    // Consumes a '#' comment with its line end.
+    void _SkipComment();
+    // Skips blanks, line ends and comments; false at the end of input.
+    void _SkipSpace();
+    // A quoted string from after its opening quote into the string buffer; false at the end
+    // of input. keepEscapedQuote keeps the backslash before a double quote.
+    bool _ReadStringBody(bool keepEscapedQuote);
+    bool _ReadUrlStringBody();
+    void _SkipQuotedString();
+    // Whether "IS" starts a word at the position.
+    bool _AtIS(bool stringMode, bool listMode) const;
+    bool _MatchText(const char* text) const;
+
+    // Value modes.
+    int _UnexpectedData();
+    int _ScanBool(bool multiple);
+    template <class T, class S, int N, int Code> int _ScanNumbers(int sfToken, bool multiple);
+    int _ScanInt(bool multiple);
+    int _ScanImage();
+    int _ScanPixels(NodeField* image, int64_t count, bool report);
+    int _ScanString(int token);
+    int _ScanExternProtoUrl();
+    // Handles a '[' or ']' of a list; answers -1 when scanning goes on, else the token.
+    int _ListBracket(bool numeric);
+    void _SendListEvent();
+    NodeField* _TargetField(int typeCode) const;
+    // A side-data marker at the position, when there is one; true when it was handled.
+    bool _SideDataMarker();
+
+    VRMLLexerHost& m_host;
+    std::string m_input;
+    const char* m_text;
+    size_t m_size = 0;
+    size_t m_pos = 0;
+    int m_line = 1;
+    int m_expect = 0;
+    bool m_headerMode = true;
+    bool m_bracket = false;
+    std::string m_tokenText;
+    std::string m_string;
+};
+
+} // namespace core

@@ -1,0 +1,486 @@
+#include "io/vrml/VRMLParser.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/fields/NodeField.h"
+#include "core/math/Color3.h"
+#include "core/math/Color4.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+#include "core/math/Vec4.h"
+#include "core/module/ModelFileInfo.h"
+#include "core/names/Namespace.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeFactoryBase.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/proto/ProtoDefinition.h"
+#include "core/scene/RootContext.h"
+#include "io/vrml/VRMLGrammar.h"
+#include "services/Registry.h"
+#include "services/media/MediaType.h"
+#include "services/net/DownloadManager.h"
+#include "services/util/TimeValues.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace core {
+
+namespace {
+
+constexpr uint16_t kNoIndex = 0xFFFF;
+// The type numbers of ForcePhysicsModel, which the old name GravityPhysicsModel stands for.
+constexpr int kForcePhysicsModelType = 65;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return text;
+}
+
+std::string ExtensionOf(const std::string& path) {
+    size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(dot + 1);
+}
+
+} // namespace
+
+ModuleBase* CreateVRMLReader(Registry* registry) {
+    return new VRMLParser(registry);
+}
+
+VRMLParser::VRMLParser(Registry* registry) : m_registry(registry), m_lexer(*this) {
+    RebuildNodeTypeMap();
+}
+
+VRMLParser::~VRMLParser() {
+    _CloseSideFile();
+    // Scratch holders release their nodes innermost scope first.
+    while (!m_scratchHolders.empty())
+        m_scratchHolders.pop_back();
+}
+
+void VRMLParser::RebuildNodeTypeMap() {
+    m_nodeTypes.clear();
+    NodeTable* table = m_registry ? m_registry->GetNodeTable() : nullptr;
+    if (!table)
+        return;
+    for (size_t i = 0; i < table->GetSize(); ++i) {
+        const int number = static_cast<int>(i);
+        if (!table->GetFactory(number))
+            continue;
+        if (const NodeData* data = table->GetNodeData(number); data && !data->GetName().empty())
+            m_nodeTypes[data->GetName()] = data->GetTypeNumber() >= 0 ? data->GetTypeNumber() : number;
+    }
+    if (table->GetFactory(kForcePhysicsModelType))
+        m_nodeTypes["GravityPhysicsModel"] = kForcePhysicsModelType;
+}
+
+int VRMLParser::NodeTypeFromName(const std::string& name) const {
+    auto it = m_nodeTypes.find(name);
+    return it == m_nodeTypes.end() ? -1 : it->second;
+}
+
+bool VRMLParser::CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) {
+    std::string extension;
+    if (!extensionHint.empty()) {
+        extension = extensionHint;
+    } else {
+        extension = ExtensionOf(pathOrUrl);
+        if (Lower(extension) == "gz" && pathOrUrl.size() >= 3)
+            extension = ExtensionOf(pathOrUrl.substr(0, pathOrUrl.size() - 3));
+    }
+    extension = Lower(extension);
+    static const char* const kAccepted[] = {"vrml", "wrl", "wrz", "x3dv", "x3dvz", "ewrl"};
+    for (const char* accepted : kAccepted)
+        if (extension == accepted)
+            return true;
+    return false;
+}
+
+void VRMLParser::AddMediaTypes(std::vector<MediaType>& types) {
+    MediaType type(kModuleModelLoader, "vrml vorlds");
+    for (const char* extension : {"wrl", "wrl.gz", "wrz", "vrml", "vrml.gz", "x3dv", "x3dvz", "ewrl"})
+        type.AddExtension(extension);
+    for (const char* mime : {"model/vrml", "x-world/x-vrml", "model/x3d+vrml"})
+        type.AddMimeType(mime);
+    types.push_back(type);
+}
+
+// --- Loading --------------------------------------------------------------------------------------
+
+void VRMLParser::_PushScope(Namespace* space, NodeBase* owner) {
+    m_namespaces.push_back(space);
+    m_scratchHolders.push_back(std::make_unique<MFGenericNode>(owner));
+}
+
+bool VRMLParser::_PrepareLoad(NodeField* holder, bool reportNoNamespace, const char* encoding) {
+    NodeBase* owner = holder ? holder->GetOwnerNode() : nullptr;
+    if (!owner)
+        return false;
+    m_holder = holder;
+    Namespace* space = owner->GetNamespace(false);
+    if (!space && reportNoNamespace && m_registry)
+        m_registry->LogWarning("When parsing vrml file, found no namespace. Parsing will fail");
+    if (space)
+        m_namespaces.push_back(space);
+    m_scratchHolders.push_back(std::make_unique<MFGenericNode>(owner));
+    if (RootContext* root = owner->GetRootContext(false)) {
+        m_fileInfo = &root->GetFileInfo();
+        m_fileInfo->Clear();
+        m_fileInfo->SetEncoding(encoding);
+    }
+    m_exportList = owner->GetExportList();
+    m_frames.push_back({owner, holder, m_lexer.GetLine(), kNoIndex});
+    return true;
+}
+
+bool VRMLParser::LoadFile(const std::string& path, NodeField* holder) {
+    m_fileName = path;
+    if (m_registry) {
+        m_registry->SetEventTime(TimeNow());
+        m_registry->SetTimeOffset(0);
+    }
+    if (!_PrepareLoad(holder, true, "VRML"))
+        return false;
+    return ParseFile(path, path, true);
+}
+
+bool VRMLParser::LoadString(const std::string& text, NodeField* holder, bool report) {
+    m_fileName.clear();
+    if (m_registry) {
+        m_registry->SetEventTime(TimeNow());
+        m_registry->SetTimeOffset(0);
+    }
+    if (!_PrepareLoad(holder, report, "SCRIPTED"))
+        return false;
+    return ParseString(text);
+}
+
+void VRMLParser::_Reset() {
+    m_lexer.Reset();
+    m_skipValue = false;
+    m_sideJumps = 0;
+}
+
+bool VRMLParser::_ReadFile(const std::string& path, std::string& text) {
+    struct stat info {};
+    const double size = ::stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) : 0.0;
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    gzbuffer(file, 1 << 16);
+    char block[1 << 16];
+    for (;;) {
+        const int n = gzread(file, block, sizeof(block));
+        if (n < 0) {
+            gzclose(file);
+            return false;
+        }
+        if (n == 0)
+            break;
+        text.append(block, static_cast<size_t>(n));
+        if (size > 0)
+            ReportProgress(std::min(1.0f, static_cast<float>(static_cast<double>(gzoffset(file)) / size)));
+    }
+    gzclose(file);
+    // A UTF-8 byte-order mark is passed over.
+    if (text.size() >= 3 && static_cast<uint8_t>(text[0]) == 0xEF && static_cast<uint8_t>(text[1]) == 0xBB &&
+        static_cast<uint8_t>(text[2]) == 0xBF)
+        text.erase(0, 3);
+    return true;
+}
+
+int VRMLParser::_RunGrammar() {
+    VRMLGrammar grammar(*this, m_lexer);
+    m_reading = true;
+    const int result = grammar.Parse();
+    m_reading = false;
+    return result;
+}
+
+bool VRMLParser::ParseFile(const std::string& path, const std::string& sideFileBase, bool finish) {
+    if (path.empty())
+        return false;
+    _Reset();
+    std::string text;
+    if (!_ReadFile(path, text)) {
+        PopLoadScope();
+        return false;
+    }
+    m_lexer.SetInput(std::move(text));
+    _OpenSideFile(sideFileBase);
+    if (!m_frames.empty() && m_frames.front().node) {
+        m_outermost = m_frames.front().node->GetRootContext(false);
+        if (m_outermost)
+            m_outermost = m_outermost->GetTopContext();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const int result = _RunGrammar();
+    if (m_registry && m_registry->GetContentInfo()) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::ostringstream message;
+        message << "Load time: " << ms << " ms - " << path;
+        m_registry->LogInfo(message.str());
+        if (m_sideJumps > 0)
+            m_registry->LogInfo("Bad binary jumps: " + std::to_string(m_sideJumps));
+    }
+    _CloseSideFile();
+    ReportProgress(1.0f);
+    m_lexer.SetInput(std::string());
+    if (result != VRMLGrammar::Accepted) {
+        _EmptyHolder();
+        return false;
+    }
+    PopLoadScope();
+    if (finish)
+        _Finish();
+    return true;
+}
+
+bool VRMLParser::ParseString(const std::string& text) {
+    _Reset();
+    m_lexer.SetInput(text);
+    if (!m_frames.empty() && m_frames.front().node) {
+        m_outermost = m_frames.front().node->GetRootContext(false);
+        if (m_outermost)
+            m_outermost = m_outermost->GetTopContext();
+    }
+    const int result = _RunGrammar();
+    ReportProgress(1.0f);
+    m_lexer.SetInput(std::string());
+    if (result == VRMLGrammar::Accepted)
+        PopLoadScope();
+    _Finish();
+    return result == VRMLGrammar::Accepted;
+}
+
+void VRMLParser::_EmptyHolder() {
+    if (m_frames.empty() || !m_frames.front().field)
+        return;
+    NodeField* holder = m_frames.front().field;
+    if (holder->GetType() == FieldCode::SFNode)
+        static_cast<SFGenericNode*>(holder)->SetNode(nullptr);
+    else if (holder->GetType() == FieldCode::MFNode)
+        static_cast<MFGenericNode*>(holder)->Clear();
+}
+
+void VRMLParser::_Finish() {
+    // Declarations added while resolving are taken too.
+    if (!m_outermost)
+        return;
+    for (;;) {
+        std::vector<ProtoDefinition*> pending = m_outermost->GetExternProtoLoads();
+        if (pending.empty())
+            break;
+        ProtoDefinition* declaration = pending.front();
+        SPtr<ProtoDefinition> hold(declaration);
+        m_outermost->RemoveExternProtoLoad(declaration);
+        _ResolveExternProto(declaration);
+    }
+}
+
+int VRMLParser::PopScope() {
+    if (!m_scratchHolders.empty())
+        m_scratchHolders.pop_back();
+    if (!m_namespaces.empty())
+        m_namespaces.pop_back();
+    if (!m_frames.empty())
+        m_frames.pop_back();
+    return 0;
+}
+
+void VRMLParser::PopLoadScope() {
+    if (m_namespaces.empty())
+        ReportError("Pop top level namespace failed. Something went wrong during parsing");
+    PopScope();
+}
+
+// --- Messages -------------------------------------------------------------------------------------
+
+void VRMLParser::ReportError(const std::string& text) {
+    std::string message = "VRMLParser: Error near line " + std::to_string(m_lexer.GetLine());
+    if (!m_fileName.empty())
+        message += " in file " + m_fileName;
+    message += " : " + text;
+    if (m_registry)
+        m_registry->LogWarning(message);
+    m_lexer.SetExpectToken(0);
+}
+
+void VRMLParser::ReportProblem(const std::string& text) {
+    if (!GetValidation() || !m_registry)
+        return;
+    std::string message = "VRMLParser: problem near line " + std::to_string(m_lexer.GetLine());
+    if (!m_fileName.empty())
+        message += " in file " + m_fileName;
+    message += " : " + text;
+    m_registry->LogContent(message);
+}
+
+void VRMLParser::LogWarning(const std::string& text) {
+    if (m_registry)
+        m_registry->LogWarning(text);
+}
+
+// --- Side data file -------------------------------------------------------------------------------
+
+void VRMLParser::_OpenSideFile(const std::string& base) {
+    _CloseSideFile();
+    std::string local = base + ".dat";
+    if (base.find("://") != std::string::npos) {
+        DownloadManager* downloads = m_registry ? m_registry->GetDownloadManager() : nullptr;
+        if (!downloads)
+            return;
+        bool ok = false;
+        local = downloads->GetFile(base + ".dat", std::string(), ok);
+        if (!ok || local.empty())
+            return;
+    }
+    m_sideFile = std::fopen(local.c_str(), "rb");
+    if (!m_sideFile)
+        return;
+    char magic[8] = {};
+    if (std::fread(magic, 1, 8, m_sideFile) != 8 || std::memcmp(magic, "KELBINV2", 8) != 0)
+        std::fseek(m_sideFile, 0, SEEK_SET);
+}
+
+void VRMLParser::_CloseSideFile() {
+    if (m_sideFile)
+        std::fclose(m_sideFile);
+    m_sideFile = nullptr;
+}
+
+namespace {
+
+template <class V> bool ReadInto(std::FILE* file, NodeField* field, uint32_t count, size_t elementSize) {
+    // One bulk read straight into the field's storage; a count larger than the file can hold is refused
+    // before anything is allocated.
+    long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    if (end < here || static_cast<uint64_t>(count) * elementSize > static_cast<uint64_t>(end - here))
+        return false;
+    std::vector<V>& values = static_cast<MF<V>*>(field)->GetValue();
+    values.resize(count);
+    if (count != 0 && std::fread(values.data(), elementSize, count, file) != count) {
+        values.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool VRMLParser::_ReadSideArray(NodeField* field, bool allowDouble) {
+    uint8_t bytes[4];
+    if (std::fread(bytes, 1, 4, m_sideFile) != 4)
+        return false;
+    const uint32_t count =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    if (count == 0)
+        return true;
+    bool ok = true;
+    switch (field->GetType()) {
+    case FieldCode::MFFloat:
+        ok = ReadInto<float>(m_sideFile, field, count, 4);
+        break;
+    case FieldCode::MFInt32:
+        ok = ReadInto<int>(m_sideFile, field, count, 4);
+        break;
+    case FieldCode::MFVec2f:
+        ok = ReadInto<Vec2<float>>(m_sideFile, field, count, 8);
+        break;
+    case FieldCode::MFVec3f:
+        ok = ReadInto<Vec3<float>>(m_sideFile, field, count, 12);
+        break;
+    case FieldCode::MFColor:
+        ok = ReadInto<Color3<float>>(m_sideFile, field, count, 12);
+        break;
+    case FieldCode::MFRotation:
+        ok = ReadInto<Rotation4<float>>(m_sideFile, field, count, 16);
+        break;
+    case FieldCode::MFVec4f:
+        ok = ReadInto<Vec4<float>>(m_sideFile, field, count, 16);
+        break;
+    case FieldCode::MFColorRGBA:
+        ok = ReadInto<Color4<float>>(m_sideFile, field, count, 16);
+        break;
+    case FieldCode::MFTime:
+        if (allowDouble)
+            ok = ReadInto<double>(m_sideFile, field, count, 8);
+        break;
+    default:
+        break;
+    }
+    if (!ok)
+        ReportProblem("Bad array size in side data file: " + std::to_string(count));
+    return ok;
+}
+
+void VRMLParser::ReadSideArrayAt(int32_t offset) {
+    if (!m_sideFile)
+        return;
+    if (std::ftell(m_sideFile) != offset) {
+        std::fseek(m_sideFile, offset, SEEK_SET);
+        ++m_sideJumps;
+    }
+    NodeBase* node = GetCurrentNode();
+    if (!node || m_skipValue)
+        return;
+    NodeField* field = node->GetField(GetCurrentFieldIndex());
+    if (!field)
+        return;
+    const int type = field->GetType();
+    const bool known = type == FieldCode::MFFloat || type == FieldCode::MFInt32 ||
+                       type == FieldCode::MFVec2f || type == FieldCode::MFVec3f ||
+                       type == FieldCode::MFColor || type == FieldCode::MFRotation ||
+                       type == FieldCode::MFVec4f || type == FieldCode::MFColorRGBA ||
+                       type == FieldCode::MFTime || type == FieldCode::MFDouble;
+    if (!known)
+        return;
+    if (type == FieldCode::MFDouble) {
+        uint8_t bytes[4];
+        if (std::fread(bytes, 1, 4, m_sideFile) != 4)
+            return;
+        const uint32_t count = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                               uint32_t(bytes[3]) << 24;
+        if (count != 0 && !ReadInto<double>(m_sideFile, field, count, 8))
+            ReportProblem("Bad array size in side data file: " + std::to_string(count));
+        return;
+    }
+    _ReadSideArray(field, true);
+}
+
+void VRMLParser::ReadSideArray() {
+    if (!m_sideFile)
+        return;
+    NodeBase* node = GetCurrentNode();
+    if (!node || m_skipValue)
+        return;
+    NodeField* field = node->GetField(GetCurrentFieldIndex());
+    if (!field || field->GetType() == FieldCode::MFDouble)
+        return;
+    const int type = field->GetType();
+    if (type == FieldCode::MFTime)
+        return;
+    const bool known = type == FieldCode::MFFloat || type == FieldCode::MFInt32 ||
+                       type == FieldCode::MFVec2f || type == FieldCode::MFVec3f ||
+                       type == FieldCode::MFColor || type == FieldCode::MFRotation ||
+                       type == FieldCode::MFVec4f || type == FieldCode::MFColorRGBA;
+    if (known)
+        _ReadSideArray(field, false);
+}
+
+} // namespace core
