@@ -1,0 +1,112 @@
+#include "VrmlTestWorld.h"
+
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Vec3.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
+#include "core/nodetable/NodeData.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace core::vrml_test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const char kHeader[] = "#VRML V2.0 utf8\n";
+
+struct MessageCase {
+    const char* text;
+    bool loads;
+    const char* message;
+};
+
+// Each world either loads or fails, and its log holds the message given.
+TEST(VrmlGrammar, HeadersAndSyntaxErrors) {
+    const MessageCase cases[] = {
+        {"Box {}\n", false, "line 1 : syntax error, unexpected $undefined, expecting Header"},
+        {"", false, "syntax error, unexpected end of file, expecting Header"},
+        {"#VRML V2.0 utf8", false, "unexpected end of file, expecting Header"},
+        {"#X3D V4.0 utf8\nBox {}\n", false, "unexpected $undefined, expecting Header"},
+        {"#X3D V3.3 utf8\nPROFILE Immersive\nCOMPONENT Geospatial:1\nMETA \"a\" \"b\"\nBox {}\n", true, ""},
+        {"\n# leading comment\n#VRML V2.0 utf8 extra words\nBox {}\n", true, ""},
+        {"#VRML V1.0 ascii\n", false, "This file format is not supported by this player"},
+        {"#VRML V2.0 utf8\nBox {}\nMETA \"a\" \"b\"\n", false, "syntax error, unexpected META"},
+        {"#VRML V2.0 utf8\nMETA \"a\" \"b\"\nCOMPONENT X\n", false, "syntax error, unexpected COMPONENT"},
+        {"#VRML V2.0 utf8\nBox [ ]\n", false, "line 2 : syntax error, unexpected '[', expecting '{'"},
+        {"#VRML V2.0 utf8\nDEF 5\n", false, "unexpected $undefined, expecting identifier"},
+        {"#VRML V2.0 utf8\nIMPORT a.b\n", false, "unexpected end of file, expecting AS"},
+        {"#VRML V2.0 utf8\nEXPORT a\n", false, "unexpected end of file, expecting AS"},
+        {"#VRML V2.0 utf8\nBox { }\n}\nBox { }\n}\n", false, "line 3 : syntax error, unexpected '}'"},
+    };
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        VrmlTestWorld world;
+        EXPECT_EQ(world.Read(c.text), c.loads) << world.Log();
+        EXPECT_THAT(world.Log(), HasSubstr(c.message));
+    }
+}
+
+TEST(VrmlGrammar, OneMessagePerSyntaxError) {
+    VrmlTestWorld world;
+    EXPECT_FALSE(world.Read(std::string(kHeader) + "Box { } } Box { } } ] ]\n"));
+    const std::string log = world.Log();
+    EXPECT_EQ(log.find("syntax error"), log.rfind("syntax error")) << log;
+    // The node read before the error stays with text input.
+    EXPECT_EQ(world.Top().GetCount(), 1u);
+}
+
+TEST(VrmlGrammar, UnknownNodesAndFieldsAreSkipped) {
+    VrmlTestWorld world;
+    EXPECT_TRUE(world.Read(std::string(kHeader) + "DEF Gone Mystery { a [ 1 2 { } ] s \"}\" Inner { } }\n"
+                                                  "DEF Kept Box { bogus 1 2 3 size 2 3 4 other \"x\" }\n"
+                                                  "Sphere { radius 2 what TRUE }\n"))
+        << world.Log();
+    const std::string log = world.Log();
+    EXPECT_THAT(log, HasSubstr("line 2 : Parsed unknown node Mystery, skipping...."));
+    EXPECT_THAT(log, HasSubstr("line 3 : Parsed unknown field bogus, skipping...."));
+    EXPECT_THAT(log, HasSubstr("Parsed unknown field what, skipping...."));
+    ASSERT_EQ(world.Top().GetCount(), 2u);
+    NodeBase* box = world.TopNode(0);
+    // The skipped node's DEF name went with it.
+    EXPECT_EQ(box->GetName(), "Kept");
+    EXPECT_LT(world.root->GetNamespace(false)->GetNodeIdMap().GetId("Gone"), 0);
+    auto* size = dynamic_cast<SF<Vec3<float>>*>(box->GetField(box->GetFieldIndex("size")));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->GetValue(), Vec3<float>(2, 3, 4));
+}
+
+TEST(VrmlGrammar, DeepNestingEndsWithMemoryExhausted) {
+    VrmlTestWorld world;
+    std::string text(kHeader);
+    for (int i = 0; i < 3000; ++i)
+        text += "PROTO P [] { ";
+    EXPECT_FALSE(world.Read(text));
+    EXPECT_THAT(world.Log(), HasSubstr("memory exhausted"));
+}
+
+TEST(VrmlGrammar, LoadFileFailureEmptiesHolder) {
+    VrmlTestWorld world;
+    char folder[] = "/tmp/vrmlgrammarXXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string path = std::string(folder) + "/broken.wrl";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fputs("#VRML V2.0 utf8\nBox { }\nBox { ] \n", file);
+    std::fclose(file);
+    EXPECT_FALSE(world.ReadFile(path));
+    EXPECT_EQ(world.Top().GetCount(), 0u);
+    EXPECT_THAT(world.Log(), HasSubstr("VRMLParser: Error near line 3 in file " + path + " : syntax error"));
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
+} // namespace
+} // namespace core::vrml_test
