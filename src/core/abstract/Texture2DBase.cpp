@@ -30,4 +30,12 @@ bool Texture2DBase::ReleaseImageData() {
     return false;
 }
 
+bool Texture2DBase::LoadImage(bool, uint8_t*&, uint32_t, bool&, int32_t&, int32_t&, int32_t&, int32_t&) {
+    return false;
+}
+
+bool Texture2DBase::FreeImage(uint8_t*&) {
+    return false;
+}
+
 } // namespace core

@@ -30,6 +30,13 @@ public:
     // Reports that the texture could not be loaded; textures give their own messages.
     virtual void ReportLoadFailure(Registry* registry);
     virtual bool ReleaseImageData();
+    // Fills `pixels` with the image of url entry `index` (or of the inline image) for a render
+    // cache, with its pixel layout code, size and mipmap level count; false when there is no
+    // image. `available` goes false while the entry's download still runs. Nothing here.
+    virtual bool LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index, bool& available,
+                           int32_t& format, int32_t& width, int32_t& height, int32_t& levels);
+    // Gives back pixels that LoadImage handed out; false when the caller keeps them (as here).
+    virtual bool FreeImage(uint8_t*& pixels);
 
     SF<bool>& GetRepeatSField() { return m_repeatS; }
     SF<bool>& GetRepeatTField() { return m_repeatT; }

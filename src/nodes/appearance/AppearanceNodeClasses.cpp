@@ -5,6 +5,7 @@
 #include "nodes/appearance/FloatVertexAttribute.h"
 #include "nodes/appearance/Fog.h"
 #include "nodes/appearance/FogCoordinate.h"
+#include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/LineProperties.h"
 #include "nodes/appearance/LocalFog.h"
 #include "nodes/appearance/Material.h"
@@ -12,12 +13,14 @@
 #include "nodes/appearance/Matrix4VertexAttribute.h"
 #include "nodes/appearance/MultiTextureCoordinate.h"
 #include "nodes/appearance/MultiTextureTransform.h"
+#include "nodes/appearance/PixelTexture.h"
 #include "nodes/appearance/PointProperties.h"
 #include "nodes/appearance/Shape.h"
 #include "nodes/appearance/TextureCoordinate.h"
 #include "nodes/appearance/TextureCoordinate3D.h"
 #include "nodes/appearance/TextureCoordinate4D.h"
 #include "nodes/appearance/TextureCoordinateGenerator.h"
+#include "nodes/appearance/TextureProperties.h"
 #include "nodes/appearance/TextureTransform.h"
 #include "nodes/appearance/TextureTransform3D.h"
 #include "nodes/appearance/TextureTransformMatrix3D.h"
@@ -29,8 +32,11 @@ namespace core {
 
 void AddAppearanceNodeClasses(NodeFactoryList& list) {
     list.Add<Appearance>(NodeTypeAppearance);
+    list.Add<ImageTexture>(NodeTypeImageTexture);
     list.Add<Material>(NodeTypeMaterial);
+    list.Add<PixelTexture>(NodeTypePixelTexture);
     list.Add<Shape>(NodeTypeShape);
+    list.Add<TextureProperties>(NodeTypeTextureProperties);
     list.Add<TwoSidedMaterial>(NodeTypeTwoSidedMaterial);
     list.Add<FloatVertexAttribute>(NodeTypeFloatVertexAttribute);
     list.Add<Fog>(NodeTypeFog);

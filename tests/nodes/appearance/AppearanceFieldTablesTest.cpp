@@ -4,6 +4,8 @@
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
 #include "core/math/Color3.h"
+#include "core/math/Color4.h"
+#include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
@@ -83,6 +85,36 @@ const std::vector<TableRow>& ExpectedTables() {
           {"separateBackColor", F::SFBool, kInOut},
           {"specularColor", F::SFColor, kInOut},
           {"transparency", F::SFFloat, kInOut}}},
+        {"TextureProperties",
+         208,
+         {{"anisotropicDegree", F::SFFloat, kInOut},
+          {"borderColor", F::SFColorRGBA, kInOut},
+          {"borderWidth", F::SFInt32, kInOut},
+          {"boundaryModeS", F::SFString, kInOut},
+          {"boundaryModeT", F::SFString, kInOut},
+          {"boundaryModeR", F::SFString, kInOut},
+          {"magnificationFilter", F::SFString, kInOut},
+          {"minificationFilter", F::SFString, kInOut},
+          {"texturePriority", F::SFFloat, kInOut},
+          {"compression", F::SFString, kInit},
+          {"format", F::SFString, kInit},
+          {"generateMipMaps", F::SFBool, kInit},
+          {"metadata", F::SFNode, kInOut}}},
+        {"ImageTexture",
+         84,
+         {{"url", F::MFURL, kInOut},
+          {"metadata", F::SFNode, kInOut},
+          {"repeatS", F::SFBool, kInit},
+          {"repeatT", F::SFBool, kInit},
+          {"textureProperties", F::SFNode, kInit},
+          {"resolution_changed", F::SFVec2f, kOut}}},
+        {"PixelTexture",
+         149,
+         {{"image", F::SFImage, kInOut},
+          {"repeatS", F::SFBool, kInit},
+          {"repeatT", F::SFBool, kInit},
+          {"textureProperties", F::SFNode, kInit},
+          {"metadata", F::SFNode, kInOut}}},
     };
     return tables;
 }
@@ -115,10 +147,9 @@ TEST(AppearanceFieldTablesTest, NamesOrderTypesAndAccessMatch) {
 
 TEST(AppearanceFieldTablesTest, AbstractTypeCodesInOrder) {
     const std::vector<std::pair<const char*, std::vector<int>>> rows = {
-        {"Shape", {33, 6, 51, 4}},
-        {"Appearance", {33, 0}},
-        {"Material", {33, 1, 28}},
-        {"TwoSidedMaterial", {33, 1, 28}},
+        {"Shape", {33, 6, 51, 4}},         {"Appearance", {33, 0}},     {"Material", {33, 1, 28}},
+        {"TwoSidedMaterial", {33, 1, 28}}, {"TextureProperties", {33}}, {"ImageTexture", {33, 55, 56, 62}},
+        {"PixelTexture", {33, 55, 56}},
     };
     AppearanceTestEnv env;
     for (const auto& [name, codes] : rows) {
@@ -169,6 +200,23 @@ TEST(AppearanceFieldTablesTest, ConstructorsSetTheDefaults) {
         {"TwoSidedMaterial", "backTransparency", Value(0.0f)},
         {"TwoSidedMaterial", "diffuseColor", Value(C3(0.8f, 0.8f, 0.8f))},
         {"TwoSidedMaterial", "separateBackColor", Value(false)},
+        {"TextureProperties", "anisotropicDegree", Value(1.0f)},
+        {"TextureProperties", "borderColor", Value(Color4<float>(0, 0, 0, 0))},
+        {"TextureProperties", "borderWidth", Value(0)},
+        {"TextureProperties", "boundaryModeS", Value(std::string("REPEAT"))},
+        {"TextureProperties", "boundaryModeT", Value(std::string("REPEAT"))},
+        {"TextureProperties", "boundaryModeR", Value(std::string("REPEAT"))},
+        {"TextureProperties", "magnificationFilter", Value(std::string("FASTEST"))},
+        {"TextureProperties", "minificationFilter", Value(std::string("FASTEST"))},
+        {"TextureProperties", "texturePriority", Value(0.0f)},
+        {"TextureProperties", "compression", Value(std::string("DEFAULT"))},
+        {"TextureProperties", "format", Value(std::string())},
+        {"TextureProperties", "generateMipMaps", Value(false)},
+        {"ImageTexture", "repeatS", Value(true)},
+        {"ImageTexture", "repeatT", Value(true)},
+        {"ImageTexture", "resolution_changed", Value(Vec2<float>(-1, -1))},
+        {"PixelTexture", "repeatS", Value(true)},
+        {"PixelTexture", "repeatT", Value(true)},
     };
     AppearanceTestEnv env;
     for (const DefaultRow& row : rows) {

@@ -1,0 +1,139 @@
+#include "nodes/appearance/ImageTexture.h"
+
+#include "core/module/ImageLoaderBase.h"
+#include "core/module/ModuleBase.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+// Rows of the decoded image are padded to 4 bytes, as the texture upload expects.
+constexpr int32_t kRowAlignment = 4;
+
+} // namespace
+
+ImageTexture::ImageTexture(RootContext* rootContext)
+    : AppearanceNode(rootContext), UrlInterface(this), url(rootContext) {
+    SetNodeType(NodeTypeImageTexture);
+}
+
+ImageTexture::~ImageTexture() {
+    m_renderCache.reset();
+    for (auto& [pixels, loader] : m_loadedImages)
+        loader->FreeImage(pixels);
+    DeleteOutputRoutes();
+}
+
+void ImageTexture::BuildFieldTable(FieldTable<ImageTexture>& table) {
+    using T = ImageTexture;
+    table.SetName("ImageTexture");
+    table.AddEntry(FieldCode::MFURL, "url", AccessCode::InputOutput, &T::url, [](T& node, NodeField* value) {
+        if (value)
+            node.SetUrl(*value);
+    });
+    table.AddMetadataEntry();
+    // initializeOnly in the table, yet routes and scripts may still replace them.
+    table.AddEntry(
+        FieldCode::SFBool, "repeatS", AccessCode::InitializeOnly,
+        [](T& node) -> NodeField* { return &node.m_repeatS; },
+        [](T& node, NodeField* value) { StoreDelivered(node.m_repeatS, value); });
+    table.AddEntry(
+        FieldCode::SFBool, "repeatT", AccessCode::InitializeOnly,
+        [](T& node) -> NodeField* { return &node.m_repeatT; },
+        [](T& node, NodeField* value) { StoreDelivered(node.m_repeatT, value); });
+    table.AddEntry(FieldCode::SFNode, "textureProperties", AccessCode::InitializeOnly, &T::textureProperties,
+                   [](T& node, NodeField* value) { node.SetTextureProperties(value); });
+    table.AddEntry(FieldCode::SFVec2f, "resolution_changed", AccessCode::OutputOnly, &T::resolution_changed);
+}
+
+void ImageTexture::GetTypes(std::vector<int>& types) const {
+    NodeBase::GetTypes(types);
+    Texture2DBase::GetTypes(types);
+    UrlInterface::GetTypes(types);
+}
+
+bool ImageTexture::IsOfType(int code) const {
+    return NodeBase::IsOfType(code) || Texture2DBase::IsOfType(code) || UrlInterface::IsOfType(code);
+}
+
+float ImageTexture::GetLoadProgress() const {
+    return const_cast<ImageTexture*>(this)->UrlInterface::GetLoadProgress();
+}
+
+void ImageTexture::SetUrl(const NodeField& source) {
+    if (source.GetType() != FieldCode::MFURL && source.GetType() != FieldCode::MFString)
+        return;
+    url.SetValue(source);
+    // Even an unchanged list loads again.
+    if (m_renderCache)
+        m_renderCache->reload = 1;
+}
+
+void ImageTexture::SetTextureProperties(NodeField* value) {
+    StoreNode(textureProperties, value);
+}
+
+int ImageTexture::GetImageWidth() const {
+    return m_renderCache ? m_renderCache->imageWidth : -1;
+}
+
+int ImageTexture::GetImageHeight() const {
+    return m_renderCache ? m_renderCache->imageHeight : -1;
+}
+
+bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index, bool& available,
+                             int32_t& format, int32_t& width, int32_t& height, int32_t& levels) {
+    available = true;
+    Registry* registry = GetRegistry();
+    DownloadManager* downloads = registry ? registry->GetDownloadManager() : nullptr;
+    if (!downloads || index >= url.GetValue().size())
+        return false;
+    bool ready = false;
+    bool hasFile = false;
+    const std::string path = downloads->RequestFile(url.GetValue()[index], url.GetBaseUrlIndex(), m_requestId,
+                                                    ready, hasFile, asynchronous);
+    if (!ready) {
+        available = false;
+        return false;
+    }
+    // A finished download without a file failed: the cache goes on with the next entry.
+    if (!hasFile || path.empty())
+        return false;
+    // Held from here, so a handler of the wrong kind is released too.
+    SPtr<ContentHandlerBase> handler(registry->CreateLoader(kModuleImageLoader, path, ""));
+    SPtr<ImageLoaderBase> loader(dynamic_cast<ImageLoaderBase*>(handler.Get()));
+    if (!loader)
+        return false;
+    uint8_t* decoded = nullptr;
+    if (!loader->LoadImage(path, decoded, width, height, format, levels, kRowAlignment) || !decoded)
+        return false;
+    m_loadedImages.emplace_back(decoded, loader);
+    pixels = decoded;
+    return true;
+}
+
+bool ImageTexture::FreeImage(uint8_t*& pixels) {
+    auto it = std::find_if(m_loadedImages.begin(), m_loadedImages.end(),
+                           [pixels](const auto& entry) { return entry.first == pixels; });
+    if (it == m_loadedImages.end())
+        return false;
+    it->second->FreeImage(pixels);
+    m_loadedImages.erase(it);
+    pixels = nullptr;
+    return true;
+}
+
+void ImageTexture::ReportLoadFailure(Registry* registry) {
+    if (!registry)
+        registry = GetRegistry();
+    if (!registry || url.GetValue().empty() || url.GetValue().front().url.empty())
+        return;
+    registry->LogWarning("Cannot load " + url.GetValue().front().url + ", File not found");
+}
+
+} // namespace core

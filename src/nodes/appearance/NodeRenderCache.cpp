@@ -1,0 +1,7 @@
+#include "nodes/appearance/NodeRenderCache.h"
+
+namespace core {
+
+NodeRenderCache::~NodeRenderCache() = default;
+
+} // namespace core
