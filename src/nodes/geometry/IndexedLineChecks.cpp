@@ -47,6 +47,18 @@ std::optional<std::string> CheckPerPolyline(uint64_t colors, const std::vector<i
     return std::nullopt;
 }
 
+std::optional<std::string> CheckColors(uint64_t colors, const std::vector<int>& coordIndex,
+                                       const std::vector<int>& colorIndex, bool colorPerVertex,
+                                       int largestCoordIndex) {
+    if (colors == 0)
+        return std::nullopt;
+    if (IndexLists::HasBelowTerminator(colorIndex))
+        return "The colorIndex field includes negative indexes other than -1";
+    if (colorPerVertex)
+        return CheckPerVertex(colors, coordIndex, colorIndex, largestCoordIndex);
+    return CheckPerPolyline(colors, colorIndex, IndexLists::CountPolygons(coordIndex));
+}
+
 } // namespace
 
 std::optional<std::string> IndexedLineChecks::Check(const PropertyCounts& counts,
@@ -61,13 +73,19 @@ std::optional<std::string> IndexedLineChecks::Check(const PropertyCounts& counts
     if (NotBelow(largestCoordIndex, counts.points))
         return "The coordIndex field includes indexes larger than the size of the available Cooordinate "
                "values";
-    if (counts.colors == 0)
-        return std::nullopt;
-    if (IndexLists::HasBelowTerminator(colorIndex))
-        return "The colorIndex field includes negative indexes other than -1";
-    if (colorPerVertex)
-        return CheckPerVertex(counts.colors, coordIndex, colorIndex, largestCoordIndex);
-    return CheckPerPolyline(counts.colors, colorIndex, IndexLists::CountPolygons(coordIndex));
+    if (auto message = CheckColors(counts.colors, coordIndex, colorIndex, colorPerVertex, largestCoordIndex))
+        return message;
+    // The cache reads fog depths and attribute values by point index as well.
+    if (counts.fogDepths > 0 && NotBelow(largestCoordIndex, counts.fogDepths))
+        return "The coordIndex field includes indexes larger than the size of the available FogCoordinate "
+               "values";
+    if (counts.attribComponentsInvalid)
+        return PropertyCounts::kBadComponents;
+    if (counts.attribVertices > 0 && NotBelow(largestCoordIndex, counts.attribVertices))
+        return "The coordIndex field includes indexes larger than the size the available values in one of "
+               "the "
+               "specified vertex attributes";
+    return std::nullopt;
 }
 
 } // namespace core

@@ -1,5 +1,6 @@
 #include "nodes/geometry/PointSet.h"
 
+#include "nodes/geometry/TriangleSetChecks.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
@@ -43,6 +44,17 @@ bool PointSet::UpdateBounds(bool) {
     if (points->size() == 1)
         SetBoxSize(Vec3<float>(0.0001f, 0.0001f, 0.0001f));
     return true;
+}
+
+std::optional<std::string> PointSet::Validate() {
+    const PropertyCounts counts = CountProperties();
+    if (counts.points == 0)
+        return std::nullopt;
+    static const TriangleSetChecks::Texts kTexts = {
+        "There is less Color values than Coordinates", "", "",
+        "There is less FogCoordinate values than Coordinates",
+        "There is less available values in one of the specified vertex attributes than Coordinates"};
+    return TriangleSetChecks::Check(counts, counts.points, 0, true, true, !attrib.IsEmpty(), kTexts);
 }
 
 } // namespace core

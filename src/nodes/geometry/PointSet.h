@@ -4,6 +4,9 @@
 #include "nodes/geometry/PointLineSetNode.h"
 #include "nodes/registry/FieldTable.h"
 
+#include <optional>
+#include <string>
+
 namespace core {
 
 class RootContext;
@@ -18,6 +21,8 @@ public:
 
     // A lone point gets a tiny box so that it is not culled as empty.
     bool UpdateBounds(bool callerChanged = false) override;
+    // The cache reads a colour, a fog depth and an attribute value for every point.
+    std::optional<std::string> Validate() override;
 
     SFNodeDataType<31> pointProperties{this};
 };

@@ -44,6 +44,10 @@ struct LineFixture {
         node->color.GetValue().resize(count);
         NodeField("color").SetNode(node.Get());
     }
+    void Attribute(int components, size_t floats) {
+        static_cast<MFGenericNode*>(set->GetField(set->GetFieldIndex("attrib")))
+            ->AddNode(SPtr<NodeBase>(new TestFloatAttribute(&env.context, components, floats)).Get());
+    }
     void PerPolyline() {
         static_cast<SF<bool>*>(set->GetField(set->GetFieldIndex("colorPerVertex")))->GetValue() = false;
     }
@@ -115,6 +119,54 @@ TEST(PointLineSetsTest, ValidationNamesTheFirstShortfall) {
          },
          "There is less available values in one of the specified vertex attributes than required by the "
          "vertexCount"},
+        // The caches read these per point, so a PointSet is checked like the other sets.
+        {"PointSet", "colours short of the points",
+         [](LineFixture& f) {
+             f.Points(3);
+             f.Colors(2);
+         },
+         "There is less Color values than Coordinates"},
+        {"PointSet", "fog depths short",
+         [](LineFixture& f) {
+             f.Points(3);
+             f.NodeField("fogCoord").SetNode(SPtr<NodeBase>(new TestFogCoordinate(&f.env.context, 2)).Get());
+         },
+         "There is less FogCoordinate values than Coordinates"},
+        {"PointSet", "attribute vertices",
+         [](LineFixture& f) {
+             f.Points(3);
+             f.Attribute(2, 4);
+         },
+         "There is less available values in one of the specified vertex attributes than Coordinates"},
+        {"PointSet", "empty nodes and no points",
+         [](LineFixture& f) {
+             f.Colors(0);
+             f.Attribute(2, 0);
+         },
+         ""},
+        {"IndexedLineSet", "fog depth per indexed point",
+         [](LineFixture& f) {
+             f.Points(4);
+             f.Ints("coordIndex").GetValue() = {0, 3};
+             f.NodeField("fogCoord").SetNode(SPtr<NodeBase>(new TestFogCoordinate(&f.env.context, 3)).Get());
+         },
+         "The coordIndex field includes indexes larger than the size of the available FogCoordinate values"},
+        {"IndexedLineSetAdjacency", "attribute per indexed point",
+         [](LineFixture& f) {
+             f.Points(4);
+             f.Colors(4);
+             f.Ints("coordIndex").GetValue() = {0, 1, 2, 3};
+             f.Attribute(3, 9);
+         },
+         "The coordIndex field includes indexes larger than the size the available values in one of the "
+         "specified vertex attributes"},
+        {"IndexedLineSet", "attribute covering the indexed points",
+         [](LineFixture& f) {
+             f.Points(4);
+             f.Ints("coordIndex").GetValue() = {0, 1, -1, 2};
+             f.Attribute(1, 3);
+         },
+         ""},
         {"IndexedLineSet", "index past the points",
          [](LineFixture& f) {
              f.Points(3);
