@@ -1,0 +1,13 @@
+#include "io/SceneReaders.h"
+
+#include "core/module/ModuleBase.h"
+#include "io/vrml/VRMLParser.h"
+#include "services/Registry.h"
+
+namespace core {
+
+void RegisterSceneReaders(Registry& registry) {
+    registry.RegisterModule(kModuleModelLoader, [](Registry* r) -> ModuleBase* { return new VRMLParser(r); });
+}
+
+} // namespace core

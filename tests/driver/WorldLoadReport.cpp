@@ -1,0 +1,130 @@
+#include "driver/WorldLoadReport.h"
+
+#include "core/fields/NodeField.h"
+#include "core/module/SPtr.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/scene/RootNode.h"
+#include "io/SceneReaders.h"
+#include "nodes/registry/NodeFactoryInitializer.h"
+#include "nodes/registry/NodeFactoryList.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
+
+#include <memory>
+#include <sstream>
+#include <unordered_set>
+
+namespace worldload {
+
+namespace {
+
+using core::NodeBase;
+
+// Every node reachable from the holder through node fields, each once.
+class NodeCounter {
+public:
+    explicit NodeCounter(WorldLoadReport& report) : m_report(report) {}
+
+    void CountField(core::NodeField* field) {
+        if (auto* list = dynamic_cast<core::MFGenericNode*>(field)) {
+            for (const core::SPtr<NodeBase>& node : list->GetNodes())
+                CountNode(node.Get());
+        } else if (auto* single = dynamic_cast<core::SFGenericNode*>(field)) {
+            CountNode(single->GetNode());
+        }
+    }
+
+private:
+    void CountNode(NodeBase* node) {
+        if (!node || !m_seen.insert(node).second)
+            return;
+        const core::NodeData* data = node->GetNodeData();
+        ++m_report.nodeCount;
+        ++m_report.nodesByType[data ? data->GetName() : std::string("?")];
+        if (!data)
+            return;
+        for (size_t i = 0; i < data->GetEntryCount(); ++i)
+            CountField(node->GetField(static_cast<uint16_t>(i)));
+    }
+
+    WorldLoadReport& m_report;
+    std::unordered_set<const NodeBase*> m_seen;
+};
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+void TakeLog(core::Registry& registry, WorldLoadReport& report) {
+    std::istringstream lines(registry.TakeLogText());
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        if (StartsWith(line, "ERROR: "))
+            ++report.errorCount;
+        else if (StartsWith(line, "WARNING: ") || StartsWith(line, "CONTENT: "))
+            ++report.warningCount;
+        report.logLines.push_back(std::move(line));
+    }
+}
+
+// A browser context as after start-up: the node classes, the scene readers and a download manager.
+struct BrowserContext {
+    BrowserContext() {
+        registry.SetNodeTable(&table);
+        registry.SetDownloadManager(downloads.get());
+        initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
+                                                                     core::NodeFactoryList::BuiltIn());
+        core::RegisterSceneReaders(registry);
+        registry.SetSetting("config/interface/contentWarnings", true);
+        registry.ReadInterfaceSettings();
+    }
+    ~BrowserContext() {
+        initializer.reset();
+        registry.SetDownloadManager(nullptr);
+        registry.SetNodeTable(nullptr);
+    }
+
+    core::Registry registry;
+    core::NodeTable table{&registry};
+    std::unique_ptr<core::DownloadManager> downloads = std::make_unique<core::DownloadManager>(&registry);
+    core::SPtr<core::RootNode> sample{new core::RootNode(&registry, nullptr)};
+    std::unique_ptr<core::NodeFactoryInitializer> initializer;
+};
+
+} // namespace
+
+std::string WorldLoadReport::Format() const {
+    std::ostringstream out;
+    for (const std::string& line : logLines)
+        out << line << '\n';
+    if (!loaded)
+        out << "load failed: " << url << '\n';
+    out << "nodes: " << nodeCount << "  errors: " << errorCount << "  warnings: " << warningCount << '\n';
+    for (const auto& [type, count] : nodesByType)
+        out << "  " << type << ": " << count << '\n';
+    return out.str();
+}
+
+WorldLoadReport LoadWorld(const std::string& url) {
+    WorldLoadReport report;
+    report.url = url;
+    BrowserContext context;
+    {
+        core::SPtr<core::RootNode> world(new core::RootNode(&context.registry, nullptr));
+        report.loaded = context.registry.LoadSceneFromUrl(url, &world->GetChildren(), std::string(),
+                                                          std::string(), false);
+        NodeCounter(report).CountField(&world->GetChildren());
+        world->GetChildren().Clear();
+    }
+    TakeLog(context.registry, report);
+    return report;
+}
+
+} // namespace worldload

@@ -1,0 +1,83 @@
+// The worlds of a VRML textbook, each in the classic VRML encoding (.wrl), the X3D classic encoding
+// (.x3dv) and X3D XML (.x3d): every one loads without a crash, a world that fails says where, and the
+// encodings of one scene give the same nodes.
+#include "driver/WorldLoadReport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = fs::path(KELVRA_CORPUS_DIR) / "vrml2sourcebook";
+
+// The extensions of the encodings read so far.
+const std::vector<std::string> kExtensions = {".wrl", ".x3dv"};
+
+std::vector<std::string> Chapters() {
+    std::vector<std::string> chapters;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(kCorpus, ec))
+        if (entry.is_directory())
+            chapters.push_back(entry.path().filename().string());
+    std::sort(chapters.begin(), chapters.end());
+    chapters.push_back("."); // the worlds beside the chapters
+    return chapters;
+}
+
+bool ReportsFileAndLine(const worldload::WorldLoadReport& report, const std::string& path) {
+    return std::any_of(report.logLines.begin(), report.logLines.end(), [&](const std::string& line) {
+        return line.find(path) != std::string::npos && line.find("line ") != std::string::npos;
+    });
+}
+
+class CorpusWorldsTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CorpusWorldsTest, EveryWorldLoadsOrSaysWhereItFails) {
+    const fs::path folder = (kCorpus / GetParam()).lexically_normal();
+    ASSERT_TRUE(fs::is_directory(folder)) << "no corpus at " << kCorpus;
+
+    // Scene base name -> extension -> node counts by type.
+    std::map<std::string, std::map<std::string, std::map<std::string, uint64_t>>> scenes;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (std::find(kExtensions.begin(), kExtensions.end(), entry.path().extension().string()) !=
+            kExtensions.end())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+
+    for (const fs::path& file : files) {
+        const std::string path = file.string();
+        const worldload::WorldLoadReport report = worldload::LoadWorld(path);
+        if (!report.loaded) {
+            EXPECT_TRUE(ReportsFileAndLine(report, path)) << report.Format();
+            continue;
+        }
+        scenes[file.stem().string()][file.extension().string()] = report.nodesByType;
+    }
+    for (const auto& [scene, encodings] : scenes) {
+        const auto wrl = encodings.find(".wrl");
+        const auto x3dv = encodings.find(".x3dv");
+        if (wrl != encodings.end() && x3dv != encodings.end()) {
+            EXPECT_EQ(wrl->second, x3dv->second) << scene;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, CorpusWorldsTest, ::testing::ValuesIn(Chapters()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             if (info.param == ".")
+                                 return std::string("TopFolder");
+                             std::string name;
+                             for (char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+} // namespace
