@@ -1,6 +1,9 @@
 #include "core/abstract/Group3DBase.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/fields/FieldCodes.h"
+
+#include <unordered_set>
 
 namespace core {
 
@@ -8,6 +11,12 @@ namespace {
 
 constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
 constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
+
+const MFGenericNode* IncomingNodes(const NodeField* value) {
+    if (!value || value->GetType() != FieldCode::MFNode)
+        return nullptr;
+    return static_cast<const MFGenericNode*>(value);
+}
 
 } // namespace
 
@@ -77,6 +86,40 @@ void Group3DBase::RemoveChildren() {
     std::vector<SPtr<NodeBase>> removed = m_removeChildren.GetNodes();
     for (const SPtr<NodeBase>& node : removed)
         m_children.RemoveNode(node.Get());
+}
+
+void Group3DBase::SetAddChildren(NodeField* value) {
+    const MFGenericNode* incoming = IncomingNodes(value);
+    if (!incoming)
+        return;
+    m_addChildren.SetValueAndNotify(*incoming);
+    std::unordered_set<const NodeBase*> present;
+    for (const SPtr<NodeBase>& child : m_children.GetNodes())
+        present.insert(child.Get());
+    for (const SPtr<NodeBase>& node : m_addChildren.GetNodes()) {
+        if (node && present.insert(node.Get()).second)
+            m_children.AddNode(node.Get());
+    }
+    m_addChildren.Clear();
+    MarkChildChanged();
+}
+
+void Group3DBase::SetRemoveChildren(NodeField* value) {
+    const MFGenericNode* incoming = IncomingNodes(value);
+    if (!incoming)
+        return;
+    m_removeChildren.SetValueAndNotify(*incoming);
+    RemoveChildren();
+    m_removeChildren.Clear();
+    MarkChildChanged();
+}
+
+void Group3DBase::SetChildren(NodeField* value) {
+    const MFGenericNode* incoming = IncomingNodes(value);
+    if (!incoming)
+        return;
+    m_children.SetValueAndNotify(*incoming);
+    MarkChildChanged();
 }
 
 } // namespace core

@@ -10,6 +10,7 @@
 
 namespace core {
 
+class NodeField;
 class RootContext;
 
 // Base of the 3D grouping nodes: the children fields, the box computed from the children (unless an
@@ -32,6 +33,13 @@ public:
     // The removeChildren handler's work once the value is stored: each listed node leaves children.
     void RemoveChildren();
 
+    // Input handlers: nodes listed in addChildren join children once; removeChildren takes each listed
+    // node out; children is replaced. The input-only lists are emptied afterwards, so a node that left
+    // children keeps no link to the group through them.
+    void SetAddChildren(NodeField* value);
+    void SetRemoveChildren(NodeField* value);
+    void SetChildren(NodeField* value);
+
     MFNodeDataType<1>& GetAddChildrenField() { return m_addChildren; }
     MFNodeDataType<1>& GetRemoveChildrenField() { return m_removeChildren; }
     MFNodeDataType<1>& GetChildrenField() { return m_children; }
@@ -42,6 +50,12 @@ private:
     GroupInterface m_group;
 
 protected:
+    // For subclasses with their own bounds rule.
+    void SetComputedBox(const Vec3<float>& center, const Vec3<float>& size) {
+        m_center = center;
+        m_size = size;
+    }
+
     MFNodeDataType<1> m_addChildren;
     MFNodeDataType<1> m_removeChildren;
     MFNodeDataType<1> m_children;

@@ -4,6 +4,7 @@
 #include "nodes/appearance/CubeMapAndVolumeTextureClasses.h"
 #include "nodes/appearance/EffectNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
+#include "nodes/structure/StructureNodeClasses.h"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ NodeFactoryList NodeFactoryList::BuiltIn() {
     AddEffectNodeClasses(list);
     AddCubeMapAndVolumeTextureClasses(list);
     AddAppearanceNodeClasses(list);
+    AddStructureNodeClasses(list);
     return list;
 }
 

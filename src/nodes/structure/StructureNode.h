@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/abstract/BoundedInterface.h"
+#include "core/abstract/Group3DBase.h"
+#include "core/fields/FieldCodes.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "nodes/geometry/GeometryNode.h"
+#include "nodes/registry/FieldTable.h"
+
+namespace core {
+
+// The structure nodes share the geometry nodes' table-backed field access, visits and clone.
+template <class T, class Base> class StructureNode : public GeometryNode<T, Base> {
+public:
+    using GeometryNode<T, Base>::GeometryNode;
+};
+
+// The delivered node list, or null when the value is of another type.
+inline const MFGenericNode* DeliveredNodes(const NodeField* value) {
+    return value && value->GetType() == FieldCode::MFNode ? static_cast<const MFGenericNode*>(value)
+                                                          : nullptr;
+}
+
+// Stores the delivered value, sends the event and marks the node changed, so its box is recomputed.
+template <class F> void StoreAndMarkChanged(NodeBase& node, F& field, const NodeField* value) {
+    if (StoreDelivered(field, value))
+        node.MarkChanged();
+}
+
+// The bboxCenter and bboxSize entries that close the table of every bounded structure node.
+template <class T>
+requires std::derived_from<T, BoundedInterface>
+void AddBoundsEntries(FieldTable<T>& table) {
+    table.AddEntry(
+        FieldCode::SFVec3f, "bboxCenter", AccessCode::InitializeOnly,
+        [](T& node) -> NodeField* { return &node.GetBboxCenterField(); },
+        [](T& node, NodeField* value) { StoreAndMarkChanged(node, node.GetBboxCenterField(), value); });
+    table.AddEntry(
+        FieldCode::SFVec3f, "bboxSize", AccessCode::InitializeOnly,
+        [](T& node) -> NodeField* { return &node.GetBboxSizeField(); },
+        [](T& node, NodeField* value) { StoreAndMarkChanged(node, node.GetBboxSizeField(), value); });
+}
+
+// The addChildren and removeChildren entries of the nodes on Group3DBase.
+template <class T>
+requires std::derived_from<T, Group3DBase>
+void AddAddRemoveEntries(FieldTable<T>& table) {
+    table.AddEntry(
+        FieldCode::MFNode, "addChildren", AccessCode::InputOnly,
+        [](T& node) -> NodeField* { return &node.GetAddChildrenField(); },
+        [](T& node, NodeField* value) { node.SetAddChildren(value); });
+    table.AddEntry(
+        FieldCode::MFNode, "removeChildren", AccessCode::InputOnly,
+        [](T& node) -> NodeField* { return &node.GetRemoveChildrenField(); },
+        [](T& node, NodeField* value) { node.SetRemoveChildren(value); });
+}
+
+template <class T>
+requires std::derived_from<T, Group3DBase>
+void AddChildrenEntry(FieldTable<T>& table) {
+    table.AddEntry(
+        FieldCode::MFNode, "children", AccessCode::InputOutput,
+        [](T& node) -> NodeField* { return &node.GetChildrenField(); },
+        [](T& node, NodeField* value) { node.SetChildren(value); });
+}
+
+} // namespace core

@@ -1,0 +1,83 @@
+#include "nodes/structure/Transform.h"
+
+#include "core/abstract/BoxUnion.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+#include "nodes/structure/ChildBounds.h"
+
+namespace core {
+
+namespace {
+
+// Each placement field stores, sends and marks the node changed.
+template <SF<Vec3<float>> Transform::*Field> void SetVec(Transform& node, NodeField* value) {
+    StoreAndMarkChanged(node, node.*Field, value);
+}
+template <SF<Rotation4<float>> Transform::*Field> void SetRotation(Transform& node, NodeField* value) {
+    StoreAndMarkChanged(node, node.*Field, value);
+}
+
+} // namespace
+
+Transform::Transform(RootContext* rootContext) : StructureNode(rootContext) {
+    SetNodeType(NodeTypeTransform);
+}
+
+Transform::~Transform() {
+    DeleteOutputRoutes();
+}
+
+void Transform::BuildFieldTable(FieldTable<Transform>& table) {
+    constexpr int kInOut = AccessCode::InputOutput;
+    table.SetName("Transform");
+    AddAddRemoveEntries(table);
+    table.AddEntry(FieldCode::SFVec3f, "center", kInOut, &Transform::center, &SetVec<&Transform::center>);
+    AddChildrenEntry(table);
+    table.AddEntry(FieldCode::SFRotation, "rotation", kInOut, &Transform::rotation,
+                   &SetRotation<&Transform::rotation>);
+    table.AddEntry(FieldCode::SFVec3f, "scale", kInOut, &Transform::scale, &SetVec<&Transform::scale>);
+    table.AddEntry(FieldCode::SFRotation, "scaleOrientation", kInOut, &Transform::scaleOrientation,
+                   &SetRotation<&Transform::scaleOrientation>);
+    table.AddEntry(FieldCode::SFVec3f, "translation", kInOut, &Transform::translation,
+                   &SetVec<&Transform::translation>);
+    table.AddMetadataEntry();
+    AddBoundsEntries(table);
+}
+
+Matrix4<float> Transform::GetLocalMatrix() const {
+    Matrix4<float> matrix;
+    const Vec3<float>& c = center.GetValue();
+    matrix.Translate(translation.GetValue());
+    matrix.Translate(c);
+    matrix.Rotate(rotation.GetValue());
+    const Rotation4<float>& orientation = scaleOrientation.GetValue();
+    if (orientation.angle != 0) {
+        matrix.Rotate(orientation);
+        matrix.Scale(scale.GetValue());
+        matrix.Rotate(Rotation4<float>(orientation.x, orientation.y, orientation.z, -orientation.angle));
+    } else {
+        matrix.Scale(scale.GetValue());
+    }
+    matrix.Translate(-c.x, -c.y, -c.z);
+    return matrix;
+}
+
+bool Transform::UpdateBounds(bool) {
+    if (!HasFlag(FlagChanged | FlagChildChanged))
+        return false;
+    ChildBounds::UpdateChildren(*this, m_children);
+    ClearFlags(FlagChanged | FlagChildChanged);
+    const Matrix4<float> matrix = GetLocalMatrix();
+    if (!ChildBounds::IsComputedSize(m_bboxSize.GetValue())) {
+        Vec3<float> boxCenter = m_bboxCenter.GetValue();
+        Vec3<float> boxSize = m_bboxSize.GetValue();
+        ChildBounds::Carry(matrix, boxCenter, boxSize);
+        SetComputedBox(boxCenter, boxSize);
+        return false;
+    }
+    BoxUnion box;
+    ChildBounds::Unite(m_children, box, &matrix);
+    SetComputedBox(box.GetCenter(), box.GetSize());
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/abstract/Group3DBase.h"
+#include "core/fields/SF.h"
+#include "core/math/Matrix4.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec3.h"
+#include "nodes/registry/FieldTable.h"
+#include "nodes/structure/StructureNode.h"
+
+namespace core {
+
+class RootContext;
+
+// A group that places its children with a local coordinate system; its box is in the parent's system.
+class Transform : public StructureNode<Transform, Group3DBase> {
+public:
+    explicit Transform(RootContext* rootContext);
+    ~Transform() override;
+
+    static void BuildFieldTable(FieldTable<Transform>& table);
+
+    // Built from the fields on every call; the node keeps no matrix.
+    Matrix4<float> GetLocalMatrix() const;
+    bool UpdateBounds(bool callerChanged = false) override;
+
+    SF<Vec3<float>> center;
+    SF<Rotation4<float>> rotation{Rotation4<float>(0, 0, 1, 0)};
+    SF<Vec3<float>> scale{Vec3<float>(1, 1, 1)};
+    SF<Rotation4<float>> scaleOrientation{Rotation4<float>(0, 0, 1, 0)};
+    SF<Vec3<float>> translation;
+};
+
+} // namespace core

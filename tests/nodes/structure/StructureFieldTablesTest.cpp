@@ -1,0 +1,113 @@
+#include "StructureTestEnv.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/nodetable/FieldData.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace core;
+using namespace core::structure_test;
+
+namespace {
+
+namespace F = FieldCode;
+constexpr int kInit = AccessCode::InitializeOnly;
+constexpr int kIn = AccessCode::InputOnly;
+constexpr int kOut = AccessCode::OutputOnly;
+constexpr int kInOut = AccessCode::InputOutput;
+
+struct EntryRow {
+    const char* name;
+    int type;
+    int access;
+};
+
+struct TableRow {
+    const char* node;
+    int number;
+    std::vector<EntryRow> entries;
+    std::vector<int> types;
+};
+
+const std::vector<EntryRow> kAddRemove = {{"addChildren", F::MFNode, kIn},
+                                          {"removeChildren", F::MFNode, kIn}};
+const std::vector<EntryRow> kBounds = {{"bboxCenter", F::SFVec3f, kInit}, {"bboxSize", F::SFVec3f, kInit}};
+
+std::vector<EntryRow> Join(std::initializer_list<std::vector<EntryRow>> parts) {
+    std::vector<EntryRow> all;
+    for (const std::vector<EntryRow>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const std::vector<TableRow>& ExpectedTables() {
+    static const std::vector<TableRow> tables = {
+        {"Group",
+         80,
+         Join({kAddRemove, {{"children", F::MFNode, kInOut}, {"metadata", F::SFNode, kInOut}}, kBounds}),
+         {4, 33, 6, 21}},
+        {"Switch",
+         201,
+         Join({kAddRemove,
+               {{"children", F::MFNode, kInOut},
+                {"whichChoice", F::SFInt32, kInOut},
+                {"metadata", F::SFNode, kInOut}},
+               kBounds}),
+         {4, 33, 6, 21}},
+        {"Transform",
+         216,
+         Join({kAddRemove,
+               {{"center", F::SFVec3f, kInOut},
+                {"children", F::MFNode, kInOut},
+                {"rotation", F::SFRotation, kInOut},
+                {"scale", F::SFVec3f, kInOut},
+                {"scaleOrientation", F::SFRotation, kInOut},
+                {"translation", F::SFVec3f, kInOut},
+                {"metadata", F::SFNode, kInOut}},
+               kBounds}),
+         {4, 33, 6, 21}},
+        {"StaticGroup",
+         198,
+         Join({{{"children", F::MFNode, kInOut},
+                {"useDisplayList", F::SFBool, kInOut},
+                {"metadata", F::SFNode, kInOut}},
+               kBounds}),
+         {33, 6, 4}},
+    };
+    return tables;
+}
+
+TEST(StructureFieldTablesTest, NamesOrderTypesAccessAndAbstractTypes) {
+    StructureTestEnv env;
+    for (const TableRow& expected : ExpectedTables()) {
+        SCOPED_TRACE(expected.node);
+        const NodeData* data = env.table.GetNodeData(expected.number);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetName(), expected.node);
+        ASSERT_EQ(data->GetEntryCount(), expected.entries.size());
+        for (size_t i = 0; i < expected.entries.size(); ++i) {
+            const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i));
+            SCOPED_TRACE(expected.entries[i].name);
+            EXPECT_EQ(entry->GetName(), expected.entries[i].name);
+            EXPECT_EQ(entry->GetTypeCode(), expected.entries[i].type);
+            EXPECT_EQ(entry->GetAccessCode(), expected.entries[i].access);
+        }
+        // Made by number and by name alike, with every field reachable.
+        SPtr<NodeBase> node(env.table.CreateNode(expected.number, &env.context));
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->GetNodeType(), expected.number);
+        EXPECT_TRUE(env.Make(expected.node));
+        for (size_t i = 0; i < expected.entries.size(); ++i)
+            EXPECT_NE(node->GetField(static_cast<uint16_t>(i)), nullptr) << expected.entries[i].name;
+        std::vector<int> types;
+        node->GetTypes(types);
+        EXPECT_EQ(types, expected.types);
+        for (int type : expected.types)
+            EXPECT_TRUE(node->IsOfType(type));
+        EXPECT_FALSE(node->IsOfType(20));
+    }
+}
+
+} // namespace
