@@ -37,6 +37,7 @@
 #include "nodes/geometry/TriangleSet.h"
 #include "nodes/geometry/TriangleSet2D.h"
 #include "nodes/geometry/TriangleStripSet.h"
+#include "nodes/geometry/nurbs/NurbsNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
@@ -80,6 +81,7 @@ void AddGeometryNodeClasses(NodeFactoryList& list) {
     list.Add<Polypoint2D>(NodeTypePolypoint2D);
     list.Add<Rectangle2D>(NodeTypeRectangle2D);
     list.Add<TriangleSet2D>(NodeTypeTriangleSet2D);
+    AddNurbsNodeClasses(list);
 }
 
 } // namespace core

@@ -1,0 +1,7 @@
+#include "nodes/geometry/nurbs/NurbsCurveRenderFlags.h"
+
+namespace core {
+
+NurbsCurveRenderFlags::~NurbsCurveRenderFlags() = default;
+
+} // namespace core

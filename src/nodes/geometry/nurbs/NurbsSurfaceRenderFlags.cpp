@@ -1,0 +1,7 @@
+#include "nodes/geometry/nurbs/NurbsSurfaceRenderFlags.h"
+
+namespace core {
+
+NurbsSurfaceRenderFlags::~NurbsSurfaceRenderFlags() = default;
+
+} // namespace core
