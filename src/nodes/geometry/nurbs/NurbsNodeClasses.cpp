@@ -4,8 +4,11 @@
 #include "nodes/geometry/nurbs/ContourPolyline2D.h"
 #include "nodes/geometry/nurbs/NurbsCurve.h"
 #include "nodes/geometry/nurbs/NurbsCurve2D.h"
+#include "nodes/geometry/nurbs/NurbsOrientationInterpolator.h"
 #include "nodes/geometry/nurbs/NurbsPatchSurface.h"
+#include "nodes/geometry/nurbs/NurbsPositionInterpolator.h"
 #include "nodes/geometry/nurbs/NurbsSet.h"
+#include "nodes/geometry/nurbs/NurbsSurfaceInterpolator.h"
 #include "nodes/geometry/nurbs/NurbsTextureCoordinate.h"
 #include "nodes/geometry/nurbs/NurbsTrimmedSurface.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -18,8 +21,11 @@ void AddNurbsNodeClasses(NodeFactoryList& list) {
     list.Add<ContourPolyline2D>(NodeTypeContourPolyline2D);
     list.Add<NurbsCurve>(NodeTypeNurbsCurve);
     list.Add<NurbsCurve2D>(NodeTypeNurbsCurve2D);
+    list.Add<NurbsOrientationInterpolator>(NodeTypeNurbsOrientationInterpolator);
     list.Add<NurbsPatchSurface>(NodeTypeNurbsPatchSurface);
+    list.Add<NurbsPositionInterpolator>(NodeTypeNurbsPositionInterpolator);
     list.Add<NurbsSet>(NodeTypeNurbsSet);
+    list.Add<NurbsSurfaceInterpolator>(NodeTypeNurbsSurfaceInterpolator);
     list.Add<NurbsTextureCoordinate>(NodeTypeNurbsTextureCoordinate);
     list.Add<NurbsTrimmedSurface>(NodeTypeNurbsTrimmedSurface);
 }

@@ -4,7 +4,7 @@ namespace core {
 
 class NodeFactoryList;
 
-// Adds the NURBS curve, surface, set and texture-coordinate node classes.
+// Adds the NURBS curve, surface, set, texture-coordinate and interpolator node classes.
 void AddNurbsNodeClasses(NodeFactoryList& list);
 
 } // namespace core

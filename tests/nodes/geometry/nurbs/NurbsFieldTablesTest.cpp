@@ -1,6 +1,7 @@
 #include "../FieldTableRows.h"
 
 #include "core/fields/MFDouble.h"
+#include "core/math/Rotation4.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 
@@ -16,6 +17,7 @@ namespace {
 namespace F = FieldCode;
 constexpr int kInit = AccessCode::InitializeOnly;
 constexpr int kIn = AccessCode::InputOnly;
+constexpr int kOut = AccessCode::OutputOnly;
 constexpr int kInOut = AccessCode::InputOutput;
 
 // The surface fields from uTessellation on, shared by both surfaces' tables.
@@ -26,6 +28,14 @@ std::vector<EntryRow> SurfaceTail() {
             {"uKnot", F::MFDouble, kInit},         {"uOrder", F::SFInt32, kInit},
             {"vClosed", F::SFBool, kInit},         {"vDimension", F::SFInt32, kInit},
             {"vKnot", F::MFDouble, kInit},         {"vOrder", F::SFInt32, kInit},
+            {"metadata", F::SFNode, kInOut}};
+}
+
+// The curve interpolators' table; "controlPoints" ends in s.
+std::vector<EntryRow> CurveInterpolator(int valueType) {
+    return {{"set_fraction", F::SFFloat, kIn}, {"controlPoints", F::SFNode, kInOut},
+            {"knot", F::MFDouble, kInOut},     {"order", F::SFInt32, kInOut},
+            {"weight", F::MFDouble, kInOut},   {"value_changed", valueType, kOut},
             {"metadata", F::SFNode, kInOut}};
 }
 
@@ -90,6 +100,22 @@ TEST(NurbsFieldTablesTest, NamesOrderTypesAndAccessMatch) {
           {"uOrder", F::SFInt32, kInit},
           {"vOrder", F::SFInt32, kInit},
           {"metadata", F::SFNode, kInOut}}},
+        {"NurbsPositionInterpolator", 134, CurveInterpolator(F::SFVec3f)},
+        {"NurbsOrientationInterpolator", 132, CurveInterpolator(F::SFRotation)},
+        {"NurbsSurfaceInterpolator",
+         136,
+         {{"set_fraction", F::SFVec2f, kIn},
+          {"controlPoint", F::SFNode, kInOut},
+          {"weight", F::MFDouble, kInOut},
+          {"position_changed", F::SFVec3f, kOut},
+          {"normal_changed", F::SFVec3f, kOut},
+          {"uDimension", F::SFInt32, kInOut},
+          {"uKnot", F::MFDouble, kInOut},
+          {"uOrder", F::SFInt32, kInOut},
+          {"vDimension", F::SFInt32, kInOut},
+          {"vKnot", F::MFDouble, kInOut},
+          {"vOrder", F::SFInt32, kInOut},
+          {"metadata", F::SFNode, kInOut}}},
     };
     GeometryTestEnv env;
     for (const TableRow& table : tables)
@@ -118,7 +144,20 @@ TEST(NurbsFieldTablesTest, ConstructorsSetTheDefaults) {
         {"NurbsTextureCoordinate", "vKnot", Empty<MFDouble>()},
         {"NurbsTextureCoordinate", "uOrder", Value(3)},
         {"NurbsTextureCoordinate", "vOrder", Value(3)},
+        {"NurbsPositionInterpolator", "set_fraction", Value(0.0f)},
+        {"NurbsPositionInterpolator", "value_changed", Value(Vec3<float>(0, 0, 0))},
+        {"NurbsOrientationInterpolator", "value_changed", Value(Rotation4<float>(0, 0, 1, 0))},
+        {"NurbsSurfaceInterpolator", "set_fraction", Value(Vec2<float>(0, 0))},
+        {"NurbsSurfaceInterpolator", "position_changed", Value(Vec3<float>(0, 0, 0))},
+        {"NurbsSurfaceInterpolator", "normal_changed", Value(Vec3<float>(0, 0, 0))},
+        {"NurbsSurfaceInterpolator", "uDimension", Value(0)},
+        {"NurbsSurfaceInterpolator", "vOrder", Value(3)},
     };
+    for (const char* curve : {"NurbsPositionInterpolator", "NurbsOrientationInterpolator"}) {
+        rows.push_back({curve, "knot", Empty<MFDouble>()});
+        rows.push_back({curve, "order", Value(3)});
+        rows.push_back({curve, "weight", Empty<MFDouble>()});
+    }
     for (const char* surface : {"NurbsPatchSurface", "NurbsTrimmedSurface"}) {
         rows.push_back({surface, "uTessellation", Value(0)});
         rows.push_back({surface, "vTessellation", Value(0)});
