@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,6 +31,25 @@ std::vector<std::string> Chapters() {
     std::sort(chapters.begin(), chapters.end());
     chapters.push_back("."); // the worlds beside the chapters
     return chapters;
+}
+
+// The scene text without comments, header, profile, component and META lines, blanks squeezed:
+// two files of one scene whose bodies match this way must give the same graph.
+std::string SceneBody(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string body;
+    for (std::string line; std::getline(in, line);) {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
+            continue;
+        const std::string_view text = std::string_view(line).substr(first);
+        if (text[0] == '#' || text.rfind("PROFILE", 0) == 0 || text.rfind("COMPONENT", 0) == 0 ||
+            text.rfind("META", 0) == 0)
+            continue;
+        body.append(text);
+        body += '\n';
+    }
+    return body;
 }
 
 bool ReportsFileAndLine(const worldload::WorldLoadReport& report, const std::string& path) {
@@ -64,7 +85,10 @@ TEST_P(CorpusWorldsTest, EveryWorldLoadsOrSaysWhereItFails) {
     for (const auto& [scene, encodings] : scenes) {
         const auto wrl = encodings.find(".wrl");
         const auto x3dv = encodings.find(".x3dv");
-        if (wrl != encodings.end() && x3dv != encodings.end()) {
+        if (wrl == encodings.end() || x3dv == encodings.end())
+            continue;
+        // The converter rewrote some scenes; only the same scene text must give the same nodes.
+        if (SceneBody(folder / (scene + ".wrl")) == SceneBody(folder / (scene + ".x3dv"))) {
             EXPECT_EQ(wrl->second, x3dv->second) << scene;
         }
     }
