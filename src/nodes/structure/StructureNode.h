@@ -21,6 +21,15 @@ inline const MFGenericNode* DeliveredNodes(const NodeField* value) {
                                                           : nullptr;
 }
 
+// The plain store-and-send for a field of any type; a value of another type changes nothing.
+template <class F> bool StoreSameType(F& field, const NodeField* value) {
+    if (!value || value->GetType() != field.GetType())
+        return false;
+    field.Assign(*value, nullptr);
+    field.SendEvent();
+    return true;
+}
+
 // Stores the delivered value, sends the event and marks the node changed, so its box is recomputed.
 template <class F> void StoreAndMarkChanged(NodeBase& node, F& field, const NodeField* value) {
     if (StoreDelivered(field, value))

@@ -42,6 +42,13 @@ std::vector<EntryRow> Join(std::initializer_list<std::vector<EntryRow>> parts) {
     return all;
 }
 
+std::vector<EntryRow> Metadata(int valueType) {
+    return {{"metadata", F::SFNode, kInOut},
+            {"name", F::SFString, kInOut},
+            {"reference", F::SFString, kInOut},
+            {"value", valueType, kInOut}};
+}
+
 const std::vector<TableRow>& ExpectedTables() {
     static const std::vector<TableRow> tables = {
         {"Group",
@@ -75,6 +82,55 @@ const std::vector<TableRow>& ExpectedTables() {
                 {"metadata", F::SFNode, kInOut}},
                kBounds}),
          {33, 6, 4}},
+        {"Billboard",
+         10,
+         Join({kAddRemove,
+               {{"children", F::MFNode, kInOut},
+                {"axisOfRotation", F::SFVec3f, kInOut},
+                {"metadata", F::SFNode, kInOut}},
+               kBounds}),
+         {4, 33, 6, 21}},
+        {"Collision",
+         28,
+         Join({kAddRemove,
+               {{"enabled", F::SFBool, kInOut},
+                {"children", F::MFNode, kInOut},
+                {"metadata", F::SFNode, kInOut},
+                {"collideTime", F::SFTime, kOut},
+                {"isActive", F::SFBool, kOut},
+                {"proxy", F::SFNode, kInit},
+                {"isPickable", F::SFBool, kInOut}},
+               kBounds}),
+         {4, 33, 6, 21}},
+        {"LOD",
+         110,
+         Join({kAddRemove,
+               {{"children", F::MFNode, kInOut},
+                {"center", F::SFVec3f, kInit},
+                {"range", F::MFFloat, kInit},
+                {"level_changed", F::SFInt32, kOut},
+                {"metadata", F::SFNode, kInOut}},
+               kBounds,
+               {{"forceTransitions", F::SFBool, kInit}, {"useBBoxCenter", F::SFBool, kInit}}}),
+         {4, 33, 6, 21}},
+        {"Inline",
+         93,
+         Join({{{"url", F::MFURL, kInOut},
+                {"load", F::SFBool, kInOut},
+                {"freeCacheOnly", F::SFBool, kInOut},
+                {"metadata", F::SFNode, kInOut}},
+               kBounds}),
+         {33, 6, 62, 4}},
+        {"MetadataBoolean", 114, Metadata(F::MFBool), {33, 29}},
+        {"MetadataDouble", 115, Metadata(F::MFDouble), {33, 29}},
+        {"MetadataFloat", 116, Metadata(F::MFFloat), {33, 29}},
+        {"MetadataInteger", 117, Metadata(F::MFInt32), {33, 29}},
+        {"MetadataSet", 118, Metadata(F::MFNode), {33, 29}},
+        {"MetadataString", 119, Metadata(F::MFString), {33, 29}},
+        {"WorldInfo",
+         232,
+         {{"info", F::MFString, kInit}, {"title", F::SFString, kInit}, {"metadata", F::SFNode, kInOut}},
+         {33, 6, 22}},
     };
     return tables;
 }

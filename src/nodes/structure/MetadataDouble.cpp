@@ -1,0 +1,19 @@
+#include "nodes/structure/MetadataDouble.h"
+
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+MetadataDouble::MetadataDouble(RootContext* rootContext) : MetadataNode(rootContext) {
+    SetNodeType(NodeTypeMetadataDouble);
+}
+
+MetadataDouble::~MetadataDouble() {
+    DeleteOutputRoutes();
+}
+
+void MetadataDouble::BuildFieldTable(FieldTable<MetadataDouble>& table) {
+    BuildMetadataTable(table, "MetadataDouble", FieldCode::MFDouble);
+}
+
+} // namespace core

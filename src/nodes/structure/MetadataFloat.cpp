@@ -1,0 +1,19 @@
+#include "nodes/structure/MetadataFloat.h"
+
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+MetadataFloat::MetadataFloat(RootContext* rootContext) : MetadataNode(rootContext) {
+    SetNodeType(NodeTypeMetadataFloat);
+}
+
+MetadataFloat::~MetadataFloat() {
+    DeleteOutputRoutes();
+}
+
+void MetadataFloat::BuildFieldTable(FieldTable<MetadataFloat>& table) {
+    BuildMetadataTable(table, "MetadataFloat", FieldCode::MFFloat);
+}
+
+} // namespace core

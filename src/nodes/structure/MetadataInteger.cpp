@@ -1,0 +1,19 @@
+#include "nodes/structure/MetadataInteger.h"
+
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+MetadataInteger::MetadataInteger(RootContext* rootContext) : MetadataNode(rootContext) {
+    SetNodeType(NodeTypeMetadataInteger);
+}
+
+MetadataInteger::~MetadataInteger() {
+    DeleteOutputRoutes();
+}
+
+void MetadataInteger::BuildFieldTable(FieldTable<MetadataInteger>& table) {
+    BuildMetadataTable(table, "MetadataInteger", FieldCode::MFInt32);
+}
+
+} // namespace core

@@ -1,0 +1,24 @@
+#include "nodes/structure/MetadataSet.h"
+
+#include "nodes/registry/NodeTypeNumbers.h"
+
+namespace core {
+
+MetadataSet::MetadataSet(RootContext* rootContext) : MetadataNode(rootContext) {
+    SetNodeType(NodeTypeMetadataSet);
+}
+
+MetadataSet::~MetadataSet() {
+    DeleteOutputRoutes();
+}
+
+void MetadataSet::BuildFieldTable(FieldTable<MetadataSet>& table) {
+    BuildMetadataTable(table, "MetadataSet", FieldCode::MFNode);
+}
+
+void MetadataSet::SetValueField(NodeField* incoming) {
+    if (const MFGenericNode* nodes = DeliveredNodes(incoming))
+        value.SetValueAndNotify(*nodes);
+}
+
+} // namespace core

@@ -1,0 +1,108 @@
+#include "nodes/structure/SceneWalkChildren.h"
+
+#include "core/abstract/Group2DBase.h"
+#include "core/abstract/Group3DBase.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/scene/RootNode.h"
+#include "nodes/structure/Collision.h"
+#include "nodes/structure/Inline.h"
+#include "nodes/structure/LOD.h"
+#include "nodes/structure/StaticGroup.h"
+#include "nodes/structure/Switch.h"
+
+namespace core {
+
+namespace {
+
+using Walk = SceneWalkChildren::Walk;
+
+void AddAll(const MFGenericNode& children, std::vector<NodeBase*>& out) {
+    for (const SPtr<NodeBase>& child : children.GetNodes())
+        if (child)
+            out.push_back(child.Get());
+}
+
+void AddOne(NodeBase* child, std::vector<NodeBase*>& out) {
+    if (child)
+        out.push_back(child);
+}
+
+// Cache building and binding reach every child, so that a later choice finds its child ready.
+bool ReachesAll(Walk walk) {
+    return walk == Walk::BuildCaches || walk == Walk::Bind;
+}
+
+void CollectSwitch(const Switch& node, Walk walk, std::vector<NodeBase*>& out) {
+    if (ReachesAll(walk))
+        AddAll(node.GetChildrenField(), out);
+    else
+        AddOne(node.GetChosenChild(), out);
+}
+
+void CollectLod(const LOD& node, Walk walk, std::vector<NodeBase*>& out) {
+    if (ReachesAll(walk)) {
+        AddAll(node.GetChildrenField(), out);
+        return;
+    }
+    const int32_t level = node.GetLevel();
+    if (level >= 0)
+        AddOne(node.GetChildrenField().GetNode(static_cast<uint64_t>(level)), out);
+}
+
+void CollectCollision(const Collision& node, Walk walk, std::vector<NodeBase*>& out) {
+    if (walk != Walk::Collide) {
+        AddAll(node.GetChildrenField(), out);
+        return;
+    }
+    if (!node.enabled.GetValue())
+        return;
+    if (NodeBase* proxy = node.proxy.GetNode())
+        out.push_back(proxy);
+    else
+        AddAll(node.GetChildrenField(), out);
+}
+
+void CollectInline(const Inline& node, Walk walk, std::vector<NodeBase*>& out) {
+    const int32_t state = node.GetState();
+    bool enter = false;
+    switch (walk) {
+    case Walk::Render:
+        enter = state == Inline::StateInUse;
+        break;
+    case Walk::Pick:
+        enter = node.IsLoaded() && state > Inline::StateAttempted && state != Inline::StateFailed;
+        break;
+    case Walk::Collide:
+        enter = node.GetLoad();
+        break;
+    case Walk::BuildCaches:
+    case Walk::Bind:
+        enter = node.IsLoaded() && state != Inline::StateFailed;
+        break;
+    }
+    if (enter)
+        AddAll(node.GetContent(), out);
+}
+
+} // namespace
+
+void SceneWalkChildren::Collect(const NodeBase& node, Walk walk, std::vector<NodeBase*>& out) {
+    if (const auto* choice = dynamic_cast<const Switch*>(&node))
+        return CollectSwitch(*choice, walk, out);
+    if (const auto* lod = dynamic_cast<const LOD*>(&node))
+        return CollectLod(*lod, walk, out);
+    if (const auto* collision = dynamic_cast<const Collision*>(&node))
+        return CollectCollision(*collision, walk, out);
+    if (const auto* embedded = dynamic_cast<const Inline*>(&node))
+        return CollectInline(*embedded, walk, out);
+    if (const auto* group = dynamic_cast<const Group3DBase*>(&node))
+        return AddAll(group->GetChildrenField(), out);
+    if (const auto* group = dynamic_cast<const Group2DBase*>(&node))
+        return AddAll(group->GetChildrenField(), out);
+    if (const auto* staticGroup = dynamic_cast<const StaticGroup*>(&node))
+        return AddAll(staticGroup->children, out);
+    if (const auto* root = dynamic_cast<const RootNode*>(&node))
+        return AddAll(root->GetChildren(), out);
+}
+
+} // namespace core
