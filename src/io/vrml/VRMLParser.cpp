@@ -239,6 +239,7 @@ bool VRMLParser::ParseFile(const std::string& path, const std::string& sideFileB
     m_lexer.SetInput(std::string());
     if (result != VRMLGrammar::Accepted) {
         _EmptyHolder();
+        _DropScopes();
         return false;
     }
     PopLoadScope();
@@ -260,6 +261,8 @@ bool VRMLParser::ParseString(const std::string& text) {
     m_lexer.SetInput(std::string());
     if (result == VRMLGrammar::Accepted)
         PopLoadScope();
+    else
+        _DropScopes();
     _Finish();
     return result == VRMLGrammar::Accepted;
 }
@@ -287,6 +290,15 @@ void VRMLParser::_Finish() {
         m_outermost->RemoveExternProtoLoad(declaration);
         _ResolveExternProto(declaration);
     }
+}
+
+void VRMLParser::_DropScopes() {
+    // A failed parse leaves its scopes open; nothing of them is used again.
+    while (!m_scratchHolders.empty())
+        m_scratchHolders.pop_back();
+    m_namespaces.clear();
+    m_frames.clear();
+    m_openProtos.clear();
 }
 
 int VRMLParser::PopScope() {

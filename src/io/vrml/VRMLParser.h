@@ -128,6 +128,7 @@ private:
     Namespace* _TopNamespace() const { return m_namespaces.empty() ? nullptr : m_namespaces.back(); }
     ParseFrame* _Top() { return m_frames.empty() ? nullptr : &m_frames.back(); }
     void _EmptyHolder();
+    void _DropScopes();
 
     Registry* m_registry;
     VRMLLexer m_lexer;

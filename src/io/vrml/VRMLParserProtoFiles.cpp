@@ -1,16 +1,98 @@
 // EXTERNPROTO resolution: prototype files read once per URL into their own scene roots.
 #include "io/vrml/VRMLParser.h"
 
+#include "core/fields/MFURL.h"
+#include "core/module/ModelFileInfo.h"
+#include "core/names/Namespace.h"
+#include "core/names/ProtoList.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/proto/ProtoDefinition.h"
+#include "core/scene/RootNode.h"
 #include "services/Registry.h"
+#include "services/net/DownloadManager.h"
+#include "services/net/UrlInfo.h"
 
 namespace core {
 
-bool VRMLParser::LoadExternProtoFile(const std::string&, const std::string&, const std::string&, RootNode*) {
-    return false;
+namespace {
+
+// With a fragment the newest declaration of that name, without one the first that is not itself an
+// EXTERNPROTO.
+ProtoDefinition* FindPrototypeInFile(RootNode& file, const std::string& fragment) {
+    Namespace* space = file.GetNamespace(false);
+    if (!space)
+        return nullptr;
+    const auto& declarations = space->GetProtoList().GetDeclarations();
+    if (!fragment.empty()) {
+        for (auto it = declarations.rbegin(); it != declarations.rend(); ++it)
+            if ((*it)->GetName() == fragment)
+                return it->Get();
+        return nullptr;
+    }
+    for (const SPtr<ProtoDefinition>& declaration : declarations)
+        if (!declaration->IsExternProto())
+            return declaration.Get();
+    return nullptr;
+}
+
+} // namespace
+
+bool VRMLParser::LoadExternProtoFile(const std::string& path, const std::string& url,
+                                     const std::string& baseUrl, RootNode* root) {
+    if (!root)
+        return false;
+    m_fileName = path;
+    const UrlInfo info(url, baseUrl);
+    const std::string fullUrl = info.GetUrl();
+    if (root->FindPrototypeFile(fullUrl))
+        return true;
+    SPtr<RootNode> file(new RootNode(m_registry, root));
+    file->SetWorldUrl(fullUrl);
+    file->SetBaseUrl(info.GetBaseUrl());
+    m_fileInfo = &file->GetFileInfo();
+    m_fileInfo->Clear();
+    m_fileInfo->SetEncoding("VRML");
+    m_exportList = file->GetExportList();
+    m_holder = &file->GetChildren();
+    if (Namespace* space = file->GetNamespace(false))
+        m_namespaces.push_back(space);
+    m_scratchHolders.push_back(std::make_unique<MFGenericNode>(file.Get()));
+    m_frames.push_back({file.Get(), &file->GetChildren(), m_lexer.GetLine(), 0xFFFF});
+    if (!ParseFile(path, fullUrl, false))
+        return false;
+    root->AddPrototypeFile(fullUrl, file.Get());
+    return true;
 }
 
 void VRMLParser::_ResolveExternProto(ProtoDefinition* declaration) {
+    if (!declaration || declaration->GetNodeType() != NodeBase::kProtoDefinitionType)
+        return;
+    RootContext* context = declaration->GetRootContext(true);
+    auto* root = dynamic_cast<RootNode*>(context);
+    if (!root)
+        return;
+    RootNode* top = root->GetTopRoot();
+    MFURL& urls = declaration->GetUrl();
+    DownloadManager* downloads = m_registry ? m_registry->GetDownloadManager() : nullptr;
+    const std::string baseUrl = downloads ? downloads->GetBaseUrl(urls.GetBaseUrlIndex()) : top->GetBaseUrl();
+    for (unsigned i = 0; i < urls.GetCount(); ++i) {
+        const std::string text = urls.GetValue()[i].url;
+        const std::string fragment = GetUrlFragment(text);
+        if (!top->LoadExternProtoFile(urls, i))
+            continue;
+        RootNode* file = top->FindPrototypeFile(UrlInfo(text, baseUrl).GetUrl());
+        ProtoDefinition* found = file ? FindPrototypeInFile(*file, fragment) : nullptr;
+        // A declaration that leads back to this one would close a loop of references.
+        for (ProtoDefinition* step = found; step; step = step->GetResolvedDefinition())
+            if (step == declaration) {
+                found = nullptr;
+                break;
+            }
+        if (found) {
+            declaration->Resolve(found);
+            return;
+        }
+    }
     if (m_registry)
         m_registry->LogWarning("Could not find definition of EXTERNPROTO called " + declaration->GetName() +
                                " in file " + declaration->GetFirstUrl());

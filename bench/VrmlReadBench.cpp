@@ -1,0 +1,146 @@
+// Reading speed of the VRML reader: a generated world of IndexedFaceSets with large coordinate and
+// index arrays, reported as a multiple of a plain std::from_chars scan of the same numbers, and worlds
+// of N Transform/Shape/Appearance/Material/Box groups, whose time and node count should grow linearly.
+#include "core/module/SPtr.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/scene/RootNode.h"
+#include "io/vrml/VRMLParser.h"
+#include "nodes/registry/NodeFactoryInitializer.h"
+#include "nodes/registry/NodeFactoryList.h"
+#include "services/Registry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace core;
+
+struct BenchWorld {
+    BenchWorld() {
+        registry.SetNodeTable(&table);
+        sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
+        initializer =
+            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
+    }
+    ~BenchWorld() {
+        sample = nullptr;
+        initializer.reset();
+        registry.SetNodeTable(nullptr);
+    }
+    // Reads the text into a fresh scene root and answers the number of top-level nodes.
+    size_t Read(const std::string& text) {
+        SPtr<RootNode> root(new RootNode(&registry, nullptr));
+        SPtr<VRMLParser> parser(new VRMLParser(&registry));
+        parser->LoadString(text, &root->GetChildren(), false);
+        return root->GetChildren().GetCount();
+    }
+
+    Registry registry;
+    NodeTable table{&registry};
+    SPtr<RootNode> sample;
+    std::unique_ptr<NodeFactoryInitializer> initializer;
+};
+
+// About `bytes` of IndexedFaceSets, each with 30,000 points and 40,000 indices.
+std::string MakeFaceSetWorld(size_t bytes) {
+    std::string text = "#VRML V2.0 utf8\n";
+    text.reserve(bytes + (1 << 20));
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    char number[32];
+    while (text.size() < bytes) {
+        text += "IndexedFaceSet {\n coord Coordinate { point [\n";
+        for (int i = 0; i < 30000; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                int n = std::snprintf(number, sizeof(number), "%s%u.%04u", next() & 1 ? "-" : "",
+                                      next() % 100, next() % 10000);
+                text.append(number, static_cast<size_t>(n));
+                text += c == 2 ? ",\n" : " ";
+            }
+        }
+        text += " ] }\n coordIndex [\n";
+        for (int i = 0; i < 40000; ++i) {
+            int n = std::snprintf(number, sizeof(number), "%u", (i % 4 == 3) ? 0u : next() % 30000);
+            if (i % 4 == 3)
+                text += "-1,\n";
+            else {
+                text.append(number, static_cast<size_t>(n));
+                text += ' ';
+            }
+        }
+        text += " ]\n}\n";
+    }
+    return text;
+}
+
+// Every number of the text through std::from_chars, the rest stepped over.
+double ScanNumbers(const std::string& text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    double sum = 0;
+    while (p < end) {
+        const char c = *p;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+            float value = 0;
+            auto result = std::from_chars(p, end, value);
+            if (result.ec == std::errc()) {
+                sum += value;
+                p = result.ptr;
+                continue;
+            }
+        }
+        ++p;
+    }
+    return sum;
+}
+
+void BM_FaceSetWorld(benchmark::State& state) {
+    static const std::string text = MakeFaceSetWorld(50u << 20);
+    BenchWorld world;
+    double readSeconds = 0;
+    double scanSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ScanNumbers(text));
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(world.Read(text));
+        auto t2 = std::chrono::steady_clock::now();
+        scanSeconds += std::chrono::duration<double>(t1 - t0).count();
+        readSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+    state.counters["x_from_chars"] = scanSeconds > 0 ? readSeconds / scanSeconds : 0;
+}
+BENCHMARK(BM_FaceSetWorld)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ShapeGroups(benchmark::State& state) {
+    const int64_t count = state.range(0);
+    std::string text = "#VRML V2.0 utf8\n";
+    for (int64_t i = 0; i < count; ++i)
+        text += "Transform { translation " + std::to_string(i) +
+                " 0 0 children Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } "
+                "geometry Box { size 1 1 1 } } }\n";
+    BenchWorld world;
+    size_t nodes = 0;
+    for (auto _ : state)
+        nodes = world.Read(text);
+    state.counters["top_nodes"] = static_cast<double>(nodes);
+    state.counters["per_group_us"] =
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ShapeGroups)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "VrmlTestWorld.h"
+
+#include "core/fields/SF.h"
+#include "core/math/Vec3.h"
+#include "core/proto/Proto.h"
+#include "core/proto/ProtoDefinition.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+namespace core::vrml_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+Vec3<float> SizeOf(NodeBase* node) {
+    NodeBase* box = ResolveProtoInstance(node);
+    auto* size = box ? dynamic_cast<SF<Vec3<float>>*>(box->GetField(box->GetFieldIndex("size"))) : nullptr;
+    return size ? size->GetValue() : Vec3<float>(-1, -1, -1);
+}
+
+TEST(VrmlProto, InstancesTakeDefaultsAndGivenValuesThroughIS) {
+    VrmlTestWorld world;
+    ASSERT_TRUE(world.Read("#VRML V2.0 utf8\n"
+                           "PROTO Block [ field SFVec3f dims 1 2 3  inputOnly SFFloat ignored ] {\n"
+                           "  Box { size IS dims }\n"
+                           "}\n"
+                           "Block { }\n"
+                           "DEF Big Block { dims 4 5 6 }\n"
+                           "USE Big\n"))
+        << world.Log();
+    ASSERT_EQ(world.Top().GetCount(), 3u);
+    EXPECT_EQ(world.TopNode(0)->GetNodeType(), NodeBase::kProtoInstanceType);
+    EXPECT_EQ(SizeOf(world.TopNode(0)), Vec3<float>(1, 2, 3));
+    EXPECT_EQ(SizeOf(world.TopNode(1)), Vec3<float>(4, 5, 6));
+    EXPECT_EQ(world.TopNode(2), world.TopNode(1));
+    EXPECT_EQ(world.Log(), "");
+}
+
+TEST(VrmlProto, InterfaceAndISProblems) {
+    const struct {
+        const char* body;
+        bool loads;
+        const char* message;
+    } cases[] = {
+        {"PROTO P [ field SFFloat a 1 field SFFloat a 2 ] { }\n", true, "Redeclaration of Proto field: a"},
+        {"PROTO P [ field SFWhat a ] { }\n", true, "Proto field has unknown type: a"},
+        {"PROTO P [ field SFFloat a 1 ] { Box { size IS a } }\n", true,
+         "Parsed Illegal IS for field named a. Field types not compatible."},
+        {"PROTO P [ field SFVec3f a 1 1 1 ] { Box { size IS b } }\n", true,
+         "Parsed unknown IS field named b."},
+        {"Box { size IS a }\n", false, "Internal error parsing IS field named a. Aborting."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        VrmlTestWorld world;
+        EXPECT_EQ(world.Read(std::string("#VRML V2.0 utf8\n") + c.body), c.loads);
+        EXPECT_THAT(world.Log(), HasSubstr(c.message));
+    }
+}
+
+TEST(VrmlProto, ProtoBodyHasItsOwnNames) {
+    VrmlTestWorld world;
+    EXPECT_TRUE(world.Read("#VRML V2.0 utf8\n"
+                           "DEF Outside Box { }\n"
+                           "PROTO P [ ] { USE Outside }\n"
+                           "PROTO Box [ ] { Sphere { } }\n"
+                           "Box { }\n"));
+    EXPECT_THAT(world.Log(), HasSubstr("Parsed a USE of unknown node Outside"));
+    // A PROTO named like a node type wins over the table from its declaration on.
+    EXPECT_EQ(world.TopNode(1)->GetNodeType(), NodeBase::kProtoInstanceType);
+}
+
+class VrmlExternProtoTest : public ::testing::Test {
+protected:
+    VrmlExternProtoTest() {
+        char folder[] = "/tmp/vrmlexternXXXXXX";
+        dir = mkdtemp(folder);
+        world.registry.RegisterModule(kModuleModelLoader, &CreateVRMLReader);
+    }
+    ~VrmlExternProtoTest() override {
+        for (const std::string& file : files)
+            std::remove(file.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path) << text;
+        files.push_back(path);
+        return path;
+    }
+
+    VrmlTestWorld world;
+    std::string dir;
+    std::vector<std::string> files;
+};
+
+TEST_F(VrmlExternProtoTest, ResolvesByFragmentAndLoadsEachFileOnce) {
+    Write("lib.wrl", "#VRML V2.0 utf8\n"
+                     "PROTO First [ field SFVec3f s 1 1 1 ] { Box { size IS s } }\n"
+                     "PROTO Second [ field SFVec3f s 2 2 2 ] { Box { size IS s } }\n");
+    const std::string main =
+        Write("main.wrl", "#VRML V2.0 utf8\n"
+                          "EXTERNPROTO A [ field SFVec3f s ] \"lib.wrl\"\n"
+                          "EXTERNPROTO B [ field SFVec3f s ] [ \"missing.wrl\" \"lib.wrl#Second\" ]\n"
+                          "EXTERNPROTO C [ ] \"nothing.wrl\"\n"
+                          "A { } B { s 3 3 3 }\n");
+    world.root->SetBaseUrl(dir + "/");
+    EXPECT_TRUE(world.ReadFile(main)) << world.Log();
+    ASSERT_EQ(world.Top().GetCount(), 2u);
+    EXPECT_EQ(SizeOf(world.TopNode(0)), Vec3<float>(1, 1, 1));
+    EXPECT_EQ(SizeOf(world.TopNode(1)), Vec3<float>(3, 3, 3));
+    EXPECT_THAT(world.Log(),
+                HasSubstr("Could not find definition of EXTERNPROTO called C in file nothing.wrl"));
+}
+
+TEST_F(VrmlExternProtoTest, ChainBackToTheFileStops) {
+    const std::string self = Write("self.wrl", "#VRML V2.0 utf8\n"
+                                               "EXTERNPROTO Me [ ] \"self.wrl#Me\"\n"
+                                               "Me { }\n");
+    world.root->SetBaseUrl(dir + "/");
+    EXPECT_TRUE(world.ReadFile(self));
+    EXPECT_THAT(world.Log(), HasSubstr("Could not find definition of EXTERNPROTO called Me"));
+}
+
+} // namespace
+} // namespace core::vrml_test
