@@ -11,6 +11,7 @@
 #include "io/SceneReaders.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
+#include "nodes/structure/Inline.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
 
@@ -24,10 +25,10 @@ namespace {
 
 using core::NodeBase;
 
-// Every node reachable from the holder through node fields, each once.
+// Every node reachable from the holder through node fields and loaded Inline scenes, each once.
 class NodeCounter {
 public:
-    explicit NodeCounter(WorldLoadReport& report) : m_report(report) {}
+    NodeCounter(WorldLoadReport& report, bool loadInlines) : m_report(report), m_loadInlines(loadInlines) {}
 
     void CountField(core::NodeField* field) {
         if (auto* list = dynamic_cast<core::MFGenericNode*>(field)) {
@@ -49,9 +50,25 @@ private:
             return;
         for (size_t i = 0; i < data->GetEntryCount(); ++i)
             CountField(node->GetField(static_cast<uint16_t>(i)));
+        if (auto* inlineNode = dynamic_cast<core::Inline*>(node))
+            CountInline(*inlineNode);
+    }
+
+    // An Inline that names itself, directly or through others, stops at this depth.
+    static constexpr int kMaxInlineDepth = 16;
+
+    void CountInline(core::Inline& node) {
+        if (!m_loadInlines || m_inlineDepth >= kMaxInlineDepth)
+            return;
+        ++m_inlineDepth;
+        node.LoadContent();
+        CountField(&node.GetContent());
+        --m_inlineDepth;
     }
 
     WorldLoadReport& m_report;
+    bool m_loadInlines;
+    int m_inlineDepth = 0;
     std::unordered_set<const NodeBase*> m_seen;
 };
 
@@ -112,7 +129,7 @@ std::string WorldLoadReport::Format() const {
     return out.str();
 }
 
-WorldLoadReport LoadWorld(const std::string& url) {
+WorldLoadReport LoadWorld(const std::string& url, const LoadOptions& options) {
     WorldLoadReport report;
     report.url = url;
     BrowserContext context;
@@ -120,7 +137,8 @@ WorldLoadReport LoadWorld(const std::string& url) {
         core::SPtr<core::RootNode> world(new core::RootNode(&context.registry, nullptr));
         report.loaded = context.registry.LoadSceneFromUrl(url, &world->GetChildren(), std::string(),
                                                           std::string(), false);
-        NodeCounter(report).CountField(&world->GetChildren());
+        NodeCounter(report, options.loadInlines).CountField(&world->GetChildren());
+        core::Inline::ActivateLoadedInlines(*world);
         world->GetChildren().Clear();
     }
     TakeLog(context.registry, report);

@@ -22,8 +22,13 @@ struct WorldLoadReport {
     std::string Format() const;
 };
 
+struct LoadOptions {
+    // Fetch and read the Inline scenes too, recursively, as the player does before its first frame.
+    bool loadInlines = true;
+};
+
 // Loads the world at the URL or path into a fresh browser context, as the player does before it
 // first draws it (content messages on), and reports on it.
-WorldLoadReport LoadWorld(const std::string& url);
+WorldLoadReport LoadWorld(const std::string& url, const LoadOptions& options = LoadOptions());
 
 } // namespace worldload

@@ -75,7 +75,10 @@ TEST_P(CorpusWorldsTest, EveryWorldLoadsOrSaysWhereItFails) {
 
     for (const fs::path& file : files) {
         const std::string path = file.string();
-        const worldload::WorldLoadReport report = worldload::LoadWorld(path);
+        // Inline scenes name web addresses after local ones: a test stays off the network.
+        worldload::LoadOptions options;
+        options.loadInlines = false;
+        const worldload::WorldLoadReport report = worldload::LoadWorld(path, options);
         if (!report.loaded) {
             EXPECT_TRUE(ReportsFileAndLine(report, path)) << report.Format();
             continue;
