@@ -1,0 +1,7 @@
+#include "core/abstract/ScriptSourceInterface.h"
+
+namespace core {
+
+ScriptSourceInterface::~ScriptSourceInterface() = default;
+
+} // namespace core

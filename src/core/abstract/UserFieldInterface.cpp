@@ -1,0 +1,7 @@
+#include "core/abstract/UserFieldInterface.h"
+
+namespace core {
+
+UserFieldInterface::~UserFieldInterface() = default;
+
+} // namespace core

@@ -1,0 +1,319 @@
+#include "io/x3d/X3DParser.h"
+
+#include "core/module/ModelFileInfo.h"
+#include "core/names/Namespace.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeFactoryBase.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/proto/ProtoDefinition.h"
+#include "core/scene/RootNode.h"
+#include "io/x3d/X3DContainerFields.h"
+#include "io/x3d/X3DDocumentText.h"
+#include "io/x3d/X3DHeadMeta.h"
+#include "services/Registry.h"
+#include "services/media/MediaType.h"
+#include "services/net/UrlInfo.h"
+#include "services/util/TimeValues.h"
+
+#include <tinyxml.h>
+
+#include <strings.h>
+
+namespace core {
+
+namespace {
+
+constexpr int kProtoInstanceType = 233;
+constexpr int kForcePhysicsModelType = 65;
+
+// Holds the nodes of one scope that no field took; every type but declarations and scene roots.
+class ScratchHolder : public MFGenericNode {
+public:
+    using MFGenericNode::MFGenericNode;
+    bool AcceptsNodeType(int nodeType) const override {
+        return nodeType != NodeBase::kProtoDefinitionType && nodeType != NodeBase::kRootNodeType;
+    }
+};
+
+std::string ExtensionOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+} // namespace
+
+X3DParser::X3DParser(Registry* registry) : m_registry(registry) {}
+
+X3DParser::~X3DParser() {
+    while (!m_scratchHolders.empty())
+        m_scratchHolders.pop_back();
+}
+
+ModuleBase* X3DParser::Create(Registry* registry) {
+    return new X3DParser(registry);
+}
+
+bool X3DParser::CanHandle(const std::string& name, const std::string& extensionHint) {
+    const std::string extension = extensionHint.empty() ? ExtensionOf(name) : extensionHint;
+    return strcasecmp(extension.c_str(), "x3d") == 0 || strcasecmp(extension.c_str(), "x3dz") == 0;
+}
+
+void X3DParser::AddMediaTypes(std::vector<MediaType>& types) {
+    MediaType type(kModuleModelLoader, "x3d model");
+    type.AddExtension("x3d");
+    type.AddExtension("x3dz");
+    type.AddMimeType("model/x3d");
+    type.AddMimeType("model/x3d+xml");
+    type.AddMimeType("x-world/x-x3d");
+    types.push_back(type);
+}
+
+void X3DParser::_BuildNodeTypeMap() {
+    if (!m_nodeTypes.empty())
+        return;
+    NodeTable* table = m_registry ? m_registry->GetNodeTable() : nullptr;
+    if (!table)
+        return;
+    for (size_t number = 0; number < table->GetSize(); ++number) {
+        NodeFactoryBase* factory = table->GetFactory(static_cast<int>(number));
+        NodeData* data = factory ? factory->GetNodeData() : nullptr;
+        if (data && !data->GetName().empty())
+            m_nodeTypes[data->GetName()] = static_cast<int>(number);
+    }
+    m_nodeTypes["GravityPhysicsModel"] = kForcePhysicsModelType;
+}
+
+int X3DParser::X3DNodeTypeFromName(const std::string& name) {
+    _BuildNodeTypeMap();
+    auto it = m_nodeTypes.find(name);
+    if (it != m_nodeTypes.end())
+        return it->second;
+    return name == "ProtoInstance" ? kProtoInstanceType : -1;
+}
+
+std::string X3DParser::GetDefaultContainerFieldValue(int nodeType) const {
+    if (const char* field = X3DContainerFields::Find(nodeType))
+        return field;
+    _Warn("GetDefaultContainerFieldValue of unknown node");
+    return "children";
+}
+
+// --- Loading ---------------------------------------------------------------------------------------
+
+bool X3DParser::_BeginLoad(NodeField* holder, bool report) {
+    NodeBase* owner = holder ? holder->GetOwnerNode() : nullptr;
+    if (!owner || !m_registry)
+        return false;
+    if (RootContext* created = owner->GetRootContext(true))
+        created->SetNavigationDefault(false);
+    m_registry->SetTimeOffset(0);
+    m_registry->SetEventTime(TimeNow());
+    Namespace* space = owner->GetNamespace(false);
+    if (!space) {
+        // Without a DEF scope nothing can be named or found: the load stops here.
+        if (report)
+            _Warn("When parsing X3D file, found no namespace. Parsing will fail!");
+        return false;
+    }
+    RootContext* scene = owner->GetRootContext(false);
+    m_fileInfo = scene ? &scene->GetFileInfo() : nullptr;
+    if (m_fileInfo) {
+        m_fileInfo->Clear();
+        m_fileInfo->SetEncoding("XML");
+    }
+    m_exportList = owner->GetExportList();
+    _PushScope(space, owner);
+    m_nodes.push_back(owner);
+    return true;
+}
+
+bool X3DParser::LoadFile(const std::string& path, NodeField* holder) {
+    m_fileName = path;
+    if (!_BeginLoad(holder, true))
+        return false;
+    return ParseFile(path, std::string(), holder);
+}
+
+bool X3DParser::LoadString(const std::string& text, NodeField* holder, bool report) {
+    m_fileName.clear();
+    if (!_BeginLoad(holder, report))
+        return false;
+    return ParseString(text, report, holder);
+}
+
+bool X3DParser::LoadExternProtoFile(const std::string& path, const std::string& url,
+                                    const std::string& baseUrl, RootNode* topRoot) {
+    if (!topRoot || !m_registry)
+        return false;
+    m_fileName = path;
+    const UrlInfo info(url, baseUrl);
+    const std::string fullUrl = info.GetUrl();
+    RootNode* table = topRoot->GetTopRoot();
+    if (table->FindPrototypeFile(fullUrl))
+        return true;
+
+    SPtr<RootNode> file(new RootNode(m_registry, topRoot));
+    file->SetWorldUrl(fullUrl);
+    file->SetBaseUrl(info.GetBaseUrl());
+    file->GetFileInfo().Clear();
+    file->GetFileInfo().SetEncoding("XML");
+    m_fileInfo = &file->GetFileInfo();
+    m_exportList = file->GetExportList();
+    _PushScope(file->GetNamespace(false), file.Get());
+    m_nodes.push_back(file.Get());
+    if (!ParseFile(path, fullUrl, nullptr))
+        return false;
+    table->AddPrototypeFile(fullUrl, file.Get());
+    return true;
+}
+
+bool X3DParser::ParseFile(const std::string& path, const std::string&, NodeField* holder) {
+    std::string text;
+    if (!X3DDocumentText::ReadFile(path, text)) {
+        _PopLoadScope();
+        return false;
+    }
+    return _ParseText(text, true, holder);
+}
+
+bool X3DParser::ParseString(const std::string& text, bool report, NodeField* holder) {
+    return _ParseText(text, report, holder);
+}
+
+bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* holder) {
+    NodeBase* current = _CurrentNode();
+    RootContext* context = current ? current->GetRootContext(false) : nullptr;
+    RootNode* top = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
+
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error()) {
+        if (report)
+            m_registry->Log("X3DParser:: Error at line " + std::to_string(document.ErrorRow()) +
+                            ", position " + std::to_string(document.ErrorCol()) + ", '" +
+                            document.ErrorDesc() + "'");
+        _PopLoadScope();
+        return false;
+    }
+    _ParseDocument(document, holder);
+    _PopLoadScope();
+    _FinishLoad(top);
+    return true;
+}
+
+void X3DParser::_FinishLoad(RootNode* top) {
+    if (!top)
+        return;
+    // Each declaration is held while it waits, so resolving it cannot pull it from under us.
+    for (;;) {
+        std::vector<ProtoDefinition*> pending = top->GetExternProtoLoads();
+        if (pending.empty())
+            break;
+        SPtr<ProtoDefinition> declaration(pending.front());
+        top->RemoveExternProtoLoad(declaration.Get());
+        _ResolveExternProto(declaration.Get());
+    }
+}
+
+void X3DParser::_PushScope(Namespace* space, NodeBase* owner) {
+    m_namespaces.push_back(space);
+    m_scratchHolders.push_back(std::make_unique<ScratchHolder>(owner));
+}
+
+void X3DParser::_PopLoadScope() {
+    if (m_namespaces.empty())
+        _Warn("Pop top level namespace failed. Something went wrong during parsing!");
+    else
+        m_namespaces.pop_back();
+    if (!m_scratchHolders.empty())
+        m_scratchHolders.pop_back();
+    if (!m_nodes.empty())
+        m_nodes.pop_back();
+}
+
+// --- Document ---------------------------------------------------------------------------------------
+
+void X3DParser::_ParseDocument(TiXmlDocument& document, NodeField* holder) {
+    const TiXmlElement* root = document.FirstChildElement();
+    if (!root)
+        return;
+    if (root->ValueStr() != "X3D")
+        m_registry->Log("Bad X3D header");
+    if (const char* profile = root->Attribute("profile"); profile && m_fileInfo)
+        m_fileInfo->SetProfile(profile);
+    if (const TiXmlElement* head = root->FirstChildElement("head"))
+        _ParseHead(*head);
+    const TiXmlElement* scene = root->FirstChildElement("Scene");
+    if (!scene) {
+        _Warn("The scene node doesn't exist.\n");
+        return;
+    }
+    _ParseChildren(*scene, holder);
+}
+
+void X3DParser::_ParseHead(const TiXmlElement& head) {
+    for (const TiXmlElement* child = head.FirstChildElement(); child; child = child->NextSiblingElement())
+        _ParseMeta(*child);
+}
+
+void X3DParser::_ParseMeta(const TiXmlElement& meta) {
+    if (meta.ValueStr() != "meta")
+        return;
+    const char* name = meta.Attribute("name");
+    const char* content = meta.Attribute("content");
+    if (!name || !content)
+        return;
+    NodeBase* current = _CurrentNode();
+    X3DHeadMeta::Apply(*m_registry, current ? current->GetRootContext(false) : nullptr, name, content, *this);
+    if (m_fileInfo)
+        m_fileInfo->SetMetaData(name, content);
+}
+
+void X3DParser::_ParseChildren(const TiXmlElement& element, NodeField* parentField) {
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+        _ParseElement(*child, parentField);
+}
+
+void X3DParser::_ParseElement(const TiXmlElement& element, NodeField* parentField) {
+    const std::string& name = element.ValueStr();
+    const bool use = element.Attribute("USE") != nullptr;
+    if (name == "ROUTE")
+        _ParseRoute(element);
+    else if (name == "IS")
+        _ParseIS(element);
+    else if (name == "ExternProtoDeclare")
+        _ParseExternProtoDeclaration(element);
+    else if (name == "ProtoDeclare")
+        _ParseProtoDeclaration(element);
+    else if (name == "ProtoInstance")
+        use ? _ParseProtoInstanceUse(element, parentField) : _ParseProtoInstance(element, parentField);
+    else if (name == "IMPORT")
+        _ParseImport(element);
+    else if (name == "EXPORT")
+        _ParseExport(element);
+    else
+        use ? _ParseUse(element, parentField) : _ParseNode(element, parentField);
+}
+
+// --- Helpers -------------------------------------------------------------------------------------------
+
+NodeBase* X3DParser::_FindDefNode(const std::string& name) const {
+    Namespace* space = _TopNamespace();
+    if (!space)
+        return nullptr;
+    const int64_t id = space->GetNodeIdMap().GetId(name);
+    return id < 0 ? nullptr : Namespace::FindNode(id, space);
+}
+
+void X3DParser::_Warn(const std::string& text) const {
+    if (m_registry)
+        m_registry->LogWarning(text);
+}
+
+void X3DParser::_Content(const std::string& text) const {
+    if (m_registry)
+        m_registry->LogContent(text);
+}
+
+} // namespace core

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/module/ModelLoaderBase.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+namespace core {
+
+class ExportImportList;
+class MFGenericNode;
+class ModelFileInfo;
+class Namespace;
+class NodeBase;
+class NodeField;
+class ProtoDefinition;
+class Registry;
+class RootNode;
+
+// The scene reader for the X3D XML encoding: one XML document becomes nodes, prototypes, routes,
+// imports and exports. One reader object serves one load.
+class X3DParser : public ModelLoaderBase {
+public:
+    explicit X3DParser(Registry* registry);
+    ~X3DParser() override;
+    X3DParser(const X3DParser&) = delete;
+    X3DParser& operator=(const X3DParser&) = delete;
+
+    bool CanHandle(const std::string& name, const std::string& extensionHint) override;
+    void AddMediaTypes(std::vector<MediaType>& types) override;
+    bool LoadFile(const std::string& path, NodeField* holder) override;
+    bool LoadString(const std::string& text, NodeField* holder, bool report) override;
+    bool LoadExternProtoFile(const std::string& path, const std::string& url, const std::string& baseUrl,
+                             RootNode* topRoot) override;
+    int Reserved() override { return 0; }
+
+    bool ParseFile(const std::string& path, const std::string& url, NodeField* holder);
+    bool ParseString(const std::string& text, bool report, NodeField* holder);
+
+    // The node type number of an X3D element name; 233 for "ProtoInstance", -1 for any other unknown name.
+    int X3DNodeTypeFromName(const std::string& name);
+    // The container field of a node type whose element names none.
+    std::string GetDefaultContainerFieldValue(int nodeType) const;
+
+    // Module factory, registered under kind 128.
+    static ModuleBase* Create(Registry* registry);
+
+private:
+    // --- Module and document -----------------------------------------------------------------
+    bool _BeginLoad(NodeField* holder, bool report);
+    bool _ParseText(const std::string& text, bool report, NodeField* holder);
+    void _ParseDocument(TiXmlDocument& document, NodeField* holder);
+    void _ParseHead(const TiXmlElement& head);
+    void _ParseMeta(const TiXmlElement& meta);
+    void _ParseChildren(const TiXmlElement& element, NodeField* parentField);
+    void _ParseElement(const TiXmlElement& element, NodeField* parentField);
+    void _PushScope(Namespace* space, NodeBase* owner);
+    void _PopLoadScope();
+    void _FinishLoad(RootNode* top);
+    void _BuildNodeTypeMap();
+
+    // --- Nodes ---------------------------------------------------------------------------------
+    NodeField* _FindParentField(const char* containerField, int nodeType);
+    bool _ParseNode(const TiXmlElement& element, NodeField* parentField);
+    bool _ParseUse(const TiXmlElement& element, NodeField* parentField);
+    bool _ParseInterfaceNode(const TiXmlElement& element, NodeBase* node);
+    bool _AddInterfaceField(NodeBase* node, int access, int type, const std::string& name);
+    NodeBase* _PlaceNewNode(const TiXmlElement& element, NodeField* parentField, int nodeType);
+    void _NameNode(NodeBase* node, const std::string& name);
+    void _ValidateNode(NodeBase* node, int line);
+    void _ParseFieldDeclaration(const TiXmlElement& field, NodeBase* target, bool takeChildren,
+                                bool interfaceNode);
+
+    // --- Prototypes ----------------------------------------------------------------------------
+    bool _ParseProtoDeclaration(const TiXmlElement& element);
+    bool _ParseProtoInterface(const TiXmlElement& element);
+    bool _ParseProtoBody(const TiXmlElement& element);
+    bool _ParseExternProtoDeclaration(const TiXmlElement& element);
+    void _ResolveExternProto(ProtoDefinition* declaration);
+    bool _ParseProtoInstance(const TiXmlElement& element, NodeField* parentField);
+    bool _ParseProtoInstanceUse(const TiXmlElement& element, NodeField* parentField);
+    bool _ParseIS(const TiXmlElement& element);
+
+    // --- Routes --------------------------------------------------------------------------------
+    bool _ParseRoute(const TiXmlElement& element);
+    bool _ParseImport(const TiXmlElement& element);
+    bool _ParseExport(const TiXmlElement& element);
+
+    // --- Field values --------------------------------------------------------------------------
+    void _SetField(const std::string& fieldName, const char* valueText);
+    void _CreateScriptEngines(std::vector<std::string>& pieces, int line);
+    void _SetScriptUrl(NodeBase* script, const char* text);
+    int _FieldTypeFromName(const char* typeText);
+    int _AccessTypeFromName(const char* accessText);
+
+    NodeBase* _CurrentNode() const { return m_nodes.empty() ? nullptr : m_nodes.back(); }
+    Namespace* _TopNamespace() const { return m_namespaces.empty() ? nullptr : m_namespaces.back(); }
+    NodeBase* _FindDefNode(const std::string& name) const;
+    void _Warn(const std::string& text) const;
+    void _Content(const std::string& text) const;
+
+    Registry* m_registry;
+    std::vector<ProtoDefinition*> m_declarations;
+    std::vector<NodeBase*> m_nodes;
+    std::vector<Namespace*> m_namespaces;
+    std::vector<std::unique_ptr<MFGenericNode>> m_scratchHolders;
+    std::string m_fileName;
+    ModelFileInfo* m_fileInfo = nullptr;
+    ExportImportList* m_exportList = nullptr;
+    std::unordered_map<std::string, int> m_nodeTypes;
+};
+
+} // namespace core

@@ -1,0 +1,326 @@
+#include "io/x3d/X3DParser.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/FieldTypeFromName.h"
+#include "core/fields/MF.h"
+#include "core/fields/MFURL.h"
+#include "core/fields/PixelImage.h"
+#include "core/fields/SF.h"
+#include "core/math/Color3.h"
+#include "core/math/Color4.h"
+#include "core/math/Matrix3.h"
+#include "core/math/Matrix4.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+#include "core/math/Vec4.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
+#include "core/proto/Proto.h"
+#include "io/x3d/X3DAttributeValues.h"
+#include "io/x3d/X3DScriptSources.h"
+#include "services/Registry.h"
+
+#include <strings.h>
+
+namespace core {
+
+namespace {
+
+using Values = X3DAttributeValues;
+
+template <class T> void Put(Vec2<T>& v, const T* c) {
+    v.x = c[0];
+    v.y = c[1];
+}
+template <class T> void Put(Vec3<T>& v, const T* c) {
+    v.x = c[0];
+    v.y = c[1];
+    v.z = c[2];
+}
+template <class T> void Put(Vec4<T>& v, const T* c) {
+    v.x = c[0];
+    v.y = c[1];
+    v.z = c[2];
+    v.w = c[3];
+}
+inline void Put(Color3<float>& v, const float* c) {
+    v.r = c[0];
+    v.g = c[1];
+    v.b = c[2];
+}
+inline void Put(Color4<float>& v, const float* c) {
+    v.r = c[0];
+    v.g = c[1];
+    v.b = c[2];
+    v.a = c[3];
+}
+inline void Put(Rotation4<float>& v, const float* c) {
+    v.x = c[0];
+    v.y = c[1];
+    v.z = c[2];
+    v.angle = c[3];
+}
+template <class T> void Put(Matrix3<T>& m, const T* c) {
+    for (int i = 0; i < 9; ++i)
+        m.e[i] = c[i];
+    m.kind = Matrix3<T>::kGeneral;
+}
+template <class T> void Put(Matrix4<T>& m, const T* c) {
+    for (int i = 0; i < 16; ++i)
+        m.e[i] = c[i];
+    m.kind = Matrix4<T>::kGeneral;
+}
+
+template <class R> void ReadNumbers(const char* text, int count, R* values) {
+    if constexpr (sizeof(R) == sizeof(float))
+        Values::ReadFloats(text, count, values);
+    else
+        Values::ReadDoubles(text, count, values);
+}
+
+template <class R> void ReadNumberList(const char* text, int group, std::vector<R>& values) {
+    if constexpr (sizeof(R) == sizeof(float))
+        Values::ReadFloatList(text, group, values);
+    else
+        Values::ReadDoubleList(text, group, values);
+}
+
+// One value of N numbers of type R handed to the node's field as a routed value would be.
+template <class V, class R, int N, int Code = FieldCodeOf<V>::value>
+void SetComposite(NodeBase& node, uint16_t index, const char* text) {
+    R numbers[N];
+    ReadNumbers(text, N, numbers);
+    SF<V, Code> value;
+    Put(value.GetValue(), numbers);
+    node.SetField(index, &value);
+}
+
+template <class V, class R, int N, int Code = FieldCodeOf<V>::value + FieldCode::MultipleOffset>
+void SetCompositeList(NodeBase& node, uint16_t index, const char* text) {
+    std::vector<R> numbers;
+    ReadNumberList(text, N, numbers);
+    MF<V, Code> value;
+    std::vector<V>& list = value.GetValue();
+    list.resize(numbers.size() / N);
+    for (size_t i = 0; i < list.size(); ++i)
+        Put(list[i], numbers.data() + i * N);
+    node.SetField(index, &value);
+}
+
+template <class R, int Code> void SetNumber(NodeBase& node, uint16_t index, const char* text) {
+    SF<R, Code> value;
+    ReadNumbers(text, 1, &value.GetValue());
+    node.SetField(index, &value);
+}
+
+template <class R, int Code> void SetNumberList(NodeBase& node, uint16_t index, const char* text) {
+    MF<R, Code> value;
+    ReadNumberList(text, 1, value.GetValue());
+    node.SetField(index, &value);
+}
+
+} // namespace
+
+void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
+    NodeBase* node = _CurrentNode();
+    if (!node || !valueText)
+        return;
+    const uint16_t index = node->GetFieldIndex(fieldName);
+    if (index == kNoFieldIndex)
+        return;
+    const NodeData* table = node->GetNodeData();
+    const FieldData* entry = table ? table->GetEntry(index) : nullptr;
+    NodeField* field = node->GetField(index);
+    if (!entry || !field)
+        return;
+    const int access = entry->GetAccessCode();
+    if (access != AccessCode::InitializeOnly && access != AccessCode::InputOutput)
+        return;
+    if (node->GetNodeType() == NodeBase::kProtoInstanceType)
+        static_cast<Proto*>(node)->MarkFieldSet(index);
+
+    const char* text = valueText;
+    switch (field->GetType()) {
+    case FieldCode::SFBool: {
+        SF<bool> value(Values::ReadBool(text));
+        node->SetField(index, &value);
+        return;
+    }
+    case FieldCode::SFFloat:
+        return SetNumber<float, FieldCode::SFFloat>(*node, index, text);
+    case FieldCode::SFTime:
+        return SetNumber<double, FieldCode::SFTime>(*node, index, text);
+    case FieldCode::SFDouble:
+        return SetNumber<double, FieldCode::SFDouble>(*node, index, text);
+    case FieldCode::SFInt32: {
+        SF<int> value(Values::ReadInt(text));
+        node->SetField(index, &value);
+        return;
+    }
+    case FieldCode::SFString:
+    case FieldCode::SFURL: {
+        // A URL field takes a string value and converts it.
+        SF<std::string> value(text);
+        node->SetField(index, &value);
+        return;
+    }
+    case FieldCode::SFVec3f:
+        return SetComposite<Vec3<float>, float, 3>(*node, index, text);
+    case FieldCode::SFVec2f:
+        return SetComposite<Vec2<float>, float, 2>(*node, index, text);
+    case FieldCode::SFColor:
+        return SetComposite<Color3<float>, float, 3>(*node, index, text);
+    case FieldCode::SFRotation:
+        return SetComposite<Rotation4<float>, float, 4>(*node, index, text);
+    case FieldCode::SFVec4f:
+        return SetComposite<Vec4<float>, float, 4>(*node, index, text);
+    case FieldCode::SFColorRGBA:
+        return SetComposite<Color4<float>, float, 4>(*node, index, text);
+    case FieldCode::SFMatrix3f:
+        return SetComposite<Matrix3<float>, float, 9>(*node, index, text);
+    case FieldCode::SFMatrix4f:
+        return SetComposite<Matrix4<float>, float, 16>(*node, index, text);
+    case FieldCode::SFVec2d:
+        return SetComposite<Vec2<double>, double, 2>(*node, index, text);
+    case FieldCode::SFVec3d:
+        return SetComposite<Vec3<double>, double, 3>(*node, index, text);
+    case FieldCode::SFVec4d:
+        return SetComposite<Vec4<double>, double, 4>(*node, index, text);
+    case FieldCode::SFMatrix3d:
+        return SetComposite<Matrix3<double>, double, 9>(*node, index, text);
+    case FieldCode::SFMatrix4d:
+        return SetComposite<Matrix4<double>, double, 16>(*node, index, text);
+    case FieldCode::SFImage: {
+        auto& image = static_cast<SF<PixelImage>&>(*field);
+        if (!Values::ReadImage(text, image.GetValue())) {
+            _Content("Image size out of range in field " + fieldName + ", value ignored");
+            return;
+        }
+        field->SendEvent();
+        return;
+    }
+    case FieldCode::SFNode: {
+        auto& single = static_cast<SFGenericNode&>(*field);
+        if (std::string_view(text) == "nullptr") {
+            single.Clear();
+            return;
+        }
+        if (NodeBase* used = _FindDefNode(text))
+            single.SetNode(used);
+        else
+            _Warn(std::string("Parsed a USE of unknown node ") + text);
+        return;
+    }
+    case FieldCode::MFBool: {
+        std::vector<bool> flags;
+        Values::ReadBoolList(text, flags);
+        MF<bool> value(flags);
+        node->SetField(index, &value);
+        return;
+    }
+    case FieldCode::MFInt32: {
+        MF<int> value;
+        Values::ReadIntList(text, value.GetValue());
+        node->SetField(index, &value);
+        return;
+    }
+    case FieldCode::MFFloat:
+        return SetNumberList<float, FieldCode::MFFloat>(*node, index, text);
+    case FieldCode::MFTime:
+        return SetNumberList<double, FieldCode::MFTime>(*node, index, text);
+    case FieldCode::MFDouble:
+        return SetNumberList<double, FieldCode::MFDouble>(*node, index, text);
+    case FieldCode::MFString: {
+        MF<std::string> value;
+        Values::ReadStringList(text, value.GetValue());
+        node->SetField(index, &value);
+        return;
+    }
+    case FieldCode::MFVec3f:
+        return SetCompositeList<Vec3<float>, float, 3>(*node, index, text);
+    case FieldCode::MFVec2f:
+        return SetCompositeList<Vec2<float>, float, 2>(*node, index, text);
+    case FieldCode::MFColor:
+        return SetCompositeList<Color3<float>, float, 3>(*node, index, text);
+    case FieldCode::MFRotation:
+        return SetCompositeList<Rotation4<float>, float, 4>(*node, index, text);
+    case FieldCode::MFVec4f:
+        return SetCompositeList<Vec4<float>, float, 4>(*node, index, text);
+    case FieldCode::MFColorRGBA:
+        return SetCompositeList<Color4<float>, float, 4>(*node, index, text);
+    case FieldCode::MFMatrix3f:
+        return SetCompositeList<Matrix3<float>, float, 9>(*node, index, text);
+    case FieldCode::MFMatrix4f:
+        return SetCompositeList<Matrix4<float>, float, 16>(*node, index, text);
+    case FieldCode::MFVec2d:
+        return SetCompositeList<Vec2<double>, double, 2>(*node, index, text);
+    case FieldCode::MFVec3d:
+        return SetCompositeList<Vec3<double>, double, 3>(*node, index, text);
+    case FieldCode::MFVec4d:
+        return SetCompositeList<Vec4<double>, double, 4>(*node, index, text);
+    case FieldCode::MFMatrix3d:
+        return SetCompositeList<Matrix3<double>, double, 9>(*node, index, text);
+    case FieldCode::MFMatrix4d:
+        return SetCompositeList<Matrix4<double>, double, 16>(*node, index, text);
+    case FieldCode::MFScript:
+        return _SetScriptUrl(node, text);
+    case FieldCode::MFURL: {
+        std::vector<std::string> strings;
+        Values::ReadStringList(text, strings);
+        MFURL value(node->GetRootContext(false));
+        value.AppendStrings(strings);
+        node->SetField(index, &value);
+        return;
+    }
+    default:
+        m_registry->Log("X3DParser::_SetField - Unknown field type");
+        return;
+    }
+}
+
+int X3DParser::_FieldTypeFromName(const char* typeText) {
+    if (!typeText) {
+        _Warn("Undefined Field Type");
+        return FieldCode::NoType;
+    }
+    const int type = FieldTypeFromName(typeText);
+    if (type == FieldCode::NoType)
+        _Warn(std::string("Unknown FieldType: ") + typeText);
+    return type;
+}
+
+int X3DParser::_AccessTypeFromName(const char* accessText) {
+    if (!accessText) {
+        _Warn("Undefined Event Type");
+        return AccessCode::InitializeOnly;
+    }
+    static constexpr struct {
+        const char* name;
+        int code;
+    } kAccess[] = {{"initializeOnly", AccessCode::InitializeOnly},
+                   {"inputOutput", AccessCode::InputOutput},
+                   {"inputOnly", AccessCode::InputOnly},
+                   {"outputOnly", AccessCode::OutputOnly}};
+    for (const auto& access : kAccess)
+        if (strcasecmp(accessText, access.name) == 0)
+            return access.code;
+    _Warn(std::string("Illegal EventType: ") + accessText);
+    return AccessCode::InitializeOnly;
+}
+
+void X3DParser::_SetScriptUrl(NodeBase* script, const char* text) {
+    std::vector<std::string> strings;
+    Values::ReadStringList(text, strings);
+    X3DScriptSources::FromUrlAttribute(*m_registry, script, strings, m_fileName);
+}
+
+void X3DParser::_CreateScriptEngines(std::vector<std::string>& pieces, int line) {
+    NodeBase* script = _CurrentNode();
+    if (script)
+        X3DScriptSources::FromElementText(*m_registry, script, pieces, line, m_fileName);
+    pieces.clear();
+}
+
+} // namespace core

@@ -1,0 +1,251 @@
+#include "io/x3d/X3DParser.h"
+
+#include "core/abstract/ProgrammableShaderInterface.h"
+#include "core/abstract/UserFieldInterface.h"
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/names/Namespace.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeData.h"
+#include "core/proto/ProtoDefinition.h"
+#include "core/scene/RootNode.h"
+#include "services/Registry.h"
+
+#include <tinyxml.h>
+
+namespace core {
+
+namespace {
+
+constexpr int kComposedShaderType = 34;
+constexpr int kNetworkSensorType = 127;
+constexpr int kPackagedShaderType = 145;
+constexpr int kShaderProgramType = 183;
+
+bool IsInterfaceNodeType(int type) {
+    return type == kComposedShaderType || type == kNetworkSensorType || type == kPackagedShaderType ||
+           type == NodeBase::kScriptType || type == kShaderProgramType;
+}
+
+MFGenericNode* AsMFNode(NodeField* field) {
+    return field && field->GetType() == FieldCode::MFNode ? dynamic_cast<MFGenericNode*>(field) : nullptr;
+}
+
+SFGenericNode* AsSFNode(NodeField* field) {
+    return field && field->GetType() == FieldCode::SFNode ? dynamic_cast<SFGenericNode*>(field) : nullptr;
+}
+
+std::string LineText(const TiXmlElement& element) {
+    return std::to_string(element.Row());
+}
+
+// Leading blanks of a text or CDATA piece go.
+std::string TrimLeading(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+} // namespace
+
+NodeField* X3DParser::_FindParentField(const char* containerField, int nodeType) {
+    NodeBase* current = _CurrentNode();
+    if (!current)
+        return nullptr;
+    if (current->GetNodeType() == NodeBase::kProtoDefinitionType)
+        return &static_cast<ProtoDefinition*>(current)->GetBody();
+    if (current->GetNodeType() == NodeBase::kRootNodeType)
+        return &static_cast<RootNode*>(current)->GetChildren();
+    const std::string name =
+        containerField ? std::string(containerField) : GetDefaultContainerFieldValue(nodeType);
+    const uint16_t index = current->GetFieldIndex(name);
+    return index == kNoFieldIndex ? nullptr : current->GetField(index);
+}
+
+NodeBase* X3DParser::_PlaceNewNode(const TiXmlElement& element, NodeField* parentField, int nodeType) {
+    NodeField* field =
+        parentField ? parentField : _FindParentField(element.Attribute("containerField"), nodeType);
+    NodeBase* node = nullptr;
+    if (MFGenericNode* list = AsMFNode(field)) {
+        node = list->CreateNode(nodeType);
+        if (node)
+            list->NodeInsert(node);
+    } else if (SFGenericNode* single = AsSFNode(field)) {
+        node = single->CreateNode(nodeType);
+        // A refused node leaves the field's earlier node in place; an accepted one displaces it, and the
+        // displaced node stays reachable through its DEF name until the scope closes.
+        if (node) {
+            if (!single->IsEmpty() && !m_scratchHolders.empty())
+                m_scratchHolders.back()->AddNode(single->GetNode());
+            single->AssignNode(node);
+        }
+    }
+    if (node)
+        return node;
+    _Content("Parsed a " + element.ValueStr() +
+             " node in a parent field where this node type is not allowed");
+    if (m_scratchHolders.empty())
+        return nullptr;
+    MFGenericNode* scratch = m_scratchHolders.back().get();
+    node = scratch->CreateNode(nodeType);
+    if (node)
+        scratch->NodeInsert(node);
+    return node;
+}
+
+void X3DParser::_NameNode(NodeBase* node, const std::string& name) {
+    Namespace* space = _TopNamespace();
+    if (space && space->GetNodeIdMap().GetId(name) != -1)
+        _Content("Redefinition of DEF name '" + name + "'");
+    node->SetName(name);
+}
+
+void X3DParser::_ValidateNode(NodeBase* node, int line) {
+    if (!GetValidation())
+        return;
+    std::optional<std::string> problem = node->Validate();
+    if (!problem)
+        return;
+    node->SetFlags(NodeBase::FlagInvalid);
+    const NodeData* data = node->GetNodeData();
+    std::string message =
+        "Error in " + (data ? data->GetName() : std::string()) + " starting at line " + std::to_string(line);
+    if (!m_fileName.empty())
+        message += " in file " + m_fileName;
+    _Content(message + " : " + *problem);
+}
+
+bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) {
+    const int type = X3DNodeTypeFromName(element.ValueStr());
+    if (type < 0) {
+        _Warn("Parsed unknown node " + element.ValueStr() + " near line " + LineText(element) +
+              " , skipping....");
+        return false;
+    }
+    NodeBase* node = _PlaceNewNode(element, parentField, type);
+    if (!node)
+        return false;
+    SPtr<NodeBase> keep(node);
+    m_nodes.push_back(node);
+    if (const char* def = element.Attribute("DEF"))
+        _NameNode(node, def);
+    if (IsInterfaceNodeType(type))
+        _ParseInterfaceNode(element, node);
+    else
+        _ParseChildren(element, nullptr);
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
+        _SetField(attribute->NameTStr(), attribute->Value());
+    _ValidateNode(node, element.Row());
+    m_nodes.pop_back();
+    return true;
+}
+
+bool X3DParser::_ParseUse(const TiXmlElement& element, NodeField* parentField) {
+    const int type = X3DNodeTypeFromName(element.ValueStr());
+    const std::string name = element.Attribute("USE");
+    NodeBase* node = _FindDefNode(name);
+    if (!node) {
+        _Warn("Parsed a USE of unknown node " + name + " near line " + LineText(element));
+        return false;
+    }
+    NodeField* field =
+        parentField ? parentField : _FindParentField(element.Attribute("containerField"), type);
+    MFGenericNode* list = AsMFNode(field);
+    SFGenericNode* single = AsSFNode(field);
+    if (!list && !single)
+        return true;
+    const int usedType = node->GetNodeType();
+    const bool accepted = usedType == NodeBase::kProtoInstanceType ||
+                          (list ? list->AcceptsNodeType(usedType) : single->AcceptsNodeType(usedType));
+    if (!accepted) {
+        _Warn("Parsed a USE of a node named '" + name + "' in an illegal context near line " +
+              LineText(element));
+        return false;
+    }
+    if (list)
+        list->AddNode(node);
+    else
+        single->SetNode(node);
+    return true;
+}
+
+void X3DParser::_ParseFieldDeclaration(const TiXmlElement& field, NodeBase* target, bool takeChildren,
+                                       bool interfaceNode) {
+    const char* name = field.Attribute("name");
+    const int type = _FieldTypeFromName(field.Attribute("type"));
+    const int access = _AccessTypeFromName(field.Attribute("accessType"));
+    if (type == FieldCode::NoType || !name)
+        return;
+    if (interfaceNode) {
+        if (!_AddInterfaceField(target, access, type, name))
+            return;
+    } else if (auto* declaration = dynamic_cast<ProtoDefinition*>(target)) {
+        if (declaration->AddField(access, type, name) == ProtoDefinition::kNoField)
+            return;
+    }
+    if (const char* value = field.Attribute("value")) {
+        _SetField(name, value);
+        return;
+    }
+    if (!takeChildren)
+        return;
+    const uint16_t index = target->GetFieldIndex(name);
+    if (NodeField* declared = index == kNoFieldIndex ? nullptr : target->GetField(index))
+        _ParseChildren(field, declared);
+}
+
+bool X3DParser::_ParseInterfaceNode(const TiXmlElement& element, NodeBase* node) {
+    std::vector<std::string> pieces;
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
+        if (const TiXmlElement* childElement = child->ToElement()) {
+            if (childElement->ValueStr() == "field")
+                _ParseFieldDeclaration(*childElement, node, true, true);
+            else if (childElement->ValueStr() == "IS")
+                _ParseIS(*childElement);
+            else
+                _ParseElement(*childElement, nullptr);
+        } else if (const TiXmlText* text = child->ToText()) {
+            // Plain text and CDATA sections both arrive as text here; CDATA keeps its own layout.
+            pieces.push_back(TrimLeading(text->ValueStr()));
+        }
+    }
+    if (node->GetNodeType() == NodeBase::kScriptType) {
+        _CreateScriptEngines(pieces, element.Row());
+        return true;
+    }
+    // The text goes to the node's first field only where that field holds strings.
+    NodeField* first = node->GetField(0);
+    if (first && first->GetType() == FieldCode::MFString) {
+        MF<std::string> source{pieces};
+        node->SetField(0, &source);
+    }
+    return true;
+}
+
+bool X3DParser::_AddInterfaceField(NodeBase* node, int access, int type, const std::string& name) {
+    auto* shader = dynamic_cast<ProgrammableShaderInterface*>(node);
+    auto* holder = dynamic_cast<UserFieldInterface*>(node);
+    if ((!shader && !holder) || access < AccessCode::InitializeOnly || access > AccessCode::InputOutput)
+        return false;
+    if (node->GetFieldIndex(name) != kNoFieldIndex) {
+        const char* kind = node->GetNodeType() == NodeBase::kScriptType ? "Script"
+                           : node->GetNodeType() == kNetworkSensorType  ? "NetworkSensor"
+                                                                        : "Shader";
+        _Content(std::string("Redeclaration of ") + kind + " field: " + name);
+        return false;
+    }
+    if (!shader)
+        return holder->AddUserField(access, type, name);
+    switch (access) {
+    case AccessCode::InputOnly:
+        return shader->AddInputField(type, name);
+    case AccessCode::OutputOnly:
+        return shader->AddOutputField(type, name);
+    case AccessCode::InputOutput:
+        return shader->AddInputOutputField(type, name);
+    default:
+        return shader->AddInitializeField(type, name);
+    }
+}
+
+} // namespace core

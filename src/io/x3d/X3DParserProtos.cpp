@@ -1,0 +1,284 @@
+#include "io/x3d/X3DParser.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MFURL.h"
+#include "core/names/Namespace.h"
+#include "core/names/ProtoList.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/proto/Proto.h"
+#include "core/proto/ProtoDefinition.h"
+#include "core/routes/FieldRouteList.h"
+#include "core/scene/RootNode.h"
+#include "io/x3d/X3DAttributeValues.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
+#include "services/net/UrlInfo.h"
+
+#include <tinyxml.h>
+
+namespace core {
+
+namespace {
+
+MFGenericNode* AsMFNode(NodeField* field) {
+    return field && field->GetType() == FieldCode::MFNode ? dynamic_cast<MFGenericNode*>(field) : nullptr;
+}
+
+SFGenericNode* AsSFNode(NodeField* field) {
+    return field && field->GetType() == FieldCode::SFNode ? dynamic_cast<SFGenericNode*>(field) : nullptr;
+}
+
+std::string LineText(const TiXmlElement& element) {
+    return std::to_string(element.Row());
+}
+
+// The declaration a prototype file offers: the one named by the fragment, else its first.
+ProtoDefinition* FindPrototypeInFile(RootNode* file, const std::string& fragment) {
+    Namespace* space = file ? file->GetNamespace(false) : nullptr;
+    if (!space)
+        return nullptr;
+    return fragment.empty() ? space->GetProtoList().GetFirstProto()
+                            : space->GetProtoList().FindLocalProtoDefinition(fragment);
+}
+
+bool ConnectableTypes(int a, int b) {
+    return a == b || (a == FieldCode::MFString && b == FieldCode::MFURL) ||
+           (a == FieldCode::MFURL && b == FieldCode::MFString);
+}
+
+} // namespace
+
+bool X3DParser::_ParseProtoDeclaration(const TiXmlElement& element) {
+    const char* name = element.Attribute("name");
+    Namespace* space = _TopNamespace();
+    if (!name || !space)
+        return false;
+    SPtr<ProtoDefinition> declaration(space->GetProtoList().CreateProtoDefinition(space, name));
+    if (!declaration)
+        return false;
+    m_nodes.push_back(declaration.Get());
+    for (const TiXmlElement* child = element.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "ProtoInterface") {
+            _ParseProtoInterface(*child);
+        } else if (child->ValueStr() == "ProtoBody") {
+            m_declarations.push_back(declaration.Get());
+            _ParseProtoBody(*child);
+            m_declarations.pop_back();
+        } else {
+            _Warn("X3DParser::_ParseProtoDeclaration unhandled child: " + child->ValueStr() + " near line " +
+                  LineText(*child));
+        }
+    }
+    m_nodes.pop_back();
+    return true;
+}
+
+bool X3DParser::_ParseProtoInterface(const TiXmlElement& element) {
+    NodeBase* declaration = _CurrentNode();
+    for (const TiXmlElement* child = element.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "field")
+            _ParseFieldDeclaration(*child, declaration, true, false);
+        else
+            _Warn("X3DParser::_ParseProtoInterface unhandled child: " + child->ValueStr() + " near line " +
+                  LineText(*child));
+    }
+    return true;
+}
+
+bool X3DParser::_ParseProtoBody(const TiXmlElement& element) {
+    auto* declaration = dynamic_cast<ProtoDefinition*>(_CurrentNode());
+    if (!declaration)
+        return false;
+    _PushScope(&declaration->GetOwnNamespace(), declaration);
+    _ParseChildren(element, nullptr);
+    m_namespaces.pop_back();
+    m_scratchHolders.pop_back();
+    return true;
+}
+
+bool X3DParser::_ParseExternProtoDeclaration(const TiXmlElement& element) {
+    const char* name = element.Attribute("name");
+    Namespace* space = _TopNamespace();
+    if (!name || !space)
+        return false;
+    SPtr<ProtoDefinition> declaration(space->GetProtoList().CreateProtoDefinition(space, name));
+    if (!declaration)
+        return false;
+    m_nodes.push_back(declaration.Get());
+    for (const TiXmlElement* child = element.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "field")
+            _ParseFieldDeclaration(*child, declaration.Get(), false, false);
+        else
+            _Warn("X3DParser::_ParseExternProtoDeclaration unhandled child: " + child->ValueStr() +
+                  " near line " + LineText(*child));
+    }
+    m_declarations.push_back(declaration.Get());
+    if (const char* url = element.Attribute("url")) {
+        std::vector<std::string> strings;
+        X3DAttributeValues::ReadStringList(url, strings);
+        MFURL urls(declaration->GetRootContext(false));
+        urls.AppendStrings(strings);
+        declaration->SetUrl(urls);
+        // Off the waiting list while it resolves, so the prototype file's own end of load does not
+        // resolve it a second time from inside the first.
+        RootContext* context = declaration->GetRootContext(false);
+        RootContext* top = context ? context->GetTopContext() : nullptr;
+        if (top)
+            top->RemoveExternProtoLoad(declaration.Get());
+        X3DParser resolver(m_registry);
+        resolver._ResolveExternProto(declaration.Get());
+        if (top)
+            top->AddExternProtoLoad(declaration.Get());
+    }
+    m_declarations.pop_back();
+    m_nodes.pop_back();
+    return true;
+}
+
+void X3DParser::_ResolveExternProto(ProtoDefinition* declaration) {
+    if (!declaration || !declaration->IsExternProto())
+        return;
+    RootContext* context = declaration->GetRootContext(false);
+    auto* root = dynamic_cast<RootNode*>(context);
+    if (!root)
+        return;
+    RootNode* top = root->GetTopRoot();
+    MFURL& urls = declaration->GetUrl();
+    DownloadManager* downloads = m_registry->GetDownloadManager();
+    const std::string baseUrl =
+        downloads ? downloads->GetBaseUrl(urls.GetBaseUrlIndex()) : root->GetBaseUrl();
+    for (unsigned i = 0; i < urls.GetCount(); ++i) {
+        const std::string url = urls.GetValue()[i].url;
+        if (!top->LoadExternProtoFile(urls, i))
+            continue;
+        RootNode* file = top->FindPrototypeFile(UrlInfo(url, baseUrl).GetUrl());
+        if (ProtoDefinition* found = FindPrototypeInFile(file, GetUrlFragment(url))) {
+            declaration->Resolve(found);
+            return;
+        }
+    }
+    const std::string first = declaration->GetFirstUrl();
+    _Warn("Could not find definition of EXTERNPROTO called " + declaration->GetName() + " in file " +
+          (first.empty() ? std::string("(no url)") : first));
+}
+
+bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* parentField) {
+    const char* name = element.Attribute("name");
+    Namespace* space = _TopNamespace();
+    if (!name || !space)
+        return false;
+    ProtoDefinition* declaration = ProtoList::FindProtoDefinition(space, name, true);
+    if (!declaration) {
+        _Warn(std::string("Parsed a ProtoInstance of unknown prototype ") + name + " near line " +
+              LineText(element));
+        return false;
+    }
+    NodeField* field = parentField;
+    if (!field) {
+        ProtoDefinition* source =
+            declaration->IsExternProto() ? declaration->GetResolvedDefinition() : declaration;
+        NodeBase* first = source ? source->GetBody().GetNode(0) : nullptr;
+        if (!first)
+            return false;
+        field = _FindParentField(element.Attribute("containerField"), first->GetNodeType());
+    }
+    Proto* instance = nullptr;
+    if (MFGenericNode* list = AsMFNode(field)) {
+        instance = list->CreateProto(name);
+        if (instance)
+            list->NodeInsert(instance);
+    } else if (SFGenericNode* single = AsSFNode(field)) {
+        instance = single->CreateProto(name);
+        if (instance)
+            single->AssignNode(instance);
+    }
+    if (!instance)
+        return false;
+    SPtr<NodeBase> keep(instance);
+    m_nodes.push_back(instance);
+    if (const char* def = element.Attribute("DEF"))
+        _NameNode(instance, def);
+    for (const TiXmlElement* child = element.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "fieldValue") {
+            const char* fieldName = child->Attribute("name");
+            if (!fieldName)
+                continue;
+            if (const char* value = child->Attribute("value")) {
+                _SetField(fieldName, value);
+                continue;
+            }
+            const uint16_t index = instance->GetFieldIndex(fieldName);
+            if (NodeField* target = index == kNoFieldIndex ? nullptr : instance->GetField(index))
+                _ParseChildren(*child, target);
+        } else if (child->ValueStr() == "IS") {
+            _ParseIS(*child);
+        } else {
+            _Warn("X3DParser::_ParseProtoInstance unhandled child: " + child->ValueStr() + " near line " +
+                  LineText(*child));
+        }
+    }
+    m_nodes.pop_back();
+    return true;
+}
+
+bool X3DParser::_ParseProtoInstanceUse(const TiXmlElement& element, NodeField* parentField) {
+    const std::string name = element.Attribute("USE");
+    Namespace* space = _TopNamespace();
+    const int64_t id = space ? space->GetNodeIdMap().GetId(name) : -1;
+    if (id == -1) {
+        _Warn("Parsed a USE of unknown node " + name + " near line " + LineText(element));
+        return false;
+    }
+    NodeBase* node = Namespace::FindNode(id, space);
+    if (!node || node->GetNodeType() != NodeBase::kProtoInstanceType)
+        return false;
+    NodeField* field = parentField;
+    if (!field) {
+        NodeBase* first = static_cast<Proto*>(node)->GetFirstBodyNode();
+        field = _FindParentField(element.Attribute("containerField"),
+                                 first ? first->GetNodeType() : NodeBase::kProtoInstanceType);
+    }
+    if (MFGenericNode* list = AsMFNode(field))
+        list->AddNode(node);
+    else if (SFGenericNode* single = AsSFNode(field))
+        single->SetNode(node);
+    else
+        return false;
+    return true;
+}
+
+bool X3DParser::_ParseIS(const TiXmlElement& element) {
+    NodeBase* node = _CurrentNode();
+    ProtoDefinition* declaration = m_declarations.empty() ? nullptr : m_declarations.back();
+    for (const TiXmlElement* child = element.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() != "connect") {
+            _Warn("X3DParser::_ParseProtoInstance unhandled child: " + child->ValueStr() + " near line " +
+                  LineText(*child));
+            continue;
+        }
+        const char* nodeField = child->Attribute("nodeField");
+        const char* protoField = child->Attribute("protoField");
+        if (!nodeField || !protoField || !node || !declaration)
+            continue;
+        const uint16_t nodeIndex = node->GetFieldIndex(nodeField);
+        const uint16_t protoIndex = declaration->GetFieldIndex(protoField);
+        NodeField* target = nodeIndex == kNoFieldIndex ? nullptr : node->GetField(nodeIndex);
+        NodeField* source = protoIndex == kNoFieldIndex ? nullptr : declaration->GetField(protoIndex);
+        if (!target || !source) {
+            _Warn(std::string("Parsed unknown IS field named ") + protoField + " near line " +
+                  LineText(element));
+            return false;
+        }
+        if (ConnectableTypes(target->GetType(), source->GetType()))
+            target->EnsureRouteList().AddISIndex(protoIndex);
+    }
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,88 @@
+#include "io/x3d/X3DParser.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/names/ExportImportList.h"
+#include "core/names/Namespace.h"
+#include "core/proto/ProtoDefinition.h"
+#include "core/routes/CreateRoute.h"
+#include "services/Registry.h"
+
+#include <tinyxml.h>
+
+namespace core {
+
+bool X3DParser::_ParseRoute(const TiXmlElement& element) {
+    const std::string line = std::to_string(element.Row());
+    const char* names[] = {element.Attribute("fromNode"), element.Attribute("fromField"),
+                           element.Attribute("toNode"), element.Attribute("toField")};
+    const std::string fromNode = names[0] ? names[0] : "";
+    const std::string fromField = names[1] ? names[1] : "";
+    const std::string toNode = names[2] ? names[2] : "";
+    const std::string toField = names[3] ? names[3] : "";
+    Namespace* space = _TopNamespace();
+    auto idOf = [space](const char* name) { return space && name ? space->GetNodeIdMap().GetId(name) : -1; };
+    const int64_t fromId = idOf(names[0]);
+    NodeBase* from = fromId == -1 ? nullptr : Namespace::FindNode(fromId, space);
+    if (!from) {
+        _Warn("Parsed illegal Route near line " + line + ", node " + fromNode + " does not exist!");
+        return false;
+    }
+    const int64_t toId = idOf(names[2]);
+    NodeBase* to = toId == -1 ? nullptr : Namespace::FindNode(toId, space);
+    if (!to) {
+        _Warn("Parsed illegal Route near line " + line + ", node " + toNode + " does not exist!");
+        return false;
+    }
+    const uint16_t source = names[1] ? from->GetOutputFieldIndex(fromField) : kNoFieldIndex;
+    if (source == kNoFieldIndex) {
+        _Warn("Parsed illegal Route near line " + line + ", node " + fromNode +
+              " does not have a field called " + fromField + "!");
+        return false;
+    }
+    const uint16_t destination = names[3] ? to->GetInputFieldIndex(toField) : kNoFieldIndex;
+    if (destination == kNoFieldIndex) {
+        _Warn("Parsed illegal Route near line " + line + ", node " + toNode +
+              " does not have a field called " + toField + "!");
+        return false;
+    }
+    NodeBase* context = from->GetExecutionContext(false);
+    if (context && context->GetNodeType() == NodeBase::kProtoDefinitionType) {
+        static_cast<ProtoDefinition*>(context)->AddRouteDefinition(fromId, source, toId, destination);
+        return true;
+    }
+    CreateRoute(source, from, destination, to);
+    return true;
+}
+
+bool X3DParser::_ParseImport(const TiXmlElement& element) {
+    const char* inlineDef = element.Attribute("InlineDEF");
+    const char* exported = element.Attribute("exportedDEF");
+    const char* localName = element.Attribute("AS");
+    Namespace* space = _TopNamespace();
+    if (!inlineDef || !exported || !localName || !space)
+        return false;
+    const int64_t id = space->GetNodeIdMap().GetId(inlineDef);
+    NodeBase* node = id == -1 ? nullptr : space->GetNodeIdMap().GetNode(id);
+    if (!node)
+        return true;
+    if (ExportImportList* list = node->GetExportList()) {
+        list->UpdateImportedNode(localName, exported);
+        space->AddImportedName(id, localName);
+    }
+    return true;
+}
+
+bool X3DParser::_ParseExport(const TiXmlElement& element) {
+    const char* localDef = element.Attribute("localDEF");
+    const char* exportedName = element.Attribute("AS");
+    Namespace* space = _TopNamespace();
+    if (!localDef || !exportedName || !space)
+        return false;
+    const int64_t id = space->GetNodeIdMap().GetId(localDef);
+    NodeBase* node = id == -1 ? nullptr : space->GetNodeIdMap().GetNode(id);
+    if (!node || !m_exportList)
+        return false;
+    return m_exportList->UpdateExportedNode(node, exportedName);
+}
+
+} // namespace core

@@ -1,0 +1,111 @@
+#include "io/x3d/X3DScriptSources.h"
+
+#include "core/abstract/ScriptSourceInterface.h"
+#include "core/node/NodeBase.h"
+#include "core/scene/RootContext.h"
+#include "services/Registry.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace core {
+
+namespace {
+
+constexpr size_t kSchemeLength = 11;
+const char* const kSchemes[] = {"javascript:", "vrmlscript:", "ecmascript:"};
+
+bool HasInlineScheme(const std::string& text, bool ignoreCase) {
+    if (text.size() < kSchemeLength)
+        return false;
+    for (const char* scheme : kSchemes) {
+        const int differs = ignoreCase ? strncasecmp(text.c_str(), scheme, kSchemeLength)
+                                       : strncmp(text.c_str(), scheme, kSchemeLength);
+        if (differs == 0)
+            return true;
+    }
+    return false;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+    const size_t n = strlen(suffix);
+    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+ScriptSource Make(ScriptSource::Engine engine, bool isInline, std::string text, int line,
+                  const std::string& fileName) {
+    ScriptSource source;
+    source.engine = engine;
+    source.isInline = isInline;
+    source.text = std::move(text);
+    source.line = line;
+    source.fileName = fileName;
+    return source;
+}
+
+void Deliver(NodeBase* script, const std::vector<ScriptSource>& sources) {
+    auto* target = dynamic_cast<ScriptSourceInterface*>(script);
+    if (!target)
+        return;
+    for (const ScriptSource& source : sources)
+        target->AddScriptSource(source);
+}
+
+} // namespace
+
+bool X3DScriptSources::IsJavaUrl(const std::string& url) {
+    std::string path = url.substr(0, url.find_first_of("?#"));
+    return EndsWithNoCase(path, ".class") || EndsWithNoCase(path, ".jar");
+}
+
+std::vector<ScriptSource> X3DScriptSources::ChooseForUrl(const std::vector<std::string>& strings, int line,
+                                                         const std::string& fileName) {
+    std::vector<ScriptSource> sources;
+    for (const std::string& text : strings) {
+        if (HasInlineScheme(text, true)) {
+            sources.push_back(
+                Make(ScriptSource::OwnInterpreter, true, text.substr(kSchemeLength), line, fileName));
+            break;
+        }
+        if (IsJavaUrl(text)) {
+            sources.push_back(Make(ScriptSource::Java, false, text, line, fileName));
+            break;
+        }
+        sources.push_back(Make(ScriptSource::OwnInterpreter, false, text, line, fileName));
+    }
+    return sources;
+}
+
+std::vector<ScriptSource> X3DScriptSources::ChooseForText(const std::vector<std::string>& pieces, bool useV8,
+                                                          int line, const std::string& fileName) {
+    std::vector<ScriptSource> sources;
+    for (const std::string& piece : pieces) {
+        if (HasInlineScheme(piece, false)) {
+            std::string source = piece.substr(kSchemeLength);
+            const bool own = (!useV8 && source.rfind("//V8", 0) != 0) || source.rfind("//Kelvra", 0) == 0;
+            sources.push_back(Make(own ? ScriptSource::OwnInterpreter : ScriptSource::V8, true,
+                                   std::move(source), line, fileName));
+            break;
+        }
+        if (IsJavaUrl(piece)) {
+            sources.push_back(Make(ScriptSource::Java, false, piece, line, fileName));
+            break;
+        }
+        sources.push_back(
+            Make(useV8 ? ScriptSource::V8 : ScriptSource::OwnInterpreter, false, piece, line, fileName));
+    }
+    return sources;
+}
+
+void X3DScriptSources::FromUrlAttribute(Registry&, NodeBase* script, const std::vector<std::string>& strings,
+                                        const std::string& fileName) {
+    Deliver(script, ChooseForUrl(strings, 1, fileName));
+}
+
+void X3DScriptSources::FromElementText(Registry&, NodeBase* script, const std::vector<std::string>& pieces,
+                                       int line, const std::string& fileName) {
+    RootContext* context = script ? script->GetRootContext(true) : nullptr;
+    Deliver(script, ChooseForText(pieces, context && context->UseV8(), line, fileName));
+}
+
+} // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+class NodeBase;
+class Registry;
+struct ScriptSource;
+
+// The engine choice for the sources of an X3D Script element: its url attribute and its text and
+// CDATA content.
+class X3DScriptSources {
+public:
+    // Url strings: an inline string (scheme in any letter case) always goes to the own interpreter and
+    // ends the list; Java code ends it too.
+    static std::vector<ScriptSource> ChooseForUrl(const std::vector<std::string>& strings, int line,
+                                                  const std::string& fileName);
+    // Element text pieces: the scheme's letter case counts, and the scene's V8 choice and the "//V8" and
+    // "//Kelvra" markers pick the engine of inline source.
+    static std::vector<ScriptSource> ChooseForText(const std::vector<std::string>& pieces, bool useV8,
+                                                   int line, const std::string& fileName);
+
+    static void FromUrlAttribute(Registry& registry, NodeBase* script,
+                                 const std::vector<std::string>& strings, const std::string& fileName);
+    static void FromElementText(Registry& registry, NodeBase* script, const std::vector<std::string>& pieces,
+                                int line, const std::string& fileName);
+
+    // Whether a URL names Java code (a class or a jar file).
+    static bool IsJavaUrl(const std::string& url);
+};
+
+} // namespace core

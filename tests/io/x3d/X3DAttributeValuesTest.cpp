@@ -1,0 +1,138 @@
+#include "io/x3d/X3DAttributeValues.h"
+#include "io/x3d/X3DScriptSources.h"
+
+#include "core/abstract/ScriptSourceInterface.h"
+#include "core/fields/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+namespace iotest {
+namespace {
+
+using Values = core::X3DAttributeValues;
+
+TEST(X3DAttributeValues, SingleValues) {
+    EXPECT_FALSE(Values::ReadBool("True"));
+    EXPECT_TRUE(Values::ReadBool(" ,TRUE"));
+    EXPECT_TRUE(Values::ReadBool("trueish"));
+    EXPECT_FALSE(Values::ReadBool(""));
+    EXPECT_EQ(Values::ReadInt("+5"), 0);
+    EXPECT_EQ(Values::ReadInt("-12abc"), -12);
+    EXPECT_EQ(Values::ReadInt("0x1F"), 0);
+
+    float v[3] = {9, 9, 9};
+    Values::ReadFloats("1.5e2 -0.25", 3, v);
+    EXPECT_FLOAT_EQ(v[0], 150.0f);
+    EXPECT_FLOAT_EQ(v[1], -0.25f);
+    EXPECT_FLOAT_EQ(v[2], 0.0f);
+    Values::ReadFloats("1,2,3,4", 3, v);
+    EXPECT_FLOAT_EQ(v[2], 3.0f);
+    double d = 0;
+    Values::ReadDoubles("0.1", 1, &d);
+    EXPECT_NE(d, static_cast<double>(0.1f));
+    EXPECT_NEAR(d, 0.1, 1e-15);
+}
+
+TEST(X3DAttributeValues, NumberListsFillTheirLastGroupWithZeros) {
+    struct Case {
+        const char* text;
+        int group;
+        std::vector<float> expected;
+    } cases[] = {
+        {"1 2 3 4 5 6 7", 3, {1, 2, 3, 4, 5, 6, 7, 0, 0}},
+        {"1 abc 2", 1, {1, 0, 2}},
+        {"", 3, {}},
+        {" , \n", 2, {}},
+        {"\x01 5", 1, {0, 5}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> values;
+        Values::ReadFloatList(c.text, c.group, values);
+        EXPECT_EQ(values, c.expected) << c.text;
+    }
+    std::vector<int32_t> ints;
+    Values::ReadIntList("0x1F -3,7 abc", ints);
+    EXPECT_EQ(ints, (std::vector<int32_t>{0, 0, -3, 7, 0}));
+    std::vector<bool> flags;
+    Values::ReadBoolList("true FALSE TRUE x", flags);
+    EXPECT_EQ(flags, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST(X3DAttributeValues, StringLists) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"\"a b\", \"c\"", {"a b", "c"}},
+        {"plain text", {"plain text"}},
+        {"", {""}},
+        {"\"say \\\"hi\\\"\" \"x", {"say \\\"hi\\\"", "x"}},
+        {"\"one\" tail", {"one"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> values;
+        Values::ReadStringList(c.text, values);
+        EXPECT_EQ(values, c.expected) << c.text;
+    }
+}
+
+TEST(X3DAttributeValues, ImagesAreBoundedBeforeAllocation) {
+    core::PixelImage image;
+    image.Resize(4);
+    image.GetPixels()[3] = 77;
+    EXPECT_TRUE(Values::ReadImage("2 2 1 0xFF 12 -3", image));
+    EXPECT_EQ(image.GetPixels(), (std::vector<int32_t>{255, 12, -3, 77}));
+
+    for (const char* bad : {"2000000000 2000000000 4 1", "-1 5 3", "4 4 9"}) {
+        core::PixelImage untouched;
+        EXPECT_FALSE(Values::ReadImage(bad, untouched)) << bad;
+        EXPECT_EQ(untouched.GetWidth(), 0) << bad;
+        EXPECT_TRUE(untouched.GetPixels().empty()) << bad;
+    }
+    core::PixelImage empty;
+    EXPECT_TRUE(Values::ReadImage("0 0 0 5 6", empty));
+    EXPECT_TRUE(empty.GetPixels().empty());
+}
+
+TEST(X3DScriptSources, EngineChoice) {
+    using core::ScriptSource;
+    using Sources = core::X3DScriptSources;
+    // Url attribute: inline source always goes to the own interpreter, whatever its marker.
+    auto url = Sources::ChooseForUrl({"s.js", "JavaScript://V8 x", "t.js"}, 1, "f");
+    ASSERT_EQ(url.size(), 2u);
+    EXPECT_EQ(url[0].engine, ScriptSource::OwnInterpreter);
+    EXPECT_FALSE(url[0].isInline);
+    EXPECT_TRUE(url[1].isInline);
+    EXPECT_EQ(url[1].engine, ScriptSource::OwnInterpreter);
+    EXPECT_EQ(url[1].text, "//V8 x");
+
+    // Java code is recorded and ends the list; it is never fetched here.
+    auto java = Sources::ChooseForUrl({"Code.CLASS", "javascript:x"}, 1, "");
+    ASSERT_EQ(java.size(), 1u);
+    EXPECT_EQ(java[0].engine, ScriptSource::Java);
+
+    // Element text: the scheme's case counts; markers and the V8 choice pick the engine.
+    struct Case {
+        const char* piece;
+        bool useV8;
+        ScriptSource::Engine engine;
+        bool isInline;
+    } cases[] = {
+        {"javascript://V8 f()", false, ScriptSource::V8, true},
+        {"javascript:f()", false, ScriptSource::OwnInterpreter, true},
+        {"javascript://Kelvra f()", true, ScriptSource::OwnInterpreter, true},
+        {"javascript:f()", true, ScriptSource::V8, true},
+        {"JavaScript:f()", false, ScriptSource::OwnInterpreter, false},
+        {"lib.jar", true, ScriptSource::Java, false},
+    };
+    for (const Case& c : cases) {
+        auto chosen = Sources::ChooseForText({c.piece}, c.useV8, 7, "w.x3d");
+        ASSERT_EQ(chosen.size(), 1u) << c.piece;
+        EXPECT_EQ(chosen[0].engine, c.engine) << c.piece;
+        EXPECT_EQ(chosen[0].isInline, c.isInline) << c.piece;
+        EXPECT_EQ(chosen[0].line, 7);
+    }
+}
+
+} // namespace
+} // namespace iotest
