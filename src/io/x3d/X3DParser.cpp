@@ -186,6 +186,13 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
     RootContext* context = current ? current->GetRootContext(false) : nullptr;
     RootNode* top = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
 
+    if (X3DDocumentText::NestingDepth(text) > X3DDocumentText::kMaxDepth) {
+        if (report)
+            m_registry->Log("X3DParser:: Error at line 1, position 1, 'Elements nested more than " +
+                            std::to_string(X3DDocumentText::kMaxDepth) + " levels deep'");
+        _PopLoadScope();
+        return false;
+    }
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
