@@ -117,7 +117,8 @@ void X3DParser::_ValidateNode(NodeBase* node, int line) {
 
 bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) {
     const int type = X3DNodeTypeFromName(element.ValueStr());
-    if (type < 0) {
+    // Scene roots are made by loads, never by elements.
+    if (type < 0 || type == NodeBase::kRootNodeType) {
         _Warn("Parsed unknown node " + element.ValueStr() + " near line " + LineText(element) +
               " , skipping....");
         return false;
