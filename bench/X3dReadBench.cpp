@@ -130,7 +130,7 @@ void BM_X3DLoad(benchmark::State& state) {
     core::SPtr<core::RootNode> sample(new core::RootNode(&registry, nullptr));
     auto initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
                                                                       core::NodeFactoryList::BuiltIn());
-    core::SceneReaders::Register(registry);
+    core::RegisterSceneReaders(registry);
     double seconds = 0;
     for (auto _ : state) {
         core::SPtr<core::RootNode> world(new core::RootNode(&registry, nullptr));

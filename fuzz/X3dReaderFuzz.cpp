@@ -22,7 +22,7 @@ struct Browser {
         sample = new RootNode(&registry, nullptr);
         initializer =
             std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
-        SceneReaders::Register(registry);
+        RegisterSceneReaders(registry);
     }
     Registry registry;
     NodeTable table{&registry};

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct EncodingTwinsTest : ::testing::Test {
-    EncodingTwinsTest() { core::SceneReaders::Register(env.registry); }
+    EncodingTwinsTest() { core::RegisterSceneReaders(env.registry); }
 
     // A fresh root with the file read into it; null when the load fails.
     core::SPtr<core::RootNode> Load(const std::string& path) {
