@@ -11,6 +11,8 @@
 #include "nodes/appearance/Material.h"
 #include "nodes/appearance/Matrix3VertexAttribute.h"
 #include "nodes/appearance/Matrix4VertexAttribute.h"
+#include "nodes/appearance/MovieTexture.h"
+#include "nodes/appearance/MultiTexture.h"
 #include "nodes/appearance/MultiTextureCoordinate.h"
 #include "nodes/appearance/MultiTextureTransform.h"
 #include "nodes/appearance/PixelTexture.h"
@@ -56,6 +58,8 @@ void AddAppearanceNodeClasses(NodeFactoryList& list) {
     list.Add<TextureTransform3D>(NodeTypeTextureTransform3D);
     list.Add<TextureTransformMatrix3D>(NodeTypeTextureTransformMatrix3D);
     list.Add<MultiTextureTransform>(NodeTypeMultiTextureTransform);
+    list.Add<MultiTexture>(NodeTypeMultiTexture);
+    list.Add<MovieTexture>(NodeTypeMovieTexture);
 }
 
 } // namespace core

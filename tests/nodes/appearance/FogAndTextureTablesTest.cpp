@@ -10,6 +10,8 @@
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "core/math/Vec4.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,38 @@ const std::vector<TableRow>& ExpectedTables() {
          125,
          {33, 1, 58},
          {{"textureTransform", F::MFNode, kInOut, nullptr}, kMetadata}},
+        {"MultiTexture",
+         123,
+         {33, 55},
+         {{"alpha", F::SFFloat, kInOut, Value(1.0f)},
+          {"color", F::SFColor, kInOut, Value(Color3<float>(1, 1, 1))},
+          {"function", F::MFString, kInOut, Empty<std::string>()},
+          {"mode", F::MFString, kInOut, Empty<std::string>()},
+          {"source", F::MFString, kInOut, Empty<std::string>()},
+          {"texture", F::MFNode, kInOut, nullptr},
+          kMetadata}},
+        {"MovieTexture",
+         122,
+         {33, 59, 53, 55, 56, 62},
+         {{"loop", F::SFBool, kInOut, Value(false)},
+          {"speed", F::SFFloat, kInOut, Value(1.0f)},
+          {"startTime", F::SFTime, kInOut, Value(0.0)},
+          {"stopTime", F::SFTime, kInOut, Value(0.0)},
+          {"url", F::MFURL, kInOut, nullptr},
+          {"repeatS", F::SFBool, kInit, Value(true)},
+          {"repeatT", F::SFBool, kInit, Value(true)},
+          {"duration_changed", F::SFTime, kOut, Value(-1.0)},
+          {"isActive", F::SFBool, kOut, Value(false)},
+          {"pauseTime", F::SFTime, kInOut, Value(0.0)},
+          {"resumeTime", F::SFTime, kInOut, Value(0.0)},
+          {"isPaused", F::SFBool, kOut, Value(false)},
+          {"elapsedTime", F::SFTime, kOut, Value(0.0)},
+          {"textureProperties", F::SFNode, kInit, nullptr},
+          kMetadata,
+          {"description", F::SFString, kInOut, Value(std::string())},
+          {"playbackFraction", F::SFFloat, kOut, Value(-1.0f)},
+          {"resolution_changed", F::SFVec2f, kOut, Value(Vec2<float>(-1, -1))},
+          {"enableVFW", F::SFBool, kInit, Value(false)}}},
     };
     return tables;
 }
@@ -203,6 +237,50 @@ TEST(FogAndTextureTablesTest, NamesOrderTypesAccessAndDefaultsMatch) {
                 EXPECT_TRUE(field->Equals(*row.value()));
             }
         }
+    }
+}
+
+// Routes and scripts reach these fields through their input handlers, which must refuse a node
+// of another category as the readers do.
+TEST(FogAndTextureTablesTest, NodeFieldsRefuseOtherCategoriesOnEvents) {
+    struct Case {
+        const char* node;
+        const char* field;
+        const char* offered;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"MultiTextureCoordinate", "texCoord", "TextureCoordinate4D", true},
+        {"MultiTextureCoordinate", "texCoord", "TextureCoordinateGenerator", true},
+        {"MultiTextureCoordinate", "texCoord", "Coordinate", false},
+        {"MultiTextureCoordinate", "texCoord", "TextureTransform", false},
+        {"MultiTextureTransform", "textureTransform", "TextureTransformMatrix3D", true},
+        {"MultiTextureTransform", "textureTransform", "TextureCoordinate", false},
+        {"MultiTexture", "texture", "MultiTexture", true},
+        {"MultiTexture", "texture", "MovieTexture", true},
+        {"MultiTexture", "texture", "Material", false},
+        {"MovieTexture", "textureProperties", "TextureTransform", false},
+    };
+    AppearanceTestEnv env;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + "." + c.field + " <- " + c.offered);
+        SPtr<NodeBase> node = env.Make(c.node);
+        SPtr<NodeBase> offered = env.Make(c.offered);
+        ASSERT_TRUE(node && offered);
+        NodeField* field = AppearanceTestEnv::Get(*node, c.field);
+        ASSERT_NE(field, nullptr);
+        if (field->GetType() == F::MFNode) {
+            MFGenericNode value(nullptr);
+            value.AddNode(offered.Get());
+            AppearanceTestEnv::Set(*node, c.field, value);
+            EXPECT_EQ(static_cast<MFGenericNode*>(field)->GetNode(0), c.accepted ? offered.Get() : nullptr);
+        } else {
+            SFGenericNode value(nullptr);
+            value.SetNode(offered.Get());
+            AppearanceTestEnv::Set(*node, c.field, value);
+            EXPECT_EQ(static_cast<SFGenericNode*>(field)->GetNode(), c.accepted ? offered.Get() : nullptr);
+        }
+        EXPECT_EQ(env.TakeLog().find("is not allowed in field") != std::string::npos, !c.accepted);
     }
 }
 

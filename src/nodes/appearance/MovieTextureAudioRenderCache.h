@@ -1,0 +1,15 @@
+#pragma once
+
+namespace core {
+
+// The audio side of a MovieTexture: plays the movie's sound track for a Sound node that takes
+// the texture as its source. The node owns it and drops it when the movie changes.
+class MovieTextureAudioRenderCache {
+public:
+    MovieTextureAudioRenderCache() = default;
+    MovieTextureAudioRenderCache(const MovieTextureAudioRenderCache&) = delete;
+    MovieTextureAudioRenderCache& operator=(const MovieTextureAudioRenderCache&) = delete;
+    virtual ~MovieTextureAudioRenderCache() = default;
+};
+
+} // namespace core
