@@ -34,7 +34,6 @@ RootNode::RootNode(Registry* registry, RootContext* outer)
 }
 
 RootNode::~RootNode() {
-    m_prototypeFiles.clear();
     ClearNewScripts();
     ClearExternProtoLoads();
     DropPendingRoutes();
@@ -52,6 +51,9 @@ RootNode::~RootNode() {
     RemoveAvatar(m_avatar.get());
     m_avatar.reset();
     m_namespace.reset();
+    // Last: this scene's EXTERNPROTO declarations hold definitions (and so nodes) of these files, and
+    // those nodes must not outlive the file scenes they belong to.
+    m_prototypeFiles.clear();
     if (m_outer)
         m_outer->RemoveChildContext(this);
 }
