@@ -1,5 +1,7 @@
 #include "core/module/DataBufferDynamic.h"
 
+#include "services/Registry.h"
+
 #include <new>
 
 namespace core {
@@ -14,6 +16,23 @@ DataBufferDynamic::DataBufferDynamic(uint64_t capacity) : m_capacity(capacity) {
 
 DataBufferDynamic::~DataBufferDynamic() {
     delete[] m_block;
+}
+
+std::unique_ptr<DataBufferDynamic> DataBufferDynamic::ForPeerMessage(uint64_t headerBytes,
+                                                                     uint64_t payloadBytes, uint64_t limit) {
+    if (headerBytes > limit || payloadBytes > limit - headerBytes)
+        return nullptr;
+    auto buffer = std::make_unique<DataBufferDynamic>(headerBytes + payloadBytes);
+    if (buffer->GetCapacity() != headerBytes + payloadBytes)
+        return nullptr;
+    return buffer;
+}
+
+uint64_t DataBufferDynamic::MaxMessageBytes(const Registry* registry) {
+    int limit = 0;
+    if (registry && registry->GetSetting("config/network/maxMessageBytes", limit) && limit > 0)
+        return static_cast<uint64_t>(limit);
+    return kDefaultMaxMessageBytes;
 }
 
 void DataBufferDynamic::Reset() {

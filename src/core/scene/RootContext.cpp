@@ -237,6 +237,10 @@ void RootContext::AddSceneNode(NodeBase* node) {
         m_sceneNodes.push_back(node);
 }
 
+void RootContext::RemoveSceneNode(NodeBase* node) {
+    std::erase(m_sceneNodes, node);
+}
+
 void RootContext::ClearSceneNodes() {
     m_sceneNodes.clear();
 }

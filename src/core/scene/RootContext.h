@@ -97,6 +97,8 @@ public:
     void ClearExternProtoLoads();
 
     void AddSceneNode(NodeBase* node);
+    // A scene-owning node going away leaves the list.
+    void RemoveSceneNode(NodeBase* node);
     const std::vector<NodeBase*>& GetSceneNodes() const { return m_sceneNodes; }
     void ClearSceneNodes();
     // Unbinds from the scene nodes of this context and of the top context.

@@ -7,6 +7,9 @@
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/registry/FieldTable.h"
 
+#include <string>
+#include <utility>
+
 namespace core {
 
 // The structure nodes share the geometry nodes' table-backed field access, visits and clone.
@@ -71,6 +74,33 @@ void AddChildrenEntry(FieldTable<T>& table) {
         FieldCode::MFNode, "children", AccessCode::InputOutput,
         [](T& node) -> NodeField* { return &node.GetChildrenField(); },
         [](T& node, NodeField* value) { node.SetChildren(value); });
+}
+
+// An entry whose field object a getter of T (or of one of its bases) hands out and whose input
+// handler stores the delivered value and sends the event; a mistyped delivery changes nothing.
+template <class T, class C, class F>
+void AddStoredEntry(FieldTable<T>& table, int typeCode, std::string name, int accessCode, F& (C::*get)()) {
+    table.AddEntry(
+        typeCode, std::move(name), accessCode, [get](T& node) -> NodeField* { return &(node.*get)(); },
+        [get](T& node, NodeField* value) { StoreDelivered((node.*get)(), value); });
+}
+
+// An outputOnly entry: read through the getter, no input handler.
+template <class T, class C, class F>
+void AddOutputEntry(FieldTable<T>& table, int typeCode, std::string name, F& (C::*get)()) {
+    table.AddEntry(typeCode, std::move(name), AccessCode::OutputOnly,
+                   [get](T& node) -> NodeField* { return &(node.*get)(); });
+}
+
+// The set_bind entry of the bindable nodes: stores and sends the value, then binds or unbinds.
+template <class T> void AddSetBindEntry(FieldTable<T>& table) {
+    table.AddEntry(
+        FieldCode::SFBool, "set_bind", AccessCode::InputOnly,
+        [](T& node) -> NodeField* { return &node.GetSetBindField(); },
+        [](T& node, NodeField* value) {
+            if (StoreDelivered(node.GetSetBindField(), value))
+                node.SetBind();
+        });
 }
 
 } // namespace core

@@ -2,39 +2,55 @@
 
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/registry/NodeTypeNumbers.h"
+#include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Group.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
+#include "nodes/structure/Layer.h"
+#include "nodes/structure/LayerSet.h"
 #include "nodes/structure/MetadataBoolean.h"
 #include "nodes/structure/MetadataDouble.h"
 #include "nodes/structure/MetadataFloat.h"
 #include "nodes/structure/MetadataInteger.h"
 #include "nodes/structure/MetadataSet.h"
 #include "nodes/structure/MetadataString.h"
+#include "nodes/structure/NavigationInfo.h"
+#include "nodes/structure/OrthoViewpoint.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
 #include "nodes/structure/Transform.h"
+#include "nodes/structure/Viewpoint.h"
+#include "nodes/structure/ViewpointGroup.h"
+#include "nodes/structure/Viewport.h"
 #include "nodes/structure/WorldInfo.h"
 
 namespace core {
 
 void AddStructureNodeClasses(NodeFactoryList& list) {
+    list.Add<AvatarNode>(NodeTypeAvatarNode);
     list.Add<Billboard>(NodeTypeBillboard);
     list.Add<Collision>(NodeTypeCollision);
     list.Add<Group>(NodeTypeGroup);
     list.Add<Inline>(NodeTypeInline);
     list.Add<LOD>(NodeTypeLOD);
+    list.Add<Layer>(NodeTypeLayer);
+    list.Add<LayerSet>(NodeTypeLayerSet);
     list.Add<MetadataBoolean>(NodeTypeMetadataBoolean);
     list.Add<MetadataDouble>(NodeTypeMetadataDouble);
     list.Add<MetadataFloat>(NodeTypeMetadataFloat);
     list.Add<MetadataInteger>(NodeTypeMetadataInteger);
     list.Add<MetadataSet>(NodeTypeMetadataSet);
     list.Add<MetadataString>(NodeTypeMetadataString);
+    list.Add<NavigationInfo>(NodeTypeNavigationInfo);
+    list.Add<OrthoViewpoint>(NodeTypeOrthoViewpoint);
     list.Add<StaticGroup>(NodeTypeStaticGroup);
     list.Add<Switch>(NodeTypeSwitch);
     list.Add<Transform>(NodeTypeTransform);
+    list.Add<Viewpoint>(NodeTypeViewpoint);
+    list.Add<ViewpointGroup>(NodeTypeViewpointGroup);
+    list.Add<Viewport>(NodeTypeViewport);
     list.Add<WorldInfo>(NodeTypeWorldInfo);
 }
 

@@ -1,0 +1,152 @@
+#include "nodes/structure/LayerSet.h"
+
+#include "core/nodefields/SFGenericNode.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+#include "services/Registry.h"
+
+namespace core {
+
+namespace {
+
+constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
+constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
+
+} // namespace
+
+LayerSet::LayerSet(RootContext* rootContext)
+    : StructureNode(rootContext), m_scene(std::make_unique<Scene<LayerSet>>(this)), m_layers(this) {
+    SetNodeType(NodeTypeLayerSet);
+    // Never culled by a box: the set has none.
+    SetFlags(FlagPreprocess);
+}
+
+LayerSet::~LayerSet() {
+    DeleteOutputRoutes();
+    if (auto* root = dynamic_cast<RootNode*>(GetRootContext(false))) {
+        if (root->GetLayerSet() == this)
+            root->SetLayerSet(nullptr);
+    }
+    if (Registry* registry = GetRegistry()) {
+        if (registry->GetNavigationScene() == m_scene.get())
+            registry->SetNavigationScene(nullptr);
+        if (registry->GetCurrentScene() == m_scene.get())
+            registry->SetCurrentScene(nullptr);
+    }
+}
+
+void LayerSet::BuildFieldTable(FieldTable<LayerSet>& table) {
+    using S = LayerSet;
+    constexpr int kInOut = AccessCode::InputOutput;
+    table.SetName("LayerSet");
+    AddStoredEntry(table, FieldCode::SFInt32, "activeLayer", kInOut, &S::GetActiveLayerField);
+    table.AddEntry(FieldCode::MFNode, "layers", kInOut, &S::m_layers, [](S& node, NodeField* value) {
+        if (const auto* delivered = dynamic_cast<const MFGenericNode*>(value))
+            node.m_layers.SetValueAndNotify(*delivered);
+    });
+    table.AddMetadataEntry();
+    AddStoredEntry(table, FieldCode::MFInt32, "order", kInOut, &S::GetOrderField);
+}
+
+bool LayerSet::UpdateBounds(bool) {
+    if (!HasFlag(kChangeFlags))
+        return false;
+    if (HasFlag(FlagChildChanged)) {
+        ClearFlags(kSubtreeFlags);
+        for (uint64_t i = 0; i < m_layers.GetCount(); ++i) {
+            NodeBase* layer = m_layers.GetNode(i);
+            if (!layer)
+                continue;
+            layer->UpdateBounds();
+            SetFlags(layer->GetFlags() & kSubtreeFlags);
+        }
+        // The set itself is never culled.
+        SetFlags(FlagPreprocess);
+    }
+    ClearFlags(kChangeFlags);
+    return true;
+}
+
+SceneBase* LayerSet::GetScene() {
+    return m_scene.get();
+}
+
+std::vector<int32_t> LayerSet::GetDrawOrder() const {
+    const auto count = static_cast<int64_t>(m_layers.GetCount());
+    std::vector<int32_t> order;
+    bool worldListed = false;
+    for (int32_t entry : m_order.GetValue()) {
+        if (entry < 0 || entry > count)
+            continue;
+        worldListed = worldListed || entry == 0;
+        order.push_back(entry);
+    }
+    if (!worldListed)
+        order.push_back(0);
+    return order;
+}
+
+std::vector<int32_t> LayerSet::GetPickOrder() const {
+    const auto count = static_cast<int64_t>(m_layers.GetCount());
+    const std::vector<int32_t>& entries = m_order.GetValue();
+    std::vector<int32_t> order;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (*it >= 1 && *it <= count)
+            order.push_back(*it);
+    }
+    return order;
+}
+
+NodeBase* LayerSet::GetLayer(int32_t k) const {
+    if (k < 1 || static_cast<uint64_t>(k) > m_layers.GetCount())
+        return nullptr;
+    return ResolveProtoInstance(m_layers.GetNode(static_cast<uint64_t>(k - 1)));
+}
+
+bool LayerSet::SelectInputLayer(Registry& registry, SceneBase* worldScene) const {
+    const int32_t active = m_activeLayer.GetValue();
+    SceneBase* scene = nullptr;
+    if (active == 0) {
+        scene = worldScene;
+    } else if (NodeBase* layer = GetLayer(active)) {
+        scene = layer->GetScene();
+    }
+    if (!scene)
+        return false;
+    registry.SetCurrentScene(scene);
+    if (scene->IsNavigable())
+        registry.SetNavigationScene(scene);
+    return true;
+}
+
+template <> Avatar* Scene<LayerSet>::GetAvatar() const {
+    return nullptr;
+}
+
+template <> ViewpointBase* Scene<LayerSet>::GetBoundViewpoint() const {
+    return nullptr;
+}
+
+template <> NavigationInfoBase* Scene<LayerSet>::GetBoundNavigationInfo() const {
+    return nullptr;
+}
+
+template <> NodeBase* Scene<LayerSet>::GetOwnerNode() const {
+    return m_owner;
+}
+
+template <> const std::vector<NodeBase*>& Scene<LayerSet>::GetViewpoints() const {
+    static const std::vector<NodeBase*> kNone;
+    return kNone;
+}
+
+template <> Vec3<float> Scene<LayerSet>::GetCenter() const {
+    return {};
+}
+
+template <> bool Scene<LayerSet>::IsNavigable() const {
+    return false;
+}
+
+} // namespace core

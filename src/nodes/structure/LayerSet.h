@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/scene/Scene.h"
+#include "nodes/registry/FieldTable.h"
+#include "nodes/structure/StructureNode.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace core {
+
+class Registry;
+class RootContext;
+class SceneBase;
+
+// The layers of a world in drawing order, and the one that takes navigation and pointer input.
+// Layer 0 is the world's own content outside the set; layer k (from 1) is the k-th node of layers.
+class LayerSet : public StructureNode<LayerSet, NodeBase> {
+public:
+    explicit LayerSet(RootContext* rootContext);
+    ~LayerSet() override;
+
+    static void BuildFieldTable(FieldTable<LayerSet>& table);
+
+    bool UpdateBounds(bool callerChanged = false) override;
+    SceneBase* GetScene() override;
+
+    // The layers to draw, bottom first: the order entries that name layer 0 or an existing layer, then
+    // layer 0 when no entry named it.
+    std::vector<int32_t> GetDrawOrder() const;
+    // The layers a pick tries, top first: the order entries from the last to the first, without layer 0
+    // and without entries past the layers.
+    std::vector<int32_t> GetPickOrder() const;
+    // The k-th node of layers (k from 1), seen through a prototype instance, or null.
+    NodeBase* GetLayer(int32_t k) const;
+    // Makes the activeLayer's scene (worldScene for layer 0) the browser's pointer scene and, when it can
+    // be navigated, its navigation scene; false when activeLayer names no layer, which changes nothing.
+    bool SelectInputLayer(Registry& registry, SceneBase* worldScene) const;
+
+    SF<int32_t>& GetActiveLayerField() { return m_activeLayer; }
+    MFNodeDataType<22>& GetLayersField() { return m_layers; }
+    MF<int32_t>& GetOrderField() { return m_order; }
+
+private:
+    std::unique_ptr<Scene<LayerSet>> m_scene;
+    SF<int32_t> m_activeLayer{0};
+    MFNodeDataType<22> m_layers;
+    MF<int32_t> m_order;
+};
+
+template <> Avatar* Scene<LayerSet>::GetAvatar() const;
+template <> ViewpointBase* Scene<LayerSet>::GetBoundViewpoint() const;
+template <> NavigationInfoBase* Scene<LayerSet>::GetBoundNavigationInfo() const;
+template <> NodeBase* Scene<LayerSet>::GetOwnerNode() const;
+template <> const std::vector<NodeBase*>& Scene<LayerSet>::GetViewpoints() const;
+template <> Vec3<float> Scene<LayerSet>::GetCenter() const;
+template <> bool Scene<LayerSet>::IsNavigable() const;
+
+} // namespace core
