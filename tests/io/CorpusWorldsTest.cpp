@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 const fs::path kCorpus = fs::path(KELVRA_CORPUS_DIR) / "vrml2sourcebook";
 
 // The extensions of the encodings read so far.
-const std::vector<std::string> kExtensions = {".wrl", ".x3dv"};
+const std::vector<std::string> kExtensions = {".wrl", ".x3dv", ".x3d"};
 
 std::vector<std::string> Chapters() {
     std::vector<std::string> chapters;
@@ -50,6 +50,14 @@ std::string SceneBody(const fs::path& file) {
         body += '\n';
     }
     return body;
+}
+
+// The converter added a NavigationInfo to classic files and kept some WorldInfo nodes only in XML:
+// the XML reading is compared with the classic X3D one without those two.
+std::map<std::string, uint64_t> WithoutConverterExtras(std::map<std::string, uint64_t> counts) {
+    counts.erase("NavigationInfo");
+    counts.erase("WorldInfo");
+    return counts;
 }
 
 bool ReportsFileAndLine(const worldload::WorldLoadReport& report, const std::string& path) {
@@ -88,6 +96,11 @@ TEST_P(CorpusWorldsTest, EveryWorldLoadsOrSaysWhereItFails) {
     for (const auto& [scene, encodings] : scenes) {
         const auto wrl = encodings.find(".wrl");
         const auto x3dv = encodings.find(".x3dv");
+        const auto x3d = encodings.find(".x3d");
+        // The classic X3D file was converted from the XML one.
+        if (x3dv != encodings.end() && x3d != encodings.end()) {
+            EXPECT_EQ(WithoutConverterExtras(x3dv->second), WithoutConverterExtras(x3d->second)) << scene;
+        }
         if (wrl == encodings.end() || x3dv == encodings.end())
             continue;
         // The converter rewrote some scenes; only the same scene text must give the same nodes.
