@@ -58,8 +58,14 @@ bool VRMLParser::LoadExternProtoFile(const std::string& path, const std::string&
         m_namespaces.push_back(space);
     m_scratchHolders.push_back(std::make_unique<MFGenericNode>(file.Get()));
     m_frames.push_back({file.Get(), &file->GetChildren(), m_lexer.GetLine(), 0xFFFF});
-    if (!ParseFile(path, fullUrl, false))
+    if (!ParseFile(path, fullUrl, false)) {
+        // Declarations of the dropped file must not wait for resolution after their scene is gone.
+        if (RootContext* top = root->GetTopContext())
+            for (ProtoDefinition* declaration : top->GetExternProtoLoads())
+                if (declaration->GetRootContext(false) == file.Get())
+                    top->RemoveExternProtoLoad(declaration);
         return false;
+    }
     root->AddPrototypeFile(fullUrl, file.Get());
     return true;
 }

@@ -1,0 +1,236 @@
+#include "VrmlTestWorld.h"
+
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Vec3.h"
+#include "core/module/ModelFileInfo.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/routes/FieldRouteList.h"
+#include "services/media/MediaType.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace core::vrml_test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+template <class F> F* FieldOf(NodeBase* node, const char* name) {
+    return node ? dynamic_cast<F*>(node->GetField(node->GetFieldIndex(name))) : nullptr;
+}
+
+std::vector<Vec3<float>> Points(VrmlTestWorld& world, size_t i) {
+    auto* points = FieldOf<MF<Vec3<float>>>(world.TopNode(i), "point");
+    return points ? points->GetValue() : std::vector<Vec3<float>>{{-9, -9, -9}};
+}
+
+TEST(VrmlValues, ListsAndErrorsInValues) {
+    const struct {
+        const char* body;
+        bool loads;
+        std::vector<Vec3<float>> points;
+        const char* message;
+    } cases[] = {
+        {"Coordinate { point [ 1,2,3 4\n5\n6 ] }", true, {{1, 2, 3}, {4, 5, 6}}, ""},
+        {"Coordinate { point 1 2 3 }", true, {{1, 2, 3}}, ""},
+        {"Coordinate { point [ 1 2 3 # note\n 4 5 6 ] }", true, {{1, 2, 3}, {4, 5, 6}}, ""},
+        {"Coordinate { point [ 1 2 ] }", false, {}, "unexpected data while reading field value"},
+        {"Coordinate { point [ 1 2 3 [ 4 5 6 ] }", false, {{1, 2, 3}, {4, 5, 6}}, "Double ["},
+        {"Coordinate { point ] }", false, {}, "Unmatched ]"},
+        {"Coordinate { point [ 1e1 -.5 +2 ] }", true, {{10, -0.5f, 2}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        VrmlTestWorld world;
+        EXPECT_EQ(world.Read(std::string("#VRML V2.0 utf8\n") + c.body + "\n"), c.loads) << world.Log();
+        ASSERT_EQ(world.Top().GetCount(), 1u);
+        EXPECT_EQ(Points(world, 0), c.points);
+        EXPECT_THAT(world.Log(), HasSubstr(c.message));
+    }
+}
+
+TEST(VrmlValues, LineNumbersCountEveryLineEnd) {
+    VrmlTestWorld world;
+    world.Read("#VRML V2.0 utf8\nBox { size 1\n2\n3 bogus 1 }\n");
+    EXPECT_THAT(world.Log(), HasSubstr("near line 4 : Parsed unknown field bogus"));
+}
+
+TEST(VrmlValues, IntsStringsAndImages) {
+    VrmlTestWorld world;
+    ASSERT_TRUE(world.Read("#VRML V2.0 utf8\n"
+                           "IndexedFaceSet { coordIndex [ 0x1F -2 0X0 ] }\n"
+                           "Box { size 1 1 1 }\n"))
+        << world.Log();
+    EXPECT_EQ(FieldOf<MF<int>>(world.TopNode(0), "coordIndex")->GetValue(), (std::vector<int>{31, -2, 0}));
+    VrmlTestWorld plus;
+    EXPECT_FALSE(plus.Read("#VRML V2.0 utf8\nIndexedFaceSet { coordIndex [ +1 ] }\n"));
+    EXPECT_THAT(plus.Log(), HasSubstr("unexpected data while reading field value"));
+}
+
+TEST(VrmlValues, HeadFillsFileInfoAndMetaRules) {
+    VrmlTestWorld world;
+    ASSERT_TRUE(world.Read("#X3D V3.2 utf8\nPROFILE Interchange\nCOMPONENT Geospatial:2\nCOMPONENT NURBS\n"
+                           "META \"KelvraVersion\" \"2.0.1\"\nMETA \"UseV8\" \"1\"\nMETA \"custom\" \"x\"\n"
+                           "META \"KelvraMinVersion\" \"9.9\"\n"
+                           "Box { static TRUE }\n"));
+    const ModelFileInfo& info = world.root->GetFileInfo();
+    EXPECT_EQ(info.GetSpecificationVersion(), "3.2");
+    EXPECT_EQ(info.GetProfile(), "Interchange");
+    EXPECT_EQ(info.GetComponentNames(), (std::vector<std::string>{"Geospatial", "NURBS"}));
+    EXPECT_EQ(info.GetComponentLevels(), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(info.GetMetaData("custom"), "x");
+    EXPECT_FLOAT_EQ(world.registry.GetCompatibilityVersion(), 2.01f);
+    const std::string log = world.Log();
+    EXPECT_THAT(log, HasSubstr("Illegal version string in UseV8 meta tag: 1"));
+    EXPECT_THAT(log, HasSubstr("This model requires version 9.9 or newer"));
+    // Below 2.3 the old "static" word passes silently.
+    EXPECT_THAT(log, Not(HasSubstr("Static fields are deprecated")));
+
+    VrmlTestWorld quiet;
+    EXPECT_TRUE(quiet.Read("#VRML V2.0 utf8\nMETA \"KelvraVersion\" \"2.10\"\nMETA \"Validation\" \"False\"\n"
+                           "Mystery { }\n"));
+    EXPECT_THAT(quiet.Log(), HasSubstr("Illegal version string in KelvraVersion meta tag: 2.10"));
+    EXPECT_THAT(quiet.Log(), Not(HasSubstr("Parsed unknown node")));
+}
+
+TEST(VrmlValues, RoutesCheckNamesFieldsAndTypes) {
+    VrmlTestWorld world;
+    EXPECT_TRUE(world.Read("#VRML V2.0 utf8\n"
+                           "DEF A Coordinate { } DEF B Coordinate { } DEF S IndexedFaceSet { }\n"
+                           "ROUTE A.point_changed TO B.set_point\n"
+                           "ROUTE A.point TO Nobody.point\n"
+                           "ROUTE A.nothing TO B.point\n"
+                           "ROUTE A.point TO S.set_coordIndex\n"
+                           "IMPORT A.x AS y\n"
+                           "EXPORT Nobody AS z\n"));
+    const std::string log = world.Log();
+    EXPECT_THAT(log, HasSubstr("Parsed illegal Route, node Nobody does not exist"));
+    EXPECT_THAT(log, HasSubstr("Parsed illegal Route, node A does not have a field called nothing"));
+    EXPECT_THAT(log, HasSubstr("Parsed illegal Route, from A.point to S.set_coordIndex. Field mismatch"));
+    EXPECT_THAT(log, HasSubstr("EXPORT node undefined: Nobody"));
+    EXPECT_THAT(log, Not(HasSubstr("IMPORT")));
+    NodeField* from = world.TopNode(0)->GetField(world.TopNode(0)->GetFieldIndex("point"));
+    ASSERT_TRUE(from->GetRouteList());
+}
+
+TEST(VrmlValues, ImageSizesAreBoundedByTheText) {
+    VrmlTestWorld world;
+    // No node class holds an SFImage here: a refused pixel list must still be read whole.
+    EXPECT_TRUE(world.Read("#VRML V2.0 utf8\nBox { bogus 99999 99999 4 1 2 3 size 1 1 1 }\n"));
+}
+
+// A gzip member with one stored block (short texts only).
+std::string Gzip(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    const uint16_t n = static_cast<uint16_t>(bytes.size());
+    std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += '\x01';
+    out += static_cast<char>(n & 0xFF);
+    out += static_cast<char>(n >> 8);
+    out += static_cast<char>(~n & 0xFF);
+    out += static_cast<char>((~n >> 8) & 0xFF);
+    out += bytes;
+    for (uint32_t v : {crc, static_cast<uint32_t>(bytes.size())})
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+class VrmlFileTest : public ::testing::Test {
+protected:
+    VrmlFileTest() {
+        char folder[] = "/tmp/vrmlfileXXXXXX";
+        dir = mkdtemp(folder);
+    }
+    ~VrmlFileTest() override {
+        for (const std::string& file : files)
+            std::remove(file.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string Write(const std::string& name, const std::string& bytes, bool gzip) {
+        const std::string path = dir + "/" + name;
+        files.push_back(path);
+        const std::string content = gzip ? Gzip(bytes) : bytes;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+        return path;
+    }
+    std::string dir;
+    std::vector<std::string> files;
+};
+
+TEST_F(VrmlFileTest, PlainGzipAndByteOrderMarkReadAlike) {
+    const std::string text = "#VRML V2.0 utf8\nCoordinate { point [ 1 2 3 ] }\n";
+    for (const std::string& path : {Write("a.wrl", text, false), Write("b.wrl.gz", text, true),
+                                    Write("c.wrl", "\xEF\xBB\xBF" + text, false)}) {
+        SCOPED_TRACE(path);
+        VrmlTestWorld world;
+        EXPECT_TRUE(world.ReadFile(path)) << world.Log();
+        EXPECT_EQ(Points(world, 0), (std::vector<Vec3<float>>{{1, 2, 3}}));
+    }
+    VrmlTestWorld world;
+    EXPECT_FALSE(world.ReadFile(dir + "/missing.wrl"));
+}
+
+TEST_F(VrmlFileTest, SideDataFillsMarkedLists) {
+    std::string side = "KELBINV2";
+    auto put32 = [&side](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            side += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put32(2);
+    for (float f : {1.f, 2.f, 3.f, 4.f, 5.f, 6.f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        put32(bits);
+    }
+    put32(1000000); // more elements than the file holds
+    const std::string world_ = Write("s.wrl",
+                                     "#VRML V2.0 utf8\n"
+                                     "Coordinate { point [ #*DATA-8* #(2)\n ] }\n"
+                                     "Coordinate { point [ #*DATA* ] }\n",
+                                     false);
+    Write("s.wrl.dat", side, false);
+    VrmlTestWorld world;
+    EXPECT_TRUE(world.ReadFile(world_)) << world.Log();
+    EXPECT_EQ(Points(world, 0), (std::vector<Vec3<float>>{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_TRUE(Points(world, 1).empty());
+    EXPECT_THAT(world.Log(), HasSubstr("Bad array size in side data file: 1000000"));
+}
+
+TEST(VrmlModule, AcceptsVrmlNamesAndAnnouncesItsMediaType) {
+    Registry registry;
+    SPtr<VRMLParser> parser(new VRMLParser(&registry));
+    const struct {
+        const char* path;
+        const char* hint;
+        bool accepted;
+    } cases[] = {
+        {"a.WRL", "", true},    {"a.wrl.gz", "", true}, {"a.x3dvz", "", true},
+        {"a.ewrl", "", true},   {"x", "VRML", true},    {"a.foo.gz", "", false},
+        {"x", "wrl.gz", false}, {"a.x3d", "", false},   {"a.wrl", "x3d", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parser->CanHandle(c.path, c.hint), c.accepted) << c.path << " " << c.hint;
+    std::vector<MediaType> types;
+    parser->AddMediaTypes(types);
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0].GetDescription(), "vrml vorlds");
+    EXPECT_EQ(types[0].GetExtensions().size(), 8u);
+}
+
+} // namespace
+} // namespace core::vrml_test
