@@ -42,6 +42,9 @@ template <class T> void ReadNumbers(const char* text, int count, T* values) {
 template <class T> void ReadNumberList(const char* text, int group, std::vector<T>& values) {
     values.clear();
     const char* p = SkipSeparators(text);
+    // Every number but the last takes a separator after it: half the length bounds the count, so the
+    // list never grows by copying.
+    values.reserve(std::strlen(p) / 2 + static_cast<size_t>(group));
     int inGroup = 0;
     while (*p != '\0') {
         T value = 0;
