@@ -3,9 +3,12 @@
 #include "core/fields/FieldCodes.h"
 #include "core/fields/FieldTypeFromName.h"
 #include "core/fields/MF.h"
+#include "core/fields/MFDouble.h"
+#include "core/fields/MFString.h"
 #include "core/fields/MFURL.h"
 #include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
+#include "core/fields/SFDouble.h"
 #include "core/math/Color3.h"
 #include "core/math/Color4.h"
 #include "core/math/Matrix3.h"
@@ -233,7 +236,7 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
     case FieldCode::MFDouble:
         return SetNumberList<double, FieldCode::MFDouble>(*node, index, text);
     case FieldCode::MFString: {
-        MF<std::string> value;
+        MFString value;
         Values::ReadStringList(text, value.GetValue());
         node->SetField(index, &value);
         return;

@@ -4,6 +4,7 @@
 #include "core/abstract/UserFieldInterface.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MF.h"
+#include "core/fields/MFString.h"
 #include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
@@ -217,7 +218,7 @@ bool X3DParser::_ParseInterfaceNode(const TiXmlElement& element, NodeBase* node)
     // The text goes to the node's first field only where that field holds strings.
     NodeField* first = node->GetField(0);
     if (first && first->GetType() == FieldCode::MFString) {
-        MF<std::string> source{pieces};
+        MFString source{pieces};
         node->SetField(0, &source);
     }
     return true;
