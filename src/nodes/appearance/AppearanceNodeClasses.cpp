@@ -1,6 +1,8 @@
 #include "nodes/appearance/AppearanceNodeClasses.h"
 
 #include "nodes/appearance/Appearance.h"
+#include "nodes/appearance/Background.h"
+#include "nodes/appearance/DirectionalLight.h"
 #include "nodes/appearance/FillProperties.h"
 #include "nodes/appearance/FloatVertexAttribute.h"
 #include "nodes/appearance/Fog.h"
@@ -16,8 +18,11 @@
 #include "nodes/appearance/MultiTextureCoordinate.h"
 #include "nodes/appearance/MultiTextureTransform.h"
 #include "nodes/appearance/PixelTexture.h"
+#include "nodes/appearance/PointLight.h"
 #include "nodes/appearance/PointProperties.h"
 #include "nodes/appearance/Shape.h"
+#include "nodes/appearance/SpotLight.h"
+#include "nodes/appearance/TextureBackground.h"
 #include "nodes/appearance/TextureCoordinate.h"
 #include "nodes/appearance/TextureCoordinate3D.h"
 #include "nodes/appearance/TextureCoordinate4D.h"
@@ -40,6 +45,11 @@ void AddAppearanceNodeClasses(NodeFactoryList& list) {
     list.Add<Shape>(NodeTypeShape);
     list.Add<TextureProperties>(NodeTypeTextureProperties);
     list.Add<TwoSidedMaterial>(NodeTypeTwoSidedMaterial);
+    list.Add<Background>(NodeTypeBackground);
+    list.Add<DirectionalLight>(NodeTypeDirectionalLight);
+    list.Add<PointLight>(NodeTypePointLight);
+    list.Add<SpotLight>(NodeTypeSpotLight);
+    list.Add<TextureBackground>(NodeTypeTextureBackground);
     list.Add<FloatVertexAttribute>(NodeTypeFloatVertexAttribute);
     list.Add<Fog>(NodeTypeFog);
     list.Add<FogCoordinate>(NodeTypeFogCoordinate);

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/abstract/BackgroundBase.h"
+#include "core/fields/NodeField.h"
+#include "core/module/SPtr.h"
+#include "core/scene/RootContext.h"
+#include "nodes/appearance/AppearanceNode.h"
+#include "nodes/registry/FieldTable.h"
+
+namespace core {
+
+// What Background and TextureBackground share: one black sky colour to start with, the sky,
+// ground and transparency handlers that make the cached sphere lists stale, and binding:
+// set_bind, the stacks' bound notice, and leaving every stack with the last parent.
+template <class T> class BackgroundNode : public AppearanceNode<T, BackgroundBase> {
+public:
+    explicit BackgroundNode(RootContext* rootContext) : AppearanceNode<T, BackgroundBase>(rootContext) {
+        this->m_skyColor.GetValue().push_back(Color3<float>(0, 0, 0));
+        this->m_skyColor.SendEvent();
+    }
+
+    // The stacks hold no reference: a node that dies bound must leave them first.
+    ~BackgroundNode() override {
+        if (RootContext* context = this->GetRootContext(false))
+            context->UnbindFromLayers(this);
+    }
+
+    bool RemoveParent(NodeField* field) override {
+        // The last unlink may release the last reference; the node must outlive the unbinding.
+        SPtr<NodeBase> self(this);
+        const bool removed = NodeBase::RemoveParent(field);
+        if (this->GetParentFields().empty())
+            if (RootContext* context = this->GetRootContext(false))
+                context->UnbindFromLayers(this);
+        return removed;
+    }
+
+    void SetBound(bool bound, bool) override { this->SendBound(bound); }
+
+    void SetSetBind(NodeField* value) {
+        if (StoreDelivered(this->m_setBind, value))
+            this->SetBind();
+    }
+    void SetGround(NodeField* value, bool colors) {
+        if (colors ? StoreDelivered(this->m_groundColor, value) : StoreDelivered(this->m_groundAngle, value))
+            this->ClearGroundBuilt();
+    }
+    void SetSky(NodeField* value, bool colors) {
+        if (colors ? StoreDelivered(this->m_skyColor, value) : StoreDelivered(this->m_skyAngle, value))
+            this->ClearSkyBuilt();
+    }
+    void SetTransparency(NodeField* value) {
+        if (!StoreDelivered(this->m_transparency, value))
+            return;
+        this->ClearSkyBuilt();
+        this->ClearGroundBuilt();
+    }
+
+protected:
+    static void AddSetBindEntry(FieldTable<T>& table) {
+        table.AddEntry(
+            FieldCode::SFBool, "set_bind", AccessCode::InputOnly,
+            [](T& node) -> NodeField* { return &node.m_setBind; },
+            [](T& node, NodeField* value) { node.SetSetBind(value); });
+    }
+    static void AddGroundEntries(FieldTable<T>& table) {
+        table.AddEntry(
+            FieldCode::MFFloat, "groundAngle", AccessCode::InputOutput,
+            [](T& node) -> NodeField* { return &node.m_groundAngle; },
+            [](T& node, NodeField* value) { node.SetGround(value, false); });
+        table.AddEntry(
+            FieldCode::MFColor, "groundColor", AccessCode::InputOutput,
+            [](T& node) -> NodeField* { return &node.m_groundColor; },
+            [](T& node, NodeField* value) { node.SetGround(value, true); });
+    }
+    static void AddSkyEntries(FieldTable<T>& table) {
+        table.AddEntry(
+            FieldCode::MFFloat, "skyAngle", AccessCode::InputOutput,
+            [](T& node) -> NodeField* { return &node.m_skyAngle; },
+            [](T& node, NodeField* value) { node.SetSky(value, false); });
+        table.AddEntry(
+            FieldCode::MFColor, "skyColor", AccessCode::InputOutput,
+            [](T& node) -> NodeField* { return &node.m_skyColor; },
+            [](T& node, NodeField* value) { node.SetSky(value, true); });
+    }
+    static void AddTransparencyEntry(FieldTable<T>& table) {
+        table.AddEntry(
+            FieldCode::SFFloat, "transparency", AccessCode::InputOutput,
+            [](T& node) -> NodeField* { return &node.m_transparency; },
+            [](T& node, NodeField* value) { node.SetTransparency(value); });
+    }
+    static void AddBoundEntries(FieldTable<T>& table) {
+        table.AddEntry(FieldCode::SFBool, "isBound", AccessCode::OutputOnly,
+                       [](T& node) -> NodeField* { return &node.m_isBound; });
+        table.AddEntry(FieldCode::SFTime, "bindTime", AccessCode::OutputOnly,
+                       [](T& node) -> NodeField* { return &node.m_bindTime; });
+    }
+};
+
+} // namespace core

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/nodefields/SFNodeDataType.h"
+#include "nodes/appearance/BackgroundNode.h"
+#include "nodes/appearance/NodeRenderCache.h"
+#include "nodes/registry/FieldTable.h"
+
+#include <memory>
+
+namespace core {
+
+class RootContext;
+
+// The bindable background whose six sides are texture nodes, each with its own texture
+// transform.
+class TextureBackground : public BackgroundNode<TextureBackground> {
+public:
+    explicit TextureBackground(RootContext* rootContext);
+    ~TextureBackground() override;
+
+    static void BuildFieldTable(FieldTable<TextureBackground>& table);
+
+    NodeRenderCache* GetRenderCache() const { return m_renderCache.get(); }
+    // Takes ownership; the creator makes the cache once and never replaces it.
+    void SetRenderCache(NodeRenderCache* cache) { m_renderCache.reset(cache); }
+
+    SFNodeDataType<40> backTexture{this};
+    SFNodeDataType<43> backTextureTransform{this};
+    SFNodeDataType<40> bottomTexture{this};
+    SFNodeDataType<43> bottomTextureTransform{this};
+    SFNodeDataType<40> frontTexture{this};
+    SFNodeDataType<43> frontTextureTransform{this};
+    SFNodeDataType<40> leftTexture{this};
+    SFNodeDataType<43> leftTextureTransform{this};
+    SFNodeDataType<40> rightTexture{this};
+    SFNodeDataType<43> rightTextureTransform{this};
+    SFNodeDataType<40> topTexture{this};
+    SFNodeDataType<43> topTextureTransform{this};
+
+private:
+    std::unique_ptr<NodeRenderCache> m_renderCache;
+};
+
+} // namespace core

@@ -1,0 +1,160 @@
+#include "AppearanceTestEnv.h"
+
+#include "core/abstract/StackHandler.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Color3.h"
+#include "nodes/appearance/Background.h"
+#include "nodes/appearance/TextureBackground.h"
+#include "services/net/DownloadManager.h"
+#include "services/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace core;
+using namespace core::appearance_test;
+
+namespace {
+
+void Bind(NodeBase& node, bool bind) {
+    SF<bool> value(bind);
+    AppearanceTestEnv::Set(node, "set_bind", value);
+}
+
+bool IsBound(NodeBase& node) {
+    return AppearanceTestEnv::Get(node, "isBound")->Equals(SF<bool>(true));
+}
+
+// Both kinds share one stack in the scene: each bind and unbind tells the old and the new top,
+// isBound first, then bindTime with the event time.
+TEST(BackgroundsTest, BothKindsBindThroughOneStack) {
+    // Outlives the scene, whose teardown still sends events.
+    EventLog events;
+    AppearanceTestEnv env;
+    SPtr<Background> plain = env.Make<Background>("Background");
+    SPtr<TextureBackground> textured = env.Make<TextureBackground>("TextureBackground");
+    env.root->GetChildren().AddNode(plain.Get());
+    env.root->GetChildren().AddNode(textured.Get());
+    events.Watch(*AppearanceTestEnv::Get(*plain, "isBound"), "plain.isBound");
+    events.Watch(*AppearanceTestEnv::Get(*plain, "bindTime"), "plain.bindTime");
+    events.Watch(*AppearanceTestEnv::Get(*textured, "isBound"), "textured.isBound");
+    events.Watch(*AppearanceTestEnv::Get(*textured, "bindTime"), "textured.bindTime");
+    const StackHandler& stacks = env.root->GetStackHandler();
+
+    env.registry.SetEventTime(5.0);
+    Bind(*plain, true);
+    EXPECT_EQ(stacks.GetTop(StackHandler::Backgrounds), plain.Get());
+    EXPECT_TRUE(IsBound(*plain));
+    EXPECT_TRUE(AppearanceTestEnv::Get(*plain, "bindTime")->Equals(SF<double>(5.0)));
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"plain.isBound", "plain.bindTime"}));
+
+    env.registry.SetEventTime(6.0);
+    Bind(*textured, true);
+    EXPECT_EQ(stacks.GetTop(StackHandler::Backgrounds), textured.Get());
+    EXPECT_FALSE(IsBound(*plain));
+    EXPECT_TRUE(IsBound(*textured));
+    EXPECT_TRUE(AppearanceTestEnv::Get(*plain, "bindTime")->Equals(SF<double>(6.0)));
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"plain.isBound", "plain.bindTime", "textured.isBound",
+                                                       "textured.bindTime"}));
+
+    // Unbinding the top gives the stack back to the one below.
+    Bind(*textured, false);
+    EXPECT_EQ(stacks.GetTop(StackHandler::Backgrounds), plain.Get());
+    EXPECT_FALSE(IsBound(*textured));
+    EXPECT_TRUE(IsBound(*plain));
+    events.Take();
+
+    // Taking the bound node out of its only parent unbinds it at once.
+    Bind(*textured, true);
+    EXPECT_TRUE(IsBound(*textured));
+    env.root->GetChildren().RemoveNode(textured.Get());
+    EXPECT_FALSE(IsBound(*textured));
+    EXPECT_EQ(stacks.GetTop(StackHandler::Backgrounds), plain.Get());
+    EXPECT_TRUE(IsBound(*plain));
+}
+
+TEST(BackgroundsTest, ANodeThatGoesWhileBoundLeavesTheStack) {
+    AppearanceTestEnv env;
+    SPtr<Background> first = env.Make<Background>("Background");
+    env.root->GetChildren().AddNode(first.Get());
+    Bind(*first, true);
+    {
+        SPtr<Background> second = env.Make<Background>("Background");
+        env.root->GetChildren().AddNode(second.Get());
+        Bind(*second, true);
+        env.root->GetChildren().RemoveNode(second.Get());
+    }
+    EXPECT_EQ(env.root->GetStackHandler().GetTop(StackHandler::Backgrounds), first.Get());
+    EXPECT_EQ(env.root->GetStackHandler().GetStack(StackHandler::Backgrounds).size(), 1u);
+}
+
+TEST(BackgroundsTest, SkyGroundAndTransparencyMakeTheirListsStale) {
+    AppearanceTestEnv env;
+    for (const char* name : {"Background", "TextureBackground"}) {
+        SCOPED_TRACE(name);
+        SPtr<BackgroundBase> node = env.Make<BackgroundBase>(name);
+        // One black sky colour and no ground to start with, before any event.
+        EXPECT_EQ(node->GetSkyColorField().GetValue(), std::vector<Color3<float>>{Color3<float>(0, 0, 0)});
+        EXPECT_TRUE(node->GetGroundColorField().GetValue().empty());
+
+        auto build = [&] {
+            node->BuildSky(1, 1);
+            node->BuildGround(1, 1);
+        };
+        MF<float> angles;
+        angles.GetValue() = {0.5f};
+        SF<float> transparency(0.5f);
+        build();
+        AppearanceTestEnv::Set(*node, "skyAngle", angles);
+        EXPECT_FALSE(node->IsSkyBuilt());
+        EXPECT_TRUE(node->IsGroundBuilt());
+        build();
+        AppearanceTestEnv::Set(*node, "groundAngle", angles);
+        EXPECT_TRUE(node->IsSkyBuilt());
+        EXPECT_FALSE(node->IsGroundBuilt());
+        build();
+        AppearanceTestEnv::Set(*node, "transparency", transparency);
+        EXPECT_FALSE(node->IsSkyBuilt());
+        EXPECT_FALSE(node->IsGroundBuilt());
+    }
+}
+
+MF<std::string> Strings(std::vector<std::string> values) {
+    MF<std::string> field;
+    field.GetValue() = std::move(values);
+    return field;
+}
+
+TEST(BackgroundsTest, SideUrlsMarkTheCacheAndReportProgress) {
+    testsupport::TempHome home;
+    AppearanceTestEnv env;
+    DownloadManager downloads(&env.registry);
+    env.registry.SetDownloadManager(&downloads);
+    SPtr<Background> node = env.Make<Background>("Background");
+    EXPECT_FLOAT_EQ(node->GetLoadProgress(), 1.0f);
+
+    // Before the cache exists the list is only stored; afterwards the side reloads.
+    MF<std::string> front = Strings({"front.png"});
+    AppearanceTestEnv::Set(*node, "frontUrl", front);
+    EXPECT_EQ(node->GetSideUrl(Background::Front).GetValue().size(), 1u);
+    auto* cache = new BackgroundRenderFlags();
+    node->SetRenderCache(cache);
+    AppearanceTestEnv::Set(*node, "leftUrl", front);
+    EXPECT_EQ(cache->reload[Background::Left], 1);
+    EXPECT_EQ(cache->reload[Background::Front], 0);
+
+    // One side half loaded, the others empty or without requests.
+    const int32_t running = downloads.AddRequest("http://127.0.0.1:9/sky.png", "", "");
+    ASSERT_GE(running, 0);
+    downloads.SetProgress(running, 1000, 500);
+    node->GetSideUrl(Background::Back).GetValue() = {UrlEntry("http://127.0.0.1:9/sky.png", running)};
+    EXPECT_FLOAT_EQ(node->GetLoadProgress(), (0.5f + 5.0f) / 6.0f);
+    EXPECT_FLOAT_EQ(node->GetUrlLoadProgress(node->GetSideUrl(Background::Back)), 0.5f);
+    downloads.ReleaseRequest(running);
+    env.registry.SetDownloadManager(nullptr);
+}
+
+} // namespace
