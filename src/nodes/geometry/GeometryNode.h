@@ -10,7 +10,8 @@ namespace core {
 // The delivered value as the field class F, or null when it is of another type, so
 // that a mistyped delivery changes nothing instead of being misread.
 template <class F> const F* DeliveredAs(const NodeField* value) {
-    return value && value->GetType() == F::kTypeCode ? static_cast<const F*>(value) : nullptr;
+    // The type code alone is not enough: a plain list of strings and MFString share one.
+    return value && value->GetType() == F::kTypeCode ? dynamic_cast<const F*>(value) : nullptr;
 }
 
 // Stores a delivered value and sends the field's event; false when the type is wrong.
