@@ -70,7 +70,8 @@ class CorpusWorldsTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusWorldsTest, EveryWorldLoadsOrSaysWhereItFails) {
     const fs::path folder = (kCorpus / GetParam()).lexically_normal();
-    ASSERT_TRUE(fs::is_directory(folder)) << "no corpus at " << kCorpus;
+    if (!fs::is_directory(folder))
+        GTEST_SKIP() << "no corpus at " << kCorpus << " (KELVRA_SHARED_DIR names the shared folder)";
 
     // Scene base name -> extension -> node counts by type.
     std::map<std::string, std::map<std::string, std::map<std::string, uint64_t>>> scenes;
