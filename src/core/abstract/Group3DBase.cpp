@@ -1,9 +1,7 @@
 #include "core/abstract/Group3DBase.h"
 
 #include "core/abstract/BoxUnion.h"
-#include "core/fields/FieldCodes.h"
-
-#include <unordered_set>
+#include "core/abstract/ChildrenHandlers.h"
 
 namespace core {
 
@@ -11,12 +9,6 @@ namespace {
 
 constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
 constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
-
-const MFGenericNode* IncomingNodes(const NodeField* value) {
-    if (!value || value->GetType() != FieldCode::MFNode)
-        return nullptr;
-    return static_cast<const MFGenericNode*>(value);
-}
 
 } // namespace
 
@@ -89,37 +81,15 @@ void Group3DBase::RemoveChildren() {
 }
 
 void Group3DBase::SetAddChildren(NodeField* value) {
-    const MFGenericNode* incoming = IncomingNodes(value);
-    if (!incoming)
-        return;
-    m_addChildren.SetValueAndNotify(*incoming);
-    std::unordered_set<const NodeBase*> present;
-    for (const SPtr<NodeBase>& child : m_children.GetNodes())
-        present.insert(child.Get());
-    for (const SPtr<NodeBase>& node : m_addChildren.GetNodes()) {
-        if (node && present.insert(node.Get()).second)
-            m_children.AddNode(node.Get());
-    }
-    m_addChildren.Clear();
-    MarkChildChanged();
+    ChildrenHandlers::Add(m_addChildren, m_children, value);
 }
 
 void Group3DBase::SetRemoveChildren(NodeField* value) {
-    const MFGenericNode* incoming = IncomingNodes(value);
-    if (!incoming)
-        return;
-    m_removeChildren.SetValueAndNotify(*incoming);
-    RemoveChildren();
-    m_removeChildren.Clear();
-    MarkChildChanged();
+    ChildrenHandlers::Remove(m_removeChildren, m_children, value);
 }
 
 void Group3DBase::SetChildren(NodeField* value) {
-    const MFGenericNode* incoming = IncomingNodes(value);
-    if (!incoming)
-        return;
-    m_children.SetValueAndNotify(*incoming);
-    MarkChildChanged();
+    ChildrenHandlers::Set(m_children, value);
 }
 
 } // namespace core

@@ -3,7 +3,7 @@
 #include "core/abstract/BoundedInterface.h"
 #include "core/abstract/Group3DBase.h"
 #include "core/fields/FieldCodes.h"
-#include "nodes/structure/ChildrenHandlers.h"
+#include "core/abstract/ChildrenHandlers.h"
 #include "nodes/structure/StructureNode.h"
 
 namespace core {

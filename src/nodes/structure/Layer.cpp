@@ -7,7 +7,7 @@
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "nodes/structure/ChildrenHandlers.h"
+#include "core/abstract/ChildrenHandlers.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
 

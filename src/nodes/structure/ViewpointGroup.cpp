@@ -2,7 +2,7 @@
 
 #include "core/scene/RootContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "nodes/structure/ChildrenHandlers.h"
+#include "core/abstract/ChildrenHandlers.h"
 
 #include <algorithm>
 #include <cmath>

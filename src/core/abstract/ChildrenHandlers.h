@@ -5,7 +5,7 @@ namespace core {
 class MFGenericNode;
 class NodeField;
 
-// The input handlers of the addChildren, removeChildren and children fields of the structure nodes.
+// The input handlers of the addChildren, removeChildren and children fields of every grouping node.
 // The two inputOnly fields are emptied (without an event) once their event went out: a node they kept
 // would keep a second parent link and, for a viewpoint, stay registered and bound after its removal.
 namespace ChildrenHandlers {

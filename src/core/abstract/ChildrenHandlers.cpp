@@ -1,4 +1,4 @@
-#include "nodes/structure/ChildrenHandlers.h"
+#include "core/abstract/ChildrenHandlers.h"
 
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
