@@ -1,0 +1,385 @@
+#include "io/viewpoints/ViewpointRecorder.h"
+
+#include "core/abstract/ViewpointBase.h"
+#include "core/fields/SF.h"
+#include "core/math/Matrix4.h"
+#include "core/math/Quaternion.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
+#include "core/scene/SceneManagerBase.h"
+#include "io/viewpoints/RecordedViewpoint.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+#include "nodes/structure/Transform.h"
+#include "nodes/structure/Viewpoint.h"
+#include "runtime/Avatar.h"
+#include "services/Registry.h"
+#include "services/net/UrlInfo.h"
+#include "services/text/TextHelpers.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace core {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+std::string FormatNumber(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+    return buffer;
+}
+
+std::string FormatNumbers(std::initializer_list<float> values) {
+    std::string text;
+    for (float value : values) {
+        if (!text.empty())
+            text += ' ';
+        text += FormatNumber(value);
+    }
+    return text;
+}
+
+std::string EscapeAttribute(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string EscapeVrmlString(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// Reads `count` numbers as the plain number scanner does: separators skipped before each, an absent
+// or unreadable number gives 0.
+void ReadNumbers(const char* attribute, float* values, int count) {
+    std::string rest(attribute);
+    for (int i = 0; i < count; ++i) {
+        rest.erase(0, static_cast<size_t>(CountLeadingSeparators(rest)));
+        float value = 0.0f;
+        const int used = ReadFloat(rest, value);
+        values[i] = used > 0 ? value : 0.0f;
+        rest.erase(0, static_cast<size_t>(used));
+    }
+}
+
+std::unique_ptr<RecordedViewpoint> ReadRecord(const TiXmlElement& element) {
+    auto record = std::make_unique<RecordedViewpoint>();
+    if (const char* description = element.Attribute("description"))
+        record->description = description;
+    if (const char* text = element.Attribute("position"))
+        ReadNumbers(text, &record->position.x, 3);
+    if (const char* text = element.Attribute("orientation")) {
+        float values[4];
+        ReadNumbers(text, values, 4);
+        record->orientation = Rotation4<float>(values[0], values[1], values[2], values[3]);
+    }
+    if (const char* text = element.Attribute("fieldOfView"))
+        ReadNumbers(text, &record->fieldOfView, 1);
+    if (const char* text = element.Attribute("centerOfRotation"))
+        ReadNumbers(text, &record->centerOfRotation.x, 3);
+    return record;
+}
+
+std::string ViewpointLine(const RecordedViewpoint& r) {
+    const Vec3<float>& p = r.position;
+    const Rotation4<float>& o = r.orientation;
+    const Vec3<float>& c = r.centerOfRotation;
+    return "    <Viewpoint description='" + EscapeAttribute(r.description) + "' position='" +
+           FormatNumbers({p.x, p.y, p.z}) + "' orientation='" + FormatNumbers({o.x, o.y, o.z, o.angle}) +
+           "' fieldOfView='" + FormatNumber(r.fieldOfView) + "' centerOfRotation='" +
+           FormatNumbers({c.x, c.y, c.z}) + "'/>";
+}
+
+std::string VrmlViewpoint(const RecordedViewpoint& r) {
+    const Vec3<float>& p = r.position;
+    const Rotation4<float>& o = r.orientation;
+    const Vec3<float>& c = r.centerOfRotation;
+    std::string text = std::string("Viewpoint {") + kLineEnd;
+    text += "  description \"" + EscapeVrmlString(r.description) + "\"" + kLineEnd;
+    text += "  position " + FormatNumbers({p.x, p.y, p.z}) + kLineEnd;
+    text += "  orientation " + FormatNumbers({o.x, o.y, o.z, o.angle}) + kLineEnd;
+    text += "  fieldOfView " + FormatNumber(r.fieldOfView) + kLineEnd;
+    text += "  centerOfRotation " + FormatNumbers({c.x, c.y, c.z}) + kLineEnd;
+    return text + "}" + kLineEnd;
+}
+
+// Writes the whole text or reports why not: false without a message when the file cannot be
+// created, false with a warning when a write or the close fails.
+bool WriteTextFile(Registry* registry, const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file.is_open())
+        return false;
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (file.fail()) {
+        if (registry)
+            registry->LogWarning("Unable to write file: " + path);
+        return false;
+    }
+    return true;
+}
+
+Quaternion<float> ToQuaternion(const Rotation4<float>& r) {
+    Quaternion<float> q;
+    if (r.angle != 0)
+        q.FromAxisAngle(r.x, r.y, r.z, r.angle);
+    return q;
+}
+
+// The transform from the scene root down to the node, through its first counting parents.
+Matrix4<float> AccumulatedTransform(const NodeBase* node) {
+    Matrix4<float> matrix;
+    for (const NodeBase* up = node ? node->GetFirstParent() : nullptr; up; up = up->GetFirstParent()) {
+        if (const auto* transform = dynamic_cast<const Transform*>(up))
+            matrix.MultRight(transform->GetLocalMatrix());
+    }
+    return matrix;
+}
+
+RootNode* RootOfScene(const SceneBase* scene) {
+    NodeBase* owner = scene ? scene->GetOwnerNode() : nullptr;
+    if (!owner)
+        return nullptr;
+    if (auto* root = dynamic_cast<RootNode*>(owner))
+        return root;
+    return dynamic_cast<RootNode*>(owner->GetRootContext(false));
+}
+
+} // namespace
+
+ViewpointRecorder::ViewpointRecorder(Registry* registry) : m_registry(registry) {}
+
+ViewpointRecorder::~ViewpointRecorder() {
+    _ReleaseTourViewpoint();
+}
+
+bool ViewpointRecorder::LoadViewpointFile(const std::string& path, std::string& worldUrl) {
+    worldUrl = path;
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return false;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error()) {
+        if (m_registry)
+            m_registry->LogWarning("Error parsing kvf file. File: " + path +
+                                   ", errormessage: " + document.ErrorDesc());
+        return false;
+    }
+    const TiXmlElement* top = document.FirstChildElement("Kelvra");
+    const TiXmlElement* scene = top ? top->FirstChildElement("Scene") : nullptr;
+    if (!scene)
+        return true;
+    // A Scene without url names no world: the viewpoint file stays the URL reported.
+    if (const char* url = scene->Attribute("url"))
+        worldUrl = url;
+    for (const TiXmlElement* element = scene->FirstChildElement("Viewpoint"); element;
+         element = element->NextSiblingElement("Viewpoint"))
+        m_viewpoints.push_back(ReadRecord(*element));
+    return true;
+}
+
+std::string ViewpointRecorder::_WorldUrlFor(const std::string& viewpointFile) const {
+    RootNode* world = nullptr;
+    if (SceneManagerBase* manager = m_registry ? m_registry->GetSceneManager() : nullptr)
+        world = manager->GetCurrentRoot();
+    if (!world && m_registry)
+        world = RootOfScene(m_registry->GetCurrentScene());
+    const std::string url = world ? world->GetWorldUrl() : std::string();
+    const UrlInfo info(url);
+    if (!info.IsLocal())
+        return url;
+    return info.GetRelativeUrl(UrlInfo(viewpointFile));
+}
+
+bool ViewpointRecorder::SaveViewpointFile(const std::string& path) {
+    std::string text;
+    for (const char* line :
+         {"<?xml version=\"1.0\" standalone=\"yes\" ?>", "<!-- Kelvra viewpoint file -->", "<Kelvra>"})
+        text += std::string(line) + kLineEnd;
+    text += "  <Scene url='" + EscapeAttribute(_WorldUrlFor(path)) + "'>" + kLineEnd;
+    for (const std::unique_ptr<RecordedViewpoint>& record : m_viewpoints)
+        text += ViewpointLine(*record) + kLineEnd;
+    text += std::string("  </Scene>") + kLineEnd + "</Kelvra>" + kLineEnd;
+    if (!WriteTextFile(m_registry, path, text))
+        return false;
+    m_modified = false;
+    return true;
+}
+
+bool ViewpointRecorder::ExportVrml(const std::string& path) {
+    std::string text = std::string("#VRML V2.0 utf8") + kLineEnd + "#Kelvra Viewpoint export" + kLineEnd;
+    for (const std::unique_ptr<RecordedViewpoint>& record : m_viewpoints)
+        text += VrmlViewpoint(*record);
+    if (!WriteTextFile(m_registry, path, text))
+        return false;
+    m_modified = false;
+    return true;
+}
+
+std::unique_ptr<RecordedViewpoint> ViewpointRecorder::CaptureViewpoint() const {
+    SceneBase* scene = m_registry ? m_registry->GetNavigationScene() : nullptr;
+    Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
+    if (!avatar)
+        return nullptr;
+    auto record = std::make_unique<RecordedViewpoint>();
+    record->description.clear();
+    avatar->GetWorldPosition(record->position, record->orientation);
+    if (avatar->HasExplicitCenterOfRotation())
+        record->centerOfRotation = avatar->GetExplicitCenterOfRotation();
+    record->fieldOfView = RecordedViewpoint::kDefaultFieldOfView;
+    ViewpointBase* bound = scene->GetBoundViewpoint();
+    if (bound && bound->GetNodeType() == NodeTypeViewpoint) {
+        record->fieldOfView = static_cast<Viewpoint*>(bound)->GetFieldOfViewField().GetValue();
+        if (!avatar->HasExplicitCenterOfRotation()) {
+            Vec3<float> center = bound->GetCenterOfRotationField().GetValue();
+            AccumulatedTransform(bound).TransformPoint(center);
+            record->centerOfRotation = center;
+        }
+    }
+    return record;
+}
+
+void ViewpointRecorder::AddViewpoint(std::unique_ptr<RecordedViewpoint> record) {
+    if (!record)
+        return;
+    m_viewpoints.push_back(std::move(record));
+    m_modified = true;
+    m_current = static_cast<int32_t>(m_viewpoints.size()) - 1;
+}
+
+void ViewpointRecorder::Clear() {
+    m_viewpoints.clear();
+    m_modified = false;
+    _ReleaseTourViewpoint();
+}
+
+void ViewpointRecorder::_ReleaseTourViewpoint() {
+    // Unlinked first, so the scene's viewpoint lists and stacks forget it before it goes.
+    if (m_tourViewpoint && m_tourParent)
+        m_tourViewpoint->RemoveParent(m_tourParent);
+    m_tourViewpoint = nullptr;
+    m_tourParent = nullptr;
+    m_tourRoot = nullptr;
+}
+
+void ViewpointRecorder::_FlyTo(const RecordedViewpoint& record, double duration, bool tourStep) {
+    SceneBase* scene = m_registry ? m_registry->GetNavigationScene() : nullptr;
+    Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
+    NodeBase* owner = scene ? scene->GetOwnerNode() : nullptr;
+    if (!avatar || !owner)
+        return;
+    Vec3<float> startPosition;
+    Rotation4<float> startOrientation;
+    avatar->GetWorldPosition(startPosition, startOrientation);
+
+    for (ViewpointBase* bound = scene->GetBoundViewpoint(); bound; bound = scene->GetBoundViewpoint()) {
+        owner->RequestUnbind(bound);
+        // A stack that will not let go must not hold the flight forever.
+        if (scene->GetBoundViewpoint() == bound)
+            break;
+    }
+
+    auto* root = dynamic_cast<RootNode*>(owner->GetRootContext(false));
+    if (!root)
+        root = dynamic_cast<RootNode*>(owner);
+    if (!root)
+        return;
+    NodeTable* table = m_registry->GetNodeTable();
+    NodeBase* made = table ? table->CreateNode(NodeTypeViewpoint, root) : nullptr;
+    SPtr<Viewpoint> viewpoint(made ? dynamic_cast<Viewpoint*>(made) : new Viewpoint(root));
+    if (made && !viewpoint) {
+        made->AddRef();
+        made->Release();
+        return;
+    }
+    _ReleaseTourViewpoint();
+    m_tourViewpoint = viewpoint;
+    m_tourRoot = root;
+    m_tourParent = &root->GetChildren();
+    viewpoint->AddParent(m_tourParent);
+
+    viewpoint->GetFieldOfViewField().SetValueAndNotify(record.fieldOfView);
+    viewpoint->GetPositionField().SetValueAndNotify(Vec3<float>(0, 0, 0));
+    if (!tourStep)
+        viewpoint->GetJumpField().SetValueAndNotify(false);
+    owner->RequestBind(viewpoint.Get(), false);
+
+    avatar->SetExplicitCenterOfRotation(record.centerOfRotation);
+    avatar->MoveTo(startPosition, ToQuaternion(startOrientation), record.position,
+                   ToQuaternion(record.orientation), duration, Avatar::TransitionEased);
+}
+
+void ViewpointRecorder::GoToViewpoint(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_viewpoints.size())
+        return;
+    m_current = index;
+    _FlyTo(*m_viewpoints[static_cast<size_t>(index)], kFlightSeconds, false);
+}
+
+void ViewpointRecorder::GoToNextViewpoint() {
+    if (m_viewpoints.empty())
+        return;
+    ++m_current;
+    if (m_current < 0 || static_cast<size_t>(m_current) >= m_viewpoints.size())
+        m_current = 0;
+    _FlyTo(*m_viewpoints[static_cast<size_t>(m_current)], kFlightSeconds, false);
+}
+
+void ViewpointRecorder::StartTour() {
+    m_tourRunning = true;
+    m_current = 0;
+}
+
+void ViewpointRecorder::UpdateTour() {
+    if (!m_tourRunning || m_viewpoints.empty())
+        return;
+    SceneBase* scene = m_registry ? m_registry->GetNavigationScene() : nullptr;
+    Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
+    if (!avatar) {
+        m_tourRunning = false;
+        return;
+    }
+    if (avatar->IsTransitionRunning())
+        return;
+    if (m_current < 0 || static_cast<size_t>(m_current) >= m_viewpoints.size())
+        m_current = 0;
+    _FlyTo(*m_viewpoints[static_cast<size_t>(m_current)], kTourFlightSeconds, true);
+    if (static_cast<size_t>(m_current) + 1 < m_viewpoints.size())
+        ++m_current;
+    else
+        m_tourRunning = false;
+}
+
+} // namespace core
