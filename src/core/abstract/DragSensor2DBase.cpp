@@ -1,5 +1,9 @@
 #include "core/abstract/DragSensor2DBase.h"
 
+#include "core/abstract/IncomingValue.h"
+
+#include <cmath>
+
 namespace core {
 
 DragSensor2DBase::DragSensor2DBase(RootContext* rootContext)
@@ -14,6 +18,49 @@ void DragSensor2DBase::GetTypes(std::vector<int>& types) const {
 
 bool DragSensor2DBase::IsOfType(int code) const {
     return code == 12 || PointingDeviceSensorBase::IsOfType(code);
+}
+
+bool DragSensor2DBase::AddParent(NodeField* field) {
+    if (!NodeBase::AddParent(field))
+        return false;
+    if (!field->GetOwnerNode())
+        return false;
+    if (m_enabled.GetValue())
+        RegisterWithParentGroup(field);
+    return true;
+}
+
+bool DragSensor2DBase::RemoveParent(NodeField* field) {
+    UnregisterFromParentGroup(field);
+    return NodeBase::RemoveParent(field);
+}
+
+void DragSensor2DBase::SetEnabled(NodeField* value) {
+    const auto* incoming = IncomingValue<SF<bool>>(value);
+    const bool endsDrag = incoming && !incoming->GetValue() && m_enabled.GetValue() && m_isActive.GetValue();
+    PointingDeviceSensorBase::SetEnabled(value);
+    if (endsDrag)
+        m_isActive.SetValueAndNotify(false);
+}
+
+bool DragSensor2DBase::CutRayAtZ(const Vec3<float>& rayStart, const Vec3<float>& rayEnd, float planeZ,
+                                 Vec2<float>& point) {
+    const Vec3<float> direction = rayEnd - rayStart;
+    if (direction.z == 0.0f)
+        return false;
+    const float t = (planeZ - rayStart.z) / direction.z;
+    const Vec2<float> cut(rayStart.x + t * direction.x, rayStart.y + t * direction.y);
+    if (!std::isfinite(cut.x) || !std::isfinite(cut.y))
+        return false;
+    point = cut;
+    return true;
+}
+
+void DragSensor2DBase::ResetClonedDragState(DragSensor2DBase& copy) const {
+    if (copy.m_isActive.GetValue())
+        copy.m_isActive.SetValueAndNotify(false);
+    if (!copy.m_enabled.GetValue())
+        RemoveSensorFromParents(&copy);
 }
 
 } // namespace core

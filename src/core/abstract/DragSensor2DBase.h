@@ -10,6 +10,7 @@
 
 namespace core {
 
+class NodeField;
 class RootContext;
 
 // Base of the 2D drag sensors: what the picking code reports while the pointer drags.
@@ -20,6 +21,12 @@ public:
 
     void GetTypes(std::vector<int>& types) const override;
     bool IsOfType(int code) const override;
+    // An enabled sensor registers with the grouping parent; a disabled one stays out of its lists.
+    bool AddParent(NodeField* field) override;
+    bool RemoveParent(NodeField* field) override;
+    // Disabling a sensor in the middle of a drag ends the drag (isActive FALSE), so it cannot stay
+    // active once the release is no longer heard.
+    void SetEnabled(NodeField* value) override;
     virtual void Press2D(const Vec2<float>&) {}
     // The hit point of the press.
     virtual void Press(const Vec3<float>& hitPoint) = 0;
@@ -37,7 +44,15 @@ public:
     SF<Vec2<float>>& GetTrackPointChangedField() { return m_trackPoint; }
     const SF<Vec2<float>>& GetTrackPointChangedField() const { return m_trackPoint; }
 
+    // The point where the ray through two points meets the plane z = planeZ, as (x, y); false when the
+    // ray runs parallel to the plane or the point is not finite.
+    static bool CutRayAtZ(const Vec3<float>& rayStart, const Vec3<float>& rayEnd, float planeZ,
+                          Vec2<float>& point);
+
 protected:
+    // The copy's drag state starts idle; a copy that is disabled leaves its parents' sensor lists.
+    void ResetClonedDragState(DragSensor2DBase& copy) const;
+
     SF<bool> m_autoOffset;
     SF<Vec2<float>> m_trackPoint;
 };

@@ -7,6 +7,7 @@
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
+#include "nodes/structure/OrderedGroup.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
 
@@ -84,6 +85,14 @@ void CollectInline(const Inline& node, Walk walk, std::vector<NodeBase*>& out) {
         AddAll(node.GetContent(), out);
 }
 
+// Drawing and 3D picking follow the order list; the 2D pick reverses it where it picks.
+void CollectOrdered(const OrderedGroup& node, Walk walk, std::vector<NodeBase*>& out) {
+    if (walk != Walk::Render && walk != Walk::Pick)
+        return AddAll(node.GetChildrenField(), out);
+    const std::vector<NodeBase*> ordered = node.GetDrawOrder();
+    out.insert(out.end(), ordered.begin(), ordered.end());
+}
+
 } // namespace
 
 void SceneWalkChildren::Collect(const NodeBase& node, Walk walk, std::vector<NodeBase*>& out) {
@@ -95,6 +104,8 @@ void SceneWalkChildren::Collect(const NodeBase& node, Walk walk, std::vector<Nod
         return CollectCollision(*collision, walk, out);
     if (const auto* embedded = dynamic_cast<const Inline*>(&node))
         return CollectInline(*embedded, walk, out);
+    if (const auto* ordered = dynamic_cast<const OrderedGroup*>(&node))
+        return CollectOrdered(*ordered, walk, out);
     if (const auto* group = dynamic_cast<const Group3DBase*>(&node))
         return AddAll(group->GetChildrenField(), out);
     if (const auto* group = dynamic_cast<const Group2DBase*>(&node))

@@ -5,6 +5,7 @@
 #include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/Collision.h"
+#include "nodes/structure/DiscSensor.h"
 #include "nodes/structure/Group.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
@@ -17,7 +18,9 @@
 #include "nodes/structure/MetadataSet.h"
 #include "nodes/structure/MetadataString.h"
 #include "nodes/structure/NavigationInfo.h"
+#include "nodes/structure/OrderedGroup.h"
 #include "nodes/structure/OrthoViewpoint.h"
+#include "nodes/structure/PlaneSensor2D.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
 #include "nodes/structure/Transform.h"
@@ -32,6 +35,7 @@ void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<AvatarNode>(NodeTypeAvatarNode);
     list.Add<Billboard>(NodeTypeBillboard);
     list.Add<Collision>(NodeTypeCollision);
+    list.Add<DiscSensor>(NodeTypeDiscSensor);
     list.Add<Group>(NodeTypeGroup);
     list.Add<Inline>(NodeTypeInline);
     list.Add<LOD>(NodeTypeLOD);
@@ -44,7 +48,9 @@ void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<MetadataSet>(NodeTypeMetadataSet);
     list.Add<MetadataString>(NodeTypeMetadataString);
     list.Add<NavigationInfo>(NodeTypeNavigationInfo);
+    list.Add<OrderedGroup>(NodeTypeOrderedGroup);
     list.Add<OrthoViewpoint>(NodeTypeOrthoViewpoint);
+    list.Add<PlaneSensor2D>(NodeTypePlaneSensor2D);
     list.Add<StaticGroup>(NodeTypeStaticGroup);
     list.Add<Switch>(NodeTypeSwitch);
     list.Add<Transform>(NodeTypeTransform);

@@ -1,0 +1,63 @@
+#include "nodes/structure/OrderedGroup.h"
+
+#include "core/fields/FieldCodes.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+#include "render/caches/OrderedGroupRenderCache.h"
+
+#include <algorithm>
+
+namespace core {
+
+OrderedGroup::OrderedGroup(RootContext* rootContext) : StructureNode(rootContext) {
+    SetNodeType(NodeTypeOrderedGroup);
+}
+
+OrderedGroup::~OrderedGroup() {
+    DeleteOutputRoutes();
+}
+
+void OrderedGroup::BuildFieldTable(FieldTable<OrderedGroup>& table) {
+    table.SetName("OrderedGroup");
+    AddAddRemoveEntries(table);
+    AddChildrenEntry(table);
+    table.AddEntry(FieldCode::MFFloat, "order", AccessCode::InputOutput, &OrderedGroup::order,
+                   [](OrderedGroup& node, NodeField* value) { node.SetOrder(value); });
+    table.AddMetadataEntry();
+}
+
+void OrderedGroup::SetOrder(NodeField* value) {
+    if (!DeliveredAs<MF<float>>(value))
+        return;
+    if (m_renderCache)
+        m_renderCache->MarkRebuild();
+    StoreDelivered(order, value);
+}
+
+OrderedGroupRenderCache& OrderedGroup::PrepareRenderCache() {
+    if (!m_renderCache)
+        m_renderCache = std::make_unique<OrderedGroupRenderCache>();
+    m_renderCache->Prepare(order.GetValue());
+    return *m_renderCache;
+}
+
+std::vector<NodeBase*> OrderedGroup::GetDrawOrder() const {
+    const std::vector<float>& values = order.GetValue();
+    const MFNodeDataType<1>& children = GetChildrenField();
+    const std::vector<uint32_t> sorted =
+        m_renderCache ? m_renderCache->GetIndices() : OrderedGroupRenderCache::SortIndices(values);
+    // A cache not yet prepared after a change still covers the values it was sorted from.
+    const size_t valueCount = m_renderCache ? sorted.size() : values.size();
+    std::vector<NodeBase*> nodes;
+    for (uint32_t index : OrderedGroupRenderCache::DrawOrder(sorted, valueCount, children.GetCount()))
+        if (NodeBase* child = children.GetNode(index))
+            nodes.push_back(child);
+    return nodes;
+}
+
+std::vector<NodeBase*> OrderedGroup::GetPickOrder2D() const {
+    std::vector<NodeBase*> nodes = GetDrawOrder();
+    std::reverse(nodes.begin(), nodes.end());
+    return nodes;
+}
+
+} // namespace core
