@@ -1,36 +1,9 @@
 #pragma once
 
-#include "core/fields/NodeField.h"
-#include "core/routes/Route.h"
-
-#include <string>
-#include <utility>
-#include <vector>
+#include "support/EventLog.h"
 
 namespace core::test {
 
-// Records, in order, the names of the fields that sent events. Each watched field owns its probe.
-class EventLog {
-public:
-    void Watch(NodeField& field, std::string name) { new Probe(field, std::move(name), m_events); }
-    std::vector<std::string> Take() { return std::exchange(m_events, {}); }
-
-private:
-    class Probe : public Route {
-    public:
-        Probe(NodeField& field, std::string name, std::vector<std::string>& events)
-            : m_name(std::move(name)), m_events(events) {
-            m_sourceField = &field;
-            field.AddRoute(this);
-        }
-        void Queue() override { m_events.push_back(m_name); }
-
-    private:
-        std::string m_name;
-        std::vector<std::string>& m_events;
-    };
-
-    std::vector<std::string> m_events;
-};
+using testsupport::EventLog;
 
 } // namespace core::test
