@@ -123,6 +123,7 @@ private:
     void _ApplyDefName(NodeBase* node);
     void _PushFrame(NodeBase* node);
     NodeBase* _MakeTableNode(int type, const std::string& typeName, bool namedMessage);
+    NodeBase* _InsertBuiltinInstance(ProtoDefinition* definition, NodeField* parent);
     void _SelectField(const std::string& name, int declaredType);
     void _CreateScriptEngines(NodeBase* script);
     Namespace* _TopNamespace() const { return m_namespaces.empty() ? nullptr : m_namespaces.back(); }

@@ -20,6 +20,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/CreateRoute.h"
 #include "core/routes/FieldRouteList.h"
+#include "io/BuiltinPrototypes.h"
 #include "io/vrml/VRMLTokens.h"
 #include "services/Registry.h"
 
@@ -108,6 +109,19 @@ NodeBase* VRMLParser::_MakeTableNode(int type, const std::string& typeName, bool
     return node;
 }
 
+NodeBase* VRMLParser::_InsertBuiltinInstance(ProtoDefinition* definition, NodeField* parent) {
+    if (parent->GetType() == FieldCode::MFNode) {
+        auto* list = static_cast<MFGenericNode*>(parent);
+        Proto* proto = new Proto(definition, list);
+        list->NodeInsert(proto);
+        return proto;
+    }
+    auto* single = static_cast<SFGenericNode*>(parent);
+    Proto* proto = new Proto(definition, single);
+    single->AssignNode(proto);
+    return proto;
+}
+
 int VRMLParser::BeginNode(const std::string& typeName) {
     ParseFrame* top = _Top();
     NodeField* parent = top ? top->field : nullptr;
@@ -135,6 +149,15 @@ int VRMLParser::BeginNode(const std::string& typeName) {
     }
 
     const int type = NodeTypeFromName(typeName);
+    if (type < 0) {
+        if (ProtoDefinition* builtin =
+                BuiltinPrototypes::Find(typeName, m_registry ? m_registry->GetSceneManager() : nullptr)) {
+            NodeBase* instance = nodeField ? _InsertBuiltinInstance(builtin, parent) : nullptr;
+            _PushFrame(instance);
+            _ApplyDefName(instance);
+            return 0;
+        }
+    }
     NodeBase* node = type >= 0 ? _MakeTableNode(type, typeName, !IsInterfaceNodeType(type)) : nullptr;
     if (!node) {
         ReportProblem("Parsed unknown node " + typeName + ", skipping....");

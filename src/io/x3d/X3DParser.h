@@ -67,6 +67,8 @@ private:
     // --- Nodes ---------------------------------------------------------------------------------
     NodeField* _FindParentField(const char* containerField, int nodeType);
     bool _ParseNode(const TiXmlElement& element, NodeField* parentField);
+    bool _ParseBuiltinInstance(const TiXmlElement& element, NodeField* parentField,
+                               ProtoDefinition* definition);
     bool _ParseUse(const TiXmlElement& element, NodeField* parentField);
     bool _ParseInterfaceNode(const TiXmlElement& element, NodeBase* node);
     bool _AddInterfaceField(NodeBase* node, int access, int type, const std::string& name);

@@ -9,8 +9,10 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeData.h"
+#include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
+#include "io/BuiltinPrototypes.h"
 #include "services/Registry.h"
 
 #include <tinyxml.h>
@@ -118,6 +120,11 @@ void X3DParser::_ValidateNode(NodeBase* node, int line) {
 
 bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) {
     const int type = X3DNodeTypeFromName(element.ValueStr());
+    if (type < 0) {
+        if (ProtoDefinition* builtin = BuiltinPrototypes::Find(
+                element.ValueStr(), m_registry ? m_registry->GetSceneManager() : nullptr))
+            return _ParseBuiltinInstance(element, parentField, builtin);
+    }
     // Scene roots are made by loads, never by elements.
     if (type < 0 || type == NodeBase::kRootNodeType) {
         _Warn("Parsed unknown node " + element.ValueStr() + " near line " + LineText(element) +
@@ -138,6 +145,43 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) 
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
         _SetField(attribute->NameTStr(), attribute->Value());
     _ValidateNode(node, element.Row());
+    m_nodes.pop_back();
+    return true;
+}
+
+bool X3DParser::_ParseBuiltinInstance(const TiXmlElement& element, NodeField* parentField,
+                                      ProtoDefinition* definition) {
+    NodeField* field = parentField;
+    if (!field) {
+        // Placed like its body's first node; a declaration without a body is placed only where the
+        // element names its container.
+        const char* container = element.Attribute("containerField");
+        const NodeBase* first = definition->GetBody().GetNode(0);
+        if (!first && !container)
+            return false;
+        field = _FindParentField(container, first ? first->GetNodeType() : NodeBase::kProtoInstanceType);
+    }
+    Proto* instance = nullptr;
+    if (MFGenericNode* list = AsMFNode(field)) {
+        instance = new Proto(definition, list);
+        list->NodeInsert(instance);
+    } else if (SFGenericNode* single = AsSFNode(field)) {
+        instance = new Proto(definition, single);
+        single->AssignNode(instance);
+    }
+    if (!instance) {
+        _Content("Parsed a " + element.ValueStr() +
+                 " node in a parent field where this node type is not allowed");
+        return false;
+    }
+    SPtr<NodeBase> keep(instance);
+    m_nodes.push_back(instance);
+    if (const char* def = element.Attribute("DEF"))
+        _NameNode(instance, def);
+    _ParseChildren(element, nullptr);
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
+        _SetField(attribute->NameTStr(), attribute->Value());
+    _ValidateNode(instance, element.Row());
     m_nodes.pop_back();
     return true;
 }
