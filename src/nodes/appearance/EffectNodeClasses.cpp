@@ -3,6 +3,8 @@
 #include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/PackagedShader.h"
 #include "nodes/appearance/ProgramShader.h"
+#include "nodes/appearance/ReflectionTexture.h"
+#include "nodes/appearance/RefractionTexture.h"
 #include "nodes/appearance/ShaderPart.h"
 #include "nodes/appearance/ShaderProgram.h"
 #include "nodes/appearance/Shadow.h"
@@ -16,6 +18,8 @@ void AddEffectNodeClasses(NodeFactoryList& list) {
     list.Add<ComposedShader>(NodeTypeComposedShader);
     list.Add<PackagedShader>(NodeTypePackagedShader);
     list.Add<ProgramShader>(NodeTypeProgramShader);
+    list.Add<ReflectionTexture>(NodeTypeReflectionTexture);
+    list.Add<RefractionTexture>(NodeTypeRefractionTexture);
     list.Add<ShaderPart>(NodeTypeShaderPart);
     list.Add<ShaderProgram>(NodeTypeShaderProgram);
     list.Add<Shadow>(NodeTypeShadow);

@@ -4,7 +4,8 @@ namespace core {
 
 class NodeFactoryList;
 
-// Adds the node classes of drawing effects: programmable shaders and shadows.
+// Adds the node classes of drawing effects: programmable shaders, shadows, and the
+// reflection and refraction textures.
 void AddEffectNodeClasses(NodeFactoryList& list);
 
 } // namespace core

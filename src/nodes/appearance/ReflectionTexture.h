@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/fields/SF.h"
+#include "core/math/Vec3.h"
+#include "core/scene/Scene.h"
+#include "nodes/appearance/SubSceneTextureNode.h"
+#include "nodes/registry/FieldTable.h"
+#include "render/caches/ReflectionTextureRenderCache.h"
+
+#include <vector>
+
+namespace core {
+
+class RootContext;
+
+// A texture the renderer draws from its children as a mirror in a plane would show them to the
+// current camera; the plane is given in the coordinate system of the shape that uses the texture.
+class ReflectionTexture : public SubSceneTextureNode<ReflectionTexture, ReflectionTextureRenderCache> {
+public:
+    static constexpr const char* kClassName = "ReflectionTexture";
+
+    explicit ReflectionTexture(RootContext* rootContext);
+    ~ReflectionTexture() override;
+
+    static void BuildFieldTable(FieldTable<ReflectionTexture>& table);
+
+    SF<Vec3<float>> reflectionNormal{Vec3<float>(0, 1, 0)};
+    SF<Vec3<float>> reflectionPoint;
+};
+
+template <> Avatar* Scene<ReflectionTexture>::GetAvatar() const;
+template <> ViewpointBase* Scene<ReflectionTexture>::GetBoundViewpoint() const;
+template <> NavigationInfoBase* Scene<ReflectionTexture>::GetBoundNavigationInfo() const;
+template <> NodeBase* Scene<ReflectionTexture>::GetOwnerNode() const;
+template <> const std::vector<NodeBase*>& Scene<ReflectionTexture>::GetViewpoints() const;
+template <> Vec3<float> Scene<ReflectionTexture>::GetCenter() const;
+template <> bool Scene<ReflectionTexture>::IsNavigable() const;
+
+} // namespace core

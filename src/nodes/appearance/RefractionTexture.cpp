@@ -1,0 +1,71 @@
+#include "nodes/appearance/RefractionTexture.h"
+
+#include "core/fields/FieldCodes.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+#include "nodes/structure/StructureNode.h"
+
+namespace core {
+
+RefractionTexture::RefractionTexture(RootContext* rootContext) : SubSceneTextureNode(rootContext) {
+    SetNodeType(NodeTypeRefractionTexture);
+    MakeScene(this);
+}
+
+RefractionTexture::~RefractionTexture() {
+    DeleteOutputRoutes();
+}
+
+void RefractionTexture::BuildFieldTable(FieldTable<RefractionTexture>& table) {
+    using R = RefractionTexture;
+    table.SetName(kClassName);
+    AddAddRemoveEntries(table);
+    AddChildrenEntry(table);
+    table.AddMetadataEntry();
+    AddPlainEntry(table, "pixelSize", AccessCode::InputOutput, &R::pixelSize);
+    AddPlainEntry(table, "samples", AccessCode::InputOutput, &R::samples);
+    AddBackgroundAndFogEntries(table);
+    AddUpdateEntry(table);
+    AddTexturePropertiesEntry(table);
+    AddPlainEntry(table, "mapToSingleObject", AccessCode::InputOutput, &R::mapToSingleObject);
+}
+
+void RefractionTexture::ReportUsedIn2DScene() {
+    if (m_reportedIn2DScene)
+        return;
+    m_reportedIn2DScene = true;
+    if (Registry* registry = GetRegistry())
+        registry->LogContent("RefractionTexture used in a 2D scene.");
+}
+
+template <> Avatar* Scene<RefractionTexture>::GetAvatar() const {
+    return m_owner->GetAvatar();
+}
+
+template <> ViewpointBase* Scene<RefractionTexture>::GetBoundViewpoint() const {
+    return nullptr;
+}
+
+template <> NavigationInfoBase* Scene<RefractionTexture>::GetBoundNavigationInfo() const {
+    return nullptr;
+}
+
+template <> NodeBase* Scene<RefractionTexture>::GetOwnerNode() const {
+    return m_owner;
+}
+
+template <> const std::vector<NodeBase*>& Scene<RefractionTexture>::GetViewpoints() const {
+    static const std::vector<NodeBase*> kNone;
+    return kNone;
+}
+
+template <> Vec3<float> Scene<RefractionTexture>::GetCenter() const {
+    Vec3<float> center;
+    m_owner->GetBBoxCenter(center);
+    return center;
+}
+
+template <> bool Scene<RefractionTexture>::IsNavigable() const {
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "core/abstract/BindableBase.h"
+#include "core/abstract/Group3DBase.h"
+#include "core/abstract/StackHandler.h"
+#include "core/fields/SF.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/nodefields/SFNodeDataType.h"
+#include "core/scene/RootContext.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/Scene.h"
+#include "nodes/appearance/AppearanceNode.h"
+#include "nodes/registry/NodeCategories.h"
+#include "runtime/Avatar.h"
+#include "services/Registry.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+class Namespace;
+class NodeField;
+
+// What the reflection and refraction textures share: a texture that is also a group owning the
+// sub-scene the renderer draws into it, with its own background and fog stacks, avatar and scene,
+// and the update keyword that says how often to draw. T names itself in messages through kClassName.
+template <class T, class Cache> class SubSceneTextureNode : public AppearanceNode<T, Group3DBase> {
+    using Base = AppearanceNode<T, Group3DBase>;
+
+public:
+    enum UpdateMode : uint8_t { UpdateNone = 0, UpdateNextFrameOnly = 1, UpdateAlways = 2 };
+
+    explicit SubSceneTextureNode(RootContext* rootContext)
+        : Base(rootContext), m_stacks(std::make_unique<StackHandler>()) {
+        if (rootContext)
+            rootContext->AddSceneNode(this);
+    }
+
+    ~SubSceneTextureNode() override {
+        if (RootContext* context = this->GetRootContext(false))
+            context->RemoveSceneNode(this);
+    }
+
+    // Backgrounds and fogs bound inside the children stay here; every other bindable goes on up.
+    bool RequestBind(NodeBase* bindable, bool onlyIfNoneBound) override {
+        SFGenericNode* field = bindable ? BoundField(bindable->GetNodeType()) : nullptr;
+        if (!field)
+            return NodeBase::RequestBind(bindable, onlyIfNoneBound);
+        const bool madeTop = m_stacks->Bind(SceneManager(), m_scene.get(), bindable, onlyIfNoneBound);
+        if (madeTop || (!onlyIfNoneBound && field->GetNode() != bindable))
+            Show(*field, bindable);
+        return true;
+    }
+
+    void RequestUnbind(NodeBase* bindable) override {
+        SFGenericNode* field = bindable ? BoundField(bindable->GetNodeType()) : nullptr;
+        if (!field || !m_stacks->Unbind(SceneManager(), m_scene.get(), bindable))
+            return;
+        const int stack = StackHandler::StackOf(bindable->GetNodeType());
+        if (NodeBase* top = m_stacks->GetTop(static_cast<StackHandler::Stack>(stack)))
+            Show(*field, top);
+        else
+            field->ClearNode();
+    }
+
+    // Viewpoints inside the sub-scene belong to no viewpoint list.
+    bool RegisterViewpoint(NodeBase*) override { return false; }
+
+    SceneBase* GetScene() override { return m_scene.get(); }
+
+    NodeBase* Clone(NodeField* parentField, Namespace* target) override {
+        auto* copy = static_cast<SubSceneTextureNode*>(Base::Clone(parentField, target));
+        copy->m_updateMode = m_updateMode;
+        return copy;
+    }
+
+    // The mode `update` names; text that is no keyword keeps the mode and is reported.
+    void ParseUpdate() {
+        static constexpr std::array<std::string_view, 3> kModes = {"NONE", "NEXT_FRAME_ONLY", "ALWAYS"};
+        const std::string& text = update.GetValue();
+        for (size_t i = 0; i < kModes.size(); ++i) {
+            if (text == kModes[i]) {
+                m_updateMode = static_cast<UpdateMode>(i);
+                return;
+            }
+        }
+        if (Registry* registry = this->GetRegistry())
+            registry->LogContent(std::string(T::kClassName) + ": Unknown update type: " + text);
+    }
+
+    // Called by the renderer after it drew a next-frame-only update: nothing more until asked again.
+    void FinishNextFrameUpdate() {
+        if (m_updateMode != UpdateNextFrameOnly)
+            return;
+        m_updateMode = UpdateNone;
+        update.SetValueAndNotify("NONE");
+    }
+
+    UpdateMode GetUpdateMode() const { return m_updateMode; }
+    Avatar* GetAvatar() const { return m_avatar.get(); }
+    StackHandler& GetStackHandler() { return *m_stacks; }
+    Cache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(Cache* cache) { m_renderCache.reset(cache); }
+
+private:
+    // Declared before the fields: a bound node leaving with them may still reach the stacks.
+    std::unique_ptr<StackHandler> m_stacks;
+    std::unique_ptr<Scene<T>> m_scene;
+    std::unique_ptr<Avatar> m_avatar;
+    std::unique_ptr<Cache> m_renderCache;
+    UpdateMode m_updateMode = UpdateAlways;
+
+public:
+    SF<int32_t> pixelSize{-1};
+    SF<int32_t> samples;
+    SFNodeDataType<NodeCategoryBackground> background{this};
+    SFNodeDataType<NodeCategoryFog> fog{this};
+    SF<std::string> update{std::string("ALWAYS")};
+    MFNodeDataType<NodeCategoryTextureProperties> textureProperties{this};
+
+protected:
+    // The scene and avatar need the finished owner, so the class itself makes them.
+    void MakeScene(T* self) {
+        m_scene = std::make_unique<Scene<T>>(self);
+        m_avatar =
+            std::make_unique<Avatar>(dynamic_cast<RootNode*>(this->GetRootContext(false)), m_scene.get());
+    }
+
+    static void AddUpdateEntry(FieldTable<T>& table) {
+        table.AddEntry(FieldCode::SFString, "update", AccessCode::InputOutput, &T::update,
+                       [](T& node, NodeField* value) {
+                           if (StoreDelivered(node.update, value))
+                               node.ParseUpdate();
+                       });
+    }
+    static void AddTexturePropertiesEntry(FieldTable<T>& table) {
+        table.AddEntry(FieldCode::MFNode, "textureProperties", AccessCode::InitializeOnly,
+                       &T::textureProperties,
+                       [](T& node, NodeField* value) { Base::StoreNodes(node.textureProperties, value); });
+    }
+    static void AddBackgroundAndFogEntries(FieldTable<T>& table) {
+        table.AddEntry(FieldCode::SFNode, "background", AccessCode::InputOutput, &T::background,
+                       [](T& node, NodeField* value) { Base::StoreNode(node.background, value); });
+        table.AddEntry(FieldCode::SFNode, "fog", AccessCode::InputOutput, &T::fog,
+                       [](T& node, NodeField* value) { Base::StoreNode(node.fog, value); });
+    }
+
+private:
+    SFGenericNode* BoundField(int nodeType) {
+        switch (StackHandler::StackOf(nodeType)) {
+        case StackHandler::Backgrounds:
+            return &background;
+        case StackHandler::Fogs:
+            return &fog;
+        default:
+            return nullptr;
+        }
+    }
+
+    // The field refers to the bound node without becoming one of its parents, so that the node
+    // still leaves the stack when it leaves the children.
+    static void Show(SFGenericNode& field, NodeBase* node) {
+        if (field.GetNode() == node)
+            field.SendEvent();
+        else
+            field.AssignNode(node);
+    }
+
+    SceneManagerBase* SceneManager() const {
+        Registry* registry = this->GetRegistry();
+        return registry ? registry->GetSceneManager() : nullptr;
+    }
+};
+
+} // namespace core
