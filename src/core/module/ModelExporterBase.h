@@ -8,14 +8,15 @@ namespace core {
 
 class NodeBase;
 
-// A scene writer.
+// A scene writer; one writer object serves one export.
 class ModelExporterBase : public ContentHandlerBase {
 public:
     // Writes a complete scene file; a null root means the current world. binary also writes the
-    // side file of large arrays where the format has one.
-    virtual void ExportFile(const std::string& path, NodeBase* root, bool writeProtos, bool binary) = 0;
-    // Writes the scene part only into out and returns it.
-    virtual std::string ExportString(std::string& out, NodeBase* node, bool writeProtos) = 0;
+    // side file of large arrays where the format has one. False, and logged, when a file could not
+    // be written and closed.
+    virtual bool Export(const std::string& path, NodeBase* root, bool writeProtos, bool binary) = 0;
+    // The scene part only, as text; a null node means the current world.
+    virtual std::string ExportToString(NodeBase* node, bool writeProtos) = 0;
 };
 
 } // namespace core

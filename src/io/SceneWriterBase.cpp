@@ -1,0 +1,353 @@
+#include "io/SceneWriterBase.h"
+
+#include "core/abstract/ProgrammableShaderInterface.h"
+#include "core/fields/FieldCodes.h"
+#include "core/fields/NodeField.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
+#include "core/names/ProtoList.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/proto/Proto.h"
+#include "core/proto/ProtoDefinition.h"
+#include "core/routes/FieldRouteList.h"
+#include "core/routes/IS.h"
+#include "core/routes/Route.h"
+#include "core/routes/RouteDefinition.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "services/Registry.h"
+#include "services/util/FileUtils.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace core {
+
+namespace {
+
+constexpr uint16_t kLayer3DType = 100;
+constexpr uint16_t kComposedShaderType = 34;
+constexpr uint16_t kPackagedShaderType = 145;
+constexpr uint16_t kShaderProgramType = 183;
+constexpr uint16_t kScriptBuiltInFields = 4;
+
+std::string GeneratedName(int64_t id) {
+    return "kel_" + std::to_string(id);
+}
+
+std::string FieldName(const NodeBase& node, uint16_t index) {
+    const NodeData* data = node.GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    return entry ? entry->GetName() : std::string();
+}
+
+// The name of a route end in the node's own scope; false when it has none.
+bool RouteEndName(const NodeBase& node, std::string& name) {
+    const int64_t id = node.GetNameId();
+    const Namespace* space = node.GetNamespace(true);
+    if (id < 0 || !space)
+        return false;
+    std::optional<std::string> stored = space->GetNodeIdMap().GetName(id);
+    if (!stored)
+        return false;
+    name = stored->empty() ? GeneratedName(id) : *stored;
+    return true;
+}
+
+} // namespace
+
+SceneWriterBase::SceneWriterBase(Registry* registry) : m_registry(registry) {
+    m_defScopes.emplace_back();
+}
+
+SceneWriterBase::~SceneWriterBase() = default;
+
+bool SceneWriterBase::Export(const std::string& path, NodeBase* root, bool writeProtos, bool binary) {
+    m_writeProtos = writeProtos;
+    std::ofstream file;
+    OpenOutputFileStream(file, path, std::ios::out | std::ios::binary | std::ios::trunc);
+    bool written = file.is_open() && !file.fail();
+    if (written) {
+        const bool sideOpened = !binary || _OpenSideFile(path);
+        m_out = &file;
+        _WriteDocument(root);
+        m_out = nullptr;
+        file.flush();
+        written = !file.fail() && sideOpened;
+        // The side file goes first so that the scene file never names blocks that are not there.
+        if (binary && !_CloseSideFile())
+            written = false;
+        file.close();
+        if (file.fail())
+            written = false;
+    }
+    if (m_registry)
+        m_registry->Log(written ? "Wrote file " + path : std::string("Unable to write file."));
+    return written;
+}
+
+std::string SceneWriterBase::ExportToString(NodeBase* node, bool writeProtos) {
+    m_writeProtos = writeProtos;
+    std::ostringstream text;
+    m_out = &text;
+    _WriteStringScene(node);
+    m_out = nullptr;
+    return text.str();
+}
+
+const char* SceneWriterBase::FieldTypeName(int typeCode) {
+    static const char* const names[] = {
+        "SFBool",     "SFFloat",     "SFTime",     "SFInt32",    "SFString", "SFVec3f",     "SFVec2f",
+        "SFColor",    "SFRotation",  "SFImage",    "SFNode",     nullptr,    nullptr,       "SFString",
+        "SFVec4f",    "SFColorRGBA", "SFMatrix3f", "SFMatrix4f", "SFDouble", "SFVec2d",     "SFVec3d",
+        "SFVec4d",    "SFMatrix3d",  "SFMatrix4d", nullptr,      nullptr,    nullptr,       nullptr,
+        nullptr,      nullptr,       nullptr,      nullptr,      "MFBool",   "MFFloat",     "MFTime",
+        "MFInt32",    "MFString",    "MFVec3f",    "MFVec2f",    "MFColor",  "MFRotation",  nullptr,
+        "MFNode",     nullptr,       "MFString",   "MFString",   "MFVec4f",  "MFColorRGBA", "MFMatrix3f",
+        "MFMatrix4f", "MFDouble",    "MFVec2d",    "MFVec3d",    "MFVec4d",  "MFMatrix3d",  "MFMatrix4d",
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == FieldCode::MFMatrix4d + 1);
+    if (typeCode < 0 || typeCode > FieldCode::MFMatrix4d || !names[typeCode])
+        return "unknown field type";
+    return names[typeCode];
+}
+
+NodeBase* SceneWriterBase::_CurrentWorld() const {
+    SceneManagerBase* scenes = m_registry ? m_registry->GetSceneManager() : nullptr;
+    return scenes ? scenes->GetCurrentRoot() : nullptr;
+}
+
+void SceneWriterBase::_WriteScene(NodeBase* node) {
+    NodeBase* root = node ? node : _CurrentWorld();
+    if (!root)
+        return;
+    // A scene root written on its own brings its own declarations, which its instances need.
+    NodeBase* world = root->GetNodeType() == NodeBase::kRootNodeType ? root : _CurrentWorld();
+    Namespace* space = world ? world->GetNamespace(false) : root->GetNamespace(true);
+    m_namespaces.push_back(space);
+    if (m_writeProtos && space)
+        _WriteProtoDeclarations(*space);
+    if (root->GetNodeType() == NodeBase::kRootNodeType) {
+        for (const SPtr<NodeBase>& child : static_cast<RootNode*>(root)->GetChildren().GetNodes())
+            if (child)
+                _WriteNode(child.Get());
+    } else if (root->GetNodeType() == kLayer3DType) {
+        NodeField* children = root->GetField(root->GetFieldIndex("children"));
+        if (children && children->GetType() == FieldCode::MFNode)
+            for (const SPtr<NodeBase>& child : static_cast<MFGenericNode*>(children)->GetNodes())
+                if (child)
+                    _WriteNode(child.Get());
+    } else {
+        _WriteNode(root);
+    }
+    _WriteRoutes();
+    m_namespaces.pop_back();
+}
+
+void SceneWriterBase::_WriteProtoDeclarations(Namespace& space) {
+    // A copy: writing never changes the list, but the references keep every declaration alive.
+    const std::vector<SPtr<ProtoDefinition>> declarations = space.GetProtoList().GetDeclarations();
+    for (const SPtr<ProtoDefinition>& declaration : declarations) {
+        if (!declaration)
+            continue;
+        m_namespaces.push_back(&declaration->GetOwnNamespace());
+        m_defScopes.emplace_back();
+        _WriteProtoDeclaration(*declaration);
+        m_defScopes.pop_back();
+        m_namespaces.pop_back();
+    }
+}
+
+void SceneWriterBase::_WriteRoutes() {
+    for (const Route* route : m_routeQueue) {
+        if (dynamic_cast<const IS*>(route))
+            continue;
+        RouteText text;
+        if (_RouteText(*route, text)) {
+            _WriteRoute(text);
+            continue;
+        }
+        if (m_registry)
+            m_registry->LogWarning("ROUTE from field '" + text.sourceField + "' to field '" +
+                                   text.destinationField +
+                                   "' not written: a node at one of its ends has no DEF name");
+    }
+    m_routeQueue.clear();
+}
+
+bool SceneWriterBase::_RouteText(const Route& route, RouteText& text) const {
+    const NodeBase* source = route.GetSourceNode();
+    const NodeBase* destination = route.GetDestinationNode();
+    if (source)
+        text.sourceField = FieldName(*source, route.GetSourceIndex());
+    if (destination)
+        text.destinationField = FieldName(*destination, route.GetDestinationIndex());
+    if (!source || !destination || !RouteEndName(*source, text.sourceNode) ||
+        !RouteEndName(*destination, text.destinationNode))
+        return false;
+    const Namespace* owner = route.GetNamespace();
+    text.comment = owner != source->GetNamespace(true) || owner != destination->GetNamespace(true);
+    return true;
+}
+
+void SceneWriterBase::_WriteRouteDefinitions(const ProtoDefinition& declaration) {
+    const Namespace* space = _TopNamespace();
+    for (const auto& definition : declaration.GetRouteDefinitions()) {
+        NodeBase* source = Namespace::FindNode(definition->GetSourceId(), space);
+        NodeBase* destination = Namespace::FindNode(definition->GetDestinationId(), space);
+        if (!source || !destination) {
+            if (m_registry)
+                m_registry->LogWarning("ROUTE in PROTO " + declaration.GetName() +
+                                       " not written: a node at one of its ends is missing");
+            continue;
+        }
+        RouteText text;
+        text.sourceNode = _GetDefName(definition->GetSourceId());
+        text.sourceField = FieldName(*source, definition->GetSourceIndex());
+        text.destinationNode = _GetDefName(definition->GetDestinationId());
+        text.destinationField = FieldName(*destination, definition->GetDestinationIndex());
+        _WriteRoute(text);
+    }
+}
+
+SceneWriterBase::DefUse SceneWriterBase::_DefUse(const NodeBase& node, std::string& name) {
+    const int64_t id = node.GetNameId();
+    if (id < 0)
+        return DefUse::None;
+    std::map<int64_t, std::string>& scope = m_defScopes.back();
+    auto known = scope.find(id);
+    if (known != scope.end()) {
+        name = known->second;
+        return DefUse::Use;
+    }
+    name = node.GetName();
+    if (name.empty())
+        name = GeneratedName(id);
+    scope.emplace(id, name);
+    return DefUse::Def;
+}
+
+std::string SceneWriterBase::_GetDefName(int64_t id) {
+    const std::map<int64_t, std::string>& scope = m_defScopes.back();
+    auto known = scope.find(id);
+    if (known != scope.end())
+        return known->second;
+    if (m_registry)
+        m_registry->LogWarning("DEF'ed node without a name");
+    return "_";
+}
+
+std::string SceneWriterBase::NodeTypeName(const NodeBase& node) {
+    if (node.GetNodeType() == NodeBase::kProtoInstanceType) {
+        const ProtoDefinition* declaration = static_cast<const Proto&>(node).GetProtoDefinition();
+        if (declaration)
+            return declaration->GetName();
+    }
+    const NodeData* data = node.GetNodeData();
+    return data ? data->GetName() : std::string();
+}
+
+uint16_t SceneWriterBase::BuiltInFieldCount(NodeBase& node) {
+    if (node.GetNodeType() == NodeBase::kScriptType)
+        return kScriptBuiltInFields;
+    if (!HasDeclaredFields(node))
+        return 0;
+    const auto* shader = dynamic_cast<const ProgrammableShaderInterface*>(&node);
+    return shader ? shader->GetBuiltInFieldCount() : 0;
+}
+
+bool SceneWriterBase::HasDeclaredFields(NodeBase& node) {
+    const uint16_t type = node.GetNodeType();
+    return type == NodeBase::kScriptType || type == kComposedShaderType || type == kPackagedShaderType ||
+           type == kShaderProgramType;
+}
+
+bool SceneWriterBase::IsInProtoBody(NodeBase& node) {
+    const NodeBase* context = node.GetExecutionContext(false);
+    return context && context->GetNodeType() == NodeBase::kProtoDefinitionType;
+}
+
+std::vector<uint16_t> SceneWriterBase::Connections(const NodeField& field) {
+    std::vector<uint16_t> connections;
+    const FieldRouteList* list = field.GetRouteList();
+    if (!list)
+        return connections;
+    // The list answers newest first.
+    for (size_t i = list->GetISIndexCount(); i > 0; --i)
+        connections.push_back(list->GetISIndex(i - 1));
+    return connections;
+}
+
+std::vector<SceneWriterBase::FieldEntry> SceneWriterBase::_ChooseFields(NodeBase& node) {
+    const NodeData* data = node.GetNodeData();
+    const size_t count = data ? data->GetEntryCount() : 0;
+    return _ChooseFields(node, 0, static_cast<uint16_t>(std::min<size_t>(count, kNoFieldIndex)));
+}
+
+std::vector<SceneWriterBase::FieldEntry> SceneWriterBase::_ChooseFields(NodeBase& node, uint16_t first,
+                                                                        uint16_t end) {
+    std::vector<FieldEntry> entries;
+    const NodeData* data = node.GetNodeData();
+    if (!data)
+        return entries;
+    NodeBase* defaults = _DefaultNode(node);
+    const bool inBody = IsInProtoBody(node);
+    for (uint16_t index = first; index < end; ++index) {
+        const FieldData* description = data->GetEntry(index);
+        NodeField* field = node.GetField(index);
+        if (!description || !field)
+            continue;
+        if (field->HasISIndices()) {
+            if (inBody)
+                entries.push_back({index, description, field, Connections(*field)});
+            continue;
+        }
+        const int access = description->GetAccessCode();
+        if (access != AccessCode::InitializeOnly && access != AccessCode::InputOutput)
+            continue;
+        if (defaults) {
+            const NodeField* standard = defaults->GetField(index);
+            if (standard && standard->GetType() == field->GetType() && field->Equals(*standard))
+                continue;
+        }
+        entries.push_back({index, description, field, {}});
+    }
+    return entries;
+}
+
+NodeBase* SceneWriterBase::_DefaultNode(NodeBase& node) {
+    if (node.GetNodeType() == NodeBase::kProtoInstanceType)
+        return static_cast<Proto&>(node).GetProtoDefinition();
+    NodeTable* table = m_registry ? m_registry->GetNodeTable() : nullptr;
+    if (!table)
+        return nullptr;
+    RootContext* context = node.GetRootContext(false);
+    const auto key = std::make_pair(node.GetNodeType(), static_cast<const void*>(context));
+    auto known = m_defaults.find(key);
+    if (known != m_defaults.end())
+        return known->second.Get();
+    SPtr<NodeBase> made(table->CreateNode(node.GetNodeType(), context));
+    return m_defaults.emplace(key, made).first->second.Get();
+}
+
+void SceneWriterBase::_CollectRoutes(NodeBase& node) {
+    for (Route* route : node.GetIncomingRoutes())
+        m_routeQueue.push_back(route);
+}
+
+void SceneWriterBase::_Indent() {
+    m_indentation += m_indentUnit;
+}
+
+void SceneWriterBase::_Unindent() {
+    if (m_indentation.size() >= m_indentUnit.size())
+        m_indentation.resize(m_indentation.size() - m_indentUnit.size());
+}
+
+} // namespace core

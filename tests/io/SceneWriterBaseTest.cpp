@@ -1,0 +1,184 @@
+// The walk and export flow the scene writers share, seen through a writer that outlines what it is given.
+#include "io/support/IoTestEnv.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/proto/ProtoDefinition.h"
+#include "io/SceneWriterBase.h"
+#include "io/vrml/VRMLParser.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace iotest {
+namespace {
+
+using core::NodeBase;
+
+// Writes "DEF name Type { field field ... }" per node, nested values inline, one line per route.
+class OutlineWriter : public core::SceneWriterBase {
+public:
+    using SceneWriterBase::SceneWriterBase;
+
+    bool CanHandle(const std::string&, const std::string&) override { return true; }
+    void AddMediaTypes(std::vector<core::MediaType>&) override {}
+
+    bool sideOpens = true;
+    bool sideCloses = true;
+
+protected:
+    void _WriteDocument(NodeBase* root) override {
+        _Out() << "doc\n";
+        _WriteScene(root);
+    }
+    void _WriteProtoDeclaration(core::ProtoDefinition& declaration) override {
+        _Out() << "proto " << declaration.GetName() << " {";
+        for (const core::SPtr<NodeBase>& node : declaration.GetBody().GetNodes())
+            _WriteNode(node.Get());
+        _WriteRouteDefinitions(declaration);
+        _Out() << "}\n";
+    }
+    void _WriteNode(NodeBase* node) override {
+        std::string name;
+        const DefUse kind = _DefUse(*node, name);
+        if (kind == DefUse::Use) {
+            _Out() << " USE " << name;
+            return;
+        }
+        _Out() << (kind == DefUse::Def ? " DEF " + name + " " : std::string(" ")) << NodeTypeName(*node)
+               << " {";
+        _CollectRoutes(*node);
+        for (const FieldEntry& entry : _ChooseFields(*node)) {
+            _Out() << " " << entry.description->GetName();
+            for (uint16_t connection : entry.connections)
+                _Out() << " IS " << connection;
+            if (entry.field->GetType() == core::FieldCode::SFNode) {
+                if (NodeBase* child = static_cast<core::SFGenericNode*>(entry.field)->GetNode())
+                    _WriteNode(child);
+            } else if (entry.field->GetType() == core::FieldCode::MFNode) {
+                for (const core::SPtr<NodeBase>& child :
+                     static_cast<core::MFGenericNode*>(entry.field)->GetNodes())
+                    _WriteNode(child.Get());
+            }
+        }
+        _Out() << " }";
+    }
+    void _WriteRoute(const RouteText& route) override {
+        _Out() << "\n"
+               << (route.comment ? "#" : "") << "ROUTE " << route.sourceNode << "." << route.sourceField
+               << " TO " << route.destinationNode << "." << route.destinationField;
+    }
+    bool _OpenSideFile(const std::string&) override { return sideOpens; }
+    bool _CloseSideFile() override { return sideCloses; }
+};
+
+struct SceneWriterBaseTest : ::testing::Test {
+    bool Read(const std::string& body) {
+        core::SPtr<core::VRMLParser> parser(new core::VRMLParser(&env.registry));
+        return parser->LoadString("#VRML V2.0 utf8\n" + body, &env.world->GetChildren(), true);
+    }
+    std::string Outline(bool writeProtos = true) {
+        core::SPtr<OutlineWriter> writer(new OutlineWriter(&env.registry));
+        return writer->ExportToString(env.world.Get(), writeProtos);
+    }
+    IoTestEnv env;
+};
+
+TEST_F(SceneWriterBaseTest, DefUseAndSharedNodesFollowTheWalk) {
+    ASSERT_TRUE(Read("DEF M Material { }\n"
+                     "Shape { appearance Appearance { material USE M } geometry DEF B Box { } }\n"
+                     "Shape { appearance Appearance { material USE M } geometry USE B }\n"));
+    // Shared without a name: written in full at every place.
+    NodeBase* shape = env.world->GetChildren().GetNode(1);
+    static_cast<core::SFGenericNode*>(shape->GetField(shape->GetFieldIndex("geometry")))
+        ->GetNode()
+        ->RemoveName();
+    EXPECT_EQ(Outline(), " DEF M Material { }"
+                         " Shape { appearance Appearance { material USE M } geometry Box { } }"
+                         " Shape { appearance Appearance { material USE M } geometry Box { } }");
+}
+
+TEST_F(SceneWriterBaseTest, OnlyFieldsThatDifferFromTheirDefaultsAreChosen) {
+    ASSERT_TRUE(Read("Transform { translation 1 2 3 scale 1 1 1 children [ ] }\n"
+                     "Box { size 2 2 2 }\n"
+                     "PixelTexture { }\n"));
+    // An image never counts as equal, so it is always written.
+    EXPECT_EQ(Outline(), " Transform { translation } Box { } PixelTexture { image }");
+}
+
+TEST_F(SceneWriterBaseTest, DeclarationsAndConnectionsOnlyWhenAsked) {
+    ASSERT_TRUE(Read("PROTO P [ field SFVec3f s 1 1 1 field SFBool b TRUE ] { Box { size IS s } }\n"
+                     "P { }\n"
+                     "P { s 2 2 2 }\n"));
+    EXPECT_EQ(Outline(true), "proto P { Box { size IS 0 }}\n P { } P { s }");
+    EXPECT_EQ(Outline(false), " P { } P { s }");
+}
+
+TEST_F(SceneWriterBaseTest, RouteWithAnUnnamedEndIsReportedNotWritten) {
+    ASSERT_TRUE(Read("DEF T Coordinate { }\n"
+                     "DEF I Coordinate { }\n"
+                     "DEF J Coordinate { }\n"
+                     "ROUTE T.point_changed TO I.set_point\n"
+                     "ROUTE T.point_changed TO J.set_point\n"));
+    env.world->GetChildren().GetNode(2)->RemoveName();
+    const std::string outline = Outline();
+    EXPECT_NE(outline.find("\nROUTE T.point TO I.point"), std::string::npos) << outline;
+    EXPECT_EQ(outline.find("TO J"), std::string::npos) << outline;
+    EXPECT_EQ(outline.find("ROUTE"), outline.rfind("ROUTE")) << outline;
+    EXPECT_NE(env.registry.GetLogText().find("ROUTE from field 'point' to field 'point' not "
+                                             "written: a node at one of its ends has no DEF name"),
+              std::string::npos);
+}
+
+TEST_F(SceneWriterBaseTest, FileOutcomeIsLoggedAfterBothFilesAreClosed) {
+    ASSERT_TRUE(Read("Group { }\n"));
+    struct Case {
+        const char* name;
+        std::string path;
+        bool binary;
+        bool sideOpens;
+        bool sideCloses;
+        bool written;
+    };
+    const Case cases[] = {
+        {"plain", env.home.Root() + "/a.wrl", false, true, true, true},
+        {"with side file", env.home.Root() + "/b.wrl", true, true, true, true},
+        {"missing folder", env.home.Root() + "/no/such/c.wrl", false, true, true, false},
+        {"side file not created", env.home.Root() + "/d.wrl", true, false, true, false},
+        {"side file not closed", env.home.Root() + "/e.wrl", true, true, false, false},
+        // The side file of a plain export is none of its business.
+        {"plain ignores side file", env.home.Root() + "/f.wrl", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.registry.TakeLogText();
+        core::SPtr<OutlineWriter> writer(new OutlineWriter(&env.registry));
+        writer->sideOpens = c.sideOpens;
+        writer->sideCloses = c.sideCloses;
+        EXPECT_EQ(writer->Export(c.path, env.world.Get(), true, c.binary), c.written);
+        const std::string log = env.registry.GetLogText();
+        EXPECT_EQ(log.find("Wrote file " + c.path) != std::string::npos, c.written) << log;
+        EXPECT_EQ(log.find("Unable to write file.") != std::string::npos, !c.written) << log;
+    }
+}
+
+TEST_F(SceneWriterBaseTest, TypeNamesOfDeclarations) {
+    const std::pair<int, const char*> cases[] = {
+        {core::FieldCode::SFBool, "SFBool"},
+        {core::FieldCode::SFURL, "SFString"},
+        {core::FieldCode::MFURL, "MFString"},
+        {core::FieldCode::MFScript, "MFString"},
+        {core::FieldCode::MFMatrix4d, "MFMatrix4d"},
+        {core::FieldCode::SFScript, "unknown field type"},
+        {core::FieldCode::MFImage, "unknown field type"},
+        {56, "unknown field type"},
+        {-1, "unknown field type"},
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_STREQ(core::SceneWriterBase::FieldTypeName(code), name) << code;
+}
+
+} // namespace
+} // namespace iotest
