@@ -39,6 +39,12 @@ private:
     GroupInterface m_group;
 
 protected:
+    // For subclasses with their own bounds rule.
+    void SetComputedBox(const Vec3<float>& center, const Vec3<float>& size) {
+        m_center = center;
+        m_size = size;
+    }
+
     MFNodeDataType<0> m_addChildren;
     MFNodeDataType<0> m_removeChildren;
     MFNodeDataType<0> m_children;

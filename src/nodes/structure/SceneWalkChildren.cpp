@@ -5,6 +5,7 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootNode.h"
 #include "nodes/structure/Collision.h"
+#include "nodes/structure/Form.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
 #include "nodes/structure/OrderedGroup.h"
@@ -93,6 +94,12 @@ void CollectOrdered(const OrderedGroup& node, Walk walk, std::vector<NodeBase*>&
     out.insert(out.end(), ordered.begin(), ordered.end());
 }
 
+// A form that failed its check is laid out by nothing, so nothing of it is drawn or picked.
+bool SkipsFailedForm(const NodeBase& node, Walk walk) {
+    return walk != Walk::Collide && walk != Walk::Bind && node.HasFlag(NodeBase::FlagInvalid) &&
+           dynamic_cast<const Form*>(&node);
+}
+
 } // namespace
 
 void SceneWalkChildren::Collect(const NodeBase& node, Walk walk, std::vector<NodeBase*>& out) {
@@ -108,6 +115,8 @@ void SceneWalkChildren::Collect(const NodeBase& node, Walk walk, std::vector<Nod
         return CollectOrdered(*ordered, walk, out);
     if (const auto* group = dynamic_cast<const Group3DBase*>(&node))
         return AddAll(group->GetChildrenField(), out);
+    if (SkipsFailedForm(node, walk))
+        return;
     if (const auto* group = dynamic_cast<const Group2DBase*>(&node))
         return AddAll(group->GetChildrenField(), out);
     if (const auto* staticGroup = dynamic_cast<const StaticGroup*>(&node))

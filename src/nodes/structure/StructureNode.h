@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/abstract/BoundedInterface.h"
+#include "core/abstract/Group2DBase.h"
 #include "core/abstract/Group3DBase.h"
 #include "core/fields/FieldCodes.h"
 #include "core/nodefields/MFGenericNode.h"
@@ -70,6 +71,25 @@ void AddAddRemoveEntries(FieldTable<T>& table) {
 template <class T>
 requires std::derived_from<T, Group3DBase>
 void AddChildrenEntry(FieldTable<T>& table) {
+    table.AddEntry(
+        FieldCode::MFNode, "children", AccessCode::InputOutput,
+        [](T& node) -> NodeField* { return &node.GetChildrenField(); },
+        [](T& node, NodeField* value) { node.SetChildren(value); });
+}
+
+// The addChildren, removeChildren and children entries of the nodes on Group2DBase, through its
+// (overridable) handlers.
+template <class T>
+requires std::derived_from<T, Group2DBase>
+void AddChildren2DEntries(FieldTable<T>& table) {
+    table.AddEntry(
+        FieldCode::MFNode, "addChildren", AccessCode::InputOnly,
+        [](T& node) -> NodeField* { return &node.GetAddChildrenField(); },
+        [](T& node, NodeField* value) { node.SetAddChildren(value); });
+    table.AddEntry(
+        FieldCode::MFNode, "removeChildren", AccessCode::InputOnly,
+        [](T& node) -> NodeField* { return &node.GetRemoveChildrenField(); },
+        [](T& node, NodeField* value) { node.SetRemoveChildren(value); });
     table.AddEntry(
         FieldCode::MFNode, "children", AccessCode::InputOutput,
         [](T& node) -> NodeField* { return &node.GetChildrenField(); },

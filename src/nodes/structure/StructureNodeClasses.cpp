@@ -6,6 +6,7 @@
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/DiscSensor.h"
+#include "nodes/structure/Form.h"
 #include "nodes/structure/Group.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
@@ -24,6 +25,7 @@
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
 #include "nodes/structure/Transform.h"
+#include "nodes/structure/Transform2D.h"
 #include "nodes/structure/Viewpoint.h"
 #include "nodes/structure/ViewpointGroup.h"
 #include "nodes/structure/Viewport.h"
@@ -36,6 +38,7 @@ void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<Billboard>(NodeTypeBillboard);
     list.Add<Collision>(NodeTypeCollision);
     list.Add<DiscSensor>(NodeTypeDiscSensor);
+    list.Add<Form>(NodeTypeForm);
     list.Add<Group>(NodeTypeGroup);
     list.Add<Inline>(NodeTypeInline);
     list.Add<LOD>(NodeTypeLOD);
@@ -54,6 +57,7 @@ void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<StaticGroup>(NodeTypeStaticGroup);
     list.Add<Switch>(NodeTypeSwitch);
     list.Add<Transform>(NodeTypeTransform);
+    list.Add<Transform2D>(NodeTypeTransform2D);
     list.Add<Viewpoint>(NodeTypeViewpoint);
     list.Add<ViewpointGroup>(NodeTypeViewpointGroup);
     list.Add<Viewport>(NodeTypeViewport);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/abstract/Group2DBase.h"
+#include "core/fields/MF.h"
+#include "core/fields/MFString.h"
+#include "core/fields/SF.h"
+#include "core/math/Vec2.h"
+#include "nodes/registry/FieldTable.h"
+#include "nodes/structure/StructureNode.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace core {
+
+class FormRenderCache;
+class RootContext;
+
+// A 2D group that places its children in a rectangle by alignment and spreading constraints over
+// groups of children, so that panels keep their arrangement without explicit coordinates. Its layout
+// cache turns the description into one position per child.
+class Form : public StructureNode<Form, Group2DBase> {
+public:
+    explicit Form(RootContext* rootContext);
+    ~Form() override;
+
+    static void BuildFieldTable(FieldTable<Form>& table);
+
+    // The rectangle of the size field around the origin, whatever the children hold.
+    void GetBBoxSize(Vec3<float>& size) const override;
+    bool UpdateBounds(bool callerChanged = false) override;
+    std::optional<std::string> Validate() override;
+
+    void SetAddChildren(NodeField* value) override;
+    void SetRemoveChildren(NodeField* value) override;
+    void SetChildren(NodeField* value) override;
+
+    void SetSize(NodeField* value);
+    void SetGroups(NodeField* value);
+    void SetConstraints(NodeField* value);
+    void SetGroupsIndex(NodeField* value);
+    void SetIntegerPosition(NodeField* value);
+
+    // Null until a render or cache walk made it.
+    FormRenderCache* GetRenderCache() const { return m_cache.get(); }
+    // What a render visit does: makes the cache on the first visit and lays the form out again. A form
+    // that failed its check gets no cache and is neither laid out, drawn nor picked (null).
+    FormRenderCache* PrepareLayout();
+
+    SF<Vec2<float>> size{Vec2<float>(-1, -1)};
+    MF<int32_t> groups;
+    MFString constraints;
+    MF<int32_t> groupsIndex;
+    SF<bool> integerPosition{false};
+
+private:
+    void _MarkGroupsDirty();
+
+    std::unique_ptr<FormRenderCache> m_cache;
+};
+
+} // namespace core
