@@ -137,11 +137,15 @@ void X3DAttributeValues::ReadStringList(const char* text, std::vector<std::strin
         values.emplace_back(text);
         return;
     }
+    // Inside an element \" stands for a quote and \\ for a backslash; any other backslash stays.
     while (*p == '"') {
-        const char* start = ++p;
-        while (*p != '\0' && !(*p == '"' && p[-1] != '\\'))
-            ++p;
-        values.emplace_back(start, static_cast<size_t>(p - start));
+        std::string value;
+        for (++p; *p != '\0' && *p != '"'; ++p) {
+            if (*p == '\\' && (p[1] == '"' || p[1] == '\\'))
+                ++p;
+            value += *p;
+        }
+        values.push_back(std::move(value));
         if (*p == '"')
             ++p;
         p = SkipSeparators(p);

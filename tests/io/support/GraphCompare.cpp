@@ -1,12 +1,18 @@
 #include "io/support/GraphCompare.h"
 
 #include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/fields/PixelImage.h"
+#include "core/fields/SF.h"
+#include "core/fields/SFURL.h"
+#include "core/fields/UrlEntry.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/proto/Proto.h"
+#include "io/FieldValueText.h"
 
 #include <map>
 
@@ -15,8 +21,57 @@ namespace {
 
 using core::NodeBase;
 
+std::vector<std::string> Urls(const std::vector<core::UrlEntry>& entries) {
+    std::vector<std::string> urls;
+    for (const core::UrlEntry& entry : entries)
+        urls.push_back(entry.url);
+    return urls;
+}
+
+// Field equality for a graph read back from a file: string, URL and image values count as equal when
+// their text is (a field's own Equals never answers so for them, and a URL's base may differ).
+bool SameValue(const core::NodeField& a, const core::NodeField& b, bool asWritten) {
+    if (a.GetType() != b.GetType())
+        return false;
+    if (asWritten && core::FieldValueText::IsNumeric(a.GetType())) {
+        const uint64_t count = core::FieldValueText::ElementCount(a);
+        if (count != core::FieldValueText::ElementCount(b))
+            return false;
+        for (uint64_t i = 0; i < count; ++i) {
+            std::string x;
+            std::string y;
+            core::FieldValueText::AppendElement(a, i, x);
+            core::FieldValueText::AppendElement(b, i, y);
+            if (x != y)
+                return false;
+        }
+        return true;
+    }
+    switch (a.GetType()) {
+    case core::FieldCode::MFString:
+        return static_cast<const core::MF<std::string>&>(a).GetValue() ==
+               static_cast<const core::MF<std::string>&>(b).GetValue();
+    case core::FieldCode::MFURL:
+        return Urls(static_cast<const core::MF<core::UrlEntry>&>(a).GetValue()) ==
+               Urls(static_cast<const core::MF<core::UrlEntry>&>(b).GetValue());
+    case core::FieldCode::SFURL:
+        return static_cast<const core::SFURL&>(a).GetValue().url ==
+               static_cast<const core::SFURL&>(b).GetValue().url;
+    case core::FieldCode::SFImage: {
+        const core::PixelImage& x = static_cast<const core::SF<core::PixelImage>&>(a).GetValue();
+        const core::PixelImage& y = static_cast<const core::SF<core::PixelImage>&>(b).GetValue();
+        return x.GetWidth() == y.GetWidth() && x.GetHeight() == y.GetHeight() &&
+               x.GetComponents() == y.GetComponents() && x.GetPixels() == y.GetPixels();
+    }
+    default:
+        return a.Equals(b);
+    }
+}
+
 class Comparer {
 public:
+    explicit Comparer(bool asWritten) : m_asWritten(asWritten) {}
+
     std::string Nodes(const NodeBase* a, const NodeBase* b, const std::string& path) {
         if (!a || !b)
             return a == b ? std::string() : path + ": node on one side only";
@@ -88,7 +143,7 @@ private:
                               static_cast<core::SFGenericNode&>(*fieldB).GetNode(), here);
                     !difference.empty())
                     return difference;
-            } else if (!fieldA->Equals(*fieldB)) {
+            } else if (!SameValue(*fieldA, *fieldB, m_asWritten)) {
                 return here + ": values differ";
             }
         }
@@ -96,13 +151,19 @@ private:
     }
 
     std::map<const NodeBase*, const NodeBase*> m_pairs;
+    bool m_asWritten;
 };
 
 } // namespace
 
 std::string CompareGraphs(const core::MFGenericNode& a, const core::MFGenericNode& b) {
-    Comparer comparer;
+    Comparer comparer(false);
     return comparer.List(a, b, "");
+}
+
+std::string CompareWrittenGraphs(const core::MFGenericNode& written, const core::MFGenericNode& readBack) {
+    Comparer comparer(true);
+    return comparer.List(written, readBack, "");
 }
 
 } // namespace iotest

@@ -66,7 +66,8 @@ TEST(X3DAttributeValues, StringLists) {
         {"\"a b\", \"c\"", {"a b", "c"}},
         {"plain text", {"plain text"}},
         {"", {""}},
-        {"\"say \\\"hi\\\"\" \"x", {"say \\\"hi\\\"", "x"}},
+        {"\"say \\\"hi\\\"\" \"x", {"say \"hi\"", "x"}},
+        {"\"a\\\\\" \"c:\\dir\\n\"", {"a\\", "c:\\dir\\n"}},
         {"\"one\" tail", {"one"}},
     };
     for (const Case& c : cases) {
