@@ -4,6 +4,8 @@
 #include "core/abstract/Group3DBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootNode.h"
+#include "nodes/structure/CADFace.h"
+#include "nodes/structure/CADLayer.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Form.h"
 #include "nodes/structure/Inline.h"
@@ -100,6 +102,16 @@ bool SkipsFailedForm(const NodeBase& node, Walk walk) {
            dynamic_cast<const Form*>(&node);
 }
 
+// Hidden children are out of drawing, picking and collision; cache building and binding still reach them.
+void CollectCadLayer(const CADLayer& node, Walk walk, std::vector<NodeBase*>& out) {
+    const MFGenericNode& children = node.GetChildrenField();
+    if (ReachesAll(walk))
+        return AddAll(children, out);
+    for (uint64_t i = 0; i < children.GetCount(); ++i)
+        if (node.IsShown(i))
+            AddOne(children.GetNode(i), out);
+}
+
 } // namespace
 
 void SceneWalkChildren::Collect(const NodeBase& node, Walk walk, std::vector<NodeBase*>& out) {
@@ -113,6 +125,10 @@ void SceneWalkChildren::Collect(const NodeBase& node, Walk walk, std::vector<Nod
         return CollectInline(*embedded, walk, out);
     if (const auto* ordered = dynamic_cast<const OrderedGroup*>(&node))
         return CollectOrdered(*ordered, walk, out);
+    if (const auto* layer = dynamic_cast<const CADLayer*>(&node))
+        return CollectCadLayer(*layer, walk, out);
+    if (const auto* face = dynamic_cast<const CADFace*>(&node))
+        return AddOne(face->shape.GetNode(), out);
     if (const auto* group = dynamic_cast<const Group3DBase*>(&node))
         return AddAll(group->GetChildrenField(), out);
     if (SkipsFailedForm(node, walk))

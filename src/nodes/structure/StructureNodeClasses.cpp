@@ -4,6 +4,10 @@
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/Billboard.h"
+#include "nodes/structure/CADAssembly.h"
+#include "nodes/structure/CADFace.h"
+#include "nodes/structure/CADLayer.h"
+#include "nodes/structure/CADPart.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/DiscSensor.h"
 #include "nodes/structure/Form.h"
@@ -36,6 +40,10 @@ namespace core {
 void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<AvatarNode>(NodeTypeAvatarNode);
     list.Add<Billboard>(NodeTypeBillboard);
+    list.Add<CADAssembly>(NodeTypeCADAssembly);
+    list.Add<CADFace>(NodeTypeCADFace);
+    list.Add<CADLayer>(NodeTypeCADLayer);
+    list.Add<CADPart>(NodeTypeCADPart);
     list.Add<Collision>(NodeTypeCollision);
     list.Add<DiscSensor>(NodeTypeDiscSensor);
     list.Add<Form>(NodeTypeForm);

@@ -3,6 +3,7 @@
 #include "core/abstract/BoxUnion.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
+#include "nodes/structure/PlacementMatrix.h"
 
 namespace core {
 
@@ -44,21 +45,8 @@ void Transform::BuildFieldTable(FieldTable<Transform>& table) {
 }
 
 Matrix4<float> Transform::GetLocalMatrix() const {
-    Matrix4<float> matrix;
-    const Vec3<float>& c = center.GetValue();
-    matrix.Translate(translation.GetValue());
-    matrix.Translate(c);
-    matrix.Rotate(rotation.GetValue());
-    const Rotation4<float>& orientation = scaleOrientation.GetValue();
-    if (orientation.angle != 0) {
-        matrix.Rotate(orientation);
-        matrix.Scale(scale.GetValue());
-        matrix.Rotate(Rotation4<float>(orientation.x, orientation.y, orientation.z, -orientation.angle));
-    } else {
-        matrix.Scale(scale.GetValue());
-    }
-    matrix.Translate(-c.x, -c.y, -c.z);
-    return matrix;
+    return PlacementMatrix::Build(translation.GetValue(), center.GetValue(), rotation.GetValue(),
+                                  scale.GetValue(), scaleOrientation.GetValue());
 }
 
 bool Transform::UpdateBounds(bool) {

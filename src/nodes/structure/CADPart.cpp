@@ -1,0 +1,80 @@
+#include "nodes/structure/CADPart.h"
+
+#include "core/abstract/BoxUnion.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+#include "nodes/structure/ChildBounds.h"
+#include "nodes/structure/PlacementMatrix.h"
+
+namespace core {
+
+namespace {
+
+template <class F, F CADPart::*Field> void SetPlacement(CADPart& node, NodeField* value) {
+    StoreAndMarkChanged(node, node.*Field, value);
+}
+
+} // namespace
+
+CADPart::CADPart(RootContext* rootContext) : StructureNode(rootContext) {
+    SetNodeType(NodeTypeCADPart);
+}
+
+CADPart::~CADPart() {
+    DeleteOutputRoutes();
+}
+
+void CADPart::BuildFieldTable(FieldTable<CADPart>& table) {
+    using V = SF<Vec3<float>>;
+    using R = SF<Rotation4<float>>;
+    constexpr int kInOut = AccessCode::InputOutput;
+    table.SetName("CADPart");
+    AddAddRemoveEntries(table);
+    table.AddEntry(FieldCode::SFVec3f, "center", kInOut, &CADPart::center,
+                   &SetPlacement<V, &CADPart::center>);
+    AddChildrenEntry(table);
+    table.AddEntry(FieldCode::SFRotation, "rotation", kInOut, &CADPart::rotation,
+                   &SetPlacement<R, &CADPart::rotation>);
+    table.AddEntry(FieldCode::SFVec3f, "scale", kInOut, &CADPart::scale, &SetPlacement<V, &CADPart::scale>);
+    table.AddEntry(FieldCode::SFRotation, "scaleOrientation", kInOut, &CADPart::scaleOrientation,
+                   &SetPlacement<R, &CADPart::scaleOrientation>);
+    table.AddEntry(FieldCode::SFVec3f, "translation", kInOut, &CADPart::translation,
+                   &SetPlacement<V, &CADPart::translation>);
+    AddStoredEntry(table, FieldCode::SFString, "name", kInOut, &ProductStructureChildBase::GetNameField);
+    table.AddMetadataEntry();
+    AddBoundsEntries(table);
+}
+
+void CADPart::GetTypes(std::vector<int>& types) const {
+    Group3DBase::GetTypes(types);
+    ProductStructureChildBase::GetTypes(types);
+}
+
+bool CADPart::IsOfType(int code) const {
+    return Group3DBase::IsOfType(code) || ProductStructureChildBase::IsOfType(code);
+}
+
+Matrix4<float> CADPart::GetLocalMatrix() const {
+    return PlacementMatrix::Build(translation.GetValue(), center.GetValue(), rotation.GetValue(),
+                                  scale.GetValue(), scaleOrientation.GetValue());
+}
+
+bool CADPart::UpdateBounds(bool) {
+    if (!HasFlag(FlagChanged | FlagChildChanged))
+        return false;
+    ChildBounds::UpdateChildren(*this, m_children);
+    ClearFlags(FlagChanged | FlagChildChanged);
+    const Matrix4<float> matrix = GetLocalMatrix();
+    if (!ChildBounds::IsComputedSize(m_bboxSize.GetValue())) {
+        Vec3<float> boxCenter = m_bboxCenter.GetValue();
+        Vec3<float> boxSize = m_bboxSize.GetValue();
+        ChildBounds::Carry(matrix, boxCenter, boxSize);
+        SetComputedBox(boxCenter, boxSize);
+        return false;
+    }
+    BoxUnion box;
+    ChildBounds::Unite(m_children, box, &matrix);
+    SetComputedBox(box.GetCenter(), box.GetSize());
+    return true;
+}
+
+} // namespace core
