@@ -16,6 +16,9 @@
 #include "nodes/structure/LOD.h"
 #include "nodes/structure/Layer.h"
 #include "nodes/structure/LayerSet.h"
+#include "nodes/structure/Layout.h"
+#include "nodes/structure/LayoutGroup.h"
+#include "nodes/structure/LayoutLayer.h"
 #include "nodes/structure/MetadataBoolean.h"
 #include "nodes/structure/MetadataDouble.h"
 #include "nodes/structure/MetadataFloat.h"
@@ -26,6 +29,8 @@
 #include "nodes/structure/OrderedGroup.h"
 #include "nodes/structure/OrthoViewpoint.h"
 #include "nodes/structure/PlaneSensor2D.h"
+#include "nodes/structure/ScreenFontStyle.h"
+#include "nodes/structure/ScreenGroup.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
 #include "nodes/structure/Transform.h"
@@ -52,6 +57,9 @@ void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<LOD>(NodeTypeLOD);
     list.Add<Layer>(NodeTypeLayer);
     list.Add<LayerSet>(NodeTypeLayerSet);
+    list.Add<Layout>(NodeTypeLayout);
+    list.Add<LayoutGroup>(NodeTypeLayoutGroup);
+    list.Add<LayoutLayer>(NodeTypeLayoutLayer);
     list.Add<MetadataBoolean>(NodeTypeMetadataBoolean);
     list.Add<MetadataDouble>(NodeTypeMetadataDouble);
     list.Add<MetadataFloat>(NodeTypeMetadataFloat);
@@ -62,6 +70,8 @@ void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<OrderedGroup>(NodeTypeOrderedGroup);
     list.Add<OrthoViewpoint>(NodeTypeOrthoViewpoint);
     list.Add<PlaneSensor2D>(NodeTypePlaneSensor2D);
+    list.Add<ScreenFontStyle>(NodeTypeScreenFontStyle);
+    list.Add<ScreenGroup>(NodeTypeScreenGroup);
     list.Add<StaticGroup>(NodeTypeStaticGroup);
     list.Add<Switch>(NodeTypeSwitch);
     list.Add<Transform>(NodeTypeTransform);

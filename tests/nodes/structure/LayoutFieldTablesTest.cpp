@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace core;
@@ -67,6 +68,52 @@ const std::vector<TableRow>& ExpectedTables() {
                           {"translation", F::SFVec2f, kInOut},
                           {"metadata", F::SFNode, kInOut}}),
          {33, 6}},
+        {"Layout",
+         102,
+         {{"align", F::MFString, kInOut},
+          {"offset", F::MFFloat, kInOut},
+          {"offsetUnits", F::MFString, kInOut},
+          {"scaleMode", F::MFString, kInOut},
+          {"size", F::MFFloat, kInOut},
+          {"sizeUnits", F::MFString, kInOut},
+          {"metadata", F::SFNode, kInOut}},
+         {33, 6, 26}},
+        {"LayoutGroup",
+         103,
+         Join(kChildren, {{"metadata", F::SFNode, kInOut},
+                          {"layout", F::SFNode, kInOut},
+                          {"viewport", F::SFNode, kInOut},
+                          {"bboxCenter", F::SFVec3f, kInit},
+                          {"bboxSize", F::SFVec3f, kInit}}),
+         {4, 33, 6, 21}},
+        {"LayoutLayer",
+         104,
+         Join(kChildren, {{"isPickable", F::SFBool, kInOut},
+                          {"metadata", F::SFNode, kInOut},
+                          {"layout", F::SFNode, kInOut},
+                          {"viewport", F::SFNode, kInOut}}),
+         {33, 25}},
+        {"ScreenGroup",
+         180,
+         Join(kChildren, {{"metadata", F::SFNode, kInOut},
+                          {"bboxCenter", F::SFVec3f, kInit},
+                          {"bboxSize", F::SFVec3f, kInit}}),
+         {4, 33, 6, 21}},
+        {"ScreenFontStyle",
+         179,
+         {{"metadata", F::SFNode, kInOut},
+          {"family", F::MFString, kInit},
+          {"horizontal", F::SFBool, kInit},
+          {"justify", F::MFString, kInit},
+          {"language", F::SFString, kInit},
+          {"leftToRight", F::SFBool, kInit},
+          {"pointSize", F::SFFloat, kInit},
+          {"spacing", F::SFFloat, kInit},
+          {"style", F::SFString, kInit},
+          {"topToBottom", F::SFBool, kInit},
+          {"cullable", F::SFBool, kInit},
+          {"useFTGL", F::SFBool, kInit}},
+         {33, 17}},
     };
     return tables;
 }
@@ -131,6 +178,22 @@ TEST(LayoutFieldTablesTest, ConstructorsSetTheDefaults) {
         {"Transform2D", "scale", Value(Vec2<float>(1, 1))},
         {"Transform2D", "scaleOrientation", Value(0.0f)},
         {"Transform2D", "translation", Value(zero)},
+        {"Layout", "offset", List<float>({0, 0})},
+        {"Layout", "size", List<float>({1, 1})},
+        {"LayoutGroup", "bboxCenter", Value(Vec3<float>(0, 0, 0))},
+        {"LayoutGroup", "bboxSize", Value(Vec3<float>(-1, -1, -1))},
+        {"LayoutLayer", "isPickable", Value(true)},
+        {"ScreenGroup", "bboxCenter", Value(Vec3<float>(0, 0, 0))},
+        {"ScreenGroup", "bboxSize", Value(Vec3<float>(-1, -1, -1))},
+        {"ScreenFontStyle", "horizontal", Value(true)},
+        {"ScreenFontStyle", "language", Value(std::string())},
+        {"ScreenFontStyle", "leftToRight", Value(true)},
+        {"ScreenFontStyle", "pointSize", Value(12.0f)},
+        {"ScreenFontStyle", "spacing", Value(1.0f)},
+        {"ScreenFontStyle", "style", Value(std::string("PLAIN"))},
+        {"ScreenFontStyle", "topToBottom", Value(true)},
+        {"ScreenFontStyle", "cullable", Value(true)},
+        {"ScreenFontStyle", "useFTGL", Value(true)},
     };
     ViewpointLayerTestEnv env;
     for (const DefaultRow& row : rows) {
@@ -148,6 +211,12 @@ TEST(LayoutFieldTablesTest, ConstructorsSetTheDefaults) {
     };
     const std::vector<StringsRow> strings = {
         {"Form", "constraints", {}},
+        {"Layout", "align", {"CENTER", "CENTER"}},
+        {"Layout", "offsetUnits", {"WORLD", "WORLD"}},
+        {"Layout", "scaleMode", {"NONE", "NONE"}},
+        {"Layout", "sizeUnits", {"WORLD", "WORLD"}},
+        {"ScreenFontStyle", "family", {"SERIF"}},
+        {"ScreenFontStyle", "justify", {"BEGIN"}},
     };
     for (const StringsRow& row : strings) {
         SCOPED_TRACE(std::string(row.node) + "." + row.field);
@@ -156,11 +225,16 @@ TEST(LayoutFieldTablesTest, ConstructorsSetTheDefaults) {
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->GetValue(), row.expected);
     }
-    for (const char* name : {"Form", "Transform2D"}) {
+    const std::vector<std::pair<const char*, const char*>> emptyNodes = {
+        {"Form", "metadata"},        {"Transform2D", "metadata"}, {"Layout", "metadata"},
+        {"LayoutGroup", "layout"},   {"LayoutGroup", "viewport"}, {"LayoutLayer", "layout"},
+        {"LayoutLayer", "viewport"}, {"ScreenGroup", "metadata"}, {"ScreenFontStyle", "metadata"},
+    };
+    for (const auto& [name, fieldName] : emptyNodes) {
         SPtr<NodeBase> node = env.Make(name);
-        auto* metadata = dynamic_cast<SFGenericNode*>(node->GetField(node->GetFieldIndex("metadata")));
-        ASSERT_NE(metadata, nullptr) << name;
-        EXPECT_TRUE(metadata->IsEmpty()) << name;
+        auto* field = dynamic_cast<SFGenericNode*>(node->GetField(node->GetFieldIndex(fieldName)));
+        ASSERT_NE(field, nullptr) << name << "." << fieldName;
+        EXPECT_TRUE(field->IsEmpty()) << name << "." << fieldName;
     }
 }
 
