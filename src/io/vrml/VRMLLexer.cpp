@@ -280,7 +280,8 @@ bool VRMLLexer::_ReadStringBody(bool keepEscapedQuote) {
                 m_string += '"';
                 m_pos += 2;
             } else if (next == '\\' && m_pos + 1 < m_size) {
-                m_string += "\\\\";
+                // Script sources keep their escapes for the script engine.
+                m_string += keepEscapedQuote ? "\\\\" : "\\";
                 m_pos += 2;
             } else {
                 m_string += '\\';

@@ -682,8 +682,8 @@ bool VRMLLexer::_ReadUrlStringBody() {
             ++m_pos;
             return true;
         }
-        if (c == '\\' && m_text[m_pos + 1] == '"' && m_pos + 1 < m_size) {
-            m_string += '"';
+        if (c == '\\' && m_pos + 1 < m_size && (m_text[m_pos + 1] == '"' || m_text[m_pos + 1] == '\\')) {
+            m_string += m_text[m_pos + 1];
             m_pos += 2;
             continue;
         }

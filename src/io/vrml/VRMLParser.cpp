@@ -374,7 +374,8 @@ void VRMLParser::_CloseSideFile() {
 
 namespace {
 
-template <class V> bool ReadInto(std::FILE* file, NodeField* field, uint32_t count, size_t elementSize) {
+template <class V, int Code = FieldCodeOf<V>::value + FieldCode::MultipleOffset>
+bool ReadInto(std::FILE* file, NodeField* field, uint32_t count, size_t elementSize) {
     // One bulk read straight into the field's storage; a count larger than the file can hold is refused
     // before anything is allocated.
     long here = std::ftell(file);
@@ -384,7 +385,7 @@ template <class V> bool ReadInto(std::FILE* file, NodeField* field, uint32_t cou
     std::fseek(file, here, SEEK_SET);
     if (end < here || static_cast<uint64_t>(count) * elementSize > static_cast<uint64_t>(end - here))
         return false;
-    std::vector<V>& values = static_cast<MF<V>*>(field)->GetValue();
+    std::vector<V>& values = static_cast<MF<V, Code>*>(field)->GetValue();
     values.resize(count);
     if (count != 0 && std::fread(values.data(), elementSize, count, file) != count) {
         values.clear();
@@ -445,7 +446,15 @@ void VRMLParser::ReadSideArrayAt(int32_t offset) {
     if (!m_sideFile)
         return;
     if (std::ftell(m_sideFile) != offset) {
-        std::fseek(m_sideFile, offset, SEEK_SET);
+        // A position outside the file would leave the reader where it was and fill the field from there.
+        long end = -1;
+        if (std::fseek(m_sideFile, 0, SEEK_END) == 0)
+            end = std::ftell(m_sideFile);
+        if (offset < 0 || end < 0 || static_cast<long>(offset) + 4 > end ||
+            std::fseek(m_sideFile, offset, SEEK_SET) != 0) {
+            ReportProblem("Bad position in side data file: " + std::to_string(offset));
+            return;
+        }
         ++m_sideJumps;
     }
     NodeBase* node = GetCurrentNode();
@@ -468,7 +477,7 @@ void VRMLParser::ReadSideArrayAt(int32_t offset) {
             return;
         const uint32_t count = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
                                uint32_t(bytes[3]) << 24;
-        if (count != 0 && !ReadInto<double>(m_sideFile, field, count, 8))
+        if (count != 0 && !ReadInto<double, FieldCode::MFDouble>(m_sideFile, field, count, 8))
             ReportProblem("Bad array size in side data file: " + std::to_string(count));
         return;
     }

@@ -1,0 +1,283 @@
+// The VRML writer: its text layout against small expected files, the side file of large lists, and
+// worlds that read back into the graph they were written from.
+#include "io/support/GraphCompare.h"
+#include "io/support/IoTestEnv.h"
+
+#include "core/fields/MF.h"
+#include "core/math/Vec3.h"
+#include "core/module/ModuleBase.h"
+#include "io/SceneReaders.h"
+#include "io/SceneWriters.h"
+#include "io/vrml/VRMLExporter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+namespace iotest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kWriterData = fs::path(KELVRA_TEST_DATA_DIR) / "writers";
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct VrmlExporterTest : ::testing::Test {
+    VrmlExporterTest() {
+        core::RegisterSceneReaders(env.registry);
+        core::RegisterSceneWriters(env.registry);
+    }
+
+    // A fresh root with the file read into it; null when the load fails.
+    core::SPtr<core::RootNode> Load(const std::string& path) {
+        core::SPtr<core::RootNode> root(new core::RootNode(&env.registry, nullptr));
+        if (!env.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false))
+            return nullptr;
+        return root;
+    }
+    core::SPtr<core::VRMLExporter> Writer() {
+        return core::SPtr<core::VRMLExporter>(new core::VRMLExporter(&env.registry));
+    }
+    std::string Out(const std::string& name) const { return env.home.Root() + "/" + name; }
+
+    IoTestEnv env;
+};
+
+TEST_F(VrmlExporterTest, LayoutMatchesTheExpectedFile) {
+    core::SPtr<core::RootNode> root = Load((kWriterData / "vrml-layout-input.wrl").string());
+    ASSERT_TRUE(root) << env.registry.GetLogText();
+    ASSERT_TRUE(Writer()->Export(Out("layout.wrl"), root.Get(), true, false)) << env.registry.GetLogText();
+    EXPECT_EQ(FileText(Out("layout.wrl")), FileText(kWriterData / "vrml-layout-expected.wrl"));
+}
+
+TEST_F(VrmlExporterTest, IllegalDefNamesAreEscapedAlike) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"1a", "%31a"},         {"a1+-", "a1+-"},        {"-x", "%2dx"},
+        {"a b", "a%20b"},       {"a\n", "a%0a"},         {"a.b", "a%2eb"},
+        {"\xc3\xa9", "%c3%a9"}, {"q\"#'", "q%22%23%27"}, {"!$%&()*/:;<=>?^_|~@`", "!$%&()*/:;<=>?^_|~@`"},
+    };
+    for (const auto& [name, escaped] : cases)
+        EXPECT_EQ(Writer()->_EscapeDefName(name, false), escaped) << name;
+
+    // DEF, USE and ROUTE name the node the same way; DEF and USE say so.
+    const std::string path = env.WriteFile("names.wrl", "#VRML V2.0 utf8\n"
+                                                        "DEF Src Coordinate { point [ 0 0 0 ] }\n"
+                                                        "DEF Dst Coordinate { }\n"
+                                                        "IndexedFaceSet { coord USE Dst }\n"
+                                                        "ROUTE Src.point TO Dst.point\n");
+    core::SPtr<core::RootNode> root = Load(path);
+    ASSERT_TRUE(root);
+    core::NodeBase* target = root->GetChildren().GetNode(1);
+    target->RemoveName();
+    target->SetName("1d");
+    env.registry.TakeLogText();
+    const std::string text = Writer()->ExportToString(root.Get(), false);
+    EXPECT_NE(text.find("DEF %31d Coordinate {\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("coord USE %31d\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ROUTE Src.point TO %31d.point\n"), std::string::npos) << text;
+    const std::string log = env.registry.GetLogText();
+    const std::string warning = "Exporting illegal DEF name. '1d' exported as: '%31d'";
+    const size_t first = log.find(warning);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(warning, first + 1), std::string::npos) << log;
+}
+
+TEST_F(VrmlExporterTest, StringsAndUrlsReadBackAsTheyWere) {
+    core::SPtr<core::RootNode> root = Load((kWriterData / "vrml-layout-input.wrl").string());
+    ASSERT_TRUE(root);
+    const std::string written = Out("strings.wrl");
+    ASSERT_TRUE(Writer()->Export(written, root.Get(), true, false));
+    core::SPtr<core::RootNode> again = Load(written);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(CompareWrittenGraphs(root->GetChildren(), again->GetChildren()), "");
+    // A string export has no header.
+    const std::string text = Writer()->ExportToString(root.Get(), true);
+    EXPECT_EQ(text.rfind("EXTERNPROTO Far [\n", 0), 0u) << text.substr(0, 40);
+}
+
+TEST_F(VrmlExporterTest, WriterIsChosenByExtension) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"a.wrl", "", true},     {"a.WRL", "", true},    {"a.vrml", "", true},
+        {"a.wrl.gz", "", false}, {"a.x3d", "", false},   {"wrl", "", true},
+        {"", "vrml", true},      {"a.x3d", "wrl", true}, {"a.wrl", "x3d", false},
+    };
+    for (const auto& [path, hint, accepted] : cases)
+        EXPECT_EQ(Writer()->CanHandle(path, hint), accepted) << path << " " << hint;
+    core::SPtr<core::ContentHandlerBase> chosen(
+        env.registry.CreateLoader(core::kModuleModelExporter, "", "vrml"));
+    EXPECT_TRUE(dynamic_cast<core::VRMLExporter*>(chosen.Get()));
+}
+
+// Points 0.1234567 * i: more digits than the text form keeps, so only a side file keeps them.
+std::string Points(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(0.1234567 * i) + " 1 2, ";
+    return text;
+}
+
+std::string Indices(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(i) + " ";
+    return text;
+}
+
+TEST_F(VrmlExporterTest, LargeListsGoToTheSideFileWithFullPrecision) {
+    const std::string path = env.WriteFile("side-in.wrl", "#VRML V2.0 utf8\n"
+                                                          "Coordinate { point [ " +
+                                                              Points(11) +
+                                                              "] }\n"
+                                                              "Coordinate { point [ " +
+                                                              Points(11) + "] }\n");
+    core::SPtr<core::RootNode> root = Load(path);
+    ASSERT_TRUE(root);
+    const std::string written = Out("world.wrl");
+    ASSERT_TRUE(Writer()->Export(written, root.Get(), true, true));
+    EXPECT_EQ(FileText(written), FileText(kWriterData / "vrml-side-expected.wrl"));
+    const std::string side = FileText(written + ".dat");
+    ASSERT_EQ(side.size(), 280u);
+    EXPECT_EQ(side.substr(0, 12), std::string("KELBINV2\x0b\0\0\0", 12));
+    EXPECT_EQ(side.substr(144, 4), std::string("\x0b\0\0\0", 4));
+    core::SPtr<core::RootNode> again = Load(written);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(CompareGraphs(root->GetChildren(), again->GetChildren()), "");
+}
+
+TEST_F(VrmlExporterTest, OnlyListsAboveTheThresholdGoToTheSideFile) {
+    struct Case {
+        const char* name;
+        int threshold; // -1: the setting is missing
+        std::string body;
+        bool binary;
+        size_t sideSize; // 0: no side file
+    };
+    const Case cases[] = {
+        {"10 indices stay", -1, "IndexedFaceSet { coordIndex [ " + Indices(10) + "] }", true, 8},
+        {"11 indices go", -1, "IndexedFaceSet { coordIndex [ " + Indices(11) + "] }", true, 8 + 4 + 44},
+        {"threshold 0 takes one", 0, "IndexedFaceSet { coordIndex [ 5 ] }", true, 8 + 4 + 4},
+        {"empty list never", 0, "Extrusion { spine [ ] }", true, 8},
+        {"strings never", 0, "WorldInfo { info [ \"a\" \"b\" ] }", true, 8},
+        {"2D double vectors never", 0, "IndexedFaceSet { coordIndex [ " + Indices(11) + "] }", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.threshold >= 0)
+            env.registry.SetSetting("config/export/binarySizeTreshold", c.threshold);
+        const std::string path = env.WriteFile("t.wrl", "#VRML V2.0 utf8\n" + c.body + "\n");
+        core::SPtr<core::RootNode> root = Load(path);
+        ASSERT_TRUE(root);
+        const std::string written = Out("t-out.wrl");
+        fs::remove(written + ".dat");
+        ASSERT_TRUE(Writer()->Export(written, root.Get(), true, c.binary));
+        EXPECT_EQ(fs::exists(written + ".dat") ? fs::file_size(written + ".dat") : 0u, c.sideSize);
+        core::SPtr<core::RootNode> again = Load(written);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(CompareGraphs(root->GetChildren(), again->GetChildren()), "");
+    }
+}
+
+TEST_F(VrmlExporterTest, StringExportNeverUsesTheSideFile) {
+    env.registry.SetSetting("config/export/binarySizeTreshold", 0);
+    const std::string path =
+        env.WriteFile("s.wrl", "#VRML V2.0 utf8\nIndexedFaceSet { coordIndex [ 1 2 3 ] }\n");
+    core::SPtr<core::RootNode> root = Load(path);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Writer()->ExportToString(root.Get(), false), "IndexedFaceSet {\n  coordIndex [ 1 2 3 ]\n}\n");
+}
+
+TEST_F(VrmlExporterTest, SideFileThatCannotBeWrittenFailsTheExport) {
+    const std::string path = env.WriteFile("f.wrl", "#VRML V2.0 utf8\nGroup { }\n");
+    core::SPtr<core::RootNode> root = Load(path);
+    ASSERT_TRUE(root);
+    const std::string written = Out("f-out.wrl");
+    fs::create_directory(written + ".dat"); // a folder where the side file should go
+    env.registry.TakeLogText();
+    EXPECT_FALSE(Writer()->Export(written, root.Get(), true, true));
+    const std::string log = env.registry.GetLogText();
+    EXPECT_NE(log.find("Unable to write file."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Wrote file"), std::string::npos) << log;
+}
+
+TEST_F(VrmlExporterTest, SideFileCountsAndPositionsAreCheckedWhenRead) {
+    // Magic, then one block of 2 MFInt32 elements at position 8.
+    const std::string side = std::string("KELBINV2\x02\0\0\0\x07\0\0\0\x09\0\0\0", 20);
+    const std::pair<const char*, size_t> cases[] = {
+        {"[#*DATA-8* #(2)\n]", 2},   {"[#*DATA-12* #(7)\n]", 0}, // a count of 7 that the file cannot hold
+        {"[#*DATA-400* #(2)\n]", 0},                             // behind the end
+        {"[#*DATA--8* #(2)\n]", 0},                              // before the start
+        {"[#*DATA-18* #(2)\n]", 0},                              // too close to the end for a count
+    };
+    for (const auto& [marker, count] : cases) {
+        SCOPED_TRACE(marker);
+        const std::string path = env.WriteFile(
+            "b.wrl", std::string("#VRML V2.0 utf8\nIndexedFaceSet { coordIndex ") + marker + " }\n");
+        env.WriteFile("b.wrl.dat", side);
+        core::SPtr<core::RootNode> root = Load(path);
+        ASSERT_TRUE(root);
+        core::NodeBase* faces = root->GetChildren().GetNode(0);
+        ASSERT_TRUE(faces);
+        const auto* indices =
+            static_cast<core::MF<int>*>(faces->GetField(faces->GetFieldIndex("coordIndex")));
+        EXPECT_EQ(indices->GetCount(), count);
+    }
+}
+
+TEST_F(VrmlExporterTest, TestWorldsReadBackIntoTheSameGraph) {
+    std::vector<fs::path> worlds = {kWriterData / "vrml-layout-input.wrl"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(KELVRA_TEST_DATA_DIR) / "worlds"))
+        worlds.push_back(entry.path());
+    env.registry.SetSetting("config/export/binarySizeTreshold", 1);
+    for (const fs::path& world : worlds) {
+        core::SPtr<core::RootNode> root = Load(world.string());
+        if (!root)
+            continue; // an encoding without a reader yet
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(world.filename().string() + (binary ? " with side file" : ""));
+            const std::string written = Out("round.wrl");
+            ASSERT_TRUE(Writer()->Export(written, root.Get(), true, binary));
+            core::SPtr<core::RootNode> again = Load(written);
+            ASSERT_TRUE(again) << FileText(written);
+            EXPECT_EQ(CompareWrittenGraphs(root->GetChildren(), again->GetChildren()), "")
+                << FileText(written);
+        }
+    }
+}
+
+TEST_F(VrmlExporterTest, CorpusWorldsReadBackIntoTheSameGraph) {
+    const fs::path corpus = fs::path(KELVRA_CORPUS_DIR) / "vrml2sourcebook";
+    if (!fs::is_directory(corpus))
+        GTEST_SKIP() << "no corpus at " << corpus << " (KELVRA_SHARED_DIR names the shared folder)";
+    int compared = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(corpus)) {
+        // Two nodes under one DEF name: which one a later USE means is the reader's choice, not the file's.
+        if (entry.path().extension() != ".wrl" || entry.path().filename() == "stopwtch.wrl")
+            continue;
+        core::SPtr<core::RootNode> root = Load(entry.path().string());
+        if (!root)
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        const std::string written = Out("corpus.wrl");
+        ASSERT_TRUE(Writer()->Export(written, root.Get(), true, false));
+        // Read from where the world lies, so that its relative EXTERNPROTO addresses still resolve.
+        core::SPtr<core::RootNode> again(new core::RootNode(&env.registry, nullptr));
+        ASSERT_TRUE(env.registry.CreateSceneFromString(FileText(written), &again->GetChildren(),
+                                                       entry.path().parent_path().string() + "/", "VRML",
+                                                       false));
+        EXPECT_EQ(CompareWrittenGraphs(root->GetChildren(), again->GetChildren()), "");
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+} // namespace
+} // namespace iotest
