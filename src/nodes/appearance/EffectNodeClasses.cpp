@@ -5,6 +5,9 @@
 #include "nodes/appearance/ProgramShader.h"
 #include "nodes/appearance/ReflectionTexture.h"
 #include "nodes/appearance/RefractionTexture.h"
+#include "nodes/appearance/RenderBuffer.h"
+#include "nodes/appearance/RenderGroup.h"
+#include "nodes/appearance/RenderShape.h"
 #include "nodes/appearance/ShaderPart.h"
 #include "nodes/appearance/ShaderProgram.h"
 #include "nodes/appearance/Shadow.h"
@@ -20,6 +23,9 @@ void AddEffectNodeClasses(NodeFactoryList& list) {
     list.Add<ProgramShader>(NodeTypeProgramShader);
     list.Add<ReflectionTexture>(NodeTypeReflectionTexture);
     list.Add<RefractionTexture>(NodeTypeRefractionTexture);
+    list.Add<RenderBuffer>(NodeTypeRenderBuffer);
+    list.Add<RenderGroup>(NodeTypeRenderGroup);
+    list.Add<RenderShape>(NodeTypeRenderShape);
     list.Add<ShaderPart>(NodeTypeShaderPart);
     list.Add<ShaderProgram>(NodeTypeShaderProgram);
     list.Add<Shadow>(NodeTypeShadow);

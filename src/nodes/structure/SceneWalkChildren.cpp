@@ -4,6 +4,7 @@
 #include "core/abstract/Group3DBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootNode.h"
+#include "nodes/appearance/RenderShape.h"
 #include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/Collision.h"
@@ -129,6 +130,8 @@ void SceneWalkChildren::Collect(const NodeBase& node, Walk walk, std::vector<Nod
         return CollectCadLayer(*layer, walk, out);
     if (const auto* face = dynamic_cast<const CADFace*>(&node))
         return AddOne(face->shape.GetNode(), out);
+    if (const auto* wrapper = dynamic_cast<const RenderShape*>(&node))
+        return AddOne(wrapper->shape.GetNode(), out);
     if (const auto* group = dynamic_cast<const Group3DBase*>(&node))
         return AddAll(group->GetChildrenField(), out);
     if (SkipsFailedForm(node, walk))
