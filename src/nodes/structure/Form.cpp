@@ -1,6 +1,7 @@
 #include "nodes/structure/Form.h"
 
 #include "nodes/registry/NodeTypeNumbers.h"
+#include "nodes/structure/ChildBounds.h"
 #include "render/caches/FormRenderCache.h"
 
 namespace core {
@@ -35,17 +36,7 @@ void Form::GetBBoxSize(Vec3<float>& boxSize) const {
 bool Form::UpdateBounds(bool) {
     if (!HasFlag(FlagChanged | FlagChildChanged))
         return false;
-    if (HasFlag(FlagChildChanged)) {
-        constexpr uint8_t kSubtreeFlags = FlagPreprocess | FlagEnvSensor;
-        ClearFlags(kSubtreeFlags);
-        for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
-            NodeBase* child = m_children.GetNode(i);
-            if (!child)
-                continue;
-            child->UpdateBounds();
-            SetFlags(child->GetFlags() & kSubtreeFlags);
-        }
-    }
+    ChildBounds::UpdateChildren(*this, m_children);
     ClearFlags(FlagChanged | FlagChildChanged);
     return true;
 }
