@@ -40,6 +40,8 @@ TEST(Transform2DTest, BoxIsTheChildrenBoxesCarriedThroughThePlanarMatrix) {
         {"translation", {10, 0}, {0, 0}, 0, {1, 1}, 0, {2, 2, 0}, {2, 2, 0}, {10, 0, 0}},
         {"quarter turn", {0, 0}, {0, 0}, quarter, {1, 1}, 0, {4, 2, 0}, {2, 4, 0}, {0, 0, 0}},
         {"scale about a centre", {0, 0}, {1, 0}, 0, {2, 1}, 0, {2, 2, 0}, {4, 2, 0}, {-1, 0, 0}},
+        // Turned about its centre, then moved: the steps apply from the centre outwards.
+        {"turn about a centre", {10, 0}, {1, 0}, quarter, {1, 1}, 0, {2, 2, 0}, {2, 2, 0}, {11, -1, 0}},
         // A turned scale orientation makes the x scale act along y.
         {"scale orientation", {0, 0}, {0, 0}, 0, {2, 1}, quarter, {4, 2, 0}, {4, 4, 0}, {0, 0, 0}},
     };
