@@ -132,6 +132,23 @@ TEST_F(SceneWriterBaseTest, RouteWithAnUnnamedEndIsReportedNotWritten) {
               std::string::npos);
 }
 
+TEST_F(SceneWriterBaseTest, EmptyNamesAreGeneratedAndSingleNodesWriteTheirRoutes) {
+    ASSERT_TRUE(Read("DEF T Coordinate { }\n"
+                     "DEF I Coordinate { }\n"
+                     "ROUTE T.point_changed TO I.set_point\n"));
+    NodeBase* target = env.world->GetChildren().GetNode(1);
+    target->RemoveName();
+    const int64_t id = target->SetName("");
+    ASSERT_GE(id, 0);
+    const std::string name = "kel_" + std::to_string(id);
+    EXPECT_EQ(Outline(),
+              " DEF T Coordinate { } DEF " + name + " Coordinate { }\nROUTE T.point TO " + name + ".point");
+    // One node on its own: itself and the routes that end at it.
+    core::SPtr<OutlineWriter> writer(new OutlineWriter(&env.registry));
+    EXPECT_EQ(writer->ExportToString(target, false),
+              " DEF " + name + " Coordinate { }\nROUTE T.point TO " + name + ".point");
+}
+
 TEST_F(SceneWriterBaseTest, FileOutcomeIsLoggedAfterBothFilesAreClosed) {
     ASSERT_TRUE(Read("Group { }\n"));
     struct Case {

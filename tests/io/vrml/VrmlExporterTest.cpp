@@ -6,9 +6,11 @@
 #include "core/fields/MF.h"
 #include "core/math/Vec3.h"
 #include "core/module/ModuleBase.h"
+#include "core/module/OScriptBase.h"
 #include "io/SceneReaders.h"
 #include "io/SceneWriters.h"
 #include "io/vrml/VRMLExporter.h"
+#include "io/x3d/X3DExporter.h"
 
 #include <gtest/gtest.h>
 
@@ -112,9 +114,20 @@ TEST_F(VrmlExporterTest, WriterIsChosenByExtension) {
     };
     for (const auto& [path, hint, accepted] : cases)
         EXPECT_EQ(Writer()->CanHandle(path, hint), accepted) << path << " " << hint;
-    core::SPtr<core::ContentHandlerBase> chosen(
-        env.registry.CreateLoader(core::kModuleModelExporter, "", "vrml"));
-    EXPECT_TRUE(dynamic_cast<core::VRMLExporter*>(chosen.Get()));
+    // Both writers registered, the VRML one first.
+    const std::tuple<const char*, const char*, const char*> choices[] = {
+        {"", "vrml", "vrml"}, {"a.wrl", "", "vrml"},  {"", "x3d", "x3d"},
+        {"a.x3d", "", "x3d"}, {"a.x3dz", "", "none"},
+    };
+    for (const auto& [path, hint, writer] : choices) {
+        core::SPtr<core::ContentHandlerBase> chosen(
+            env.registry.CreateLoader(core::kModuleModelExporter, path, hint));
+        const std::string kind = !chosen                                           ? "none"
+                                 : dynamic_cast<core::VRMLExporter*>(chosen.Get()) ? "vrml"
+                                 : dynamic_cast<core::X3DExporter*>(chosen.Get())  ? "x3d"
+                                                                                   : "other";
+        EXPECT_EQ(kind, writer) << path << " " << hint;
+    }
 }
 
 // Points 0.1234567 * i: more digits than the text form keeps, so only a side file keeps them.
@@ -259,7 +272,8 @@ TEST_F(VrmlExporterTest, CorpusWorldsReadBackIntoTheSameGraph) {
         GTEST_SKIP() << "no corpus at " << corpus << " (KELVRA_SHARED_DIR names the shared folder)";
     int compared = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(corpus)) {
-        // Two nodes under one DEF name: which one a later USE means is the reader's choice, not the file's.
+        // A DEF name given twice takes the name from the first node, whose sharing then has no name to be
+        // written with.
         if (entry.path().extension() != ".wrl" || entry.path().filename() == "stopwtch.wrl")
             continue;
         core::SPtr<core::RootNode> root = Load(entry.path().string());
@@ -277,6 +291,61 @@ TEST_F(VrmlExporterTest, CorpusWorldsReadBackIntoTheSameGraph) {
         ++compared;
     }
     EXPECT_GT(compared, 0);
+}
+
+// An engine that gives back the source it was made with.
+class SourceScript : public core::OScriptBase {
+public:
+    SourceScript(std::string source, bool java) : m_source(std::move(source)), m_java(java) {}
+    bool Initialize() override { return true; }
+    bool ProcessEvent(const std::string&, const core::NodeField*, int) override { return true; }
+    bool CallFunction(const std::string&) override { return true; }
+    bool PrepareEvents() override { return true; }
+    bool EventsProcessed() override { return true; }
+    int GetEngineType() override { return m_java ? kEngineJava : kEngineInterpreter; }
+    bool IsJava() override { return m_java; }
+    void Export(std::ostream& out, const std::string& indentation) override {
+        out << indentation << m_source;
+    }
+
+private:
+    std::string m_source;
+    bool m_java;
+};
+
+// Writes one field value as a string export, at an indentation of one unit.
+class FieldWriter : public core::VRMLExporter {
+public:
+    FieldWriter(core::Registry* registry, const core::NodeField& field)
+        : VRMLExporter(registry), m_field(field) {}
+
+protected:
+    void _WriteStringScene(core::NodeBase*) override {
+        _Indent();
+        _WriteField(m_field);
+    }
+
+private:
+    const core::NodeField& m_field;
+};
+
+TEST_F(VrmlExporterTest, ScriptSourceCannotEndItsString) {
+    using Engines = core::MF<core::SPtr<core::OScriptBase>>;
+    Engines none;
+    Engines one;
+    one.PushBack(core::SPtr<core::OScriptBase>(new SourceScript("s = \"a\\\\b\";\n", false)));
+    Engines two;
+    two.PushBack(core::SPtr<core::OScriptBase>(new SourceScript("\"Mover.class\"\n", true)));
+    two.PushBack(core::SPtr<core::OScriptBase>(new SourceScript("f();\n", false)));
+    const std::pair<const Engines*, std::string> cases[] = {
+        {&none, " \" \" \n"},
+        {&one, "\"javascript: \n  s = \\\"a\\\\\\\\b\\\";\n   \" \n"},
+        {&two, "[  \"Mover.class\"\n\"javascript: \n  f();\n   \" \n]"},
+    };
+    for (const auto& [engines, text] : cases) {
+        core::SPtr<FieldWriter> writer(new FieldWriter(&env.registry, *engines));
+        EXPECT_EQ(writer->ExportToString(nullptr, false), text);
+    }
 }
 
 } // namespace
