@@ -244,6 +244,31 @@ TEST_F(SubSceneBinding, NavigationGoesToTheWorldAndViewpointsAreListedNowhere) {
     EXPECT_TRUE(texture->GetScene()->GetViewpoints().empty());
 }
 
+TEST_F(SubSceneBinding, TheShapeThatUsesTheTextureCannotBeInItsScene) {
+    SPtr<NodeBase> shape(env.root->GetChildren().GetNode(0));
+    texture->GetChildrenField().Clear();
+    env.TakeLog();
+    MFGenericNode list(nullptr);
+    list.AddNode(shape.Get());
+    env.Set(*texture, "children", list);
+    EXPECT_EQ(texture->GetChildrenField().GetCount(), 0u);
+    EXPECT_NE(env.TakeLog(), "");
+}
+
+TEST_F(SubSceneBinding, ATextureGoingAwayLeavesItsBoundNodesIntact) {
+    SPtr<NodeBase> background = AddChild("Background");
+    SPtr<NodeBase> fog = AddChild("Fog");
+    Bind(*background, true);
+    Bind(*fog, true);
+    ASSERT_EQ(Held("background"), background.Get());
+    env.root->GetChildren().Clear();
+    texture = nullptr;
+    // Binding again after the owner is gone reaches no stale stack: a free node goes to the world.
+    Bind(*background, false);
+    Bind(*background, true);
+    EXPECT_EQ(env.root->GetStackHandler().GetTop(StackHandler::Backgrounds), background.Get());
+}
+
 TEST_F(SubSceneBinding, TheFieldsRefuseNodesOfOtherKinds) {
     SPtr<NodeBase> fog = env.Make("Fog");
     SFGenericNode value(nullptr);
