@@ -10,6 +10,7 @@
 #include "io/SceneReaders.h"
 #include "io/SceneWriters.h"
 #include "io/vrml/VRMLExporter.h"
+#include "io/vrml/VRMLParser.h"
 #include "io/x3d/X3DExporter.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,7 @@ TEST_F(VrmlExporterTest, CorpusWorldsReadBackIntoTheSameGraph) {
     const fs::path corpus = fs::path(KELVRA_CORPUS_DIR) / "vrml2sourcebook";
     if (!fs::is_directory(corpus))
         GTEST_SKIP() << "no corpus at " << corpus << " (KELVRA_SHARED_DIR names the shared folder)";
+    env.registry.SetSetting("config/export/binarySizeTreshold", 1);
     int compared = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(corpus)) {
         // A DEF name given twice takes the name from the first node, whose sharing then has no name to be
@@ -279,15 +281,17 @@ TEST_F(VrmlExporterTest, CorpusWorldsReadBackIntoTheSameGraph) {
         core::SPtr<core::RootNode> root = Load(entry.path().string());
         if (!root)
             continue;
-        SCOPED_TRACE(entry.path().string());
-        const std::string written = Out("corpus.wrl");
-        ASSERT_TRUE(Writer()->Export(written, root.Get(), true, false));
-        // Read from where the world lies, so that its relative EXTERNPROTO addresses still resolve.
-        core::SPtr<core::RootNode> again(new core::RootNode(&env.registry, nullptr));
-        ASSERT_TRUE(env.registry.CreateSceneFromString(FileText(written), &again->GetChildren(),
-                                                       entry.path().parent_path().string() + "/", "VRML",
-                                                       false));
-        EXPECT_EQ(CompareWrittenGraphs(root->GetChildren(), again->GetChildren()), "");
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(entry.path().string() + (binary ? " with side file" : ""));
+            const std::string written = Out("corpus.wrl");
+            ASSERT_TRUE(Writer()->Export(written, root.Get(), true, binary));
+            // Read with the world's own base, so that its relative EXTERNPROTO addresses still resolve.
+            core::SPtr<core::RootNode> again(new core::RootNode(&env.registry, nullptr));
+            again->SetBaseUrl(entry.path().parent_path().string() + "/");
+            core::SPtr<core::VRMLParser> reader(new core::VRMLParser(&env.registry));
+            ASSERT_TRUE(reader->LoadFile(written, &again->GetChildren()));
+            EXPECT_EQ(CompareWrittenGraphs(root->GetChildren(), again->GetChildren()), "");
+        }
         ++compared;
     }
     EXPECT_GT(compared, 0);
