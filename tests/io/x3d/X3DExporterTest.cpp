@@ -6,12 +6,16 @@
 #include "core/fields/MF.h"
 #include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
+#include "core/fields/SFURL.h"
+#include "core/fields/UrlEntry.h"
 #include "core/math/Matrix3.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Vec4.h"
+#include "core/module/ModelExporterBase.h"
 #include "core/module/ModuleBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "io/SceneReaders.h"
+#include "io/SceneWriters.h"
 #include "io/x3d/X3DExporter.h"
 #include "io/x3d/X3DValueText.h"
 
@@ -20,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace iotest {
 namespace {
@@ -36,7 +41,7 @@ std::string ReadAll(const fs::path& path) {
 struct X3DExporterTest : ::testing::Test {
     X3DExporterTest() {
         core::RegisterSceneReaders(env.registry);
-        env.registry.RegisterModule(core::kModuleModelExporter, &core::X3DExporter::Create);
+        core::RegisterSceneWriters(env.registry);
     }
 
     // A fresh root with the file read into it; null when the load fails.
@@ -118,21 +123,33 @@ TEST_F(X3DExporterTest, FileOutcomeAndExtensions) {
     core::SPtr<core::X3DExporter> writer(new core::X3DExporter(&env.registry));
     for (const auto& c : cases)
         EXPECT_EQ(writer->CanHandle(c.path, c.hint), c.accepted) << c.path << " " << c.hint;
+
+    // Through the registry the VRML writer is asked first; an X3D name still finds this one.
+    for (const auto& [name, hint, isX3D] :
+         {std::tuple{"a.x3d", "", true}, {"", "x3d", true}, {"a.wrl", "", false}}) {
+        core::ContentHandlerBase* handler = env.registry.CreateLoader(core::kModuleModelExporter, name, hint);
+        ASSERT_TRUE(handler) << name << hint;
+        EXPECT_EQ(dynamic_cast<core::X3DExporter*>(handler) != nullptr, isX3D) << name << hint;
+        core::SPtr<core::ContentHandlerBase> release(handler);
+    }
+    EXPECT_EQ(env.registry.CreateLoader(core::kModuleModelExporter, "scene.x3dz", ""), nullptr);
 }
 
 // Names, strings and URLs that XML would otherwise take apart.
 TEST_F(X3DExporterTest, TextThatLooksLikeMarkupReadsBackUnchanged) {
     core::SPtr<core::RootNode> root = LoadText(
-        "escapes.x3d", "<X3D><Scene>\n"
-                       "<Transform DEF=\"a&amp;b&lt;c&quot;d'e\">\n"
-                       "  <WorldInfo title=\"x ]]&gt; &amp; &lt;y&gt; &quot;q&quot; 'a'&#10;next&#9;tab\"\n"
-                       "    info='\"one \\\"two\\\"\" \"back\\\\slash\" \"]]>\" \"c:\\dir\"'/>\n"
-                       "  <Anchor url='\"a b.wrl\" \"q\\\"uote.wrl\"' description=\"&lt;!-- --&gt;\"/>\n"
-                       "</Transform>\n"
-                       "<Transform DEF=\"o'k--x\"/>\n"
-                       "<ROUTE fromNode=\"a&amp;b&lt;c&quot;d'e\" fromField=\"translation\" toNode=\"o'k--x\""
-                       " toField=\"translation\"/>\n"
-                       "</Scene></X3D>\n");
+        "escapes.x3d",
+        "<X3D><Scene>\n"
+        "<Transform DEF=\"a&amp;b&lt;c&quot;d'e\">\n"
+        "  <WorldInfo title=\"x ]]&gt; &amp; &lt;y&gt; &quot;q&quot; 'a'&#10;next&#9;tab\"\n"
+        "    info='\"one \\\"two\\\"\" \"back\\\\slash\" \"]]>\" \"c:\\dir\"'/>\n"
+        "  <Shape><Appearance><ImageTexture url='\"a b.png\" \"q\\\"uote.png\"'/></Appearance></Shape>\n"
+        "  <Viewpoint description=\"&lt;!-- --&gt;\"/>\n"
+        "</Transform>\n"
+        "<Transform DEF=\"o'k--x\"/>\n"
+        "<ROUTE fromNode=\"a&amp;b&lt;c&quot;d'e\" fromField=\"translation\" toNode=\"o'k--x\""
+        " toField=\"translation\"/>\n"
+        "</Scene></X3D>\n");
     ASSERT_TRUE(root) << env.registry.GetLogText();
     EXPECT_EQ(RoundTrip(*root, "escapes"), "");
 }
@@ -179,6 +196,8 @@ TEST(X3DValueText, ValueLayouts) {
         {"SFImage", std::make_unique<core::SF<core::PixelImage>>(image),
          "2 1 4\n    0xffffffff 0xa0b0c0d \n"},
         {"SFImage empty", std::make_unique<core::SF<core::PixelImage>>(), "0 0 0\n"},
+        {"SFURL", std::make_unique<core::SFURL>(nullptr, core::UrlEntry("a \"b\".wrl")),
+         "a &quot;b&quot;.wrl"},
     };
     for (const auto& c : cases) {
         std::string text;
@@ -227,6 +246,34 @@ TEST_F(X3DExporterTest, EveryTestWorldRoundTripsFromBothEncodings) {
         core::SPtr<core::RootNode> root = Load(entry.path().string());
         ASSERT_TRUE(root) << env.registry.GetLogText();
         EXPECT_EQ(RoundTrip(*root, entry.path().filename().string(), folder.string()), "");
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+TEST_F(X3DExporterTest, ClassicWorldsSurviveTheTripThroughXmlAndBack) {
+    const fs::path folder = fs::path(KELVRA_TEST_DATA_DIR) / "worlds";
+    int compared = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".wrl")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        core::SPtr<core::RootNode> root = Load(entry.path().string());
+        ASSERT_TRUE(root);
+        const std::string written = env.home.Root() + "/there.x3d";
+        ASSERT_TRUE(Export(root.Get(), written));
+        core::SPtr<core::RootNode> xml(new core::RootNode(&env.registry, nullptr));
+        ASSERT_TRUE(env.registry.CreateSceneFromString(ReadAll(written), &xml->GetChildren(), folder.string(),
+                                                       "x3d", true));
+        const std::string path = env.home.Root() + "/back.wrl";
+        core::SPtr<core::ContentHandlerBase> handler(
+            env.registry.CreateLoader(core::kModuleModelExporter, path, ""));
+        auto* vrml = dynamic_cast<core::ModelExporterBase*>(handler.Get());
+        ASSERT_TRUE(vrml);
+        ASSERT_TRUE(vrml->Export(path, xml.Get(), true, false));
+        core::SPtr<core::RootNode> back = Load(path);
+        ASSERT_TRUE(back) << ReadAll(path);
+        EXPECT_EQ(CompareWrittenGraphs(root->GetChildren(), back->GetChildren()), "") << ReadAll(path);
         ++compared;
     }
     EXPECT_GT(compared, 0);
