@@ -374,6 +374,9 @@ void VRMLExporter::_WriteField(const NodeField& field) {
     case FieldCode::MFURL:
         _WriteStringList(field);
         return;
+    case FieldCode::MFBool:
+        _WriteItemList(field);
+        return;
     case FieldCode::MFScript:
         _WriteScriptText(field);
         return;
