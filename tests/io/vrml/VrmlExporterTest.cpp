@@ -181,7 +181,10 @@ TEST_F(VrmlExporterTest, OnlyListsAboveTheThresholdGoToTheSideFile) {
         {"threshold 0 takes one", 0, "IndexedFaceSet { coordIndex [ 5 ] }", true, 8 + 4 + 4},
         {"empty list never", 0, "Extrusion { spine [ ] }", true, 8},
         {"strings never", 0, "WorldInfo { info [ \"a\" \"b\" ] }", true, 8},
-        {"2D double vectors never", 0, "IndexedFaceSet { coordIndex [ " + Indices(11) + "] }", false, 0},
+        {"binary off", 0, "IndexedFaceSet { coordIndex [ " + Indices(11) + "] }", false, 0},
+        {"doubles go whole", -1, "NurbsCurve { weight [ " + Indices(11) + "] }", true, 8 + 4 + 88},
+        {"matrices never", 0, "Matrix4VertexAttribute { value [ " + Indices(16) + Indices(16) + "] }", true,
+         8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
