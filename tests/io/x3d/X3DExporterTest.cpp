@@ -235,6 +235,30 @@ TEST_F(X3DExporterTest, ShaderFieldDeclarationsPrecedeTheirPartsAndRoundTrip) {
     EXPECT_EQ(RoundTrip(*root, "shader"), "");
 }
 
+TEST_F(X3DExporterTest, ShaderFieldConnectedInsideAPrototypeIsDeclaredAndConnected) {
+    core::SPtr<core::RootNode> root = LoadText(
+        "shader-proto.x3d",
+        "<X3D><Scene>\n"
+        "<ProtoDeclare name=\"Tinted\"><ProtoInterface>\n"
+        "  <field name=\"tint\" type=\"SFColor\" accessType=\"inputOutput\" value=\"0 1 0\"/>\n"
+        "</ProtoInterface><ProtoBody>\n"
+        "  <Shape><Appearance><ComposedShader language=\"GLSL\">\n"
+        "    <field name=\"color\" type=\"SFColor\" accessType=\"inputOutput\"/>\n"
+        "    <IS><connect nodeField=\"color\" protoField=\"tint\"/></IS>\n"
+        "  </ComposedShader></Appearance></Shape>\n"
+        "</ProtoBody></ProtoDeclare>\n"
+        "<ProtoInstance name=\"Tinted\"><fieldValue name=\"tint\" value=\"1 0 0\"/></ProtoInstance>\n"
+        "</Scene></X3D>\n");
+    ASSERT_TRUE(root) << env.registry.GetLogText();
+    const std::string text = ExportString(root.Get());
+    EXPECT_NE(text.find("<field accessType=\"inputOutput\" name=\"color\" type=\"SFColor\"/>\n"
+                        "        <IS>\n"
+                        "          <connect nodeField=\"color\" protoField=\"tint\"/>\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(RoundTrip(*root, "shader-proto"), "");
+}
+
 TEST_F(X3DExporterTest, EveryTestWorldRoundTripsFromBothEncodings) {
     const fs::path folder = fs::path(KELVRA_TEST_DATA_DIR) / "worlds";
     int compared = 0;
