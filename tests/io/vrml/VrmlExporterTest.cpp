@@ -7,6 +7,8 @@
 #include "core/math/Vec3.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/OScriptBase.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
 #include "io/SceneReaders.h"
 #include "io/SceneWriters.h"
 #include "io/vrml/VRMLExporter.h"
@@ -97,6 +99,12 @@ TEST_F(VrmlExporterTest, IllegalDefNamesAreEscapedAlike) {
 TEST_F(VrmlExporterTest, StringsAndUrlsReadBackAsTheyWere) {
     core::SPtr<core::RootNode> root = Load((kWriterData / "vrml-layout-input.wrl").string());
     ASSERT_TRUE(root);
+    // The reader takes \" and \\ as a quote and a backslash.
+    core::Namespace* names = root->GetNamespace(false);
+    core::NodeBase* info = core::Namespace::FindNode(names->GetNodeIdMap().GetId("Info"), names);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(static_cast<core::MF<std::string>*>(info->GetField(info->GetFieldIndex("info")))->GetValue(),
+              (std::vector<std::string>{"say \"hi\"", "back\\slash"}));
     const std::string written = Out("strings.wrl");
     ASSERT_TRUE(Writer()->Export(written, root.Get(), true, false));
     core::SPtr<core::RootNode> again = Load(written);
