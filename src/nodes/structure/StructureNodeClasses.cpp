@@ -3,6 +3,7 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/AvatarNode.h"
+#include "nodes/structure/Background2D.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADAssembly.h"
 #include "nodes/structure/CADFace.h"
@@ -15,6 +16,8 @@
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
 #include "nodes/structure/Layer.h"
+#include "nodes/structure/Layer2D.h"
+#include "nodes/structure/Layer3D.h"
 #include "nodes/structure/LayerSet.h"
 #include "nodes/structure/Layout.h"
 #include "nodes/structure/LayoutGroup.h"
@@ -44,6 +47,7 @@ namespace core {
 
 void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<AvatarNode>(NodeTypeAvatarNode);
+    list.Add<Background2D>(NodeTypeBackground2D);
     list.Add<Billboard>(NodeTypeBillboard);
     list.Add<CADAssembly>(NodeTypeCADAssembly);
     list.Add<CADFace>(NodeTypeCADFace);
@@ -56,6 +60,8 @@ void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<Inline>(NodeTypeInline);
     list.Add<LOD>(NodeTypeLOD);
     list.Add<Layer>(NodeTypeLayer);
+    list.Add<Layer2D>(NodeTypeLayer2D);
+    list.Add<Layer3D>(NodeTypeLayer3D);
     list.Add<LayerSet>(NodeTypeLayerSet);
     list.Add<Layout>(NodeTypeLayout);
     list.Add<LayoutGroup>(NodeTypeLayoutGroup);

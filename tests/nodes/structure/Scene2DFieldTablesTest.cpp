@@ -2,7 +2,9 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MF.h"
+#include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
+#include "core/math/Color3.h"
 #include "core/math/Vec2.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
@@ -67,6 +69,34 @@ const std::vector<TableRow>& ExpectedTables() {
           {"children", F::MFNode, kInOut},
           {"order", F::MFFloat, kInOut},
           {"metadata", F::SFNode, kInOut}}},
+        {"Layer2D",
+         99,
+         {{"addChildren", F::MFNode, kIn},
+          {"removeChildren", F::MFNode, kIn},
+          {"children", F::MFNode, kInOut},
+          {"size", F::SFVec2f, kInOut},
+          {"background", F::SFNode, kInOut},
+          {"viewport", F::SFNode, kInOut},
+          {"metadata", F::SFNode, kInOut}}},
+        {"Layer3D",
+         100,
+         {{"addChildren", F::MFNode, kIn},
+          {"removeChildren", F::MFNode, kIn},
+          {"children", F::MFNode, kInOut},
+          {"size", F::SFVec2f, kInOut},
+          {"background", F::SFNode, kInOut},
+          {"fog", F::SFNode, kInOut},
+          {"navigationInfo", F::SFNode, kInOut},
+          {"viewpoint", F::SFNode, kInOut},
+          {"metadata", F::SFNode, kInOut},
+          {"renderAllCounter", F::SFInt32, kInOut}}},
+        {"Background2D",
+         8,
+         {{"metadata", F::SFNode, kInOut},
+          {"set_bind", F::SFBool, kIn},
+          {"backColor", F::SFColor, kInOut},
+          {"url", F::MFURL, kInOut},
+          {"isBound", F::SFBool, kOut}}},
     };
     return tables;
 }
@@ -134,6 +164,11 @@ TEST(Scene2DFieldTablesTest, ConstructorsSetTheDefaults) {
         {"PlaneSensor2D", "trackPoint_changed", Value(zero2)},
         {"PlaneSensor2D", "translation_changed", Value(zero2)},
         {"OrderedGroup", "order", List<float>({})},
+        {"Layer2D", "size", Value(Vec2<float>(-1, -1))},
+        {"Layer3D", "size", Value(Vec2<float>(-1, -1))},
+        {"Layer3D", "renderAllCounter", Value(int32_t{0})},
+        {"Background2D", "backColor", Value(Color3<float>(0, 0, 0))},
+        {"Background2D", "isBound", Value(false)},
     };
     ViewpointLayerTestEnv env;
     for (const DefaultRow& row : rows) {
@@ -154,6 +189,9 @@ TEST(Scene2DFieldTablesTest, ConstructorsSetTheDefaults) {
             EXPECT_TRUE(field->IsEmpty()) << table.node << "." << entry.name;
         }
     }
+    SPtr<NodeBase> background = env.Make("Background2D");
+    EXPECT_TRUE(
+        dynamic_cast<MFURL&>(*background->GetField(background->GetFieldIndex("url"))).GetValue().empty());
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/abstract/Group3DBase.h"
+#include "core/fields/SF.h"
+#include "core/math/Vec2.h"
+#include "core/nodefields/SFNodeDataType.h"
+#include "core/scene/Scene.h"
+#include "nodes/registry/FieldTable.h"
+#include "nodes/structure/StructureNode.h"
+#include "render/caches/Layer3DRenderCache.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace core {
+
+class Avatar;
+class NodeField;
+class RootContext;
+class SceneBase;
+class StackHandler;
+
+// A navigable 3D scene placed as a rectangle in a 2D scene: its own avatar, the four bind stacks of a
+// 3D scene whose tops its node fields follow, and its own viewpoint list.
+class Layer3D : public StructureNode<Layer3D, Group3DBase> {
+public:
+    explicit Layer3D(RootContext* rootContext);
+    ~Layer3D() override;
+
+    static void BuildFieldTable(FieldTable<Layer3D>& table);
+
+    bool RequestBind(NodeBase* bindable, bool onlyIfNoneBound) override;
+    void RequestUnbind(NodeBase* bindable) override;
+    bool RegisterViewpoint(NodeBase* viewpoint) override;
+    void UnregisterViewpoint(NodeBase* viewpoint) override;
+    // The layer's box is its rectangle; the children's union is kept for the scene centre.
+    void GetBBoxSize(Vec3<float>& size) const override;
+    void GetBBoxCenter(Vec3<float>& center) const override;
+    SceneBase* GetScene() override;
+
+    // The renderer's frame step: true while frames are still to be prepared without culling; each
+    // such frame counts renderAllCounter down by one and sends it.
+    bool TakeRenderAllFrame();
+    Vec3<float> GetChildrenCenter() const;
+
+    Avatar* GetAvatar() const { return m_avatar.get(); }
+    StackHandler& GetStackHandler() { return *m_stacks; }
+    const std::vector<NodeBase*>& GetViewpoints() const { return m_viewpoints; }
+    Layer3DRenderCache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(std::unique_ptr<Layer3DRenderCache> cache) { m_renderCache = std::move(cache); }
+
+private:
+    // Declared before the fields: children leaving at destruction may still reach them.
+    std::unique_ptr<StackHandler> m_stacks;
+    std::unique_ptr<Scene<Layer3D>> m_scene;
+    std::unique_ptr<Avatar> m_avatar;
+    std::vector<NodeBase*> m_viewpoints;
+    std::unique_ptr<Layer3DRenderCache> m_renderCache;
+
+public:
+    SF<Vec2<float>> size{Vec2<float>(-1, -1)};
+    SFNodeDataType<6> background;
+    SFNodeDataType<16> fog;
+    SFNodeDataType<27> navigationInfo;
+    SFNodeDataType<45> viewpoint;
+    SF<int32_t> renderAllCounter{0};
+};
+
+template <> Avatar* Scene<Layer3D>::GetAvatar() const;
+template <> ViewpointBase* Scene<Layer3D>::GetBoundViewpoint() const;
+template <> NavigationInfoBase* Scene<Layer3D>::GetBoundNavigationInfo() const;
+template <> NodeBase* Scene<Layer3D>::GetOwnerNode() const;
+template <> const std::vector<NodeBase*>& Scene<Layer3D>::GetViewpoints() const;
+template <> Vec3<float> Scene<Layer3D>::GetCenter() const;
+template <> bool Scene<Layer3D>::IsNavigable() const;
+
+} // namespace core

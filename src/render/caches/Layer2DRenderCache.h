@@ -1,0 +1,13 @@
+#pragma once
+
+namespace core {
+
+// What the renderer keeps for a Layer2D: its rectangle and the parent rotation it undoes.
+class Layer2DRenderCache {
+public:
+    virtual ~Layer2DRenderCache() = default;
+
+    float undoneRotation = 0.0f;
+};
+
+} // namespace core
