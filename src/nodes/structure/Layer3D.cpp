@@ -7,6 +7,7 @@
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "nodes/registry/NodeTypeNumbers.h"
+#include "nodes/structure/Stack3DBinding.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
 
@@ -19,38 +20,6 @@ namespace {
 SceneManagerBase* SceneManagerOf(const NodeBase& node) {
     Registry* registry = node.GetRegistry();
     return registry ? registry->GetSceneManager() : nullptr;
-}
-
-// The node field of the layer that follows the top of the stack a bindable type goes to.
-SFGenericNode* FollowingField(Layer3D& layer, int nodeType) {
-    switch (nodeType) {
-    case NodeTypeBackground:
-    case NodeTypeTextureBackground:
-        return &layer.background;
-    case NodeTypeFog:
-        return &layer.fog;
-    case NodeTypeNavigationInfo:
-        return &layer.navigationInfo;
-    case NodeTypeOrthoViewpoint:
-    case NodeTypeViewpoint:
-        return &layer.viewpoint;
-    default:
-        return nullptr;
-    }
-}
-
-StackHandler::Stack StackOf(int nodeType) {
-    switch (nodeType) {
-    case NodeTypeFog:
-        return StackHandler::Fogs;
-    case NodeTypeNavigationInfo:
-        return StackHandler::NavigationInfos;
-    case NodeTypeOrthoViewpoint:
-    case NodeTypeViewpoint:
-        return StackHandler::Viewpoints;
-    default:
-        return StackHandler::Backgrounds;
-    }
 }
 
 template <class T> void StoreNodeAndNotify(T& field, const NodeField* value) {
@@ -112,27 +81,18 @@ void Layer3D::BuildFieldTable(FieldTable<Layer3D>& table) {
 }
 
 bool Layer3D::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
-    if (!bindable)
-        return false;
-    SFGenericNode* field = FollowingField(*this, bindable->GetNodeType());
-    if (!field)
-        return NodeBase::RequestBind(bindable, onlyIfNoneBound);
-    const bool moved = m_stacks->Bind(SceneManagerOf(*this), m_scene.get(), bindable, onlyIfNoneBound);
-    if (moved || (!onlyIfNoneBound && field->GetNode() != bindable))
-        field->SetNode(bindable);
-    return true;
+    if (Stack3DBinding::Bind(*m_stacks, SceneManagerOf(*this), m_scene.get(), _Fields(), bindable,
+                             onlyIfNoneBound))
+        return true;
+    return NodeBase::RequestBind(bindable, onlyIfNoneBound);
 }
 
 void Layer3D::RequestUnbind(NodeBase* bindable) {
-    if (!bindable || !m_stacks->Unbind(SceneManagerOf(*this), m_scene.get(), bindable))
-        return;
-    SFGenericNode* field = FollowingField(*this, bindable->GetNodeType());
-    if (!field)
-        return;
-    if (NodeBase* top = m_stacks->GetTop(StackOf(bindable->GetNodeType())))
-        field->SetNode(top);
-    else
-        field->ClearNode();
+    Stack3DBinding::Unbind(*m_stacks, SceneManagerOf(*this), m_scene.get(), _Fields(), bindable);
+}
+
+Stack3DBinding::Fields Layer3D::_Fields() {
+    return {background, fog, navigationInfo, viewpoint};
 }
 
 bool Layer3D::RegisterViewpoint(NodeBase* node) {

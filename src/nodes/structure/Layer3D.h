@@ -6,6 +6,7 @@
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/scene/Scene.h"
 #include "nodes/registry/FieldTable.h"
+#include "nodes/structure/Stack3DBinding.h"
 #include "nodes/structure/StructureNode.h"
 #include "render/caches/Layer3DRenderCache.h"
 
@@ -51,6 +52,8 @@ public:
     void SetRenderCache(std::unique_ptr<Layer3DRenderCache> cache) { m_renderCache = std::move(cache); }
 
 private:
+    Stack3DBinding::Fields _Fields();
+
     // Declared before the fields: children leaving at destruction may still reach them.
     std::unique_ptr<StackHandler> m_stacks;
     std::unique_ptr<Scene<Layer3D>> m_scene;

@@ -10,6 +10,8 @@
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
 #include "nodes/structure/Collision.h"
+#include "nodes/structure/CompositeTexture2D.h"
+#include "nodes/structure/CompositeTexture3D.h"
 #include "nodes/structure/DiscSensor.h"
 #include "nodes/structure/Form.h"
 #include "nodes/structure/Group.h"
@@ -54,6 +56,8 @@ void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<CADLayer>(NodeTypeCADLayer);
     list.Add<CADPart>(NodeTypeCADPart);
     list.Add<Collision>(NodeTypeCollision);
+    list.Add<CompositeTexture2D>(NodeTypeCompositeTexture2D);
+    list.Add<CompositeTexture3D>(NodeTypeCompositeTexture3D);
     list.Add<DiscSensor>(NodeTypeDiscSensor);
     list.Add<Form>(NodeTypeForm);
     list.Add<Group>(NodeTypeGroup);

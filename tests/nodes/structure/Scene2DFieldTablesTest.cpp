@@ -3,6 +3,7 @@
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MF.h"
 #include "core/fields/MFURL.h"
+#include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
 #include "core/math/Color3.h"
 #include "core/math/Vec2.h"
@@ -22,6 +23,7 @@ using namespace core::viewpoint_layer_test;
 namespace {
 
 namespace F = FieldCode;
+constexpr int kInit = AccessCode::InitializeOnly;
 constexpr int kIn = AccessCode::InputOnly;
 constexpr int kOut = AccessCode::OutputOnly;
 constexpr int kInOut = AccessCode::InputOutput;
@@ -97,6 +99,40 @@ const std::vector<TableRow>& ExpectedTables() {
           {"backColor", F::SFColor, kInOut},
           {"url", F::MFURL, kInOut},
           {"isBound", F::SFBool, kOut}}},
+        {"CompositeTexture2D",
+         36,
+         {{"addChildren", F::MFNode, kIn},
+          {"removeChildren", F::MFNode, kIn},
+          {"children", F::MFNode, kInOut},
+          {"pixelWidth", F::SFInt32, kInOut},
+          {"pixelHeight", F::SFInt32, kInOut},
+          {"samples", F::SFInt32, kInOut},
+          {"background", F::SFNode, kInOut},
+          {"viewport", F::SFNode, kInOut},
+          {"update", F::SFString, kInOut},
+          {"metadata", F::SFNode, kInOut},
+          {"textureProperties", F::MFNode, kInit},
+          {"isPickable", F::SFBool, kInOut},
+          {"updateImageData", F::SFString, kInOut},
+          {"imageData", F::SFImage, kOut}}},
+        {"CompositeTexture3D",
+         37,
+         {{"addChildren", F::MFNode, kIn},
+          {"removeChildren", F::MFNode, kIn},
+          {"children", F::MFNode, kInOut},
+          {"pixelWidth", F::SFInt32, kInOut},
+          {"pixelHeight", F::SFInt32, kInOut},
+          {"samples", F::SFInt32, kInOut},
+          {"background", F::SFNode, kInOut},
+          {"fog", F::SFNode, kInOut},
+          {"navigationInfo", F::SFNode, kInOut},
+          {"viewpoint", F::SFNode, kInOut},
+          {"update", F::SFString, kInOut},
+          {"metadata", F::SFNode, kInOut},
+          {"textureProperties", F::MFNode, kInit},
+          {"isPickable", F::SFBool, kInOut},
+          {"updateImageData", F::SFString, kInOut},
+          {"imageData", F::SFImage, kOut}}},
     };
     return tables;
 }
@@ -169,6 +205,18 @@ TEST(Scene2DFieldTablesTest, ConstructorsSetTheDefaults) {
         {"Layer3D", "renderAllCounter", Value(int32_t{0})},
         {"Background2D", "backColor", Value(Color3<float>(0, 0, 0))},
         {"Background2D", "isBound", Value(false)},
+        {"CompositeTexture2D", "pixelWidth", Value(int32_t{-1})},
+        {"CompositeTexture2D", "pixelHeight", Value(int32_t{-1})},
+        {"CompositeTexture2D", "samples", Value(int32_t{0})},
+        {"CompositeTexture2D", "update", Value(std::string("ALWAYS"))},
+        {"CompositeTexture2D", "isPickable", Value(true)},
+        {"CompositeTexture2D", "updateImageData", Value(std::string("NONE"))},
+        {"CompositeTexture3D", "pixelWidth", Value(int32_t{-1})},
+        {"CompositeTexture3D", "pixelHeight", Value(int32_t{-1})},
+        {"CompositeTexture3D", "samples", Value(int32_t{0})},
+        {"CompositeTexture3D", "update", Value(std::string("ALWAYS"))},
+        {"CompositeTexture3D", "isPickable", Value(true)},
+        {"CompositeTexture3D", "updateImageData", Value(std::string("NONE"))},
     };
     ViewpointLayerTestEnv env;
     for (const DefaultRow& row : rows) {
@@ -188,6 +236,14 @@ TEST(Scene2DFieldTablesTest, ConstructorsSetTheDefaults) {
             ASSERT_NE(field, nullptr) << table.node << "." << entry.name;
             EXPECT_TRUE(field->IsEmpty()) << table.node << "." << entry.name;
         }
+    }
+    // Images never compare equal as fields: the empty image is checked by its parts.
+    for (const char* name : {"CompositeTexture2D", "CompositeTexture3D"}) {
+        SPtr<NodeBase> texture = env.Make(name);
+        const PixelImage& image =
+            dynamic_cast<SF<PixelImage>&>(*texture->GetField(texture->GetFieldIndex("imageData"))).GetValue();
+        EXPECT_EQ(image.GetWidth() + image.GetHeight() + image.GetComponents(), 0) << name;
+        EXPECT_TRUE(image.GetPixels().empty()) << name;
     }
     SPtr<NodeBase> background = env.Make("Background2D");
     EXPECT_TRUE(
