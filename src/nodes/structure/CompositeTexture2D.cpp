@@ -39,18 +39,7 @@ CompositeTexture2D::~CompositeTexture2D() {
 void CompositeTexture2D::BuildFieldTable(FieldTable<CompositeTexture2D>& table) {
     using C = CompositeTexture2D;
     table.SetName("CompositeTexture2D");
-    table.AddEntry(
-        FieldCode::MFNode, "addChildren", AccessCode::InputOnly,
-        [](C& node) -> NodeField* { return &node.GetAddChildrenField(); },
-        [](C& node, NodeField* value) { node.SetAddChildren(value); });
-    table.AddEntry(
-        FieldCode::MFNode, "removeChildren", AccessCode::InputOnly,
-        [](C& node) -> NodeField* { return &node.GetRemoveChildrenField(); },
-        [](C& node, NodeField* value) { node.SetRemoveChildren(value); });
-    table.AddEntry(
-        FieldCode::MFNode, "children", AccessCode::InputOutput,
-        [](C& node) -> NodeField* { return &node.GetChildrenField(); },
-        [](C& node, NodeField* value) { node.SetChildren(value); });
+    AddChildren2DEntries(table);
     table.AddEntry(FieldCode::SFInt32, "pixelWidth", AccessCode::InputOutput, &C::pixelWidth,
                    [](C& node, NodeField* value) { node.SetPixelSize(node.pixelWidth, value); });
     table.AddEntry(FieldCode::SFInt32, "pixelHeight", AccessCode::InputOutput, &C::pixelHeight,

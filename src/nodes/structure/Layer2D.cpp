@@ -38,18 +38,7 @@ Layer2D::~Layer2D() {
 void Layer2D::BuildFieldTable(FieldTable<Layer2D>& table) {
     using L = Layer2D;
     table.SetName("Layer2D");
-    table.AddEntry(
-        FieldCode::MFNode, "addChildren", AccessCode::InputOnly,
-        [](L& node) -> NodeField* { return &node.GetAddChildrenField(); },
-        [](L& node, NodeField* value) { node.SetAddChildren(value); });
-    table.AddEntry(
-        FieldCode::MFNode, "removeChildren", AccessCode::InputOnly,
-        [](L& node) -> NodeField* { return &node.GetRemoveChildrenField(); },
-        [](L& node, NodeField* value) { node.SetRemoveChildren(value); });
-    table.AddEntry(
-        FieldCode::MFNode, "children", AccessCode::InputOutput,
-        [](L& node) -> NodeField* { return &node.GetChildrenField(); },
-        [](L& node, NodeField* value) { node.SetChildren(value); });
+    AddChildren2DEntries(table);
     table.AddEntry(FieldCode::SFVec2f, "size", AccessCode::InputOutput, &L::size,
                    [](L& node, NodeField* value) { StoreAndMarkChanged(node, node.size, value); });
     table.AddEntry(FieldCode::SFNode, "background", AccessCode::InputOutput, &L::background,
