@@ -5,6 +5,10 @@ namespace core {
 void BoxUnion::Add(const Vec3<float>& center, const Vec3<float>& size) {
     if (size.x == 0 && size.y == 0 && size.z == 0)
         return;
+    Include(center, size);
+}
+
+void BoxUnion::Include(const Vec3<float>& center, const Vec3<float>& size) {
     Vec3<float> half = size * 0.5f;
     Vec3<float> lo = center - half;
     Vec3<float> hi = center + half;

@@ -22,9 +22,13 @@ void CADLayer::BuildFieldTable(FieldTable<CADLayer>& table) {
                    [](CADLayer& node, NodeField* value) { StoreDelivered(node.name, value); });
     table.AddEntry(FieldCode::MFBool, "visible", AccessCode::InputOutput, &CADLayer::visible,
                    [](CADLayer& node, NodeField* value) {
-                       // Its own field handed back (a route from itself) is already in place.
-                       if (value != &node.visible && StoreSameType(node.visible, value))
-                           node.MarkChanged();
+                       // Its own field handed back (a route from itself) is already in place: only
+                       // the event and the mark remain.
+                       if (value == &node.visible)
+                           node.visible.SendEvent();
+                       else if (!StoreSameType(node.visible, value))
+                           return;
+                       node.MarkChanged();
                    });
     table.AddMetadataEntry();
     AddBoundsEntries(table);

@@ -40,7 +40,7 @@ void ChildBounds::Unite(const MFGenericNode& children, BoxUnion& box, const Matr
         child->GetBBoxCenter(center);
         if (matrix)
             Carry(*matrix, center, size);
-        box.Add(center, size);
+        box.Include(center, size);
     }
 }
 

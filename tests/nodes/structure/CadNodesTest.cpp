@@ -12,6 +12,7 @@
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
 #include "nodes/structure/SceneWalkChildren.h"
+#include "support/EventLog.h"
 #include "support/NodeTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,21 @@ TEST_F(CadNodesTest, LayerLeavesHiddenChildrenOutOfBoxAndWalks) {
     }
 }
 
+TEST_F(CadNodesTest, LayerGivenItsOwnVisibleListSendsAndMarksChanged) {
+    SPtr<CADLayer> layer = env.Make<CADLayer>("CADLayer");
+    MF<bool> visible(std::vector<bool>{true, false});
+    env.Set(*layer, "visible", visible);
+    layer->UpdateBounds();
+    testsupport::EventLog events;
+    events.Watch(*layer, "visible", "layer");
+    env.Set(*layer, "visible", layer->visible);
+    EXPECT_EQ(events.Take(), std::vector<std::string>{"layer.visible"});
+    EXPECT_TRUE(layer->HasFlag(NodeBase::FlagChanged));
+    ASSERT_EQ(layer->visible.GetCount(), 2u);
+    EXPECT_TRUE(layer->visible.Get(0));
+    EXPECT_FALSE(layer->visible.Get(1));
+}
+
 TEST_F(CadNodesTest, FaceBoxIsDeclaredOrItsShapesAndOnlyShapesOrLodsFit) {
     SPtr<CADFace> face = env.Make<CADFace>("CADFace");
     EXPECT_TRUE(face->UpdateBounds());
@@ -261,6 +277,16 @@ TEST_F(CadNodesTest, PartBoxGoesThroughItsPlacement) {
          V3(0, 0, 0),
          false,
          V3(0, 0, 0),
+         V3(0, 0, 0),
+         true},
+        // A child box squeezed to nothing by the scale still places the part's box.
+        {"scaled to nothing",
+         {{V3(0, 0, 0), V3(2, 2, 2)}},
+         V3(1, 2, 3),
+         V3(0, 0, 0),
+         V3(0, 0, 0),
+         false,
+         V3(1, 2, 3),
          V3(0, 0, 0),
          true},
     };

@@ -44,6 +44,8 @@ TEST(Transform2DTest, BoxIsTheChildrenBoxesCarriedThroughThePlanarMatrix) {
         {"turn about a centre", {10, 0}, {1, 0}, quarter, {1, 1}, 0, {2, 2, 0}, {2, 2, 0}, {11, -1, 0}},
         // A turned scale orientation makes the x scale act along y.
         {"scale orientation", {0, 0}, {0, 0}, 0, {2, 1}, quarter, {4, 2, 0}, {4, 4, 0}, {0, 0, 0}},
+        // A child squeezed to nothing still places the box where it lands.
+        {"scaled to nothing", {10, 0}, {0, 0}, 0, {0, 0}, 0, {2, 2, 0}, {0, 0, 0}, {10, 0, 0}},
     };
     ViewpointLayerTestEnv env;
     for (const Row& row : rows) {
