@@ -15,6 +15,7 @@
 #include "core/math/Vec4.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace core {
 
@@ -186,6 +187,16 @@ const std::string& FieldValueText::GetString(const NodeField& field, uint64_t in
 }
 
 void FieldValueText::AppendNumber(std::string& out, double value) {
+    // Scene text has no word for infinity or NaN: an overflowing power of ten reads back as infinite in
+    // either precision, and NaN is written as the 0 that unreadable number text reads as.
+    if (std::isnan(value)) {
+        out += '0';
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-1e999" : "1e999";
+        return;
+    }
     // to_chars in the general form with six digits is "%g" without the process locale's decimal mark.
     char buffer[32];
     const std::to_chars_result result =

@@ -225,13 +225,14 @@ void VRMLExporter::_WriteDocument(NodeBase* root) {
 void VRMLExporter::_WriteProtoDeclaration(ProtoDefinition& declaration) {
     const std::string outer = _Indentation();
     const bool external = declaration.IsExternProto();
-    _Out() << outer << (external ? "EXTERNPROTO " : "PROTO ") << declaration.GetName() << " [\n";
+    _Out() << outer << (external ? "EXTERNPROTO " : "PROTO ") << _EscapeDefName(declaration.GetName(), false)
+           << " [\n";
     _Indent();
     const NodeData& table = declaration.GetInterfaceTable();
     for (const FieldData* entry : table.GetEntries()) {
         const int access = entry->GetAccessCode();
         _Out() << _Indentation() << _EventTypeString(access) << ' ' << FieldTypeName(entry->GetTypeCode())
-               << ' ' << entry->GetName();
+               << ' ' << _EscapeDefName(entry->GetName(), false);
         const NodeField* value = declaration.GetValue(entry->GetIndex());
         if (!external && value &&
             (access == AccessCode::InitializeOnly || access == AccessCode::InputOutput)) {
@@ -269,7 +270,7 @@ void VRMLExporter::_WriteNode(NodeBase* node) {
     }
     if (kind == DefUse::Def)
         _Out() << "DEF " << _EscapeDefName(name, true) << ' ';
-    _Out() << NodeTypeName(*node) << " {\n";
+    _Out() << _EscapeDefName(NodeTypeName(*node), false) << " {\n";
     _CollectRoutes(*node);
     _Indent();
     if (HasDeclaredFields(*node)) {
@@ -283,7 +284,7 @@ void VRMLExporter::_WriteNode(NodeBase* node) {
 }
 
 void VRMLExporter::_WriteEntry(NodeBase& node, const FieldEntry& entry) {
-    const std::string& name = entry.description->GetName();
+    const std::string name = _EscapeDefName(entry.description->GetName(), false);
     if (!entry.connections.empty()) {
         for (uint16_t connection : entry.connections)
             _Out() << _Indentation() << name << " IS " << _InterfaceName(node, connection) << '\n';
@@ -293,11 +294,11 @@ void VRMLExporter::_WriteEntry(NodeBase& node, const FieldEntry& entry) {
     _WriteField(*entry.field);
 }
 
-std::string VRMLExporter::_InterfaceName(NodeBase& node, uint16_t index) const {
+std::string VRMLExporter::_InterfaceName(NodeBase& node, uint16_t index) {
     const NodeBase* declaration = node.GetExecutionContext(false);
     const NodeData* table = declaration ? declaration->GetNodeData() : nullptr;
     const FieldData* entry = table ? table->GetEntry(index) : nullptr;
-    return entry ? entry->GetName() : std::string();
+    return entry ? _EscapeDefName(entry->GetName(), false) : std::string();
 }
 
 void VRMLExporter::_WriteInterfaceFields(NodeBase& node) {
@@ -317,7 +318,8 @@ void VRMLExporter::_WriteDeclaredField(NodeBase& node, uint16_t index) {
         return;
     const int access = entry->GetAccessCode();
     const std::string declaration = std::string(_EventTypeString(access)) + ' ' +
-                                    FieldTypeName(field->GetType()) + ' ' + entry->GetName();
+                                    FieldTypeName(field->GetType()) + ' ' +
+                                    _EscapeDefName(entry->GetName(), false);
     if (field->HasISIndices()) {
         if (!IsInProtoBody(node))
             return;
@@ -336,8 +338,9 @@ void VRMLExporter::_WriteDeclaredField(NodeBase& node, uint16_t index) {
 
 void VRMLExporter::_WriteRoute(const RouteText& route) {
     _Out() << _Indentation() << (route.comment ? "#" : "") << "ROUTE "
-           << _EscapeDefName(route.sourceNode, false) << '.' << route.sourceField << " TO "
-           << _EscapeDefName(route.destinationNode, false) << '.' << route.destinationField << '\n';
+           << _EscapeDefName(route.sourceNode, false) << '.' << _EscapeDefName(route.sourceField, false)
+           << " TO " << _EscapeDefName(route.destinationNode, false) << '.'
+           << _EscapeDefName(route.destinationField, false) << '\n';
 }
 
 // --- Values ------------------------------------------------------------------------------------------

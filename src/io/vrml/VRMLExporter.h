@@ -24,8 +24,8 @@ public:
     bool CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) override;
     void AddMediaTypes(std::vector<MediaType>& types) override;
 
-    // The name as written after DEF, USE and in ROUTEs: bytes that may not stand in a VRML name as
-    // %xx. warn logs the change.
+    // The name as written after DEF, USE and in ROUTEs, and for PROTO and field names: bytes that may
+    // not stand in a VRML name as %xx. warn logs the change.
     std::string _EscapeDefName(const std::string& name, bool warn);
     // Backslash before every double quote and backslash.
     static std::string _EscapeString(const std::string& text);
@@ -54,7 +54,7 @@ private:
     void _WriteScriptText(const NodeField& field);
     // The marker and block of a list that goes to the side file; false when it stays in the text.
     bool _WriteSideArray(const NodeField& field);
-    std::string _InterfaceName(NodeBase& node, uint16_t index) const;
+    std::string _InterfaceName(NodeBase& node, uint16_t index);
 
     int32_t m_sideThreshold = 10;
     std::ofstream m_sideFile;

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <tuple>
 
@@ -94,6 +95,48 @@ TEST_F(VrmlExporterTest, IllegalDefNamesAreEscapedAlike) {
     const size_t first = log.find(warning);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find(warning, first + 1), std::string::npos) << log;
+}
+
+TEST_F(VrmlExporterTest, ProtoAndFieldNamesFromX3DAreEscapedLikeDefNames) {
+    // X3D takes any text as a name; VRML text that names them raw does not read back.
+    core::SPtr<core::RootNode> root(new core::RootNode(&env.registry, nullptr));
+    ASSERT_TRUE(env.registry.CreateSceneFromString(
+        "<X3D><Scene><ProtoDeclare name='F\xc3\xa9r'><ProtoInterface>"
+        "<field name='a b' type='SFVec3f' accessType='inputOutput' value='1 1 1'/></ProtoInterface>"
+        "<ProtoBody><Box><IS><connect nodeField='size' protoField='a b'/></IS></Box></ProtoBody>"
+        "</ProtoDeclare><Shape><ProtoInstance name='F\xc3\xa9r' DEF='P'>"
+        "<fieldValue name='a b' value='2 2 2'/></ProtoInstance></Shape>"
+        "<Transform DEF='T'/><ROUTE fromNode='P' fromField='a b' toNode='T' toField='scale'/>"
+        "</Scene></X3D>",
+        &root->GetChildren(), env.home.Root(), "x3d", true))
+        << env.registry.GetLogText();
+    const std::string text = Writer()->ExportToString(root.Get(), true);
+    for (const char* line : {"PROTO F%c3%a9r [\n", "exposedField SFVec3f a%20b 1 1 1\n", "size IS a%20b\n",
+                             "geometry DEF P F%c3%a9r {\n", "a%20b 2 2 2\n", "ROUTE P.a%20b TO T.scale\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    core::SPtr<core::RootNode> again(new core::RootNode(&env.registry, nullptr));
+    EXPECT_TRUE(
+        env.registry.CreateSceneFromString(text, &again->GetChildren(), env.home.Root(), "vrml", true))
+        << text << env.registry.GetLogText();
+}
+
+TEST_F(VrmlExporterTest, NumbersBeyondTheirRangeReadBack) {
+    // Digits past the float range read as infinite; an infinite times a vanishing power of ten is NaN.
+    const std::string path = env.WriteFile("range.wrl", "#VRML V2.0 utf8\nCoordinate { point [ 1e39 -1e39 "
+                                                        "1000000000000000000000000000000000000000e-99 ] }\n");
+    core::SPtr<core::RootNode> root = Load(path);
+    ASSERT_TRUE(root);
+    const std::string written = Out("range-out.wrl");
+    ASSERT_TRUE(Writer()->Export(written, root.Get(), true, false));
+    EXPECT_NE(FileText(written).find("point [ 1e999 -1e999 0\n"), std::string::npos) << FileText(written);
+    core::SPtr<core::RootNode> again = Load(written);
+    ASSERT_TRUE(again) << FileText(written);
+    core::NodeBase* coordinate = again->GetChildren().GetNode(0);
+    const auto* points =
+        static_cast<core::MF<core::Vec3<float>>*>(coordinate->GetField(coordinate->GetFieldIndex("point")));
+    ASSERT_EQ(points->GetCount(), 1u);
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(points->GetValue()[0], core::Vec3<float>(infinity, -infinity, 0));
 }
 
 TEST_F(VrmlExporterTest, StringsAndUrlsReadBackAsTheyWere) {

@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <tuple>
 
@@ -152,6 +153,25 @@ TEST_F(X3DExporterTest, TextThatLooksLikeMarkupReadsBackUnchanged) {
         "</Scene></X3D>\n");
     ASSERT_TRUE(root) << env.registry.GetLogText();
     EXPECT_EQ(RoundTrip(*root, "escapes"), "");
+}
+
+TEST_F(X3DExporterTest, NumbersBeyondTheirRangeReadBack) {
+    core::SPtr<core::RootNode> root =
+        LoadText("range.wrl", "#VRML V2.0 utf8\nCoordinate { point [ 1e39 -1e39 "
+                              "1000000000000000000000000000000000000000e-99 ] }\n");
+    ASSERT_TRUE(root);
+    const std::string text = ExportString(root.Get());
+    EXPECT_NE(text.find("point=\"1e999 -1e999 0\n"), std::string::npos) << text;
+    core::SPtr<core::RootNode> back(new core::RootNode(&env.registry, nullptr));
+    ASSERT_TRUE(
+        env.registry.CreateSceneFromString("<X3D>" + text + "</X3D>", &back->GetChildren(), "", "x3d", true));
+    core::NodeBase* coordinate = back->GetChildren().GetNode(0);
+    ASSERT_TRUE(coordinate);
+    const auto* points =
+        static_cast<core::MF<core::Vec3<float>>*>(coordinate->GetField(coordinate->GetFieldIndex("point")));
+    ASSERT_EQ(points->GetCount(), 1u);
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(points->GetValue()[0], core::Vec3<float>(infinity, -infinity, 0));
 }
 
 TEST_F(X3DExporterTest, RouteWithAnUnnamedEndIsReportedNotDropped) {
