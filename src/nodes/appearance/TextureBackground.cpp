@@ -38,8 +38,8 @@ void TextureBackground::BuildFieldTable(FieldTable<TextureBackground>& table) {
     for (const auto& [name, side] : sides)
         table.AddEntry(
             FieldCode::SFNode, name, AccessCode::InputOutput,
-            [side](B& node) -> NodeField* { return &side(node); },
-            [side](B& node, NodeField* value) { StoreNode(side(node), value); });
+            [side = side](B& node) -> NodeField* { return &side(node); },
+            [side = side](B& node, NodeField* value) { StoreNode(side(node), value); });
     AddSkyEntries(table);
     AddTransparencyEntry(table);
     AddBoundEntries(table);

@@ -21,8 +21,9 @@ void Arc2D::BuildFieldTable(FieldTable<Arc2D>& table) {
     for (auto [name, field] :
          {std::pair{"radius", &Arc2D::radius}, std::pair{"startAngle", &Arc2D::startAngle},
           std::pair{"endAngle", &Arc2D::endAngle}})
-        table.AddEntry(FieldCode::SFFloat, name, AccessCode::InitializeOnly, field,
-                       [field](Arc2D& node, NodeField* value) { node.SetShapeField(node.*field, value); });
+        table.AddEntry(
+            FieldCode::SFFloat, name, AccessCode::InitializeOnly, field,
+            [field = field](Arc2D& node, NodeField* value) { node.SetShapeField(node.*field, value); });
     table.AddMetadataEntry();
     table.AddEntry(FieldCode::SFInt32, "resolution", AccessCode::InitializeOnly, &Arc2D::resolution,
                    &Arc2D::SetResolution);

@@ -23,7 +23,7 @@ void ArcClose2D::BuildFieldTable(FieldTable<ArcClose2D>& table) {
           std::pair{"endAngle", &ArcClose2D::endAngle}})
         table.AddEntry(
             FieldCode::SFFloat, name, AccessCode::InitializeOnly, field,
-            [field](ArcClose2D& node, NodeField* value) { node.SetShapeField(node.*field, value); });
+            [field = field](ArcClose2D& node, NodeField* value) { node.SetShapeField(node.*field, value); });
     table.AddEntry(FieldCode::SFString, "closureType", AccessCode::InitializeOnly, &ArcClose2D::closureType,
                    &ArcClose2D::SetClosureType);
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &ArcClose2D::solid,

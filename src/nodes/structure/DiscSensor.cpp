@@ -31,7 +31,7 @@ void DiscSensor::BuildFieldTable(FieldTable<DiscSensor>& table) {
         {"maxAngle", &T::maxAngle}, {"minAngle", &T::minAngle}, {"offset", &T::offset}};
     for (const auto& [name, field] : limits)
         table.AddEntry(FieldCode::SFFloat, name, AccessCode::InputOutput, field,
-                       [field](T& node, NodeField* value) { StoreDelivered(node.*field, value); });
+                       [field = field](T& node, NodeField* value) { StoreDelivered(node.*field, value); });
     AddOutputEntry(table, FieldCode::SFBool, "isActive", &SensorBase::GetIsActiveField);
     table.AddEntry(FieldCode::SFFloat, "rotation_changed", AccessCode::OutputOnly, &T::rotation_changed);
     AddOutputEntry(table, FieldCode::SFVec2f, "trackPoint_changed",

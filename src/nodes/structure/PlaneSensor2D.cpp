@@ -43,7 +43,7 @@ void PlaneSensor2D::BuildFieldTable(FieldTable<PlaneSensor2D>& table) {
         {"maxPosition", &T::maxPosition}, {"minPosition", &T::minPosition}, {"offset", &T::offset}};
     for (const auto& [name, field] : positions)
         table.AddEntry(FieldCode::SFVec2f, name, AccessCode::InputOutput, field,
-                       [field](T& node, NodeField* value) { StoreDelivered(node.*field, value); });
+                       [field = field](T& node, NodeField* value) { StoreDelivered(node.*field, value); });
     AddOutputEntry(table, FieldCode::SFBool, "isActive", &SensorBase::GetIsActiveField);
     AddOutputEntry(table, FieldCode::SFVec2f, "trackPoint_changed",
                    &DragSensor2DBase::GetTrackPointChangedField);
