@@ -55,7 +55,8 @@ float ReadDistance(std::string_view text) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
     text.remove_prefix(i);
-    if (!text.empty() && text.front() == '+')
+    // One sign at most: from_chars takes no '+', so it is dropped here, but never before a second sign.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
         text.remove_prefix(1);
     double value = 0;
     const auto [end, error] =

@@ -45,6 +45,7 @@ TEST(FormRenderCacheTest, ConstraintStringsGiveKindAndDistance) {
         {"AL  5", true, 6, 5},
         {"AH:7", true, 7, 7},
         {"AR +3", true, 8, 3},
+        {"AR +-3", true, 8, 0},
         {"AL inf", true, 6, 0},
         {"SH", true, 12, 0},
         {"SHin", true, 13, 0},
