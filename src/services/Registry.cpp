@@ -6,6 +6,11 @@
 #include "core/module/PluginBase.h"
 #include "core/node/NodeBase.h"
 #include "io/SceneLoader.h"
+#include "io/wrappers/AudioPlayerScene.h"
+#include "io/wrappers/CubeMapViewerScene.h"
+#include "io/wrappers/ImageViewerScene.h"
+#include "io/wrappers/MoviePlayerScene.h"
+#include "io/wrappers/Texture3DViewerScene.h"
 #include "platform/ScreenMetrics.h"
 #include "services/fonts/InstalledFonts.h"
 #include "services/settings/Key.h"
@@ -124,6 +129,27 @@ bool Registry::LoadSceneFromUrlList(UrlEntry& entry, int baseIndex, NodeField* h
 bool Registry::CreateSceneFromString(const std::string& text, NodeField* holder, const std::string& baseUrl,
                                      const std::string& type, bool report) {
     return SceneLoader::CreateSceneFromString(this, text, holder, baseUrl, type, report);
+}
+
+bool Registry::ShowImageFile(const std::string& url, const std::string& baseUrl, NodeField* holder) {
+    return ImageViewerScene::Show(this, url, baseUrl, holder);
+}
+
+bool Registry::ShowMovieFile(const std::string& url, const std::string& baseUrl, NodeField* holder) {
+    return MoviePlayerScene::Show(this, url, baseUrl, holder);
+}
+
+bool Registry::ShowAudioFile(const std::string& url, const std::string& baseUrl, NodeField* holder,
+                             const std::string& extensionHint) {
+    return AudioPlayerScene::Show(this, url, baseUrl, holder, extensionHint);
+}
+
+bool Registry::ShowCubeMapFile(const std::string& url, const std::string& baseUrl, NodeField* holder) {
+    return CubeMapViewerScene::Show(this, url, baseUrl, holder);
+}
+
+bool Registry::ShowTexture3DFile(const std::string& url, const std::string& baseUrl, NodeField* holder) {
+    return Texture3DViewerScene::Show(this, url, baseUrl, holder);
 }
 
 void Registry::CollectMediaTypes() {

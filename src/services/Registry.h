@@ -197,6 +197,15 @@ public:
     // Scene text of the type "vrml" or "x3d" (the type is the readers' extension hint).
     bool CreateSceneFromString(const std::string& text, NodeField* holder, const std::string& baseUrl,
                                const std::string& type, bool report);
+    // Media files that no scene reader takes, shown through a generated scene parsed into the holder.
+    // Each answers false, with nothing added, when the file is not of its kind; else what the parse
+    // of its scene answered.
+    bool ShowImageFile(const std::string& url, const std::string& baseUrl, NodeField* holder);
+    bool ShowMovieFile(const std::string& url, const std::string& baseUrl, NodeField* holder);
+    bool ShowAudioFile(const std::string& url, const std::string& baseUrl, NodeField* holder,
+                       const std::string& extensionHint);
+    bool ShowCubeMapFile(const std::string& url, const std::string& baseUrl, NodeField* holder);
+    bool ShowTexture3DFile(const std::string& url, const std::string& baseUrl, NodeField* holder);
 
     // Rebuilds the media-type list from the image, sound, movie and scene handlers.
     void CollectMediaTypes();

@@ -19,8 +19,8 @@ public:
     virtual bool LoadCubeMap(const std::string&, uint8_t*&, int32_t&, int32_t&, int32_t&, int32_t&, int32_t) {
         return false;
     }
-    virtual bool LoadVolume(const std::string&, uint8_t*&, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&,
-                            int32_t) {
+    virtual bool LoadTexture3D(const std::string&, uint8_t*&, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&,
+                               int32_t) {
         return false;
     }
     // Deletes the pixels and sets the pointer to null.

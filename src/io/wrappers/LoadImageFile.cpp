@@ -1,0 +1,43 @@
+#include "io/wrappers/LoadImageFile.h"
+
+#include "core/module/ImageLoaderBase.h"
+#include "core/module/ModuleBase.h"
+#include "services/Registry.h"
+#include "services/util/ShellLink.h"
+
+namespace core {
+
+namespace {
+
+// A shortcut chain that loops back on itself ends here instead of recursing without end.
+constexpr int kMaxShortcutHops = 16;
+
+bool IsShortcut(const std::string& path) {
+    return path.size() >= 5 && path.compare(path.size() - 4, 4, ".lnk") == 0;
+}
+
+} // namespace
+
+bool LoadImageFile(Registry* registry, const std::string& path, uint8_t*& pixels, int32_t& width,
+                   int32_t& height, int32_t& format, int32_t& mipLevels, const std::string& extensionHint,
+                   SPtr<ImageLoaderBase>* loader) {
+    if (!registry)
+        return false;
+    std::string target = path;
+    for (int hop = 0; IsShortcut(target); ++hop) {
+        if (hop == kMaxShortcutHops)
+            return false;
+        target = ResolveShellLink(target);
+    }
+    ContentHandlerBase* handler = registry->CreateLoader(kModuleImageLoader, target, extensionHint);
+    SPtr<ContentHandlerBase> held(handler);
+    auto* imageLoader = dynamic_cast<ImageLoaderBase*>(handler);
+    if (!imageLoader)
+        return false;
+    const bool loaded = imageLoader->LoadImage(target, pixels, width, height, format, mipLevels, 4);
+    if (loaded && loader)
+        *loader = SPtr<ImageLoaderBase>(imageLoader);
+    return loaded;
+}
+
+} // namespace core

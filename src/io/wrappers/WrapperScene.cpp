@@ -1,0 +1,110 @@
+#include "io/wrappers/WrapperScene.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/NodeField.h"
+#include "core/module/ImageLoaderBase.h"
+#include "core/module/ModuleBase.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/scene/RootContext.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
+#include "services/net/UrlInfo.h"
+
+#include <string_view>
+
+namespace core {
+
+std::string WrapperScene::Quote(const std::string& text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string WrapperScene::Fill(const std::string& text, const Placeholders& values) {
+    std::string filled;
+    filled.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('@', at);
+        if (open == std::string::npos)
+            break;
+        filled.append(text, at, open - at);
+        const size_t close = text.find('@', open + 1);
+        const Placeholders::value_type* match = nullptr;
+        if (close != std::string::npos) {
+            const std::string_view key(text.data() + open + 1, close - open - 1);
+            for (const auto& value : values) {
+                if (value.first == key)
+                    match = &value;
+            }
+        }
+        if (match) {
+            filled += match->second;
+            at = close + 1;
+        } else {
+            filled += '@';
+            at = open + 1;
+        }
+    }
+    filled.append(text, at, std::string::npos);
+    return filled;
+}
+
+std::string WrapperScene::FetchLocal(Registry* registry, const std::string& url, const std::string& baseUrl) {
+    if (!registry || url.empty())
+        return std::string();
+    DownloadManager* downloads = registry->GetDownloadManager();
+    if (!downloads) {
+        const UrlInfo info(url, baseUrl);
+        return info.IsLocal() ? info.GetLocalFile() : std::string();
+    }
+    bool ok = false;
+    std::string local = downloads->GetFile(url, baseUrl, ok);
+    return ok ? local : std::string();
+}
+
+SPtr<ImageLoaderBase> WrapperScene::CreateImageLoader(Registry* registry, const std::string& localFile) {
+    SPtr<ContentHandlerBase> handler(registry->CreateLoader(kModuleImageLoader, localFile, std::string()));
+    return SPtr<ImageLoaderBase>(dynamic_cast<ImageLoaderBase*>(handler.Get()));
+}
+
+MFGenericNode* WrapperScene::CreateOuterNode(Registry* registry, NodeField* holder, int nodeType) {
+    auto* list = dynamic_cast<MFGenericNode*>(holder);
+    NodeBase* outer = list ? list->CreateNode(nodeType) : nullptr;
+    if (!outer) {
+        if (registry)
+            registry->LogWarning("Unable to create the grouping node of a media scene");
+        return nullptr;
+    }
+    list->NodeInsert(outer);
+    const uint16_t index = outer->GetFieldIndex("children");
+    auto* children = index == kNoFieldIndex ? nullptr : dynamic_cast<MFGenericNode*>(outer->GetField(index));
+    if (!children)
+        list->RemoveNode(outer);
+    return children;
+}
+
+bool WrapperScene::Parse(Registry* registry, const std::string& text, NodeField* holder,
+                         const std::string& baseUrl) {
+    if (!registry || !holder)
+        return false;
+    NodeBase* owner = holder->GetOwnerNode();
+    RootContext* root = owner ? owner->GetRootContext(true) : nullptr;
+    const bool savedBind = root && root->GetBindAfterParse();
+    if (root)
+        root->SetBindAfterParse(true);
+    const bool parsed = registry->CreateSceneFromString(text, holder, baseUrl, "vrml", true);
+    if (root)
+        root->SetBindAfterParse(savedBind);
+    return parsed;
+}
+
+} // namespace core

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/module/SPtr.h"
+
+namespace core {
+
+class ImageLoaderBase;
+class MFGenericNode;
+class NodeField;
+class Registry;
+
+// What the generated media scenes share: quoting outside text into VRML strings, fetching the file,
+// making the outer grouping node and parsing the text with bind-after-parse on.
+class WrapperScene {
+public:
+    // The text as a VRML string literal: '"' and '\' are escaped, so the text can never end the string
+    // and add scene text of its own.
+    static std::string Quote(const std::string& text);
+
+    using Placeholders = std::vector<std::pair<std::string, std::string>>;
+    // The template with every "@KEY@" of the list replaced by its text, in one pass: text put in is never
+    // looked at again, so a URL holding "@URL@" stays as it is. Unknown keys are left alone.
+    static std::string Fill(const std::string& text, const Placeholders& values);
+
+    // The local copy of the URL, or empty when the fetch fails.
+    static std::string FetchLocal(Registry* registry, const std::string& url, const std::string& baseUrl);
+
+    // The first image loader that accepts the local file, or null.
+    static SPtr<ImageLoaderBase> CreateImageLoader(Registry* registry, const std::string& localFile);
+
+    // A new grouping node of the type appended to the holder (a node list); its children field, or null
+    // when the holder is no node list or the node type cannot be made.
+    static MFGenericNode* CreateOuterNode(Registry* registry, NodeField* holder, int nodeType);
+
+    // Parses the VRML text (without header) into the holder with the holder root's bind-after-parse flag
+    // set for the time of the parse; the answer of the parse.
+    static bool Parse(Registry* registry, const std::string& text, NodeField* holder,
+                      const std::string& baseUrl);
+};
+
+} // namespace core
