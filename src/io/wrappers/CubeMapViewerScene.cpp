@@ -1,7 +1,6 @@
 #include "io/wrappers/CubeMapViewerScene.h"
 
 #include "core/module/ImageLoaderBase.h"
-#include "core/nodefields/MFGenericNode.h"
 #include "io/wrappers/WrapperScene.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
@@ -46,10 +45,7 @@ bool CubeMapViewerScene::Show(Registry* registry, const std::string& url, const 
         if (!isCubeMap)
             return false;
     }
-    MFGenericNode* children = WrapperScene::CreateOuterNode(registry, holder, NodeTypeGroup);
-    if (!children)
-        return false;
-    return WrapperScene::Parse(registry, Text(url), children, baseUrl);
+    return WrapperScene::ParseInGroup(registry, Text(url), holder, NodeTypeGroup, baseUrl);
 }
 
 } // namespace core

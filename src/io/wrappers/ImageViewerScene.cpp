@@ -1,7 +1,6 @@
 #include "io/wrappers/ImageViewerScene.h"
 
 #include "core/module/ImageLoaderBase.h"
-#include "core/nodefields/MFGenericNode.h"
 #include "io/wrappers/TextureFormat.h"
 #include "io/wrappers/WrapperScene.h"
 #include "nodes/registry/NodeTypeNumbers.h"
@@ -72,10 +71,8 @@ bool ImageViewerScene::Show(Registry* registry, const std::string& url, const st
         if (!loader->GetImageInfo(local, width, height, format, notPlain) || notPlain)
             return false;
     }
-    MFGenericNode* children = WrapperScene::CreateOuterNode(registry, holder, NodeTypeOrderedGroup);
-    if (!children)
-        return false;
-    return WrapperScene::Parse(registry, Text(url, FormatHasAlpha(format)), children, baseUrl);
+    return WrapperScene::ParseInGroup(registry, Text(url, FormatHasAlpha(format)), holder,
+                                      NodeTypeOrderedGroup, baseUrl);
 }
 
 } // namespace core

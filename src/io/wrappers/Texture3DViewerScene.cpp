@@ -1,7 +1,6 @@
 #include "io/wrappers/Texture3DViewerScene.h"
 
 #include "core/module/ImageLoaderBase.h"
-#include "core/nodefields/MFGenericNode.h"
 #include "io/wrappers/WrapperScene.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 
@@ -70,10 +69,7 @@ bool Texture3DViewerScene::Show(Registry* registry, const std::string& url, cons
         if (!isVolume)
             return false;
     }
-    MFGenericNode* children = WrapperScene::CreateOuterNode(registry, holder, NodeTypeGroup);
-    if (!children)
-        return false;
-    return WrapperScene::Parse(registry, Text(url), children, baseUrl);
+    return WrapperScene::ParseInGroup(registry, Text(url), holder, NodeTypeGroup, baseUrl);
 }
 
 } // namespace core

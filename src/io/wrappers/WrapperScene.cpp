@@ -107,4 +107,16 @@ bool WrapperScene::Parse(Registry* registry, const std::string& text, NodeField*
     return parsed;
 }
 
+bool WrapperScene::ParseInGroup(Registry* registry, const std::string& text, NodeField* holder, int nodeType,
+                                const std::string& baseUrl) {
+    MFGenericNode* children = CreateOuterNode(registry, holder, nodeType);
+    if (!children)
+        return false;
+    if (Parse(registry, text, children, baseUrl))
+        return true;
+    // A half-built viewer would otherwise stay in a world that the next wrapper may take.
+    static_cast<MFGenericNode*>(holder)->RemoveNode(children->GetOwnerNode());
+    return false;
+}
+
 } // namespace core

@@ -36,6 +36,11 @@ public:
     // when the holder is no node list or the node type cannot be made.
     static MFGenericNode* CreateOuterNode(Registry* registry, NodeField* holder, int nodeType);
 
+    // Parses the VRML text into a new grouping node of the type appended to the holder; when the node
+    // cannot be made or the parse fails, nothing is left in the holder. The answer of the parse.
+    static bool ParseInGroup(Registry* registry, const std::string& text, NodeField* holder, int nodeType,
+                             const std::string& baseUrl);
+
     // Parses the VRML text (without header) into the holder with the holder root's bind-after-parse flag
     // set for the time of the parse; the answer of the parse.
     static bool Parse(Registry* registry, const std::string& text, NodeField* holder,

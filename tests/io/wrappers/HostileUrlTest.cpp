@@ -44,7 +44,7 @@ using UrlNodeFunction = std::function<core::NodeBase*(core::MFGenericNode&)>;
 struct SceneKind {
     const char* name;
     TextFunction text;
-    UrlNodeFunction urlNode; // where the file's URL ends up, null while that node cannot be read yet
+    UrlNodeFunction urlNode; // where the file's URL ends up
 };
 
 struct HostileUrlTest : ::testing::Test {
@@ -61,8 +61,7 @@ struct HostileUrlTest : ::testing::Test {
                         scene.log.end());
         return scene;
     }
-    // Every hostile name gives the graph and messages of a plain name, and reads back as written where
-    // the reader gives strings back unchanged.
+    // Every hostile name gives the graph and messages of a plain name, and reads back as it was.
     void Check(const SceneKind& kind) {
         const ParsedScene plain = Parse(kind.text("plain.png"));
         ASSERT_FALSE(plain.names.empty()) << kind.name;
@@ -70,14 +69,11 @@ struct HostileUrlTest : ::testing::Test {
             const ParsedScene parsed = Parse(kind.text(hostile));
             EXPECT_EQ(parsed.names, plain.names) << kind.name << ": " << hostile;
             EXPECT_EQ(parsed.log, plain.log) << kind.name << ": " << hostile;
-            core::NodeBase* node = kind.urlNode ? kind.urlNode(env.Top()) : nullptr;
-            if (!node)
-                continue;
+            core::NodeBase* node = kind.urlNode(env.Top());
+            ASSERT_NE(node, nullptr) << kind.name;
             const std::vector<std::string> urls = Urls(node);
             ASSERT_EQ(urls.size(), 1u) << kind.name << ": " << hostile;
-            if (std::string(hostile).find('\\') == std::string::npos) {
-                EXPECT_EQ(urls[0], hostile) << kind.name;
-            }
+            EXPECT_EQ(urls[0], hostile) << kind.name;
         }
     }
     WrapperTestEnv env;

@@ -171,5 +171,20 @@ TEST_F(ImageViewersTest, ImageViewerShowsPlainImagesOnABackgroundThatFitsTheirAl
     EXPECT_EQ(NodeName(env.Top().GetNode(0)), "OrderedGroup");
 }
 
+TEST(ImageViewersWithoutReaderTest, AViewerWhoseSceneDoesNotParseAnswersFalseAndLeavesNothing) {
+    IoTestEnv env; // no scene reader registered: every scene text fails
+    ImageLoaderLog images;
+    env.registry.RegisterModule(core::kModuleImageLoader,
+                                [&images](core::Registry*) { return new FakeImageLoader(images); });
+    for (const ViewerCase& viewer : kViewers) {
+        const std::string url = std::string("file.") + viewer.takes;
+        env.WriteFile(url, "x");
+        EXPECT_FALSE(viewer.show(&env.registry, url, env.home.Root() + "/", &env.world->GetChildren()))
+            << viewer.name;
+    }
+    EXPECT_EQ(env.world->GetChildren().GetCount(), 0u);
+    EXPECT_EQ(images.alive, 0);
+}
+
 } // namespace
 } // namespace iotest

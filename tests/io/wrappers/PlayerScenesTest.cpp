@@ -150,9 +150,7 @@ TEST_F(PlayerScenesTest, HostileNamesAndFoldersStayInsideTheirStrings) {
             for (uint64_t i = 0; i < 2; ++i) {
                 const std::vector<std::string> urls = Urls(MediaNode(i));
                 ASSERT_EQ(urls.size(), 1u) << name;
-                if (std::string(name).find('\\') == std::string::npos) {
-                    EXPECT_EQ(urls[0], name);
-                }
+                EXPECT_EQ(urls[0], name);
             }
             EXPECT_EQ(env.registry.GetLogText().find("evil"), std::string::npos) << env.registry.GetLogText();
         }
