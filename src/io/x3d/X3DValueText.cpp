@@ -7,6 +7,7 @@
 #include "io/FieldValueText.h"
 
 #include <cstdio>
+#include <string>
 
 namespace core {
 
@@ -63,13 +64,49 @@ void AppendImage(const PixelImage& image, const std::string& indentation, std::s
     }
 }
 
+// The length of the well-formed UTF-8 sequence at text[at], 0 when there is none.
+size_t Utf8SequenceLength(const std::string& text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    if (lead >= 0xC2 && lead < 0xE0)
+        length = 2;
+    else if (lead >= 0xE0 && lead < 0xF0)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
 } // namespace
 
 std::string X3DValueText::EscapeAttribute(const std::string& text, bool singleQuoted) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // A byte outside a UTF-8 sequence would take the bytes after it, the closing quote
+            // included, into a character when read: it goes as the character of its value.
+            const size_t length = Utf8SequenceLength(text, at);
+            if (length == 0) {
+                char reference[8];
+                std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned char>(c));
+                out += reference;
+                continue;
+            }
+            out.append(text, at, length);
+            at += length - 1;
+            continue;
+        }
         switch (c) {
+        case '\0':
+            // XML has no NUL character.
+            break;
         case '&':
             out += "&amp;";
             break;
@@ -101,7 +138,10 @@ std::string X3DValueText::EscapeAttribute(const std::string& text, bool singleQu
     return out;
 }
 
-std::string X3DValueText::CData(const std::string& text) {
+std::string X3DValueText::CData(const std::string& withNul) {
+    // XML has no NUL character; a reader would end the section there.
+    std::string text = withNul;
+    std::erase(text, '\0');
     std::string out = "<![CDATA[";
     size_t start = 0;
     for (size_t end = text.find("]]>"); end != std::string::npos; end = text.find("]]>", start)) {

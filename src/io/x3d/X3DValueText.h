@@ -12,9 +12,10 @@ class X3DValueText {
 public:
     // &, < and " as entity references (and ' too for single-quoted attributes); line ends and tabs
     // as character references, which a reader's attribute normalisation would otherwise turn into
-    // blanks.
+    // blanks. NUL bytes are left out, and a byte that is not part of a UTF-8 sequence goes as the
+    // character reference of its value.
     static std::string EscapeAttribute(const std::string& text, bool singleQuoted = false);
-    // A CDATA section holding the text: "]]>" inside is split across two sections.
+    // A CDATA section holding the text without NUL bytes: "]]>" inside is split across two sections.
     static std::string CData(const std::string& text);
     // One MFString element's inner text: \ and " with a backslash in front.
     static std::string EscapeListElement(const std::string& text);

@@ -155,6 +155,28 @@ TEST_F(X3DExporterTest, TextThatLooksLikeMarkupReadsBackUnchanged) {
     EXPECT_EQ(RoundTrip(*root, "escapes"), "");
 }
 
+// Strings read from VRML may hold bytes XML cannot: a NUL, or a byte outside any UTF-8 sequence, which
+// a reader would join with the closing quote after it.
+TEST_F(X3DExporterTest, BytesXmlCannotHoldStillGiveAReadableDocument) {
+    core::SPtr<core::RootNode> world(new core::RootNode(&env.registry, nullptr));
+    const std::string nul(1, '\0');
+    const std::string vrml =
+        "WorldInfo { title \"a" + nul + "b\" info [ \"x\xE0\" \"\xC3\xA9\" \"\xF8\" ] }\n";
+    ASSERT_TRUE(env.registry.CreateSceneFromString(vrml, &world->GetChildren(), "", "vrml", true))
+        << env.registry.GetLogText();
+    const std::string text = ExportString(world.Get());
+    core::SPtr<core::RootNode> back(new core::RootNode(&env.registry, nullptr));
+    ASSERT_TRUE(
+        env.registry.CreateSceneFromString("<X3D>" + text + "</X3D>", &back->GetChildren(), "", "x3d", true))
+        << text;
+    core::NodeBase* info = back->GetChildren().GetNode(0);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(static_cast<core::SF<std::string>*>(info->GetField(info->GetFieldIndex("title")))->GetValue(),
+              "ab");
+    EXPECT_EQ(static_cast<core::MF<std::string>*>(info->GetField(info->GetFieldIndex("info")))->GetValue(),
+              (std::vector<std::string>{"x\xC3\xA0", "\xC3\xA9", "\xC3\xB8"}));
+}
+
 TEST_F(X3DExporterTest, NumbersBeyondTheirRangeReadBack) {
     core::SPtr<core::RootNode> root =
         LoadText("range.wrl", "#VRML V2.0 utf8\nCoordinate { point [ 1e39 -1e39 "
@@ -225,6 +247,7 @@ TEST(X3DValueText, ValueLayouts) {
         EXPECT_EQ(text, c.expected) << c.name;
     }
     EXPECT_EQ(X3DValueText::CData("a]]>b]]>"), "<![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]>");
+    EXPECT_EQ(X3DValueText::CData(std::string("a\0b", 3)), "<![CDATA[ab]]>");
     EXPECT_EQ(X3DValueText::EscapeAttribute("it's", true), "it&apos;s");
 }
 
