@@ -32,6 +32,12 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 
 std::string FormatNumber(float value) {
+    // Neither file has a word for infinity or NaN: an overflowing power of ten reads back as
+    // infinite, and NaN goes as the 0 that unreadable number text reads as.
+    if (std::isnan(value))
+        return "0";
+    if (std::isinf(value))
+        return value < 0 ? "-1e999" : "1e999";
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
     return buffer;

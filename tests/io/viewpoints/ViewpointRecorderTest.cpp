@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace iotest {
@@ -214,6 +215,32 @@ TEST_F(ViewpointRecorderTest, VrmlExportEscapesDescriptionsAndReadsBackAsViewpoi
     ASSERT_TRUE(read);
     EXPECT_EQ(read->GetDescriptionField().GetValue(), "plain");
     EXPECT_FLOAT_EQ(read->GetPositionField().GetValue().z, 0.0000001f);
+}
+
+TEST_F(ViewpointRecorderTest, NumbersBeyondTheirRangeSaveAndExportAsReadableText) {
+    // Digits past the float range read as infinite, and infinite times a vanishing power as NaN.
+    const std::string huge = "1000000000000000000000000000000000000000";
+    const std::string path = env.WriteFile("range.kvf", "<Kelvra><Scene><Viewpoint position='1e999 -1e999 " +
+                                                            huge + "e-99'/></Scene></Kelvra>");
+    std::string world;
+    ASSERT_TRUE(recorder.LoadViewpointFile(path, world));
+    const std::string saved = Path("range-saved.kvf");
+    ASSERT_TRUE(recorder.SaveViewpointFile(saved));
+    EXPECT_NE(ReadAll(saved).find("position='1e999 -1e999 0'"), std::string::npos) << ReadAll(saved);
+    ViewpointRecorder again(&env.registry);
+    ASSERT_TRUE(again.LoadViewpointFile(saved, world));
+    ASSERT_EQ(again.GetCount(), 1u);
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(again.GetViewpoint(0).position, (Vec3<float>{infinity, -infinity, 0}));
+
+    const std::string exported = Path("range.wrl");
+    ASSERT_TRUE(recorder.ExportVrml(exported));
+    core::SPtr<core::RootNode> root(new core::RootNode(&env.registry, nullptr));
+    ASSERT_TRUE(env.registry.LoadSceneFromUrl(exported, &root->GetChildren(), "", "", false))
+        << ReadAll(exported);
+    auto* read = dynamic_cast<core::Viewpoint*>(root->GetChildren().GetNode(0));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetPositionField().GetValue(), (Vec3<float>{infinity, -infinity, 0}));
 }
 
 TEST_F(ViewpointRecorderTest, TourFliesToEveryRecordInOrderThreeSecondsApart) {
