@@ -21,11 +21,22 @@
 #include "io/vrml/VRMLTokens.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace core {
 
 namespace {
+
+// An image header number for a message: a whole number as the file wrote it, one no integer can hold
+// (infinite, NaN, too large) in the general form.
+std::string HeaderNumberText(float value) {
+    if (std::isfinite(value) && std::fabs(value) < 1e18f)
+        return std::to_string(static_cast<long long>(value));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
 
 inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -520,9 +531,8 @@ int VRMLLexer::_ScanImage() {
     const double limit = static_cast<double>(m_size - m_pos) / 2.0 + 1.0;
     if (!(width >= 0 && height >= 0 && components >= 0 && components <= 4 && width <= 2147483647.0 &&
           height <= 2147483647.0 && width * height <= limit)) {
-        m_host.ReportProblem("Invalid SFImage size " + std::to_string(static_cast<long long>(header[0])) +
-                             " " + std::to_string(static_cast<long long>(header[1])) + " " +
-                             std::to_string(static_cast<long long>(header[2])));
+        m_host.ReportProblem("Invalid SFImage size " + HeaderNumberText(header[0]) + " " +
+                             HeaderNumberText(header[1]) + " " + HeaderNumberText(header[2]));
         return _ScanPixels(nullptr, -1, false);
     }
     image.SetWidth(static_cast<int32_t>(width));

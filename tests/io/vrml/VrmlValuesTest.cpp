@@ -123,6 +123,18 @@ TEST(VrmlValues, ImageSizesAreBoundedByTheText) {
     VrmlTestWorld world;
     // No node class holds an SFImage here: a refused pixel list must still be read whole.
     EXPECT_TRUE(world.Read("#VRML V2.0 utf8\nBox { bogus 99999 99999 4 1 2 3 size 1 1 1 }\n"));
+
+    // Sizes no integer can hold are reported as they read.
+    const std::pair<const char*, const char*> cases[] = {
+        {"2 1000000000000000000000000000000000000000 3", "Invalid SFImage size 2 inf 3"},
+        {"-1000000000000000000000000000000 1 1", "Invalid SFImage size -1e+30 1 1"},
+        {"2 -2 3", "Invalid SFImage size 2 -2 3"},
+    };
+    for (const auto& [header, message] : cases) {
+        VrmlTestWorld sized;
+        sized.Read(std::string("#VRML V2.0 utf8\nPixelTexture { image ") + header + " 0xff }\n");
+        EXPECT_THAT(sized.Log(), HasSubstr(message)) << header;
+    }
 }
 
 // A gzip member with one stored block (short texts only).
