@@ -53,10 +53,43 @@ std::string FormatNumbers(std::initializer_list<float> values) {
     return text;
 }
 
+// The length of the well-formed UTF-8 sequence at text[at], 0 when there is none.
+size_t Utf8SequenceLength(const std::string& text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    if (lead >= 0xC2 && lead < 0xE0)
+        length = 2;
+    else if (lead >= 0xE0 && lead < 0xF0)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
 std::string EscapeAttribute(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // A byte outside a UTF-8 sequence would take the bytes after it, the closing quote
+            // included, into a character when read: it goes as the character of its value.
+            const size_t length = Utf8SequenceLength(text, at);
+            if (length == 0) {
+                char reference[8];
+                std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned char>(c));
+                out += reference;
+            } else {
+                out.append(text, at, length);
+                at += length - 1;
+            }
+            continue;
+        }
         switch (c) {
         case '&':
             out += "&amp;";

@@ -217,6 +217,20 @@ TEST_F(ViewpointRecorderTest, VrmlExportEscapesDescriptionsAndReadsBackAsViewpoi
     EXPECT_FLOAT_EQ(read->GetPositionField().GetValue().z, 0.0000001f);
 }
 
+TEST_F(ViewpointRecorderTest, DescriptionThatIsNotUtf8StillSavesAReadableFile) {
+    // A lead byte read whole would take the closing quote with it.
+    recorder.AddViewpoint(Record("a\xE0", {1, 0, 0}));
+    recorder.AddViewpoint(Record("\xC3\xA9\xFF", {2, 0, 0}));
+    const std::string saved = Path("bytes.kvf");
+    ASSERT_TRUE(recorder.SaveViewpointFile(saved));
+    ViewpointRecorder again(&env.registry);
+    std::string world;
+    ASSERT_TRUE(again.LoadViewpointFile(saved, world)) << ReadAll(saved);
+    ASSERT_EQ(again.GetCount(), 2u);
+    EXPECT_EQ(again.GetViewpoint(0).description, "a\xC3\xA0");
+    EXPECT_EQ(again.GetViewpoint(1).description, "\xC3\xA9\xC3\xBF");
+}
+
 TEST_F(ViewpointRecorderTest, NumbersBeyondTheirRangeSaveAndExportAsReadableText) {
     // Digits past the float range read as infinite, and infinite times a vanishing power as NaN.
     const std::string huge = "1000000000000000000000000000000000000000";
