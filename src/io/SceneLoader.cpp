@@ -6,6 +6,7 @@
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/scene/RootNode.h"
+#include "nodes/structure/Inline.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
 #include "services/net/UrlInfo.h"
@@ -141,6 +142,8 @@ bool SceneLoader::LoadSceneFromUrlList(Registry* registry, UrlEntry& entry, int 
         scene->SetWorldUrl(info.GetUrl());
         scene->SetBaseUrl(info.GetBaseUrl());
     }
+    if (owner && owner->GetNodeType() == NodeBase::kInlineType)
+        reader->AddProgressCallback(&Inline::LoadProgressCallback, owner);
     return reader->LoadFile(localFile, holder);
 }
 

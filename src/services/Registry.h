@@ -27,6 +27,7 @@ class NodeFactoryInitializer;
 class NodeField;
 class NodeTable;
 class PluginBase;
+class RenderEngineBase;
 class SceneBase;
 class SceneManagerBase;
 class SystemProperties;
@@ -157,6 +158,9 @@ public:
     void SetDownloadManager(DownloadManager* manager) { m_downloadManager = manager; }
     WindowManager* GetWindowManager() const { return m_windowManager; }
     void SetWindowManager(WindowManager* manager) { m_windowManager = manager; }
+    // The render engine of the main window, set by that window; scene META statements steer it.
+    RenderEngineBase* GetMainRenderEngine() const { return m_mainRenderEngine; }
+    void SetMainRenderEngine(RenderEngineBase* engine) { m_mainRenderEngine = engine; }
     NodeTable* GetNodeTable() const { return m_nodeTable; }
     void SetNodeTable(NodeTable* table) { m_nodeTable = table; }
     NodeFactoryInitializer* GetNodeFactoryInitializer() const { return m_nodeFactoryInitializer; }
@@ -302,6 +306,7 @@ private:
     SceneManagerBase* m_sceneManager = nullptr;
     DownloadManager* m_downloadManager = nullptr;
     WindowManager* m_windowManager = nullptr;
+    RenderEngineBase* m_mainRenderEngine = nullptr;
     NodeTable* m_nodeTable = nullptr;
     NodeFactoryInitializer* m_nodeFactoryInitializer = nullptr;
     void* m_javaConnection = nullptr;

@@ -2,11 +2,14 @@
 #include "io/support/GraphCompare.h"
 #include "io/support/IoTestEnv.h"
 
+#include "core/module/ModelFileInfo.h"
 #include "io/SceneReaders.h"
+#include "nodes/structure/Inline.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace iotest {
 namespace {
@@ -16,12 +19,34 @@ namespace fs = std::filesystem;
 struct EncodingTwinsTest : ::testing::Test {
     EncodingTwinsTest() { core::RegisterSceneReaders(env.registry); }
 
-    // A fresh root with the file read into it; null when the load fails.
+    // A fresh root with the file read into it and its top-level Inlines loaded; null when the load fails.
     core::SPtr<core::RootNode> Load(const std::string& path) {
         core::SPtr<core::RootNode> root(new core::RootNode(&env.registry, nullptr));
         if (!env.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false))
             return nullptr;
+        for (const core::SPtr<core::NodeBase>& node : root->GetChildren().GetNodes())
+            if (auto* embedded = dynamic_cast<core::Inline*>(node.Get()))
+                embedded->LoadContent();
         return root;
+    }
+
+    // Profile and META pairs; a classic file says them only under an X3D header. The XML reader passes
+    // over component elements, so components are not compared.
+    static std::string CompareHeads(const core::RootNode& a, const core::RootNode& b) {
+        const core::ModelFileInfo& x = a.GetFileInfo();
+        const core::ModelFileInfo& y = b.GetFileInfo();
+        if (x.GetProfile() != y.GetProfile())
+            return "profile " + x.GetProfile() + " vs " + y.GetProfile();
+        if (x.GetMetaDataMap() != y.GetMetaDataMap())
+            return "META pairs differ";
+        return {};
+    }
+
+    static bool HasX3DHeader(const fs::path& path) {
+        std::ifstream in(path);
+        std::string first;
+        std::getline(in, first);
+        return first.rfind("#X3D", 0) == 0;
     }
     IoTestEnv env;
 };
@@ -39,10 +64,11 @@ TEST_F(EncodingTwinsTest, BothEncodingsGiveTheSameGraph) {
         core::SPtr<core::RootNode> xml = Load(entry.path().string());
         ASSERT_TRUE(xml) << env.registry.GetLogText();
         core::SPtr<core::RootNode> classic = Load(twin.string());
-        if (!classic)
-            GTEST_SKIP() << "no reader for the classic encoding";
+        ASSERT_TRUE(classic) << env.registry.GetLogText();
         EXPECT_GT(xml->GetChildren().GetCount(), 0u);
         EXPECT_EQ(CompareGraphs(xml->GetChildren(), classic->GetChildren()), "");
+        if (HasX3DHeader(twin))
+            EXPECT_EQ(CompareHeads(*xml, *classic), "");
         ++compared;
     }
     EXPECT_GT(compared, 0);

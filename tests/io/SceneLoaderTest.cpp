@@ -3,6 +3,7 @@
 #include "core/fields/MFURL.h"
 #include "core/module/ModelLoaderBase.h"
 #include "core/nodetable/NodeData.h"
+#include "nodes/structure/Inline.h"
 #include "services/media/MediaType.h"
 #include "services/net/UrlInfo.h"
 
@@ -142,6 +143,17 @@ TEST_F(SceneLoaderTest, UrlListEntryWithoutUrlFailsBeforeAnyFetch) {
     EXPECT_FALSE(env.registry.LoadSceneFromUrlList(entry, 0, &env.world->GetChildren(), ""));
     EXPECT_EQ(entry.requestId, -1);
     EXPECT_TRUE(log.hints.empty());
+}
+
+TEST_F(SceneLoaderTest, InlineContentLoadReportsItsProgressToTheInline) {
+    core::SPtr<core::NodeBase> node = env.table.CreateNode(core::NodeBase::kInlineType, env.world.Get());
+    auto* embedded = dynamic_cast<core::Inline*>(node.Get());
+    ASSERT_NE(embedded, nullptr);
+    embedded->SetLoadProgress(0.0f);
+    core::UrlEntry entry(env.WriteFile("inner.fake", "i"));
+    EXPECT_TRUE(env.registry.LoadSceneFromUrlList(entry, 0, &embedded->GetContent(), ""));
+    ASSERT_EQ(log.files.size(), 1u);
+    EXPECT_FLOAT_EQ(embedded->GetContentProgress(), 0.5f);
 }
 
 TEST_F(SceneLoaderTest, PrototypeFileNamingItselfStopsWithAWarning) {

@@ -18,6 +18,8 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootContext.h"
+#include "core/scene/RootNode.h"
+#include "io/ParsedSceneBinder.h"
 #include "io/vrml/VRMLGrammar.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
@@ -290,6 +292,7 @@ void VRMLParser::_Finish() {
         m_outermost->RemoveExternProtoLoad(declaration);
         _ResolveExternProto(declaration);
     }
+    ParsedSceneBinder::BindIfRequested(dynamic_cast<RootNode*>(m_outermost));
 }
 
 void VRMLParser::_DropScopes() {

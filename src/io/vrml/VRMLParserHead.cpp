@@ -5,6 +5,7 @@
 #include "core/node/NodeBase.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootContext.h"
+#include "io/GammaCorrectionMeta.h"
 #include "io/vrml/NumberText.h"
 #include "io/vrml/VersionNumber.h"
 #include "services/Registry.h"
@@ -112,6 +113,9 @@ void VRMLParser::HandleMeta(const std::string& name, const std::string& value) {
         versionCheck(true);
     } else if (name == "KelvraMaxVersion") {
         versionCheck(false);
+    } else if (name == GammaCorrectionMeta::kName) {
+        if (m_registry)
+            GammaCorrectionMeta::Apply(*m_registry, value);
     } else if (name == "Validation") {
         if (Lower(value) == "false")
             SetValidation(false);

@@ -2,6 +2,7 @@
 
 #include "core/module/ModelLoaderBase.h"
 #include "core/scene/RootContext.h"
+#include "io/GammaCorrectionMeta.h"
 #include "io/vrml/VersionNumber.h"
 #include "services/Registry.h"
 #include "services/settings/OptionsFile.h"
@@ -64,8 +65,8 @@ void X3DHeadMeta::Apply(Registry& registry, RootContext* scene, const std::strin
         CheckVersionBound(registry, name, content, true);
     } else if (name == "KelvraMaxVersion") {
         CheckVersionBound(registry, name, content, false);
-    } else if (name == "UseGammaCorrection") {
-        // The render engine's sRGB switch belongs to the window's engine, which is not part of a load here.
+    } else if (name == GammaCorrectionMeta::kName) {
+        GammaCorrectionMeta::Apply(registry, content);
     } else if (name == "Validation") {
         if (strcasecmp(content.c_str(), "FALSE") == 0)
             reader.SetValidation(false);

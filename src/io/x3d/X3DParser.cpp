@@ -8,6 +8,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
+#include "io/ParsedSceneBinder.h"
 #include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DHeadMeta.h"
@@ -221,6 +222,7 @@ void X3DParser::_FinishLoad(RootNode* top) {
         top->RemoveExternProtoLoad(declaration.Get());
         _ResolveExternProto(declaration.Get());
     }
+    ParsedSceneBinder::BindIfRequested(top);
 }
 
 void X3DParser::_PushScope(Namespace* space, NodeBase* owner) {

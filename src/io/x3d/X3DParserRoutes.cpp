@@ -21,13 +21,28 @@ bool X3DParser::_ParseRoute(const TiXmlElement& element) {
     const std::string toField = names[3] ? names[3] : "";
     Namespace* space = _TopNamespace();
     auto idOf = [space](const char* name) { return space && name ? space->GetNodeIdMap().GetId(name) : -1; };
+    // A route with an imported end waits in the export list of the Inline it came through, as in the
+    // classic encoding.
+    auto pendingThroughImport = [&](const std::string& name) {
+        const int64_t inlineId = space ? space->FindImportedName(name) : -1;
+        if (inlineId < 0)
+            return false;
+        NodeBase* inlineNode = space->GetNodeIdMap().GetNode(inlineId);
+        if (ExportImportList* list = inlineNode ? inlineNode->GetExportList() : nullptr)
+            list->AddPendingRoute(fromNode, fromField, toNode, toField);
+        return true;
+    };
     const int64_t fromId = idOf(names[0]);
+    if (fromId == -1 && pendingThroughImport(fromNode))
+        return true;
     NodeBase* from = fromId == -1 ? nullptr : Namespace::FindNode(fromId, space);
     if (!from) {
         _Warn("Parsed illegal Route near line " + line + ", node " + fromNode + " does not exist!");
         return false;
     }
     const int64_t toId = idOf(names[2]);
+    if (toId == -1 && pendingThroughImport(toNode))
+        return true;
     NodeBase* to = toId == -1 ? nullptr : Namespace::FindNode(toId, space);
     if (!to) {
         _Warn("Parsed illegal Route near line " + line + ", node " + toNode + " does not exist!");
@@ -55,8 +70,13 @@ bool X3DParser::_ParseRoute(const TiXmlElement& element) {
 }
 
 bool X3DParser::_ParseImport(const TiXmlElement& element) {
+    // X3D documents spell these inlineDEF and importedDEF; both spellings are read.
     const char* inlineDef = element.Attribute("InlineDEF");
+    if (!inlineDef)
+        inlineDef = element.Attribute("inlineDEF");
     const char* exported = element.Attribute("exportedDEF");
+    if (!exported)
+        exported = element.Attribute("importedDEF");
     const char* localName = element.Attribute("AS");
     Namespace* space = _TopNamespace();
     if (!inlineDef || !exported || !localName || !space)

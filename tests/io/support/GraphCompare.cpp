@@ -13,6 +13,7 @@
 #include "core/nodetable/NodeData.h"
 #include "core/proto/Proto.h"
 #include "io/FieldValueText.h"
+#include "nodes/structure/Inline.h"
 
 #include <map>
 
@@ -93,6 +94,10 @@ public:
         if (a->GetNodeType() == NodeBase::kProtoInstanceType)
             return List(static_cast<const core::Proto*>(a)->GetBody(),
                         static_cast<const core::Proto*>(b)->GetBody(), here + "/body");
+        // An Inline's scene counts once it is loaded.
+        if (a->GetNodeType() == NodeBase::kInlineType)
+            return List(static_cast<const core::Inline*>(a)->GetContent(),
+                        static_cast<const core::Inline*>(b)->GetContent(), here + "/content");
         return {};
     }
 

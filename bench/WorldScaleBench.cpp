@@ -1,0 +1,127 @@
+// Loading worlds of N Transform/Shape/Appearance/Material/Box groups from files in both encodings,
+// through the scene loader as the player does: load time and resident memory per group should stay flat as
+// N grows from 1,000 to 100,000.
+#include "core/module/SPtr.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/scene/RootNode.h"
+#include "io/SceneReaders.h"
+#include "nodes/registry/NodeFactoryInitializer.h"
+#include "nodes/registry/NodeFactoryList.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace core;
+
+struct ScaleWorld {
+    ScaleWorld() {
+        registry.SetNodeTable(&table);
+        registry.SetDownloadManager(downloads.get());
+        sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
+        initializer =
+            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
+        RegisterSceneReaders(registry);
+    }
+    ~ScaleWorld() {
+        sample = nullptr;
+        initializer.reset();
+        registry.SetDownloadManager(nullptr);
+        registry.SetNodeTable(nullptr);
+    }
+
+    Registry registry;
+    NodeTable table{&registry};
+    std::unique_ptr<DownloadManager> downloads = std::make_unique<DownloadManager>(&registry);
+    SPtr<RootNode> sample;
+    std::unique_ptr<NodeFactoryInitializer> initializer;
+};
+
+std::string VrmlGroups(int64_t count) {
+    std::string text = "#VRML V2.0 utf8\n";
+    for (int64_t i = 0; i < count; ++i)
+        text += "Transform { translation " + std::to_string(i) +
+                " 0 0 children Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } "
+                "geometry Box { size 1 1 1 } } }\n";
+    return text;
+}
+
+std::string X3dGroups(int64_t count) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile='Interchange' "
+                       "version='3.3'>\n<Scene>\n";
+    for (int64_t i = 0; i < count; ++i)
+        text += "<Transform translation='" + std::to_string(i) +
+                " 0 0'><Shape><Appearance><Material diffuseColor='1 0 0'/></Appearance>"
+                "<Box size='1 1 1'/></Shape></Transform>\n";
+    return text + "</Scene>\n</X3D>\n";
+}
+
+// Resident memory of the process in bytes, from /proc.
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    double resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+std::string WriteWorld(const std::string& name, const std::string& text) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kelvra-scale-" + std::to_string(getpid()) + "-" + name))
+            .string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+void LoadGroups(benchmark::State& state, bool xml) {
+    const int64_t count = state.range(0);
+    const std::string path = WriteWorld(std::to_string(count) + (xml ? ".x3d" : ".wrl"),
+                                        xml ? X3dGroups(count) : VrmlGroups(count));
+    ScaleWorld world;
+    double residentBytes = 0;
+    size_t top = 0;
+    for (auto _ : state) {
+        SPtr<RootNode> root(new RootNode(&world.registry, nullptr));
+        const double before = ResidentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        world.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false);
+        const auto end = std::chrono::steady_clock::now();
+        // Later runs reuse what the first one freed, so the first growth is the figure.
+        residentBytes = std::max(residentBytes, ResidentBytes() - before);
+        top = root->GetChildren().GetCount();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.PauseTiming();
+        root = nullptr;
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(path);
+    state.counters["top_nodes"] = static_cast<double>(top);
+    state.counters["rss_bytes_per_group"] = residentBytes / static_cast<double>(count);
+    state.counters["us_per_group"] =
+        benchmark::Counter(static_cast<double>(count) * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_VrmlGroups(benchmark::State& state) {
+    LoadGroups(state, false);
+}
+void BM_X3dGroups(benchmark::State& state) {
+    LoadGroups(state, true);
+}
+BENCHMARK(BM_VrmlGroups)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_X3dGroups)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
