@@ -268,9 +268,15 @@ bool SceneWriterBase::HasDeclaredFields(NodeBase& node) {
            type == kShaderProgramType;
 }
 
+const NodeBase* SceneWriterBase::EnclosingDeclaration(const NodeBase& node) {
+    // A prototype instance is its own execution context; the body it lies in encloses it.
+    const bool instance = node.GetNodeType() == NodeBase::kProtoInstanceType;
+    const NodeBase* context = node.GetExecutionContext(instance);
+    return context && context->GetNodeType() == NodeBase::kProtoDefinitionType ? context : nullptr;
+}
+
 bool SceneWriterBase::IsInProtoBody(NodeBase& node) {
-    const NodeBase* context = node.GetExecutionContext(false);
-    return context && context->GetNodeType() == NodeBase::kProtoDefinitionType;
+    return EnclosingDeclaration(node) != nullptr;
 }
 
 std::vector<uint16_t> SceneWriterBase::Connections(const NodeField& field) {

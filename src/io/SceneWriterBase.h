@@ -35,6 +35,8 @@ public:
     // The standard name of a field type code; "SFString" for SFURL, "MFString" for the string, URL and
     // script lists, "unknown field type" for the rest.
     static const char* FieldTypeName(int typeCode);
+    // The PROTO declaration whose body the node lies directly in; null outside any body.
+    static const NodeBase* EnclosingDeclaration(const NodeBase& node);
 
 protected:
     // How a node is introduced.

@@ -295,7 +295,7 @@ void VRMLExporter::_WriteEntry(NodeBase& node, const FieldEntry& entry) {
 }
 
 std::string VRMLExporter::_InterfaceName(NodeBase& node, uint16_t index) {
-    const NodeBase* declaration = node.GetExecutionContext(false);
+    const NodeBase* declaration = EnclosingDeclaration(node);
     const NodeData* table = declaration ? declaration->GetNodeData() : nullptr;
     const FieldData* entry = table ? table->GetEntry(index) : nullptr;
     return entry ? _EscapeDefName(entry->GetName(), false) : std::string();

@@ -47,7 +47,8 @@ uint16_t ContentFieldIndex(NodeBase& node) {
 
 // The interface field an IS connection of a node in a PROTO body names.
 std::string InterfaceFieldName(NodeBase& node, uint16_t index) {
-    const auto* declaration = dynamic_cast<const ProtoDefinition*>(node.GetExecutionContext(false));
+    const auto* declaration =
+        dynamic_cast<const ProtoDefinition*>(SceneWriterBase::EnclosingDeclaration(node));
     const FieldData* entry = declaration ? declaration->GetInterfaceTable().GetEntry(index) : nullptr;
     return entry ? entry->GetName() : std::string();
 }

@@ -305,6 +305,8 @@ TEST_F(VrmlExporterTest, TestWorldsReadBackIntoTheSameGraph) {
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(KELVRA_TEST_DATA_DIR) / "worlds"))
         worlds.push_back(entry.path());
     env.registry.SetSetting("config/export/binarySizeTreshold", 1);
+    // The worlds' relative EXTERNPROTO and Inline urls must resolve beside the written copies too.
+    fs::copy(fs::path(KELVRA_TEST_DATA_DIR) / "worlds" / "lib", fs::path(env.home.Root()) / "lib");
     for (const fs::path& world : worlds) {
         core::SPtr<core::RootNode> root = Load(world.string());
         if (!root)

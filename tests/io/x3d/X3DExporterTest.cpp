@@ -320,6 +320,8 @@ TEST_F(X3DExporterTest, EveryTestWorldRoundTripsFromBothEncodings) {
 
 TEST_F(X3DExporterTest, ClassicWorldsSurviveTheTripThroughXmlAndBack) {
     const fs::path folder = fs::path(KELVRA_TEST_DATA_DIR) / "worlds";
+    // The worlds' relative EXTERNPROTO and Inline urls must resolve beside the written copies too.
+    fs::copy(folder / "lib", fs::path(env.home.Root()) / "lib");
     int compared = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".wrl")
