@@ -8,6 +8,7 @@
 #include "io/GammaCorrectionMeta.h"
 #include "io/vrml/NumberText.h"
 #include "io/vrml/VersionNumber.h"
+#include "io/x3d/X3DScriptSources.h"
 #include "services/Registry.h"
 #include "services/settings/OptionsFile.h"
 
@@ -131,8 +132,10 @@ void VRMLParser::AddScriptUrl(const std::string& url, int startLine) {
     m_stringStartLine = startLine;
 }
 
-void VRMLParser::_CreateScriptEngines(NodeBase*) {
-    // The engines themselves come with the Script node; the list belongs to one node only.
+void VRMLParser::_CreateScriptEngines(NodeBase* script) {
+    // The reader only chooses and records; the Script node's engines fetch and run. The list belongs
+    // to one node only.
+    X3DScriptSources::FromClassicUrl(script, m_scriptUrls, m_stringStartLine, m_fileName);
     m_scriptUrls.clear();
 }
 

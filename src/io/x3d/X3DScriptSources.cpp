@@ -78,9 +78,21 @@ std::vector<ScriptSource> X3DScriptSources::ChooseForUrl(const std::vector<std::
 
 std::vector<ScriptSource> X3DScriptSources::ChooseForText(const std::vector<std::string>& pieces, bool useV8,
                                                           int line, const std::string& fileName) {
+    return Choose(pieces, useV8, false, line, fileName);
+}
+
+std::vector<ScriptSource> X3DScriptSources::ChooseForClassicUrl(const std::vector<std::string>& strings,
+                                                                bool useV8, int line,
+                                                                const std::string& fileName) {
+    return Choose(strings, useV8, true, line, fileName);
+}
+
+std::vector<ScriptSource> X3DScriptSources::Choose(const std::vector<std::string>& pieces, bool useV8,
+                                                   bool ignoreSchemeCase, int line,
+                                                   const std::string& fileName) {
     std::vector<ScriptSource> sources;
     for (const std::string& piece : pieces) {
-        if (HasInlineScheme(piece, false)) {
+        if (HasInlineScheme(piece, ignoreSchemeCase)) {
             std::string source = piece.substr(kSchemeLength);
             const bool own = (!useV8 && source.rfind("//V8", 0) != 0) || source.rfind("//Kelvra", 0) == 0;
             sources.push_back(Make(own ? ScriptSource::OwnInterpreter : ScriptSource::V8, true,
@@ -100,6 +112,12 @@ std::vector<ScriptSource> X3DScriptSources::ChooseForText(const std::vector<std:
 void X3DScriptSources::FromUrlAttribute(Registry&, NodeBase* script, const std::vector<std::string>& strings,
                                         const std::string& fileName) {
     Deliver(script, ChooseForUrl(strings, 1, fileName));
+}
+
+void X3DScriptSources::FromClassicUrl(NodeBase* script, const std::vector<std::string>& strings, int line,
+                                      const std::string& fileName) {
+    RootContext* context = script ? script->GetRootContext(true) : nullptr;
+    Deliver(script, ChooseForClassicUrl(strings, context && context->UseV8(), line, fileName));
 }
 
 void X3DScriptSources::FromElementText(Registry&, NodeBase* script, const std::vector<std::string>& pieces,

@@ -22,6 +22,13 @@ public:
     static std::vector<ScriptSource> ChooseForText(const std::vector<std::string>& pieces, bool useV8,
                                                    int line, const std::string& fileName);
 
+    // The url strings of a classic-encoding Script: chosen as element text is, but the scheme is
+    // recognised in any letter case.
+    static std::vector<ScriptSource> ChooseForClassicUrl(const std::vector<std::string>& strings, bool useV8,
+                                                         int line, const std::string& fileName);
+
+    static void FromClassicUrl(NodeBase* script, const std::vector<std::string>& strings, int line,
+                               const std::string& fileName);
     static void FromUrlAttribute(Registry& registry, NodeBase* script,
                                  const std::vector<std::string>& strings, const std::string& fileName);
     static void FromElementText(Registry& registry, NodeBase* script, const std::vector<std::string>& pieces,
@@ -29,6 +36,10 @@ public:
 
     // Whether a URL names Java code (a class or a jar file).
     static bool IsJavaUrl(const std::string& url);
+
+private:
+    static std::vector<ScriptSource> Choose(const std::vector<std::string>& pieces, bool useV8,
+                                            bool ignoreSchemeCase, int line, const std::string& fileName);
 };
 
 } // namespace core

@@ -133,6 +133,26 @@ TEST(X3DScriptSources, EngineChoice) {
         EXPECT_EQ(chosen[0].isInline, c.isInline) << c.piece;
         EXPECT_EQ(chosen[0].line, 7);
     }
+    // Classic-encoding url strings follow the same rule, with the scheme in any letter case.
+    const Case classic[] = {
+        {"JAVASCRIPT://V8 f()", false, ScriptSource::V8, true},
+        {"VrmlScript:f()", false, ScriptSource::OwnInterpreter, true},
+        {"ecmascript://Kelvra f()", true, ScriptSource::OwnInterpreter, true},
+        {"javascript:f()", true, ScriptSource::V8, true},
+        {"code.js", true, ScriptSource::V8, false},
+        {"Code.class", false, ScriptSource::Java, false},
+    };
+    for (const Case& c : classic) {
+        auto chosen = Sources::ChooseForClassicUrl({c.piece}, c.useV8, 3, "w.wrl");
+        ASSERT_EQ(chosen.size(), 1u) << c.piece;
+        EXPECT_EQ(chosen[0].engine, c.engine) << c.piece;
+        EXPECT_EQ(chosen[0].isInline, c.isInline) << c.piece;
+    }
+    // Fetched files are all recorded in order until inline source or Java code ends the list.
+    auto list = Sources::ChooseForClassicUrl({"a.js", "b.js", "javascript:x", "c.js"}, false, 1, "w.wrl");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].text, "b.js");
+    EXPECT_EQ(list[2].text, "x");
 }
 
 } // namespace
