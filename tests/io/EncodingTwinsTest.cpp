@@ -67,8 +67,9 @@ TEST_F(EncodingTwinsTest, BothEncodingsGiveTheSameGraph) {
         ASSERT_TRUE(classic) << env.registry.GetLogText();
         EXPECT_GT(xml->GetChildren().GetCount(), 0u);
         EXPECT_EQ(CompareGraphs(xml->GetChildren(), classic->GetChildren()), "");
-        if (HasX3DHeader(twin))
+        if (HasX3DHeader(twin)) {
             EXPECT_EQ(CompareHeads(*xml, *classic), "");
+        }
         ++compared;
     }
     EXPECT_GT(compared, 0);
