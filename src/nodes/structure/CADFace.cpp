@@ -5,13 +5,6 @@
 
 namespace core {
 
-namespace {
-
-constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
-constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
-
-} // namespace
-
 CADFace::CADFace(RootContext* rootContext) : StructureNode(rootContext) {
     SetNodeType(NodeTypeCADFace);
 }
@@ -41,39 +34,16 @@ bool CADFace::IsOfType(int code) const {
 }
 
 void CADFace::GetBBoxSize(Vec3<float>& size) const {
-    if (!ChildBounds::IsComputedSize(m_bboxSize.GetValue())) {
-        size = m_bboxSize.GetValue();
-        return;
-    }
-    size = Vec3<float>(0, 0, 0);
-    if (NodeBase* node = ResolveProtoInstance(shape.GetNode()))
-        node->GetBBoxSize(size);
+    ChildBounds::OneChildSize(m_bboxSize.GetValue(), ResolveProtoInstance(shape.GetNode()), size);
 }
 
 void CADFace::GetBBoxCenter(Vec3<float>& center) const {
-    if (!ChildBounds::IsComputedSize(m_bboxSize.GetValue())) {
-        center = m_bboxCenter.GetValue();
-        return;
-    }
-    center = Vec3<float>(0, 0, 0);
-    if (NodeBase* node = ResolveProtoInstance(shape.GetNode()))
-        node->GetBBoxCenter(center);
+    ChildBounds::OneChildCenter(m_bboxSize.GetValue(), m_bboxCenter.GetValue(),
+                                ResolveProtoInstance(shape.GetNode()), center);
 }
 
 bool CADFace::UpdateBounds(bool) {
-    if (!HasFlag(kChangeFlags))
-        return false;
-    const bool wasChanged = HasFlag(FlagChanged);
-    ClearFlags(kSubtreeFlags);
-    NodeBase* node = ResolveProtoInstance(shape.GetNode());
-    if (!node) {
-        ClearFlags(kChangeFlags);
-        return true;
-    }
-    const bool updated = node->UpdateBounds();
-    SetFlags(node->GetFlags() & kSubtreeFlags);
-    ClearFlags(kChangeFlags);
-    return ChildBounds::IsComputedSize(m_bboxSize.GetValue()) ? updated : wasChanged;
+    return ChildBounds::UpdateOneChild(*this, ResolveProtoInstance(shape.GetNode()), m_bboxSize.GetValue());
 }
 
 void CADFace::SetShape(NodeField* value) {

@@ -26,6 +26,44 @@ void ChildBounds::GatherChildren(NodeBase& owner, const MFGenericNode& children)
     }
 }
 
+void ChildBounds::OneChildSize(const Vec3<float>& declaredSize, const NodeBase* child, Vec3<float>& size) {
+    if (!IsComputedSize(declaredSize)) {
+        size = declaredSize;
+        return;
+    }
+    size = Vec3<float>(0, 0, 0);
+    if (child)
+        child->GetBBoxSize(size);
+}
+
+void ChildBounds::OneChildCenter(const Vec3<float>& declaredSize, const Vec3<float>& declaredCenter,
+                                 const NodeBase* child, Vec3<float>& center) {
+    if (!IsComputedSize(declaredSize)) {
+        center = declaredCenter;
+        return;
+    }
+    center = Vec3<float>(0, 0, 0);
+    if (child)
+        child->GetBBoxCenter(center);
+}
+
+bool ChildBounds::UpdateOneChild(NodeBase& owner, NodeBase* child, const Vec3<float>& declaredSize) {
+    constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
+    constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
+    if (!owner.HasFlag(kChangeFlags))
+        return false;
+    const bool wasChanged = owner.HasFlag(NodeBase::FlagChanged);
+    owner.ClearFlags(kSubtreeFlags);
+    if (!child) {
+        owner.ClearFlags(kChangeFlags);
+        return true;
+    }
+    const bool updated = child->UpdateBounds();
+    owner.SetFlags(child->GetFlags() & kSubtreeFlags);
+    owner.ClearFlags(kChangeFlags);
+    return IsComputedSize(declaredSize) ? updated : wasChanged;
+}
+
 void ChildBounds::Unite(const MFGenericNode& children, BoxUnion& box, const Matrix4<float>* matrix) {
     for (uint64_t i = 0; i < children.GetCount(); ++i) {
         NodeBase* child = children.GetNode(i);

@@ -21,6 +21,14 @@ public:
     static void Unite(const MFGenericNode& children, BoxUnion& box, const Matrix4<float>* matrix = nullptr);
     // The axis-aligned box around a box carried through the matrix.
     static void Carry(const Matrix4<float>& matrix, Vec3<float>& center, Vec3<float>& size);
+    // For a node that holds one child (a shape): the declared box, or the child's when the declared
+    // size asks for it to be computed.
+    static void OneChildSize(const Vec3<float>& declaredSize, const NodeBase* child, Vec3<float>& size);
+    static void OneChildCenter(const Vec3<float>& declaredSize, const Vec3<float>& declaredCenter,
+                               const NodeBase* child, Vec3<float>& center);
+    // Its bounds step: updates the child and takes the child's subtree flags; answers whether the box
+    // may have changed.
+    static bool UpdateOneChild(NodeBase& owner, NodeBase* child, const Vec3<float>& declaredSize);
     // A bboxSize of exactly -1 -1 -1 asks for the box to be computed from the children.
     static bool IsComputedSize(const Vec3<float>& size) {
         return size.x == -1 && size.y == -1 && size.z == -1;
