@@ -30,35 +30,4 @@ void ReflectionTexture::BuildFieldTable(FieldTable<ReflectionTexture>& table) {
     AddTexturePropertiesEntry(table);
 }
 
-template <> Avatar* Scene<ReflectionTexture>::GetAvatar() const {
-    return m_owner->GetAvatar();
-}
-
-template <> ViewpointBase* Scene<ReflectionTexture>::GetBoundViewpoint() const {
-    return nullptr;
-}
-
-template <> NavigationInfoBase* Scene<ReflectionTexture>::GetBoundNavigationInfo() const {
-    return nullptr;
-}
-
-template <> NodeBase* Scene<ReflectionTexture>::GetOwnerNode() const {
-    return m_owner;
-}
-
-template <> const std::vector<NodeBase*>& Scene<ReflectionTexture>::GetViewpoints() const {
-    static const std::vector<NodeBase*> kNone;
-    return kNone;
-}
-
-template <> Vec3<float> Scene<ReflectionTexture>::GetCenter() const {
-    Vec3<float> center;
-    m_owner->GetBBoxCenter(center);
-    return center;
-}
-
-template <> bool Scene<ReflectionTexture>::IsNavigable() const {
-    return true;
-}
-
 } // namespace core

@@ -2,7 +2,6 @@
 
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
-#include "core/scene/Scene.h"
 #include "nodes/appearance/SubSceneTextureNode.h"
 #include "nodes/registry/FieldTable.h"
 #include "render/caches/ReflectionTextureRenderCache.h"
@@ -27,13 +26,5 @@ public:
     SF<Vec3<float>> reflectionNormal{Vec3<float>(0, 1, 0)};
     SF<Vec3<float>> reflectionPoint;
 };
-
-template <> Avatar* Scene<ReflectionTexture>::GetAvatar() const;
-template <> ViewpointBase* Scene<ReflectionTexture>::GetBoundViewpoint() const;
-template <> NavigationInfoBase* Scene<ReflectionTexture>::GetBoundNavigationInfo() const;
-template <> NodeBase* Scene<ReflectionTexture>::GetOwnerNode() const;
-template <> const std::vector<NodeBase*>& Scene<ReflectionTexture>::GetViewpoints() const;
-template <> Vec3<float> Scene<ReflectionTexture>::GetCenter() const;
-template <> bool Scene<ReflectionTexture>::IsNavigable() const;
 
 } // namespace core

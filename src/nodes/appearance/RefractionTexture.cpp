@@ -37,35 +37,4 @@ void RefractionTexture::ReportUsedIn2DScene() {
         registry->LogContent("RefractionTexture used in a 2D scene.");
 }
 
-template <> Avatar* Scene<RefractionTexture>::GetAvatar() const {
-    return m_owner->GetAvatar();
-}
-
-template <> ViewpointBase* Scene<RefractionTexture>::GetBoundViewpoint() const {
-    return nullptr;
-}
-
-template <> NavigationInfoBase* Scene<RefractionTexture>::GetBoundNavigationInfo() const {
-    return nullptr;
-}
-
-template <> NodeBase* Scene<RefractionTexture>::GetOwnerNode() const {
-    return m_owner;
-}
-
-template <> const std::vector<NodeBase*>& Scene<RefractionTexture>::GetViewpoints() const {
-    static const std::vector<NodeBase*> kNone;
-    return kNone;
-}
-
-template <> Vec3<float> Scene<RefractionTexture>::GetCenter() const {
-    Vec3<float> center;
-    m_owner->GetBBoxCenter(center);
-    return center;
-}
-
-template <> bool Scene<RefractionTexture>::IsNavigable() const {
-    return true;
-}
-
 } // namespace core

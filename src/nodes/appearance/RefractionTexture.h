@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/fields/SF.h"
-#include "core/scene/Scene.h"
 #include "nodes/appearance/SubSceneTextureNode.h"
 #include "nodes/registry/FieldTable.h"
 #include "render/caches/RefractionTextureRenderCache.h"
@@ -31,13 +30,5 @@ public:
 private:
     bool m_reportedIn2DScene = false;
 };
-
-template <> Avatar* Scene<RefractionTexture>::GetAvatar() const;
-template <> ViewpointBase* Scene<RefractionTexture>::GetBoundViewpoint() const;
-template <> NavigationInfoBase* Scene<RefractionTexture>::GetBoundNavigationInfo() const;
-template <> NodeBase* Scene<RefractionTexture>::GetOwnerNode() const;
-template <> const std::vector<NodeBase*>& Scene<RefractionTexture>::GetViewpoints() const;
-template <> Vec3<float> Scene<RefractionTexture>::GetCenter() const;
-template <> bool Scene<RefractionTexture>::IsNavigable() const;
 
 } // namespace core

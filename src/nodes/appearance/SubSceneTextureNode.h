@@ -8,7 +8,7 @@
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
-#include "core/scene/Scene.h"
+#include "core/scene/SceneBase.h"
 #include "nodes/appearance/AppearanceNode.h"
 #include "nodes/registry/NodeCategories.h"
 #include "runtime/Avatar.h"
@@ -24,6 +24,31 @@ namespace core {
 
 class Namespace;
 class NodeField;
+
+// The view of a render texture's sub-scene: its own avatar and box centre; it binds no viewpoint or
+// navigation of its own and lists no viewpoints.
+template <class T> class SubSceneView : public SceneBase {
+public:
+    explicit SubSceneView(T* owner) : m_owner(owner) {}
+
+    Avatar* GetAvatar() const override { return m_owner->GetAvatar(); }
+    ViewpointBase* GetBoundViewpoint() const override { return nullptr; }
+    NavigationInfoBase* GetBoundNavigationInfo() const override { return nullptr; }
+    NodeBase* GetOwnerNode() const override { return m_owner; }
+    const std::vector<NodeBase*>& GetViewpoints() const override {
+        static const std::vector<NodeBase*> kNone;
+        return kNone;
+    }
+    Vec3<float> GetCenter() const override {
+        Vec3<float> center;
+        m_owner->GetBBoxCenter(center);
+        return center;
+    }
+    bool IsNavigable() const override { return true; }
+
+private:
+    T* m_owner;
+};
 
 // What the reflection and refraction textures share: a texture that is also a group owning the
 // sub-scene the renderer draws into it, with its own background and fog stacks, avatar and scene,
@@ -109,7 +134,7 @@ public:
 private:
     // Declared before the fields: a bound node leaving with them may still reach the stacks.
     std::unique_ptr<StackHandler> m_stacks;
-    std::unique_ptr<Scene<T>> m_scene;
+    std::unique_ptr<SubSceneView<T>> m_scene;
     std::unique_ptr<Avatar> m_avatar;
     std::unique_ptr<Cache> m_renderCache;
     UpdateMode m_updateMode = UpdateAlways;
@@ -125,7 +150,7 @@ public:
 protected:
     // The scene and avatar need the finished owner, so the class itself makes them.
     void MakeScene(T* self) {
-        m_scene = std::make_unique<Scene<T>>(self);
+        m_scene = std::make_unique<SubSceneView<T>>(self);
         m_avatar =
             std::make_unique<Avatar>(dynamic_cast<RootNode*>(this->GetRootContext(false)), m_scene.get());
     }
