@@ -10,6 +10,7 @@
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
+#include "support/FuzzBrowser.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,48 +26,10 @@ using namespace core;
 
 namespace {
 
-struct Browser {
-    Browser() {
-        registry.SetNodeTable(&table);
-        sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer =
-            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvra-kvf-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
-    }
-    Registry registry;
-    NodeTable table{&registry};
-    SPtr<RootNode> sample;
-    std::unique_ptr<NodeFactoryInitializer> initializer;
-    std::string folder;
-};
-
-void RemoveFolder();
-
-Browser& GetBrowser() {
-    // Never destroyed: the node classes outlive every world; only the folder goes at exit.
-    static Browser* browser = [] {
-        auto* made = new Browser();
-        std::atexit(RemoveFolder);
-        return made;
-    }();
-    return *browser;
-}
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(GetBrowser().folder, ignored);
-}
-
-// The input being run, kept for the report of a failed check.
-std::string g_input;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
+using fuzzsupport::CurrentInput;
+using fuzzsupport::Fail;
+using fuzzsupport::FuzzBrowser;
+using fuzzsupport::ReadAll;
 
 // The XML reader takes a lead byte and the bytes after it as one character, even '&': text that is not
 // UTF-8 is not kept whole, so only UTF-8 descriptions are held to the round trip.
@@ -88,21 +51,11 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
-[[noreturn]] void Fail(const char* what, const std::string& text) {
-    std::fprintf(stderr, "%s\n--- written text ---\n%s\n", what, text.c_str());
-    if (FILE* file = std::fopen("fuzz-crash.bin", "wb")) {
-        std::fwrite(g_input.data(), 1, g_input.size(), file);
-        std::fclose(file);
-        std::fprintf(stderr, "the input was written to fuzz-crash.bin\n");
-    }
-    std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Browser& browser = GetBrowser();
-    g_input.assign(reinterpret_cast<const char*>(data), size);
+    FuzzBrowser& browser = FuzzBrowser::Shared();
+    CurrentInput().assign(reinterpret_cast<const char*>(data), size);
     const std::string input = browser.folder + "/in.kvf";
     std::ofstream(input, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -13,6 +13,7 @@
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
+#include "support/FuzzBrowser.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,91 +29,39 @@ using namespace core;
 
 namespace {
 
-// One browser context with every node class and the scene readers; a private folder takes the
-// written files, overwritten by each input.
-struct Browser {
-    Browser() {
-        registry.SetNodeTable(&table);
-        sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer =
-            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
-        RegisterSceneReaders(registry);
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvra-roundtrip-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
-    }
-    Registry registry;
-    NodeTable table{&registry};
-    SPtr<RootNode> sample;
-    std::unique_ptr<NodeFactoryInitializer> initializer;
-    std::string folder;
-};
+using fuzzsupport::CurrentInput;
+using fuzzsupport::Fail;
+using fuzzsupport::FuzzBrowser;
+using fuzzsupport::ReadAll;
 
-void RemoveFolder();
-
-Browser& GetBrowser() {
-    // Never destroyed: the node classes outlive every world; only the folder goes at exit.
-    static Browser* browser = [] {
-        auto* made = new Browser();
-        std::atexit(RemoveFolder);
-        return made;
-    }();
-    return *browser;
-}
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(GetBrowser().folder, ignored);
-}
-
-// The input being run, kept for the report of a failed check.
-std::string g_input;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-[[noreturn]] void Fail(const char* what, const std::string& text, Registry& registry) {
-    std::fprintf(stderr, "%s\n--- written text ---\n%s\n--- log ---\n%s\n", what, text.c_str(),
-                 registry.GetLogText().c_str());
-    if (FILE* file = std::fopen("fuzz-crash.bin", "wb")) {
-        std::fwrite(g_input.data(), 1, g_input.size(), file);
-        std::fclose(file);
-        std::fprintf(stderr, "the input was written to fuzz-crash.bin\n");
-    }
-    std::abort();
-}
-
-void CheckVrml(Browser& browser, RootNode& world, bool binary) {
+void CheckVrml(FuzzBrowser& browser, RootNode& world, bool binary) {
     const std::string path = browser.folder + "/world.wrl";
     SPtr<VRMLExporter> writer(new VRMLExporter(&browser.registry));
     if (!writer->Export(path, &world, true, binary))
-        Fail("the VRML writer failed on a world that was read", "", browser.registry);
+        Fail("the VRML writer failed on a world that was read", "", browser.registry.GetLogText());
     SPtr<RootNode> back(new RootNode(&browser.registry, nullptr));
     SPtr<VRMLParser> reader(new VRMLParser(&browser.registry));
     if (!reader->LoadFile(path, &back->GetChildren()))
-        Fail("written VRML does not read back", ReadAll(path), browser.registry);
+        Fail("written VRML does not read back", ReadAll(path), browser.registry.GetLogText());
     std::filesystem::remove(path + ".dat");
 }
 
-void CheckX3d(Browser& browser, RootNode& world) {
+void CheckX3d(FuzzBrowser& browser, RootNode& world) {
     const std::string path = browser.folder + "/world.x3d";
     SPtr<X3DExporter> writer(new X3DExporter(&browser.registry));
     if (!writer->Export(path, &world, true, false))
-        Fail("the X3D writer failed on a world that was read", "", browser.registry);
+        Fail("the X3D writer failed on a world that was read", "", browser.registry.GetLogText());
     const std::string text = ReadAll(path);
     SPtr<RootNode> back(new RootNode(&browser.registry, nullptr));
     if (!browser.registry.CreateSceneFromString(text, &back->GetChildren(), browser.folder, "x3d", true))
-        Fail("written X3D does not read back", text, browser.registry);
+        Fail("written X3D does not read back", text, browser.registry.GetLogText());
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Browser& browser = GetBrowser();
-    g_input.assign(reinterpret_cast<const char*>(data), size);
+    FuzzBrowser& browser = FuzzBrowser::Shared();
+    CurrentInput().assign(reinterpret_cast<const char*>(data), size);
     if (size == 0)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
