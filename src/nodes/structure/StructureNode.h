@@ -54,10 +54,12 @@ void AddBoundsEntries(FieldTable<T>& table) {
         [](T& node, NodeField* value) { StoreAndMarkChanged(node, node.GetBboxSizeField(), value); });
 }
 
-// The addChildren and removeChildren entries of the nodes on Group3DBase.
+// A grouping node of either family: both keep the children lists and their handlers.
 template <class T>
-requires std::derived_from<T, Group3DBase>
-void AddAddRemoveEntries(FieldTable<T>& table) {
+concept GroupingNode = std::derived_from<T, Group3DBase> || std::derived_from<T, Group2DBase>;
+
+// The addChildren and removeChildren entries of a grouping node.
+template <GroupingNode T> void AddAddRemoveEntries(FieldTable<T>& table) {
     table.AddEntry(
         FieldCode::MFNode, "addChildren", AccessCode::InputOnly,
         [](T& node) -> NodeField* { return &node.GetAddChildrenField(); },
@@ -68,9 +70,7 @@ void AddAddRemoveEntries(FieldTable<T>& table) {
         [](T& node, NodeField* value) { node.SetRemoveChildren(value); });
 }
 
-template <class T>
-requires std::derived_from<T, Group3DBase>
-void AddChildrenEntry(FieldTable<T>& table) {
+template <GroupingNode T> void AddChildrenEntry(FieldTable<T>& table) {
     table.AddEntry(
         FieldCode::MFNode, "children", AccessCode::InputOutput,
         [](T& node) -> NodeField* { return &node.GetChildrenField(); },
@@ -82,18 +82,8 @@ void AddChildrenEntry(FieldTable<T>& table) {
 template <class T>
 requires std::derived_from<T, Group2DBase>
 void AddChildren2DEntries(FieldTable<T>& table) {
-    table.AddEntry(
-        FieldCode::MFNode, "addChildren", AccessCode::InputOnly,
-        [](T& node) -> NodeField* { return &node.GetAddChildrenField(); },
-        [](T& node, NodeField* value) { node.SetAddChildren(value); });
-    table.AddEntry(
-        FieldCode::MFNode, "removeChildren", AccessCode::InputOnly,
-        [](T& node) -> NodeField* { return &node.GetRemoveChildrenField(); },
-        [](T& node, NodeField* value) { node.SetRemoveChildren(value); });
-    table.AddEntry(
-        FieldCode::MFNode, "children", AccessCode::InputOutput,
-        [](T& node) -> NodeField* { return &node.GetChildrenField(); },
-        [](T& node, NodeField* value) { node.SetChildren(value); });
+    AddAddRemoveEntries(table);
+    AddChildrenEntry(table);
 }
 
 // An entry whose field object a getter of T (or of one of its bases) hands out and whose input
