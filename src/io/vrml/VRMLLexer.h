@@ -76,6 +76,7 @@ private:
     NodeField* _TargetField(int typeCode) const;
     // A side-data marker at the position, when there is one; true when it was handled.
     bool _SideDataMarker();
+    void _SkipValueSpace(bool multiple);
 
     VRMLLexerHost& m_host;
     std::string m_input;

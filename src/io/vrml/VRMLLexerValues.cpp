@@ -315,6 +315,24 @@ int VRMLLexer::_ScanValue(int token) {
     }
 }
 
+// Blanks, line ends, comments and, inside a list, side-data markers before a value.
+inline void VRMLLexer::_SkipValueSpace(bool multiple) {
+    for (;;) {
+        const char c = Cur();
+        if (IsBlank(c)) {
+            ++m_pos;
+        } else if (IsLineEnd(c)) {
+            _SkipLineEnd();
+            ++m_line;
+        } else if (c == '#' && !AtEnd()) {
+            if (!(multiple && m_bracket && _SideDataMarker()))
+                _SkipComment();
+        } else {
+            return;
+        }
+    }
+}
+
 template <class T, class S, int N, int Code> int VRMLLexer::_ScanNumbers(int sfToken, bool multiple) {
     // The list's storage is looked up once: appends go straight into it.
     using ListType = MF<T, Code + FieldCode::MultipleOffset>;
@@ -322,21 +340,7 @@ template <class T, class S, int N, int Code> int VRMLLexer::_ScanNumbers(int sfT
     std::vector<T>* list = listField ? &static_cast<ListType*>(listField)->GetValue() : nullptr;
     S values[N];
     for (;;) {
-        // Blanks, line ends, comments and, inside a list, side-data markers.
-        for (;;) {
-            char c = Cur();
-            if (IsBlank(c)) {
-                ++m_pos;
-            } else if (IsLineEnd(c)) {
-                _SkipLineEnd();
-                ++m_line;
-            } else if (c == '#' && !AtEnd()) {
-                if (!(multiple && m_bracket && _SideDataMarker()))
-                    _SkipComment();
-            } else {
-                break;
-            }
-        }
+        _SkipValueSpace(multiple);
         if (AtEnd())
             return EndOfInput();
         const char c = Cur();
@@ -433,20 +437,7 @@ int VRMLLexer::_ScanInt(bool multiple) {
     NodeField* listField = multiple ? _TargetField(FieldCode::MFInt32) : nullptr;
     std::vector<int>* list = listField ? &static_cast<MF<int>*>(listField)->GetValue() : nullptr;
     for (;;) {
-        for (;;) {
-            char c = Cur();
-            if (IsBlank(c)) {
-                ++m_pos;
-            } else if (IsLineEnd(c)) {
-                _SkipLineEnd();
-                ++m_line;
-            } else if (c == '#' && !AtEnd()) {
-                if (!(multiple && m_bracket && _SideDataMarker()))
-                    _SkipComment();
-            } else {
-                break;
-            }
-        }
+        _SkipValueSpace(multiple);
         if (AtEnd())
             return EndOfInput();
         const char c = Cur();
