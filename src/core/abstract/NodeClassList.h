@@ -1,230 +1,249 @@
 #pragma once
 
-// Every concrete node class, in the order of the read visitor's visit operations.
-// KELVRA_NODE_CLASSES(X) expands X(Name) once per class.
+// The classes of the read visitor's visit operations, each with the class whose visit its default visit
+// forwards to. The forwarding chains end at NodeBase, whose default visit answers ConstVisitUnknown.
 // clang-format off
+
+// The abstract classes with a visit of their own: the families walks treat alike. KELVRA_VISIT_BASE_CLASSES(X)
+// expands X(Name, Base) once per class. TextureBase is mixed into the texture nodes, not derived from
+// NodeBase; its default visit reaches the node through the node's dynamic type.
+#define KELVRA_VISIT_BASE_CLASSES(X) \
+    X(ChildBase, NodeBase) \
+    X(Group3DBase, ChildBase) \
+    X(Group2DBase, ChildBase) \
+    X(ShapeBase, ChildBase) \
+    X(LightBase, ChildBase) \
+    X(SensorBase, ChildBase) \
+    X(BindableBase, NodeBase) \
+    X(ViewpointBase, BindableBase) \
+    X(GeometryBase, NodeBase) \
+    X(TextureBase, NodeBase)
+
+// Every concrete node class, in the order of the read visitor's visit operations, with the nearest of the
+// classes above (or NodeBase) that it derives from. KELVRA_NODE_CLASSES(X) expands X(Name, Base) once per
+// class; the visit dispatch checks each pair against the class's real bases where the class is built.
 #define KELVRA_NODE_CLASSES(X) \
-    X(WorldInfo) \
-    X(WebSocketSensor) \
-    X(VisibilitySensor) \
-    X(Viewport) \
-    X(ViewpointGroup) \
-    X(Viewpoint) \
-    X(UniversalJoint) \
-    X(TwoSidedMaterial) \
-    X(TriangleStripSet) \
-    X(TriangleSet2D) \
-    X(TriangleSet) \
-    X(TriangleFanSet) \
-    X(TransformSensor) \
-    X(Transform2D) \
-    X(Transform) \
-    X(TouchSensor) \
-    X(TimeTrigger) \
-    X(TimeSensor) \
-    X(TextureTransform3D) \
-    X(TextureTransform) \
-    X(TextureTransformMatrix3D) \
-    X(TextureProperties) \
-    X(TextureCoordinateGenerator) \
-    X(TextureCoordinate4D) \
-    X(TextureCoordinate3D) \
-    X(TextureCoordinate) \
-    X(TextureBackground) \
-    X(Text) \
-    X(TexCoordDamper) \
-    X(Switch) \
-    X(StringSensor) \
-    X(StaticGroup) \
-    X(SquadOrientationInterpolator) \
-    X(SpotLight) \
-    X(SplineScalarInterpolator) \
-    X(SplinePositionInterpolator2D) \
-    X(SplinePositionInterpolator) \
-    X(SphereSensor) \
-    X(Sphere) \
-    X(Sound2D) \
-    X(Sound) \
-    X(SliderJoint) \
-    X(SingleAxisHingeJoint) \
-    X(Shape) \
-    X(ShadowTexture) \
-    X(Shadow) \
-    X(ShaderProgram) \
-    X(ShaderPart) \
-    X(Script) \
-    X(ScreenGroup) \
-    X(ScreenFontStyle) \
-    X(ScalarInterpolator) \
-    X(ScalarChaser) \
-    X(RigidBodyCollection) \
-    X(RigidBody) \
-    X(RenderShape) \
-    X(RenderGroup) \
-    X(RenderBuffer) \
-    X(RefractionTexture) \
-    X(ReflectionTexture) \
-    X(Rectangle2D) \
-    X(QuadSet) \
-    X(ProximitySensor) \
-    X(ProgramShader) \
-    X(PositionInterpolator2D) \
-    X(PositionInterpolator) \
-    X(PositionDamper2D) \
-    X(PositionDamper) \
-    X(PositionChaser2D) \
-    X(PositionChaser) \
-    X(Polypoint2D) \
-    X(Polyline2D) \
-    X(PointSet) \
-    X(PointProperties) \
-    X(PointLight) \
-    X(PlaneSensor2D) \
-    X(PlaneSensor) \
-    X(PixelTexture3D) \
-    X(PixelTexture) \
-    X(PickableGroup) \
-    X(PatchSet) \
-    X(ParticleSystem) \
-    X(PackagedShader) \
-    X(OrthoViewpoint) \
-    X(OrientationInterpolator) \
-    X(OrientationDamper) \
-    X(OrientationChaser) \
-    X(OrderedGroup) \
-    X(KelvraSensor) \
-    X(NurbsTrimmedSurface) \
-    X(NurbsTextureCoordinate) \
-    X(NurbsSurfaceInterpolator) \
-    X(NurbsSet) \
-    X(NurbsPositionInterpolator) \
-    X(NurbsPatchSurface) \
-    X(NurbsOrientationInterpolator) \
-    X(NurbsCurve2D) \
-    X(NurbsCurve) \
-    X(NormalInterpolator) \
-    X(Normal) \
-    X(NetworkSensor) \
-    X(NavigationInfo) \
-    X(MultiTextureTransform) \
-    X(MultiTextureCoordinate) \
-    X(MultiTexture) \
-    X(MovieTexture) \
-    X(MouseSensor) \
-    X(MotorJoint) \
-    X(MetadataString) \
-    X(MetadataSet) \
-    X(MetadataInteger) \
-    X(MetadataFloat) \
-    X(MetadataDouble) \
-    X(MetadataBoolean) \
-    X(Matrix4VertexAttribute) \
-    X(Matrix3VertexAttribute) \
-    X(Material) \
-    X(LOD) \
-    X(LocalFog) \
-    X(LoadSensor) \
-    X(LineSet) \
-    X(LineProperties) \
-    X(LinePickSensor) \
-    X(LayoutLayer) \
-    X(LayoutGroup) \
-    X(Layout) \
-    X(LayerSet) \
-    X(Layer3D) \
-    X(Layer2D) \
-    X(Layer) \
-    X(KeySensor) \
-    X(JoystickSensor) \
-    X(IntegerTrigger) \
-    X(IntegerSequencer) \
-    X(Inline) \
-    X(IndexedTriangleStripSet) \
-    X(IndexedTriangleSet) \
-    X(IndexedTriangleFanSet) \
-    X(IndexedQuadSet) \
-    X(IndexedPatchSet) \
-    X(IndexedLineSetAdjacency) \
-    X(IndexedLineSet) \
-    X(IndexedFaceSet) \
-    X(ImageTexture) \
-    X(ImageCubeMapTexture) \
-    X(ImageTexture3D) \
-    X(GUISensor) \
-    X(Group) \
-    X(GestureSensor) \
-    X(GeoViewpoint) \
-    X(GeoTransform) \
-    X(GeoTouchSensor) \
-    X(GeoProximitySensor) \
-    X(GeoPositionInterpolator) \
-    X(GeoOrigin) \
-    X(GeoMetadata) \
-    X(GeoLOD) \
-    X(GeoLocation) \
-    X(GeoElevationGrid) \
-    X(GeoCoordinate) \
-    X(GeneratedCubeMapTexture) \
-    X(Form) \
-    X(FontStyle) \
-    X(Fog) \
-    X(FogCoordinate) \
-    X(FloatVertexAttribute) \
-    X(FillProperties) \
-    X(Extrusion) \
-    X(ElevationGrid) \
-    X(EaseInEaseOut) \
-    X(DropSensor) \
-    X(DoubleAxisHingeJoint) \
-    X(DiscSensor) \
-    X(Disk2D) \
-    X(DirectionalLight) \
-    X(CylinderSensor) \
-    X(Cylinder) \
-    X(CoordinateInterpolator2D) \
-    X(CoordinateInterpolator) \
-    X(CoordinateDouble) \
-    X(CoordinateDamper) \
-    X(Coordinate) \
-    X(ContourPolyline2D) \
-    X(Contour2D) \
-    X(Contact) \
-    X(Connection) \
-    X(Cone) \
-    X(CompositeTexture3D) \
-    X(CompositeTexture2D) \
-    X(ComposedShader) \
-    X(ComposedCubeMapTexture) \
-    X(ComposedTexture3D) \
-    X(ColorRGBA) \
-    X(ColorInterpolator) \
-    X(ColorDamper) \
-    X(Color) \
-    X(CollisionSpace) \
-    X(CollisionSensor) \
-    X(CollisionCollection) \
-    X(Collision) \
-    X(CollidableShape) \
-    X(CollidableOffset) \
-    X(ClipPlane) \
-    X(Circle2D) \
-    X(CADPart) \
-    X(CADLayer) \
-    X(CADFace) \
-    X(CADAssembly) \
-    X(Box) \
-    X(BooleanTrigger) \
-    X(BooleanToggle) \
-    X(BooleanSequencer) \
-    X(BooleanFilter) \
-    X(Billboard) \
-    X(BallJoint) \
-    X(Background2D) \
-    X(Background) \
-    X(AvatarNode) \
-    X(AudioClip) \
-    X(ArcClose2D) \
-    X(Arc2D) \
-    X(Appearance) \
-    X(Anchor)
+    X(WorldInfo, ChildBase) \
+    X(WebSocketSensor, SensorBase) \
+    X(VisibilitySensor, SensorBase) \
+    X(Viewport, Group3DBase) \
+    X(ViewpointGroup, NodeBase) \
+    X(Viewpoint, ViewpointBase) \
+    X(UniversalJoint, NodeBase) \
+    X(TwoSidedMaterial, NodeBase) \
+    X(TriangleStripSet, GeometryBase) \
+    X(TriangleSet2D, GeometryBase) \
+    X(TriangleSet, GeometryBase) \
+    X(TriangleFanSet, GeometryBase) \
+    X(TransformSensor, SensorBase) \
+    X(Transform2D, Group2DBase) \
+    X(Transform, Group3DBase) \
+    X(TouchSensor, SensorBase) \
+    X(TimeTrigger, ChildBase) \
+    X(TimeSensor, NodeBase) \
+    X(TextureTransform3D, NodeBase) \
+    X(TextureTransform, NodeBase) \
+    X(TextureTransformMatrix3D, NodeBase) \
+    X(TextureProperties, NodeBase) \
+    X(TextureCoordinateGenerator, NodeBase) \
+    X(TextureCoordinate4D, NodeBase) \
+    X(TextureCoordinate3D, NodeBase) \
+    X(TextureCoordinate, NodeBase) \
+    X(TextureBackground, BindableBase) \
+    X(Text, GeometryBase) \
+    X(TexCoordDamper, ChildBase) \
+    X(Switch, Group3DBase) \
+    X(StringSensor, SensorBase) \
+    X(StaticGroup, ChildBase) \
+    X(SquadOrientationInterpolator, ChildBase) \
+    X(SpotLight, LightBase) \
+    X(SplineScalarInterpolator, ChildBase) \
+    X(SplinePositionInterpolator2D, ChildBase) \
+    X(SplinePositionInterpolator, ChildBase) \
+    X(SphereSensor, SensorBase) \
+    X(Sphere, GeometryBase) \
+    X(Sound2D, ChildBase) \
+    X(Sound, ChildBase) \
+    X(SliderJoint, NodeBase) \
+    X(SingleAxisHingeJoint, NodeBase) \
+    X(Shape, ShapeBase) \
+    X(ShadowTexture, NodeBase) \
+    X(Shadow, NodeBase) \
+    X(ShaderProgram, NodeBase) \
+    X(ShaderPart, NodeBase) \
+    X(Script, NodeBase) \
+    X(ScreenGroup, Group3DBase) \
+    X(ScreenFontStyle, NodeBase) \
+    X(ScalarInterpolator, ChildBase) \
+    X(ScalarChaser, ChildBase) \
+    X(RigidBodyCollection, ChildBase) \
+    X(RigidBody, NodeBase) \
+    X(RenderShape, ChildBase) \
+    X(RenderGroup, Group3DBase) \
+    X(RenderBuffer, NodeBase) \
+    X(RefractionTexture, Group3DBase) \
+    X(ReflectionTexture, Group3DBase) \
+    X(Rectangle2D, GeometryBase) \
+    X(QuadSet, GeometryBase) \
+    X(ProximitySensor, SensorBase) \
+    X(ProgramShader, NodeBase) \
+    X(PositionInterpolator2D, ChildBase) \
+    X(PositionInterpolator, ChildBase) \
+    X(PositionDamper2D, ChildBase) \
+    X(PositionDamper, ChildBase) \
+    X(PositionChaser2D, ChildBase) \
+    X(PositionChaser, ChildBase) \
+    X(Polypoint2D, GeometryBase) \
+    X(Polyline2D, GeometryBase) \
+    X(PointSet, GeometryBase) \
+    X(PointProperties, NodeBase) \
+    X(PointLight, LightBase) \
+    X(PlaneSensor2D, SensorBase) \
+    X(PlaneSensor, SensorBase) \
+    X(PixelTexture3D, TextureBase) \
+    X(PixelTexture, TextureBase) \
+    X(PickableGroup, Group3DBase) \
+    X(PatchSet, GeometryBase) \
+    X(ParticleSystem, ShapeBase) \
+    X(PackagedShader, NodeBase) \
+    X(OrthoViewpoint, ViewpointBase) \
+    X(OrientationInterpolator, ChildBase) \
+    X(OrientationDamper, ChildBase) \
+    X(OrientationChaser, ChildBase) \
+    X(OrderedGroup, Group3DBase) \
+    X(KelvraSensor, SensorBase) \
+    X(NurbsTrimmedSurface, GeometryBase) \
+    X(NurbsTextureCoordinate, NodeBase) \
+    X(NurbsSurfaceInterpolator, ChildBase) \
+    X(NurbsSet, ChildBase) \
+    X(NurbsPositionInterpolator, ChildBase) \
+    X(NurbsPatchSurface, GeometryBase) \
+    X(NurbsOrientationInterpolator, ChildBase) \
+    X(NurbsCurve2D, NodeBase) \
+    X(NurbsCurve, GeometryBase) \
+    X(NormalInterpolator, ChildBase) \
+    X(Normal, NodeBase) \
+    X(NetworkSensor, SensorBase) \
+    X(NavigationInfo, BindableBase) \
+    X(MultiTextureTransform, NodeBase) \
+    X(MultiTextureCoordinate, NodeBase) \
+    X(MultiTexture, TextureBase) \
+    X(MovieTexture, TextureBase) \
+    X(MouseSensor, SensorBase) \
+    X(MotorJoint, NodeBase) \
+    X(MetadataString, NodeBase) \
+    X(MetadataSet, NodeBase) \
+    X(MetadataInteger, NodeBase) \
+    X(MetadataFloat, NodeBase) \
+    X(MetadataDouble, NodeBase) \
+    X(MetadataBoolean, NodeBase) \
+    X(Matrix4VertexAttribute, NodeBase) \
+    X(Matrix3VertexAttribute, NodeBase) \
+    X(Material, NodeBase) \
+    X(LOD, Group3DBase) \
+    X(LocalFog, ChildBase) \
+    X(LoadSensor, SensorBase) \
+    X(LineSet, GeometryBase) \
+    X(LineProperties, NodeBase) \
+    X(LinePickSensor, SensorBase) \
+    X(LayoutLayer, NodeBase) \
+    X(LayoutGroup, Group3DBase) \
+    X(Layout, ChildBase) \
+    X(LayerSet, NodeBase) \
+    X(Layer3D, Group3DBase) \
+    X(Layer2D, Group2DBase) \
+    X(Layer, NodeBase) \
+    X(KeySensor, SensorBase) \
+    X(JoystickSensor, SensorBase) \
+    X(IntegerTrigger, ChildBase) \
+    X(IntegerSequencer, ChildBase) \
+    X(Inline, ChildBase) \
+    X(IndexedTriangleStripSet, GeometryBase) \
+    X(IndexedTriangleSet, GeometryBase) \
+    X(IndexedTriangleFanSet, GeometryBase) \
+    X(IndexedQuadSet, GeometryBase) \
+    X(IndexedPatchSet, GeometryBase) \
+    X(IndexedLineSetAdjacency, GeometryBase) \
+    X(IndexedLineSet, GeometryBase) \
+    X(IndexedFaceSet, GeometryBase) \
+    X(ImageTexture, TextureBase) \
+    X(ImageCubeMapTexture, TextureBase) \
+    X(ImageTexture3D, TextureBase) \
+    X(GUISensor, SensorBase) \
+    X(Group, Group3DBase) \
+    X(GestureSensor, SensorBase) \
+    X(GeoViewpoint, ViewpointBase) \
+    X(GeoTransform, Group3DBase) \
+    X(GeoTouchSensor, SensorBase) \
+    X(GeoProximitySensor, SensorBase) \
+    X(GeoPositionInterpolator, ChildBase) \
+    X(GeoOrigin, NodeBase) \
+    X(GeoMetadata, ChildBase) \
+    X(GeoLOD, ChildBase) \
+    X(GeoLocation, Group3DBase) \
+    X(GeoElevationGrid, GeometryBase) \
+    X(GeoCoordinate, NodeBase) \
+    X(GeneratedCubeMapTexture, TextureBase) \
+    X(Form, Group2DBase) \
+    X(FontStyle, NodeBase) \
+    X(Fog, BindableBase) \
+    X(FogCoordinate, NodeBase) \
+    X(FloatVertexAttribute, NodeBase) \
+    X(FillProperties, NodeBase) \
+    X(Extrusion, GeometryBase) \
+    X(ElevationGrid, GeometryBase) \
+    X(EaseInEaseOut, ChildBase) \
+    X(DropSensor, SensorBase) \
+    X(DoubleAxisHingeJoint, NodeBase) \
+    X(DiscSensor, SensorBase) \
+    X(Disk2D, GeometryBase) \
+    X(DirectionalLight, LightBase) \
+    X(CylinderSensor, SensorBase) \
+    X(Cylinder, GeometryBase) \
+    X(CoordinateInterpolator2D, ChildBase) \
+    X(CoordinateInterpolator, ChildBase) \
+    X(CoordinateDouble, NodeBase) \
+    X(CoordinateDamper, ChildBase) \
+    X(Coordinate, NodeBase) \
+    X(ContourPolyline2D, NodeBase) \
+    X(Contour2D, NodeBase) \
+    X(Contact, NodeBase) \
+    X(Connection, NodeBase) \
+    X(Cone, GeometryBase) \
+    X(CompositeTexture3D, Group3DBase) \
+    X(CompositeTexture2D, Group2DBase) \
+    X(ComposedShader, NodeBase) \
+    X(ComposedCubeMapTexture, TextureBase) \
+    X(ComposedTexture3D, TextureBase) \
+    X(ColorRGBA, NodeBase) \
+    X(ColorInterpolator, ChildBase) \
+    X(ColorDamper, ChildBase) \
+    X(Color, NodeBase) \
+    X(CollisionSpace, NodeBase) \
+    X(CollisionSensor, SensorBase) \
+    X(CollisionCollection, ChildBase) \
+    X(Collision, Group3DBase) \
+    X(CollidableShape, ChildBase) \
+    X(CollidableOffset, ChildBase) \
+    X(ClipPlane, ChildBase) \
+    X(Circle2D, GeometryBase) \
+    X(CADPart, Group3DBase) \
+    X(CADLayer, Group3DBase) \
+    X(CADFace, ChildBase) \
+    X(CADAssembly, Group3DBase) \
+    X(Box, GeometryBase) \
+    X(BooleanTrigger, ChildBase) \
+    X(BooleanToggle, ChildBase) \
+    X(BooleanSequencer, ChildBase) \
+    X(BooleanFilter, ChildBase) \
+    X(Billboard, Group3DBase) \
+    X(BallJoint, NodeBase) \
+    X(Background2D, BindableBase) \
+    X(Background, BindableBase) \
+    X(AvatarNode, Group3DBase) \
+    X(AudioClip, NodeBase) \
+    X(ArcClose2D, GeometryBase) \
+    X(Arc2D, GeometryBase) \
+    X(Appearance, NodeBase) \
+    X(Anchor, Group3DBase)
 // clang-format on
