@@ -227,10 +227,11 @@ struct SceneManagerTest : ::testing::Test {
 TEST_F(SceneManagerTest, ResetKeepsTheViewportSizeInTheNewEmptyScene) {
     manager.CreateEmptyScene();
     manager.GetCurrentRoot()->GetScene()->SetViewport(3, 4, 640, 480);
-    RootNode* before = manager.GetCurrentRoot();
+    // Held, so that the new root cannot take the address of the one Reset frees.
+    SPtr<RootNode> before(manager.GetCurrentRoot());
     manager.Reset();
     ASSERT_NE(manager.GetCurrentRoot(), nullptr);
-    EXPECT_NE(manager.GetCurrentRoot(), before);
+    EXPECT_NE(manager.GetCurrentRoot(), before.Get());
     SceneBase* scene = manager.GetCurrentRoot()->GetScene();
     EXPECT_EQ(scene->GetViewportWidth(), 640);
     EXPECT_EQ(scene->GetViewportHeight(), 480);
