@@ -19,14 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
-#include <sanitizer/common_interface_defs.h>
-#define KELVRA_HAVE_DEATH_CALLBACK 1
-#endif
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Weak: only a sanitizer runtime defines it, and a plain build links without one.
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)());
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
@@ -182,9 +177,8 @@ int main(int argc, char** argv) {
         return 2;
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
-#ifdef KELVRA_HAVE_DEATH_CALLBACK
-    __sanitizer_set_death_callback(&SaveCurrentInput);
-#endif
+    if (__sanitizer_set_death_callback)
+        __sanitizer_set_death_callback(&SaveCurrentInput);
 
     if (!options.files.empty()) {
         for (const std::string& file : options.files) {
