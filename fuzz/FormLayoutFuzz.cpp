@@ -1,5 +1,5 @@
 // A Form's groups, groupsIndex and constraints arrive from scenes and scripts in any shape: its layout
-// cache must lay out whatever it is given, and keep up as children come and go. Layout's keyword
+// must lay out whatever it is given, and keep up as children come and go. Layout's keyword
 // fields take any words.
 //
 // Input, one item a line:
@@ -19,6 +19,7 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/Form.h"
+#include "nodes/structure/FormLayout.h"
 #include "nodes/structure/Layout.h"
 #include "render/caches/FormRenderCache.h"
 #include "services/Registry.h"
@@ -109,13 +110,16 @@ void Deliver(NodeBase& node, const char* field, NodeField& value) {
     node.SetField(node.GetFieldIndex(field), &value);
 }
 
+// Lays out as a render visit does, the renderer's cache taking the offsets; then asks for one past the end.
 void LayOut(Form& form) {
-    FormRenderCache* cache = form.PrepareLayout();
-    if (!cache)
+    if (!form.GetRenderCache())
+        form.SetRenderCache(std::make_unique<FormRenderCache>());
+    const FormLayout* layout = form.PrepareLayout();
+    if (!layout)
         return;
     for (size_t i = 0; i <= form.GetChildrenField().GetCount(); ++i) {
-        cache->GetChildOffset(i, false);
-        cache->GetChildOffset(i, true);
+        layout->GetChildOffset(i, false);
+        layout->GetChildOffset(i, true);
     }
 }
 

@@ -15,20 +15,4 @@ bool BackgroundBase::IsOfType(int code) const {
     return code == 2 || BindableBase::IsOfType(code);
 }
 
-bool BackgroundBase::BuildSky(float alpha, float radius) {
-    if (m_skyBuilt)
-        return false;
-    m_skyBuilt = true;
-    m_sky.BuildSky(m_skyAngle.GetValue(), m_skyColor.GetValue(), alpha, radius);
-    return true;
-}
-
-bool BackgroundBase::BuildGround(float alpha, float radius) {
-    if (m_groundBuilt)
-        return false;
-    m_groundBuilt = true;
-    m_ground.BuildGround(m_groundAngle.GetValue(), m_groundColor.GetValue(), alpha, radius);
-    return true;
-}
-
 } // namespace core

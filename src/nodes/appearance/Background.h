@@ -2,12 +2,11 @@
 
 #include "core/fields/MFURL.h"
 #include "nodes/appearance/BackgroundNode.h"
-#include "nodes/appearance/BackgroundRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/BackgroundRenderFlags.h"
 
 #include <array>
 #include <cstddef>
-#include <memory>
 
 namespace core {
 
@@ -16,7 +15,7 @@ class RootContext;
 
 // The bindable background whose six sides come from image urls, drawn behind the sky and
 // ground gradients.
-class Background : public BackgroundNode<Background> {
+class Background : public BackgroundNode<Background, BackgroundRenderFlags> {
 public:
     enum Side { Back = 0, Bottom, Front, Left, Right, Top };
     static constexpr size_t kSideCount = 6;
@@ -34,14 +33,10 @@ public:
 
     void SetSideUrl(Side side, NodeField* value);
 
-    BackgroundRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(BackgroundRenderFlags* cache) { m_renderCache.reset(cache); }
     MFURL& GetSideUrl(Side side) { return m_sideUrls[side]; }
 
 private:
     std::array<MFURL, kSideCount> m_sideUrls;
-    std::unique_ptr<BackgroundRenderFlags> m_renderCache;
 };
 
 } // namespace core

@@ -6,13 +6,17 @@
 #include "core/scene/RootContext.h"
 #include "nodes/appearance/AppearanceNode.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/BackgroundGradientRenderCache.h"
+
+#include <memory>
 
 namespace core {
 
 // What Background and TextureBackground share: one black sky colour to start with, the sky,
-// ground and transparency handlers that make the cached sphere lists stale, and binding:
-// set_bind, the stacks' bound notice, and leaving every stack with the last parent.
-template <class T> class BackgroundNode : public AppearanceNode<T, BackgroundBase> {
+// ground and transparency handlers that make the render cache's sphere lists stale, building those
+// lists, and binding: set_bind, the stacks' bound notice, and leaving every stack with the last parent.
+// Cache is the node's render-cache record, a BackgroundGradientRenderCache or one derived from it.
+template <class T, class Cache> class BackgroundNode : public AppearanceNode<T, BackgroundBase> {
 public:
     explicit BackgroundNode(RootContext* rootContext) : AppearanceNode<T, BackgroundBase>(rootContext) {
         this->m_skyColor.GetValue().push_back(Color3<float>(0, 0, 0));
@@ -43,20 +47,46 @@ public:
     }
     void SetGround(NodeField* value, bool colors) {
         if (colors ? StoreDelivered(this->m_groundColor, value) : StoreDelivered(this->m_groundAngle, value))
-            this->ClearGroundBuilt();
+            MarkGradients(false, true);
     }
     void SetSky(NodeField* value, bool colors) {
         if (colors ? StoreDelivered(this->m_skyColor, value) : StoreDelivered(this->m_skyAngle, value))
-            this->ClearSkyBuilt();
+            MarkGradients(true, false);
     }
     void SetTransparency(NodeField* value) {
-        if (!StoreDelivered(this->m_transparency, value))
-            return;
-        this->ClearSkyBuilt();
-        this->ClearGroundBuilt();
+        if (StoreDelivered(this->m_transparency, value))
+            MarkGradients(true, true);
     }
 
+    // Each builds its list in the render cache when the fields changed since the last build; false,
+    // with nothing changed, while the list is current or there is no cache.
+    bool PrepareSky(float alpha, float radius) {
+        if (!m_renderCache || !m_renderCache->skyChanged)
+            return false;
+        m_renderCache->sky.BuildSky(this->m_skyAngle.GetValue(), this->m_skyColor.GetValue(), alpha, radius);
+        m_renderCache->skyChanged = false;
+        return true;
+    }
+    bool PrepareGround(float alpha, float radius) {
+        if (!m_renderCache || !m_renderCache->groundChanged)
+            return false;
+        m_renderCache->ground.BuildGround(this->m_groundAngle.GetValue(), this->m_groundColor.GetValue(),
+                                          alpha, radius);
+        m_renderCache->groundChanged = false;
+        return true;
+    }
+
+    Cache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(std::unique_ptr<Cache> cache) { m_renderCache = std::move(cache); }
+
 protected:
+    void MarkGradients(bool sky, bool ground) {
+        if (!m_renderCache)
+            return;
+        m_renderCache->skyChanged |= sky;
+        m_renderCache->groundChanged |= ground;
+    }
+
     static void AddSetBindEntry(FieldTable<T>& table) {
         table.AddEntry(
             FieldCode::SFBool, "set_bind", AccessCode::InputOnly,
@@ -95,6 +125,8 @@ protected:
         table.AddEntry(FieldCode::SFTime, "bindTime", AccessCode::OutputOnly,
                        [](T& node) -> NodeField* { return &node.m_bindTime; });
     }
+
+    std::unique_ptr<Cache> m_renderCache;
 };
 
 } // namespace core

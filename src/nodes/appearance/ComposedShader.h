@@ -31,7 +31,9 @@ public:
     void SetField(uint16_t index, NodeField* value) override;
 
     ComposedShaderRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(ComposedShaderRenderCache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<ComposedShaderRenderCache> cache) {
+        m_renderCache = std::move(cache);
+    }
 
     MFNodeDataType<NodeCategoryShaderPart> parts{this};
 

@@ -29,7 +29,7 @@ public:
     }
 
     Cache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(Cache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<Cache> cache) { m_renderCache = std::move(cache); }
 
     SFNodeDataType<NodeCategoryTextureProperties> textureProperties{this};
 

@@ -9,8 +9,8 @@
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/appearance/ImageTextureRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/ImageTextureRenderFlags.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,8 +55,7 @@ public:
     void ReportLoadFailure(Registry* registry) override;
 
     ImageTextureRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(ImageTextureRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<ImageTextureRenderFlags> cache) { m_renderCache = std::move(cache); }
     int32_t GetDownloadRequestId() const { return m_requestId; }
 
     MFURL url;

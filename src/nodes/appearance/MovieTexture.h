@@ -10,9 +10,9 @@
 #include "core/module/VideoLoaderBase.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/appearance/MovieTextureAudioRenderCache.h"
-#include "nodes/appearance/MovieTextureRenderCache.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/MovieTextureAudioRenderCache.h"
+#include "render/caches/MovieTextureRenderCache.h"
 
 #include <memory>
 #include <vector>

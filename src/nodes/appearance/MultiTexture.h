@@ -7,8 +7,8 @@
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/appearance/MultiTextureRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/MultiTextureRenderFlags.h"
 
 #include <cstddef>
 #include <memory>

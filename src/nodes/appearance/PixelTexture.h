@@ -6,8 +6,8 @@
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/appearance/PixelTextureRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/PixelTextureRenderFlags.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,8 +48,7 @@ public:
     void SetImage(NodeField* value);
 
     PixelTextureRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(PixelTextureRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<PixelTextureRenderFlags> cache) { m_renderCache = std::move(cache); }
 
     SF<PixelImage> image;
     SFNodeDataType<41> textureProperties{this};

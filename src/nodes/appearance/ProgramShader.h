@@ -28,7 +28,7 @@ public:
     void OnChildChanged(uint16_t code, uint16_t fieldIndex) override;
 
     ProgramShaderRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(ProgramShaderRenderCache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<ProgramShaderRenderCache> cache) { m_renderCache = std::move(cache); }
 
     MFNodeDataType<NodeCategoryShaderProgram> programs{this};
 

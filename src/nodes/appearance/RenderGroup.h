@@ -24,7 +24,7 @@ public:
     RenderGroup* GetRenderGroup() { return this; }
 
     RenderGroupRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(RenderGroupRenderCache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<RenderGroupRenderCache> cache) { m_renderCache = std::move(cache); }
 
 private:
     std::unique_ptr<RenderGroupRenderCache> m_renderCache;

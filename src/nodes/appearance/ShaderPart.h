@@ -43,7 +43,7 @@ public:
     ShaderKind GetShaderKind() const { return m_kind; }
 
     ShaderPartRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(ShaderPartRenderCache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<ShaderPartRenderCache> cache) { m_renderCache = std::move(cache); }
 
     MFURL url;
     SF<std::string> type{std::string("VERTEX")};

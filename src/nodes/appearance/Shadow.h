@@ -32,7 +32,7 @@ public:
     void GetBBoxCenter(Vec3<float>& center) const override { center = m_bboxCenter; }
 
     ShadowRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(ShadowRenderCache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<ShadowRenderCache> cache) { m_renderCache = std::move(cache); }
 
     MFNodeDataType<NodeCategoryChildren> occluders{this};
     SFNodeDataType<NodeCategoryChildren> light{this};

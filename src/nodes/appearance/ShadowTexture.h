@@ -30,7 +30,7 @@ public:
     bool UpdateBounds(bool callerChanged = false) override;
 
     ShadowTextureRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(ShadowTextureRenderCache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<ShadowTextureRenderCache> cache) { m_renderCache = std::move(cache); }
 
     MFString occluderRefs;
     SF<bool> exclude;

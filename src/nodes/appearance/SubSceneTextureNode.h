@@ -129,7 +129,7 @@ public:
     Avatar* GetAvatar() const { return m_avatar.get(); }
     StackHandler& GetStackHandler() { return *m_stacks; }
     Cache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(Cache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<Cache> cache) { m_renderCache = std::move(cache); }
 
 private:
     // Declared before the fields: a bound node leaving with them may still reach the stacks.

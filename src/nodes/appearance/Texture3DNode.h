@@ -36,7 +36,7 @@ public:
     NodeField* GetTextureProperties() override { return &textureProperties; }
 
     Cache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(Cache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<Cache> cache) { m_renderCache = std::move(cache); }
 
     SFNodeDataType<NodeCategoryTextureProperties> textureProperties{this};
 

@@ -2,10 +2,8 @@
 
 #include "core/nodefields/SFNodeDataType.h"
 #include "nodes/appearance/BackgroundNode.h"
-#include "nodes/appearance/NodeRenderCache.h"
 #include "nodes/registry/FieldTable.h"
-
-#include <memory>
+#include "render/caches/BackgroundGradientRenderCache.h"
 
 namespace core {
 
@@ -13,16 +11,12 @@ class RootContext;
 
 // The bindable background whose six sides are texture nodes, each with its own texture
 // transform.
-class TextureBackground : public BackgroundNode<TextureBackground> {
+class TextureBackground : public BackgroundNode<TextureBackground, BackgroundGradientRenderCache> {
 public:
     explicit TextureBackground(RootContext* rootContext);
     ~TextureBackground() override;
 
     static void BuildFieldTable(FieldTable<TextureBackground>& table);
-
-    NodeRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(NodeRenderCache* cache) { m_renderCache.reset(cache); }
 
     SFNodeDataType<40> backTexture{this};
     SFNodeDataType<43> backTextureTransform{this};
@@ -36,9 +30,6 @@ public:
     SFNodeDataType<43> rightTextureTransform{this};
     SFNodeDataType<40> topTexture{this};
     SFNodeDataType<43> topTextureTransform{this};
-
-private:
-    std::unique_ptr<NodeRenderCache> m_renderCache;
 };
 
 } // namespace core

@@ -4,8 +4,8 @@
 #include "core/math/Color4.h"
 #include "core/node/NodeBase.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/appearance/NodeRenderCache.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/NodeRenderCache.h"
 
 #include <memory>
 #include <optional>
@@ -36,8 +36,7 @@ public:
     int GetFormatCode() const;
 
     NodeRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(NodeRenderCache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<NodeRenderCache> cache) { m_renderCache = std::move(cache); }
 
     SF<float> anisotropicDegree{1.0f};
     SF<Color4<float>> borderColor{Color4<float>(0, 0, 0, 0)};

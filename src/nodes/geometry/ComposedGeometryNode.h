@@ -4,9 +4,10 @@
 #include "core/fields/SF.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "nodes/geometry/ChildChangeFlags.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/geometry/GeometryRenderFlags.h"
 #include "nodes/geometry/NodeFieldStore.h"
+#include "render/caches/GeometryRenderFlags.h"
 
 #include <memory>
 
@@ -76,13 +77,12 @@ public:
 
     // A changed property node names its kind of data; the cache re-reads that input.
     void OnChildChanged(uint16_t kind, uint16_t) override {
-        if (Flag flag = GeometryRenderFlags::FlagForChildChange(kind))
+        if (Flag flag = ChildChangeFlags::ForGeometry(kind))
             MarkCache(flag);
     }
 
     GeometryRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(GeometryRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<GeometryRenderFlags> cache) { m_renderCache = std::move(cache); }
 
     MFNodeDataType<44> attrib{this};
     SFNodeDataType<10> color{this};

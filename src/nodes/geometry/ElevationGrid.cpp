@@ -1,5 +1,6 @@
 #include "nodes/geometry/ElevationGrid.h"
 
+#include "nodes/geometry/ChildChangeFlags.h"
 #include "nodes/geometry/NodeFieldStore.h"
 #include "nodes/geometry/PropertyCounts.h"
 #include "nodes/registry/NodeTypeNumbers.h"
@@ -118,7 +119,7 @@ void ElevationGrid::SetZSpacing(NodeField* value) {
 }
 
 void ElevationGrid::OnChildChanged(uint16_t kind, uint16_t) {
-    if (Flags::Flag flag = Flags::FlagForChildChange(kind))
+    if (Flags::Flag flag = ChildChangeFlags::ForElevationGrid(kind))
         MarkCache(flag);
 }
 

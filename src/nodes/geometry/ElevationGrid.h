@@ -6,9 +6,9 @@
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "nodes/geometry/ElevationGridRenderFlags.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/ElevationGridRenderFlags.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,8 +49,7 @@ public:
     void SetZSpacing(NodeField* value);
 
     ElevationGridRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(ElevationGridRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<ElevationGridRenderFlags> cache) { m_renderCache = std::move(cache); }
 
     // Triangles of the grid: written by validation and by the render cache.
     int32_t GetTriangleCount() const { return m_triangleCount; }

@@ -6,9 +6,9 @@
 #include "core/math/Rotation4.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
-#include "nodes/geometry/ExtrusionRenderFlags.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/ExtrusionRenderFlags.h"
 
 #include <memory>
 
@@ -43,8 +43,7 @@ public:
     void SetConvex(NodeField* value);
 
     ExtrusionRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(ExtrusionRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<ExtrusionRenderFlags> cache) { m_renderCache = std::move(cache); }
 
     MF<Vec2<float>> set_crossSection;
     MF<Rotation4<float>> set_orientation;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "nodes/geometry/IndexedLineSetNode.h"
-#include "nodes/geometry/LineRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/LineRenderFlags.h"
 
 namespace core {
 

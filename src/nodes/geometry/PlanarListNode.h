@@ -4,9 +4,10 @@
 #include "core/fields/MF.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "nodes/geometry/ChildChangeFlags.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/geometry/GeometryRenderFlags.h"
 #include "nodes/geometry/PlanarBounds.h"
+#include "render/caches/GeometryRenderFlags.h"
 
 #include <memory>
 #include <vector>
@@ -37,13 +38,12 @@ public:
 
     // New colours, texture coordinates or attribute values in a held node are drawn too.
     void OnChildChanged(uint16_t kind, uint16_t) override {
-        if (Flag flag = GeometryRenderFlags::FlagForChildChange(kind))
+        if (Flag flag = ChildChangeFlags::ForGeometry(kind))
             MarkCache(flag);
     }
 
     GeometryRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the render visitor makes the cache once and never replaces it.
-    void SetRenderCache(GeometryRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<GeometryRenderFlags> cache) { m_renderCache = std::move(cache); }
 
 protected:
     void MarkCache(Flag flag) {

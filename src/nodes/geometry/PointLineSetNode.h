@@ -4,11 +4,12 @@
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "nodes/geometry/ChildChangeFlags.h"
 #include "nodes/geometry/CoordinateBase.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/geometry/LineRenderFlags.h"
 #include "nodes/geometry/NodeFieldStore.h"
 #include "nodes/geometry/PropertyCounts.h"
+#include "render/caches/LineRenderFlags.h"
 
 #include <algorithm>
 #include <memory>
@@ -53,13 +54,12 @@ public:
     }
 
     void OnChildChanged(uint16_t kind, uint16_t) override {
-        if (Flag flag = LineRenderFlags::FlagForChildChange(kind))
+        if (Flag flag = ChildChangeFlags::ForLines(kind))
             MarkCache(flag);
     }
 
     Cache* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(Cache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<Cache> cache) { m_renderCache = std::move(cache); }
 
     SFNodeDataType<10> color{this};
     SFNodeDataType<12> coord{this};

@@ -2,8 +2,8 @@
 
 #include "core/abstract/GeometryBase.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/geometry/PrimitiveRenderFlags.h"
 #include "nodes/geometry/ResolutionLimit.h"
+#include "render/caches/PrimitiveRenderFlags.h"
 
 #include <memory>
 #include <string_view>
@@ -19,8 +19,7 @@ public:
     using GeometryNode<T, GeometryBase>::GeometryNode;
 
     PrimitiveRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(PrimitiveRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<PrimitiveRenderFlags> cache) { m_renderCache = std::move(cache); }
 
 protected:
     void MarkRebuild() {

@@ -13,6 +13,16 @@ namespace {
 
 using Flags = TextRenderFlags;
 
+// Codes 0 to 4 come from FontStyle's family, justify, style, type and resolution, 5 from a screen font
+// style's point size.
+Flags::Flag FlagForFontStyleChange(uint16_t code) {
+    static constexpr Flags::Flag kFlags[] = {
+        &Flags::familyChanged, &Flags::justifyChanged, &Flags::styleChanged,
+        &Flags::typeChanged,   &Flags::sizeChanged,    &Flags::sizeChanged,
+    };
+    return code < sizeof(kFlags) / sizeof(kFlags[0]) ? kFlags[code] : nullptr;
+}
+
 // The not-cullable mark that grouping nodes collect from their children.
 constexpr uint8_t kNotCullable = NodeBase::FlagPreprocess;
 
@@ -90,7 +100,7 @@ void Text::SetMaxExtent(NodeField* value) {
 void Text::OnChildChanged(uint16_t kind, uint16_t detail) {
     if (!m_renderCache || kind != FontStyleBase::kChangeCode)
         return;
-    if (Flags::Flag flag = Flags::FlagForFontStyleChange(detail))
+    if (Flags::Flag flag = FlagForFontStyleChange(detail))
         m_renderCache.get()->*flag = 1;
 }
 

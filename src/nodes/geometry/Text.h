@@ -8,8 +8,8 @@
 #include "core/math/Vec3.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/geometry/TextRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/TextRenderFlags.h"
 
 #include <memory>
 #include <vector>
@@ -48,8 +48,7 @@ public:
     void SetMaxExtent(NodeField* value);
 
     TextRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the creator makes the cache once and never replaces it.
-    void SetRenderCache(TextRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<TextRenderFlags> cache) { m_renderCache = std::move(cache); }
 
     MFString string;
     MF<float> length;

@@ -2,7 +2,7 @@
 
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
-#include "nodes/geometry/PrimitiveRenderFlags.h"
+#include "render/caches/PrimitiveRenderFlags.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +33,7 @@ public:
     void BuildDisk2D(const Disk2D& node, int defaultResolution);
 
     PrimitiveRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the render visitor gives the mesh its cache once.
-    void SetRenderCache(PrimitiveRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<PrimitiveRenderFlags> cache) { m_renderCache = std::move(cache); }
 
     bool needsBuild = true;
     std::vector<Vec2<float>> positions;

@@ -4,8 +4,8 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
 #include "nodes/registry/FieldTable.h"
-#include "nodes/structure/BillboardRenderCache.h"
 #include "nodes/structure/StructureNode.h"
+#include "render/caches/BillboardRenderCache.h"
 
 #include <memory>
 
@@ -24,8 +24,7 @@ public:
     bool UpdateBounds(bool callerChanged = false) override;
 
     BillboardRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; a clone starts without one.
-    void SetRenderCache(BillboardRenderCache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<BillboardRenderCache> cache) { m_renderCache = std::move(cache); }
 
     void SetAxisOfRotation(NodeField* value);
 

@@ -2,6 +2,7 @@
 
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
+#include "nodes/structure/FormLayout.h"
 #include "render/caches/FormRenderCache.h"
 
 namespace core {
@@ -93,31 +94,42 @@ void Form::SetGroups(NodeField* value) {
 }
 
 void Form::SetConstraints(NodeField* value) {
-    if (StoreDelivered(constraints, value) && m_cache)
-        m_cache->constraintsDirty = true;
+    if (StoreDelivered(constraints, value) && m_layout)
+        m_layout->constraintsDirty = true;
 }
 
 void Form::SetGroupsIndex(NodeField* value) {
-    if (StoreDelivered(groupsIndex, value) && m_cache)
-        m_cache->groupsIndexDirty = true;
+    if (StoreDelivered(groupsIndex, value) && m_layout)
+        m_layout->groupsIndexDirty = true;
 }
 
 void Form::SetIntegerPosition(NodeField* value) {
     StoreDelivered(integerPosition, value);
 }
 
-FormRenderCache* Form::PrepareLayout() {
+const FormLayout* Form::PrepareLayout() {
     if (HasFlag(FlagInvalid))
         return nullptr;
-    if (!m_cache)
-        m_cache = std::make_unique<FormRenderCache>(this);
-    m_cache->Update();
-    return m_cache.get();
+    if (!m_layout)
+        m_layout = std::make_unique<FormLayout>(this);
+    m_layout->Update();
+    if (m_renderCache) {
+        const size_t childCount = m_children.GetCount();
+        const bool snap = integerPosition.GetValue();
+        m_renderCache->childOffsets.resize(childCount);
+        for (size_t i = 0; i < childCount; ++i)
+            m_renderCache->childOffsets[i] = m_layout->GetChildOffset(i, snap);
+    }
+    return m_layout.get();
+}
+
+void Form::SetRenderCache(std::unique_ptr<FormRenderCache> cache) {
+    m_renderCache = std::move(cache);
 }
 
 void Form::_MarkGroupsDirty() {
-    if (m_cache)
-        m_cache->groupsDirty = true;
+    if (m_layout)
+        m_layout->groupsDirty = true;
 }
 
 } // namespace core

@@ -14,12 +14,13 @@
 
 namespace core {
 
+class FormLayout;
 class FormRenderCache;
 class RootContext;
 
 // A 2D group that places its children in a rectangle by alignment and spreading constraints over
 // groups of children, so that panels keep their arrangement without explicit coordinates. Its layout
-// cache turns the description into one position per child.
+// turns the description into one position per child.
 class Form : public StructureNode<Form, Group2DBase> {
 public:
     explicit Form(RootContext* rootContext);
@@ -42,11 +43,15 @@ public:
     void SetGroupsIndex(NodeField* value);
     void SetIntegerPosition(NodeField* value);
 
-    // Null until a render or cache walk made it.
-    FormRenderCache* GetRenderCache() const { return m_cache.get(); }
-    // What a render visit does: makes the cache on the first visit and lays the form out again. A form
-    // that failed its check gets no cache and is neither laid out, drawn nor picked (null).
-    FormRenderCache* PrepareLayout();
+    // Null until the first layout.
+    const FormLayout* GetLayout() const { return m_layout.get(); }
+    // What a render or pick visit does: lays the form out again (making the layout on the first call) and
+    // writes the child offsets into the render cache when there is one. A form that failed its check is
+    // neither laid out, drawn nor picked (null).
+    const FormLayout* PrepareLayout();
+
+    FormRenderCache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(std::unique_ptr<FormRenderCache> cache);
 
     SF<Vec2<float>> size{Vec2<float>(-1, -1)};
     MF<int32_t> groups;
@@ -57,7 +62,8 @@ public:
 private:
     void _MarkGroupsDirty();
 
-    std::unique_ptr<FormRenderCache> m_cache;
+    std::unique_ptr<FormLayout> m_layout;
+    std::unique_ptr<FormRenderCache> m_renderCache;
 };
 
 } // namespace core

@@ -33,11 +33,13 @@ void OrderedGroup::SetOrder(NodeField* value) {
     StoreDelivered(order, value);
 }
 
-OrderedGroupRenderCache& OrderedGroup::PrepareRenderCache() {
-    if (!m_renderCache)
-        m_renderCache = std::make_unique<OrderedGroupRenderCache>();
-    m_renderCache->Prepare(order.GetValue());
-    return *m_renderCache;
+void OrderedGroup::PrepareRenderCache() {
+    if (m_renderCache)
+        m_renderCache->Prepare(order.GetValue());
+}
+
+void OrderedGroup::SetRenderCache(std::unique_ptr<OrderedGroupRenderCache> cache) {
+    m_renderCache = std::move(cache);
 }
 
 std::vector<NodeBase*> OrderedGroup::GetDrawOrder() const {

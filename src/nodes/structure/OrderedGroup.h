@@ -26,9 +26,11 @@ public:
     // The order handler: an existing cache sorts again at its next preparation; then store and send.
     void SetOrder(NodeField* value);
 
-    // The render engine's preparation: makes the cache on first use and sorts when the order changed.
-    OrderedGroupRenderCache& PrepareRenderCache();
+    // The render engine's preparation: the cache sorts when the order changed. Without a cache there is
+    // nothing to prepare.
+    void PrepareRenderCache();
     OrderedGroupRenderCache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(std::unique_ptr<OrderedGroupRenderCache> cache);
 
     // The children in drawing order as of the last preparation (sorted afresh while there is no cache).
     std::vector<NodeBase*> GetDrawOrder() const;

@@ -7,8 +7,8 @@
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "nodes/registry/FieldTable.h"
-#include "nodes/structure/StaticGroupRenderCache.h"
 #include "nodes/structure/StructureNode.h"
+#include "render/caches/StaticGroupRenderCache.h"
 
 #include <memory>
 #include <vector>
@@ -37,8 +37,7 @@ public:
     const GroupInterface* GetGroupInterface() const override { return &m_group; }
 
     StaticGroupRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; a clone starts without one.
-    void SetRenderCache(StaticGroupRenderCache* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<StaticGroupRenderCache> cache) { m_renderCache = std::move(cache); }
 
     void SetChildren(NodeField* value);
     void SetUseDisplayList(NodeField* value);

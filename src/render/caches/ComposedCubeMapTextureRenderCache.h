@@ -1,12 +1,12 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 namespace core {
 
 // The cube map built from the six face textures of a ComposedCubeMapTexture.
-class ComposedCubeMapTextureRenderCache {
+class ComposedCubeMapTextureRenderCache : public NodeRenderCache {
 public:
-    virtual ~ComposedCubeMapTextureRenderCache() = default;
-
     // Set until every face has given an image.
     bool needsUpdate = true;
 };

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 #include "render/caches/ChangedFieldSet.h"
 
 namespace core {
 
 // What a ComposedShader leaves for the renderer that builds its program.
-class ComposedShaderRenderCache {
+class ComposedShaderRenderCache : public NodeRenderCache {
 public:
-    virtual ~ComposedShaderRenderCache() = default;
-
     ChangedFieldSet changedFields;
 };
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 namespace core {
 
 // The volume built from the slice textures of a ComposedTexture3D.
-class ComposedTexture3DRenderCache {
+class ComposedTexture3DRenderCache : public NodeRenderCache {
 public:
-    virtual ~ComposedTexture3DRenderCache() = default;
-
     bool needsUpdate = true;
 };
 

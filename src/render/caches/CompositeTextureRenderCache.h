@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -7,10 +9,8 @@ namespace core {
 
 // The render target and sub-scene of a composite texture. The OpenGL cache derives from it and reads
 // the drawn target back; without a renderer there is nothing to read.
-class CompositeTextureRenderCache {
+class CompositeTextureRenderCache : public NodeRenderCache {
 public:
-    virtual ~CompositeTextureRenderCache() = default;
-
     // The drawn target as rows of red, green, blue bytes; false when no image can be read.
     virtual bool ReadBackRgb(int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) {
         (void)width;

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 #include <cstdint>
 
 namespace core {
 
 // The loaded cube map of an ImageCubeMapTexture. A new cache loads at its first update.
-class ImageCubeMapTextureRenderCache {
+class ImageCubeMapTextureRenderCache : public NodeRenderCache {
 public:
-    virtual ~ImageCubeMapTextureRenderCache() = default;
-
     uint32_t textureId = 0;
     bool needsUpdate = true;
 };

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 #include <cstdint>
 
 namespace core {
 
 // The loaded volume of an ImageTexture3D. A new cache loads at its first update.
-class ImageTexture3DRenderCache {
+class ImageTexture3DRenderCache : public NodeRenderCache {
 public:
-    virtual ~ImageTexture3DRenderCache() = default;
-
     uint32_t textureId = 0;
     bool needsUpdate = true;
 };

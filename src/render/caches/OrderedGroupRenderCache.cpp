@@ -6,8 +6,6 @@
 
 namespace core {
 
-OrderedGroupRenderCache::~OrderedGroupRenderCache() = default;
-
 void OrderedGroupRenderCache::Prepare(const std::vector<float>& order) {
     if (!m_rebuild)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,10 +9,8 @@
 namespace core {
 
 // The drawing order of an OrderedGroup: the indices of its order values sorted by value.
-class OrderedGroupRenderCache {
+class OrderedGroupRenderCache : public NodeRenderCache {
 public:
-    virtual ~OrderedGroupRenderCache();
-
     // The order values changed: the list is sorted again at the next preparation.
     void MarkRebuild() { m_rebuild = true; }
     bool NeedsRebuild() const { return m_rebuild; }

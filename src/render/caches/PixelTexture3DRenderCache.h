@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -16,10 +18,8 @@ struct PixelVolume {
 };
 
 // The uploaded volume of a PixelTexture3D.
-class PixelTexture3DRenderCache {
+class PixelTexture3DRenderCache : public NodeRenderCache {
 public:
-    virtual ~PixelTexture3DRenderCache() = default;
-
     // Largest side and texel count a pixel volume may announce; anything larger is no volume.
     static constexpr int32_t kMaxSide = 4096;
     static constexpr int64_t kMaxTexels = int64_t(1) << 26;

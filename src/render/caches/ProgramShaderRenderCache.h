@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 #include "render/caches/ChangedFieldSet.h"
 
 #include <cstdint>
@@ -8,10 +10,8 @@ namespace core {
 
 // What a ProgramShader leaves for the renderer: a new program list and, per stage, the
 // declared fields of its programs that changed.
-class ProgramShaderRenderCache {
+class ProgramShaderRenderCache : public NodeRenderCache {
 public:
-    virtual ~ProgramShaderRenderCache() = default;
-
     uint8_t programListChanged = 0;
     ChangedFieldSet vertexChangedFields;
     ChangedFieldSet fragmentChangedFields;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "render/caches/NodeRenderCache.h"
+
 namespace core {
 
 // The depth target and sub-scenes of a ShadowTexture; the OpenGL renderer derives its own form.
-class ShadowTextureRenderCache {
-public:
-    virtual ~ShadowTextureRenderCache() = default;
-};
+class ShadowTextureRenderCache : public NodeRenderCache {};
 
 } // namespace core

@@ -6,11 +6,14 @@
 #include "core/math/Color3.h"
 #include "nodes/appearance/Background.h"
 #include "nodes/appearance/TextureBackground.h"
+#include "render/caches/BackgroundGradientRenderCache.h"
+#include "render/caches/BackgroundRenderFlags.h"
 #include "services/net/DownloadManager.h"
 #include "services/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,35 +94,69 @@ TEST(BackgroundsTest, ANodeThatGoesWhileBoundLeavesTheStack) {
     EXPECT_EQ(env.root->GetStackHandler().GetStack(StackHandler::Backgrounds).size(), 1u);
 }
 
+// One black sky colour and no ground to start with, before any event; then each field handler marks
+// the render cache's lists it makes stale.
+template <class T, class Cache>
+void ExpectFieldsMakeTheirListsStale(AppearanceTestEnv& env, const char* name) {
+    SCOPED_TRACE(name);
+    SPtr<T> node = env.Make<T>(name);
+    EXPECT_EQ(node->GetSkyColorField().GetValue(), std::vector<Color3<float>>{Color3<float>(0, 0, 0)});
+    EXPECT_TRUE(node->GetGroundColorField().GetValue().empty());
+
+    node->SetRenderCache(std::make_unique<Cache>());
+    const Cache& cache = *node->GetRenderCache();
+    auto build = [&] {
+        node->PrepareSky(1, 1);
+        node->PrepareGround(1, 1);
+    };
+    MF<float> angles;
+    angles.GetValue() = {0.5f};
+    SF<float> transparency(0.5f);
+    build();
+    AppearanceTestEnv::Set(*node, "skyAngle", angles);
+    EXPECT_TRUE(cache.skyChanged);
+    EXPECT_FALSE(cache.groundChanged);
+    build();
+    AppearanceTestEnv::Set(*node, "groundAngle", angles);
+    EXPECT_FALSE(cache.skyChanged);
+    EXPECT_TRUE(cache.groundChanged);
+    build();
+    AppearanceTestEnv::Set(*node, "transparency", transparency);
+    EXPECT_TRUE(cache.skyChanged);
+    EXPECT_TRUE(cache.groundChanged);
+}
+
 TEST(BackgroundsTest, SkyGroundAndTransparencyMakeTheirListsStale) {
     AppearanceTestEnv env;
-    for (const char* name : {"Background", "TextureBackground"}) {
-        SCOPED_TRACE(name);
-        SPtr<BackgroundBase> node = env.Make<BackgroundBase>(name);
-        // One black sky colour and no ground to start with, before any event.
-        EXPECT_EQ(node->GetSkyColorField().GetValue(), std::vector<Color3<float>>{Color3<float>(0, 0, 0)});
-        EXPECT_TRUE(node->GetGroundColorField().GetValue().empty());
+    ExpectFieldsMakeTheirListsStale<Background, BackgroundRenderFlags>(env, "Background");
+    ExpectFieldsMakeTheirListsStale<TextureBackground, BackgroundGradientRenderCache>(env,
+                                                                                      "TextureBackground");
+}
 
-        auto build = [&] {
-            node->BuildSky(1, 1);
-            node->BuildGround(1, 1);
-        };
-        MF<float> angles;
-        angles.GetValue() = {0.5f};
-        SF<float> transparency(0.5f);
-        build();
-        AppearanceTestEnv::Set(*node, "skyAngle", angles);
-        EXPECT_FALSE(node->IsSkyBuilt());
-        EXPECT_TRUE(node->IsGroundBuilt());
-        build();
-        AppearanceTestEnv::Set(*node, "groundAngle", angles);
-        EXPECT_TRUE(node->IsSkyBuilt());
-        EXPECT_FALSE(node->IsGroundBuilt());
-        build();
-        AppearanceTestEnv::Set(*node, "transparency", transparency);
-        EXPECT_FALSE(node->IsSkyBuilt());
-        EXPECT_FALSE(node->IsGroundBuilt());
-    }
+TEST(BackgroundsTest, ListsAreBuiltOnceUntilTheFieldsChange) {
+    AppearanceTestEnv env;
+    SPtr<Background> background = env.Make<Background>("Background");
+    background->GetSkyAngleField().GetValue() = {1.0f, 2.0f};
+    background->GetSkyColorField().GetValue() = {{0, 0, 1}, {1, 1, 1}, {1, 0, 0}};
+    background->GetGroundAngleField().GetValue() = {1.2f};
+    background->GetGroundColorField().GetValue() = {{0, 1, 0}, {1, 1, 0}};
+
+    // Without a render cache there is nothing to build into.
+    EXPECT_FALSE(background->PrepareSky(1, 1));
+    background->SetRenderCache(std::make_unique<BackgroundRenderFlags>());
+    BackgroundRenderFlags& cache = *background->GetRenderCache();
+    EXPECT_TRUE(background->PrepareSky(1, 1));
+    EXPECT_EQ(cache.sky.ringCount, 3);
+    background->GetSkyAngleField().GetValue() = {1.0f};
+    EXPECT_FALSE(background->PrepareSky(1, 1));
+    EXPECT_EQ(cache.sky.ringCount, 3);
+    cache.skyChanged = true;
+    EXPECT_TRUE(background->PrepareSky(1, 1));
+    EXPECT_EQ(cache.sky.ringCount, 2);
+
+    EXPECT_TRUE(background->PrepareGround(1, 1));
+    EXPECT_FALSE(background->PrepareGround(1, 1));
+    EXPECT_EQ(cache.ground.vertices.size(), 14u);
 }
 
 MF<std::string> Strings(std::vector<std::string> values) {
@@ -141,7 +178,7 @@ TEST(BackgroundsTest, SideUrlsMarkTheCacheAndReportProgress) {
     AppearanceTestEnv::Set(*node, "frontUrl", front);
     EXPECT_EQ(node->GetSideUrl(Background::Front).GetValue().size(), 1u);
     auto* cache = new BackgroundRenderFlags();
-    node->SetRenderCache(cache);
+    node->SetRenderCache(std::unique_ptr<BackgroundRenderFlags>(cache));
     AppearanceTestEnv::Set(*node, "leftUrl", front);
     EXPECT_EQ(cache->reload[Background::Left], 1);
     EXPECT_EQ(cache->reload[Background::Front], 0);

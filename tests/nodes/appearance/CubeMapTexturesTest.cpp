@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ TEST_F(CubeMapTexturesTest, NameSetFollowsExcludeIncludeAndClonesKeepTheirState)
     EXPECT_EQ(node->GetNameSet(), (std::set<std::string>{"a", "b"}));
     SF<std::string> none(std::string("NONE"));
     env.Set(*node, "update", none);
-    node->SetRenderCache(new GeneratedCubeMapTextureRenderCache);
+    node->SetRenderCache(std::make_unique<GeneratedCubeMapTextureRenderCache>());
 
     SPtr<GeneratedCubeMapTexture> copy(static_cast<GeneratedCubeMapTexture*>(node->Clone(nullptr, nullptr)));
     EXPECT_EQ(copy->GetNameSet(), node->GetNameSet());
@@ -120,7 +121,7 @@ TEST_F(CubeMapTexturesTest, NewUrlReloadsAnExistingCache) {
     SPtr<ImageCubeMapTexture> node = env.Make<ImageCubeMapTexture>("ImageCubeMapTexture");
     EventLog events;
     events.Watch(node->url, "url");
-    node->SetRenderCache(new ImageCubeMapTextureRenderCache);
+    node->SetRenderCache(std::make_unique<ImageCubeMapTextureRenderCache>());
     node->GetRenderCache()->needsUpdate = false;
 
     MFString strings(std::string("sky.dds"));

@@ -4,8 +4,8 @@
 #include "core/fields/SF.h"
 #include "core/scene/NodeList.h"
 #include "nodes/appearance/MovieTexture.h"
-#include "nodes/appearance/MovieTextureAudioRenderCache.h"
-#include "nodes/appearance/MovieTextureRenderCache.h"
+#include "render/caches/MovieTextureAudioRenderCache.h"
+#include "render/caches/MovieTextureRenderCache.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/math/Color3.h"
 #include "nodes/appearance/MultiTexture.h"
 #include "nodes/appearance/MultiTextureCombine.h"
-#include "nodes/appearance/MultiTextureRenderFlags.h"
+#include "render/caches/MultiTextureRenderFlags.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ TEST_F(ShaderNodesTest, ComposedShaderMarksDeliveredFieldsOnlyWithARenderCache) 
     EXPECT_EQ(static_cast<SF<float>*>(shader->GetField(6))->GetValue(), 0.5f);
     EXPECT_EQ(events.Take(), std::vector<std::string>{"intensity"});
 
-    shader->SetRenderCache(new ComposedShaderRenderCache);
+    shader->SetRenderCache(std::make_unique<ComposedShaderRenderCache>());
     ChangedFieldSet& changed = shader->GetRenderCache()->changedFields;
     changed.Mark(2);
     changed.Clear(2);
@@ -128,7 +129,7 @@ TEST_F(ShaderNodesTest, ProgramsReportChangesPerStageToTheirProgramShader) {
     // Without a render cache nothing is recorded.
     program->SetField(7, &value);
 
-    shader->SetRenderCache(new ProgramShaderRenderCache);
+    shader->SetRenderCache(std::make_unique<ProgramShaderRenderCache>());
     ProgramShaderRenderCache& cache = *shader->GetRenderCache();
     struct Case {
         const char* type;
@@ -192,7 +193,7 @@ TEST_F(ShaderNodesTest, CloneKeepsDeclarationsValuesAndKind) {
     ASSERT_TRUE(shader->AddOutputField(FieldCode::MFString, "names"));
     static_cast<SF<float>*>(shader->GetField(6))->SetValueAndNotify(2.5f);
     shader->GetLanguageField().SetValueAndNotify("GLSL");
-    shader->SetRenderCache(new ComposedShaderRenderCache);
+    shader->SetRenderCache(std::make_unique<ComposedShaderRenderCache>());
 
     SPtr<ComposedShader> copy(static_cast<ComposedShader*>(shader->Clone(nullptr, nullptr)));
     ASSERT_TRUE(copy);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -91,9 +92,9 @@ TEST(TexturePropertiesTest, SamplingChangesMarkThePixelTextureCache) {
     SPtr<PixelTexture> pixels = env.Make<PixelTexture>("PixelTexture");
     SPtr<ImageTexture> image = env.Make<ImageTexture>("ImageTexture");
     auto* pixelCache = new PixelTextureRenderFlags();
-    pixels->SetRenderCache(pixelCache);
+    pixels->SetRenderCache(std::unique_ptr<PixelTextureRenderFlags>(pixelCache));
     auto* imageCache = new ImageTextureRenderFlags();
-    image->SetRenderCache(imageCache);
+    image->SetRenderCache(std::unique_ptr<ImageTextureRenderFlags>(imageCache));
     Delivered held(properties.Get());
     AppearanceTestEnv::Set(*pixels, "textureProperties", held);
     AppearanceTestEnv::Set(*image, "textureProperties", held);

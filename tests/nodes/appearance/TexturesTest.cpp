@@ -50,7 +50,7 @@ TEST(ImageTextureTest, NewTextureReportsNoImageAndReloadsOnEveryUrl) {
     EXPECT_EQ(texture->url.GetValue()[1].requestId, -1);
 
     auto* cache = new ImageTextureRenderFlags();
-    texture->SetRenderCache(cache);
+    texture->SetRenderCache(std::unique_ptr<ImageTextureRenderFlags>(cache));
     cache->reload = 0;
     cache->imageWidth = 64;
     cache->imageHeight = 32;
@@ -248,7 +248,7 @@ TEST(PixelTextureTest, ImageAndPropertiesMarkTheCache) {
     AppearanceTestEnv env;
     SPtr<PixelTexture> texture = env.Make<PixelTexture>("PixelTexture");
     auto* cache = new PixelTextureRenderFlags();
-    texture->SetRenderCache(cache);
+    texture->SetRenderCache(std::unique_ptr<PixelTextureRenderFlags>(cache));
     cache->imageChanged = 0;
     cache->propertiesChanged = 0;
     EventLog events;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,8 @@ TEST_F(VolumeTexturesTest, NewUrlOrImageRebuildsAnExistingCache) {
     EXPECT_EQ(image->url.GetCount(), 1u);
     EXPECT_EQ(pixels->image.GetValue().size(), 5u);
 
-    image->SetRenderCache(new ImageTexture3DRenderCache);
-    pixels->SetRenderCache(new PixelTexture3DRenderCache);
+    image->SetRenderCache(std::make_unique<ImageTexture3DRenderCache>());
+    pixels->SetRenderCache(std::make_unique<PixelTexture3DRenderCache>());
     image->GetRenderCache()->needsUpdate = false;
     pixels->GetRenderCache()->needsUpdate = false;
     env.Set(*image, "url", url);

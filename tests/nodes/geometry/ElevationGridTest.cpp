@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,7 @@ TEST(ElevationGridTest, HeightsAndNewPropertyNodesMakeTheCacheRebuild) {
     // Without a cache nothing is marked, and nothing fails.
     grid->OnChildChanged(29, 0);
     auto* cache = new ElevationGridRenderFlags();
-    grid->SetRenderCache(cache);
+    grid->SetRenderCache(std::unique_ptr<ElevationGridRenderFlags>(cache));
     grid->UpdateBounds();
     cache->Clear();
 

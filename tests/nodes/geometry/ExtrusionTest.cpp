@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace core;
@@ -87,7 +88,7 @@ TEST(ExtrusionTest, EachShapeInputSetsItsOwnFlag) {
     GeometryTestEnv env;
     SPtr<Extrusion> extrusion = env.Make<Extrusion>("Extrusion");
     auto* cache = new ExtrusionRenderFlags();
-    extrusion->SetRenderCache(cache);
+    extrusion->SetRenderCache(std::unique_ptr<ExtrusionRenderFlags>(cache));
     extrusion->UpdateBounds();
     cache->Clear();
 

@@ -9,12 +9,12 @@
 #include "nodes/geometry/Circle2D.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/geometry/Disk2D.h"
-#include "nodes/geometry/GeometryRenderFlags.h"
 #include "nodes/geometry/Polyline2D.h"
 #include "nodes/geometry/Polypoint2D.h"
-#include "nodes/geometry/PrimitiveRenderFlags.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/TriangleSet2D.h"
+#include "render/caches/GeometryRenderFlags.h"
+#include "render/caches/PrimitiveRenderFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -179,11 +179,11 @@ GeometryRenderFlags* AttachListCache(NodeBase& node) {
     auto* cache = new GeometryRenderFlags();
     cache->Clear();
     if (auto* line = dynamic_cast<Polyline2D*>(&node))
-        line->SetRenderCache(cache);
+        line->SetRenderCache(std::unique_ptr<GeometryRenderFlags>(cache));
     else if (auto* point = dynamic_cast<Polypoint2D*>(&node))
-        point->SetRenderCache(cache);
+        point->SetRenderCache(std::unique_ptr<GeometryRenderFlags>(cache));
     else
-        static_cast<TriangleSet2D&>(node).SetRenderCache(cache);
+        static_cast<TriangleSet2D&>(node).SetRenderCache(std::unique_ptr<GeometryRenderFlags>(cache));
     return cache;
 }
 
@@ -191,11 +191,11 @@ PrimitiveRenderFlags* AttachShapeCache(NodeBase& node) {
     auto* cache = new PrimitiveRenderFlags();
     cache->changed = 0;
     if (auto* arc = dynamic_cast<Arc2D*>(&node))
-        arc->SetRenderCache(cache);
+        arc->SetRenderCache(std::unique_ptr<PrimitiveRenderFlags>(cache));
     else if (auto* circle = dynamic_cast<Circle2D*>(&node))
-        circle->SetRenderCache(cache);
+        circle->SetRenderCache(std::unique_ptr<PrimitiveRenderFlags>(cache));
     else
-        static_cast<Rectangle2D&>(node).SetRenderCache(cache);
+        static_cast<Rectangle2D&>(node).SetRenderCache(std::unique_ptr<PrimitiveRenderFlags>(cache));
     return cache;
 }
 

@@ -7,14 +7,15 @@
 #include "core/math/Vec3.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/geometry/Coordinate.h"
-#include "nodes/geometry/GeometryRenderFlags.h"
 #include "nodes/geometry/IndexLists.h"
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/Normal.h"
+#include "render/caches/GeometryRenderFlags.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -440,7 +441,7 @@ TEST(IndexedFaceSetTest, EventsMarkWhatTheCacheMustReadAgain) {
         FaceSetFixture f(env);
         auto* cache = new GeometryRenderFlags();
         cache->Clear();
-        f.faces->SetRenderCache(cache);
+        f.faces->SetRenderCache(std::unique_ptr<GeometryRenderFlags>(cache));
         f.faces->UpdateBounds();
         auto value = row.value(env);
         GeometryTestEnv::Set(*f.faces, row.field, *value);
@@ -473,7 +474,7 @@ TEST(IndexedFaceSetTest, ChildChangesSelectTheFlagByKind) {
     FaceSetFixture f(env);
     f.faces->OnChildChanged(44, 0); // without a cache nothing happens
     auto* cache = new GeometryRenderFlags();
-    f.faces->SetRenderCache(cache);
+    f.faces->SetRenderCache(std::unique_ptr<GeometryRenderFlags>(cache));
     for (const auto& [kind, flag] : rows) {
         SCOPED_TRACE(kind);
         cache->Clear();

@@ -7,14 +7,15 @@
 #include "nodes/geometry/Coordinate.h"
 #include "nodes/geometry/IndexedLineSet.h"
 #include "nodes/geometry/IndexedLineSetAdjacency.h"
-#include "nodes/geometry/LineRenderFlags.h"
 #include "nodes/geometry/LineSet.h"
 #include "nodes/geometry/PointSet.h"
+#include "render/caches/LineRenderFlags.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -326,9 +327,10 @@ TEST(PointLineSetsTest, BoxesFollowThePointsTheSetUses) {
 }
 
 template <class T> LineRenderFlags* Attach(NodeBase& node) {
-    auto* cache =
-        new std::conditional_t<std::is_same_v<T, IndexedLineSet>, IndexedLineRenderFlags, LineRenderFlags>();
-    static_cast<T&>(node).SetRenderCache(cache);
+    using Flags =
+        std::conditional_t<std::is_same_v<T, IndexedLineSet>, IndexedLineRenderFlags, LineRenderFlags>;
+    auto* cache = new Flags();
+    static_cast<T&>(node).SetRenderCache(std::unique_ptr<Flags>(cache));
     cache->Clear();
     return cache;
 }

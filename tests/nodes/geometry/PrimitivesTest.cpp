@@ -5,8 +5,8 @@
 #include "nodes/geometry/Box.h"
 #include "nodes/geometry/Cone.h"
 #include "nodes/geometry/Cylinder.h"
-#include "nodes/geometry/PrimitiveRenderFlags.h"
 #include "nodes/geometry/Sphere.h"
+#include "render/caches/PrimitiveRenderFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,13 @@ namespace {
 PrimitiveRenderFlags* AttachCache(NodeBase& node) {
     auto* cache = new PrimitiveRenderFlags();
     if (auto* box = dynamic_cast<Box*>(&node))
-        box->SetRenderCache(cache);
+        box->SetRenderCache(std::unique_ptr<PrimitiveRenderFlags>(cache));
     else if (auto* cone = dynamic_cast<Cone*>(&node))
-        cone->SetRenderCache(cache);
+        cone->SetRenderCache(std::unique_ptr<PrimitiveRenderFlags>(cache));
     else if (auto* cylinder = dynamic_cast<Cylinder*>(&node))
-        cylinder->SetRenderCache(cache);
+        cylinder->SetRenderCache(std::unique_ptr<PrimitiveRenderFlags>(cache));
     else
-        static_cast<Sphere&>(node).SetRenderCache(cache);
+        static_cast<Sphere&>(node).SetRenderCache(std::unique_ptr<PrimitiveRenderFlags>(cache));
     cache->changed = 0;
     return cache;
 }
@@ -147,7 +147,7 @@ TEST(PrimitivesTest, CloneCopiesFieldsButNotTheCache) {
     GeometryTestEnv env;
     SPtr<Cylinder> source = env.Make<Cylinder>("Cylinder");
     source->radius.GetValue() = 3.0f;
-    source->SetRenderCache(new PrimitiveRenderFlags());
+    source->SetRenderCache(std::make_unique<PrimitiveRenderFlags>());
     SPtr<NodeBase> copy = source->Clone(nullptr, nullptr);
     auto& cylinder = static_cast<Cylinder&>(*copy);
     EXPECT_EQ(cylinder.radius.GetValue(), 3.0f);

@@ -9,12 +9,13 @@
 #include "core/math/Vec3.h"
 #include "nodes/geometry/FontStyle.h"
 #include "nodes/geometry/Text.h"
-#include "nodes/geometry/TextRenderFlags.h"
 #include "nodes/registry/FieldTableNode.h"
+#include "render/caches/TextRenderFlags.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -203,7 +204,7 @@ TEST(TextTest, InputsAndFontStyleChangesReachTheCache) {
     SPtr<Text> text = env.Make<Text>("Text");
     SPtr<FontStyle> style = env.Make<FontStyle>("FontStyle");
     auto* cache = new TextRenderFlags();
-    text->SetRenderCache(cache);
+    text->SetRenderCache(std::unique_ptr<TextRenderFlags>(cache));
     text->UpdateBounds();
     cache->Clear();
 

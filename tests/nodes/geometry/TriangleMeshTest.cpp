@@ -4,13 +4,14 @@
 #include "core/math/Vec2.h"
 #include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Disk2D.h"
-#include "nodes/geometry/PrimitiveRenderFlags.h"
 #include "nodes/geometry/TriangleMesh.h"
+#include "render/caches/PrimitiveRenderFlags.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,7 @@ TEST(TriangleMeshTest, BuildsOnlyAfterAChangeAndThenTellsTheCache) {
     TriangleMesh& mesh = disk->mesh;
     EXPECT_TRUE(mesh.positions.empty()) << "nothing to collide with before the first draw";
     auto* cache = new PrimitiveRenderFlags();
-    mesh.SetRenderCache(cache);
+    mesh.SetRenderCache(std::unique_ptr<PrimitiveRenderFlags>(cache));
     mesh.BuildDisk2D(*disk, 10);
     EXPECT_FALSE(mesh.needsBuild);
     cache->changed = 0;

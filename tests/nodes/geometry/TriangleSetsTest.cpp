@@ -6,7 +6,6 @@
 #include "core/math/Vec3.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/geometry/Coordinate.h"
-#include "nodes/geometry/GeometryRenderFlags.h"
 #include "nodes/geometry/IndexedTriangleFanSet.h"
 #include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/IndexedTriangleStripSet.h"
@@ -14,11 +13,13 @@
 #include "nodes/geometry/TriangleFanSet.h"
 #include "nodes/geometry/TriangleSet.h"
 #include "nodes/geometry/TriangleStripSet.h"
+#include "render/caches/GeometryRenderFlags.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -589,7 +590,7 @@ TEST(TriangleSetsTest, IndexedBoxCoversIndexedPointsAndSetIndexRebuilds) {
     auto* coordinate = static_cast<Coordinate*>(static_cast<SFGenericNode*>(f.set->GetCoord())->GetNode());
     coordinate->point.GetValue() = {{0, 0, 0}, {5, 5, 5}, {1, 1, 1}};
     auto* cache = new GeometryRenderFlags();
-    static_cast<IndexedTriangleSet&>(*f.set).SetRenderCache(cache);
+    static_cast<IndexedTriangleSet&>(*f.set).SetRenderCache(std::unique_ptr<GeometryRenderFlags>(cache));
     f.set->UpdateBounds();
     cache->Clear();
     MF<int> indices(std::vector<int>{0, 2, -1, 7});
@@ -640,7 +641,7 @@ TEST(TriangleSetsTest, NewPropertyNodesAndCountsMakeTheCacheRebuild) {
     SetFixture f(env, "TriangleStripSet");
     auto& strips = static_cast<TriangleStripSet&>(*f.set);
     auto* cache = new GeometryRenderFlags();
-    strips.SetRenderCache(cache);
+    strips.SetRenderCache(std::unique_ptr<GeometryRenderFlags>(cache));
     cache->Clear();
     SFNodeDataType<47> normal(nullptr);
     normal.SetNode(env.Make("Normal").Get());

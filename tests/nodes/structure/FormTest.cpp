@@ -5,8 +5,8 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
 #include "nodes/structure/Form.h"
+#include "nodes/structure/FormLayout.h"
 #include "nodes/structure/SceneWalkChildren.h"
-#include "render/caches/FormRenderCache.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ TEST(FormTest, FailedFormGetsNoLayoutAndEventsReachTheNextLayout) {
     SetNodes(*form, "children", {a.Get(), b.Get()});
     form->SetFlags(NodeBase::FlagInvalid);
     EXPECT_EQ(form->PrepareLayout(), nullptr);
-    EXPECT_EQ(form->GetRenderCache(), nullptr);
+    EXPECT_EQ(form->GetLayout(), nullptr);
     using Walk = SceneWalkChildren::Walk;
     for (Walk walk : {Walk::Render, Walk::Pick, Walk::BuildCaches, Walk::Bind}) {
         std::vector<NodeBase*> entered;
@@ -101,9 +101,9 @@ TEST(FormTest, FailedFormGetsNoLayoutAndEventsReachTheNextLayout) {
     // By event the bad value is only warned about, and counts as the form's own item.
     MF<int32_t> groups(std::vector<int32_t>{5});
     ViewpointLayerTestEnv::Set(*form, "groups", groups);
-    FormRenderCache* cache = form->PrepareLayout();
+    const FormLayout* layout = form->PrepareLayout();
     EXPECT_THAT(env.TakeLog(), ::testing::HasSubstr("Bad groups value in Form (index:0 value:5 maxValue:2)"));
-    EXPECT_EQ(cache->GetGroups(), (std::vector<std::vector<int32_t>>{{0}, {0}}));
+    EXPECT_EQ(layout->GetGroups(), (std::vector<std::vector<int32_t>>{{0}, {0}}));
 
     MF<int32_t> twoGroups(std::vector<int32_t>{1, -1, 2});
     MF<int32_t> index(std::vector<int32_t>{1, 2});
@@ -115,7 +115,7 @@ TEST(FormTest, FailedFormGetsNoLayoutAndEventsReachTheNextLayout) {
     ViewpointLayerTestEnv::Set(*form, "size", size);
     form->PrepareLayout();
     // Child b's left edge 5 to the right of child a's.
-    EXPECT_FLOAT_EQ(cache->GetPositions()[2].x, 10.0f);
+    EXPECT_FLOAT_EQ(layout->GetPositions()[2].x, 10.0f);
 
     // A child added by event joins the items; the groups are read again.
     SPtr<BoxChild> c(new BoxChild(env.world.Get(), Vec3<float>(2, 2, 0)));
@@ -124,12 +124,12 @@ TEST(FormTest, FailedFormGetsNoLayoutAndEventsReachTheNextLayout) {
     SetNodes(*form, "addChildren", {c.Get()});
     form->PrepareLayout();
     EXPECT_TRUE(env.TakeLog().empty());
-    ASSERT_EQ(cache->GetPositions().size(), 4u);
-    EXPECT_FLOAT_EQ(cache->GetPositions()[3].x, 10.0f);
+    ASSERT_EQ(layout->GetPositions().size(), 4u);
+    EXPECT_FLOAT_EQ(layout->GetPositions()[3].x, 10.0f);
 
     // A copy starts without a layout of its own.
     SPtr<NodeBase> copy(form->Clone(nullptr, nullptr));
-    EXPECT_EQ(static_cast<Form&>(*copy).GetRenderCache(), nullptr);
+    EXPECT_EQ(static_cast<Form&>(*copy).GetLayout(), nullptr);
     EXPECT_EQ(static_cast<Form&>(*copy).groups.GetValue(), withThird.GetValue());
 }
 

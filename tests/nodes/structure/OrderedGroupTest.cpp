@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace core;
@@ -51,16 +52,22 @@ TEST_F(ThreeChildren, OrderValuesRankTheChildren) {
         {{2, 1}, {1, 0, 2}},      {{4, 3, 2, 1}, {2, 1, 0}},  {{1, 1, 0}, {2, 0, 1}},
         {{nan, 1, 0}, {2, 1, 0}}, {{-1, nan, -2}, {2, 0, 1}},
     };
-    for (const Row& row : rows) {
-        SetOrder(row.order);
-        group->PrepareRenderCache();
-        std::vector<NodeBase*> drawn = Nodes(row.drawn);
-        EXPECT_EQ(group->GetDrawOrder(), drawn) << row.order.size();
-        std::vector<NodeBase*> walked;
-        SceneWalkChildren::Collect(*group, SceneWalkChildren::Walk::Render, walked);
-        EXPECT_EQ(walked, drawn);
-        std::reverse(drawn.begin(), drawn.end());
-        EXPECT_EQ(group->GetPickOrder2D(), drawn);
+    // Without a render cache the order is sorted afresh at every call; with one, at each preparation.
+    for (bool withCache : {false, true}) {
+        SCOPED_TRACE(withCache ? "with a render cache" : "without a render cache");
+        if (withCache)
+            group->SetRenderCache(std::make_unique<OrderedGroupRenderCache>());
+        for (const Row& row : rows) {
+            SetOrder(row.order);
+            group->PrepareRenderCache();
+            std::vector<NodeBase*> drawn = Nodes(row.drawn);
+            EXPECT_EQ(group->GetDrawOrder(), drawn) << row.order.size();
+            std::vector<NodeBase*> walked;
+            SceneWalkChildren::Collect(*group, SceneWalkChildren::Walk::Render, walked);
+            EXPECT_EQ(walked, drawn);
+            std::reverse(drawn.begin(), drawn.end());
+            EXPECT_EQ(group->GetPickOrder2D(), drawn);
+        }
     }
 }
 
@@ -68,6 +75,7 @@ TEST_F(ThreeChildren, OrderValuesRankTheChildren) {
 TEST_F(ThreeChildren, ChangedOrderReordersFromTheNextPreparation) {
     SetOrder({3, 1, 2});
     EXPECT_EQ(group->GetRenderCache(), nullptr);
+    group->SetRenderCache(std::make_unique<OrderedGroupRenderCache>());
     group->PrepareRenderCache();
     EXPECT_FALSE(group->GetRenderCache()->NeedsRebuild());
     SetOrder({1, 2, 3});

@@ -6,8 +6,8 @@
 #include "core/math/Vec3.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/geometry/nurbs/NurbsCurveRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/NurbsCurveRenderFlags.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,8 +39,7 @@ public:
     void SetOrder(NodeField* value);
 
     NurbsCurveRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the cache's creator makes it once and never replaces it.
-    void SetRenderCache(NurbsCurveRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<NurbsCurveRenderFlags> cache) { m_renderCache = std::move(cache); }
 
     SFNodeDataType<12> controlPoint{this};
     SF<int> tessellation{0};

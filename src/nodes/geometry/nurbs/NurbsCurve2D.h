@@ -7,8 +7,8 @@
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/geometry/nurbs/NurbsCurveRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/NurbsCurveRenderFlags.h"
 
 #include <memory>
 
@@ -39,8 +39,7 @@ public:
     void SetClosed(NodeField* value);
 
     NurbsCurveRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the cache's creator makes it once and never replaces it.
-    void SetRenderCache(NurbsCurveRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<NurbsCurveRenderFlags> cache) { m_renderCache = std::move(cache); }
 
     MF<Vec2<float>> controlPoint;
     SF<int> tessellation{0};

@@ -8,9 +8,9 @@
 #include "nodes/geometry/DeliveredNodes.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/geometry/nurbs/ControlPointBounds.h"
-#include "nodes/geometry/nurbs/NurbsSurfaceRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
 #include "nodes/registry/NodeTypeNumbers.h"
+#include "render/caches/NurbsSurfaceRenderFlags.h"
 
 #include <cstdint>
 #include <memory>
@@ -95,8 +95,7 @@ public:
     NodeField* GetVOrder() override { return &vOrder; }
 
     NurbsSurfaceRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the cache's creator makes it once and never replaces it.
-    void SetRenderCache(NurbsSurfaceRenderFlags* cache) { m_renderCache.reset(cache); }
+    void SetRenderCache(std::unique_ptr<NurbsSurfaceRenderFlags> cache) { m_renderCache = std::move(cache); }
 
     // The table entries of controlPoint and texCoord.
     static void AddControlPointEntries(FieldTable<T>& table) {

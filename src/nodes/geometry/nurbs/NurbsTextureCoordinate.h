@@ -5,8 +5,8 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/geometry/nurbs/NurbsTextureCoordinateRenderFlags.h"
 #include "nodes/registry/FieldTable.h"
+#include "render/caches/NurbsTextureCoordinateRenderFlags.h"
 
 #include <memory>
 
@@ -24,8 +24,10 @@ public:
     static void BuildFieldTable(FieldTable<NurbsTextureCoordinate>& table);
 
     NurbsTextureCoordinateRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
-    // Takes ownership; the first surface cache that uses the node makes it once.
-    void SetRenderCache(NurbsTextureCoordinateRenderFlags* cache) { m_renderCache.reset(cache); }
+    // The first surface cache that uses the node makes it.
+    void SetRenderCache(std::unique_ptr<NurbsTextureCoordinateRenderFlags> cache) {
+        m_renderCache = std::move(cache);
+    }
 
     void SetFlagged(NodeField& field, NodeField* value, uint8_t NurbsTextureCoordinateRenderFlags::*flag);
     void SetPlain(NodeField& field, NodeField* value);

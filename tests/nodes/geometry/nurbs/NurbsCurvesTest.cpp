@@ -13,7 +13,7 @@
 #include "nodes/geometry/nurbs/Contour2D.h"
 #include "nodes/geometry/nurbs/NurbsCurve.h"
 #include "nodes/geometry/nurbs/NurbsCurve2D.h"
-#include "nodes/geometry/nurbs/NurbsCurveRenderFlags.h"
+#include "render/caches/NurbsCurveRenderFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -144,9 +144,9 @@ TEST(NurbsCurvesTest, HandlersFlagTheCacheInputsTheyChange) {
         parent->held.SetNode(node.Get());
         NurbsCurveRenderFlags* cache = CleanCache();
         if (auto* curve = dynamic_cast<NurbsCurve*>(node.Get()))
-            curve->SetRenderCache(cache);
+            curve->SetRenderCache(std::unique_ptr<NurbsCurveRenderFlags>(cache));
         else
-            static_cast<NurbsCurve2D&>(*node).SetRenderCache(cache);
+            static_cast<NurbsCurve2D&>(*node).SetRenderCache(std::unique_ptr<NurbsCurveRenderFlags>(cache));
         node->UpdateBounds();
         std::unique_ptr<NodeField> value = row.value();
         GeometryTestEnv::Set(*node, row.field, *value);
@@ -176,7 +176,7 @@ TEST(NurbsCurvesTest, ChangedPointsOfAnyCoordinateNodeReachTheCurveCache) {
         SPtr<CoordinateBase> points = env.Make<CoordinateBase>(kind);
         curve->controlPoint.SetNode(points.Get());
         NurbsCurveRenderFlags* cache = CleanCache();
-        curve->SetRenderCache(cache);
+        curve->SetRenderCache(std::unique_ptr<NurbsCurveRenderFlags>(cache));
         curve->UpdateBounds();
         MF<Vec3<float>> moved(std::vector<Vec3<float>>{{1, 2, 3}});
         GeometryTestEnv::Set(*points, "point", moved);

@@ -12,10 +12,10 @@
 #include "nodes/geometry/nurbs/Contour2D.h"
 #include "nodes/geometry/nurbs/NurbsPatchSurface.h"
 #include "nodes/geometry/nurbs/NurbsSet.h"
-#include "nodes/geometry/nurbs/NurbsSurfaceRenderFlags.h"
 #include "nodes/geometry/nurbs/NurbsTextureCoordinate.h"
-#include "nodes/geometry/nurbs/NurbsTextureCoordinateRenderFlags.h"
 #include "nodes/geometry/nurbs/NurbsTrimmedSurface.h"
+#include "render/caches/NurbsSurfaceRenderFlags.h"
+#include "render/caches/NurbsTextureCoordinateRenderFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +54,10 @@ NurbsSurfaceRenderFlags& AttachCache(NodeBase& surface) {
     auto* cache = new NurbsSurfaceRenderFlags();
     ClearAll(*cache);
     if (auto* patch = dynamic_cast<NurbsPatchSurface*>(&surface))
-        patch->SetRenderCache(cache);
+        patch->SetRenderCache(std::unique_ptr<NurbsSurfaceRenderFlags>(cache));
     else
-        static_cast<NurbsTrimmedSurface&>(surface).SetRenderCache(cache);
+        static_cast<NurbsTrimmedSurface&>(surface).SetRenderCache(
+            std::unique_ptr<NurbsSurfaceRenderFlags>(cache));
     return *cache;
 }
 
@@ -236,7 +237,7 @@ TEST(NurbsSurfacesTest, TextureCoordinateSurfaceFlagsOnlyItsOwnCache) {
     auto* cache = new NurbsTextureCoordinateRenderFlags();
     EXPECT_EQ(cache->controlPointChanged + cache->weightChanged + cache->uKnotChanged + cache->vKnotChanged,
               0);
-    coordinates->SetRenderCache(cache);
+    coordinates->SetRenderCache(std::unique_ptr<NurbsTextureCoordinateRenderFlags>(cache));
     MF<float> weights(std::vector<float>{1, 2});
     GeometryTestEnv::Set(*coordinates, "weight", weights);
     MFDouble knots(std::vector<double>{0, 0, 1, 1});

@@ -1,7 +1,0 @@
-#include "nodes/appearance/NodeRenderCache.h"
-
-namespace core {
-
-NodeRenderCache::~NodeRenderCache() = default;
-
-} // namespace core

@@ -1,7 +1,0 @@
-#include "nodes/geometry/PrimitiveRenderFlags.h"
-
-namespace core {
-
-PrimitiveRenderFlags::~PrimitiveRenderFlags() = default;
-
-} // namespace core

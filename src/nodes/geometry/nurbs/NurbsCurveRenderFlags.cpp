@@ -1,7 +1,0 @@
-#include "nodes/geometry/nurbs/NurbsCurveRenderFlags.h"
-
-namespace core {
-
-NurbsCurveRenderFlags::~NurbsCurveRenderFlags() = default;
-
-} // namespace core

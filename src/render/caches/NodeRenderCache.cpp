@@ -1,0 +1,7 @@
+#include "render/caches/NodeRenderCache.h"
+
+namespace core {
+
+NodeRenderCache::~NodeRenderCache() = default;
+
+} // namespace core
