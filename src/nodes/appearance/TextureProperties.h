@@ -5,7 +5,7 @@
 #include "core/node/NodeBase.h"
 #include "nodes/appearance/AppearanceNode.h"
 #include "nodes/registry/FieldTable.h"
-#include "render/caches/NodeRenderCache.h"
+#include "render/caches/TexturePropertiesRenderCache.h"
 
 #include <memory>
 #include <optional>
@@ -35,8 +35,10 @@ public:
     // any other text 2.
     int GetFormatCode() const;
 
-    NodeRenderCache* GetRenderCache() const { return m_renderCache.get(); }
-    void SetRenderCache(std::unique_ptr<NodeRenderCache> cache) { m_renderCache = std::move(cache); }
+    TexturePropertiesRenderCache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(std::unique_ptr<TexturePropertiesRenderCache> cache) {
+        m_renderCache = std::move(cache);
+    }
 
     SF<float> anisotropicDegree{1.0f};
     SF<Color4<float>> borderColor{Color4<float>(0, 0, 0, 0)};
@@ -52,7 +54,7 @@ public:
     SF<bool> generateMipMaps{false};
 
 private:
-    std::unique_ptr<NodeRenderCache> m_renderCache;
+    std::unique_ptr<TexturePropertiesRenderCache> m_renderCache;
 };
 
 } // namespace core
