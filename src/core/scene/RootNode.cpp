@@ -247,40 +247,26 @@ void RootNode::RemoveDropSensor() {
         --m_dropSensors;
 }
 
-template <> Avatar* Scene<RootNode>::GetAvatar() const {
-    return m_owner->GetAvatar();
+ViewpointBase* RootNode::GetBoundViewpointNode() const {
+    return dynamic_cast<ViewpointBase*>(m_stacks->GetTop(StackHandler::Viewpoints));
 }
 
-template <> ViewpointBase* Scene<RootNode>::GetBoundViewpoint() const {
-    return dynamic_cast<ViewpointBase*>(m_owner->GetStackHandler().GetTop(StackHandler::Viewpoints));
+NavigationInfoBase* RootNode::GetBoundNavigationInfoNode() const {
+    return dynamic_cast<NavigationInfoBase*>(m_stacks->GetTop(StackHandler::NavigationInfos));
 }
 
-template <> NavigationInfoBase* Scene<RootNode>::GetBoundNavigationInfo() const {
-    return dynamic_cast<NavigationInfoBase*>(
-        m_owner->GetStackHandler().GetTop(StackHandler::NavigationInfos));
-}
-
-template <> NodeBase* Scene<RootNode>::GetOwnerNode() const {
-    return m_owner;
-}
-
-template <> const std::vector<NodeBase*>& Scene<RootNode>::GetViewpoints() const {
-    return m_owner->GetViewpoints();
-}
-
-template <> Vec3<float> Scene<RootNode>::GetCenter() const {
+Vec3<float> RootNode::GetSceneCenter() const {
     Vec3<float> center;
-    m_owner->GetBBoxCenter(center);
+    GetBBoxCenter(center);
     return center;
 }
 
-template <> bool Scene<RootNode>::IsNavigable() const {
-    const MFGenericNode& children = m_owner->GetChildren();
-    if (children.GetCount() == 0)
+bool RootNode::IsSceneNavigable() const {
+    if (m_children.GetCount() == 0)
         return false;
-    if (children.GetCount() >= 2)
+    if (m_children.GetCount() >= 2)
         return true;
-    const NodeBase* only = children.GetNode(0);
+    const NodeBase* only = m_children.GetNode(0);
     if (!only)
         return true;
     switch (only->GetNodeType()) {

@@ -17,10 +17,12 @@ namespace core {
 
 class Avatar;
 class MFURL;
+class NavigationInfoBase;
 class StackHandler;
 class StackHandler2D;
 class GroupInterface;
 class NodeData;
+class ViewpointBase;
 
 // A scene: the top world or the scene of a loaded Inline. It holds the scene's top-level nodes, its
 // DEF scope, its bindable stacks, its viewpoints, its avatar and its view description.
@@ -114,6 +116,18 @@ public:
     void EndPrototypeFileRead(const std::string& url);
 
 private:
+    // The answers of the scene's view.
+    friend class Scene<RootNode>;
+    NodeBase* GetSceneNode() { return this; }
+    Avatar* GetSceneAvatar() const { return m_avatar.get(); }
+    ViewpointBase* GetBoundViewpointNode() const;
+    NavigationInfoBase* GetBoundNavigationInfoNode() const;
+    const std::vector<NodeBase*>& GetSceneViewpoints() const { return m_viewpoints; }
+    Vec3<float> GetSceneCenter() const;
+    // False for an empty world and for a 2D world: one whose only top node is a Layer2D, a Layer3D or an
+    // OrderedGroup.
+    bool IsSceneNavigable() const;
+
     RootContext* m_outer;
     std::unique_ptr<Avatar> m_avatar;
     MFGenericNode m_children;
@@ -138,13 +152,5 @@ private:
     std::map<std::string, SPtr<RootNode>> m_prototypeFiles;
     std::vector<std::string> m_readingPrototypeFiles;
 };
-
-template <> Avatar* Scene<RootNode>::GetAvatar() const;
-template <> ViewpointBase* Scene<RootNode>::GetBoundViewpoint() const;
-template <> NavigationInfoBase* Scene<RootNode>::GetBoundNavigationInfo() const;
-template <> NodeBase* Scene<RootNode>::GetOwnerNode() const;
-template <> const std::vector<NodeBase*>& Scene<RootNode>::GetViewpoints() const;
-template <> Vec3<float> Scene<RootNode>::GetCenter() const;
-template <> bool Scene<RootNode>::IsNavigable() const;
 
 } // namespace core

@@ -4,21 +4,30 @@
 
 namespace core {
 
-// The view description owned by a node of class T. Every owner class defines the view operations
-// for its own T (the root's are in RootNode.cpp; layers and render textures have theirs).
+// The view description of a scene, answered by its owner of class T. The owner supplies these answers
+// (it may keep them private and befriend its Scene):
+//   NodeBase* GetSceneNode();  the node that owns the scene (the owner itself, when it is a node)
+//   Avatar* GetSceneAvatar() const;
+//   ViewpointBase* GetBoundViewpointNode() const;
+//   NavigationInfoBase* GetBoundNavigationInfoNode() const;
+//   const std::vector<NodeBase*>& GetSceneViewpoints() const;
+//   Vec3<float> GetSceneCenter() const;
+//   bool IsSceneNavigable() const;
 template <class T> class Scene : public SceneBase {
 public:
     explicit Scene(T* owner) : m_owner(owner) {}
 
     T* GetOwner() const { return m_owner; }
 
-    Avatar* GetAvatar() const override;
-    ViewpointBase* GetBoundViewpoint() const override;
-    NavigationInfoBase* GetBoundNavigationInfo() const override;
-    NodeBase* GetOwnerNode() const override;
-    const std::vector<NodeBase*>& GetViewpoints() const override;
-    Vec3<float> GetCenter() const override;
-    bool IsNavigable() const override;
+    Avatar* GetAvatar() const override { return m_owner->GetSceneAvatar(); }
+    ViewpointBase* GetBoundViewpoint() const override { return m_owner->GetBoundViewpointNode(); }
+    NavigationInfoBase* GetBoundNavigationInfo() const override {
+        return m_owner->GetBoundNavigationInfoNode();
+    }
+    NodeBase* GetOwnerNode() const override { return m_owner->GetSceneNode(); }
+    const std::vector<NodeBase*>& GetViewpoints() const override { return m_owner->GetSceneViewpoints(); }
+    Vec3<float> GetCenter() const override { return m_owner->GetSceneCenter(); }
+    bool IsNavigable() const override { return m_owner->IsSceneNavigable(); }
 
 private:
     T* m_owner;

@@ -8,7 +8,6 @@ namespace core {
 
 ReflectionTexture::ReflectionTexture(RootContext* rootContext) : SubSceneTextureNode(rootContext) {
     SetNodeType(NodeTypeReflectionTexture);
-    MakeScene(this);
 }
 
 ReflectionTexture::~ReflectionTexture() {

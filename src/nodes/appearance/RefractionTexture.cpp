@@ -8,7 +8,6 @@ namespace core {
 
 RefractionTexture::RefractionTexture(RootContext* rootContext) : SubSceneTextureNode(rootContext) {
     SetNodeType(NodeTypeRefractionTexture);
-    MakeScene(this);
 }
 
 RefractionTexture::~RefractionTexture() {

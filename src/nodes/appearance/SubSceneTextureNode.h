@@ -6,12 +6,9 @@
 #include "core/fields/SF.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "core/scene/RootContext.h"
-#include "core/scene/RootNode.h"
-#include "core/scene/SceneBase.h"
 #include "nodes/appearance/AppearanceNode.h"
 #include "nodes/registry/NodeCategories.h"
-#include "runtime/Avatar.h"
+#include "nodes/structure/SubScene.h"
 #include "services/Registry.h"
 
 #include <array>
@@ -25,31 +22,6 @@ namespace core {
 class Namespace;
 class NodeField;
 
-// The view of a render texture's sub-scene: its own avatar and box centre; it binds no viewpoint or
-// navigation of its own and lists no viewpoints.
-template <class T> class SubSceneView : public SceneBase {
-public:
-    explicit SubSceneView(T* owner) : m_owner(owner) {}
-
-    Avatar* GetAvatar() const override { return m_owner->GetAvatar(); }
-    ViewpointBase* GetBoundViewpoint() const override { return nullptr; }
-    NavigationInfoBase* GetBoundNavigationInfo() const override { return nullptr; }
-    NodeBase* GetOwnerNode() const override { return m_owner; }
-    const std::vector<NodeBase*>& GetViewpoints() const override {
-        static const std::vector<NodeBase*> kNone;
-        return kNone;
-    }
-    Vec3<float> GetCenter() const override {
-        Vec3<float> center;
-        m_owner->GetBBoxCenter(center);
-        return center;
-    }
-    bool IsNavigable() const override { return true; }
-
-private:
-    T* m_owner;
-};
-
 // What the reflection and refraction textures share: a texture that is also a group owning the
 // sub-scene the renderer draws into it, with its own background and fog stacks, avatar and scene,
 // and the update keyword that says how often to draw. T names itself in messages through kClassName.
@@ -60,22 +32,17 @@ public:
     enum UpdateMode : uint8_t { UpdateNone = 0, UpdateNextFrameOnly = 1, UpdateAlways = 2 };
 
     explicit SubSceneTextureNode(RootContext* rootContext)
-        : Base(rootContext), m_stacks(std::make_unique<StackHandler>()) {
-        if (rootContext)
-            rootContext->AddSceneNode(this);
-    }
+        : Base(rootContext), m_subScene(*this, SubScene::Drawn) {}
 
-    ~SubSceneTextureNode() override {
-        if (RootContext* context = this->GetRootContext(false))
-            context->RemoveSceneNode(this);
-    }
+    ~SubSceneTextureNode() override { m_subScene.Detach(); }
 
     // Backgrounds and fogs bound inside the children stay here; every other bindable goes on up.
     bool RequestBind(NodeBase* bindable, bool onlyIfNoneBound) override {
         SFGenericNode* field = bindable ? BoundField(bindable->GetNodeType()) : nullptr;
         if (!field)
             return NodeBase::RequestBind(bindable, onlyIfNoneBound);
-        const bool madeTop = m_stacks->Bind(SceneManager(), m_scene.get(), bindable, onlyIfNoneBound);
+        const bool madeTop =
+            GetStackHandler().Bind(m_subScene.GetSceneManager(), GetScene(), bindable, onlyIfNoneBound);
         if (madeTop || (!onlyIfNoneBound && field->GetNode() != bindable))
             Show(*field, bindable);
         return true;
@@ -83,10 +50,10 @@ public:
 
     void RequestUnbind(NodeBase* bindable) override {
         SFGenericNode* field = bindable ? BoundField(bindable->GetNodeType()) : nullptr;
-        if (!field || !m_stacks->Unbind(SceneManager(), m_scene.get(), bindable))
+        if (!field || !GetStackHandler().Unbind(m_subScene.GetSceneManager(), GetScene(), bindable))
             return;
         const int stack = StackHandler::StackOf(bindable->GetNodeType());
-        if (NodeBase* top = m_stacks->GetTop(static_cast<StackHandler::Stack>(stack)))
+        if (NodeBase* top = GetStackHandler().GetTop(static_cast<StackHandler::Stack>(stack)))
             Show(*field, top);
         else
             field->ClearNode();
@@ -95,7 +62,7 @@ public:
     // Viewpoints inside the sub-scene belong to no viewpoint list.
     bool RegisterViewpoint(NodeBase*) override { return false; }
 
-    SceneBase* GetScene() override { return m_scene.get(); }
+    SceneBase* GetScene() override { return m_subScene.GetScene(); }
 
     NodeBase* Clone(NodeField* parentField, Namespace* target) override {
         auto* copy = static_cast<SubSceneTextureNode*>(Base::Clone(parentField, target));
@@ -126,16 +93,14 @@ public:
     }
 
     UpdateMode GetUpdateMode() const { return m_updateMode; }
-    Avatar* GetAvatar() const { return m_avatar.get(); }
-    StackHandler& GetStackHandler() { return *m_stacks; }
+    Avatar* GetAvatar() const { return m_subScene.GetAvatar(); }
+    StackHandler& GetStackHandler() { return m_subScene.GetStacks(); }
     Cache* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<Cache> cache) { m_renderCache = std::move(cache); }
 
 private:
     // Declared before the fields: a bound node leaving with them may still reach the stacks.
-    std::unique_ptr<StackHandler> m_stacks;
-    std::unique_ptr<SubSceneView<T>> m_scene;
-    std::unique_ptr<Avatar> m_avatar;
+    SubScene m_subScene;
     std::unique_ptr<Cache> m_renderCache;
     UpdateMode m_updateMode = UpdateAlways;
 
@@ -148,13 +113,6 @@ public:
     MFNodeDataType<NodeCategoryTextureProperties> textureProperties{this};
 
 protected:
-    // The scene and avatar need the finished owner, so the class itself makes them.
-    void MakeScene(T* self) {
-        m_scene = std::make_unique<SubSceneView<T>>(self);
-        m_avatar =
-            std::make_unique<Avatar>(dynamic_cast<RootNode*>(this->GetRootContext(false)), m_scene.get());
-    }
-
     static void AddUpdateEntry(FieldTable<T>& table) {
         table.AddEntry(FieldCode::SFString, "update", AccessCode::InputOutput, &T::update,
                        [](T& node, NodeField* value) {
@@ -193,11 +151,6 @@ private:
             field.SendEvent();
         else
             field.AssignNode(node);
-    }
-
-    SceneManagerBase* SceneManager() const {
-        Registry* registry = this->GetRegistry();
-        return registry ? registry->GetSceneManager() : nullptr;
     }
 };
 

@@ -1,11 +1,8 @@
 #include "nodes/structure/CompositeTexture2D.h"
 
 #include "core/fields/FieldCodes.h"
-#include "core/scene/RootContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "nodes/structure/Background2DStack.h"
 #include "nodes/structure/CompositeTextureModes.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -19,20 +16,15 @@ template <class T> void StoreNodeAndNotify(T& field, const NodeField* value) {
 } // namespace
 
 CompositeTexture2D::CompositeTexture2D(RootContext* rootContext)
-    : StructureNode(rootContext), m_scene(std::make_unique<Scene<CompositeTexture2D>>(this)),
-      background(this), viewport(this), textureProperties(this) {
+    : StructureNode(rootContext), m_subScene(*this, SubScene::Flat), background(this), viewport(this),
+      textureProperties(this) {
     SetNodeType(NodeTypeCompositeTexture2D);
-    if (rootContext)
-        rootContext->AddSceneNode(this);
+    m_subScene.FollowBackground2D(background);
 }
 
 CompositeTexture2D::~CompositeTexture2D() {
     m_renderCache.reset();
-    if (RootContext* context = GetRootContext(false))
-        context->RemoveSceneNode(this);
-    if (Registry* registry = GetRegistry())
-        if (registry->GetCurrentScene() == m_scene.get())
-            registry->SetCurrentScene(nullptr);
+    m_subScene.Detach();
     DeleteOutputRoutes();
 }
 
@@ -82,17 +74,15 @@ NodeBase* CompositeTexture2D::Clone(NodeField* parentField, Namespace* target) {
 }
 
 bool CompositeTexture2D::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
-    if (Background2DStack::Bind(m_stack, background, bindable, onlyIfNoneBound))
-        return true;
-    return NodeBase::RequestBind(bindable, onlyIfNoneBound);
+    return m_subScene.Bind(bindable, onlyIfNoneBound) || NodeBase::RequestBind(bindable, onlyIfNoneBound);
 }
 
 void CompositeTexture2D::RequestUnbind(NodeBase* bindable) {
-    Background2DStack::Unbind(m_stack, background, bindable);
+    m_subScene.Unbind(bindable);
 }
 
 SceneBase* CompositeTexture2D::GetScene() {
-    return m_scene.get();
+    return m_subScene.GetScene();
 }
 
 void CompositeTexture2D::SetPixelSize(SF<int32_t>& field, NodeField* value) {
@@ -129,37 +119,6 @@ Vec2<float> CompositeTexture2D::GetPickPoint(const Vec2<float>& texCoord) const 
     const float halfX = height < width ? 1.0f : width / height;
     const float halfY = height < width ? height / width : 1.0f;
     return Vec2<float>((2.0f * texCoord.x - 1.0f) * halfX, (2.0f * texCoord.y - 1.0f) * halfY);
-}
-
-template <> Avatar* Scene<CompositeTexture2D>::GetAvatar() const {
-    return nullptr;
-}
-
-template <> ViewpointBase* Scene<CompositeTexture2D>::GetBoundViewpoint() const {
-    return nullptr;
-}
-
-template <> NavigationInfoBase* Scene<CompositeTexture2D>::GetBoundNavigationInfo() const {
-    return nullptr;
-}
-
-template <> NodeBase* Scene<CompositeTexture2D>::GetOwnerNode() const {
-    return m_owner;
-}
-
-template <> const std::vector<NodeBase*>& Scene<CompositeTexture2D>::GetViewpoints() const {
-    static const std::vector<NodeBase*> kNone;
-    return kNone;
-}
-
-template <> Vec3<float> Scene<CompositeTexture2D>::GetCenter() const {
-    Vec3<float> center;
-    m_owner->GetBBoxCenter(center);
-    return center;
-}
-
-template <> bool Scene<CompositeTexture2D>::IsNavigable() const {
-    return false;
 }
 
 } // namespace core

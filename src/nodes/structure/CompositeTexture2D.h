@@ -1,15 +1,14 @@
 #pragma once
 
 #include "core/abstract/Group2DBase.h"
-#include "core/abstract/StackHandler2D.h"
 #include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "core/scene/Scene.h"
 #include "nodes/registry/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
+#include "nodes/structure/SubScene.h"
 #include "render/caches/CompositeTextureRenderCache.h"
 
 #include <cstdint>
@@ -23,6 +22,7 @@ class Namespace;
 class NodeField;
 class RootContext;
 class SceneBase;
+class StackHandler2D;
 
 // A texture whose image is a 2D scene of its own, drawn by the renderer into a target of
 // pixelWidth x pixelHeight and optionally read back into imageData.
@@ -58,16 +58,15 @@ public:
 
     int32_t GetUpdateMode() const { return m_updateMode; }
     int32_t GetImageDataMode() const { return m_imageDataMode; }
-    StackHandler2D& GetStackHandler() { return m_stack; }
+    StackHandler2D& GetStackHandler() { return m_subScene.GetStack2D(); }
     CompositeTextureRenderCache* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<CompositeTextureRenderCache> cache) {
         m_renderCache = std::move(cache);
     }
 
 private:
-    // Declared before the fields: children leaving at destruction may still reach them.
-    StackHandler2D m_stack;
-    std::unique_ptr<Scene<CompositeTexture2D>> m_scene;
+    // Declared before the fields: children leaving at destruction may still reach its stack.
+    SubScene m_subScene;
     std::unique_ptr<CompositeTextureRenderCache> m_renderCache;
     int32_t m_updateMode = 2;
     int32_t m_imageDataMode = 0;
@@ -84,13 +83,5 @@ public:
     SF<std::string> updateImageData{std::string("NONE")};
     SF<PixelImage> imageData;
 };
-
-template <> Avatar* Scene<CompositeTexture2D>::GetAvatar() const;
-template <> ViewpointBase* Scene<CompositeTexture2D>::GetBoundViewpoint() const;
-template <> NavigationInfoBase* Scene<CompositeTexture2D>::GetBoundNavigationInfo() const;
-template <> NodeBase* Scene<CompositeTexture2D>::GetOwnerNode() const;
-template <> const std::vector<NodeBase*>& Scene<CompositeTexture2D>::GetViewpoints() const;
-template <> Vec3<float> Scene<CompositeTexture2D>::GetCenter() const;
-template <> bool Scene<CompositeTexture2D>::IsNavigable() const;
 
 } // namespace core

@@ -1,26 +1,14 @@
 #include "nodes/structure/CompositeTexture3D.h"
 
-#include "core/abstract/NavigationInfoBase.h"
-#include "core/abstract/StackHandler.h"
-#include "core/abstract/ViewpointBase.h"
 #include "core/fields/FieldCodes.h"
-#include "core/scene/RootContext.h"
-#include "core/scene/RootNode.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/CompositeTextureModes.h"
-#include "runtime/Avatar.h"
-#include "services/Registry.h"
 
 namespace core {
 
 namespace {
 
 constexpr const char* kClassName = "CompositeTexture3D";
-
-SceneManagerBase* SceneManagerOf(const NodeBase& node) {
-    Registry* registry = node.GetRegistry();
-    return registry ? registry->GetSceneManager() : nullptr;
-}
 
 template <class T> void StoreNodeAndNotify(T& field, const NodeField* value) {
     if (const auto* delivered = dynamic_cast<const SFGenericNode*>(value))
@@ -30,29 +18,15 @@ template <class T> void StoreNodeAndNotify(T& field, const NodeField* value) {
 } // namespace
 
 CompositeTexture3D::CompositeTexture3D(RootContext* rootContext)
-    : StructureNode(rootContext), m_stacks(std::make_unique<StackHandler>()),
-      m_scene(std::make_unique<Scene<CompositeTexture3D>>(this)), background(this), fog(this),
+    : StructureNode(rootContext), m_subScene(*this, SubScene::Navigable), background(this), fog(this),
       navigationInfo(this), viewpoint(this), textureProperties(this) {
     SetNodeType(NodeTypeCompositeTexture3D);
-    m_avatar = std::make_unique<Avatar>(dynamic_cast<RootNode*>(rootContext), m_scene.get());
-    if (rootContext) {
-        rootContext->AddAvatar(m_avatar.get());
-        rootContext->AddSceneNode(this);
-    }
+    m_subScene.FollowTops({background, fog, navigationInfo, viewpoint});
 }
 
 CompositeTexture3D::~CompositeTexture3D() {
     m_renderCache.reset();
-    if (RootContext* context = GetRootContext(false)) {
-        context->RemoveSceneNode(this);
-        context->RemoveAvatar(m_avatar.get());
-    }
-    if (Registry* registry = GetRegistry()) {
-        if (registry->GetNavigationScene() == m_scene.get())
-            registry->SetNavigationScene(nullptr);
-        if (registry->GetCurrentScene() == m_scene.get())
-            registry->SetCurrentScene(nullptr);
-    }
+    m_subScene.Detach();
     DeleteOutputRoutes();
 }
 
@@ -106,22 +80,15 @@ NodeBase* CompositeTexture3D::Clone(NodeField* parentField, Namespace* target) {
 }
 
 bool CompositeTexture3D::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
-    if (Stack3DBinding::Bind(*m_stacks, SceneManagerOf(*this), m_scene.get(), _Fields(), bindable,
-                             onlyIfNoneBound))
-        return true;
-    return NodeBase::RequestBind(bindable, onlyIfNoneBound);
+    return m_subScene.Bind(bindable, onlyIfNoneBound) || NodeBase::RequestBind(bindable, onlyIfNoneBound);
 }
 
 void CompositeTexture3D::RequestUnbind(NodeBase* bindable) {
-    Stack3DBinding::Unbind(*m_stacks, SceneManagerOf(*this), m_scene.get(), _Fields(), bindable);
-}
-
-Stack3DBinding::Fields CompositeTexture3D::_Fields() {
-    return {background, fog, navigationInfo, viewpoint};
+    m_subScene.Unbind(bindable);
 }
 
 SceneBase* CompositeTexture3D::GetScene() {
-    return m_scene.get();
+    return m_subScene.GetScene();
 }
 
 void CompositeTexture3D::SetTargetSetting(SF<int32_t>& field, NodeField* value) {
@@ -141,37 +108,6 @@ void CompositeTexture3D::FinishDraw() {
 
 bool CompositeTexture3D::SetImageData(int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
     return CompositeTextureModes::StoreImage(imageData, width, height, rgb);
-}
-
-template <> Avatar* Scene<CompositeTexture3D>::GetAvatar() const {
-    return m_owner->GetAvatar();
-}
-
-template <> ViewpointBase* Scene<CompositeTexture3D>::GetBoundViewpoint() const {
-    return dynamic_cast<ViewpointBase*>(ResolveProtoInstance(m_owner->viewpoint.GetNode()));
-}
-
-template <> NavigationInfoBase* Scene<CompositeTexture3D>::GetBoundNavigationInfo() const {
-    return dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(m_owner->navigationInfo.GetNode()));
-}
-
-template <> NodeBase* Scene<CompositeTexture3D>::GetOwnerNode() const {
-    return m_owner;
-}
-
-template <> const std::vector<NodeBase*>& Scene<CompositeTexture3D>::GetViewpoints() const {
-    static const std::vector<NodeBase*> kNone;
-    return kNone;
-}
-
-template <> Vec3<float> Scene<CompositeTexture3D>::GetCenter() const {
-    Vec3<float> center;
-    m_owner->GetBBoxCenter(center);
-    return center;
-}
-
-template <> bool Scene<CompositeTexture3D>::IsNavigable() const {
-    return true;
 }
 
 } // namespace core

@@ -5,10 +5,9 @@
 #include "core/fields/SF.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "core/scene/Scene.h"
 #include "nodes/registry/FieldTable.h"
-#include "nodes/structure/Stack3DBinding.h"
 #include "nodes/structure/StructureNode.h"
+#include "nodes/structure/SubScene.h"
 #include "render/caches/CompositeTextureRenderCache.h"
 
 #include <cstdint>
@@ -52,20 +51,16 @@ public:
 
     int32_t GetUpdateMode() const { return m_updateMode; }
     int32_t GetImageDataMode() const { return m_imageDataMode; }
-    Avatar* GetAvatar() const { return m_avatar.get(); }
-    StackHandler& GetStackHandler() { return *m_stacks; }
+    Avatar* GetAvatar() const { return m_subScene.GetAvatar(); }
+    StackHandler& GetStackHandler() { return m_subScene.GetStacks(); }
     CompositeTextureRenderCache* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<CompositeTextureRenderCache> cache) {
         m_renderCache = std::move(cache);
     }
 
 private:
-    Stack3DBinding::Fields _Fields();
-
-    // Declared before the fields: children leaving at destruction may still reach them.
-    std::unique_ptr<StackHandler> m_stacks;
-    std::unique_ptr<Scene<CompositeTexture3D>> m_scene;
-    std::unique_ptr<Avatar> m_avatar;
+    // Declared before the fields: children leaving at destruction may still reach its stacks.
+    SubScene m_subScene;
     std::unique_ptr<CompositeTextureRenderCache> m_renderCache;
     int32_t m_updateMode = 2;
     int32_t m_imageDataMode = 0;
@@ -84,13 +79,5 @@ public:
     SF<std::string> updateImageData{std::string("NONE")};
     SF<PixelImage> imageData;
 };
-
-template <> Avatar* Scene<CompositeTexture3D>::GetAvatar() const;
-template <> ViewpointBase* Scene<CompositeTexture3D>::GetBoundViewpoint() const;
-template <> NavigationInfoBase* Scene<CompositeTexture3D>::GetBoundNavigationInfo() const;
-template <> NodeBase* Scene<CompositeTexture3D>::GetOwnerNode() const;
-template <> const std::vector<NodeBase*>& Scene<CompositeTexture3D>::GetViewpoints() const;
-template <> Vec3<float> Scene<CompositeTexture3D>::GetCenter() const;
-template <> bool Scene<CompositeTexture3D>::IsNavigable() const;
 
 } // namespace core

@@ -1,10 +1,7 @@
 #include "nodes/structure/Layer2D.h"
 
 #include "core/fields/FieldCodes.h"
-#include "core/scene/RootContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "nodes/structure/Background2DStack.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -15,24 +12,24 @@ template <class T> void StoreNodeAndNotify(T& field, const NodeField* value) {
         field.SetValueAndNotify(*delivered);
 }
 
+// The layer's box is its rectangle; its scene is centred on the children.
+Vec3<float> Layer2DSceneCenter(const NodeBase& layer) {
+    return static_cast<const Layer2D&>(layer).GetChildrenCenter();
+}
+
 } // namespace
 
 Layer2D::Layer2D(RootContext* rootContext)
-    : StructureNode(rootContext), m_scene(std::make_unique<Scene<Layer2D>>(this)), background(this),
+    : StructureNode(rootContext), m_subScene(*this, SubScene::Flat, &Layer2DSceneCenter), background(this),
       viewport(this) {
     SetNodeType(NodeTypeLayer2D);
-    if (rootContext)
-        rootContext->AddSceneNode(this);
+    m_subScene.FollowBackground2D(background);
 }
 
 Layer2D::~Layer2D() {
     DeleteOutputRoutes();
     m_renderCache.reset();
-    if (RootContext* context = GetRootContext(false))
-        context->RemoveSceneNode(this);
-    if (Registry* registry = GetRegistry())
-        if (registry->GetCurrentScene() == m_scene.get())
-            registry->SetCurrentScene(nullptr);
+    m_subScene.Detach();
 }
 
 void Layer2D::BuildFieldTable(FieldTable<Layer2D>& table) {
@@ -49,13 +46,11 @@ void Layer2D::BuildFieldTable(FieldTable<Layer2D>& table) {
 }
 
 bool Layer2D::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
-    if (Background2DStack::Bind(m_stack, background, bindable, onlyIfNoneBound))
-        return true;
-    return NodeBase::RequestBind(bindable, onlyIfNoneBound);
+    return m_subScene.Bind(bindable, onlyIfNoneBound) || NodeBase::RequestBind(bindable, onlyIfNoneBound);
 }
 
 void Layer2D::RequestUnbind(NodeBase* bindable) {
-    Background2DStack::Unbind(m_stack, background, bindable);
+    m_subScene.Unbind(bindable);
 }
 
 void Layer2D::GetBBoxSize(Vec3<float>& box) const {
@@ -73,36 +68,7 @@ Vec3<float> Layer2D::GetChildrenCenter() const {
 }
 
 SceneBase* Layer2D::GetScene() {
-    return m_scene.get();
-}
-
-template <> Avatar* Scene<Layer2D>::GetAvatar() const {
-    return nullptr;
-}
-
-template <> ViewpointBase* Scene<Layer2D>::GetBoundViewpoint() const {
-    return nullptr;
-}
-
-template <> NavigationInfoBase* Scene<Layer2D>::GetBoundNavigationInfo() const {
-    return nullptr;
-}
-
-template <> NodeBase* Scene<Layer2D>::GetOwnerNode() const {
-    return m_owner;
-}
-
-template <> const std::vector<NodeBase*>& Scene<Layer2D>::GetViewpoints() const {
-    static const std::vector<NodeBase*> kNone;
-    return kNone;
-}
-
-template <> Vec3<float> Scene<Layer2D>::GetCenter() const {
-    return m_owner->GetChildrenCenter();
-}
-
-template <> bool Scene<Layer2D>::IsNavigable() const {
-    return false;
+    return m_subScene.GetScene();
 }
 
 } // namespace core

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/abstract/Group2DBase.h"
-#include "core/abstract/StackHandler2D.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "core/scene/Scene.h"
 #include "nodes/registry/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
+#include "nodes/structure/SubScene.h"
 #include "render/caches/Layer2DRenderCache.h"
 
 #include <memory>
@@ -18,6 +17,7 @@ namespace core {
 class NodeField;
 class RootContext;
 class SceneBase;
+class StackHandler2D;
 
 // A rectangular 2D sub-view of a 2D scene: its own 2D children, view state and Background2D stack,
 // whose top its background field follows.
@@ -38,14 +38,13 @@ public:
     SceneBase* GetScene() override;
 
     Vec3<float> GetChildrenCenter() const;
-    StackHandler2D& GetStackHandler() { return m_stack; }
+    StackHandler2D& GetStackHandler() { return m_subScene.GetStack2D(); }
     Layer2DRenderCache* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<Layer2DRenderCache> cache) { m_renderCache = std::move(cache); }
 
 private:
-    // Declared before the fields: children leaving at destruction may still reach them.
-    StackHandler2D m_stack;
-    std::unique_ptr<Scene<Layer2D>> m_scene;
+    // Declared before the fields: children leaving at destruction may still reach its stack.
+    SubScene m_subScene;
     std::unique_ptr<Layer2DRenderCache> m_renderCache;
 
 public:
@@ -53,13 +52,5 @@ public:
     SFNodeDataType<5> background;
     SFNodeDataType<46> viewport;
 };
-
-template <> Avatar* Scene<Layer2D>::GetAvatar() const;
-template <> ViewpointBase* Scene<Layer2D>::GetBoundViewpoint() const;
-template <> NavigationInfoBase* Scene<Layer2D>::GetBoundNavigationInfo() const;
-template <> NodeBase* Scene<Layer2D>::GetOwnerNode() const;
-template <> const std::vector<NodeBase*>& Scene<Layer2D>::GetViewpoints() const;
-template <> Vec3<float> Scene<Layer2D>::GetCenter() const;
-template <> bool Scene<Layer2D>::IsNavigable() const;
 
 } // namespace core

@@ -1,63 +1,36 @@
 #include "nodes/structure/Layer3D.h"
 
-#include "core/abstract/NavigationInfoBase.h"
-#include "core/abstract/StackHandler.h"
-#include "core/abstract/ViewpointBase.h"
 #include "core/fields/FieldCodes.h"
-#include "core/scene/RootContext.h"
-#include "core/scene/RootNode.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "nodes/structure/Stack3DBinding.h"
-#include "runtime/Avatar.h"
-#include "services/Registry.h"
-
-#include <algorithm>
 
 namespace core {
 
 namespace {
-
-SceneManagerBase* SceneManagerOf(const NodeBase& node) {
-    Registry* registry = node.GetRegistry();
-    return registry ? registry->GetSceneManager() : nullptr;
-}
 
 template <class T> void StoreNodeAndNotify(T& field, const NodeField* value) {
     if (const auto* delivered = dynamic_cast<const SFGenericNode*>(value))
         field.SetValueAndNotify(*delivered);
 }
 
+// The layer's box is its rectangle; its scene is centred on the children.
+Vec3<float> Layer3DSceneCenter(const NodeBase& layer) {
+    return static_cast<const Layer3D&>(layer).GetChildrenCenter();
+}
+
 } // namespace
 
+// A 2D world whose root cannot be navigated navigates its first 3D layer.
 Layer3D::Layer3D(RootContext* rootContext)
-    : StructureNode(rootContext), m_stacks(std::make_unique<StackHandler>()),
-      m_scene(std::make_unique<Scene<Layer3D>>(this)), background(this), fog(this), navigationInfo(this),
-      viewpoint(this) {
+    : StructureNode(rootContext), m_subScene(*this, SubScene::Layer, &Layer3DSceneCenter), background(this),
+      fog(this), navigationInfo(this), viewpoint(this) {
     SetNodeType(NodeTypeLayer3D);
-    m_avatar = std::make_unique<Avatar>(dynamic_cast<RootNode*>(rootContext), m_scene.get());
-    if (rootContext) {
-        rootContext->AddAvatar(m_avatar.get());
-        rootContext->AddSceneNode(this);
-    }
-    // A 2D world whose root cannot be navigated navigates its first 3D layer.
-    Registry* registry = GetRegistry();
-    if (registry && !registry->GetNavigationScene())
-        registry->SetNavigationScene(m_scene.get());
+    m_subScene.FollowTops({background, fog, navigationInfo, viewpoint});
 }
 
 Layer3D::~Layer3D() {
     DeleteOutputRoutes();
     m_renderCache.reset();
-    if (RootContext* context = GetRootContext(false)) {
-        context->RemoveSceneNode(this);
-        context->RemoveAvatar(m_avatar.get());
-    }
-    if (Registry* registry = GetRegistry()) {
-        if (registry->GetNavigationScene() == m_scene.get())
-            registry->SetNavigationScene(nullptr);
-        if (registry->GetCurrentScene() == m_scene.get())
-            registry->SetCurrentScene(nullptr);
-    }
+    m_subScene.Detach();
 }
 
 void Layer3D::BuildFieldTable(FieldTable<Layer3D>& table) {
@@ -81,36 +54,19 @@ void Layer3D::BuildFieldTable(FieldTable<Layer3D>& table) {
 }
 
 bool Layer3D::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
-    if (Stack3DBinding::Bind(*m_stacks, SceneManagerOf(*this), m_scene.get(), _Fields(), bindable,
-                             onlyIfNoneBound))
-        return true;
-    return NodeBase::RequestBind(bindable, onlyIfNoneBound);
+    return m_subScene.Bind(bindable, onlyIfNoneBound) || NodeBase::RequestBind(bindable, onlyIfNoneBound);
 }
 
 void Layer3D::RequestUnbind(NodeBase* bindable) {
-    Stack3DBinding::Unbind(*m_stacks, SceneManagerOf(*this), m_scene.get(), _Fields(), bindable);
-}
-
-Stack3DBinding::Fields Layer3D::_Fields() {
-    return {background, fog, navigationInfo, viewpoint};
+    m_subScene.Unbind(bindable);
 }
 
 bool Layer3D::RegisterViewpoint(NodeBase* node) {
-    if (!node || std::find(m_viewpoints.begin(), m_viewpoints.end(), node) != m_viewpoints.end())
-        return false;
-    m_viewpoints.push_back(node);
-    return true;
+    return m_subScene.RegisterViewpoint(node);
 }
 
 void Layer3D::UnregisterViewpoint(NodeBase* node) {
-    std::erase(m_viewpoints, node);
-    // Copied: a group may change the list while it forgets the viewpoint.
-    std::vector<NodeBase*> groups;
-    for (NodeBase* entry : m_viewpoints)
-        if (entry && entry->GetNodeType() == NodeTypeViewpointGroup)
-            groups.push_back(entry);
-    for (NodeBase* group : groups)
-        group->UnregisterViewpoint(node);
+    m_subScene.UnregisterViewpoint(node);
 }
 
 void Layer3D::GetBBoxSize(Vec3<float>& box) const {
@@ -128,7 +84,7 @@ Vec3<float> Layer3D::GetChildrenCenter() const {
 }
 
 SceneBase* Layer3D::GetScene() {
-    return m_scene.get();
+    return m_subScene.GetScene();
 }
 
 bool Layer3D::TakeRenderAllFrame() {
@@ -136,34 +92,6 @@ bool Layer3D::TakeRenderAllFrame() {
     if (count <= 0)
         return false;
     renderAllCounter.SetValueAndNotify(count - 1);
-    return true;
-}
-
-template <> Avatar* Scene<Layer3D>::GetAvatar() const {
-    return m_owner->GetAvatar();
-}
-
-template <> ViewpointBase* Scene<Layer3D>::GetBoundViewpoint() const {
-    return dynamic_cast<ViewpointBase*>(ResolveProtoInstance(m_owner->viewpoint.GetNode()));
-}
-
-template <> NavigationInfoBase* Scene<Layer3D>::GetBoundNavigationInfo() const {
-    return dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(m_owner->navigationInfo.GetNode()));
-}
-
-template <> NodeBase* Scene<Layer3D>::GetOwnerNode() const {
-    return m_owner;
-}
-
-template <> const std::vector<NodeBase*>& Scene<Layer3D>::GetViewpoints() const {
-    return m_owner->GetViewpoints();
-}
-
-template <> Vec3<float> Scene<Layer3D>::GetCenter() const {
-    return m_owner->GetChildrenCenter();
-}
-
-template <> bool Scene<Layer3D>::IsNavigable() const {
     return true;
 }
 

@@ -4,10 +4,9 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "core/scene/Scene.h"
 #include "nodes/registry/FieldTable.h"
-#include "nodes/structure/Stack3DBinding.h"
 #include "nodes/structure/StructureNode.h"
+#include "nodes/structure/SubScene.h"
 #include "render/caches/Layer3DRenderCache.h"
 
 #include <cstdint>
@@ -45,20 +44,15 @@ public:
     bool TakeRenderAllFrame();
     Vec3<float> GetChildrenCenter() const;
 
-    Avatar* GetAvatar() const { return m_avatar.get(); }
-    StackHandler& GetStackHandler() { return *m_stacks; }
-    const std::vector<NodeBase*>& GetViewpoints() const { return m_viewpoints; }
+    Avatar* GetAvatar() const { return m_subScene.GetAvatar(); }
+    StackHandler& GetStackHandler() { return m_subScene.GetStacks(); }
+    const std::vector<NodeBase*>& GetViewpoints() const { return m_subScene.GetViewpoints(); }
     Layer3DRenderCache* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<Layer3DRenderCache> cache) { m_renderCache = std::move(cache); }
 
 private:
-    Stack3DBinding::Fields _Fields();
-
-    // Declared before the fields: children leaving at destruction may still reach them.
-    std::unique_ptr<StackHandler> m_stacks;
-    std::unique_ptr<Scene<Layer3D>> m_scene;
-    std::unique_ptr<Avatar> m_avatar;
-    std::vector<NodeBase*> m_viewpoints;
+    // Declared before the fields: children leaving at destruction may still reach its stacks.
+    SubScene m_subScene;
     std::unique_ptr<Layer3DRenderCache> m_renderCache;
 
 public:
@@ -69,13 +63,5 @@ public:
     SFNodeDataType<45> viewpoint;
     SF<int32_t> renderAllCounter{0};
 };
-
-template <> Avatar* Scene<Layer3D>::GetAvatar() const;
-template <> ViewpointBase* Scene<Layer3D>::GetBoundViewpoint() const;
-template <> NavigationInfoBase* Scene<Layer3D>::GetBoundNavigationInfo() const;
-template <> NodeBase* Scene<Layer3D>::GetOwnerNode() const;
-template <> const std::vector<NodeBase*>& Scene<Layer3D>::GetViewpoints() const;
-template <> Vec3<float> Scene<Layer3D>::GetCenter() const;
-template <> bool Scene<Layer3D>::IsNavigable() const;
 
 } // namespace core

@@ -2,19 +2,9 @@
 
 #include "core/abstract/BoxUnion.h"
 #include "core/abstract/ChildrenHandlers.h"
-#include "core/abstract/NavigationInfoBase.h"
-#include "core/abstract/StackHandler.h"
-#include "core/abstract/ViewpointBase.h"
 #include "core/nodefields/SFGenericNode.h"
-#include "core/scene/RootContext.h"
-#include "core/scene/RootNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/Layer.h"
 #include "nodes/structure/LayoutLayer.h"
-#include "runtime/Avatar.h"
-#include "services/Registry.h"
-
-#include <algorithm>
 
 namespace core {
 
@@ -23,40 +13,22 @@ namespace {
 constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
 constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
 
-SceneManagerBase* SceneManagerOf(const NodeBase& node) {
-    Registry* registry = node.GetRegistry();
-    return registry ? registry->GetSceneManager() : nullptr;
+// The centre of the children's boxes, kept by UpdateBounds.
+template <class T> Vec3<float> LayerSceneCenter(const NodeBase& layer) {
+    return static_cast<const LayerNode<T>&>(layer).GetComputedCenter();
 }
 
 } // namespace
 
 template <class T>
 LayerNode<T>::LayerNode(RootContext* rootContext, uint16_t nodeType)
-    : StructureNode<T, LayerBase>(rootContext), m_stacks(std::make_unique<StackHandler>()),
-      m_scene(std::make_unique<Scene<LayerNode>>(this)), m_addChildren(this), m_removeChildren(this),
-      m_children(this) {
+    : StructureNode<T, LayerBase>(rootContext), m_subScene(*this, SubScene::Layer, &LayerSceneCenter<T>),
+      m_addChildren(this), m_removeChildren(this), m_children(this) {
     this->SetNodeType(nodeType);
-    m_avatar = std::make_unique<Avatar>(dynamic_cast<RootNode*>(rootContext), m_scene.get());
-    if (rootContext) {
-        rootContext->AddAvatar(m_avatar.get());
-        rootContext->AddSceneNode(this);
-    }
-    Registry* registry = this->GetRegistry();
-    if (registry && !registry->GetNavigationScene())
-        registry->SetNavigationScene(m_scene.get());
 }
 
 template <class T> LayerNode<T>::~LayerNode() {
-    if (RootContext* context = this->GetRootContext(false)) {
-        context->RemoveSceneNode(this);
-        context->RemoveAvatar(m_avatar.get());
-    }
-    if (Registry* registry = this->GetRegistry()) {
-        if (registry->GetNavigationScene() == m_scene.get())
-            registry->SetNavigationScene(nullptr);
-        if (registry->GetCurrentScene() == m_scene.get())
-            registry->SetCurrentScene(nullptr);
-    }
+    m_subScene.Detach();
 }
 
 template <class T> void LayerNode<T>::AddLeadingEntries(FieldTable<T>& table) {
@@ -90,43 +62,19 @@ template <class T> void LayerNode<T>::AddViewportEntry(FieldTable<T>& table) {
 }
 
 template <class T> bool LayerNode<T>::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
-    if (!bindable)
-        return false;
-    switch (bindable->GetNodeType()) {
-    case NodeTypeBackground:
-    case NodeTypeFog:
-    case NodeTypeNavigationInfo:
-    case NodeTypeOrthoViewpoint:
-    case NodeTypeTextureBackground:
-    case NodeTypeViewpoint:
-        m_stacks->Bind(SceneManagerOf(*this), m_scene.get(), bindable, onlyIfNoneBound);
-        return true;
-    default:
-        return NodeBase::RequestBind(bindable, onlyIfNoneBound);
-    }
+    return m_subScene.Bind(bindable, onlyIfNoneBound) || NodeBase::RequestBind(bindable, onlyIfNoneBound);
 }
 
 template <class T> void LayerNode<T>::RequestUnbind(NodeBase* bindable) {
-    m_stacks->Unbind(SceneManagerOf(*this), m_scene.get(), bindable);
+    m_subScene.Unbind(bindable);
 }
 
 template <class T> bool LayerNode<T>::RegisterViewpoint(NodeBase* viewpoint) {
-    if (!viewpoint || std::find(m_viewpoints.begin(), m_viewpoints.end(), viewpoint) != m_viewpoints.end())
-        return false;
-    m_viewpoints.push_back(viewpoint);
-    return true;
+    return m_subScene.RegisterViewpoint(viewpoint);
 }
 
 template <class T> void LayerNode<T>::UnregisterViewpoint(NodeBase* viewpoint) {
-    std::erase(m_viewpoints, viewpoint);
-    // Copied: a group may change the list while it forgets the viewpoint.
-    std::vector<NodeBase*> groups;
-    for (NodeBase* entry : m_viewpoints) {
-        if (entry && entry->GetNodeType() == NodeTypeViewpointGroup)
-            groups.push_back(entry);
-    }
-    for (NodeBase* group : groups)
-        group->UnregisterViewpoint(viewpoint);
+    m_subScene.UnregisterViewpoint(viewpoint);
 }
 
 template <class T> bool LayerNode<T>::UpdateBounds(bool) {
@@ -160,7 +108,7 @@ template <class T> bool LayerNode<T>::UpdateBounds(bool) {
 }
 
 template <class T> SceneBase* LayerNode<T>::GetScene() {
-    return m_scene.get();
+    return m_subScene.GetScene();
 }
 
 template <class T>
@@ -169,38 +117,9 @@ Viewport::Rectangle LayerNode<T>::ApplyViewport(int32_t windowWidth, int32_t win
     if (const auto* viewport =
             dynamic_cast<const Viewport*>(ResolveProtoInstance(this->GetViewportField().GetNode())))
         rectangle = viewport->GetRectangle(windowWidth, windowHeight);
-    m_scene->SetViewport(rectangle.x, rectangle.y, rectangle.width, rectangle.height);
+    m_subScene.GetScene()->SetViewport(rectangle.x, rectangle.y, rectangle.width, rectangle.height);
     return rectangle;
 }
-
-// The view of a layer's scene: its own avatar, the tops of its stacks, its viewpoints and its box centre.
-#define KELVRA_DEFINE_LAYER_SCENE(T)                                                                         \
-    template <> Avatar* Scene<T>::GetAvatar() const {                                                        \
-        return m_owner->GetAvatar();                                                                         \
-    }                                                                                                        \
-    template <> ViewpointBase* Scene<T>::GetBoundViewpoint() const {                                         \
-        return dynamic_cast<ViewpointBase*>(m_owner->GetStackHandler().GetTop(StackHandler::Viewpoints));    \
-    }                                                                                                        \
-    template <> NavigationInfoBase* Scene<T>::GetBoundNavigationInfo() const {                               \
-        return dynamic_cast<NavigationInfoBase*>(                                                            \
-            m_owner->GetStackHandler().GetTop(StackHandler::NavigationInfos));                               \
-    }                                                                                                        \
-    template <> NodeBase* Scene<T>::GetOwnerNode() const {                                                   \
-        return m_owner;                                                                                      \
-    }                                                                                                        \
-    template <> const std::vector<NodeBase*>& Scene<T>::GetViewpoints() const {                              \
-        return m_owner->GetViewpoints();                                                                     \
-    }                                                                                                        \
-    template <> Vec3<float> Scene<T>::GetCenter() const {                                                    \
-        return m_owner->GetComputedCenter();                                                                 \
-    }                                                                                                        \
-    template <> bool Scene<T>::IsNavigable() const {                                                         \
-        return true;                                                                                         \
-    }
-
-KELVRA_DEFINE_LAYER_SCENE(LayerNode<Layer>)
-KELVRA_DEFINE_LAYER_SCENE(LayerNode<LayoutLayer>)
-#undef KELVRA_DEFINE_LAYER_SCENE
 
 template class LayerNode<Layer>;
 template class LayerNode<LayoutLayer>;

@@ -3,12 +3,11 @@
 #include "core/abstract/LayerBase.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFNodeDataType.h"
-#include "core/scene/Scene.h"
 #include "nodes/structure/StructureNode.h"
+#include "nodes/structure/SubScene.h"
 #include "nodes/structure/Viewport.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace core {
@@ -38,10 +37,10 @@ public:
     // viewport); the layer's scene takes it as its viewport.
     Viewport::Rectangle ApplyViewport(int32_t windowWidth, int32_t windowHeight);
 
-    Avatar* GetAvatar() const { return m_avatar.get(); }
-    StackHandler& GetStackHandler() { return *m_stacks; }
-    const StackHandler& GetStackHandler() const { return *m_stacks; }
-    const std::vector<NodeBase*>& GetViewpoints() const { return m_viewpoints; }
+    Avatar* GetAvatar() const { return m_subScene.GetAvatar(); }
+    StackHandler& GetStackHandler() { return m_subScene.GetStacks(); }
+    const StackHandler& GetStackHandler() const { return m_subScene.GetStacks(); }
+    const std::vector<NodeBase*>& GetViewpoints() const { return m_subScene.GetViewpoints(); }
     const Vec3<float>& GetComputedCenter() const { return m_center; }
     const Vec3<float>& GetComputedSize() const { return m_size; }
 
@@ -55,11 +54,8 @@ protected:
     static void AddViewportEntry(FieldTable<T>& table);
 
 private:
-    // Declared before the fields: children leaving at destruction may still reach them.
-    std::unique_ptr<StackHandler> m_stacks;
-    std::unique_ptr<Scene<LayerNode>> m_scene;
-    std::unique_ptr<Avatar> m_avatar;
-    std::vector<NodeBase*> m_viewpoints;
+    // Declared before the fields: children leaving at destruction may still reach its stacks.
+    SubScene m_subScene;
     Vec3<float> m_center;
     Vec3<float> m_size;
 

@@ -120,33 +120,9 @@ bool LayerSet::SelectInputLayer(Registry& registry, SceneBase* worldScene) const
     return true;
 }
 
-template <> Avatar* Scene<LayerSet>::GetAvatar() const {
-    return nullptr;
-}
-
-template <> ViewpointBase* Scene<LayerSet>::GetBoundViewpoint() const {
-    return nullptr;
-}
-
-template <> NavigationInfoBase* Scene<LayerSet>::GetBoundNavigationInfo() const {
-    return nullptr;
-}
-
-template <> NodeBase* Scene<LayerSet>::GetOwnerNode() const {
-    return m_owner;
-}
-
-template <> const std::vector<NodeBase*>& Scene<LayerSet>::GetViewpoints() const {
+const std::vector<NodeBase*>& LayerSet::GetSceneViewpoints() const {
     static const std::vector<NodeBase*> kNone;
     return kNone;
-}
-
-template <> Vec3<float> Scene<LayerSet>::GetCenter() const {
-    return {};
-}
-
-template <> bool Scene<LayerSet>::IsNavigable() const {
-    return false;
 }
 
 } // namespace core

@@ -14,9 +14,12 @@
 
 namespace core {
 
+class Avatar;
+class NavigationInfoBase;
 class Registry;
 class RootContext;
 class SceneBase;
+class ViewpointBase;
 
 // The layers of a world in drawing order, and the one that takes navigation and pointer input.
 // Layer 0 is the world's own content outside the set; layer k (from 1) is the k-th node of layers.
@@ -47,18 +50,20 @@ public:
     MF<int32_t>& GetOrderField() { return m_order; }
 
 private:
+    // The set's own scene has no view: the layers it orders have theirs.
+    friend class Scene<LayerSet>;
+    NodeBase* GetSceneNode() { return this; }
+    Avatar* GetSceneAvatar() const { return nullptr; }
+    ViewpointBase* GetBoundViewpointNode() const { return nullptr; }
+    NavigationInfoBase* GetBoundNavigationInfoNode() const { return nullptr; }
+    const std::vector<NodeBase*>& GetSceneViewpoints() const;
+    Vec3<float> GetSceneCenter() const { return {}; }
+    bool IsSceneNavigable() const { return false; }
+
     std::unique_ptr<Scene<LayerSet>> m_scene;
     SF<int32_t> m_activeLayer{0};
     MFNodeDataType<22> m_layers;
     MF<int32_t> m_order;
 };
-
-template <> Avatar* Scene<LayerSet>::GetAvatar() const;
-template <> ViewpointBase* Scene<LayerSet>::GetBoundViewpoint() const;
-template <> NavigationInfoBase* Scene<LayerSet>::GetBoundNavigationInfo() const;
-template <> NodeBase* Scene<LayerSet>::GetOwnerNode() const;
-template <> const std::vector<NodeBase*>& Scene<LayerSet>::GetViewpoints() const;
-template <> Vec3<float> Scene<LayerSet>::GetCenter() const;
-template <> bool Scene<LayerSet>::IsNavigable() const;
 
 } // namespace core

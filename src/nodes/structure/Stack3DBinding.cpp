@@ -9,52 +9,67 @@ namespace core {
 
 namespace {
 
-struct Target {
-    SFGenericNode* field = nullptr;
-    StackHandler::Stack stack = StackHandler::Backgrounds;
-};
-
-Target TargetOf(const Stack3DBinding::Fields& fields, int nodeType) {
+// The stack of a node type these stacks take, or -1.
+int StackOfBindable(int nodeType) {
     switch (nodeType) {
     case NodeTypeBackground:
     case NodeTypeTextureBackground:
-        return {&fields.background, StackHandler::Backgrounds};
+        return StackHandler::Backgrounds;
     case NodeTypeFog:
-        return {&fields.fog, StackHandler::Fogs};
+        return StackHandler::Fogs;
     case NodeTypeNavigationInfo:
-        return {&fields.navigationInfo, StackHandler::NavigationInfos};
+        return StackHandler::NavigationInfos;
     case NodeTypeOrthoViewpoint:
     case NodeTypeViewpoint:
-        return {&fields.viewpoint, StackHandler::Viewpoints};
+        return StackHandler::Viewpoints;
     default:
-        return {};
+        return -1;
+    }
+}
+
+SFGenericNode* FieldOfStack(const Stack3DBinding::Fields* fields, int stack) {
+    if (!fields)
+        return nullptr;
+    switch (stack) {
+    case StackHandler::Backgrounds:
+        return &fields->background;
+    case StackHandler::Fogs:
+        return &fields->fog;
+    case StackHandler::NavigationInfos:
+        return &fields->navigationInfo;
+    case StackHandler::Viewpoints:
+        return &fields->viewpoint;
+    default:
+        return nullptr;
     }
 }
 
 } // namespace
 
 bool Stack3DBinding::Bind(StackHandler& stacks, SceneManagerBase* manager, SceneBase* scene,
-                          const Fields& fields, NodeBase* node, bool onlyIfNoneBound) {
-    const Target target = node ? TargetOf(fields, node->GetNodeType()) : Target{};
-    if (!target.field)
+                          const Fields* fields, NodeBase* node, bool onlyIfNoneBound) {
+    const int stack = node ? StackOfBindable(node->GetNodeType()) : -1;
+    if (stack < 0)
         return false;
     const bool moved = stacks.Bind(manager, scene, node, onlyIfNoneBound);
-    if (moved || (!onlyIfNoneBound && target.field->GetNode() != node))
-        target.field->SetNode(node);
+    SFGenericNode* field = FieldOfStack(fields, stack);
+    if (field && (moved || (!onlyIfNoneBound && field->GetNode() != node)))
+        field->SetNode(node);
     return true;
 }
 
 void Stack3DBinding::Unbind(StackHandler& stacks, SceneManagerBase* manager, SceneBase* scene,
-                            const Fields& fields, NodeBase* node) {
+                            const Fields* fields, NodeBase* node) {
     if (!node || !stacks.Unbind(manager, scene, node))
         return;
-    const Target target = TargetOf(fields, node->GetNodeType());
-    if (!target.field)
+    const int stack = StackOfBindable(node->GetNodeType());
+    SFGenericNode* field = FieldOfStack(fields, stack);
+    if (!field)
         return;
-    if (NodeBase* top = stacks.GetTop(target.stack))
-        target.field->SetNode(top);
+    if (NodeBase* top = stacks.GetTop(static_cast<StackHandler::Stack>(stack)))
+        field->SetNode(top);
     else
-        target.field->ClearNode();
+        field->ClearNode();
 }
 
 } // namespace core

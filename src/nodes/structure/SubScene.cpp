@@ -1,0 +1,133 @@
+#include "nodes/structure/SubScene.h"
+
+#include "core/abstract/NavigationInfoBase.h"
+#include "core/abstract/StackHandler.h"
+#include "core/abstract/StackHandler2D.h"
+#include "core/abstract/ViewpointBase.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/scene/RootContext.h"
+#include "core/scene/RootNode.h"
+#include "nodes/registry/NodeTypeNumbers.h"
+#include "nodes/structure/Background2DStack.h"
+#include "runtime/Avatar.h"
+#include "services/Registry.h"
+
+#include <algorithm>
+
+namespace core {
+
+SubScene::SubScene(NodeBase& owner, Kind kind, CenterOf center)
+    : m_owner(owner), m_kind(kind), m_center(center), m_scene(this) {
+    if (kind == Flat)
+        m_stack2D = std::make_unique<StackHandler2D>();
+    else
+        m_stacks = std::make_unique<StackHandler>();
+    RootContext* rootContext = owner.GetRootContext(false);
+    if (kind != Flat)
+        MakeAvatar();
+    if (rootContext) {
+        if (kind == Navigable || kind == Layer)
+            rootContext->AddAvatar(m_avatar.get());
+        rootContext->AddSceneNode(&owner);
+    }
+    Registry* registry = owner.GetRegistry();
+    if (kind == Layer && registry && !registry->GetNavigationScene())
+        registry->SetNavigationScene(&m_scene);
+}
+
+SubScene::~SubScene() {
+    Detach();
+}
+
+void SubScene::MakeAvatar() {
+    m_avatar = std::make_unique<Avatar>(dynamic_cast<RootNode*>(m_owner.GetRootContext(false)), &m_scene);
+}
+
+void SubScene::Detach() {
+    if (!m_attached)
+        return;
+    m_attached = false;
+    if (RootContext* context = m_owner.GetRootContext(false)) {
+        context->RemoveSceneNode(&m_owner);
+        context->RemoveAvatar(m_avatar.get());
+    }
+    if (Registry* registry = m_owner.GetRegistry()) {
+        if (registry->GetNavigationScene() == &m_scene)
+            registry->SetNavigationScene(nullptr);
+        if (registry->GetCurrentScene() == &m_scene)
+            registry->SetCurrentScene(nullptr);
+    }
+}
+
+void SubScene::FollowTops(const Stack3DBinding::Fields& fields) {
+    m_tops.emplace(fields);
+}
+
+void SubScene::FollowBackground2D(SFGenericNode& field) {
+    m_background2D = &field;
+}
+
+SceneManagerBase* SubScene::GetSceneManager() const {
+    Registry* registry = m_owner.GetRegistry();
+    return registry ? registry->GetSceneManager() : nullptr;
+}
+
+bool SubScene::Bind(NodeBase* bindable, bool onlyIfNoneBound) {
+    if (m_stack2D)
+        return m_background2D &&
+               Background2DStack::Bind(*m_stack2D, *m_background2D, bindable, onlyIfNoneBound);
+    const Stack3DBinding::Fields* tops = m_tops ? &*m_tops : nullptr;
+    return Stack3DBinding::Bind(*m_stacks, GetSceneManager(), &m_scene, tops, bindable, onlyIfNoneBound);
+}
+
+void SubScene::Unbind(NodeBase* bindable) {
+    if (m_stack2D) {
+        if (m_background2D)
+            Background2DStack::Unbind(*m_stack2D, *m_background2D, bindable);
+        return;
+    }
+    const Stack3DBinding::Fields* tops = m_tops ? &*m_tops : nullptr;
+    Stack3DBinding::Unbind(*m_stacks, GetSceneManager(), &m_scene, tops, bindable);
+}
+
+bool SubScene::RegisterViewpoint(NodeBase* viewpoint) {
+    if (!viewpoint || std::find(m_viewpoints.begin(), m_viewpoints.end(), viewpoint) != m_viewpoints.end())
+        return false;
+    m_viewpoints.push_back(viewpoint);
+    return true;
+}
+
+void SubScene::UnregisterViewpoint(NodeBase* viewpoint) {
+    std::erase(m_viewpoints, viewpoint);
+    // Copied: a group may change the list while it forgets the viewpoint.
+    std::vector<NodeBase*> groups;
+    for (NodeBase* entry : m_viewpoints) {
+        if (entry && entry->GetNodeType() == NodeTypeViewpointGroup)
+            groups.push_back(entry);
+    }
+    for (NodeBase* group : groups)
+        group->UnregisterViewpoint(viewpoint);
+}
+
+ViewpointBase* SubScene::GetBoundViewpointNode() const {
+    if (m_tops)
+        return dynamic_cast<ViewpointBase*>(ResolveProtoInstance(m_tops->viewpoint.GetNode()));
+    return m_stacks ? dynamic_cast<ViewpointBase*>(m_stacks->GetTop(StackHandler::Viewpoints)) : nullptr;
+}
+
+NavigationInfoBase* SubScene::GetBoundNavigationInfoNode() const {
+    if (m_tops)
+        return dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(m_tops->navigationInfo.GetNode()));
+    return m_stacks ? dynamic_cast<NavigationInfoBase*>(m_stacks->GetTop(StackHandler::NavigationInfos))
+                    : nullptr;
+}
+
+Vec3<float> SubScene::GetSceneCenter() const {
+    if (m_center)
+        return m_center(m_owner);
+    Vec3<float> center;
+    m_owner.GetBBoxCenter(center);
+    return center;
+}
+
+} // namespace core
