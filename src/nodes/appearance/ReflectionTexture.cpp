@@ -2,7 +2,6 @@
 
 #include "core/fields/FieldCodes.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "nodes/structure/StructureNode.h"
 
 namespace core {
 
@@ -16,17 +15,10 @@ ReflectionTexture::~ReflectionTexture() {
 
 void ReflectionTexture::BuildFieldTable(FieldTable<ReflectionTexture>& table) {
     using R = ReflectionTexture;
-    table.SetName(kClassName);
-    AddAddRemoveEntries(table);
-    AddChildrenEntry(table);
-    table.AddMetadataEntry();
-    AddPlainEntry(table, "pixelSize", AccessCode::InputOutput, &R::pixelSize);
-    AddPlainEntry(table, "samples", AccessCode::InputOutput, &R::samples);
+    AddLeadingEntries(table);
     AddPlainEntry(table, "reflectionNormal", AccessCode::InputOutput, &R::reflectionNormal);
     AddPlainEntry(table, "reflectionPoint", AccessCode::InputOutput, &R::reflectionPoint);
-    AddBackgroundAndFogEntries(table);
-    AddUpdateEntry(table);
-    AddTexturePropertiesEntry(table);
+    AddSceneEntries(table);
 }
 
 } // namespace core

@@ -2,7 +2,6 @@
 
 #include "core/fields/FieldCodes.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "nodes/structure/StructureNode.h"
 
 namespace core {
 
@@ -15,17 +14,9 @@ RefractionTexture::~RefractionTexture() {
 }
 
 void RefractionTexture::BuildFieldTable(FieldTable<RefractionTexture>& table) {
-    using R = RefractionTexture;
-    table.SetName(kClassName);
-    AddAddRemoveEntries(table);
-    AddChildrenEntry(table);
-    table.AddMetadataEntry();
-    AddPlainEntry(table, "pixelSize", AccessCode::InputOutput, &R::pixelSize);
-    AddPlainEntry(table, "samples", AccessCode::InputOutput, &R::samples);
-    AddBackgroundAndFogEntries(table);
-    AddUpdateEntry(table);
-    AddTexturePropertiesEntry(table);
-    AddPlainEntry(table, "mapToSingleObject", AccessCode::InputOutput, &R::mapToSingleObject);
+    AddLeadingEntries(table);
+    AddSceneEntries(table);
+    AddPlainEntry(table, "mapToSingleObject", AccessCode::InputOutput, &RefractionTexture::mapToSingleObject);
 }
 
 void RefractionTexture::ReportUsedIn2DScene() {

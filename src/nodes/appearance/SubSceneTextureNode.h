@@ -8,6 +8,7 @@
 #include "core/nodefields/SFNodeDataType.h"
 #include "nodes/appearance/AppearanceNode.h"
 #include "nodes/registry/NodeCategories.h"
+#include "nodes/structure/StructureNode.h"
 #include "nodes/structure/SubScene.h"
 #include "services/Registry.h"
 
@@ -113,23 +114,29 @@ public:
     MFNodeDataType<NodeCategoryTextureProperties> textureProperties{this};
 
 protected:
-    static void AddUpdateEntry(FieldTable<T>& table) {
+    // The entries every table starts with: the children lists, metadata, pixelSize and samples.
+    static void AddLeadingEntries(FieldTable<T>& table) {
+        table.SetName(T::kClassName);
+        AddAddRemoveEntries(table);
+        AddChildrenEntry(table);
+        table.AddMetadataEntry();
+        Base::AddPlainEntry(table, "pixelSize", AccessCode::InputOutput, &T::pixelSize);
+        Base::AddPlainEntry(table, "samples", AccessCode::InputOutput, &T::samples);
+    }
+    // The background, fog, update and textureProperties entries.
+    static void AddSceneEntries(FieldTable<T>& table) {
+        table.AddEntry(FieldCode::SFNode, "background", AccessCode::InputOutput, &T::background,
+                       [](T& node, NodeField* value) { Base::StoreNode(node.background, value); });
+        table.AddEntry(FieldCode::SFNode, "fog", AccessCode::InputOutput, &T::fog,
+                       [](T& node, NodeField* value) { Base::StoreNode(node.fog, value); });
         table.AddEntry(FieldCode::SFString, "update", AccessCode::InputOutput, &T::update,
                        [](T& node, NodeField* value) {
                            if (StoreDelivered(node.update, value))
                                node.ParseUpdate();
                        });
-    }
-    static void AddTexturePropertiesEntry(FieldTable<T>& table) {
         table.AddEntry(FieldCode::MFNode, "textureProperties", AccessCode::InitializeOnly,
                        &T::textureProperties,
                        [](T& node, NodeField* value) { Base::StoreNodes(node.textureProperties, value); });
-    }
-    static void AddBackgroundAndFogEntries(FieldTable<T>& table) {
-        table.AddEntry(FieldCode::SFNode, "background", AccessCode::InputOutput, &T::background,
-                       [](T& node, NodeField* value) { Base::StoreNode(node.background, value); });
-        table.AddEntry(FieldCode::SFNode, "fog", AccessCode::InputOutput, &T::fog,
-                       [](T& node, NodeField* value) { Base::StoreNode(node.fog, value); });
     }
 
 private:

@@ -7,11 +7,6 @@ namespace core {
 
 namespace {
 
-template <class T> void StoreNodeAndNotify(T& field, const NodeField* value) {
-    if (const auto* delivered = dynamic_cast<const SFGenericNode*>(value))
-        field.SetValueAndNotify(*delivered);
-}
-
 // The layer's box is its rectangle; its scene is centred on the children.
 Vec3<float> Layer2DSceneCenter(const NodeBase& layer) {
     return static_cast<const Layer2D&>(layer).GetChildrenCenter();

@@ -14,10 +14,7 @@
 
 namespace core {
 
-class NodeField;
 class RootContext;
-class SceneBase;
-class StackHandler2D;
 
 // A rectangular 2D sub-view of a 2D scene: its own 2D children, view state and Background2D stack,
 // whose top its background field follows.

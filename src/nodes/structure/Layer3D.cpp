@@ -7,11 +7,6 @@ namespace core {
 
 namespace {
 
-template <class T> void StoreNodeAndNotify(T& field, const NodeField* value) {
-    if (const auto* delivered = dynamic_cast<const SFGenericNode*>(value))
-        field.SetValueAndNotify(*delivered);
-}
-
 // The layer's box is its rectangle; its scene is centred on the children.
 Vec3<float> Layer3DSceneCenter(const NodeBase& layer) {
     return static_cast<const Layer3D&>(layer).GetChildrenCenter();
@@ -40,14 +35,7 @@ void Layer3D::BuildFieldTable(FieldTable<Layer3D>& table) {
     AddChildrenEntry(table);
     table.AddEntry(FieldCode::SFVec2f, "size", AccessCode::InputOutput, &L::size,
                    [](L& node, NodeField* value) { StoreAndMarkChanged(node, node.size, value); });
-    table.AddEntry(FieldCode::SFNode, "background", AccessCode::InputOutput, &L::background,
-                   [](L& node, NodeField* value) { StoreNodeAndNotify(node.background, value); });
-    table.AddEntry(FieldCode::SFNode, "fog", AccessCode::InputOutput, &L::fog,
-                   [](L& node, NodeField* value) { StoreNodeAndNotify(node.fog, value); });
-    table.AddEntry(FieldCode::SFNode, "navigationInfo", AccessCode::InputOutput, &L::navigationInfo,
-                   [](L& node, NodeField* value) { StoreNodeAndNotify(node.navigationInfo, value); });
-    table.AddEntry(FieldCode::SFNode, "viewpoint", AccessCode::InputOutput, &L::viewpoint,
-                   [](L& node, NodeField* value) { StoreNodeAndNotify(node.viewpoint, value); });
+    AddBoundNodeEntries(table);
     table.AddMetadataEntry();
     table.AddEntry(FieldCode::SFInt32, "renderAllCounter", AccessCode::InputOutput, &L::renderAllCounter,
                    [](L& node, NodeField* value) { StoreDelivered(node.renderAllCounter, value); });

@@ -15,11 +15,7 @@
 
 namespace core {
 
-class Avatar;
-class NodeField;
 class RootContext;
-class SceneBase;
-class StackHandler;
 
 // A navigable 3D scene placed as a rectangle in a 2D scene: its own avatar, the four bind stacks of a
 // 3D scene whose tops its node fields follow, and its own viewpoint list.

@@ -12,11 +12,7 @@
 
 namespace core {
 
-class Avatar;
-class NodeField;
 class RootContext;
-class SceneBase;
-class StackHandler;
 
 // What every 3D layer class T shares: a separately drawn and navigated scene inside a world, with its
 // own children, avatar, bind stacks for backgrounds, fog, navigation info and viewpoints, its own

@@ -5,6 +5,7 @@
 #include "core/abstract/Group3DBase.h"
 #include "core/fields/FieldCodes.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/registry/FieldTable.h"
 
@@ -32,6 +33,12 @@ template <class F> bool StoreSameType(F& field, const NodeField* value) {
     field.Assign(*value, nullptr);
     field.SendEvent();
     return true;
+}
+
+// Stores the delivered node and sends the event; a value of another type changes nothing.
+template <class F> void StoreNodeAndNotify(F& field, const NodeField* value) {
+    if (const auto* delivered = dynamic_cast<const SFGenericNode*>(value))
+        field.SetValueAndNotify(*delivered);
 }
 
 // Stores the delivered value, sends the event and marks the node changed, so its box is recomputed.
@@ -100,6 +107,19 @@ template <class T, class C, class F>
 void AddOutputEntry(FieldTable<T>& table, int typeCode, std::string name, F& (C::*get)()) {
     table.AddEntry(typeCode, std::move(name), AccessCode::OutputOnly,
                    [get](T& node) -> NodeField* { return &(node.*get)(); });
+}
+
+// The background, fog, navigationInfo and viewpoint entries of a 3D scene owner whose fields follow
+// the tops of its bind stacks.
+template <class T> void AddBoundNodeEntries(FieldTable<T>& table) {
+    table.AddEntry(FieldCode::SFNode, "background", AccessCode::InputOutput, &T::background,
+                   [](T& node, NodeField* value) { StoreNodeAndNotify(node.background, value); });
+    table.AddEntry(FieldCode::SFNode, "fog", AccessCode::InputOutput, &T::fog,
+                   [](T& node, NodeField* value) { StoreNodeAndNotify(node.fog, value); });
+    table.AddEntry(FieldCode::SFNode, "navigationInfo", AccessCode::InputOutput, &T::navigationInfo,
+                   [](T& node, NodeField* value) { StoreNodeAndNotify(node.navigationInfo, value); });
+    table.AddEntry(FieldCode::SFNode, "viewpoint", AccessCode::InputOutput, &T::viewpoint,
+                   [](T& node, NodeField* value) { StoreNodeAndNotify(node.viewpoint, value); });
 }
 
 // The set_bind entry of the bindable nodes: stores and sends the value, then binds or unbinds.
