@@ -1,12 +1,8 @@
 #include "io/wrappers/MoviePlayerScene.h"
 
-#include "core/module/ContentHandlerBase.h"
 #include "core/module/ModuleBase.h"
-#include "core/module/SPtr.h"
 #include "io/wrappers/PlayerControls.h"
-#include "io/wrappers/PlayerPrototypes.h"
-#include "io/wrappers/WrapperScene.h"
-#include "services/Registry.h"
+#include "io/wrappers/PlayerScene.h"
 
 namespace core {
 
@@ -52,15 +48,7 @@ constexpr const char* kVideoPrototype = R"(PROTO Video [
                     shaders DEF composedShader ComposedShader {
                       language "GLSL"
                       field SFNode videoTex DEF video MovieTexture {
-                        loop IS loop
-                        startTime IS startTime
-                        stopTime IS stopTime
-                        url IS url
-                        duration_changed IS duration_changed
-                        isActive IS isActive
-                        isPaused IS isPaused
-                        elapsedTime IS elapsedTime
-                        textureProperties TextureProperties {
+@CONNECTIONS@                        textureProperties TextureProperties {
                           format "NV12_L"
                           generateMipMaps FALSE
                           boundaryModeS "CLAMP"
@@ -164,14 +152,7 @@ function videoResolution(value) {
         minFront 100000
         source USE video
       }
-      DEF timeSensor TimeSensor {
-        cycleInterval 0
-        loop IS loop
-        startTime IS startTime
-        stopTime IS stopTime
-        fraction_changed IS fraction_changed
-      }
-      DEF script Script {
+@TIME_SENSOR@      DEF script Script {
         eventIn SFVec2f resolution_changed
         eventIn SFVec2f renderWindowSize
         field SFNode movieTexture USE video
@@ -203,18 +184,9 @@ function renderWindowSize(value) {
 }
 )";
 
-constexpr const char* kSceneHead = R"(OrderedGroup {
-  children ScreenSizeTransform2D {
-    children Group {
-      children [
-        Background { skyColor 0.7 0.7 0.7 }
-        DEF keySensor KeySensor { }
-        DEF videoScene Transform2D {
-          translation 0 0
-          children DEF video1 Video { url [ @URL@ ] }
-        }
-        NavigationInfo { type "NONE" headlight FALSE }
-        DEF screenPlaneSwitch Switch {
+// The screen plane, the panel that shows while the pointer is over the screen and the script that
+// switches between them; the panel goes in between the head and the tail.
+constexpr const char* kGuiHead = R"(        DEF screenPlaneSwitch Switch {
           whichChoice 0
           choice DEF screenPlane Transform2D {
             translation 0 0
@@ -236,39 +208,9 @@ constexpr const char* kSceneHead = R"(OrderedGroup {
               whichChoice 0
               choice Group {
                 children [
-                  Shape {
-                    appearance Appearance {
-                      material Material { diffuseColor 1 1 1 emissiveColor 1 1 1 transparency 0.4 }
-                      texture ImageTexture {
-                        url @FRAME@
-                        textureProperties DEF texturePropertionNoCompression TextureProperties {
-                          boundaryModeS "CLAMP_TO_EDGE"
-                          boundaryModeT "CLAMP_TO_EDGE"
-                          magnificationFilter "NICEST"
-                          minificationFilter "NICEST"
-                          compression "OFF"
-                          generateMipMaps TRUE
-                        }
-                      }
-                    }
-                    geometry Rectangle2D { size 512 128 }
-                  }
-                  Transform2D {
-                    children Form {
-                      integerPosition TRUE
-                      size 500 100
-                      groups [ 1 -1 2 -1 3 -1 4 -1 5 -1 6 -1 7 -1 ]
-                      constraints [ "AT 25" "AB 5" "AB 7.5" "AL 175" "AB 7.5" "AR 175" "AB 5" "AR 12.5" "AB 5" "AL 10" "AB 0" "AL 50" ]
-                      groupsIndex [ 0 1 -1 0 2 -1 0 3 -1 0 3 -1 0 4 -1 0 4 -1 0 5 -1 0 5 -1 0 6 -1 0 6 -1 0 7 -1 0 7 -1 ]
-                      children [
 )";
 
-constexpr const char* kSceneMiddle = R"(                      ]
-                    }
-                  }
-)";
-
-constexpr const char* kSceneTail = R"(                ]
+constexpr const char* kGuiTail = R"(                ]
               }
             }
             Transform2D {
@@ -313,28 +255,19 @@ function menuRectangleTSIsOver(value) {
 }
 "
         }
-        DEF controlScript Script {
-          eventIn SFBool playButtonActive
-          eventIn SFBool pauseButtonActive
-          eventIn SFBool prevButtonActive
-          eventIn SFBool nextButtonActive
-          eventIn SFBool toggleLoopButtonActive
-          eventIn SFBool homeButtonActive
-          eventIn SFBool zoomButtonActive
-          eventIn SFFloat set_timeLineFraction
-          eventIn SFBool set_timeLineHandleActive
-          eventIn SFInt32 actionKeyRelease
-          eventIn SFString keyRelease
-          field SFNode playControlsRectangleTS USE playControlsRectangleTS
+)";
+
+constexpr const char* kScriptFields =
+    R"(          field SFNode playControlsRectangleTS USE playControlsRectangleTS
           field SFNode video USE video1
           field SFNode zoomButton USE zoomButton
-          field SFTime startTime 0
-          field SFTime pauseTime 0
-          field SFBool isPaused FALSE
-          field MFFloat zoomLevels [ 0.25 0.5 1 2 4 ]
+)";
+
+constexpr const char* kZoomFields = R"(          field MFFloat zoomLevels [ 0.25 0.5 1 2 4 ]
           field SFInt32 activeZoomLevel 2
-          url "javascript:
-@PLAYBACK@function zoomButtonActive(value) {
+)";
+
+constexpr const char* kZoomFunction = R"(function zoomButtonActive(value) {
     if (value)
         return;
     activeZoomLevel = (activeZoomLevel + 1) % zoomLevels.length;
@@ -342,62 +275,38 @@ function menuRectangleTSIsOver(value) {
     video.scale = new SFVec2f(zoom, zoom);
     zoomButton.description = 'zoom ' + zoomLevels[(activeZoomLevel + 1) % zoomLevels.length] * 100 + '%';
 }
-"
-        }
-      ]
-    }
-  }
-}
-ROUTE cursorScript.timeLineScaleChanged TO transformTimeLineProgress.scale
-ROUTE video1.duration_changed TO cursorScript.set_duration
-ROUTE video1.fraction_changed TO cursorScript.setFraction
-ROUTE cursorPS.isActive TO cursorScript.set_cursorActive
-ROUTE cursorPS.trackPoint_changed TO cursorScript.setCursorTrackPoint
-ROUTE video1.isPaused TO playButtonScript.setPaused
-ROUTE video1.isActive TO playButtonScript.setIsActive
-ROUTE screenTouchSensor.isOver TO guiScript.screenTSIsOver
+)";
+
+constexpr const char* kGuiRoutes = R"(ROUTE screenTouchSensor.isOver TO guiScript.screenTSIsOver
 ROUTE playControlsRectangleTS.isOver TO guiScript.menuRectangleTSIsOver
-ROUTE keySensor.keyRelease TO controlScript.keyRelease
-ROUTE keySensor.actionKeyRelease TO controlScript.actionKeyRelease
-ROUTE cursorScript.cursorActive_changed TO controlScript.set_timeLineHandleActive
-ROUTE cursorScript.fractionChanged TO controlScript.set_timeLineFraction
-ROUTE zoomButton.isActive TO controlScript.zoomButtonActive
-ROUTE loopButton.isActive TO controlScript.toggleLoopButtonActive
-ROUTE homeButton.isActive TO controlScript.homeButtonActive
-ROUTE nextButton.isActive TO controlScript.nextButtonActive
-ROUTE prevButton.isActive TO controlScript.prevButtonActive
-ROUTE pauseButton.isActive TO controlScript.pauseButtonActive
-ROUTE playButton.isActive TO controlScript.playButtonActive
 )";
 
 } // namespace
 
 std::string MoviePlayerScene::Text(const std::string& url, const std::string& installFolder) {
-    std::string controls = PlayerControls::TimeLine(true);
-    controls += PlayerControls::Buttons();
-    controls += PlayerControls::Button("zoomButton", "37.5 37.5", "Zoom 100%", "@ZOOM@");
-    std::string scene = PlayerPrototypes::Declarations();
-    scene += kVideoPrototype;
-    scene += kSceneHead;
-    scene += controls;
-    scene += kSceneMiddle;
-    scene += PlayerControls::PlayButtonScript();
-    scene += kSceneTail;
-    WrapperScene::Placeholders values = PlayerControls::Values(url, installFolder);
-    values.emplace_back("PLAYBACK", PlayerControls::PlaybackFunctions("video"));
-    return WrapperScene::Fill(scene, values);
+    static constexpr PlayerScene::Parts kParts{
+        .prototype = kVideoPrototype,
+        .connectionsIndent = 24,
+        .holder = "videoScene",
+        .media = "video1",
+        .type = "Video",
+        .events = "          eventIn SFBool zoomButtonActive\n",
+        .fields = kScriptFields,
+        .moreFields = kZoomFields,
+        .guiRoutes = kGuiRoutes,
+        .ownRoutes = "ROUTE zoomButton.isActive TO controlScript.zoomButtonActive\n",
+    };
+    const std::string zoom = PlayerControls::Button("zoomButton", "37.5 37.5", "Zoom 100%", "@ZOOM@");
+    const std::string gui =
+        kGuiHead + PlayerScene::Panel(18, true, zoom, "\"AB 0\" \"AL 50\"", "0 7 -1 0 7 -1") + kGuiTail;
+    return PlayerScene::Text(kParts, gui, PlayerControls::PlaybackFunctions("video") + kZoomFunction, url,
+                             installFolder);
 }
 
 bool MoviePlayerScene::Show(Registry* registry, const std::string& url, const std::string& baseUrl,
                             NodeField* holder) {
-    if (!registry || !holder)
-        return false;
-    // The decoder only answers whether the file is a movie; with this hint the old-style reader declines.
-    SPtr<ContentHandlerBase> decoder(registry->CreateLoader(kModuleVideoLoader, url, "noVFW"));
-    if (!decoder)
-        return false;
-    decoder = nullptr;
-    return WrapperScene::Parse(registry, Text(url, registry->GetInstallFolder()), holder, baseUrl);
+    // With this hint the old-style reader declines.
+    return PlayerScene::Show(registry, holder, url, baseUrl, &Text, kModuleVideoLoader, "noVFW", false);
 }
 
 } // namespace core
