@@ -40,17 +40,17 @@ constexpr const char* kAudioPrototype = R"(PROTO Audio [
 }
 )";
 
-constexpr const char* kGuiHead = R"(        DEF guiForm ScreenSizeForm {
+constexpr const char* kAudioGuiHead = R"(        DEF guiForm ScreenSizeForm {
           children Group {
             children [
 )";
 
-constexpr const char* kGuiTail = R"(            ]
+constexpr const char* kAudioGuiTail = R"(            ]
           }
         }
 )";
 
-constexpr const char* kTitle = R"(Shape {
+constexpr const char* kAudioTitle = R"(Shape {
   appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 0.7 0.7 0.7 } }
   geometry DEF title Text {
     string [ "" ]
@@ -59,7 +59,7 @@ constexpr const char* kTitle = R"(Shape {
 }
 )";
 
-constexpr const char* kScriptFields = R"(          field SFNode audio USE audio
+constexpr const char* kAudioScriptFields = R"(          field SFNode audio USE audio
           field SFNode title USE title
 )";
 
@@ -87,8 +87,9 @@ std::string AudioPlayerScene::Text(const std::string& url, const std::string& in
                                                .holder = "audioScene",
                                                .media = "audio",
                                                .type = "Audio",
-                                               .fields = kScriptFields};
-    const std::string gui = kGuiHead + PlayerScene::Panel(14, false, kTitle, "\"AT 0\"", "0 7 -1") + kGuiTail;
+                                               .fields = kAudioScriptFields};
+    const std::string gui =
+        kAudioGuiHead + PlayerScene::Panel(14, false, kAudioTitle, "\"AT 0\"", "0 7 -1") + kAudioGuiTail;
     return PlayerScene::Text(kParts, gui, kInitialize + PlayerControls::PlaybackFunctions("audio"), url,
                              installFolder);
 }

@@ -186,7 +186,7 @@ function renderWindowSize(value) {
 
 // The screen plane, the panel that shows while the pointer is over the screen and the script that
 // switches between them; the panel goes in between the head and the tail.
-constexpr const char* kGuiHead = R"(        DEF screenPlaneSwitch Switch {
+constexpr const char* kMovieGuiHead = R"(        DEF screenPlaneSwitch Switch {
           whichChoice 0
           choice DEF screenPlane Transform2D {
             translation 0 0
@@ -210,7 +210,7 @@ constexpr const char* kGuiHead = R"(        DEF screenPlaneSwitch Switch {
                 children [
 )";
 
-constexpr const char* kGuiTail = R"(                ]
+constexpr const char* kMovieGuiTail = R"(                ]
               }
             }
             Transform2D {
@@ -257,7 +257,7 @@ function menuRectangleTSIsOver(value) {
         }
 )";
 
-constexpr const char* kScriptFields =
+constexpr const char* kMovieScriptFields =
     R"(          field SFNode playControlsRectangleTS USE playControlsRectangleTS
           field SFNode video USE video1
           field SFNode zoomButton USE zoomButton
@@ -277,7 +277,7 @@ constexpr const char* kZoomFunction = R"(function zoomButtonActive(value) {
 }
 )";
 
-constexpr const char* kGuiRoutes = R"(ROUTE screenTouchSensor.isOver TO guiScript.screenTSIsOver
+constexpr const char* kMovieGuiRoutes = R"(ROUTE screenTouchSensor.isOver TO guiScript.screenTSIsOver
 ROUTE playControlsRectangleTS.isOver TO guiScript.menuRectangleTSIsOver
 )";
 
@@ -291,14 +291,15 @@ std::string MoviePlayerScene::Text(const std::string& url, const std::string& in
         .media = "video1",
         .type = "Video",
         .events = "          eventIn SFBool zoomButtonActive\n",
-        .fields = kScriptFields,
+        .fields = kMovieScriptFields,
         .moreFields = kZoomFields,
-        .guiRoutes = kGuiRoutes,
+        .guiRoutes = kMovieGuiRoutes,
         .ownRoutes = "ROUTE zoomButton.isActive TO controlScript.zoomButtonActive\n",
     };
     const std::string zoom = PlayerControls::Button("zoomButton", "37.5 37.5", "Zoom 100%", "@ZOOM@");
-    const std::string gui =
-        kGuiHead + PlayerScene::Panel(18, true, zoom, "\"AB 0\" \"AL 50\"", "0 7 -1 0 7 -1") + kGuiTail;
+    const std::string gui = kMovieGuiHead +
+                            PlayerScene::Panel(18, true, zoom, "\"AB 0\" \"AL 50\"", "0 7 -1 0 7 -1") +
+                            kMovieGuiTail;
     return PlayerScene::Text(kParts, gui, PlayerControls::PlaybackFunctions("video") + kZoomFunction, url,
                              installFolder);
 }
