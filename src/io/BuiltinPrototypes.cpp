@@ -1,10 +1,11 @@
 #include "io/BuiltinPrototypes.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/names/ProtoList.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
-#include "services/Registry.h"
+#include "io/SceneLoader.h"
 
 #include <array>
 #include <string_view>
@@ -179,10 +180,11 @@ std::string BuiltinPrototypes::HAnimPrototypeText() {
 }
 
 bool BuiltinPrototypes::LoadHAnimPrototypes(RootNode* library) {
-    Registry* registry = library ? library->GetRegistry() : nullptr;
-    if (!registry)
+    BrowserContext* browser = library ? library->GetBrowserContext() : nullptr;
+    if (!browser)
         return false;
-    return registry->CreateSceneFromString(HAnimPrototypeText(), &library->GetChildren(), "", "vrml", true);
+    return SceneLoader::CreateSceneFromString(browser, HAnimPrototypeText(), &library->GetChildren(), "",
+                                              "vrml", true);
 }
 
 ProtoDefinition* BuiltinPrototypes::Find(const std::string& name, SceneManagerBase* sceneManager) {

@@ -2,22 +2,22 @@
 
 #include "core/fields/MFURL.h"
 #include "core/fields/NodeField.h"
+#include "core/module/BrowserContext.h"
 #include "core/module/ModelLoaderBase.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/scene/RootNode.h"
 #include "nodes/structure/Inline.h"
-#include "services/Registry.h"
-#include "services/net/DownloadManager.h"
 #include "services/net/UrlInfo.h"
 
 namespace core {
 
 namespace {
 
-// A reader made by the registry, released when the load is over.
-SPtr<ModelLoaderBase> MakeReader(Registry* registry, const std::string& name, const std::string& hint) {
-    ContentHandlerBase* handler = registry->CreateLoader(kModuleModelLoader, name, hint);
+// A reader made by the browser's module factories, released when the load is over.
+SPtr<ModelLoaderBase> MakeReader(BrowserContext* browser, const std::string& name, const std::string& hint) {
+    ContentHandlerBase* handler = browser->CreateLoader(kModuleModelLoader, name, hint);
     auto* reader = dynamic_cast<ModelLoaderBase*>(handler);
     if (!reader && handler) {
         handler->AddRef();
@@ -63,8 +63,8 @@ private:
     bool m_restore;
 };
 
-std::string FetchFile(Registry* registry, const std::string& fullUrl, const std::string& baseUrl) {
-    DownloadManager* downloads = registry->GetDownloadManager();
+std::string FetchFile(BrowserContext* browser, const std::string& fullUrl, const std::string& baseUrl) {
+    ResourceFetcher* downloads = browser->GetResourceFetcher();
     if (!downloads) {
         UrlInfo info(fullUrl);
         return info.IsLocal() ? info.GetLocalFile() : std::string();
@@ -79,10 +79,10 @@ void StoreRootProgress(float progress, void* context) {
 
 } // namespace
 
-bool SceneLoader::LoadSceneFromUrl(Registry* registry, const std::string& url, NodeField* holder,
+bool SceneLoader::LoadSceneFromUrl(BrowserContext* browser, const std::string& url, NodeField* holder,
                                    const std::string& baseUrl, const std::string& extensionHint,
                                    bool deferred) {
-    if (!registry || !holder)
+    if (!browser || !holder)
         return false;
     const UrlInfo info(url, baseUrl);
     const std::string fullUrl = info.GetUrl();
@@ -94,10 +94,10 @@ bool SceneLoader::LoadSceneFromUrl(Registry* registry, const std::string& url, N
             scene->SetBaseUrl(folder);
     }
 
-    const std::string localFile = FetchFile(registry, fullUrl, baseUrl);
-    SPtr<ModelLoaderBase> reader = MakeReader(registry, localFile, extensionHint);
+    const std::string localFile = FetchFile(browser, fullUrl, baseUrl);
+    SPtr<ModelLoaderBase> reader = MakeReader(browser, localFile, extensionHint);
     if (!reader)
-        reader = MakeReader(registry, fullUrl, extensionHint);
+        reader = MakeReader(browser, fullUrl, extensionHint);
     if (!reader)
         return false;
 
@@ -114,11 +114,11 @@ bool SceneLoader::LoadSceneFromUrl(Registry* registry, const std::string& url, N
     return reader->LoadFile(localFile, holder);
 }
 
-bool SceneLoader::LoadSceneFromUrlList(Registry* registry, UrlEntry& entry, int baseIndex, NodeField* holder,
-                                       const std::string& extensionHint) {
-    if (!registry || !holder || entry.url.empty())
+bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry, int baseIndex,
+                                       NodeField* holder, const std::string& extensionHint) {
+    if (!browser || !holder || entry.url.empty())
         return false;
-    DownloadManager* downloads = registry->GetDownloadManager();
+    ResourceFetcher* downloads = browser->GetResourceFetcher();
     std::string localFile;
     std::string base;
     if (downloads) {
@@ -128,11 +128,11 @@ bool SceneLoader::LoadSceneFromUrlList(Registry* registry, UrlEntry& entry, int 
             return false;
         base = downloads->GetBaseUrl(baseIndex);
     } else {
-        localFile = FetchFile(registry, UrlInfo(entry.url).GetUrl(), std::string());
+        localFile = FetchFile(browser, UrlInfo(entry.url).GetUrl(), std::string());
     }
     if (localFile.empty())
         return false;
-    SPtr<ModelLoaderBase> reader = MakeReader(registry, localFile, extensionHint);
+    SPtr<ModelLoaderBase> reader = MakeReader(browser, localFile, extensionHint);
     if (!reader)
         return false;
 
@@ -147,11 +147,11 @@ bool SceneLoader::LoadSceneFromUrlList(Registry* registry, UrlEntry& entry, int 
     return reader->LoadFile(localFile, holder);
 }
 
-bool SceneLoader::CreateSceneFromString(Registry* registry, const std::string& text, NodeField* holder,
+bool SceneLoader::CreateSceneFromString(BrowserContext* browser, const std::string& text, NodeField* holder,
                                         const std::string& baseUrl, const std::string& type, bool report) {
-    if (!registry || !holder)
+    if (!browser || !holder)
         return false;
-    SPtr<ModelLoaderBase> reader = MakeReader(registry, std::string(), type);
+    SPtr<ModelLoaderBase> reader = MakeReader(browser, std::string(), type);
     if (!reader)
         return false;
     NodeBase* owner = holder->GetOwnerNode();
@@ -162,19 +162,19 @@ bool SceneLoader::CreateSceneFromString(Registry* registry, const std::string& t
 }
 
 bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned index) {
-    Registry* registry = root ? root->GetRegistry() : nullptr;
-    if (!registry || index >= urlList.GetCount())
+    BrowserContext* browser = root ? root->GetBrowserContext() : nullptr;
+    if (!browser || index >= urlList.GetCount())
         return false;
     UrlEntry& entry = urlList.GetValue()[index];
-    DownloadManager* downloads = registry->GetDownloadManager();
+    ResourceFetcher* downloads = browser->GetResourceFetcher();
     const std::string baseUrl =
         downloads ? downloads->GetBaseUrl(urlList.GetBaseUrlIndex()) : root->GetBaseUrl();
     const std::string fullUrl = UrlInfo(entry.url, baseUrl).GetUrl();
 
     RootNode* top = root->GetTopRoot();
     if (top->IsReadingPrototypeFile(fullUrl)) {
-        registry->LogWarning("EXTERNPROTO " + entry.url +
-                             " leads back to a file that is being read, skipping it");
+        browser->LogWarning("EXTERNPROTO " + entry.url +
+                            " leads back to a file that is being read, skipping it");
         return false;
     }
     std::string localFile;
@@ -182,9 +182,9 @@ bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned i
         bool ok = false;
         localFile = downloads->GetRequestFile(entry, urlList.GetBaseUrlIndex(), ok);
     } else {
-        localFile = FetchFile(registry, fullUrl, std::string());
+        localFile = FetchFile(browser, fullUrl, std::string());
     }
-    SPtr<ModelLoaderBase> reader = MakeReader(registry, localFile, std::string());
+    SPtr<ModelLoaderBase> reader = MakeReader(browser, localFile, std::string());
     if (!reader)
         return false;
     top->BeginPrototypeFileRead(fullUrl);

@@ -4,21 +4,22 @@
 
 namespace core {
 
+class BrowserContext;
 class MFURL;
 class NodeField;
-class Registry;
 class RootNode;
 struct UrlEntry;
 
 // The one road from a URL, a URL-list entry or scene text to a scene reader (module kind 128):
-// fetch through the download manager, pick the reader, let it fill the node holder.
+// fetch through the browser's resource fetcher, pick the reader, let it fill the node holder. The
+// browser context reaches it through the scene loader that RegisterSceneLoader installs.
 class SceneLoader {
 public:
-    static bool LoadSceneFromUrl(Registry* registry, const std::string& url, NodeField* holder,
+    static bool LoadSceneFromUrl(BrowserContext* browser, const std::string& url, NodeField* holder,
                                  const std::string& baseUrl, const std::string& extensionHint, bool deferred);
-    static bool LoadSceneFromUrlList(Registry* registry, UrlEntry& entry, int baseIndex, NodeField* holder,
-                                     const std::string& extensionHint);
-    static bool CreateSceneFromString(Registry* registry, const std::string& text, NodeField* holder,
+    static bool LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry, int baseIndex,
+                                     NodeField* holder, const std::string& extensionHint);
+    static bool CreateSceneFromString(BrowserContext* browser, const std::string& text, NodeField* holder,
                                       const std::string& baseUrl, const std::string& type, bool report);
     // One URL of an EXTERNPROTO declaration into the prototype-file table of the root.
     static bool LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned index);

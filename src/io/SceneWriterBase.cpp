@@ -3,6 +3,7 @@
 #include "core/abstract/ProgrammableShaderInterface.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
+#include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/names/ProtoList.h"
@@ -19,7 +20,6 @@
 #include "core/routes/RouteDefinition.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
-#include "services/Registry.h"
 #include "services/util/FileUtils.h"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ bool RouteEndName(const NodeBase& node, std::string& name) {
 
 } // namespace
 
-SceneWriterBase::SceneWriterBase(Registry* registry) : m_registry(registry) {
+SceneWriterBase::SceneWriterBase(BrowserContext* browser) : m_browser(browser) {
     m_defScopes.emplace_back();
 }
 
@@ -87,8 +87,8 @@ bool SceneWriterBase::Export(const std::string& path, NodeBase* root, bool write
         if (file.fail())
             written = false;
     }
-    if (m_registry)
-        m_registry->Log(written ? "Wrote file " + path : std::string("Unable to write file."));
+    if (m_browser)
+        m_browser->Log(written ? "Wrote file " + path : std::string("Unable to write file."));
     return written;
 }
 
@@ -119,7 +119,7 @@ const char* SceneWriterBase::FieldTypeName(int typeCode) {
 }
 
 NodeBase* SceneWriterBase::_CurrentWorld() const {
-    SceneManagerBase* scenes = m_registry ? m_registry->GetSceneManager() : nullptr;
+    SceneManagerBase* scenes = m_browser ? m_browser->GetSceneManager() : nullptr;
     return scenes ? scenes->GetCurrentRoot() : nullptr;
 }
 
@@ -173,10 +173,10 @@ void SceneWriterBase::_WriteRoutes() {
             _WriteRoute(text);
             continue;
         }
-        if (m_registry)
-            m_registry->LogWarning("ROUTE from field '" + text.sourceField + "' to field '" +
-                                   text.destinationField +
-                                   "' not written: a node at one of its ends has no DEF name");
+        if (m_browser)
+            m_browser->LogWarning("ROUTE from field '" + text.sourceField + "' to field '" +
+                                  text.destinationField +
+                                  "' not written: a node at one of its ends has no DEF name");
     }
     m_routeQueue.clear();
 }
@@ -202,9 +202,9 @@ void SceneWriterBase::_WriteRouteDefinitions(const ProtoDefinition& declaration)
         NodeBase* source = Namespace::FindNode(definition->GetSourceId(), space);
         NodeBase* destination = Namespace::FindNode(definition->GetDestinationId(), space);
         if (!source || !destination) {
-            if (m_registry)
-                m_registry->LogWarning("ROUTE in PROTO " + declaration.GetName() +
-                                       " not written: a node at one of its ends is missing");
+            if (m_browser)
+                m_browser->LogWarning("ROUTE in PROTO " + declaration.GetName() +
+                                      " not written: a node at one of its ends is missing");
             continue;
         }
         RouteText text;
@@ -238,8 +238,8 @@ std::string SceneWriterBase::_GetDefName(int64_t id) {
     auto known = scope.find(id);
     if (known != scope.end())
         return known->second;
-    if (m_registry)
-        m_registry->LogWarning("DEF'ed node without a name");
+    if (m_browser)
+        m_browser->LogWarning("DEF'ed node without a name");
     return "_";
 }
 
@@ -330,7 +330,7 @@ std::vector<SceneWriterBase::FieldEntry> SceneWriterBase::_ChooseFields(NodeBase
 NodeBase* SceneWriterBase::_DefaultNode(NodeBase& node) {
     if (node.GetNodeType() == NodeBase::kProtoInstanceType)
         return static_cast<Proto&>(node).GetProtoDefinition();
-    NodeTable* table = m_registry ? m_registry->GetNodeTable() : nullptr;
+    NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
     if (!table)
         return nullptr;
     RootContext* context = node.GetRootContext(false);

@@ -13,12 +13,12 @@
 
 namespace core {
 
+class BrowserContext;
 class FieldData;
 class Namespace;
 class NodeBase;
 class NodeField;
 class ProtoDefinition;
-class Registry;
 class Route;
 
 // What the scene writers share: the export flow with its log lines, the walk over a scene (PROTO
@@ -26,7 +26,7 @@ class Route;
 // routes) and the writer state. A writer derives from it and emits its own text in the hooks.
 class SceneWriterBase : public ModelExporterBase {
 public:
-    explicit SceneWriterBase(Registry* registry);
+    explicit SceneWriterBase(BrowserContext* browser);
     ~SceneWriterBase() override;
 
     bool Export(const std::string& path, NodeBase* root, bool writeProtos, bool binary) override;
@@ -111,7 +111,7 @@ protected:
     void _Unindent();
     const std::string& _Indentation() const { return m_indentation; }
     std::ostream& _Out() { return *m_out; }
-    Registry* _GetRegistry() const { return m_registry; }
+    BrowserContext* _GetBrowserContext() const { return m_browser; }
     bool _WritesProtos() const { return m_writeProtos; }
     Namespace* _TopNamespace() const { return m_namespaces.empty() ? nullptr : m_namespaces.back(); }
 
@@ -122,7 +122,7 @@ private:
     NodeBase* _DefaultNode(NodeBase& node);
     bool _RouteText(const Route& route, RouteText& text) const;
 
-    Registry* m_registry;
+    BrowserContext* m_browser;
     std::ostream* m_out = nullptr;
     const std::string m_indentUnit = "  ";
     std::string m_indentation;

@@ -4,15 +4,11 @@
 #include "core/module/ContentHandlerBase.h"
 #include "core/module/InteractorBase.h"
 #include "core/module/PluginBase.h"
+#include "core/module/SceneLoaderBase.h"
 #include "core/node/NodeBase.h"
-#include "io/SceneLoader.h"
-#include "io/wrappers/AudioPlayerScene.h"
-#include "io/wrappers/CubeMapViewerScene.h"
-#include "io/wrappers/ImageViewerScene.h"
-#include "io/wrappers/MoviePlayerScene.h"
-#include "io/wrappers/Texture3DViewerScene.h"
 #include "platform/ScreenMetrics.h"
 #include "services/fonts/InstalledFonts.h"
+#include "services/net/DownloadManager.h"
 #include "services/settings/Key.h"
 #include "services/settings/OptionsFile.h"
 #include "services/sysinfo/SystemInformation.h"
@@ -23,6 +19,7 @@
 #include "services/util/ShellLink.h"
 #include "services/util/TimeValues.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -68,6 +65,14 @@ Registry::Registry()
 
 Registry::~Registry() = default;
 
+Registry* Registry::From(BrowserContext* context) {
+    return dynamic_cast<Registry*>(context);
+}
+
+ResourceFetcher* Registry::GetResourceFetcher() const {
+    return m_downloadManager;
+}
+
 void Registry::SetPlugin(PluginBase* plugin) {
     // Handing over the plug-in already held must not delete it.
     if (plugin != m_plugin.get())
@@ -78,6 +83,15 @@ void Registry::SetPlugin(PluginBase* plugin) {
 void Registry::UpdateInteractors() {
     for (size_t i = 0; i < m_interactors.size(); ++i)
         m_interactors[i]->Update();
+}
+
+void Registry::AddInteractor(InteractorBase* interactor) {
+    m_interactors.push_back(interactor);
+}
+
+void Registry::RemoveInteractor(InteractorBase* interactor) {
+    m_interactors.erase(std::remove(m_interactors.begin(), m_interactors.end(), interactor),
+                        m_interactors.end());
 }
 
 void Registry::ReloadInteractorProfiles() {
@@ -116,41 +130,54 @@ ContentHandlerBase* Registry::CreateLoader(uint32_t kind, const std::string& pat
     return nullptr;
 }
 
+// --- Scene loading -----------------------------------------------------------------------------
+
+void Registry::SetSceneLoader(std::unique_ptr<SceneLoaderBase> loader) {
+    m_sceneLoader = std::move(loader);
+}
+
 bool Registry::LoadSceneFromUrl(const std::string& url, NodeField* holder, const std::string& baseUrl,
                                 const std::string& extensionHint, bool deferred) {
-    return SceneLoader::LoadSceneFromUrl(this, url, holder, baseUrl, extensionHint, deferred);
+    return m_sceneLoader && m_sceneLoader->LoadSceneFromUrl(url, holder, baseUrl, extensionHint, deferred);
 }
 
 bool Registry::LoadSceneFromUrlList(UrlEntry& entry, int baseIndex, NodeField* holder,
                                     const std::string& extensionHint) {
-    return SceneLoader::LoadSceneFromUrlList(this, entry, baseIndex, holder, extensionHint);
+    return m_sceneLoader && m_sceneLoader->LoadSceneFromUrlList(entry, baseIndex, holder, extensionHint);
 }
 
 bool Registry::CreateSceneFromString(const std::string& text, NodeField* holder, const std::string& baseUrl,
                                      const std::string& type, bool report) {
-    return SceneLoader::CreateSceneFromString(this, text, holder, baseUrl, type, report);
+    return m_sceneLoader && m_sceneLoader->CreateSceneFromString(text, holder, baseUrl, type, report);
 }
 
 bool Registry::ShowImageFile(const std::string& url, const std::string& baseUrl, NodeField* holder) {
-    return ImageViewerScene::Show(this, url, baseUrl, holder);
+    return m_sceneLoader && m_sceneLoader->ShowMediaFile(SceneLoaderBase::MediaScene::Image, url, baseUrl,
+                                                         holder, std::string());
 }
 
 bool Registry::ShowMovieFile(const std::string& url, const std::string& baseUrl, NodeField* holder) {
-    return MoviePlayerScene::Show(this, url, baseUrl, holder);
+    return m_sceneLoader && m_sceneLoader->ShowMediaFile(SceneLoaderBase::MediaScene::Movie, url, baseUrl,
+                                                         holder, std::string());
 }
 
 bool Registry::ShowAudioFile(const std::string& url, const std::string& baseUrl, NodeField* holder,
                              const std::string& extensionHint) {
-    return AudioPlayerScene::Show(this, url, baseUrl, holder, extensionHint);
+    return m_sceneLoader && m_sceneLoader->ShowMediaFile(SceneLoaderBase::MediaScene::Audio, url, baseUrl,
+                                                         holder, extensionHint);
 }
 
 bool Registry::ShowCubeMapFile(const std::string& url, const std::string& baseUrl, NodeField* holder) {
-    return CubeMapViewerScene::Show(this, url, baseUrl, holder);
+    return m_sceneLoader && m_sceneLoader->ShowMediaFile(SceneLoaderBase::MediaScene::CubeMap, url, baseUrl,
+                                                         holder, std::string());
 }
 
 bool Registry::ShowTexture3DFile(const std::string& url, const std::string& baseUrl, NodeField* holder) {
-    return Texture3DViewerScene::Show(this, url, baseUrl, holder);
+    return m_sceneLoader && m_sceneLoader->ShowMediaFile(SceneLoaderBase::MediaScene::Texture3D, url, baseUrl,
+                                                         holder, std::string());
 }
+
+// --- Media types -------------------------------------------------------------------------------
 
 void Registry::CollectMediaTypes() {
     m_mediaTypes.clear();

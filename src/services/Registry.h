@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/module/ModuleHost.h"
+#include "core/module/BrowserContext.h"
 #include "core/module/PhysicsEngineBase.h"
 #include "core/module/SPtr.h"
 #include "services/media/MediaType.h"
@@ -28,14 +28,16 @@ class NodeField;
 class NodeTable;
 class PluginBase;
 class RenderEngineBase;
+class ResourceFetcher;
 class SceneBase;
+class SceneLoaderBase;
 class SceneManagerBase;
 class SystemProperties;
-class WindowManager;
 struct UrlEntry;
+class WindowManager;
 
 // The browser context of one application object: settings, log, clock, flags, collaborators.
-class Registry : public ModuleHost {
+class Registry : public BrowserContext {
 public:
     // Makes a new module for the browser context; may yield null (a device that does not start).
     using ModuleFactory = std::function<ModuleBase*(Registry*)>;
@@ -44,6 +46,10 @@ public:
     ~Registry() override;
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
+
+    // The registry behind a browser context, for code above the scene graph that needs more than the
+    // context's interface; null for a context of another kind.
+    static Registry* From(BrowserContext* context);
 
     // --- Settings tree ---------------------------------------------------------------------
     Key* AddKey(const std::string& name);
@@ -56,6 +62,12 @@ public:
     // setting is missing or has another type.
     template <class T> bool GetSetting(const std::string& path, T& value) const {
         return GetRegistryValue<T>(FindValue(path), value);
+    }
+    bool GetSetting(const std::string& path, bool& value) const override {
+        return GetSetting<bool>(path, value);
+    }
+    bool GetSetting(const std::string& path, int& value) const override {
+        return GetSetting<int>(path, value);
     }
     // Writer pattern without saving: creates the value by type and stores it; false when the
     // path names a value of another type.
@@ -71,13 +83,13 @@ public:
     bool WriteOptionsFile();
 
     // --- Log -------------------------------------------------------------------------------
-    void LogContent(const std::string& message);
-    void LogInfo(const std::string& message);
-    void LogPerformance(const std::string& message);
+    void LogContent(const std::string& message) override;
+    void LogInfo(const std::string& message) override;
+    void LogPerformance(const std::string& message) override;
     void LogWarning(const std::string& message) override;
-    void LogError(const std::string& message);
+    void LogError(const std::string& message) override;
     // An uncategorised line.
-    void Log(const std::string& message);
+    void Log(const std::string& message) override;
     void LogLine(const std::string& text);
     // Continues the current line.
     void LogText(const std::string& text);
@@ -96,9 +108,9 @@ public:
     // --- Cached switches -------------------------------------------------------------------
     void ReadInterfaceSettings();
     bool GetAutoCenterOfRotation() const { return m_autoCenterOfRotation; }
-    bool GetStrictConformance() const { return m_strictConformance; }
-    bool GetContentWarnings() const { return m_contentWarnings; }
-    bool GetContentInfo() const { return m_contentInfo; }
+    bool GetStrictConformance() const override { return m_strictConformance; }
+    bool GetContentWarnings() const override { return m_contentWarnings; }
+    bool GetContentInfo() const override { return m_contentInfo; }
     bool GetPerformanceWarnings() const { return m_performanceWarnings; }
     bool GetWaitForResources() const { return m_waitForResources; }
 
@@ -126,18 +138,18 @@ public:
     // --- Clock (seconds) -------------------------------------------------------------------
     double GetTimeOffset() const { return m_timeOffset; }
     void SetTimeOffset(double offset) { m_timeOffset = offset; }
-    double GetEventTime() const { return m_eventTime; }
+    double GetEventTime() const override { return m_eventTime; }
     void SetEventTime(double time) { m_eventTime = time; }
-    float GetFrameTime() const { return m_frameTime; }
+    float GetFrameTime() const override { return m_frameTime; }
     void SetFrameTime(float time) { m_frameTime = time; }
 
     // --- Compatibility version -------------------------------------------------------------
-    float GetCompatibilityVersion() const;
+    float GetCompatibilityVersion() const override;
     void SetCompatibilityVersion(float version);
     void ResetCompatibilityVersion();
 
     // --- Navigation types ------------------------------------------------------------------
-    int16_t GetNavigationTypeId(const std::string& name) const;
+    int16_t GetNavigationTypeId(const std::string& name) const override;
     int16_t RegisterNavigationType(const std::string& name, bool collision, bool gravity, bool objectFocus);
     size_t GetNavigationTypeCount() const { return m_navigationNames.size(); }
     const std::string& GetNavigationTypeName(int16_t id) const {
@@ -152,16 +164,18 @@ public:
     }
 
     // --- Collaborators (owned by the application unless stated) -----------------------------
-    SceneManagerBase* GetSceneManager() const { return m_sceneManager; }
+    SceneManagerBase* GetSceneManager() const override { return m_sceneManager; }
     void SetSceneManager(SceneManagerBase* manager) { m_sceneManager = manager; }
     DownloadManager* GetDownloadManager() const { return m_downloadManager; }
     void SetDownloadManager(DownloadManager* manager) { m_downloadManager = manager; }
+    // The download manager, seen as the scene graph fetches through it.
+    ResourceFetcher* GetResourceFetcher() const override;
     WindowManager* GetWindowManager() const { return m_windowManager; }
     void SetWindowManager(WindowManager* manager) { m_windowManager = manager; }
     // The render engine of the main window, set by that window; scene META statements steer it.
     RenderEngineBase* GetMainRenderEngine() const { return m_mainRenderEngine; }
     void SetMainRenderEngine(RenderEngineBase* engine) { m_mainRenderEngine = engine; }
-    NodeTable* GetNodeTable() const { return m_nodeTable; }
+    NodeTable* GetNodeTable() const override { return m_nodeTable; }
     void SetNodeTable(NodeTable* table) { m_nodeTable = table; }
     NodeFactoryInitializer* GetNodeFactoryInitializer() const { return m_nodeFactoryInitializer; }
     void SetNodeFactoryInitializer(NodeFactoryInitializer* initializer) {
@@ -169,10 +183,10 @@ public:
     }
     void* GetJavaConnection() const { return m_javaConnection; }
     void SetJavaConnection(void* connection) { m_javaConnection = connection; }
-    SceneBase* GetCurrentScene() const { return m_currentScene; }
-    void SetCurrentScene(SceneBase* scene) { m_currentScene = scene; }
-    SceneBase* GetNavigationScene() const { return m_navigationScene; }
-    void SetNavigationScene(SceneBase* scene) { m_navigationScene = scene; }
+    SceneBase* GetCurrentScene() const override { return m_currentScene; }
+    void SetCurrentScene(SceneBase* scene) override { m_currentScene = scene; }
+    SceneBase* GetNavigationScene() const override { return m_navigationScene; }
+    void SetNavigationScene(SceneBase* scene) override { m_navigationScene = scene; }
     // The embedding host's interface, owned: a new one replaces (and deletes) the one held; null when
     // running stand-alone.
     void SetPlugin(PluginBase* plugin);
@@ -189,8 +203,12 @@ public:
     // The first content handler of the kind that accepts the file, resolving ".lnk" shell links
     // first; handlers that decline are deleted. Null when none accepts.
     ContentHandlerBase* CreateLoader(uint32_t kind, const std::string& pathOrUrl,
-                                     const std::string& extensionHint);
+                                     const std::string& extensionHint) override;
     // --- Scene loading ----------------------------------------------------------------------
+    // The scene loading of the scene readers, owned; installed by their registration. Without one
+    // every load below answers false.
+    void SetSceneLoader(std::unique_ptr<SceneLoaderBase> loader);
+    SceneLoaderBase* GetSceneLoader() const override { return m_sceneLoader.get(); }
     // Fetches the URL and reads it into the node holder; with deferred on a scene root only the
     // world URL is recorded (load state 0) and the parse comes in a later frame.
     bool LoadSceneFromUrl(const std::string& url, NodeField* holder, const std::string& baseUrl,
@@ -227,6 +245,8 @@ public:
     // Tells every listener, in the order added (0: a world was loaded or made current).
     void NotifyBrowserListeners(int eventId);
     std::vector<InteractorBase*>& GetInteractors() { return m_interactors; }
+    void AddInteractor(InteractorBase* interactor) override;
+    void RemoveInteractor(InteractorBase* interactor) override;
     // One frame of every interactor, in registration order.
     void UpdateInteractors();
     // Every interactor re-reads its navigation profile, in registration order.
@@ -241,6 +261,7 @@ public:
     int sensorUnderPointer = -1;
     bool viewChanged = true;
     bool sceneChanged = true;
+    void MarkSceneChanged() override { sceneChanged = true; }
     uint32_t pendingRequests = 0;
     std::string pendingUrl;
     // A node the scene access asked to make the new world; the registry holds a reference.
@@ -320,6 +341,7 @@ private:
     std::vector<FactoryEntry> m_factories;
     std::unique_ptr<SystemProperties> m_systemProperties;
     std::unique_ptr<PluginBase> m_plugin;
+    std::unique_ptr<SceneLoaderBase> m_sceneLoader;
     std::vector<std::string> m_fontFolders;
     std::vector<MediaType> m_mediaTypes;
     SPtr<PhysicsEngineBase> m_physicsEngine;

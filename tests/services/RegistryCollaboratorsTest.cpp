@@ -79,7 +79,7 @@ TEST(RegistryCollaboratorsTest, InteractorsRunInRegistrationOrder) {
     JournalInteractor keyboard(&registry, "keyboard", journal);
     ASSERT_EQ(registry.GetInteractors().size(), 2u);
     EXPECT_TRUE(mouse.IsEnabled());
-    EXPECT_EQ(mouse.GetRegistry(), &registry);
+    EXPECT_EQ(mouse.GetBrowserContext(), &registry);
 
     registry.UpdateInteractors();
     registry.ReloadInteractorProfiles();

@@ -7,6 +7,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
+#include "io/SceneReaders.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -43,8 +44,9 @@ public:
     void ConstAccept(core::ReadVisitorBase&) const override {}
 };
 
-// A browser context as after start-up: a registry whose node table holds the given node classes,
-// and the scene the nodes under test are made in, either a world root or a free-standing context.
+// A browser context as after start-up: a registry whose node table holds the given node classes and
+// whose scene loading asks whichever readers a test registers, and the scene the nodes under test are
+// made in, either a world root or a free-standing context.
 class NodeTestEnv {
 public:
     enum class Scene { World, FreeStanding };
@@ -52,6 +54,7 @@ public:
     explicit NodeTestEnv(const core::NodeFactoryList& classes, Scene scene = Scene::World,
                          bool vrml97Navigation = false) {
         registry.SetNodeTable(&table);
+        core::RegisterSceneLoader(registry);
         if (scene == Scene::World) {
             world = core::SPtr<core::RootNode>(new core::RootNode(&registry, nullptr));
             world->SetNavigationDefault(vrml97Navigation);

@@ -1,7 +1,7 @@
 #include "core/abstract/BindableBase.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/scene/RootContext.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -34,8 +34,8 @@ void BindableBase::SetBind() {
 
 void BindableBase::SendBound(bool bound) {
     m_isBound.SetValueAndNotify(bound);
-    Registry* registry = GetRegistry();
-    m_bindTime.SetValueAndNotify(registry ? registry->GetEventTime() : 0.0);
+    BrowserContext* browser = GetBrowserContext();
+    m_bindTime.SetValueAndNotify(browser ? browser->GetEventTime() : 0.0);
 }
 
 } // namespace core

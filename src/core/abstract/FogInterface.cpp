@@ -1,7 +1,7 @@
 #include "core/abstract/FogInterface.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
-#include "services/Registry.h"
 
 #include <array>
 #include <string_view>
@@ -35,9 +35,9 @@ void FogInterface::ParseFogType() {
         }
     }
     NodeBase* node = GetNode();
-    Registry* registry = node ? node->GetRegistry() : nullptr;
-    if (registry)
-        registry->LogContent("FogInterface: Unknown fog type: " + type);
+    BrowserContext* browser = node ? node->GetBrowserContext() : nullptr;
+    if (browser)
+        browser->LogContent("FogInterface: Unknown fog type: " + type);
 }
 
 } // namespace core

@@ -1,9 +1,9 @@
 #include "core/abstract/SceneFromSource.h"
 
 #include "core/abstract/FrameWalks.h"
+#include "core/module/BrowserContext.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -11,8 +11,8 @@ namespace {
 
 // Makes the root, kept by the manager, and runs the reading with the bind-after-parse flag set.
 template <class Read>
-bool ReadIntoNewRoot(Registry* registry, SceneManagerBase& manager, Read&& read, RootNode*& out) {
-    auto* root = new RootNode(registry, nullptr);
+bool ReadIntoNewRoot(BrowserContext* browser, SceneManagerBase& manager, Read&& read, RootNode*& out) {
+    auto* root = new RootNode(browser, nullptr);
     manager.KeepRoot(root);
     bool savedBindAfterParse = root->GetBindAfterParse();
     root->SetBindAfterParse(true);
@@ -26,13 +26,13 @@ bool ReadIntoNewRoot(Registry* registry, SceneManagerBase& manager, Read&& read,
 
 } // namespace
 
-bool SceneFromSource::CreateRootNodeFromString(const std::string& text, Registry* registry,
+bool SceneFromSource::CreateRootNodeFromString(const std::string& text, BrowserContext* browser,
                                                SceneManagerBase& manager, const TextReader& read,
                                                RootNode*& out) {
     RootNode* current = manager.GetCurrentRoot();
     std::string baseUrl = current ? current->GetBaseUrl() : std::string();
     bool ok = ReadIntoNewRoot(
-        registry, manager,
+        browser, manager,
         [&](RootNode& root) {
             if (!read)
                 return false;
@@ -40,16 +40,16 @@ bool SceneFromSource::CreateRootNodeFromString(const std::string& text, Registry
                    read(text, root.GetChildren(), baseUrl, "vrml");
         },
         out);
-    if (!ok && registry)
-        registry->LogWarning("Unable to parse \"" + text + "\" as valid VRML or X3D");
+    if (!ok && browser)
+        browser->LogWarning("Unable to parse \"" + text + "\" as valid VRML or X3D");
     return ok;
 }
 
-bool SceneFromSource::CreateRootNodeFromUrl(const std::string& url, Registry* registry,
+bool SceneFromSource::CreateRootNodeFromUrl(const std::string& url, BrowserContext* browser,
                                             SceneManagerBase& manager, const UrlLoader& load,
                                             RootNode*& out) {
     return ReadIntoNewRoot(
-        registry, manager, [&](RootNode& root) { return load && load(url, root.GetChildren()); }, out);
+        browser, manager, [&](RootNode& root) { return load && load(url, root.GetChildren()); }, out);
 }
 
 } // namespace core

@@ -5,8 +5,8 @@
 
 namespace core {
 
+class BrowserContext;
 class MFGenericNode;
-class Registry;
 class RootNode;
 class SceneManagerBase;
 
@@ -22,10 +22,10 @@ public:
 
     // The new root is kept by the scene manager until its next reset, also when reading fails. On
     // success out receives it; otherwise out is unchanged, and unreadable text is reported.
-    static bool CreateRootNodeFromString(const std::string& text, Registry* registry,
+    static bool CreateRootNodeFromString(const std::string& text, BrowserContext* browser,
                                          SceneManagerBase& manager, const TextReader& read, RootNode*& out);
-    static bool CreateRootNodeFromUrl(const std::string& url, Registry* registry, SceneManagerBase& manager,
-                                      const UrlLoader& load, RootNode*& out);
+    static bool CreateRootNodeFromUrl(const std::string& url, BrowserContext* browser,
+                                      SceneManagerBase& manager, const UrlLoader& load, RootNode*& out);
 };
 
 } // namespace core

@@ -1,6 +1,6 @@
 #include "core/abstract/Texture2DBase.h"
 
-#include "services/Registry.h"
+#include "core/module/BrowserContext.h"
 
 namespace core {
 
@@ -21,9 +21,9 @@ bool Texture2DBase::GetImageData(const uint8_t*&, int&, int&, int&) {
     return false;
 }
 
-void Texture2DBase::ReportLoadFailure(Registry* registry) {
-    if (registry)
-        registry->LogContent("unable to load texture");
+void Texture2DBase::ReportLoadFailure(BrowserContext* browser) {
+    if (browser)
+        browser->LogContent("unable to load texture");
 }
 
 bool Texture2DBase::ReleaseImageData() {

@@ -8,8 +8,8 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeField;
-class Registry;
 
 // The interface of the 2D texture nodes.
 class Texture2DBase : public TextureBase {
@@ -28,7 +28,7 @@ public:
     // The texture's pixel data for a render cache; false when there is none (as here).
     virtual bool GetImageData(const uint8_t*& pixels, int& width, int& height, int& components);
     // Reports that the texture could not be loaded; textures give their own messages.
-    virtual void ReportLoadFailure(Registry* registry);
+    virtual void ReportLoadFailure(BrowserContext* browser);
     virtual bool ReleaseImageData();
     // Fills `pixels` with the image of url entry `index` (or of the inline image) for a render
     // cache, with its pixel layout code, size and mipmap level count; false when there is no

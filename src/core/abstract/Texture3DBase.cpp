@@ -1,11 +1,11 @@
 #include "core/abstract/Texture3DBase.h"
 
-#include "services/Registry.h"
+#include "core/module/BrowserContext.h"
 
 namespace core {
 
-Texture3DBase::Texture3DBase(const Registry* registry) {
-    if (!registry || !(registry->GetCompatibilityVersion() < 2.3f))
+Texture3DBase::Texture3DBase(const BrowserContext* browser) {
+    if (!browser || !(browser->GetCompatibilityVersion() < 2.3f))
         return;
     m_repeatS.SetValueAndNotify(true);
     m_repeatT.SetValueAndNotify(true);

@@ -7,15 +7,15 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeField;
-class Registry;
 
 // The interface of the 3D texture nodes.
 class Texture3DBase : public TextureBase {
 public:
     // Worlds written for versions before 2.3 expect 3D textures to repeat: then the three repeat fields
     // start TRUE.
-    explicit Texture3DBase(const Registry* registry);
+    explicit Texture3DBase(const BrowserContext* browser);
     ~Texture3DBase() override;
 
     void GetTypes(std::vector<int>& types) const override;

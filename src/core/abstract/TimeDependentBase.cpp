@@ -1,7 +1,7 @@
 #include "core/abstract/TimeDependentBase.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/scene/RootContext.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -31,9 +31,9 @@ bool TimeDependentBase::UpdateTime(bool enabled, double cycleInterval, SF<double
     in.isActive = m_isActive.GetValue();
     in.isPaused = m_isPaused.GetValue();
     in.fraction = fraction.GetValue();
-    if (Registry* registry = GetRegistry()) {
-        in.now = registry->GetEventTime();
-        in.frameDuration = registry->GetFrameTime();
+    if (BrowserContext* browser = GetBrowserContext()) {
+        in.now = browser->GetEventTime();
+        in.frameDuration = browser->GetFrameTime();
     }
 
     TimeDependentClock::Events events;

@@ -1,6 +1,6 @@
 #include "core/abstract/TouchSensorBase.h"
 
-#include "services/Registry.h"
+#include "core/module/BrowserContext.h"
 
 namespace core {
 
@@ -86,8 +86,8 @@ void TouchSensorBase::ReleasePointer() {
     m_isActive.SetValueAndNotify(false);
     if (!m_isOver.GetValue())
         return;
-    Registry* registry = GetRegistry();
-    m_touchTime.SetValueAndNotify(registry ? registry->GetEventTime() : 0.0);
+    BrowserContext* browser = GetBrowserContext();
+    m_touchTime.SetValueAndNotify(browser ? browser->GetEventTime() : 0.0);
 }
 
 } // namespace core

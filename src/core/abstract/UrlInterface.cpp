@@ -1,9 +1,9 @@
 #include "core/abstract/UrlInterface.h"
 
 #include "core/fields/MFURL.h"
+#include "core/module/BrowserContext.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/node/NodeBase.h"
-#include "services/Registry.h"
-#include "services/net/DownloadManager.h"
 
 namespace core {
 
@@ -48,8 +48,8 @@ float UrlInterface::ComputeLoadProgress(const std::vector<int32_t>& requestIds,
 }
 
 UrlInterface::RequestStateQuery UrlInterface::_DownloadStateQuery() const {
-    Registry* registry = m_owner ? m_owner->GetRegistry() : nullptr;
-    DownloadManager* downloads = registry ? registry->GetDownloadManager() : nullptr;
+    BrowserContext* browser = m_owner ? m_owner->GetBrowserContext() : nullptr;
+    ResourceFetcher* downloads = browser ? browser->GetResourceFetcher() : nullptr;
     if (!downloads)
         return {};
     return [downloads](int32_t id) {

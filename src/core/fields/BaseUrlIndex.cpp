@@ -1,8 +1,8 @@
 #include "core/fields/BaseUrlIndex.h"
 
+#include "core/module/BrowserContext.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/scene/RootNode.h"
-#include "services/Registry.h"
-#include "services/net/DownloadManager.h"
 
 #include <string>
 
@@ -11,8 +11,8 @@ namespace core {
 uint16_t TakeBaseUrlIndex(RootContext* rootContext) {
     if (!rootContext)
         return 0;
-    Registry* registry = rootContext->GetBrowserContext();
-    DownloadManager* downloads = registry ? registry->GetDownloadManager() : nullptr;
+    BrowserContext* browser = rootContext->GetBrowserContext();
+    ResourceFetcher* downloads = browser ? browser->GetResourceFetcher() : nullptr;
     if (!downloads)
         return 0;
     auto* root = dynamic_cast<RootNode*>(rootContext);

@@ -1,6 +1,6 @@
 #include "core/module/DataBufferDynamic.h"
 
-#include "services/Registry.h"
+#include "core/module/BrowserContext.h"
 
 #include <new>
 
@@ -28,9 +28,9 @@ std::unique_ptr<DataBufferDynamic> DataBufferDynamic::ForPeerMessage(uint64_t he
     return buffer;
 }
 
-uint64_t DataBufferDynamic::MaxMessageBytes(const Registry* registry) {
+uint64_t DataBufferDynamic::MaxMessageBytes(const BrowserContext* browser) {
     int limit = 0;
-    if (registry && registry->GetSetting("config/network/maxMessageBytes", limit) && limit > 0)
+    if (browser && browser->GetSetting("config/network/maxMessageBytes", limit) && limit > 0)
         return static_cast<uint64_t>(limit);
     return kDefaultMaxMessageBytes;
 }

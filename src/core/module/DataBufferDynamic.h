@@ -8,7 +8,7 @@
 
 namespace core {
 
-class Registry;
+class BrowserContext;
 
 // A fixed-size byte block that one network message is written into or read from. Values are
 // packed in their in-memory (little-endian) form. Writes stop at the end of the block and reads
@@ -27,7 +27,7 @@ public:
     static std::unique_ptr<DataBufferDynamic> ForPeerMessage(uint64_t headerBytes, uint64_t payloadBytes,
                                                              uint64_t limit);
     // The limit on peer messages from the settings.
-    static uint64_t MaxMessageBytes(const Registry* registry);
+    static uint64_t MaxMessageBytes(const BrowserContext* browser);
     DataBufferDynamic(const DataBufferDynamic&) = delete;
     DataBufferDynamic& operator=(const DataBufferDynamic&) = delete;
 

@@ -1,22 +1,18 @@
 #include "core/module/InteractorBase.h"
 
-#include "services/Registry.h"
-
-#include <algorithm>
+#include "core/module/BrowserContext.h"
 
 namespace core {
 
-InteractorBase::InteractorBase(Registry* registry) : m_registry(registry) {
-    if (m_registry)
-        m_registry->GetInteractors().push_back(this);
+InteractorBase::InteractorBase(BrowserContext* browser) : m_browser(browser) {
+    if (m_browser)
+        m_browser->AddInteractor(this);
 }
 
 // Leaving the list keeps the per-frame update from reaching a destroyed interactor.
 InteractorBase::~InteractorBase() {
-    if (!m_registry)
-        return;
-    std::vector<InteractorBase*>& interactors = m_registry->GetInteractors();
-    interactors.erase(std::remove(interactors.begin(), interactors.end(), this), interactors.end());
+    if (m_browser)
+        m_browser->RemoveInteractor(this);
 }
 
 } // namespace core

@@ -2,13 +2,13 @@
 
 namespace core {
 
-class Registry;
+class BrowserContext;
 
 // An input device driving navigation. It enters itself in the browser context's interactor list for
 // its whole life, so the context can update it every frame and reload its profile.
 class InteractorBase {
 public:
-    explicit InteractorBase(Registry* registry);
+    explicit InteractorBase(BrowserContext* browser);
     InteractorBase(const InteractorBase&) = delete;
     InteractorBase& operator=(const InteractorBase&) = delete;
     virtual ~InteractorBase();
@@ -18,12 +18,12 @@ public:
     // One frame of input processing.
     virtual void Update() = 0;
 
-    Registry* GetRegistry() const { return m_registry; }
+    BrowserContext* GetBrowserContext() const { return m_browser; }
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
 protected:
-    Registry* m_registry;
+    BrowserContext* m_browser;
     bool m_enabled = true;
 };
 

@@ -3,15 +3,15 @@
 #include <cstdio>
 
 #include "core/module/AudioEngineBase.h"
+#include "core/module/BrowserContext.h"
 #include "core/module/ModuleHost.h"
 #include "core/scene/NodeList.h"
 #include "core/scene/RootContext.h"
-#include "services/Registry.h"
 
 namespace core {
 
-RenderEngineBase::RenderEngineBase(Registry* registry)
-    : m_registry(registry), m_host(registry), m_statistics(new RenderStatistics) {}
+RenderEngineBase::RenderEngineBase(BrowserContext* browser)
+    : m_browser(browser), m_host(browser), m_statistics(new RenderStatistics) {}
 
 RenderEngineBase::~RenderEngineBase() {
     delete m_audioEngine;

@@ -8,16 +8,16 @@
 namespace core {
 
 class AudioEngineBase;
+class BrowserContext;
 class ModuleHost;
 class NodeBase;
-class Registry;
 class RootContext;
 
 // The rendering module, owned by the browser context. It also owns the audio engine, which it
 // creates on first use.
 class RenderEngineBase : public ModuleBase {
 public:
-    explicit RenderEngineBase(Registry* registry);
+    explicit RenderEngineBase(BrowserContext* browser);
     ~RenderEngineBase() override;
     RenderEngineBase(const RenderEngineBase&) = delete;
     RenderEngineBase& operator=(const RenderEngineBase&) = delete;
@@ -57,14 +57,14 @@ public:
     // Builds the caches of every node that scripts queued for preprocessing, emptying the queue.
     bool BuildQueuedCaches(RootContext* root);
 
-    Registry* GetRegistry() const { return m_registry; }
+    BrowserContext* GetBrowserContext() const { return m_browser; }
     RenderStatistics& GetStatistics() { return *m_statistics; }
     // Where the audio engine is requested and the warning logged, the browser context unless
     // replaced; not owned. Without either there is no audio engine.
     void SetModuleHost(ModuleHost* host) { m_host = host; }
 
 private:
-    Registry* m_registry = nullptr;
+    BrowserContext* m_browser = nullptr;
     ModuleHost* m_host = nullptr;
     AudioEngineBase* m_audioEngine = nullptr;
     bool m_audioEngineRequested = false;

@@ -7,14 +7,14 @@
 
 namespace core {
 
-class Registry;
+class BrowserContext;
 class SoundLoaderBase;
 class SoundRendererBase;
 
 // A movie decoder.
 class VideoLoaderBase : public ContentHandlerBase {
 public:
-    virtual bool Open(Registry* registry, const std::string& url) = 0;
+    virtual bool Open(BrowserContext* browser, const std::string& url) = 0;
     // Seconds.
     virtual float GetDuration() = 0;
     // Decodes the frame at the fraction; true when a new frame was produced.

@@ -1,11 +1,11 @@
 #include "core/names/ExportImportList.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
 #include "core/routes/CreateRoute.h"
 #include "core/routes/Route.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 #include <algorithm>
 
@@ -179,19 +179,19 @@ bool ExportImportList::_TryPendingRoute(size_t index) {
     Namespace* outer = _GetOuterScope();
     if (!outer)
         return false;
-    Registry* registry = m_owner->GetRegistry();
+    BrowserContext* browser = m_owner->GetBrowserContext();
     const std::string& fromName = m_routeFromNodes[index];
     const std::string& toName = m_routeToNodes[index];
     int64_t fromId = outer->GetNodeIdMap().GetId(fromName);
     if (fromId == -1) {
-        if (registry)
-            registry->LogContent(MissingNodeMessage(fromName));
+        if (browser)
+            browser->LogContent(MissingNodeMessage(fromName));
         return false;
     }
     int64_t toId = outer->GetNodeIdMap().GetId(toName);
     if (toId == -1) {
-        if (registry)
-            registry->LogContent(MissingNodeMessage(toName));
+        if (browser)
+            browser->LogContent(MissingNodeMessage(toName));
         return false;
     }
     NodeBase* from = Namespace::FindNode(fromId, outer);
@@ -200,14 +200,14 @@ bool ExportImportList::_TryPendingRoute(size_t index) {
         return false;
     uint16_t fromField = from->GetOutputFieldIndex(m_routeFromFields[index]);
     if (fromField == kNoField) {
-        if (registry)
-            registry->LogContent(MissingFieldMessage(fromName, m_routeFromFields[index]));
+        if (browser)
+            browser->LogContent(MissingFieldMessage(fromName, m_routeFromFields[index]));
         return false;
     }
     uint16_t toField = to->GetInputFieldIndex(m_routeToFields[index]);
     if (toField == kNoField) {
-        if (registry)
-            registry->LogContent(MissingFieldMessage(toName, m_routeToFields[index]));
+        if (browser)
+            browser->LogContent(MissingFieldMessage(toName, m_routeToFields[index]));
         return false;
     }
     NodeBase* context = from->GetExecutionContext(true);

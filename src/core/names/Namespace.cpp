@@ -5,7 +5,7 @@
 
 namespace core {
 
-Namespace::Namespace(Registry* registry, NodeBase* owner) : m_registry(registry), m_owner(owner) {}
+Namespace::Namespace(BrowserContext* browser, NodeBase* owner) : m_browser(browser), m_owner(owner) {}
 
 Namespace::~Namespace() {
     // The routes belong to their nodes; they only stop pointing here.

@@ -10,19 +10,19 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeBase;
-class Registry;
 
 // One DEF scope: the names of a scene, an Inline, a PROTO body or a PROTO instance, the PROTO
 // declarations made in it, the routes whose scope it is and the names it imports from Inlines.
 class Namespace {
 public:
-    Namespace(Registry* registry, NodeBase* owner);
+    Namespace(BrowserContext* browser, NodeBase* owner);
     Namespace(const Namespace&) = delete;
     Namespace& operator=(const Namespace&) = delete;
     ~Namespace();
 
-    Registry* GetRegistry() const { return m_registry; }
+    BrowserContext* GetBrowserContext() const { return m_browser; }
     NodeBase* GetOwner() const { return m_owner; }
     NodeIdMap& GetNodeIdMap() { return m_names; }
     const NodeIdMap& GetNodeIdMap() const { return m_names; }
@@ -46,7 +46,7 @@ public:
     void Clear();
 
 private:
-    Registry* m_registry;
+    BrowserContext* m_browser;
     NodeIdMap m_names;
     RouteVector m_routes;
     ProtoList m_protoList;

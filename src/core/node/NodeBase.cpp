@@ -243,7 +243,7 @@ RootContext* NodeBase::GetRootContext(bool) const {
     return m_rootContext;
 }
 
-Registry* NodeBase::GetRegistry() const {
+BrowserContext* NodeBase::GetBrowserContext() const {
     return m_rootContext ? m_rootContext->GetBrowserContext() : nullptr;
 }
 

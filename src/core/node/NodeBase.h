@@ -13,12 +13,12 @@
 namespace core {
 
 template <typename T> class Vec3;
+class BrowserContext;
 class ExportImportList;
 class GroupInterface;
 class Namespace;
 class NodeData;
 class NodeField;
-class Registry;
 class RootContext;
 class Route;
 class SceneBase;
@@ -98,7 +98,8 @@ public:
     uint16_t GetNodeType() const { return m_nodeType; }
     NodeField* GetMetadataField() const { return m_metadata; }
 
-    Registry* GetRegistry() const;
+    // The browser the node's root context belongs to; null for a node outside any context.
+    BrowserContext* GetBrowserContext() const;
     const std::list<NodeField*>& GetParentFields() const { return m_parents; }
     size_t GetParentCount() const { return m_parents.size(); }
     NodeBase* GetFirstParent() const;

@@ -1,11 +1,11 @@
 #include "core/nodefields/MFGenericNode.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/NodeFieldRules.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/proto/Proto.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -198,8 +198,8 @@ void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
 NodeBase* MFGenericNode::CreateNode(int nodeType) {
     if (!AcceptsNodeType(nodeType) || !m_owner)
         return nullptr;
-    Registry* registry = m_owner->GetRegistry();
-    NodeTable* table = registry ? registry->GetNodeTable() : nullptr;
+    BrowserContext* browser = m_owner->GetBrowserContext();
+    NodeTable* table = browser ? browser->GetNodeTable() : nullptr;
     NodeBase* node = table ? table->CreateNode(nodeType, m_owner->GetRootContext(false)) : nullptr;
     if (node)
         node->AddParent(this);

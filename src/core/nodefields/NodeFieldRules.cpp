@@ -1,6 +1,7 @@
 #include "core/nodefields/NodeFieldRules.h"
 
 #include "core/fields/NodeField.h"
+#include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/names/ProtoList.h"
@@ -9,7 +10,6 @@
 #include "core/nodetable/NodeData.h"
 #include "core/proto/Proto.h"
 #include "core/routes/FieldRouteList.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -56,19 +56,19 @@ bool NodeFieldRules::IsOwnerOrAncestor(const NodeField& field, const NodeBase* o
 bool NodeFieldRules::CheckAncestor(const NodeField& field, NodeBase* owner, NodeBase* node) {
     if (!IsOwnerOrAncestor(field, owner, node))
         return true;
-    if (Registry* registry = owner->GetRegistry())
-        registry->LogWarning("Refused to place a " + TypeName(node) + " node in field '" +
-                             FieldName(field, owner) + "' of " + TypeName(owner) +
-                             ": the node would become its own ancestor");
+    if (BrowserContext* browser = owner->GetBrowserContext())
+        browser->LogWarning("Refused to place a " + TypeName(node) + " node in field '" +
+                            FieldName(field, owner) + "' of " + TypeName(owner) +
+                            ": the node would become its own ancestor");
     return false;
 }
 
 bool NodeFieldRules::CheckCategory(const NodeField& field, NodeBase* owner, NodeBase* node, bool accepted) {
     if (accepted || !node)
         return accepted;
-    if (Registry* registry = owner ? owner->GetRegistry() : nullptr)
-        registry->LogWarning("A " + TypeName(node) + " node is not allowed in field '" +
-                             FieldName(field, owner) + "' of " + TypeName(owner));
+    if (BrowserContext* browser = owner ? owner->GetBrowserContext() : nullptr)
+        browser->LogWarning("A " + TypeName(node) + " node is not allowed in field '" +
+                            FieldName(field, owner) + "' of " + TypeName(owner));
     return false;
 }
 

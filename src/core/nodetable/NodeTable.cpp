@@ -1,7 +1,7 @@
 #include "core/nodetable/NodeTable.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeFactoryBase.h"
-#include "services/Registry.h"
 
 #include <cstdio>
 
@@ -9,9 +9,9 @@ namespace core {
 
 namespace {
 
-void LogWarning(Registry* registry, const char* text) {
-    if (registry)
-        registry->LogWarning(text);
+void LogWarning(BrowserContext* browser, const char* text) {
+    if (browser)
+        browser->LogWarning(text);
     else
         std::fprintf(stderr, "WARNING: %s\n", text);
 }
@@ -43,7 +43,7 @@ void NodeTable::ClearFactory(int number) {
 NodeBase* NodeTable::CreateNode(int number, RootContext* rootContext) const {
     NodeFactoryBase* factory = GetFactory(number);
     if (!factory) {
-        LogWarning(m_registry, "NodeTable::CreateNode: Trying to create unknown node!");
+        LogWarning(m_browser, "NodeTable::CreateNode: Trying to create unknown node!");
         return nullptr;
     }
     return factory->Create(rootContext);
@@ -52,7 +52,7 @@ NodeBase* NodeTable::CreateNode(int number, RootContext* rootContext) const {
 NodeData* NodeTable::GetNodeData(int number) const {
     NodeFactoryBase* factory = GetFactory(number);
     if (!factory) {
-        LogWarning(m_registry, "NodeTable::GetNodeData: Trying to access data about unknown node!");
+        LogWarning(m_browser, "NodeTable::GetNodeData: Trying to access data about unknown node!");
         return nullptr;
     }
     return factory->GetNodeData();

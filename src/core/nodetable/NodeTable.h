@@ -5,16 +5,16 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeBase;
 class NodeData;
 class NodeFactoryBase;
-class Registry;
 class RootContext;
 
 // Maps node type numbers to their factories. The factories belong to the node registry.
 class NodeTable {
 public:
-    explicit NodeTable(Registry* registry) : m_registry(registry) {}
+    explicit NodeTable(BrowserContext* browser) : m_browser(browser) {}
     NodeTable(const NodeTable&) = delete;
     NodeTable& operator=(const NodeTable&) = delete;
     ~NodeTable() = default;
@@ -30,11 +30,11 @@ public:
     // The type's description, or null with a warning for a number without a factory.
     NodeData* GetNodeData(int number) const;
 
-    Registry* GetRegistry() const { return m_registry; }
+    BrowserContext* GetBrowserContext() const { return m_browser; }
 
 private:
     std::vector<NodeFactoryBase*> m_factories;
-    Registry* m_registry;
+    BrowserContext* m_browser;
 };
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include "core/abstract/VisitDispatch.h"
 #include "core/fields/CreateField.h"
 #include "core/math/Vec3.h"
+#include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/nodefields/NodeFieldRules.h"
@@ -15,7 +16,6 @@
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/Route.h"
 #include "core/routes/RouteDefinition.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -31,7 +31,7 @@ RootContext* ContextFor(NodeField* parent, ProtoDefinition* definition) {
 
 Proto::Proto(ProtoDefinition* definition, NodeField* parent)
     : NodeBase(ContextFor(parent, definition)), m_body(this) {
-    m_namespace = std::make_unique<Namespace>(definition->GetRegistry(), this);
+    m_namespace = std::make_unique<Namespace>(definition->GetBrowserContext(), this);
     m_table = std::make_unique<ProtoFieldTable>(definition->GetInterfaceTable());
     m_group = std::make_unique<ProtoGroupInterface>(*this);
     SetNodeType(kNodeType);
@@ -56,7 +56,7 @@ Proto::Proto(ProtoDefinition* definition, NodeField* parent)
 
 Proto::Proto(const Proto& source, NodeField* parent, Namespace* target)
     : NodeBase(ContextFor(parent, source.m_definition)), m_body(this) {
-    m_namespace = std::make_unique<Namespace>(source.m_definition->GetRegistry(), this);
+    m_namespace = std::make_unique<Namespace>(source.m_definition->GetBrowserContext(), this);
     m_table = std::make_unique<ProtoFieldTable>(static_cast<const NodeData&>(*source.m_table));
     m_group = std::make_unique<ProtoGroupInterface>(*this);
     SetNodeType(kNodeType);
@@ -131,7 +131,7 @@ void Proto::_MakeInterfaceFields(const ProtoDefinition& definition) {
     if (count == 0)
         return;
     // DEF/USE sharing among default values holds within one instance, without leaving names behind.
-    Namespace scratch(GetRegistry(), this);
+    Namespace scratch(GetBrowserContext(), this);
     for (size_t i = 0; i < count; ++i) {
         const NodeField* value = definition.GetValue(i);
         if (!value)
@@ -146,8 +146,8 @@ void Proto::_MakeInterfaceFields(const ProtoDefinition& definition) {
 
 void Proto::_BuildBody(ProtoDefinition& definition) {
     if (!definition.BeginInstantiation()) {
-        if (Registry* registry = GetRegistry())
-            registry->LogWarning("PROTO " + definition.GetName() + " contains an instance of itself");
+        if (BrowserContext* browser = GetBrowserContext())
+            browser->LogWarning("PROTO " + definition.GetName() + " contains an instance of itself");
         return;
     }
     CopyField(m_body, 0xFFFF, definition.GetBody(), nullptr);
@@ -345,10 +345,10 @@ void Proto::_MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields
         const std::string& name = entries[j]->GetName();
         uint16_t k = m_table->GetFieldIndex(name);
         if (k == ProtoDefinition::kNoField || k >= m_fields.size() || !m_fields[k]) {
-            if (Registry* registry = GetRegistry())
-                registry->LogWarning("Error in declaration of EXTERNPROTO " + declaration.GetName() +
-                                     ". Field '" + name + "' does not exist in '" +
-                                     declaration.GetFirstUrl() + "'.");
+            if (BrowserContext* browser = GetBrowserContext())
+                browser->LogWarning("Error in declaration of EXTERNPROTO " + declaration.GetName() +
+                                    ". Field '" + name + "' does not exist in '" + declaration.GetFirstUrl() +
+                                    "'.");
             continue;
         }
         // Routes first, so the IS connections that the copy makes find the moved ones.

@@ -4,6 +4,7 @@
 #include "core/abstract/ReadVisitorBase.h"
 #include "core/fields/CreateField.h"
 #include "core/fields/MFURL.h"
+#include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/nodetable/FieldData.h"
@@ -11,7 +12,6 @@
 #include "core/routes/CreateRoute.h"
 #include "core/routes/RouteDefinition.h"
 #include "core/scene/RootContext.h"
-#include "services/Registry.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ ProtoDefinition::ProtoDefinition(RootContext* rootContext, Namespace* holding, c
     m_interface = std::make_unique<ProtoFieldTable>();
     m_interface->SetTypeNumber(Proto::kNodeType);
     m_interface->SetName(name);
-    m_namespace = std::make_unique<Namespace>(GetRegistry(), this);
+    m_namespace = std::make_unique<Namespace>(GetBrowserContext(), this);
     m_url = std::make_unique<MFURL>(rootContext);
 }
 
@@ -109,8 +109,8 @@ NodeBase* ProtoDefinition::Clone(NodeField*, Namespace*) {
 
 uint16_t ProtoDefinition::AddField(int accessCode, int typeCode, const std::string& name) {
     if (m_interface->GetFieldIndex(name) != kNoField) {
-        Registry* registry = GetRegistry();
-        if (registry && registry->GetCompatibilityVersion() >= kUniqueFieldNamesVersion)
+        BrowserContext* browser = GetBrowserContext();
+        if (browser && browser->GetCompatibilityVersion() >= kUniqueFieldNamesVersion)
             return kNoField;
     }
     if (m_values.size() >= kNoField)
@@ -179,16 +179,15 @@ void ProtoDefinition::ReindexRouteDefinitions(Proto& instance, const ProtoDefini
     int64_t id = instance.GetNameId();
     if (id < 0)
         return;
-    Registry* registry = GetRegistry();
+    BrowserContext* browser = GetBrowserContext();
     auto translate = [&](uint16_t index, uint16_t& result, const char* what) {
         std::string field = EntryName(declaration.GetInterfaceTable(), index);
         result = newTable.GetFieldIndex(field);
         if (result != kNoField)
             return true;
-        if (registry)
-            registry->LogWarning(std::string("Unable to create route ") + what + " '" +
-                                 declaration.GetName() + "." + field + "' in PROTO '" + m_name +
-                                 "' as the field does not exist.");
+        if (browser)
+            browser->LogWarning(std::string("Unable to create route ") + what + " '" + declaration.GetName() +
+                                "." + field + "' in PROTO '" + m_name + "' as the field does not exist.");
         return false;
     };
     for (size_t i = 0; i < m_routeDefinitions.size();) {

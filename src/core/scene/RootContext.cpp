@@ -1,9 +1,9 @@
 #include "core/scene/RootContext.h"
 
 #include "core/abstract/ReadVisitorBase.h"
+#include "core/module/BrowserContext.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/Route.h"
-#include "services/Registry.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,16 +19,16 @@ RootContext::FreeCacheVisitorFactory g_freeCacheVisitorFactory = nullptr;
 
 } // namespace
 
-RootContext::RootContext(Registry* registry, RootContext* rootContext)
-    : NodeBase(rootContext), m_registry(registry) {}
+RootContext::RootContext(BrowserContext* browser, RootContext* rootContext)
+    : NodeBase(rootContext), m_browser(browser) {}
 
 bool RootContext::UseV8() const {
     // Read on first use rather than in the constructor: a derived class may hand over a browser
     // context that is built after this base.
     if (m_useV8 == kUseV8Unread) {
         bool useV8 = false;
-        if (m_registry)
-            m_registry->GetSetting("config/script/useV8", useV8);
+        if (m_browser)
+            m_browser->GetSetting("config/script/useV8", useV8);
         m_useV8 = useV8 ? 1 : 0;
     }
     return m_useV8 != 0;
@@ -286,7 +286,7 @@ void RootContext::FreeQueuedCaches() {
     while (NodeBase* node = m_freeCacheQueue.PopFront()) {
         if (!g_freeCacheVisitorFactory)
             continue;
-        std::unique_ptr<ReadVisitorBase> visitor = g_freeCacheVisitorFactory(m_registry);
+        std::unique_ptr<ReadVisitorBase> visitor = g_freeCacheVisitorFactory(m_browser);
         if (visitor)
             node->ConstAccept(*visitor);
     }

@@ -14,22 +14,24 @@
 namespace core {
 
 class Avatar;
+class BrowserContext;
 class ProtoDefinition;
 class ReadVisitorBase;
-class Registry;
 class Route;
 
 // The runtime state of one scene: the pending routes of its event cascade, the contexts of the
 // Inline scenes loaded inside it and the lists of nodes that every frame walks.
 class RootContext : public NodeBase {
 public:
-    RootContext(Registry* registry, RootContext* rootContext);
+    RootContext(BrowserContext* browser, RootContext* rootContext);
     ~RootContext() override;
 
     // The outermost context; its pending flag tells that some context has work.
     virtual RootContext* GetTopContext() = 0;
 
-    Registry* GetBrowserContext() const { return m_registry; }
+    // The context this scene was made for. It stands in for the node's own answer (that of its root
+    // context) so that a context standing alone, with no root context above it, still has one.
+    BrowserContext* GetBrowserContext() const { return m_browser; }
 
     void AddChildContext(RootContext* context);
     void RemoveChildContext(RootContext* context);
@@ -111,7 +113,7 @@ public:
     NodeList& GetPreprocessQueue() { return m_preprocessQueue; }
     // Frees the render caches of the queued nodes with the visitor that the render side installs.
     void FreeQueuedCaches();
-    using FreeCacheVisitorFactory = std::unique_ptr<ReadVisitorBase> (*)(Registry* registry);
+    using FreeCacheVisitorFactory = std::unique_ptr<ReadVisitorBase> (*)(BrowserContext* browser);
     static void SetFreeCacheVisitorFactory(FreeCacheVisitorFactory factory);
 
     void SetLoadProgress(float progress) { m_loadProgress = progress; }
@@ -141,7 +143,7 @@ private:
     int WalkPendingRoutes();
     void ClearPendingRoutes();
 
-    Registry* m_registry;
+    BrowserContext* m_browser;
     std::vector<RootContext*> m_childContexts;
     uint8_t m_pending = 0;
     uint8_t m_flushGuard = 0;

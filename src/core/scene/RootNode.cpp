@@ -7,21 +7,21 @@
 #include "core/abstract/StackHandler2D.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/abstract/VisitDispatch.h"
+#include "core/module/BrowserContext.h"
+#include "core/module/SceneLoaderBase.h"
 #include "core/names/Namespace.h"
-#include "io/SceneLoader.h"
 #include "nodes/registry/FieldTable.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "runtime/Avatar.h"
-#include "services/Registry.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace core {
 
-RootNode::RootNode(Registry* registry, RootContext* outer)
-    : RootContext(registry, this), m_outer(outer), m_children(this), m_createdNodes(this),
-      m_namespace(std::make_unique<Namespace>(registry, this)), m_stacks(std::make_unique<StackHandler>()),
+RootNode::RootNode(BrowserContext* browser, RootContext* outer)
+    : RootContext(browser, this), m_outer(outer), m_children(this), m_createdNodes(this),
+      m_namespace(std::make_unique<Namespace>(browser, this)), m_stacks(std::make_unique<StackHandler>()),
       m_stacks2D(std::make_unique<StackHandler2D>()), m_scene(this),
       m_fieldTable(std::make_unique<FieldTable<RootNode>>()),
       m_groupInterface(std::make_unique<GroupInterface>()) {
@@ -40,13 +40,13 @@ RootNode::~RootNode() {
     ClearSceneNodes();
     m_children.Clear();
     m_createdNodes.Clear();
-    if (Registry* registry = GetRegistry()) {
+    if (BrowserContext* browser = GetBrowserContext()) {
         // Only the scene that the browser navigates through may be forgotten here: an Inline, string
         // or loading scene going away leaves the current world's navigation alone.
-        if (registry->GetNavigationScene() == &m_scene)
-            registry->SetNavigationScene(nullptr);
-        if (registry->GetCurrentScene() == &m_scene)
-            registry->SetCurrentScene(nullptr);
+        if (browser->GetNavigationScene() == &m_scene)
+            browser->SetNavigationScene(nullptr);
+        if (browser->GetCurrentScene() == &m_scene)
+            browser->SetCurrentScene(nullptr);
     }
     RemoveAvatar(m_avatar.get());
     m_avatar.reset();
@@ -109,8 +109,8 @@ bool RootNode::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
         m_stacks2D->Bind(bindable, onlyIfNoneBound);
         return true;
     }
-    Registry* registry = GetRegistry();
-    m_stacks->Bind(registry ? registry->GetSceneManager() : nullptr, &m_scene, bindable, onlyIfNoneBound);
+    BrowserContext* browser = GetBrowserContext();
+    m_stacks->Bind(browser ? browser->GetSceneManager() : nullptr, &m_scene, bindable, onlyIfNoneBound);
     return true;
 }
 
@@ -121,8 +121,8 @@ void RootNode::RequestUnbind(NodeBase* bindable) {
         m_stacks2D->Unbind(bindable);
         return;
     }
-    Registry* registry = GetRegistry();
-    m_stacks->Unbind(registry ? registry->GetSceneManager() : nullptr, &m_scene, bindable);
+    BrowserContext* browser = GetBrowserContext();
+    m_stacks->Unbind(browser ? browser->GetSceneManager() : nullptr, &m_scene, bindable);
 }
 
 bool RootNode::RegisterViewpoint(NodeBase* viewpoint) {
@@ -298,7 +298,9 @@ void RootNode::AddPrototypeFile(const std::string& url, RootNode* file) {
 }
 
 bool RootNode::LoadExternProtoFile(MFURL& urlList, unsigned index) {
-    return SceneLoader::LoadExternProtoFile(this, urlList, index);
+    BrowserContext* browser = GetBrowserContext();
+    SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
+    return loader && loader->LoadExternProtoFile(this, urlList, index);
 }
 
 bool RootNode::IsReadingPrototypeFile(const std::string& url) const {

@@ -38,7 +38,7 @@ public:
         StateCurrent = 5,
     };
 
-    RootNode(Registry* registry, RootContext* outer);
+    RootNode(BrowserContext* browser, RootContext* outer);
     ~RootNode() override;
 
     // RootContext

@@ -1,7 +1,7 @@
 #include "core/scene/SceneBase.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -10,9 +10,9 @@ SceneBase::~SceneBase() = default;
 void SceneBase::SetRenderMode(int32_t mode) {
     m_renderMode = mode;
     NodeBase* owner = GetOwnerNode();
-    Registry* registry = owner ? owner->GetRegistry() : nullptr;
-    if (registry)
-        registry->sceneChanged = true;
+    BrowserContext* browser = owner ? owner->GetBrowserContext() : nullptr;
+    if (browser)
+        browser->MarkSceneChanged();
 }
 
 void SceneBase::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -1,13 +1,13 @@
 #include "core/scene/SceneManagerBase.h"
 
 #include "core/abstract/FrameWalks.h"
+#include "core/module/BrowserContext.h"
 #include "core/scene/RootNode.h"
 #include "runtime/Avatar.h"
-#include "services/Registry.h"
 
 namespace core {
 
-SceneManagerBase::SceneManagerBase(Registry* registry) : m_registry(registry) {}
+SceneManagerBase::SceneManagerBase(BrowserContext* browser) : m_browser(browser) {}
 
 SceneManagerBase::~SceneManagerBase() = default;
 
@@ -36,19 +36,19 @@ void SceneManagerBase::Reset() {
 }
 
 void SceneManagerBase::CreateEmptyScene() {
-    SPtr<RootNode> root(new RootNode(m_registry, nullptr));
+    SPtr<RootNode> root(new RootNode(m_browser, nullptr));
     m_currentRoot = root;
     _PublishScene(root.Get());
     m_keptRoots.push_back(root);
 }
 
 void SceneManagerBase::_PublishScene(RootNode* root) {
-    if (!m_registry || !root)
+    if (!m_browser || !root)
         return;
     SceneBase* scene = root->GetScene();
-    m_registry->SetCurrentScene(scene);
+    m_browser->SetCurrentScene(scene);
     if (scene->IsNavigable())
-        m_registry->SetNavigationScene(scene);
+        m_browser->SetNavigationScene(scene);
 }
 
 void SceneManagerBase::_StartNavigation(RootNode* root) {
@@ -56,9 +56,9 @@ void SceneManagerBase::_StartNavigation(RootNode* root) {
     if (!avatar)
         return;
     avatar->ResetNavigationModes();
-    if (!m_registry)
+    if (!m_browser)
         return;
-    int32_t mode = m_registry->GetNavigationTypeId(root->GetNavigationDefault() ? "WALK" : "EXAMINE");
+    int32_t mode = m_browser->GetNavigationTypeId(root->GetNavigationDefault() ? "WALK" : "EXAMINE");
     if (mode != -1)
         avatar->SetNavigationMode(mode);
 }
@@ -79,8 +79,8 @@ void SceneManagerBase::ActivateLoadedScene() {
     SPtr<RootNode> root = m_pendingRoot;
     _MakeCurrent(root.Get());
     m_pendingRoot = nullptr;
-    if (m_registry)
-        m_registry->sceneChanged = true;
+    if (m_browser)
+        m_browser->MarkSceneChanged();
 }
 
 void SceneManagerBase::ShowLoadingScene() {
@@ -88,8 +88,8 @@ void SceneManagerBase::ShowLoadingScene() {
         return;
     _MakeCurrent(m_loadingRoot.Get());
     FrameWalks::InitializeScripts(*m_loadingRoot);
-    if (m_registry)
-        m_registry->sceneChanged = true;
+    if (m_browser)
+        m_browser->MarkSceneChanged();
 }
 
 void SceneManagerBase::SetCurrentScene(RootNode* root) {
@@ -102,13 +102,13 @@ void SceneManagerBase::SetCurrentScene(RootNode* root) {
     }
     m_currentRoot = root;
     _PublishScene(root);
-    if (m_registry)
-        m_registry->sceneChanged = true;
+    if (m_browser)
+        m_browser->MarkSceneChanged();
 }
 
 RootNode* SceneManagerBase::GetPrototypesRoot() {
     if (!m_prototypesRoot)
-        m_prototypesRoot = new RootNode(m_registry, nullptr);
+        m_prototypesRoot = new RootNode(m_browser, nullptr);
     return m_prototypesRoot.Get();
 }
 

@@ -11,8 +11,8 @@
 namespace core {
 
 class Avatar;
+class BrowserContext;
 class NavigationInfoBase;
-class Registry;
 class RootNode;
 class ViewpointBase;
 
@@ -21,7 +21,7 @@ class ViewpointBase;
 // frame and by every scene-access call while they touch the scene.
 class SceneManagerBase {
 public:
-    explicit SceneManagerBase(Registry* registry);
+    explicit SceneManagerBase(BrowserContext* browser);
     SceneManagerBase(const SceneManagerBase&) = delete;
     SceneManagerBase& operator=(const SceneManagerBase&) = delete;
     virtual ~SceneManagerBase();
@@ -37,7 +37,7 @@ public:
     virtual void MoveAvatar(Avatar* avatar, const Vec3<float>& translation,
                             const Rotation4<float>& rotation) = 0;
 
-    Registry* GetRegistry() const { return m_registry; }
+    BrowserContext* GetBrowserContext() const { return m_browser; }
     std::recursive_mutex& GetSceneLock() { return m_sceneLock; }
 
     void CreateEmptyScene();
@@ -69,7 +69,7 @@ private:
     void _StartNavigation(RootNode* root);
     void _MakeCurrent(RootNode* root);
 
-    Registry* m_registry;
+    BrowserContext* m_browser;
     std::recursive_mutex m_sceneLock;
     SPtr<RootNode> m_currentRoot;
     SPtr<RootNode> m_pendingRoot;

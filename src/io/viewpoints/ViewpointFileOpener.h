@@ -4,8 +4,8 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeField;
-class Registry;
 class ViewpointRecorder;
 
 // The main window's road for a URL it is asked to open: a ".kvf" viewpoint file gives its viewpoints
@@ -14,7 +14,7 @@ class ViewpointRecorder;
 class ViewpointFileOpener {
 public:
     static bool IsViewpointFileUrl(const std::string& url);
-    static bool OpenUrl(Registry* registry, ViewpointRecorder& recorder, const std::string& url,
+    static bool OpenUrl(BrowserContext* browser, ViewpointRecorder& recorder, const std::string& url,
                         NodeField* holder, const std::string& baseUrl, bool deferred);
 };
 

@@ -4,6 +4,7 @@
 #include "core/fields/SF.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Quaternion.h"
+#include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
@@ -13,7 +14,6 @@
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/Viewpoint.h"
 #include "runtime/Avatar.h"
-#include "services/Registry.h"
 #include "services/net/UrlInfo.h"
 #include "services/text/TextHelpers.h"
 
@@ -174,15 +174,15 @@ std::string VrmlViewpoint(const RecordedViewpoint& r) {
 
 // Writes the whole text or reports why not: false without a message when the file cannot be
 // created, false with a warning when a write or the close fails.
-bool WriteTextFile(Registry* registry, const std::string& path, const std::string& text) {
+bool WriteTextFile(BrowserContext* browser, const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file.is_open())
         return false;
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
     if (file.fail()) {
-        if (registry)
-            registry->LogWarning("Unable to write file: " + path);
+        if (browser)
+            browser->LogWarning("Unable to write file: " + path);
         return false;
     }
     return true;
@@ -216,7 +216,7 @@ RootNode* RootOfScene(const SceneBase* scene) {
 
 } // namespace
 
-ViewpointRecorder::ViewpointRecorder(Registry* registry) : m_registry(registry) {}
+ViewpointRecorder::ViewpointRecorder(BrowserContext* browser) : m_browser(browser) {}
 
 ViewpointRecorder::~ViewpointRecorder() {
     _ReleaseTourViewpoint();
@@ -231,9 +231,9 @@ bool ViewpointRecorder::LoadViewpointFile(const std::string& path, std::string& 
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
-        if (m_registry)
-            m_registry->LogWarning("Error parsing kvf file. File: " + path +
-                                   ", errormessage: " + document.ErrorDesc());
+        if (m_browser)
+            m_browser->LogWarning("Error parsing kvf file. File: " + path +
+                                  ", errormessage: " + document.ErrorDesc());
         return false;
     }
     const TiXmlElement* top = document.FirstChildElement("Kelvra");
@@ -251,10 +251,10 @@ bool ViewpointRecorder::LoadViewpointFile(const std::string& path, std::string& 
 
 std::string ViewpointRecorder::_WorldUrlFor(const std::string& viewpointFile) const {
     RootNode* world = nullptr;
-    if (SceneManagerBase* manager = m_registry ? m_registry->GetSceneManager() : nullptr)
+    if (SceneManagerBase* manager = m_browser ? m_browser->GetSceneManager() : nullptr)
         world = manager->GetCurrentRoot();
-    if (!world && m_registry)
-        world = RootOfScene(m_registry->GetCurrentScene());
+    if (!world && m_browser)
+        world = RootOfScene(m_browser->GetCurrentScene());
     const std::string url = world ? world->GetWorldUrl() : std::string();
     const UrlInfo info(url);
     if (!info.IsLocal())
@@ -271,7 +271,7 @@ bool ViewpointRecorder::SaveViewpointFile(const std::string& path) {
     for (const std::unique_ptr<RecordedViewpoint>& record : m_viewpoints)
         text += ViewpointLine(*record) + kLineEnd;
     text += std::string("  </Scene>") + kLineEnd + "</Kelvra>" + kLineEnd;
-    if (!WriteTextFile(m_registry, path, text))
+    if (!WriteTextFile(m_browser, path, text))
         return false;
     m_modified = false;
     return true;
@@ -281,14 +281,14 @@ bool ViewpointRecorder::ExportVrml(const std::string& path) {
     std::string text = std::string("#VRML V2.0 utf8") + kLineEnd + "#Kelvra Viewpoint export" + kLineEnd;
     for (const std::unique_ptr<RecordedViewpoint>& record : m_viewpoints)
         text += VrmlViewpoint(*record);
-    if (!WriteTextFile(m_registry, path, text))
+    if (!WriteTextFile(m_browser, path, text))
         return false;
     m_modified = false;
     return true;
 }
 
 std::unique_ptr<RecordedViewpoint> ViewpointRecorder::CaptureViewpoint() const {
-    SceneBase* scene = m_registry ? m_registry->GetNavigationScene() : nullptr;
+    SceneBase* scene = m_browser ? m_browser->GetNavigationScene() : nullptr;
     Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
     if (!avatar)
         return nullptr;
@@ -334,7 +334,7 @@ void ViewpointRecorder::_ReleaseTourViewpoint() {
 }
 
 void ViewpointRecorder::_FlyTo(const RecordedViewpoint& record, double duration, bool tourStep) {
-    SceneBase* scene = m_registry ? m_registry->GetNavigationScene() : nullptr;
+    SceneBase* scene = m_browser ? m_browser->GetNavigationScene() : nullptr;
     Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
     NodeBase* owner = scene ? scene->GetOwnerNode() : nullptr;
     if (!avatar || !owner)
@@ -355,7 +355,7 @@ void ViewpointRecorder::_FlyTo(const RecordedViewpoint& record, double duration,
         root = dynamic_cast<RootNode*>(owner);
     if (!root)
         return;
-    NodeTable* table = m_registry->GetNodeTable();
+    NodeTable* table = m_browser->GetNodeTable();
     NodeBase* made = table ? table->CreateNode(NodeTypeViewpoint, root) : nullptr;
     SPtr<Viewpoint> viewpoint(made ? dynamic_cast<Viewpoint*>(made) : new Viewpoint(root));
     if (made && !viewpoint) {
@@ -404,7 +404,7 @@ void ViewpointRecorder::StartTour() {
 void ViewpointRecorder::UpdateTour() {
     if (!m_tourRunning || m_viewpoints.empty())
         return;
-    SceneBase* scene = m_registry ? m_registry->GetNavigationScene() : nullptr;
+    SceneBase* scene = m_browser ? m_browser->GetNavigationScene() : nullptr;
     Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
     if (!avatar) {
         m_tourRunning = false;

@@ -9,18 +9,18 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeField;
-class Registry;
+struct RecordedViewpoint;
 class RootNode;
 class Viewpoint;
-struct RecordedViewpoint;
 
 // The user's recorded camera poses of the current world: flights back to them, a tour over them,
 // and their ".kvf" viewpoint file and VRML export. Shows a pose through a temporary Viewpoint of its
 // own that it binds in the navigable scene; the scene graph never holds the records.
 class ViewpointRecorder {
 public:
-    explicit ViewpointRecorder(Registry* registry);
+    explicit ViewpointRecorder(BrowserContext* browser);
     ViewpointRecorder(const ViewpointRecorder&) = delete;
     ViewpointRecorder& operator=(const ViewpointRecorder&) = delete;
     virtual ~ViewpointRecorder();
@@ -58,7 +58,7 @@ private:
     void _ReleaseTourViewpoint();
     std::string _WorldUrlFor(const std::string& viewpointFile) const;
 
-    Registry* m_registry;
+    BrowserContext* m_browser;
     std::vector<std::unique_ptr<RecordedViewpoint>> m_viewpoints;
     bool m_modified = false;
     int32_t m_current = 0;

@@ -11,6 +11,7 @@
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "core/math/Vec4.h"
+#include "core/module/BrowserContext.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/OScriptBase.h"
 #include "core/nodefields/MFGenericNode.h"
@@ -20,7 +21,6 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/proto/ProtoFieldTable.h"
 #include "io/FieldValueText.h"
-#include "services/Registry.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
 #include "services/util/FileUtils.h"
@@ -139,9 +139,9 @@ void AppendLittleEndian32(std::string& out, uint32_t value) {
 
 } // namespace
 
-VRMLExporter::VRMLExporter(Registry* registry) : SceneWriterBase(registry) {
-    if (registry)
-        registry->GetSetting("config/export/binarySizeTreshold", m_sideThreshold);
+VRMLExporter::VRMLExporter(BrowserContext* browser) : SceneWriterBase(browser) {
+    if (browser)
+        browser->GetSetting("config/export/binarySizeTreshold", m_sideThreshold);
 }
 
 VRMLExporter::~VRMLExporter() = default;
@@ -180,9 +180,9 @@ std::string VRMLExporter::_EscapeDefName(const std::string& name, bool warn) {
         escaped += kHex[c & 0xF];
         changed = true;
     }
-    if (changed && warn && _GetRegistry())
-        _GetRegistry()->LogWarning("Exporting illegal DEF name. '" + name + "' exported as: '" + escaped +
-                                   "'");
+    if (changed && warn && _GetBrowserContext())
+        _GetBrowserContext()->LogWarning("Exporting illegal DEF name. '" + name + "' exported as: '" +
+                                         escaped + "'");
     return escaped;
 }
 
@@ -209,8 +209,8 @@ const char* VRMLExporter::_EventTypeString(int accessCode) {
     case AccessCode::InputOutput:
         return "exposedField";
     default:
-        if (_GetRegistry())
-            _GetRegistry()->LogWarning("VRMLExporter::_EventTypeString - strange script field");
+        if (_GetBrowserContext())
+            _GetBrowserContext()->LogWarning("VRMLExporter::_EventTypeString - strange script field");
         return "";
     }
 }
@@ -387,8 +387,8 @@ void VRMLExporter::_WriteField(const NodeField& field) {
         break;
     }
     if (!FieldValueText::IsNumeric(type)) {
-        if (_GetRegistry())
-            _GetRegistry()->LogWarning("VRMLExporter::_WriteField : unknown field");
+        if (_GetBrowserContext())
+            _GetBrowserContext()->LogWarning("VRMLExporter::_WriteField : unknown field");
         return;
     }
     if (field.IsSingleValued()) {

@@ -9,16 +9,16 @@
 
 namespace core {
 
+class BrowserContext;
 class FieldData;
 class MediaType;
 class NodeField;
-class Registry;
 
 // Writes scenes in the classic VRML97 encoding; with the binary option the large numeric lists go to
 // the side file "<scene>.dat" and the text holds a marker in their place.
 class VRMLExporter : public SceneWriterBase {
 public:
-    explicit VRMLExporter(Registry* registry);
+    explicit VRMLExporter(BrowserContext* browser);
     ~VRMLExporter() override;
 
     bool CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) override;

@@ -10,6 +10,7 @@
 #include "core/math/Vec3.h"
 #include "core/math/Vec4.h"
 #include "core/module/ModelFileInfo.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
@@ -23,7 +24,6 @@
 #include "io/vrml/VRMLGrammar.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
-#include "services/net/DownloadManager.h"
 #include "services/util/TimeValues.h"
 
 #include <zlib.h>
@@ -59,7 +59,7 @@ ModuleBase* CreateVRMLReader(Registry* registry) {
     return new VRMLParser(registry);
 }
 
-VRMLParser::VRMLParser(Registry* registry) : m_registry(registry), m_lexer(*this) {
+VRMLParser::VRMLParser(Registry* registry) : m_registry(registry), m_browser(registry), m_lexer(*this) {
     RebuildNodeTypeMap();
 }
 
@@ -72,7 +72,7 @@ VRMLParser::~VRMLParser() {
 
 void VRMLParser::RebuildNodeTypeMap() {
     m_nodeTypes.clear();
-    NodeTable* table = m_registry ? m_registry->GetNodeTable() : nullptr;
+    NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
     if (!table)
         return;
     for (size_t i = 0; i < table->GetSize(); ++i) {
@@ -130,8 +130,8 @@ bool VRMLParser::_PrepareLoad(NodeField* holder, bool reportNoNamespace, const c
         return false;
     m_holder = holder;
     Namespace* space = owner->GetNamespace(false);
-    if (!space && reportNoNamespace && m_registry)
-        m_registry->LogWarning("When parsing vrml file, found no namespace. Parsing will fail");
+    if (!space && reportNoNamespace && m_browser)
+        m_browser->LogWarning("When parsing vrml file, found no namespace. Parsing will fail");
     if (space)
         m_namespaces.push_back(space);
     m_scratchHolders.push_back(std::make_unique<MFGenericNode>(owner));
@@ -227,14 +227,14 @@ bool VRMLParser::ParseFile(const std::string& path, const std::string& sideFileB
     }
     const auto start = std::chrono::steady_clock::now();
     const int result = _RunGrammar();
-    if (m_registry && m_registry->GetContentInfo()) {
+    if (m_browser && m_browser->GetContentInfo()) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::ostringstream message;
         message << "Load time: " << ms << " ms - " << path;
-        m_registry->LogInfo(message.str());
+        m_browser->LogInfo(message.str());
         if (m_sideJumps > 0)
-            m_registry->LogInfo("Bad binary jumps: " + std::to_string(m_sideJumps));
+            m_browser->LogInfo("Bad binary jumps: " + std::to_string(m_sideJumps));
     }
     _CloseSideFile();
     ReportProgress(1.0f);
@@ -327,24 +327,24 @@ void VRMLParser::ReportError(const std::string& text) {
     if (!m_fileName.empty())
         message += " in file " + m_fileName;
     message += " : " + text;
-    if (m_registry)
-        m_registry->LogWarning(message);
+    if (m_browser)
+        m_browser->LogWarning(message);
     m_lexer.SetExpectToken(0);
 }
 
 void VRMLParser::ReportProblem(const std::string& text) {
-    if (!GetValidation() || !m_registry)
+    if (!GetValidation() || !m_browser)
         return;
     std::string message = "VRMLParser: problem near line " + std::to_string(m_lexer.GetLine());
     if (!m_fileName.empty())
         message += " in file " + m_fileName;
     message += " : " + text;
-    m_registry->LogContent(message);
+    m_browser->LogContent(message);
 }
 
 void VRMLParser::LogWarning(const std::string& text) {
-    if (m_registry)
-        m_registry->LogWarning(text);
+    if (m_browser)
+        m_browser->LogWarning(text);
 }
 
 // --- Side data file -------------------------------------------------------------------------------
@@ -353,7 +353,7 @@ void VRMLParser::_OpenSideFile(const std::string& base) {
     _CloseSideFile();
     std::string local = base + ".dat";
     if (base.find("://") != std::string::npos) {
-        DownloadManager* downloads = m_registry ? m_registry->GetDownloadManager() : nullptr;
+        ResourceFetcher* downloads = m_browser ? m_browser->GetResourceFetcher() : nullptr;
         if (!downloads)
             return;
         bool ok = false;

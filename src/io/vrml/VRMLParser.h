@@ -22,6 +22,7 @@ class Namespace;
 class NodeBase;
 class NodeField;
 class ProtoDefinition;
+class BrowserContext;
 class Registry;
 class RootContext;
 class RootNode;
@@ -45,7 +46,7 @@ public:
     bool LoadString(const std::string& text, NodeField* holder, bool report) override;
     bool LoadExternProtoFile(const std::string& path, const std::string& url, const std::string& baseUrl,
                              RootNode* root) override;
-    Registry* GetRegistry() const { return m_registry; }
+    BrowserContext* GetBrowserContext() const { return m_browser; }
 
     bool ParseFile(const std::string& path, const std::string& sideFileBase, bool finish);
     bool ParseString(const std::string& text);
@@ -131,7 +132,10 @@ private:
     void _EmptyHolder();
     void _DropScopes();
 
+    // One object seen twice: the browser context serves the reading; the registry, the clock reset and
+    // the version checks of the file head.
     Registry* m_registry;
+    BrowserContext* m_browser;
     VRMLLexer m_lexer;
     std::unordered_map<std::string, int> m_nodeTypes;
     std::string m_fileName;

@@ -8,6 +8,7 @@
 #include "core/fields/MFURL.h"
 #include "core/fields/NodeField.h"
 #include "core/fields/UrlEntry.h"
+#include "core/module/BrowserContext.h"
 #include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
@@ -22,7 +23,6 @@
 #include "core/routes/FieldRouteList.h"
 #include "io/BuiltinPrototypes.h"
 #include "io/vrml/VRMLTokens.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -151,7 +151,7 @@ int VRMLParser::BeginNode(const std::string& typeName) {
     const int type = NodeTypeFromName(typeName);
     if (type < 0) {
         if (ProtoDefinition* builtin =
-                BuiltinPrototypes::Find(typeName, m_registry ? m_registry->GetSceneManager() : nullptr)) {
+                BuiltinPrototypes::Find(typeName, m_browser ? m_browser->GetSceneManager() : nullptr)) {
             NodeBase* instance = nodeField ? _InsertBuiltinInstance(builtin, parent) : nullptr;
             _PushFrame(instance);
             _ApplyDefName(instance);
@@ -187,8 +187,8 @@ void VRMLParser::EndNode() {
             if (!m_fileName.empty())
                 text += " in file " + m_fileName;
             text += " : " + *message;
-            if (m_registry)
-                m_registry->LogContent(text);
+            if (m_browser)
+                m_browser->LogContent(text);
         }
     }
     m_frames.pop_back();
@@ -228,8 +228,8 @@ int VRMLParser::BeginField(const std::string& name) {
     m_skipValue = false;
     ParseFrame* top = _Top();
     if (!top || !top->node) {
-        if (m_registry)
-            m_registry->LogError("Fatal Error; unable to create node");
+        if (m_browser)
+            m_browser->LogError("Fatal Error; unable to create node");
         return 1;
     }
     NodeBase* node = top->node;
@@ -250,7 +250,7 @@ int VRMLParser::BeginField(const std::string& name) {
         return 0;
     }
     if (name == "static") {
-        if (m_registry && m_registry->GetCompatibilityVersion() > 2.3f)
+        if (m_browser && m_browser->GetCompatibilityVersion() > 2.3f)
             ReportProblem("Static fields are deprecated");
         m_skipValue = true;
         m_lexer.SetExpectToken(VRMLToken::SFBool);

@@ -2,14 +2,14 @@
 #include "io/vrml/VRMLParser.h"
 
 #include "core/fields/MFURL.h"
+#include "core/module/BrowserContext.h"
 #include "core/module/ModelFileInfo.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/names/Namespace.h"
 #include "core/names/ProtoList.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
-#include "services/Registry.h"
-#include "services/net/DownloadManager.h"
 #include "services/net/UrlInfo.h"
 
 namespace core {
@@ -46,7 +46,7 @@ bool VRMLParser::LoadExternProtoFile(const std::string& path, const std::string&
     const std::string fullUrl = info.GetUrl();
     if (root->FindPrototypeFile(fullUrl))
         return true;
-    SPtr<RootNode> file(new RootNode(m_registry, root));
+    SPtr<RootNode> file(new RootNode(m_browser, root));
     file->SetWorldUrl(fullUrl);
     file->SetBaseUrl(info.GetBaseUrl());
     m_fileInfo = &file->GetFileInfo();
@@ -79,7 +79,7 @@ void VRMLParser::_ResolveExternProto(ProtoDefinition* declaration) {
         return;
     RootNode* top = root->GetTopRoot();
     MFURL& urls = declaration->GetUrl();
-    DownloadManager* downloads = m_registry ? m_registry->GetDownloadManager() : nullptr;
+    ResourceFetcher* downloads = m_browser ? m_browser->GetResourceFetcher() : nullptr;
     const std::string baseUrl = downloads ? downloads->GetBaseUrl(urls.GetBaseUrlIndex()) : top->GetBaseUrl();
     for (unsigned i = 0; i < urls.GetCount(); ++i) {
         const std::string text = urls.GetValue()[i].url;
@@ -99,9 +99,9 @@ void VRMLParser::_ResolveExternProto(ProtoDefinition* declaration) {
             return;
         }
     }
-    if (m_registry)
-        m_registry->LogWarning("Could not find definition of EXTERNPROTO called " + declaration->GetName() +
-                               " in file " + declaration->GetFirstUrl());
+    if (m_browser)
+        m_browser->LogWarning("Could not find definition of EXTERNPROTO called " + declaration->GetName() +
+                              " in file " + declaration->GetFirstUrl());
 }
 
 } // namespace core

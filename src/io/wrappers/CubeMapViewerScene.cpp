@@ -25,13 +25,13 @@ std::string CubeMapViewerScene::Text(const std::string& url) {
     return text;
 }
 
-bool CubeMapViewerScene::Show(Registry* registry, const std::string& url, const std::string& baseUrl,
+bool CubeMapViewerScene::Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                               NodeField* holder) {
-    const std::string local = WrapperScene::FetchLocal(registry, url, baseUrl);
+    const std::string local = WrapperScene::FetchLocal(browser, url, baseUrl);
     if (local.empty())
         return false;
     {
-        SPtr<ImageLoaderBase> loader = WrapperScene::CreateImageLoader(registry, local);
+        SPtr<ImageLoaderBase> loader = WrapperScene::CreateImageLoader(browser, local);
         if (!loader)
             return false;
         uint8_t* pixels = nullptr;
@@ -45,7 +45,7 @@ bool CubeMapViewerScene::Show(Registry* registry, const std::string& url, const 
         if (!isCubeMap)
             return false;
     }
-    return WrapperScene::ParseInGroup(registry, Text(url), holder, NodeTypeGroup, baseUrl);
+    return WrapperScene::ParseInGroup(browser, Text(url), holder, NodeTypeGroup, baseUrl);
 }
 
 } // namespace core

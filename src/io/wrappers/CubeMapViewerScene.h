@@ -4,14 +4,14 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeField;
-class Registry;
 
 // Shows a cube-map image file on the faces of a cube around the origin.
 class CubeMapViewerScene {
 public:
     // True when an image loader reads the file as a cube map and the scene was parsed into the holder.
-    static bool Show(Registry* registry, const std::string& url, const std::string& baseUrl,
+    static bool Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                      NodeField* holder);
     static std::string Text(const std::string& url);
 };

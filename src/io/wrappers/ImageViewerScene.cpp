@@ -55,14 +55,14 @@ std::string ImageViewerScene::Text(const std::string& url, bool hasAlpha) {
     return text;
 }
 
-bool ImageViewerScene::Show(Registry* registry, const std::string& url, const std::string& baseUrl,
+bool ImageViewerScene::Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                             NodeField* holder) {
-    const std::string local = WrapperScene::FetchLocal(registry, url, baseUrl);
+    const std::string local = WrapperScene::FetchLocal(browser, url, baseUrl);
     if (local.empty())
         return false;
     int32_t format = 0;
     {
-        SPtr<ImageLoaderBase> loader = WrapperScene::CreateImageLoader(registry, local);
+        SPtr<ImageLoaderBase> loader = WrapperScene::CreateImageLoader(browser, local);
         if (!loader)
             return false;
         int32_t width = 0;
@@ -71,7 +71,7 @@ bool ImageViewerScene::Show(Registry* registry, const std::string& url, const st
         if (!loader->GetImageInfo(local, width, height, format, notPlain) || notPlain)
             return false;
     }
-    return WrapperScene::ParseInGroup(registry, Text(url, FormatHasAlpha(format)), holder,
+    return WrapperScene::ParseInGroup(browser, Text(url, FormatHasAlpha(format)), holder,
                                       NodeTypeOrderedGroup, baseUrl);
 }
 

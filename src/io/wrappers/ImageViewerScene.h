@@ -4,8 +4,8 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeField;
-class Registry;
 
 // Shows a plain image file at its own pixel size in the middle of the window, on a grey background
 // where the image has alpha and a white one otherwise.
@@ -13,7 +13,7 @@ class ImageViewerScene {
 public:
     // True when an image loader takes the file as a plain image and the scene was parsed into the
     // holder; false otherwise, with nothing added.
-    static bool Show(Registry* registry, const std::string& url, const std::string& baseUrl,
+    static bool Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                      NodeField* holder);
     // The scene text (without header) around the URL.
     static std::string Text(const std::string& url, bool hasAlpha);

@@ -1,8 +1,8 @@
 #include "io/wrappers/LoadImageFile.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/module/ImageLoaderBase.h"
 #include "core/module/ModuleBase.h"
-#include "services/Registry.h"
 #include "services/util/ShellLink.h"
 
 namespace core {
@@ -18,10 +18,10 @@ bool IsShortcut(const std::string& path) {
 
 } // namespace
 
-bool LoadImageFile(Registry* registry, const std::string& path, uint8_t*& pixels, int32_t& width,
+bool LoadImageFile(BrowserContext* browser, const std::string& path, uint8_t*& pixels, int32_t& width,
                    int32_t& height, int32_t& format, int32_t& mipLevels, const std::string& extensionHint,
                    SPtr<ImageLoaderBase>* loader) {
-    if (!registry)
+    if (!browser)
         return false;
     std::string target = path;
     for (int hop = 0; IsShortcut(target); ++hop) {
@@ -29,7 +29,7 @@ bool LoadImageFile(Registry* registry, const std::string& path, uint8_t*& pixels
             return false;
         target = ResolveShellLink(target);
     }
-    ContentHandlerBase* handler = registry->CreateLoader(kModuleImageLoader, target, extensionHint);
+    ContentHandlerBase* handler = browser->CreateLoader(kModuleImageLoader, target, extensionHint);
     SPtr<ContentHandlerBase> held(handler);
     auto* imageLoader = dynamic_cast<ImageLoaderBase*>(handler);
     if (!imageLoader)

@@ -48,13 +48,13 @@ std::string Texture3DViewerScene::Text(const std::string& url) {
     return text;
 }
 
-bool Texture3DViewerScene::Show(Registry* registry, const std::string& url, const std::string& baseUrl,
+bool Texture3DViewerScene::Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                                 NodeField* holder) {
-    const std::string local = WrapperScene::FetchLocal(registry, url, baseUrl);
+    const std::string local = WrapperScene::FetchLocal(browser, url, baseUrl);
     if (local.empty())
         return false;
     {
-        SPtr<ImageLoaderBase> loader = WrapperScene::CreateImageLoader(registry, local);
+        SPtr<ImageLoaderBase> loader = WrapperScene::CreateImageLoader(browser, local);
         if (!loader)
             return false;
         uint8_t* pixels = nullptr;
@@ -69,7 +69,7 @@ bool Texture3DViewerScene::Show(Registry* registry, const std::string& url, cons
         if (!isVolume)
             return false;
     }
-    return WrapperScene::ParseInGroup(registry, Text(url), holder, NodeTypeGroup, baseUrl);
+    return WrapperScene::ParseInGroup(browser, Text(url), holder, NodeTypeGroup, baseUrl);
 }
 
 } // namespace core

@@ -2,13 +2,14 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
+#include "core/module/BrowserContext.h"
 #include "core/module/ImageLoaderBase.h"
 #include "core/module/ModuleBase.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootContext.h"
-#include "services/Registry.h"
-#include "services/net/DownloadManager.h"
+#include "io/SceneLoader.h"
 #include "services/net/UrlInfo.h"
 
 #include <string_view>
@@ -58,10 +59,11 @@ std::string WrapperScene::Fill(const std::string& text, const Placeholders& valu
     return filled;
 }
 
-std::string WrapperScene::FetchLocal(Registry* registry, const std::string& url, const std::string& baseUrl) {
-    if (!registry || url.empty())
+std::string WrapperScene::FetchLocal(BrowserContext* browser, const std::string& url,
+                                     const std::string& baseUrl) {
+    if (!browser || url.empty())
         return std::string();
-    DownloadManager* downloads = registry->GetDownloadManager();
+    ResourceFetcher* downloads = browser->GetResourceFetcher();
     if (!downloads) {
         const UrlInfo info(url, baseUrl);
         return info.IsLocal() ? info.GetLocalFile() : std::string();
@@ -71,17 +73,17 @@ std::string WrapperScene::FetchLocal(Registry* registry, const std::string& url,
     return ok ? local : std::string();
 }
 
-SPtr<ImageLoaderBase> WrapperScene::CreateImageLoader(Registry* registry, const std::string& localFile) {
-    SPtr<ContentHandlerBase> handler(registry->CreateLoader(kModuleImageLoader, localFile, std::string()));
+SPtr<ImageLoaderBase> WrapperScene::CreateImageLoader(BrowserContext* browser, const std::string& localFile) {
+    SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, localFile, std::string()));
     return SPtr<ImageLoaderBase>(dynamic_cast<ImageLoaderBase*>(handler.Get()));
 }
 
-MFGenericNode* WrapperScene::CreateOuterNode(Registry* registry, NodeField* holder, int nodeType) {
+MFGenericNode* WrapperScene::CreateOuterNode(BrowserContext* browser, NodeField* holder, int nodeType) {
     auto* list = dynamic_cast<MFGenericNode*>(holder);
     NodeBase* outer = list ? list->CreateNode(nodeType) : nullptr;
     if (!outer) {
-        if (registry)
-            registry->LogWarning("Unable to create the grouping node of a media scene");
+        if (browser)
+            browser->LogWarning("Unable to create the grouping node of a media scene");
         return nullptr;
     }
     list->NodeInsert(outer);
@@ -92,27 +94,27 @@ MFGenericNode* WrapperScene::CreateOuterNode(Registry* registry, NodeField* hold
     return children;
 }
 
-bool WrapperScene::Parse(Registry* registry, const std::string& text, NodeField* holder,
+bool WrapperScene::Parse(BrowserContext* browser, const std::string& text, NodeField* holder,
                          const std::string& baseUrl) {
-    if (!registry || !holder)
+    if (!browser || !holder)
         return false;
     NodeBase* owner = holder->GetOwnerNode();
     RootContext* root = owner ? owner->GetRootContext(true) : nullptr;
     const bool savedBind = root && root->GetBindAfterParse();
     if (root)
         root->SetBindAfterParse(true);
-    const bool parsed = registry->CreateSceneFromString(text, holder, baseUrl, "vrml", true);
+    const bool parsed = SceneLoader::CreateSceneFromString(browser, text, holder, baseUrl, "vrml", true);
     if (root)
         root->SetBindAfterParse(savedBind);
     return parsed;
 }
 
-bool WrapperScene::ParseInGroup(Registry* registry, const std::string& text, NodeField* holder, int nodeType,
-                                const std::string& baseUrl) {
-    MFGenericNode* children = CreateOuterNode(registry, holder, nodeType);
+bool WrapperScene::ParseInGroup(BrowserContext* browser, const std::string& text, NodeField* holder,
+                                int nodeType, const std::string& baseUrl) {
+    MFGenericNode* children = CreateOuterNode(browser, holder, nodeType);
     if (!children)
         return false;
-    if (Parse(registry, text, children, baseUrl))
+    if (Parse(browser, text, children, baseUrl))
         return true;
     // A half-built viewer would otherwise stay in a world that the next wrapper may take.
     static_cast<MFGenericNode*>(holder)->RemoveNode(children->GetOwnerNode());

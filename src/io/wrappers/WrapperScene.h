@@ -8,10 +8,10 @@
 
 namespace core {
 
+class BrowserContext;
 class ImageLoaderBase;
 class MFGenericNode;
 class NodeField;
-class Registry;
 
 // What the generated media scenes share: quoting outside text into VRML strings, fetching the file,
 // making the outer grouping node and parsing the text with bind-after-parse on.
@@ -27,23 +27,24 @@ public:
     static std::string Fill(const std::string& text, const Placeholders& values);
 
     // The local copy of the URL, or empty when the fetch fails.
-    static std::string FetchLocal(Registry* registry, const std::string& url, const std::string& baseUrl);
+    static std::string FetchLocal(BrowserContext* browser, const std::string& url,
+                                  const std::string& baseUrl);
 
     // The first image loader that accepts the local file, or null.
-    static SPtr<ImageLoaderBase> CreateImageLoader(Registry* registry, const std::string& localFile);
+    static SPtr<ImageLoaderBase> CreateImageLoader(BrowserContext* browser, const std::string& localFile);
 
     // A new grouping node of the type appended to the holder (a node list); its children field, or null
     // when the holder is no node list or the node type cannot be made.
-    static MFGenericNode* CreateOuterNode(Registry* registry, NodeField* holder, int nodeType);
+    static MFGenericNode* CreateOuterNode(BrowserContext* browser, NodeField* holder, int nodeType);
 
     // Parses the VRML text into a new grouping node of the type appended to the holder; when the node
     // cannot be made or the parse fails, nothing is left in the holder. The answer of the parse.
-    static bool ParseInGroup(Registry* registry, const std::string& text, NodeField* holder, int nodeType,
-                             const std::string& baseUrl);
+    static bool ParseInGroup(BrowserContext* browser, const std::string& text, NodeField* holder,
+                             int nodeType, const std::string& baseUrl);
 
     // Parses the VRML text (without header) into the holder with the holder root's bind-after-parse flag
     // set for the time of the parse; the answer of the parse.
-    static bool Parse(Registry* registry, const std::string& text, NodeField* holder,
+    static bool Parse(BrowserContext* browser, const std::string& text, NodeField* holder,
                       const std::string& baseUrl);
 };
 

@@ -4,6 +4,7 @@
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MFURL.h"
 #include "core/fields/NodeField.h"
+#include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
@@ -15,7 +16,6 @@
 #include "io/FieldValueText.h"
 #include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DValueText.h"
-#include "services/Registry.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
 
@@ -55,12 +55,12 @@ std::string InterfaceFieldName(NodeBase& node, uint16_t index) {
 
 } // namespace
 
-X3DExporter::X3DExporter(Registry* registry) : SceneWriterBase(registry) {}
+X3DExporter::X3DExporter(BrowserContext* browser) : SceneWriterBase(browser) {}
 
 X3DExporter::~X3DExporter() = default;
 
-ModuleBase* X3DExporter::Create(Registry* registry) {
-    return new X3DExporter(registry);
+ModuleBase* X3DExporter::Create(BrowserContext* browser) {
+    return new X3DExporter(browser);
 }
 
 bool X3DExporter::CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) {
@@ -202,8 +202,8 @@ void X3DExporter::_WriteNodes(NodeField& field, const std::string& fieldName) {
 
 std::string X3DExporter::_ValueText(const NodeField& field) {
     std::string text;
-    if (!X3DValueText::AppendValue(field, _Indentation(), text) && _GetRegistry())
-        _GetRegistry()->LogWarning("X3DExporter::_WriteField : unknown field");
+    if (!X3DValueText::AppendValue(field, _Indentation(), text) && _GetBrowserContext())
+        _GetBrowserContext()->LogWarning("X3DExporter::_WriteField : unknown field");
     return text;
 }
 
@@ -211,8 +211,8 @@ std::string X3DExporter::_AccessTypeString(int access) {
     static const char* const names[] = {"initializeOnly", "inputOnly", "outputOnly", "inputOutput"};
     if (access >= AccessCode::InitializeOnly && access <= AccessCode::InputOutput)
         return names[access];
-    if (_GetRegistry())
-        _GetRegistry()->LogWarning("X3DExporter::_AccessTypeString - unknown field type");
+    if (_GetBrowserContext())
+        _GetBrowserContext()->LogWarning("X3DExporter::_AccessTypeString - unknown field type");
     return std::string();
 }
 

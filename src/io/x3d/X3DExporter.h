@@ -7,6 +7,7 @@
 
 namespace core {
 
+class BrowserContext;
 class ModuleBase;
 class NodeField;
 
@@ -15,11 +16,11 @@ class NodeField;
 // declarations for Script and shader nodes, ProtoInstance elements, declarations and ROUTEs.
 class X3DExporter : public SceneWriterBase {
 public:
-    explicit X3DExporter(Registry* registry);
+    explicit X3DExporter(BrowserContext* browser);
     ~X3DExporter() override;
 
     // The module factory (kind 256).
-    static ModuleBase* Create(Registry* registry);
+    static ModuleBase* Create(BrowserContext* browser);
 
     bool CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) override;
     void AddMediaTypes(std::vector<MediaType>& types) override;

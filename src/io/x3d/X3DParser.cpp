@@ -44,7 +44,7 @@ std::string ExtensionOf(const std::string& name) {
 
 } // namespace
 
-X3DParser::X3DParser(Registry* registry) : m_registry(registry) {}
+X3DParser::X3DParser(Registry* registry) : m_registry(registry), m_browser(registry) {}
 
 X3DParser::~X3DParser() {
     while (!m_scratchHolders.empty())
@@ -73,7 +73,7 @@ void X3DParser::AddMediaTypes(std::vector<MediaType>& types) {
 void X3DParser::_BuildNodeTypeMap() {
     if (!m_nodeTypes.empty())
         return;
-    NodeTable* table = m_registry ? m_registry->GetNodeTable() : nullptr;
+    NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
     if (!table)
         return;
     for (size_t number = 0; number < table->GetSize(); ++number) {
@@ -145,7 +145,7 @@ bool X3DParser::LoadString(const std::string& text, NodeField* holder, bool repo
 
 bool X3DParser::LoadExternProtoFile(const std::string& path, const std::string& url,
                                     const std::string& baseUrl, RootNode* topRoot) {
-    if (!topRoot || !m_registry)
+    if (!topRoot || !m_browser)
         return false;
     m_fileName = path;
     const UrlInfo info(url, baseUrl);
@@ -154,7 +154,7 @@ bool X3DParser::LoadExternProtoFile(const std::string& path, const std::string& 
     if (table->FindPrototypeFile(fullUrl))
         return true;
 
-    SPtr<RootNode> file(new RootNode(m_registry, topRoot));
+    SPtr<RootNode> file(new RootNode(m_browser, topRoot));
     file->SetWorldUrl(fullUrl);
     file->SetBaseUrl(info.GetBaseUrl());
     file->GetFileInfo().Clear();
@@ -189,8 +189,8 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
 
     if (X3DDocumentText::NestingDepth(text) > X3DDocumentText::kMaxDepth) {
         if (report)
-            m_registry->Log("X3DParser:: Error at line 1, position 1, 'Elements nested more than " +
-                            std::to_string(X3DDocumentText::kMaxDepth) + " levels deep'");
+            m_browser->Log("X3DParser:: Error at line 1, position 1, 'Elements nested more than " +
+                           std::to_string(X3DDocumentText::kMaxDepth) + " levels deep'");
         _PopLoadScope();
         return false;
     }
@@ -198,9 +198,9 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         if (report)
-            m_registry->Log("X3DParser:: Error at line " + std::to_string(document.ErrorRow()) +
-                            ", position " + std::to_string(document.ErrorCol()) + ", '" +
-                            document.ErrorDesc() + "'");
+            m_browser->Log("X3DParser:: Error at line " + std::to_string(document.ErrorRow()) +
+                           ", position " + std::to_string(document.ErrorCol()) + ", '" +
+                           document.ErrorDesc() + "'");
         _PopLoadScope();
         return false;
     }
@@ -248,7 +248,7 @@ void X3DParser::_ParseDocument(TiXmlDocument& document, NodeField* holder) {
     if (!root)
         return;
     if (root->ValueStr() != "X3D")
-        m_registry->Log("Bad X3D header");
+        m_browser->Log("Bad X3D header");
     if (const char* profile = root->Attribute("profile"); profile && m_fileInfo)
         m_fileInfo->SetProfile(profile);
     if (const TiXmlElement* head = root->FirstChildElement("head"))
@@ -316,13 +316,13 @@ NodeBase* X3DParser::_FindDefNode(const std::string& name) const {
 }
 
 void X3DParser::_Warn(const std::string& text) const {
-    if (m_registry)
-        m_registry->LogWarning(text);
+    if (m_browser)
+        m_browser->LogWarning(text);
 }
 
 void X3DParser::_Content(const std::string& text) const {
-    if (m_registry)
-        m_registry->LogContent(text);
+    if (m_browser)
+        m_browser->LogContent(text);
 }
 
 } // namespace core

@@ -18,6 +18,7 @@ class ModelFileInfo;
 class Namespace;
 class NodeBase;
 class NodeField;
+class BrowserContext;
 class ProtoDefinition;
 class Registry;
 class RootNode;
@@ -106,7 +107,10 @@ private:
     void _Warn(const std::string& text) const;
     void _Content(const std::string& text) const;
 
+    // One object seen twice: the browser context serves the reading; the registry, the clock reset and
+    // the head's META statements.
     Registry* m_registry;
+    BrowserContext* m_browser;
     std::vector<ProtoDefinition*> m_declarations;
     std::vector<NodeBase*> m_nodes;
     std::vector<Namespace*> m_namespaces;

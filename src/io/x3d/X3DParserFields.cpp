@@ -17,13 +17,13 @@
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "core/math/Vec4.h"
+#include "core/module/BrowserContext.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/proto/Proto.h"
 #include "io/x3d/X3DAttributeValues.h"
 #include "io/x3d/X3DScriptSources.h"
-#include "services/Registry.h"
 
 #include <strings.h>
 
@@ -278,7 +278,7 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
         return;
     }
     default:
-        m_registry->Log("X3DParser::_SetField - Unknown field type");
+        m_browser->Log("X3DParser::_SetField - Unknown field type");
         return;
     }
 }
@@ -316,13 +316,13 @@ int X3DParser::_AccessTypeFromName(const char* accessText) {
 void X3DParser::_SetScriptUrl(NodeBase* script, const char* text) {
     std::vector<std::string> strings;
     Values::ReadStringList(text, strings);
-    X3DScriptSources::FromUrlAttribute(*m_registry, script, strings, m_fileName);
+    X3DScriptSources::FromUrlAttribute(*m_browser, script, strings, m_fileName);
 }
 
 void X3DParser::_CreateScriptEngines(std::vector<std::string>& pieces, int line) {
     NodeBase* script = _CurrentNode();
     if (script)
-        X3DScriptSources::FromElementText(*m_registry, script, pieces, line, m_fileName);
+        X3DScriptSources::FromElementText(*m_browser, script, pieces, line, m_fileName);
     pieces.clear();
 }
 

@@ -5,6 +5,7 @@
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MF.h"
 #include "core/fields/MFString.h"
+#include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
@@ -13,7 +14,6 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
 #include "io/BuiltinPrototypes.h"
-#include "services/Registry.h"
 
 #include <tinyxml.h>
 
@@ -122,7 +122,7 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) 
     const int type = X3DNodeTypeFromName(element.ValueStr());
     if (type < 0) {
         if (ProtoDefinition* builtin = BuiltinPrototypes::Find(
-                element.ValueStr(), m_registry ? m_registry->GetSceneManager() : nullptr))
+                element.ValueStr(), m_browser ? m_browser->GetSceneManager() : nullptr))
             return _ParseBuiltinInstance(element, parentField, builtin);
     }
     // Scene roots are made by loads, never by elements.

@@ -2,6 +2,8 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MFURL.h"
+#include "core/module/BrowserContext.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/names/Namespace.h"
 #include "core/names/ProtoList.h"
 #include "core/nodefields/MFGenericNode.h"
@@ -11,8 +13,6 @@
 #include "core/routes/FieldRouteList.h"
 #include "core/scene/RootNode.h"
 #include "io/x3d/X3DAttributeValues.h"
-#include "services/Registry.h"
-#include "services/net/DownloadManager.h"
 #include "services/net/UrlInfo.h"
 
 #include <tinyxml.h>
@@ -148,7 +148,7 @@ void X3DParser::_ResolveExternProto(ProtoDefinition* declaration) {
         return;
     RootNode* top = root->GetTopRoot();
     MFURL& urls = declaration->GetUrl();
-    DownloadManager* downloads = m_registry->GetDownloadManager();
+    ResourceFetcher* downloads = m_browser->GetResourceFetcher();
     const std::string baseUrl =
         downloads ? downloads->GetBaseUrl(urls.GetBaseUrlIndex()) : root->GetBaseUrl();
     for (unsigned i = 0; i < urls.GetCount(); ++i) {

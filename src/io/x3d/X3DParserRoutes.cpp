@@ -5,7 +5,6 @@
 #include "core/names/Namespace.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/CreateRoute.h"
-#include "services/Registry.h"
 
 #include <tinyxml.h>
 

@@ -1,9 +1,9 @@
 #include "io/x3d/X3DScriptSources.h"
 
 #include "core/abstract/ScriptSourceInterface.h"
+#include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
 #include "core/scene/RootContext.h"
-#include "services/Registry.h"
 
 #include <cstring>
 #include <strings.h>
@@ -109,7 +109,8 @@ std::vector<ScriptSource> X3DScriptSources::Choose(const std::vector<std::string
     return sources;
 }
 
-void X3DScriptSources::FromUrlAttribute(Registry&, NodeBase* script, const std::vector<std::string>& strings,
+void X3DScriptSources::FromUrlAttribute(BrowserContext&, NodeBase* script,
+                                        const std::vector<std::string>& strings,
                                         const std::string& fileName) {
     Deliver(script, ChooseForUrl(strings, 1, fileName));
 }
@@ -120,8 +121,9 @@ void X3DScriptSources::FromClassicUrl(NodeBase* script, const std::vector<std::s
     Deliver(script, ChooseForClassicUrl(strings, context && context->UseV8(), line, fileName));
 }
 
-void X3DScriptSources::FromElementText(Registry&, NodeBase* script, const std::vector<std::string>& pieces,
-                                       int line, const std::string& fileName) {
+void X3DScriptSources::FromElementText(BrowserContext&, NodeBase* script,
+                                       const std::vector<std::string>& pieces, int line,
+                                       const std::string& fileName) {
     RootContext* context = script ? script->GetRootContext(true) : nullptr;
     Deliver(script, ChooseForText(pieces, context && context->UseV8(), line, fileName));
 }

@@ -5,8 +5,8 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeBase;
-class Registry;
 struct ScriptSource;
 
 // The engine choice for the sources of an X3D Script element: its url attribute and its text and
@@ -29,10 +29,11 @@ public:
 
     static void FromClassicUrl(NodeBase* script, const std::vector<std::string>& strings, int line,
                                const std::string& fileName);
-    static void FromUrlAttribute(Registry& registry, NodeBase* script,
+    static void FromUrlAttribute(BrowserContext& browser, NodeBase* script,
                                  const std::vector<std::string>& strings, const std::string& fileName);
-    static void FromElementText(Registry& registry, NodeBase* script, const std::vector<std::string>& pieces,
-                                int line, const std::string& fileName);
+    static void FromElementText(BrowserContext& browser, NodeBase* script,
+                                const std::vector<std::string>& pieces, int line,
+                                const std::string& fileName);
 
     // Whether a URL names Java code (a class or a jar file).
     static bool IsJavaUrl(const std::string& url);

@@ -1,9 +1,9 @@
 #include "nodes/appearance/Background.h"
 
 #include "core/fields/FieldCodes.h"
+#include "core/module/BrowserContext.h"
+#include "core/module/ResourceFetcher.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
-#include "services/net/DownloadManager.h"
 
 namespace core {
 
@@ -51,8 +51,8 @@ void Background::SetSideUrl(Side side, NodeField* value) {
 }
 
 float Background::GetUrlLoadProgress(const MFURL& urls) const {
-    Registry* registry = GetRegistry();
-    DownloadManager* downloads = registry ? registry->GetDownloadManager() : nullptr;
+    BrowserContext* browser = GetBrowserContext();
+    ResourceFetcher* downloads = browser ? browser->GetResourceFetcher() : nullptr;
     for (const UrlEntry& entry : urls.GetValue()) {
         if (entry.requestId == -1 || !downloads)
             continue;

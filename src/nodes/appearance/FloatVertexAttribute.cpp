@@ -1,8 +1,8 @@
 #include "nodes/appearance/FloatVertexAttribute.h"
 
+#include "core/module/BrowserContext.h"
 #include "nodes/appearance/VertexAttributeFields.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 #include <string>
 
@@ -40,9 +40,9 @@ void FloatVertexAttribute::SetNumComponents(NodeField* value) {
         return;
     const int components = delivered->GetValue();
     if (components < 1 || components > kMaxComponents) {
-        if (Registry* registry = GetRegistry())
-            registry->LogContent("FloatVertexAttribute: numComponents " + std::to_string(components) +
-                                 " is outside 1 to 4 and was not stored");
+        if (BrowserContext* browser = GetBrowserContext())
+            browser->LogContent("FloatVertexAttribute: numComponents " + std::to_string(components) +
+                                " is outside 1 to 4 and was not stored");
         return;
     }
     numComponents.SetValueAndNotify(components);

@@ -1,8 +1,8 @@
 #include "nodes/appearance/GeneratedCubeMapTexture.h"
 
 #include "core/fields/FieldCodes.h"
+#include "core/module/BrowserContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 #include <array>
 #include <string_view>
@@ -52,8 +52,8 @@ void GeneratedCubeMapTexture::ParseUpdate() {
             return;
         }
     }
-    if (Registry* registry = GetRegistry())
-        registry->LogContent("GeneratedCubeMapTexture: Unknown update type: " + text);
+    if (BrowserContext* browser = GetBrowserContext())
+        browser->LogContent("GeneratedCubeMapTexture: Unknown update type: " + text);
 }
 
 void GeneratedCubeMapTexture::RebuildNameSet() {

@@ -1,10 +1,10 @@
 #include "nodes/appearance/ImageTexture.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/module/ImageLoaderBase.h"
 #include "core/module/ModuleBase.h"
+#include "core/module/ResourceFetcher.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
-#include "services/net/DownloadManager.h"
 
 #include <algorithm>
 
@@ -89,8 +89,8 @@ int ImageTexture::GetImageHeight() const {
 bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index, bool& available,
                              int32_t& format, int32_t& width, int32_t& height, int32_t& levels) {
     available = true;
-    Registry* registry = GetRegistry();
-    DownloadManager* downloads = registry ? registry->GetDownloadManager() : nullptr;
+    BrowserContext* browser = GetBrowserContext();
+    ResourceFetcher* downloads = browser ? browser->GetResourceFetcher() : nullptr;
     if (!downloads || index >= url.GetValue().size())
         return false;
     bool ready = false;
@@ -105,7 +105,7 @@ bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index
     if (!hasFile || path.empty())
         return false;
     // Held from here, so a handler of the wrong kind is released too.
-    SPtr<ContentHandlerBase> handler(registry->CreateLoader(kModuleImageLoader, path, ""));
+    SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, path, ""));
     SPtr<ImageLoaderBase> loader(dynamic_cast<ImageLoaderBase*>(handler.Get()));
     if (!loader)
         return false;
@@ -128,12 +128,12 @@ bool ImageTexture::FreeImage(uint8_t*& pixels) {
     return true;
 }
 
-void ImageTexture::ReportLoadFailure(Registry* registry) {
-    if (!registry)
-        registry = GetRegistry();
-    if (!registry || url.GetValue().empty() || url.GetValue().front().url.empty())
+void ImageTexture::ReportLoadFailure(BrowserContext* browser) {
+    if (!browser)
+        browser = GetBrowserContext();
+    if (!browser || url.GetValue().empty() || url.GetValue().front().url.empty())
         return;
-    registry->LogWarning("Cannot load " + url.GetValue().front().url + ", File not found");
+    browser->LogWarning("Cannot load " + url.GetValue().front().url + ", File not found");
 }
 
 } // namespace core

@@ -19,9 +19,9 @@
 
 namespace core {
 
+class BrowserContext;
 class ImageLoaderBase;
 class NodeField;
-class Registry;
 class RootContext;
 
 // A 2D texture whose image comes from the first of its urls that yields one. The node
@@ -52,7 +52,7 @@ public:
     bool LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index, bool& available, int32_t& format,
                    int32_t& width, int32_t& height, int32_t& levels) override;
     bool FreeImage(uint8_t*& pixels) override;
-    void ReportLoadFailure(Registry* registry) override;
+    void ReportLoadFailure(BrowserContext* browser) override;
 
     ImageTextureRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<ImageTextureRenderFlags> cache) { m_renderCache = std::move(cache); }

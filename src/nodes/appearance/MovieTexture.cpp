@@ -1,8 +1,8 @@
 #include "nodes/appearance/MovieTexture.h"
 
 #include "core/fields/FieldCodes.h"
+#include "core/module/BrowserContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 #include <cmath>
 
@@ -169,8 +169,8 @@ void MovieTexture::SetStopTime(NodeField* value) {
         const double start = m_startTime.GetValue();
         if (stop <= start)
             return;
-        Registry* registry = GetRegistry();
-        const double now = registry ? registry->GetEventTime() : 0;
+        BrowserContext* browser = GetBrowserContext();
+        const double now = browser ? browser->GetEventTime() : 0;
         if (stop <= now) {
             // Cycles run so far; with a length of 0 or speed 0 there is no cycle to cut.
             const double cycles = (now - start) / (static_cast<double>(m_duration) / speed.GetValue());

@@ -1,6 +1,6 @@
 #include "nodes/appearance/MultiTextureCombine.h"
 
-#include "services/Registry.h"
+#include "core/module/BrowserContext.h"
 
 #include <optional>
 #include <string_view>
@@ -75,11 +75,11 @@ template <class T, size_t N> std::optional<T> Find(const Keyword<T> (&table)[N],
 // The keyword from the table, or the fallback with the message reported.
 template <class T, size_t N>
 T Lookup(const Keyword<T> (&table)[N], std::string_view text, T fallback, const char* message,
-         Registry* registry) {
+         BrowserContext* browser) {
     if (std::optional<T> value = Find(table, text))
         return *value;
-    if (registry)
-        registry->LogContent(message + std::string(text));
+    if (browser)
+        browser->LogContent(message + std::string(text));
     return fallback;
 }
 
@@ -104,7 +104,7 @@ bool MultiTextureCombine::NeedsCombineExtension(Mode mode) {
            mode == Mode::ModulateColorAddAlpha || mode == Mode::ModulateInvColorAddAlpha;
 }
 
-void MultiTextureCombine::ParseModes(const std::vector<std::string>& entries, Registry* registry) {
+void MultiTextureCombine::ParseModes(const std::vector<std::string>& entries, BrowserContext* browser) {
     constexpr const char* kMessage = "MultiTexture contains unknown mode ";
     for (size_t i = 0; i < m_units.size(); ++i) {
         Unit& unit = m_units[i];
@@ -114,12 +114,12 @@ void MultiTextureCombine::ParseModes(const std::vector<std::string>& entries, Re
         }
         bool single = false;
         const auto [color, alpha] = Split(entries[i], single);
-        unit.colorMode = Lookup(kModes, color, Mode::Modulate, kMessage, registry);
-        unit.alphaMode = single ? unit.colorMode : Lookup(kModes, alpha, Mode::Modulate, kMessage, registry);
+        unit.colorMode = Lookup(kModes, color, Mode::Modulate, kMessage, browser);
+        unit.alphaMode = single ? unit.colorMode : Lookup(kModes, alpha, Mode::Modulate, kMessage, browser);
     }
 }
 
-void MultiTextureCombine::ParseSources(const std::vector<std::string>& entries, Registry* registry) {
+void MultiTextureCombine::ParseSources(const std::vector<std::string>& entries, BrowserContext* browser) {
     constexpr const char* kMessage = "MultiTexture contains unknown source ";
     constexpr std::string_view kWhitePrefix = "WHITE_";
     m_whiteDiffuse = false;
@@ -138,14 +138,14 @@ void MultiTextureCombine::ParseSources(const std::vector<std::string>& entries, 
         const auto [color, alpha] = Split(entry, single);
         if (color == "WHITE" || alpha == "WHITE")
             m_whiteDiffuse = true;
-        unit.colorSource = Lookup(kSources, color, Source::Texture, kMessage, registry);
+        unit.colorSource = Lookup(kSources, color, Source::Texture, kMessage, browser);
         unit.alphaSource =
-            single ? unit.colorSource : Lookup(kSources, alpha, Source::Texture, kMessage, registry);
+            single ? unit.colorSource : Lookup(kSources, alpha, Source::Texture, kMessage, browser);
     }
 }
 
 // The colour and alpha parts read different tables, so each reports its own unknown keyword.
-void MultiTextureCombine::ParseFunctions(const std::vector<std::string>& entries, Registry* registry) {
+void MultiTextureCombine::ParseFunctions(const std::vector<std::string>& entries, BrowserContext* browser) {
     for (size_t i = 0; i < m_units.size(); ++i) {
         Unit& unit = m_units[i];
         if (i >= entries.size()) {
@@ -156,9 +156,9 @@ void MultiTextureCombine::ParseFunctions(const std::vector<std::string>& entries
         bool single = false;
         const auto [color, alpha] = Split(entries[i], single);
         unit.colorFunction = Lookup(kColorFunctions, color, Function::SourceColor,
-                                    "MultiTexture contains unknown rgb function ", registry);
+                                    "MultiTexture contains unknown rgb function ", browser);
         unit.alphaFunction = Lookup(kAlphaFunctions, alpha, Function::SourceAlpha,
-                                    "MultiTexture contains unknown alpha function ", registry);
+                                    "MultiTexture contains unknown alpha function ", browser);
     }
 }
 

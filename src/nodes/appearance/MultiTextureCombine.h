@@ -6,7 +6,7 @@
 
 namespace core {
 
-class Registry;
+class BrowserContext;
 
 // How each texture unit of a MultiTexture combines its source with the result of the units
 // before it, parsed from the node's mode, source and function lists as the render cache needs it.
@@ -58,9 +58,9 @@ public:
     // Units reset to the defaults; each parse fills its part of the first units entries.
     explicit MultiTextureCombine(size_t units) : m_units(units) {}
 
-    void ParseModes(const std::vector<std::string>& entries, Registry* registry);
-    void ParseSources(const std::vector<std::string>& entries, Registry* registry);
-    void ParseFunctions(const std::vector<std::string>& entries, Registry* registry);
+    void ParseModes(const std::vector<std::string>& entries, BrowserContext* browser);
+    void ParseSources(const std::vector<std::string>& entries, BrowserContext* browser);
+    void ParseFunctions(const std::vector<std::string>& entries, BrowserContext* browser);
 
     const std::vector<Unit>& GetUnits() const { return m_units; }
     // A "WHITE" source, or a first source entry with the "WHITE_" prefix: the shape is lit with a

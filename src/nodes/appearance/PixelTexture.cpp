@@ -1,7 +1,7 @@
 #include "nodes/appearance/PixelTexture.h"
 
+#include "core/module/BrowserContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 #include <string>
 
@@ -80,11 +80,11 @@ bool PixelTexture::LoadImage(bool, uint8_t*& pixels, uint32_t, bool&, int32_t& f
     pixels = nullptr;
     uint64_t count = 0;
     if (!IsConvertible(source, count)) {
-        if (Registry* registry = GetRegistry())
-            registry->LogContent("PixelTexture image of " + std::to_string(source.GetWidth()) + " x " +
-                                 std::to_string(source.GetHeight()) + " pixels with " +
-                                 std::to_string(source.GetComponents()) + " components holds " +
-                                 std::to_string(source.GetPixels().size()) + " values; it is shown empty");
+        if (BrowserContext* browser = GetBrowserContext())
+            browser->LogContent("PixelTexture image of " + std::to_string(source.GetWidth()) + " x " +
+                                std::to_string(source.GetHeight()) + " pixels with " +
+                                std::to_string(source.GetComponents()) + " components holds " +
+                                std::to_string(source.GetPixels().size()) + " values; it is shown empty");
         width = 0;
         height = 0;
         return true;
@@ -112,11 +112,11 @@ bool PixelTexture::LoadImage(bool, uint8_t*& pixels, uint32_t, bool&, int32_t& f
     return true;
 }
 
-void PixelTexture::ReportLoadFailure(Registry* registry) {
-    if (!registry)
-        registry = GetRegistry();
-    if (registry)
-        registry->LogContent("Unable to load PixelTexture");
+void PixelTexture::ReportLoadFailure(BrowserContext* browser) {
+    if (!browser)
+        browser = GetBrowserContext();
+    if (browser)
+        browser->LogContent("Unable to load PixelTexture");
 }
 
 } // namespace core

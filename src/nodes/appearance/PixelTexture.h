@@ -15,8 +15,8 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeField;
-class Registry;
 class RootContext;
 
 // A 2D texture whose image is given inline. The render cache asks the node to turn the
@@ -43,7 +43,7 @@ public:
     // values than width x height converts to an empty one.
     bool LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index, bool& available, int32_t& format,
                    int32_t& width, int32_t& height, int32_t& levels) override;
-    void ReportLoadFailure(Registry* registry) override;
+    void ReportLoadFailure(BrowserContext* browser) override;
 
     void SetImage(NodeField* value);
 

@@ -23,8 +23,8 @@ void RefractionTexture::ReportUsedIn2DScene() {
     if (m_reportedIn2DScene)
         return;
     m_reportedIn2DScene = true;
-    if (Registry* registry = GetRegistry())
-        registry->LogContent("RefractionTexture used in a 2D scene.");
+    if (BrowserContext* browser = GetBrowserContext())
+        browser->LogContent("RefractionTexture used in a 2D scene.");
 }
 
 } // namespace core

@@ -1,10 +1,10 @@
 #include "nodes/appearance/RenderShape.h"
 
 #include "core/fields/FieldCodes.h"
+#include "core/module/BrowserContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
 #include "nodes/structure/StructureNode.h"
-#include "services/Registry.h"
 
 #include <array>
 #include <string_view>
@@ -76,8 +76,8 @@ void RenderShape::ParseDepthFunction() {
             return;
         }
     }
-    if (Registry* registry = GetRegistry())
-        registry->LogContent("RenderShape: Unknown depth function: " + text);
+    if (BrowserContext* browser = GetBrowserContext())
+        browser->LogContent("RenderShape: Unknown depth function: " + text);
 }
 
 Vec3<float> RenderShape::GetSortPosition() const {

@@ -1,7 +1,7 @@
 #include "nodes/appearance/ShaderKind.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
-#include "services/Registry.h"
 
 #include <array>
 #include <string_view>
@@ -23,8 +23,8 @@ void UpdateShaderKindFrom(const NodeBase& node, const char* className, const std
             return;
         }
     }
-    if (Registry* registry = node.GetRegistry())
-        registry->LogContent(std::string(className) + ": Unknown shader type: " + keyword);
+    if (BrowserContext* browser = node.GetBrowserContext())
+        browser->LogContent(std::string(className) + ": Unknown shader type: " + keyword);
 }
 
 void NotifyShaderParents(NodeBase& node, const std::string& type, uint16_t fieldIndex) {

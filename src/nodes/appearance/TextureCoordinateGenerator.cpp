@@ -1,7 +1,7 @@
 #include "nodes/appearance/TextureCoordinateGenerator.h"
 
+#include "core/module/BrowserContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 #include <string_view>
 
@@ -60,8 +60,8 @@ TextureCoordinateGenerator::Setup TextureCoordinateGenerator::GetSetup() const {
         }
         return setup;
     }
-    if (Registry* registry = GetRegistry())
-        registry->LogContent("TextureCoordinateGenerator contains unknown mode: " + mode.GetValue());
+    if (BrowserContext* browser = GetBrowserContext())
+        browser->LogContent("TextureCoordinateGenerator contains unknown mode: " + mode.GetValue());
     return setup;
 }
 

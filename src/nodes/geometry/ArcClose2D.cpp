@@ -1,8 +1,8 @@
 #include "nodes/geometry/ArcClose2D.h"
 
+#include "core/module/BrowserContext.h"
 #include "nodes/geometry/PlanarBounds.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 #include <utility>
 
@@ -84,8 +84,8 @@ void ArcClose2D::ParseClosureType() {
         chordClosure = 1;
         return;
     }
-    if (Registry* registry = GetRegistry())
-        registry->LogContent("ArcClose2D: Unknown closure type: " + type);
+    if (BrowserContext* browser = GetBrowserContext())
+        browser->LogContent("ArcClose2D: Unknown closure type: " + type);
 }
 
 } // namespace core

@@ -107,7 +107,7 @@ std::optional<std::string> FontStyle::Validate() {
 }
 
 int FontStyle::GetRenderMode(bool textureByDefault) const {
-    Registry* registry = GetRegistry();
+    Registry* registry = Registry::From(GetBrowserContext());
     if (registry && IsIntelVendor(registry->GetSystemProperties().gpuVendor))
         return 0;
     if (const TypeRow* row = FindType(type.GetValue()))

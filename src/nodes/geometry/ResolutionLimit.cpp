@@ -1,7 +1,7 @@
 #include "nodes/geometry/ResolutionLimit.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
-#include "services/Registry.h"
 
 #include <string>
 
@@ -14,9 +14,9 @@ int LimitResolution(const NodeBase& node, int own, int defaultResolution, int li
         return wanted < 1 ? 1 : wanted;
     if (!logged) {
         logged = true;
-        if (Registry* registry = node.GetRegistry())
-            registry->LogContent(std::string(name) + ": resolution " + std::to_string(wanted) +
-                                 " is too large, " + std::to_string(limit) + " is used");
+        if (BrowserContext* browser = node.GetBrowserContext())
+            browser->LogContent(std::string(name) + ": resolution " + std::to_string(wanted) +
+                                " is too large, " + std::to_string(limit) + " is used");
     }
     return limit;
 }

@@ -10,9 +10,9 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeBase;
 class NodeData;
-class Registry;
 class RootContext;
 
 // Node classes whose nodes each own a field table (their fields are declared per node)
@@ -29,19 +29,19 @@ concept HasOwnFieldTable = requires {
 // it owns per-node tables, `SetFieldTable(FieldTable<T>*)` (see FieldTableNode).
 template <class T> class NodeFactory final : public NodeFactoryBase {
 public:
-    // Builds the table and registers in the registry's NodeTable, which must exist.
-    NodeFactory(Registry* registry, RootContext* sampleContext)
-        : m_table(new FieldTable<T>()), m_registry(registry) {
+    // Builds the table and registers in the browser context's NodeTable, which must exist.
+    NodeFactory(BrowserContext* browser, RootContext* sampleContext)
+        : m_table(new FieldTable<T>()), m_browser(browser) {
         // The sample node only tells the type number; it never sees the table.
         std::unique_ptr<T> sample(new T(sampleContext));
         T::BuildFieldTable(*m_table);
         m_table->SetTypeNumber(static_cast<int>(static_cast<uint16_t>(sample->GetNodeType())));
-        RegisterNodeFactory(m_registry, this);
+        RegisterNodeFactory(m_browser, this);
     }
 
     // Clears the slot of this type number whichever factory holds it, then drops the table.
     ~NodeFactory() override {
-        UnregisterNodeFactory(m_registry, GetTypeNumber());
+        UnregisterNodeFactory(m_browser, GetTypeNumber());
         delete m_table;
     }
 
@@ -58,7 +58,7 @@ public:
 
 private:
     FieldTable<T>* m_table;
-    Registry* m_registry;
+    BrowserContext* m_browser;
 };
 
 } // namespace core

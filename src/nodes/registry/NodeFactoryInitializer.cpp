@@ -5,13 +5,13 @@
 
 namespace core {
 
-NodeFactoryInitializer::NodeFactoryInitializer(Registry* registry, RootContext* sampleContext)
-    : NodeFactoryInitializer(registry, sampleContext, NodeFactoryList::BuiltIn()) {}
+NodeFactoryInitializer::NodeFactoryInitializer(BrowserContext* browser, RootContext* sampleContext)
+    : NodeFactoryInitializer(browser, sampleContext, NodeFactoryList::BuiltIn()) {}
 
-NodeFactoryInitializer::NodeFactoryInitializer(Registry* registry, RootContext* sampleContext,
+NodeFactoryInitializer::NodeFactoryInitializer(BrowserContext* browser, RootContext* sampleContext,
                                                const NodeFactoryList& classes) {
     for (const NodeFactoryList::Item& item : classes.GetCreationOrder())
-        m_factories.push_back(item.make(registry, sampleContext));
+        m_factories.push_back(item.make(browser, sampleContext));
 }
 
 NodeFactoryInitializer::~NodeFactoryInitializer() {

@@ -5,19 +5,20 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeFactoryBase;
 class NodeFactoryList;
-class Registry;
 class RootContext;
 
-// Makes one factory per node class at start-up, which fills the registry's NodeTable,
+// Makes one factory per node class at start-up, which fills the browser context's NodeTable,
 // and owns them: deleting the initializer deletes every factory, in creation order.
-// The NodeTable must be set in the registry before and outlive the initializer.
+// The NodeTable must be set in the browser context before and outlive the initializer.
 class NodeFactoryInitializer {
 public:
     // Every built-in node class.
-    NodeFactoryInitializer(Registry* registry, RootContext* sampleContext);
-    NodeFactoryInitializer(Registry* registry, RootContext* sampleContext, const NodeFactoryList& classes);
+    NodeFactoryInitializer(BrowserContext* browser, RootContext* sampleContext);
+    NodeFactoryInitializer(BrowserContext* browser, RootContext* sampleContext,
+                           const NodeFactoryList& classes);
     NodeFactoryInitializer(const NodeFactoryInitializer&) = delete;
     NodeFactoryInitializer& operator=(const NodeFactoryInitializer&) = delete;
     virtual ~NodeFactoryInitializer();

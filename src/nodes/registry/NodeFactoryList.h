@@ -6,15 +6,15 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeFactoryBase;
-class Registry;
 class RootContext;
 
 // The node classes whose factories the initializer makes, each with its type number.
 // Every node subsystem contributes one function that adds its classes (see BuiltIn).
 class NodeFactoryList {
 public:
-    using Maker = NodeFactoryBase* (*)(Registry* registry, RootContext* sampleContext);
+    using Maker = NodeFactoryBase* (*)(BrowserContext* browser, RootContext* sampleContext);
     struct Item {
         int typeNumber;
         Maker make;
@@ -30,8 +30,9 @@ public:
     static NodeFactoryList BuiltIn();
 
 private:
-    template <class T> static NodeFactoryBase* MakeFactory(Registry* registry, RootContext* sampleContext) {
-        return new NodeFactory<T>(registry, sampleContext);
+    template <class T>
+    static NodeFactoryBase* MakeFactory(BrowserContext* browser, RootContext* sampleContext) {
+        return new NodeFactory<T>(browser, sampleContext);
     }
 
     std::vector<Item> m_items;

@@ -1,18 +1,18 @@
 #include "nodes/registry/NodeFactoryRegistration.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTable.h"
-#include "services/Registry.h"
 
 namespace core {
 
-void RegisterNodeFactory(Registry* registry, NodeFactoryBase* factory) {
-    NodeTable* table = registry ? registry->GetNodeTable() : nullptr;
+void RegisterNodeFactory(BrowserContext* browser, NodeFactoryBase* factory) {
+    NodeTable* table = browser ? browser->GetNodeTable() : nullptr;
     if (table)
         table->RegisterFactory(factory);
 }
 
-void UnregisterNodeFactory(Registry* registry, int typeNumber) {
-    NodeTable* table = registry ? registry->GetNodeTable() : nullptr;
+void UnregisterNodeFactory(BrowserContext* browser, int typeNumber) {
+    NodeTable* table = browser ? browser->GetNodeTable() : nullptr;
     if (table)
         table->ClearFactory(typeNumber);
 }

@@ -2,14 +2,14 @@
 
 namespace core {
 
+class BrowserContext;
 class NodeFactoryBase;
-class Registry;
 
-// Stores the factory in the registry's NodeTable at its type number. Without a registry
+// Stores the factory in the browser context's NodeTable at its type number. Without a context
 // or table nothing is registered.
-void RegisterNodeFactory(Registry* registry, NodeFactoryBase* factory);
+void RegisterNodeFactory(BrowserContext* browser, NodeFactoryBase* factory);
 
 // Empties the NodeTable slot of that number, whichever factory it holds.
-void UnregisterNodeFactory(Registry* registry, int typeNumber);
+void UnregisterNodeFactory(BrowserContext* browser, int typeNumber);
 
 } // namespace core

@@ -1,7 +1,7 @@
 #include "nodes/structure/CompositeTextureModes.h"
 
+#include "core/module/BrowserContext.h"
 #include "render/caches/CompositeTextureRenderCache.h"
-#include "services/Registry.h"
 
 #include <array>
 #include <string_view>
@@ -9,7 +9,7 @@
 namespace core {
 
 void CompositeTextureModes::Parse(const std::string& text, int32_t& mode, const std::string& className,
-                                  Registry* registry) {
+                                  BrowserContext* browser) {
     static constexpr std::array<std::string_view, 3> kModes = {"NONE", "NEXT_FRAME_ONLY", "ALWAYS"};
     for (size_t i = 0; i < kModes.size(); ++i) {
         if (text == kModes[i]) {
@@ -17,8 +17,8 @@ void CompositeTextureModes::Parse(const std::string& text, int32_t& mode, const 
             return;
         }
     }
-    if (registry)
-        registry->LogContent(className + ": Unknown update type: " + text);
+    if (browser)
+        browser->LogContent(className + ": Unknown update type: " + text);
 }
 
 bool CompositeTextureModes::Take(int32_t& mode, SF<std::string>& field) {

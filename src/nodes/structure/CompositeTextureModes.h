@@ -9,8 +9,8 @@
 
 namespace core {
 
+class BrowserContext;
 class CompositeTextureRenderCache;
-class Registry;
 
 // The redraw and read-back modes of the composite textures and what the renderer does with them.
 class CompositeTextureModes {
@@ -20,7 +20,7 @@ public:
     // The mode the whole text names, case-sensitively; other text keeps the mode and is reported as
     // content under the node's own class name.
     static void Parse(const std::string& text, int32_t& mode, const std::string& className,
-                      Registry* registry);
+                      BrowserContext* browser);
     // Whether the frame draws the texture (or reads it back): a next-frame-only request is used up,
     // and its field then reads "NONE" and is sent.
     static bool Take(int32_t& mode, SF<std::string>& field);

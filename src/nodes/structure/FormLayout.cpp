@@ -1,8 +1,8 @@
 #include "nodes/structure/FormLayout.h"
 
 #include "core/math/Vec3.h"
+#include "core/module/BrowserContext.h"
 #include "nodes/structure/Form.h"
-#include "services/Registry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -420,8 +420,8 @@ void FormLayout::_Place(int32_t group, int axis, int edge, float target) {
 }
 
 void FormLayout::_LogContent(const std::string& message) const {
-    if (Registry* registry = m_form->GetRegistry())
-        registry->LogContent(message);
+    if (BrowserContext* browser = m_form->GetBrowserContext())
+        browser->LogContent(message);
 }
 
 } // namespace core

@@ -2,12 +2,13 @@
 
 #include "core/abstract/BoxUnion.h"
 #include "core/abstract/FrameWalks.h"
+#include "core/module/BrowserContext.h"
+#include "core/module/SceneLoaderBase.h"
 #include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
 #include "core/scene/RootNode.h"
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -16,7 +17,7 @@ namespace {
 constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
 constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
 
-Registry* RegistryOf(RootContext* context) {
+BrowserContext* BrowserOf(RootContext* context) {
     return context ? context->GetBrowserContext() : nullptr;
 }
 
@@ -24,8 +25,8 @@ Registry* RegistryOf(RootContext* context) {
 
 Inline::Inline(RootContext* rootContext)
     : StructureNode(rootContext), UrlInterface(this), url(rootContext),
-      m_contentRoot(new RootNode(RegistryOf(rootContext), rootContext)),
-      m_namespace(std::make_unique<Namespace>(RegistryOf(rootContext), this)),
+      m_contentRoot(new RootNode(BrowserOf(rootContext), rootContext)),
+      m_namespace(std::make_unique<Namespace>(BrowserOf(rootContext), this)),
       m_exports(std::make_unique<ExportImportList>(this)) {
     SetNodeType(NodeTypeInline);
     // Nothing is parsed yet: the box is not final, so the subtree must not be culled by it.
@@ -240,8 +241,8 @@ bool Inline::LoadContent() {
     SetState(StateAttempted);
     if (!loaded) {
         if (!entries.empty())
-            if (Registry* registry = GetRegistry())
-                registry->LogWarning(
+            if (BrowserContext* browser = GetBrowserContext())
+                browser->LogWarning(
                     "Could not load any of the URL's defined by Inline node starting with URL \"" +
                     entries.front().url + "\"");
         SetState(StateFailed);
@@ -307,8 +308,9 @@ void Inline::SetFreeCacheOnly(NodeField* value) {
 }
 
 bool Inline::_LoadEntry(UrlEntry& entry, int baseIndex) {
-    Registry* registry = GetRegistry();
-    return registry && registry->LoadSceneFromUrlList(entry, baseIndex, &m_content, std::string());
+    BrowserContext* browser = GetBrowserContext();
+    SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
+    return loader && loader->LoadSceneFromUrlList(entry, baseIndex, &m_content, std::string());
 }
 
 } // namespace core

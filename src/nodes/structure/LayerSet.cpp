@@ -1,10 +1,10 @@
 #include "nodes/structure/LayerSet.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -28,11 +28,11 @@ LayerSet::~LayerSet() {
         if (root->GetLayerSet() == this)
             root->SetLayerSet(nullptr);
     }
-    if (Registry* registry = GetRegistry()) {
-        if (registry->GetNavigationScene() == m_scene.get())
-            registry->SetNavigationScene(nullptr);
-        if (registry->GetCurrentScene() == m_scene.get())
-            registry->SetCurrentScene(nullptr);
+    if (BrowserContext* browser = GetBrowserContext()) {
+        if (browser->GetNavigationScene() == m_scene.get())
+            browser->SetNavigationScene(nullptr);
+        if (browser->GetCurrentScene() == m_scene.get())
+            browser->SetCurrentScene(nullptr);
     }
 }
 
@@ -104,7 +104,7 @@ NodeBase* LayerSet::GetLayer(int32_t k) const {
     return ResolveProtoInstance(m_layers.GetNode(static_cast<uint64_t>(k - 1)));
 }
 
-bool LayerSet::SelectInputLayer(Registry& registry, SceneBase* worldScene) const {
+bool LayerSet::SelectInputLayer(BrowserContext& browser, SceneBase* worldScene) const {
     const int32_t active = m_activeLayer.GetValue();
     SceneBase* scene = nullptr;
     if (active == 0) {
@@ -114,9 +114,9 @@ bool LayerSet::SelectInputLayer(Registry& registry, SceneBase* worldScene) const
     }
     if (!scene)
         return false;
-    registry.SetCurrentScene(scene);
+    browser.SetCurrentScene(scene);
     if (scene->IsNavigable())
-        registry.SetNavigationScene(scene);
+        browser.SetNavigationScene(scene);
     return true;
 }
 

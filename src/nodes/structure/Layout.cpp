@@ -1,7 +1,7 @@
 #include "nodes/structure/Layout.h"
 
+#include "core/module/BrowserContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 #include <string_view>
 
@@ -29,8 +29,8 @@ int Decode(const Layout& node, const std::vector<std::string>& values, size_t in
     for (size_t code = 0; code < table.words.size(); ++code)
         if (values[index] == table.words[code])
             return static_cast<int>(code);
-    if (Registry* registry = node.GetRegistry())
-        registry->LogContent(std::string(table.message) + values[index]);
+    if (BrowserContext* browser = node.GetBrowserContext())
+        browser->LogContent(std::string(table.message) + values[index]);
     return table.fallback;
 }
 

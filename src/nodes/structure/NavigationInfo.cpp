@@ -1,9 +1,9 @@
 #include "nodes/structure/NavigationInfo.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/module/SPtr.h"
 #include "core/scene/RootContext.h"
 #include "nodes/registry/NodeTypeNumbers.h"
-#include "services/Registry.h"
 
 #include <array>
 #include <sstream>
@@ -113,10 +113,10 @@ bool NavigationInfo::RemoveParent(NodeField* field) {
 std::optional<std::string> NavigationInfo::Validate() {
     if (std::optional<std::string> message = CheckAvatarSize(m_avatarSize.GetValue()))
         return message;
-    Registry* registry = GetRegistry();
+    BrowserContext* browser = GetBrowserContext();
     std::string unknown;
     for (const std::string& name : m_type.GetValue()) {
-        if (name == "ANY" || (registry && registry->GetNavigationTypeId(name) >= 0))
+        if (name == "ANY" || (browser && browser->GetNavigationTypeId(name) >= 0))
             continue;
         if (!unknown.empty())
             unknown += ", ";
@@ -144,14 +144,14 @@ void NavigationInfo::TransitionComplete() {
 
 int NavigationInfo::GetTransitionType(int defaultType) const {
     static constexpr std::array<std::string_view, 3> kKeywords = {"TELEPORT", "LINEAR", "ANIMATE"};
-    Registry* registry = GetRegistry();
+    BrowserContext* browser = GetBrowserContext();
     for (const std::string& entry : m_transitionType.GetValue()) {
         for (size_t code = 0; code < kKeywords.size(); ++code) {
             if (entry == kKeywords[code])
                 return static_cast<int>(code);
         }
-        if (!entry.empty() && registry)
-            registry->LogContent("Unknown transition type: " + entry);
+        if (!entry.empty() && browser)
+            browser->LogContent("Unknown transition type: " + entry);
     }
     return defaultType;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/module/ResourceFetcher.h"
 #include "services/net/Cache.h"
 #include "services/net/IdPool.h"
 
@@ -25,19 +26,19 @@ struct UrlEntry;
 //
 // Request ids carry a generation beside the slot index, so an id kept after its request was freed
 // never reaches the request that reused the slot.
-class DownloadManager {
+class DownloadManager : public ResourceFetcher {
 public:
     explicit DownloadManager(Registry* registry);
     // Stops the handlers (running downloads are cancelled) and waits for their threads.
-    virtual ~DownloadManager();
+    ~DownloadManager() override;
     DownloadManager(const DownloadManager&) = delete;
     DownloadManager& operator=(const DownloadManager&) = delete;
 
     // Index of the equal entry of the base-URL table, or of the appended one; -1 once the table holds
     // the most entries a 16-bit index can name.
-    int16_t AddBaseUrl(const std::string& url);
+    int16_t AddBaseUrl(const std::string& url) override;
     // The table entry, or an empty text for an index outside the table.
-    std::string GetBaseUrl(int index) const;
+    std::string GetBaseUrl(int index) const override;
     size_t GetBaseUrlCount() const { return baseUrls_.size(); }
 
     int32_t AddRequest(const std::string& url, const std::string& baseUrl, const std::string& knownLocalFile);
@@ -45,12 +46,13 @@ public:
     bool AddReference(int32_t id);
     bool ReleaseRequest(int32_t id);
     bool ReleaseEntry(UrlEntry& entry);
-    bool GetRequestState(int32_t id, int32_t& bytesTotal, int32_t& bytesLoaded, bool& localFileAvailable);
+    bool GetRequestState(int32_t id, int32_t& bytesTotal, int32_t& bytesLoaded,
+                         bool& localFileAvailable) override;
 
-    std::string GetFile(const std::string& url, const std::string& baseUrl, bool& ok);
-    std::string GetRequestFile(UrlEntry& entry, int baseIndex, bool& ok);
+    std::string GetFile(const std::string& url, const std::string& baseUrl, bool& ok) override;
+    std::string GetRequestFile(UrlEntry& entry, int baseIndex, bool& ok) override;
     std::string RequestFile(UrlEntry& entry, int baseIndex, int32_t& requestSlot, bool& finished, bool& ok,
-                            bool asynchronous);
+                            bool asynchronous) override;
 
     void SetProgress(int32_t id, int32_t bytesTotal, int32_t bytesLoaded);
     static void OnDownloadProgress(int bytesTotal, int bytesLoaded, int id, void* manager);

@@ -26,8 +26,8 @@ public:
 
 } // namespace
 
-ScopeNode::ScopeNode(Registry* registry, ScopeNode* enclosing)
-    : RootContext(registry, this), m_enclosing(enclosing), m_namespace(registry, this), m_exports(this),
+ScopeNode::ScopeNode(BrowserContext* browser, ScopeNode* enclosing)
+    : RootContext(browser, this), m_enclosing(enclosing), m_namespace(browser, this), m_exports(this),
       m_holder(std::make_unique<HolderField>(this)) {}
 
 ScopeNode::~ScopeNode() {

@@ -18,7 +18,7 @@ class HolderField;
 // named in its own namespace and which itself lies in the enclosing one.
 class ScopeNode : public RootContext {
 public:
-    explicit ScopeNode(Registry* registry, ScopeNode* enclosing = nullptr);
+    explicit ScopeNode(BrowserContext* browser, ScopeNode* enclosing = nullptr);
     ~ScopeNode() override;
 
     void Accept(NodeVisitorBase&) override {}

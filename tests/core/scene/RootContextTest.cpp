@@ -143,7 +143,7 @@ public:
     void ConstVisit(const NodeBase&) override { ++g_visits; }
 };
 
-std::unique_ptr<ReadVisitorBase> MakeCountingVisitor(Registry*) {
+std::unique_ptr<ReadVisitorBase> MakeCountingVisitor(BrowserContext*) {
     return std::make_unique<CountingVisitor>();
 }
 

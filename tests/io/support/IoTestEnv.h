@@ -3,6 +3,7 @@
 #include "core/module/SPtr.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
+#include "io/SceneReaders.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -16,11 +17,13 @@
 namespace iotest {
 
 // A browser context as after start-up: every built-in node class in the node table, a download
-// manager, a world root, and HOME pointed at a fresh folder that also takes the test's files.
+// manager, the scene loading (the readers are each test's choice), a world root, and HOME pointed at a
+// fresh folder that also takes the test's files.
 struct IoTestEnv {
     IoTestEnv() {
         registry.SetNodeTable(&table);
         registry.SetDownloadManager(downloads.get());
+        core::RegisterSceneLoader(registry);
         initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
                                                                      core::NodeFactoryList::BuiltIn());
         world = new core::RootNode(&registry, nullptr);

@@ -5,6 +5,7 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
+#include "io/SceneReaders.h"
 #include "io/vrml/VRMLParser.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -19,6 +20,7 @@ namespace core::vrml_test {
 struct VrmlTestWorld {
     VrmlTestWorld() {
         registry.SetNodeTable(&table);
+        RegisterSceneLoader(registry);
         sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
         initializer =
             std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());

@@ -88,7 +88,8 @@ TEST_F(LoadImageFileTest, RefusesWhatNoLoaderTakes) {
     EXPECT_EQ(env.images.alive, 0);
 }
 
-using ShowFunction = bool (*)(core::Registry*, const std::string&, const std::string&, core::NodeField*);
+using ShowFunction = bool (*)(core::BrowserContext*, const std::string&, const std::string&,
+                              core::NodeField*);
 
 struct ViewerCase {
     const char* name;

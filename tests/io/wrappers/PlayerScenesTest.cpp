@@ -41,7 +41,7 @@ private:
 class FakeVideoDecoder : public FakeDecoder<core::VideoLoaderBase> {
 public:
     explicit FakeVideoDecoder(DecoderLog& log) : FakeDecoder(log, ".mov") {}
-    bool Open(core::Registry*, const std::string&) override { return false; }
+    bool Open(core::BrowserContext*, const std::string&) override { return false; }
     float GetDuration() override { return 0; }
     bool UpdateFrame(bool, bool, float, bool, float&) override { return false; }
     const uint8_t* GetFrameData() override { return nullptr; }

@@ -1,8 +1,8 @@
 #include "nodes/geometry/nurbs/InputProblemLog.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/NodeData.h"
-#include "services/Registry.h"
 
 namespace core {
 
@@ -10,12 +10,12 @@ void InputProblemLog::Report(const NodeBase& node, const std::string& problem) {
     if (problem == m_last)
         return;
     m_last = problem;
-    Registry* registry = node.GetRegistry();
-    if (!registry)
+    BrowserContext* browser = node.GetBrowserContext();
+    if (!browser)
         return;
     const NodeData* data = node.GetNodeData();
-    registry->LogContent((data ? std::string(data->GetName()) : std::string("node")) + ": " + problem +
-                         "; nothing is sent");
+    browser->LogContent((data ? std::string(data->GetName()) : std::string("node")) + ": " + problem +
+                        "; nothing is sent");
 }
 
 } // namespace core
