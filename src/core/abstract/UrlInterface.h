@@ -44,7 +44,7 @@ public:
     float ComputeLoadProgress(const std::vector<int32_t>& requestIds, const RequestStateQuery& query);
 
 private:
-    // Reads request states from the download manager of the owner's browser context.
+    // Reads request states from the resource fetcher of the owner's browser context.
     RequestStateQuery _DownloadStateQuery() const;
 
     NodeBase* m_owner;
