@@ -17,7 +17,7 @@ namespace {
 constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
 constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
 
-BrowserContext* BrowserOf(RootContext* context) {
+BrowserContext* InlineContentBrowser(RootContext* context) {
     return context ? context->GetBrowserContext() : nullptr;
 }
 
@@ -25,8 +25,8 @@ BrowserContext* BrowserOf(RootContext* context) {
 
 Inline::Inline(RootContext* rootContext)
     : StructureNode(rootContext), UrlInterface(this), url(rootContext),
-      m_contentRoot(new RootNode(BrowserOf(rootContext), rootContext)),
-      m_namespace(std::make_unique<Namespace>(BrowserOf(rootContext), this)),
+      m_contentRoot(new RootNode(InlineContentBrowser(rootContext), rootContext)),
+      m_namespace(std::make_unique<Namespace>(InlineContentBrowser(rootContext), this)),
       m_exports(std::make_unique<ExportImportList>(this)) {
     SetNodeType(NodeTypeInline);
     // Nothing is parsed yet: the box is not final, so the subtree must not be culled by it.
