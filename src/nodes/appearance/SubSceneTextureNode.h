@@ -10,7 +10,7 @@
 #include "nodes/registry/NodeCategories.h"
 #include "nodes/structure/StructureNode.h"
 #include "nodes/structure/SubScene.h"
-#include "services/Registry.h"
+#include "core/module/BrowserContext.h"
 
 #include <array>
 #include <cstdint>
@@ -81,7 +81,7 @@ public:
                 return;
             }
         }
-        if (Registry* registry = this->GetRegistry())
+        if (BrowserContext* registry = this->GetBrowserContext())
             registry->LogContent(std::string(T::kClassName) + ": Unknown update type: " + text);
     }
 

@@ -16,7 +16,7 @@ namespace core {
 
 class Avatar;
 class NavigationInfoBase;
-class Registry;
+class BrowserContext;
 class RootContext;
 class SceneBase;
 class ViewpointBase;
@@ -43,7 +43,7 @@ public:
     NodeBase* GetLayer(int32_t k) const;
     // Makes the activeLayer's scene (worldScene for layer 0) the browser's pointer scene and, when it can
     // be navigated, its navigation scene; false when activeLayer names no layer, which changes nothing.
-    bool SelectInputLayer(Registry& registry, SceneBase* worldScene) const;
+    bool SelectInputLayer(BrowserContext& browser, SceneBase* worldScene) const;
 
     SF<int32_t>& GetActiveLayerField() { return m_activeLayer; }
     MFNodeDataType<22>& GetLayersField() { return m_layers; }

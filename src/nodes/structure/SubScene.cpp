@@ -10,7 +10,7 @@
 #include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/Background2DStack.h"
 #include "runtime/Avatar.h"
-#include "services/Registry.h"
+#include "core/module/BrowserContext.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ SubScene::SubScene(NodeBase& owner, Kind kind, CenterOf center)
             rootContext->AddAvatar(m_avatar.get());
         rootContext->AddSceneNode(&owner);
     }
-    Registry* registry = owner.GetRegistry();
+    BrowserContext* registry = owner.GetBrowserContext();
     if (kind == Layer && registry && !registry->GetNavigationScene())
         registry->SetNavigationScene(&m_scene);
 }
@@ -51,7 +51,7 @@ void SubScene::Detach() {
         context->RemoveSceneNode(&m_owner);
         context->RemoveAvatar(m_avatar.get());
     }
-    if (Registry* registry = m_owner.GetRegistry()) {
+    if (BrowserContext* registry = m_owner.GetBrowserContext()) {
         if (registry->GetNavigationScene() == &m_scene)
             registry->SetNavigationScene(nullptr);
         if (registry->GetCurrentScene() == &m_scene)
@@ -68,7 +68,7 @@ void SubScene::FollowBackground2D(SFGenericNode& field) {
 }
 
 SceneManagerBase* SubScene::GetSceneManager() const {
-    Registry* registry = m_owner.GetRegistry();
+    BrowserContext* registry = m_owner.GetBrowserContext();
     return registry ? registry->GetSceneManager() : nullptr;
 }
 
