@@ -20,6 +20,7 @@
 #include "core/routes/RouteDefinition.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
+#include "nodes/registry/NodeTypeNumbers.h"
 #include "services/util/FileUtils.h"
 
 #include <algorithm>
@@ -32,9 +33,6 @@ namespace core {
 namespace {
 
 constexpr uint16_t kLayer3DType = 100;
-constexpr uint16_t kComposedShaderType = 34;
-constexpr uint16_t kPackagedShaderType = 145;
-constexpr uint16_t kShaderProgramType = 183;
 constexpr uint16_t kScriptBuiltInFields = 4;
 
 std::string GeneratedName(int64_t id) {
@@ -264,8 +262,8 @@ uint16_t SceneWriterBase::BuiltInFieldCount(NodeBase& node) {
 
 bool SceneWriterBase::HasDeclaredFields(NodeBase& node) {
     const uint16_t type = node.GetNodeType();
-    return type == NodeBase::kScriptType || type == kComposedShaderType || type == kPackagedShaderType ||
-           type == kShaderProgramType;
+    return type == NodeBase::kScriptType || type == NodeTypeComposedShader || type == NodeTypePackagedShader ||
+           type == NodeTypeShaderProgram;
 }
 
 const NodeBase* SceneWriterBase::EnclosingDeclaration(const NodeBase& node) {

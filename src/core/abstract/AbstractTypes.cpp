@@ -6,7 +6,7 @@ namespace core {
 
 namespace {
 
-constexpr std::array<std::string_view, AbstractTypes::kCount> kNames = {
+constexpr std::array<std::string_view, AbstractTypes::kCount> kAbstractTypeNames = {
     "X3DAppearanceNode",
     "X3DAppearanceChildNode",
     "X3DBackgroundNode",
@@ -80,12 +80,12 @@ constexpr std::array<std::string_view, AbstractTypes::kCount> kNames = {
 std::string_view AbstractTypes::GetName(int32_t code) {
     if (code < 0 || code >= kCount)
         return {};
-    return kNames[static_cast<size_t>(code)];
+    return kAbstractTypeNames[static_cast<size_t>(code)];
 }
 
 int32_t AbstractTypes::FindCode(std::string_view name) {
-    for (size_t i = 0; i < kNames.size(); ++i) {
-        if (kNames[i] == name)
+    for (size_t i = 0; i < kAbstractTypeNames.size(); ++i) {
+        if (kAbstractTypeNames[i] == name)
             return static_cast<int32_t>(i);
     }
     return -1;

@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kJustifyValues = {"FIRST", "BEGIN", "MIDDLE", "END"};
 constexpr std::array<std::string_view, 4> kStyleValues = {"PLAIN", "BOLD", "ITALIC", "BOLDITALIC"};
 
-template <size_t N> bool IsOneOf(const std::array<std::string_view, N>& values, const std::string& text) {
+template <size_t N> bool IsOneOfNames(const std::array<std::string_view, N>& values, const std::string& text) {
     return std::find(values.begin(), values.end(), text) != values.end();
 }
 
@@ -60,12 +60,12 @@ std::optional<std::string> FontStyleBase::CheckJustifyAndStyle(const std::vector
                                                                const std::string& style) {
     std::string message;
     for (const std::string& entry : justify) {
-        if (!IsOneOf(kJustifyValues, entry))
+        if (!IsOneOfNames(kJustifyValues, entry))
             message += "Unknown justify value in FontStyle: \"" + entry + "\"; ";
     }
     if (!message.empty())
         return message;
-    if (!style.empty() && !IsOneOf(kStyleValues, style))
+    if (!style.empty() && !IsOneOfNames(kStyleValues, style))
         return "Unknown style in FontStyle: \"" + style + "\"";
     return std::nullopt;
 }

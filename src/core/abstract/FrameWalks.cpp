@@ -13,7 +13,7 @@ namespace core {
 namespace {
 
 // Runs step on each node of the list picked from every context, this one first, and counts the trues.
-template <class List, class Step> int Walk(RootContext& context, List list, Step step) {
+template <class List, class Step> int FrameWalk(RootContext& context, List list, Step step) {
     int count = 0;
     list(context).ForEach([&](NodeBase* node) {
         if (step(node))
@@ -22,7 +22,7 @@ template <class List, class Step> int Walk(RootContext& context, List list, Step
     // A copy: a step may attach or detach Inline scenes.
     std::vector<RootContext*> children = context.GetChildContexts();
     for (RootContext* child : children)
-        count += Walk(*child, list, step);
+        count += FrameWalk(*child, list, step);
     return count;
 }
 
@@ -37,25 +37,25 @@ void FrameWalks::InitializeScripts(RootContext& context) {
 }
 
 int FrameWalks::PrepareEvents(RootContext& context) {
-    return Walk(
+    return FrameWalk(
         context, [](RootContext& c) -> NodeList& { return c.GetFrameList(RootContext::ScriptList); },
         [](NodeBase* node) { return static_cast<ScriptBase*>(node)->PrepareEvents(); });
 }
 
 int FrameWalks::EventsProcessed(RootContext& context) {
-    return Walk(
+    return FrameWalk(
         context, [](RootContext& c) -> NodeList& { return c.GetFrameList(RootContext::ScriptList); },
         [](NodeBase* node) { return static_cast<ScriptBase*>(node)->EventsProcessed(); });
 }
 
 int FrameWalks::UpdateTimeDependents(RootContext& context) {
-    return Walk(
+    return FrameWalk(
         context, [](RootContext& c) -> NodeList& { return c.GetFrameList(RootContext::TimeDependentList); },
         [](NodeBase* node) { return static_cast<TimeDependentBase*>(node)->Update(); });
 }
 
 int FrameWalks::UpdateFollowers(RootContext& context) {
-    return Walk(
+    return FrameWalk(
         context, [](RootContext& c) -> NodeList& { return c.GetFrameList(RootContext::FollowerList); },
         [](NodeBase* node) { return static_cast<FollowerBase*>(node)->Update(); });
 }

@@ -9,9 +9,6 @@ namespace core {
 
 namespace {
 
-constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
-constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
-
 const MFGenericNode* IncomingNodes(const NodeField* value) {
     if (!value || value->GetType() != FieldCode::MFNode)
         return nullptr;

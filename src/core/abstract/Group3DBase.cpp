@@ -5,13 +5,6 @@
 
 namespace core {
 
-namespace {
-
-constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
-constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
-
-} // namespace
-
 Group3DBase::Group3DBase(RootContext* rootContext)
     : ChildBase(rootContext), BoundedInterface(), m_group(), m_addChildren(this), m_removeChildren(this),
       m_children(this) {}

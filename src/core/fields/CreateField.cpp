@@ -29,7 +29,7 @@ namespace {
 
 using Maker = NodeField* (*)(NodeBase*);
 
-template <class F> NodeField* Make(NodeBase*) {
+template <class F> NodeField* MakeField(NodeBase*) {
     return new F();
 }
 
@@ -49,52 +49,52 @@ NodeField* MakeMFURL(NodeBase* node) {
 // One maker per type code; null where the code has no class.
 constexpr std::array<Maker, 64> kMakers = [] {
     std::array<Maker, 64> m{};
-    m[FieldCode::SFBool] = &Make<SF<bool>>;
-    m[FieldCode::SFFloat] = &Make<SF<float>>;
-    m[FieldCode::SFTime] = &Make<SF<double>>;
-    m[FieldCode::SFInt32] = &Make<SF<int>>;
-    m[FieldCode::SFString] = &Make<SF<std::string>>;
-    m[FieldCode::SFVec3f] = &Make<SF<Vec3<float>>>;
-    m[FieldCode::SFVec2f] = &Make<SF<Vec2<float>>>;
-    m[FieldCode::SFColor] = &Make<SF<Color3<float>>>;
-    m[FieldCode::SFRotation] = &Make<SF<Rotation4<float>>>;
-    m[FieldCode::SFImage] = &Make<SF<PixelImage>>;
-    m[FieldCode::SFScript] = &Make<SF<SPtr<OScriptBase>>>;
+    m[FieldCode::SFBool] = &MakeField<SF<bool>>;
+    m[FieldCode::SFFloat] = &MakeField<SF<float>>;
+    m[FieldCode::SFTime] = &MakeField<SF<double>>;
+    m[FieldCode::SFInt32] = &MakeField<SF<int>>;
+    m[FieldCode::SFString] = &MakeField<SF<std::string>>;
+    m[FieldCode::SFVec3f] = &MakeField<SF<Vec3<float>>>;
+    m[FieldCode::SFVec2f] = &MakeField<SF<Vec2<float>>>;
+    m[FieldCode::SFColor] = &MakeField<SF<Color3<float>>>;
+    m[FieldCode::SFRotation] = &MakeField<SF<Rotation4<float>>>;
+    m[FieldCode::SFImage] = &MakeField<SF<PixelImage>>;
+    m[FieldCode::SFScript] = &MakeField<SF<SPtr<OScriptBase>>>;
     m[FieldCode::SFNode] = &MakeSFNode;
     m[FieldCode::SFURL] = &MakeSFURL;
-    m[FieldCode::SFVec4f] = &Make<SF<Vec4<float>>>;
-    m[FieldCode::SFColorRGBA] = &Make<SF<Color4<float>>>;
-    m[FieldCode::SFMatrix3f] = &Make<SF<Matrix3<float>>>;
-    m[FieldCode::SFMatrix4f] = &Make<SF<Matrix4<float>>>;
-    m[FieldCode::SFDouble] = &Make<SFDouble>;
-    m[FieldCode::SFVec2d] = &Make<SF<Vec2<double>>>;
-    m[FieldCode::SFVec3d] = &Make<SF<Vec3<double>>>;
-    m[FieldCode::SFVec4d] = &Make<SF<Vec4<double>>>;
-    m[FieldCode::SFMatrix3d] = &Make<SF<Matrix3<double>>>;
-    m[FieldCode::SFMatrix4d] = &Make<SF<Matrix4<double>>>;
-    m[FieldCode::MFBool] = &Make<MF<bool>>;
-    m[FieldCode::MFFloat] = &Make<MF<float>>;
-    m[FieldCode::MFTime] = &Make<MF<double>>;
-    m[FieldCode::MFInt32] = &Make<MF<int>>;
-    m[FieldCode::MFString] = &Make<MFString>;
-    m[FieldCode::MFVec3f] = &Make<MF<Vec3<float>>>;
-    m[FieldCode::MFVec2f] = &Make<MF<Vec2<float>>>;
-    m[FieldCode::MFColor] = &Make<MF<Color3<float>>>;
-    m[FieldCode::MFRotation] = &Make<MF<Rotation4<float>>>;
-    m[FieldCode::MFImage] = &Make<MF<PixelImage>>;
-    m[FieldCode::MFScript] = &Make<MF<SPtr<OScriptBase>>>;
+    m[FieldCode::SFVec4f] = &MakeField<SF<Vec4<float>>>;
+    m[FieldCode::SFColorRGBA] = &MakeField<SF<Color4<float>>>;
+    m[FieldCode::SFMatrix3f] = &MakeField<SF<Matrix3<float>>>;
+    m[FieldCode::SFMatrix4f] = &MakeField<SF<Matrix4<float>>>;
+    m[FieldCode::SFDouble] = &MakeField<SFDouble>;
+    m[FieldCode::SFVec2d] = &MakeField<SF<Vec2<double>>>;
+    m[FieldCode::SFVec3d] = &MakeField<SF<Vec3<double>>>;
+    m[FieldCode::SFVec4d] = &MakeField<SF<Vec4<double>>>;
+    m[FieldCode::SFMatrix3d] = &MakeField<SF<Matrix3<double>>>;
+    m[FieldCode::SFMatrix4d] = &MakeField<SF<Matrix4<double>>>;
+    m[FieldCode::MFBool] = &MakeField<MF<bool>>;
+    m[FieldCode::MFFloat] = &MakeField<MF<float>>;
+    m[FieldCode::MFTime] = &MakeField<MF<double>>;
+    m[FieldCode::MFInt32] = &MakeField<MF<int>>;
+    m[FieldCode::MFString] = &MakeField<MFString>;
+    m[FieldCode::MFVec3f] = &MakeField<MF<Vec3<float>>>;
+    m[FieldCode::MFVec2f] = &MakeField<MF<Vec2<float>>>;
+    m[FieldCode::MFColor] = &MakeField<MF<Color3<float>>>;
+    m[FieldCode::MFRotation] = &MakeField<MF<Rotation4<float>>>;
+    m[FieldCode::MFImage] = &MakeField<MF<PixelImage>>;
+    m[FieldCode::MFScript] = &MakeField<MF<SPtr<OScriptBase>>>;
     m[FieldCode::MFNode] = &MakeMFNode;
     m[FieldCode::MFURL] = &MakeMFURL;
-    m[FieldCode::MFVec4f] = &Make<MF<Vec4<float>>>;
-    m[FieldCode::MFColorRGBA] = &Make<MF<Color4<float>>>;
-    m[FieldCode::MFMatrix3f] = &Make<MF<Matrix3<float>>>;
-    m[FieldCode::MFMatrix4f] = &Make<MF<Matrix4<float>>>;
-    m[FieldCode::MFDouble] = &Make<MFDouble>;
-    m[FieldCode::MFVec2d] = &Make<MF<Vec2<double>>>;
-    m[FieldCode::MFVec3d] = &Make<MF<Vec3<double>>>;
-    m[FieldCode::MFVec4d] = &Make<MF<Vec4<double>>>;
-    m[FieldCode::MFMatrix3d] = &Make<MF<Matrix3<double>>>;
-    m[FieldCode::MFMatrix4d] = &Make<MF<Matrix4<double>>>;
+    m[FieldCode::MFVec4f] = &MakeField<MF<Vec4<float>>>;
+    m[FieldCode::MFColorRGBA] = &MakeField<MF<Color4<float>>>;
+    m[FieldCode::MFMatrix3f] = &MakeField<MF<Matrix3<float>>>;
+    m[FieldCode::MFMatrix4f] = &MakeField<MF<Matrix4<float>>>;
+    m[FieldCode::MFDouble] = &MakeField<MFDouble>;
+    m[FieldCode::MFVec2d] = &MakeField<MF<Vec2<double>>>;
+    m[FieldCode::MFVec3d] = &MakeField<MF<Vec3<double>>>;
+    m[FieldCode::MFVec4d] = &MakeField<MF<Vec4<double>>>;
+    m[FieldCode::MFMatrix3d] = &MakeField<MF<Matrix3<double>>>;
+    m[FieldCode::MFMatrix4d] = &MakeField<MF<Matrix4<double>>>;
     return m;
 }();
 

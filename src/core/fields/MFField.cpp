@@ -13,7 +13,7 @@ bool IsCopyableCode(int code) {
            (code >= FieldCode::MFScript && code <= FieldCode::MFMatrix4d);
 }
 
-bool IsStringUrlPair(int d, int s) {
+bool IsListStringUrlPair(int d, int s) {
     return (d == FieldCode::MFURL && s == FieldCode::MFString) ||
            (d == FieldCode::MFString && s == FieldCode::MFURL);
 }
@@ -41,7 +41,7 @@ MFField& MFField::SetValue(const MFField& source) {
         SendEvent();
         return *this;
     }
-    if (IsStringUrlPair(d, s)) {
+    if (IsListStringUrlPair(d, s)) {
         Assign(source, nullptr);
         SendEvent();
     }

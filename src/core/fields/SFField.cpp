@@ -7,7 +7,7 @@ namespace core {
 
 namespace {
 
-bool IsStringUrlPair(int d, int s) {
+bool IsSingleStringUrlPair(int d, int s) {
     return (d == FieldCode::SFURL && s == FieldCode::SFString) ||
            (d == FieldCode::SFString && s == FieldCode::SFURL);
 }
@@ -17,7 +17,7 @@ bool IsStringUrlPair(int d, int s) {
 SFField& SFField::SetValue(const SFField& source) {
     const int d = GetType();
     const int s = source.GetType();
-    if (d != s && !IsStringUrlPair(d, s))
+    if (d != s && !IsSingleStringUrlPair(d, s))
         return *this;
     // Node fields copy through their own category-checked path.
     if (d == FieldCode::SFNode) {

@@ -36,6 +36,9 @@ public:
         FlagExported = 0x10,
         FlagInvalid = 0x20,
     };
+    // The flags a node takes over from the subtree below it, and the flags that mark it changed.
+    static constexpr uint8_t kSubtreeFlags = FlagPreprocess | FlagEnvSensor;
+    static constexpr uint8_t kChangeFlags = FlagChanged | FlagChildChanged;
     // Node type numbers the core tests by value.
     static constexpr uint16_t kInlineType = 93;
     static constexpr uint16_t kScriptType = 181;

@@ -11,7 +11,6 @@ namespace core {
 
 namespace {
 constexpr int kMFNodeType = 42;
-constexpr int kProtoInstanceType = 233;
 
 void UnlinkEach(std::vector<SPtr<NodeBase>>& nodes, NodeField* field) {
     for (SPtr<NodeBase>& node : nodes)
@@ -157,7 +156,7 @@ void MFGenericNode::CopyValue(const MFGenericNode& source) {
         if (!node)
             continue;
         int type = node->GetNodeType();
-        if (!sameCategory && type != kProtoInstanceType && !AcceptsNodeType(type))
+        if (!sameCategory && type != NodeBase::kProtoInstanceType && !AcceptsNodeType(type))
             continue;
         if (!NodeFieldRules::CheckAncestor(*this, m_owner, node.Get()))
             continue;

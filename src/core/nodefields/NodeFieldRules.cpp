@@ -15,12 +15,11 @@ namespace core {
 
 namespace {
 constexpr int kScriptType = 181;
-constexpr int kProtoInstanceType = 233;
 constexpr int kProtoDeclarationType = 234;
 } // namespace
 
 bool NodeFieldRules::IsProtoBodyField(const NodeField& field, const NodeBase* owner) {
-    return owner && owner->GetNodeType() == kProtoInstanceType &&
+    return owner && owner->GetNodeType() == NodeBase::kProtoInstanceType &&
            static_cast<const NodeField*>(&static_cast<const Proto*>(owner)->GetBody()) == &field;
 }
 
@@ -29,7 +28,7 @@ bool NodeFieldRules::HoldsReferences(const NodeField& field, const NodeBase* own
         return false;
     if (owner->GetNodeType() == kScriptType)
         return true;
-    return owner->GetNodeType() == kProtoInstanceType && !IsProtoBodyField(field, owner);
+    return owner->GetNodeType() == NodeBase::kProtoInstanceType && !IsProtoBodyField(field, owner);
 }
 
 NodeBase* NodeFieldRules::ChildExecutionContext(const NodeField& field, NodeBase* owner) {
@@ -37,7 +36,7 @@ NodeBase* NodeFieldRules::ChildExecutionContext(const NodeField& field, NodeBase
         return nullptr;
     if (IsProtoBodyField(field, owner) || owner->GetNodeType() == kProtoDeclarationType)
         return owner;
-    if (owner->GetNodeType() == kProtoInstanceType)
+    if (owner->GetNodeType() == NodeBase::kProtoInstanceType)
         return owner->GetExecutionContext(true);
     return owner->GetExecutionContext(false);
 }

@@ -11,7 +11,6 @@ namespace core {
 
 namespace {
 constexpr int kSFNodeType = 10;
-constexpr int kProtoInstanceType = 233;
 } // namespace
 
 SFGenericNode::SFGenericNode(NodeBase* owner) : m_owner(owner) {}
@@ -95,7 +94,7 @@ void SFGenericNode::CopyValue(const SFGenericNode& source) {
     NodeBase* node = source.GetNode();
     if (node != m_node.Get()) {
         bool accepted = node &&
-                        (node->GetNodeType() == kProtoInstanceType || AcceptsNodeType(node->GetNodeType())) &&
+                        (node->GetNodeType() == NodeBase::kProtoInstanceType || AcceptsNodeType(node->GetNodeType())) &&
                         NodeFieldRules::CheckAncestor(*this, m_owner, node);
         if (accepted)
             _Store(node);

@@ -20,7 +20,7 @@
 namespace core {
 
 namespace {
-constexpr uint8_t kBoundsBits = 0x01 | 0x02;
+constexpr uint8_t kInstanceBoundsBits = 0x01 | 0x02;
 constexpr uint8_t kChangeBits = 0x04 | 0x08;
 
 RootContext* ContextFor(NodeField* parent, ProtoDefinition* definition) {
@@ -244,12 +244,12 @@ bool Proto::UpdateBounds(bool) {
         return false;
     NodeBase* first = GetFirstBodyNode();
     if (!first) {
-        ClearFlags(kBoundsBits | kChangeBits);
+        ClearFlags(kInstanceBoundsBits | kChangeBits);
         return true;
     }
     bool updated = first->UpdateBounds();
-    ClearFlags(kBoundsBits | kChangeBits);
-    SetFlags(first->GetFlags() & kBoundsBits);
+    ClearFlags(kInstanceBoundsBits | kChangeBits);
+    SetFlags(first->GetFlags() & kInstanceBoundsBits);
     return updated;
 }
 

@@ -53,24 +53,6 @@ std::string FormatNumbers(std::initializer_list<float> values) {
     return text;
 }
 
-// The length of the well-formed UTF-8 sequence at text[at], 0 when there is none.
-size_t Utf8SequenceLength(const std::string& text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = 0;
-    if (lead >= 0xC2 && lead < 0xE0)
-        length = 2;
-    else if (lead >= 0xE0 && lead < 0xF0)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length == 0 || at + length > text.size())
-        return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 std::string EscapeAttribute(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -120,7 +102,7 @@ std::string EscapeVrmlString(const std::string& text) {
 
 // Reads `count` numbers as the plain number scanner does: separators skipped before each, an absent
 // or unreadable number gives 0.
-void ReadNumbers(const char* attribute, float* values, int count) {
+void ReadViewpointNumbers(const char* attribute, float* values, int count) {
     std::string rest(attribute);
     for (int i = 0; i < count; ++i) {
         rest.erase(0, static_cast<size_t>(CountLeadingSeparators(rest)));
@@ -136,16 +118,16 @@ std::unique_ptr<RecordedViewpoint> ReadRecord(const TiXmlElement& element) {
     if (const char* description = element.Attribute("description"))
         record->description = description;
     if (const char* text = element.Attribute("position"))
-        ReadNumbers(text, &record->position.x, 3);
+        ReadViewpointNumbers(text, &record->position.x, 3);
     if (const char* text = element.Attribute("orientation")) {
         float values[4];
-        ReadNumbers(text, values, 4);
+        ReadViewpointNumbers(text, values, 4);
         record->orientation = Rotation4<float>(values[0], values[1], values[2], values[3]);
     }
     if (const char* text = element.Attribute("fieldOfView"))
-        ReadNumbers(text, &record->fieldOfView, 1);
+        ReadViewpointNumbers(text, &record->fieldOfView, 1);
     if (const char* text = element.Attribute("centerOfRotation"))
-        ReadNumbers(text, &record->centerOfRotation.x, 3);
+        ReadViewpointNumbers(text, &record->centerOfRotation.x, 3);
     return record;
 }
 

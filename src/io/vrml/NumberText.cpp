@@ -1,14 +1,12 @@
 #include "io/vrml/NumberText.h"
 
+#include "core/util/Ascii.h"
+
 #include <cmath>
 
 namespace core {
 
 namespace {
-
-inline bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 enum class PowerPrecision { Double, Single };
 
@@ -21,14 +19,14 @@ template <typename T, PowerPrecision power, bool skipZero> size_t ParseNumber(co
         ++p;
     }
     T value = 0;
-    while (IsDigit(*p)) {
+    while (IsAsciiDigit(*p)) {
         value = value * T(10) + T(*p - '0');
         ++p;
     }
     if (*p == '.') {
         ++p;
         T step = T(0.1);
-        while (IsDigit(*p)) {
+        while (IsAsciiDigit(*p)) {
             value = value + T(*p - '0') * step;
             step = step * T(0.1);
             ++p;
@@ -42,7 +40,7 @@ template <typename T, PowerPrecision power, bool skipZero> size_t ParseNumber(co
             ++p;
         }
         uint32_t exponent = 0;
-        while (IsDigit(*p)) {
+        while (IsAsciiDigit(*p)) {
             exponent = exponent * 10u + uint32_t(*p - '0');
             ++p;
         }
@@ -93,7 +91,7 @@ int32_t ReadSignedInt(const char* text, size_t* consumed) {
     if (negative)
         ++p;
     uint32_t value = 0;
-    while (IsDigit(*p)) {
+    while (IsAsciiDigit(*p)) {
         value = value * 10u + uint32_t(*p - '0');
         ++p;
     }
@@ -111,7 +109,7 @@ int32_t ReadHexInt(const char* text, size_t* consumed) {
     for (;; ++p) {
         char c = *p;
         uint32_t digit;
-        if (IsDigit(c))
+        if (IsAsciiDigit(c))
             digit = uint32_t(c - '0');
         else if (c >= 'a' && c <= 'f')
             digit = uint32_t(c - 'a' + 10);

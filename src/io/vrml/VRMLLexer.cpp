@@ -39,10 +39,6 @@ inline bool IsIdFirst(char c) {
 inline bool IsIdNext(char c) {
     return (kChars.bits[static_cast<uint8_t>(c)] & kIdNext) != 0;
 }
-inline bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == ',';
-}
-
 struct Keyword {
     const char* text;
     int token;
@@ -135,7 +131,7 @@ void VRMLLexer::_SkipComment() {
 void VRMLLexer::_SkipSpace() {
     for (;;) {
         char c = Cur();
-        if (IsBlank(c)) {
+        if (IsVrmlBlank(c)) {
             ++m_pos;
         } else if (c == '\n' || c == '\r') {
             _SkipLineEnd();
@@ -171,7 +167,7 @@ int VRMLLexer::_ScanHeader() {
         if (AtEnd())
             return EndOfInput();
         char c = Cur();
-        if (IsBlank(c)) {
+        if (IsVrmlBlank(c)) {
             ++m_pos;
             continue;
         }
@@ -217,7 +213,7 @@ int VRMLLexer::_ScanHeader() {
                     m_host.LogWarning("This file format is not supported by this player");
                     return VRMLToken::SFString;
                 }
-                while (IsBlank(Cur()))
+                while (IsVrmlBlank(Cur()))
                     ++m_pos;
                 if (kind == 1)
                     m_host.SetHeader(std::string(m_text + start, m_pos - start), false);

@@ -10,6 +10,11 @@ class NodeBase;
 class NodeField;
 class VRMLLexerHost;
 
+// Commas separate values in VRML the way spaces do.
+inline bool IsVrmlBlank(char c) {
+    return c == ' ' || c == '\t' || c == ',';
+}
+
 // The scanner of the VRML reader. It works over the whole input held in memory, answers the
 // grammar's tokens, and reads every field value itself: before a value the grammar sets the
 // expected value token, and the lexer then reads the whole value straight into the current field

@@ -16,6 +16,7 @@
 #include "core/math/Vec3.h"
 #include "core/math/Vec4.h"
 #include "core/node/NodeBase.h"
+#include "core/util/Ascii.h"
 #include "io/vrml/NumberText.h"
 #include "io/vrml/VRMLLexerHost.h"
 #include "io/vrml/VRMLTokens.h"
@@ -38,15 +39,6 @@ std::string HeaderNumberText(float value) {
     return text;
 }
 
-inline bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-inline bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-inline bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == ',';
-}
 inline bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
@@ -58,12 +50,12 @@ template <class S> size_t MatchFloat(const char* p, S& value) {
     if (*q == '+' || *q == '-')
         ++q;
     const char* digits = q;
-    while (IsDigit(*q))
+    while (IsAsciiDigit(*q))
         ++q;
     bool mantissa = q != digits;
     if (*q == '.') {
         const char* f = q + 1;
-        while (IsDigit(*f))
+        while (IsAsciiDigit(*f))
             ++f;
         if (mantissa || f != q + 1) {
             mantissa = true;
@@ -76,8 +68,8 @@ template <class S> size_t MatchFloat(const char* p, S& value) {
         const char* e = q + 1;
         if (*e == '+' || *e == '-')
             ++e;
-        if (IsDigit(*e)) {
-            while (IsDigit(*e))
+        if (IsAsciiDigit(*e)) {
+            while (IsAsciiDigit(*e))
                 ++e;
             q = e;
         }
@@ -122,7 +114,7 @@ size_t MatchInt(const char* p, int32_t& value) {
         return n;
     }
     size_t at = p[0] == '-' ? 1 : 0;
-    if (!IsDigit(p[at]))
+    if (!IsAsciiDigit(p[at]))
         return 0;
     size_t n = 0;
     value = ReadSignedInt(p, &n);
@@ -173,7 +165,7 @@ bool VRMLLexer::_AtIS(bool stringMode, bool listMode) const {
     if (!stringMode)
         return true;
     char c = m_text[m_pos + 2];
-    if (m_pos + 2 >= m_size || IsBlank(c) || IsLineEnd(c) || c == '"' || c == '#')
+    if (m_pos + 2 >= m_size || IsVrmlBlank(c) || IsLineEnd(c) || c == '"' || c == '#')
         return true;
     return listMode && (c == '[' || c == ']');
 }
@@ -213,9 +205,9 @@ bool VRMLLexer::_SideDataMarker() {
     size_t at = 1;
     if (p[at] == '-')
         ++at;
-    if (!IsDigit(p[at]))
+    if (!IsAsciiDigit(p[at]))
         return false;
-    while (IsDigit(p[at]))
+    while (IsAsciiDigit(p[at]))
         ++at;
     if (p[at] != '*')
         return false;
@@ -319,7 +311,7 @@ int VRMLLexer::_ScanValue(int token) {
 inline void VRMLLexer::_SkipValueSpace(bool multiple) {
     for (;;) {
         const char c = Cur();
-        if (IsBlank(c)) {
+        if (IsVrmlBlank(c)) {
             ++m_pos;
         } else if (IsLineEnd(c)) {
             _SkipLineEnd();
@@ -498,10 +490,10 @@ int VRMLLexer::_ScanImage() {
         }
         if (m_text[at] == '-')
             ++at;
-        if (!IsDigit(m_text[at]))
+        if (!IsAsciiDigit(m_text[at]))
             return _AtIS(false, false) ? (m_expect = 0, m_headerMode = false, _ScanMain())
                                        : _UnexpectedData();
-        while (IsDigit(m_text[at]))
+        while (IsAsciiDigit(m_text[at]))
             ++at;
     }
     float header[3];
@@ -578,7 +570,7 @@ int VRMLLexer::_ScanString(int token) {
     const bool list = token == MFString || token == MFUrl || token == MFScript || url;
     for (;;) {
         if (url) {
-            while (IsBlank(Cur()) || IsLineEnd(Cur())) {
+            while (IsVrmlBlank(Cur()) || IsLineEnd(Cur())) {
                 if (IsLineEnd(Cur())) {
                     _SkipLineEnd();
                     ++m_line;
@@ -662,7 +654,7 @@ int VRMLLexer::_ScanString(int token) {
         // A word without its opening quote is dropped whole.
         while (!AtEnd()) {
             char w = Cur();
-            if (IsBlank(w) || IsLineEnd(w) || w == '"' || (w == '#' && !url) ||
+            if (IsVrmlBlank(w) || IsLineEnd(w) || w == '"' || (w == '#' && !url) ||
                 (list && (w == '[' || w == ']')))
                 break;
             ++m_pos;
@@ -688,10 +680,10 @@ bool VRMLLexer::_ReadUrlStringBody() {
             m_pos += 2;
             continue;
         }
-        if (IsBlank(c) || IsLineEnd(c)) {
+        if (IsVrmlBlank(c) || IsLineEnd(c)) {
             // Blanks that run into a line end go with it; a bare line end is kept as LF.
             size_t at = m_pos;
-            while (IsBlank(m_text[at]))
+            while (IsVrmlBlank(m_text[at]))
                 ++at;
             if (IsLineEnd(m_text[at]) && at < m_size) {
                 const bool bare = at == m_pos;

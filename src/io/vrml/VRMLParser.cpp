@@ -22,8 +22,10 @@
 #include "core/scene/RootNode.h"
 #include "io/ParsedSceneBinder.h"
 #include "io/vrml/VRMLGrammar.h"
+#include "nodes/registry/NodeTypeNumbers.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
+#include "services/text/TextHelpers.h"
 #include "services/util/TimeValues.h"
 
 #include <zlib.h>
@@ -35,25 +37,6 @@
 #include <sys/stat.h>
 
 namespace core {
-
-namespace {
-
-constexpr uint16_t kNoIndex = 0xFFFF;
-// The type numbers of ForcePhysicsModel, which the old name GravityPhysicsModel stands for.
-constexpr int kForcePhysicsModelType = 65;
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
-std::string ExtensionOf(const std::string& path) {
-    size_t dot = path.rfind('.');
-    return dot == std::string::npos ? path : path.substr(dot + 1);
-}
-
-} // namespace
 
 ModuleBase* CreateVRMLReader(Registry* registry) {
     return new VRMLParser(registry);
@@ -82,8 +65,8 @@ void VRMLParser::RebuildNodeTypeMap() {
         if (const NodeData* data = table->GetNodeData(number); data && !data->GetName().empty())
             m_nodeTypes[data->GetName()] = data->GetTypeNumber() >= 0 ? data->GetTypeNumber() : number;
     }
-    if (table->GetFactory(kForcePhysicsModelType))
-        m_nodeTypes["GravityPhysicsModel"] = kForcePhysicsModelType;
+    if (table->GetFactory(NodeTypeForcePhysicsModel))
+        m_nodeTypes["GravityPhysicsModel"] = NodeTypeForcePhysicsModel;
 }
 
 int VRMLParser::NodeTypeFromName(const std::string& name) const {
@@ -97,10 +80,10 @@ bool VRMLParser::CanHandle(const std::string& pathOrUrl, const std::string& exte
         extension = extensionHint;
     } else {
         extension = ExtensionOf(pathOrUrl);
-        if (Lower(extension) == "gz" && pathOrUrl.size() >= 3)
+        if (ToLower(extension) == "gz" && pathOrUrl.size() >= 3)
             extension = ExtensionOf(pathOrUrl.substr(0, pathOrUrl.size() - 3));
     }
-    extension = Lower(extension);
+    extension = ToLower(extension);
     static const char* const kAccepted[] = {"vrml", "wrl", "wrz", "x3dv", "x3dvz", "ewrl"};
     for (const char* accepted : kAccepted)
         if (extension == accepted)

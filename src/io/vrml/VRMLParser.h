@@ -103,6 +103,9 @@ public:
     const std::vector<std::string>& GetScriptUrls() const { return m_scriptUrls; }
 
 private:
+    // The field index of a frame that is not inside a field.
+    static constexpr uint16_t kNoIndex = 0xFFFF;
+
     struct ParseFrame {
         NodeBase* node;
         NodeField* field;

@@ -11,28 +11,18 @@
 #include "io/x3d/X3DScriptSources.h"
 #include "services/Registry.h"
 #include "services/settings/OptionsFile.h"
+#include "services/text/TextHelpers.h"
 
 #include <cstring>
 
 namespace core {
-
-namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return text;
-}
-
-} // namespace
 
 void VRMLParser::SetHeader(const std::string& text, bool vrml97) {
     if (NodeBase* node = GetCurrentNode())
         if (RootContext* root = node->GetRootContext(true))
             root->SetNavigationDefault(vrml97);
     size_t at = 0;
-    if (text.size() >= 5 && Lower(text.substr(0, 4)) == "#x3d")
+    if (text.size() >= 5 && ToLower(text.substr(0, 4)) == "#x3d")
         at = 4;
     while (at < text.size() && !(text[at] >= '1' && text[at] <= '9'))
         ++at;
@@ -118,7 +108,7 @@ void VRMLParser::HandleMeta(const std::string& name, const std::string& value) {
         if (m_registry)
             GammaCorrectionMeta::Apply(*m_registry, value);
     } else if (name == "Validation") {
-        if (Lower(value) == "false")
+        if (ToLower(value) == "false")
             SetValidation(false);
     } else if (name == "KelvraConfig") {
         ReportProblem("META tag KelvraConfig has been deprecated");

@@ -22,23 +22,12 @@
 #include "core/routes/CreateRoute.h"
 #include "core/routes/FieldRouteList.h"
 #include "io/BuiltinPrototypes.h"
+#include "io/InterfaceNodeTypes.h"
 #include "io/vrml/VRMLTokens.h"
 
 namespace core {
 
 namespace {
-
-constexpr uint16_t kNoIndex = 0xFFFF;
-// Node types whose fields the file declares itself.
-constexpr int kComposedShaderType = 34;
-constexpr int kNetworkSensorType = 127;
-constexpr int kPackagedShaderType = 145;
-constexpr int kShaderProgramType = 183;
-
-bool IsInterfaceNodeType(int type) {
-    return type == kComposedShaderType || type == kNetworkSensorType || type == kPackagedShaderType ||
-           type == NodeBase::kScriptType || type == kShaderProgramType;
-}
 
 const FieldData* FieldDescription(const NodeBase* node, uint16_t index) {
     const NodeData* data = node ? node->GetNodeData() : nullptr;

@@ -18,7 +18,7 @@ namespace {
 
 // With a fragment the newest declaration of that name, without one the first that is not itself an
 // EXTERNPROTO.
-ProtoDefinition* FindPrototypeInFile(RootNode& file, const std::string& fragment) {
+ProtoDefinition* FindPrototypeInVrmlFile(RootNode& file, const std::string& fragment) {
     Namespace* space = file.GetNamespace(false);
     if (!space)
         return nullptr;
@@ -87,7 +87,7 @@ void VRMLParser::_ResolveExternProto(ProtoDefinition* declaration) {
         if (!top->LoadExternProtoFile(urls, i))
             continue;
         RootNode* file = top->FindPrototypeFile(UrlInfo(text, baseUrl).GetUrl());
-        ProtoDefinition* found = file ? FindPrototypeInFile(*file, fragment) : nullptr;
+        ProtoDefinition* found = file ? FindPrototypeInVrmlFile(*file, fragment) : nullptr;
         // A declaration that leads back to this one would close a loop of references.
         for (ProtoDefinition* step = found; step; step = step->GetResolvedDefinition())
             if (step == declaration) {

@@ -1,6 +1,7 @@
 #include "io/x3d/X3DAttributeValues.h"
 
 #include "core/fields/PixelImage.h"
+#include "core/util/Ascii.h"
 #include "io/vrml/NumberText.h"
 
 #include <cstring>
@@ -17,9 +18,6 @@ bool StartsWithTrue(const char* text) {
     return std::strncmp(text, "true", 4) == 0 || std::strncmp(text, "TRUE", 4) == 0;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 template <class T> size_t ParseAttribute(const char* text, T& value) {
     if constexpr (sizeof(T) == sizeof(float))
@@ -66,7 +64,7 @@ size_t ReadDecimal(const char* text, int32_t& value) {
     if (negative)
         ++n;
     uint32_t magnitude = 0;
-    while (IsDigit(text[n]))
+    while (IsAsciiDigit(text[n]))
         magnitude = magnitude * 10u + static_cast<uint32_t>(text[n++] - '0');
     value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
     return n;
@@ -116,7 +114,7 @@ void X3DAttributeValues::ReadIntList(const char* text, std::vector<int32_t>& val
     const char* p = SkipSeparators(text);
     while (*p != '\0') {
         int32_t value = 0;
-        const bool number = IsDigit(p[0]) || (p[0] == '-' && IsDigit(p[1]));
+        const bool number = IsAsciiDigit(p[0]) || (p[0] == '-' && IsAsciiDigit(p[1]));
         size_t used = 0;
         if (number) {
             used = ReadDecimal(p, value);

@@ -12,9 +12,11 @@
 #include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DHeadMeta.h"
+#include "nodes/registry/NodeTypeNumbers.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
 #include "services/net/UrlInfo.h"
+#include "services/text/TextHelpers.h"
 #include "services/util/TimeValues.h"
 
 #include <tinyxml.h>
@@ -26,7 +28,6 @@ namespace core {
 namespace {
 
 constexpr int kProtoInstanceType = 233;
-constexpr int kForcePhysicsModelType = 65;
 
 // Holds the nodes of one scope that no field took; every type but declarations and scene roots.
 class ScratchHolder : public MFGenericNode {
@@ -36,11 +37,6 @@ public:
         return nodeType != NodeBase::kProtoDefinitionType && nodeType != NodeBase::kRootNodeType;
     }
 };
-
-std::string ExtensionOf(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
-}
 
 } // namespace
 
@@ -82,7 +78,7 @@ void X3DParser::_BuildNodeTypeMap() {
         if (data && !data->GetName().empty())
             m_nodeTypes[data->GetName()] = static_cast<int>(number);
     }
-    m_nodeTypes["GravityPhysicsModel"] = kForcePhysicsModelType;
+    m_nodeTypes["GravityPhysicsModel"] = NodeTypeForcePhysicsModel;
 }
 
 int X3DParser::X3DNodeTypeFromName(const std::string& name) {

@@ -76,14 +76,14 @@ template <class T> void Put(Matrix4<T>& m, const T* c) {
     m.kind = Matrix4<T>::kGeneral;
 }
 
-template <class R> void ReadNumbers(const char* text, int count, R* values) {
+template <class R> void ReadAttributeNumbers(const char* text, int count, R* values) {
     if constexpr (sizeof(R) == sizeof(float))
         Values::ReadFloats(text, count, values);
     else
         Values::ReadDoubles(text, count, values);
 }
 
-template <class R> void ReadNumberList(const char* text, int group, std::vector<R>& values) {
+template <class R> void ReadAttributeNumberList(const char* text, int group, std::vector<R>& values) {
     if constexpr (sizeof(R) == sizeof(float))
         Values::ReadFloatList(text, group, values);
     else
@@ -94,7 +94,7 @@ template <class R> void ReadNumberList(const char* text, int group, std::vector<
 template <class V, class R, int N, int Code = FieldCodeOf<V>::value>
 void SetComposite(NodeBase& node, uint16_t index, const char* text) {
     R numbers[N];
-    ReadNumbers(text, N, numbers);
+    ReadAttributeNumbers(text, N, numbers);
     SF<V, Code> value;
     Put(value.GetValue(), numbers);
     node.SetField(index, &value);
@@ -103,7 +103,7 @@ void SetComposite(NodeBase& node, uint16_t index, const char* text) {
 template <class V, class R, int N, int Code = FieldCodeOf<V>::value + FieldCode::MultipleOffset>
 void SetCompositeList(NodeBase& node, uint16_t index, const char* text) {
     std::vector<R> numbers;
-    ReadNumberList(text, N, numbers);
+    ReadAttributeNumberList(text, N, numbers);
     MF<V, Code> value;
     std::vector<V>& list = value.GetValue();
     list.resize(numbers.size() / N);
@@ -114,13 +114,13 @@ void SetCompositeList(NodeBase& node, uint16_t index, const char* text) {
 
 template <class R, int Code> void SetNumber(NodeBase& node, uint16_t index, const char* text) {
     SF<R, Code> value;
-    ReadNumbers(text, 1, &value.GetValue());
+    ReadAttributeNumbers(text, 1, &value.GetValue());
     node.SetField(index, &value);
 }
 
 template <class R, int Code> void SetNumberList(NodeBase& node, uint16_t index, const char* text) {
     MF<R, Code> value;
-    ReadNumberList(text, 1, value.GetValue());
+    ReadAttributeNumberList(text, 1, value.GetValue());
     node.SetField(index, &value);
 }
 

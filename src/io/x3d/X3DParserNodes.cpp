@@ -14,34 +14,14 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
 #include "io/BuiltinPrototypes.h"
+#include "io/InterfaceNodeTypes.h"
+#include "io/x3d/X3DParserHelpers.h"
 
 #include <tinyxml.h>
 
 namespace core {
 
 namespace {
-
-constexpr int kComposedShaderType = 34;
-constexpr int kNetworkSensorType = 127;
-constexpr int kPackagedShaderType = 145;
-constexpr int kShaderProgramType = 183;
-
-bool IsInterfaceNodeType(int type) {
-    return type == kComposedShaderType || type == kNetworkSensorType || type == kPackagedShaderType ||
-           type == NodeBase::kScriptType || type == kShaderProgramType;
-}
-
-MFGenericNode* AsMFNode(NodeField* field) {
-    return field && field->GetType() == FieldCode::MFNode ? dynamic_cast<MFGenericNode*>(field) : nullptr;
-}
-
-SFGenericNode* AsSFNode(NodeField* field) {
-    return field && field->GetType() == FieldCode::SFNode ? dynamic_cast<SFGenericNode*>(field) : nullptr;
-}
-
-std::string LineText(const TiXmlElement& element) {
-    return std::to_string(element.Row());
-}
 
 // Leading blanks of a text or CDATA piece go.
 std::string TrimLeading(const std::string& text) {
@@ -275,7 +255,7 @@ bool X3DParser::_AddInterfaceField(NodeBase* node, int access, int type, const s
         return false;
     if (node->GetFieldIndex(name) != kNoFieldIndex) {
         const char* kind = node->GetNodeType() == NodeBase::kScriptType ? "Script"
-                           : node->GetNodeType() == kNetworkSensorType  ? "NetworkSensor"
+                           : node->GetNodeType() == NodeTypeNetworkSensor  ? "NetworkSensor"
                                                                         : "Shader";
         _Content(std::string("Redeclaration of ") + kind + " field: " + name);
         return false;

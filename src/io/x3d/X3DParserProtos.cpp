@@ -13,6 +13,7 @@
 #include "core/routes/FieldRouteList.h"
 #include "core/scene/RootNode.h"
 #include "io/x3d/X3DAttributeValues.h"
+#include "io/x3d/X3DParserHelpers.h"
 #include "services/net/UrlInfo.h"
 
 #include <tinyxml.h>
@@ -21,20 +22,8 @@ namespace core {
 
 namespace {
 
-MFGenericNode* AsMFNode(NodeField* field) {
-    return field && field->GetType() == FieldCode::MFNode ? dynamic_cast<MFGenericNode*>(field) : nullptr;
-}
-
-SFGenericNode* AsSFNode(NodeField* field) {
-    return field && field->GetType() == FieldCode::SFNode ? dynamic_cast<SFGenericNode*>(field) : nullptr;
-}
-
-std::string LineText(const TiXmlElement& element) {
-    return std::to_string(element.Row());
-}
-
 // The declaration a prototype file offers: the one named by the fragment, else its first.
-ProtoDefinition* FindPrototypeInFile(RootNode* file, const std::string& fragment) {
+ProtoDefinition* FindPrototypeInX3DFile(RootNode* file, const std::string& fragment) {
     Namespace* space = file ? file->GetNamespace(false) : nullptr;
     if (!space)
         return nullptr;
@@ -156,7 +145,7 @@ void X3DParser::_ResolveExternProto(ProtoDefinition* declaration) {
         if (!top->LoadExternProtoFile(urls, i))
             continue;
         RootNode* file = top->FindPrototypeFile(UrlInfo(url, baseUrl).GetUrl());
-        if (ProtoDefinition* found = FindPrototypeInFile(file, GetUrlFragment(url))) {
+        if (ProtoDefinition* found = FindPrototypeInX3DFile(file, GetUrlFragment(url))) {
             declaration->Resolve(found);
             return;
         }

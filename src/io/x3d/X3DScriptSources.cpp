@@ -32,7 +32,7 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
     return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
 }
 
-ScriptSource Make(ScriptSource::Engine engine, bool isInline, std::string text, int line,
+ScriptSource MakeScriptSource(ScriptSource::Engine engine, bool isInline, std::string text, int line,
                   const std::string& fileName) {
     ScriptSource source;
     source.engine = engine;
@@ -64,14 +64,14 @@ std::vector<ScriptSource> X3DScriptSources::ChooseForUrl(const std::vector<std::
     for (const std::string& text : strings) {
         if (HasInlineScheme(text, true)) {
             sources.push_back(
-                Make(ScriptSource::OwnInterpreter, true, text.substr(kSchemeLength), line, fileName));
+                MakeScriptSource(ScriptSource::OwnInterpreter, true, text.substr(kSchemeLength), line, fileName));
             break;
         }
         if (IsJavaUrl(text)) {
-            sources.push_back(Make(ScriptSource::Java, false, text, line, fileName));
+            sources.push_back(MakeScriptSource(ScriptSource::Java, false, text, line, fileName));
             break;
         }
-        sources.push_back(Make(ScriptSource::OwnInterpreter, false, text, line, fileName));
+        sources.push_back(MakeScriptSource(ScriptSource::OwnInterpreter, false, text, line, fileName));
     }
     return sources;
 }
@@ -95,16 +95,16 @@ std::vector<ScriptSource> X3DScriptSources::Choose(const std::vector<std::string
         if (HasInlineScheme(piece, ignoreSchemeCase)) {
             std::string source = piece.substr(kSchemeLength);
             const bool own = (!useV8 && source.rfind("//V8", 0) != 0) || source.rfind("//Kelvra", 0) == 0;
-            sources.push_back(Make(own ? ScriptSource::OwnInterpreter : ScriptSource::V8, true,
+            sources.push_back(MakeScriptSource(own ? ScriptSource::OwnInterpreter : ScriptSource::V8, true,
                                    std::move(source), line, fileName));
             break;
         }
         if (IsJavaUrl(piece)) {
-            sources.push_back(Make(ScriptSource::Java, false, piece, line, fileName));
+            sources.push_back(MakeScriptSource(ScriptSource::Java, false, piece, line, fileName));
             break;
         }
         sources.push_back(
-            Make(useV8 ? ScriptSource::V8 : ScriptSource::OwnInterpreter, false, piece, line, fileName));
+            MakeScriptSource(useV8 ? ScriptSource::V8 : ScriptSource::OwnInterpreter, false, piece, line, fileName));
     }
     return sources;
 }

@@ -5,6 +5,7 @@
 #include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
 #include "io/FieldValueText.h"
+#include "services/text/TextHelpers.h"
 
 #include <cstdio>
 #include <string>
@@ -62,24 +63,6 @@ void AppendImage(const PixelImage& image, const std::string& indentation, std::s
         }
         out += '\n';
     }
-}
-
-// The length of the well-formed UTF-8 sequence at text[at], 0 when there is none.
-size_t Utf8SequenceLength(const std::string& text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = 0;
-    if (lead >= 0xC2 && lead < 0xE0)
-        length = 2;
-    else if (lead >= 0xE0 && lead < 0xF0)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length == 0 || at + length > text.size())
-        return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
-            return 0;
-    return length;
 }
 
 } // namespace

@@ -14,12 +14,12 @@ using Mode = MultiTextureCombine::Mode;
 using Source = MultiTextureCombine::Source;
 using Function = MultiTextureCombine::Function;
 
-template <class T> struct Keyword {
+template <class T> struct CombineKeyword {
     std::string_view text;
     T value;
 };
 
-constexpr Keyword<Mode> kModes[] = {
+constexpr CombineKeyword<Mode> kCombineModes[] = {
     {"MODULATE", Mode::Modulate},
     {"REPLACE", Mode::Replace},
     {"MODULATE2X", Mode::Modulate2X},
@@ -45,28 +45,28 @@ constexpr Keyword<Mode> kModes[] = {
 };
 
 // "WHITE" draws the texture like "TEXTURE"; the white lighting is noted by the caller.
-constexpr Keyword<Source> kSources[] = {
+constexpr CombineKeyword<Source> kSources[] = {
     {"DIFFUSE", Source::Primary}, {"SPECULAR", Source::Primary},  {"PRIMARY", Source::Primary},
     {"FACTOR", Source::Factor},   {"PREVIOUS", Source::Previous}, {"TEXTURE", Source::Texture},
     {"WHITE", Source::Texture},   {"", Source::Texture},
 };
 
-constexpr Keyword<Function> kColorFunctions[] = {
+constexpr CombineKeyword<Function> kColorFunctions[] = {
     {"", Function::SourceColor},
     {"COMPLEMENT", Function::OneMinusSourceColor},
     {"ALPHAREPLICATE", Function::SourceAlpha},
     {"ALPHACOMPLEMENTREPLICATE", Function::OneMinusSourceAlpha},
 };
 
-constexpr Keyword<Function> kAlphaFunctions[] = {
+constexpr CombineKeyword<Function> kAlphaFunctions[] = {
     {"", Function::SourceAlpha},
     {"COMPLEMENT", Function::OneMinusSourceAlpha},
     {"ALPHAREPLICATE", Function::SourceAlpha},
     {"ALPHACOMPLEMENTREPLICATE", Function::OneMinusSourceAlpha},
 };
 
-template <class T, size_t N> std::optional<T> Find(const Keyword<T> (&table)[N], std::string_view text) {
-    for (const Keyword<T>& keyword : table)
+template <class T, size_t N> std::optional<T> FindCombineMode(const CombineKeyword<T> (&table)[N], std::string_view text) {
+    for (const CombineKeyword<T>& keyword : table)
         if (keyword.text == text)
             return keyword.value;
     return std::nullopt;
@@ -74,9 +74,9 @@ template <class T, size_t N> std::optional<T> Find(const Keyword<T> (&table)[N],
 
 // The keyword from the table, or the fallback with the message reported.
 template <class T, size_t N>
-T Lookup(const Keyword<T> (&table)[N], std::string_view text, T fallback, const char* message,
+T Lookup(const CombineKeyword<T> (&table)[N], std::string_view text, T fallback, const char* message,
          BrowserContext* browser) {
-    if (std::optional<T> value = Find(table, text))
+    if (std::optional<T> value = FindCombineMode(table, text))
         return *value;
     if (browser)
         browser->LogContent(message + std::string(text));
@@ -114,8 +114,8 @@ void MultiTextureCombine::ParseModes(const std::vector<std::string>& entries, Br
         }
         bool single = false;
         const auto [color, alpha] = Split(entries[i], single);
-        unit.colorMode = Lookup(kModes, color, Mode::Modulate, kMessage, browser);
-        unit.alphaMode = single ? unit.colorMode : Lookup(kModes, alpha, Mode::Modulate, kMessage, browser);
+        unit.colorMode = Lookup(kCombineModes, color, Mode::Modulate, kMessage, browser);
+        unit.alphaMode = single ? unit.colorMode : Lookup(kCombineModes, alpha, Mode::Modulate, kMessage, browser);
     }
 }
 

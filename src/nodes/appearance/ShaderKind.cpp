@@ -10,15 +10,15 @@ namespace core {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kKeywords = {"VERTEX", "FRAGMENT", "GEOMETRY", "TESS_CONTROL",
+constexpr std::array<std::string_view, 5> kShaderKindKeywords = {"VERTEX", "FRAGMENT", "GEOMETRY", "TESS_CONTROL",
                                                        "TESS_EVALUATION"};
 
 } // namespace
 
 void UpdateShaderKindFrom(const NodeBase& node, const char* className, const std::string& keyword,
                           ShaderKind& kind) {
-    for (size_t i = 0; i < kKeywords.size(); ++i) {
-        if (keyword == kKeywords[i]) {
+    for (size_t i = 0; i < kShaderKindKeywords.size(); ++i) {
+        if (keyword == kShaderKindKeywords[i]) {
             kind = static_cast<ShaderKind>(i);
             return;
         }

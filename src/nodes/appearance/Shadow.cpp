@@ -9,7 +9,7 @@ namespace core {
 namespace {
 
 // The walk bits a grouping node takes over from its children.
-constexpr uint8_t kBoundsBits = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
+constexpr uint8_t kShadowBoundsBits = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
 
 } // namespace
 
@@ -46,14 +46,14 @@ bool Shadow::UpdateBounds(bool) {
     if (!HasFlag(FlagChanged | FlagChildChanged))
         return true;
     if (HasFlag(FlagChildChanged)) {
-        ClearFlags(kBoundsBits);
+        ClearFlags(kShadowBoundsBits);
         uint8_t childBits = 0;
         for (const MFGenericNode* list : {&occluders, &receivers}) {
             for (const SPtr<NodeBase>& child : list->GetNodes()) {
                 if (!child)
                     continue;
                 child->UpdateBounds();
-                childBits |= child->GetFlags() & kBoundsBits;
+                childBits |= child->GetFlags() & kShadowBoundsBits;
             }
         }
         SetFlags(childBits);

@@ -18,7 +18,7 @@ struct ModeRow {
     size_t planes; // how many planes the parameter list may give
 };
 
-constexpr ModeRow kModes[] = {
+constexpr ModeRow kGeneratorModes[] = {
     {"SPHERE", Generation::SphereMap, 2, 0},
     {"CAMERASPACEREFLECTIONVECTOR", Generation::ReflectionMap, 3, 0},
     {"CAMERASPACENORMAL", Generation::NormalMap, 2, 0},
@@ -47,7 +47,7 @@ void TextureCoordinateGenerator::BuildFieldTable(FieldTable<TextureCoordinateGen
 
 TextureCoordinateGenerator::Setup TextureCoordinateGenerator::GetSetup() const {
     Setup setup;
-    for (const ModeRow& row : kModes) {
+    for (const ModeRow& row : kGeneratorModes) {
         if (row.mode != mode.GetValue())
             continue;
         setup.generation = row.generation;

@@ -7,7 +7,7 @@ namespace core {
 namespace {
 
 // The parts switched on and off are read at every draw: no new tessellation.
-template <SF<bool> Cone::*Field> void SetSwitch(Cone& node, NodeField* value) {
+template <SF<bool> Cone::*Field> void SetConeSwitch(Cone& node, NodeField* value) {
     StoreDelivered(node.*Field, value);
 }
 
@@ -27,11 +27,11 @@ void Cone::BuildFieldTable(FieldTable<Cone>& table) {
                    &Cone::SetBottomRadius);
     table.AddEntry(FieldCode::SFFloat, "height", AccessCode::InitializeOnly, &Cone::height, &Cone::SetHeight);
     table.AddEntry(FieldCode::SFBool, "side", AccessCode::InitializeOnly, &Cone::side,
-                   &SetSwitch<&Cone::side>);
+                   &SetConeSwitch<&Cone::side>);
     table.AddEntry(FieldCode::SFBool, "bottom", AccessCode::InitializeOnly, &Cone::bottom,
-                   &SetSwitch<&Cone::bottom>);
+                   &SetConeSwitch<&Cone::bottom>);
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &Cone::solid,
-                   &SetSwitch<&Cone::solid>);
+                   &SetConeSwitch<&Cone::solid>);
     table.AddMetadataEntry();
     table.AddEntry(FieldCode::SFInt32, "resolution", AccessCode::InitializeOnly, &Cone::resolution,
                    &Cone::SetResolution);

@@ -7,7 +7,7 @@ namespace core {
 namespace {
 
 // The parts switched on and off are read at every draw: no new tessellation.
-template <SF<bool> Cylinder::*Field> void SetSwitch(Cylinder& node, NodeField* value) {
+template <SF<bool> Cylinder::*Field> void SetCylinderSwitch(Cylinder& node, NodeField* value) {
     StoreDelivered(node.*Field, value);
 }
 
@@ -24,17 +24,17 @@ Cylinder::~Cylinder() {
 void Cylinder::BuildFieldTable(FieldTable<Cylinder>& table) {
     table.SetName("Cylinder");
     table.AddEntry(FieldCode::SFBool, "bottom", AccessCode::InitializeOnly, &Cylinder::bottom,
-                   &SetSwitch<&Cylinder::bottom>);
+                   &SetCylinderSwitch<&Cylinder::bottom>);
     table.AddEntry(FieldCode::SFFloat, "height", AccessCode::InitializeOnly, &Cylinder::height,
                    &Cylinder::SetHeight);
     table.AddEntry(FieldCode::SFFloat, "radius", AccessCode::InitializeOnly, &Cylinder::radius,
                    &Cylinder::SetRadius);
     table.AddEntry(FieldCode::SFBool, "side", AccessCode::InitializeOnly, &Cylinder::side,
-                   &SetSwitch<&Cylinder::side>);
+                   &SetCylinderSwitch<&Cylinder::side>);
     table.AddEntry(FieldCode::SFBool, "top", AccessCode::InitializeOnly, &Cylinder::top,
-                   &SetSwitch<&Cylinder::top>);
+                   &SetCylinderSwitch<&Cylinder::top>);
     table.AddEntry(FieldCode::SFBool, "solid", AccessCode::InitializeOnly, &Cylinder::solid,
-                   &SetSwitch<&Cylinder::solid>);
+                   &SetCylinderSwitch<&Cylinder::solid>);
     table.AddMetadataEntry();
     table.AddEntry(FieldCode::SFInt32, "resolution", AccessCode::InitializeOnly, &Cylinder::resolution,
                    &Cylinder::SetResolution);

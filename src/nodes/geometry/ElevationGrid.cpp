@@ -13,8 +13,6 @@ namespace core {
 namespace {
 
 using Grid = ElevationGrid;
-using Flags = ElevationGridRenderFlags;
-
 } // namespace
 
 ElevationGrid::ElevationGrid(RootContext* rootContext) : GeometryNode(rootContext) {
@@ -69,33 +67,33 @@ void ElevationGrid::SetHeight(NodeField* value) {
     if (!StoreDelivered(height, value))
         return;
     MarkChanged();
-    MarkCache(&Flags::heightChanged);
+    MarkCache(&ElevationGridRenderFlags::heightChanged);
 }
 
 // A new property node is read again at the next rebuild.
 void ElevationGrid::SetColor(NodeField* value) {
     if (StoreDeliveredNode(color, value))
-        MarkCache(&Flags::colorChanged);
+        MarkCache(&ElevationGridRenderFlags::colorChanged);
 }
 
 void ElevationGrid::SetNormal(NodeField* value) {
     if (StoreDeliveredNode(normal, value))
-        MarkCache(&Flags::normalChanged);
+        MarkCache(&ElevationGridRenderFlags::normalChanged);
 }
 
 void ElevationGrid::SetTexCoord(NodeField* value) {
     if (StoreDeliveredNode(texCoord, value))
-        MarkCache(&Flags::texCoordChanged);
+        MarkCache(&ElevationGridRenderFlags::texCoordChanged);
 }
 
 void ElevationGrid::SetFogCoord(NodeField* value) {
     if (StoreDeliveredNode(fogCoord, value))
-        MarkCache(&Flags::fogCoordChanged);
+        MarkCache(&ElevationGridRenderFlags::fogCoordChanged);
 }
 
 void ElevationGrid::SetAttrib(NodeField* value) {
     if (StoreDeliveredNodes(attrib, value))
-        MarkCache(&Flags::attribChanged);
+        MarkCache(&ElevationGridRenderFlags::attribChanged);
 }
 
 // Only read before the first bounds update, so the box is not marked stale.
@@ -119,7 +117,7 @@ void ElevationGrid::SetZSpacing(NodeField* value) {
 }
 
 void ElevationGrid::OnChildChanged(uint16_t kind, uint16_t) {
-    if (Flags::Flag flag = ChildChangeFlags::ForElevationGrid(kind))
+    if (ElevationGridRenderFlags::Flag flag = ChildChangeFlags::ForElevationGrid(kind))
         MarkCache(flag);
 }
 

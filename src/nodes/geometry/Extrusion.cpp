@@ -11,7 +11,6 @@ namespace core {
 namespace {
 
 using Ext = Extrusion;
-using Flags = ExtrusionRenderFlags;
 
 } // namespace
 
@@ -81,22 +80,22 @@ void Extrusion::SetSetSpine(NodeField* value) {
 
 void Extrusion::SetCrossSection(NodeField* value) {
     if (StoreDelivered(crossSection, value))
-        MarkInput(&Flags::crossSectionChanged);
+        MarkInput(&ExtrusionRenderFlags::crossSectionChanged);
 }
 
 void Extrusion::SetOrientation(NodeField* value) {
     if (StoreDelivered(orientation, value))
-        MarkInput(&Flags::orientationChanged);
+        MarkInput(&ExtrusionRenderFlags::orientationChanged);
 }
 
 void Extrusion::SetScale(NodeField* value) {
     if (StoreDelivered(scale, value))
-        MarkInput(&Flags::scaleChanged);
+        MarkInput(&ExtrusionRenderFlags::scaleChanged);
 }
 
 void Extrusion::SetSpine(NodeField* value) {
     if (StoreDelivered(spine, value))
-        MarkInput(&Flags::spineChanged);
+        MarkInput(&ExtrusionRenderFlags::spineChanged);
 }
 
 // Stored for the scene; the cache tessellates every cap the same way.
@@ -105,7 +104,7 @@ void Extrusion::SetConvex(NodeField* value) {
         MarkChanged();
 }
 
-void Extrusion::MarkInput(Flags::Flag flag) {
+void Extrusion::MarkInput(ExtrusionRenderFlags::Flag flag) {
     MarkChanged();
     if (m_renderCache)
         m_renderCache.get()->*flag = 1;

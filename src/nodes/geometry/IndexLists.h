@@ -23,6 +23,8 @@ public:
     static bool HasInFirst(const List& list, uint64_t count, int value);
     // Whether an entry lies below -1, which is neither an index nor a terminator.
     static bool HasBelowTerminator(const List& list);
+    // Whether an index as large as `largest` lies past the end of `count` values.
+    static bool Exceeds(int largest, uint64_t count) { return static_cast<uint64_t>(largest) >= count; }
     // Whether the list covers `coordIndex` with its terminators: not shorter once trailing
     // -1s are dropped, and no negative entry where `coordIndex` holds an index.
     static bool MatchesCoordIndex(const List& list, const List& coordIndex);

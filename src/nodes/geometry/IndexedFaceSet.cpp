@@ -16,7 +16,6 @@ namespace core {
 namespace {
 
 using Face = IndexedFaceSet;
-using Flags = GeometryRenderFlags;
 
 constexpr const char* kCoordTooLarge =
     "The coordIndex field includes indexes larger than the size of the available Cooordinate values";
@@ -37,10 +36,6 @@ constexpr const char* kTexCoordMismatch =
 
 template <class T> T* Resolved(const SFGenericNode& field) {
     return dynamic_cast<T*>(ResolveProtoInstance(field.GetNode()));
-}
-
-bool NotBelow(int largest, uint64_t count) {
-    return static_cast<uint64_t>(largest) >= count;
 }
 
 } // namespace
@@ -88,24 +83,24 @@ void IndexedFaceSet::BuildFieldTable(FieldTable<IndexedFaceSet>& table) {
 
 void IndexedFaceSet::SetColorIndex(NodeField* value) {
     if (StoreDelivered(colorIndex, value))
-        MarkCache(&Flags::colorChanged);
+        MarkCache(&GeometryRenderFlags::colorChanged);
 }
 
 void IndexedFaceSet::SetCoordIndex(NodeField* value) {
     if (!StoreDelivered(coordIndex, value))
         return;
     MarkChanged();
-    MarkCache(&Flags::coordChanged);
+    MarkCache(&GeometryRenderFlags::coordChanged);
 }
 
 void IndexedFaceSet::SetNormalIndex(NodeField* value) {
     if (StoreDelivered(normalIndex, value))
-        MarkCache(&Flags::normalChanged);
+        MarkCache(&GeometryRenderFlags::normalChanged);
 }
 
 void IndexedFaceSet::SetTexCoordIndex(NodeField* value) {
     if (StoreDelivered(texCoordIndex, value))
-        MarkCache(&Flags::texCoordChanged);
+        MarkCache(&GeometryRenderFlags::texCoordChanged);
 }
 
 // Switches the cache between its convex path and the polygon tessellator.
@@ -113,12 +108,12 @@ void IndexedFaceSet::SetConvex(NodeField* value) {
     if (!StoreDelivered(convex, value))
         return;
     MarkChanged();
-    MarkCache(&Flags::coordChanged);
+    MarkCache(&GeometryRenderFlags::coordChanged);
 }
 
 void IndexedFaceSet::SetCreaseAngle(NodeField* value) {
     if (StoreDelivered(creaseAngle, value))
-        MarkCache(&Flags::normalChanged);
+        MarkCache(&GeometryRenderFlags::normalChanged);
 }
 
 // Each event keeps its own value and is passed on to the index field it names.
@@ -185,7 +180,7 @@ std::optional<std::string> IndexedFaceSet::Validate() {
     // Neither an index nor a terminator: the cache would read before the list.
     if (IndexLists::HasBelowTerminator(coords))
         return kCoordBelowTerminator;
-    if (NotBelow(largest, coordinate->point.GetValue().size()))
+    if (IndexLists::Exceeds(largest, coordinate->point.GetValue().size()))
         return kCoordTooLarge;
     if (auto message = _ValidateColors(polygons, largest))
         return message;
@@ -204,14 +199,14 @@ std::optional<std::string> IndexedFaceSet::_ValidateColors(uint64_t polygons, in
         return "The colorIndex field includes negative indexes other than -1";
     if (colorPerVertex.GetValue()) {
         if (indices.empty())
-            return NotBelow(largestCoordIndex, count)
+            return IndexLists::Exceeds(largestCoordIndex, count)
                        ? std::optional<std::string>("The coordIndex field includes indexes larger than the "
                                                     "size of the available Color "
                                                     "values")
                        : std::nullopt;
         if (!IndexLists::MatchesCoordIndex(indices, coordIndex.GetValue()))
             return kColorMismatch;
-        if (NotBelow(IndexLists::LargestUpToPolygon(indices, polygons), count))
+        if (IndexLists::Exceeds(IndexLists::LargestUpToPolygon(indices, polygons), count))
             return kColorTooLarge;
         return std::nullopt;
     }
@@ -221,7 +216,7 @@ std::optional<std::string> IndexedFaceSet::_ValidateColors(uint64_t polygons, in
                                 : std::nullopt;
     if (indices.size() < polygons)
         return "There is less values in the colorIndex field than the number of polygons";
-    if (NotBelow(IndexLists::LargestOfFirst(indices, polygons), count))
+    if (IndexLists::Exceeds(IndexLists::LargestOfFirst(indices, polygons), count))
         return kColorTooLarge;
     if (IndexLists::HasInFirst(indices, polygons, -1))
         return "The colorIndex field includes negative indexes and colorPerVertex is false";
@@ -238,14 +233,14 @@ std::optional<std::string> IndexedFaceSet::_ValidateNormals(uint64_t polygons, i
         return "The normalIndex field includes negative indexes other than -1";
     if (normalPerVertex.GetValue()) {
         if (indices.empty())
-            return NotBelow(largestCoordIndex, count)
+            return IndexLists::Exceeds(largestCoordIndex, count)
                        ? std::optional<std::string>("The coordIndex field includes indexes larger than the "
                                                     "size of the available Normal "
                                                     "values")
                        : std::nullopt;
         if (!IndexLists::MatchesCoordIndex(indices, coordIndex.GetValue()))
             return kNormalMismatch;
-        if (NotBelow(IndexLists::LargestUpToPolygon(indices, polygons), count))
+        if (IndexLists::Exceeds(IndexLists::LargestUpToPolygon(indices, polygons), count))
             return kNormalTooLarge;
         return std::nullopt;
     }
@@ -255,7 +250,7 @@ std::optional<std::string> IndexedFaceSet::_ValidateNormals(uint64_t polygons, i
                                 : std::nullopt;
     if (indices.size() < polygons)
         return "There is less values in the normalIndex field than the number of polygons";
-    if (NotBelow(IndexLists::LargestOfFirst(indices, polygons), count))
+    if (IndexLists::Exceeds(IndexLists::LargestOfFirst(indices, polygons), count))
         return kNormalTooLarge;
     if (IndexLists::HasInFirst(indices, polygons, -1))
         return "The normalIndex field includes negative indexes and normalPerVertex is false";

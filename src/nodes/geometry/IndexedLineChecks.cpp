@@ -10,14 +10,10 @@ namespace {
 constexpr const char* kColorIndexTooLarge =
     "The colorIndex field includes indexes larger than the size of the available Color values";
 
-bool NotBelow(int largest, uint64_t count) {
-    return static_cast<uint64_t>(largest) >= count;
-}
-
 std::optional<std::string> CheckPerVertex(uint64_t colors, const std::vector<int>& coordIndex,
                                           const std::vector<int>& colorIndex, int largestCoordIndex) {
     if (colorIndex.empty()) {
-        if (NotBelow(largestCoordIndex, colors))
+        if (IndexLists::Exceeds(largestCoordIndex, colors))
             return "The coordIndex field includes indexes larger than the size of the available Color values";
         return std::nullopt;
     }
@@ -25,7 +21,7 @@ std::optional<std::string> CheckPerVertex(uint64_t colors, const std::vector<int
         !IndexLists::MatchesCoordIndex(colorIndex, coordIndex))
         return "The colorIndex does not match coordIndex (should have same size and have polygon terminators "
                "(-1) should be in same positions)";
-    if (NotBelow(IndexLists::LargestOfFirst(colorIndex, colorIndex.size()), colors))
+    if (IndexLists::Exceeds(IndexLists::LargestOfFirst(colorIndex, colorIndex.size()), colors))
         return kColorIndexTooLarge;
     return std::nullopt;
 }
@@ -39,7 +35,7 @@ std::optional<std::string> CheckPerPolyline(uint64_t colors, const std::vector<i
     }
     if (colorIndex.size() < polylines)
         return "There is less values in the colorIndex field than the number of lineSegments";
-    if (NotBelow(IndexLists::LargestOfFirst(colorIndex, colorIndex.size()), colors))
+    if (IndexLists::Exceeds(IndexLists::LargestOfFirst(colorIndex, colorIndex.size()), colors))
         return kColorIndexTooLarge;
     // One colour per polyline: a -1 there would be read as a colour.
     if (IndexLists::HasInFirst(colorIndex, polylines, -1))
@@ -70,18 +66,18 @@ std::optional<std::string> IndexedLineChecks::Check(const PropertyCounts& counts
     if (IndexLists::HasBelowTerminator(coordIndex))
         return "The coordIndex field includes negative indexes other than -1";
     const int largestCoordIndex = IndexLists::LargestOfFirst(coordIndex, coordIndex.size());
-    if (NotBelow(largestCoordIndex, counts.points))
+    if (IndexLists::Exceeds(largestCoordIndex, counts.points))
         return "The coordIndex field includes indexes larger than the size of the available Cooordinate "
                "values";
     if (auto message = CheckColors(counts.colors, coordIndex, colorIndex, colorPerVertex, largestCoordIndex))
         return message;
     // The cache reads fog depths and attribute values by point index as well.
-    if (counts.fogDepths > 0 && NotBelow(largestCoordIndex, counts.fogDepths))
+    if (counts.fogDepths > 0 && IndexLists::Exceeds(largestCoordIndex, counts.fogDepths))
         return "The coordIndex field includes indexes larger than the size of the available FogCoordinate "
                "values";
     if (counts.attribComponentsInvalid)
         return PropertyCounts::kBadComponents;
-    if (counts.attribVertices > 0 && NotBelow(largestCoordIndex, counts.attribVertices))
+    if (counts.attribVertices > 0 && IndexLists::Exceeds(largestCoordIndex, counts.attribVertices))
         return "The coordIndex field includes indexes larger than the size the available values in one of "
                "the "
                "specified vertex attributes";

@@ -1,5 +1,7 @@
 #include "nodes/geometry/PlanarBounds.h"
 
+#include "core/math/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,10 +9,7 @@ namespace core {
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
 constexpr float kThreeHalfPi = 4.712389f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kFiveHalfPi = 7.853982f;
 constexpr float kThreePi = 9.424778f;
 constexpr float kSevenHalfPi = 10.995575f;

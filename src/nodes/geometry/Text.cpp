@@ -11,14 +11,12 @@ namespace core {
 
 namespace {
 
-using Flags = TextRenderFlags;
-
 // Codes 0 to 4 come from FontStyle's family, justify, style, type and resolution, 5 from a screen font
 // style's point size.
-Flags::Flag FlagForFontStyleChange(uint16_t code) {
-    static constexpr Flags::Flag kFlags[] = {
-        &Flags::familyChanged, &Flags::justifyChanged, &Flags::styleChanged,
-        &Flags::typeChanged,   &Flags::sizeChanged,    &Flags::sizeChanged,
+TextRenderFlags::Flag FlagForFontStyleChange(uint16_t code) {
+    static constexpr TextRenderFlags::Flag kFlags[] = {
+        &TextRenderFlags::familyChanged, &TextRenderFlags::justifyChanged, &TextRenderFlags::styleChanged,
+        &TextRenderFlags::typeChanged,   &TextRenderFlags::sizeChanged,    &TextRenderFlags::sizeChanged,
     };
     return code < sizeof(kFlags) / sizeof(kFlags[0]) ? kFlags[code] : nullptr;
 }
@@ -100,7 +98,7 @@ void Text::SetMaxExtent(NodeField* value) {
 void Text::OnChildChanged(uint16_t kind, uint16_t detail) {
     if (!m_renderCache || kind != FontStyleBase::kChangeCode)
         return;
-    if (Flags::Flag flag = FlagForFontStyleChange(detail))
+    if (TextRenderFlags::Flag flag = FlagForFontStyleChange(detail))
         m_renderCache.get()->*flag = 1;
 }
 

@@ -1,5 +1,6 @@
 #include "nodes/geometry/TriangleMesh.h"
 
+#include "core/math/Angles.h"
 #include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Disk2D.h"
 #include "nodes/geometry/ResolutionLimit.h"
@@ -11,8 +12,6 @@ namespace core {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 // More segments than this would give vertex numbers past 16 bits.
 constexpr float kMaxSegments = 65533.0f;
 

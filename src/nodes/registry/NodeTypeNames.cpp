@@ -15,7 +15,7 @@ struct NodeTypeNameEntry {
 
 // Indexed by node type number; a PROTO instance takes its declaration's name and a
 // declaration has none, so 233 and 234 carry no X3D name.
-constexpr NodeTypeNameEntry kNames[] = {
+constexpr NodeTypeNameEntry kNodeTypeNames[] = {
     {nullptr, nullptr},
     {"Anchor", "Anchor"},
     {"Appearance", "Appearance"},
@@ -254,20 +254,20 @@ constexpr NodeTypeNameEntry kNames[] = {
     {"Root", "RootNode"},
 };
 
-static_assert(sizeof(kNames) / sizeof(kNames[0]) == kLastNamedNodeType + 1);
+static_assert(sizeof(kNodeTypeNames) / sizeof(kNodeTypeNames[0]) == kLastNamedNodeType + 1);
 using NameIndex = std::unordered_map<std::string_view, int>;
 
 NameIndex BuildIndex(bool x3d) {
     NameIndex index;
     for (int type = 1; type <= kLastNamedNodeType; ++type) {
-        const char* name = x3d ? kNames[type].x3dName : kNames[type].className;
+        const char* name = x3d ? kNodeTypeNames[type].x3dName : kNodeTypeNames[type].className;
         if (name)
             index.emplace(name, type);
     }
     return index;
 }
 
-int Find(const NameIndex& index, std::string_view name) {
+int FindNodeTypeName(const NameIndex& index, std::string_view name) {
     auto it = index.find(name);
     return it == index.end() ? 0 : it->second;
 }
@@ -279,21 +279,21 @@ bool IsNamed(int nodeType) {
 } // namespace
 
 const char* GetNodeTypeX3DName(int nodeType) {
-    return IsNamed(nodeType) ? kNames[nodeType].x3dName : nullptr;
+    return IsNamed(nodeType) ? kNodeTypeNames[nodeType].x3dName : nullptr;
 }
 
 const char* GetNodeTypeClassName(int nodeType) {
-    return IsNamed(nodeType) ? kNames[nodeType].className : nullptr;
+    return IsNamed(nodeType) ? kNodeTypeNames[nodeType].className : nullptr;
 }
 
 int FindNodeTypeByX3DName(std::string_view name) {
     static const NameIndex index = BuildIndex(true);
-    return Find(index, name);
+    return FindNodeTypeName(index, name);
 }
 
 int FindNodeTypeByClassName(std::string_view name) {
     static const NameIndex index = BuildIndex(false);
-    return Find(index, name);
+    return FindNodeTypeName(index, name);
 }
 
 } // namespace core

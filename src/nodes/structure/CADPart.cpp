@@ -9,7 +9,7 @@ namespace core {
 
 namespace {
 
-template <class F, F CADPart::*Field> void SetPlacement(CADPart& node, NodeField* value) {
+template <class F, F CADPart::*Field> void SetPartPlacement(CADPart& node, NodeField* value) {
     StoreAndMarkChanged(node, node.*Field, value);
 }
 
@@ -30,15 +30,15 @@ void CADPart::BuildFieldTable(FieldTable<CADPart>& table) {
     table.SetName("CADPart");
     AddAddRemoveEntries(table);
     table.AddEntry(FieldCode::SFVec3f, "center", kInOut, &CADPart::center,
-                   &SetPlacement<V, &CADPart::center>);
+                   &SetPartPlacement<V, &CADPart::center>);
     AddChildrenEntry(table);
     table.AddEntry(FieldCode::SFRotation, "rotation", kInOut, &CADPart::rotation,
-                   &SetPlacement<R, &CADPart::rotation>);
-    table.AddEntry(FieldCode::SFVec3f, "scale", kInOut, &CADPart::scale, &SetPlacement<V, &CADPart::scale>);
+                   &SetPartPlacement<R, &CADPart::rotation>);
+    table.AddEntry(FieldCode::SFVec3f, "scale", kInOut, &CADPart::scale, &SetPartPlacement<V, &CADPart::scale>);
     table.AddEntry(FieldCode::SFRotation, "scaleOrientation", kInOut, &CADPart::scaleOrientation,
-                   &SetPlacement<R, &CADPart::scaleOrientation>);
+                   &SetPartPlacement<R, &CADPart::scaleOrientation>);
     table.AddEntry(FieldCode::SFVec3f, "translation", kInOut, &CADPart::translation,
-                   &SetPlacement<V, &CADPart::translation>);
+                   &SetPartPlacement<V, &CADPart::translation>);
     AddStoredEntry(table, FieldCode::SFString, "name", kInOut, &ProductStructureChildBase::GetNameField);
     table.AddMetadataEntry();
     AddBoundsEntries(table);

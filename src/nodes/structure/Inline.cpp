@@ -14,9 +14,6 @@ namespace core {
 
 namespace {
 
-constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
-constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
-
 BrowserContext* InlineContentBrowser(RootContext* context) {
     return context ? context->GetBrowserContext() : nullptr;
 }

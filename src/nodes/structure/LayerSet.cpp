@@ -8,13 +8,6 @@
 
 namespace core {
 
-namespace {
-
-constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
-constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
-
-} // namespace
-
 LayerSet::LayerSet(RootContext* rootContext)
     : StructureNode(rootContext), m_scene(std::make_unique<Scene<LayerSet>>(this)), m_layers(this) {
     SetNodeType(NodeTypeLayerSet);

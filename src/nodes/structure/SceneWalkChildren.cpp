@@ -19,7 +19,7 @@ namespace core {
 
 namespace {
 
-using Walk = SceneWalkChildren::Walk;
+using ChildWalk = SceneWalkChildren::Walk;
 
 void AddAll(const MFGenericNode& children, std::vector<NodeBase*>& out) {
     for (const SPtr<NodeBase>& child : children.GetNodes())
@@ -33,18 +33,18 @@ void AddOne(NodeBase* child, std::vector<NodeBase*>& out) {
 }
 
 // Cache building and binding reach every child, so that a later choice finds its child ready.
-bool ReachesAll(Walk walk) {
-    return walk == Walk::BuildCaches || walk == Walk::Bind;
+bool ReachesAll(ChildWalk walk) {
+    return walk == ChildWalk::BuildCaches || walk == ChildWalk::Bind;
 }
 
-void CollectSwitch(const Switch& node, Walk walk, std::vector<NodeBase*>& out) {
+void CollectSwitch(const Switch& node, ChildWalk walk, std::vector<NodeBase*>& out) {
     if (ReachesAll(walk))
         AddAll(node.GetChildrenField(), out);
     else
         AddOne(node.GetChosenChild(), out);
 }
 
-void CollectLod(const LOD& node, Walk walk, std::vector<NodeBase*>& out) {
+void CollectLod(const LOD& node, ChildWalk walk, std::vector<NodeBase*>& out) {
     if (ReachesAll(walk)) {
         AddAll(node.GetChildrenField(), out);
         return;
@@ -54,8 +54,8 @@ void CollectLod(const LOD& node, Walk walk, std::vector<NodeBase*>& out) {
         AddOne(node.GetChildrenField().GetNode(static_cast<uint64_t>(level)), out);
 }
 
-void CollectCollision(const Collision& node, Walk walk, std::vector<NodeBase*>& out) {
-    if (walk != Walk::Collide) {
+void CollectCollision(const Collision& node, ChildWalk walk, std::vector<NodeBase*>& out) {
+    if (walk != ChildWalk::Collide) {
         AddAll(node.GetChildrenField(), out);
         return;
     }
@@ -67,21 +67,21 @@ void CollectCollision(const Collision& node, Walk walk, std::vector<NodeBase*>& 
         AddAll(node.GetChildrenField(), out);
 }
 
-void CollectInline(const Inline& node, Walk walk, std::vector<NodeBase*>& out) {
+void CollectInline(const Inline& node, ChildWalk walk, std::vector<NodeBase*>& out) {
     const int32_t state = node.GetState();
     bool enter = false;
     switch (walk) {
-    case Walk::Render:
+    case ChildWalk::Render:
         enter = state == Inline::StateInUse;
         break;
-    case Walk::Pick:
+    case ChildWalk::Pick:
         enter = node.IsLoaded() && state > Inline::StateAttempted && state != Inline::StateFailed;
         break;
-    case Walk::Collide:
+    case ChildWalk::Collide:
         enter = node.GetLoad();
         break;
-    case Walk::BuildCaches:
-    case Walk::Bind:
+    case ChildWalk::BuildCaches:
+    case ChildWalk::Bind:
         enter = node.IsLoaded() && state != Inline::StateFailed;
         break;
     }
@@ -90,21 +90,21 @@ void CollectInline(const Inline& node, Walk walk, std::vector<NodeBase*>& out) {
 }
 
 // Drawing and 3D picking follow the order list; the 2D pick reverses it where it picks.
-void CollectOrdered(const OrderedGroup& node, Walk walk, std::vector<NodeBase*>& out) {
-    if (walk != Walk::Render && walk != Walk::Pick)
+void CollectOrdered(const OrderedGroup& node, ChildWalk walk, std::vector<NodeBase*>& out) {
+    if (walk != ChildWalk::Render && walk != ChildWalk::Pick)
         return AddAll(node.GetChildrenField(), out);
     const std::vector<NodeBase*> ordered = node.GetDrawOrder();
     out.insert(out.end(), ordered.begin(), ordered.end());
 }
 
 // A form that failed its check is laid out by nothing, so nothing of it is drawn or picked.
-bool SkipsFailedForm(const NodeBase& node, Walk walk) {
-    return walk != Walk::Collide && walk != Walk::Bind && node.HasFlag(NodeBase::FlagInvalid) &&
+bool SkipsFailedForm(const NodeBase& node, ChildWalk walk) {
+    return walk != ChildWalk::Collide && walk != ChildWalk::Bind && node.HasFlag(NodeBase::FlagInvalid) &&
            dynamic_cast<const Form*>(&node);
 }
 
 // Hidden children are out of drawing, picking and collision; cache building and binding still reach them.
-void CollectCadLayer(const CADLayer& node, Walk walk, std::vector<NodeBase*>& out) {
+void CollectCadLayer(const CADLayer& node, ChildWalk walk, std::vector<NodeBase*>& out) {
     const MFGenericNode& children = node.GetChildrenField();
     if (ReachesAll(walk))
         return AddAll(children, out);
@@ -115,7 +115,7 @@ void CollectCadLayer(const CADLayer& node, Walk walk, std::vector<NodeBase*>& ou
 
 } // namespace
 
-void SceneWalkChildren::Collect(const NodeBase& node, Walk walk, std::vector<NodeBase*>& out) {
+void SceneWalkChildren::Collect(const NodeBase& node, ChildWalk walk, std::vector<NodeBase*>& out) {
     if (const auto* choice = dynamic_cast<const Switch*>(&node))
         return CollectSwitch(*choice, walk, out);
     if (const auto* lod = dynamic_cast<const LOD*>(&node))

@@ -8,7 +8,7 @@ namespace core {
 
 namespace {
 
-template <class V, SF<V> Transform2D::*Field> void SetPlacement(Transform2D& node, NodeField* value) {
+template <class V, SF<V> Transform2D::*Field> void SetPlanarPlacement(Transform2D& node, NodeField* value) {
     StoreAndMarkChanged(node, node.*Field, value);
 }
 
@@ -27,14 +27,14 @@ void Transform2D::BuildFieldTable(FieldTable<Transform2D>& table) {
     constexpr int kInOut = AccessCode::InputOutput;
     table.SetName("Transform2D");
     AddChildren2DEntries(table);
-    table.AddEntry(FieldCode::SFVec2f, "center", kInOut, &T::center, &SetPlacement<Vec2<float>, &T::center>);
+    table.AddEntry(FieldCode::SFVec2f, "center", kInOut, &T::center, &SetPlanarPlacement<Vec2<float>, &T::center>);
     table.AddEntry(FieldCode::SFFloat, "rotationAngle", kInOut, &T::rotationAngle,
-                   &SetPlacement<float, &T::rotationAngle>);
-    table.AddEntry(FieldCode::SFVec2f, "scale", kInOut, &T::scale, &SetPlacement<Vec2<float>, &T::scale>);
+                   &SetPlanarPlacement<float, &T::rotationAngle>);
+    table.AddEntry(FieldCode::SFVec2f, "scale", kInOut, &T::scale, &SetPlanarPlacement<Vec2<float>, &T::scale>);
     table.AddEntry(FieldCode::SFFloat, "scaleOrientation", kInOut, &T::scaleOrientation,
-                   &SetPlacement<float, &T::scaleOrientation>);
+                   &SetPlanarPlacement<float, &T::scaleOrientation>);
     table.AddEntry(FieldCode::SFVec2f, "translation", kInOut, &T::translation,
-                   &SetPlacement<Vec2<float>, &T::translation>);
+                   &SetPlanarPlacement<Vec2<float>, &T::translation>);
     table.AddMetadataEntry();
 }
 

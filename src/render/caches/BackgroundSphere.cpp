@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/Angles.h"
 #include "core/math/ColorHSV.h"
 
 namespace core {
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr int kSegments = 12;
 // Valid angles never need more than one blended ring between two given rings; the bound keeps infinite
 // or huge angles from a scene file from building rings without end.

@@ -19,12 +19,12 @@ constexpr NameRow kDefaultNames[] = {
     {"x-world/x-vrml", "model.wrl"}, {"model/x3d+xml", "model.x3d"}, {"model/x3d+vrml", "model.x3dv"},
 };
 
-struct ExtensionRow {
+struct MimeExtensionRow {
     const char* mimeType;
     std::initializer_list<const char*> extensions;
 };
 
-const ExtensionRow kExactExtensions[] = {
+const MimeExtensionRow kExactExtensions[] = {
     {"image/jpeg", {"JPG", "JPEG"}}, {"image/gif", {"GIF"}}, {"image/png", {"PNG"}},
     {"audio/wav", {"WAV"}},          {"video/avi", {"AVI"}},
 };
@@ -36,7 +36,7 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-bool IsOneOf(const std::string& extension, std::initializer_list<const char*> extensions) {
+bool IsOneOfExtensions(const std::string& extension, std::initializer_list<const char*> extensions) {
     for (const char* candidate : extensions) {
         if (extension == candidate)
             return true;
@@ -86,14 +86,14 @@ bool FileNameMatchesMimeType(const std::string& fileName, const std::string& mim
     const size_t dot = fileName.rfind('.');
     const std::string extension =
         dot == std::string::npos ? std::string() : ToUpper(fileName.substr(dot + 1));
-    for (const ExtensionRow& row : kExactExtensions) {
+    for (const MimeExtensionRow& row : kExactExtensions) {
         if (mimeType == row.mimeType)
-            return IsOneOf(extension, row.extensions);
+            return IsOneOfExtensions(extension, row.extensions);
     }
     if (Contains(mimeType, "vrml"))
-        return IsOneOf(extension, kVrmlExtensions);
+        return IsOneOfExtensions(extension, kVrmlExtensions);
     if (Contains(mimeType, "x3d"))
-        return IsOneOf(extension, kX3dExtensions);
+        return IsOneOfExtensions(extension, kX3dExtensions);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "services/net/UrlInfo.h"
 
+#include "core/util/Ascii.h"
 #include "services/net/HttpAccess.h"
 
 #include <fstream>
@@ -10,13 +11,6 @@ namespace {
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
-}
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {

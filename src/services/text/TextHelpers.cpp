@@ -1,21 +1,13 @@
 #include "services/text/TextHelpers.h"
 
+#include "core/util/Ascii.h"
+
 #include <cmath>
 #include <cstdint>
 
 namespace core {
 
 namespace {
-
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Exponents beyond this only give 0 or infinity in single precision.
 constexpr int kExponentLimit = 100000;
@@ -73,7 +65,7 @@ int ParseInt(const std::string& text, int& value) {
         ++i;
     // Unsigned so that a long digit run wraps like a 32-bit register instead of overflowing.
     uint32_t accumulated = 0;
-    while (i < text.size() && IsDigit(text[i])) {
+    while (i < text.size() && IsAsciiDigit(text[i])) {
         accumulated = accumulated * 10u + static_cast<uint32_t>(text[i] - '0');
         ++i;
     }
@@ -89,14 +81,14 @@ int ReadFloat(const std::string& text, float& value) {
     if (negative)
         ++i;
     float result = 0.0f;
-    while (i < text.size() && IsDigit(text[i])) {
+    while (i < text.size() && IsAsciiDigit(text[i])) {
         result = result * 10.0f + static_cast<float>(text[i] - '0');
         ++i;
     }
     if (i < text.size() && text[i] == '.') {
         ++i;
         float factor = 0.1f;
-        while (i < text.size() && IsDigit(text[i])) {
+        while (i < text.size() && IsAsciiDigit(text[i])) {
             result += static_cast<float>(text[i] - '0') * factor;
             factor *= 0.1f;
             ++i;
@@ -110,7 +102,7 @@ int ReadFloat(const std::string& text, float& value) {
             ++i;
         }
         int exponent = 0;
-        while (i < text.size() && IsDigit(text[i])) {
+        while (i < text.size() && IsAsciiDigit(text[i])) {
             if (exponent < kExponentLimit)
                 exponent = exponent * 10 + (text[i] - '0');
             ++i;
@@ -119,6 +111,28 @@ int ReadFloat(const std::string& text, float& value) {
     }
     value = negative ? -result : result;
     return static_cast<int>(i);
+}
+
+std::string ExtensionOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+size_t Utf8SequenceLength(const std::string& text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    if (lead >= 0xC2 && lead < 0xE0)
+        length = 2;
+    else if (lead >= 0xE0 && lead < 0xF0)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+            return 0;
+    return length;
 }
 
 } // namespace core

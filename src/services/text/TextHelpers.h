@@ -12,6 +12,10 @@ std::string ToUpper(const std::string& text);
 std::string ToLower(const std::string& text);
 // First character upper case, the rest lower case.
 std::string Capitalize(const std::string& text);
+// The text after the last '.', or the whole text when it has none.
+std::string ExtensionOf(const std::string& name);
+// The length of the UTF-8 sequence that starts at `at`, or 0 when none starts there.
+size_t Utf8SequenceLength(const std::string& text, size_t at);
 // Number of leading tabs, line ends, blanks and commas.
 int CountLeadingSeparators(const std::string& text);
 // An optional '-' then decimal digits; answers the number of characters read.

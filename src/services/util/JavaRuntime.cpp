@@ -1,5 +1,7 @@
 #include "services/util/JavaRuntime.h"
 
+#include "core/util/Ascii.h"
+
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -29,19 +31,16 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Compares names with their digit runs taken as numbers, so "java-17" sorts after "java-8".
 bool NaturalLess(const std::string& a, const std::string& b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (IsDigit(a[i]) && IsDigit(b[j])) {
+        if (IsAsciiDigit(a[i]) && IsAsciiDigit(b[j])) {
             size_t endA = i, endB = j;
-            while (endA < a.size() && IsDigit(a[endA]))
+            while (endA < a.size() && IsAsciiDigit(a[endA]))
                 ++endA;
-            while (endB < b.size() && IsDigit(b[endB]))
+            while (endB < b.size() && IsAsciiDigit(b[endB]))
                 ++endB;
             std::string numberA = a.substr(i, endA - i), numberB = b.substr(j, endB - j);
             numberA.erase(0, numberA.find_first_not_of('0'));

@@ -6,13 +6,6 @@
 
 namespace core {
 
-namespace {
-
-constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
-constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
-
-} // namespace
-
 NurbsSet::NurbsSet(RootContext* rootContext) : GeometryNode(rootContext) {
     SetNodeType(NodeTypeNurbsSet);
 }
