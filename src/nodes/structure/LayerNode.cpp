@@ -10,9 +10,6 @@ namespace core {
 
 namespace {
 
-constexpr uint8_t kSubtreeFlags = NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor;
-constexpr uint8_t kChangeFlags = NodeBase::FlagChanged | NodeBase::FlagChildChanged;
-
 // The centre of the children's boxes, kept by UpdateBounds.
 template <class T> Vec3<float> LayerSceneCenter(const NodeBase& layer) {
     return static_cast<const LayerNode<T>&>(layer).GetComputedCenter();
@@ -78,16 +75,16 @@ template <class T> void LayerNode<T>::UnregisterViewpoint(NodeBase* viewpoint) {
 }
 
 template <class T> bool LayerNode<T>::UpdateBounds(bool) {
-    if (!this->HasFlag(kChangeFlags))
+    if (!this->HasFlag(NodeBase::kChangeFlags))
         return true;
     if (this->HasFlag(NodeBase::FlagChildChanged)) {
-        this->ClearFlags(kSubtreeFlags);
+        this->ClearFlags(NodeBase::kSubtreeFlags);
         for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
             NodeBase* child = m_children.GetNode(i);
             if (!child)
                 continue;
             child->UpdateBounds();
-            this->SetFlags(child->GetFlags() & kSubtreeFlags);
+            this->SetFlags(child->GetFlags() & NodeBase::kSubtreeFlags);
         }
     }
     BoxUnion box;
@@ -103,7 +100,7 @@ template <class T> bool LayerNode<T>::UpdateBounds(bool) {
     }
     m_center = box.GetCenter();
     m_size = box.GetSize();
-    this->ClearFlags(kChangeFlags);
+    this->ClearFlags(NodeBase::kChangeFlags);
     return true;
 }
 
