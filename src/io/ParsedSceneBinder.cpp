@@ -3,9 +3,9 @@
 #include "core/abstract/StackHandler.h"
 #include "core/fields/FieldCodes.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/scene/RootNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/SceneWalkChildren.h"
 
 #include <algorithm>

@@ -3,9 +3,10 @@
 #include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/routes/CreateRoute.h"
 #include "core/routes/Route.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <algorithm>
 

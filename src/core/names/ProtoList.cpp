@@ -1,9 +1,9 @@
 #include "core/names/ProtoList.h"
 
 #include "core/names/Namespace.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

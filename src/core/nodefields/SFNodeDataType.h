@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/nodefields/SFGenericNode.h"
-#include "nodes/registry/NodeCategories.h"
+#include "core/nodetable/NodeCategories.h"
 
 namespace core {
 

@@ -10,8 +10,8 @@
 #include "core/module/BrowserContext.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/names/Namespace.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "runtime/Avatar.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "io/wrappers/CubeMapViewerScene.h"
 
 #include "core/module/ImageLoaderBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "io/wrappers/WrapperScene.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,9 +1,9 @@
 #include "io/wrappers/ImageViewerScene.h"
 
 #include "core/module/ImageLoaderBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "io/wrappers/TextureFormat.h"
 #include "io/wrappers/WrapperScene.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

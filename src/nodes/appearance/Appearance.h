@@ -3,8 +3,8 @@
 #include "core/abstract/AppearanceBase.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

@@ -2,8 +2,8 @@
 
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <concepts>
 

@@ -1,5 +1,6 @@
 #include "nodes/appearance/AppearanceNodeClasses.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/Background.h"
 #include "nodes/appearance/DirectionalLight.h"
@@ -33,7 +34,6 @@
 #include "nodes/appearance/TextureTransformMatrix3D.h"
 #include "nodes/appearance/TwoSidedMaterial.h"
 #include "nodes/registry/NodeFactoryList.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

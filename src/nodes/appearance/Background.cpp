@@ -3,7 +3,7 @@
 #include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
 #include "core/module/ResourceFetcher.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/fields/MFURL.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/BackgroundNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/BackgroundRenderFlags.h"
 
 #include <array>

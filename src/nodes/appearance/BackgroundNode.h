@@ -3,9 +3,9 @@
 #include "core/abstract/BackgroundBase.h"
 #include "core/fields/NodeField.h"
 #include "core/module/SPtr.h"
+#include "core/nodetable/FieldTable.h"
 #include "core/scene/RootContext.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/BackgroundGradientRenderCache.h"
 
 #include <memory>

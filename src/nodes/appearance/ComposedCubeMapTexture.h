@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeCategories.h"
 #include "nodes/appearance/CubeMapTextureNode.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeCategories.h"
 #include "render/caches/ComposedCubeMapTextureRenderCache.h"
 
 namespace core {

@@ -2,8 +2,8 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
-#include "nodes/registry/MetadataEntry.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/MetadataEntry.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

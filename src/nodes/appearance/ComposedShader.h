@@ -2,8 +2,8 @@
 
 #include "core/abstract/ShaderBase.h"
 #include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/NodeCategories.h"
 #include "nodes/appearance/ProgrammableShaderNode.h"
-#include "nodes/registry/NodeCategories.h"
 #include "render/caches/ComposedShaderRenderCache.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeCategories.h"
 #include "nodes/appearance/Texture3DNode.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeCategories.h"
 #include "render/caches/ComposedTexture3DRenderCache.h"
 
 namespace core {

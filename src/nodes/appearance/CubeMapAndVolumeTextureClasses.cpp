@@ -1,5 +1,6 @@
 #include "nodes/appearance/CubeMapAndVolumeTextureClasses.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/ComposedCubeMapTexture.h"
 #include "nodes/appearance/ComposedTexture3D.h"
 #include "nodes/appearance/GeneratedCubeMapTexture.h"
@@ -7,7 +8,6 @@
 #include "nodes/appearance/ImageTexture3D.h"
 #include "nodes/appearance/PixelTexture3D.h"
 #include "nodes/registry/NodeFactoryList.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

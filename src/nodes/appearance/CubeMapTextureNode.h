@@ -3,8 +3,8 @@
 #include "core/abstract/EnvironmentTextureBase.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/NodeCategories.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/NodeCategories.h"
 
 #include <memory>
 #include <vector>

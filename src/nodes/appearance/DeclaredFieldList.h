@@ -3,7 +3,7 @@
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "nodes/appearance/EffectNodeClasses.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/PackagedShader.h"
 #include "nodes/appearance/ProgramShader.h"
@@ -13,7 +14,6 @@
 #include "nodes/appearance/Shadow.h"
 #include "nodes/appearance/ShadowTexture.h"
 #include "nodes/registry/NodeFactoryList.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -3,8 +3,8 @@
 #include "core/abstract/AppearanceChildBase.h"
 #include "core/fields/SF.h"
 #include "core/math/Color3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 #include "nodes/appearance/FloatVertexAttribute.h"
 
 #include "core/module/BrowserContext.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/VertexAttributeFields.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "nodes/appearance/Fog.h"
 
 #include "core/module/SPtr.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -2,8 +2,8 @@
 
 #include "core/abstract/BindableBase.h"
 #include "core/abstract/FogInterface.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <vector>
 

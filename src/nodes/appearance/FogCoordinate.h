@@ -2,8 +2,8 @@
 
 #include "core/abstract/GeometricPropertyBase.h"
 #include "core/fields/MF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

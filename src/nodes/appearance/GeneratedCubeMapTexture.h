@@ -2,8 +2,8 @@
 
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/CubeMapTextureNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/GeneratedCubeMapTextureRenderCache.h"
 
 #include <cstdint>

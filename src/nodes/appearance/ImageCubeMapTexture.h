@@ -4,8 +4,8 @@
 #include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/CubeMapTextureNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/ImageCubeMapTextureRenderCache.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 #include "core/module/ImageLoaderBase.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/ResourceFetcher.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <algorithm>
 

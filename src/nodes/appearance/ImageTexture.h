@@ -8,8 +8,8 @@
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/ImageTextureRenderFlags.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/Texture3DNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/ImageTexture3DRenderCache.h"
 
 #include <vector>

@@ -4,8 +4,8 @@
 #include "core/abstract/ParentLinks.h"
 #include "core/fields/NodeField.h"
 #include "core/fields/SF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

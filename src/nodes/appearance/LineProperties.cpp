@@ -1,6 +1,6 @@
 #include "nodes/appearance/LineProperties.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

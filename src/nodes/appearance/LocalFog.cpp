@@ -3,7 +3,7 @@
 #include "core/abstract/GroupInterface.h"
 #include "core/abstract/ParentLinks.h"
 #include "core/module/SPtr.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <algorithm>
 

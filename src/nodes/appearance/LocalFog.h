@@ -3,8 +3,8 @@
 #include "core/abstract/ChildBase.h"
 #include "core/abstract/FogInterface.h"
 #include "core/fields/SF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "nodes/appearance/Material.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -3,8 +3,8 @@
 #include "core/abstract/VertexAttributeBase.h"
 #include "core/fields/MF.h"
 #include "core/math/Matrix3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "nodes/appearance/Matrix4VertexAttribute.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/VertexAttributeFields.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -2,7 +2,7 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <cmath>
 

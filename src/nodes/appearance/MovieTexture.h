@@ -9,8 +9,8 @@
 #include "core/module/SPtr.h"
 #include "core/module/VideoLoaderBase.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/MovieTextureAudioRenderCache.h"
 #include "render/caches/MovieTextureRenderCache.h"
 

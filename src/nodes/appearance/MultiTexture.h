@@ -6,8 +6,8 @@
 #include "core/math/Color3.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/MultiTextureRenderFlags.h"
 
 #include <cstddef>

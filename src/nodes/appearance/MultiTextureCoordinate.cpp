@@ -1,6 +1,6 @@
 #include "nodes/appearance/MultiTextureCoordinate.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

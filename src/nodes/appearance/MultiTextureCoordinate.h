@@ -2,8 +2,8 @@
 
 #include "core/abstract/TextureCoordinateBase.h"
 #include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <cstdint>
 #include <vector>

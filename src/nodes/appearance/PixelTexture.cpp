@@ -1,7 +1,7 @@
 #include "nodes/appearance/PixelTexture.h"
 
 #include "core/module/BrowserContext.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <string>
 

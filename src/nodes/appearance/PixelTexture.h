@@ -5,8 +5,8 @@
 #include "core/fields/SF.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/PixelTextureRenderFlags.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/fields/MF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/Texture3DNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/PixelTexture3DRenderCache.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/LightNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

@@ -1,6 +1,6 @@
 #include "nodes/appearance/PointProperties.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

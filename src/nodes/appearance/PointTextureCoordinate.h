@@ -3,9 +3,9 @@
 #include "core/abstract/TextureCoordinateBase.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MF.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <cstdint>
 #include <vector>

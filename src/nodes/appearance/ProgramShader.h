@@ -2,9 +2,9 @@
 
 #include "core/abstract/ShaderBase.h"
 #include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeCategories.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeCategories.h"
 #include "render/caches/ProgramShaderRenderCache.h"
 
 #include <cstdint>

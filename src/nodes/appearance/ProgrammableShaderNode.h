@@ -5,8 +5,8 @@
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/DeclaredFieldList.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <cstdint>
 #include <string>

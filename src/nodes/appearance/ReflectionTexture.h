@@ -2,8 +2,8 @@
 
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/SubSceneTextureNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/ReflectionTextureRenderCache.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/fields/SF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/SubSceneTextureNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/RefractionTextureRenderCache.h"
 
 #include <vector>

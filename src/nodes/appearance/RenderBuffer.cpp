@@ -1,7 +1,7 @@
 #include "nodes/appearance/RenderBuffer.h"
 
 #include "core/fields/FieldCodes.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -3,9 +3,9 @@
 #include "core/fields/SF.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeCategories.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeCategories.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "nodes/appearance/RenderGroup.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/StructureNode.h"
 
 namespace core {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/abstract/Group3DBase.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/RenderGroupRenderCache.h"
 
 #include <memory>

@@ -5,9 +5,9 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeCategories.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeCategories.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -4,9 +4,9 @@
 #include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
 #include "nodes/appearance/ShaderKind.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/ShaderPartRenderCache.h"
 
 #include <cstdint>

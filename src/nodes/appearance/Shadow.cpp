@@ -2,7 +2,7 @@
 
 #include "core/abstract/BoxUnion.h"
 #include "core/fields/FieldCodes.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -5,9 +5,9 @@
 #include "core/math/Matrix4.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeCategories.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeCategories.h"
 #include "render/caches/ShadowTextureRenderCache.h"
 
 #include <cstdint>

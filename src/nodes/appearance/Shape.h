@@ -2,8 +2,8 @@
 
 #include "core/abstract/BoundedInterface.h"
 #include "core/abstract/ShapeBase.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <cstdint>
 #include <vector>

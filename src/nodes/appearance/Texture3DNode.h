@@ -3,9 +3,9 @@
 #include "core/abstract/Texture3DBase.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/NodeCategories.h"
 #include "core/scene/RootContext.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/NodeCategories.h"
 
 #include <memory>
 #include <vector>

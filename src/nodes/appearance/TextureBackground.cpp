@@ -1,6 +1,6 @@
 #include "nodes/appearance/TextureBackground.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "nodes/appearance/TextureCoordinateGenerator.h"
 
 #include "core/module/BrowserContext.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <string_view>
 

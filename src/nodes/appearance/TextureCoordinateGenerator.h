@@ -4,8 +4,8 @@
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec4.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "core/fields/SF.h"
 #include "core/math/Color4.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/TexturePropertiesRenderCache.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 #include "core/abstract/TextureTransformBase.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

@@ -4,8 +4,8 @@
 #include "core/fields/SF.h"
 #include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

@@ -2,9 +2,9 @@
 
 #include "core/abstract/VertexAttributeBase.h"
 #include "core/fields/FieldCodes.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/AppearanceNode.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 #include "nodes/geometry/ArcClose2D.h"
 
 #include "core/module/BrowserContext.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/PlanarBounds.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <utility>
 

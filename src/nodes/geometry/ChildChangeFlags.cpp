@@ -1,6 +1,6 @@
 #include "nodes/geometry/ChildChangeFlags.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <cstddef>
 

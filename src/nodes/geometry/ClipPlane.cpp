@@ -2,7 +2,7 @@
 
 #include "core/abstract/GroupInterface.h"
 #include "core/abstract/ParentLinks.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <algorithm>
 

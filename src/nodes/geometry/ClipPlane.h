@@ -3,8 +3,8 @@
 #include "core/abstract/ChildBase.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec4.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

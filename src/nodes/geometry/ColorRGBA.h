@@ -3,8 +3,8 @@
 #include "core/abstract/ColorBase.h"
 #include "core/fields/MF.h"
 #include "core/math/Color4.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

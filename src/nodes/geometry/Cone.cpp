@@ -1,6 +1,6 @@
 #include "nodes/geometry/Cone.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 #include "nodes/geometry/CoordinateBase.h"
 
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

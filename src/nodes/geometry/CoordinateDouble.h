@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/CoordinateBase.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

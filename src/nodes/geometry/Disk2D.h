@@ -3,9 +3,9 @@
 #include "core/abstract/GeometryBase.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/geometry/TriangleMesh.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

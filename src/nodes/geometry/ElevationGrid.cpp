@@ -1,9 +1,9 @@
 #include "nodes/geometry/ElevationGrid.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/ChildChangeFlags.h"
 #include "nodes/geometry/NodeFieldStore.h"
 #include "nodes/geometry/PropertyCounts.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,8 +6,8 @@
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/ElevationGridRenderFlags.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "nodes/geometry/Extrusion.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/NodeFieldStore.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "core/math/Rotation4.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/ExtrusionRenderFlags.h"
 
 #include <memory>

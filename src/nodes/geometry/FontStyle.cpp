@@ -1,6 +1,6 @@
 #include "nodes/geometry/FontStyle.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "services/Registry.h"
 #include "services/sysinfo/SystemProperties.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/abstract/FontStyleBase.h"
 #include "core/fields/SF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <optional>
 #include <string>

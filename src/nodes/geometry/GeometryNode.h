@@ -3,7 +3,7 @@
 #include "core/abstract/VisitDispatch.h"
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
-#include "nodes/registry/FieldTableNode.h"
+#include "core/nodetable/FieldTableNode.h"
 
 namespace core {
 

@@ -1,5 +1,6 @@
 #include "nodes/geometry/GeometryNodeClasses.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/Arc2D.h"
 #include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Box.h"
@@ -39,7 +40,6 @@
 #include "nodes/geometry/TriangleStripSet.h"
 #include "nodes/geometry/nurbs/NurbsNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -3,9 +3,9 @@
 #include "core/abstract/ColorBase.h"
 #include "core/abstract/NormalBase.h"
 #include "core/abstract/TextureCoordinateBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/CoordinateBase.h"
 #include "nodes/geometry/IndexLists.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/ComposedGeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/IndexedLineSetNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/LineRenderFlags.h"
 
 namespace core {

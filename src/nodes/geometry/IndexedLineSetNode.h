@@ -2,9 +2,9 @@
 
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/IndexedLineChecks.h"
 #include "nodes/geometry/PointLineSetNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/fields/SF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/IndexedSetNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/IndexedSetNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <optional>
 #include <string>

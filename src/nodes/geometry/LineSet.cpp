@@ -1,6 +1,6 @@
 #include "nodes/geometry/LineSet.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <algorithm>
 

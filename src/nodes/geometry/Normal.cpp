@@ -1,7 +1,7 @@
 #include "nodes/geometry/Normal.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/PropertyData.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #include "nodes/geometry/PointSet.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/TriangleSetChecks.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/PointLineSetNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <optional>
 #include <string>

@@ -4,8 +4,8 @@
 #include "core/math/Vec2.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/PlanarListNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <vector>
 

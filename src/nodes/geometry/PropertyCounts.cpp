@@ -9,8 +9,8 @@
 #include "core/fields/SF.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/CoordinateBase.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,6 +1,6 @@
 #include "nodes/geometry/Rectangle2D.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

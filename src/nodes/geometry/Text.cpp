@@ -1,8 +1,8 @@
 #include "nodes/geometry/Text.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/FontStyle.h"
 #include "nodes/geometry/NodeFieldStore.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <algorithm>
 #include <string>

@@ -7,8 +7,8 @@
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/TextRenderFlags.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "nodes/geometry/TriangleSet.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/PropertyCounts.h"
 #include "nodes/geometry/TriangleSetChecks.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/NonIndexedSetNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <optional>
 #include <string>

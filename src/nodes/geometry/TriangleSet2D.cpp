@@ -1,7 +1,7 @@
 #include "nodes/geometry/TriangleSet2D.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/DeliveredNodes.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

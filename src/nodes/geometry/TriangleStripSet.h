@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/fields/MF.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/NonIndexedSetNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/nodetable/FieldTable.h"
 #include "core/nodetable/NodeFactoryBase.h"
-#include "nodes/registry/FieldTable.h"
 #include "nodes/registry/NodeFactoryRegistration.h"
 
 #include <concepts>

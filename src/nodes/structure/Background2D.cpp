@@ -1,8 +1,8 @@
 #include "nodes/structure/Background2D.h"
 
 #include "core/fields/FieldCodes.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -5,7 +5,7 @@
 #include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/math/Color3.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 #include "render/caches/Background2DRenderCache.h"
 

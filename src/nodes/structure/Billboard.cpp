@@ -1,7 +1,7 @@
 #include "nodes/structure/Billboard.h"
 
 #include "core/abstract/BoxUnion.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
 
 #include <cmath>

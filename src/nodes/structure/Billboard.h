@@ -3,7 +3,7 @@
 #include "core/abstract/Group3DBase.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 #include "render/caches/BillboardRenderCache.h"
 

@@ -1,6 +1,6 @@
 #include "nodes/structure/CADFace.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
 
 namespace core {

@@ -4,8 +4,8 @@
 #include "core/abstract/ChildBase.h"
 #include "core/abstract/ProductStructureChildBase.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeCategories.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeCategories.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 #include "core/abstract/Group3DBase.h"
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <vector>

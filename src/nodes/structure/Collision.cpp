@@ -2,7 +2,7 @@
 
 #include "core/abstract/BoxUnion.h"
 #include "core/nodefields/SFGenericNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
 
 namespace core {

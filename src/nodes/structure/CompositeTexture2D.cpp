@@ -1,7 +1,7 @@
 #include "nodes/structure/CompositeTexture2D.h"
 
 #include "core/fields/FieldCodes.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/CompositeTextureModes.h"
 
 namespace core {

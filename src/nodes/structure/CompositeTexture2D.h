@@ -3,7 +3,7 @@
 #include "core/abstract/Group2DBase.h"
 #include "core/math/Vec2.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/CompositeTextureNode.h"
 #include "render/caches/CompositeTextureRenderCache.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/abstract/Group3DBase.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/CompositeTextureNode.h"
 #include "render/caches/CompositeTextureRenderCache.h"
 

@@ -3,7 +3,7 @@
 #include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
 #include "core/nodefields/MFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 #include "nodes/structure/SubScene.h"
 

@@ -1,7 +1,7 @@
 #include "nodes/structure/DiscSensor.h"
 
 #include "core/fields/FieldCodes.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <algorithm>
 #include <cmath>

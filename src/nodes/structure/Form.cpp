@@ -1,6 +1,6 @@
 #include "nodes/structure/Form.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
 #include "nodes/structure/FormLayout.h"
 #include "render/caches/FormRenderCache.h"

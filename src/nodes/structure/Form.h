@@ -5,7 +5,7 @@
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <memory>

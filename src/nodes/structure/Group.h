@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/abstract/Group3DBase.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 namespace core {

@@ -6,8 +6,8 @@
 #include "core/module/SceneLoaderBase.h"
 #include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
 
 namespace core {

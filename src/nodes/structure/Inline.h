@@ -9,7 +9,7 @@
 #include "core/math/Vec3.h"
 #include "core/module/SPtr.h"
 #include "core/nodefields/MFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <cstdint>

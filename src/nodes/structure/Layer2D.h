@@ -4,7 +4,7 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 #include "nodes/structure/SubScene.h"
 #include "render/caches/Layer2DRenderCache.h"

@@ -2,9 +2,10 @@
 
 #include "core/module/BrowserContext.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -4,8 +4,8 @@
 #include "core/fields/SF.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "core/scene/Scene.h"
-#include "nodes/registry/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <cstdint>

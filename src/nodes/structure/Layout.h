@@ -4,7 +4,7 @@
 #include "core/fields/MF.h"
 #include "core/fields/MFString.h"
 #include "core/math/Vec2.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "nodes/structure/LayoutGroup.h"
 
 #include "core/nodefields/SFGenericNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/ChildBounds.h"
 
 namespace core {

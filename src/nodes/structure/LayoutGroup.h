@@ -3,7 +3,7 @@
 #include "core/abstract/Group3DBase.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/SFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 namespace core {

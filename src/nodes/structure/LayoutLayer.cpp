@@ -1,7 +1,7 @@
 #include "nodes/structure/LayoutLayer.h"
 
 #include "core/nodefields/SFGenericNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/nodefields/SFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/LayerNode.h"
 
 namespace core {

@@ -3,7 +3,7 @@
 #include "core/abstract/MetadataInterface.h"
 #include "core/fields/FieldCodes.h"
 #include "core/node/NodeBase.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <vector>

@@ -2,8 +2,9 @@
 
 #include "core/module/BrowserContext.h"
 #include "core/module/SPtr.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <array>
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "nodes/structure/OrderedGroup.h"
 
 #include "core/fields/FieldCodes.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "render/caches/OrderedGroupRenderCache.h"
 
 #include <algorithm>

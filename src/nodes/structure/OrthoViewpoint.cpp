@@ -1,6 +1,6 @@
 #include "nodes/structure/OrthoViewpoint.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/ViewpointEntries.h"
 
 namespace core {

@@ -2,7 +2,7 @@
 
 #include "core/abstract/ViewpointBase.h"
 #include "core/fields/MF.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <array>

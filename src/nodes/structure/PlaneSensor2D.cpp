@@ -1,7 +1,7 @@
 #include "nodes/structure/PlaneSensor2D.h"
 
 #include "core/fields/FieldCodes.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <utility>
 

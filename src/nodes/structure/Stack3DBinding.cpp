@@ -3,7 +3,7 @@
 #include "core/abstract/BindableBase.h"
 #include "core/abstract/StackHandler.h"
 #include "core/nodefields/SFGenericNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -6,7 +6,7 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 #include "render/caches/StaticGroupRenderCache.h"
 

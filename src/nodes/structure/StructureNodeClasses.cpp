@@ -1,7 +1,7 @@
 #include "nodes/structure/StructureNodeClasses.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/registry/NodeFactoryList.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 #include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/Background2D.h"
 #include "nodes/structure/Billboard.h"

@@ -4,7 +4,7 @@
 #include "core/fields/SF.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Vec2.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 namespace core {

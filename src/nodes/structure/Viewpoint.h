@@ -2,7 +2,7 @@
 
 #include "core/abstract/ViewpointBase.h"
 #include "core/fields/SF.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 namespace core {

@@ -1,8 +1,8 @@
 #include "nodes/structure/ViewpointGroup.h"
 
-#include "core/scene/RootContext.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 #include "core/abstract/ChildrenHandlers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootContext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFNodeDataType.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <string>

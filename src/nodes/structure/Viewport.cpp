@@ -1,6 +1,6 @@
 #include "nodes/structure/Viewport.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/GroupEntries.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "nodes/structure/WorldInfo.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -3,7 +3,7 @@
 #include "core/abstract/InfoBase.h"
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <string>

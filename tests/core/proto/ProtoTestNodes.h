@@ -13,13 +13,13 @@
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/nodetable/NodeFactoryBase.h"
 #include "core/nodetable/NodeTable.h"
+#include "core/nodetable/NodeTypeNames.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/proto/ProtoFieldTable.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/scene/RootContext.h"
-#include "nodes/registry/NodeTypeNames.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 #include "services/Registry.h"
 
 #include <iterator>

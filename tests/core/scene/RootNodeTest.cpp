@@ -2,9 +2,9 @@
 
 #include "core/abstract/ScriptBase.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
 

@@ -1,12 +1,12 @@
 #include "io/wrappers/WrapperTestEnv.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "io/wrappers/CubeMapViewerScene.h"
 #include "io/wrappers/ImageViewerScene.h"
 #include "io/wrappers/LoadImageFile.h"
 #include "io/wrappers/Texture3DViewerScene.h"
 #include "io/wrappers/TextureFormat.h"
 #include "io/wrappers/WrapperScene.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 #include "services/util/ShellLinkBuilder.h"
 
 #include <gtest/gtest.h>

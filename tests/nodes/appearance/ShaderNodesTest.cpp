@@ -5,12 +5,12 @@
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/PackagedShader.h"
 #include "nodes/appearance/ProgramShader.h"
 #include "nodes/appearance/ShaderPart.h"
 #include "nodes/appearance/ShaderProgram.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
 #include "core/node/NodeBase.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/FieldTableNode.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/FieldTableNode.h"
 
 namespace core::geometry_test {
 

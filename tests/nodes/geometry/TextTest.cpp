@@ -7,9 +7,9 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTableNode.h"
 #include "nodes/geometry/FontStyle.h"
 #include "nodes/geometry/Text.h"
-#include "nodes/registry/FieldTableNode.h"
 #include "render/caches/TextRenderFlags.h"
 
 #include <gtest/gtest.h>

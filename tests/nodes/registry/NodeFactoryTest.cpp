@@ -1,11 +1,11 @@
 #include "RegistryTestNodes.h"
 
 #include "core/module/SPtr.h"
+#include "core/nodetable/NodeTypeNames.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/registry/NodeFactory.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
-#include "nodes/registry/NodeTypeNames.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/FieldTableNode.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootContext.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/FieldTableNode.h"
 #include "services/Registry.h"
 
 #include <memory>

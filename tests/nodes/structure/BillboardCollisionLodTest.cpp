@@ -6,7 +6,7 @@
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Group.h"

@@ -4,7 +4,7 @@
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <initializer_list>
 

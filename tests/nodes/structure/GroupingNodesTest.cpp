@@ -5,7 +5,7 @@
 #include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFGenericNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/Group.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"

@@ -2,7 +2,7 @@
 
 #include "core/abstract/Group3DBase.h"
 #include "core/fields/SF.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Group.h"
 #include "nodes/structure/Inline.h"

@@ -1,8 +1,8 @@
 #include "nodes/geometry/nurbs/NurbsCurve.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/DeliveredNodes.h"
 #include "nodes/geometry/nurbs/ControlPointBounds.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #include "nodes/geometry/nurbs/NurbsCurve2D.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/PlanarBounds.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -6,8 +6,8 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/NurbsCurveRenderFlags.h"
 
 #include <memory>

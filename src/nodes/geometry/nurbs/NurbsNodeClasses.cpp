@@ -1,5 +1,6 @@
 #include "nodes/geometry/nurbs/NurbsNodeClasses.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/nurbs/Contour2D.h"
 #include "nodes/geometry/nurbs/ContourPolyline2D.h"
 #include "nodes/geometry/nurbs/NurbsCurve.h"
@@ -12,7 +13,6 @@
 #include "nodes/geometry/nurbs/NurbsTextureCoordinate.h"
 #include "nodes/geometry/nurbs/NurbsTrimmedSurface.h"
 #include "nodes/registry/NodeFactoryList.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/nurbs/NurbsSurfaceNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

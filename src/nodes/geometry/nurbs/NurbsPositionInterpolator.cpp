@@ -1,6 +1,6 @@
 #include "nodes/geometry/nurbs/NurbsPositionInterpolator.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/nurbs/NurbsCurveInterpolatorNode.h"
-#include "nodes/registry/FieldTable.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 #include "nodes/geometry/nurbs/NurbsSet.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/DeliveredNodes.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 namespace core {
 

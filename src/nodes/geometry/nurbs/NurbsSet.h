@@ -5,8 +5,8 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "nodes/geometry/nurbs/NurbsSurfaceInterpolator.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/CoordinateBase.h"
 #include "nodes/geometry/DeliveredNodes.h"
 #include "nodes/geometry/nurbs/NurbsBasis.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 
 #include <cstdint>
 #include <string>

@@ -6,10 +6,10 @@
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/geometry/nurbs/InputProblemLog.h"
 #include "nodes/geometry/nurbs/NurbsKnots.h"
-#include "nodes/registry/FieldTable.h"
 
 #include <vector>
 

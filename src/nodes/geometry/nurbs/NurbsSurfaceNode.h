@@ -5,11 +5,11 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
 #include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/DeliveredNodes.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/geometry/nurbs/ControlPointBounds.h"
-#include "nodes/registry/FieldTable.h"
-#include "nodes/registry/NodeTypeNumbers.h"
 #include "render/caches/NurbsSurfaceRenderFlags.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "nodes/geometry/nurbs/NurbsTextureCoordinate.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <utility>
 

@@ -4,8 +4,8 @@
 #include "core/fields/MFDouble.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec2.h"
+#include "core/nodetable/FieldTable.h"
 #include "nodes/geometry/GeometryNode.h"
-#include "nodes/registry/FieldTable.h"
 #include "render/caches/NurbsTextureCoordinateRenderFlags.h"
 
 #include <memory>

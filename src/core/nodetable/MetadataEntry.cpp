@@ -1,4 +1,4 @@
-#include "nodes/registry/MetadataEntry.h"
+#include "core/nodetable/MetadataEntry.h"
 
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFGenericNode.h"

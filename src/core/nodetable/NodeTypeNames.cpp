@@ -1,6 +1,6 @@
-#include "nodes/registry/NodeTypeNames.h"
+#include "core/nodetable/NodeTypeNames.h"
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <unordered_map>
 

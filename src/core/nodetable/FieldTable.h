@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/fields/FieldCodes.h"
+#include "core/nodetable/FieldTableEntry.h"
+#include "core/nodetable/MetadataEntry.h"
 #include "core/nodetable/NodeData.h"
-#include "nodes/registry/FieldTableEntry.h"
-#include "nodes/registry/MetadataEntry.h"
 
 #include <concepts>
 #include <cstdint>

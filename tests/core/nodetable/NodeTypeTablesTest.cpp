@@ -1,6 +1,6 @@
-#include "nodes/registry/NodeCategories.h"
-#include "nodes/registry/NodeTypeNames.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeCategories.h"
+#include "core/nodetable/NodeTypeNames.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodes/registry/FieldTable.h"
+#include "core/nodetable/FieldTable.h"
 
 #include <cstdint>
 
