@@ -33,7 +33,7 @@ void AddListField(NodeBase& node, const char* name, std::vector<NodeBase*>& out)
 // The nodes the walk enters below a node, in file order.
 void CollectChildren(NodeBase& node, std::vector<NodeBase*>& out) {
     switch (node.GetNodeType()) {
-    case NodeBase::kProtoInstanceType:
+    case NodeTypeProto:
         if (NodeBase* first = static_cast<Proto&>(node).GetFirstBodyNode())
             out.push_back(first);
         return;

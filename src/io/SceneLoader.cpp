@@ -7,6 +7,7 @@
 #include "core/module/ResourceFetcher.h"
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "nodes/structure/Inline.h"
 #include "services/net/UrlInfo.h"
@@ -27,7 +28,7 @@ SPtr<ModelLoaderBase> MakeReader(BrowserContext* browser, const std::string& nam
 }
 
 RootNode* AsRoot(NodeBase* node) {
-    return node && node->GetNodeType() == NodeBase::kRootNodeType ? dynamic_cast<RootNode*>(node) : nullptr;
+    return node && node->GetNodeType() == NodeTypeRootNode ? dynamic_cast<RootNode*>(node) : nullptr;
 }
 
 RootNode* RootOf(NodeBase* owner, bool enclosing) {
@@ -37,8 +38,7 @@ RootNode* RootOf(NodeBase* owner, bool enclosing) {
 // Whether the holder is the scene content of its root (a world, an Inline's scene): only then does the
 // load decide the scene's base URL. A temporary holder (a Script asking for nodes) borrows it.
 bool OwnsSceneContent(const NodeBase* owner) {
-    return owner &&
-           (owner->GetNodeType() == NodeBase::kRootNodeType || owner->GetNodeType() == NodeBase::kInlineType);
+    return owner && (owner->GetNodeType() == NodeTypeRootNode || owner->GetNodeType() == NodeTypeInline);
 }
 
 // Lends the root a base URL for the time of one load into a temporary holder, so the nodes read
@@ -142,7 +142,7 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
         scene->SetWorldUrl(info.GetUrl());
         scene->SetBaseUrl(info.GetBaseUrl());
     }
-    if (owner && owner->GetNodeType() == NodeBase::kInlineType)
+    if (owner && owner->GetNodeType() == NodeTypeInline)
         reader->AddProgressCallback(&Inline::LoadProgressCallback, owner);
     return reader->LoadFile(localFile, holder);
 }

@@ -12,6 +12,7 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/FieldRouteList.h"
@@ -32,7 +33,6 @@ namespace core {
 
 namespace {
 
-constexpr uint16_t kLayer3DType = 100;
 constexpr uint16_t kScriptBuiltInFields = 4;
 
 std::string GeneratedName(int64_t id) {
@@ -126,16 +126,16 @@ void SceneWriterBase::_WriteScene(NodeBase* node) {
     if (!root)
         return;
     // A scene root written on its own brings its own declarations, which its instances need.
-    NodeBase* world = root->GetNodeType() == NodeBase::kRootNodeType ? root : _CurrentWorld();
+    NodeBase* world = root->GetNodeType() == NodeTypeRootNode ? root : _CurrentWorld();
     Namespace* space = world ? world->GetNamespace(false) : root->GetNamespace(true);
     m_namespaces.push_back(space);
     if (m_writeProtos && space)
         _WriteProtoDeclarations(*space);
-    if (root->GetNodeType() == NodeBase::kRootNodeType) {
+    if (root->GetNodeType() == NodeTypeRootNode) {
         for (const SPtr<NodeBase>& child : static_cast<RootNode*>(root)->GetChildren().GetNodes())
             if (child)
                 _WriteNode(child.Get());
-    } else if (root->GetNodeType() == kLayer3DType) {
+    } else if (root->GetNodeType() == NodeTypeLayer3D) {
         NodeField* children = root->GetField(root->GetFieldIndex("children"));
         if (children && children->GetType() == FieldCode::MFNode)
             for (const SPtr<NodeBase>& child : static_cast<MFGenericNode*>(children)->GetNodes())
@@ -242,7 +242,7 @@ std::string SceneWriterBase::_GetDefName(int64_t id) {
 }
 
 std::string SceneWriterBase::NodeTypeName(const NodeBase& node) {
-    if (node.GetNodeType() == NodeBase::kProtoInstanceType) {
+    if (node.GetNodeType() == NodeTypeProto) {
         const ProtoDefinition* declaration = static_cast<const Proto&>(node).GetProtoDefinition();
         if (declaration)
             return declaration->GetName();
@@ -252,7 +252,7 @@ std::string SceneWriterBase::NodeTypeName(const NodeBase& node) {
 }
 
 uint16_t SceneWriterBase::BuiltInFieldCount(NodeBase& node) {
-    if (node.GetNodeType() == NodeBase::kScriptType)
+    if (node.GetNodeType() == NodeTypeScript)
         return kScriptBuiltInFields;
     if (!HasDeclaredFields(node))
         return 0;
@@ -262,15 +262,15 @@ uint16_t SceneWriterBase::BuiltInFieldCount(NodeBase& node) {
 
 bool SceneWriterBase::HasDeclaredFields(NodeBase& node) {
     const uint16_t type = node.GetNodeType();
-    return type == NodeBase::kScriptType || type == NodeTypeComposedShader || type == NodeTypePackagedShader ||
+    return type == NodeTypeScript || type == NodeTypeComposedShader || type == NodeTypePackagedShader ||
            type == NodeTypeShaderProgram;
 }
 
 const NodeBase* SceneWriterBase::EnclosingDeclaration(const NodeBase& node) {
     // A prototype instance is its own execution context; the body it lies in encloses it.
-    const bool instance = node.GetNodeType() == NodeBase::kProtoInstanceType;
+    const bool instance = node.GetNodeType() == NodeTypeProto;
     const NodeBase* context = node.GetExecutionContext(instance);
-    return context && context->GetNodeType() == NodeBase::kProtoDefinitionType ? context : nullptr;
+    return context && context->GetNodeType() == NodeTypeProtoDefinition ? context : nullptr;
 }
 
 bool SceneWriterBase::IsInProtoBody(NodeBase& node) {
@@ -326,7 +326,7 @@ std::vector<SceneWriterBase::FieldEntry> SceneWriterBase::_ChooseFields(NodeBase
 }
 
 NodeBase* SceneWriterBase::_DefaultNode(NodeBase& node) {
-    if (node.GetNodeType() == NodeBase::kProtoInstanceType)
+    if (node.GetNodeType() == NodeTypeProto)
         return static_cast<Proto&>(node).GetProtoDefinition();
     NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
     if (!table)

@@ -4,6 +4,7 @@
 
 #include "core/fields/SF.h"
 #include "core/names/ProtoList.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/SceneManagerBase.h"
@@ -43,9 +44,7 @@ struct BuiltinPrototypesTest : ::testing::Test {
         return dynamic_cast<core::MFGenericNode*>(X3DTestEnv::Field(node, name));
     }
     static core::Proto* AsInstance(core::NodeBase* node) {
-        return node && node->GetNodeType() == core::NodeBase::kProtoInstanceType
-                   ? static_cast<core::Proto*>(node)
-                   : nullptr;
+        return node && node->GetNodeType() == core::NodeTypeProto ? static_cast<core::Proto*>(node) : nullptr;
     }
     static std::string StringField(core::NodeBase* node, const char* name) {
         auto* field = dynamic_cast<core::SF<std::string>*>(X3DTestEnv::Field(node, name));

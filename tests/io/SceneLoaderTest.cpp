@@ -3,6 +3,7 @@
 #include "core/fields/MFURL.h"
 #include "core/module/ModelLoaderBase.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/Inline.h"
 #include "services/media/MediaType.h"
 #include "services/net/UrlInfo.h"
@@ -146,7 +147,7 @@ TEST_F(SceneLoaderTest, UrlListEntryWithoutUrlFailsBeforeAnyFetch) {
 }
 
 TEST_F(SceneLoaderTest, InlineContentLoadReportsItsProgressToTheInline) {
-    core::SPtr<core::NodeBase> node = env.table.CreateNode(core::NodeBase::kInlineType, env.world.Get());
+    core::SPtr<core::NodeBase> node = env.table.CreateNode(core::NodeTypeInline, env.world.Get());
     auto* embedded = dynamic_cast<core::Inline*>(node.Get());
     ASSERT_NE(embedded, nullptr);
     embedded->SetLoadProgress(0.0f);

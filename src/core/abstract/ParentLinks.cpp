@@ -3,6 +3,7 @@
 #include "core/abstract/GroupInterface.h"
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 
 namespace core {
@@ -11,8 +12,7 @@ GroupInterface* ParentLinks::GetScopingGroup(const NodeField* parentField) {
     NodeBase* owner = parentField ? parentField->GetOwnerNode() : nullptr;
     if (!owner)
         return nullptr;
-    if (owner->GetNodeType() == NodeBase::kProtoInstanceType &&
-        parentField != &static_cast<const Proto*>(owner)->GetBody())
+    if (owner->GetNodeType() == NodeTypeProto && parentField != &static_cast<const Proto*>(owner)->GetBody())
         return nullptr;
     return owner->GetGroupInterface();
 }

@@ -4,6 +4,7 @@
 #include "core/abstract/BindableStack.h"
 #include "core/abstract/NavigationInfoBase.h"
 #include "core/abstract/ViewpointBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
@@ -15,16 +16,16 @@ StackHandler::~StackHandler() = default;
 
 int StackHandler::StackOf(int nodeType) {
     switch (nodeType) {
-    case 7:   // Background
-    case 203: // TextureBackground
+    case NodeTypeBackground:
+    case NodeTypeTextureBackground:
         return Backgrounds;
-    case 63: // Fog
+    case NodeTypeFog:
         return Fogs;
-    case 126: // NavigationInfo
+    case NodeTypeNavigationInfo:
         return NavigationInfos;
-    case 78:  // GeoViewpoint
-    case 144: // OrthoViewpoint
-    case 225: // Viewpoint
+    case NodeTypeGeoViewpoint:
+    case NodeTypeOrthoViewpoint:
+    case NodeTypeViewpoint:
         return Viewpoints;
     default:
         return -1;

@@ -2,15 +2,14 @@
 
 #include "core/abstract/BindableBase.h"
 #include "core/abstract/BindableStack.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 
 namespace {
 
-constexpr int kBackground2DType = 8;
-
 BindableBase* AsBackground2D(NodeBase* node) {
-    if (!node || node->GetNodeType() != kBackground2DType)
+    if (!node || node->GetNodeType() != NodeTypeBackground2D)
         return nullptr;
     return dynamic_cast<BindableBase*>(node);
 }

@@ -12,6 +12,7 @@
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/IS.h"
@@ -26,13 +27,13 @@ namespace {
 
 // Whether the field is the body field of the prototype instance that owns it.
 bool IsProtoBodyField(const NodeBase* owner, const NodeField* field) {
-    return owner && owner->GetNodeType() == NodeBase::kProtoInstanceType &&
+    return owner && owner->GetNodeType() == NodeTypeProto &&
            static_cast<const NodeField*>(&static_cast<const Proto*>(owner)->GetBody()) == field;
 }
 
 // The first node of a prototype instance's body, or null.
 NodeBase* FirstProtoBodyNode(NodeBase* node) {
-    if (!node || node->GetNodeType() != NodeBase::kProtoInstanceType)
+    if (!node || node->GetNodeType() != NodeTypeProto)
         return nullptr;
     return static_cast<Proto*>(node)->GetFirstBodyNode();
 }
@@ -55,9 +56,9 @@ NodeBase* ChildExecutionContext(NodeField* field) {
     if (!owner)
         return nullptr;
     const uint16_t type = owner->GetNodeType();
-    if (type == NodeBase::kProtoInstanceType)
+    if (type == NodeTypeProto)
         return IsProtoBodyField(owner, field) ? owner : owner->GetExecutionContext(true);
-    if (type == NodeBase::kProtoDefinitionType)
+    if (type == NodeTypeProtoDefinition)
         return owner;
     return owner->GetExecutionContext(false);
 }
@@ -74,7 +75,7 @@ NodeBase::~NodeBase() {
         m_routes.Remove(route);
         delete route;
     }
-    if (HasFlag(FlagExported) && m_executionContext && m_executionContext->GetNodeType() == kInlineType) {
+    if (HasFlag(FlagExported) && m_executionContext && m_executionContext->GetNodeType() == NodeTypeInline) {
         if (ExportImportList* exports = m_executionContext->GetExportList())
             exports->RemoveNode(this);
     }
@@ -182,7 +183,7 @@ bool NodeBase::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
         NodeBase* owner = field->GetOwnerNode();
         if (!owner)
             continue;
-        if (owner->GetNodeType() != kProtoInstanceType) {
+        if (owner->GetNodeType() != NodeTypeProto) {
             bound = owner->RequestBind(bindable, onlyIfNoneBound) || bound;
             continue;
         }
@@ -204,7 +205,7 @@ bool NodeBase::RegisterViewpoint(NodeBase* viewpoint) {
         NodeBase* owner = field->GetOwnerNode();
         if (!owner)
             continue;
-        if (owner->GetNodeType() != kProtoInstanceType) {
+        if (owner->GetNodeType() != NodeTypeProto) {
             registered = owner->RegisterViewpoint(viewpoint) || registered;
             continue;
         }
@@ -251,9 +252,9 @@ bool NodeBase::IsCountingParentField(const NodeField* field) {
     const NodeBase* owner = field ? field->GetOwnerNode() : nullptr;
     if (!owner)
         return false;
-    if (owner->GetNodeType() == kScriptType)
+    if (owner->GetNodeType() == NodeTypeScript)
         return false;
-    if (owner->GetNodeType() == kProtoInstanceType)
+    if (owner->GetNodeType() == NodeTypeProto)
         return IsProtoBodyField(owner, field);
     return true;
 }
@@ -268,7 +269,7 @@ NodeBase* NodeBase::GetFirstParent() const {
 NodeBase* NodeBase::FindParentShape() const {
     NodeBase* node = GetFirstParent();
     // Bounded by the depth of the graph; a cycle cannot arise through counting parents.
-    while (node && node->GetNodeType() != kShapeType)
+    while (node && node->GetNodeType() != NodeTypeShape)
         node = node->GetFirstParent();
     return node;
 }
@@ -280,9 +281,9 @@ bool NodeBase::IsSelfOrAncestor(const NodeBase* node) const {
         NodeBase* owner = field->GetOwnerNode();
         if (!owner)
             continue;
-        if (owner->GetNodeType() == kScriptType)
+        if (owner->GetNodeType() == NodeTypeScript)
             return false;
-        if (owner->GetNodeType() == kProtoInstanceType && !IsProtoBodyField(owner, field))
+        if (owner->GetNodeType() == NodeTypeProto && !IsProtoBodyField(owner, field))
             return false;
         if (owner->IsSelfOrAncestor(node))
             return true;
@@ -377,13 +378,13 @@ void NodeBase::CopyField(NodeField& target, uint16_t index, const NodeField& sou
     if (!scope)
         return;
     const FieldRouteList& isList = *source.GetRouteList();
-    if (scope->GetNodeType() == kProtoDefinitionType) {
+    if (scope->GetNodeType() == NodeTypeProtoDefinition) {
         target.Assign(source, ns);
         for (size_t i = 0; i < isList.GetISIndexCount(); ++i)
             target.EnsureRouteList().AddISIndex(isList.GetISIndex(i));
         return;
     }
-    if (scope->GetNodeType() != kProtoInstanceType)
+    if (scope->GetNodeType() != NodeTypeProto)
         return;
     const int targetAccess = AccessOf(*this, index);
     for (size_t i = 0; i < isList.GetISIndexCount(); ++i) {
@@ -465,7 +466,7 @@ void NodeBase::RemoveIncomingRoute(Route* route) {
 
 NodeBase* ResolveProtoInstance(NodeBase* node) {
     // Bounded: each step enters a body, and bodies do not contain their own instance.
-    while (node && node->GetNodeType() == NodeBase::kProtoInstanceType)
+    while (node && node->GetNodeType() == NodeTypeProto)
         node = FirstProtoBodyNode(node);
     return node;
 }

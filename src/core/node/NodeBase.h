@@ -39,13 +39,6 @@ public:
     // The flags a node takes over from the subtree below it, and the flags that mark it changed.
     static constexpr uint8_t kSubtreeFlags = FlagPreprocess | FlagEnvSensor;
     static constexpr uint8_t kChangeFlags = FlagChanged | FlagChildChanged;
-    // Node type numbers the core tests by value.
-    static constexpr uint16_t kInlineType = 93;
-    static constexpr uint16_t kScriptType = 181;
-    static constexpr uint16_t kShapeType = 186;
-    static constexpr uint16_t kProtoInstanceType = 233;
-    static constexpr uint16_t kProtoDefinitionType = 234;
-    static constexpr uint16_t kRootNodeType = 235;
     // Abstract type code of X3DNode.
     static constexpr int kNodeTypeCode = 33;
 

@@ -1,16 +1,17 @@
 #include "core/nodefields/MFGenericNode.h"
 
+#include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/NodeFieldRules.h"
 #include "core/nodetable/NodeTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 
 namespace core {
 
 namespace {
-constexpr int kMFNodeType = 42;
 
 void UnlinkEach(std::vector<SPtr<NodeBase>>& nodes, NodeField* field) {
     for (SPtr<NodeBase>& node : nodes)
@@ -26,7 +27,7 @@ MFGenericNode::~MFGenericNode() {
 }
 
 int MFGenericNode::GetType() const {
-    return kMFNodeType;
+    return FieldCode::MFNode;
 }
 
 NodeBase* MFGenericNode::GetOwnerNode() const {
@@ -156,7 +157,7 @@ void MFGenericNode::CopyValue(const MFGenericNode& source) {
         if (!node)
             continue;
         int type = node->GetNodeType();
-        if (!sameCategory && type != NodeBase::kProtoInstanceType && !AcceptsNodeType(type))
+        if (!sameCategory && type != NodeTypeProto && !AcceptsNodeType(type))
             continue;
         if (!NodeFieldRules::CheckAncestor(*this, m_owner, node.Get()))
             continue;
@@ -175,7 +176,7 @@ bool MFGenericNode::Equals(const MFGenericNode& other) const {
 }
 
 void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
-    if (source.GetType() != kMFNodeType)
+    if (source.GetType() != FieldCode::MFNode)
         return;
     std::vector<SPtr<NodeBase>> sources = static_cast<const MFGenericNode&>(source).m_nodes;
     std::vector<SPtr<NodeBase>> old;

@@ -8,35 +8,31 @@
 #include "core/node/NodeBase.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/routes/FieldRouteList.h"
 
 namespace core {
 
-namespace {
-constexpr int kScriptType = 181;
-constexpr int kProtoDeclarationType = 234;
-} // namespace
-
 bool NodeFieldRules::IsProtoBodyField(const NodeField& field, const NodeBase* owner) {
-    return owner && owner->GetNodeType() == NodeBase::kProtoInstanceType &&
+    return owner && owner->GetNodeType() == NodeTypeProto &&
            static_cast<const NodeField*>(&static_cast<const Proto*>(owner)->GetBody()) == &field;
 }
 
 bool NodeFieldRules::HoldsReferences(const NodeField& field, const NodeBase* owner) {
     if (!owner)
         return false;
-    if (owner->GetNodeType() == kScriptType)
+    if (owner->GetNodeType() == NodeTypeScript)
         return true;
-    return owner->GetNodeType() == NodeBase::kProtoInstanceType && !IsProtoBodyField(field, owner);
+    return owner->GetNodeType() == NodeTypeProto && !IsProtoBodyField(field, owner);
 }
 
 NodeBase* NodeFieldRules::ChildExecutionContext(const NodeField& field, NodeBase* owner) {
     if (!owner)
         return nullptr;
-    if (IsProtoBodyField(field, owner) || owner->GetNodeType() == kProtoDeclarationType)
+    if (IsProtoBodyField(field, owner) || owner->GetNodeType() == NodeTypeProtoDefinition)
         return owner;
-    if (owner->GetNodeType() == NodeBase::kProtoInstanceType)
+    if (owner->GetNodeType() == NodeTypeProto)
         return owner->GetExecutionContext(true);
     return owner->GetExecutionContext(false);
 }

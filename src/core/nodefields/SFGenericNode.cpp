@@ -1,17 +1,15 @@
 #include "core/nodefields/SFGenericNode.h"
 
+#include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/NodeFieldRules.h"
 #include "core/nodetable/NodeTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 
 namespace core {
-
-namespace {
-constexpr int kSFNodeType = 10;
-} // namespace
 
 SFGenericNode::SFGenericNode(NodeBase* owner) : m_owner(owner) {}
 
@@ -20,7 +18,7 @@ SFGenericNode::~SFGenericNode() {
 }
 
 int SFGenericNode::GetType() const {
-    return kSFNodeType;
+    return FieldCode::SFNode;
 }
 
 NodeBase* SFGenericNode::GetOwnerNode() const {
@@ -94,7 +92,7 @@ void SFGenericNode::CopyValue(const SFGenericNode& source) {
     NodeBase* node = source.GetNode();
     if (node != m_node.Get()) {
         bool accepted = node &&
-                        (node->GetNodeType() == NodeBase::kProtoInstanceType || AcceptsNodeType(node->GetNodeType())) &&
+                        (node->GetNodeType() == NodeTypeProto || AcceptsNodeType(node->GetNodeType())) &&
                         NodeFieldRules::CheckAncestor(*this, m_owner, node);
         if (accepted)
             _Store(node);
@@ -109,7 +107,7 @@ bool SFGenericNode::Equals(const SFGenericNode& other) const {
 }
 
 void SFGenericNode::Assign(const NodeField& source, Namespace* target) {
-    if (source.GetType() != kSFNodeType)
+    if (source.GetType() != FieldCode::SFNode)
         return;
     SPtr<NodeBase> sourceNode = static_cast<const SFGenericNode&>(source).GetNode();
     SPtr<NodeBase> old = std::move(m_node);

@@ -8,6 +8,7 @@
 #include "core/names/NodeIdMap.h"
 #include "core/nodefields/NodeFieldRules.h"
 #include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/proto/ProtoFieldTable.h"
 #include "core/proto/ProtoGroupInterface.h"
@@ -34,7 +35,7 @@ Proto::Proto(ProtoDefinition* definition, NodeField* parent)
     m_namespace = std::make_unique<Namespace>(definition->GetBrowserContext(), this);
     m_table = std::make_unique<ProtoFieldTable>(definition->GetInterfaceTable());
     m_group = std::make_unique<ProtoGroupInterface>(*this);
-    SetNodeType(kNodeType);
+    SetNodeType(NodeTypeProto);
     if (parent)
         AddParent(parent);
     m_table->SetName(definition->GetName());
@@ -59,7 +60,7 @@ Proto::Proto(const Proto& source, NodeField* parent, Namespace* target)
     m_namespace = std::make_unique<Namespace>(source.m_definition->GetBrowserContext(), this);
     m_table = std::make_unique<ProtoFieldTable>(static_cast<const NodeData&>(*source.m_table));
     m_group = std::make_unique<ProtoGroupInterface>(*this);
-    SetNodeType(kNodeType);
+    SetNodeType(NodeTypeProto);
     if (parent)
         AddParent(parent);
     if (source.GetNameId() >= 0)
@@ -176,7 +177,7 @@ bool Proto::_PassesToOwner(const NodeField& field) const {
     NodeBase* owner = field.GetOwnerNode();
     if (!owner)
         return false;
-    return owner->GetNodeType() != kNodeType || NodeFieldRules::IsProtoBodyField(field, owner);
+    return owner->GetNodeType() != NodeTypeProto || NodeFieldRules::IsProtoBodyField(field, owner);
 }
 
 bool Proto::AddParent(NodeField* field) {

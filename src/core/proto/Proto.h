@@ -21,8 +21,6 @@ class ProtoPendingRecord;
 // DEF scope of its own, and IS connections between the two.
 class Proto : public NodeBase {
 public:
-    static constexpr uint16_t kNodeType = 233;
-
     Proto(ProtoDefinition* definition, NodeField* parent);
     ~Proto() override;
 

@@ -1,4 +1,5 @@
 #include "core/proto/ProtoDefinition.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoFieldTable.h"
 
 #include "core/abstract/ReadVisitorBase.h"
@@ -28,9 +29,9 @@ std::string EntryName(const NodeData& table, uint16_t index) {
 
 ProtoDefinition::ProtoDefinition(RootContext* rootContext, Namespace* holding, const std::string& name)
     : NodeBase(rootContext), m_name(name), m_body(this), m_holding(holding) {
-    SetNodeType(kNodeType);
+    SetNodeType(NodeTypeProtoDefinition);
     m_interface = std::make_unique<ProtoFieldTable>();
-    m_interface->SetTypeNumber(Proto::kNodeType);
+    m_interface->SetTypeNumber(NodeTypeProto);
     m_interface->SetName(name);
     m_namespace = std::make_unique<Namespace>(GetBrowserContext(), this);
     m_url = std::make_unique<MFURL>(rootContext);

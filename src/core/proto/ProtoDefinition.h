@@ -22,7 +22,6 @@ class RouteDefinition;
 // ROUTEs of the body. Reference counted: it lives while its scope or any instance refers to it.
 class ProtoDefinition : public NodeBase {
 public:
-    static constexpr uint16_t kNodeType = 234;
     static constexpr uint16_t kNoField = 0xFFFF;
 
     ProtoDefinition(RootContext* rootContext, Namespace* holding, const std::string& name);

@@ -3,6 +3,7 @@
 #include "core/fields/NodeField.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/routes/RouteVector.h"
 #include "core/scene/RootContext.h"
 
@@ -11,7 +12,7 @@ namespace core {
 namespace {
 
 bool IsProtoInstance(const NodeBase* node) {
-    return node->GetNodeType() == NodeBase::kProtoInstanceType;
+    return node->GetNodeType() == NodeTypeProto;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeFactoryBase.h"
 #include "core/nodetable/NodeTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"

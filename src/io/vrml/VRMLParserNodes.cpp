@@ -17,6 +17,7 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/CreateRoute.h"
@@ -165,7 +166,7 @@ void VRMLParser::EndNode() {
     if (!top)
         return;
     NodeBase* node = top->node;
-    if (node && node->GetNodeType() == NodeBase::kScriptType)
+    if (node && node->GetNodeType() == NodeTypeScript)
         _CreateScriptEngines(node);
     if (node && GetValidation()) {
         if (std::optional<std::string> message = node->Validate()) {
@@ -198,14 +199,14 @@ void VRMLParser::UseNode(const std::string& name) {
     const int type = node->GetNodeType();
     if (field->GetType() == FieldCode::MFNode) {
         auto* list = static_cast<MFGenericNode*>(field);
-        if (type != NodeBase::kProtoInstanceType && !list->AcceptsNodeType(type)) {
+        if (type != NodeTypeProto && !list->AcceptsNodeType(type)) {
             ReportProblem("Parsed a USE of a node named '" + name + "' in an illegal context");
             return;
         }
         list->AddNode(node.Get());
     } else if (field->GetType() == FieldCode::SFNode) {
         auto* single = static_cast<SFGenericNode*>(field);
-        if (type != NodeBase::kProtoInstanceType && !single->AcceptsNodeType(type)) {
+        if (type != NodeTypeProto && !single->AcceptsNodeType(type)) {
             ReportProblem("Parsed a USE of a node named '" + name + "' in an illegal context");
             return;
         }
@@ -227,7 +228,7 @@ int VRMLParser::BeginField(const std::string& name) {
     const FieldData* data = index != kNoIndex ? FieldDescription(node, index) : nullptr;
     if (data) {
         top->index = index;
-        if (node->GetNodeType() == NodeBase::kProtoInstanceType)
+        if (node->GetNodeType() == NodeTypeProto)
             static_cast<Proto*>(node)->MarkFieldSet(index);
         top->field = node->GetField(index);
         if (top->field && !top->field->IsSingleValued())
@@ -273,7 +274,7 @@ void VRMLParser::DeclareProtoField(int access, const std::string& typeName, cons
                                    bool external) {
     ParseFrame* top = _Top();
     NodeBase* node = top ? top->node : nullptr;
-    if (!node || node->GetNodeType() != NodeBase::kProtoDefinitionType) {
+    if (!node || node->GetNodeType() != NodeTypeProtoDefinition) {
         m_skipValue = true;
         return;
     }
@@ -307,7 +308,7 @@ void VRMLParser::_SelectField(const std::string& name, int declaredType) {
 void VRMLParser::BeginProtoBody() {
     ParseFrame* top = _Top();
     NodeBase* node = top ? top->node : nullptr;
-    if (!node || node->GetNodeType() != NodeBase::kProtoDefinitionType) {
+    if (!node || node->GetNodeType() != NodeTypeProtoDefinition) {
         m_openProtos.push_back(nullptr);
         if (top)
             top->field = nullptr;
@@ -355,7 +356,7 @@ int VRMLParser::ConnectIS(const std::string& name) {
 
 void VRMLParser::AddExternProtoUrl(const std::string& url) {
     NodeBase* node = GetCurrentNode();
-    if (!node || node->GetNodeType() != NodeBase::kProtoDefinitionType)
+    if (!node || node->GetNodeType() != NodeTypeProtoDefinition)
         return;
     auto* declaration = static_cast<ProtoDefinition*>(node);
     MFURL& urls = declaration->GetUrl();
@@ -413,7 +414,7 @@ void VRMLParser::AddRoute(const std::string& fromNode, const std::string& fromFi
         return;
     }
     NodeBase* context = source->GetExecutionContext(false);
-    if (context && context->GetNodeType() == NodeBase::kProtoDefinitionType) {
+    if (context && context->GetNodeType() == NodeTypeProtoDefinition) {
         static_cast<ProtoDefinition*>(context)->AddRouteDefinition(fromId, sourceIndex, toId, destIndex);
         return;
     }

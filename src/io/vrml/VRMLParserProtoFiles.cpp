@@ -8,6 +8,7 @@
 #include "core/names/Namespace.h"
 #include "core/names/ProtoList.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
 #include "services/net/UrlInfo.h"
@@ -71,7 +72,7 @@ bool VRMLParser::LoadExternProtoFile(const std::string& path, const std::string&
 }
 
 void VRMLParser::_ResolveExternProto(ProtoDefinition* declaration) {
-    if (!declaration || declaration->GetNodeType() != NodeBase::kProtoDefinitionType)
+    if (!declaration || declaration->GetNodeType() != NodeTypeProtoDefinition)
         return;
     RootContext* context = declaration->GetRootContext(true);
     auto* root = dynamic_cast<RootNode*>(context);

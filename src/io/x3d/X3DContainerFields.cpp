@@ -1,5 +1,7 @@
 #include "io/x3d/X3DContainerFields.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
+
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -15,45 +17,96 @@ struct ContainerGroup {
 
 // Every type not listed goes into "children".
 const ContainerGroup kGroups[] = {
-    {"appearance", {2}},
-    {"attrib", {61, 112, 113}},
-    {"avatar", {6}},
-    {"bodies", {175}},
-    {"color", {29, 32}},
-    {"connection", {40}},
-    {"coord", {44, 46, 68}},
-    {"emitter", {38, 58, 153, 158, 200, 229}},
-    {"fillProperties", {60}},
-    {"fogCoord", {62}},
-    {"fontStyle", {64, 179}},
-    {"geoOrigin", {73}},
-    {"geometry", {3,   4,   16,  21,  39,  49,  53,  57,  59,  69,  85,  86,  87,  88,  89,  90,  91,  92,
-                  107, 130, 131, 133, 135, 138, 147, 156, 157, 159, 168, 169, 191, 212, 219, 220, 221, 222}},
-    {"joints", {9, 54, 120, 187, 188, 224}},
-    {"layers", {98, 104}},
-    {"layout", {102}},
-    {"lineProperties", {106}},
-    {"material", {111, 223}},
-    {"metadata", {72, 114, 115, 116, 117, 118, 119}},
-    {"normal", {128}},
-    {"parts", {182}},
-    {"physics", {15, 65, 231}},
-    {"pointProperties", {155}},
-    {"programs", {183}},
-    {"shaders", {34, 145, 166}},
-    {"source", {5}},
-    {"texCoord", {124, 137, 204, 205, 206, 207}},
-    {"texture", {33, 35, 36, 37, 67, 82, 83, 84, 122, 123, 149, 150, 170, 171, 172}},
-    {"textureProperties", {208}},
-    {"textureTransform", {125, 209, 210, 211}},
-    {"trimmingContour", {42, 43}},
+    {"appearance", {NodeTypeAppearance}},
+    {"attrib",
+     {NodeTypeFloatVertexAttribute, NodeTypeMatrix3VertexAttribute, NodeTypeMatrix4VertexAttribute}},
+    {"avatar", {NodeTypeAvatarNode}},
+    {"bodies", {NodeTypeRigidBody}},
+    {"color", {NodeTypeColor, NodeTypeColorRGBA}},
+    {"connection", {NodeTypeConnection}},
+    {"coord", {NodeTypeCoordinate, NodeTypeCoordinateDouble, NodeTypeGeoCoordinate}},
+    {"emitter",
+     {NodeTypeConeEmitter, NodeTypeExplosionEmitter, NodeTypePointEmitter, NodeTypePolylineEmitter,
+      NodeTypeSurfaceEmitter, NodeTypeVolumeEmitter}},
+    {"fillProperties", {NodeTypeFillProperties}},
+    {"fogCoord", {NodeTypeFogCoordinate}},
+    {"fontStyle", {NodeTypeFontStyle, NodeTypeScreenFontStyle}},
+    {"geoOrigin", {NodeTypeGeoOrigin}},
+    {"geometry",
+     {NodeTypeArc2D,
+      NodeTypeArcClose2D,
+      NodeTypeBox,
+      NodeTypeCircle2D,
+      NodeTypeCone,
+      NodeTypeCylinder,
+      NodeTypeDisk2D,
+      NodeTypeElevationGrid,
+      NodeTypeExtrusion,
+      NodeTypeGeoElevationGrid,
+      NodeTypeIndexedFaceSet,
+      NodeTypeIndexedLineSet,
+      NodeTypeIndexedLineSetAdjacency,
+      NodeTypeIndexedPatchSet,
+      NodeTypeIndexedQuadSet,
+      NodeTypeIndexedTriangleFanSet,
+      NodeTypeIndexedTriangleSet,
+      NodeTypeIndexedTriangleStripSet,
+      NodeTypeLineSet,
+      NodeTypeNurbsCurve,
+      NodeTypeNurbsCurve2D,
+      NodeTypeNurbsPatchSurface,
+      NodeTypeNurbsSet,
+      NodeTypeNurbsTrimmedSurface,
+      NodeTypePatchSet,
+      NodeTypePointSet,
+      NodeTypePolyline2D,
+      NodeTypePolypoint2D,
+      NodeTypeQuadSet,
+      NodeTypeRectangle2D,
+      NodeTypeSphere,
+      NodeTypeText,
+      NodeTypeTriangleFanSet,
+      NodeTypeTriangleSet,
+      NodeTypeTriangleSet2D,
+      NodeTypeTriangleStripSet}},
+    {"joints",
+     {NodeTypeBallJoint, NodeTypeDoubleAxisHingeJoint, NodeTypeMotorJoint, NodeTypeSingleAxisHingeJoint,
+      NodeTypeSliderJoint, NodeTypeUniversalJoint}},
+    {"layers", {NodeTypeLayer, NodeTypeLayoutLayer}},
+    {"layout", {NodeTypeLayout}},
+    {"lineProperties", {NodeTypeLineProperties}},
+    {"material", {NodeTypeMaterial, NodeTypeTwoSidedMaterial}},
+    {"metadata",
+     {NodeTypeGeoMetadata, NodeTypeMetadataBoolean, NodeTypeMetadataDouble, NodeTypeMetadataFloat,
+      NodeTypeMetadataInteger, NodeTypeMetadataSet, NodeTypeMetadataString}},
+    {"normal", {NodeTypeNormal}},
+    {"parts", {NodeTypeShaderPart}},
+    {"physics", {NodeTypeBoundedPhysicsModel, NodeTypeForcePhysicsModel, NodeTypeWindPhysicsModel}},
+    {"pointProperties", {NodeTypePointProperties}},
+    {"programs", {NodeTypeShaderProgram}},
+    {"shaders", {NodeTypeComposedShader, NodeTypePackagedShader, NodeTypeProgramShader}},
+    {"source", {NodeTypeAudioClip}},
+    {"texCoord",
+     {NodeTypeMultiTextureCoordinate, NodeTypeNurbsTextureCoordinate, NodeTypeTextureCoordinate,
+      NodeTypeTextureCoordinate3D, NodeTypeTextureCoordinate4D, NodeTypeTextureCoordinateGenerator}},
+    {"texture",
+     {NodeTypeComposedCubeMapTexture, NodeTypeComposedTexture3D, NodeTypeCompositeTexture2D,
+      NodeTypeCompositeTexture3D, NodeTypeGeneratedCubeMapTexture, NodeTypeImageCubeMapTexture,
+      NodeTypeImageTexture3D, NodeTypeImageTexture, NodeTypeMovieTexture, NodeTypeMultiTexture,
+      NodeTypePixelTexture, NodeTypePixelTexture3D, NodeTypeReflectionTexture, NodeTypeRefractionTexture,
+      NodeTypeRenderBuffer}},
+    {"textureProperties", {NodeTypeTextureProperties}},
+    {"textureTransform",
+     {NodeTypeMultiTextureTransform, NodeTypeTextureTransform, NodeTypeTextureTransform3D,
+      NodeTypeTextureTransformMatrix3D}},
+    {"trimmingContour", {NodeTypeContour2D, NodeTypeContourPolyline2D}},
 };
 
-constexpr int kLastType = 234;
+constexpr int kLastType = NodeTypeProtoDefinition;
 
 std::array<const char*, kLastType + 1> BuildTable() {
     std::array<const char*, kLastType + 1> table{};
-    for (int type = 1; type <= kLastType; ++type)
+    for (int type = kFirstFactoryNodeType; type <= kLastType; ++type)
         table[static_cast<size_t>(type)] = "children";
     for (const ContainerGroup& group : kGroups)
         for (int type : group.types)
@@ -65,7 +118,7 @@ std::array<const char*, kLastType + 1> BuildTable() {
 
 const char* X3DContainerFields::Find(int nodeType) {
     static const std::array<const char*, kLastType + 1> table = BuildTable();
-    if (nodeType < 1 || nodeType > kLastType)
+    if (nodeType < kFirstFactoryNodeType || nodeType > kLastType)
         return nullptr;
     return table[static_cast<size_t>(nodeType)];
 }

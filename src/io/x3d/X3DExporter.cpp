@@ -10,6 +10,7 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/proto/ProtoFieldTable.h"
@@ -39,7 +40,7 @@ std::string Attribute(const char* name, const std::string& value) {
 // The field whose strings are the node's own text: the Script's url, a ShaderProgram's or
 // PackagedShader's url.
 uint16_t ContentFieldIndex(NodeBase& node) {
-    if (node.GetNodeType() == NodeBase::kScriptType)
+    if (node.GetNodeType() == NodeTypeScript)
         return 0;
     const auto* shader = dynamic_cast<const ProgrammableShaderInterface*>(&node);
     return shader ? shader->GetUrlFieldIndex() : kNoContentField;
@@ -107,7 +108,7 @@ void X3DExporter::_WriteStringScene(NodeBase* node) {
 void X3DExporter::_WriteNode(NodeBase* node) {
     if (!node)
         return;
-    if (node->GetNodeType() == NodeBase::kProtoInstanceType)
+    if (node->GetNodeType() == NodeTypeProto)
         _WriteProtoInstance(*node);
     else if (HasDeclaredFields(*node))
         _WriteInterfaceNode(*node);
@@ -256,7 +257,7 @@ void X3DExporter::_WriteInterfaceNode(NodeBase& node) {
     const uint16_t content = ContentFieldIndex(node);
     // The Script's url holds its source text: written as content. A shader's url stays an attribute,
     // where a reader takes it back.
-    const bool scriptContent = node.GetNodeType() == NodeBase::kScriptType && content < builtIn;
+    const bool scriptContent = node.GetNodeType() == NodeTypeScript && content < builtIn;
     std::vector<FieldEntry> builtIns = _ChooseFields(node, 0, builtIn);
     if (scriptContent)
         std::erase_if(builtIns, [&](const FieldEntry& entry) { return entry.index == content; });

@@ -6,6 +6,7 @@
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeFactoryBase.h"
 #include "core/nodetable/NodeTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
 #include "io/ParsedSceneBinder.h"
@@ -27,14 +28,12 @@ namespace core {
 
 namespace {
 
-constexpr int kProtoInstanceType = 233;
-
 // Holds the nodes of one scope that no field took; every type but declarations and scene roots.
 class ScratchHolder : public MFGenericNode {
 public:
     using MFGenericNode::MFGenericNode;
     bool AcceptsNodeType(int nodeType) const override {
-        return nodeType != NodeBase::kProtoDefinitionType && nodeType != NodeBase::kRootNodeType;
+        return nodeType != NodeTypeProtoDefinition && nodeType != NodeTypeRootNode;
     }
 };
 
@@ -86,7 +85,7 @@ int X3DParser::X3DNodeTypeFromName(const std::string& name) {
     auto it = m_nodeTypes.find(name);
     if (it != m_nodeTypes.end())
         return it->second;
-    return name == "ProtoInstance" ? kProtoInstanceType : -1;
+    return name == "ProtoInstance" ? NodeTypeProto : -1;
 }
 
 std::string X3DParser::GetDefaultContainerFieldValue(int nodeType) const {

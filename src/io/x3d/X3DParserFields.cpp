@@ -21,6 +21,7 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "io/x3d/X3DAttributeValues.h"
 #include "io/x3d/X3DScriptSources.h"
@@ -141,7 +142,7 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
     const int access = entry->GetAccessCode();
     if (access != AccessCode::InitializeOnly && access != AccessCode::InputOutput)
         return;
-    if (node->GetNodeType() == NodeBase::kProtoInstanceType)
+    if (node->GetNodeType() == NodeTypeProto)
         static_cast<Proto*>(node)->MarkFieldSet(index);
 
     const char* text = valueText;

@@ -10,6 +10,7 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
@@ -35,9 +36,9 @@ NodeField* X3DParser::_FindParentField(const char* containerField, int nodeType)
     NodeBase* current = _CurrentNode();
     if (!current)
         return nullptr;
-    if (current->GetNodeType() == NodeBase::kProtoDefinitionType)
+    if (current->GetNodeType() == NodeTypeProtoDefinition)
         return &static_cast<ProtoDefinition*>(current)->GetBody();
-    if (current->GetNodeType() == NodeBase::kRootNodeType)
+    if (current->GetNodeType() == NodeTypeRootNode)
         return &static_cast<RootNode*>(current)->GetChildren();
     const std::string name =
         containerField ? std::string(containerField) : GetDefaultContainerFieldValue(nodeType);
@@ -106,7 +107,7 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) 
             return _ParseBuiltinInstance(element, parentField, builtin);
     }
     // Scene roots are made by loads, never by elements.
-    if (type < 0 || type == NodeBase::kRootNodeType) {
+    if (type < 0 || type == NodeTypeRootNode) {
         _Warn("Parsed unknown node " + element.ValueStr() + " near line " + LineText(element) +
               " , skipping....");
         return false;
@@ -139,7 +140,7 @@ bool X3DParser::_ParseBuiltinInstance(const TiXmlElement& element, NodeField* pa
         const NodeBase* first = definition->GetBody().GetNode(0);
         if (!first && !container)
             return false;
-        field = _FindParentField(container, first ? first->GetNodeType() : NodeBase::kProtoInstanceType);
+        field = _FindParentField(container, first ? first->GetNodeType() : int{NodeTypeProto});
     }
     Proto* instance = nullptr;
     if (MFGenericNode* list = AsMFNode(field)) {
@@ -181,7 +182,7 @@ bool X3DParser::_ParseUse(const TiXmlElement& element, NodeField* parentField) {
     if (!list && !single)
         return true;
     const int usedType = node->GetNodeType();
-    const bool accepted = usedType == NodeBase::kProtoInstanceType ||
+    const bool accepted = usedType == NodeTypeProto ||
                           (list ? list->AcceptsNodeType(usedType) : single->AcceptsNodeType(usedType));
     if (!accepted) {
         _Warn("Parsed a USE of a node named '" + name + "' in an illegal context near line " +
@@ -235,7 +236,7 @@ bool X3DParser::_ParseInterfaceNode(const TiXmlElement& element, NodeBase* node)
             pieces.push_back(TrimLeading(text->ValueStr()));
         }
     }
-    if (node->GetNodeType() == NodeBase::kScriptType) {
+    if (node->GetNodeType() == NodeTypeScript) {
         _CreateScriptEngines(pieces, element.Row());
         return true;
     }
@@ -254,9 +255,9 @@ bool X3DParser::_AddInterfaceField(NodeBase* node, int access, int type, const s
     if ((!shader && !holder) || access < AccessCode::InitializeOnly || access > AccessCode::InputOutput)
         return false;
     if (node->GetFieldIndex(name) != kNoFieldIndex) {
-        const char* kind = node->GetNodeType() == NodeBase::kScriptType ? "Script"
-                           : node->GetNodeType() == NodeTypeNetworkSensor  ? "NetworkSensor"
-                                                                        : "Shader";
+        const char* kind = node->GetNodeType() == NodeTypeScript          ? "Script"
+                           : node->GetNodeType() == NodeTypeNetworkSensor ? "NetworkSensor"
+                                                                          : "Shader";
         _Content(std::string("Redeclaration of ") + kind + " field: " + name);
         return false;
     }

@@ -8,6 +8,7 @@
 #include "core/names/ProtoList.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/FieldRouteList.h"
@@ -224,13 +225,13 @@ bool X3DParser::_ParseProtoInstanceUse(const TiXmlElement& element, NodeField* p
         return false;
     }
     NodeBase* node = Namespace::FindNode(id, space);
-    if (!node || node->GetNodeType() != NodeBase::kProtoInstanceType)
+    if (!node || node->GetNodeType() != NodeTypeProto)
         return false;
     NodeField* field = parentField;
     if (!field) {
         NodeBase* first = static_cast<Proto*>(node)->GetFirstBodyNode();
         field = _FindParentField(element.Attribute("containerField"),
-                                 first ? first->GetNodeType() : NodeBase::kProtoInstanceType);
+                                 first ? first->GetNodeType() : int{NodeTypeProto});
     }
     if (MFGenericNode* list = AsMFNode(field))
         list->AddNode(node);

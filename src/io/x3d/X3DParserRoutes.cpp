@@ -3,6 +3,7 @@
 #include "core/fields/FieldCodes.h"
 #include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/CreateRoute.h"
 
@@ -60,7 +61,7 @@ bool X3DParser::_ParseRoute(const TiXmlElement& element) {
         return false;
     }
     NodeBase* context = from->GetExecutionContext(false);
-    if (context && context->GetNodeType() == NodeBase::kProtoDefinitionType) {
+    if (context && context->GetNodeType() == NodeTypeProtoDefinition) {
         static_cast<ProtoDefinition*>(context)->AddRouteDefinition(fromId, source, toId, destination);
         return true;
     }

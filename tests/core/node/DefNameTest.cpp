@@ -3,6 +3,7 @@
 #include "core/module/SPtr.h"
 #include "core/names/ExportImportList.h"
 #include "core/names/NodeIdMap.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/routes/CreateRoute.h"
 #include "core/routes/Route.h"
 #include "core/routes/RouteDefinition.h"
@@ -119,7 +120,7 @@ TEST_F(Scoped, RouteFromDefinitionMapsNamesBetweenScopes) {
 
 TEST(NodeBase, DestroyedExportLeavesItsInlinesList) {
     TestContext top;
-    TestNode inlineNode(&top, NodeBase::kInlineType);
+    TestNode inlineNode(&top, NodeTypeInline);
     inlineNode.SetScope(&inlineNode);
     ExportImportList exports(&inlineNode);
     inlineNode.exports = &exports;

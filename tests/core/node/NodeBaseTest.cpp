@@ -1,6 +1,7 @@
 #include "../support/TestNodes.h"
 
 #include "core/module/SPtr.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/IS.h"
 
@@ -109,7 +110,7 @@ TEST_F(Upward, MarkChangedClimbsOnceAndStopsAtMarkedNodes) {
 }
 
 TEST_F(Upward, ScriptOwnersDoNotCount) {
-    TestNode script(&top, NodeBase::kScriptType);
+    TestNode script(&top, NodeTypeScript);
     TestParentField scriptField(&script);
     scriptField.Hold(&child);
     script.UpdateBounds();
@@ -127,7 +128,7 @@ TEST_F(Upward, AncestorTest) {
     EXPECT_TRUE(child.IsSelfOrAncestor(&child));
     EXPECT_TRUE(child.IsSelfOrAncestor(&grand));
     EXPECT_FALSE(grand.IsSelfOrAncestor(&child));
-    TestNode shape(&top, NodeBase::kShapeType);
+    TestNode shape(&top, NodeTypeShape);
     TestParentField shapeField(&shape);
     shapeField.Hold(&grand);
     EXPECT_EQ(child.FindParentShape(), &shape);
@@ -157,7 +158,7 @@ TEST(IS, PairedConnectionsDoNotBounce) {
 // interface indices its source field carries.
 TEST(NodeBase, CopyFieldWiresInstanceInterfaces) {
     TestContext top;
-    TestNode instance(&top, NodeBase::kProtoInstanceType);
+    TestNode instance(&top, NodeTypeProto);
     TestNode source(&top), copy(&top);
     copy.SetScope(&instance);
     instance.value.GetValue() = 8;
@@ -199,7 +200,7 @@ TEST(NodeBase, CopyFieldOutsidePrototypesAssignsOrKeepsDefault) {
     EXPECT_EQ(inScope.init.GetValue(), 0);
 
     // Inside a declaration the value and the indices travel.
-    TestNode declaration(&top, NodeBase::kProtoDefinitionType);
+    TestNode declaration(&top, NodeTypeProtoDefinition);
     TestNode body(&top);
     body.SetScope(&declaration);
     body.CopyField(body.init, TestNode::Init, source.init, nullptr);

@@ -11,6 +11,7 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "io/FieldValueText.h"
 #include "nodes/structure/Inline.h"
@@ -91,11 +92,11 @@ public:
                    std::to_string(b->GetIncomingRouteCount());
         if (std::string difference = Fields(a, b, here); !difference.empty())
             return difference;
-        if (a->GetNodeType() == NodeBase::kProtoInstanceType)
+        if (a->GetNodeType() == core::NodeTypeProto)
             return List(static_cast<const core::Proto*>(a)->GetBody(),
                         static_cast<const core::Proto*>(b)->GetBody(), here + "/body");
         // An Inline's scene counts once it is loaded.
-        if (a->GetNodeType() == NodeBase::kInlineType)
+        if (a->GetNodeType() == core::NodeTypeInline)
             return List(static_cast<const core::Inline*>(a)->GetContent(),
                         static_cast<const core::Inline*>(b)->GetContent(), here + "/content");
         return {};

@@ -2,6 +2,7 @@
 
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 
@@ -34,7 +35,7 @@ TEST(VrmlProto, InstancesTakeDefaultsAndGivenValuesThroughIS) {
                            "USE Big\n"))
         << world.Log();
     ASSERT_EQ(world.Top().GetCount(), 3u);
-    EXPECT_EQ(world.TopNode(0)->GetNodeType(), NodeBase::kProtoInstanceType);
+    EXPECT_EQ(world.TopNode(0)->GetNodeType(), NodeTypeProto);
     EXPECT_EQ(SizeOf(world.TopNode(0)), Vec3<float>(1, 2, 3));
     EXPECT_EQ(SizeOf(world.TopNode(1)), Vec3<float>(4, 5, 6));
     EXPECT_EQ(world.TopNode(2), world.TopNode(1));
@@ -72,7 +73,7 @@ TEST(VrmlProto, ProtoBodyHasItsOwnNames) {
                            "Box { }\n"));
     EXPECT_THAT(world.Log(), HasSubstr("Parsed a USE of unknown node Outside"));
     // A PROTO named like a node type wins over the table from its declaration on.
-    EXPECT_EQ(world.TopNode(1)->GetNodeType(), NodeBase::kProtoInstanceType);
+    EXPECT_EQ(world.TopNode(1)->GetNodeType(), NodeTypeProto);
 }
 
 class VrmlExternProtoTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 
@@ -46,7 +47,7 @@ TEST_F(X3DPrototypeTest, InstanceTakesFieldValuesThroughIS) {
     EXPECT_TRUE(env.LogHas("Unknown FieldType: SFVector"));
     NodeBase* given = X3DTestEnv::SFNodeOf(env.Def("S"), "geometry");
     ASSERT_NE(given, nullptr);
-    EXPECT_EQ(given->GetNodeType(), NodeBase::kProtoInstanceType);
+    EXPECT_EQ(given->GetNodeType(), core::NodeTypeProto);
     EXPECT_EQ(BoxSize(given), core::Vec3<float>(2, 3, 4));
     EXPECT_EQ(BoxSize(X3DTestEnv::SFNodeOf(env.Def("T"), "geometry")), core::Vec3<float>(1, 1, 1));
     EXPECT_EQ(X3DTestEnv::SFNodeOf(env.Def("U"), "geometry"), given);
