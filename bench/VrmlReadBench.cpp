@@ -6,6 +6,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "io/vrml/VRMLParser.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -27,8 +28,7 @@ struct BenchWorld {
     BenchWorld() {
         registry.SetNodeTable(&table);
         sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer =
-            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
+        initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
     }
     ~BenchWorld() {
         sample = nullptr;

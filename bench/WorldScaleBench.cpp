@@ -6,6 +6,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -32,8 +33,7 @@ struct ScaleWorld {
         registry.SetNodeTable(&table);
         registry.SetDownloadManager(downloads.get());
         sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer =
-            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
+        initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
         RegisterSceneReaders(registry);
     }
     ~ScaleWorld() {

@@ -6,6 +6,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -128,8 +129,8 @@ void BM_X3DLoad(benchmark::State& state) {
     core::NodeTable table(&registry);
     registry.SetNodeTable(&table);
     core::SPtr<core::RootNode> sample(new core::RootNode(&registry, nullptr));
-    auto initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
-                                                                      core::NodeFactoryList::BuiltIn());
+    auto initializer =
+        std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(), core::BuiltInNodeClasses());
     core::RegisterSceneReaders(registry);
     double seconds = 0;
     for (auto _ : state) {

@@ -16,6 +16,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "io/vrml/VRMLParser.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Form.h"
@@ -41,8 +42,7 @@ struct Browser {
     Browser() {
         registry.SetNodeTable(&table);
         sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer =
-            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
+        initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
         registry.SetSetting("config/interface/contentWarnings", true);
         registry.ReadInterfaceSettings();
     }

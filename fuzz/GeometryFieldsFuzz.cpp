@@ -21,6 +21,7 @@
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootContext.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -250,8 +251,7 @@ public:
 struct Environment {
     Environment() {
         registry.SetNodeTable(&table);
-        initializer =
-            std::make_unique<NodeFactoryInitializer>(&registry, &context, NodeFactoryList::BuiltIn());
+        initializer = std::make_unique<NodeFactoryInitializer>(&registry, &context, BuiltInNodeClasses());
         NodeFactoryList geometry;
         AddGeometryNodeClasses(geometry);
         for (const NodeFactoryList::Item& item : geometry.GetItems())

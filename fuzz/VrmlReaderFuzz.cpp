@@ -4,6 +4,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "io/vrml/VRMLParser.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -21,8 +22,7 @@ struct FuzzWorld {
     FuzzWorld() {
         registry.SetNodeTable(&table);
         sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer =
-            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
+        initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
         registry.SetSetting("config/interface/contentWarnings", true);
         registry.ReadInterfaceSettings();
     }

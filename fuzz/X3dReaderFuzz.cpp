@@ -3,6 +3,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -20,8 +21,7 @@ struct Browser {
     Browser() {
         registry.SetNodeTable(&table);
         sample = new RootNode(&registry, nullptr);
-        initializer =
-            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
+        initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
         RegisterSceneReaders(registry);
     }
     Registry registry;

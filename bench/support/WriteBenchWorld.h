@@ -7,6 +7,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -57,7 +58,7 @@ struct Fixture {
         registry.SetNodeTable(&table);
         sample = new core::RootNode(&registry, nullptr);
         initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
-                                                                     core::NodeFactoryList::BuiltIn());
+                                                                     core::BuiltInNodeClasses());
         core::RegisterSceneReaders(registry);
         const std::string source = folder + "/world.wrl";
         std::ofstream(source, std::ios::binary) << MakeWorld();

@@ -4,6 +4,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -26,7 +27,7 @@ struct FuzzBrowser {
         registry.SetNodeTable(&table);
         sample = core::SPtr<core::RootNode>(new core::RootNode(&registry, nullptr));
         initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
-                                                                     core::NodeFactoryList::BuiltIn());
+                                                                     core::BuiltInNodeClasses());
         core::RegisterSceneReaders(registry);
         std::string pattern = (std::filesystem::temp_directory_path() / "kelvra-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))

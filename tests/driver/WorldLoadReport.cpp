@@ -9,6 +9,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Inline.h"
@@ -97,7 +98,7 @@ struct BrowserContext {
         registry.SetNodeTable(&table);
         registry.SetDownloadManager(downloads.get());
         initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
-                                                                     core::NodeFactoryList::BuiltIn());
+                                                                     core::BuiltInNodeClasses());
         core::RegisterSceneReaders(registry);
         registry.SetSetting("config/interface/contentWarnings", true);
         registry.ReadInterfaceSettings();

@@ -5,9 +5,6 @@
 
 namespace core {
 
-NodeFactoryInitializer::NodeFactoryInitializer(BrowserContext* browser, RootContext* sampleContext)
-    : NodeFactoryInitializer(browser, sampleContext, NodeFactoryList::BuiltIn()) {}
-
 NodeFactoryInitializer::NodeFactoryInitializer(BrowserContext* browser, RootContext* sampleContext,
                                                const NodeFactoryList& classes) {
     for (const NodeFactoryList::Item& item : classes.GetCreationOrder())

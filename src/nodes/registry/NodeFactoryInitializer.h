@@ -15,10 +15,7 @@ class RootContext;
 // The NodeTable must be set in the browser context before and outlive the initializer.
 class NodeFactoryInitializer {
 public:
-    // Every built-in node class.
-    NodeFactoryInitializer(BrowserContext* browser, RootContext* sampleContext);
-    NodeFactoryInitializer(BrowserContext* browser, RootContext* sampleContext,
-                           const NodeFactoryList& classes);
+    NodeFactoryInitializer(BrowserContext* browser, RootContext* sampleContext, const NodeFactoryList& classes);
     NodeFactoryInitializer(const NodeFactoryInitializer&) = delete;
     NodeFactoryInitializer& operator=(const NodeFactoryInitializer&) = delete;
     virtual ~NodeFactoryInitializer();

@@ -11,7 +11,8 @@ class NodeFactoryBase;
 class RootContext;
 
 // The node classes whose factories the initializer makes, each with its type number.
-// Every node subsystem contributes one function that adds its classes (see BuiltIn).
+// Every node folder contributes one function that adds its classes (BuiltInNodeClasses calls
+// them all).
 class NodeFactoryList {
 public:
     using Maker = NodeFactoryBase* (*)(BrowserContext* browser, RootContext* sampleContext);
@@ -25,9 +26,6 @@ public:
     const std::vector<Item>& GetItems() const { return m_items; }
     // Highest number first, so the first registration sizes the NodeTable once.
     std::vector<Item> GetCreationOrder() const;
-
-    // Every node class built into the engine.
-    static NodeFactoryList BuiltIn();
 
 private:
     template <class T>

@@ -4,6 +4,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -25,7 +26,7 @@ struct IoTestEnv {
         registry.SetDownloadManager(downloads.get());
         core::RegisterSceneLoader(registry);
         initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
-                                                                     core::NodeFactoryList::BuiltIn());
+                                                                     core::BuiltInNodeClasses());
         world = new core::RootNode(&registry, nullptr);
     }
     ~IoTestEnv() {

@@ -7,6 +7,7 @@
 #include "core/scene/RootNode.h"
 #include "io/SceneReaders.h"
 #include "io/vrml/VRMLParser.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
@@ -22,8 +23,7 @@ struct VrmlTestWorld {
         registry.SetNodeTable(&table);
         RegisterSceneLoader(registry);
         sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer =
-            std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), NodeFactoryList::BuiltIn());
+        initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
         registry.SetSetting("config/interface/contentWarnings", true);
         registry.ReadInterfaceSettings();
         root = SPtr<RootNode>(new RootNode(&registry, nullptr));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nodes/BuiltInNodeClasses.h"
 #include "support/EventLog.h"
 #include "support/NodeTestEnv.h"
 
@@ -10,7 +11,7 @@ using testsupport::EventLog;
 // Every built-in node class registered and one world root the nodes under test are made in, as after
 // start-up and a load, with content messages on.
 struct AppearanceTestEnv : testsupport::NodeTestEnv {
-    AppearanceTestEnv() : NodeTestEnv(NodeFactoryList::BuiltIn()) { EnableContentMessages(); }
+    AppearanceTestEnv() : NodeTestEnv(BuiltInNodeClasses()) { EnableContentMessages(); }
 
     SPtr<RootNode>& root = world;
 };

@@ -3,6 +3,7 @@
 #include "core/module/SPtr.h"
 #include "core/nodetable/NodeTypeNames.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactory.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -155,8 +156,8 @@ TEST_F(NodeFactoryTest, UnregisteredNumbersGiveNoNode) {
 }
 
 TEST_F(NodeFactoryTest, BuiltInClassesRegisterUnderTheirListedNumberAndName) {
-    const auto items = NodeFactoryList::BuiltIn().GetCreationOrder();
-    NodeFactoryInitializer initializer(&env.registry, &env.context);
+    const auto items = BuiltInNodeClasses().GetCreationOrder();
+    NodeFactoryInitializer initializer(&env.registry, &env.context, BuiltInNodeClasses());
     ASSERT_EQ(initializer.GetFactoryCount(), items.size());
     std::set<int> numbers;
     auto item = items.begin();

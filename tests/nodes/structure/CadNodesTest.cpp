@@ -8,6 +8,7 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeCategories.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
@@ -36,7 +37,7 @@ struct Entry {
 };
 
 struct CadNodesTest : ::testing::Test {
-    testsupport::NodeTestEnv env{NodeFactoryList::BuiltIn()};
+    testsupport::NodeTestEnv env{BuiltInNodeClasses()};
 
     // A shape standing for a child with the given box.
     SPtr<NodeBase> Box(const V3& center, const V3& size) {

@@ -1,0 +1,23 @@
+#include "nodes/BuiltInNodeClasses.h"
+
+#include "nodes/appearance/AppearanceNodeClasses.h"
+#include "nodes/appearance/CubeMapAndVolumeTextureClasses.h"
+#include "nodes/appearance/EffectNodeClasses.h"
+#include "nodes/geometry/GeometryNodeClasses.h"
+#include "nodes/registry/NodeFactoryList.h"
+#include "nodes/structure/StructureNodeClasses.h"
+
+namespace core {
+
+NodeFactoryList BuiltInNodeClasses() {
+    NodeFactoryList list;
+    // Each node folder adds the call that lists its classes here when it lands.
+    AddGeometryNodeClasses(list);
+    AddEffectNodeClasses(list);
+    AddCubeMapAndVolumeTextureClasses(list);
+    AddAppearanceNodeClasses(list);
+    AddStructureNodeClasses(list);
+    return list;
+}
+
+} // namespace core
