@@ -1,6 +1,9 @@
 #include "runtime/Avatar.h"
 
+#include "services/Registry.h"
+
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace core {
@@ -8,6 +11,12 @@ namespace core {
 Avatar::Avatar(RootNode* root, SceneBase* scene) : m_root(root), m_scene(scene) {}
 
 Avatar::~Avatar() = default;
+
+void Avatar::RegisterFactory(Registry& registry) {
+    registry.SetAvatarFactory([](RootNode* root, SceneBase* scene) -> std::unique_ptr<AvatarBase> {
+        return std::make_unique<Avatar>(root, scene);
+    });
+}
 
 void Avatar::ResetNavigationModes() {
     m_allModesAllowed = true;

@@ -79,6 +79,10 @@ void Registry::SetPlugin(PluginBase* plugin) {
         m_plugin.reset(plugin);
 }
 
+std::unique_ptr<AvatarBase> Registry::CreateAvatar(RootNode* root, SceneBase* scene) const {
+    return m_avatarFactory ? m_avatarFactory(root, scene) : nullptr;
+}
+
 // By index: an interactor may construct another one while it runs, which appends to the list.
 void Registry::UpdateInteractors() {
     for (size_t i = 0; i < m_interactors.size(); ++i)

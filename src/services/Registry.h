@@ -3,6 +3,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/module/PhysicsEngineBase.h"
 #include "core/module/SPtr.h"
+#include "core/scene/AvatarBase.h"
 #include "services/media/MediaType.h"
 #include "services/settings/RegistryValue.h"
 
@@ -29,6 +30,7 @@ class NodeTable;
 class PluginBase;
 class RenderEngineBase;
 class ResourceFetcher;
+class RootNode;
 class SceneBase;
 class SceneLoaderBase;
 class SceneManagerBase;
@@ -177,6 +179,10 @@ public:
     void SetMainRenderEngine(RenderEngineBase* engine) { m_mainRenderEngine = engine; }
     NodeTable* GetNodeTable() const override { return m_nodeTable; }
     void SetNodeTable(NodeTable* table) { m_nodeTable = table; }
+    // The maker of every new scene's avatar, registered by the runtime; an empty one removes it.
+    void SetAvatarFactory(AvatarFactory factory) { m_avatarFactory = std::move(factory); }
+    // A new scene's avatar; null while no maker is registered (a browser without navigation).
+    std::unique_ptr<AvatarBase> CreateAvatar(RootNode* root, SceneBase* scene) const override;
     NodeFactoryInitializer* GetNodeFactoryInitializer() const { return m_nodeFactoryInitializer; }
     void SetNodeFactoryInitializer(NodeFactoryInitializer* initializer) {
         m_nodeFactoryInitializer = initializer;
@@ -330,6 +336,7 @@ private:
     RenderEngineBase* m_mainRenderEngine = nullptr;
     NodeTable* m_nodeTable = nullptr;
     NodeFactoryInitializer* m_nodeFactoryInitializer = nullptr;
+    AvatarFactory m_avatarFactory;
     void* m_javaConnection = nullptr;
     SceneBase* m_currentScene = nullptr;
     SceneBase* m_navigationScene = nullptr;

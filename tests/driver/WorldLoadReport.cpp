@@ -13,6 +13,7 @@
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Inline.h"
+#include "runtime/Avatar.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
 
@@ -92,9 +93,11 @@ void TakeLog(core::Registry& registry, WorldLoadReport& report) {
     }
 }
 
-// A browser context as after start-up: the node classes, the scene readers and a download manager.
+// A browser context as after start-up: the node classes, the scene readers, a download manager and
+// the runtime's avatars.
 struct BrowserContext {
     BrowserContext() {
+        core::Avatar::RegisterFactory(registry);
         registry.SetNodeTable(&table);
         registry.SetDownloadManager(downloads.get());
         initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),

@@ -18,12 +18,13 @@ namespace {
 class LibraryManager : public core::SceneManagerBase {
 public:
     using SceneManagerBase::SceneManagerBase;
-    void ActivateViewpoint(core::Avatar*, core::ViewpointBase*, core::ViewpointBase*) override {}
-    void RebindViewpoint(core::Avatar*, core::ViewpointBase*) override {}
-    void ApplyNavigationInfo(core::Avatar*, core::NavigationInfoBase*, core::NavigationInfoBase*) override {}
-    void StraightenView(core::Avatar*) override {}
-    void ResetView(core::Avatar*) override {}
-    void MoveAvatar(core::Avatar*, const core::Vec3<float>&, const core::Rotation4<float>&) override {}
+    void ActivateViewpoint(core::AvatarBase*, core::ViewpointBase*, core::ViewpointBase*) override {}
+    void RebindViewpoint(core::AvatarBase*, core::ViewpointBase*) override {}
+    void ApplyNavigationInfo(core::AvatarBase*, core::NavigationInfoBase*,
+                             core::NavigationInfoBase*) override {}
+    void StraightenView(core::AvatarBase*) override {}
+    void ResetView(core::AvatarBase*) override {}
+    void MoveAvatar(core::AvatarBase*, const core::Vec3<float>&, const core::Rotation4<float>&) override {}
 };
 
 struct BuiltinPrototypesTest : ::testing::Test {

@@ -10,6 +10,7 @@
 #include "io/SceneReaders.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
+#include "runtime/Avatar.h"
 #include "services/Registry.h"
 
 #include <cstdint>
@@ -45,14 +46,15 @@ public:
 };
 
 // A browser context as after start-up: a registry whose node table holds the given node classes and
-// whose scene loading asks whichever readers a test registers, and the scene the nodes under test are
-// made in, either a world root or a free-standing context.
+// whose scene loading asks whichever readers a test registers and which gives scenes the runtime's
+// avatars, and the scene the nodes under test are made in, either a world root or a free-standing context.
 class NodeTestEnv {
 public:
     enum class Scene { World, FreeStanding };
 
     explicit NodeTestEnv(const core::NodeFactoryList& classes, Scene scene = Scene::World,
                          bool vrml97Navigation = false) {
+        core::Avatar::RegisterFactory(registry);
         registry.SetNodeTable(&table);
         core::RegisterSceneLoader(registry);
         if (scene == Scene::World) {

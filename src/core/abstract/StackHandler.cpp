@@ -5,10 +5,10 @@
 #include "core/abstract/NavigationInfoBase.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/AvatarBase.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
-#include "runtime/Avatar.h"
 
 namespace core {
 
@@ -72,7 +72,7 @@ bool StackHandler::_BindNavigationInfo(SceneManagerBase* sceneManager, SceneBase
 bool StackHandler::_BindViewpoint(SceneManagerBase* sceneManager, SceneBase* scene, BindableBase* node,
                                   bool onlyIfNoneBound) {
     std::vector<BindableBase*>& stack = m_stacks[Viewpoints];
-    Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
+    AvatarBase* avatar = scene ? scene->GetAvatar() : nullptr;
     if (stack.empty()) {
         if (onlyIfNoneBound && avatar) {
             RootContext* context = node->GetRootContext(false);
@@ -123,7 +123,7 @@ void StackHandler::_Tell(SceneManagerBase* sceneManager, SceneBase* scene, int s
                          BindableBase* next) {
     if (!sceneManager)
         return;
-    Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
+    AvatarBase* avatar = scene ? scene->GetAvatar() : nullptr;
     if (stack == Viewpoints)
         sceneManager->ActivateViewpoint(avatar, static_cast<ViewpointBase*>(previous),
                                         static_cast<ViewpointBase*>(next));

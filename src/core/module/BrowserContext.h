@@ -3,14 +3,17 @@
 #include "core/module/ModuleHost.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace core {
 
+class AvatarBase;
 class ContentHandlerBase;
 class InteractorBase;
 class NodeTable;
 class ResourceFetcher;
+class RootNode;
 class SceneBase;
 class SceneLoaderBase;
 class SceneManagerBase;
@@ -69,6 +72,10 @@ public:
     // --- Files and scenes; null while none is installed --------------------------------------
     virtual ResourceFetcher* GetResourceFetcher() const = 0;
     virtual SceneLoaderBase* GetSceneLoader() const = 0;
+
+    // --- Avatars ----------------------------------------------------------------------------
+    // A new scene's avatar, made by the maker the runtime registers; null while there is none.
+    virtual std::unique_ptr<AvatarBase> CreateAvatar(RootNode* root, SceneBase* scene) const = 0;
 };
 
 } // namespace core

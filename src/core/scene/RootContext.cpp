@@ -200,12 +200,12 @@ std::vector<NodeBase*> RootContext::GetNetworkSensors() const {
     return m_networkSensors.GetNodes();
 }
 
-void RootContext::AddAvatar(Avatar* avatar) {
+void RootContext::AddAvatar(AvatarBase* avatar) {
     if (avatar && std::find(m_avatars.begin(), m_avatars.end(), avatar) == m_avatars.end())
         m_avatars.push_back(avatar);
 }
 
-void RootContext::RemoveAvatar(Avatar* avatar) {
+void RootContext::RemoveAvatar(AvatarBase* avatar) {
     m_avatars.erase(std::remove(m_avatars.begin(), m_avatars.end(), avatar), m_avatars.end());
 }
 

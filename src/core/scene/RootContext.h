@@ -13,7 +13,7 @@
 
 namespace core {
 
-class Avatar;
+class AvatarBase;
 class BrowserContext;
 class ProtoDefinition;
 class ReadVisitorBase;
@@ -88,9 +88,9 @@ public:
     void RemoveNetworkSensor(NodeBase* sensor);
     std::vector<NodeBase*> GetNetworkSensors() const;
 
-    void AddAvatar(Avatar* avatar);
-    void RemoveAvatar(Avatar* avatar);
-    const std::vector<Avatar*>& GetAvatars() const { return m_avatars; }
+    void AddAvatar(AvatarBase* avatar);
+    void RemoveAvatar(AvatarBase* avatar);
+    const std::vector<AvatarBase*>& GetAvatars() const { return m_avatars; }
 
     // Called on the top context; each declaration once.
     void AddExternProtoLoad(ProtoDefinition* declaration);
@@ -149,7 +149,7 @@ private:
     uint8_t m_flushGuard = 0;
     // Entries may be null; a route queued n times has n entries until the cascade ends.
     std::vector<Route*> m_pendingRoutes;
-    std::vector<Avatar*> m_avatars;
+    std::vector<AvatarBase*> m_avatars;
     // Held: a declaration waiting for its file must not go before the reader gets to it.
     std::vector<SPtr<ProtoDefinition>> m_externProtoLoads;
     std::vector<NodeBase*> m_sceneNodes;

@@ -12,7 +12,7 @@
 #include "core/names/Namespace.h"
 #include "core/nodetable/FieldTable.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "runtime/Avatar.h"
+#include "core/scene/AvatarBase.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,7 +28,7 @@ RootNode::RootNode(BrowserContext* browser, RootContext* outer)
     m_fieldTable->SetName("Root");
     m_fieldTable->SetTypeNumber(NodeTypeRootNode);
     SetNodeType(NodeTypeRootNode);
-    m_avatar = std::make_unique<Avatar>(this, &m_scene);
+    m_avatar = browser ? browser->CreateAvatar(this, &m_scene) : nullptr;
     AddAvatar(m_avatar.get());
     RegisterSceneNode(this);
 }

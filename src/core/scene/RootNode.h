@@ -15,7 +15,7 @@
 
 namespace core {
 
-class Avatar;
+class AvatarBase;
 class MFURL;
 class NavigationInfoBase;
 class StackHandler;
@@ -75,7 +75,7 @@ public:
     void AddCreatedNode(NodeBase* node);
 
     RootContext* GetOuterContext() const { return m_outer; }
-    Avatar* GetAvatar() const { return m_avatar.get(); }
+    AvatarBase* GetAvatar() const { return m_avatar.get(); }
     StackHandler& GetStackHandler() { return *m_stacks; }
     const StackHandler& GetStackHandler() const { return *m_stacks; }
     StackHandler2D& GetStackHandler2D() { return *m_stacks2D; }
@@ -119,7 +119,7 @@ private:
     // The answers of the scene's view.
     friend class Scene<RootNode>;
     NodeBase* GetSceneNode() { return this; }
-    Avatar* GetSceneAvatar() const { return m_avatar.get(); }
+    AvatarBase* GetSceneAvatar() const { return m_avatar.get(); }
     ViewpointBase* GetBoundViewpointNode() const;
     NavigationInfoBase* GetBoundNavigationInfoNode() const;
     const std::vector<NodeBase*>& GetSceneViewpoints() const { return m_viewpoints; }
@@ -129,7 +129,7 @@ private:
     bool IsSceneNavigable() const;
 
     RootContext* m_outer;
-    std::unique_ptr<Avatar> m_avatar;
+    std::unique_ptr<AvatarBase> m_avatar;
     MFGenericNode m_children;
     MFGenericNode m_createdNodes;
     std::unique_ptr<Namespace> m_namespace;

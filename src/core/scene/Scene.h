@@ -7,7 +7,7 @@ namespace core {
 // The view description of a scene, answered by its owner of class T. The owner supplies these answers
 // (it may keep them private and befriend its Scene):
 //   NodeBase* GetSceneNode();  the node that owns the scene (the owner itself, when it is a node)
-//   Avatar* GetSceneAvatar() const;
+//   AvatarBase* GetSceneAvatar() const;
 //   ViewpointBase* GetBoundViewpointNode() const;
 //   NavigationInfoBase* GetBoundNavigationInfoNode() const;
 //   const std::vector<NodeBase*>& GetSceneViewpoints() const;
@@ -19,7 +19,7 @@ public:
 
     T* GetOwner() const { return m_owner; }
 
-    Avatar* GetAvatar() const override { return m_owner->GetSceneAvatar(); }
+    AvatarBase* GetAvatar() const override { return m_owner->GetSceneAvatar(); }
     ViewpointBase* GetBoundViewpoint() const override { return m_owner->GetBoundViewpointNode(); }
     NavigationInfoBase* GetBoundNavigationInfo() const override {
         return m_owner->GetBoundNavigationInfoNode();

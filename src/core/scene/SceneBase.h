@@ -7,7 +7,7 @@
 
 namespace core {
 
-class Avatar;
+class AvatarBase;
 class NavigationInfoBase;
 class NodeBase;
 class ViewpointBase;
@@ -22,7 +22,7 @@ public:
     SceneBase& operator=(const SceneBase&) = delete;
     virtual ~SceneBase();
 
-    virtual Avatar* GetAvatar() const = 0;
+    virtual AvatarBase* GetAvatar() const = 0;
     virtual ViewpointBase* GetBoundViewpoint() const = 0;
     virtual NavigationInfoBase* GetBoundNavigationInfo() const = 0;
     virtual NodeBase* GetOwnerNode() const = 0;

@@ -2,8 +2,8 @@
 
 #include "core/abstract/FrameWalks.h"
 #include "core/module/BrowserContext.h"
+#include "core/scene/AvatarBase.h"
 #include "core/scene/RootNode.h"
-#include "runtime/Avatar.h"
 
 namespace core {
 
@@ -52,7 +52,7 @@ void SceneManagerBase::_PublishScene(RootNode* root) {
 }
 
 void SceneManagerBase::_StartNavigation(RootNode* root) {
-    Avatar* avatar = root->GetAvatar();
+    AvatarBase* avatar = root->GetAvatar();
     if (!avatar)
         return;
     avatar->ResetNavigationModes();

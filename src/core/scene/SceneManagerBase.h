@@ -10,7 +10,7 @@
 
 namespace core {
 
-class Avatar;
+class AvatarBase;
 class BrowserContext;
 class NavigationInfoBase;
 class RootNode;
@@ -26,15 +26,15 @@ public:
     SceneManagerBase& operator=(const SceneManagerBase&) = delete;
     virtual ~SceneManagerBase();
 
-    virtual void ActivateViewpoint(Avatar* avatar, ViewpointBase* previous, ViewpointBase* next) = 0;
-    virtual void RebindViewpoint(Avatar* avatar, ViewpointBase* viewpoint) = 0;
-    virtual void ApplyNavigationInfo(Avatar* avatar, NavigationInfoBase* previous,
+    virtual void ActivateViewpoint(AvatarBase* avatar, ViewpointBase* previous, ViewpointBase* next) = 0;
+    virtual void RebindViewpoint(AvatarBase* avatar, ViewpointBase* viewpoint) = 0;
+    virtual void ApplyNavigationInfo(AvatarBase* avatar, NavigationInfoBase* previous,
                                      NavigationInfoBase* next) = 0;
     // Replaces the current world by an empty scene of the same viewport size.
     virtual void Reset();
-    virtual void StraightenView(Avatar* avatar) = 0;
-    virtual void ResetView(Avatar* avatar) = 0;
-    virtual void MoveAvatar(Avatar* avatar, const Vec3<float>& translation,
+    virtual void StraightenView(AvatarBase* avatar) = 0;
+    virtual void ResetView(AvatarBase* avatar) = 0;
+    virtual void MoveAvatar(AvatarBase* avatar, const Vec3<float>& translation,
                             const Rotation4<float>& rotation) = 0;
 
     BrowserContext* GetBrowserContext() const { return m_browser; }

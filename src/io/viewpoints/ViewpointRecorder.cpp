@@ -7,6 +7,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/AvatarBase.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
@@ -170,13 +171,6 @@ bool WriteTextFile(BrowserContext* browser, const std::string& path, const std::
     return true;
 }
 
-Quaternion<float> ToQuaternion(const Rotation4<float>& r) {
-    Quaternion<float> q;
-    if (r.angle != 0)
-        q.FromAxisAngle(r.x, r.y, r.z, r.angle);
-    return q;
-}
-
 // The transform from the scene root down to the node, through its first counting parents.
 Matrix4<float> AccumulatedTransform(const NodeBase* node) {
     Matrix4<float> matrix;
@@ -200,9 +194,7 @@ RootNode* RootOfScene(const SceneBase* scene) {
 
 ViewpointRecorder::ViewpointRecorder(BrowserContext* browser) : m_browser(browser) {}
 
-ViewpointRecorder::~ViewpointRecorder() {
-    _ReleaseTourViewpoint();
-}
+ViewpointRecorder::~ViewpointRecorder() = default;
 
 bool ViewpointRecorder::LoadViewpointFile(const std::string& path, std::string& worldUrl) {
     worldUrl = path;
@@ -271,7 +263,7 @@ bool ViewpointRecorder::ExportVrml(const std::string& path) {
 
 std::unique_ptr<RecordedViewpoint> ViewpointRecorder::CaptureViewpoint() const {
     SceneBase* scene = m_browser ? m_browser->GetNavigationScene() : nullptr;
-    Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
+    AvatarBase* avatar = scene ? scene->GetAvatar() : nullptr;
     if (!avatar)
         return nullptr;
     auto record = std::make_unique<RecordedViewpoint>();
@@ -303,104 +295,6 @@ void ViewpointRecorder::AddViewpoint(std::unique_ptr<RecordedViewpoint> record) 
 void ViewpointRecorder::Clear() {
     m_viewpoints.clear();
     m_modified = false;
-    _ReleaseTourViewpoint();
-}
-
-void ViewpointRecorder::_ReleaseTourViewpoint() {
-    // Unlinked first, so the scene's viewpoint lists and stacks forget it before it goes.
-    if (m_tourViewpoint && m_tourParent)
-        m_tourViewpoint->RemoveParent(m_tourParent);
-    m_tourViewpoint = nullptr;
-    m_tourParent = nullptr;
-    m_tourRoot = nullptr;
-}
-
-void ViewpointRecorder::_FlyTo(const RecordedViewpoint& record, double duration, bool tourStep) {
-    SceneBase* scene = m_browser ? m_browser->GetNavigationScene() : nullptr;
-    Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
-    NodeBase* owner = scene ? scene->GetOwnerNode() : nullptr;
-    if (!avatar || !owner)
-        return;
-    Vec3<float> startPosition;
-    Rotation4<float> startOrientation;
-    avatar->GetWorldPosition(startPosition, startOrientation);
-
-    for (ViewpointBase* bound = scene->GetBoundViewpoint(); bound; bound = scene->GetBoundViewpoint()) {
-        owner->RequestUnbind(bound);
-        // A stack that will not let go must not hold the flight forever.
-        if (scene->GetBoundViewpoint() == bound)
-            break;
-    }
-
-    auto* root = dynamic_cast<RootNode*>(owner->GetRootContext(false));
-    if (!root)
-        root = dynamic_cast<RootNode*>(owner);
-    if (!root)
-        return;
-    NodeTable* table = m_browser->GetNodeTable();
-    NodeBase* made = table ? table->CreateNode(NodeTypeViewpoint, root) : nullptr;
-    SPtr<Viewpoint> viewpoint(made ? dynamic_cast<Viewpoint*>(made) : new Viewpoint(root));
-    if (made && !viewpoint) {
-        made->AddRef();
-        made->Release();
-        return;
-    }
-    _ReleaseTourViewpoint();
-    m_tourViewpoint = viewpoint;
-    m_tourRoot = root;
-    m_tourParent = &root->GetChildren();
-    viewpoint->AddParent(m_tourParent);
-
-    viewpoint->GetFieldOfViewField().SetValueAndNotify(record.fieldOfView);
-    viewpoint->GetPositionField().SetValueAndNotify(Vec3<float>(0, 0, 0));
-    if (!tourStep)
-        viewpoint->GetJumpField().SetValueAndNotify(false);
-    owner->RequestBind(viewpoint.Get(), false);
-
-    avatar->SetExplicitCenterOfRotation(record.centerOfRotation);
-    avatar->MoveTo(startPosition, ToQuaternion(startOrientation), record.position,
-                   ToQuaternion(record.orientation), duration, Avatar::TransitionEased);
-}
-
-void ViewpointRecorder::GoToViewpoint(int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= m_viewpoints.size())
-        return;
-    m_current = index;
-    _FlyTo(*m_viewpoints[static_cast<size_t>(index)], kFlightSeconds, false);
-}
-
-void ViewpointRecorder::GoToNextViewpoint() {
-    if (m_viewpoints.empty())
-        return;
-    ++m_current;
-    if (m_current < 0 || static_cast<size_t>(m_current) >= m_viewpoints.size())
-        m_current = 0;
-    _FlyTo(*m_viewpoints[static_cast<size_t>(m_current)], kFlightSeconds, false);
-}
-
-void ViewpointRecorder::StartTour() {
-    m_tourRunning = true;
-    m_current = 0;
-}
-
-void ViewpointRecorder::UpdateTour() {
-    if (!m_tourRunning || m_viewpoints.empty())
-        return;
-    SceneBase* scene = m_browser ? m_browser->GetNavigationScene() : nullptr;
-    Avatar* avatar = scene ? scene->GetAvatar() : nullptr;
-    if (!avatar) {
-        m_tourRunning = false;
-        return;
-    }
-    if (avatar->IsTransitionRunning())
-        return;
-    if (m_current < 0 || static_cast<size_t>(m_current) >= m_viewpoints.size())
-        m_current = 0;
-    _FlyTo(*m_viewpoints[static_cast<size_t>(m_current)], kTourFlightSeconds, true);
-    if (static_cast<size_t>(m_current) + 1 < m_viewpoints.size())
-        ++m_current;
-    else
-        m_tourRunning = false;
 }
 
 } // namespace core

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/module/SPtr.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,14 +8,11 @@
 namespace core {
 
 class BrowserContext;
-class NodeField;
 struct RecordedViewpoint;
-class RootNode;
-class Viewpoint;
 
-// The user's recorded camera poses of the current world: flights back to them, a tour over them,
-// and their ".kvf" viewpoint file and VRML export. Shows a pose through a temporary Viewpoint of its
-// own that it binds in the navigable scene; the scene graph never holds the records.
+// The user's recorded camera poses of the current world: their capture from the navigable scene's
+// avatar, their ".kvf" viewpoint file and their VRML export. Flights to them and tours over them are
+// the runtime's (ViewpointTour); the scene graph never holds the records.
 class ViewpointRecorder {
 public:
     explicit ViewpointRecorder(BrowserContext* browser);
@@ -36,37 +31,20 @@ public:
     void AddViewpoint(std::unique_ptr<RecordedViewpoint> record);
     void Clear();
 
-    // The caller checks 0 <= index < count.
-    void GoToViewpoint(int32_t index);
-    void GoToNextViewpoint();
-    void StartTour();
-    // One step of the tour, once per rendered frame.
-    void UpdateTour();
-
     size_t GetCount() const { return m_viewpoints.size(); }
     const RecordedViewpoint& GetViewpoint(size_t index) const { return *m_viewpoints[index]; }
+    // The record last added or flown to; any value may be set, readers check the range.
     int32_t GetCurrent() const { return m_current; }
+    void SetCurrent(int32_t index) { m_current = index; }
     bool IsModified() const { return m_modified; }
-    bool IsTourRunning() const { return m_tourRunning; }
-    Viewpoint* GetTourViewpoint() const { return m_tourViewpoint.Get(); }
-
-    static constexpr double kFlightSeconds = 1.0;
-    static constexpr double kTourFlightSeconds = 3.0;
 
 private:
-    void _FlyTo(const RecordedViewpoint& record, double duration, bool tourStep);
-    void _ReleaseTourViewpoint();
     std::string _WorldUrlFor(const std::string& viewpointFile) const;
 
     BrowserContext* m_browser;
     std::vector<std::unique_ptr<RecordedViewpoint>> m_viewpoints;
     bool m_modified = false;
     int32_t m_current = 0;
-    bool m_tourRunning = false;
-    SPtr<Viewpoint> m_tourViewpoint;
-    // The temporary viewpoint's parent field lives in this root: kept alive until the viewpoint goes.
-    SPtr<RootNode> m_tourRoot;
-    NodeField* m_tourParent = nullptr;
 };
 
 } // namespace core

@@ -94,7 +94,7 @@ public:
     }
 
     UpdateMode GetUpdateMode() const { return m_updateMode; }
-    Avatar* GetAvatar() const { return m_subScene.GetAvatar(); }
+    AvatarBase* GetAvatar() const { return m_subScene.GetAvatar(); }
     StackHandler& GetStackHandler() { return m_subScene.GetStacks(); }
     Cache* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<Cache> cache) { m_renderCache = std::move(cache); }

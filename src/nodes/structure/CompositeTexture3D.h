@@ -24,7 +24,7 @@ public:
 
     static void BuildFieldTable(FieldTable<CompositeTexture3D>& table);
 
-    Avatar* GetAvatar() const { return m_subScene.GetAvatar(); }
+    AvatarBase* GetAvatar() const { return m_subScene.GetAvatar(); }
     StackHandler& GetStackHandler() { return m_subScene.GetStacks(); }
     CompositeTextureRenderCache* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<CompositeTextureRenderCache> cache) {

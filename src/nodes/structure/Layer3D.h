@@ -40,7 +40,7 @@ public:
     bool TakeRenderAllFrame();
     Vec3<float> GetChildrenCenter() const;
 
-    Avatar* GetAvatar() const { return m_subScene.GetAvatar(); }
+    AvatarBase* GetAvatar() const { return m_subScene.GetAvatar(); }
     StackHandler& GetStackHandler() { return m_subScene.GetStacks(); }
     const std::vector<NodeBase*>& GetViewpoints() const { return m_subScene.GetViewpoints(); }
     Layer3DRenderCache* GetRenderCache() const { return m_renderCache.get(); }

@@ -33,7 +33,7 @@ public:
     // viewport); the layer's scene takes it as its viewport.
     Viewport::Rectangle ApplyViewport(int32_t windowWidth, int32_t windowHeight);
 
-    Avatar* GetAvatar() const { return m_subScene.GetAvatar(); }
+    AvatarBase* GetAvatar() const { return m_subScene.GetAvatar(); }
     StackHandler& GetStackHandler() { return m_subScene.GetStacks(); }
     const StackHandler& GetStackHandler() const { return m_subScene.GetStacks(); }
     const std::vector<NodeBase*>& GetViewpoints() const { return m_subScene.GetViewpoints(); }

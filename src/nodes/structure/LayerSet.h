@@ -14,7 +14,7 @@
 
 namespace core {
 
-class Avatar;
+class AvatarBase;
 class NavigationInfoBase;
 class BrowserContext;
 class RootContext;
@@ -53,7 +53,7 @@ private:
     // The set's own scene has no view: the layers it orders have theirs.
     friend class Scene<LayerSet>;
     NodeBase* GetSceneNode() { return this; }
-    Avatar* GetSceneAvatar() const { return nullptr; }
+    AvatarBase* GetSceneAvatar() const { return nullptr; }
     ViewpointBase* GetBoundViewpointNode() const { return nullptr; }
     NavigationInfoBase* GetBoundNavigationInfoNode() const { return nullptr; }
     const std::vector<NodeBase*>& GetSceneViewpoints() const;

@@ -6,10 +6,10 @@
 #include "core/abstract/ViewpointBase.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/AvatarBase.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "nodes/structure/Background2DStack.h"
-#include "runtime/Avatar.h"
 #include "core/module/BrowserContext.h"
 
 #include <algorithm>
@@ -40,7 +40,8 @@ SubScene::~SubScene() {
 }
 
 void SubScene::MakeAvatar() {
-    m_avatar = std::make_unique<Avatar>(dynamic_cast<RootNode*>(m_owner.GetRootContext(false)), &m_scene);
+    if (BrowserContext* browser = m_owner.GetBrowserContext())
+        m_avatar = browser->CreateAvatar(dynamic_cast<RootNode*>(m_owner.GetRootContext(false)), &m_scene);
 }
 
 void SubScene::Detach() {

@@ -11,7 +11,7 @@
 
 namespace core {
 
-class Avatar;
+class AvatarBase;
 class NavigationInfoBase;
 class NodeBase;
 class SceneManagerBase;
@@ -70,7 +70,7 @@ public:
     void UnregisterViewpoint(NodeBase* viewpoint);
 
     SceneBase* GetScene() { return &m_scene; }
-    Avatar* GetAvatar() const { return m_avatar.get(); }
+    AvatarBase* GetAvatar() const { return m_avatar.get(); }
     // The 3D stacks; a 2D scene has none.
     StackHandler& GetStacks() const { return *m_stacks; }
     // The Background2D stack of a 2D scene.
@@ -81,7 +81,7 @@ public:
 private:
     friend class Scene<SubScene>;
     NodeBase* GetSceneNode() const { return &m_owner; }
-    Avatar* GetSceneAvatar() const { return m_avatar.get(); }
+    AvatarBase* GetSceneAvatar() const { return m_avatar.get(); }
     ViewpointBase* GetBoundViewpointNode() const;
     NavigationInfoBase* GetBoundNavigationInfoNode() const;
     const std::vector<NodeBase*>& GetSceneViewpoints() const { return m_viewpoints; }
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<StackHandler> m_stacks;
     std::unique_ptr<StackHandler2D> m_stack2D;
     Scene<SubScene> m_scene;
-    std::unique_ptr<Avatar> m_avatar;
+    std::unique_ptr<AvatarBase> m_avatar;
     std::vector<NodeBase*> m_viewpoints;
     std::optional<Stack3DBinding::Fields> m_tops;
     SFGenericNode* m_background2D = nullptr;

@@ -12,12 +12,12 @@ using namespace core;
 
 struct Manager : SceneManagerBase {
     using SceneManagerBase::SceneManagerBase;
-    void ActivateViewpoint(Avatar*, ViewpointBase*, ViewpointBase*) override {}
-    void RebindViewpoint(Avatar*, ViewpointBase*) override {}
-    void ApplyNavigationInfo(Avatar*, NavigationInfoBase*, NavigationInfoBase*) override {}
-    void StraightenView(Avatar*) override {}
-    void ResetView(Avatar*) override {}
-    void MoveAvatar(Avatar*, const Vec3<float>&, const Rotation4<float>&) override {}
+    void ActivateViewpoint(AvatarBase*, ViewpointBase*, ViewpointBase*) override {}
+    void RebindViewpoint(AvatarBase*, ViewpointBase*) override {}
+    void ApplyNavigationInfo(AvatarBase*, NavigationInfoBase*, NavigationInfoBase*) override {}
+    void StraightenView(AvatarBase*) override {}
+    void ResetView(AvatarBase*) override {}
+    void MoveAvatar(AvatarBase*, const Vec3<float>&, const Rotation4<float>&) override {}
 };
 
 TEST(SceneFromSource, TextIsTriedAsX3DThenAsVrmlAndUnreadableTextIsReported) {

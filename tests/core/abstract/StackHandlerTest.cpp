@@ -50,18 +50,18 @@ struct Scene : SceneBase {
 
 struct SceneManager : SceneManagerBase {
     explicit SceneManager(Registry* registry) : SceneManagerBase(registry) {}
-    void ActivateViewpoint(Avatar*, ViewpointBase* previous, ViewpointBase* next) override {
+    void ActivateViewpoint(AvatarBase*, ViewpointBase* previous, ViewpointBase* next) override {
         calls.push_back({"activate", previous, next});
     }
-    void RebindViewpoint(Avatar*, ViewpointBase* viewpoint) override {
+    void RebindViewpoint(AvatarBase*, ViewpointBase* viewpoint) override {
         calls.push_back({"rebind", viewpoint, nullptr});
     }
-    void ApplyNavigationInfo(Avatar*, NavigationInfoBase* previous, NavigationInfoBase* next) override {
+    void ApplyNavigationInfo(AvatarBase*, NavigationInfoBase* previous, NavigationInfoBase* next) override {
         calls.push_back({"navigation", previous, next});
     }
-    void StraightenView(Avatar*) override {}
-    void ResetView(Avatar*) override {}
-    void MoveAvatar(Avatar*, const Vec3<float>&, const Rotation4<float>&) override {}
+    void StraightenView(AvatarBase*) override {}
+    void ResetView(AvatarBase*) override {}
+    void MoveAvatar(AvatarBase*, const Vec3<float>&, const Rotation4<float>&) override {}
 
     struct Call {
         std::string what;

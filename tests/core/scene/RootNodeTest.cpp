@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace core;
@@ -53,12 +57,12 @@ public:
 class TestSceneManager : public SceneManagerBase {
 public:
     using SceneManagerBase::SceneManagerBase;
-    void ActivateViewpoint(Avatar*, ViewpointBase*, ViewpointBase*) override {}
-    void RebindViewpoint(Avatar*, ViewpointBase*) override {}
-    void ApplyNavigationInfo(Avatar*, NavigationInfoBase*, NavigationInfoBase*) override {}
-    void StraightenView(Avatar*) override {}
-    void ResetView(Avatar*) override {}
-    void MoveAvatar(Avatar*, const Vec3<float>&, const Rotation4<float>&) override {}
+    void ActivateViewpoint(AvatarBase*, ViewpointBase*, ViewpointBase*) override {}
+    void RebindViewpoint(AvatarBase*, ViewpointBase*) override {}
+    void ApplyNavigationInfo(AvatarBase*, NavigationInfoBase*, NavigationInfoBase*) override {}
+    void StraightenView(AvatarBase*) override {}
+    void ResetView(AvatarBase*) override {}
+    void MoveAvatar(AvatarBase*, const Vec3<float>&, const Rotation4<float>&) override {}
 };
 
 void AddChild(RootNode& root, NodeBase* child) {
@@ -195,6 +199,7 @@ TEST(RootNode, ViewpointsRegisterOnceAndGroupsHearOfRemovals) {
 
 TEST(RootNode, StateCreatedNodesAndAvatar) {
     Registry registry;
+    Avatar::RegisterFactory(registry);
     SPtr<RootNode> root(new RootNode(&registry, nullptr));
     EXPECT_EQ(root->GetState(), RootNode::StateCachesBuilt);
     root->SetState(RootNode::StateParsing);
@@ -207,14 +212,45 @@ TEST(RootNode, StateCreatedNodesAndAvatar) {
     EXPECT_EQ(root->GetCreatedNodes().GetNode(0), raw);
 
     ASSERT_NE(root->GetAvatar(), nullptr);
-    EXPECT_EQ(root->GetAvatar()->GetScene(), root->GetScene());
-    EXPECT_EQ(root->GetAvatars(), std::vector<Avatar*>{root->GetAvatar()});
+    EXPECT_EQ(static_cast<Avatar*>(root->GetAvatar())->GetScene(), root->GetScene());
+    EXPECT_EQ(root->GetAvatars(), std::vector<AvatarBase*>{root->GetAvatar()});
     EXPECT_EQ(root->GetScene()->GetOwnerNode(), root.Get());
     EXPECT_EQ(root->GetScene()->GetAvatar(), root->GetAvatar());
 }
 
+TEST(RootNode, AvatarComesFromTheBrowsersFactoryAndIsMissingWithoutOne) {
+    Registry registry;
+    std::vector<std::pair<RootNode*, SceneBase*>> asked;
+    registry.SetAvatarFactory([&asked](RootNode* root, SceneBase* scene) -> std::unique_ptr<AvatarBase> {
+        asked.emplace_back(root, scene);
+        return std::make_unique<Avatar>(root, scene);
+    });
+    SPtr<RootNode> world(new RootNode(&registry, nullptr));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, world.Get());
+    EXPECT_EQ(asked[0].second, world->GetScene());
+    ASSERT_NE(world->GetAvatar(), nullptr);
+
+    // Without a factory a world goes without an avatar, and making it current still works.
+    registry.SetAvatarFactory(nullptr);
+    TestSceneManager manager(&registry);
+    registry.RegisterNavigationType("WALK", true, true, false);
+    SPtr<RootNode> bare(new RootNode(&registry, nullptr));
+    EXPECT_EQ(bare->GetAvatar(), nullptr);
+    EXPECT_EQ(bare->GetScene()->GetAvatar(), nullptr);
+    EXPECT_TRUE(bare->GetAvatars().empty());
+    AddChild(*bare, new BoxNode(bare.Get(), NodeTypeTransform));
+    manager.SetPendingRoot(bare.Get());
+    manager.ActivateLoadedScene();
+    EXPECT_EQ(manager.GetCurrentRoot(), bare.Get());
+    EXPECT_EQ(registry.GetNavigationScene(), bare->GetScene());
+    EXPECT_EQ(asked.size(), 1u);
+    manager.Reset();
+}
+
 struct SceneManagerTest : ::testing::Test {
     SceneManagerTest() : manager(&registry) {
+        Avatar::RegisterFactory(registry);
         walk = registry.RegisterNavigationType("WALK", true, true, false);
         examine = registry.RegisterNavigationType("EXAMINE", false, false, false);
     }

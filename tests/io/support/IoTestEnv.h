@@ -7,6 +7,7 @@
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
+#include "runtime/Avatar.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
 #include "services/support/TempHome.h"
@@ -18,10 +19,11 @@
 namespace iotest {
 
 // A browser context as after start-up: every built-in node class in the node table, a download
-// manager, the scene loading (the readers are each test's choice), a world root, and HOME pointed at a
-// fresh folder that also takes the test's files.
+// manager, the scene loading (the readers are each test's choice), the runtime's avatars, a world root,
+// and HOME pointed at a fresh folder that also takes the test's files.
 struct IoTestEnv {
     IoTestEnv() {
+        core::Avatar::RegisterFactory(registry);
         registry.SetNodeTable(&table);
         registry.SetDownloadManager(downloads.get());
         core::RegisterSceneLoader(registry);

@@ -3,13 +3,13 @@
 #include "core/fields/SF.h"
 #include "core/math/Quaternion.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/scene/AvatarBase.h"
 #include "io/SceneReaders.h"
 #include "io/viewpoints/RecordedViewpoint.h"
 #include "io/viewpoints/ViewpointFileOpener.h"
 #include "io/viewpoints/ViewpointRecorder.h"
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/Viewpoint.h"
-#include "runtime/Avatar.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ struct ViewpointRecorderTest : ::testing::Test {
         fs::create_directories(path.parent_path());
         return path.string();
     }
-    core::Avatar& Avatar() { return *env.world->GetAvatar(); }
+    core::AvatarBase& Avatar() { return *env.world->GetAvatar(); }
 
     IoTestEnv env;
     ViewpointRecorder recorder{&env.registry};
@@ -255,82 +255,6 @@ TEST_F(ViewpointRecorderTest, NumbersBeyondTheirRangeSaveAndExportAsReadableText
     auto* read = dynamic_cast<core::Viewpoint*>(root->GetChildren().GetNode(0));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->GetPositionField().GetValue(), (Vec3<float>{infinity, -infinity, 0}));
-}
-
-TEST_F(ViewpointRecorderTest, TourFliesToEveryRecordInOrderThreeSecondsApart) {
-    recorder.StartTour();
-    recorder.UpdateTour(); // an empty list: nothing
-    EXPECT_FALSE(Avatar().IsTransitionRunning());
-    EXPECT_EQ(recorder.GetTourViewpoint(), nullptr);
-
-    for (float x : {10.0f, 20.0f, 30.0f})
-        recorder.AddViewpoint(Record("v", {x, 0, 0}));
-    recorder.StartTour();
-    EXPECT_EQ(recorder.GetCurrent(), 0);
-    std::vector<int> flightFrames;
-    std::vector<float> startX;
-    for (int frame = 0; frame < 40 && recorder.IsTourRunning(); ++frame) {
-        Avatar().AdvanceTransition(0.5); // the navigation step runs before the tour step
-        const core::Viewpoint* before = recorder.GetTourViewpoint();
-        recorder.UpdateTour();
-        if (recorder.GetTourViewpoint() != before) {
-            flightFrames.push_back(frame);
-            Vec3<float> position;
-            Rotation4<float> orientation;
-            Avatar().GetWorldPosition(position, orientation);
-            startX.push_back(position.x);
-            EXPECT_TRUE(recorder.GetTourViewpoint()->GetJumpField().GetValue());
-            EXPECT_EQ(env.world->GetRootScene().GetBoundViewpoint(), recorder.GetTourViewpoint());
-        }
-    }
-    EXPECT_FALSE(recorder.IsTourRunning());
-    EXPECT_EQ(flightFrames, (std::vector<int>{0, 6, 12}));
-    EXPECT_EQ(startX, (std::vector<float>{0, 10, 20}));
-    Avatar().AdvanceTransition(3);
-    Vec3<float> position;
-    Rotation4<float> orientation;
-    Avatar().GetWorldPosition(position, orientation);
-    EXPECT_EQ(position, (Vec3<float>{30, 0, 0}));
-}
-
-TEST_F(ViewpointRecorderTest, FlightBindsATemporaryViewpointAndEasesTheAvatarThere) {
-    auto record = Record("far", {0, 0, 8}, {0, 1, 0, 3.14159f});
-    record->fieldOfView = 1.2f;
-    record->centerOfRotation = {1, 1, 1};
-    recorder.AddViewpoint(Record("near", {}));
-    recorder.AddViewpoint(std::move(record));
-
-    recorder.GoToViewpoint(1);
-    EXPECT_EQ(recorder.GetCurrent(), 1);
-    core::Viewpoint* shown = recorder.GetTourViewpoint();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(env.world->GetRootScene().GetBoundViewpoint(), shown);
-    EXPECT_FALSE(shown->GetJumpField().GetValue());
-    EXPECT_FLOAT_EQ(shown->GetFieldOfViewField().GetValue(), 1.2f);
-    EXPECT_EQ(shown->GetPositionField().GetValue(), (Vec3<float>{0, 0, 0}));
-    EXPECT_EQ(env.world->GetChildren().GetCount(), 0u); // never part of the scene's own nodes
-    EXPECT_EQ(Avatar().GetExplicitCenterOfRotation(), (Vec3<float>{1, 1, 1}));
-    Avatar().AdvanceTransition(0.25);
-    Vec3<float> position;
-    Rotation4<float> orientation;
-    Avatar().GetWorldPosition(position, orientation);
-    EXPECT_NEAR(position.z, 8 * 0.1464466f, 1e-4f);
-    Avatar().AdvanceTransition(0.75);
-    EXPECT_FALSE(Avatar().IsTransitionRunning());
-    Avatar().GetWorldPosition(position, orientation);
-    EXPECT_EQ(position, (Vec3<float>{0, 0, 8}));
-
-    // From the last record the next one is the first; the earlier temporary viewpoint is gone.
-    recorder.GoToNextViewpoint();
-    EXPECT_EQ(recorder.GetCurrent(), 0);
-    EXPECT_NE(recorder.GetTourViewpoint(), nullptr);
-    EXPECT_EQ(env.world->GetRootScene().GetBoundViewpoint(), recorder.GetTourViewpoint());
-    EXPECT_EQ(env.world->GetViewpoints().size(), 1u);
-
-    recorder.Clear();
-    EXPECT_EQ(recorder.GetTourViewpoint(), nullptr);
-    EXPECT_EQ(recorder.GetCount(), 0u);
-    EXPECT_TRUE(env.world->GetViewpoints().empty());
 }
 
 TEST_F(ViewpointRecorderTest, CaptureTakesTheAvatarPoseAndTheBoundViewpointsWorldCentre) {
