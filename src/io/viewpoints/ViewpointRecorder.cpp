@@ -14,7 +14,6 @@
 #include "io/viewpoints/RecordedViewpoint.h"
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/Viewpoint.h"
-#include "runtime/Avatar.h"
 #include "services/net/UrlInfo.h"
 #include "services/text/TextHelpers.h"
 
