@@ -10,6 +10,7 @@
 #include "core/abstract/TextureBase.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/nodetable/NodeData.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Transform.h"
 #include "support/NodeTestEnv.h"
@@ -23,7 +24,7 @@ namespace core {
 namespace {
 
 struct VisitForwardingTest : ::testing::Test {
-    testsupport::NodeTestEnv env{NodeFactoryList::BuiltIn()};
+    testsupport::NodeTestEnv env{BuiltInNodeClasses()};
 };
 
 // Overrides only the 3D group visit, and walks the children from there.
