@@ -43,7 +43,8 @@ public:
     bool ParseFile(const std::string& path, const std::string& url, NodeField* holder);
     bool ParseString(const std::string& text, bool report, NodeField* holder);
 
-    // The node type number of an X3D element name; 233 for "ProtoInstance", -1 for any other unknown name.
+    // The node type number of an X3D element name; NodeTypeProto for "ProtoInstance", -1 for any other
+    // unknown name.
     int X3DNodeTypeFromName(const std::string& name);
     // The container field of a node type whose element names none.
     std::string GetDefaultContainerFieldValue(int nodeType) const;
