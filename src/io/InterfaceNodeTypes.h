@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -21,7 +21,7 @@
 #include "core/routes/RouteDefinition.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "services/util/FileUtils.h"
 
 #include <algorithm>

@@ -23,7 +23,7 @@
 #include "core/scene/RootNode.h"
 #include "io/ParsedSceneBinder.h"
 #include "io/vrml/VRMLGrammar.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"

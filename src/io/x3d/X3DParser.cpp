@@ -13,7 +13,7 @@
 #include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DHeadMeta.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
 #include "services/net/UrlInfo.h"
