@@ -54,6 +54,8 @@ public:
 
     // Asks for the audio engine once; a failure is warned about once and not retried.
     AudioEngineBase* GetAudioEngine();
+    // The audio engine only when it was made already; never asks for one.
+    AudioEngineBase* GetExistingAudioEngine() const { return m_audioEngine; }
     // Builds the caches of every node that scripts queued for preprocessing, emptying the queue.
     bool BuildQueuedCaches(RootContext* root);
 

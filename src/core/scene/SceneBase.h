@@ -41,7 +41,12 @@ public:
     int32_t GetViewportHeight() const { return m_viewportHeight; }
     void SetViewportSize(int32_t width, int32_t height);
 
+    // The colour a frame of this scene starts from (red, green, blue).
+    void SetClearColor(const Vec3<float>& color) { m_clearColor = color; }
+    const Vec3<float>& GetClearColor() const { return m_clearColor; }
+
 private:
+    Vec3<float> m_clearColor{0.0f, 0.0f, 0.0f};
     int32_t m_viewportX = 0;
     int32_t m_viewportY = 0;
     int32_t m_viewportWidth = 0;

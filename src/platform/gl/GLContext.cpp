@@ -24,11 +24,10 @@ using CreateContextAttribsFn = GLXContext (*)(Display*, GLXFBConfig, GLXContext,
 using SwapIntervalExtFn = void (*)(Display*, GLXDrawable, int);
 using SwapIntervalMesaFn = int (*)(unsigned int);
 
-// One connection serves every context, so that share partners live on the same display; it closes
-// with the last context.
+// One connection serves every context, so that share partners live on the same display. It stays open
+// for the life of the process: the GL driver keeps per-display state that a close and reopen confuses.
 std::mutex g_glxDisplayMutex;
 Display* g_glxDisplay = nullptr;
-int g_glxDisplayUsers = 0;
 
 Display* AcquireGlxDisplay() {
     std::lock_guard<std::mutex> lock(g_glxDisplayMutex);
@@ -37,19 +36,8 @@ Display* AcquireGlxDisplay() {
         if (!name || !*name)
             return nullptr;
         g_glxDisplay = XOpenDisplay(name);
-        if (!g_glxDisplay)
-            return nullptr;
     }
-    ++g_glxDisplayUsers;
     return g_glxDisplay;
-}
-
-void ReleaseGlxDisplay() {
-    std::lock_guard<std::mutex> lock(g_glxDisplayMutex);
-    if (--g_glxDisplayUsers == 0 && g_glxDisplay) {
-        XCloseDisplay(g_glxDisplay);
-        g_glxDisplay = nullptr;
-    }
 }
 
 // A refused context request raises an X error; without a handler of our own Xlib ends the process.
@@ -180,7 +168,6 @@ GLContext::~GLContext() {
         glXDestroyContext(display, static_cast<GLXContext>(m_context));
     if (m_pbuffer)
         glXDestroyPbuffer(display, m_pbuffer);
-    ReleaseGlxDisplay();
 }
 
 std::unique_ptr<GLContext> GLContext::Create(const GLContextRequest& request, uintptr_t window, int width, int height,

@@ -34,6 +34,11 @@ public:
     std::string processorName;
     std::string operatingSystem;
     std::string openGLVersion;
+    std::string openGLRenderer;
+    std::string openGLVendor;
+    // 2 Nvidia, 1 AMD, 3 Intel, 0 any other, from the GL vendor text.
+    int openGLVendorCode = 0;
+    bool hardwareAccelerated = true;
     std::string openGLExtensions;
     std::string glslVersion;
     unsigned int screenWidth = 0;
