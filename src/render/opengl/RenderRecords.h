@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/math/Matrix4.h"
+#include "core/math/Vec3.h"
+
+namespace core {
+
+class NodeBase;
+class RootNode;
+
+// One shape a render scene draws this frame. The node outlives the frame (the frame holds the scene lock).
+struct OpenGLObject {
+    // `center` is the reference point in the node's space; the record keeps it in eye space.
+    OpenGLObject(NodeBase* shape, const Matrix4<float>& matrix, const Vec3<float>& center, bool inRenderGroup);
+    virtual ~OpenGLObject() = default;
+    OpenGLObject(const OpenGLObject&) = default;
+    OpenGLObject& operator=(const OpenGLObject&) = default;
+
+    NodeBase* shape = nullptr;
+    // Reached inside a RenderGroup or StaticGroup.
+    bool inRenderGroup = false;
+    Matrix4<float> matrix;
+    // The transparent pass sorts by its z.
+    Vec3<float> eyePoint;
+};
+
+// One light that shines in a render scene this frame.
+struct OpenGLLight {
+    OpenGLLight(NodeBase* light, const Matrix4<float>& matrix, const Vec3<float>& position);
+    virtual ~OpenGLLight() = default;
+    OpenGLLight(const OpenGLLight&) = default;
+    OpenGLLight& operator=(const OpenGLLight&) = default;
+
+    NodeBase* light = nullptr;
+    Matrix4<float> matrix;
+    Vec3<float> eyePoint;
+};
+
+// The projection of a 3D render scene. The matrix is kept transposed relative to the GL's order.
+struct RenderProjection {
+    // Field of view in radians (vertical), width / height.
+    void SetPerspective(float fieldOfView, float aspect, float nearDistance, float farDistance);
+
+    Matrix4<float> matrix;
+    float left = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float top = 0.0f;
+    float nearDistance = 0.0f;
+    float farDistance = 0.0f;
+    bool orthographic = false;
+};
+
+// Whether a world's root gets a render scene of its own: not when it is empty, nor when its only child is
+// a 2D layer, a 3D layer or an OrderedGroup, which bring their own.
+bool NeedsOwnRenderScene(const RootNode& root);
+
+} // namespace core
