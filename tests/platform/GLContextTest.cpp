@@ -1,8 +1,10 @@
 #include "platform/gl/GLContext.h"
 
-#include <GL/gl.h>
-
 #include <gtest/gtest.h>
+
+// After the test framework, whose own None the X headers' macro would break.
+#include <GL/gl.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 
@@ -92,6 +94,27 @@ TEST_F(GLContextTest, SwapControlAndExtensions) {
     EXPECT_FALSE(context->HasPlatformExtension("GLX_ARB_create"));
     EXPECT_EQ(context->HasSwapControl(), context->SetSwapInterval(0));
     context->SwapBuffers();
+}
+
+TEST_F(GLContextTest, WindowContextTakesTheWindowsVisual) {
+    Display* display = XOpenDisplay(std::getenv("DISPLAY"));
+    ASSERT_NE(nullptr, display);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    {
+        GLContext::Failure failure = GLContext::Failure::Ok;
+        auto context = GLContext::Create(GLContextRequest{}, window, 16, 16, nullptr, failure);
+        ASSERT_TRUE(context) << static_cast<int>(failure);
+        EXPECT_FALSE(context->IsOffscreen());
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        context->SwapBuffers();
+        glFinish();
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -126,7 +125,6 @@ private:
     int32_t m_maxTextureCoords = -1;
     bool m_hardwareMipmapGeneration = true;
     bool m_vSync = false;
-    std::mutex m_textureTableMutex;
     bool m_capturing = false;
     std::unique_ptr<uint8_t[]> m_capturedPixels;
     uint32_t m_captureFormat;
