@@ -78,6 +78,8 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
+} // namespace
+
 void TakeLog(core::Registry& registry, WorldLoadReport& report) {
     std::istringstream lines(registry.TakeLogText());
     for (std::string line; std::getline(lines, line);) {
@@ -93,33 +95,23 @@ void TakeLog(core::Registry& registry, WorldLoadReport& report) {
     }
 }
 
-// A browser context as after start-up: the node classes, the scene readers, a download manager and
-// the runtime's avatars.
-struct BrowserContext {
-    BrowserContext() {
-        core::Avatar::RegisterFactory(registry);
-        registry.SetNodeTable(&table);
-        registry.SetDownloadManager(downloads.get());
-        initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
-                                                                     core::BuiltInNodeClasses());
-        core::RegisterSceneReaders(registry);
-        registry.SetSetting("config/interface/contentWarnings", true);
-        registry.ReadInterfaceSettings();
-    }
-    ~BrowserContext() {
-        initializer.reset();
-        registry.SetDownloadManager(nullptr);
-        registry.SetNodeTable(nullptr);
-    }
+BrowserContext::BrowserContext()
+    : downloads(std::make_unique<core::DownloadManager>(&registry)), sample(new core::RootNode(&registry, nullptr)) {
+    core::Avatar::RegisterFactory(registry);
+    registry.SetNodeTable(&table);
+    registry.SetDownloadManager(downloads.get());
+    initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
+                                                                 core::BuiltInNodeClasses());
+    core::RegisterSceneReaders(registry);
+    registry.SetSetting("config/interface/contentWarnings", true);
+    registry.ReadInterfaceSettings();
+}
 
-    core::Registry registry;
-    core::NodeTable table{&registry};
-    std::unique_ptr<core::DownloadManager> downloads = std::make_unique<core::DownloadManager>(&registry);
-    core::SPtr<core::RootNode> sample{new core::RootNode(&registry, nullptr)};
-    std::unique_ptr<core::NodeFactoryInitializer> initializer;
-};
-
-} // namespace
+BrowserContext::~BrowserContext() {
+    initializer.reset();
+    registry.SetDownloadManager(nullptr);
+    registry.SetNodeTable(nullptr);
+}
 
 std::string WorldLoadReport::Format() const {
     std::ostringstream out;
@@ -133,16 +125,21 @@ std::string WorldLoadReport::Format() const {
     return out.str();
 }
 
+void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::string& url,
+                   const LoadOptions& options, WorldLoadReport& report) {
+    report.url = url;
+    report.loaded = context.registry.LoadSceneFromUrl(url, &world.GetChildren(), std::string(), std::string(), false);
+    NodeCounter(report, options.loadInlines).CountField(&world.GetChildren());
+    core::Inline::ActivateLoadedInlines(world);
+}
+
 WorldLoadReport LoadWorld(const std::string& url, const LoadOptions& options) {
     WorldLoadReport report;
     report.url = url;
     BrowserContext context;
     {
         core::SPtr<core::RootNode> world(new core::RootNode(&context.registry, nullptr));
-        report.loaded = context.registry.LoadSceneFromUrl(url, &world->GetChildren(), std::string(),
-                                                          std::string(), false);
-        NodeCounter(report, options.loadInlines).CountField(&world->GetChildren());
-        core::Inline::ActivateLoadedInlines(*world);
+        LoadWorldInto(context, *world, url, options, report);
         world->GetChildren().Clear();
     }
     TakeLog(context.registry, report);

@@ -2,8 +2,19 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/module/SPtr.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/scene/RootNode.h"
+#include "services/Registry.h"
+
+namespace core {
+class DownloadManager;
+class NodeFactoryInitializer;
+} // namespace core
 
 namespace worldload {
 
@@ -26,6 +37,29 @@ struct LoadOptions {
     // Fetch and read the Inline scenes too, recursively, as the player does before its first frame.
     bool loadInlines = true;
 };
+
+// A browser context as after start-up: the node classes, the scene readers and a download manager, with
+// content messages on.
+struct BrowserContext {
+    BrowserContext();
+    ~BrowserContext();
+    BrowserContext(const BrowserContext&) = delete;
+    BrowserContext& operator=(const BrowserContext&) = delete;
+
+    core::Registry registry;
+    core::NodeTable table{&registry};
+    std::unique_ptr<core::DownloadManager> downloads;
+    core::SPtr<core::RootNode> sample;
+    std::unique_ptr<core::NodeFactoryInitializer> initializer;
+};
+
+// Loads the world at the URL or path into `world` as the player does before its first frame (Inline
+// scenes fetched when asked), filling the report's load result and node counts; the log stays in the
+// registry.
+void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::string& url,
+                   const LoadOptions& options, WorldLoadReport& report);
+// Moves the registry's log lines into the report, counting errors and warnings.
+void TakeLog(core::Registry& registry, WorldLoadReport& report);
 
 // Loads the world at the URL or path into a fresh browser context, as the player does before it
 // first draws it (content messages on), and reports on it.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace worldload {
+
+struct SnapshotOptions {
+    std::string url;
+    std::string outputPath;
+    int width = 640;
+    int height = 480;
+    // The browser clock runs from the load to this many seconds in steps of 1/60 s.
+    double seconds = 0.0;
+};
+
+enum class SnapshotResult : int { Written = 0, LoadFailed = 1, NoContext = 2, WriteFailed = 3 };
+
+// Loads the world as the player does, renders it offscreen through the engine's capture path and writes the
+// last frame as a PNG. The world's log lines are written to `log`.
+SnapshotResult TakeSnapshot(const SnapshotOptions& options, std::string& log);
+
+// Writes rows of RGB bytes, given bottom-up as the GL reads them, as a PNG; false when the file cannot be
+// written.
+bool WriteRgbPng(const std::string& path, const unsigned char* bottomUpRgb, int width, int height);
+
+} // namespace worldload

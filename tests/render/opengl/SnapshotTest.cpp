@@ -1,0 +1,114 @@
+#include "driver/Snapshot.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "render/opengl/GLTestSupport.h"
+
+namespace worldload {
+namespace {
+
+class SnapshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kelvra_gl_test::HaveDisplay())
+            GTEST_SKIP() << "no X display";
+        folder = std::filesystem::temp_directory_path() /
+                 ("kelvra_snapshot_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        world = (folder / "box.wrl").string();
+        std::ofstream(world) << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::filesystem::path folder;
+    std::string world;
+};
+
+// Width, height and the first pixel of a written RGB PNG.
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<unsigned char>& firstRow) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        width = static_cast<int>(png_get_image_width(png, info));
+        height = static_cast<int>(png_get_image_height(png, info));
+        firstRow.resize(png_get_rowbytes(png, info));
+        png_read_row(png, firstRow.data(), nullptr);
+        ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return ok;
+}
+
+TEST_F(SnapshotTest, WritesTheFrameAtTheAskedSize) {
+    SnapshotOptions options;
+    options.url = world;
+    options.outputPath = (folder / "out.png").string();
+    options.width = 32;
+    options.height = 24;
+    options.seconds = 0.1;
+    std::string log;
+    ASSERT_EQ(SnapshotResult::Written, TakeSnapshot(options, log)) << log;
+    int width = 0, height = 0;
+    std::vector<unsigned char> row;
+    ASSERT_TRUE(ReadPng(options.outputPath, width, height, row));
+    EXPECT_EQ(32, width);
+    EXPECT_EQ(24, height);
+    EXPECT_EQ(32u * 3, row.size());
+}
+
+TEST_F(SnapshotTest, FailuresHaveTheirOwnResults) {
+    SnapshotOptions options;
+    options.url = (folder / "missing.wrl").string();
+    options.outputPath = (folder / "out.png").string();
+    options.width = 8;
+    options.height = 8;
+    std::string log;
+    EXPECT_EQ(SnapshotResult::LoadFailed, TakeSnapshot(options, log));
+    EXPECT_NE(std::string::npos, log.find("load failed: "));
+    EXPECT_FALSE(std::filesystem::exists(options.outputPath));
+
+    // A folder where the file should go cannot be written, and leaves nothing behind.
+    options.url = world;
+    options.outputPath = folder.string();
+    log.clear();
+    EXPECT_EQ(SnapshotResult::WriteFailed, TakeSnapshot(options, log));
+    EXPECT_NE(std::string::npos, log.find("Cannot write"));
+}
+
+TEST(SnapshotPng, RowsAreWrittenTopDown) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kelvra_png_" + std::to_string(::getpid()) + ".png")).string();
+    // Bottom row red, top row blue, as the GL hands them.
+    const unsigned char pixels[] = {255, 0, 0, 0, 0, 255};
+    ASSERT_TRUE(WriteRgbPng(path, pixels, 1, 2));
+    int width = 0, height = 0;
+    std::vector<unsigned char> row;
+    ASSERT_TRUE(ReadPng(path, width, height, row));
+    EXPECT_EQ(2, height);
+    EXPECT_EQ((std::vector<unsigned char>{0, 0, 255}), row);
+    std::remove(path.c_str());
+    EXPECT_FALSE(WriteRgbPng(path, nullptr, 1, 1));
+}
+
+} // namespace
+} // namespace worldload
