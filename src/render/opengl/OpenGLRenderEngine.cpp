@@ -24,10 +24,10 @@ namespace {
 
 // The minification filters the setting numbers 0 to 5 choose, as GL enumerants (this file includes no
 // GL header): nearest, linear, then the four mipmap filters.
-constexpr uint32_t kMinFilters[] = {0x2600, 0x2601, 0x2700, 0x2701, 0x2702, 0x2703};
-constexpr uint32_t kDefaultMinFilter = 0x2701;
+constexpr uint32_t kEngineMinFilters[] = {0x2600, 0x2601, 0x2700, 0x2701, 0x2702, 0x2703};
+constexpr uint32_t kEngineDefaultMinFilter = 0x2701;
 
-const char* const kContextKeys[] = {
+const char* const kEngineContextKeys[] = {
     "config/rendering/openGL/majorVersion",  "config/rendering/openGL/minorVersion",
     "config/rendering/openGL/debugContext",  "config/rendering/openGL/forwardContext",
     "config/rendering/openGL/coreProfile",   "config/rendering/openGL/compatibilityProfile",
@@ -36,7 +36,7 @@ const char* const kContextKeys[] = {
 } // namespace
 
 OpenGLRenderEngine::OpenGLRenderEngine(Registry* registry)
-    : RenderEngineBase(registry), m_texMinFilter(kDefaultMinFilter), m_captureFormat(GLBackend::PixelFormatRgb()) {
+    : RenderEngineBase(registry), m_texMinFilter(kEngineDefaultMinFilter), m_captureFormat(GLBackend::PixelFormatRgb()) {
     if (registry)
         registry->GetSetting("config/interface/hideDriverWarnings", m_hideDriverWarnings);
     ApplySettings();
@@ -80,7 +80,7 @@ bool OpenGLRenderEngine::CreateContext(uintptr_t window, int width, int height) 
     SystemProperties& properties = registry->GetSystemProperties();
     GLContextRequest request;
     bool anyKey = false;
-    for (const char* key : kContextKeys)
+    for (const char* key : kEngineContextKeys)
         anyKey = anyKey || registry->FindValue(key) != nullptr;
     if (anyKey) {
         bool coreProfile = false;
@@ -270,8 +270,8 @@ void OpenGLRenderEngine::ApplySettings() {
     registry->GetSetting("config/rendering/vSync", m_vSync);
     int filter = -1;
     if (registry->GetSetting("config/rendering/openGL/texMinFilter", filter) && filter >= 0 &&
-        filter < static_cast<int>(std::size(kMinFilters)))
-        m_texMinFilter = kMinFilters[filter];
+        filter < static_cast<int>(std::size(kEngineMinFilters)))
+        m_texMinFilter = kEngineMinFilters[filter];
     if (m_ready) {
         const int32_t maxSize = m_backend->GetMaxTextureSize();
         if (m_maxTextureSize <= 0 || m_maxTextureSize > maxSize)
