@@ -36,7 +36,7 @@ const char* const kEngineContextKeys[] = {
 } // namespace
 
 OpenGLRenderEngine::OpenGLRenderEngine(Registry* registry)
-    : RenderEngineBase(registry), m_texMinFilter(kEngineDefaultMinFilter), m_captureFormat(GLBackend::PixelFormatRgb()) {
+    : RenderEngineBase(registry), m_registry(registry), m_texMinFilter(kEngineDefaultMinFilter), m_captureFormat(GLBackend::PixelFormatRgb()) {
     if (registry)
         registry->GetSetting("config/interface/hideDriverWarnings", m_hideDriverWarnings);
     ApplySettings();

@@ -97,12 +97,14 @@ public:
     std::string DescribeVideoMemory() const;
 
 private:
+    Registry* GetRegistry() const { return m_registry; }
     bool CreateContext(uintptr_t window, int width, int height);
     bool CheckDriver();
     void ReportOpenGLInfo();
     void ApplySwapInterval();
     void DrawQueue(GLRenderTarget* target);
 
+    Registry* m_registry = nullptr;
     bool m_ready = false;
     bool m_antiAliasing = true;
     int32_t m_samplesPerPixel = 3;
