@@ -4,7 +4,7 @@
 
 #include "core/node/NodeBase.h"
 #include "core/scene/RootNode.h"
-#include "nodes/registry/NodeTypeNumbers.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
 

@@ -20,7 +20,7 @@ namespace kelvra_gl_test {
 // A world's view with nothing in it but its viewport and clear colour.
 class BareScene : public core::SceneBase {
 public:
-    core::Avatar* GetAvatar() const override { return nullptr; }
+    core::AvatarBase* GetAvatar() const override { return nullptr; }
     core::ViewpointBase* GetBoundViewpoint() const override { return nullptr; }
     core::NavigationInfoBase* GetBoundNavigationInfo() const override { return nullptr; }
     core::NodeBase* GetOwnerNode() const override { return nullptr; }

@@ -6,6 +6,7 @@
 
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootNode.h"
+#include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "support/NodeTestEnv.h"
 
@@ -13,7 +14,7 @@ namespace core {
 namespace {
 
 TEST(RenderRecords, ShapeRecordKeepsItsPointInEyeSpace) {
-    testsupport::NodeTestEnv env{NodeFactoryList::BuiltIn()};
+    testsupport::NodeTestEnv env{BuiltInNodeClasses()};
     SPtr<NodeBase> shape = env.Make("Shape");
     ASSERT_TRUE(shape);
     const OpenGLObject plain(shape.Get(), Matrix4<float>::Identity(), {1.0f, 2.0f, 3.0f}, false);
@@ -49,7 +50,7 @@ TEST(RenderRecords, PerspectiveMatchesTheGLFrustum) {
 }
 
 TEST(RenderRecords, RootNeedsItsOwnSceneUnlessALayerBringsOne) {
-    testsupport::NodeTestEnv env{NodeFactoryList::BuiltIn()};
+    testsupport::NodeTestEnv env{BuiltInNodeClasses()};
     RootNode& root = *env.world;
     EXPECT_FALSE(NeedsOwnRenderScene(root));
     const struct {
