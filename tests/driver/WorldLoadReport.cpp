@@ -8,6 +8,7 @@
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
 #include "io/SceneReaders.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
@@ -95,11 +96,41 @@ void TakeLog(core::Registry& registry, WorldLoadReport& report) {
     }
 }
 
+namespace {
+
+// The player's scene manager without a view: it holds the scene roots (the library of built-in
+// prototypes among them) and lets binding happen; there is no camera to move.
+class HeadlessSceneManager : public core::SceneManagerBase {
+public:
+    using SceneManagerBase::SceneManagerBase;
+    void ActivateViewpoint(core::AvatarBase*, core::ViewpointBase*, core::ViewpointBase*) override {}
+    void RebindViewpoint(core::AvatarBase*, core::ViewpointBase*) override {}
+    void ApplyNavigationInfo(core::AvatarBase*, core::NavigationInfoBase*, core::NavigationInfoBase*) override {}
+    void StraightenView(core::AvatarBase*) override {}
+    void ResetView(core::AvatarBase*) override {}
+    void MoveAvatar(core::AvatarBase*, const core::Vec3<float>&, const core::Rotation4<float>&) override {}
+};
+
+} // namespace
+
 BrowserContext::BrowserContext()
-    : downloads(std::make_unique<core::DownloadManager>(&registry)), sample(new core::RootNode(&registry, nullptr)) {
+    : downloads(std::make_unique<core::DownloadManager>(&registry)), sample(new core::RootNode(&registry, nullptr)),
+      scenes(std::make_unique<HeadlessSceneManager>(&registry)) {
     core::Avatar::RegisterFactory(registry);
     registry.SetNodeTable(&table);
     registry.SetDownloadManager(downloads.get());
+    registry.SetSceneManager(scenes.get());
+    // The navigation modes the player's start-up registers when the settings list none (name, collision,
+    // gravity, object focus), in id order: NavigationInfo checks its types against them.
+    const struct {
+        const char* name;
+        bool gravity;
+        bool objectFocus;
+    } modes[] = {{"WALK", true, false},     {"FLY", false, false},          {"EXAMINE", false, true},
+                 {"SLIDE", false, false},   {"LOOKAT", false, true},        {"TOUCH_EXAMINE", false, true},
+                 {"TOUCH_PAN", false, true}, {"NONE", false, false}};
+    for (const auto& mode : modes)
+        registry.RegisterNavigationType(mode.name, true, mode.gravity, mode.objectFocus);
     initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
                                                                  core::BuiltInNodeClasses());
     core::RegisterSceneReaders(registry);
@@ -108,6 +139,9 @@ BrowserContext::BrowserContext()
 }
 
 BrowserContext::~BrowserContext() {
+    // The prototype library goes while the node classes it was built from still exist.
+    registry.SetSceneManager(nullptr);
+    scenes.reset();
     initializer.reset();
     registry.SetDownloadManager(nullptr);
     registry.SetNodeTable(nullptr);

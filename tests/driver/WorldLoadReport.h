@@ -14,6 +14,7 @@
 namespace core {
 class DownloadManager;
 class NodeFactoryInitializer;
+class SceneManagerBase;
 } // namespace core
 
 namespace worldload {
@@ -38,8 +39,9 @@ struct LoadOptions {
     bool loadInlines = true;
 };
 
-// A browser context as after start-up: the node classes, the scene readers and a download manager, with
-// content messages on.
+// A browser context as after start-up: the node classes, the scene readers, a download manager, the
+// scene manager (with its library of built-in prototypes) and the navigation modes, with content
+// messages on.
 struct BrowserContext {
     BrowserContext();
     ~BrowserContext();
@@ -51,6 +53,7 @@ struct BrowserContext {
     std::unique_ptr<core::DownloadManager> downloads;
     core::SPtr<core::RootNode> sample;
     std::unique_ptr<core::NodeFactoryInitializer> initializer;
+    std::unique_ptr<core::SceneManagerBase> scenes;
 };
 
 // Loads the world at the URL or path into `world` as the player does before its first frame (Inline
