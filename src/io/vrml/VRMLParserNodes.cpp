@@ -413,7 +413,9 @@ void VRMLParser::AddRoute(const std::string& fromNode, const std::string& fromFi
         ReportError("Parsed illegal Route, node " + toNode + " does not have a field called " + toField);
         return;
     }
-    NodeBase* context = source->GetExecutionContext(false);
+    // The context the source lies in: a prototype instance or Inline is its own context, so asking
+    // it for the inner one would make a body route live in the declaration instead of recording it.
+    NodeBase* context = source->GetExecutionContext(true);
     if (context && context->GetNodeType() == NodeTypeProtoDefinition) {
         static_cast<ProtoDefinition*>(context)->AddRouteDefinition(fromId, sourceIndex, toId, destIndex);
         return;

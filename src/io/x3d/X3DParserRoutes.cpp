@@ -60,7 +60,8 @@ bool X3DParser::_ParseRoute(const TiXmlElement& element) {
               " does not have a field called " + toField + "!");
         return false;
     }
-    NodeBase* context = from->GetExecutionContext(false);
+    // The context the source lies in (a prototype instance or Inline is its own inner context).
+    NodeBase* context = from->GetExecutionContext(true);
     if (context && context->GetNodeType() == NodeTypeProtoDefinition) {
         static_cast<ProtoDefinition*>(context)->AddRouteDefinition(fromId, source, toId, destination);
         return true;

@@ -5,6 +5,8 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
+#include "core/routes/IS.h"
+#include "core/routes/Route.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -74,6 +76,55 @@ TEST(VrmlProto, ProtoBodyHasItsOwnNames) {
     EXPECT_THAT(world.Log(), HasSubstr("Parsed a USE of unknown node Outside"));
     // A PROTO named like a node type wins over the table from its declaration on.
     EXPECT_EQ(world.TopNode(1)->GetNodeType(), NodeTypeProto);
+}
+
+NodeBase* BodyNode(NodeBase* instance, size_t index) {
+    auto* proto = dynamic_cast<Proto*>(instance);
+    return proto ? proto->GetBody().GetNode(index) : nullptr;
+}
+
+// The source of the one route that ends at the node, IS connections aside; null unless there is one.
+NodeBase* SourceOfOnlyRoute(NodeBase* node) {
+    NodeBase* source = nullptr;
+    int routes = 0;
+    for (core::Route* route : node ? node->GetIncomingRoutes() : std::vector<core::Route*>())
+        if (!dynamic_cast<core::IS*>(route) && ++routes == 1)
+            source = route->GetSourceNode();
+    return routes == 1 ? source : nullptr;
+}
+
+TEST(VrmlProto, BodyRoutesToAndFromNestedInstancesReachEveryInstance) {
+    VrmlTestWorld world;
+    ASSERT_TRUE(world.Read("#VRML V2.0 utf8\n"
+                           "PROTO Inner [ exposedField SFVec3f at 0 0 0 ] { Transform { translation IS at } }\n"
+                           "PROTO Middle [ ] {\n"
+                           "  DEF Src Transform { }\n"
+                           "  DEF A Inner { }\n"
+                           "  DEF B Inner { }\n"
+                           "  ROUTE A.at_changed TO B.set_at\n"
+                           "  ROUTE Src.translation_changed TO A.set_at\n"
+                           "}\n"
+                           "PROTO Outer [ ] { Group { children [ Middle { } ] } }\n"
+                           "PROTO Deepest [ ] { Outer { } }\n"
+                           "Middle { }\n"
+                           "Deepest { }\n"))
+        << world.Log();
+    ASSERT_EQ(world.Top().GetCount(), 2u);
+    auto* declaration = static_cast<Proto*>(world.TopNode(0))->GetProtoDefinition();
+    EXPECT_EQ(declaration->GetRouteDefinitions().size(), 2u);
+    // Recorded, not made live between the declaration's own nodes.
+    EXPECT_EQ(declaration->GetBody().GetNode(1)->GetIncomingRouteCount(), 0u);
+    EXPECT_EQ(declaration->GetBody().GetNode(2)->GetIncomingRouteCount(), 0u);
+
+    NodeBase* group = BodyNode(BodyNode(world.TopNode(1), 0), 0);
+    ASSERT_NE(group, nullptr);
+    NodeBase* deep = static_cast<MFGenericNode*>(group->GetField(group->GetFieldIndex("children")))->GetNode(0);
+    for (NodeBase* middle : {world.TopNode(0), deep}) {
+        SCOPED_TRACE(middle == deep ? "three levels down" : "top level");
+        ASSERT_NE(BodyNode(middle, 2), nullptr);
+        EXPECT_EQ(SourceOfOnlyRoute(BodyNode(middle, 1)), BodyNode(middle, 0));
+        EXPECT_EQ(SourceOfOnlyRoute(BodyNode(middle, 2)), BodyNode(middle, 1));
+    }
 }
 
 class VrmlExternProtoTest : public ::testing::Test {

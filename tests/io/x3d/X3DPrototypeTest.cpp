@@ -6,6 +6,8 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
+#include "core/routes/IS.h"
+#include "core/routes/Route.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,54 @@ TEST_F(X3DPrototypeTest, BodyIsItsOwnScopeAndKeepsItsRoutes) {
     EXPECT_EQ(instance->GetBody().GetCount(), 2u);
     NodeBase* copyB = instance->GetBody().GetNode(1);
     EXPECT_EQ(copyB->GetIncomingRouteCount(), 1u);
+}
+
+NodeBase* BodyNode(NodeBase* instance, size_t index) {
+    auto* proto = dynamic_cast<core::Proto*>(instance);
+    return proto ? proto->GetBody().GetNode(index) : nullptr;
+}
+
+// The source of the one route that ends at the node, IS connections aside; null unless there is one.
+NodeBase* SourceOfOnlyRoute(NodeBase* node) {
+    NodeBase* source = nullptr;
+    int routes = 0;
+    for (core::Route* route : node ? node->GetIncomingRoutes() : std::vector<core::Route*>())
+        if (!dynamic_cast<core::IS*>(route) && ++routes == 1)
+            source = route->GetSourceNode();
+    return routes == 1 ? source : nullptr;
+}
+
+TEST_F(X3DPrototypeTest, BodyRoutesToAndFromNestedInstancesReachEveryInstance) {
+    ASSERT_TRUE(env.LoadScene(
+        "<ProtoDeclare name='Inner'><ProtoInterface>"
+        "<field name='at' type='SFVec3f' accessType='inputOutput' value='0 0 0'/></ProtoInterface>"
+        "<ProtoBody><Transform><IS><connect nodeField='translation' protoField='at'/></IS></Transform>"
+        "</ProtoBody></ProtoDeclare>"
+        "<ProtoDeclare name='Middle'><ProtoBody>"
+        "<Transform DEF='Src'/>"
+        "<ProtoInstance name='Inner' DEF='A'/><ProtoInstance name='Inner' DEF='B'/>"
+        "<ROUTE fromNode='A' fromField='at_changed' toNode='B' toField='set_at'/>"
+        "<ROUTE fromNode='Src' fromField='translation_changed' toNode='A' toField='set_at'/>"
+        "</ProtoBody></ProtoDeclare>"
+        "<ProtoDeclare name='Outer'><ProtoBody><Group><ProtoInstance name='Middle'/></Group>"
+        "</ProtoBody></ProtoDeclare>"
+        "<ProtoDeclare name='Deepest'><ProtoBody><ProtoInstance name='Outer'/></ProtoBody></ProtoDeclare>"
+        "<ProtoInstance name='Middle' DEF='M'/><ProtoInstance name='Deepest' DEF='D'/>"));
+    auto* declaration = dynamic_cast<core::Proto*>(env.Def("M"))->GetProtoDefinition();
+    EXPECT_EQ(declaration->GetRouteDefinitions().size(), 2u);
+    // Recorded, not made live between the declaration's own nodes.
+    EXPECT_EQ(declaration->GetBody().GetNode(1)->GetIncomingRouteCount(), 0u);
+    EXPECT_EQ(declaration->GetBody().GetNode(2)->GetIncomingRouteCount(), 0u);
+
+    NodeBase* group = BodyNode(BodyNode(env.Def("D"), 0), 0);
+    ASSERT_NE(group, nullptr);
+    NodeBase* deep = static_cast<core::MFGenericNode*>(X3DTestEnv::Field(group, "children"))->GetNode(0);
+    for (NodeBase* middle : {env.Def("M"), deep}) {
+        SCOPED_TRACE(middle == deep ? "three levels down" : "top level");
+        ASSERT_NE(BodyNode(middle, 2), nullptr);
+        EXPECT_EQ(SourceOfOnlyRoute(BodyNode(middle, 1)), BodyNode(middle, 0));
+        EXPECT_EQ(SourceOfOnlyRoute(BodyNode(middle, 2)), BodyNode(middle, 1));
+    }
 }
 
 TEST_F(X3DPrototypeTest, ConnectToAMissingFieldEndsTheISElement) {
