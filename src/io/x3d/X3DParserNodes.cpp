@@ -17,6 +17,7 @@
 #include "io/BuiltinPrototypes.h"
 #include "io/InterfaceNodeTypes.h"
 #include "io/x3d/X3DParserHelpers.h"
+#include "nodes/structure/Inline.h"
 
 #include <tinyxml.h>
 
@@ -36,6 +37,10 @@ NodeField* X3DParser::_FindParentField(const char* containerField, int nodeType)
     NodeBase* current = _CurrentNode();
     if (!current)
         return nullptr;
+    // Nodes written inside an Inline element are content the Inline holds, as if it had loaded them.
+    if (!containerField && current->GetNodeType() == NodeTypeInline)
+        if (auto* holder = dynamic_cast<Inline*>(current))
+            return &holder->GetContent();
     if (current->GetNodeType() == NodeTypeProtoDefinition)
         return &static_cast<ProtoDefinition*>(current)->GetBody();
     if (current->GetNodeType() == NodeTypeRootNode)

@@ -6,6 +6,7 @@
 #include "core/math/Vec3.h"
 #include "core/module/ModelFileInfo.h"
 #include "core/nodetable/NodeData.h"
+#include "nodes/structure/Inline.h"
 #include "services/media/MediaType.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,20 @@ TEST_F(X3DReaderTest, RefusedNodeLivesInTheScopeAndItsUseStillWorks) {
     NodeBase* ball = X3DTestEnv::SFNodeOf(env.Def("S"), "geometry");
     EXPECT_EQ(TypeName(ball), "Sphere");
     EXPECT_EQ(X3DTestEnv::SFNodeOf(env.Def("Holder"), "geometry"), nullptr);
+}
+
+TEST_F(X3DReaderTest, ChildrenOfAnInlineBecomeItsContent) {
+    ASSERT_TRUE(env.LoadScene("<Inline DEF='I'><Shape><Box/></Shape><Transform/>"
+                              "<Group containerField='proxy'/></Inline>"));
+    const auto* holder = dynamic_cast<core::Inline*>(env.Def("I"));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->GetContent().GetCount(), 2u);
+    EXPECT_EQ(TypeName(holder->GetContent().GetNode(0)), "Shape");
+    EXPECT_EQ(TypeName(holder->GetContent().GetNode(1)), "Transform");
+    // A named container is still looked for among the Inline's own fields.
+    EXPECT_TRUE(env.LogHas("Parsed a Group node in a parent field where this node type is not allowed"));
+    EXPECT_FALSE(env.LogHas("Parsed a Shape node"));
+    EXPECT_FALSE(env.LogHas("Parsed a Transform node"));
 }
 
 TEST_F(X3DReaderTest, SecondNodeForAnSFNodeFieldReplacesTheFirst) {
