@@ -4,6 +4,7 @@
 #include "io/vrml/VRMLTokens.h"
 
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace core {
@@ -352,16 +353,62 @@ int VRMLLexer::_ScanSkipNode() {
     return EndOfInput();
 }
 
+bool VRMLLexer::_NextIsBrace(size_t at) const {
+    while (at < m_size) {
+        const char c = m_text[at];
+        if (IsVrmlBlank(c) || c == '\n' || c == '\r') {
+            ++at;
+        } else if (c == '#') {
+            while (at < m_size && m_text[at] != '\n' && m_text[at] != '\r')
+                ++at;
+        } else {
+            return c == '{';
+        }
+    }
+    return false;
+}
+
+bool VRMLLexer::_SkipNodeValueWord() {
+    size_t end = m_pos;
+    while (end < m_size && IsIdNext(m_text[end]))
+        ++end;
+    const std::string_view word(m_text + m_pos, end - m_pos);
+    if (word == "DEF" || word == "USE") {
+        // The keyword and the name after it; after DEF the node type and its body follow.
+        m_pos = end;
+        _SkipSpace();
+        while (IsIdNext(Cur()))
+            ++m_pos;
+        return true;
+    }
+    if (word == "NULL" || _NextIsBrace(end)) {
+        m_pos = end;
+        return true;
+    }
+    return false;
+}
+
 int VRMLLexer::_ScanSkipField() {
     int depth = 0;
+    int brackets = 0;
     while (!AtEnd()) {
         char c = Cur();
-        if (depth == 0 && (c == '}' || IsIdFirst(c))) {
+        // A node value (DEF, USE, NULL or a type name before its body) and a bracketed list are
+        // skipped whole; any other word is the next field name.
+        if (depth == 0 && brackets == 0 && IsIdFirst(c) && _SkipNodeValueWord())
+            continue;
+        if (depth == 0 && (c == '}' || (brackets == 0 && IsIdFirst(c)))) {
             m_expect = 0;
             m_headerMode = false;
             return VRMLToken::UnknownField;
         }
-        if (c == '{') {
+        if (c == '[' && depth == 0) {
+            ++brackets;
+            ++m_pos;
+        } else if (c == ']' && depth == 0 && brackets > 0) {
+            --brackets;
+            ++m_pos;
+        } else if (c == '{') {
             ++depth;
             ++m_pos;
         } else if (c == '}') {

@@ -50,6 +50,11 @@ private:
     int _ScanValue(int token);
     int _ScanSkipNode();
     int _ScanSkipField();
+    // In a skipped field value: consumes the word at the position when it begins a node value (DEF
+    // or USE with its name, NULL, a node type before its '{'); false, consuming nothing, otherwise.
+    bool _SkipNodeValueWord();
+    // Whether the next character after blanks, line ends and comments from the position is '{'.
+    bool _NextIsBrace(size_t at) const;
 
     // Skips one line end at the position (LF, CR or CR LF); false when there is none.
     bool _SkipLineEnd();

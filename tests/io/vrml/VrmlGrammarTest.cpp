@@ -1,10 +1,12 @@
 #include "VrmlTestWorld.h"
 
 #include "core/fields/MF.h"
+#include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeData.h"
 
 #include <gmock/gmock.h>
@@ -81,6 +83,55 @@ TEST(VrmlGrammar, UnknownNodesAndFieldsAreSkipped) {
     auto* size = dynamic_cast<SF<Vec3<float>>*>(box->GetField(box->GetFieldIndex("size")));
     ASSERT_TRUE(size);
     EXPECT_EQ(size->GetValue(), Vec3<float>(2, 3, 4));
+}
+
+// Extension fields whose values are nodes: each value goes whole, and the rest of the node and of the
+// world is read.
+TEST(VrmlGrammar, UnknownFieldWithANodeValueIsSkippedWhole) {
+    const std::string body = "Shape {\n"
+                             "  appearance Appearance {\n"
+                             "    material Material { diffuseColor 1 0 0 }\n"
+                             "    normalTexture DEF NT ImageTexture { url \"n.png\" }\n"
+                             "    again USE NT\n"
+                             "    plain # a comment between the type and its body\n"
+                             "      ImageTexture\n"
+                             "      { url \"}\" }\n"
+                             "    none NULL\n"
+                             "    nodes [ Group { } DEF G Group { children [ Shape { } ] } USE G ]\n"
+                             "    texture ImageTexture { url \"kept.png\" }\n"
+                             "  }\n"
+                             "  geometry Box { size 1 2 3 }\n"
+                             "}\n"
+                             "Sphere { }\n";
+    for (const char* header : {kHeader, "#X3D V3.3 utf8\n"}) {
+        SCOPED_TRACE(header);
+        VrmlTestWorld world;
+        ASSERT_TRUE(world.Read(header + body)) << world.Log();
+        const std::string log = world.Log();
+        EXPECT_THAT(log, Not(HasSubstr("syntax error")));
+        for (const char* name : {"normalTexture", "again", "plain", "none", "nodes"})
+            EXPECT_THAT(log, HasSubstr("Parsed unknown field " + std::string(name) + ", skipping...."));
+        // Lines inside the skipped values are still counted.
+        EXPECT_THAT(log, HasSubstr("line 10 : Parsed unknown field none"));
+        EXPECT_LT(world.root->GetNamespace(false)->GetNodeIdMap().GetId("NT"), 0);
+        ASSERT_EQ(world.Top().GetCount(), 2u);
+        NodeBase* shape = world.TopNode(0);
+        auto child = [](NodeBase* node, const char* field) {
+            auto* value = node ? dynamic_cast<SFGenericNode*>(node->GetField(node->GetFieldIndex(field))) : nullptr;
+            return value ? value->GetNode() : nullptr;
+        };
+        NodeBase* appearance = child(shape, "appearance");
+        NodeBase* texture = child(appearance, "texture");
+        ASSERT_NE(texture, nullptr);
+        auto* url = dynamic_cast<MFURL*>(texture->GetField(texture->GetFieldIndex("url")));
+        ASSERT_TRUE(url && url->GetValue().size() == 1u);
+        EXPECT_EQ(url->GetValue()[0].url, "kept.png");
+        EXPECT_NE(child(appearance, "material"), nullptr);
+        NodeBase* box = child(shape, "geometry");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(static_cast<SF<Vec3<float>>*>(box->GetField(box->GetFieldIndex("size")))->GetValue(),
+                  Vec3<float>(1, 2, 3));
+    }
 }
 
 TEST(VrmlGrammar, DeepNestingEndsWithMemoryExhausted) {
