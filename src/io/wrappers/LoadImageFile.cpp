@@ -7,28 +7,14 @@
 
 namespace core {
 
-namespace {
-
-// A shortcut chain that loops back on itself ends here instead of recursing without end.
-constexpr int kMaxShortcutHops = 16;
-
-bool IsShortcut(const std::string& path) {
-    return path.size() >= 5 && path.compare(path.size() - 4, 4, ".lnk") == 0;
-}
-
-} // namespace
-
 bool LoadImageFile(BrowserContext* browser, const std::string& path, uint8_t*& pixels, int32_t& width,
                    int32_t& height, int32_t& format, int32_t& mipLevels, const std::string& extensionHint,
                    SPtr<ImageLoaderBase>* loader) {
     if (!browser)
         return false;
-    std::string target = path;
-    for (int hop = 0; IsShortcut(target); ++hop) {
-        if (hop == kMaxShortcutHops)
-            return false;
-        target = ResolveShellLink(target);
-    }
+    const std::string target = FollowShellLinks(path);
+    if (target.empty())
+        return false;
     ContentHandlerBase* handler = browser->CreateLoader(kModuleImageLoader, target, extensionHint);
     SPtr<ContentHandlerBase> held(handler);
     auto* imageLoader = dynamic_cast<ImageLoaderBase*>(handler);

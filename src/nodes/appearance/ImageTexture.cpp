@@ -5,6 +5,7 @@
 #include "core/module/ModuleBase.h"
 #include "core/module/ResourceFetcher.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "services/util/ShellLink.h"
 
 #include <algorithm>
 
@@ -104,13 +105,17 @@ bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index
     // A finished download without a file failed: the cache goes on with the next entry.
     if (!hasFile || path.empty())
         return false;
+    // The decoder reads the shortcut's target, not the shortcut file.
+    const std::string image = FollowShellLinks(path);
+    if (image.empty())
+        return false;
     // Held from here, so a handler of the wrong kind is released too.
-    SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, path, ""));
+    SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, image, ""));
     SPtr<ImageLoaderBase> loader(dynamic_cast<ImageLoaderBase*>(handler.Get()));
     if (!loader)
         return false;
     uint8_t* decoded = nullptr;
-    if (!loader->LoadImage(path, decoded, width, height, format, levels, kRowAlignment) || !decoded)
+    if (!loader->LoadImage(image, decoded, width, height, format, levels, kRowAlignment) || !decoded)
         return false;
     m_loadedImages.emplace_back(decoded, loader);
     pixels = decoded;

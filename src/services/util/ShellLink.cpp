@@ -110,6 +110,21 @@ std::string ParseShellLink(const std::string& bytes) {
     return base + suffix;
 }
 
+std::string FollowShellLinks(const std::string& path) {
+    // A chain longer than this loops back on itself.
+    constexpr int kMaxHops = 16;
+    auto isLink = [](const std::string& name) {
+        return name.size() > 4 && name.compare(name.size() - 4, 4, ".lnk") == 0;
+    };
+    std::string target = path;
+    for (int hop = 0; isLink(target); ++hop) {
+        if (hop == kMaxHops)
+            return {};
+        target = ResolveShellLink(target);
+    }
+    return target;
+}
+
 std::string ResolveShellLink(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)

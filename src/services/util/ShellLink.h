@@ -9,5 +9,8 @@ namespace core {
 std::string ResolveShellLink(const std::string& path);
 // The same from the file's bytes.
 std::string ParseShellLink(const std::string& bytes);
+// The path itself when it does not end in ".lnk" (and is longer than that); else the end of the chain
+// of shortcuts it starts, or empty when a shortcut cannot be read or the chain does not end.
+std::string FollowShellLinks(const std::string& path);
 
 } // namespace core

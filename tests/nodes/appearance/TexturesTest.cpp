@@ -11,6 +11,7 @@
 #include "services/media/MediaType.h"
 #include "services/net/DownloadManager.h"
 #include "services/support/TempHome.h"
+#include "services/util/ShellLinkBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,44 @@ TEST(ImageTextureTest, LoadsLocalFilesThroughTheImageLoaders) {
     ASSERT_TRUE(texture->LoadImage(false, kept, 3, available, format, width, height, levels));
     texture = nullptr;
     EXPECT_EQ(freed, 2);
+    env.registry.SetDownloadManager(nullptr);
+}
+
+TEST(ImageTextureTest, ShortcutUrlsDecodeTheirTarget) {
+    testsupport::TempHome home;
+    AppearanceTestEnv env;
+    DownloadManager downloads(&env.registry);
+    env.registry.SetDownloadManager(&downloads);
+    int freed = 0;
+    env.registry.RegisterModule(kModuleImageLoader,
+                                [&freed](Registry*) -> ModuleBase* { return new FakeImageLoader(freed); });
+    const std::string folder = home.Root() + "/";
+    std::ofstream(folder + "good.fake") << "ok";
+    auto writeLink = [&](const std::string& name, const std::string& target) {
+        test::LinkParts parts;
+        parts.wideBase = std::u16string(folder.begin(), folder.end());
+        parts.wideSuffix = std::u16string(target.begin(), target.end());
+        std::ofstream(folder + name, std::ios::binary) << test::BuildLink(parts);
+    };
+    writeLink("picture.lnk", "good.fake");
+    writeLink("chain.lnk", "picture.lnk");
+    writeLink("loop.lnk", "loop.lnk");
+
+    SPtr<ImageTexture> texture = env.Make<ImageTexture>("ImageTexture");
+    MF<std::string> list = Strings({folder + "picture.lnk", folder + "chain.lnk", folder + "loop.lnk"});
+    AppearanceTestEnv::Set(*texture, "url", list);
+    for (uint32_t index = 0; index < 3; ++index) {
+        uint8_t* pixels = nullptr;
+        bool available = false;
+        int32_t format = 0, width = 0, height = 0, levels = 0;
+        const bool loaded = texture->LoadImage(false, pixels, index, available, format, width, height, levels);
+        EXPECT_EQ(loaded, index < 2) << index;
+        if (loaded) {
+            EXPECT_EQ(width, 1);
+            EXPECT_TRUE(texture->FreeImage(pixels));
+        }
+    }
+    texture = nullptr;
     env.registry.SetDownloadManager(nullptr);
 }
 
