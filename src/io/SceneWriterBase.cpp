@@ -45,6 +45,40 @@ std::string FieldName(const NodeBase& node, uint16_t index) {
     return entry ? entry->GetName() : std::string();
 }
 
+std::string UnnamedGeneratedName(uint64_t count) {
+    return "kel_shared" + std::to_string(count);
+}
+
+// Whether the walk writes the node held in the field: the field is one of the owner's own entries, the
+// owner lies outside prototype instance bodies and Inline scenes (never written), and the field is not
+// connected to a declaration's interface (written as IS).
+bool WritesLink(const NodeField& field) {
+    NodeBase* owner = field.GetOwnerNode();
+    const NodeData* data = owner ? owner->GetNodeData() : nullptr;
+    if (!data)
+        return false;
+    const NodeBase* context = owner->GetExecutionContext(true);
+    const uint16_t contextType = context ? context->GetNodeType() : 0;
+    if (contextType == NodeTypeProto || contextType == NodeTypeInline)
+        return false;
+    if (field.HasISIndices() && contextType == NodeTypeProtoDefinition)
+        return false;
+    for (size_t i = 0; i < data->GetEntryCount(); ++i)
+        if (owner->GetField(static_cast<uint16_t>(i)) == &field)
+            return true;
+    return false;
+}
+
+bool WrittenMoreThanOnce(const NodeBase& node) {
+    if (node.GetParentCount() < 2)
+        return false;
+    size_t links = 0;
+    for (const NodeField* field : node.GetParentFields())
+        if (field && WritesLink(*field) && ++links > 1)
+            return true;
+    return false;
+}
+
 // The name of a route end in the node's own scope; false when it has none.
 bool RouteEndName(const NodeBase& node, std::string& name) {
     const int64_t id = node.GetNameId();
@@ -186,8 +220,9 @@ bool SceneWriterBase::_RouteText(const Route& route, RouteText& text) const {
         text.sourceField = FieldName(*source, route.GetSourceIndex());
     if (destination)
         text.destinationField = FieldName(*destination, route.GetDestinationIndex());
-    if (!source || !destination || !RouteEndName(*source, text.sourceNode) ||
-        !RouteEndName(*destination, text.destinationNode))
+    if (!source || !destination ||
+        !(RouteEndName(*source, text.sourceNode) || _GivenName(*source, text.sourceNode)) ||
+        !(RouteEndName(*destination, text.destinationNode) || _GivenName(*destination, text.destinationNode)))
         return false;
     const Namespace* owner = route.GetNamespace();
     text.comment = owner != source->GetNamespace(true) || owner != destination->GetNamespace(true);
@@ -215,24 +250,53 @@ void SceneWriterBase::_WriteRouteDefinitions(const ProtoDefinition& declaration)
 }
 
 SceneWriterBase::DefUse SceneWriterBase::_DefUse(const NodeBase& node, std::string& name) {
+    DefScope& scope = m_defScopes.back();
     const int64_t id = node.GetNameId();
-    if (id < 0)
-        return DefUse::None;
-    std::map<int64_t, std::string>& scope = m_defScopes.back();
-    auto known = scope.find(id);
-    if (known != scope.end()) {
+    if (id < 0) {
+        if (_GivenName(node, name))
+            return DefUse::Use;
+        if (!WrittenMoreThanOnce(node))
+            return DefUse::None;
+        name = _FreeGeneratedName();
+        scope.unnamed.emplace(&node, name);
+        return DefUse::Def;
+    }
+    auto known = scope.ids.find(id);
+    if (known != scope.ids.end()) {
         name = known->second;
         return DefUse::Use;
     }
     name = node.GetName();
     if (name.empty())
         name = GeneratedName(id);
-    scope.emplace(id, name);
+    scope.ids.emplace(id, name);
     return DefUse::Def;
 }
 
+bool SceneWriterBase::_GivenName(const NodeBase& node, std::string& name) const {
+    const DefScope& scope = m_defScopes.back();
+    auto given = scope.unnamed.find(&node);
+    if (given == scope.unnamed.end())
+        return false;
+    name = given->second;
+    return true;
+}
+
+std::string SceneWriterBase::_FreeGeneratedName() {
+    const Namespace* space = _TopNamespace();
+    const DefScope& scope = m_defScopes.back();
+    for (;;) {
+        std::string name = UnnamedGeneratedName(++m_generatedNames);
+        const bool held = space && space->GetNodeIdMap().GetId(name) >= 0;
+        const bool written = std::any_of(scope.ids.begin(), scope.ids.end(),
+                                         [&](const auto& entry) { return entry.second == name; });
+        if (!held && !written)
+            return name;
+    }
+}
+
 std::string SceneWriterBase::_GetDefName(int64_t id) {
-    const std::map<int64_t, std::string>& scope = m_defScopes.back();
+    const std::map<int64_t, std::string>& scope = m_defScopes.back().ids;
     auto known = scope.find(id);
     if (known != scope.end())
         return known->second;

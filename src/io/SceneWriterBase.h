@@ -83,7 +83,9 @@ protected:
     void _WriteRouteDefinitions(const ProtoDefinition& declaration);
 
     // DEF or USE for the node; name receives the name to write. A first occurrence enters the node
-    // in the top DEF scope.
+    // in the top DEF scope. A node without a DEF name that the walk meets more than once (it lost its
+    // name to a later node of the same name, or was shared in memory) gets a generated name, so its
+    // sharing survives a reading back.
     DefUse _DefUse(const NodeBase& node, std::string& name);
     // The name of an id in the top DEF scope; "_" with a warning when it is not there.
     std::string _GetDefName(int64_t id);
@@ -119,15 +121,26 @@ protected:
     NodeBase* _CurrentWorld() const;
 
 private:
+    // The names written in one DEF scope: by DEF id, and for nodes without one, by node.
+    struct DefScope {
+        std::map<int64_t, std::string> ids;
+        std::map<const NodeBase*, std::string> unnamed;
+    };
+
     NodeBase* _DefaultNode(NodeBase& node);
     bool _RouteText(const Route& route, RouteText& text) const;
+    // The name the top scope gave a node without a DEF name; false when it gave none.
+    bool _GivenName(const NodeBase& node, std::string& name) const;
+    // A generated name that no node of the top namespace holds and the top scope has not written.
+    std::string _FreeGeneratedName();
 
     BrowserContext* m_browser;
     std::ostream* m_out = nullptr;
     const std::string m_indentUnit = "  ";
     std::string m_indentation;
     std::vector<Route*> m_routeQueue;
-    std::vector<std::map<int64_t, std::string>> m_defScopes;
+    std::vector<DefScope> m_defScopes;
+    uint64_t m_generatedNames = 0;
     std::vector<Namespace*> m_namespaces;
     bool m_writeProtos = true;
     // One default node per type and root context for the whole export: comparing against a fresh node

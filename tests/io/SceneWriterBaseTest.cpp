@@ -7,6 +7,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "io/SceneWriterBase.h"
 #include "io/vrml/VRMLParser.h"
+#include "nodes/structure/Inline.h"
 
 #include <gtest/gtest.h>
 
@@ -90,14 +91,28 @@ TEST_F(SceneWriterBaseTest, DefUseAndSharedNodesFollowTheWalk) {
     ASSERT_TRUE(Read("DEF M Material { }\n"
                      "Shape { appearance Appearance { material USE M } geometry DEF B Box { } }\n"
                      "Shape { appearance Appearance { material USE M } geometry USE B }\n"));
-    // Shared without a name: written in full at every place.
+    // Shared without a name: the writer names it, so the sharing reads back.
     NodeBase* shape = env.world->GetChildren().GetNode(1);
     static_cast<core::SFGenericNode*>(shape->GetField(shape->GetFieldIndex("geometry")))
         ->GetNode()
         ->RemoveName();
     EXPECT_EQ(Outline(), " DEF M Material { }"
-                         " Shape { appearance Appearance { material USE M } geometry Box { } }"
-                         " Shape { appearance Appearance { material USE M } geometry Box { } }");
+                         " Shape { appearance Appearance { material USE M } geometry DEF kel_shared1 Box { } }"
+                         " Shape { appearance Appearance { material USE M } geometry USE kel_shared1 }");
+}
+
+// A link the walk never writes (here an Inline's loaded content) does not make a node shared.
+TEST_F(SceneWriterBaseTest, LinksTheWalkDoesNotWriteNameNothing) {
+    ASSERT_TRUE(Read("Transform { children Shape { } }\n"
+                     "Inline { }\n"));
+    NodeBase* transform = env.world->GetChildren().GetNode(0);
+    NodeBase* shape = static_cast<core::MFGenericNode*>(transform->GetField(transform->GetFieldIndex("children")))
+                          ->GetNode(0);
+    auto* holder = dynamic_cast<core::Inline*>(env.world->GetChildren().GetNode(1));
+    ASSERT_TRUE(holder);
+    holder->GetContent().AddNode(shape);
+    ASSERT_EQ(shape->GetParentCount(), 2u);
+    EXPECT_EQ(Outline(), " Transform { children Shape { } } Inline { }");
 }
 
 TEST_F(SceneWriterBaseTest, OnlyFieldsThatDifferFromTheirDefaultsAreChosen) {

@@ -85,7 +85,7 @@ public:
         if (typeA != TypeName(b))
             return path + ": " + typeA + " vs " + TypeName(b);
         const std::string here = path + "/" + typeA + (a->GetName().empty() ? "" : "(" + a->GetName() + ")");
-        if (a->GetName() != b->GetName())
+        if (a->GetName() != b->GetName() && !NamedByTheWriter(*a, *b))
             return here + ": DEF " + a->GetName() + " vs " + b->GetName();
         if (a->GetIncomingRouteCount() != b->GetIncomingRouteCount())
             return here + ": routes in " + std::to_string(a->GetIncomingRouteCount()) + " vs " +
@@ -115,6 +115,12 @@ public:
     }
 
 private:
+    // A node the original holds without a name in more than one place is written with a name the
+    // writer makes up, so that its sharing reads back.
+    bool NamedByTheWriter(const NodeBase& a, const NodeBase& b) const {
+        return m_asWritten && a.GetName().empty() && b.GetName().rfind("kel_shared", 0) == 0;
+    }
+
     static std::string TypeName(const NodeBase* node) {
         const core::NodeData* data = node->GetNodeData();
         return data ? data->GetName() : "?";

@@ -323,6 +323,32 @@ TEST_F(VrmlExporterTest, TestWorldsReadBackIntoTheSameGraph) {
     }
 }
 
+// The later DEF takes the name; the earlier node stays shared by the USEs before it, and keeps its
+// route, in both encodings.
+TEST_F(VrmlExporterTest, NameGivenToTwoNodesKeepsEveryUseOnItsNode) {
+    core::SPtr<core::RootNode> root =
+        Load(env.WriteFile("twice.wrl", "#VRML V2.0 utf8\n"
+                                        "Shape { geometry PointSet { coord DEF Src Coordinate { point 0 1 0 } } }\n"
+                                        "Shape { geometry PointSet { coord DEF Black Coordinate { } } }\n"
+                                        "Shape { geometry PointSet { coord USE Black } }\n"
+                                        "ROUTE Src.point_changed TO Black.set_point\n"
+                                        "Shape { geometry PointSet { coord DEF Black Coordinate { point 1 0 0 } } }\n"
+                                        "Shape { geometry PointSet { coord USE Black } }\n"));
+    ASSERT_TRUE(root);
+    for (const char* name : {"twice-out.wrl", "twice-out.x3d"}) {
+        SCOPED_TRACE(name);
+        const std::string written = Out(name);
+        core::SPtr<core::ContentHandlerBase> handler(
+            env.registry.CreateLoader(core::kModuleModelExporter, written, ""));
+        auto* writer = dynamic_cast<core::ModelExporterBase*>(handler.Get());
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->Export(written, root.Get(), true, false));
+        core::SPtr<core::RootNode> again = Load(written);
+        ASSERT_TRUE(again) << FileText(written);
+        EXPECT_EQ(CompareWrittenGraphs(root->GetChildren(), again->GetChildren()), "") << FileText(written);
+    }
+}
+
 TEST_F(VrmlExporterTest, CorpusWorldsReadBackIntoTheSameGraph) {
     const fs::path corpus = fs::path(KELVRA_CORPUS_DIR) / "vrml2sourcebook";
     if (!fs::is_directory(corpus))
@@ -330,9 +356,7 @@ TEST_F(VrmlExporterTest, CorpusWorldsReadBackIntoTheSameGraph) {
     env.registry.SetSetting("config/export/binarySizeTreshold", 1);
     int compared = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(corpus)) {
-        // A DEF name given twice takes the name from the first node, whose sharing then has no name to be
-        // written with.
-        if (entry.path().extension() != ".wrl" || entry.path().filename() == "stopwtch.wrl")
+        if (entry.path().extension() != ".wrl")
             continue;
         core::SPtr<core::RootNode> root = Load(entry.path().string());
         if (!root)
