@@ -120,7 +120,7 @@ std::optional<std::string> TextureProperties::Validate() {
     // The field stays as given; the texture caches build mipmaps for these filters anyway.
     if (mipmapFilter && !generateMipMaps.GetValue())
         return "Requested minificationFilter " + Quoted(minification) +
-               " requires the use of mipmaps. Mipmaps are generated although generateMipMaps is false";
+               " requires the use of mipmaps. generateMipMaps explicitly set to true";
     const std::string& compressionValue = compression.GetValue();
     if (!Known(kCompressions, compressionValue))
         return "Unknown value for textureCompression in TextureProperties: " + Quoted(compressionValue) +

@@ -34,7 +34,10 @@ int Decode(const Layout& node, const std::vector<std::string>& values, size_t in
     return table.fallback;
 }
 
-std::array<int, 2> DecodePair(const Layout& node, const MFString& field, const KeywordTable& table) {
+// Also records the list the pair was decoded from.
+std::array<int, 2> DecodePair(const Layout& node, const MFString& field, const KeywordTable& table,
+                              std::vector<std::string>& decodedFrom) {
+    decodedFrom = field.GetValue();
     return {Decode(node, field.GetValue(), 0, table), Decode(node, field.GetValue(), 1, table)};
 }
 
@@ -72,6 +75,11 @@ NodeBase* Layout::Clone(NodeField* parentField, Namespace* target) {
     return copy;
 }
 
+std::optional<std::string> Layout::Validate() {
+    _DecodeChanged();
+    return std::nullopt;
+}
+
 void Layout::SetAlign(NodeField* value) {
     if (StoreDelivered(align, value))
         _DecodeAlign();
@@ -84,12 +92,12 @@ void Layout::SetOffset(NodeField* value) {
 
 void Layout::SetOffsetUnits(NodeField* value) {
     if (StoreDelivered(offsetUnits, value))
-        m_offsetUnitCodes = DecodePair(*this, offsetUnits, kUnits);
+        m_offsetUnitCodes = DecodePair(*this, offsetUnits, kUnits, m_decodedOffsetUnits);
 }
 
 void Layout::SetScaleMode(NodeField* value) {
     if (StoreDelivered(scaleMode, value))
-        m_scaleModeCodes = DecodePair(*this, scaleMode, kScaleModes);
+        m_scaleModeCodes = DecodePair(*this, scaleMode, kScaleModes, m_decodedScaleMode);
 }
 
 void Layout::SetSize(NodeField* value) {
@@ -99,21 +107,35 @@ void Layout::SetSize(NodeField* value) {
 
 void Layout::SetSizeUnits(NodeField* value) {
     if (StoreDelivered(sizeUnits, value))
-        m_sizeUnitCodes = DecodePair(*this, sizeUnits, kUnits);
+        m_sizeUnitCodes = DecodePair(*this, sizeUnits, kUnits, m_decodedSizeUnits);
 }
 
 void Layout::_DecodeAlign() {
     m_horizontalAlign = Decode(*this, align.GetValue(), 0, kHorizontal);
     m_verticalAlign = Decode(*this, align.GetValue(), 1, kVertical);
+    m_decodedAlign = align.GetValue();
 }
 
 void Layout::_DecodeAll() {
     _DecodeAlign();
     m_offsetPair = FloatPair(offset);
-    m_offsetUnitCodes = DecodePair(*this, offsetUnits, kUnits);
-    m_scaleModeCodes = DecodePair(*this, scaleMode, kScaleModes);
+    m_offsetUnitCodes = DecodePair(*this, offsetUnits, kUnits, m_decodedOffsetUnits);
+    m_scaleModeCodes = DecodePair(*this, scaleMode, kScaleModes, m_decodedScaleMode);
     m_sizePair = FloatPair(size);
-    m_sizeUnitCodes = DecodePair(*this, sizeUnits, kUnits);
+    m_sizeUnitCodes = DecodePair(*this, sizeUnits, kUnits, m_decodedSizeUnits);
+}
+
+void Layout::_DecodeChanged() {
+    if (align.GetValue() != m_decodedAlign)
+        _DecodeAlign();
+    if (offsetUnits.GetValue() != m_decodedOffsetUnits)
+        m_offsetUnitCodes = DecodePair(*this, offsetUnits, kUnits, m_decodedOffsetUnits);
+    if (scaleMode.GetValue() != m_decodedScaleMode)
+        m_scaleModeCodes = DecodePair(*this, scaleMode, kScaleModes, m_decodedScaleMode);
+    if (sizeUnits.GetValue() != m_decodedSizeUnits)
+        m_sizeUnitCodes = DecodePair(*this, sizeUnits, kUnits, m_decodedSizeUnits);
+    m_offsetPair = FloatPair(offset);
+    m_sizePair = FloatPair(size);
 }
 
 } // namespace core

@@ -8,6 +8,7 @@
 #include "nodes/structure/StructureNode.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
 
     // The copy decodes its copied fields again.
     NodeBase* Clone(NodeField* parentField, Namespace* target) override;
+    // Checks nothing: decodes the lists a classic file filled in place, which never passed the
+    // handlers, once the reader has finished the node. Always null.
+    std::optional<std::string> Validate() override;
 
     void SetAlign(NodeField* value);
     void SetOffset(NodeField* value);
@@ -60,6 +64,15 @@ public:
 private:
     void _DecodeAlign();
     void _DecodeAll();
+    // Decodes the keyword lists whose values differ from the ones last decoded (each reported once)
+    // and takes the number pairs again.
+    void _DecodeChanged();
+
+    // The keyword lists the codes were decoded from.
+    std::vector<std::string> m_decodedAlign = align.GetValue();
+    std::vector<std::string> m_decodedOffsetUnits = offsetUnits.GetValue();
+    std::vector<std::string> m_decodedScaleMode = scaleMode.GetValue();
+    std::vector<std::string> m_decodedSizeUnits = sizeUnits.GetValue();
 
     int m_horizontalAlign = 1;
     int m_verticalAlign = 1;

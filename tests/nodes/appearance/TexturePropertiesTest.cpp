@@ -51,7 +51,7 @@ TEST(TexturePropertiesTest, ValidateNamesTheFirstUnknownKeyword) {
          R"(Unknown value for minificationFilter in TextureProperties: "LINEAR_MIPMAP". Using default value "FASTEST")"},
         {{{"minificationFilter", "NICEST"}},
          false,
-         R"(Requested minificationFilter "NICEST" requires the use of mipmaps. Mipmaps are generated although generateMipMaps is false)"},
+         R"(Requested minificationFilter "NICEST" requires the use of mipmaps. generateMipMaps explicitly set to true)"},
         {{{"minificationFilter", "NICEST"}}, true, std::nullopt},
         {{{"minificationFilter", "LINEAR"}, {"compression", "X"}},
          false,

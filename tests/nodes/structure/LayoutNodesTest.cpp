@@ -113,6 +113,30 @@ TEST(LayoutTest, PairsTakeTheFirstTwoValuesAndCopiesDecodeAgain) {
     EXPECT_THAT(env.TakeLog(), HasSubstr("Layout - Unknown alignment: up"));
 }
 
+// A classic file fills lists in place, past the handlers; the reader's check after the node decodes them.
+TEST(LayoutTest, ListsFilledInPlaceDecodeWhenTheNodeIsChecked) {
+    ViewpointLayerTestEnv env;
+    SPtr<Layout> layout = env.Make<Layout>("Layout");
+    env.TakeLog();
+    layout->align.GetValue() = Strings{"RIGHT", "up"};
+    layout->sizeUnits.GetValue() = Strings{"PIXEL"};
+    layout->size.GetValue() = {5};
+    EXPECT_EQ(layout->Validate(), std::nullopt);
+    EXPECT_EQ(layout->GetHorizontalAlign(), 2);
+    EXPECT_EQ(layout->GetVerticalAlign(), 1);
+    EXPECT_EQ(layout->GetSizeUnitCodes(), (std::array<int, 2>{2, 0}));
+    EXPECT_EQ(layout->GetSizePair(), Vec2<float>(5, 0));
+    const std::string log = env.TakeLog();
+    EXPECT_THAT(log, HasSubstr("Layout - Unknown alignment: up"));
+    EXPECT_EQ(log.find("Layout - Unknown"), log.rfind("Layout - Unknown")) << log;
+    // What the handlers or an earlier check decoded is not reported again.
+    MFString scale(Strings{"FIT"});
+    ViewpointLayerTestEnv::Set(*layout, "scaleMode", scale);
+    env.TakeLog();
+    EXPECT_EQ(layout->Validate(), std::nullopt);
+    EXPECT_EQ(env.TakeLog(), "");
+}
+
 TEST(LayoutGroupTest, HasNoBoxAndReportsAComputedSizeOnly) {
     ViewpointLayerTestEnv env;
     SPtr<LayoutGroup> group = env.Make<LayoutGroup>("LayoutGroup");
