@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/abstract/VisitDispatch.h"
+#include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/FieldTableNode.h"
@@ -16,11 +17,19 @@ template <class F> const F* DeliveredAs(const NodeField* value) {
 
 // Stores a delivered value and sends the field's event; false when the type is wrong.
 template <class F> bool StoreDelivered(F& field, const NodeField* value) {
-    const F* delivered = DeliveredAs<F>(value);
-    if (!delivered)
-        return false;
-    field.SetValueAndNotify(delivered->GetValue());
-    return true;
+    if constexpr (F::kTypeCode == FieldCode::MFString) {
+        // A string list takes any list of strings, and the strings of a URL list, as its assignment does.
+        if (!value || (value->GetType() != FieldCode::MFString && value->GetType() != FieldCode::MFURL))
+            return false;
+        static_cast<NodeField&>(field).SetValue(*value);
+        return true;
+    } else {
+        const F* delivered = DeliveredAs<F>(value);
+        if (!delivered)
+            return false;
+        field.SetValueAndNotify(delivered->GetValue());
+        return true;
+    }
 }
 
 class Namespace;

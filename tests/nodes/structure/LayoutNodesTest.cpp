@@ -113,6 +113,23 @@ TEST(LayoutTest, PairsTakeTheFirstTwoValuesAndCopiesDecodeAgain) {
     EXPECT_THAT(env.TakeLog(), HasSubstr("Layout - Unknown alignment: up"));
 }
 
+// A route or script may deliver a plain list of strings rather than an MFString field object.
+TEST(LayoutTest, APlainListOfStringsIsTakenAndDecoded) {
+    ViewpointLayerTestEnv env;
+    SPtr<Layout> layout = env.Make<Layout>("Layout");
+    env.TakeLog();
+    MF<std::string> plain(Strings{"right", "TOP"});
+    ViewpointLayerTestEnv::Set(*layout, "align", plain);
+    EXPECT_EQ(layout->align.GetValue(), (Strings{"right", "TOP"}));
+    EXPECT_EQ(layout->GetHorizontalAlign(), 1);
+    EXPECT_EQ(layout->GetVerticalAlign(), 2);
+    EXPECT_THAT(env.TakeLog(), HasSubstr("Layout - Unknown alignment: right"));
+    // A list of another type changes nothing.
+    MF<float> numbers(std::vector<float>{1, 2});
+    ViewpointLayerTestEnv::Set(*layout, "align", numbers);
+    EXPECT_EQ(layout->align.GetValue(), (Strings{"right", "TOP"}));
+}
+
 // A classic file fills lists in place, past the handlers; the reader's check after the node decodes them.
 TEST(LayoutTest, ListsFilledInPlaceDecodeWhenTheNodeIsChecked) {
     ViewpointLayerTestEnv env;
