@@ -108,13 +108,30 @@ VRMLGrammar::Result VRMLGrammar::Parse() {
             return m_result;
         m_parser.SetProfile(text);
     }
-    while (Peek() == T::COMPONENT) {
+    // UNIT statements follow the components; they are read among the components and META statements
+    // alike and reported once.
+    std::vector<std::string> units;
+    for (;;) {
+        if (AtUnitStatement()) {
+            if (!UnitStatement(units))
+                return m_result;
+            continue;
+        }
+        if (Peek() != T::COMPONENT)
+            break;
         Take();
         if (!TakeIdentifier(text))
             return m_result;
         m_parser.AddComponent(text);
     }
-    while (Peek() == T::META) {
+    for (;;) {
+        if (AtUnitStatement()) {
+            if (!UnitStatement(units))
+                return m_result;
+            continue;
+        }
+        if (Peek() != T::META)
+            break;
         Take();
         if (Peek() != T::QuotedString)
             return SyntaxError({T::QuotedString}), m_result;
@@ -126,6 +143,8 @@ VRMLGrammar::Result VRMLGrammar::Parse() {
         Take();
         m_parser.HandleMeta(text, value);
     }
+    if (!units.empty())
+        m_parser.IgnoreUnits(units);
     if (!Statements(T::End))
         return m_result;
     return Accepted;
@@ -436,11 +455,19 @@ bool VRMLGrammar::Route() {
     return true;
 }
 
+// Without its AS part the imported or exported name is used as it stands.
 bool VRMLGrammar::Import() {
     Take();
     std::string i, e, l;
-    if (!TakeIdentifier(i) || !Expect('.') || !TakeIdentifier(e) || !Expect(T::AS) || !TakeIdentifier(l))
+    if (!TakeIdentifier(i) || !Expect('.') || !TakeIdentifier(e))
         return false;
+    if (Peek() == T::AS) {
+        Take();
+        if (!TakeIdentifier(l))
+            return false;
+    } else {
+        l = e;
+    }
     m_parser.ImportNode(i, e, l);
     return true;
 }
@@ -448,9 +475,34 @@ bool VRMLGrammar::Import() {
 bool VRMLGrammar::Export() {
     Take();
     std::string n, e;
-    if (!TakeIdentifier(n) || !Expect(T::AS) || !TakeIdentifier(e))
+    if (!TakeIdentifier(n))
         return false;
+    if (Peek() == T::AS) {
+        Take();
+        if (!TakeIdentifier(e))
+            return false;
+    } else {
+        e = n;
+    }
     m_parser.ExportNode(n, e);
+    return true;
+}
+
+bool VRMLGrammar::AtUnitStatement() {
+    return Peek() == T::Identifier && m_lexer.GetTokenText() == "UNIT";
+}
+
+// UNIT category name factor: the factor is a number, which the main mode has no token for.
+bool VRMLGrammar::UnitStatement(std::vector<std::string>& units) {
+    Take();
+    std::string category, name, factor;
+    if (!TakeIdentifier(category) || !TakeIdentifier(name))
+        return false;
+    if (!m_lexer.TakeNumberText(factor)) {
+        Peek();
+        return SyntaxError({});
+    }
+    units.push_back(category + " " + name + " " + factor);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -50,6 +51,9 @@ private:
     bool Route();
     bool Import();
     bool Export();
+    // Whether the look-ahead is the word UNIT, which is no keyword: it names no node type either.
+    bool AtUnitStatement();
+    bool UnitStatement(std::vector<std::string>& units);
     bool InterfaceDeclarationInNode(int accessToken);
 
     VRMLParser& m_parser;

@@ -163,6 +163,16 @@ int VRMLLexer::NextToken() {
     return m_headerMode ? _ScanHeader() : _ScanMain();
 }
 
+bool VRMLLexer::TakeNumberText(std::string& text) {
+    _SkipSpace();
+    const size_t start = m_pos;
+    while (!AtEnd() && ((Cur() >= '0' && Cur() <= '9') || Cur() == '.' || Cur() == '+' || Cur() == '-' ||
+                        Cur() == 'e' || Cur() == 'E'))
+        ++m_pos;
+    text.assign(m_text + start, m_pos - start);
+    return m_pos > start;
+}
+
 int VRMLLexer::_ScanHeader() {
     for (;;) {
         if (AtEnd())

@@ -31,6 +31,9 @@ public:
     void Reset();
 
     int NextToken();
+    // The number after blanks, line ends and comments, as written (float syntax, no token of its
+    // own in the main mode); false, consuming only the space, when none follows.
+    bool TakeNumberText(std::string& text);
     // Text of the last identifier or quoted-string token.
     std::string& GetTokenText() { return m_tokenText; }
     int GetLine() const { return m_line; }

@@ -81,18 +81,30 @@ template <class S> size_t MatchFloat(const char* p, S& value) {
     return static_cast<size_t>(q - p);
 }
 
-// N numbers separated by separator runs (line ends included, no comments); counts the line ends.
+// Separators and '#' comments from at on, as white space between the numbers of one value; counts
+// the line ends. A comment that runs to the end of the text stops at its terminating NUL.
+size_t SkipInnerSpace(const char* p, size_t at, int& lines) {
+    for (;;) {
+        if (IsValueSeparator(p[at])) {
+            if (p[at] == '\n' || (p[at] == '\r' && p[at + 1] != '\n'))
+                ++lines;
+            ++at;
+        } else if (p[at] == '#') {
+            while (p[at] != '\0' && !IsLineEnd(p[at]))
+                ++at;
+        } else {
+            return at;
+        }
+    }
+}
+
+// N numbers separated by separator runs (line ends and comments included); counts the line ends.
 template <class S, int N> size_t MatchNumbers(const char* p, S* values, int& lines) {
     size_t at = 0;
     int newLines = 0;
     for (int i = 0; i < N; ++i) {
         if (i > 0) {
-            size_t sep = at;
-            while (IsValueSeparator(p[sep])) {
-                if (p[sep] == '\n' || (p[sep] == '\r' && p[sep + 1] != '\n'))
-                    ++newLines;
-                ++sep;
-            }
+            const size_t sep = SkipInnerSpace(p, at, newLines);
             if (sep == at)
                 return 0;
             at = sep;
@@ -476,18 +488,19 @@ int VRMLLexer::_ScanImage() {
     _SkipSpace();
     if (AtEnd())
         return EndOfInput();
-    // Three ints separated by separator runs.
+    // Three ints separated by separator runs, which may hold comments.
     size_t at = m_pos;
+    int lines = 0;
+    float header[3];
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
-            size_t sep = at;
-            while (IsValueSeparator(m_text[sep]))
-                ++sep;
+            const size_t sep = SkipInnerSpace(m_text, at, lines);
             if (sep == at)
                 return _AtIS(false, false) ? (m_expect = 0, m_headerMode = false, _ScanMain())
                                            : _UnexpectedData();
             at = sep;
         }
+        const size_t start = at;
         if (m_text[at] == '-')
             ++at;
         if (!IsAsciiDigit(m_text[at]))
@@ -495,10 +508,10 @@ int VRMLLexer::_ScanImage() {
                                        : _UnexpectedData();
         while (IsAsciiDigit(m_text[at]))
             ++at;
+        ParseFloat(m_text + start, header[i]);
     }
-    float header[3];
-    ReadComponents(m_text + m_pos, 3, header);
     m_pos = at;
+    m_line += lines;
 
     NodeBase* node = m_host.GetCurrentNode();
     NodeField* field = node ? node->GetField(m_host.GetCurrentFieldIndex()) : nullptr;
@@ -569,18 +582,7 @@ int VRMLLexer::_ScanString(int token) {
     const bool url = token == ExternprotoUrl;
     const bool list = token == MFString || token == MFUrl || token == MFScript || url;
     for (;;) {
-        if (url) {
-            while (IsVrmlBlank(Cur()) || IsLineEnd(Cur())) {
-                if (IsLineEnd(Cur())) {
-                    _SkipLineEnd();
-                    ++m_line;
-                } else {
-                    ++m_pos;
-                }
-            }
-        } else {
-            _SkipSpace();
-        }
+        _SkipSpace();
         if (AtEnd())
             return EndOfInput();
         const char c = Cur();
@@ -654,7 +656,7 @@ int VRMLLexer::_ScanString(int token) {
         // A word without its opening quote is dropped whole.
         while (!AtEnd()) {
             char w = Cur();
-            if (IsVrmlBlank(w) || IsLineEnd(w) || w == '"' || (w == '#' && !url) ||
+            if (IsVrmlBlank(w) || IsLineEnd(w) || w == '"' || w == '#' ||
                 (list && (w == '[' || w == ']')))
                 break;
             ++m_pos;

@@ -82,6 +82,8 @@ public:
     void SetProfile(const std::string& name);
     void AddComponent(const std::string& text);
     void HandleMeta(const std::string& name, const std::string& value);
+    // The file's UNIT statements, each "category name factor".
+    void IgnoreUnits(const std::vector<std::string>& units);
 
     // eventIn/eventOut/field/exposedField written in the body of a node with its own interface.
     void DeclareInterfaceField(int access, const std::string& typeName, const std::string& name);
@@ -111,6 +113,8 @@ private:
         NodeField* field;
         int line;
         uint16_t index;
+        // The access of the field's set_ or _changed form when the field was named so, else -1.
+        int eventAccess = -1;
     };
 
     bool _PrepareLoad(NodeField* holder, bool reportNoNamespace, const char* encoding);

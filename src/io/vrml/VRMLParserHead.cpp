@@ -1,4 +1,4 @@
-// The head of a file (header, PROFILE, COMPONENT, META), Script url strings and EXTERNPROTO files.
+// The head of a file (header, PROFILE, COMPONENT, UNIT, META), Script url strings and EXTERNPROTO files.
 #include "io/vrml/VRMLParser.h"
 
 #include "core/module/ModelFileInfo.h"
@@ -6,6 +6,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootContext.h"
 #include "io/GammaCorrectionMeta.h"
+#include "io/UnitStatements.h"
 #include "io/vrml/NumberText.h"
 #include "io/vrml/VersionNumber.h"
 #include "io/x3d/X3DScriptSources.h"
@@ -56,6 +57,10 @@ void VRMLParser::AddComponent(const std::string& text) {
     }
     const int32_t level = static_cast<uint8_t>(ReadSignedInt(text.c_str() + colon + 1));
     m_fileInfo->AddComponent(text.substr(0, colon), level);
+}
+
+void VRMLParser::IgnoreUnits(const std::vector<std::string>& units) {
+    ReportProblem(IgnoredUnitsMessage(units));
 }
 
 void VRMLParser::HandleMeta(const std::string& name, const std::string& value) {

@@ -23,6 +23,7 @@
 #include "core/routes/CreateRoute.h"
 #include "core/routes/FieldRouteList.h"
 #include "io/BuiltinPrototypes.h"
+#include "io/EventFieldNames.h"
 #include "io/InterfaceNodeTypes.h"
 #include "io/vrml/VRMLTokens.h"
 
@@ -224,8 +225,21 @@ int VRMLParser::BeginField(const std::string& name) {
     }
     NodeBase* node = top->node;
     top->field = nullptr;
+    top->eventAccess = -1;
     const uint16_t index = node->GetFieldIndex(name);
     const FieldData* data = index != kNoIndex ? FieldDescription(node, index) : nullptr;
+    if (!data && !m_openProtos.empty()) {
+        // In a PROTO body an event form connects the field through IS; a value given to it is dropped.
+        const EventFormField form = FindEventFormField(*node, name);
+        if (form.index != kNoIndex) {
+            top->index = form.index;
+            top->field = node->GetField(form.index);
+            top->eventAccess = form.access;
+            m_skipValue = true;
+            m_lexer.SetExpectToken(ValueTokenOfType(FieldDescription(node, form.index)->GetTypeCode()));
+            return 0;
+        }
+    }
     if (data) {
         top->index = index;
         if (node->GetNodeType() == NodeTypeProto)
@@ -347,7 +361,7 @@ int VRMLParser::ConnectIS(const std::string& name) {
         return 0;
     }
     const FieldData* own = FieldDescription(top->node, top->index);
-    const int access = own ? own->GetAccessCode() : AccessCode::InputOutput;
+    const int access = top->eventAccess >= 0 ? top->eventAccess : own ? own->GetAccessCode() : AccessCode::InputOutput;
     if (access != data->GetAccessCode() && access != AccessCode::InputOutput)
         ReportError("Parsed Illegal IS for field named " + name + ". Access types not compatible.");
     top->field->EnsureRouteList().AddISIndex(index);

@@ -58,4 +58,72 @@ size_t X3DDocumentText::NestingDepth(const std::string& text) {
     return deepest;
 }
 
+namespace {
+
+bool StartsAt(const std::string& text, size_t at, const char* word) {
+    return text.compare(at, std::strlen(word), word) == 0;
+}
+
+// The position after the end marker that follows from, or the text's size when it is missing.
+size_t PastMarker(const std::string& text, size_t from, const char* marker) {
+    const size_t at = text.find(marker, from);
+    return at == std::string::npos ? text.size() : at + std::strlen(marker);
+}
+
+} // namespace
+
+bool X3DDocumentText::BlankInternalSubset(std::string& text) {
+    // The prolog: a byte order mark, blanks, the XML declaration, processing instructions, comments.
+    size_t at = StartsAt(text, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        at = text.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos)
+            return false;
+        if (StartsAt(text, at, "<?"))
+            at = PastMarker(text, at + 2, "?>");
+        else if (StartsAt(text, at, "<!--"))
+            at = PastMarker(text, at + 4, "-->");
+        else if (StartsAt(text, at, "<!DOCTYPE"))
+            break;
+        else
+            return false;
+    }
+    // The external identifier's quoted strings, then '[' or the closing '>'.
+    for (at += 9; at < text.size() && text[at] != '[' && text[at] != '>'; ++at) {
+        if (text[at] == '"' || text[at] == '\'') {
+            const size_t close = text.find(text[at], at + 1);
+            if (close == std::string::npos)
+                return false;
+            at = close;
+        }
+    }
+    if (at >= text.size() || text[at] != '[')
+        return false;
+    const size_t open = at;
+    size_t end = std::string::npos;
+    for (++at; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == ']') {
+            end = at;
+            break;
+        }
+        if (c == '"' || c == '\'') {
+            const size_t close = text.find(c, at + 1);
+            if (close == std::string::npos)
+                return false;
+            at = close;
+        } else if (StartsAt(text, at, "<!--")) {
+            at = PastMarker(text, at + 4, "-->") - 1;
+        } else if (StartsAt(text, at, "<?")) {
+            at = PastMarker(text, at + 2, "?>") - 1;
+        }
+    }
+    if (end == std::string::npos)
+        return false;
+    for (size_t i = open; i <= end; ++i)
+        if (text[i] != '\n' && text[i] != '\r')
+            text[i] = ' ';
+    return true;
+}
+
 } // namespace core

@@ -10,6 +10,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
 #include "io/ParsedSceneBinder.h"
+#include "io/UnitStatements.h"
 #include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DHeadMeta.h"
@@ -22,6 +23,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstring>
 #include <strings.h>
 
 namespace core {
@@ -189,13 +192,32 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
         _PopLoadScope();
         return false;
     }
+    // The XML parser stops at an internal subset of the document type; its elements are read without it.
+    std::string withoutSubset;
+    const char* source = text.c_str();
+    if (text.find("<!DOCTYPE") != std::string::npos) {
+        withoutSubset = text;
+        if (X3DDocumentText::BlankInternalSubset(withoutSubset))
+            source = withoutSubset.c_str();
+    }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const char* stop = document.Parse(source, nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         if (report)
             m_browser->Log("X3DParser:: Error at line " + std::to_string(document.ErrorRow()) +
                            ", position " + std::to_string(document.ErrorCol()) + ", '" +
                            document.ErrorDesc() + "'");
+        _PopLoadScope();
+        return false;
+    }
+    if (!document.FirstChildElement()) {
+        // Nothing the parser took was an element: the world fails rather than reading as empty.
+        if (report) {
+            const char* end = stop ? stop : source + std::strlen(source);
+            const size_t line = 1 + static_cast<size_t>(std::count(source, end, '\n'));
+            m_browser->Log("X3DParser:: Error at line " + std::to_string(line) +
+                           ", 'No element could be read from the document'");
+        }
         _PopLoadScope();
         return false;
     }
@@ -257,8 +279,20 @@ void X3DParser::_ParseDocument(TiXmlDocument& document, NodeField* holder) {
 }
 
 void X3DParser::_ParseHead(const TiXmlElement& head) {
-    for (const TiXmlElement* child = head.FirstChildElement(); child; child = child->NextSiblingElement())
+    std::vector<std::string> units;
+    for (const TiXmlElement* child = head.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "unit") {
+            const char* category = child->Attribute("category");
+            const char* name = child->Attribute("name");
+            const char* factor = child->Attribute("conversionFactor");
+            units.push_back(std::string(category ? category : "") + " " + (name ? name : "") + " " +
+                            (factor ? factor : ""));
+            continue;
+        }
         _ParseMeta(*child);
+    }
+    if (!units.empty())
+        _Content(IgnoredUnitsMessage(units));
 }
 
 void X3DParser::_ParseMeta(const TiXmlElement& meta) {

@@ -13,6 +13,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/scene/RootNode.h"
+#include "io/EventFieldNames.h"
 #include "io/x3d/X3DAttributeValues.h"
 #include "io/x3d/X3DParserHelpers.h"
 #include "services/net/UrlInfo.h"
@@ -256,7 +257,9 @@ bool X3DParser::_ParseIS(const TiXmlElement& element) {
         const char* protoField = child->Attribute("protoField");
         if (!nodeField || !protoField || !node || !declaration)
             continue;
-        const uint16_t nodeIndex = node->GetFieldIndex(nodeField);
+        uint16_t nodeIndex = node->GetFieldIndex(nodeField);
+        if (nodeIndex == kNoFieldIndex)
+            nodeIndex = FindEventFormField(*node, nodeField).index;
         const uint16_t protoIndex = declaration->GetFieldIndex(protoField);
         NodeField* target = nodeIndex == kNoFieldIndex ? nullptr : node->GetField(nodeIndex);
         NodeField* source = protoIndex == kNoFieldIndex ? nullptr : declaration->GetField(protoIndex);

@@ -78,9 +78,12 @@ bool X3DParser::_ParseImport(const TiXmlElement& element) {
     const char* exported = element.Attribute("exportedDEF");
     if (!exported)
         exported = element.Attribute("importedDEF");
+    // Without AS the imported name is used as it stands.
     const char* localName = element.Attribute("AS");
+    if (!localName)
+        localName = exported;
     Namespace* space = _TopNamespace();
-    if (!inlineDef || !exported || !localName || !space)
+    if (!inlineDef || !exported || !space)
         return false;
     const int64_t id = space->GetNodeIdMap().GetId(inlineDef);
     NodeBase* node = id == -1 ? nullptr : space->GetNodeIdMap().GetNode(id);
@@ -96,8 +99,10 @@ bool X3DParser::_ParseImport(const TiXmlElement& element) {
 bool X3DParser::_ParseExport(const TiXmlElement& element) {
     const char* localDef = element.Attribute("localDEF");
     const char* exportedName = element.Attribute("AS");
+    if (!exportedName)
+        exportedName = localDef;
     Namespace* space = _TopNamespace();
-    if (!localDef || !exportedName || !space)
+    if (!localDef || !space)
         return false;
     const int64_t id = space->GetNodeIdMap().GetId(localDef);
     NodeBase* node = id == -1 ? nullptr : space->GetNodeIdMap().GetNode(id);
