@@ -63,14 +63,16 @@ private:
     bool m_restore;
 };
 
-std::string FetchFile(BrowserContext* browser, const std::string& fullUrl, const std::string& baseUrl) {
+// The url as written with its base, not a resolved form: whether its path is percent-decoded depends on
+// how it was written.
+std::string FetchFile(BrowserContext* browser, const std::string& url, const std::string& baseUrl) {
     ResourceFetcher* downloads = browser->GetResourceFetcher();
     if (!downloads) {
-        UrlInfo info(fullUrl);
+        UrlInfo info(url, baseUrl);
         return info.IsLocal() ? info.GetLocalFile() : std::string();
     }
     bool ok = false;
-    return downloads->GetFile(fullUrl, baseUrl, ok);
+    return downloads->GetFile(url, baseUrl, ok);
 }
 
 void StoreRootProgress(float progress, void* context) {
@@ -94,7 +96,7 @@ bool SceneLoader::LoadSceneFromUrl(BrowserContext* browser, const std::string& u
             scene->SetBaseUrl(folder);
     }
 
-    const std::string localFile = FetchFile(browser, fullUrl, baseUrl);
+    const std::string localFile = FetchFile(browser, url, baseUrl);
     SPtr<ModelLoaderBase> reader = MakeReader(browser, localFile, extensionHint);
     if (!reader)
         reader = MakeReader(browser, fullUrl, extensionHint);
@@ -128,7 +130,7 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
             return false;
         base = downloads->GetBaseUrl(baseIndex);
     } else {
-        localFile = FetchFile(browser, UrlInfo(entry.url).GetUrl(), std::string());
+        localFile = FetchFile(browser, entry.url, std::string());
     }
     if (localFile.empty())
         return false;
@@ -182,7 +184,7 @@ bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned i
         bool ok = false;
         localFile = downloads->GetRequestFile(entry, urlList.GetBaseUrlIndex(), ok);
     } else {
-        localFile = FetchFile(browser, fullUrl, std::string());
+        localFile = FetchFile(browser, entry.url, baseUrl);
     }
     SPtr<ModelLoaderBase> reader = MakeReader(browser, localFile, std::string());
     if (!reader)

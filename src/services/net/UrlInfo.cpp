@@ -134,6 +134,26 @@ int HexValue(char c) {
     return -1;
 }
 
+// Percent escapes of a URL path decoded into the bytes of a local file name. Escapes of NUL and of
+// the separators stay as written (they would end the name or add a folder); a '%' that starts no
+// escape is kept, and '+' is a plus in a path.
+std::string DecodeLocalPath(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        const int high = path[i] == '%' && i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
+        const int byte = low >= 0 ? high * 16 + low : -1;
+        if (byte <= 0 || byte == '/' || byte == '\\') {
+            out += path[i];
+            continue;
+        }
+        out += static_cast<char>(byte);
+        i += 2;
+    }
+    return out;
+}
+
 } // namespace
 
 UrlInfo::UrlInfo(const std::string& rawText, const std::string& baseUrl, const std::string& knownLocalFile) {
@@ -156,7 +176,12 @@ UrlInfo::UrlInfo(const std::string& rawText, const std::string& baseUrl, const s
         script_ = true;
         return;
     }
+    // A file: URL, a relative one, or any reference resolved against a base is a URL: its path is
+    // percent-decoded when it names a local file. An absolute path with no base is a file name as it
+    // stands (a world opened by its path).
+    bool decodePath = !TrimBlanks(baseUrl).empty();
     if (StartsWithNoCase(text, "file:")) {
+        decodePath = true;
         text = LocalNameFromFileUrl(text.substr(5));
         if (text.empty())
             return;
@@ -168,6 +193,8 @@ UrlInfo::UrlInfo(const std::string& rawText, const std::string& baseUrl, const s
     }
 
     SplitResult parts = SplitUrl(text);
+    if (!parts.hasScheme && parts.root.empty())
+        decodePath = true;
     std::string path = parts.path;
     if (parts.host.empty() && (parts.root.empty() || parts.root == "/")) {
         SplitResult base = SplitUrl(baseUrl);
@@ -193,7 +220,8 @@ UrlInfo::UrlInfo(const std::string& rawText, const std::string& baseUrl, const s
         return;
     }
     host_ = parts.root;
-    localFile_ = host_ + (directory_.empty() ? std::string() : directory_ + "/") + fileName_;
+    localUrl_ = host_ + (directory_.empty() ? std::string() : directory_ + "/") + fileName_;
+    localFile_ = decodePath ? DecodeLocalPath(localUrl_) : localUrl_;
     localName_ = true;
     state_ = LocalFileAvailable | Finished;
     bytesTotal_ = -1;
@@ -202,7 +230,7 @@ UrlInfo::UrlInfo(const std::string& rawText, const std::string& baseUrl, const s
 
 std::string UrlInfo::GetUrl() const {
     if (localName_)
-        return query_.empty() ? localFile_ : localFile_ + "?" + query_;
+        return query_.empty() ? localUrl_ : localUrl_ + "?" + query_;
     if (scheme_ == "data")
         return "data:" + fileName_;
     std::string url;

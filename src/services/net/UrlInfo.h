@@ -52,6 +52,8 @@ private:
     std::string directory_;
     std::string fileName_;
     std::string query_;
+    // A local name as the URL writes it (escapes kept) and as the file system names it.
+    std::string localUrl_;
     std::string localFile_;
     uint8_t state_ = 0;
     int32_t bytesTotal_ = 0;

@@ -44,7 +44,12 @@ TEST(UrlInfoTest, ParsesAndResolvesTable) {
         {"a/../../b.wrl", "", "", "", "..", "b.wrl", "", "../b.wrl"},
         {"../../b.wrl", "", "", "", "../..", "b.wrl", "", "../../b.wrl"},
         {"x.wrl#vp", "", "", "", "", "x.wrl", "", "x.wrl"},
-        {"a%20b.wrl", "", "", "", "", "a%20b.wrl", "", "a%20b.wrl"},
+        // Relative and file: URLs name local files percent-decoded; an absolute path alone is a file name.
+        {"a%20b.wrl", "", "", "", "", "a%20b.wrl", "", "a b.wrl"},
+        {"t%2Fx%00%zz%4+%41.png", "/home/u%20v", "", "/", "home/u%20v", "t%2Fx%00%zz%4+%41.png", "",
+         "/home/u v/t%2Fx%00%zz%4+A.png"},
+        {"file:///home/u/a%20b.wrl", "", "", "/", "home/u", "a%20b.wrl", "", "/home/u/a b.wrl"},
+        {"/home/u/a%20b.wrl", "", "", "/", "home/u", "a%20b.wrl", "", "/home/u/a%20b.wrl"},
         {"http://h", "", "http", "h", "", "", "", ""},
         {"Data:image/png;base64,AA#x", "http://h/w", "data", "", "", "image/png;base64,AA#x", "", ""},
         {"URN:web3d:x", "", "", "", "", "URN:web3d:x", "", ""},
@@ -97,6 +102,8 @@ TEST(UrlInfoTest, GetUrlAndBaseUrl) {
     EXPECT_EQ(UrlInfo("http://h/a/b/c.wrl?q=1").GetBaseUrl(), "http://h/a/b");
     EXPECT_EQ(UrlInfo("http://h/c.wrl").GetBaseUrl(), "http://h/");
     EXPECT_EQ(UrlInfo("/home/u/a.wrl?x").GetUrl(), "/home/u/a.wrl?x");
+    // A local URL keeps its escapes; only the file name it gives is decoded.
+    EXPECT_EQ(UrlInfo("a%20b.wrl", "/w").GetUrl(), "/w/a%20b.wrl");
     EXPECT_EQ(UrlInfo("/home/u/a.wrl").GetBaseUrl(), "/home/u");
     EXPECT_EQ(UrlInfo("c:\\w\\s.wrl").GetBaseUrl(), "C:\\w");
     // A base made by GetBaseUrl resolves back to the same place.
