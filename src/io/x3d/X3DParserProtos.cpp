@@ -172,10 +172,11 @@ bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* pare
     if (!field) {
         ProtoDefinition* source =
             declaration->IsExternProto() ? declaration->GetResolvedDefinition() : declaration;
+        // An instance of a declaration that could not be fetched is kept, as the classic reader keeps
+        // it, in its containerField or the default one, so that writing the world back loses nothing.
         NodeBase* first = source ? source->GetBody().GetNode(0) : nullptr;
-        if (!first)
-            return false;
-        field = _FindParentField(element.Attribute("containerField"), first->GetNodeType());
+        field = _FindParentField(element.Attribute("containerField"),
+                                 first ? first->GetNodeType() : int{NodeTypeProto});
     }
     Proto* instance = nullptr;
     if (MFGenericNode* list = AsMFNode(field)) {
