@@ -1,9 +1,12 @@
 // Drives a fuzz target without libFuzzer: replays the seed files, then feeds mutated copies of them
 // for a bounded time. The mutation sequence depends only on --seed, so a failing run repeats.
 //
-//   fuzz_XFuzz [--seeds DIR] [--seconds S] [--runs N] [--seed K] [--max-len BYTES] [FILE...]
+//   fuzz_XFuzz [--seeds DIR] [--corpus DIR --corpus-ext EXT... --corpus-sample N] [--seconds S] [--runs N]
+//              [--seed K] [--max-len BYTES] [FILE...]
 //
-// With FILE arguments only those inputs are run (to reproduce a crash file).
+// --corpus adds an evenly spread sample of N files with the given extensions, found anywhere under DIR
+// (in name order, none larger than --max-len), to the seeds. With FILE arguments only those inputs are
+// run (to reproduce a crash file).
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +37,9 @@ struct Options {
     long runs = -1;
     unsigned seed = 1;
     size_t maxLen = 64 * 1024;
+    std::string corpusDir;
+    std::vector<std::string> corpusExtensions;
+    size_t corpusSample = 0;
     std::vector<std::string> files;
 };
 
@@ -152,6 +158,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.runs = std::atol(argv[++i]);
         else if (a == "--seed" && hasValue)
             o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--corpus" && hasValue)
+            o.corpusDir = argv[++i];
+        else if (a == "--corpus-ext" && hasValue)
+            o.corpusExtensions.emplace_back(argv[++i]);
+        else if (a == "--corpus-sample" && hasValue)
+            o.corpusSample = static_cast<size_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--max-len" && hasValue)
             o.maxLen = static_cast<size_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (!a.empty() && a[0] == '-') {
@@ -161,6 +173,31 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.files.emplace_back(a);
     }
     return true;
+}
+
+// The sample of a corpus: every file with one of the extensions, in name order, then count of them
+// spread evenly over that list. The same corpus gives the same sample on every machine.
+std::vector<std::filesystem::path> CorpusSample(const Options& o) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> all;
+    std::error_code ec;
+    if (o.corpusDir.empty() || o.corpusSample == 0 || !fs::is_directory(o.corpusDir, ec))
+        return all;
+    for (fs::recursive_directory_iterator it(o.corpusDir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->file_size(ec) > o.maxLen)
+            continue;
+        const std::string extension = it->path().extension().string();
+        if (std::find(o.corpusExtensions.begin(), o.corpusExtensions.end(), extension) !=
+            o.corpusExtensions.end())
+            all.push_back(it->path());
+    }
+    std::sort(all.begin(), all.end());
+    if (all.size() <= o.corpusSample)
+        return all;
+    std::vector<fs::path> sample;
+    for (size_t i = 0; i < o.corpusSample; ++i)
+        sample.push_back(all[i * all.size() / o.corpusSample]);
+    return sample;
 }
 
 void Run(const Bytes& input) {
@@ -195,17 +232,19 @@ int main(int argc, char** argv) {
 
     std::vector<Bytes> pool{Bytes{}};
     std::error_code ec;
+    std::vector<std::filesystem::path> paths;
     if (!options.seedsDir.empty() && std::filesystem::is_directory(options.seedsDir, ec)) {
-        std::vector<std::filesystem::path> paths;
         for (const auto& entry : std::filesystem::directory_iterator(options.seedsDir, ec))
             if (entry.is_regular_file())
                 paths.push_back(entry.path());
         std::sort(paths.begin(), paths.end()); // same order on every machine
-        for (const auto& path : paths) {
-            Bytes input;
-            if (ReadFile(path, input))
-                pool.push_back(std::move(input));
-        }
+    }
+    const std::vector<std::filesystem::path> corpus = CorpusSample(options);
+    paths.insert(paths.end(), corpus.begin(), corpus.end());
+    for (const auto& path : paths) {
+        Bytes input;
+        if (ReadFile(path, input))
+            pool.push_back(std::move(input));
     }
     for (const Bytes& seed : pool)
         Run(seed);
