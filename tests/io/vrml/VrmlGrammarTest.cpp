@@ -44,8 +44,12 @@ TEST(VrmlGrammar, HeadersAndSyntaxErrors) {
         {"#VRML V2.0 utf8\nMETA \"a\" \"b\"\nCOMPONENT X\n", false, "syntax error, unexpected COMPONENT"},
         {"#VRML V2.0 utf8\nBox [ ]\n", false, "line 2 : syntax error, unexpected '[', expecting '{'"},
         {"#VRML V2.0 utf8\nDEF 5\n", false, "unexpected $undefined, expecting identifier"},
-        {"#VRML V2.0 utf8\nIMPORT a.b\n", false, "unexpected end of file, expecting AS"},
-        {"#VRML V2.0 utf8\nEXPORT a\n", false, "unexpected end of file, expecting AS"},
+        // Without AS the imported or exported name stands as it is.
+        {"#VRML V2.0 utf8\nIMPORT a.b\n", true, "IMPORT statement refering to unknown Inline node: a"},
+        {"#VRML V2.0 utf8\nEXPORT a\n", true, "EXPORT node undefined: a"},
+        {"#VRML V2.0 utf8\nIMPORT a.b AS\n", false, "unexpected end of file, expecting identifier"},
+        {"#X3D V3.3 utf8\nUNIT length\n", false, "unexpected end of file, expecting identifier"},
+        {"#X3D V3.3 utf8\nUNIT length metres Box {}\n", false, "syntax error, unexpected identifier"},
         {"#VRML V2.0 utf8\nBox { }\n}\nBox { }\n}\n", false, "line 3 : syntax error, unexpected '}'"},
     };
     for (const MessageCase& c : cases) {
