@@ -5,8 +5,8 @@
 #include "io/support/IoTestEnv.h"
 
 #include "core/fields/MFURL.h"
-#include "core/fields/SF.h"
 #include "core/fields/PixelImage.h"
+#include "core/fields/SF.h"
 #include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
 #include "core/names/ExportImportList.h"
@@ -61,7 +61,7 @@ struct RealWorldReadingTest : ::testing::Test {
 
     std::string Log() { return env.registry.GetLogText(); }
 
-    // A copy of a classic fixture under the X3D classic header, in the fixture folder (its urls are relative).
+    // A copy of a classic fixture under the X3D classic header, in the temporary folder.
     static fs::path AsX3dClassic(const fs::path& wrl) {
         std::ifstream in(wrl);
         std::stringstream text;
@@ -86,7 +86,8 @@ TEST_F(RealWorldReadingTest, CommentsInsideValuesAreWhiteSpace) {
         text << in.rdbuf();
         std::string body = text.str();
         const std::string relative = "\"lib/shapes.wrl#Ball\"";
-        body.replace(body.find(relative), relative.size(), "\"" + (kWorlds / "lib/shapes.wrl#Ball").string() + "\"");
+        body.replace(body.find(relative), relative.size(),
+                     "\"" + (kWorlds / "lib/shapes.wrl#Ball").string() + "\"");
         std::ofstream(x3dv) << body;
     }
     for (const fs::path& path : {wrl, x3dv}) {
@@ -114,7 +115,8 @@ TEST_F(RealWorldReadingTest, CommentsInsideValuesAreWhiteSpace) {
 }
 
 TEST_F(RealWorldReadingTest, CommentsInsideAnImageHeaderAndItsPixels) {
-    const std::string body = "PixelTexture { image 2 # width\n 1 # height\n 1 # components\n 0xFF # first\n 0x80 }\n";
+    const std::string body =
+        "PixelTexture { image 2 # width\n 1 # height\n 1 # components\n 0xFF # first\n 0x80 }\n";
     for (const char* header : {"#VRML V2.0 utf8\n", "#X3D V3.3 utf8\n"}) {
         SCOPED_TRACE(header);
         core::SPtr<core::RootNode> root(new core::RootNode(&env.registry, nullptr));

@@ -656,8 +656,7 @@ int VRMLLexer::_ScanString(int token) {
         // A word without its opening quote is dropped whole.
         while (!AtEnd()) {
             char w = Cur();
-            if (IsVrmlBlank(w) || IsLineEnd(w) || w == '"' || w == '#' ||
-                (list && (w == '[' || w == ']')))
+            if (IsVrmlBlank(w) || IsLineEnd(w) || w == '"' || w == '#' || (list && (w == '[' || w == ']')))
                 break;
             ++m_pos;
         }

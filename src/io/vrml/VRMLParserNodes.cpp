@@ -361,7 +361,9 @@ int VRMLParser::ConnectIS(const std::string& name) {
         return 0;
     }
     const FieldData* own = FieldDescription(top->node, top->index);
-    const int access = top->eventAccess >= 0 ? top->eventAccess : own ? own->GetAccessCode() : AccessCode::InputOutput;
+    const int access = top->eventAccess >= 0 ? top->eventAccess
+                       : own                 ? own->GetAccessCode()
+                                             : AccessCode::InputOutput;
     if (access != data->GetAccessCode() && access != AccessCode::InputOutput)
         ReportError("Parsed Illegal IS for field named " + name + ". Access types not compatible.");
     top->field->EnsureRouteList().AddISIndex(index);

@@ -14,7 +14,6 @@
 #include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DHeadMeta.h"
-#include "core/nodetable/NodeTypeNumbers.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
 #include "services/net/UrlInfo.h"
