@@ -267,8 +267,15 @@ int VRMLParser::BeginField(const std::string& name) {
 }
 
 void VRMLParser::EndField() {
-    if (ParseFrame* top = _Top())
+    if (ParseFrame* top = _Top()) {
+        if (top->eventAccess >= 0) {
+            const FieldData* data = FieldDescription(top->node, top->index);
+            ReportProblem("Field " + (data ? data->GetName() : std::string()) +
+                          " named by its event form takes IS, not a value");
+        }
+        top->eventAccess = -1;
         top->index = kNoIndex;
+    }
     m_skipValue = false;
     m_lexer.SetExpectToken(0);
 }
@@ -348,6 +355,9 @@ int VRMLParser::ConnectIS(const std::string& name) {
         ReportError("Internal error parsing IS field named " + name + ". Aborting.");
         return 1;
     }
+    // An event form is used up by its IS, whatever becomes of the connection.
+    const int eventAccess = top->eventAccess;
+    top->eventAccess = -1;
     const uint16_t index = declaration->GetFieldIndex(name);
     const FieldData* data = index != kNoIndex ? FieldDescription(declaration, index) : nullptr;
     if (!data) {
@@ -361,9 +371,7 @@ int VRMLParser::ConnectIS(const std::string& name) {
         return 0;
     }
     const FieldData* own = FieldDescription(top->node, top->index);
-    const int access = top->eventAccess >= 0 ? top->eventAccess
-                       : own                 ? own->GetAccessCode()
-                                             : AccessCode::InputOutput;
+    const int access = eventAccess >= 0 ? eventAccess : own ? own->GetAccessCode() : AccessCode::InputOutput;
     if (access != data->GetAccessCode() && access != AccessCode::InputOutput)
         ReportError("Parsed Illegal IS for field named " + name + ". Access types not compatible.");
     top->field->EnsureRouteList().AddISIndex(index);

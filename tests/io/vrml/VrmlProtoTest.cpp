@@ -57,6 +57,12 @@ TEST(VrmlProto, InterfaceAndISProblems) {
         {"PROTO P [ field SFVec3f a 1 1 1 ] { Box { size IS b } }\n", true,
          "Parsed unknown IS field named b."},
         {"Box { size IS a }\n", false, "Internal error parsing IS field named a. Aborting."},
+        // set_ and _changed forms name an inputOutput field in a PROTO body only, and only for IS.
+        {"PROTO P [ ] { PointLight { set_on FALSE } }\n", true,
+         "Field on named by its event form takes IS, not a value"},
+        {"PROTO P [ eventIn SFFloat a ] { PointLight { set_on IS a } }\n", true,
+         "Parsed Illegal IS for field named a. Field types not compatible."},
+        {"PointLight { set_on FALSE }\n", true, "Parsed unknown field set_on, skipping...."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
