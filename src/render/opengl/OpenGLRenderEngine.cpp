@@ -15,6 +15,7 @@
 #include "render/opengl/gl/GLRenderTarget.h"
 #include "render/opengl/gl/GLTextureFormats.h"
 #include "render/opengl/gl/GLTextureUpload.h"
+#include "render/opengl/walk/PreprocessWalk.h"
 #include "services/Registry.h"
 #include "services/sysinfo/SystemProperties.h"
 
@@ -36,7 +37,9 @@ const char* const kEngineContextKeys[] = {
 } // namespace
 
 OpenGLRenderEngine::OpenGLRenderEngine(Registry* registry)
-    : RenderEngineBase(registry), m_registry(registry), m_texMinFilter(kEngineDefaultMinFilter), m_captureFormat(GLBackend::PixelFormatRgb()) {
+    : RenderEngineBase(registry), m_registry(registry), m_texMinFilter(kEngineDefaultMinFilter), m_captureFormat(GLBackend::PixelFormatRgb()),
+      m_preprocess(std::make_unique<OpenGLPreprocessVisitor>(registry)) {
+    m_preprocess->SetRenderEngine(this);
     if (registry)
         registry->GetSetting("config/interface/hideDriverWarnings", m_hideDriverWarnings);
     ApplySettings();
@@ -228,6 +231,8 @@ bool OpenGLRenderEngine::Release() {
 }
 
 void OpenGLRenderEngine::ResetCaches() {
+    ClearQueue();
+    m_preprocess->ResetCaches();
     if (m_ready)
         m_backend->ResetState();
     if (AudioEngineBase* audio = GetExistingAudioEngine())
@@ -281,8 +286,14 @@ void OpenGLRenderEngine::ApplySettings() {
             m_maxTextureUnits = maxUnits;
         ApplySwapInterval();
     }
+    m_preprocess->ReadSettings();
     if (AudioEngineBase* audio = GetExistingAudioEngine())
         audio->ApplySettings();
+}
+
+void OpenGLRenderEngine::ReleasePreprocessState() {
+    ClearQueue();
+    m_preprocess->ResetCaches();
 }
 
 void OpenGLRenderEngine::ApplySwapInterval() {
@@ -303,6 +314,19 @@ void OpenGLRenderEngine::QueueBack(OpenGLRenderScene* scene) {
         return;
     scene->SetQueued(true);
     m_queue.push_back(scene);
+}
+
+void OpenGLRenderEngine::RemoveLastQueued() {
+    if (m_queue.empty())
+        return;
+    m_queue.back()->SetQueued(false);
+    m_queue.pop_back();
+}
+
+void OpenGLRenderEngine::ClearQueue() {
+    for (OpenGLRenderScene* scene : m_queue)
+        scene->SetQueued(false);
+    m_queue.clear();
 }
 
 RenderBackend* OpenGLRenderEngine::GetBackend() {
@@ -336,6 +360,8 @@ void OpenGLRenderEngine::BeginFrame() {
     SceneBase* scene = GetRegistry()->GetCurrentScene();
     if (m_capturing && scene)
         scene->SetViewportSize(m_captureWidth, m_captureHeight);
+    ClearQueue();
+    m_preprocess->PreprocessFrame();
     if (AudioEngineBase* audio = GetExistingAudioEngine()) {
         audio->UpdateSounds();
         audio->Commit();

@@ -14,6 +14,7 @@ class GLBackend;
 class GLContext;
 class GLRenderTarget;
 class ModuleBase;
+class OpenGLPreprocessVisitor;
 class OpenGLRenderScene;
 class RenderBackend;
 class Registry;
@@ -32,7 +33,7 @@ public:
     bool IsInitialized() override { return m_ready; }
     bool Release() override;
     void ResetCaches() override;
-    void ReleasePreprocessState() override {}
+    void ReleasePreprocessState() override;
     void MakeCurrent() override;
     void SwapBuffers() override;
     void Resize(int width, int height) override;
@@ -61,6 +62,13 @@ public:
     void QueueFront(OpenGLRenderScene* scene);
     void QueueBack(OpenGLRenderScene* scene);
     size_t GetQueueLength() const { return m_queue.size(); }
+    const std::deque<OpenGLRenderScene*>& GetQueue() const { return m_queue; }
+    // Takes the scene queued last off again (a LayerSet replaces the scene its walk started).
+    void RemoveLastQueued();
+    // Empties the queue without drawing; the walk fills it again.
+    void ClearQueue();
+    // The per-frame walk that fills the queue.
+    OpenGLPreprocessVisitor& GetPreprocessVisitor() { return *m_preprocess; }
 
     // The door for caches and passes; null before Initialize and after Release.
     RenderBackend* GetBackend();
@@ -134,6 +142,7 @@ private:
     bool m_hideDriverWarnings = false;
     std::unique_ptr<GLContext> m_context;
     std::unique_ptr<GLBackend> m_backend;
+    std::unique_ptr<OpenGLPreprocessVisitor> m_preprocess;
 };
 
 // The module factory registered under the render engine's kind.
