@@ -360,7 +360,8 @@ void OpenGLRenderEngine::BeginFrame() {
     SceneBase* scene = GetRegistry()->GetCurrentScene();
     if (m_capturing && scene)
         scene->SetViewportSize(m_captureWidth, m_captureHeight);
-    ClearQueue();
+    // The previous frame's drawing emptied the queue; the walk queues this frame's scenes behind anything
+    // queued by hand since.
     m_preprocess->PreprocessFrame();
     if (AudioEngineBase* audio = GetExistingAudioEngine()) {
         audio->UpdateSounds();

@@ -7,6 +7,7 @@
 #include "core/abstract/GeometryBase.h"
 #include "core/abstract/GroupInterface.h"
 #include "core/abstract/LightBase.h"
+#include "core/abstract/ShapeBase.h"
 #include "core/abstract/NavigationInfoBase.h"
 #include "core/abstract/StackHandler.h"
 #include "core/abstract/StackHandler2D.h"
@@ -157,6 +158,19 @@ public:
 private:
     OpenGLPreprocessVisitor& m_walk;
     WalkState m_saved;
+};
+
+// Gives the cull flags back after a leaf's own test, which must not reach its siblings.
+class CullFlagsGuard {
+public:
+    explicit CullFlagsGuard(int& flags) : m_flags(flags), m_saved(flags) {}
+    ~CullFlagsGuard() { m_flags = m_saved; }
+    CullFlagsGuard(const CullFlagsGuard&) = delete;
+    CullFlagsGuard& operator=(const CullFlagsGuard&) = delete;
+
+private:
+    int& m_flags;
+    int m_saved;
 };
 
 // The scenes and per-layer state of a Layer, LayoutLayer or LayerSet.
@@ -571,6 +585,10 @@ bool OpenGLPreprocessVisitor::_Culled(const NodeBase& node, const Vec3<float>& c
     // A node whose box may be stale is walked untested.
     if (!m_state.cullingEnabled || node.HasFlag(NodeBase::kChangeFlags))
         return false;
+    // Lights, sounds and other children without a box leave their group's box empty; such a group is
+    // walked untested, or a Transform that only places a light would put it out.
+    if (!dynamic_cast<const ShapeBase*>(&node) && count > 0 && size.x == 0.0f && size.y == 0.0f && size.z == 0.0f)
+        return false;
     const bool culled = IsCulled(center, size, count);
     if (culled)
         ++m_culledCount;
@@ -653,6 +671,7 @@ void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec
 // --- Shapes and appearance -----------------------------------------------------------------------
 
 void OpenGLPreprocessVisitor::ConstVisit(const Shape& node) {
+    const CullFlagsGuard flags(m_state.cullFlags);
     const Vec3<float> center = BoxCenter(node);
     if (_Culled(node, center, BoxSize(node), 1))
         return;
@@ -672,6 +691,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderShape& node) {
     const auto* shape = dynamic_cast<const Shape*>(ResolveProtoInstance(node.shape.GetNode()));
     if (!shape)
         return;
+    const CullFlagsGuard flags(m_state.cullFlags);
     const Vec3<float> center = BoxCenter(node);
     if (_Culled(node, center, BoxSize(node), 1))
         return;
@@ -811,9 +831,9 @@ void OpenGLPreprocessVisitor::_VisitChildren2D(const NodeBase& group, const MFGe
 
 void OpenGLPreprocessVisitor::ConstVisit(const Group3DBase& node) {
     const MFGenericNode& children = node.GetChildrenField();
+    StateGuard guard(*this);
     if (_Culled(node, BoxCenter(node), BoxSize(node), children.GetCount()))
         return;
-    StateGuard guard(*this);
     _VisitChildren(node, children, true);
 }
 
@@ -824,9 +844,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const Group2DBase& node) {
 
 void OpenGLPreprocessVisitor::ConstVisit(const Transform& node) {
     const MFGenericNode& children = node.GetChildrenField();
+    StateGuard guard(*this);
     if (_Culled(node, BoxCenter(node), BoxSize(node), children.GetCount()))
         return;
-    StateGuard guard(*this);
     m_state.matrix.MultLeft(node.GetLocalMatrix());
     const Rotation4<float>& rotation = node.rotation.GetValue();
     if (rotation.angle != 0.0f)
@@ -836,9 +856,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const Transform& node) {
 
 void OpenGLPreprocessVisitor::ConstVisit(const CADPart& node) {
     const MFGenericNode& children = node.GetChildrenField();
+    StateGuard guard(*this);
     if (_Culled(node, BoxCenter(node), BoxSize(node), children.GetCount()))
         return;
-    StateGuard guard(*this);
     m_state.matrix.MultLeft(node.GetLocalMatrix());
     const Rotation4<float>& rotation = node.rotation.GetValue();
     if (rotation.angle != 0.0f)
@@ -968,9 +988,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const OrderedGroup& node) {
 
 void OpenGLPreprocessVisitor::ConstVisit(const CADLayer& node) {
     const MFGenericNode& children = node.GetChildrenField();
+    StateGuard guard(*this);
     if (_Culled(node, BoxCenter(node), BoxSize(node), children.GetCount()))
         return;
-    StateGuard guard(*this);
     const GroupInterface* scoped = node.GetGroupInterface();
     const bool scope = !m_state.mode2D && scoped && scoped->GetScopedNodeCount() > 0;
     if (scope)

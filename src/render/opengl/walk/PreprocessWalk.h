@@ -66,7 +66,10 @@ public:
     // Returns the radius; near and far bound the box along the view direction.
     static float ComputeDepthRange(const Matrix4<float>& matrix, const Vec3<float>& center, const Vec3<float>& size,
                                    float& nearDistance, float& farDistance);
+    // Callers save the cull flags before the test and give them back after the node's subtree.
     bool IsCulled(const Vec3<float>& center, const Vec3<float>& size, uint64_t childCount);
+    int GetCullFlags() const { return m_state.cullFlags; }
+    void SetCullFlags(int flags) { m_state.cullFlags = flags; }
     void UpdateSmallObjectThreshold(float fieldOfView, int32_t viewportHeight);
 
     // Read by tests and the render side.

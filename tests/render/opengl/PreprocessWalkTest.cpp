@@ -1,0 +1,342 @@
+#include "render/opengl/walk/PreprocessWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/nodefields/MFGenericNode.h"
+#include "core/scene/AvatarBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootNode.h"
+#include "io/ParsedSceneBinder.h"
+#include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
+#include "nodes/registry/NodeFactoryList.h"
+#include "nodes/structure/Layer3D.h"
+#include "nodes/structure/LOD.h"
+#include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/RenderScenes.h"
+#include "support/NodeTestEnv.h"
+
+namespace core {
+namespace {
+
+// A world read from VRML text, an engine without a context (the walk needs none) and its walk.
+class PreprocessWalkTest : public ::testing::Test {
+protected:
+    PreprocessWalkTest() { RegisterSceneReaders(env.registry); }
+    ~PreprocessWalkTest() override { env.registry.SetCurrentScene(nullptr); }
+
+    // Reads the world, binds its first bindable nodes and makes it the current scene of the given size,
+    // with the camera at (0, 0, 10) looking down -z.
+    void Load(const std::string& body, int width = 200, int height = 200) {
+        ASSERT_TRUE(env.registry.CreateSceneFromString("#VRML V2.0 utf8\n" + body, &env.world->GetChildren(), "",
+                                                       "VRML", false))
+            << env.registry.GetLogText();
+        ParsedSceneBinder::BindScene(env.world.Get());
+        env.registry.SetCurrentScene(&env.world->GetRootScene());
+        env.world->GetRootScene().SetViewportSize(width, height);
+        if (AvatarBase* avatar = env.world->GetAvatar())
+            avatar->SetWorldPosition({0.0f, 0.0f, 10.0f}, Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+
+    void Frame() {
+        engine.ClearQueue();
+        walk().PreprocessFrame();
+    }
+
+    OpenGLPreprocessVisitor& walk() { return engine.GetPreprocessVisitor(); }
+    OpenGLScene3D& scene() { return walk().GetRootScene3D(); }
+
+    // The DEF names of the shapes in the scene's opaque list, in order.
+    static std::vector<std::string> Names(const std::vector<OpenGLObject>& objects) {
+        std::vector<std::string> names;
+        for (const OpenGLObject& object : objects)
+            names.push_back(object.shape->GetName());
+        return names;
+    }
+
+    testsupport::NodeTestEnv env{BuiltInNodeClasses()};
+    OpenGLRenderEngine engine{&env.registry};
+};
+
+const char* const kBox = "geometry Box { size 1 1 1 }";
+
+std::string ShapeAt(const std::string& name, float x, float y, float z, const std::string& appearance = "") {
+    return "Transform { translation " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) +
+           " children DEF " + name + " Shape { " + appearance + " " + kBox + " } }\n";
+}
+
+TEST_F(PreprocessWalkTest, EmptyWorldQueuesNothingAndAVisibleShapeIsCollected) {
+    Load("");
+    Frame();
+    EXPECT_EQ(0u, engine.GetQueueLength());
+
+    Load(ShapeAt("Front", 0, 0, 0) + ShapeAt("Behind", 0, 0, 20) + ShapeAt("Aside", 50, 0, 0));
+    Frame();
+    ASSERT_EQ(1u, engine.GetQueueLength());
+    EXPECT_EQ(&scene(), engine.GetQueue().front());
+    EXPECT_TRUE(scene().IsQueued());
+    EXPECT_EQ((std::vector<std::string>{"Front"}), Names(scene().objects));
+    EXPECT_EQ(2u, walk().GetCulledCount());
+    // The shape's record is in eye space: 10 units in front of the camera.
+    EXPECT_FLOAT_EQ(-10.0f, scene().objects[0].eyePoint.z);
+    EXPECT_FLOAT_EQ(-10.0f, scene().viewMatrix.e[14]);
+    EXPECT_FALSE(scene().projection.orthographic);
+    EXPECT_GT(scene().projection.farDistance, 10.5f);
+    EXPECT_TRUE(scene().headlight);
+
+    // A second frame starts from an empty scene.
+    Frame();
+    EXPECT_EQ(1u, scene().objects.size());
+}
+
+TEST_F(PreprocessWalkTest, TransparentShapesGoToTheSortedList) {
+    Load(ShapeAt("Clear", 0, 0, 0, "appearance Appearance { material Material { transparency 0.5 } }") +
+         ShapeAt("Solid", 0, 0, 0, "appearance Appearance { material Material { } }") +
+         ShapeAt("Pixels", 0, 0, 0, "appearance Appearance { texture PixelTexture { image 1 1 4 0xFF0000FF } }") +
+         "DEF Rgba Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } "
+         "coordIndex [0 1 2] color ColorRGBA { color [1 0 0 0.5] } } }\n"
+         "DEF Rgb Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } "
+         "coordIndex [0 1 2] color Color { color [1 0 0] } } }\n");
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Solid", "Rgb"}), Names(scene().objects));
+    std::vector<std::string> transparent;
+    for (const auto& object : scene().transparentObjects)
+        transparent.push_back(object->node->GetName());
+    EXPECT_EQ((std::vector<std::string>{"Clear", "Pixels", "Rgba"}), transparent);
+    EXPECT_FLOAT_EQ(-10.0f, scene().transparentObjects[0]->key.z);
+}
+
+TEST_F(PreprocessWalkTest, ScopedLightsOpenASubSceneForTheirGroup) {
+    Load("Transform { children [ DirectionalLight { global FALSE } " + ShapeAt("LitA", 0, 0, 0) +
+         ShapeAt("LitB", 0, 1, 0) +
+         " ClipPlane { } LocalFog { } ] }\n" + ShapeAt("Beside", 0, -1, 0) +
+         "Group { children Group { children PointLight { global TRUE } } }\n"
+         "Group { children DirectionalLight { on FALSE global TRUE } }\n");
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Beside"}), Names(scene().objects));
+    ASSERT_EQ(1u, scene().lights.size());
+    EXPECT_EQ(NodeTypePointLight, scene().lights[0].light->GetNodeType());
+    ASSERT_EQ(1u, scene().subScenes.size());
+    const OpenGLSubScene3D& scope = *scene().subScenes[0];
+    EXPECT_EQ(&scene(), scope.parent);
+    EXPECT_EQ((std::vector<std::string>{"LitA", "LitB"}), Names(scope.objects));
+    EXPECT_EQ(1u, scope.lights.size());
+    EXPECT_EQ(1u, scope.scopeObjects.size());
+    EXPECT_NE(nullptr, scope.fog);
+}
+
+TEST_F(PreprocessWalkTest, CullingByFrustumNearFarAndSize) {
+    Load(ShapeAt("Any", 0, 0, 0));
+    Frame();
+    OpenGLPreprocessVisitor& w = walk();
+    // The camera sits at z 10 and the world's box reaches to z 0.5: near 0.125, far 10.5.
+    const struct {
+        const char* what;
+        Vec3<float> center;
+        Vec3<float> size;
+        uint64_t children;
+        bool culled;
+    } cases[] = {
+        {"no children", {0, 0, 0}, {1, 1, 1}, 0, true},
+        {"empty box", {0, 0, 0}, {0, 0, 0}, 1, true},
+        {"in front", {0, 0, 0}, {1, 1, 1}, 2, false},
+        {"straddles the eye", {0, 0, 10}, {1, 1, 1}, 2, false},
+        {"behind the eye", {0, 0, 15}, {1, 1, 1}, 2, true},
+        {"beyond far", {0, 0, -5}, {1, 1, 1}, 2, true},
+        {"left of the view", {-20, 0, 0}, {1, 1, 1}, 2, true},
+        {"above the view", {0, 20, 0}, {1, 1, 1}, 2, true},
+    };
+    for (const auto& item : cases) {
+        w.SetCullFlags(0);
+        EXPECT_EQ(item.culled, w.IsCulled(item.center, item.size, item.children)) << item.what;
+    }
+    // A box wholly inside lets the tests below it skip the frustum.
+    w.SetCullFlags(0);
+    EXPECT_FALSE(w.IsCulled({0, 0, 0}, {1, 1, 1}, 2));
+    EXPECT_EQ(2, w.GetCullFlags());
+    EXPECT_FALSE(w.IsCulled({0, 0, 15}, {1, 1, 1}, 2));
+    // A group with one child is tested once: the next test down the chain is skipped...
+    w.SetCullFlags(0);
+    EXPECT_FALSE(w.IsCulled({0, 0, -4}, {1, 1, 12}, 1));
+    EXPECT_FALSE(w.IsCulled({0, 0, 15}, {1, 1, 1}, 1));
+    // ...and below a group of several children each is tested again.
+    EXPECT_FALSE(w.IsCulled({0, 0, 15}, {1, 1, 1}, 3));
+    EXPECT_TRUE(w.IsCulled({0, 0, 15}, {1, 1, 1}, 2));
+}
+
+TEST_F(PreprocessWalkTest, SmallObjectsAreCulledOutsideTheSafeZone) {
+    Load(ShapeAt("Near", 0, 0, 0) + ShapeAt("Far", 0, 0, -150));
+    env.registry.SetSetting("config/rendering/openGL/smallObjectPixelThreshold", 40);
+    engine.ApplySettings();
+    Frame();
+    // 40 pixels of 200 at 45 degrees: tan(pi/8) * 2 * 40 / 200.
+    EXPECT_NEAR(0.1657f, walk().GetSmallObjectThreshold(), 0.001f);
+    // The far box (diameter about 1.7, 160 away) is below the threshold and beyond a tenth of the far distance.
+    EXPECT_EQ((std::vector<std::string>{"Near"}), Names(scene().objects));
+
+    env.registry.SetSetting("config/rendering/openGL/smallObjectPixelThreshold", 0);
+    engine.ApplySettings();
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Near", "Far"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, ChoosingGroupsPickTheirChildren) {
+    Load("OrderedGroup { order [2 0 1] children [" + ShapeAt("O0", 0, 0, 0) + ShapeAt("O1", 0, 0, 0) +
+         ShapeAt("O2", 0, 0, 0) + ShapeAt("O3", 0, 0, 0) + "] }\n" +
+         "Switch { whichChoice 1 children [" + ShapeAt("S0", 0, 0, 0) + ShapeAt("S1", 0, 0, 0) + "] }\n" +
+         "Switch { whichChoice 5 children [" + ShapeAt("Sx", 0, 0, 0) + "] }\n" +
+         "DEF Detail LOD { range [5 15] children [" + ShapeAt("L0", 0, 0, 0) + ShapeAt("L1", 0, 0, 0) +
+         ShapeAt("L2", 0, 0, 0) + "] }\n" + "CADLayer { visible [TRUE FALSE] children [" + ShapeAt("C0", 0, 0, 0) +
+         ShapeAt("C1", 0, 0, 0) + ShapeAt("C2", 0, 0, 0) + "] }\n");
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"O1", "O2", "O0", "O3", "S1", "L1", "C0", "C2"}), Names(scene().objects));
+    auto* lod = dynamic_cast<LOD*>(env.world->GetChildren().GetNode(3));
+    ASSERT_NE(nullptr, lod);
+    EXPECT_EQ(1, lod->levelChanged.GetValue());
+
+    env.world->GetAvatar()->SetWorldPosition({0.0f, 0.0f, 30.0f}, Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f));
+    Frame();
+    EXPECT_EQ(2, lod->levelChanged.GetValue());
+}
+
+TEST_F(PreprocessWalkTest, OcclusionCandidatesAreLargeOpaqueMeshes) {
+    std::string indices;
+    for (int i = 0; i < 250; ++i)
+        indices += "0 1 2 -1 ";
+    Load("DEF Big Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [" +
+         indices + "] } }\n" + ShapeAt("Small", 0, 0, 0));
+    Frame();
+    EXPECT_TRUE(scene().occlusionObjects.empty());
+    EXPECT_EQ(2u, scene().objects.size());
+
+    env.registry.SetSetting("config/rendering/openGL/occlusionEnabled", true);
+    engine.ApplySettings();
+    Frame();
+    ASSERT_EQ(1u, scene().occlusionObjects.size());
+    EXPECT_EQ("Big", scene().occlusionObjects[0]->shape->GetName());
+    EXPECT_EQ((std::vector<std::string>{"Small"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, StaticGroupsWithAListAreWalkedOnceIntoTheirOwnScene) {
+    Load("DEF Kept StaticGroup { useDisplayList TRUE children [" + ShapeAt("In", 0, 0, 0) + "] }\n" +
+         "StaticGroup { children [" + ShapeAt("Flagged", 0, 0, 0) + "] }\n");
+    Frame();
+    ASSERT_EQ(2u, scene().objects.size());
+    EXPECT_EQ("Kept", scene().objects[0].shape->GetName());
+    EXPECT_TRUE(scene().objects[1].inRenderGroup);
+    EXPECT_EQ(1u, engine.GetQueueLength());
+}
+
+TEST_F(PreprocessWalkTest, LayerSetReplacesTheRootSceneWithItsOwn2DScene) {
+    Load("DEF Set LayerSet { order [0 2] layers [ Layer { children [" + ShapeAt("One", 0, 0, 0) +
+             "] } DEF Second Layer { viewport Viewport { clipBoundary [25 75 25 75] } children [" +
+             ShapeAt("Two", 0, 0, 0) + "] } ] }\n" + ShapeAt("Base", 0, 0, 0),
+         800, 600);
+    Frame();
+    ASSERT_EQ(1u, engine.GetQueueLength());
+    auto* top = dynamic_cast<OpenGLScene2D*>(engine.GetQueue().front());
+    ASSERT_NE(nullptr, top);
+    // Layer 0 (the world's own scene) first, then layer 2.
+    ASSERT_EQ(2u, top->objects.size());
+    EXPECT_EQ("Set", top->objects[0]->shape->GetName());
+    EXPECT_EQ("Second", top->objects[1]->shape->GetName());
+    EXPECT_FLOAT_EQ(0.75f, top->top);
+    EXPECT_EQ((std::vector<std::string>{"Base"}), Names(scene().objects));
+
+    NodeBase* second = top->objects[1]->shape;
+    auto* layerScene = dynamic_cast<OpenGLScene3D*>(walk().FindLayerScene(second));
+    ASSERT_NE(nullptr, layerScene);
+    EXPECT_EQ((std::vector<std::string>{"Two"}), Names(layerScene->objects));
+    SceneBase* view = second->GetScene();
+    EXPECT_EQ((std::vector<int>{200, 150, 400, 300}),
+              (std::vector<int>{view->GetViewportX(), view->GetViewportY(), view->GetViewportWidth(),
+                                view->GetViewportHeight()}));
+}
+
+TEST_F(PreprocessWalkTest, TwoDimensionalWorldsCollectFlatEntries) {
+    Load("Layer3D { renderAllCounter 2 children [ Switch { children [" + ShapeAt("A", 0, 0, 0) +
+         ShapeAt("B", 0, 0, 0) + "] } DirectionalLight { global TRUE } ] }\n");
+    Frame();
+    ASSERT_EQ(1u, engine.GetQueueLength());
+    OpenGLScene2D& flat = walk().GetRootScene2D();
+    EXPECT_EQ(&flat, engine.GetQueue().front());
+    ASSERT_EQ(1u, flat.objects.size());
+    auto* layer = dynamic_cast<Layer3D*>(flat.objects[0]->shape);
+    ASSERT_NE(nullptr, layer);
+    // While the counter runs the layer walks every Switch child; it counts down once per frame.
+    EXPECT_EQ(1, layer->renderAllCounter.GetValue());
+    Frame();
+    Frame();
+    EXPECT_EQ(0, layer->renderAllCounter.GetValue());
+}
+
+TEST_F(PreprocessWalkTest, OrthographicViewpointsKeepPixelsSquare) {
+    Load("OrthoViewpoint { fieldOfView [-2 -1 2 1] }\n" + ShapeAt("Any", 0, 0, 0), 200, 100);
+    Frame();
+    EXPECT_TRUE(scene().projection.orthographic);
+    EXPECT_FLOAT_EQ(-1.0f, scene().projection.bottom);
+    EXPECT_FLOAT_EQ(2.0f, scene().projection.right);
+
+    env.world->GetRootScene().SetViewportSize(100, 100);
+    Frame();
+    EXPECT_FLOAT_EQ(-2.0f, scene().projection.bottom);
+    EXPECT_FLOAT_EQ(2.0f, scene().projection.top);
+    EXPECT_FLOAT_EQ(2.0f, scene().projection.right);
+}
+
+TEST_F(PreprocessWalkTest, ATallViewportKeepsTheFieldOfViewOnItsWidth) {
+    Load("Viewpoint { fieldOfView 1.0 }\n" + ShapeAt("Any", 0, 0, 0), 100, 200);
+    Frame();
+    const RenderProjection& projection = scene().projection;
+    EXPECT_NEAR(std::tan(0.5f), projection.right / projection.nearDistance, 0.0001f);
+}
+
+TEST_F(PreprocessWalkTest, AutomaticFrameRateSizesItsThresholdWhileTheViewMoves) {
+    Load(ShapeAt("Any", 0, 0, 0));
+    env.registry.SetSetting("config/rendering/openGL/useAutoFramerate", true);
+    env.registry.SetSetting("config/rendering/openGL/autoFramerateTargetFPS", 20.0f);
+    engine.ApplySettings();
+    env.registry.SetFrameTime(0.2f);
+    env.registry.viewChanged = true;
+    const float expected[] = {0.05f, 0.1f, 0.1f};
+    for (float value : expected) {
+        Frame();
+        EXPECT_FLOAT_EQ(value, walk().GetSmallObjectThreshold());
+    }
+    env.registry.viewChanged = false;
+    Frame();
+    EXPECT_EQ(0.0f, walk().GetSmallObjectThreshold());
+}
+
+TEST(PreprocessWalkMatrices, ProjectionsMatchTheGLForms) {
+    const Matrix4<float> ortho = MakeOrthoMatrix(-2.0f, 2.0f, -1.0f, 1.0f, 0.0f, 10.0f);
+    EXPECT_FLOAT_EQ(0.5f, ortho.e[0]);
+    EXPECT_FLOAT_EQ(1.0f, ortho.e[5]);
+    EXPECT_FLOAT_EQ(-0.2f, ortho.e[10]);
+    EXPECT_FLOAT_EQ(-1.0f, ortho.e[14]);
+    const Matrix4<float> perspective = MakePerspectiveMatrix(0.7f, 1.0f, 1.0f, 1000.0f);
+    EXPECT_NEAR(-1.002f, perspective.e[10], 0.001f);
+    EXPECT_NEAR(-2.002f, perspective.e[14], 0.001f);
+    EXPECT_FLOAT_EQ(-1.0f, perspective.e[11]);
+    EXPECT_EQ(Matrix4<float>::kIdentity, MakeRotationMatrix({0.0f, 3.0f, 0.0f}, 0.0f).kind);
+    Vec3<float> x(1.0f, 0.0f, 0.0f);
+    MakeRotationMatrix({0.0f, 3.0f, 0.0f}, 1.5707964f).TransformDirection(x);
+    EXPECT_NEAR(-1.0f, x.z, 0.0001f);
+
+    float nearDistance = 0.0f, farDistance = 0.0f;
+    Matrix4<float> view;
+    view.Translate(0.0f, 0.0f, -10.0f);
+    const float radius =
+        OpenGLPreprocessVisitor::ComputeDepthRange(view, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}, nearDistance,
+                                                   farDistance);
+    EXPECT_FLOAT_EQ(1.0f, radius);
+    EXPECT_FLOAT_EQ(9.0f, nearDistance);
+    EXPECT_FLOAT_EQ(11.0f, farDistance);
+}
+
+} // namespace
+} // namespace core
