@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,11 @@
 #include "core/scene/AvatarBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "nodes/appearance/Shadow.h"
+#include "nodes/structure/Billboard.h"
+#include "render/caches/BillboardRenderCache.h"
+#include "render/opengl/walk/WalkCaches.h"
 #include "io/ParsedSceneBinder.h"
 #include "io/SceneReaders.h"
 #include "nodes/BuiltInNodeClasses.h"
@@ -310,6 +318,131 @@ TEST_F(PreprocessWalkTest, AutomaticFrameRateSizesItsThresholdWhileTheViewMoves)
     env.registry.viewChanged = false;
     Frame();
     EXPECT_EQ(0.0f, walk().GetSmallObjectThreshold());
+}
+
+TEST_F(PreprocessWalkTest, ShadowsFillTheirScenesAndReportTheFirstFailureOnce) {
+    env.EnableContentMessages();
+    Load("DEF Lit Shadow { occluders [" + ShapeAt("Caster", 0, 1, 0) +
+         "] light DirectionalLight { global TRUE direction 0 -1 0 } receivers [" + ShapeAt("Floor", 0, 0, 0) +
+         "] }\n" + "DEF Spot Shadow { occluders [" + ShapeAt("Caster2", 0, 1, 0) + "] light SpotLight { global TRUE } }\n" +
+         "DEF Bare Shadow { light DirectionalLight { global TRUE } }\n");
+    Frame();
+    // Both shadow scenes are queued before the world's scene, the last one met first.
+    ASSERT_EQ(4u, engine.GetQueueLength());
+    EXPECT_EQ(&scene(), engine.GetQueue().back());
+    auto* lit = static_cast<ShadowRenderCacheOpenGL*>(
+        static_cast<Shadow*>(env.world->GetChildren().GetNode(0))->GetRenderCache());
+    ASSERT_NE(nullptr, lit);
+    EXPECT_TRUE(lit->usable);
+    EXPECT_EQ(ShadowLight::Directional, lit->light.mode);
+    EXPECT_FLOAT_EQ(-1.0f, lit->light.vector.y);
+    EXPECT_EQ((std::vector<std::string>{"Caster"}), Names(lit->occluders.objects));
+    EXPECT_EQ((std::vector<std::string>{"Floor"}), Names(lit->receivers.objects));
+    // The world's scene draws the shadows through their own entries.
+    EXPECT_EQ(3u, scene().objects.size());
+    const std::string log = env.TakeLog();
+    EXPECT_NE(std::string::npos, log.find("One of the shadow nodes cannot be processed. No lights!"));
+    EXPECT_EQ(std::string::npos, log.find("No occluders!"));
+    Frame();
+    EXPECT_EQ(std::string::npos, env.TakeLog().find("shadow nodes"));
+}
+
+TEST_F(PreprocessWalkTest, AGeneratedTextureIsQueuedOncePerFrameAndHonoursItsUpdateMode) {
+    const std::string mirror =
+        "appearance Appearance { texture USE Mirror } ";
+    Load("Transform { children DEF First Shape { appearance Appearance { texture DEF Mirror ReflectionTexture "
+         "{ update \"NEXT_FRAME_ONLY\" children [" +
+         ShapeAt("Seen", 0, 0, 0) + "] } } " + kBox + " } }\n" + ShapeAt("Second", 1, 0, 0, mirror) +
+         ShapeAt("Third", -1, 0, 0, mirror));
+    Frame();
+    ASSERT_EQ(2u, engine.GetQueueLength());
+    auto* cache = dynamic_cast<OpenGLScene3D*>(engine.GetQueue().front());
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ((std::vector<std::string>{"Seen"}), Names(cache->objects));
+    EXPECT_EQ(3u, scene().objects.size());
+    // A next-frame-only texture is drawn in one frame: the next queues only the world.
+    Frame();
+    EXPECT_EQ(1u, engine.GetQueueLength());
+}
+
+TEST_F(PreprocessWalkTest, ABillboardSeenAlongItsAxisDoesNotTurn) {
+    Load("DEF Sign Billboard { axisOfRotation 0 1 0 children [" + ShapeAt("Face", 0, 0, 0) + "] }\n");
+    env.world->GetAvatar()->SetWorldPosition({0.0f, 10.0f, 0.0f},
+                                             Quaternion<float>(Rotation4<float>(1.0f, 0.0f, 0.0f, -1.5707964f)));
+    Frame();
+    auto* sign = dynamic_cast<Billboard*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, sign);
+    ASSERT_NE(nullptr, sign->GetRenderCache());
+    EXPECT_FLOAT_EQ(1.0f, sign->GetRenderCache()->rotation.w);
+
+    // From the side it turns about its axis towards the viewer.
+    env.world->GetAvatar()->SetWorldPosition({10.0f, 0.0f, 0.0f},
+                                             Quaternion<float>(Rotation4<float>(0.0f, 1.0f, 0.0f, 1.5707964f)));
+    Frame();
+    Rotation4<float> turn;
+    sign->GetRenderCache()->rotation.ToRotation(turn);
+    EXPECT_NEAR(1.5707964f, std::fabs(turn.angle), 0.001f);
+    EXPECT_NEAR(1.0f, std::fabs(turn.y), 0.001f);
+}
+
+TEST_F(PreprocessWalkTest, TwoDimensionalGroupsMoveTheirChildren) {
+    Load("OrderedGroup { children [ Transform2D { translation 0.5 0 rotationAngle 1.5707964 children [" +
+         std::string("DEF Moved Shape { geometry Rectangle2D { size 0.1 0.1 } } ] } ] }\n"));
+    Frame();
+    OpenGLScene2D& flat = walk().GetRootScene2D();
+    ASSERT_EQ(1u, flat.objects.size());
+    const Matrix4<float>& matrix = flat.objects[0]->matrix;
+    EXPECT_FLOAT_EQ(0.5f, matrix.e[12]);
+    // A quarter turn carries x onto y.
+    EXPECT_NEAR(1.0f, matrix.e[1], 0.0001f);
+    EXPECT_FALSE(flat.transparentFlags[0]);
+}
+
+// A scene manager that only keeps the roots.
+class RootsOnly : public SceneManagerBase {
+public:
+    using SceneManagerBase::SceneManagerBase;
+    void ActivateViewpoint(AvatarBase*, ViewpointBase*, ViewpointBase*) override {}
+    void RebindViewpoint(AvatarBase*, ViewpointBase*) override {}
+    void ApplyNavigationInfo(AvatarBase*, NavigationInfoBase*, NavigationInfoBase*) override {}
+    void StraightenView(AvatarBase*) override {}
+    void ResetView(AvatarBase*) override {}
+    void MoveAvatar(AvatarBase*, const Vec3<float>&, const Rotation4<float>&) override {}
+};
+
+TEST_F(PreprocessWalkTest, APendingWorldIsReadThenShownAFrameLater) {
+    RootsOnly manager(&env.registry);
+    env.registry.SetSceneManager(&manager);
+    Load(ShapeAt("Loading", 0, 0, 0));
+    manager.SetCurrentScene(env.world.Get());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_pending.wrl";
+    {
+        std::ofstream out(file);
+        out << "#VRML V2.0 utf8\n" << ShapeAt("Next", 0, 0, 0);
+    }
+    SPtr<RootNode> next(new RootNode(&env.registry, nullptr));
+    next->SetWorldUrl(file.string());
+    next->SetState(RootNode::StateUrlSet);
+    manager.SetPendingRoot(next.Get());
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Loading"}), Names(scene().objects));
+    EXPECT_EQ(RootNode::StateCachesBuilt, next->GetState());
+    next->GetRootScene().SetViewportSize(200, 200);
+    Frame();
+    EXPECT_EQ(next.Get(), manager.GetCurrentRoot());
+    EXPECT_EQ(1u, scene().objects.size());
+
+    // A world that cannot be read is dropped with a warning.
+    SPtr<RootNode> missing(new RootNode(&env.registry, nullptr));
+    missing->SetWorldUrl((std::filesystem::temp_directory_path() / "kelvra_walk_missing.wrl").string());
+    missing->SetState(RootNode::StateUrlSet);
+    manager.SetPendingRoot(missing.Get());
+    Frame();
+    EXPECT_EQ(nullptr, manager.GetPendingRoot());
+    EXPECT_NE(std::string::npos, env.TakeLog().find("Cannot load "));
+    std::filesystem::remove(file);
+    manager.SetCurrentScene(nullptr);
+    env.registry.SetSceneManager(nullptr);
 }
 
 TEST(PreprocessWalkMatrices, ProjectionsMatchTheGLForms) {

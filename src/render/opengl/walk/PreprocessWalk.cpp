@@ -20,7 +20,15 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
+#include "core/names/Namespace.h"
 #include "nodes/appearance/Appearance.h"
+#include "nodes/appearance/DirectionalLight.h"
+#include "nodes/appearance/GeneratedCubeMapTexture.h"
+#include "nodes/appearance/PointLight.h"
+#include "nodes/appearance/ReflectionTexture.h"
+#include "nodes/appearance/RefractionTexture.h"
+#include "nodes/appearance/Shadow.h"
+#include "nodes/appearance/ShadowTexture.h"
 #include "nodes/appearance/LocalFog.h"
 #include "nodes/appearance/Material.h"
 #include "nodes/appearance/PixelTexture.h"
@@ -32,6 +40,8 @@
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
+#include "nodes/structure/CompositeTexture2D.h"
+#include "nodes/structure/CompositeTexture3D.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Form.h"
 #include "nodes/structure/Inline.h"
@@ -247,6 +257,7 @@ void OpenGLPreprocessVisitor::PreprocessFrame() {
         if (SceneBase* scene = m_registry->GetCurrentScene())
             current = dynamic_cast<RootNode*>(scene->GetOwnerNode());
     RootNode* root = UpdatePendingScene(current, pending);
+    m_root = root;
     if (!root)
         return;
     root->SetLayerSet(nullptr);
@@ -1364,6 +1375,521 @@ void OpenGLPreprocessVisitor::ConstVisit(const Form& node) {
             m_state.matrix.Translate(offsets[k].x, offsets[k].y, 0.0f);
         _VisitNode(children.GetNode(k));
     }
+}
+
+// --- Shadows --------------------------------------------------------------------------------------
+
+namespace {
+
+// Each kind of shadow reports its first failure of a run, and only that one.
+bool g_walkShadowFailureUnreported = true;
+bool g_walkShadowTextureFailureUnreported = true;
+
+} // namespace
+
+void OpenGLPreprocessVisitor::_FindShadowLight(const OpenGLScene3D& lights, ShadowLight& light) const {
+    if (lights.lights.empty())
+        return;
+    const OpenGLLight& first = lights.lights.front();
+    if (const auto* point = dynamic_cast<const PointLight*>(first.light)) {
+        light.mode = ShadowLight::Point;
+        light.vector = point->location.GetValue();
+        first.matrix.TransformPoint(light.vector);
+    } else if (const auto* directional = dynamic_cast<const DirectionalLight*>(first.light)) {
+        light.mode = ShadowLight::Directional;
+        light.vector = directional->direction.GetValue();
+        first.matrix.TransformDirection(light.vector);
+    } else {
+        return;
+    }
+    light.matrix = first.matrix;
+    light.inverse = first.matrix;
+    light.inverse.Invert();
+}
+
+Matrix4<float> OpenGLPreprocessVisitor::_WorldMatrixAbove(const NodeBase& node) const {
+    // The placements of the node's first parents up to the scene root, nearest first.
+    Matrix4<float> world;
+    int depth = 0;
+    for (const NodeBase* parent = node.GetFirstParent(); parent && depth < 1000; parent = parent->GetFirstParent(), ++depth) {
+        if (const auto* transform = dynamic_cast<const Transform*>(parent))
+            world.MultRight(transform->GetLocalMatrix());
+        else if (const auto* part = dynamic_cast<const CADPart*>(parent))
+            world.MultRight(part->GetLocalMatrix());
+    }
+    return world;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
+    // A shadow has no place among the flat entries of a 2D scene.
+    if (m_state.mode2D)
+        return;
+    Shadow& shadow = Mutable(node);
+    if (!shadow.GetRenderCache())
+        shadow.SetRenderCache(std::make_unique<ShadowRenderCacheOpenGL>());
+    auto* cache = static_cast<ShadowRenderCacheOpenGL*>(shadow.GetRenderCache());
+    if (cache->main.IsQueued())
+        return;
+    cache->ResetFrame();
+    cache->main.inUse = true;
+    m_engine->QueueFront(&cache->main);
+    auto* outer = dynamic_cast<OpenGLScene3D*>(m_state.renderScene);
+    {
+        StateGuard guard(*this);
+        m_state.cullingEnabled = false;
+        m_state.occlusionEnabled = false;
+        m_state.renderScene = &cache->occluders;
+        m_state.lightScope = nullptr;
+        const MFGenericNode& occluders = node.occluders;
+        for (uint64_t i = 0; i < occluders.GetCount(); ++i)
+            _VisitNode(occluders.GetNode(i));
+        m_state.renderScene = &cache->lights;
+        cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
+        m_state.matrix.MakeIdentity();
+        _VisitNode(node.light.GetNode());
+    }
+    _FindShadowLight(cache->lights, cache->light);
+    const bool haveOccluders = !cache->occluders.objects.empty();
+    cache->usable = haveOccluders && cache->light.mode != ShadowLight::None;
+    if (!cache->usable && g_walkShadowFailureUnreported) {
+        m_registry->LogContent(haveOccluders ? "One of the shadow nodes cannot be processed. No lights!"
+                                             : "One of the shadow nodes cannot be processed. No occluders!");
+        g_walkShadowFailureUnreported = false;
+    }
+    {
+        StateGuard guard(*this);
+        m_state.cullingEnabled = false;
+        m_state.occlusionEnabled = false;
+        m_state.renderScene = &cache->receivers;
+        m_state.lightScope = nullptr;
+        cache->receivers.projection.SetPerspective(0.7f, 1.0f, 0.0f,
+                                                   outer ? outer->projection.farDistance : 1.0e9f);
+        const MFGenericNode& receivers = node.receivers;
+        for (uint64_t i = 0; i < receivers.GetCount(); ++i)
+            _VisitNode(receivers.GetNode(i));
+    }
+    AddObject(node);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
+    ShadowTexture& texture = Mutable(node);
+    if (!texture.GetRenderCache())
+        texture.SetRenderCache(std::make_unique<ShadowTextureRenderCacheOpenGL>());
+    auto* cache = static_cast<ShadowTextureRenderCacheOpenGL*>(texture.GetRenderCache());
+    if (cache->main.IsQueued())
+        return;
+    cache->ResetFrame();
+    texture.UpdateBounds();
+    const std::vector<std::string>& names = node.occluderRefs.GetValue();
+    if (names.empty())
+        return;
+    cache->main.inUse = true;
+    m_engine->QueueFront(&cache->main);
+    Matrix4<float> view;
+    if (const auto* scene = dynamic_cast<const OpenGLScene3D*>(m_state.renderScene))
+        view = scene->viewMatrix;
+    cache->textureFrame = m_state.matrix;
+    if (const NodeBase* shape = node.FindParentShape()) {
+        cache->textureFrame = _WorldMatrixAbove(*shape);
+        cache->textureFrame.MultRight(view);
+    }
+    const Namespace* names_ = node.GetNamespace(false);
+    auto findNamed = [names_](const std::string& name) -> NodeBase* {
+        if (!names_ || name.empty())
+            return nullptr;
+        const int64_t id = names_->GetNodeIdMap().GetId(name);
+        return id >= 0 ? names_->GetNodeIdMap().GetNode(id) : nullptr;
+    };
+    {
+        StateGuard guard(*this);
+        m_state.cullingEnabled = false;
+        m_state.occlusionEnabled = false;
+        m_state.renderScene = &cache->occluders;
+        m_state.lightScope = nullptr;
+        for (const std::string& name : names) {
+            NodeBase* occluder = findNamed(name);
+            if (!occluder)
+                continue;
+            m_state.matrix = _WorldMatrixAbove(*occluder);
+            m_state.matrix.MultRight(view);
+            _VisitNode(occluder);
+        }
+        m_state.renderScene = &cache->lights;
+        cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
+        if (NodeBase* light = findNamed(node.lightRef.GetValue())) {
+            m_state.matrix = _WorldMatrixAbove(*light);
+            _VisitNode(light);
+        }
+    }
+    _FindShadowLight(cache->lights, cache->light);
+    const bool haveOccluders = !cache->occluders.objects.empty();
+    cache->usable = haveOccluders && cache->light.mode != ShadowLight::None;
+    if (!cache->usable && g_walkShadowTextureFailureUnreported) {
+        m_registry->Log(haveOccluders ? "One of the ShadowTexture nodes has not been processed. No lights!"
+                                      : "One of the ShadowTexture nodes has not been processed. No occluders!");
+        g_walkShadowTextureFailureUnreported = false;
+    }
+}
+
+// --- Generated textures ----------------------------------------------------------------------------
+
+bool OpenGLPreprocessVisitor::_QueueTextureScene(OpenGLSceneBase& scene) {
+    if (scene.IsQueued())
+        return false;
+    scene.Clear();
+    scene.inUse = true;
+    m_engine->QueueFront(&scene);
+    return true;
+}
+
+float OpenGLPreprocessVisitor::_SceneFieldOfView(SceneBase* scene) const {
+    if (scene)
+        if (const auto* viewpoint = dynamic_cast<const Viewpoint*>(scene->GetBoundViewpoint()))
+            return viewpoint->GetFieldOfViewField().GetValue();
+    return kWalkDefaultFieldOfView;
+}
+
+namespace {
+
+// The walk of a texture's own scene: the node's children seen through the given matrix.
+template <class Node> bool TakeSubSceneUpdate(const Node& node) {
+    switch (node.GetUpdateMode()) {
+    case Node::UpdateNone:
+        return false;
+    case Node::UpdateNextFrameOnly:
+        Mutable(node).FinishNextFrameUpdate();
+        return true;
+    default:
+        return true;
+    }
+}
+
+// Maps -1..1 to 0..1 for projective texturing.
+Matrix4<float> TextureBias() {
+    Matrix4<float> bias;
+    bias.Scale(0.5f, 0.5f, 0.5f);
+    bias.MultRight([] {
+        Matrix4<float> shift;
+        shift.AppendTranslation(0.5f, 0.5f, 0.5f);
+        return shift;
+    }());
+    return bias;
+}
+
+} // namespace
+
+void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
+    ReflectionTexture& texture = Mutable(node);
+    if (!texture.GetRenderCache())
+        texture.SetRenderCache(std::make_unique<ReflectionTextureRenderCacheOpenGL>());
+    auto* cache = static_cast<ReflectionTextureRenderCacheOpenGL*>(texture.GetRenderCache());
+    if (cache->scene.IsQueued() || m_state.mode2D || !TakeSubSceneUpdate(node))
+        return;
+    _QueueTextureScene(cache->scene);
+    texture.UpdateBounds();
+    // The mirror camera, in the node's coordinates.
+    Vec3<float> n = node.reflectionNormal.GetValue();
+    const float nLength = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    n = nLength > 0.0f ? Vec3<float>(n.x / nLength, n.y / nLength, n.z / nLength) : Vec3<float>(0.0f, 1.0f, 0.0f);
+    const Vec3<float> p = node.reflectionPoint.GetValue();
+    Matrix4<float> inverse = m_state.matrix;
+    inverse.Invert();
+    Vec3<float> eye;
+    inverse.TransformPoint(eye);
+    Vec3<float> back(0.0f, 0.0f, 1.0f);
+    inverse.TransformDirection(back);
+    auto dot = [](const Vec3<float>& a, const Vec3<float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    Vec3<float> axis = back - n * dot(n, back);
+    if (axis.x == 0.0f && axis.y == 0.0f && axis.z == 0.0f) {
+        back = back + (std::fabs(std::fabs(n.y) - 1.0f) < 1e-6f ? Vec3<float>(1.0f, 0.0f, 0.0f)
+                                                                : Vec3<float>(0.0f, 1.0f, 0.0f));
+        axis = back - n * dot(n, back);
+    }
+    const float axisLength = std::sqrt(dot(axis, axis));
+    if (axisLength > 0.0f)
+        axis = Vec3<float>(axis.x / axisLength, axis.y / axisLength, axis.z / axisLength);
+    const Vec3<float> foot = eye - n * dot(n, eye - p);
+    Matrix4<float> halfTurn;
+    halfTurn.AppendTranslation(-foot.x, -foot.y, -foot.z);
+    halfTurn.AppendRotationQuaternion(Quaternion<float>(axis.x, axis.y, axis.z, 0.0f));
+    halfTurn.AppendTranslation(foot.x, foot.y, foot.z);
+    Matrix4<float> view;
+    if (const auto* scene = dynamic_cast<const OpenGLScene3D*>(m_state.renderScene))
+        view = scene->viewMatrix;
+    Matrix4<float> viewInverse = view;
+    viewInverse.Invert();
+    Matrix4<float> worldToNode = m_state.matrix * viewInverse;
+    worldToNode.Invert();
+    const Matrix4<float> mirrored = worldToNode * halfTurn * m_state.matrix;
+
+    const float width = static_cast<float>(std::max(m_state.scene ? m_state.scene->GetViewportWidth() : 1, 1));
+    const float height = static_cast<float>(std::max(m_state.scene ? m_state.scene->GetViewportHeight() : 1, 1));
+    const float aspect = width / height;
+    float t = std::tan(_SceneFieldOfView(m_state.scene) / 2.0f);
+    if (aspect >= 1.0f)
+        t *= aspect;
+    const float fieldOfView = 2.0f * std::atan(t * std::sqrt(2.0f));
+    const float nearDistance = std::max(m_state.view.nearDistance, 0.001f);
+    float farDistance = 2.0f * m_state.view.farDistance;
+    if (farDistance <= nearDistance)
+        farDistance = nearDistance * 1000.0f;
+    cache->scene.projection.SetPerspective(fieldOfView, 1.0f, nearDistance, farDistance);
+    cache->textureMatrix = mirrored * MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * TextureBias();
+
+    const bool headlight = [this] {
+        if (const auto* scene = dynamic_cast<const OpenGLScene3D*>(m_state.renderScene))
+            return scene->headlight;
+        return m_headlightCache;
+    }();
+    StateGuard guard(*this);
+    m_state.scene = texture.GetScene();
+    m_state.renderScene = &cache->scene;
+    m_state.mode2D = false;
+    m_state.lightScope = nullptr;
+    m_state.halfWidth = m_state.halfHeight = 1.0f;
+    m_state.matrix = mirrored;
+    cache->scene.viewMatrix = mirrored;
+    m_state.rotation.ToRotation(cache->scene.viewerOrientation);
+    cache->scene.headlight = headlight;
+    cache->scene.background = node.background.GetNode();
+    cache->scene.fog = node.fog.GetNode();
+    m_state.cullingEnabled = false;
+    m_state.renderAll = false;
+    _VisitChildren(node, node.GetChildrenField(), true);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const RefractionTexture& node) {
+    RefractionTexture& texture = Mutable(node);
+    if (!texture.GetRenderCache()) {
+        texture.SetRenderCache(std::make_unique<RefractionTextureRenderCacheOpenGL>());
+        if (m_state.mode2D)
+            m_registry->LogContent("RefractionTexture used in a 2D scene.");
+    }
+    auto* cache = static_cast<RefractionTextureRenderCacheOpenGL*>(texture.GetRenderCache());
+    if (m_state.mode2D || cache->scene.IsQueued() || !TakeSubSceneUpdate(node))
+        return;
+    _QueueTextureScene(cache->scene);
+    texture.UpdateBounds();
+    const float width = static_cast<float>(std::max(m_state.scene ? m_state.scene->GetViewportWidth() : 1, 1));
+    const float height = static_cast<float>(std::max(m_state.scene ? m_state.scene->GetViewportHeight() : 1, 1));
+    const float aspect = width / height;
+    const float fieldOfView0 = _SceneFieldOfView(m_state.scene);
+    const float fieldOfView = aspect > 1.0f ? 2.0f * std::atan(std::tan(fieldOfView0 / 2.0f) * aspect) : fieldOfView0;
+    const float nearDistance = std::max(m_state.view.nearDistance, 0.001f);
+    float farDistance = m_state.view.farDistance;
+    if (farDistance <= nearDistance)
+        farDistance = nearDistance * 1000.0f;
+    cache->scene.projection.SetPerspective(fieldOfView, 1.0f, nearDistance, farDistance);
+    cache->textureMatrix = MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * TextureBias();
+    const bool headlight = [this] {
+        if (const auto* scene = dynamic_cast<const OpenGLScene3D*>(m_state.renderScene))
+            return scene->headlight;
+        return m_headlightCache;
+    }();
+    StateGuard guard(*this);
+    m_state.scene = texture.GetScene();
+    m_state.renderScene = &cache->scene;
+    m_state.lightScope = nullptr;
+    cache->scene.viewMatrix = m_state.matrix;
+    m_state.rotation.ToRotation(cache->scene.viewerOrientation);
+    cache->scene.headlight = headlight;
+    cache->scene.background = node.background.GetNode();
+    cache->scene.fog = node.fog.GetNode();
+    m_state.cullingEnabled = true;
+    m_state.renderAll = false;
+    m_state.cullFlags = 0;
+    _VisitChildren(node, node.GetChildrenField(), true);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture2D& node) {
+    CompositeTexture2D& texture = Mutable(node);
+    if (!texture.GetRenderCache())
+        texture.SetRenderCache(std::make_unique<CompositeTexture2DRenderCacheOpenGL>());
+    auto* cache = static_cast<CompositeTexture2DRenderCacheOpenGL*>(texture.GetRenderCache());
+    if (cache->scene.IsQueued() || !texture.TakeDrawRequest())
+        return;
+    _QueueTextureScene(cache->scene);
+    StateGuard guard(*this);
+    SceneBase* scene = texture.GetScene();
+    const int32_t width = std::max(node.GetTargetWidth(), 1);
+    const int32_t height = std::max(node.GetTargetHeight(), 1);
+    if (scene)
+        scene->SetViewportSize(width, height);
+    m_state.scene = scene;
+    m_state.renderScene = &cache->scene;
+    m_state.mode2D = true;
+    m_state.lightScope = nullptr;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    m_state.halfWidth = h < w ? 1.0f : w / h;
+    m_state.halfHeight = h < w ? h / w : 1.0f;
+    texture.UpdateBounds();
+    m_state.matrix.MakeIdentity();
+    if (scene)
+        cache->scene.renderMode = static_cast<uint8_t>(scene->GetRenderMode());
+    cache->scene.right = m_state.halfWidth;
+    cache->scene.left = -m_state.halfWidth;
+    cache->scene.top = m_state.halfHeight;
+    cache->scene.bottom = -m_state.halfHeight;
+    cache->scene.background = node.background.GetNode();
+    m_state.cullingEnabled = true;
+    m_state.renderAll = false;
+    _VisitChildren2D(node, node.GetChildrenField());
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
+    // A shape that shows a rendered 3D scene is always sorted with the transparent ones.
+    m_transparent = true;
+    CompositeTexture3D& texture = Mutable(node);
+    if (!texture.GetRenderCache())
+        texture.SetRenderCache(std::make_unique<CompositeTexture3DRenderCacheOpenGL>());
+    auto* cache = static_cast<CompositeTexture3DRenderCacheOpenGL*>(texture.GetRenderCache());
+    if (cache->scene.IsQueued() || !texture.TakeDrawRequest())
+        return;
+    _QueueTextureScene(cache->scene);
+    StateGuard guard(*this);
+    SceneBase* scene = texture.GetScene();
+    if (!scene)
+        return;
+    if (scene == m_registry->GetNavigationScene())
+        m_mainSceneSeen = true;
+    if (!m_first3DScene)
+        m_first3DScene = scene;
+    const int32_t width = std::max(node.pixelWidth.GetValue(), 1);
+    const int32_t height = std::max(node.pixelHeight.GetValue(), 1);
+    scene->SetViewportSize(width, height);
+    m_state.scene = scene;
+    m_state.renderScene = &cache->scene;
+    m_state.mode2D = false;
+    m_state.lightScope = nullptr;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    m_state.halfWidth = h < w ? 1.0f : w / h;
+    m_state.halfHeight = h < w ? h / w : 1.0f;
+    texture.UpdateBounds();
+    m_state.rotation = Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f);
+    m_state.matrix.MakeIdentity();
+    float avatarSize[3] = {kWalkAvatarSize[0], kWalkAvatarSize[1], kWalkAvatarSize[2]};
+    float visibilityLimit = 0.0f;
+    if (auto* info = dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(node.navigationInfo.GetNode()))) {
+        visibilityLimit = _ApplyNavigationInfo(info, avatarSize);
+        cache->headlight = info->GetHeadlightField().GetValue();
+    }
+    auto* viewpoint = dynamic_cast<ViewpointBase*>(ResolveProtoInstance(node.viewpoint.GetNode()));
+    _SetupView(texture.GetAvatar());
+    _SetupProjection(viewpoint, cache->scene, visibilityLimit, width, height, avatarSize[0], BoxSize(node),
+                     BoxCenter(node));
+    cache->scene.renderMode = static_cast<uint8_t>(scene->GetRenderMode());
+    cache->scene.viewMatrix = m_state.matrix;
+    m_state.rotation.ToRotation(cache->scene.viewerOrientation);
+    cache->scene.headlight = cache->headlight;
+    cache->scene.background = node.background.GetNode();
+    cache->scene.fog = node.fog.GetNode();
+    if (m_worldJustActivated && !viewpoint)
+        if (SceneManagerBase* manager = m_registry->GetSceneManager())
+            if (AvatarBase* avatar = texture.GetAvatar())
+                manager->ResetView(avatar);
+    m_state.cullingEnabled = true;
+    m_state.renderAll = false;
+    m_state.cullFlags = 0;
+    _VisitChildren(node, node.GetChildrenField(), true);
+}
+
+Matrix4<float> GeneratedCubeMapTextureRenderCacheOpenGL::GetFaceMatrix(int faceIndex) const {
+    Matrix4<float> matrix = baseMatrix;
+    switch (faceIndex) {
+    case 0:
+        matrix.MultRight(MakeRotationMatrix({0.0f, 1.0f, 0.0f}, 1.57f));
+        matrix.MultRight(MakeRotationMatrix({0.0f, 0.0f, 1.0f}, 3.14f));
+        break;
+    case 1:
+        matrix.MultRight(MakeRotationMatrix({0.0f, 1.0f, 0.0f}, -1.57f));
+        matrix.MultRight(MakeRotationMatrix({0.0f, 0.0f, 1.0f}, 3.14f));
+        break;
+    case 2:
+        matrix.MultRight(MakeRotationMatrix({1.0f, 0.0f, 0.0f}, -1.57f));
+        break;
+    case 3:
+        matrix.MultRight(MakeRotationMatrix({1.0f, 0.0f, 0.0f}, 1.57f));
+        break;
+    case 4:
+        matrix.MultRight(MakeRotationMatrix({1.0f, 0.0f, 0.0f}, 3.14f));
+        break;
+    case 5:
+        matrix.MultRight(MakeRotationMatrix({0.0f, 0.0f, 1.0f}, 3.14f));
+        break;
+    default:
+        break;
+    }
+    return matrix;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const GeneratedCubeMapTexture& node) {
+    GeneratedCubeMapTexture& texture = Mutable(node);
+    if (!texture.GetRenderCache())
+        texture.SetRenderCache(std::make_unique<GeneratedCubeMapTextureRenderCacheOpenGL>());
+    auto* cache = static_cast<GeneratedCubeMapTextureRenderCacheOpenGL*>(texture.GetRenderCache());
+    if (cache->queuedScene.IsQueued()) {
+        if (cache->renderingFace)
+            m_skipShape = true;
+        return;
+    }
+    switch (node.GetUpdateMode()) {
+    case GeneratedCubeMapTexture::UpdateNone:
+        return;
+    case GeneratedCubeMapTexture::UpdateNextFrameOnly:
+        texture.FinishNextFrameUpdate();
+        break;
+    default:
+        break;
+    }
+    _QueueTextureScene(cache->queuedScene);
+    cache->center = Vec3<float>();
+    if (const NodeBase* shape = node.FindParentShape()) {
+        cache->center = BoxCenter(*shape);
+        _WorldMatrixAbove(*shape).TransformPoint(cache->center);
+    }
+}
+
+void OpenGLPreprocessVisitor::PreprocessCubeMapFace(const GeneratedCubeMapTexture& node, int face) {
+    auto* cache = static_cast<GeneratedCubeMapTextureRenderCacheOpenGL*>(node.GetRenderCache());
+    if (!cache || !m_root)
+        return;
+    StateGuard guard(*this);
+    cache->face = face;
+    OpenGLScene3D& scene = cache->faceScene;
+    scene.Clear();
+    scene.inUse = true;
+    m_state.scene = &m_root->GetRootScene();
+    m_state.renderScene = &scene;
+    // Faces are 3D views even in a 2D world.
+    m_state.mode2D = false;
+    Matrix4<float> faceMatrix = cache->GetFaceMatrix(face);
+    Vec3<float> translation;
+    Vec3<float> scale;
+    Rotation4<float> rotation;
+    faceMatrix.Decompose(translation, scale, rotation);
+    cache->faceRotation = rotation;
+    m_state.rotation = Quaternion<float>(rotation);
+    faceMatrix.Translate(-cache->center.x, -cache->center.y, -cache->center.z);
+    m_state.matrix = faceMatrix;
+    float nearDistance = 0.0f, farDistance = 0.0f;
+    ComputeDepthRange(m_state.matrix, BoxCenter(*m_root), BoxSize(*m_root), nearDistance, farDistance);
+    if (farDistance <= 0.0f)
+        farDistance = 1.0f;
+    nearDistance = std::min(std::max(nearDistance, 0.125f), farDistance / 1000.0f);
+    scene.viewMatrix = m_state.matrix;
+    m_state.rotation.ToRotation(scene.viewerOrientation);
+    scene.headlight = m_headlightCache;
+    scene.projection.SetPerspective(1.570796f, 1.0f, nearDistance, farDistance);
+    const StackHandler& stacks = m_root->GetStackHandler();
+    scene.background = stacks.GetTop(StackHandler::Backgrounds);
+    scene.fog = stacks.GetTop(StackHandler::Fogs);
+    m_state.lightScope = nullptr;
+    m_state.cullingEnabled = false;
+    cache->renderingFace = true;
+    const MFGenericNode& children = m_root->GetChildren();
+    for (uint64_t i = 0; i < children.GetCount(); ++i)
+        _VisitNode(children.GetNode(i));
+    cache->renderingFace = false;
 }
 
 } // namespace core

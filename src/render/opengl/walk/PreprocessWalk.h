@@ -25,6 +25,7 @@ class OpenGLSubScene3D;
 class Registry;
 class SceneBase;
 class ViewpointBase;
+struct ShadowLight;
 
 // Free helpers that build 4x4 matrices in the row-vector layout (translation in elements 12..14).
 Matrix4<float> MakeRotationMatrix(const Vec3<float>& axis, float angle);
@@ -127,6 +128,16 @@ public:
     void ConstVisit(const Layer3D& node) override;
     void ConstVisit(const Transform2D& node) override;
     void ConstVisit(const Form& node) override;
+    void ConstVisit(const Shadow& node) override;
+    void ConstVisit(const ShadowTexture& node) override;
+    void ConstVisit(const GeneratedCubeMapTexture& node) override;
+    void ConstVisit(const ReflectionTexture& node) override;
+    void ConstVisit(const RefractionTexture& node) override;
+    void ConstVisit(const CompositeTexture2D& node) override;
+    void ConstVisit(const CompositeTexture3D& node) override;
+
+    // Fills the cube map's face scene for one face (0 to 5); the drawing side calls it for each face.
+    void PreprocessCubeMapFace(const GeneratedCubeMapTexture& node, int face);
 
 private:
     // What a node handler changes and gives back after its subtree.
@@ -167,10 +178,17 @@ private:
     void _Walk3DLayer(const NodeBase& layer, SceneBase* scene, const MFGenericNode& children, bool withEnvironment);
     void _PlaceLayer2D(const NodeBase& layer, float sizeX, float sizeY, int32_t rect[4], float& rotation);
     void _CollectLight(const NodeBase& light, bool global);
+    // Queues a texture's scene in front once per frame; false when it is queued already.
+    bool _QueueTextureScene(OpenGLSceneBase& scene);
+    void _FindShadowLight(const OpenGLScene3D& lights, ShadowLight& light) const;
+    Matrix4<float> _WorldMatrixAbove(const NodeBase& node) const;
+    float _SceneFieldOfView(SceneBase* scene) const;
+
 
     Registry* m_registry = nullptr;
     OpenGLRenderEngine* m_engine = nullptr;
     WalkState m_state;
+    RootNode* m_root = nullptr;
     bool m_autoLodStepDone = false;
     bool m_headlightCache = true;
     bool m_transparent = false;
