@@ -720,13 +720,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderShape& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Appearance& node) {
-    Appearance& appearance = Mutable(node);
-    const uint16_t shadersIndex = node.GetFieldIndex("shaders");
-    (void)shadersIndex;
-    if (const auto* material = dynamic_cast<const SFGenericNode*>(appearance.GetField(node.GetFieldIndex("material"))))
-        _VisitNode(material->GetNode());
-    if (const auto* texture = dynamic_cast<const SFGenericNode*>(appearance.GetField(node.GetFieldIndex("texture"))))
-        _VisitNode(texture->GetNode());
+    // Shader programs and their textures come with the shader caches of the drawing side.
+    _VisitNode(node.material.GetNode());
+    _VisitNode(node.texture.GetNode());
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Material& node) {
@@ -746,29 +742,43 @@ void OpenGLPreprocessVisitor::ConstVisit(const PixelTexture& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const GeometryBase& node) {
-    const uint16_t colorIndex = node.GetFieldIndex("color");
-    if (colorIndex != kNoFieldIndex)
-        if (const auto* color = dynamic_cast<const SFGenericNode*>(Mutable(node).GetField(colorIndex)))
-            if (const NodeBase* colorNode = ResolvedNode(*color))
-                if (colorNode->GetNodeType() == NodeTypeColorRGBA)
-                    m_transparent = true;
+    const char* countField = nullptr;
     switch (node.GetNodeType()) {
     case NodeTypeIndexedFaceSet:
-        m_vertexCount = ListLength(node, "coordIndex");
+        countField = "coordIndex";
         break;
     case NodeTypeIndexedTriangleSet:
     case NodeTypeIndexedTriangleFanSet:
     case NodeTypeIndexedTriangleStripSet:
     case NodeTypeIndexedQuadSet:
     case NodeTypeIndexedPatchSet:
-        m_vertexCount = ListLength(node, "index");
+        countField = "index";
         break;
     case NodeTypeElevationGrid:
-        m_vertexCount = ListLength(node, "height");
+        countField = "height";
+        break;
+    case NodeTypeIndexedLineSet:
+    case NodeTypeIndexedLineSetAdjacency:
+    case NodeTypeTriangleSet:
+    case NodeTypeTriangleFanSet:
+    case NodeTypeTriangleStripSet:
+    case NodeTypeQuadSet:
+    case NodeTypePatchSet:
+    case NodeTypePointSet:
+    case NodeTypeLineSet:
         break;
     default:
-        break;
+        // Only the vertex-list geometries carry per-vertex colours.
+        return;
     }
+    const uint16_t colorIndex = node.GetFieldIndex("color");
+    if (colorIndex != kNoFieldIndex)
+        if (const auto* color = dynamic_cast<const SFGenericNode*>(Mutable(node).GetField(colorIndex)))
+            if (const NodeBase* colorNode = ResolvedNode(*color))
+                if (colorNode->GetNodeType() == NodeTypeColorRGBA)
+                    m_transparent = true;
+    if (countField)
+        m_vertexCount = ListLength(node, countField);
 }
 
 // --- Lights and scoped nodes ---------------------------------------------------------------------
