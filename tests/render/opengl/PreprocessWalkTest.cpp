@@ -16,6 +16,8 @@
 #include "core/scene/SceneManagerBase.h"
 #include "nodes/appearance/Shadow.h"
 #include "nodes/structure/Billboard.h"
+#include "nodes/structure/Inline.h"
+#include "nodes/structure/Layer2D.h"
 #include "render/caches/BillboardRenderCache.h"
 #include "render/opengl/walk/WalkCaches.h"
 #include "io/ParsedSceneBinder.h"
@@ -396,6 +398,81 @@ TEST_F(PreprocessWalkTest, TwoDimensionalGroupsMoveTheirChildren) {
     // A quarter turn carries x onto y.
     EXPECT_NEAR(1.0f, matrix.e[1], 0.0001f);
     EXPECT_FALSE(flat.transparentFlags[0]);
+}
+
+TEST_F(PreprocessWalkTest, RenderShapesAreCollectedAsThemselves) {
+    Load("DEF Sorted RenderShape { transparencySorting TRUE autoSortPosition FALSE sortPosition 0 0 -5 "
+         "sortOffset 1 shape Shape { " + std::string(kBox) + " } }\n" +
+         "DEF Plain RenderShape { shape Shape { " + kBox + " } }\n" + "RenderShape { }\n");
+    Frame();
+    ASSERT_EQ(1u, scene().transparentObjects.size());
+    EXPECT_EQ("Sorted", scene().transparentObjects[0]->node->GetName());
+    EXPECT_FLOAT_EQ(-14.0f, scene().transparentObjects[0]->key.z);
+    EXPECT_EQ((std::vector<std::string>{"Plain"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, TheNameFilterSkipsOrKeepsNamedGroups) {
+    // Including walks only named groups: the shapes sit right in them, without a Transform between.
+    auto shape = [](const std::string& name) { return "DEF " + name + " Shape { " + kBox + " }\n"; };
+    Load("DEF A Group { children [" + shape("InA") + shape("InA2") + "] }\n" + "DEF B Group { children [" +
+         shape("InB") + shape("InB2") + "] }\n");
+    walk().GetNameFilter() = {"A"};
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"InB", "InB2"}), Names(scene().objects));
+    walk().SetFilterIncludes(true);
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"InA", "InA2"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, LodWithoutRangesFollowsTheFrameRate) {
+    Load("LOD { children [" + ShapeAt("Fine", 0, 0, 0) + ShapeAt("Middle", 0, 0, 0) + ShapeAt("Coarse", 0, 0, 0) +
+         "] }\n");
+    env.registry.SetFrameTime(0.1f);
+    const char* const slow[] = {"Middle", "Coarse", "Coarse"};
+    for (const char* expected : slow) {
+        Frame();
+        EXPECT_EQ((std::vector<std::string>{expected}), Names(scene().objects));
+    }
+    EXPECT_EQ(3u, walk().GetAutoLodLevel());
+    env.registry.SetFrameTime(1.0f / 30.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(1u, walk().GetAutoLodLevel());
+    EXPECT_EQ((std::vector<std::string>{"Middle"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, ALayer2DIsPlacedInPixelsOfItsParent) {
+    Load("DEF Panel Layer2D { size 1 0.5 children [ DEF Inside Shape { geometry Rectangle2D { size 0.2 0.2 } } ] }\n",
+         200, 100);
+    Frame();
+    auto* layer = dynamic_cast<Layer2D*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, layer);
+    auto* cache = static_cast<Layer2DRenderCacheOpenGL*>(layer->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ((std::vector<int>{50, 25, 100, 50}), (std::vector<int>{cache->rectangle.x, cache->rectangle.y,
+                                                                     cache->rectangle.width, cache->rectangle.height}));
+    ASSERT_EQ(1u, walk().GetRootScene2D().objects.size());
+    ASSERT_EQ(1u, cache->scene.objects.size());
+    EXPECT_EQ("Inside", cache->scene.objects[0]->shape->GetName());
+    EXPECT_FLOAT_EQ(0.5f, cache->scene.top);
+}
+
+TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_inline.wrl";
+    {
+        std::ofstream out(file);
+        out << "#VRML V2.0 utf8\n" << ShapeAt("Inlined", 0, 0, 0);
+    }
+    Load("DEF Part Inline { url \"" + file.string() + "\" }\n");
+    auto* part = dynamic_cast<Inline*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, part);
+    Frame();
+    EXPECT_TRUE(scene().objects.empty());
+    ASSERT_TRUE(part->LoadContent()) << env.TakeLog();
+    part->AttachLoadedContent();
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Inlined"}), Names(scene().objects));
+    std::filesystem::remove(file);
 }
 
 // A scene manager that only keeps the roots.
