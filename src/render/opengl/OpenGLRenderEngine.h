@@ -12,7 +12,9 @@ namespace core {
 
 class GLBackend;
 class GLContext;
+class GLMultisampleTarget;
 class GLRenderTarget;
+class GLStatisticsOverlay;
 class ModuleBase;
 class OpenGLPreprocessVisitor;
 class OpenGLRenderScene;
@@ -99,6 +101,8 @@ public:
     bool GetVSync() const { return m_vSync; }
     bool IsSRGBActive() const { return m_sRGBActive; }
     bool IsCapturing() const { return m_capturing; }
+    // Whether frames are captured through a target with several samples per pixel.
+    bool IsCaptureMultisampled() const { return m_captureMultisample != nullptr; }
     // The capture target's size once a frame was captured (it may be clamped to the GL's limit).
     void GetCaptureSize(int& width, int& height) const;
     // The video-memory line of the statistics display.
@@ -110,7 +114,9 @@ private:
     bool CheckDriver();
     void ReportOpenGLInfo();
     void ApplySwapInterval();
-    void DrawQueue(GLRenderTarget* target);
+    template <class Target> void DrawQueue(Target* target);
+    // The statistics display over the finished frame; switches statistics off when no font loads.
+    void DrawStatistics();
 
     Registry* m_registry = nullptr;
     bool m_ready = false;
@@ -139,6 +145,8 @@ private:
     std::unique_ptr<uint8_t[]> m_capturedPixels;
     uint32_t m_captureFormat;
     std::unique_ptr<GLRenderTarget> m_captureTarget;
+    std::unique_ptr<GLMultisampleTarget> m_captureMultisample;
+    std::unique_ptr<GLStatisticsOverlay> m_overlay;
     bool m_hideDriverWarnings = false;
     std::unique_ptr<GLContext> m_context;
     std::unique_ptr<GLBackend> m_backend;
