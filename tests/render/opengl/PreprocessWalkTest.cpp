@@ -213,6 +213,14 @@ TEST_F(PreprocessWalkTest, ChoosingGroupsPickTheirChildren) {
     EXPECT_EQ(2, lod->levelChanged.GetValue());
 }
 
+TEST_F(PreprocessWalkTest, LayoutAndScreenGroupsAreWalkedAsGroups) {
+    Load("LayoutGroup { children [" + ShapeAt("InLayout", 0, 0, 0) + "] }\n" + "ScreenGroup { children [" +
+         ShapeAt("OnScreen", 0, 0, 0) + "] }\n" + "Collision { children [" + ShapeAt("Colliding", 0, 0, 0) +
+         "] }\n");
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"InLayout", "OnScreen", "Colliding"}), Names(scene().objects));
+}
+
 TEST_F(PreprocessWalkTest, OcclusionCandidatesAreLargeOpaqueMeshes) {
     std::string indices;
     for (int i = 0; i < 250; ++i)
@@ -282,6 +290,23 @@ TEST_F(PreprocessWalkTest, TwoDimensionalWorldsCollectFlatEntries) {
     Frame();
     Frame();
     EXPECT_EQ(0, layer->renderAllCounter.GetValue());
+}
+
+TEST_F(PreprocessWalkTest, ALayer3DOutsideItsParentCollectsNothing) {
+    Load("OrderedGroup { children [ Transform2D { translation 5 0 children Layer3D { size 0.5 0.5 children [" +
+         ShapeAt("Hidden", 0, 0, 0) + "] } } Layer3D { size 0.5 0.5 children [" + ShapeAt("Shown", 0, 0, 0) +
+         "] } ] }\n");
+    Frame();
+    OpenGLScene2D& flat = walk().GetRootScene2D();
+    ASSERT_EQ(1u, flat.objects.size());
+    auto* shown = dynamic_cast<Layer3D*>(flat.objects[0]->shape);
+    ASSERT_NE(nullptr, shown);
+    auto* cache = static_cast<Layer3DRenderCacheOpenGL*>(shown->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ((std::vector<std::string>{"Shown"}), Names(cache->scene.objects));
+    // The root's 2D system spans -1..1: a size of 0.5 is a quarter of the 200-pixel window, in its middle.
+    EXPECT_EQ((std::vector<int>{75, 75, 50, 50}), (std::vector<int>{cache->rectangle.x, cache->rectangle.y,
+                                                                      cache->rectangle.width, cache->rectangle.height}));
 }
 
 TEST_F(PreprocessWalkTest, OrthographicViewpointsKeepPixelsSquare) {

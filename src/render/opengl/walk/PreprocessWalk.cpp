@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "core/abstract/BindableBase.h"
 #include "core/abstract/GeometryBase.h"
@@ -1086,6 +1087,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
     LayerScenes& scenes = *entry;
     StateGuard guard(*this);
     if (!m_state.mode2D) {
+        // A LayerSet stands in for the scene its walk started; anywhere else (inside a layer) it has no place.
+        const std::deque<OpenGLRenderScene*>& queue = m_engine->GetQueue();
+        if (queue.empty() || queue.back() != m_state.renderScene)
+            return;
         m_engine->RemoveLastQueued();
         scenes.replaced = m_state.renderScene;
         OpenGLScene2D& scene2D = scenes.scene2D;
