@@ -18,6 +18,7 @@
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/Layer2D.h"
+#include "nodes/structure/StaticGroup.h"
 #include "render/caches/BillboardRenderCache.h"
 #include "render/opengl/walk/WalkCaches.h"
 #include "io/ParsedSceneBinder.h"
@@ -247,6 +248,16 @@ TEST_F(PreprocessWalkTest, StaticGroupsWithAListAreWalkedOnceIntoTheirOwnScene) 
     EXPECT_EQ("Kept", scene().objects[0].shape->GetName());
     EXPECT_TRUE(scene().objects[1].inRenderGroup);
     EXPECT_EQ(1u, engine.GetQueueLength());
+    auto* kept = dynamic_cast<StaticGroup*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, kept);
+    auto* cache = static_cast<StaticGroupRenderCacheOpenGL*>(kept->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    Frame();
+    ASSERT_EQ(1u, cache->scene.objects.size());
+    EXPECT_EQ("In", cache->scene.objects[0].shape->GetName());
+    EXPECT_TRUE(cache->scene.objects[0].inRenderGroup);
+    // The group's content sits in the group's own coordinates.
+    EXPECT_EQ(Matrix4<float>::kIdentity, cache->scene.objects[0].matrix.kind);
 }
 
 TEST_F(PreprocessWalkTest, LayerSetReplacesTheRootSceneWithItsOwn2DScene) {

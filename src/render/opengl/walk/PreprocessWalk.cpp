@@ -1036,8 +1036,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
         group.SetRenderCache(std::make_unique<StaticGroupRenderCacheOpenGL>());
     auto* cache = static_cast<StaticGroupRenderCacheOpenGL*>(group.GetRenderCache());
     AddObject(node);
-    if (cache->filled)
-        return;
+    // The group nodes do not tell their cache when their children change, so the scene is filled again
+    // each frame rather than kept with nodes that may be gone.
     cache->filled = true;
     cache->scene.Clear();
     m_state.renderScene = &cache->scene;
@@ -1056,8 +1056,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderGroup& node) {
         group.SetRenderCache(std::make_unique<RenderGroupRenderCacheOpenGL>());
     auto* cache = static_cast<RenderGroupRenderCacheOpenGL*>(group.GetRenderCache());
     AddObject(node);
-    if (cache->filled)
-        return;
+    // The group nodes do not tell their cache when their children change, so the scene is filled again
+    // each frame rather than kept with nodes that may be gone.
     cache->filled = true;
     cache->scene.Clear();
     m_state.renderScene = &cache->scene;

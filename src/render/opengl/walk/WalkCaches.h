@@ -44,8 +44,8 @@ public:
     OpenGLScene3D scene;
 };
 
-// A group drawn from a scene that its children were walked into once; the drawing side clears `filled`
-// when the group must be walked again.
+// A group drawn from a scene of its own that its children are walked into (again each frame, as the group
+// nodes do not report changes to their children to the cache).
 class StaticGroupRenderCacheOpenGL : public StaticGroupRenderCache {
 public:
     bool filled = false;
