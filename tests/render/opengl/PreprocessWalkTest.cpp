@@ -104,6 +104,16 @@ TEST_F(PreprocessWalkTest, EmptyWorldQueuesNothingAndAVisibleShapeIsCollected) {
     EXPECT_EQ(1u, scene().objects.size());
 }
 
+TEST_F(PreprocessWalkTest, TheNavigationAvatarIsCollectedInEyeSpace) {
+    Load("NavigationInfo { avatar Avatar { cameraOffset 0 0 3 children DEF Body Shape { " + std::string(kBox) +
+         " } } }\n" + ShapeAt("World", 0, 0, 0));
+    Frame();
+    ASSERT_EQ((std::vector<std::string>{"Body", "World"}), Names(scene().objects));
+    // The body sits 3 in front of the camera, which in turn stands 3 behind the viewer's position.
+    EXPECT_FLOAT_EQ(-3.0f, scene().objects[0].eyePoint.z);
+    EXPECT_FLOAT_EQ(-13.0f, scene().objects[1].eyePoint.z);
+}
+
 TEST_F(PreprocessWalkTest, TransparentShapesGoToTheSortedList) {
     Load(ShapeAt("Clear", 0, 0, 0, "appearance Appearance { material Material { transparency 0.5 } }") +
          ShapeAt("Solid", 0, 0, 0, "appearance Appearance { material Material { } }") +

@@ -38,6 +38,7 @@
 #include "nodes/appearance/Shape.h"
 #include "nodes/appearance/TwoSidedMaterial.h"
 #include "nodes/geometry/ClipPlane.h"
+#include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
@@ -368,7 +369,7 @@ void OpenGLPreprocessVisitor::_Walk3DRoot(RootNode& root) {
     }
     m_state.rotation = Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f);
     m_state.matrix.MakeIdentity();
-    _SetupView(scene->GetAvatar());
+    _SetupView(scene->GetAvatar(), scene->GetBoundNavigationInfo());
     _SetupProjection(scene->GetBoundViewpoint(), renderScene, visibilityLimit, scene->GetViewportWidth(),
                      scene->GetViewportHeight(), avatarSize[0], BoxSize(root), BoxCenter(root));
     renderScene.viewMatrix = m_state.matrix;
@@ -415,7 +416,25 @@ float OpenGLPreprocessVisitor::_ApplyNavigationInfo(NavigationInfoBase* info, fl
     return info->GetVisibilityLimitField().GetValue();
 }
 
-void OpenGLPreprocessVisitor::_SetupView(AvatarBase* avatar) {
+void OpenGLPreprocessVisitor::_SetupView(AvatarBase* avatar, NavigationInfoBase* info) {
+    // The navigation's avatar geometry is collected in eye space, before the camera; its camera offset and
+    // orientation place the camera relative to it.
+    if (info)
+        if (const auto* body = dynamic_cast<const AvatarNode*>(ResolveProtoInstance(info->GetAvatarField().GetNode()))) {
+            AvatarNode& geometry = Mutable(*body);
+            const Rotation4<float> turn = geometry.GetCameraOrientationField().GetValue();
+            const Vec3<float> offset = geometry.GetCameraOffsetField().GetValue();
+            if (turn.angle != 0.0f)
+                m_state.rotation = Quaternion<float>(Rotation4<float>(turn.x, turn.y, turn.z, -turn.angle)) * m_state.rotation;
+            m_state.matrix.Translate(-offset.x, -offset.y, -offset.z);
+            if (turn.angle != 0.0f)
+                m_state.matrix.Rotate(turn.x, turn.y, turn.z, -turn.angle);
+            geometry.UpdateBounds();
+            const bool culling = m_state.cullingEnabled;
+            m_state.cullingEnabled = false;
+            _VisitChildren(geometry, geometry.GetChildrenField(), true);
+            m_state.cullingEnabled = culling;
+        }
     // The avatar keeps the camera's pose in world coordinates; the view matrix carries world to eye.
     if (!avatar)
         return;
@@ -1178,7 +1197,7 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, SceneBase* lay
         scenes.headlight = info->GetHeadlightField().GetValue();
     }
     ViewpointBase* viewpoint = layerScene->GetBoundViewpoint();
-    _SetupView(layerScene->GetAvatar());
+    _SetupView(layerScene->GetAvatar(), layerScene->GetBoundNavigationInfo());
     _SetupProjection(viewpoint, scene3D, visibilityLimit, width, height, avatarSize[0], BoxSize(layer),
                      BoxCenter(layer));
     scene3D.renderMode = static_cast<uint8_t>(layerScene->GetRenderMode());
@@ -1351,7 +1370,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer3D& node) {
         cache->headlight = info->GetHeadlightField().GetValue();
     }
     auto* viewpoint = dynamic_cast<ViewpointBase*>(ResolveProtoInstance(node.viewpoint.GetNode()));
-    _SetupView(layer.GetAvatar());
+    _SetupView(layer.GetAvatar(), dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(node.navigationInfo.GetNode())));
     _SetupProjection(viewpoint, scene3D, visibilityLimit, cache->rectangle.width, cache->rectangle.height,
                      avatarSize[0], BoxSize(node), BoxCenter(node));
     scene3D.renderMode = static_cast<uint8_t>(layerScene->GetRenderMode());
@@ -1789,7 +1808,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
         cache->headlight = info->GetHeadlightField().GetValue();
     }
     auto* viewpoint = dynamic_cast<ViewpointBase*>(ResolveProtoInstance(node.viewpoint.GetNode()));
-    _SetupView(texture.GetAvatar());
+    _SetupView(texture.GetAvatar(), dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(node.navigationInfo.GetNode())));
     _SetupProjection(viewpoint, cache->scene, visibilityLimit, width, height, avatarSize[0], BoxSize(node),
                      BoxCenter(node));
     cache->scene.renderMode = static_cast<uint8_t>(scene->GetRenderMode());

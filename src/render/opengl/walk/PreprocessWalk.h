@@ -163,7 +163,7 @@ private:
     void _Walk3DRoot(RootNode& root);
     void _Walk2DRoot(RootNode& root);
     void _AutoFrameRate();
-    void _SetupView(AvatarBase* avatar);
+    void _SetupView(AvatarBase* avatar, NavigationInfoBase* info);
     void _SetupProjection(ViewpointBase* viewpoint, OpenGLScene3D& scene, float visibilityLimit, int32_t width,
                           int32_t height, float collisionDistance, const Vec3<float>& boxSize,
                           const Vec3<float>& boxCenter);
