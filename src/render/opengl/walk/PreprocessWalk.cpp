@@ -358,7 +358,7 @@ void OpenGLPreprocessVisitor::_Walk3DRoot(RootNode& root) {
     renderScene.Clear();
     renderScene.inUse = true;
     m_engine->QueueBack(&renderScene);
-    m_state.renderScene = &renderScene;
+    _SetRenderScene(renderScene);
     float avatarSize[3] = {kWalkAvatarSize[0], kWalkAvatarSize[1], kWalkAvatarSize[2]};
     renderScene.renderMode = static_cast<uint8_t>(scene->GetRenderMode());
     m_state.mode2D = false;
@@ -390,7 +390,7 @@ void OpenGLPreprocessVisitor::_Walk2DRoot(RootNode& root) {
     renderScene.Clear();
     renderScene.inUse = true;
     m_engine->QueueBack(&renderScene);
-    m_state.renderScene = &renderScene;
+    _SetRenderScene(renderScene);
     m_state.mode2D = true;
     renderScene.renderMode = static_cast<uint8_t>(scene->GetRenderMode());
     const float width = static_cast<float>(std::max(scene->GetViewportWidth(), 1));
@@ -628,16 +628,28 @@ bool OpenGLPreprocessVisitor::_Culled(const NodeBase& node, const Vec3<float>& c
 
 // --- Collecting --------------------------------------------------------------------------------
 
+void OpenGLPreprocessVisitor::_SetRenderScene(OpenGLScene3D& scene) {
+    m_state.renderScene = &scene;
+    m_state.scene3D = &scene;
+    m_state.scene2D = nullptr;
+}
+
+void OpenGLPreprocessVisitor::_SetRenderScene(OpenGLScene2D& scene) {
+    m_state.renderScene = &scene;
+    m_state.scene3D = nullptr;
+    m_state.scene2D = &scene;
+}
+
 void OpenGLPreprocessVisitor::AddObject(const NodeBase& node) {
     const OpenGLObject object(&Mutable(node), m_state.matrix, BoxCenter(node), m_state.staticFlag);
     if (m_state.lightScope)
         m_state.lightScope->objects.push_back(object);
-    else if (auto* scene = dynamic_cast<OpenGLScene3DBase*>(m_state.renderScene))
+    else if (auto* scene = m_state.scene3D)
         scene->objects.push_back(object);
 }
 
 void OpenGLPreprocessVisitor::Add2DObject(const NodeBase& node, bool transparent) {
-    if (auto* scene = dynamic_cast<OpenGLScene2D*>(m_state.renderScene))
+    if (auto* scene = m_state.scene2D)
         scene->AddObject(std::make_unique<OpenGLObject>(&Mutable(node), m_state.matrix, BoxCenter(node), false),
                          transparent);
 }
@@ -657,7 +669,7 @@ void OpenGLPreprocessVisitor::AddTransparentObjectAt(const NodeBase& node, const
 void OpenGLPreprocessVisitor::BeginLightScope() {
     OpenGLScene3DBase* parent = m_state.lightScope;
     if (!parent)
-        parent = dynamic_cast<OpenGLScene3DBase*>(m_state.renderScene);
+        parent = m_state.scene3D;
     if (parent)
         m_state.lightScope = parent->CreateSubScene();
 }
@@ -679,9 +691,9 @@ void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec
                                                       m_state.lightScope, m_state.staticFlag ? 1 : 0, sortOffset);
         return;
     }
-    auto* scene = dynamic_cast<OpenGLScene3D*>(m_state.renderScene);
-    const Shape* shape = dynamic_cast<const Shape*>(&collected);
-    if (occlusionAllowed && shape && scene && !m_state.lightScope && m_state.occlusionEnabled &&
+    auto* scene = m_state.scene3D;
+    const Shape* shape = occlusionAllowed ? static_cast<const Shape*>(&collected) : nullptr;
+    if (shape && scene && !m_state.lightScope && m_state.occlusionEnabled &&
         m_vertexCount > static_cast<uint64_t>(std::max(m_occlusionVertexThreshold, 0)) &&
         m_occlusionSizeThreshold > m_sizeRatio) {
         int32_t& countdown = Mutable(*shape).occlusionCountdown;
@@ -695,7 +707,7 @@ void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec
     const OpenGLObject object(&Mutable(collected), m_state.matrix, point, m_state.staticFlag);
     if (m_state.lightScope)
         m_state.lightScope->objects.push_back(object);
-    else if (auto* base = dynamic_cast<OpenGLScene3DBase*>(m_state.renderScene))
+    else if (auto* base = m_state.scene3D)
         base->objects.push_back(object);
 }
 
@@ -813,7 +825,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const LightBase& node) {
 void OpenGLPreprocessVisitor::_CollectLight(const NodeBase& light, bool global) {
     const OpenGLLight record(&Mutable(light), m_state.matrix, BoxCenter(light));
     if (global) {
-        if (auto* scene = dynamic_cast<OpenGLScene3DBase*>(m_state.renderScene))
+        if (auto* scene = m_state.scene3D)
             scene->lights.push_back(record);
     } else if (m_state.lightScope) {
         m_state.lightScope->lights.push_back(record);
@@ -1059,7 +1071,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
     // each frame rather than kept with nodes that may be gone.
     cache->filled = true;
     cache->scene.Clear();
-    m_state.renderScene = &cache->scene;
+    _SetRenderScene(cache->scene);
     m_state.lightScope = nullptr;
     m_state.matrix.MakeIdentity();
     m_state.staticFlag = true;
@@ -1079,7 +1091,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderGroup& node) {
     // each frame rather than kept with nodes that may be gone.
     cache->filled = true;
     cache->scene.Clear();
-    m_state.renderScene = &cache->scene;
+    _SetRenderScene(cache->scene);
     m_state.lightScope = nullptr;
     m_state.matrix.MakeIdentity();
     m_state.staticFlag = true;
@@ -1116,7 +1128,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
         scene2D.Clear();
         scene2D.inUse = true;
         m_engine->QueueBack(&scene2D);
-        m_state.renderScene = &scene2D;
+        _SetRenderScene(scene2D);
         m_state.mode2D = true;
         const float width = static_cast<float>(std::max(m_state.scene ? m_state.scene->GetViewportWidth() : 1, 1));
         const float height = static_cast<float>(std::max(m_state.scene ? m_state.scene->GetViewportHeight() : 1, 1));
@@ -1181,7 +1193,7 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, SceneBase* lay
     OpenGLScene3D& scene3D = scenes.scene3D;
     scene3D.Clear();
     scene3D.inUse = true;
-    m_state.renderScene = &scene3D;
+    _SetRenderScene(scene3D);
     m_state.lightScope = nullptr;
     m_state.cullFlags = 0;
     const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
@@ -1300,7 +1312,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer2D& node) {
     OpenGLScene2D& scene2D = cache->scene;
     scene2D.Clear();
     scene2D.inUse = true;
-    m_state.renderScene = &scene2D;
+    _SetRenderScene(scene2D);
     m_state.mode2D = true;
     m_state.lightScope = nullptr;
     const float w = static_cast<float>(std::max(cache->rectangle.width, 1));
@@ -1353,7 +1365,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer3D& node) {
     OpenGLScene3D& scene3D = cache->scene;
     scene3D.Clear();
     scene3D.inUse = true;
-    m_state.renderScene = &scene3D;
+    _SetRenderScene(scene3D);
     m_state.lightScope = nullptr;
     m_state.cullFlags = 0;
     const float w = static_cast<float>(std::max(cache->rectangle.width, 1));
@@ -1467,17 +1479,17 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
     cache->ResetFrame();
     cache->main.inUse = true;
     m_engine->QueueFront(&cache->main);
-    auto* outer = dynamic_cast<OpenGLScene3D*>(m_state.renderScene);
+    auto* outer = m_state.scene3D;
     {
         StateGuard guard(*this);
         m_state.cullingEnabled = false;
         m_state.occlusionEnabled = false;
-        m_state.renderScene = &cache->occluders;
+        _SetRenderScene(cache->occluders);
         m_state.lightScope = nullptr;
         const MFGenericNode& occluders = node.occluders;
         for (uint64_t i = 0; i < occluders.GetCount(); ++i)
             _VisitNode(occluders.GetNode(i));
-        m_state.renderScene = &cache->lights;
+        _SetRenderScene(cache->lights);
         cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
         m_state.matrix.MakeIdentity();
         _VisitNode(node.light.GetNode());
@@ -1494,7 +1506,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
         StateGuard guard(*this);
         m_state.cullingEnabled = false;
         m_state.occlusionEnabled = false;
-        m_state.renderScene = &cache->receivers;
+        _SetRenderScene(cache->receivers);
         m_state.lightScope = nullptr;
         cache->receivers.projection.SetPerspective(0.7f, 1.0f, 0.0f,
                                                    outer ? outer->projection.farDistance : 1.0e9f);
@@ -1520,7 +1532,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
     cache->main.inUse = true;
     m_engine->QueueFront(&cache->main);
     Matrix4<float> view;
-    if (const auto* scene = dynamic_cast<const OpenGLScene3D*>(m_state.renderScene))
+    if (const auto* scene = m_state.scene3D)
         view = scene->viewMatrix;
     cache->textureFrame = m_state.matrix;
     if (const NodeBase* shape = node.FindParentShape()) {
@@ -1538,7 +1550,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
         StateGuard guard(*this);
         m_state.cullingEnabled = false;
         m_state.occlusionEnabled = false;
-        m_state.renderScene = &cache->occluders;
+        _SetRenderScene(cache->occluders);
         m_state.lightScope = nullptr;
         for (const std::string& name : names) {
             NodeBase* occluder = findNamed(name);
@@ -1548,7 +1560,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
             m_state.matrix.MultRight(view);
             _VisitNode(occluder);
         }
-        m_state.renderScene = &cache->lights;
+        _SetRenderScene(cache->lights);
         cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
         if (NodeBase* light = findNamed(node.lightRef.GetValue())) {
             m_state.matrix = _WorldMatrixAbove(*light);
@@ -1648,7 +1660,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
     halfTurn.AppendRotationQuaternion(Quaternion<float>(axis.x, axis.y, axis.z, 0.0f));
     halfTurn.AppendTranslation(foot.x, foot.y, foot.z);
     Matrix4<float> view;
-    if (const auto* scene = dynamic_cast<const OpenGLScene3D*>(m_state.renderScene))
+    if (const auto* scene = m_state.scene3D)
         view = scene->viewMatrix;
     Matrix4<float> viewInverse = view;
     viewInverse.Invert();
@@ -1671,13 +1683,13 @@ void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
     cache->textureMatrix = mirrored * MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * TextureBias();
 
     const bool headlight = [this] {
-        if (const auto* scene = dynamic_cast<const OpenGLScene3D*>(m_state.renderScene))
+        if (const auto* scene = m_state.scene3D)
             return scene->headlight;
         return m_headlightCache;
     }();
     StateGuard guard(*this);
     m_state.scene = texture.GetScene();
-    m_state.renderScene = &cache->scene;
+    _SetRenderScene(cache->scene);
     m_state.mode2D = false;
     m_state.lightScope = nullptr;
     m_state.halfWidth = m_state.halfHeight = 1.0f;
@@ -1716,13 +1728,13 @@ void OpenGLPreprocessVisitor::ConstVisit(const RefractionTexture& node) {
     cache->scene.projection.SetPerspective(fieldOfView, 1.0f, nearDistance, farDistance);
     cache->textureMatrix = MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * TextureBias();
     const bool headlight = [this] {
-        if (const auto* scene = dynamic_cast<const OpenGLScene3D*>(m_state.renderScene))
+        if (const auto* scene = m_state.scene3D)
             return scene->headlight;
         return m_headlightCache;
     }();
     StateGuard guard(*this);
     m_state.scene = texture.GetScene();
-    m_state.renderScene = &cache->scene;
+    _SetRenderScene(cache->scene);
     m_state.lightScope = nullptr;
     cache->scene.viewMatrix = m_state.matrix;
     m_state.rotation.ToRotation(cache->scene.viewerOrientation);
@@ -1750,7 +1762,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture2D& node) {
     if (scene)
         scene->SetViewportSize(width, height);
     m_state.scene = scene;
-    m_state.renderScene = &cache->scene;
+    _SetRenderScene(cache->scene);
     m_state.mode2D = true;
     m_state.lightScope = nullptr;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -1792,7 +1804,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
     const int32_t height = std::max(node.pixelHeight.GetValue(), 1);
     scene->SetViewportSize(width, height);
     m_state.scene = scene;
-    m_state.renderScene = &cache->scene;
+    _SetRenderScene(cache->scene);
     m_state.mode2D = false;
     m_state.lightScope = nullptr;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -1893,7 +1905,7 @@ void OpenGLPreprocessVisitor::PreprocessCubeMapFace(const GeneratedCubeMapTextur
     scene.Clear();
     scene.inUse = true;
     m_state.scene = &m_root->GetRootScene();
-    m_state.renderScene = &scene;
+    _SetRenderScene(scene);
     // Faces are 3D views even in a 2D world.
     m_state.mode2D = false;
     Matrix4<float> faceMatrix = cache->GetFaceMatrix(face);

@@ -146,6 +146,9 @@ private:
         Quaternion<float> rotation{0.0f, 0.0f, 0.0f, 1.0f};
         SceneBase* scene = nullptr;
         OpenGLSceneBase* renderScene = nullptr;
+        // The render scene seen as its own class; one of the two is set with it.
+        OpenGLScene3D* scene3D = nullptr;
+        OpenGLScene2D* scene2D = nullptr;
         OpenGLSubScene3D* lightScope = nullptr;
         bool mode2D = false;
         float halfWidth = 1.0f;
@@ -160,6 +163,8 @@ private:
     class StateGuard;
     struct LayerScenes;
 
+    void _SetRenderScene(OpenGLScene3D& scene);
+    void _SetRenderScene(OpenGLScene2D& scene);
     void _Walk3DRoot(RootNode& root);
     void _Walk2DRoot(RootNode& root);
     void _AutoFrameRate();
