@@ -228,8 +228,11 @@ TEST_F(PreprocessWalkTest, LayoutAndScreenGroupsAreWalkedAsGroups) {
     Load("LayoutGroup { children [" + ShapeAt("InLayout", 0, 0, 0) + "] }\n" + "ScreenGroup { children [" +
          ShapeAt("OnScreen", 0, 0, 0) + "] }\n" + "Collision { children [" + ShapeAt("Colliding", 0, 0, 0) +
          "] }\n");
+    engine.GetStatistics().enabled = true;
     Frame();
     EXPECT_EQ((std::vector<std::string>{"InLayout", "OnScreen", "Colliding"}), Names(scene().objects));
+    // Each group and each Transform counts once while statistics are shown.
+    EXPECT_EQ(6, engine.GetStatistics().groupsVisited);
 }
 
 TEST_F(PreprocessWalkTest, OcclusionCandidatesAreLargeOpaqueMeshes) {

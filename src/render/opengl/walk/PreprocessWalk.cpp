@@ -294,7 +294,11 @@ RootNode* OpenGLPreprocessVisitor::UpdatePendingScene(RootNode* current, RootNod
         // The world is read at once; its render caches are made as the frames first meet its nodes.
         pending->SetState(RootNode::StateParsing);
         const std::string url = pending->GetWorldUrl();
-        if (!m_registry->LoadSceneFromUrl(url, &pending->GetChildren(), "", "", false)) {
+        // The first bindable nodes of the new world are bound once it is read.
+        pending->SetBindAfterParse(true);
+        const bool loaded = m_registry->LoadSceneFromUrl(url, &pending->GetChildren(), "", "", false);
+        pending->SetBindAfterParse(false);
+        if (!loaded) {
             m_registry->LogWarning("Cannot load " + url);
             // A world that cannot be read is dropped; the loading scene must not stay up.
             if (manager && manager->GetPendingRoot() == pending)
