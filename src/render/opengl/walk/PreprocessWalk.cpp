@@ -81,36 +81,36 @@ constexpr int kCullInside = 2;
 
 // The walk reads nodes as const but takes fields through their non-const accessors and fills the
 // render caches the nodes own.
-template <class T> T& Mutable(const T& node) {
+template <class T> T& WalkMutable(const T& node) {
     return const_cast<T&>(node);
 }
 
-NodeBase* ResolvedNode(const SFGenericNode& field) {
+NodeBase* WalkResolvedNode(const SFGenericNode& field) {
     return ResolveProtoInstance(field.GetNode());
 }
 
-Vec3<float> BoxCenter(const NodeBase& node) {
+Vec3<float> WalkBoxCenter(const NodeBase& node) {
     Vec3<float> center;
     node.GetBBoxCenter(center);
     return center;
 }
 
-Vec3<float> BoxSize(const NodeBase& node) {
+Vec3<float> WalkBoxSize(const NodeBase& node) {
     Vec3<float> size;
     node.GetBBoxSize(size);
     return size;
 }
 
 // The length of the node's numeric list field of that name, 0 without one.
-uint64_t ListLength(const NodeBase& node, const char* name) {
+uint64_t WalkListLength(const NodeBase& node, const char* name) {
     const uint16_t index = node.GetFieldIndex(name);
     if (index == kNoFieldIndex)
         return 0;
-    const auto* list = dynamic_cast<const MFField*>(Mutable(node).GetField(index));
+    const auto* list = dynamic_cast<const MFField*>(WalkMutable(node).GetField(index));
     return list ? list->GetCount() : 0;
 }
 
-void SetPlane(float plane[3], float a, float c, float d) {
+void WalkSetPlane(float plane[3], float a, float c, float d) {
     plane[0] = a;
     plane[1] = c;
     plane[2] = d;
@@ -172,18 +172,22 @@ private:
     WalkState m_saved;
 };
 
+namespace {
+
 // Gives the cull flags back after a leaf's own test, which must not reach its siblings.
-class CullFlagsGuard {
+class WalkCullFlagsGuard {
 public:
-    explicit CullFlagsGuard(int& flags) : m_flags(flags), m_saved(flags) {}
-    ~CullFlagsGuard() { m_flags = m_saved; }
-    CullFlagsGuard(const CullFlagsGuard&) = delete;
-    CullFlagsGuard& operator=(const CullFlagsGuard&) = delete;
+    explicit WalkCullFlagsGuard(int& flags) : m_flags(flags), m_saved(flags) {}
+    ~WalkCullFlagsGuard() { m_flags = m_saved; }
+    WalkCullFlagsGuard(const WalkCullFlagsGuard&) = delete;
+    WalkCullFlagsGuard& operator=(const WalkCullFlagsGuard&) = delete;
 
 private:
     int& m_flags;
     int m_saved;
 };
+
+} // namespace
 
 // The scenes and per-layer state of a Layer, LayoutLayer or LayerSet.
 struct OpenGLPreprocessVisitor::LayerScenes {
@@ -375,7 +379,7 @@ void OpenGLPreprocessVisitor::_Walk3DRoot(RootNode& root) {
     m_state.matrix.MakeIdentity();
     _SetupView(scene->GetAvatar(), scene->GetBoundNavigationInfo());
     _SetupProjection(scene->GetBoundViewpoint(), renderScene, visibilityLimit, scene->GetViewportWidth(),
-                     scene->GetViewportHeight(), avatarSize[0], BoxSize(root), BoxCenter(root));
+                     scene->GetViewportHeight(), avatarSize[0], WalkBoxSize(root), WalkBoxCenter(root));
     renderScene.viewMatrix = m_state.matrix;
     m_state.rotation.ToRotation(renderScene.viewerOrientation);
     renderScene.headlight = m_headlightCache;
@@ -425,7 +429,7 @@ void OpenGLPreprocessVisitor::_SetupView(AvatarBase* avatar, NavigationInfoBase*
     // orientation place the camera relative to it.
     if (info)
         if (const auto* body = dynamic_cast<const AvatarNode*>(ResolveProtoInstance(info->GetAvatarField().GetNode()))) {
-            AvatarNode& geometry = Mutable(*body);
+            AvatarNode& geometry = WalkMutable(*body);
             const Rotation4<float> turn = geometry.GetCameraOrientationField().GetValue();
             const Vec3<float> offset = geometry.GetCameraOffsetField().GetValue();
             if (turn.angle != 0.0f)
@@ -499,10 +503,10 @@ void OpenGLPreprocessVisitor::_SetupProjection(ViewpointBase* viewpoint, OpenGLS
         projection.farDistance = farDistance;
         projection.matrix = MakeOrthoMatrix(left, right, bottom, top, nearDistance, farDistance);
         projection.matrix.Transpose();
-        SetPlane(view.leftPlane, -1.0f, 0.0f, left);
-        SetPlane(view.rightPlane, 1.0f, 0.0f, -right);
-        SetPlane(view.bottomPlane, -1.0f, 0.0f, bottom);
-        SetPlane(view.topPlane, 1.0f, 0.0f, -top);
+        WalkSetPlane(view.leftPlane, -1.0f, 0.0f, left);
+        WalkSetPlane(view.rightPlane, 1.0f, 0.0f, -right);
+        WalkSetPlane(view.bottomPlane, -1.0f, 0.0f, bottom);
+        WalkSetPlane(view.topPlane, 1.0f, 0.0f, -top);
         return;
     }
     float fieldOfView = kWalkDefaultFieldOfView;
@@ -517,10 +521,10 @@ void OpenGLPreprocessVisitor::_SetupProjection(ViewpointBase* viewpoint, OpenGLS
     projection.SetPerspective(fieldOfView, static_cast<float>(width) / static_cast<float>(height), nearDistance,
                               farDistance);
     const float n = nearDistance;
-    SetPlane(view.leftPlane, -n, -projection.left, 0.0f);
-    SetPlane(view.rightPlane, n, projection.right, 0.0f);
-    SetPlane(view.bottomPlane, -n, -projection.bottom, 0.0f);
-    SetPlane(view.topPlane, n, projection.top, 0.0f);
+    WalkSetPlane(view.leftPlane, -n, -projection.left, 0.0f);
+    WalkSetPlane(view.rightPlane, n, projection.right, 0.0f);
+    WalkSetPlane(view.bottomPlane, -n, -projection.bottom, 0.0f);
+    WalkSetPlane(view.topPlane, n, projection.top, 0.0f);
 }
 
 void OpenGLPreprocessVisitor::UpdateSmallObjectThreshold(float fieldOfView, int32_t viewportHeight) {
@@ -645,7 +649,7 @@ void OpenGLPreprocessVisitor::_SetRenderScene(OpenGLScene2D& scene) {
 }
 
 void OpenGLPreprocessVisitor::AddObject(const NodeBase& node) {
-    const OpenGLObject object(&Mutable(node), m_state.matrix, BoxCenter(node), m_state.staticFlag);
+    const OpenGLObject object(&WalkMutable(node), m_state.matrix, WalkBoxCenter(node), m_state.staticFlag);
     if (m_state.lightScope)
         m_state.lightScope->objects.push_back(object);
     else if (auto* scene = m_state.scene3D)
@@ -654,19 +658,19 @@ void OpenGLPreprocessVisitor::AddObject(const NodeBase& node) {
 
 void OpenGLPreprocessVisitor::Add2DObject(const NodeBase& node, bool transparent) {
     if (auto* scene = m_state.scene2D)
-        scene->AddObject(std::make_unique<OpenGLObject>(&Mutable(node), m_state.matrix, BoxCenter(node), false),
+        scene->AddObject(std::make_unique<OpenGLObject>(&WalkMutable(node), m_state.matrix, WalkBoxCenter(node), false),
                          transparent);
 }
 
 void OpenGLPreprocessVisitor::AddTransparentObject(const NodeBase& node) {
     if (m_state.renderScene)
-        m_state.renderScene->AddTransparentObject(&Mutable(node), BoxCenter(node), m_state.matrix,
+        m_state.renderScene->AddTransparentObject(&WalkMutable(node), WalkBoxCenter(node), m_state.matrix,
                                                   m_state.lightScope, m_state.staticFlag ? 1 : 0, 0.0f);
 }
 
 void OpenGLPreprocessVisitor::AddTransparentObjectAt(const NodeBase& node, const Matrix4<float>& matrix) {
     if (m_state.renderScene)
-        m_state.renderScene->AddTransparentObject(&Mutable(node), Vec3<float>(), matrix, m_state.lightScope,
+        m_state.renderScene->AddTransparentObject(&WalkMutable(node), Vec3<float>(), matrix, m_state.lightScope,
                                                   m_state.staticFlag ? 1 : 0, 0.0f);
 }
 
@@ -691,7 +695,7 @@ void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec
     }
     if (transparentSorting) {
         if (m_state.renderScene)
-            m_state.renderScene->AddTransparentObject(&Mutable(collected), point, m_state.matrix,
+            m_state.renderScene->AddTransparentObject(&WalkMutable(collected), point, m_state.matrix,
                                                       m_state.lightScope, m_state.staticFlag ? 1 : 0, sortOffset);
         return;
     }
@@ -700,15 +704,15 @@ void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec
     if (shape && scene && !m_state.lightScope && m_state.occlusionEnabled &&
         m_vertexCount > static_cast<uint64_t>(std::max(m_occlusionVertexThreshold, 0)) &&
         m_occlusionSizeThreshold > m_sizeRatio) {
-        int32_t& countdown = Mutable(*shape).occlusionCountdown;
+        int32_t& countdown = WalkMutable(*shape).occlusionCountdown;
         if (countdown <= 0) {
             scene->occlusionObjects.push_back(
-                std::make_unique<OpenGLObject>(&Mutable(collected), m_state.matrix, point, m_state.staticFlag));
+                std::make_unique<OpenGLObject>(&WalkMutable(collected), m_state.matrix, point, m_state.staticFlag));
             return;
         }
         --countdown;
     }
-    const OpenGLObject object(&Mutable(collected), m_state.matrix, point, m_state.staticFlag);
+    const OpenGLObject object(&WalkMutable(collected), m_state.matrix, point, m_state.staticFlag);
     if (m_state.lightScope)
         m_state.lightScope->objects.push_back(object);
     else if (auto* base = m_state.scene3D)
@@ -718,9 +722,9 @@ void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec
 // --- Shapes and appearance -----------------------------------------------------------------------
 
 void OpenGLPreprocessVisitor::ConstVisit(const Shape& node) {
-    const CullFlagsGuard flags(m_state.cullFlags);
-    const Vec3<float> center = BoxCenter(node);
-    if (_Culled(node, center, BoxSize(node), 1))
+    const WalkCullFlagsGuard flags(m_state.cullFlags);
+    const Vec3<float> center = WalkBoxCenter(node);
+    if (_Culled(node, center, WalkBoxSize(node), 1))
         return;
     m_transparent = false;
     m_sizeRatio = 0.0f;
@@ -738,9 +742,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderShape& node) {
     const auto* shape = dynamic_cast<const Shape*>(ResolveProtoInstance(node.shape.GetNode()));
     if (!shape)
         return;
-    const CullFlagsGuard flags(m_state.cullFlags);
-    const Vec3<float> center = BoxCenter(node);
-    if (_Culled(node, center, BoxSize(node), 1))
+    const WalkCullFlagsGuard flags(m_state.cullFlags);
+    const Vec3<float> center = WalkBoxCenter(node);
+    if (_Culled(node, center, WalkBoxSize(node), 1))
         return;
     m_transparent = false;
     m_sizeRatio = 0.0f;
@@ -809,25 +813,25 @@ void OpenGLPreprocessVisitor::ConstVisit(const GeometryBase& node) {
     }
     const uint16_t colorIndex = node.GetFieldIndex("color");
     if (colorIndex != kNoFieldIndex)
-        if (const auto* color = dynamic_cast<const SFGenericNode*>(Mutable(node).GetField(colorIndex)))
-            if (const NodeBase* colorNode = ResolvedNode(*color))
+        if (const auto* color = dynamic_cast<const SFGenericNode*>(WalkMutable(node).GetField(colorIndex)))
+            if (const NodeBase* colorNode = WalkResolvedNode(*color))
                 if (colorNode->GetNodeType() == NodeTypeColorRGBA)
                     m_transparent = true;
     if (countField)
-        m_vertexCount = ListLength(node, countField);
+        m_vertexCount = WalkListLength(node, countField);
 }
 
 // --- Lights and scoped nodes ---------------------------------------------------------------------
 
 void OpenGLPreprocessVisitor::ConstVisit(const LightBase& node) {
-    LightBase& light = Mutable(node);
+    LightBase& light = WalkMutable(node);
     if (!light.GetOnField().GetValue() || m_state.mode2D)
         return;
     _CollectLight(node, light.GetGlobalField().GetValue());
 }
 
 void OpenGLPreprocessVisitor::_CollectLight(const NodeBase& light, bool global) {
-    const OpenGLLight record(&Mutable(light), m_state.matrix, BoxCenter(light));
+    const OpenGLLight record(&WalkMutable(light), m_state.matrix, WalkBoxCenter(light));
     if (global) {
         if (auto* scene = m_state.scene3D)
             scene->lights.push_back(record);
@@ -840,12 +844,12 @@ void OpenGLPreprocessVisitor::ConstVisit(const ClipPlane& node) {
     if (m_state.mode2D || !node.enabled.GetValue() || !m_state.lightScope)
         return;
     m_state.lightScope->scopeObjects.push_back(
-        std::make_unique<OpenGLObject>(&Mutable(node), m_state.matrix, BoxCenter(node), false));
+        std::make_unique<OpenGLObject>(&WalkMutable(node), m_state.matrix, WalkBoxCenter(node), false));
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const LocalFog& node) {
     if (m_state.lightScope && node.enabled.GetValue())
-        m_state.lightScope->fog = &Mutable(node);
+        m_state.lightScope->fog = &WalkMutable(node);
 }
 
 // --- Grouping nodes ------------------------------------------------------------------------------
@@ -889,7 +893,7 @@ void OpenGLPreprocessVisitor::_VisitChildren2D(const NodeBase& group, const MFGe
 void OpenGLPreprocessVisitor::ConstVisit(const Group3DBase& node) {
     const MFGenericNode& children = node.GetChildrenField();
     StateGuard guard(*this);
-    if (_Culled(node, BoxCenter(node), BoxSize(node), children.GetCount()))
+    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
         return;
     _VisitChildren(node, children, true);
 }
@@ -902,7 +906,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Group2DBase& node) {
 void OpenGLPreprocessVisitor::ConstVisit(const Transform& node) {
     const MFGenericNode& children = node.GetChildrenField();
     StateGuard guard(*this);
-    if (_Culled(node, BoxCenter(node), BoxSize(node), children.GetCount()))
+    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
         return;
     m_state.matrix.MultLeft(node.GetLocalMatrix());
     const Rotation4<float>& rotation = node.rotation.GetValue();
@@ -914,7 +918,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Transform& node) {
 void OpenGLPreprocessVisitor::ConstVisit(const CADPart& node) {
     const MFGenericNode& children = node.GetChildrenField();
     StateGuard guard(*this);
-    if (_Culled(node, BoxCenter(node), BoxSize(node), children.GetCount()))
+    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
         return;
     m_state.matrix.MultLeft(node.GetLocalMatrix());
     const Rotation4<float>& rotation = node.rotation.GetValue();
@@ -924,7 +928,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CADPart& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Billboard& node) {
-    Billboard& billboard = Mutable(node);
+    Billboard& billboard = WalkMutable(node);
     if (!billboard.GetRenderCache())
         billboard.SetRenderCache(std::make_unique<BillboardRenderCache>());
     BillboardRenderCache& cache = *billboard.GetRenderCache();
@@ -1025,7 +1029,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const LOD& node) {
     const int32_t level = node.ChooseLevel(viewer, static_cast<int32_t>(m_autoLodLevel));
     if (level < 0)
         return;
-    Mutable(node).ShowLevel(level);
+    WalkMutable(node).ShowLevel(level);
     _VisitNode(children.GetNode(static_cast<uint64_t>(level)));
 }
 
@@ -1035,7 +1039,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const OrderedGroup& node) {
         _VisitChildren(node, node.GetChildrenField(), true);
         return;
     }
-    OrderedGroup& group = Mutable(node);
+    OrderedGroup& group = WalkMutable(node);
     if (!group.GetRenderCache())
         group.SetRenderCache(std::make_unique<OrderedGroupRenderCache>());
     group.GetRenderCache()->Prepare(node.order.GetValue());
@@ -1046,7 +1050,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const OrderedGroup& node) {
 void OpenGLPreprocessVisitor::ConstVisit(const CADLayer& node) {
     const MFGenericNode& children = node.GetChildrenField();
     StateGuard guard(*this);
-    if (_Culled(node, BoxCenter(node), BoxSize(node), children.GetCount()))
+    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
         return;
     const GroupInterface* scoped = node.GetGroupInterface();
     const bool scope = !m_state.mode2D && scoped && scoped->GetScopedNodeCount() > 0;
@@ -1066,7 +1070,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
         _VisitChildren(node, node.children, false);
         return;
     }
-    StaticGroup& group = Mutable(node);
+    StaticGroup& group = WalkMutable(node);
     if (!group.GetRenderCache())
         group.SetRenderCache(std::make_unique<StaticGroupRenderCacheOpenGL>());
     auto* cache = static_cast<StaticGroupRenderCacheOpenGL*>(group.GetRenderCache());
@@ -1086,7 +1090,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderGroup& node) {
     if (m_state.mode2D)
         return;
     StateGuard guard(*this);
-    RenderGroup& group = Mutable(node);
+    RenderGroup& group = WalkMutable(node);
     if (!group.GetRenderCache())
         group.SetRenderCache(std::make_unique<RenderGroupRenderCacheOpenGL>());
     auto* cache = static_cast<RenderGroupRenderCacheOpenGL*>(group.GetRenderCache());
@@ -1115,7 +1119,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Inline& node) {
 
 void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
     if (RootNode* root = dynamic_cast<RootNode*>(node.GetRootContext(false)))
-        root->SetLayerSet(&Mutable(node));
+        root->SetLayerSet(&WalkMutable(node));
     std::unique_ptr<LayerScenes>& entry = m_layerScenes[&node];
     if (!entry)
         entry = std::make_unique<LayerScenes>();
@@ -1146,8 +1150,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
         m_state.rotation = Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f);
     }
     bool zero = false;
-    const MFGenericNode& layers = Mutable(node).GetLayersField();
-    for (int32_t k : Mutable(node).GetOrderField().GetValue()) {
+    const MFGenericNode& layers = WalkMutable(node).GetLayersField();
+    for (int32_t k : WalkMutable(node).GetOrderField().GetValue()) {
         if (k == 0) {
             Add2DObject(node, false);
             zero = true;
@@ -1205,7 +1209,7 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, SceneBase* lay
     m_state.halfHeight = h < w ? h / w : 1.0f;
     m_state.rotation = Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f);
     m_state.matrix.MakeIdentity();
-    Mutable(layer).UpdateBounds();
+    WalkMutable(layer).UpdateBounds();
     float avatarSize[3] = {kWalkAvatarSize[0], kWalkAvatarSize[1], kWalkAvatarSize[2]};
     float visibilityLimit = 0.0f;
     if (NavigationInfoBase* info = layerScene->GetBoundNavigationInfo()) {
@@ -1214,8 +1218,8 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, SceneBase* lay
     }
     ViewpointBase* viewpoint = layerScene->GetBoundViewpoint();
     _SetupView(layerScene->GetAvatar(), layerScene->GetBoundNavigationInfo());
-    _SetupProjection(viewpoint, scene3D, visibilityLimit, width, height, avatarSize[0], BoxSize(layer),
-                     BoxCenter(layer));
+    _SetupProjection(viewpoint, scene3D, visibilityLimit, width, height, avatarSize[0], WalkBoxSize(layer),
+                     WalkBoxCenter(layer));
     scene3D.renderMode = static_cast<uint8_t>(layerScene->GetRenderMode());
     scene3D.viewMatrix = m_state.matrix;
     m_state.rotation.ToRotation(scene3D.viewerOrientation);
@@ -1236,12 +1240,12 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, SceneBase* lay
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Layer& node) {
-    Layer& layer = Mutable(node);
+    Layer& layer = WalkMutable(node);
     _Walk3DLayer(node, layer.GetScene(), layer.GetChildrenField(), true);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const LayoutLayer& node) {
-    LayoutLayer& layer = Mutable(node);
+    LayoutLayer& layer = WalkMutable(node);
     _Walk3DLayer(node, layer.GetScene(), layer.GetChildrenField(), false);
 }
 
@@ -1292,7 +1296,7 @@ void OpenGLPreprocessVisitor::_PlaceLayer2D(const NodeBase&, float sizeX, float 
 void OpenGLPreprocessVisitor::ConstVisit(const Layer2D& node) {
     if (!m_state.mode2D)
         return;
-    Layer2D& layer = Mutable(node);
+    Layer2D& layer = WalkMutable(node);
     if (!layer.GetRenderCache())
         layer.SetRenderCache(std::make_unique<Layer2DRenderCacheOpenGL>());
     auto* cache = static_cast<Layer2DRenderCacheOpenGL*>(layer.GetRenderCache());
@@ -1336,7 +1340,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer2D& node) {
 void OpenGLPreprocessVisitor::ConstVisit(const Layer3D& node) {
     if (!m_state.mode2D)
         return;
-    Layer3D& layer = Mutable(node);
+    Layer3D& layer = WalkMutable(node);
     if (!layer.GetRenderCache())
         layer.SetRenderCache(std::make_unique<Layer3DRenderCacheOpenGL>());
     auto* cache = static_cast<Layer3DRenderCacheOpenGL*>(layer.GetRenderCache());
@@ -1388,7 +1392,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer3D& node) {
     auto* viewpoint = dynamic_cast<ViewpointBase*>(ResolveProtoInstance(node.viewpoint.GetNode()));
     _SetupView(layer.GetAvatar(), dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(node.navigationInfo.GetNode())));
     _SetupProjection(viewpoint, scene3D, visibilityLimit, cache->rectangle.width, cache->rectangle.height,
-                     avatarSize[0], BoxSize(node), BoxCenter(node));
+                     avatarSize[0], WalkBoxSize(node), WalkBoxCenter(node));
     scene3D.renderMode = static_cast<uint8_t>(layerScene->GetRenderMode());
     scene3D.viewMatrix = m_state.matrix;
     m_state.rotation.ToRotation(scene3D.viewerOrientation);
@@ -1414,7 +1418,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Transform2D& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Form& node) {
-    Form& form = Mutable(node);
+    Form& form = WalkMutable(node);
     if (!form.PrepareLayout() || !form.GetRenderCache())
         return;
     const std::vector<Vec2<float>>& offsets = form.GetRenderCache()->childOffsets;
@@ -1474,7 +1478,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
     // A shadow has no place among the flat entries of a 2D scene.
     if (m_state.mode2D)
         return;
-    Shadow& shadow = Mutable(node);
+    Shadow& shadow = WalkMutable(node);
     if (!shadow.GetRenderCache())
         shadow.SetRenderCache(std::make_unique<ShadowRenderCacheOpenGL>());
     auto* cache = static_cast<ShadowRenderCacheOpenGL*>(shadow.GetRenderCache());
@@ -1522,7 +1526,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
-    ShadowTexture& texture = Mutable(node);
+    ShadowTexture& texture = WalkMutable(node);
     if (!texture.GetRenderCache())
         texture.SetRenderCache(std::make_unique<ShadowTextureRenderCacheOpenGL>());
     auto* cache = static_cast<ShadowTextureRenderCacheOpenGL*>(texture.GetRenderCache());
@@ -1602,12 +1606,12 @@ float OpenGLPreprocessVisitor::_SceneFieldOfView(SceneBase* scene) const {
 namespace {
 
 // The walk of a texture's own scene: the node's children seen through the given matrix.
-template <class Node> bool TakeSubSceneUpdate(const Node& node) {
+template <class Node> bool WalkTakeSubSceneUpdate(const Node& node) {
     switch (node.GetUpdateMode()) {
     case Node::UpdateNone:
         return false;
     case Node::UpdateNextFrameOnly:
-        Mutable(node).FinishNextFrameUpdate();
+        WalkMutable(node).FinishNextFrameUpdate();
         return true;
     default:
         return true;
@@ -1615,7 +1619,7 @@ template <class Node> bool TakeSubSceneUpdate(const Node& node) {
 }
 
 // Maps -1..1 to 0..1 for projective texturing.
-Matrix4<float> TextureBias() {
+Matrix4<float> WalkTextureBias() {
     Matrix4<float> bias;
     bias.Scale(0.5f, 0.5f, 0.5f);
     bias.MultRight([] {
@@ -1629,11 +1633,11 @@ Matrix4<float> TextureBias() {
 } // namespace
 
 void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
-    ReflectionTexture& texture = Mutable(node);
+    ReflectionTexture& texture = WalkMutable(node);
     if (!texture.GetRenderCache())
         texture.SetRenderCache(std::make_unique<ReflectionTextureRenderCacheOpenGL>());
     auto* cache = static_cast<ReflectionTextureRenderCacheOpenGL*>(texture.GetRenderCache());
-    if (cache->scene.IsQueued() || m_state.mode2D || !TakeSubSceneUpdate(node))
+    if (cache->scene.IsQueued() || m_state.mode2D || !WalkTakeSubSceneUpdate(node))
         return;
     _QueueTextureScene(cache->scene);
     texture.UpdateBounds();
@@ -1684,7 +1688,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
     if (farDistance <= nearDistance)
         farDistance = nearDistance * 1000.0f;
     cache->scene.projection.SetPerspective(fieldOfView, 1.0f, nearDistance, farDistance);
-    cache->textureMatrix = mirrored * MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * TextureBias();
+    cache->textureMatrix = mirrored * MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * WalkTextureBias();
 
     const bool headlight = [this] {
         if (const auto* scene = m_state.scene3D)
@@ -1709,14 +1713,14 @@ void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const RefractionTexture& node) {
-    RefractionTexture& texture = Mutable(node);
+    RefractionTexture& texture = WalkMutable(node);
     if (!texture.GetRenderCache()) {
         texture.SetRenderCache(std::make_unique<RefractionTextureRenderCacheOpenGL>());
         if (m_state.mode2D)
             m_registry->LogContent("RefractionTexture used in a 2D scene.");
     }
     auto* cache = static_cast<RefractionTextureRenderCacheOpenGL*>(texture.GetRenderCache());
-    if (m_state.mode2D || cache->scene.IsQueued() || !TakeSubSceneUpdate(node))
+    if (m_state.mode2D || cache->scene.IsQueued() || !WalkTakeSubSceneUpdate(node))
         return;
     _QueueTextureScene(cache->scene);
     texture.UpdateBounds();
@@ -1730,7 +1734,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const RefractionTexture& node) {
     if (farDistance <= nearDistance)
         farDistance = nearDistance * 1000.0f;
     cache->scene.projection.SetPerspective(fieldOfView, 1.0f, nearDistance, farDistance);
-    cache->textureMatrix = MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * TextureBias();
+    cache->textureMatrix = MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * WalkTextureBias();
     const bool headlight = [this] {
         if (const auto* scene = m_state.scene3D)
             return scene->headlight;
@@ -1752,7 +1756,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const RefractionTexture& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture2D& node) {
-    CompositeTexture2D& texture = Mutable(node);
+    CompositeTexture2D& texture = WalkMutable(node);
     if (!texture.GetRenderCache())
         texture.SetRenderCache(std::make_unique<CompositeTexture2DRenderCacheOpenGL>());
     auto* cache = static_cast<CompositeTexture2DRenderCacheOpenGL*>(texture.GetRenderCache());
@@ -1789,7 +1793,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture2D& node) {
 void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
     // A shape that shows a rendered 3D scene is always sorted with the transparent ones.
     m_transparent = true;
-    CompositeTexture3D& texture = Mutable(node);
+    CompositeTexture3D& texture = WalkMutable(node);
     if (!texture.GetRenderCache())
         texture.SetRenderCache(std::make_unique<CompositeTexture3DRenderCacheOpenGL>());
     auto* cache = static_cast<CompositeTexture3DRenderCacheOpenGL*>(texture.GetRenderCache());
@@ -1825,8 +1829,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
     }
     auto* viewpoint = dynamic_cast<ViewpointBase*>(ResolveProtoInstance(node.viewpoint.GetNode()));
     _SetupView(texture.GetAvatar(), dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(node.navigationInfo.GetNode())));
-    _SetupProjection(viewpoint, cache->scene, visibilityLimit, width, height, avatarSize[0], BoxSize(node),
-                     BoxCenter(node));
+    _SetupProjection(viewpoint, cache->scene, visibilityLimit, width, height, avatarSize[0], WalkBoxSize(node),
+                     WalkBoxCenter(node));
     cache->scene.renderMode = static_cast<uint8_t>(scene->GetRenderMode());
     cache->scene.viewMatrix = m_state.matrix;
     m_state.rotation.ToRotation(cache->scene.viewerOrientation);
@@ -1873,7 +1877,7 @@ Matrix4<float> GeneratedCubeMapTextureRenderCacheOpenGL::GetFaceMatrix(int faceI
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const GeneratedCubeMapTexture& node) {
-    GeneratedCubeMapTexture& texture = Mutable(node);
+    GeneratedCubeMapTexture& texture = WalkMutable(node);
     if (!texture.GetRenderCache())
         texture.SetRenderCache(std::make_unique<GeneratedCubeMapTextureRenderCacheOpenGL>());
     auto* cache = static_cast<GeneratedCubeMapTextureRenderCacheOpenGL*>(texture.GetRenderCache());
@@ -1894,7 +1898,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const GeneratedCubeMapTexture& node) {
     _QueueTextureScene(cache->queuedScene);
     cache->center = Vec3<float>();
     if (const NodeBase* shape = node.FindParentShape()) {
-        cache->center = BoxCenter(*shape);
+        cache->center = WalkBoxCenter(*shape);
         _WorldMatrixAbove(*shape).TransformPoint(cache->center);
     }
 }
@@ -1922,7 +1926,7 @@ void OpenGLPreprocessVisitor::PreprocessCubeMapFace(const GeneratedCubeMapTextur
     faceMatrix.Translate(-cache->center.x, -cache->center.y, -cache->center.z);
     m_state.matrix = faceMatrix;
     float nearDistance = 0.0f, farDistance = 0.0f;
-    ComputeDepthRange(m_state.matrix, BoxCenter(*m_root), BoxSize(*m_root), nearDistance, farDistance);
+    ComputeDepthRange(m_state.matrix, WalkBoxCenter(*m_root), WalkBoxSize(*m_root), nearDistance, farDistance);
     if (farDistance <= 0.0f)
         farDistance = 1.0f;
     nearDistance = std::min(std::max(nearDistance, 0.125f), farDistance / 1000.0f);
