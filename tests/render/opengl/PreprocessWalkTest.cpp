@@ -14,7 +14,10 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
+#include "nodes/appearance/Appearance.h"
+#include "nodes/appearance/GeneratedCubeMapTexture.h"
 #include "nodes/appearance/Shadow.h"
+#include "nodes/appearance/Shape.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/Layer2D.h"
@@ -414,6 +417,34 @@ TEST_F(PreprocessWalkTest, AGeneratedTextureIsQueuedOncePerFrameAndHonoursItsUpd
     // A next-frame-only texture is drawn in one frame: the next queues only the world.
     Frame();
     EXPECT_EQ(1u, engine.GetQueueLength());
+}
+
+TEST_F(PreprocessWalkTest, ACubeMapFaceLeavesOutTheShapeThatCarriesIt) {
+    Load("DEF Ball Shape { appearance Appearance { texture DEF Cube GeneratedCubeMapTexture { } } " +
+         std::string(kBox) + " }\n" + ShapeAt("Other", 2, 0, 0));
+    Frame();
+    auto* ball = dynamic_cast<Shape*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, ball);
+    auto* appearance = dynamic_cast<Appearance*>(ball->GetAppearanceField().GetNode());
+    ASSERT_NE(nullptr, appearance);
+    auto* cube = dynamic_cast<GeneratedCubeMapTexture*>(appearance->texture.GetNode());
+    ASSERT_NE(nullptr, cube);
+    auto* cache = static_cast<GeneratedCubeMapTextureRenderCacheOpenGL*>(cube->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    // The cube map's scene is queued in front of the world's.
+    ASSERT_EQ(2u, engine.GetQueueLength());
+    EXPECT_EQ(&scene(), engine.GetQueue().back());
+    for (int face = 0; face < 6; ++face) {
+        walk().PreprocessCubeMapFace(*cube, face);
+        std::vector<std::string> seen = Names(cache->faceScene.objects);
+        for (const auto& object : cache->faceScene.occlusionObjects)
+            seen.push_back(object->shape->GetName());
+        EXPECT_EQ((std::vector<std::string>{"Other"}), seen) << face;
+        EXPECT_FLOAT_EQ(1.570796f * 0.5f, std::atan(cache->faceScene.projection.top /
+                                                    cache->faceScene.projection.nearDistance)) << face;
+    }
+    // The world's own scene still holds both.
+    EXPECT_EQ(2u, scene().objects.size());
 }
 
 TEST_F(PreprocessWalkTest, ABillboardSeenAlongItsAxisDoesNotTurn) {
