@@ -11,11 +11,16 @@
 #include "render/opengl/RenderScene.h"
 #include "render/opengl/RenderTargetFormat.h"
 #include "render/opengl/gl/GLBackend.h"
+#include "render/opengl/StatisticsText.h"
 #include "render/opengl/gl/GLInfoReport.h"
+#include "render/opengl/gl/GLMultisampleTarget.h"
 #include "render/opengl/gl/GLRenderTarget.h"
+#include "render/opengl/gl/GLStatisticsOverlay.h"
 #include "render/opengl/gl/GLTextureFormats.h"
 #include "render/opengl/gl/GLTextureUpload.h"
+#include "render/opengl/walk/PreprocessWalk.h"
 #include "services/Registry.h"
+#include "services/fonts/InstalledFonts.h"
 #include "services/sysinfo/SystemProperties.h"
 
 namespace core {
@@ -36,7 +41,9 @@ const char* const kEngineContextKeys[] = {
 } // namespace
 
 OpenGLRenderEngine::OpenGLRenderEngine(Registry* registry)
-    : RenderEngineBase(registry), m_registry(registry), m_texMinFilter(kEngineDefaultMinFilter), m_captureFormat(GLBackend::PixelFormatRgb()) {
+    : RenderEngineBase(registry), m_registry(registry), m_texMinFilter(kEngineDefaultMinFilter), m_captureFormat(GLBackend::PixelFormatRgb()),
+      m_preprocess(std::make_unique<OpenGLPreprocessVisitor>(registry)) {
+    m_preprocess->SetRenderEngine(this);
     if (registry)
         registry->GetSetting("config/interface/hideDriverWarnings", m_hideDriverWarnings);
     ApplySettings();
@@ -217,17 +224,23 @@ bool OpenGLRenderEngine::Release() {
         // Names of the backend and the capture target belong to this context: free them while it is current.
         m_context->MakeCurrent();
         m_captureTarget.reset();
+        m_captureMultisample.reset();
+        m_overlay.reset();
         m_backend.reset();
         GLContext::ReleaseCurrent();
         m_context.reset();
     }
     m_backend.reset();
     m_captureTarget.reset();
+    m_captureMultisample.reset();
+    m_overlay.reset();
     m_ready = false;
     return true;
 }
 
 void OpenGLRenderEngine::ResetCaches() {
+    ClearQueue();
+    m_preprocess->ResetCaches();
     if (m_ready)
         m_backend->ResetState();
     if (AudioEngineBase* audio = GetExistingAudioEngine())
@@ -281,8 +294,14 @@ void OpenGLRenderEngine::ApplySettings() {
             m_maxTextureUnits = maxUnits;
         ApplySwapInterval();
     }
+    m_preprocess->ReadSettings();
     if (AudioEngineBase* audio = GetExistingAudioEngine())
         audio->ApplySettings();
+}
+
+void OpenGLRenderEngine::ReleasePreprocessState() {
+    ClearQueue();
+    m_preprocess->ResetCaches();
 }
 
 void OpenGLRenderEngine::ApplySwapInterval() {
@@ -303,6 +322,19 @@ void OpenGLRenderEngine::QueueBack(OpenGLRenderScene* scene) {
         return;
     scene->SetQueued(true);
     m_queue.push_back(scene);
+}
+
+void OpenGLRenderEngine::RemoveLastQueued() {
+    if (m_queue.empty())
+        return;
+    m_queue.back()->SetQueued(false);
+    m_queue.pop_back();
+}
+
+void OpenGLRenderEngine::ClearQueue() {
+    for (OpenGLRenderScene* scene : m_queue)
+        scene->SetQueued(false);
+    m_queue.clear();
 }
 
 RenderBackend* OpenGLRenderEngine::GetBackend() {
@@ -336,13 +368,16 @@ void OpenGLRenderEngine::BeginFrame() {
     SceneBase* scene = GetRegistry()->GetCurrentScene();
     if (m_capturing && scene)
         scene->SetViewportSize(m_captureWidth, m_captureHeight);
+    // The previous frame's drawing emptied the queue; the walk queues this frame's scenes behind anything
+    // queued by hand since.
+    m_preprocess->PreprocessFrame();
     if (AudioEngineBase* audio = GetExistingAudioEngine()) {
         audio->UpdateSounds();
         audio->Commit();
     }
 }
 
-void OpenGLRenderEngine::DrawQueue(GLRenderTarget* target) {
+template <class Target> void OpenGLRenderEngine::DrawQueue(Target* target) {
     while (!m_queue.empty()) {
         OpenGLRenderScene* scene = m_queue.front();
         m_queue.pop_front();
@@ -365,28 +400,55 @@ void OpenGLRenderEngine::RenderFrame() {
     const Vec3<float> clear = scene ? scene->GetClearColor() : Vec3<float>{};
     m_backend->Clear(clear.x, clear.y, clear.z);
     if (!m_capturing) {
-        DrawQueue(nullptr);
+        DrawQueue<GLRenderTarget>(nullptr);
+        if (GetStatistics().enabled)
+            DrawStatistics();
         m_backend->EndFrame();
         return;
     }
-    if (!m_captureTarget) {
-        // A multisampled capture target comes with the drawing half; until then every capture is
-        // single-sampled.
-        auto target = std::make_unique<GLRenderTarget>();
-        if (!target->Init(m_captureWidth, m_captureHeight, kTargetRgba, false))
-            return;
-        m_captureTarget = std::move(target);
-        m_captureWidth = m_captureTarget->GetWidth();
-        m_captureHeight = m_captureTarget->GetHeight();
+    if (!m_captureTarget && !m_captureMultisample) {
+        if (m_antiAliasing && m_samplesPerPixel > 1) {
+            auto multisample = std::make_unique<GLMultisampleTarget>(m_samplesPerPixel);
+            if (multisample->Init(m_captureWidth, m_captureHeight))
+                m_captureMultisample = std::move(multisample);
+        }
+        if (!m_captureMultisample) {
+            auto target = std::make_unique<GLRenderTarget>();
+            if (!target->Init(m_captureWidth, m_captureHeight, kTargetRgba, false))
+                return;
+            m_captureTarget = std::move(target);
+        }
+        m_captureWidth = m_captureMultisample ? m_captureMultisample->GetWidth() : m_captureTarget->GetWidth();
+        m_captureHeight = m_captureMultisample ? m_captureMultisample->GetHeight() : m_captureTarget->GetHeight();
     }
-    DrawQueue(m_captureTarget.get());
-    m_capturedPixels = m_captureTarget->ReadPixels(m_captureFormat);
+    if (m_captureMultisample) {
+        DrawQueue(m_captureMultisample.get());
+        m_capturedPixels = m_captureMultisample->ReadPixels(m_captureFormat);
+    } else {
+        DrawQueue(m_captureTarget.get());
+        m_capturedPixels = m_captureTarget->ReadPixels(m_captureFormat);
+    }
     if (!m_capturedPixels) {
         GetRegistry()->LogWarning("Failed to record image, check recording settings!");
         return;
     }
     m_backend->ShowPixels(m_capturedPixels.get(), m_captureWidth, m_captureHeight, m_captureFormat);
     m_backend->EndFrame();
+}
+
+void OpenGLRenderEngine::DrawStatistics() {
+    RenderStatistics& statistics = GetStatistics();
+    if (!m_overlay)
+        m_overlay = std::make_unique<GLStatisticsOverlay>();
+    const std::string fileName = FindFontFileName("Arial");
+    if (!m_overlay->EnsureFont(fileName, GetFontFolders())) {
+        GetRegistry()->LogWarning("Unable to find font \"" + fileName + "\".. Statistics disabled");
+        statistics.enabled = false;
+        return;
+    }
+    const float frameTime = GetRegistry()->GetFrameTime();
+    const float framesPerSecond = frameTime > 0.0f ? 1.0f / frameTime : 0.0f;
+    m_overlay->Draw(BuildStatisticsLines(statistics, TextureResidency(), framesPerSecond, DescribeVideoMemory()));
 }
 
 void OpenGLRenderEngine::SetCapture(bool on, int width, int height) {
@@ -402,6 +464,7 @@ void OpenGLRenderEngine::SetCapture(bool on, int width, int height) {
                 scene->SetViewportSize(viewport[2], viewport[3]);
         }
         m_captureTarget.reset();
+        m_captureMultisample.reset();
     }
 }
 

@@ -12,8 +12,11 @@ namespace core {
 
 class GLBackend;
 class GLContext;
+class GLMultisampleTarget;
 class GLRenderTarget;
+class GLStatisticsOverlay;
 class ModuleBase;
+class OpenGLPreprocessVisitor;
 class OpenGLRenderScene;
 class RenderBackend;
 class Registry;
@@ -32,7 +35,7 @@ public:
     bool IsInitialized() override { return m_ready; }
     bool Release() override;
     void ResetCaches() override;
-    void ReleasePreprocessState() override {}
+    void ReleasePreprocessState() override;
     void MakeCurrent() override;
     void SwapBuffers() override;
     void Resize(int width, int height) override;
@@ -61,6 +64,13 @@ public:
     void QueueFront(OpenGLRenderScene* scene);
     void QueueBack(OpenGLRenderScene* scene);
     size_t GetQueueLength() const { return m_queue.size(); }
+    const std::deque<OpenGLRenderScene*>& GetQueue() const { return m_queue; }
+    // Takes the scene queued last off again (a LayerSet replaces the scene its walk started).
+    void RemoveLastQueued();
+    // Empties the queue without drawing; the walk fills it again.
+    void ClearQueue();
+    // The per-frame walk that fills the queue.
+    OpenGLPreprocessVisitor& GetPreprocessVisitor() { return *m_preprocess; }
 
     // The door for caches and passes; null before Initialize and after Release.
     RenderBackend* GetBackend();
@@ -91,6 +101,8 @@ public:
     bool GetVSync() const { return m_vSync; }
     bool IsSRGBActive() const { return m_sRGBActive; }
     bool IsCapturing() const { return m_capturing; }
+    // Whether frames are captured through a target with several samples per pixel.
+    bool IsCaptureMultisampled() const { return m_captureMultisample != nullptr; }
     // The capture target's size once a frame was captured (it may be clamped to the GL's limit).
     void GetCaptureSize(int& width, int& height) const;
     // The video-memory line of the statistics display.
@@ -102,7 +114,9 @@ private:
     bool CheckDriver();
     void ReportOpenGLInfo();
     void ApplySwapInterval();
-    void DrawQueue(GLRenderTarget* target);
+    template <class Target> void DrawQueue(Target* target);
+    // The statistics display over the finished frame; switches statistics off when no font loads.
+    void DrawStatistics();
 
     Registry* m_registry = nullptr;
     bool m_ready = false;
@@ -131,9 +145,12 @@ private:
     std::unique_ptr<uint8_t[]> m_capturedPixels;
     uint32_t m_captureFormat;
     std::unique_ptr<GLRenderTarget> m_captureTarget;
+    std::unique_ptr<GLMultisampleTarget> m_captureMultisample;
+    std::unique_ptr<GLStatisticsOverlay> m_overlay;
     bool m_hideDriverWarnings = false;
     std::unique_ptr<GLContext> m_context;
     std::unique_ptr<GLBackend> m_backend;
+    std::unique_ptr<OpenGLPreprocessVisitor> m_preprocess;
 };
 
 // The module factory registered under the render engine's kind.

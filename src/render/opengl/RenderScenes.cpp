@@ -1,0 +1,83 @@
+#include "render/opengl/RenderScenes.h"
+
+namespace core {
+
+OpenGLTransparentObject::OpenGLTransparentObject(NodeBase* node_, const Vec3<float>& point,
+                                                 const Matrix4<float>& matrix_, OpenGLSubScene3D* scope_,
+                                                 int32_t flag_, float bias)
+    : node(node_), key(point), matrix(matrix_), scope(scope_), flag(flag_) {
+    matrix.TransformPoint(key);
+    key.z += bias;
+}
+
+void OpenGLSceneBase::Clear() {
+    renderMode = 0;
+}
+
+OpenGLScene3DBase::OpenGLScene3DBase() = default;
+OpenGLScene3DBase::~OpenGLScene3DBase() = default;
+
+void OpenGLScene3DBase::Clear() {
+    OpenGLSceneBase::Clear();
+    lights.clear();
+    objects.clear();
+    subScenes.clear();
+}
+
+OpenGLSubScene3D* OpenGLScene3DBase::CreateSubScene() {
+    subScenes.push_back(std::make_unique<OpenGLSubScene3D>(this));
+    return subScenes.back().get();
+}
+
+OpenGLScene3D::~OpenGLScene3D() = default;
+
+void OpenGLScene3D::Clear() {
+    OpenGLScene3DBase::Clear();
+    headlight = false;
+    background = nullptr;
+    fog = nullptr;
+    projection.left = projection.right = projection.bottom = projection.top = 0.0f;
+    projection.nearDistance = projection.farDistance = 0.0f;
+    projection.orthographic = false;
+    backgroundFlag = false;
+    occlusionObjects.clear();
+    transparentObjects.clear();
+}
+
+void OpenGLScene3D::AddTransparentObject(NodeBase* node, const Vec3<float>& point, const Matrix4<float>& matrix,
+                                         OpenGLSubScene3D* scope, int32_t flag, float bias) {
+    transparentObjects.push_back(std::make_unique<OpenGLTransparentObject>(node, point, matrix, scope, flag, bias));
+}
+
+void OpenGLScene3D::Render(RenderBackend&) {
+    Clear();
+}
+
+OpenGLSubScene3D::~OpenGLSubScene3D() = default;
+
+void OpenGLSubScene3D::Clear() {
+    OpenGLScene3DBase::Clear();
+    fog = nullptr;
+    scopeObjects.clear();
+}
+
+OpenGLScene2D::~OpenGLScene2D() = default;
+
+void OpenGLScene2D::Clear() {
+    OpenGLSceneBase::Clear();
+    objects.clear();
+    transparentFlags.clear();
+}
+
+void OpenGLScene2D::Render(RenderBackend&) {
+    objects.clear();
+    transparentFlags.clear();
+    background = nullptr;
+}
+
+void OpenGLScene2D::AddObject(std::unique_ptr<OpenGLObject> object, bool transparent) {
+    objects.push_back(std::move(object));
+    transparentFlags.push_back(transparent);
+}
+
+} // namespace core

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/Matrix4.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec3.h"
+#include "render/caches/CompositeTextureRenderCache.h"
+#include "render/caches/GeneratedCubeMapTextureRenderCache.h"
+#include "render/caches/Layer2DRenderCache.h"
+#include "render/caches/Layer3DRenderCache.h"
+#include "render/caches/ReflectionTextureRenderCache.h"
+#include "render/caches/RefractionTextureRenderCache.h"
+#include "render/caches/RenderGroupRenderCache.h"
+#include "render/caches/ShadowRenderCache.h"
+#include "render/caches/ShadowTextureRenderCache.h"
+#include "render/caches/StaticGroupRenderCache.h"
+#include "render/opengl/RenderScenes.h"
+
+namespace core {
+
+// A layer's place in pixels of the window (x, y from the lower left, width, height).
+struct LayerRectangle {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class Layer2DRenderCacheOpenGL : public Layer2DRenderCache {
+public:
+    LayerRectangle rectangle;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    OpenGLScene2D scene;
+};
+
+class Layer3DRenderCacheOpenGL : public Layer3DRenderCache {
+public:
+    LayerRectangle rectangle;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    bool headlight = true;
+    OpenGLScene3D scene;
+};
+
+// A group drawn from a scene of its own that its children are walked into (again each frame, as the group
+// nodes do not report changes to their children to the cache).
+class StaticGroupRenderCacheOpenGL : public StaticGroupRenderCache {
+public:
+    bool filled = false;
+    OpenGLScene3D scene;
+};
+
+class RenderGroupRenderCacheOpenGL : public RenderGroupRenderCache {
+public:
+    bool filled = false;
+    OpenGLScene3D scene;
+};
+
+// The light a shadow is cast from, as the walk found it in the light scene.
+struct ShadowLight {
+    enum Mode { None, Point, Directional };
+    Mode mode = None;
+    // Point mode: the position; directional mode: the direction; both in the light scene's eye space.
+    Vec3<float> vector;
+    Matrix4<float> matrix;
+    Matrix4<float> inverse;
+};
+
+// The scenes a Shadow is filled into each frame. The main scene is queued so that the drawing side
+// renders the depth map before the scenes that show the shadow.
+class ShadowRenderCacheOpenGL : public ShadowRenderCache {
+public:
+    void ResetFrame() {
+        occluders.Clear();
+        lights.Clear();
+        receivers.Clear();
+        light = ShadowLight();
+        usable = false;
+    }
+
+    OpenGLScene3D main;
+    OpenGLScene3D occluders;
+    OpenGLScene3D lights;
+    OpenGLScene3D receivers;
+    ShadowLight light;
+    // Occluders and a usable light were found: the drawing side sets up its shadow matrices.
+    bool usable = false;
+};
+
+class ShadowTextureRenderCacheOpenGL : public ShadowTextureRenderCache {
+public:
+    void ResetFrame() {
+        occluders.Clear();
+        lights.Clear();
+        light = ShadowLight();
+        usable = false;
+    }
+
+    OpenGLScene3D main;
+    OpenGLScene3D occluders;
+    OpenGLScene3D lights;
+    ShadowLight light;
+    // The frame of the shape that carries the texture, in eye space.
+    Matrix4<float> textureFrame;
+    bool usable = false;
+};
+
+// A texture drawn from a scene of its own; the scene's queued flag marks it drawn this frame.
+class ReflectionTextureRenderCacheOpenGL : public ReflectionTextureRenderCache {
+public:
+    OpenGLScene3D scene;
+    Matrix4<float> textureMatrix;
+};
+
+class RefractionTextureRenderCacheOpenGL : public RefractionTextureRenderCache {
+public:
+    OpenGLScene3D scene;
+    Matrix4<float> textureMatrix;
+};
+
+class CompositeTexture2DRenderCacheOpenGL : public CompositeTextureRenderCache {
+public:
+    OpenGLScene2D scene;
+};
+
+class CompositeTexture3DRenderCacheOpenGL : public CompositeTextureRenderCache {
+public:
+    OpenGLScene3D scene;
+    bool headlight = true;
+};
+
+// The six faces are walked one by one while the drawing side renders them.
+class GeneratedCubeMapTextureRenderCacheOpenGL : public GeneratedCubeMapTextureRenderCache {
+public:
+    // The matrix of a face: the base matrix turned towards +X, -X, +Y, -Y, +Z or -Z (faces 0 to 5).
+    Matrix4<float> GetFaceMatrix(int face) const;
+
+    OpenGLScene3D queuedScene;
+    OpenGLScene3D faceScene;
+    Vec3<float> center;
+    Matrix4<float> baseMatrix;
+    int face = 0;
+    Rotation4<float> faceRotation{0.0f, 0.0f, 1.0f, 0.0f};
+    // Set while a face is drawn, so the shape that carries the texture stays out of it.
+    bool renderingFace = false;
+};
+
+} // namespace core

@@ -1,0 +1,632 @@
+#include "render/opengl/walk/PreprocessWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/nodefields/MFGenericNode.h"
+#include "core/scene/AvatarBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "nodes/appearance/Appearance.h"
+#include "nodes/appearance/GeneratedCubeMapTexture.h"
+#include "nodes/appearance/Shadow.h"
+#include "nodes/appearance/Shape.h"
+#include "nodes/structure/Billboard.h"
+#include "nodes/structure/Inline.h"
+#include "nodes/structure/Layer2D.h"
+#include "nodes/structure/StaticGroup.h"
+#include "render/caches/BillboardRenderCache.h"
+#include "render/opengl/walk/WalkCaches.h"
+#include "io/ParsedSceneBinder.h"
+#include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
+#include "nodes/registry/NodeFactoryList.h"
+#include "nodes/structure/Layer3D.h"
+#include "nodes/structure/LOD.h"
+#include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/RenderScenes.h"
+#include "support/NodeTestEnv.h"
+
+namespace core {
+namespace {
+
+// A world read from VRML text, an engine without a context (the walk needs none) and its walk.
+class PreprocessWalkTest : public ::testing::Test {
+protected:
+    PreprocessWalkTest() { RegisterSceneReaders(env.registry); }
+    ~PreprocessWalkTest() override { env.registry.SetCurrentScene(nullptr); }
+
+    // Reads the world, binds its first bindable nodes and makes it the current scene of the given size,
+    // with the camera at (0, 0, 10) looking down -z.
+    void Load(const std::string& body, int width = 200, int height = 200) {
+        ASSERT_TRUE(env.registry.CreateSceneFromString("#VRML V2.0 utf8\n" + body, &env.world->GetChildren(), "",
+                                                       "VRML", false))
+            << env.registry.GetLogText();
+        ParsedSceneBinder::BindScene(env.world.Get());
+        env.registry.SetCurrentScene(&env.world->GetRootScene());
+        env.world->GetRootScene().SetViewportSize(width, height);
+        if (AvatarBase* avatar = env.world->GetAvatar())
+            avatar->SetWorldPosition({0.0f, 0.0f, 10.0f}, Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+
+    void Frame() {
+        engine.ClearQueue();
+        walk().PreprocessFrame();
+    }
+
+    OpenGLPreprocessVisitor& walk() { return engine.GetPreprocessVisitor(); }
+    OpenGLScene3D& scene() { return walk().GetRootScene3D(); }
+
+    // The DEF names of the shapes in the scene's opaque list, in order.
+    static std::vector<std::string> Names(const std::vector<OpenGLObject>& objects) {
+        std::vector<std::string> names;
+        for (const OpenGLObject& object : objects)
+            names.push_back(object.shape->GetName());
+        return names;
+    }
+
+    testsupport::NodeTestEnv env{BuiltInNodeClasses()};
+    OpenGLRenderEngine engine{&env.registry};
+};
+
+const char* const kBox = "geometry Box { size 1 1 1 }";
+
+std::string ShapeAt(const std::string& name, float x, float y, float z, const std::string& appearance = "") {
+    return "Transform { translation " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) +
+           " children DEF " + name + " Shape { " + appearance + " " + kBox + " } }\n";
+}
+
+TEST_F(PreprocessWalkTest, EmptyWorldQueuesNothingAndAVisibleShapeIsCollected) {
+    Load("");
+    Frame();
+    EXPECT_EQ(0u, engine.GetQueueLength());
+
+    Load(ShapeAt("Front", 0, 0, 0) + ShapeAt("Behind", 0, 0, 20) + ShapeAt("Aside", 50, 0, 0));
+    Frame();
+    ASSERT_EQ(1u, engine.GetQueueLength());
+    EXPECT_EQ(&scene(), engine.GetQueue().front());
+    EXPECT_TRUE(scene().IsQueued());
+    EXPECT_EQ((std::vector<std::string>{"Front"}), Names(scene().objects));
+    EXPECT_EQ(2u, walk().GetCulledCount());
+    // The shape's record is in eye space: 10 units in front of the camera.
+    EXPECT_FLOAT_EQ(-10.0f, scene().objects[0].eyePoint.z);
+    EXPECT_FLOAT_EQ(-10.0f, scene().viewMatrix.e[14]);
+    EXPECT_FALSE(scene().projection.orthographic);
+    EXPECT_GT(scene().projection.farDistance, 10.5f);
+    EXPECT_TRUE(scene().headlight);
+
+    // A second frame starts from an empty scene.
+    Frame();
+    EXPECT_EQ(1u, scene().objects.size());
+}
+
+TEST_F(PreprocessWalkTest, TheNavigationAvatarIsCollectedInEyeSpace) {
+    Load("NavigationInfo { avatar Avatar { cameraOffset 0 0 3 children DEF Body Shape { " + std::string(kBox) +
+         " } } }\n" + ShapeAt("World", 0, 0, 0));
+    Frame();
+    ASSERT_EQ((std::vector<std::string>{"Body", "World"}), Names(scene().objects));
+    // The body sits 3 in front of the camera, which in turn stands 3 behind the viewer's position.
+    EXPECT_FLOAT_EQ(-3.0f, scene().objects[0].eyePoint.z);
+    EXPECT_FLOAT_EQ(-13.0f, scene().objects[1].eyePoint.z);
+}
+
+TEST_F(PreprocessWalkTest, TransparentShapesGoToTheSortedList) {
+    Load(ShapeAt("Clear", 0, 0, 0, "appearance Appearance { material Material { transparency 0.5 } }") +
+         ShapeAt("Solid", 0, 0, 0, "appearance Appearance { material Material { } }") +
+         ShapeAt("Pixels", 0, 0, 0, "appearance Appearance { texture PixelTexture { image 1 1 4 0xFF0000FF } }") +
+         "DEF Rgba Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } "
+         "coordIndex [0 1 2] color ColorRGBA { color [1 0 0 0.5] } } }\n"
+         "DEF Rgb Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } "
+         "coordIndex [0 1 2] color Color { color [1 0 0] } } }\n");
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Solid", "Rgb"}), Names(scene().objects));
+    std::vector<std::string> transparent;
+    for (const auto& object : scene().transparentObjects)
+        transparent.push_back(object->node->GetName());
+    EXPECT_EQ((std::vector<std::string>{"Clear", "Pixels", "Rgba"}), transparent);
+    EXPECT_FLOAT_EQ(-10.0f, scene().transparentObjects[0]->key.z);
+}
+
+TEST_F(PreprocessWalkTest, ScopedLightsOpenASubSceneForTheirGroup) {
+    Load("Transform { children [ DirectionalLight { global FALSE } " + ShapeAt("LitA", 0, 0, 0) +
+         ShapeAt("LitB", 0, 1, 0) +
+         " ClipPlane { } LocalFog { } ] }\n" + ShapeAt("Beside", 0, -1, 0) +
+         "Group { children Group { children PointLight { global TRUE } } }\n"
+         "Group { children DirectionalLight { on FALSE global TRUE } }\n");
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Beside"}), Names(scene().objects));
+    ASSERT_EQ(1u, scene().lights.size());
+    EXPECT_EQ(NodeTypePointLight, scene().lights[0].light->GetNodeType());
+    ASSERT_EQ(1u, scene().subScenes.size());
+    const OpenGLSubScene3D& scope = *scene().subScenes[0];
+    EXPECT_EQ(&scene(), scope.parent);
+    EXPECT_EQ((std::vector<std::string>{"LitA", "LitB"}), Names(scope.objects));
+    EXPECT_EQ(1u, scope.lights.size());
+    EXPECT_EQ(1u, scope.scopeObjects.size());
+    EXPECT_NE(nullptr, scope.fog);
+}
+
+TEST_F(PreprocessWalkTest, CullingByFrustumNearFarAndSize) {
+    Load(ShapeAt("Any", 0, 0, 0));
+    Frame();
+    OpenGLPreprocessVisitor& w = walk();
+    // The camera sits at z 10 and the world's box reaches to z 0.5: near 0.125, far 10.5.
+    const struct {
+        const char* what;
+        Vec3<float> center;
+        Vec3<float> size;
+        uint64_t children;
+        bool culled;
+    } cases[] = {
+        {"no children", {0, 0, 0}, {1, 1, 1}, 0, true},
+        {"empty box", {0, 0, 0}, {0, 0, 0}, 1, true},
+        {"in front", {0, 0, 0}, {1, 1, 1}, 2, false},
+        {"straddles the eye", {0, 0, 10}, {1, 1, 1}, 2, false},
+        {"behind the eye", {0, 0, 15}, {1, 1, 1}, 2, true},
+        {"beyond far", {0, 0, -5}, {1, 1, 1}, 2, true},
+        {"left of the view", {-20, 0, 0}, {1, 1, 1}, 2, true},
+        {"above the view", {0, 20, 0}, {1, 1, 1}, 2, true},
+    };
+    for (const auto& item : cases) {
+        w.SetCullFlags(0);
+        EXPECT_EQ(item.culled, w.IsCulled(item.center, item.size, item.children)) << item.what;
+    }
+    // A box wholly inside lets the tests below it skip the frustum.
+    w.SetCullFlags(0);
+    EXPECT_FALSE(w.IsCulled({0, 0, 0}, {1, 1, 1}, 2));
+    EXPECT_EQ(2, w.GetCullFlags());
+    EXPECT_FALSE(w.IsCulled({0, 0, 15}, {1, 1, 1}, 2));
+    // A group with one child is tested once: the next test down the chain is skipped...
+    w.SetCullFlags(0);
+    EXPECT_FALSE(w.IsCulled({0, 0, -4}, {1, 1, 12}, 1));
+    EXPECT_FALSE(w.IsCulled({0, 0, 15}, {1, 1, 1}, 1));
+    // ...and below a group of several children each is tested again.
+    EXPECT_FALSE(w.IsCulled({0, 0, 15}, {1, 1, 1}, 3));
+    EXPECT_TRUE(w.IsCulled({0, 0, 15}, {1, 1, 1}, 2));
+}
+
+TEST_F(PreprocessWalkTest, SmallObjectsAreCulledOutsideTheSafeZone) {
+    Load(ShapeAt("Near", 0, 0, 0) + ShapeAt("Far", 0, 0, -150));
+    env.registry.SetSetting("config/rendering/openGL/smallObjectPixelThreshold", 40);
+    engine.ApplySettings();
+    Frame();
+    // 40 pixels of 200 at 45 degrees: tan(pi/8) * 2 * 40 / 200.
+    EXPECT_NEAR(0.1657f, walk().GetSmallObjectThreshold(), 0.001f);
+    // The far box (diameter about 1.7, 160 away) is below the threshold and beyond a tenth of the far distance.
+    EXPECT_EQ((std::vector<std::string>{"Near"}), Names(scene().objects));
+
+    env.registry.SetSetting("config/rendering/openGL/smallObjectPixelThreshold", 0);
+    engine.ApplySettings();
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Near", "Far"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, ChoosingGroupsPickTheirChildren) {
+    Load("OrderedGroup { order [2 0 1] children [" + ShapeAt("O0", 0, 0, 0) + ShapeAt("O1", 0, 0, 0) +
+         ShapeAt("O2", 0, 0, 0) + ShapeAt("O3", 0, 0, 0) + "] }\n" +
+         "Switch { whichChoice 1 children [" + ShapeAt("S0", 0, 0, 0) + ShapeAt("S1", 0, 0, 0) + "] }\n" +
+         "Switch { whichChoice 5 children [" + ShapeAt("Sx", 0, 0, 0) + "] }\n" +
+         "DEF Detail LOD { range [5 15] children [" + ShapeAt("L0", 0, 0, 0) + ShapeAt("L1", 0, 0, 0) +
+         ShapeAt("L2", 0, 0, 0) + "] }\n" + "CADLayer { visible [TRUE FALSE] children [" + ShapeAt("C0", 0, 0, 0) +
+         ShapeAt("C1", 0, 0, 0) + ShapeAt("C2", 0, 0, 0) + "] }\n");
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"O1", "O2", "O0", "O3", "S1", "L1", "C0", "C2"}), Names(scene().objects));
+    auto* lod = dynamic_cast<LOD*>(env.world->GetChildren().GetNode(3));
+    ASSERT_NE(nullptr, lod);
+    EXPECT_EQ(1, lod->levelChanged.GetValue());
+
+    env.world->GetAvatar()->SetWorldPosition({0.0f, 0.0f, 30.0f}, Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f));
+    Frame();
+    EXPECT_EQ(2, lod->levelChanged.GetValue());
+}
+
+TEST_F(PreprocessWalkTest, LayoutAndScreenGroupsAreWalkedAsGroups) {
+    Load("LayoutGroup { children [" + ShapeAt("InLayout", 0, 0, 0) + "] }\n" + "ScreenGroup { children [" +
+         ShapeAt("OnScreen", 0, 0, 0) + "] }\n" + "Collision { children [" + ShapeAt("Colliding", 0, 0, 0) +
+         "] }\n");
+    engine.GetStatistics().enabled = true;
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"InLayout", "OnScreen", "Colliding"}), Names(scene().objects));
+    // Each group and each Transform counts once while statistics are shown.
+    EXPECT_EQ(6, engine.GetStatistics().groupsVisited);
+}
+
+TEST_F(PreprocessWalkTest, OcclusionCandidatesAreLargeOpaqueMeshes) {
+    std::string indices;
+    for (int i = 0; i < 250; ++i)
+        indices += "0 1 2 -1 ";
+    Load("DEF Big Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [" +
+         indices + "] } }\n" + ShapeAt("Small", 0, 0, 0));
+    Frame();
+    EXPECT_TRUE(scene().occlusionObjects.empty());
+    EXPECT_EQ(2u, scene().objects.size());
+
+    env.registry.SetSetting("config/rendering/openGL/occlusionEnabled", true);
+    engine.ApplySettings();
+    Frame();
+    ASSERT_EQ(1u, scene().occlusionObjects.size());
+    EXPECT_EQ("Big", scene().occlusionObjects[0]->shape->GetName());
+    EXPECT_EQ((std::vector<std::string>{"Small"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, StaticGroupsWithAListAreWalkedOnceIntoTheirOwnScene) {
+    Load("DEF Kept StaticGroup { useDisplayList TRUE children [" + ShapeAt("In", 0, 0, 0) + "] }\n" +
+         "StaticGroup { children [" + ShapeAt("Flagged", 0, 0, 0) + "] }\n");
+    Frame();
+    ASSERT_EQ(2u, scene().objects.size());
+    EXPECT_EQ("Kept", scene().objects[0].shape->GetName());
+    EXPECT_TRUE(scene().objects[1].inRenderGroup);
+    EXPECT_EQ(1u, engine.GetQueueLength());
+    auto* kept = dynamic_cast<StaticGroup*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, kept);
+    auto* cache = static_cast<StaticGroupRenderCacheOpenGL*>(kept->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    Frame();
+    ASSERT_EQ(1u, cache->scene.objects.size());
+    EXPECT_EQ("In", cache->scene.objects[0].shape->GetName());
+    EXPECT_TRUE(cache->scene.objects[0].inRenderGroup);
+    // The group's content sits in the group's own coordinates.
+    EXPECT_EQ(Matrix4<float>::kIdentity, cache->scene.objects[0].matrix.kind);
+}
+
+TEST_F(PreprocessWalkTest, LayerSetReplacesTheRootSceneWithItsOwn2DScene) {
+    Load("DEF Set LayerSet { order [0 2] layers [ Layer { children [" + ShapeAt("One", 0, 0, 0) +
+             "] } DEF Second Layer { viewport Viewport { clipBoundary [25 75 25 75] } children [" +
+             ShapeAt("Two", 0, 0, 0) + "] } ] }\n" + ShapeAt("Base", 0, 0, 0),
+         800, 600);
+    Frame();
+    ASSERT_EQ(1u, engine.GetQueueLength());
+    auto* top = dynamic_cast<OpenGLScene2D*>(engine.GetQueue().front());
+    ASSERT_NE(nullptr, top);
+    // Layer 0 (the world's own scene) first, then layer 2.
+    ASSERT_EQ(2u, top->objects.size());
+    EXPECT_EQ("Set", top->objects[0]->shape->GetName());
+    EXPECT_EQ("Second", top->objects[1]->shape->GetName());
+    EXPECT_FLOAT_EQ(0.75f, top->top);
+    EXPECT_EQ((std::vector<std::string>{"Base"}), Names(scene().objects));
+
+    NodeBase* second = top->objects[1]->shape;
+    auto* layerScene = dynamic_cast<OpenGLScene3D*>(walk().FindLayerScene(second));
+    ASSERT_NE(nullptr, layerScene);
+    EXPECT_EQ((std::vector<std::string>{"Two"}), Names(layerScene->objects));
+    SceneBase* view = second->GetScene();
+    EXPECT_EQ((std::vector<int>{200, 150, 400, 300}),
+              (std::vector<int>{view->GetViewportX(), view->GetViewportY(), view->GetViewportWidth(),
+                                view->GetViewportHeight()}));
+}
+
+TEST_F(PreprocessWalkTest, TwoDimensionalWorldsCollectFlatEntries) {
+    Load("Layer3D { renderAllCounter 2 children [ Switch { children [" + ShapeAt("A", 0, 0, 0) +
+         ShapeAt("B", 0, 0, 0) + "] } DirectionalLight { global TRUE } ] }\n");
+    Frame();
+    ASSERT_EQ(1u, engine.GetQueueLength());
+    OpenGLScene2D& flat = walk().GetRootScene2D();
+    EXPECT_EQ(&flat, engine.GetQueue().front());
+    ASSERT_EQ(1u, flat.objects.size());
+    auto* layer = dynamic_cast<Layer3D*>(flat.objects[0]->shape);
+    ASSERT_NE(nullptr, layer);
+    // While the counter runs the layer walks every Switch child; it counts down once per frame.
+    EXPECT_EQ(1, layer->renderAllCounter.GetValue());
+    Frame();
+    Frame();
+    EXPECT_EQ(0, layer->renderAllCounter.GetValue());
+}
+
+TEST_F(PreprocessWalkTest, ALayer3DOutsideItsParentCollectsNothing) {
+    Load("OrderedGroup { children [ Transform2D { translation 5 0 children Layer3D { size 0.5 0.5 children [" +
+         ShapeAt("Hidden", 0, 0, 0) + "] } } Layer3D { size 0.5 0.5 children [" + ShapeAt("Shown", 0, 0, 0) +
+         "] } ] }\n");
+    Frame();
+    OpenGLScene2D& flat = walk().GetRootScene2D();
+    ASSERT_EQ(1u, flat.objects.size());
+    auto* shown = dynamic_cast<Layer3D*>(flat.objects[0]->shape);
+    ASSERT_NE(nullptr, shown);
+    auto* cache = static_cast<Layer3DRenderCacheOpenGL*>(shown->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ((std::vector<std::string>{"Shown"}), Names(cache->scene.objects));
+    // The root's 2D system spans -1..1: a size of 0.5 is a quarter of the 200-pixel window, in its middle.
+    EXPECT_EQ((std::vector<int>{75, 75, 50, 50}), (std::vector<int>{cache->rectangle.x, cache->rectangle.y,
+                                                                      cache->rectangle.width, cache->rectangle.height}));
+}
+
+TEST_F(PreprocessWalkTest, OrthographicViewpointsKeepPixelsSquare) {
+    Load("OrthoViewpoint { fieldOfView [-2 -1 2 1] }\n" + ShapeAt("Any", 0, 0, 0), 200, 100);
+    Frame();
+    EXPECT_TRUE(scene().projection.orthographic);
+    EXPECT_FLOAT_EQ(-1.0f, scene().projection.bottom);
+    EXPECT_FLOAT_EQ(2.0f, scene().projection.right);
+
+    env.world->GetRootScene().SetViewportSize(100, 100);
+    Frame();
+    EXPECT_FLOAT_EQ(-2.0f, scene().projection.bottom);
+    EXPECT_FLOAT_EQ(2.0f, scene().projection.top);
+    EXPECT_FLOAT_EQ(2.0f, scene().projection.right);
+}
+
+TEST_F(PreprocessWalkTest, ATallViewportKeepsTheFieldOfViewOnItsWidth) {
+    Load("Viewpoint { fieldOfView 1.0 }\n" + ShapeAt("Any", 0, 0, 0), 100, 200);
+    Frame();
+    const RenderProjection& projection = scene().projection;
+    EXPECT_NEAR(std::tan(0.5f), projection.right / projection.nearDistance, 0.0001f);
+}
+
+TEST_F(PreprocessWalkTest, AutomaticFrameRateSizesItsThresholdWhileTheViewMoves) {
+    Load(ShapeAt("Any", 0, 0, 0));
+    env.registry.SetSetting("config/rendering/openGL/useAutoFramerate", true);
+    env.registry.SetSetting("config/rendering/openGL/autoFramerateTargetFPS", 20.0f);
+    engine.ApplySettings();
+    env.registry.SetFrameTime(0.2f);
+    env.registry.viewChanged = true;
+    const float expected[] = {0.05f, 0.1f, 0.1f};
+    for (float value : expected) {
+        Frame();
+        EXPECT_FLOAT_EQ(value, walk().GetSmallObjectThreshold());
+    }
+    env.registry.viewChanged = false;
+    Frame();
+    EXPECT_EQ(0.0f, walk().GetSmallObjectThreshold());
+}
+
+TEST_F(PreprocessWalkTest, ShadowsFillTheirScenesAndReportTheFirstFailureOnce) {
+    env.EnableContentMessages();
+    Load("DEF Lit Shadow { occluders [" + ShapeAt("Caster", 0, 1, 0) +
+         "] light DirectionalLight { global TRUE direction 0 -1 0 } receivers [" + ShapeAt("Floor", 0, 0, 0) +
+         "] }\n" + "DEF Spot Shadow { occluders [" + ShapeAt("Caster2", 0, 1, 0) + "] light SpotLight { global TRUE } }\n" +
+         "DEF Bare Shadow { light DirectionalLight { global TRUE } }\n");
+    Frame();
+    // Both shadow scenes are queued before the world's scene, the last one met first.
+    ASSERT_EQ(4u, engine.GetQueueLength());
+    EXPECT_EQ(&scene(), engine.GetQueue().back());
+    auto* lit = static_cast<ShadowRenderCacheOpenGL*>(
+        static_cast<Shadow*>(env.world->GetChildren().GetNode(0))->GetRenderCache());
+    ASSERT_NE(nullptr, lit);
+    EXPECT_TRUE(lit->usable);
+    EXPECT_EQ(ShadowLight::Directional, lit->light.mode);
+    EXPECT_FLOAT_EQ(-1.0f, lit->light.vector.y);
+    EXPECT_EQ((std::vector<std::string>{"Caster"}), Names(lit->occluders.objects));
+    EXPECT_EQ((std::vector<std::string>{"Floor"}), Names(lit->receivers.objects));
+    // The world's scene draws the shadows through their own entries.
+    EXPECT_EQ(3u, scene().objects.size());
+    const std::string log = env.TakeLog();
+    EXPECT_NE(std::string::npos, log.find("One of the shadow nodes cannot be processed. No lights!"));
+    EXPECT_EQ(std::string::npos, log.find("No occluders!"));
+    Frame();
+    EXPECT_EQ(std::string::npos, env.TakeLog().find("shadow nodes"));
+}
+
+TEST_F(PreprocessWalkTest, AGeneratedTextureIsQueuedOncePerFrameAndHonoursItsUpdateMode) {
+    const std::string mirror =
+        "appearance Appearance { texture USE Mirror } ";
+    Load("Transform { children DEF First Shape { appearance Appearance { texture DEF Mirror ReflectionTexture "
+         "{ update \"NEXT_FRAME_ONLY\" children [" +
+         ShapeAt("Seen", 0, 0, 0) + "] } } " + kBox + " } }\n" + ShapeAt("Second", 1, 0, 0, mirror) +
+         ShapeAt("Third", -1, 0, 0, mirror));
+    Frame();
+    ASSERT_EQ(2u, engine.GetQueueLength());
+    auto* cache = dynamic_cast<OpenGLScene3D*>(engine.GetQueue().front());
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ((std::vector<std::string>{"Seen"}), Names(cache->objects));
+    EXPECT_EQ(3u, scene().objects.size());
+    // A next-frame-only texture is drawn in one frame: the next queues only the world.
+    Frame();
+    EXPECT_EQ(1u, engine.GetQueueLength());
+}
+
+TEST_F(PreprocessWalkTest, ACubeMapFaceLeavesOutTheShapeThatCarriesIt) {
+    Load("DEF Ball Shape { appearance Appearance { texture DEF Cube GeneratedCubeMapTexture { } } " +
+         std::string(kBox) + " }\n" + ShapeAt("Other", 2, 0, 0));
+    Frame();
+    auto* ball = dynamic_cast<Shape*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, ball);
+    auto* appearance = dynamic_cast<Appearance*>(ball->GetAppearanceField().GetNode());
+    ASSERT_NE(nullptr, appearance);
+    auto* cube = dynamic_cast<GeneratedCubeMapTexture*>(appearance->texture.GetNode());
+    ASSERT_NE(nullptr, cube);
+    auto* cache = static_cast<GeneratedCubeMapTextureRenderCacheOpenGL*>(cube->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    // The cube map's scene is queued in front of the world's.
+    ASSERT_EQ(2u, engine.GetQueueLength());
+    EXPECT_EQ(&scene(), engine.GetQueue().back());
+    for (int face = 0; face < 6; ++face) {
+        walk().PreprocessCubeMapFace(*cube, face);
+        std::vector<std::string> seen = Names(cache->faceScene.objects);
+        for (const auto& object : cache->faceScene.occlusionObjects)
+            seen.push_back(object->shape->GetName());
+        EXPECT_EQ((std::vector<std::string>{"Other"}), seen) << face;
+        EXPECT_FLOAT_EQ(1.570796f * 0.5f, std::atan(cache->faceScene.projection.top /
+                                                    cache->faceScene.projection.nearDistance)) << face;
+    }
+    // The world's own scene still holds both.
+    EXPECT_EQ(2u, scene().objects.size());
+}
+
+TEST_F(PreprocessWalkTest, ABillboardSeenAlongItsAxisDoesNotTurn) {
+    Load("DEF Sign Billboard { axisOfRotation 0 1 0 children [" + ShapeAt("Face", 0, 0, 0) + "] }\n");
+    env.world->GetAvatar()->SetWorldPosition({0.0f, 10.0f, 0.0f},
+                                             Quaternion<float>(Rotation4<float>(1.0f, 0.0f, 0.0f, -1.5707964f)));
+    Frame();
+    auto* sign = dynamic_cast<Billboard*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, sign);
+    ASSERT_NE(nullptr, sign->GetRenderCache());
+    EXPECT_FLOAT_EQ(1.0f, sign->GetRenderCache()->rotation.w);
+
+    // From the side it turns about its axis towards the viewer.
+    env.world->GetAvatar()->SetWorldPosition({10.0f, 0.0f, 0.0f},
+                                             Quaternion<float>(Rotation4<float>(0.0f, 1.0f, 0.0f, 1.5707964f)));
+    Frame();
+    Rotation4<float> turn;
+    sign->GetRenderCache()->rotation.ToRotation(turn);
+    EXPECT_NEAR(1.5707964f, std::fabs(turn.angle), 0.001f);
+    EXPECT_NEAR(1.0f, std::fabs(turn.y), 0.001f);
+}
+
+TEST_F(PreprocessWalkTest, TwoDimensionalGroupsMoveTheirChildren) {
+    Load("OrderedGroup { children [ Transform2D { translation 0.5 0 rotationAngle 1.5707964 children [" +
+         std::string("DEF Moved Shape { geometry Rectangle2D { size 0.1 0.1 } } ] } ] }\n"));
+    Frame();
+    OpenGLScene2D& flat = walk().GetRootScene2D();
+    ASSERT_EQ(1u, flat.objects.size());
+    const Matrix4<float>& matrix = flat.objects[0]->matrix;
+    EXPECT_FLOAT_EQ(0.5f, matrix.e[12]);
+    // A quarter turn carries x onto y.
+    EXPECT_NEAR(1.0f, matrix.e[1], 0.0001f);
+    EXPECT_FALSE(flat.transparentFlags[0]);
+}
+
+TEST_F(PreprocessWalkTest, RenderShapesAreCollectedAsThemselves) {
+    Load("DEF Sorted RenderShape { transparencySorting TRUE autoSortPosition FALSE sortPosition 0 0 -5 "
+         "sortOffset 1 shape Shape { " + std::string(kBox) + " } }\n" +
+         "DEF Plain RenderShape { shape Shape { " + kBox + " } }\n" + "RenderShape { }\n");
+    Frame();
+    ASSERT_EQ(1u, scene().transparentObjects.size());
+    EXPECT_EQ("Sorted", scene().transparentObjects[0]->node->GetName());
+    EXPECT_FLOAT_EQ(-14.0f, scene().transparentObjects[0]->key.z);
+    EXPECT_EQ((std::vector<std::string>{"Plain"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, TheNameFilterSkipsOrKeepsNamedGroups) {
+    // Including walks only named groups: the shapes sit right in them, without a Transform between.
+    auto shape = [](const std::string& name) { return "DEF " + name + " Shape { " + kBox + " }\n"; };
+    Load("DEF A Group { children [" + shape("InA") + shape("InA2") + "] }\n" + "DEF B Group { children [" +
+         shape("InB") + shape("InB2") + "] }\n");
+    walk().GetNameFilter() = {"A"};
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"InB", "InB2"}), Names(scene().objects));
+    walk().SetFilterIncludes(true);
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"InA", "InA2"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, LodWithoutRangesFollowsTheFrameRate) {
+    Load("LOD { children [" + ShapeAt("Fine", 0, 0, 0) + ShapeAt("Middle", 0, 0, 0) + ShapeAt("Coarse", 0, 0, 0) +
+         "] }\n");
+    env.registry.SetFrameTime(0.1f);
+    const char* const slow[] = {"Middle", "Coarse", "Coarse"};
+    for (const char* expected : slow) {
+        Frame();
+        EXPECT_EQ((std::vector<std::string>{expected}), Names(scene().objects));
+    }
+    EXPECT_EQ(3u, walk().GetAutoLodLevel());
+    env.registry.SetFrameTime(1.0f / 30.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(1u, walk().GetAutoLodLevel());
+    EXPECT_EQ((std::vector<std::string>{"Middle"}), Names(scene().objects));
+}
+
+TEST_F(PreprocessWalkTest, ALayer2DIsPlacedInPixelsOfItsParent) {
+    Load("DEF Panel Layer2D { size 1 0.5 children [ DEF Inside Shape { geometry Rectangle2D { size 0.2 0.2 } } ] }\n",
+         200, 100);
+    Frame();
+    auto* layer = dynamic_cast<Layer2D*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, layer);
+    auto* cache = static_cast<Layer2DRenderCacheOpenGL*>(layer->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ((std::vector<int>{50, 25, 100, 50}), (std::vector<int>{cache->rectangle.x, cache->rectangle.y,
+                                                                     cache->rectangle.width, cache->rectangle.height}));
+    ASSERT_EQ(1u, walk().GetRootScene2D().objects.size());
+    ASSERT_EQ(1u, cache->scene.objects.size());
+    EXPECT_EQ("Inside", cache->scene.objects[0]->shape->GetName());
+    EXPECT_FLOAT_EQ(0.5f, cache->scene.top);
+}
+
+TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_inline.wrl";
+    {
+        std::ofstream out(file);
+        out << "#VRML V2.0 utf8\n" << ShapeAt("Inlined", 0, 0, 0);
+    }
+    Load("DEF Part Inline { url \"" + file.string() + "\" }\n");
+    auto* part = dynamic_cast<Inline*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, part);
+    Frame();
+    EXPECT_TRUE(scene().objects.empty());
+    ASSERT_TRUE(part->LoadContent()) << env.TakeLog();
+    part->AttachLoadedContent();
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Inlined"}), Names(scene().objects));
+    std::filesystem::remove(file);
+}
+
+// A scene manager that only keeps the roots.
+class RootsOnly : public SceneManagerBase {
+public:
+    using SceneManagerBase::SceneManagerBase;
+    void ActivateViewpoint(AvatarBase*, ViewpointBase*, ViewpointBase*) override {}
+    void RebindViewpoint(AvatarBase*, ViewpointBase*) override {}
+    void ApplyNavigationInfo(AvatarBase*, NavigationInfoBase*, NavigationInfoBase*) override {}
+    void StraightenView(AvatarBase*) override {}
+    void ResetView(AvatarBase*) override {}
+    void MoveAvatar(AvatarBase*, const Vec3<float>&, const Rotation4<float>&) override {}
+};
+
+TEST_F(PreprocessWalkTest, APendingWorldIsReadThenShownAFrameLater) {
+    RootsOnly manager(&env.registry);
+    env.registry.SetSceneManager(&manager);
+    Load(ShapeAt("Loading", 0, 0, 0));
+    manager.SetCurrentScene(env.world.Get());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_pending.wrl";
+    {
+        std::ofstream out(file);
+        out << "#VRML V2.0 utf8\n" << ShapeAt("Next", 0, 0, 0);
+    }
+    SPtr<RootNode> next(new RootNode(&env.registry, nullptr));
+    next->SetWorldUrl(file.string());
+    next->SetState(RootNode::StateUrlSet);
+    manager.SetPendingRoot(next.Get());
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Loading"}), Names(scene().objects));
+    EXPECT_EQ(RootNode::StateCachesBuilt, next->GetState());
+    next->GetRootScene().SetViewportSize(200, 200);
+    Frame();
+    EXPECT_EQ(next.Get(), manager.GetCurrentRoot());
+    EXPECT_EQ(1u, scene().objects.size());
+
+    // A world that cannot be read is dropped with a warning.
+    SPtr<RootNode> missing(new RootNode(&env.registry, nullptr));
+    missing->SetWorldUrl((std::filesystem::temp_directory_path() / "kelvra_walk_missing.wrl").string());
+    missing->SetState(RootNode::StateUrlSet);
+    manager.SetPendingRoot(missing.Get());
+    Frame();
+    EXPECT_EQ(nullptr, manager.GetPendingRoot());
+    EXPECT_NE(std::string::npos, env.TakeLog().find("Cannot load "));
+    std::filesystem::remove(file);
+    manager.SetCurrentScene(nullptr);
+    env.registry.SetSceneManager(nullptr);
+}
+
+TEST(PreprocessWalkMatrices, ProjectionsMatchTheGLForms) {
+    const Matrix4<float> ortho = MakeOrthoMatrix(-2.0f, 2.0f, -1.0f, 1.0f, 0.0f, 10.0f);
+    EXPECT_FLOAT_EQ(0.5f, ortho.e[0]);
+    EXPECT_FLOAT_EQ(1.0f, ortho.e[5]);
+    EXPECT_FLOAT_EQ(-0.2f, ortho.e[10]);
+    EXPECT_FLOAT_EQ(-1.0f, ortho.e[14]);
+    const Matrix4<float> perspective = MakePerspectiveMatrix(0.7f, 1.0f, 1.0f, 1000.0f);
+    EXPECT_NEAR(-1.002f, perspective.e[10], 0.001f);
+    EXPECT_NEAR(-2.002f, perspective.e[14], 0.001f);
+    EXPECT_FLOAT_EQ(-1.0f, perspective.e[11]);
+    EXPECT_EQ(Matrix4<float>::kIdentity, MakeRotationMatrix({0.0f, 3.0f, 0.0f}, 0.0f).kind);
+    Vec3<float> x(1.0f, 0.0f, 0.0f);
+    MakeRotationMatrix({0.0f, 3.0f, 0.0f}, 1.5707964f).TransformDirection(x);
+    EXPECT_NEAR(-1.0f, x.z, 0.0001f);
+
+    float nearDistance = 0.0f, farDistance = 0.0f;
+    Matrix4<float> view;
+    view.Translate(0.0f, 0.0f, -10.0f);
+    const float radius =
+        OpenGLPreprocessVisitor::ComputeDepthRange(view, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}, nearDistance,
+                                                   farDistance);
+    EXPECT_FLOAT_EQ(1.0f, radius);
+    EXPECT_FLOAT_EQ(9.0f, nearDistance);
+    EXPECT_FLOAT_EQ(11.0f, farDistance);
+}
+
+} // namespace
+} // namespace core
