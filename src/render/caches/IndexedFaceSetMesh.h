@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "render/caches/FaceNormals.h"
 #include "render/caches/GeometryArrays.h"
