@@ -12,6 +12,7 @@ enum class MeshPrimitive : uint8_t {
     Points,
     Lines,
     LineStrip,
+    LineStripAdjacency,
     LineLoop,
     Triangles,
     TriangleStrip,
