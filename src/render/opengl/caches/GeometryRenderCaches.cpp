@@ -1,0 +1,381 @@
+#include "render/opengl/caches/GeometryRenderCaches.h"
+
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+
+#include "nodes/geometry/Box.h"
+#include "nodes/geometry/Cone.h"
+#include "nodes/geometry/Cylinder.h"
+#include "nodes/geometry/ElevationGrid.h"
+#include "nodes/geometry/Extrusion.h"
+#include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedQuadSet.h"
+#include "nodes/geometry/IndexedTriangleFanSet.h"
+#include "nodes/geometry/IndexedTriangleSet.h"
+#include "nodes/geometry/IndexedTriangleStripSet.h"
+#include "nodes/geometry/QuadSet.h"
+#include "nodes/geometry/Sphere.h"
+#include "nodes/geometry/TriangleFanSet.h"
+#include "nodes/geometry/TriangleSet.h"
+#include "nodes/geometry/TriangleStripSet.h"
+#include "nodes/geometry/Arc2D.h"
+#include "nodes/geometry/Circle2D.h"
+#include "nodes/geometry/Rectangle2D.h"
+#include "render/caches/ComposedTriangleMesh.h"
+#include "render/caches/ElevationGridMesh.h"
+#include "render/caches/ExtrusionMesh.h"
+#include "render/caches/IndexedFaceSetMesh.h"
+#include "render/caches/PrimitiveMeshes.h"
+#include "render/opengl/caches/GeometryInputs.h"
+#include "render/opengl/caches/MeshBuffers.h"
+#include "render/opengl/gl/GLUPolygonTriangulator.h"
+
+namespace core {
+
+namespace {
+
+// A new cache has every flag set; these asks come from the drawing state instead of the node.
+struct GeometryAsks {
+    bool normals = false;
+    bool texCoords = false;
+    bool colors = false;
+};
+
+GeometryAsks AsksOf(const MeshBuffers& buffers, const GeometryInputs& in, const GeometryDrawState& state,
+                    float lastTransparency) {
+    GeometryAsks asks;
+    const PackedGeometry& layout = buffers.Layout();
+    asks.normals = state.lighting && layout.normalOffset == 0;
+    asks.texCoords = state.texturing && layout.texCoordOffsets.empty();
+    // Unordered (NaN) counts as different.
+    asks.colors = in.colors.components == 3 && !(state.transparency == lastTransparency);
+    return asks;
+}
+
+PolygonTriangulator& SharedTriangulator() {
+    static GLUPolygonTriangulator triangulator;
+    return triangulator;
+}
+
+class FaceSetCacheGL : public GeometryRenderFlags {
+public:
+    const MeshBuffers* Update(const IndexedFaceSet& node, RenderBackend& backend, const GeometryDrawState& state) {
+        GeometryInputs in;
+        in.ReadColor(node.color);
+        const GeometryAsks asks = AsksOf(buffers, in, state, lastTransparency);
+        if (asks.normals && !triedNormals)
+            Mark(&GeometryRenderFlags::normalChanged);
+        if (asks.texCoords && !triedTexCoords)
+            Mark(&GeometryRenderFlags::texCoordChanged);
+        if (asks.colors)
+            Mark(&GeometryRenderFlags::colorChanged);
+        // A change of ccw reverses generated normals.
+        if (node.ccw.GetValue() != lastCcw)
+            Mark(&GeometryRenderFlags::normalChanged);
+        if (!changed)
+            return &buffers;
+        in.ReadNormal(node.normal);
+        in.ReadTexCoord(node.texCoord);
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        IndexedFaceSetInput input;
+        input.points = CoordinatePointsOf(node.coord);
+        input.coordIndex = node.coordIndex.GetValue();
+        input.hasNormalNode = in.hasNormalNode;
+        input.normals = in.normals;
+        input.normalIndex = node.normalIndex.GetValue();
+        input.normalPerVertex = node.normalPerVertex.GetValue();
+        input.colors = in.colors;
+        input.colorIndex = node.colorIndex.GetValue();
+        input.colorPerVertex = node.colorPerVertex.GetValue();
+        input.texCoordSets = in.texCoordSets;
+        input.texCoordIndex = node.texCoordIndex.GetValue();
+        input.fogCoords = in.fogCoords;
+        input.attribs = in.attribs;
+        input.convex = node.convex.GetValue();
+        input.ccw = node.ccw.GetValue();
+        input.creaseAngle = node.creaseAngle.GetValue();
+        input.lighting = state.lighting;
+        input.texturing = state.texturing;
+        input.transparency = state.transparency;
+        mesh.Build(input, coordChanged || normalChanged, &SharedTriangulator(), node.GetBrowserContext());
+        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        Clear();
+        lastTransparency = state.transparency;
+        lastCcw = input.ccw;
+        triedNormals = state.lighting;
+        triedTexCoords = state.texturing;
+        return &buffers;
+    }
+
+    IndexedFaceSetMesh mesh;
+    MeshBuffers buffers;
+    float lastTransparency = 0;
+    bool lastCcw = true;
+    // Whether the last build was asked for them; a geometry that cannot give them is not rebuilt again
+    // for the asking.
+    bool triedNormals = false;
+    bool triedTexCoords = false;
+};
+
+template <class T> constexpr ComposedTriangleInput::Kind ComposedKindOf() {
+    using Kind = ComposedTriangleInput::Kind;
+    if constexpr (std::is_same_v<T, TriangleSet> || std::is_same_v<T, IndexedTriangleSet>)
+        return Kind::Triangles;
+    else if constexpr (std::is_same_v<T, QuadSet> || std::is_same_v<T, IndexedQuadSet>)
+        return Kind::Quads;
+    else if constexpr (std::is_same_v<T, TriangleFanSet> || std::is_same_v<T, IndexedTriangleFanSet>)
+        return Kind::Fans;
+    else
+        return Kind::Strips;
+}
+
+class ComposedSetCacheGL : public GeometryRenderFlags {
+public:
+    template <class T>
+    const MeshBuffers* Update(const T& node, RenderBackend& backend, const GeometryDrawState& state) {
+        GeometryInputs in;
+        in.ReadColor(node.color);
+        const GeometryAsks asks = AsksOf(buffers, in, state, lastTransparency);
+        if (asks.normals && !triedNormals)
+            Mark(&GeometryRenderFlags::normalChanged);
+        if (asks.texCoords && !triedTexCoords)
+            Mark(&GeometryRenderFlags::texCoordChanged);
+        if (asks.colors)
+            Mark(&GeometryRenderFlags::colorChanged);
+        if (node.ccw.GetValue() != lastCcw)
+            Mark(&GeometryRenderFlags::normalChanged);
+        if (!changed)
+            return &buffers;
+        in.ReadNormal(node.normal);
+        in.ReadTexCoord(node.texCoord);
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        ComposedTriangleInput input;
+        input.kind = ComposedKindOf<T>();
+        input.points = CoordinatePointsOf(node.coord);
+        if constexpr (requires { node.index; }) {
+            input.indexed = true;
+            input.index = node.index.GetValue();
+        } else if constexpr (requires { node.fanCount; }) {
+            input.counts = node.fanCount.GetValue();
+        } else if constexpr (requires { node.stripCount; }) {
+            input.counts = node.stripCount.GetValue();
+        }
+        input.hasNormalNode = in.hasNormalNode;
+        input.normals = in.normals;
+        input.normalPerVertex = node.normalPerVertex.GetValue();
+        input.colors = in.colors;
+        input.colorPerVertex = node.colorPerVertex.GetValue();
+        input.texCoordSets = in.texCoordSets;
+        input.fogCoords = in.fogCoords;
+        input.attribs = in.attribs;
+        input.ccw = node.ccw.GetValue();
+        input.lighting = state.lighting;
+        input.texturing = state.texturing;
+        input.transparency = state.transparency;
+        input.strictConformance = state.strictConformance;
+        mesh.Build(input, coordChanged || normalChanged);
+        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        Clear();
+        lastTransparency = state.transparency;
+        lastCcw = input.ccw;
+        triedNormals = state.lighting;
+        triedTexCoords = state.texturing;
+        return &buffers;
+    }
+
+    ComposedTriangleMesh mesh;
+    MeshBuffers buffers;
+    float lastTransparency = 0;
+    bool lastCcw = true;
+    bool triedNormals = false;
+    bool triedTexCoords = false;
+};
+
+class PrimitiveCacheGL : public PrimitiveRenderFlags {
+public:
+    template <class Build> const MeshBuffers* Update(RenderBackend& backend, Build build) {
+        if (changed) {
+            buffers.Upload(backend, PackedGeometry::Pack(build()));
+            changed = 0;
+        }
+        return &buffers;
+    }
+
+    MeshBuffers buffers;
+};
+
+class ElevationGridCacheGL : public ElevationGridRenderFlags {
+public:
+    const MeshBuffers* Update(const ElevationGrid& node, RenderBackend& backend, const GeometryDrawState& state) {
+        GeometryInputs in;
+        in.ReadColor(node.color);
+        const GeometryAsks asks = AsksOf(buffers, in, state, lastTransparency);
+        if ((asks.normals && !triedNormals) || node.ccw.GetValue() != lastCcw)
+            Mark(&ElevationGridRenderFlags::normalChanged);
+        if (asks.texCoords && !triedTexCoords)
+            Mark(&ElevationGridRenderFlags::texCoordChanged);
+        if (asks.colors)
+            Mark(&ElevationGridRenderFlags::colorChanged);
+        if (!changed)
+            return &buffers;
+        in.ReadNormal(node.normal);
+        in.ReadTexCoord(node.texCoord);
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        ElevationGridInput input;
+        input.xDimension = node.xDimension.GetValue();
+        input.zDimension = node.zDimension.GetValue();
+        input.xSpacing = node.xSpacing.GetValue();
+        input.zSpacing = node.zSpacing.GetValue();
+        input.heights = node.height.GetValue();
+        input.hasNormalNode = in.hasNormalNode;
+        input.normals = in.normals;
+        input.normalPerVertex = node.normalPerVertex.GetValue();
+        input.colors = in.colors;
+        input.colorPerVertex = node.colorPerVertex.GetValue();
+        input.texCoordSets = in.texCoordSets;
+        input.fogCoords = in.fogCoords;
+        input.attribs = in.attribs;
+        input.ccw = node.ccw.GetValue();
+        input.creaseAngle = node.creaseAngle.GetValue();
+        input.lighting = state.lighting;
+        input.texturing = state.texturing;
+        input.transparency = state.transparency;
+        // Too few heights: the flags stay and the last build is drawn until the node changes.
+        if (!mesh.Build(input))
+            return &buffers;
+        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        Clear();
+        lastTransparency = state.transparency;
+        lastCcw = input.ccw;
+        triedNormals = state.lighting;
+        triedTexCoords = state.texturing;
+        return &buffers;
+    }
+
+    ElevationGridMesh mesh;
+    MeshBuffers buffers;
+    float lastTransparency = 0;
+    bool lastCcw = true;
+    bool triedNormals = false;
+    bool triedTexCoords = false;
+};
+
+class ExtrusionCacheGL : public ExtrusionRenderFlags {
+public:
+    const MeshBuffers* Update(const Extrusion& node, RenderBackend& backend) {
+        const bool shape[4] = {node.beginCap.GetValue(), node.endCap.GetValue(), node.ccw.GetValue(),
+                               node.convex.GetValue()};
+        const bool shapeChanged = !std::equal(shape, shape + 4, lastShape);
+        if (!(spineChanged || crossSectionChanged || orientationChanged || scaleChanged || shapeChanged))
+            return &buffers;
+        ExtrusionInput input;
+        input.spine = node.spine.GetValue();
+        input.crossSection = node.crossSection.GetValue();
+        input.scale = node.scale.GetValue();
+        input.orientation = node.orientation.GetValue();
+        input.beginCap = shape[0];
+        input.endCap = shape[1];
+        input.ccw = shape[2];
+        input.creaseAngle = node.creaseAngle.GetValue();
+        mesh.Build(input, SharedTriangulator(), node.GetBrowserContext());
+        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        Clear();
+        std::copy(shape, shape + 4, lastShape);
+        return &buffers;
+    }
+
+    ExtrusionMesh mesh;
+    MeshBuffers buffers;
+    bool lastShape[4] = {true, true, true, true};
+};
+
+// The node's cache of type C, made when it has none; null when it holds one of another kind (made
+// outside the renderer, as tests do).
+template <class C, class Node> C* CacheOf(Node& node) {
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<C>());
+    return dynamic_cast<C*>(node.GetRenderCache());
+}
+
+template <class T>
+const MeshBuffers* UpdateComposed(NodeBase& base, RenderBackend& backend, const GeometryDrawState& state) {
+    auto& node = static_cast<T&>(base);
+    ComposedSetCacheGL* cache = CacheOf<ComposedSetCacheGL>(node);
+    return cache ? cache->Update(node, backend, state) : nullptr;
+}
+
+template <class T, class Build>
+const MeshBuffers* UpdatePrimitive(T& node, RenderBackend& backend, Build build) {
+    PrimitiveCacheGL* cache = CacheOf<PrimitiveCacheGL>(node);
+    return cache ? cache->Update(backend, build) : nullptr;
+}
+
+} // namespace
+
+const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend, const GeometryDrawState& state) {
+    if (node.HasFlag(NodeBase::FlagInvalid))
+        return nullptr;
+    const int resolution = state.primitiveResolution > 0 ? state.primitiveResolution : 10;
+    if (auto* faces = dynamic_cast<IndexedFaceSet*>(&node)) {
+        FaceSetCacheGL* cache = CacheOf<FaceSetCacheGL>(*faces);
+        return cache ? cache->Update(*faces, backend, state) : nullptr;
+    }
+    if (dynamic_cast<TriangleSet*>(&node))
+        return UpdateComposed<TriangleSet>(node, backend, state);
+    if (dynamic_cast<QuadSet*>(&node))
+        return UpdateComposed<QuadSet>(node, backend, state);
+    if (dynamic_cast<TriangleFanSet*>(&node))
+        return UpdateComposed<TriangleFanSet>(node, backend, state);
+    if (dynamic_cast<TriangleStripSet*>(&node))
+        return UpdateComposed<TriangleStripSet>(node, backend, state);
+    if (dynamic_cast<IndexedTriangleSet*>(&node))
+        return UpdateComposed<IndexedTriangleSet>(node, backend, state);
+    if (dynamic_cast<IndexedQuadSet*>(&node))
+        return UpdateComposed<IndexedQuadSet>(node, backend, state);
+    if (dynamic_cast<IndexedTriangleFanSet*>(&node))
+        return UpdateComposed<IndexedTriangleFanSet>(node, backend, state);
+    if (dynamic_cast<IndexedTriangleStripSet*>(&node))
+        return UpdateComposed<IndexedTriangleStripSet>(node, backend, state);
+    if (auto* box = dynamic_cast<Box*>(&node))
+        return UpdatePrimitive(*box, backend, [&] { return primitives::Box(box->size.GetValue()); });
+    if (auto* cone = dynamic_cast<Cone*>(&node))
+        return UpdatePrimitive(*cone, backend, [&] {
+            return primitives::Cone(cone->bottomRadius.GetValue(), cone->height.GetValue(),
+                                    cone->GetTessellationResolution(resolution));
+        });
+    if (auto* cylinder = dynamic_cast<Cylinder*>(&node))
+        return UpdatePrimitive(*cylinder, backend, [&] {
+            return primitives::Cylinder(cylinder->radius.GetValue(), cylinder->height.GetValue(),
+                                        cylinder->GetTessellationResolution(resolution));
+        });
+    if (auto* sphere = dynamic_cast<Sphere*>(&node))
+        return UpdatePrimitive(*sphere, backend, [&] {
+            return primitives::Sphere(sphere->radius.GetValue(), sphere->GetTessellationResolution(resolution));
+        });
+    if (auto* arc = dynamic_cast<Arc2D*>(&node))
+        return UpdatePrimitive(*arc, backend, [&] {
+            return primitives::Arc2D(arc->radius.GetValue(), arc->startAngle.GetValue(), arc->endAngle.GetValue(),
+                                     arc->GetTessellationResolution(resolution));
+        });
+    if (auto* circle = dynamic_cast<Circle2D*>(&node))
+        return UpdatePrimitive(*circle, backend, [&] {
+            return primitives::Circle2D(circle->radius.GetValue(), circle->GetTessellationPointCount(resolution));
+        });
+    if (auto* rectangle = dynamic_cast<Rectangle2D*>(&node))
+        return UpdatePrimitive(*rectangle, backend, [&] { return primitives::Rectangle2D(rectangle->size.GetValue()); });
+    if (auto* grid = dynamic_cast<ElevationGrid*>(&node)) {
+        ElevationGridCacheGL* cache = CacheOf<ElevationGridCacheGL>(*grid);
+        return cache ? cache->Update(*grid, backend, state) : nullptr;
+    }
+    if (auto* extrusion = dynamic_cast<Extrusion*>(&node)) {
+        ExtrusionCacheGL* cache = CacheOf<ExtrusionCacheGL>(*extrusion);
+        return cache ? cache->Update(*extrusion, backend) : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace core
