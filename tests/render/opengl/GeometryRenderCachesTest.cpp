@@ -12,6 +12,11 @@
 #include "nodes/geometry/Box.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/geometry/Cone.h"
+#include "nodes/geometry/Disk2D.h"
+#include "nodes/geometry/IndexedLineSet.h"
+#include "nodes/geometry/PointSet.h"
+#include "nodes/geometry/Polyline2D.h"
+#include "nodes/geometry/TriangleSet2D.h"
 #include "nodes/geometry/Coordinate.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
@@ -147,11 +152,26 @@ TEST_F(GeometryCachesTest, EveryBuiltGeometryKindUploadsOnceUntilChanged) {
     coordinate->point.GetValue() = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     strips->coord.SetNode(coordinate.Get());
     strips->index.GetValue() = {0, 1, 2, 3};
+    SPtr<IndexedLineSet> lines = env.Make<IndexedLineSet>("IndexedLineSet");
+    lines->coord.SetNode(coordinate.Get());
+    lines->coordIndex.GetValue() = {0, 1, 2, -1, 3, 0};
+    SPtr<PointSet> points = env.Make<PointSet>("PointSet");
+    points->coord.SetNode(coordinate.Get());
+    SPtr<Polyline2D> polyline = env.Make<Polyline2D>("Polyline2D");
+    polyline->lineSegments.GetValue() = {{0, 0}, {1, 1}};
+    SPtr<TriangleSet2D> triangles2D = env.Make<TriangleSet2D>("TriangleSet2D");
+    triangles2D->vertices.GetValue() = {{0, 0}, {1, 0}, {0, 1}};
+    SPtr<Disk2D> disk = env.Make<Disk2D>("Disk2D");
     struct Case {
         const char* name;
         NodeBase* node;
         uint32_t vertices;
     } const cases[] = {
+        {"line set", lines.Get(), 4},
+        {"point set", points.Get(), 4},
+        {"polyline", polyline.Get(), 2},
+        {"triangle set 2D", triangles2D.Get(), 3},
+        {"disk", disk.Get(), 0},
         {"box", box.Get(), 24},
         {"cone", cone.Get(), 62},
         {"extrusion", extrusion.Get(), 28},
@@ -161,7 +181,9 @@ TEST_F(GeometryCachesTest, EveryBuiltGeometryKindUploadsOnceUntilChanged) {
     for (const Case& c : cases) {
         const MeshBuffers* buffers = Update(*c.node);
         ASSERT_TRUE(buffers) << c.name;
-        EXPECT_EQ(buffers->Layout().vertexCount, c.vertices) << c.name;
+        if (c.vertices != 0) {
+            EXPECT_EQ(buffers->Layout().vertexCount, c.vertices) << c.name;
+        }
         EXPECT_FALSE(buffers->DrawsNothing()) << c.name;
         EXPECT_NE(buffers->Vertices(), 0u) << c.name;
         Update(*c.node);

@@ -20,12 +20,22 @@
 #include "nodes/geometry/TriangleSet.h"
 #include "nodes/geometry/TriangleStripSet.h"
 #include "nodes/geometry/Arc2D.h"
+#include "nodes/geometry/ArcClose2D.h"
+#include "nodes/geometry/Disk2D.h"
+#include "nodes/geometry/IndexedLineSet.h"
+#include "nodes/geometry/IndexedLineSetAdjacency.h"
+#include "nodes/geometry/LineSet.h"
+#include "nodes/geometry/PointSet.h"
+#include "nodes/geometry/Polyline2D.h"
+#include "nodes/geometry/Polypoint2D.h"
+#include "nodes/geometry/TriangleSet2D.h"
 #include "nodes/geometry/Circle2D.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "render/caches/ComposedTriangleMesh.h"
 #include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ExtrusionMesh.h"
 #include "render/caches/IndexedFaceSetMesh.h"
+#include "render/caches/LineGeometry.h"
 #include "render/caches/PrimitiveMeshes.h"
 #include "render/opengl/caches/GeometryInputs.h"
 #include "render/opengl/caches/MeshBuffers.h"
@@ -293,6 +303,61 @@ public:
     bool lastShape[4] = {true, true, true, true};
 };
 
+// The caches of the line, point and planar list geometries: one rebuild flag block, and the colours'
+// transparency (and for TriangleSet2D the texturing) as the only asks of the drawing state.
+template <class Flags> class ListCacheGL : public Flags {
+public:
+    template <class Build>
+    const MeshBuffers* Update(RenderBackend& backend, const GeometryDrawState& state, int colorComponents,
+                              bool wantsTexCoords, Build build) {
+        if (colorComponents == 3 && !(state.transparency == lastTransparency))
+            this->changed = 1;
+        if (wantsTexCoords && state.texturing && !triedTexCoords)
+            this->changed = 1;
+        if (!this->changed)
+            return &buffers;
+        buffers.Upload(backend, PackedGeometry::Pack(build()));
+        this->Clear();
+        lastTransparency = state.transparency;
+        triedTexCoords = state.texturing;
+        return &buffers;
+    }
+
+    MeshBuffers buffers;
+    float lastTransparency = 0;
+    bool triedTexCoords = false;
+};
+
+// Line and point sets over a coordinate node; `coordIndex` is null for the plain sets.
+template <class Flags, class T>
+const MeshBuffers* UpdateLines(T& node, RenderBackend& backend, const GeometryDrawState& state);
+
+// ArcClose2D and Disk2D build their own triangles; the cache only uploads them after each build.
+class TriangleMeshCacheGL : public PrimitiveRenderFlags {
+public:
+    const MeshBuffers* Update(const TriangleMesh& mesh, RenderBackend& backend) {
+        if (!changed)
+            return &buffers;
+        GeometryArrays a;
+        for (const Vec2<float>& p : mesh.positions)
+            a.positions.emplace_back(p.x, p.y, 0.0f);
+        a.normals = mesh.normals;
+        a.texCoordSets.push_back({{}, 2});
+        for (const Vec2<float>& t : mesh.texCoords) {
+            a.texCoordSets[0].values.push_back(t.x);
+            a.texCoordSets[0].values.push_back(t.y);
+        }
+        a.indices.assign(mesh.indices.begin(), mesh.indices.end());
+        a.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(a.indices.size()));
+        a.triangleCount = static_cast<uint32_t>(mesh.triangleCount);
+        buffers.Upload(backend, PackedGeometry::Pack(a));
+        changed = 0;
+        return &buffers;
+    }
+
+    MeshBuffers buffers;
+};
+
 // The node's cache of type C, made when it has none; null when it holds one of another kind (made
 // outside the renderer, as tests do).
 template <class C, class Node> C* CacheOf(Node& node) {
@@ -312,6 +377,70 @@ template <class T, class Build>
 const MeshBuffers* UpdatePrimitive(T& node, RenderBackend& backend, Build build) {
     PrimitiveCacheGL* cache = CacheOf<PrimitiveCacheGL>(node);
     return cache ? cache->Update(backend, build) : nullptr;
+}
+
+template <class Flags, class T>
+const MeshBuffers* UpdateLines(T& node, RenderBackend& backend, const GeometryDrawState& state) {
+    ListCacheGL<Flags>* cache = CacheOf<ListCacheGL<Flags>>(node);
+    if (!cache)
+        return nullptr;
+    GeometryInputs in;
+    in.ReadColor(node.color);
+    return cache->Update(backend, state, in.colors.components, false, [&] {
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        LineProperties p;
+        p.colors = in.colors;
+        p.fogCoords = in.fogCoords;
+        p.attribs = in.attribs;
+        p.transparency = state.transparency;
+        const std::span<const Vec3<float>> points = CoordinatePointsOf(node.coord);
+        if constexpr (requires { node.coordIndex; }) {
+            p.colorIndex = node.colorIndex.GetValue();
+            p.colorPerVertex = node.colorPerVertex.GetValue();
+            return linegeometry::IndexedLines(points, node.coordIndex.GetValue(), p,
+                                              std::is_same_v<T, IndexedLineSetAdjacency>);
+        } else if constexpr (requires { node.vertexCount; }) {
+            return linegeometry::Lines(points, node.vertexCount.GetValue(), p);
+        } else {
+            return linegeometry::Points(points, p);
+        }
+    });
+}
+
+template <class T>
+const MeshBuffers* UpdatePlanar(T& node, RenderBackend& backend, const GeometryDrawState& state) {
+    ListCacheGL<GeometryRenderFlags>* cache = CacheOf<ListCacheGL<GeometryRenderFlags>>(node);
+    if (!cache)
+        return nullptr;
+    GeometryInputs in;
+    in.ReadColor(node.color);
+    constexpr bool kTextured = std::is_same_v<T, TriangleSet2D>;
+    return cache->Update(backend, state, in.colors.components, kTextured, [&] {
+        in.ReadAttribs(node.attrib);
+        LineProperties p;
+        p.colors = in.colors;
+        p.attribs = in.attribs;
+        p.transparency = state.transparency;
+        if constexpr (kTextured) {
+            in.ReadTexCoord(node.texCoord);
+            return linegeometry::TriangleSet2D(node.vertices.GetValue(), p, in.texCoordSets, state.texturing,
+                                               state.strictConformance);
+        } else if constexpr (requires { node.lineSegments; }) {
+            return linegeometry::Polyline2D(node.lineSegments.GetValue(), node.vertexCount.GetValue(), p);
+        } else {
+            return linegeometry::Polypoint2D(node.point.GetValue(), p);
+        }
+    });
+}
+
+template <class T> const MeshBuffers* UpdateTriangleMesh(T& node, RenderBackend& backend, int resolution) {
+    if constexpr (std::is_same_v<T, ArcClose2D>)
+        node.mesh.BuildArcClose2D(node, resolution);
+    else
+        node.mesh.BuildDisk2D(node, resolution);
+    TriangleMeshCacheGL* cache = CacheOf<TriangleMeshCacheGL>(node.mesh);
+    return cache ? cache->Update(node.mesh, backend) : nullptr;
 }
 
 } // namespace
@@ -375,6 +504,24 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend, c
         ExtrusionCacheGL* cache = CacheOf<ExtrusionCacheGL>(*extrusion);
         return cache ? cache->Update(*extrusion, backend) : nullptr;
     }
+    if (auto* lines = dynamic_cast<IndexedLineSet*>(&node))
+        return UpdateLines<IndexedLineRenderFlags>(*lines, backend, state);
+    if (auto* adjacency = dynamic_cast<IndexedLineSetAdjacency*>(&node))
+        return UpdateLines<LineRenderFlags>(*adjacency, backend, state);
+    if (auto* lineSet = dynamic_cast<LineSet*>(&node))
+        return UpdateLines<LineRenderFlags>(*lineSet, backend, state);
+    if (auto* pointSet = dynamic_cast<PointSet*>(&node))
+        return UpdateLines<LineRenderFlags>(*pointSet, backend, state);
+    if (auto* polyline = dynamic_cast<Polyline2D*>(&node))
+        return UpdatePlanar(*polyline, backend, state);
+    if (auto* polypoint = dynamic_cast<Polypoint2D*>(&node))
+        return UpdatePlanar(*polypoint, backend, state);
+    if (auto* triangles2D = dynamic_cast<TriangleSet2D*>(&node))
+        return UpdatePlanar(*triangles2D, backend, state);
+    if (auto* arcClose = dynamic_cast<ArcClose2D*>(&node))
+        return UpdateTriangleMesh(*arcClose, backend, resolution);
+    if (auto* disk = dynamic_cast<Disk2D*>(&node))
+        return UpdateTriangleMesh(*disk, backend, resolution);
     return nullptr;
 }
 
