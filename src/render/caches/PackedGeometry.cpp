@@ -29,7 +29,13 @@ PackedGeometry PackedGeometry::Pack(const GeometryArrays& a) {
         p.vertexBytes.resize(offset + n * components * sizeof(float), 0);
         return offset;
     };
-    p.vertexBytes.reserve(n * 32);
+    size_t floatsPerVertex = 3 + (a.normals.empty() ? 0 : 3) + (a.colors.Empty() ? 0 : a.colors.components) +
+                             (a.fogCoords.empty() ? 0 : 1);
+    for (const VertexStream& set : a.texCoordSets)
+        floatsPerVertex += set.components;
+    for (const VertexStream& attrib : a.attribs)
+        floatsPerVertex += attrib.components;
+    p.vertexBytes.reserve(n * floatsPerVertex * sizeof(float));
     block(&a.positions.data()->x, n * 3, 3);
     if (!a.normals.empty())
         p.normalOffset = block(&a.normals.data()->x, a.normals.size() * 3, 3);
