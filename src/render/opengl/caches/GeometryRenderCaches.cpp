@@ -29,6 +29,8 @@
 #include "nodes/geometry/Polyline2D.h"
 #include "nodes/geometry/Polypoint2D.h"
 #include "nodes/geometry/TriangleSet2D.h"
+#include "nodes/geometry/nurbs/NurbsCurve.h"
+#include "nodes/geometry/nurbs/NurbsCurve2D.h"
 #include "nodes/geometry/Circle2D.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "render/caches/ComposedTriangleMesh.h"
@@ -39,6 +41,7 @@
 #include "render/caches/PrimitiveMeshes.h"
 #include "render/opengl/caches/GeometryInputs.h"
 #include "render/opengl/caches/MeshBuffers.h"
+#include "render/opengl/caches/NurbsCurvePoints.h"
 #include "render/opengl/gl/GLUPolygonTriangulator.h"
 
 namespace core {
@@ -358,6 +361,23 @@ public:
     MeshBuffers buffers;
 };
 
+// A NURBS curve's polyline, evaluated again when its points, weights, knots or tessellation change.
+class NurbsCurveCacheGL : public NurbsCurveRenderFlags {
+public:
+    template <class Evaluate> const MeshBuffers* Update(RenderBackend& backend, Evaluate evaluate) {
+        if (!(controlPointChanged || weightChanged || knotChanged || tessellationChanged))
+            return &buffers;
+        GeometryArrays a;
+        a.positions = evaluate();
+        a.AddRange(MeshPrimitive::LineStrip, 0, static_cast<uint32_t>(a.positions.size()));
+        buffers.Upload(backend, PackedGeometry::Pack(a));
+        controlPointChanged = weightChanged = knotChanged = tessellationChanged = 0;
+        return &buffers;
+    }
+
+    MeshBuffers buffers;
+};
+
 // The node's cache of type C, made when it has none; null when it holds one of another kind (made
 // outside the renderer, as tests do).
 template <class C, class Node> C* CacheOf(Node& node) {
@@ -522,6 +542,25 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend, c
         return UpdateTriangleMesh(*arcClose, backend, resolution);
     if (auto* disk = dynamic_cast<Disk2D*>(&node))
         return UpdateTriangleMesh(*disk, backend, resolution);
+    if (auto* curve = dynamic_cast<NurbsCurve*>(&node)) {
+        NurbsCurveCacheGL* cache = CacheOf<NurbsCurveCacheGL>(*curve);
+        return cache ? cache->Update(backend, [&] {
+            return EvaluateNurbsCurve(CoordinatePointsOf(curve->controlPoint), curve->weight.GetValue(),
+                                      curve->knot.GetValue(), curve->order.GetValue(), curve->tessellation.GetValue());
+        })
+                     : nullptr;
+    }
+    if (auto* curve2D = dynamic_cast<NurbsCurve2D*>(&node)) {
+        NurbsCurveCacheGL* cache = CacheOf<NurbsCurveCacheGL>(*curve2D);
+        return cache ? cache->Update(backend, [&] {
+            std::vector<Vec3<float>> flat;
+            for (const Vec2<float>& p : curve2D->controlPoint.GetValue())
+                flat.emplace_back(p.x, p.y, 0.0f);
+            return EvaluateNurbsCurve(flat, curve2D->weight.GetValue(), curve2D->knot.GetValue(),
+                                      curve2D->order.GetValue(), curve2D->tessellation.GetValue());
+        })
+                       : nullptr;
+    }
     return nullptr;
 }
 
