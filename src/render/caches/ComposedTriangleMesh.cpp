@@ -9,9 +9,11 @@ namespace core {
 
 namespace {
 
-using Kind = ComposedTriangleInput::Kind;
+using ComposedKind = ComposedTriangleInput::Kind;
 
-int CornersPerFace(Kind kind) { return kind == Kind::Quads ? 4 : 3; }
+int CornersPerFace(ComposedKind kind) {
+    return kind == ComposedKind::Quads ? 4 : 3;
+}
 
 } // namespace
 
@@ -38,7 +40,7 @@ void ComposedTriangleMesh::_CollectFaces(const ComposedTriangleInput& in) {
     std::vector<int32_t> sequence;
     std::vector<int32_t> runs;
     if (in.indexed) {
-        if (in.kind == Kind::Fans || in.kind == Kind::Strips) {
+        if (in.kind == ComposedKind::Fans || in.kind == ComposedKind::Strips) {
             runs = RunCounts(in.index);
             for (int32_t i : in.index)
                 if (i != -1)
@@ -60,7 +62,7 @@ void ComposedTriangleMesh::_CollectFaces(const ComposedTriangleInput& in) {
                 return;
         corners_.insert(corners_.end(), face);
     };
-    if (in.kind == Kind::Triangles || in.kind == Kind::Quads) {
+    if (in.kind == ComposedKind::Triangles || in.kind == ComposedKind::Quads) {
         const size_t m = CornersPerFace(in.kind);
         for (size_t i = 0; i + m <= sequence.size(); i += m) {
             if (m == 3)
@@ -79,7 +81,7 @@ void ComposedTriangleMesh::_CollectFaces(const ComposedTriangleInput& in) {
             break;
         for (size_t k = 0; n >= 3 && k + 2 < n; ++k) {
             const int32_t* e = &sequence[start];
-            if (in.kind == Kind::Fans)
+            if (in.kind == ComposedKind::Fans)
                 addFace({e[0], e[k + 1], e[k + 2]});
             else if (k % 2 == 0)
                 addFace({e[k], e[k + 1], e[k + 2]});
@@ -144,7 +146,8 @@ void ComposedTriangleMesh::Build(const ComposedTriangleInput& in, bool regenerat
     std::erase_if(sets, [](const FloatListView& set) { return set.Empty(); });
     std::vector<Vec2<float>> defaults;
     if (sets.empty() && in.texturing) {
-        defaults = geometry::DefaultComposedTexCoords(in.points, geometry::BoxOf(in.points), in.strictConformance);
+        defaults =
+            geometry::DefaultComposedTexCoords(in.points, geometry::BoxOf(in.points), in.strictConformance);
         sets.push_back(geometry::ViewOf(defaults));
     }
     std::vector<FloatListView> attribs(in.attribs.begin(), in.attribs.end());
@@ -165,7 +168,8 @@ void ComposedTriangleMesh::Build(const ComposedTriangleInput& in, bool regenerat
         for (const FloatListView& set : sets)
             arrays_.texCoordSets.push_back(geometry::PaddedStream(set, n));
         if (!in.fogCoords.empty()) {
-            arrays_.fogCoords.assign(in.fogCoords.begin(), in.fogCoords.begin() + std::min(n, in.fogCoords.size()));
+            arrays_.fogCoords.assign(in.fogCoords.begin(),
+                                     in.fogCoords.begin() + std::min(n, in.fogCoords.size()));
             arrays_.fogCoords.resize(n, 0.0f);
         }
         for (const FloatListView& attrib : attribs)
@@ -195,11 +199,13 @@ void ComposedTriangleMesh::Build(const ComposedTriangleInput& in, bool regenerat
             arrays_.normals.push_back(i < normals.size() ? normals[i] : Vec3<float>());
         }
         if (!colors.Empty())
-            geometry::AppendEntry(colorView, in.colorPerVertex ? p : static_cast<long long>(face), arrays_.colors);
+            geometry::AppendEntry(colorView, in.colorPerVertex ? p : static_cast<long long>(face),
+                                  arrays_.colors);
         for (size_t i = 0; i < sets.size(); ++i)
             geometry::AppendEntry(sets[i], p, arrays_.texCoordSets[i]);
         if (!in.fogCoords.empty())
-            arrays_.fogCoords.push_back(static_cast<size_t>(p) < in.fogCoords.size() ? in.fogCoords[p] : 0.0f);
+            arrays_.fogCoords.push_back(static_cast<size_t>(p) < in.fogCoords.size() ? in.fogCoords[p]
+                                                                                     : 0.0f);
         for (size_t i = 0; i < attribs.size(); ++i)
             geometry::AppendEntry(attribs[i], p, arrays_.attribs[i]);
     }

@@ -25,7 +25,8 @@ void GridCellCorners(int64_t x, int64_t j, int64_t i, bool geo, int64_t out[6]) 
 
 } // namespace
 
-int64_t ElevationGridMesh::TriangleAtPoint(int64_t xDimension, int64_t zDimension, int64_t a, int64_t b, int k) {
+int64_t ElevationGridMesh::TriangleAtPoint(int64_t xDimension, int64_t zDimension, int64_t a, int64_t b,
+                                           int k) {
     static const int kCellDx[6] = {-1, 0, 0, -1, -1, 0};
     static const int kCellDz[6] = {-1, -1, -1, 0, 0, 0};
     static const int kSecond[6] = {1, 0, 1, 0, 1, 0};
@@ -35,7 +36,8 @@ int64_t ElevationGridMesh::TriangleAtPoint(int64_t xDimension, int64_t zDimensio
     return (cz * (xDimension - 1) + cx) * 2 + kSecond[k];
 }
 
-void ElevationGridMesh::_GenerateNormals(const ElevationGridInput& in, const std::vector<Vec3<float>>& points) {
+void ElevationGridMesh::_GenerateNormals(const ElevationGridInput& in,
+                                         const std::vector<Vec3<float>>& points) {
     const int64_t x = in.xDimension, z = in.zDimension;
     const int64_t cells = (x - 1) * (z - 1);
     std::vector<Vec3<float>> facets(static_cast<size_t>(cells * 2));
@@ -163,8 +165,9 @@ bool ElevationGridMesh::Build(const ElevationGridInput& in) {
 
     const int64_t cells = (x - 1) * (z - 1);
     arrays_.triangleCount = static_cast<uint32_t>(cells * 2);
-    const bool strips = in.colorPerVertex && (in.geo ? binding_ == NormalBinding::PerPoint
-                                                      : (normals.empty() || binding_ == NormalBinding::PerPoint));
+    const bool strips =
+        in.colorPerVertex && (in.geo ? binding_ == NormalBinding::PerPoint
+                                     : (normals.empty() || binding_ == NormalBinding::PerPoint));
     if (strips) {
         form_ = Form::Strips;
         const size_t n = points.size();
@@ -187,7 +190,8 @@ bool ElevationGridMesh::Build(const ElevationGridInput& in) {
         for (int64_t i = 0; i + 1 < z; ++i) {
             const uint32_t first = static_cast<uint32_t>(arrays_.indices.size());
             for (int64_t j = 0; j < x; ++j) {
-                const uint32_t lower = static_cast<uint32_t>(i * x + j), upper = static_cast<uint32_t>((i + 1) * x + j);
+                const uint32_t lower = static_cast<uint32_t>(i * x + j),
+                               upper = static_cast<uint32_t>((i + 1) * x + j);
                 arrays_.indices.push_back(in.geo ? upper : lower);
                 arrays_.indices.push_back(in.geo ? lower : upper);
             }

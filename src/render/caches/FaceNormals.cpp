@@ -10,7 +10,9 @@ namespace {
 
 constexpr float kCreasePi = 3.1415927f;
 
-float SquaredLength(const Vec3<float>& v) { return v.Dot(v); }
+float SquaredLength(const Vec3<float>& v) {
+    return v.Dot(v);
+}
 
 } // namespace
 

@@ -25,7 +25,9 @@ void TexCoordAxes(const Vec3<float>& size, int& s, int& t) {
     }
 }
 
-float Fraction(float value, float center, float size) { return size == 0 ? 0.0f : (value - center) / size; }
+float Fraction(float value, float center, float size) {
+    return size == 0 ? 0.0f : (value - center) / size;
+}
 
 } // namespace
 

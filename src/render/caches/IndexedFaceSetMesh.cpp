@@ -11,11 +11,13 @@ namespace core {
 namespace {
 
 // Entry `i` of an index list, -1 when the list is too short.
-long long FaceSetIndexAt(std::span<const int32_t> list, size_t i) { return i < list.size() ? list[i] : -1; }
+long long FaceSetIndexAt(std::span<const int32_t> list, size_t i) {
+    return i < list.size() ? list[i] : -1;
+}
 
 // The entry a corner reads from a property list bound per vertex or per face.
-long long FaceSetPropertyEntry(std::span<const int32_t> index, std::span<const int32_t> coordIndex, bool perVertex,
-                               size_t position, size_t face) {
+long long FaceSetPropertyEntry(std::span<const int32_t> index, std::span<const int32_t> coordIndex,
+                               bool perVertex, size_t position, size_t face) {
     if (perVertex)
         return index.empty() ? coordIndex[position] : FaceSetIndexAt(index, position);
     return index.empty() ? static_cast<long long>(face) : FaceSetIndexAt(index, face);
@@ -83,8 +85,8 @@ void IndexedFaceSetMesh::Build(const IndexedFaceSetInput& in, bool regenerateNor
         _BuildTessellated(in, faces, *triangulator, log);
         return;
     }
-    const bool shared = in.colorPerVertex && normalPerVertex_ && in.colorIndex.empty() && normalIndex_.empty() &&
-                        in.texCoordIndex.empty();
+    const bool shared = in.colorPerVertex && normalPerVertex_ && in.colorIndex.empty() &&
+                        normalIndex_.empty() && in.texCoordIndex.empty();
     if (shared)
         _BuildShared(in, faces);
     else
@@ -104,7 +106,8 @@ void IndexedFaceSetMesh::_BuildShared(const IndexedFaceSetInput& in, const FaceL
     for (const FloatListView& set : texCoordSets_)
         arrays_.texCoordSets.push_back(geometry::PaddedStream(set, n));
     if (!in.fogCoords.empty()) {
-        arrays_.fogCoords.assign(in.fogCoords.begin(), in.fogCoords.begin() + std::min(n, in.fogCoords.size()));
+        arrays_.fogCoords.assign(in.fogCoords.begin(),
+                                 in.fogCoords.begin() + std::min(n, in.fogCoords.size()));
         arrays_.fogCoords.resize(n, 0.0f);
     }
     for (const FloatListView& attrib : in.attribs)
@@ -141,13 +144,15 @@ void IndexedFaceSetMesh::_BuildExpanded(const IndexedFaceSetInput& in, const Fac
         const int32_t v = in.coordIndex[position];
         arrays_.positions.push_back(in.points[v]);
         if (!normals_.empty()) {
-            const long long i = FaceSetPropertyEntry(normalIndex_, in.coordIndex, normalPerVertex_, position, face);
+            const long long i =
+                FaceSetPropertyEntry(normalIndex_, in.coordIndex, normalPerVertex_, position, face);
             arrays_.normals.push_back(i >= 0 && static_cast<size_t>(i) < normals_.size() ? normals_[i]
-                                                                                          : Vec3<float>());
+                                                                                         : Vec3<float>());
         }
         if (!colors_.Empty())
             geometry::AppendEntry(
-                colorView, FaceSetPropertyEntry(in.colorIndex, in.coordIndex, in.colorPerVertex, position, face),
+                colorView,
+                FaceSetPropertyEntry(in.colorIndex, in.coordIndex, in.colorPerVertex, position, face),
                 arrays_.colors);
         for (size_t i = 0; i < texCoordSets_.size(); ++i) {
             long long entry = v;
@@ -156,7 +161,8 @@ void IndexedFaceSetMesh::_BuildExpanded(const IndexedFaceSetInput& in, const Fac
             geometry::AppendEntry(texCoordSets_[i], entry, arrays_.texCoordSets[i]);
         }
         if (!in.fogCoords.empty())
-            arrays_.fogCoords.push_back(static_cast<size_t>(v) < in.fogCoords.size() ? in.fogCoords[v] : 0.0f);
+            arrays_.fogCoords.push_back(static_cast<size_t>(v) < in.fogCoords.size() ? in.fogCoords[v]
+                                                                                     : 0.0f);
         size_t a = 0;
         for (const FloatListView& attrib : in.attribs)
             if (!attrib.Empty())
@@ -176,7 +182,8 @@ void IndexedFaceSetMesh::_BuildTessellated(const IndexedFaceSetInput& in, const 
     if (!colors_.Empty())
         tess.SetColors({colors_.values, colors_.components}, in.colorIndex, in.colorPerVertex);
     if (!texCoordSets_.empty())
-        tess.SetTexCoords(texCoordSets_, defaultTexCoordsInUse_ ? std::span<const int32_t>() : in.texCoordIndex);
+        tess.SetTexCoords(texCoordSets_,
+                          defaultTexCoordsInUse_ ? std::span<const int32_t>() : in.texCoordIndex);
     if (!in.fogCoords.empty())
         tess.SetFogCoords(in.fogCoords);
     std::vector<FloatListView> attribs;
@@ -193,9 +200,9 @@ void IndexedFaceSetMesh::_BuildTessellated(const IndexedFaceSetInput& in, const 
         arrays_.normals = std::move(tess.Normals());
     } else {
         normalPerVertex_ = in.normalPerVertex;
-        arrays_.normals = facenormals::GenerateTessellated(in.coordIndex, faces, in.points.size(), tess.Vertices(),
-                                                           tess.FaceOfVertex(), tess.PointOfCorner(), tessIndices_,
-                                                           in.ccw, in.creaseAngle, in.normalPerVertex);
+        arrays_.normals = facenormals::GenerateTessellated(
+            in.coordIndex, faces, in.points.size(), tess.Vertices(), tess.FaceOfVertex(),
+            tess.PointOfCorner(), tessIndices_, in.ccw, in.creaseAngle, in.normalPerVertex);
     }
     arrays_.positions = tess.Vertices();
     arrays_.colors = std::move(tess.Colors());

@@ -97,10 +97,12 @@ GeometryArrays IndexedLines(std::span<const Vec3<float>> points, std::span<const
             a.positions.push_back(points[v]);
             long long c;
             if (p.colorPerVertex)
-                c = p.colorIndex.empty() ? v
-                                         : (static_cast<size_t>(position) < p.colorIndex.size() ? p.colorIndex[position] : -1);
+                c = p.colorIndex.empty()
+                        ? v
+                        : (static_cast<size_t>(position) < p.colorIndex.size() ? p.colorIndex[position] : -1);
             else
-                c = p.colorIndex.empty() ? static_cast<long long>(l) : (l < p.colorIndex.size() ? p.colorIndex[l] : -1);
+                c = p.colorIndex.empty() ? static_cast<long long>(l)
+                                         : (l < p.colorIndex.size() ? p.colorIndex[l] : -1);
             if (!colors.Empty())
                 geometry::AppendEntry(colorView, c, a.colors);
             if (!p.fogCoords.empty())
@@ -151,7 +153,8 @@ GeometryArrays Polypoint2D(std::span<const Vec2<float>> points, const LineProper
 }
 
 GeometryArrays TriangleSet2D(std::span<const Vec2<float>> vertices, const LineProperties& p,
-                             std::span<const FloatListView> texCoordSets, bool texturing, bool strictConformance) {
+                             std::span<const FloatListView> texCoordSets, bool texturing,
+                             bool strictConformance) {
     GeometryArrays a;
     a.positions = LineFlatPoints(vertices);
     const size_t n = vertices.size();
@@ -164,7 +167,8 @@ GeometryArrays TriangleSet2D(std::span<const Vec2<float>> vertices, const LinePr
         // The plane's own axes: s along x and t along y, swapped only when y is strictly longer.
         geometry::Box box = geometry::BoxOf(a.positions);
         box.size.z = 0;
-        const std::vector<Vec2<float>> defaults = geometry::DefaultComposedTexCoords(a.positions, box, strictConformance);
+        const std::vector<Vec2<float>> defaults =
+            geometry::DefaultComposedTexCoords(a.positions, box, strictConformance);
         a.texCoordSets.push_back(geometry::PaddedStream(geometry::ViewOf(defaults), n));
     }
     const uint32_t drawn = static_cast<uint32_t>(n / 3 * 3);

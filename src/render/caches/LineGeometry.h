@@ -42,7 +42,8 @@ GeometryArrays Polypoint2D(std::span<const Vec2<float>> points, const LineProper
 // Without texture coordinates and with `texturing`, the default ones span the vertices' box (all (0, 0)
 // under strict conformance).
 GeometryArrays TriangleSet2D(std::span<const Vec2<float>> vertices, const LineProperties& properties,
-                             std::span<const FloatListView> texCoordSets, bool texturing, bool strictConformance);
+                             std::span<const FloatListView> texCoordSets, bool texturing,
+                             bool strictConformance);
 
 } // namespace linegeometry
 

@@ -8,7 +8,7 @@ namespace core {
 
 namespace {
 
-uint32_t AppendFloats(std::vector<uint8_t>& bytes, const float* values, size_t count) {
+uint32_t PackAppendFloats(std::vector<uint8_t>& bytes, const float* values, size_t count) {
     const uint32_t offset = static_cast<uint32_t>(bytes.size());
     bytes.resize(bytes.size() + count * sizeof(float));
     if (count != 0)
@@ -25,7 +25,7 @@ PackedGeometry PackedGeometry::Pack(const GeometryArrays& a) {
     // Each stream holds exactly n entries in the block; a shorter one is padded with zeros and a longer
     // one cut, so a draw never reads another block's data as its own.
     auto block = [&](const float* values, size_t have, size_t components) {
-        const uint32_t offset = AppendFloats(p.vertexBytes, values, std::min(have, n * components));
+        const uint32_t offset = PackAppendFloats(p.vertexBytes, values, std::min(have, n * components));
         p.vertexBytes.resize(offset + n * components * sizeof(float), 0);
         return offset;
     };

@@ -68,8 +68,8 @@ long long TessEntryIndex(std::span<const int32_t> index, bool perVertex, int32_t
 
 } // namespace
 
-void PolygonTessellator::SetNormals(std::span<const Vec3<float>> normals, std::span<const int32_t> normalIndex,
-                                    bool perVertex) {
+void PolygonTessellator::SetNormals(std::span<const Vec3<float>> normals,
+                                    std::span<const int32_t> normalIndex, bool perVertex) {
     normals_.clear();
     normals_.reserve(cornerPoint_.size());
     for (size_t c = 0; c < cornerPoint_.size(); ++c) {
@@ -96,12 +96,14 @@ void PolygonTessellator::SetColors(const FloatListView& colors, std::span<const 
     _Gather(
         colors,
         [&](size_t c) {
-            return TessEntryIndex(colorIndex, perVertex, cornerPosition_[c], cornerPoint_[c], faceOfVertex_[c]);
+            return TessEntryIndex(colorIndex, perVertex, cornerPosition_[c], cornerPoint_[c],
+                                  faceOfVertex_[c]);
         },
         colors_);
 }
 
-void PolygonTessellator::SetTexCoords(std::span<const FloatListView> sets, std::span<const int32_t> texCoordIndex) {
+void PolygonTessellator::SetTexCoords(std::span<const FloatListView> sets,
+                                      std::span<const int32_t> texCoordIndex) {
     texCoordSets_.assign(sets.size(), {});
     const size_t n = coordIndexLength_;
     const size_t slices = n == 0 ? 0 : texCoordIndex.size() / n;
@@ -123,8 +125,9 @@ void PolygonTessellator::SetPolygonTexCoords(std::span<const Vec2<float>> texCoo
     VertexStream& set = texCoordSets_[0];
     set.components = 2;
     for (size_t c = 0; c < cornerPoint_.size(); ++c) {
-        const Vec2<float> t = static_cast<size_t>(cornerPoint_[c]) < texCoords.size() ? texCoords[cornerPoint_[c]]
-                                                                                      : Vec2<float>();
+        const Vec2<float> t = static_cast<size_t>(cornerPoint_[c]) < texCoords.size()
+                                  ? texCoords[cornerPoint_[c]]
+                                  : Vec2<float>();
         set.values.push_back(t.x);
         set.values.push_back(t.y);
     }
@@ -139,7 +142,8 @@ void PolygonTessellator::SetFogCoords(std::span<const float> depths) {
 void PolygonTessellator::SetAttribs(std::span<const FloatListView> attribs) {
     attribs_.assign(attribs.size(), {});
     for (size_t i = 0; i < attribs.size(); ++i)
-        _Gather(attribs[i], [&](size_t c) -> long long { return cornerPoint_[c]; }, attribs_[i]);
+        _Gather(
+            attribs[i], [&](size_t c) -> long long { return cornerPoint_[c]; }, attribs_[i]);
 }
 
 const std::vector<int32_t>& PolygonTessellator::Tessellate(PolygonTriangulator& triangulator) {
@@ -170,7 +174,8 @@ void TessBlendStream(VertexStream& stream, const int32_t sources[4], const float
 
 } // namespace
 
-int32_t PolygonTessellator::Combine(const double coords[3], const int32_t sources[4], const float weights[4]) {
+int32_t PolygonTessellator::Combine(const double coords[3], const int32_t sources[4],
+                                    const float weights[4]) {
     const int32_t n = static_cast<int32_t>(vertices_.size());
     vertices_.emplace_back(static_cast<float>(coords[0]), static_cast<float>(coords[1]),
                            static_cast<float>(coords[2]));

@@ -31,7 +31,8 @@ public:
 
     // Per vertex: normal normalIndex[p] (coordIndex[p] when normalIndex is empty) for the corner at p;
     // per face: normal f (normalIndex[f] when given).
-    void SetNormals(std::span<const Vec3<float>> normals, std::span<const int32_t> normalIndex, bool perVertex);
+    void SetNormals(std::span<const Vec3<float>> normals, std::span<const int32_t> normalIndex,
+                    bool perVertex);
     void SetColors(const FloatListView& colors, std::span<const int32_t> colorIndex, bool perVertex);
     // Set i takes slice min(i, m - 1) of texCoordIndex when it holds m >= 1 whole copies of coordIndex's
     // length, else coordIndex.

@@ -15,8 +15,8 @@ using Form = ComposedTriangleMesh::Form;
 
 // A flat zig-zag in the x-y plane: a strip of four points, counter-clockwise from its first triangle.
 const std::vector<P> kStrip = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-const std::vector<P> kEight = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 1, 0},
-                               {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+const std::vector<P> kEight = {{0, 0, 0},  {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                               {-1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
 
 ComposedTriangleMesh Build(const ComposedTriangleInput& in) {
     ComposedTriangleMesh mesh;
@@ -46,7 +46,13 @@ TEST(ComposedTriangleMesh, FacesOfEveryKind) {
         {"indexed strips", Kind::Strips, true, {}, stripIndex, {0, 1, 2, 1, 3, 2, 5, 6, 7}, 3},
         {"indexed quads", Kind::Quads, true, {}, quadIndex, {0, 1, 2, 3}, 2},
         {"out of range", Kind::Triangles, true, {}, badIndex, {0, 1, 2}, 1},
-        {"counts past the points", Kind::Fans, false, std::span<const int32_t>(strip4.data(), 1), {}, {0, 1, 2, 0, 2, 3}, 2},
+        {"counts past the points",
+         Kind::Fans,
+         false,
+         std::span<const int32_t>(strip4.data(), 1),
+         {},
+         {0, 1, 2, 0, 2, 3},
+         2},
     };
     for (const Case& c : cases) {
         ComposedTriangleInput in;

@@ -32,7 +32,7 @@ TEST(ElevationGridMesh, FlatGridNormalsAndForms) {
         size_t vertices;
     } const cases[] = {
         {0, true, true, Form::Expanded, Binding::PerTriangle, 24},
-        {0.5f, true, true, Form::Strips, Binding::PerPoint, 9},   // every neighbour smooth
+        {0.5f, true, true, Form::Strips, Binding::PerPoint, 9}, // every neighbour smooth
         {3.2f, false, true, Form::Strips, Binding::PerPoint, 9},
         {3.2f, true, false, Form::Expanded, Binding::PerTriangle, 24},
     };

@@ -118,7 +118,6 @@ TEST(ExtrusionMesh, RingsStandAcrossABentSpine) {
     ExpectWoundLikeTheirNormals(mesh.Arrays(), "bent");
 }
 
-
 TEST(ExtrusionMesh, StraightSpinesInAnyDirectionKeepTheirCapsOutward) {
     const std::vector<P> down = {{0, 0, 0}, {0, -2, 0}};
     const std::vector<P> slanted = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
@@ -128,7 +127,8 @@ TEST(ExtrusionMesh, StraightSpinesInAnyDirectionKeepTheirCapsOutward) {
         const char* name;
         std::span<const P> spine;
         std::span<const core::Rotation4<float>> orientation;
-    } const cases[] = {{"down", down, {}}, {"slanted", slanted, {}}, {"still", still, {}}, {"turned", kUp, turn}};
+    } const cases[] = {
+        {"down", down, {}}, {"slanted", slanted, {}}, {"still", still, {}}, {"turned", kUp, turn}};
     for (const Case& c : cases) {
         ExtrusionInput in;
         in.spine = c.spine;
@@ -162,7 +162,7 @@ TEST(ExtrusionMesh, CreaseAngleSmoothsTheCornersOfARoundSection) {
     ASSERT_EQ(a.ranges[0].count, 0u);
     // Quad j's corner at section point j + 1 meets quad j + 1's corner at the same point.
     for (uint32_t j = 0; j + 1 < 16; ++j) {
-        const P& left = a.normals[4 * j];         // B[j + 1] of quad j
+        const P& left = a.normals[4 * j];            // B[j + 1] of quad j
         const P& right = a.normals[4 * (j + 1) + 1]; // B[j + 1] of quad j + 1
         EXPECT_NEAR((left - right).Length(), 0, 1e-5) << j;
         EXPECT_NEAR(left.y, 0, 1e-6) << j;

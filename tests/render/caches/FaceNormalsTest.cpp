@@ -42,9 +42,14 @@ TEST(FaceNormals, OneFaceNormalPerShape) {
         {"triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, {0, 0, 1}},
         {"clockwise quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 3, 2, 1}, {0, 0, -1}},
         // A tiny first edge must not decide the plane of a large face.
-        {"sliver at the last corner", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 4.0001f, 0}}, {0, 1, 2, 3, 4},
+        {"sliver at the last corner",
+         {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 4.0001f, 0}},
+         {0, 1, 2, 3, 4},
          {0, 0, 1}},
-        {"concave pentagon", {{0, 0, 0}, {2, 0, 0}, {1, 0.5f, 0}, {2, 2, 0}, {0, 2, 0}}, {0, 1, 2, 3, 4}, {0, 0, 1}},
+        {"concave pentagon",
+         {{0, 0, 0}, {2, 0, 0}, {1, 0.5f, 0}, {2, 2, 0}, {0, 2, 0}},
+         {0, 1, 2, 3, 4},
+         {0, 0, 1}},
         {"corners on a line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 1, 2, 3}, {0, 0, 0}},
         {"two corners", {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {0, 0, 0}},
     };
@@ -117,8 +122,9 @@ TEST(FaceNormals, TessellatedFacesTakeTheirLargestTriangle) {
     const std::vector<int32_t> pointOfCorner = {0, 1, 2, 3, 0, 3, 4};
     const std::vector<int32_t> triangles = {0, 1, 2, 0, 2, 3, 4, 5, 6};
     auto run = [&](float crease) {
-        return core::facenormals::GenerateTessellated(coordIndex, faces, vertices.size(), tessVertices, faceOfVertex,
-                                                      pointOfCorner, triangles, true, crease, true);
+        return core::facenormals::GenerateTessellated(coordIndex, faces, vertices.size(), tessVertices,
+                                                      faceOfVertex, pointOfCorner, triangles, true, crease,
+                                                      true);
     };
     const std::vector<P> faceted = run(0.5f);
     ExpectNear(faceted[0], {0, 0, 1}, "face 0");

@@ -39,7 +39,8 @@ TEST(GeometryHelpers, TexCoordAxesPreferTheLargestExtentsAndSurviveFlatBoxes) {
         {{{2, 2, 2}, {2, 2, 2}}, {0.5f, 0}},
     };
     for (const Case& c : cases) {
-        const std::vector<Vec2<float>> t = geometry::DefaultFaceSetTexCoords(c.points, geometry::BoxOf(c.points));
+        const std::vector<Vec2<float>> t =
+            geometry::DefaultFaceSetTexCoords(c.points, geometry::BoxOf(c.points));
         EXPECT_EQ(t.back(), c.lastFaceSet) << c.points.back().x << " " << c.points.back().y;
         for (const Vec2<float>& v : t)
             EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));

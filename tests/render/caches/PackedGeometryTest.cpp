@@ -19,7 +19,7 @@ float FloatAt(const std::vector<uint8_t>& bytes, size_t offset) {
 TEST(PackedGeometry, BlocksFollowEachOtherAndAbsentStreamsHaveOffsetZero) {
     GeometryArrays a;
     a.positions = {{1, 2, 3}, {4, 5, 6}};
-    a.colors = {{0.5f, 0.5f, 0.5f, 1}, 4}; // one colour for two vertices: padded
+    a.colors = {{0.5f, 0.5f, 0.5f, 1}, 4};             // one colour for two vertices: padded
     a.texCoordSets.push_back({{0, 0, 1, 1, 9, 9}, 2}); // one entry too many: cut
     a.indices = {0, 1, 7};
     a.AddRange(core::MeshPrimitive::Triangles, 0, 3);

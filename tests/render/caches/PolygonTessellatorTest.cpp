@@ -57,7 +57,8 @@ TEST(PolygonTessellator, TrianglesPerPolygonShape) {
     for (const Case& c : cases) {
         const Tessellated t = TessellateFaces(c.points, c.coordIndex);
         EXPECT_EQ(t.indices.size(), c.triangles * 3) << c.name;
-        const size_t corners = std::count_if(c.coordIndex.begin(), c.coordIndex.end(), [](int32_t i) { return i >= 0; });
+        const size_t corners =
+            std::count_if(c.coordIndex.begin(), c.coordIndex.end(), [](int32_t i) { return i >= 0; });
         if (c.combined >= 0) {
             EXPECT_EQ(t.vertexCount - corners, static_cast<size_t>(c.combined)) << c.name;
         }
@@ -107,7 +108,7 @@ TEST(PolygonTessellator, CrossingEdgesMakeAVertexWeightedFromBothEdges) {
 TEST(PolygonTessellator, AttributeListsAreReadWithinTheirBounds) {
     const std::vector<P> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     const std::vector<int32_t> coordIndex = {0, 1, 2, 3, -1};
-    const std::vector<float> shortColors = {1, 1, 1};             // one colour for four corners
+    const std::vector<float> shortColors = {1, 1, 1}; // one colour for four corners
     const std::vector<float> tex0 = {0, 0, 1, 0, 1, 1, 0, 1};
     const std::vector<float> tex1 = {5, 5, 6, 6};
     const std::vector<int32_t> texCoordIndex = {0, 1, 2, 3, -1, 1, 1, 0, 0, -1}; // two slices
@@ -150,10 +151,12 @@ TEST(PolygonTessellator, ErrorsAreWarningsAndTheBuildGoesOn) {
     EXPECT_TRUE(tess.Tessellate(failing).empty());
     testing::internal::GetCapturedStderr();
     const std::string log = registry.TakeLogText();
-    EXPECT_NE(log.find("WARNING: IndexedFaceSetRenderCacheOpenGL::TessErrorDataCB - Error coord to large \r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("WARNING: IndexedFaceSetRenderCacheOpenGL::TessErrorDataCB - Error coord to large \r\n"),
+        std::string::npos)
         << log;
-    EXPECT_NE(log.find("WARNING: IndexedFaceSetRenderCacheOpenGL::TessErrorDataCB - Unknown Error "), std::string::npos)
+    EXPECT_NE(log.find("WARNING: IndexedFaceSetRenderCacheOpenGL::TessErrorDataCB - Unknown Error "),
+              std::string::npos)
         << log;
 }
 

@@ -122,9 +122,9 @@ TEST(PrimitiveMeshes, ArcPointsRunFromStartToEnd) {
         float sweep;
     } const cases[] = {
         {0, kPi / 2, 10, 10, kPi / 2},
-        {1, 1, 10, 40, 2 * kPi},           // equal angles: a full circle
-        {3, 1, 10, 0, 2 * kPi - 2},        // the sweep goes on round
-        {0, 1e30f, 10, 0, 1e30f},          // bounded, never a huge buffer
+        {1, 1, 10, 40, 2 * kPi},    // equal angles: a full circle
+        {3, 1, 10, 0, 2 * kPi - 2}, // the sweep goes on round
+        {0, 1e30f, 10, 0, 1e30f},   // bounded, never a huge buffer
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(primitives::ArcSweep(c.start, c.end), c.sweep, 1e-5f * std::max(1.0f, c.sweep));
@@ -148,7 +148,7 @@ TEST(PrimitiveMeshes, CircleStartsAtTheTopAndTurnsCounterClockwise) {
     ASSERT_EQ(circle.positions.size(), 4u);
     EXPECT_NEAR(circle.positions[0].y, 2, 1e-6);
     EXPECT_NEAR(circle.positions[1].x, -2, 1e-6);
-    EXPECT_NEAR(circle.texCoordSets[0].values[2], 0, 1e-6);   // left edge of the texture
+    EXPECT_NEAR(circle.texCoordSets[0].values[2], 0, 1e-6); // left edge of the texture
     EXPECT_NEAR(circle.texCoordSets[0].values[3], 0.5f, 1e-6);
 }
 

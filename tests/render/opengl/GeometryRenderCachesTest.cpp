@@ -12,18 +12,19 @@
 #include "nodes/geometry/Box.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/geometry/Cone.h"
-#include "nodes/geometry/Disk2D.h"
-#include "nodes/geometry/IndexedLineSet.h"
-#include "nodes/geometry/PointSet.h"
-#include "nodes/geometry/Polyline2D.h"
-#include "nodes/geometry/TriangleSet2D.h"
 #include "nodes/geometry/Coordinate.h"
+#include "nodes/geometry/Disk2D.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 #include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedLineSet.h"
 #include "nodes/geometry/IndexedTriangleStripSet.h"
+#include "nodes/geometry/PointSet.h"
+#include "nodes/geometry/Polyline2D.h"
+#include "nodes/geometry/TriangleSet2D.h"
 #include "render/opengl/RenderBackend.h"
+#include "render/opengl/caches/HatchTextures.h"
 #include "render/opengl/caches/MeshBuffers.h"
 #include "support/NodeTestEnv.h"
 
@@ -53,9 +54,21 @@ public:
     Handle next = 0;
 };
 
+class RecordingBackendForHatches : public RecordingBackend {
+public:
+    Handle CreateTexture(const TextureImage& image) override {
+        ++textures;
+        lastImage.assign(image.texels, image.texels + image.width * image.height * image.components);
+        return ++next;
+    }
+    int textures = 0;
+    std::vector<uint8_t> lastImage;
+};
+
 struct GeometryCachesTest : testing::Test {
     GeometryCachesTest()
-        : env(testsupport::NodeClasses(&AddGeometryNodeClasses), testsupport::NodeTestEnv::Scene::FreeStanding) {}
+        : env(testsupport::NodeClasses(&AddGeometryNodeClasses),
+              testsupport::NodeTestEnv::Scene::FreeStanding) {}
 
     // A face set over the unit square's corners.
     SPtr<IndexedFaceSet> Square(std::vector<int> coordIndex = {0, 1, 2, 3, -1}) {
@@ -167,14 +180,10 @@ TEST_F(GeometryCachesTest, EveryBuiltGeometryKindUploadsOnceUntilChanged) {
         NodeBase* node;
         uint32_t vertices;
     } const cases[] = {
-        {"line set", lines.Get(), 4},
-        {"point set", points.Get(), 4},
-        {"polyline", polyline.Get(), 2},
-        {"triangle set 2D", triangles2D.Get(), 3},
-        {"disk", disk.Get(), 0},
-        {"box", box.Get(), 24},
-        {"cone", cone.Get(), 62},
-        {"extrusion", extrusion.Get(), 28},
+        {"line set", lines.Get(), 4},      {"point set", points.Get(), 4},
+        {"polyline", polyline.Get(), 2},   {"triangle set 2D", triangles2D.Get(), 3},
+        {"disk", disk.Get(), 0},           {"box", box.Get(), 24},
+        {"cone", cone.Get(), 62},          {"extrusion", extrusion.Get(), 28},
         {"elevation grid", grid.Get(), 6}, // lit, crease 0: a normal per triangle
         {"strip set", strips.Get(), 4},
     };
@@ -200,6 +209,23 @@ TEST_F(GeometryCachesTest, InvalidNodesGetNoCache) {
     faces->SetFlags(NodeBase::FlagInvalid);
     EXPECT_EQ(Update(*faces), nullptr);
     EXPECT_EQ(faces->GetRenderCache(), nullptr);
+}
+
+TEST(HatchTextures, OneTexturePerStyleAndBackendHandedBackAtTheEnd) {
+    RecordingBackendForHatches backend;
+    {
+        HatchTextures hatches(backend);
+        EXPECT_EQ(hatches.Texture(0), 0u);
+        EXPECT_EQ(hatches.Texture(20), 0u);
+        const RenderBackend::Handle first = hatches.Texture(3);
+        EXPECT_NE(first, 0u);
+        EXPECT_EQ(hatches.Texture(3), first);
+        EXPECT_NE(hatches.Texture(4), first);
+        EXPECT_EQ(backend.textures, 2);
+        ASSERT_EQ(backend.lastImage.size(), 32u * 32u * 2u);
+        EXPECT_EQ(backend.lastImage[0], 255); // luminance
+    }
+    EXPECT_EQ(backend.released.size(), 2u);
 }
 
 } // namespace

@@ -16,7 +16,10 @@ TEST(NurbsCurvePoints, SegmentsFollowTheTessellation) {
         size_t points;
         int tessellation;
         int64_t segments;
-    } const cases[] = {{4, 0, 8}, {4, 20, 20}, {5, -3, 15}, {4, 2000000000, core::kMaxNurbsSegments},
+    } const cases[] = {{4, 0, 8},
+                       {4, 20, 20},
+                       {5, -3, 15},
+                       {4, 2000000000, core::kMaxNurbsSegments},
                        {4, -2000000000, core::kMaxNurbsSegments}};
     for (const Case& c : cases)
         EXPECT_EQ(core::NurbsSegmentCount(c.points, c.tessellation), c.segments) << c.tessellation;

@@ -19,9 +19,11 @@ namespace core {
 
 namespace {
 
-const NodeBase* ResolvedNodeOf(const SFGenericNode& field) { return ResolveProtoInstance(field.GetNode()); }
+const NodeBase* InputNodeOf(const SFGenericNode& field) {
+    return ResolveProtoInstance(field.GetNode());
+}
 
-template <typename V> FloatListView ViewOfValues(const std::vector<V>& values, int components) {
+template <typename V> FloatListView InputViewOf(const std::vector<V>& values, int components) {
     return {{reinterpret_cast<const float*>(values.data()), values.size() * components}, components};
 }
 
@@ -29,16 +31,16 @@ template <typename V> FloatListView ViewOfValues(const std::vector<V>& values, i
 
 void GeometryInputs::ReadColor(const SFGenericNode& field) {
     colors = {};
-    const NodeBase* node = ResolvedNodeOf(field);
+    const NodeBase* node = InputNodeOf(field);
     if (const auto* rgb = dynamic_cast<const Color*>(node))
-        colors = ViewOfValues(rgb->color.GetValue(), 3);
+        colors = InputViewOf(rgb->color.GetValue(), 3);
     else if (const auto* rgba = dynamic_cast<const ColorRGBA*>(node))
-        colors = ViewOfValues(rgba->color.GetValue(), 4);
+        colors = InputViewOf(rgba->color.GetValue(), 4);
 }
 
 void GeometryInputs::ReadNormal(const SFGenericNode& field) {
     normals = {};
-    const auto* normal = dynamic_cast<const Normal*>(ResolvedNodeOf(field));
+    const auto* normal = dynamic_cast<const Normal*>(InputNodeOf(field));
     hasNormalNode = normal != nullptr;
     if (normal)
         normals = normal->vector.GetValue();
@@ -47,11 +49,11 @@ void GeometryInputs::ReadNormal(const SFGenericNode& field) {
 void GeometryInputs::_AddTexCoordNode(const NodeBase* node) {
     FloatListView set;
     if (const auto* t2 = dynamic_cast<const TextureCoordinate*>(node))
-        set = ViewOfValues(t2->point.GetValue(), 2);
+        set = InputViewOf(t2->point.GetValue(), 2);
     else if (const auto* t3 = dynamic_cast<const TextureCoordinate3D*>(node))
-        set = ViewOfValues(t3->point.GetValue(), 3);
+        set = InputViewOf(t3->point.GetValue(), 3);
     else if (const auto* t4 = dynamic_cast<const TextureCoordinate4D*>(node))
-        set = ViewOfValues(t4->point.GetValue(), 4);
+        set = InputViewOf(t4->point.GetValue(), 4);
     // An empty node or one of another kind adds no set, so later sets keep their own units.
     if (!set.Empty())
         texCoordSets.push_back(set);
@@ -59,7 +61,7 @@ void GeometryInputs::_AddTexCoordNode(const NodeBase* node) {
 
 void GeometryInputs::ReadTexCoord(const SFGenericNode& field) {
     texCoordSets.clear();
-    const NodeBase* node = ResolvedNodeOf(field);
+    const NodeBase* node = InputNodeOf(field);
     if (const auto* multi = dynamic_cast<const MultiTextureCoordinate*>(node)) {
         for (const SPtr<NodeBase>& child : multi->texCoord.GetNodes())
             _AddTexCoordNode(ResolveProtoInstance(child.Get()));
@@ -70,7 +72,7 @@ void GeometryInputs::ReadTexCoord(const SFGenericNode& field) {
 
 void GeometryInputs::ReadFogCoord(const SFGenericNode& field) {
     fogCoords = {};
-    if (const auto* fog = dynamic_cast<const FogCoordinate*>(ResolvedNodeOf(field)))
+    if (const auto* fog = dynamic_cast<const FogCoordinate*>(InputNodeOf(field)))
         fogCoords = fog->depth.GetValue();
 }
 

@@ -4,35 +4,35 @@
 #include <memory>
 #include <type_traits>
 
+#include "nodes/geometry/Arc2D.h"
+#include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Box.h"
+#include "nodes/geometry/Circle2D.h"
 #include "nodes/geometry/Cone.h"
 #include "nodes/geometry/Cylinder.h"
+#include "nodes/geometry/Disk2D.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedLineSet.h"
+#include "nodes/geometry/IndexedLineSetAdjacency.h"
 #include "nodes/geometry/IndexedQuadSet.h"
 #include "nodes/geometry/IndexedTriangleFanSet.h"
 #include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/IndexedTriangleStripSet.h"
-#include "nodes/geometry/QuadSet.h"
-#include "nodes/geometry/Sphere.h"
-#include "nodes/geometry/TriangleFanSet.h"
-#include "nodes/geometry/TriangleSet.h"
-#include "nodes/geometry/TriangleStripSet.h"
-#include "nodes/geometry/Arc2D.h"
-#include "nodes/geometry/ArcClose2D.h"
-#include "nodes/geometry/Disk2D.h"
-#include "nodes/geometry/IndexedLineSet.h"
-#include "nodes/geometry/IndexedLineSetAdjacency.h"
 #include "nodes/geometry/LineSet.h"
 #include "nodes/geometry/PointSet.h"
 #include "nodes/geometry/Polyline2D.h"
 #include "nodes/geometry/Polypoint2D.h"
+#include "nodes/geometry/QuadSet.h"
+#include "nodes/geometry/Rectangle2D.h"
+#include "nodes/geometry/Sphere.h"
+#include "nodes/geometry/TriangleFanSet.h"
+#include "nodes/geometry/TriangleSet.h"
 #include "nodes/geometry/TriangleSet2D.h"
+#include "nodes/geometry/TriangleStripSet.h"
 #include "nodes/geometry/nurbs/NurbsCurve.h"
 #include "nodes/geometry/nurbs/NurbsCurve2D.h"
-#include "nodes/geometry/Circle2D.h"
-#include "nodes/geometry/Rectangle2D.h"
 #include "render/caches/ComposedTriangleMesh.h"
 #include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ExtrusionMesh.h"
@@ -55,8 +55,8 @@ struct GeometryAsks {
     bool colors = false;
 };
 
-GeometryAsks AsksOf(const MeshBuffers& buffers, const GeometryInputs& in, const GeometryDrawState& state,
-                    float lastTransparency) {
+GeometryAsks GeometryAsksOf(const MeshBuffers& buffers, const GeometryInputs& in,
+                            const GeometryDrawState& state, float lastTransparency) {
     GeometryAsks asks;
     const PackedGeometry& layout = buffers.Layout();
     asks.normals = state.lighting && layout.normalOffset == 0;
@@ -66,17 +66,18 @@ GeometryAsks AsksOf(const MeshBuffers& buffers, const GeometryInputs& in, const 
     return asks;
 }
 
-PolygonTriangulator& SharedTriangulator() {
+PolygonTriangulator& GeometryTriangulator() {
     static GLUPolygonTriangulator triangulator;
     return triangulator;
 }
 
 class FaceSetCacheGL : public GeometryRenderFlags {
 public:
-    const MeshBuffers* Update(const IndexedFaceSet& node, RenderBackend& backend, const GeometryDrawState& state) {
+    const MeshBuffers* Update(const IndexedFaceSet& node, RenderBackend& backend,
+                              const GeometryDrawState& state) {
         GeometryInputs in;
         in.ReadColor(node.color);
-        const GeometryAsks asks = AsksOf(buffers, in, state, lastTransparency);
+        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
         if (asks.normals && !triedNormals)
             Mark(&GeometryRenderFlags::normalChanged);
         if (asks.texCoords && !triedTexCoords)
@@ -109,16 +110,18 @@ public:
         input.convex = node.convex.GetValue();
         input.ccw = node.ccw.GetValue();
         input.creaseAngle = node.creaseAngle.GetValue();
-        input.lighting = state.lighting;
-        input.texturing = state.texturing;
+        // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
+        // shapes is not rebuilt back and forth.
+        input.lighting = state.lighting || triedNormals;
+        input.texturing = state.texturing || triedTexCoords;
         input.transparency = state.transparency;
-        mesh.Build(input, coordChanged || normalChanged, &SharedTriangulator(), node.GetBrowserContext());
+        mesh.Build(input, coordChanged || normalChanged, &GeometryTriangulator(), node.GetBrowserContext());
         buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
         Clear();
         lastTransparency = state.transparency;
         lastCcw = input.ccw;
-        triedNormals = state.lighting;
-        triedTexCoords = state.texturing;
+        triedNormals = input.lighting;
+        triedTexCoords = input.texturing;
         return &buffers;
     }
 
@@ -150,7 +153,7 @@ public:
     const MeshBuffers* Update(const T& node, RenderBackend& backend, const GeometryDrawState& state) {
         GeometryInputs in;
         in.ReadColor(node.color);
-        const GeometryAsks asks = AsksOf(buffers, in, state, lastTransparency);
+        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
         if (asks.normals && !triedNormals)
             Mark(&GeometryRenderFlags::normalChanged);
         if (asks.texCoords && !triedTexCoords)
@@ -185,8 +188,10 @@ public:
         input.fogCoords = in.fogCoords;
         input.attribs = in.attribs;
         input.ccw = node.ccw.GetValue();
-        input.lighting = state.lighting;
-        input.texturing = state.texturing;
+        // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
+        // shapes is not rebuilt back and forth.
+        input.lighting = state.lighting || triedNormals;
+        input.texturing = state.texturing || triedTexCoords;
         input.transparency = state.transparency;
         input.strictConformance = state.strictConformance;
         mesh.Build(input, coordChanged || normalChanged);
@@ -194,8 +199,8 @@ public:
         Clear();
         lastTransparency = state.transparency;
         lastCcw = input.ccw;
-        triedNormals = state.lighting;
-        triedTexCoords = state.texturing;
+        triedNormals = input.lighting;
+        triedTexCoords = input.texturing;
         return &buffers;
     }
 
@@ -222,10 +227,11 @@ public:
 
 class ElevationGridCacheGL : public ElevationGridRenderFlags {
 public:
-    const MeshBuffers* Update(const ElevationGrid& node, RenderBackend& backend, const GeometryDrawState& state) {
+    const MeshBuffers* Update(const ElevationGrid& node, RenderBackend& backend,
+                              const GeometryDrawState& state) {
         GeometryInputs in;
         in.ReadColor(node.color);
-        const GeometryAsks asks = AsksOf(buffers, in, state, lastTransparency);
+        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
         if ((asks.normals && !triedNormals) || node.ccw.GetValue() != lastCcw)
             Mark(&ElevationGridRenderFlags::normalChanged);
         if (asks.texCoords && !triedTexCoords)
@@ -254,8 +260,10 @@ public:
         input.attribs = in.attribs;
         input.ccw = node.ccw.GetValue();
         input.creaseAngle = node.creaseAngle.GetValue();
-        input.lighting = state.lighting;
-        input.texturing = state.texturing;
+        // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
+        // shapes is not rebuilt back and forth.
+        input.lighting = state.lighting || triedNormals;
+        input.texturing = state.texturing || triedTexCoords;
         input.transparency = state.transparency;
         // Too few heights: the flags stay and the last build is drawn until the node changes.
         if (!mesh.Build(input))
@@ -264,8 +272,8 @@ public:
         Clear();
         lastTransparency = state.transparency;
         lastCcw = input.ccw;
-        triedNormals = state.lighting;
-        triedTexCoords = state.texturing;
+        triedNormals = input.lighting;
+        triedTexCoords = input.texturing;
         return &buffers;
     }
 
@@ -294,7 +302,7 @@ public:
         input.endCap = shape[1];
         input.ccw = shape[2];
         input.creaseAngle = node.creaseAngle.GetValue();
-        mesh.Build(input, SharedTriangulator(), node.GetBrowserContext());
+        mesh.Build(input, GeometryTriangulator(), node.GetBrowserContext());
         buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
         Clear();
         std::copy(shape, shape + 4, lastShape);
@@ -380,7 +388,7 @@ public:
 
 // The node's cache of type C, made when it has none; null when it holds one of another kind (made
 // outside the renderer, as tests do).
-template <class C, class Node> C* CacheOf(Node& node) {
+template <class C, class Node> C* GeometryCacheOf(Node& node) {
     if (!node.GetRenderCache())
         node.SetRenderCache(std::make_unique<C>());
     return dynamic_cast<C*>(node.GetRenderCache());
@@ -389,19 +397,19 @@ template <class C, class Node> C* CacheOf(Node& node) {
 template <class T>
 const MeshBuffers* UpdateComposed(NodeBase& base, RenderBackend& backend, const GeometryDrawState& state) {
     auto& node = static_cast<T&>(base);
-    ComposedSetCacheGL* cache = CacheOf<ComposedSetCacheGL>(node);
+    ComposedSetCacheGL* cache = GeometryCacheOf<ComposedSetCacheGL>(node);
     return cache ? cache->Update(node, backend, state) : nullptr;
 }
 
 template <class T, class Build>
 const MeshBuffers* UpdatePrimitive(T& node, RenderBackend& backend, Build build) {
-    PrimitiveCacheGL* cache = CacheOf<PrimitiveCacheGL>(node);
+    PrimitiveCacheGL* cache = GeometryCacheOf<PrimitiveCacheGL>(node);
     return cache ? cache->Update(backend, build) : nullptr;
 }
 
 template <class Flags, class T>
 const MeshBuffers* UpdateLines(T& node, RenderBackend& backend, const GeometryDrawState& state) {
-    ListCacheGL<Flags>* cache = CacheOf<ListCacheGL<Flags>>(node);
+    ListCacheGL<Flags>* cache = GeometryCacheOf<ListCacheGL<Flags>>(node);
     if (!cache)
         return nullptr;
     GeometryInputs in;
@@ -430,7 +438,7 @@ const MeshBuffers* UpdateLines(T& node, RenderBackend& backend, const GeometryDr
 
 template <class T>
 const MeshBuffers* UpdatePlanar(T& node, RenderBackend& backend, const GeometryDrawState& state) {
-    ListCacheGL<GeometryRenderFlags>* cache = CacheOf<ListCacheGL<GeometryRenderFlags>>(node);
+    ListCacheGL<GeometryRenderFlags>* cache = GeometryCacheOf<ListCacheGL<GeometryRenderFlags>>(node);
     if (!cache)
         return nullptr;
     GeometryInputs in;
@@ -459,18 +467,19 @@ template <class T> const MeshBuffers* UpdateTriangleMesh(T& node, RenderBackend&
         node.mesh.BuildArcClose2D(node, resolution);
     else
         node.mesh.BuildDisk2D(node, resolution);
-    TriangleMeshCacheGL* cache = CacheOf<TriangleMeshCacheGL>(node.mesh);
+    TriangleMeshCacheGL* cache = GeometryCacheOf<TriangleMeshCacheGL>(node.mesh);
     return cache ? cache->Update(node.mesh, backend) : nullptr;
 }
 
 } // namespace
 
-const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend, const GeometryDrawState& state) {
+const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
+                                       const GeometryDrawState& state) {
     if (node.HasFlag(NodeBase::FlagInvalid))
         return nullptr;
     const int resolution = state.primitiveResolution > 0 ? state.primitiveResolution : 10;
     if (auto* faces = dynamic_cast<IndexedFaceSet*>(&node)) {
-        FaceSetCacheGL* cache = CacheOf<FaceSetCacheGL>(*faces);
+        FaceSetCacheGL* cache = GeometryCacheOf<FaceSetCacheGL>(*faces);
         return cache ? cache->Update(*faces, backend, state) : nullptr;
     }
     if (dynamic_cast<TriangleSet*>(&node))
@@ -503,25 +512,28 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend, c
         });
     if (auto* sphere = dynamic_cast<Sphere*>(&node))
         return UpdatePrimitive(*sphere, backend, [&] {
-            return primitives::Sphere(sphere->radius.GetValue(), sphere->GetTessellationResolution(resolution));
+            return primitives::Sphere(sphere->radius.GetValue(),
+                                      sphere->GetTessellationResolution(resolution));
         });
     if (auto* arc = dynamic_cast<Arc2D*>(&node))
         return UpdatePrimitive(*arc, backend, [&] {
-            return primitives::Arc2D(arc->radius.GetValue(), arc->startAngle.GetValue(), arc->endAngle.GetValue(),
-                                     arc->GetTessellationResolution(resolution));
+            return primitives::Arc2D(arc->radius.GetValue(), arc->startAngle.GetValue(),
+                                     arc->endAngle.GetValue(), arc->GetTessellationResolution(resolution));
         });
     if (auto* circle = dynamic_cast<Circle2D*>(&node))
         return UpdatePrimitive(*circle, backend, [&] {
-            return primitives::Circle2D(circle->radius.GetValue(), circle->GetTessellationPointCount(resolution));
+            return primitives::Circle2D(circle->radius.GetValue(),
+                                        circle->GetTessellationPointCount(resolution));
         });
     if (auto* rectangle = dynamic_cast<Rectangle2D*>(&node))
-        return UpdatePrimitive(*rectangle, backend, [&] { return primitives::Rectangle2D(rectangle->size.GetValue()); });
+        return UpdatePrimitive(*rectangle, backend,
+                               [&] { return primitives::Rectangle2D(rectangle->size.GetValue()); });
     if (auto* grid = dynamic_cast<ElevationGrid*>(&node)) {
-        ElevationGridCacheGL* cache = CacheOf<ElevationGridCacheGL>(*grid);
+        ElevationGridCacheGL* cache = GeometryCacheOf<ElevationGridCacheGL>(*grid);
         return cache ? cache->Update(*grid, backend, state) : nullptr;
     }
     if (auto* extrusion = dynamic_cast<Extrusion*>(&node)) {
-        ExtrusionCacheGL* cache = CacheOf<ExtrusionCacheGL>(*extrusion);
+        ExtrusionCacheGL* cache = GeometryCacheOf<ExtrusionCacheGL>(*extrusion);
         return cache ? cache->Update(*extrusion, backend) : nullptr;
     }
     if (auto* lines = dynamic_cast<IndexedLineSet*>(&node))
@@ -543,23 +555,28 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend, c
     if (auto* disk = dynamic_cast<Disk2D*>(&node))
         return UpdateTriangleMesh(*disk, backend, resolution);
     if (auto* curve = dynamic_cast<NurbsCurve*>(&node)) {
-        NurbsCurveCacheGL* cache = CacheOf<NurbsCurveCacheGL>(*curve);
-        return cache ? cache->Update(backend, [&] {
-            return EvaluateNurbsCurve(CoordinatePointsOf(curve->controlPoint), curve->weight.GetValue(),
-                                      curve->knot.GetValue(), curve->order.GetValue(), curve->tessellation.GetValue());
-        })
+        NurbsCurveCacheGL* cache = GeometryCacheOf<NurbsCurveCacheGL>(*curve);
+        return cache ? cache->Update(backend,
+                                     [&] {
+                                         return EvaluateNurbsCurve(
+                                             CoordinatePointsOf(curve->controlPoint),
+                                             curve->weight.GetValue(), curve->knot.GetValue(),
+                                             curve->order.GetValue(), curve->tessellation.GetValue());
+                                     })
                      : nullptr;
     }
     if (auto* curve2D = dynamic_cast<NurbsCurve2D*>(&node)) {
-        NurbsCurveCacheGL* cache = CacheOf<NurbsCurveCacheGL>(*curve2D);
-        return cache ? cache->Update(backend, [&] {
-            std::vector<Vec3<float>> flat;
-            for (const Vec2<float>& p : curve2D->controlPoint.GetValue())
-                flat.emplace_back(p.x, p.y, 0.0f);
-            return EvaluateNurbsCurve(flat, curve2D->weight.GetValue(), curve2D->knot.GetValue(),
-                                      curve2D->order.GetValue(), curve2D->tessellation.GetValue());
-        })
-                       : nullptr;
+        NurbsCurveCacheGL* cache = GeometryCacheOf<NurbsCurveCacheGL>(*curve2D);
+        return cache ? cache->Update(backend,
+                                     [&] {
+                                         std::vector<Vec3<float>> flat;
+                                         for (const Vec2<float>& p : curve2D->controlPoint.GetValue())
+                                             flat.emplace_back(p.x, p.y, 0.0f);
+                                         return EvaluateNurbsCurve(
+                                             flat, curve2D->weight.GetValue(), curve2D->knot.GetValue(),
+                                             curve2D->order.GetValue(), curve2D->tessellation.GetValue());
+                                     })
+                     : nullptr;
     }
     return nullptr;
 }

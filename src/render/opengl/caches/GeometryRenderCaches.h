@@ -21,6 +21,7 @@ struct GeometryDrawState {
 // (or what the drawing state newly asks for: normals, texture coordinates, another transparency) and
 // uploads it. Answers the buffers to draw, or null for a node that failed validation or a geometry this
 // drawing path does not build.
-const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend, const GeometryDrawState& state);
+const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
+                                       const GeometryDrawState& state);
 
 } // namespace core

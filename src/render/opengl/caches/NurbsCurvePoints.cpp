@@ -10,7 +10,8 @@ namespace core {
 
 int64_t NurbsSegmentCount(size_t controlPoints, int tessellation) {
     const int64_t count = static_cast<int64_t>(controlPoints);
-    int64_t segments = tessellation > 0 ? tessellation : (tessellation < 0 ? -int64_t(tessellation) * count : 2 * count);
+    int64_t segments =
+        tessellation > 0 ? tessellation : (tessellation < 0 ? -int64_t(tessellation) * count : 2 * count);
     return std::clamp<int64_t>(segments, 1, kMaxNurbsSegments);
 }
 
@@ -37,7 +38,8 @@ std::vector<Vec3<float>> EvaluateNurbsCurve(std::span<const Vec3<float>> control
     std::vector<double> basis;
     points.reserve(static_cast<size_t>(segments + 1));
     for (int64_t j = 0; j <= segments; ++j) {
-        const double u = static_cast<double>(static_cast<float>(j) / static_cast<float>(segments)) * (hi - lo) + lo;
+        const double u =
+            static_cast<double>(static_cast<float>(j) / static_cast<float>(segments)) * (hi - lo) + lo;
         NurbsBasis::Compute(static_cast<int>(n), degree, *t, u, true, basis);
         double sum = 0, x = 0, y = 0, z = 0;
         for (int64_t i = 0; i < n; ++i) {
@@ -48,8 +50,9 @@ std::vector<Vec3<float>> EvaluateNurbsCurve(std::span<const Vec3<float>> control
             y += b * controlPoints[i].y;
             z += b * controlPoints[i].z;
         }
-        points.push_back(sum == 0 ? Vec3<float>() : Vec3<float>(static_cast<float>(x / sum), static_cast<float>(y / sum),
-                                                                   static_cast<float>(z / sum)));
+        points.push_back(sum == 0 ? Vec3<float>()
+                                  : Vec3<float>(static_cast<float>(x / sum), static_cast<float>(y / sum),
+                                                static_cast<float>(z / sum)));
     }
     return points;
 }

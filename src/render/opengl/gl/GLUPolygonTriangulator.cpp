@@ -12,8 +12,12 @@ namespace {
 
 // Vertex numbers travel through GLU as its vertex data, so GLU allocates nothing per vertex of ours. They
 // are shifted by one: GLU marks an unused combine source with null, which must not read as vertex 0.
-void* VertexData(intptr_t n) { return reinterpret_cast<void*>(n + 1); }
-int32_t VertexNumber(void* data) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(data) - 1); }
+void* VertexData(intptr_t n) {
+    return reinterpret_cast<void*>(n + 1);
+}
+int32_t VertexNumber(void* data) {
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(data) - 1);
+}
 
 void GLAPIENTRY TessBegin(GLenum, void*) {}
 void GLAPIENTRY TessEnd(void*) {}
@@ -55,8 +59,8 @@ using TessCallback = void(GLAPIENTRY*)();
 
 } // namespace
 
-void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices, std::span<const int32_t> contourSizes,
-                                         TessellationSink& sink) {
+void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
+                                         std::span<const int32_t> contourSizes, TessellationSink& sink) {
     GLUtesselator* tess = gluNewTess();
     if (!tess) {
         sink.ReportError(TessellationSink::Error::Other);
