@@ -1,4 +1,5 @@
 #include "render/caches/LineGeometry.h"
+#include "render/caches/PatchSetArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,29 @@ TEST(LineGeometry, TriangleSet2DDrawsCompleteTriplesWithDefaultTexCoords) {
     EXPECT_EQ(a.texCoordSets[0].values, (std::vector<float>{0, 0, 1, 0, 1, 1, 0.5f, 0.5f}));
     const GeometryArrays strict = lines::TriangleSet2D(vertices, p, {}, true, true);
     EXPECT_EQ(strict.texCoordSets[0].values, std::vector<float>(8, 0.0f));
+}
+
+TEST(PatchSetArrays, PerPatchDataChangesEveryFourVerticesAndIndicesStayInside) {
+    std::vector<P> points(8);
+    const std::vector<P> normals = {{0, 0, 1}, {0, 1, 0}};
+    const std::vector<float> colors = {1, 0, 0};
+    const std::vector<int32_t> index = {0, 1, 2, 9, -1, 7};
+    core::PatchSetInput in;
+    in.points = points;
+    in.normals = normals;
+    in.normalPerVertex = false;
+    in.colors = {colors, 3};
+    in.colorPerVertex = false;
+    const GeometryArrays plain = core::PatchSetArrays(in);
+    EXPECT_EQ(plain.ranges.at(0).primitive, MeshPrimitive::Patches);
+    EXPECT_EQ(plain.ranges[0].count, 8u);
+    EXPECT_EQ(plain.normals[3], P(0, 0, 1));
+    EXPECT_EQ(plain.normals[4], P(0, 1, 0));
+    EXPECT_EQ(plain.colors.values[4 * 3], 0.0f); // the second patch has no colour of its own
+    EXPECT_TRUE(plain.texCoordSets.empty());
+    in.indexed = true;
+    in.index = index;
+    EXPECT_EQ(core::PatchSetArrays(in).indices, (std::vector<uint32_t>{0, 1, 2, 7}));
 }
 
 } // namespace

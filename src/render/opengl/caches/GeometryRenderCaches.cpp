@@ -16,11 +16,13 @@
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedLineSet.h"
 #include "nodes/geometry/IndexedLineSetAdjacency.h"
+#include "nodes/geometry/IndexedPatchSet.h"
 #include "nodes/geometry/IndexedQuadSet.h"
 #include "nodes/geometry/IndexedTriangleFanSet.h"
 #include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/IndexedTriangleStripSet.h"
 #include "nodes/geometry/LineSet.h"
+#include "nodes/geometry/PatchSet.h"
 #include "nodes/geometry/PointSet.h"
 #include "nodes/geometry/Polyline2D.h"
 #include "nodes/geometry/Polypoint2D.h"
@@ -38,6 +40,7 @@
 #include "render/caches/ExtrusionMesh.h"
 #include "render/caches/IndexedFaceSetMesh.h"
 #include "render/caches/LineGeometry.h"
+#include "render/caches/PatchSetArrays.h"
 #include "render/caches/PrimitiveMeshes.h"
 #include "render/opengl/caches/GeometryInputs.h"
 #include "render/opengl/caches/MeshBuffers.h"
@@ -462,6 +465,36 @@ const MeshBuffers* UpdatePlanar(T& node, RenderBackend& backend, const GeometryD
     });
 }
 
+template <class T>
+const MeshBuffers* UpdatePatches(T& node, RenderBackend& backend, const GeometryDrawState& state) {
+    ListCacheGL<GeometryRenderFlags>* cache = GeometryCacheOf<ListCacheGL<GeometryRenderFlags>>(node);
+    if (!cache)
+        return nullptr;
+    GeometryInputs in;
+    in.ReadColor(node.color);
+    return cache->Update(backend, state, in.colors.components, false, [&] {
+        in.ReadNormal(node.normal);
+        in.ReadTexCoord(node.texCoord);
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        PatchSetInput input;
+        input.points = CoordinatePointsOf(node.coord);
+        if constexpr (std::is_same_v<T, IndexedPatchSet>) {
+            input.indexed = true;
+            input.index = node.index.GetValue();
+        }
+        input.normals = in.normals;
+        input.normalPerVertex = node.normalPerVertex.GetValue();
+        input.colors = in.colors;
+        input.colorPerVertex = node.colorPerVertex.GetValue();
+        input.texCoordSets = in.texCoordSets;
+        input.fogCoords = in.fogCoords;
+        input.attribs = in.attribs;
+        input.transparency = state.transparency;
+        return PatchSetArrays(input);
+    });
+}
+
 template <class T> const MeshBuffers* UpdateTriangleMesh(T& node, RenderBackend& backend, int resolution) {
     if constexpr (std::is_same_v<T, ArcClose2D>)
         node.mesh.BuildArcClose2D(node, resolution);
@@ -536,6 +569,10 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
         ExtrusionCacheGL* cache = GeometryCacheOf<ExtrusionCacheGL>(*extrusion);
         return cache ? cache->Update(*extrusion, backend) : nullptr;
     }
+    if (auto* patches = dynamic_cast<PatchSet*>(&node))
+        return UpdatePatches(*patches, backend, state);
+    if (auto* indexedPatches = dynamic_cast<IndexedPatchSet*>(&node))
+        return UpdatePatches(*indexedPatches, backend, state);
     if (auto* lines = dynamic_cast<IndexedLineSet*>(&node))
         return UpdateLines<IndexedLineRenderFlags>(*lines, backend, state);
     if (auto* adjacency = dynamic_cast<IndexedLineSetAdjacency*>(&node))
