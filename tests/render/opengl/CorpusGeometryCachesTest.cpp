@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using core::NodeBase;
 
-const fs::path kCorpus = fs::path(KELVRA_CORPUS_DIR) / "vrml2sourcebook";
+const fs::path kCorpus = fs::path(KELVRA_CORPUS_DIR);
 
 // Hands out buffer names and checks nothing else: the caches' own work is what is under test.
 class CountingBackend : public core::RenderBackend {
@@ -56,12 +56,15 @@ void CollectNodes(core::NodeField* field, std::unordered_set<NodeBase*>& seen, s
     }
 }
 
+// The sourcebook's chapters and the conformance suite's node groups.
 std::vector<std::string> CorpusChapters() {
     std::vector<std::string> chapters;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(kCorpus, ec))
-        if (entry.is_directory())
-            chapters.push_back(entry.path().filename().string());
+    for (const char* corpus : {"vrml2sourcebook", "conformance-nist"}) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(kCorpus / corpus, ec))
+            if (entry.is_directory())
+                chapters.push_back(std::string(corpus) + "/" + entry.path().filename().string());
+    }
     std::sort(chapters.begin(), chapters.end());
     return chapters;
 }
@@ -75,8 +78,8 @@ TEST_P(CorpusGeometryCachesTest, EveryGeometryBuildsOnceUnderEachDrawingState) {
     if (!fs::is_directory(folder))
         GTEST_SKIP() << "no corpus at " << kCorpus;
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".wrl")
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".wrl" || entry.path().extension() == ".x3d")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
