@@ -79,4 +79,26 @@ void HSVToRGB(const float hsv[3], float rgb[3]) {
     }
 }
 
+void InterpolateHSV(float out[3], const float a[3], const float b[3], float t) {
+    const float s = (1 - t) * a[1] + t * b[1];
+    out[1] = s;
+    out[2] = (1 - t) * a[2] + t * b[2];
+    if (a[0] == -1 || b[0] == -1) {
+        out[0] = s == 0 ? -1 : (a[0] == -1 ? b[0] : a[0]);
+        return;
+    }
+    float d = b[0] - a[0];
+    // A difference of exactly 180 is not wrapped: both arcs are equally short.
+    if (d > 180)
+        d -= 360;
+    else if (d < -180)
+        d += 360;
+    float h = a[0] + d * t;
+    if (h < 0)
+        h += 360;
+    else if (h >= 360)
+        h -= 360;
+    out[0] = h;
+}
+
 } // namespace core

@@ -25,26 +25,7 @@ Color3<float> BackgroundSphere::BlendHSV(const Color3<float>& from, const Color3
     RGBToHSV(rgbA, a);
     RGBToHSV(rgbB, b);
     float hsv[3];
-    hsv[1] = (1 - u) * a[1] + u * b[1];
-    hsv[2] = (1 - u) * a[2] + u * b[2];
-    if (a[0] == -1) {
-        hsv[0] = b[0];
-    } else if (b[0] == -1) {
-        hsv[0] = a[0];
-    } else {
-        float d = b[0] - a[0];
-        if (d > 180)
-            d -= 360;
-        else if (d < -180)
-            d += 360;
-        float h = a[0] + d * u;
-        h = std::fmod(h, 360.0f);
-        if (h < 0)
-            h += 360;
-        hsv[0] = h;
-    }
-    if (hsv[1] == 0)
-        hsv[0] = -1;
+    InterpolateHSV(hsv, a, b, u);
     float rgb[3];
     HSVToRGB(hsv, rgb);
     return {rgb[0], rgb[1], rgb[2]};

@@ -46,6 +46,8 @@ public:
         std::array<float, 16> modelView{};
         Primitive primitive = Primitive::Triangles;
         uint32_t count = 0;
+        // Bytes per index in `indices`: 4, or 2 for the narrow lists of small meshes.
+        uint8_t indexSize = 4;
     };
 
     virtual ~RenderBackend() = default;

@@ -5,6 +5,7 @@
 
 #include "core/math/Color3.h"
 #include "core/math/Color4.h"
+#include "core/math/ColorHSV.h"
 #include "core/math/Matrix3.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Rotation4.h"
@@ -130,6 +131,32 @@ TEST(ColorTest, HSVToRGB) {
         float rgb[3];
         HSVToRGB(hsv, rgb);
         EXPECT_EQ(rgb[0], -1.0f);
+    }
+}
+
+TEST(ColorTest, InterpolateHSVTakesTheShorterArc) {
+    struct Case {
+        float a[3];
+        float b[3];
+        float t;
+        float out[3];
+    };
+    const Case cases[] = {
+        {{350, 1, 1}, {10, 1, 1}, 0.5f, {0, 1, 1}},           // through 360
+        {{10, 1, 1}, {350, 1, 1}, 0.25f, {5, 1, 1}},          // backwards through 0
+        {{0, 1, 1}, {180, 1, 1}, 0.5f, {90, 1, 1}},           // exactly 180 is not wrapped
+        {{0, 1, 1}, {240, 1, 1}, 0.5f, {300, 1, 1}},          // red to blue passes magenta
+        {{-1, 0, 0.5f}, {0, 1, 1}, 0.5f, {0, 0.5f, 0.75f}},   // a grey takes the other hue
+        {{120, 1, 1}, {-1, 0, 0}, 0.5f, {120, 0.5f, 0.5f}},
+        {{-1, 0, 1}, {-1, 0, 0}, 0.5f, {-1, 0, 0.5f}},        // two greys stay grey
+        {{-1, 0, 1}, {200, 0, 1}, 0.5f, {-1, 0, 1}},          // blended saturation 0 is a grey
+        {{300, 1, 1}, {60, 1, 1}, 1.5f, {120, 1, 1}},         // t is not clamped; the hue wraps
+    };
+    for (const Case& c : cases) {
+        float out[3];
+        core::InterpolateHSV(out, c.a, c.b, c.t);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(out[i], c.out[i], 1e-4) << c.a[0] << " -> " << c.b[0] << " at " << c.t << " #" << i;
     }
 }
 

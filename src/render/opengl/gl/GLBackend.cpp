@@ -419,7 +419,8 @@ void GLBackend::Submit(const std::vector<DrawCommand>& commands) {
         const GLenum mode = PrimitiveMode(command.primitive);
         if (command.indices) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, command.indices);
-            glDrawElements(mode, static_cast<GLsizei>(command.count), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(mode, static_cast<GLsizei>(command.count),
+                           command.indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         } else {
             glDrawArrays(mode, 0, static_cast<GLsizei>(command.count));

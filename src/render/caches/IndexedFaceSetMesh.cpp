@@ -1,0 +1,218 @@
+#include "render/caches/IndexedFaceSetMesh.h"
+
+#include <algorithm>
+
+#include "render/caches/FaceList.h"
+#include "render/caches/GeometryHelpers.h"
+#include "render/caches/PolygonTessellator.h"
+
+namespace core {
+
+namespace {
+
+// Entry `i` of an index list, -1 when the list is too short.
+long long FaceSetIndexAt(std::span<const int32_t> list, size_t i) {
+    return i < list.size() ? list[i] : -1;
+}
+
+// The entry a corner reads from a property list bound per vertex or per face.
+long long FaceSetPropertyEntry(std::span<const int32_t> index, std::span<const int32_t> coordIndex,
+                               bool perVertex, size_t position, size_t face) {
+    if (perVertex)
+        return index.empty() ? coordIndex[position] : FaceSetIndexAt(index, position);
+    return index.empty() ? static_cast<long long>(face) : FaceSetIndexAt(index, face);
+}
+
+// The fan corners of every face: (c0, c1, c2), (c0, c2, c3), ...; each as a coordIndex position.
+template <typename Visit> void ForEachFanCorner(const FaceList& faces, Visit visit) {
+    for (size_t f = 0; f < faces.FaceCount(); ++f) {
+        const std::span<const int32_t> corners = faces.Corners(f);
+        for (size_t k = 2; k < corners.size(); ++k) {
+            visit(corners[0], f);
+            visit(corners[k - 1], f);
+            visit(corners[k], f);
+        }
+    }
+}
+
+} // namespace
+
+void IndexedFaceSetMesh::Build(const IndexedFaceSetInput& in, bool regenerateNormals,
+                               PolygonTriangulator* triangulator, BrowserContext* log) {
+    arrays_.Clear();
+    form_ = Form::None;
+    tessVertices_.clear();
+    tessIndices_.clear();
+    if (in.points.empty() || in.coordIndex.empty())
+        return;
+    const FaceList faces(in.coordIndex, in.points.size());
+    const bool tessellate = !in.convex && triangulator;
+
+    // Normals: the node's own, generated ones (kept until the geometry or the normal inputs change), or
+    // none. A tessellated set makes its own from the tessellation.
+    normalPerVertex_ = in.normalPerVertex;
+    normals_ = {};
+    normalIndex_ = in.normalIndex;
+    if (in.hasNormalNode) {
+        normals_ = in.normals;
+        haveGenerated_ = false;
+        generated_ = {};
+    } else if (in.lighting && !tessellate) {
+        if (regenerateNormals || !haveGenerated_) {
+            generated_ = facenormals::Generate(in.points, in.coordIndex, faces, in.ccw, in.creaseAngle,
+                                               in.normalPerVertex);
+            haveGenerated_ = true;
+        }
+        normals_ = generated_.normals;
+        normalIndex_ = generated_.normalIndex;
+        normalPerVertex_ = generated_.binding != GeneratedNormals::Binding::PerFace;
+    }
+
+    colors_ = geometry::ColorsWithAlpha(in.colors, in.transparency);
+
+    texCoordSets_.assign(in.texCoordSets.begin(), in.texCoordSets.end());
+    std::erase_if(texCoordSets_, [](const FloatListView& set) { return set.Empty(); });
+    defaultTexCoordsInUse_ = false;
+    defaultTexCoords_.clear();
+    if (texCoordSets_.empty() && in.texturing) {
+        defaultTexCoords_ = geometry::DefaultFaceSetTexCoords(
+            in.points, geometry::BoxOf(in.points, in.coordIndex, faces.Positions()));
+        texCoordSets_.push_back(geometry::ViewOf(defaultTexCoords_));
+        defaultTexCoordsInUse_ = true;
+    }
+
+    if (tessellate) {
+        _BuildTessellated(in, faces, *triangulator, log);
+        return;
+    }
+    const bool shared = in.colorPerVertex && normalPerVertex_ && in.colorIndex.empty() &&
+                        normalIndex_.empty() && in.texCoordIndex.empty();
+    if (shared)
+        _BuildShared(in, faces);
+    else
+        _BuildExpanded(in, faces);
+}
+
+void IndexedFaceSetMesh::_BuildShared(const IndexedFaceSetInput& in, const FaceList& faces) {
+    form_ = Form::Shared;
+    const size_t n = in.points.size();
+    arrays_.positions.assign(in.points.begin(), in.points.end());
+    if (!normals_.empty()) {
+        arrays_.normals.assign(normals_.begin(), normals_.begin() + std::min(n, normals_.size()));
+        arrays_.normals.resize(n);
+    }
+    if (!colors_.Empty())
+        arrays_.colors = geometry::PaddedStream({colors_.values, colors_.components}, n);
+    for (const FloatListView& set : texCoordSets_)
+        arrays_.texCoordSets.push_back(geometry::PaddedStream(set, n));
+    if (!in.fogCoords.empty()) {
+        arrays_.fogCoords.assign(in.fogCoords.begin(),
+                                 in.fogCoords.begin() + std::min(n, in.fogCoords.size()));
+        arrays_.fogCoords.resize(n, 0.0f);
+    }
+    for (const FloatListView& attrib : in.attribs)
+        if (!attrib.Empty())
+            arrays_.attribs.push_back(geometry::PaddedStream(attrib, n));
+    arrays_.indices.reserve(faces.TriangleCount() * 3);
+    ForEachFanCorner(faces, [&](int32_t position, size_t) {
+        arrays_.indices.push_back(static_cast<uint32_t>(in.coordIndex[position]));
+    });
+    arrays_.triangleCount = static_cast<uint32_t>(arrays_.indices.size() / 3);
+    arrays_.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(arrays_.indices.size()));
+}
+
+void IndexedFaceSetMesh::_BuildExpanded(const IndexedFaceSetInput& in, const FaceList& faces) {
+    form_ = Form::Expanded;
+    const size_t vertexCount = faces.TriangleCount() * 3;
+    const size_t coordLength = in.coordIndex.size();
+    const size_t slices = in.texCoordIndex.size() / coordLength;
+    const FloatListView colorView{colors_.values, colors_.components};
+
+    arrays_.positions.reserve(vertexCount);
+    if (!normals_.empty())
+        arrays_.normals.reserve(vertexCount);
+    if (!colors_.Empty())
+        arrays_.colors.components = colors_.components;
+    arrays_.texCoordSets.resize(texCoordSets_.size());
+    for (size_t i = 0; i < texCoordSets_.size(); ++i)
+        arrays_.texCoordSets[i].components = static_cast<uint8_t>(texCoordSets_[i].components);
+    for (const FloatListView& attrib : in.attribs)
+        if (!attrib.Empty())
+            arrays_.attribs.push_back({{}, static_cast<uint8_t>(attrib.components)});
+
+    ForEachFanCorner(faces, [&](int32_t position, size_t face) {
+        const int32_t v = in.coordIndex[position];
+        arrays_.positions.push_back(in.points[v]);
+        if (!normals_.empty()) {
+            const long long i =
+                FaceSetPropertyEntry(normalIndex_, in.coordIndex, normalPerVertex_, position, face);
+            arrays_.normals.push_back(i >= 0 && static_cast<size_t>(i) < normals_.size() ? normals_[i]
+                                                                                         : Vec3<float>());
+        }
+        if (!colors_.Empty())
+            geometry::AppendEntry(
+                colorView,
+                FaceSetPropertyEntry(in.colorIndex, in.coordIndex, in.colorPerVertex, position, face),
+                arrays_.colors);
+        for (size_t i = 0; i < texCoordSets_.size(); ++i) {
+            long long entry = v;
+            if (slices != 0 && !defaultTexCoordsInUse_)
+                entry = in.texCoordIndex[std::min(i, slices - 1) * coordLength + position];
+            geometry::AppendEntry(texCoordSets_[i], entry, arrays_.texCoordSets[i]);
+        }
+        if (!in.fogCoords.empty())
+            arrays_.fogCoords.push_back(static_cast<size_t>(v) < in.fogCoords.size() ? in.fogCoords[v]
+                                                                                     : 0.0f);
+        size_t a = 0;
+        for (const FloatListView& attrib : in.attribs)
+            if (!attrib.Empty())
+                geometry::AppendEntry(attrib, v, arrays_.attribs[a++]);
+    });
+    arrays_.triangleCount = static_cast<uint32_t>(vertexCount / 3);
+    arrays_.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(vertexCount));
+}
+
+void IndexedFaceSetMesh::_BuildTessellated(const IndexedFaceSetInput& in, const FaceList& faces,
+                                           PolygonTriangulator& triangulator, BrowserContext* log) {
+    form_ = Form::Tessellated;
+    PolygonTessellator tess(log);
+    tess.SetFaces(in.points, in.coordIndex);
+    if (!normals_.empty())
+        tess.SetNormals(normals_, normalIndex_, normalPerVertex_);
+    if (!colors_.Empty())
+        tess.SetColors({colors_.values, colors_.components}, in.colorIndex, in.colorPerVertex);
+    if (!texCoordSets_.empty())
+        tess.SetTexCoords(texCoordSets_,
+                          defaultTexCoordsInUse_ ? std::span<const int32_t>() : in.texCoordIndex);
+    if (!in.fogCoords.empty())
+        tess.SetFogCoords(in.fogCoords);
+    std::vector<FloatListView> attribs;
+    for (const FloatListView& attrib : in.attribs)
+        if (!attrib.Empty())
+            attribs.push_back(attrib);
+    if (!attribs.empty())
+        tess.SetAttribs(attribs);
+    tessIndices_ = tess.Tessellate(triangulator);
+
+    // A tessellated set always has normals, whatever the lighting: the given ones carried through, or
+    // made from the tessellation.
+    if (!normals_.empty()) {
+        arrays_.normals = std::move(tess.Normals());
+    } else {
+        normalPerVertex_ = in.normalPerVertex;
+        arrays_.normals = facenormals::GenerateTessellated(
+            in.coordIndex, faces, in.points.size(), tess.Vertices(), tess.FaceOfVertex(),
+            tess.PointOfCorner(), tessIndices_, in.ccw, in.creaseAngle, in.normalPerVertex);
+    }
+    arrays_.positions = tess.Vertices();
+    arrays_.colors = std::move(tess.Colors());
+    arrays_.texCoordSets = std::move(tess.TexCoordSets());
+    arrays_.fogCoords = std::move(tess.FogCoords());
+    arrays_.attribs = std::move(tess.Attribs());
+    tessVertices_ = std::move(tess.Vertices());
+    arrays_.indices.assign(tessIndices_.begin(), tessIndices_.end());
+    arrays_.triangleCount = static_cast<uint32_t>(tessIndices_.size() / 3);
+    arrays_.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(tessIndices_.size()));
+}
+
+} // namespace core

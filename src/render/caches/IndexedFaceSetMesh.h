@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+#include "render/caches/FaceNormals.h"
+#include "render/caches/GeometryArrays.h"
+#include "render/caches/GeometryInput.h"
+
+namespace core {
+
+class BrowserContext;
+class FaceList;
+class PolygonTriangulator;
+
+// An IndexedFaceSet's fields as plain lists. Lists of absent property nodes stay empty.
+struct IndexedFaceSetInput {
+    std::span<const Vec3<float>> points;
+    std::span<const int32_t> coordIndex;
+    // A Normal node's vectors; with `hasNormalNode` false normals are generated when lighting wants them.
+    bool hasNormalNode = false;
+    std::span<const Vec3<float>> normals;
+    std::span<const int32_t> normalIndex;
+    bool normalPerVertex = true;
+    FloatListView colors;
+    std::span<const int32_t> colorIndex;
+    bool colorPerVertex = true;
+    std::span<const FloatListView> texCoordSets;
+    std::span<const int32_t> texCoordIndex;
+    std::span<const float> fogCoords;
+    std::span<const FloatListView> attribs;
+    bool convex = true;
+    bool ccw = true;
+    float creaseAngle = 0;
+    bool lighting = true;
+    bool texturing = false;
+    float transparency = 0;
+};
+
+// The arrays an IndexedFaceSet draws, in one of three forms: shared vertices (one per point, triangles
+// through indices) when every attribute follows coordIndex; expanded (three vertices per triangle)
+// otherwise; tessellated (non-convex faces cut by the polygon triangulator, triangles through indices).
+// Faces are fans from their first corner. Generated normals are kept until a build asks for new ones.
+class IndexedFaceSetMesh {
+public:
+    enum class Form : uint8_t { None, Shared, Expanded, Tessellated };
+
+    // `regenerateNormals`: the points, the index or the normal inputs changed since the last build.
+    // Without points or coordIndex the arrays are emptied: nothing is drawn. The triangulator serves
+    // non-convex sets; without one they are drawn as fans.
+    void Build(const IndexedFaceSetInput& input, bool regenerateNormals, PolygonTriangulator* triangulator,
+               BrowserContext* log = nullptr);
+
+    const GeometryArrays& Arrays() const { return arrays_; }
+    Form GetForm() const { return form_; }
+    const GeneratedNormals& Generated() const { return generated_; }
+    // The normal binding in effect after the last build.
+    bool NormalPerVertex() const { return normalPerVertex_; }
+    // The triangles of a tessellated set in object coordinates, for collision.
+    const std::vector<Vec3<float>>& TessVertices() const { return tessVertices_; }
+    const std::vector<int32_t>& TessIndices() const { return tessIndices_; }
+
+private:
+    void _BuildShared(const IndexedFaceSetInput& input, const FaceList& faces);
+    void _BuildExpanded(const IndexedFaceSetInput& input, const FaceList& faces);
+    void _BuildTessellated(const IndexedFaceSetInput& input, const FaceList& faces,
+                           PolygonTriangulator& triangulator, BrowserContext* log);
+
+    GeometryArrays arrays_;
+    Form form_ = Form::None;
+    GeneratedNormals generated_;
+    bool haveGenerated_ = false;
+    bool normalPerVertex_ = true;
+    std::span<const Vec3<float>> normals_;
+    std::span<const int32_t> normalIndex_;
+    VertexStream colors_;
+    std::vector<FloatListView> texCoordSets_;
+    std::vector<Vec2<float>> defaultTexCoords_;
+    bool defaultTexCoordsInUse_ = false;
+    std::vector<Vec3<float>> tessVertices_;
+    std::vector<int32_t> tessIndices_;
+};
+
+} // namespace core

@@ -1,0 +1,621 @@
+#include "render/opengl/caches/GeometryRenderCaches.h"
+
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+
+#include "nodes/geometry/Arc2D.h"
+#include "nodes/geometry/ArcClose2D.h"
+#include "nodes/geometry/Box.h"
+#include "nodes/geometry/Circle2D.h"
+#include "nodes/geometry/Cone.h"
+#include "nodes/geometry/Cylinder.h"
+#include "nodes/geometry/Disk2D.h"
+#include "nodes/geometry/ElevationGrid.h"
+#include "nodes/geometry/Extrusion.h"
+#include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedLineSet.h"
+#include "nodes/geometry/IndexedLineSetAdjacency.h"
+#include "nodes/geometry/IndexedPatchSet.h"
+#include "nodes/geometry/IndexedQuadSet.h"
+#include "nodes/geometry/IndexedTriangleFanSet.h"
+#include "nodes/geometry/IndexedTriangleSet.h"
+#include "nodes/geometry/IndexedTriangleStripSet.h"
+#include "nodes/geometry/LineSet.h"
+#include "nodes/geometry/PatchSet.h"
+#include "nodes/geometry/PointSet.h"
+#include "nodes/geometry/Polyline2D.h"
+#include "nodes/geometry/Polypoint2D.h"
+#include "nodes/geometry/QuadSet.h"
+#include "nodes/geometry/Rectangle2D.h"
+#include "nodes/geometry/Sphere.h"
+#include "nodes/geometry/TriangleFanSet.h"
+#include "nodes/geometry/TriangleSet.h"
+#include "nodes/geometry/TriangleSet2D.h"
+#include "nodes/geometry/TriangleStripSet.h"
+#include "nodes/geometry/nurbs/NurbsCurve.h"
+#include "nodes/geometry/nurbs/NurbsCurve2D.h"
+#include "render/caches/ComposedTriangleMesh.h"
+#include "render/caches/ElevationGridMesh.h"
+#include "render/caches/ExtrusionMesh.h"
+#include "render/caches/IndexedFaceSetMesh.h"
+#include "render/caches/LineGeometry.h"
+#include "render/caches/PatchSetArrays.h"
+#include "render/caches/PrimitiveMeshes.h"
+#include "render/opengl/caches/GeometryInputs.h"
+#include "render/opengl/caches/MeshBuffers.h"
+#include "render/opengl/caches/NurbsCurvePoints.h"
+#include "render/opengl/gl/GLUPolygonTriangulator.h"
+
+namespace core {
+
+namespace {
+
+// A new cache has every flag set; these asks come from the drawing state instead of the node.
+struct GeometryAsks {
+    bool normals = false;
+    bool texCoords = false;
+    bool colors = false;
+};
+
+GeometryAsks GeometryAsksOf(const MeshBuffers& buffers, const GeometryInputs& in,
+                            const GeometryDrawState& state, float lastTransparency) {
+    GeometryAsks asks;
+    const PackedGeometry& layout = buffers.Layout();
+    asks.normals = state.lighting && layout.normalOffset == 0;
+    asks.texCoords = state.texturing && layout.texCoordOffsets.empty();
+    // Unordered (NaN) counts as different.
+    asks.colors = in.colors.components == 3 && !(state.transparency == lastTransparency);
+    return asks;
+}
+
+PolygonTriangulator& GeometryTriangulator() {
+    static GLUPolygonTriangulator triangulator;
+    return triangulator;
+}
+
+class FaceSetCacheGL : public GeometryRenderFlags {
+public:
+    const MeshBuffers* Update(const IndexedFaceSet& node, RenderBackend& backend,
+                              const GeometryDrawState& state) {
+        GeometryInputs in;
+        in.ReadColor(node.color);
+        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
+        if (asks.normals && !triedNormals)
+            Mark(&GeometryRenderFlags::normalChanged);
+        if (asks.texCoords && !triedTexCoords)
+            Mark(&GeometryRenderFlags::texCoordChanged);
+        if (asks.colors)
+            Mark(&GeometryRenderFlags::colorChanged);
+        // A change of ccw reverses generated normals.
+        if (node.ccw.GetValue() != lastCcw)
+            Mark(&GeometryRenderFlags::normalChanged);
+        if (!changed)
+            return &buffers;
+        in.ReadNormal(node.normal);
+        in.ReadTexCoord(node.texCoord);
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        IndexedFaceSetInput input;
+        input.points = CoordinatePointsOf(node.coord);
+        input.coordIndex = node.coordIndex.GetValue();
+        input.hasNormalNode = in.hasNormalNode;
+        input.normals = in.normals;
+        input.normalIndex = node.normalIndex.GetValue();
+        input.normalPerVertex = node.normalPerVertex.GetValue();
+        input.colors = in.colors;
+        input.colorIndex = node.colorIndex.GetValue();
+        input.colorPerVertex = node.colorPerVertex.GetValue();
+        input.texCoordSets = in.texCoordSets;
+        input.texCoordIndex = node.texCoordIndex.GetValue();
+        input.fogCoords = in.fogCoords;
+        input.attribs = in.attribs;
+        input.convex = node.convex.GetValue();
+        input.ccw = node.ccw.GetValue();
+        input.creaseAngle = node.creaseAngle.GetValue();
+        // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
+        // shapes is not rebuilt back and forth.
+        input.lighting = state.lighting || triedNormals;
+        input.texturing = state.texturing || triedTexCoords;
+        input.transparency = state.transparency;
+        mesh.Build(input, coordChanged || normalChanged, &GeometryTriangulator(), node.GetBrowserContext());
+        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        Clear();
+        lastTransparency = state.transparency;
+        lastCcw = input.ccw;
+        triedNormals = input.lighting;
+        triedTexCoords = input.texturing;
+        return &buffers;
+    }
+
+    IndexedFaceSetMesh mesh;
+    MeshBuffers buffers;
+    float lastTransparency = 0;
+    bool lastCcw = true;
+    // Whether the last build was asked for them; a geometry that cannot give them is not rebuilt again
+    // for the asking.
+    bool triedNormals = false;
+    bool triedTexCoords = false;
+};
+
+template <class T> constexpr ComposedTriangleInput::Kind ComposedKindOf() {
+    using Kind = ComposedTriangleInput::Kind;
+    if constexpr (std::is_same_v<T, TriangleSet> || std::is_same_v<T, IndexedTriangleSet>)
+        return Kind::Triangles;
+    else if constexpr (std::is_same_v<T, QuadSet> || std::is_same_v<T, IndexedQuadSet>)
+        return Kind::Quads;
+    else if constexpr (std::is_same_v<T, TriangleFanSet> || std::is_same_v<T, IndexedTriangleFanSet>)
+        return Kind::Fans;
+    else
+        return Kind::Strips;
+}
+
+class ComposedSetCacheGL : public GeometryRenderFlags {
+public:
+    template <class T>
+    const MeshBuffers* Update(const T& node, RenderBackend& backend, const GeometryDrawState& state) {
+        GeometryInputs in;
+        in.ReadColor(node.color);
+        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
+        if (asks.normals && !triedNormals)
+            Mark(&GeometryRenderFlags::normalChanged);
+        if (asks.texCoords && !triedTexCoords)
+            Mark(&GeometryRenderFlags::texCoordChanged);
+        if (asks.colors)
+            Mark(&GeometryRenderFlags::colorChanged);
+        if (node.ccw.GetValue() != lastCcw)
+            Mark(&GeometryRenderFlags::normalChanged);
+        if (!changed)
+            return &buffers;
+        in.ReadNormal(node.normal);
+        in.ReadTexCoord(node.texCoord);
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        ComposedTriangleInput input;
+        input.kind = ComposedKindOf<T>();
+        input.points = CoordinatePointsOf(node.coord);
+        if constexpr (requires { node.index; }) {
+            input.indexed = true;
+            input.index = node.index.GetValue();
+        } else if constexpr (requires { node.fanCount; }) {
+            input.counts = node.fanCount.GetValue();
+        } else if constexpr (requires { node.stripCount; }) {
+            input.counts = node.stripCount.GetValue();
+        }
+        input.hasNormalNode = in.hasNormalNode;
+        input.normals = in.normals;
+        input.normalPerVertex = node.normalPerVertex.GetValue();
+        input.colors = in.colors;
+        input.colorPerVertex = node.colorPerVertex.GetValue();
+        input.texCoordSets = in.texCoordSets;
+        input.fogCoords = in.fogCoords;
+        input.attribs = in.attribs;
+        input.ccw = node.ccw.GetValue();
+        // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
+        // shapes is not rebuilt back and forth.
+        input.lighting = state.lighting || triedNormals;
+        input.texturing = state.texturing || triedTexCoords;
+        input.transparency = state.transparency;
+        input.strictConformance = state.strictConformance;
+        mesh.Build(input, coordChanged || normalChanged);
+        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        Clear();
+        lastTransparency = state.transparency;
+        lastCcw = input.ccw;
+        triedNormals = input.lighting;
+        triedTexCoords = input.texturing;
+        return &buffers;
+    }
+
+    ComposedTriangleMesh mesh;
+    MeshBuffers buffers;
+    float lastTransparency = 0;
+    bool lastCcw = true;
+    bool triedNormals = false;
+    bool triedTexCoords = false;
+};
+
+class PrimitiveCacheGL : public PrimitiveRenderFlags {
+public:
+    template <class Build> const MeshBuffers* Update(RenderBackend& backend, Build build) {
+        if (changed) {
+            buffers.Upload(backend, PackedGeometry::Pack(build()));
+            changed = 0;
+        }
+        return &buffers;
+    }
+
+    MeshBuffers buffers;
+};
+
+class ElevationGridCacheGL : public ElevationGridRenderFlags {
+public:
+    const MeshBuffers* Update(const ElevationGrid& node, RenderBackend& backend,
+                              const GeometryDrawState& state) {
+        GeometryInputs in;
+        in.ReadColor(node.color);
+        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
+        if ((asks.normals && !triedNormals) || node.ccw.GetValue() != lastCcw)
+            Mark(&ElevationGridRenderFlags::normalChanged);
+        if (asks.texCoords && !triedTexCoords)
+            Mark(&ElevationGridRenderFlags::texCoordChanged);
+        if (asks.colors)
+            Mark(&ElevationGridRenderFlags::colorChanged);
+        if (!changed)
+            return &buffers;
+        in.ReadNormal(node.normal);
+        in.ReadTexCoord(node.texCoord);
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        ElevationGridInput input;
+        input.xDimension = node.xDimension.GetValue();
+        input.zDimension = node.zDimension.GetValue();
+        input.xSpacing = node.xSpacing.GetValue();
+        input.zSpacing = node.zSpacing.GetValue();
+        input.heights = node.height.GetValue();
+        input.hasNormalNode = in.hasNormalNode;
+        input.normals = in.normals;
+        input.normalPerVertex = node.normalPerVertex.GetValue();
+        input.colors = in.colors;
+        input.colorPerVertex = node.colorPerVertex.GetValue();
+        input.texCoordSets = in.texCoordSets;
+        input.fogCoords = in.fogCoords;
+        input.attribs = in.attribs;
+        input.ccw = node.ccw.GetValue();
+        input.creaseAngle = node.creaseAngle.GetValue();
+        // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
+        // shapes is not rebuilt back and forth.
+        input.lighting = state.lighting || triedNormals;
+        input.texturing = state.texturing || triedTexCoords;
+        input.transparency = state.transparency;
+        // Too few heights: the flags stay and the last build is drawn until the node changes.
+        if (!mesh.Build(input))
+            return &buffers;
+        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        Clear();
+        lastTransparency = state.transparency;
+        lastCcw = input.ccw;
+        triedNormals = input.lighting;
+        triedTexCoords = input.texturing;
+        return &buffers;
+    }
+
+    ElevationGridMesh mesh;
+    MeshBuffers buffers;
+    float lastTransparency = 0;
+    bool lastCcw = true;
+    bool triedNormals = false;
+    bool triedTexCoords = false;
+};
+
+class ExtrusionCacheGL : public ExtrusionRenderFlags {
+public:
+    const MeshBuffers* Update(const Extrusion& node, RenderBackend& backend) {
+        const bool shape[4] = {node.beginCap.GetValue(), node.endCap.GetValue(), node.ccw.GetValue(),
+                               node.convex.GetValue()};
+        const bool shapeChanged = !std::equal(shape, shape + 4, lastShape);
+        if (!(spineChanged || crossSectionChanged || orientationChanged || scaleChanged || shapeChanged))
+            return &buffers;
+        ExtrusionInput input;
+        input.spine = node.spine.GetValue();
+        input.crossSection = node.crossSection.GetValue();
+        input.scale = node.scale.GetValue();
+        input.orientation = node.orientation.GetValue();
+        input.beginCap = shape[0];
+        input.endCap = shape[1];
+        input.ccw = shape[2];
+        input.creaseAngle = node.creaseAngle.GetValue();
+        mesh.Build(input, GeometryTriangulator(), node.GetBrowserContext());
+        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        Clear();
+        std::copy(shape, shape + 4, lastShape);
+        return &buffers;
+    }
+
+    ExtrusionMesh mesh;
+    MeshBuffers buffers;
+    bool lastShape[4] = {true, true, true, true};
+};
+
+// The caches of the line, point and planar list geometries: one rebuild flag block, and the colours'
+// transparency (and for TriangleSet2D the texturing) as the only asks of the drawing state.
+template <class Flags> class ListCacheGL : public Flags {
+public:
+    template <class Build>
+    const MeshBuffers* Update(RenderBackend& backend, const GeometryDrawState& state, int colorComponents,
+                              bool wantsTexCoords, Build build) {
+        if (colorComponents == 3 && !(state.transparency == lastTransparency))
+            this->changed = 1;
+        if (wantsTexCoords && state.texturing && !triedTexCoords)
+            this->changed = 1;
+        if (!this->changed)
+            return &buffers;
+        buffers.Upload(backend, PackedGeometry::Pack(build()));
+        this->Clear();
+        lastTransparency = state.transparency;
+        triedTexCoords = state.texturing;
+        return &buffers;
+    }
+
+    MeshBuffers buffers;
+    float lastTransparency = 0;
+    bool triedTexCoords = false;
+};
+
+// Line and point sets over a coordinate node; `coordIndex` is null for the plain sets.
+template <class Flags, class T>
+const MeshBuffers* UpdateLines(T& node, RenderBackend& backend, const GeometryDrawState& state);
+
+// ArcClose2D and Disk2D build their own triangles; the cache only uploads them after each build.
+class TriangleMeshCacheGL : public PrimitiveRenderFlags {
+public:
+    const MeshBuffers* Update(const TriangleMesh& mesh, RenderBackend& backend) {
+        if (!changed)
+            return &buffers;
+        GeometryArrays a;
+        for (const Vec2<float>& p : mesh.positions)
+            a.positions.emplace_back(p.x, p.y, 0.0f);
+        a.normals = mesh.normals;
+        a.texCoordSets.push_back({{}, 2});
+        for (const Vec2<float>& t : mesh.texCoords) {
+            a.texCoordSets[0].values.push_back(t.x);
+            a.texCoordSets[0].values.push_back(t.y);
+        }
+        a.indices.assign(mesh.indices.begin(), mesh.indices.end());
+        a.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(a.indices.size()));
+        a.triangleCount = static_cast<uint32_t>(mesh.triangleCount);
+        buffers.Upload(backend, PackedGeometry::Pack(a));
+        changed = 0;
+        return &buffers;
+    }
+
+    MeshBuffers buffers;
+};
+
+// A NURBS curve's polyline, evaluated again when its points, weights, knots or tessellation change.
+class NurbsCurveCacheGL : public NurbsCurveRenderFlags {
+public:
+    template <class Evaluate> const MeshBuffers* Update(RenderBackend& backend, Evaluate evaluate) {
+        if (!(controlPointChanged || weightChanged || knotChanged || tessellationChanged))
+            return &buffers;
+        GeometryArrays a;
+        a.positions = evaluate();
+        a.AddRange(MeshPrimitive::LineStrip, 0, static_cast<uint32_t>(a.positions.size()));
+        buffers.Upload(backend, PackedGeometry::Pack(a));
+        controlPointChanged = weightChanged = knotChanged = tessellationChanged = 0;
+        return &buffers;
+    }
+
+    MeshBuffers buffers;
+};
+
+// The node's cache of type C, made when it has none; null when it holds one of another kind (made
+// outside the renderer, as tests do).
+template <class C, class Node> C* GeometryCacheOf(Node& node) {
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<C>());
+    return dynamic_cast<C*>(node.GetRenderCache());
+}
+
+template <class T>
+const MeshBuffers* UpdateComposed(NodeBase& base, RenderBackend& backend, const GeometryDrawState& state) {
+    auto& node = static_cast<T&>(base);
+    ComposedSetCacheGL* cache = GeometryCacheOf<ComposedSetCacheGL>(node);
+    return cache ? cache->Update(node, backend, state) : nullptr;
+}
+
+template <class T, class Build>
+const MeshBuffers* UpdatePrimitive(T& node, RenderBackend& backend, Build build) {
+    PrimitiveCacheGL* cache = GeometryCacheOf<PrimitiveCacheGL>(node);
+    return cache ? cache->Update(backend, build) : nullptr;
+}
+
+template <class Flags, class T>
+const MeshBuffers* UpdateLines(T& node, RenderBackend& backend, const GeometryDrawState& state) {
+    ListCacheGL<Flags>* cache = GeometryCacheOf<ListCacheGL<Flags>>(node);
+    if (!cache)
+        return nullptr;
+    GeometryInputs in;
+    in.ReadColor(node.color);
+    return cache->Update(backend, state, in.colors.components, false, [&] {
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        LineProperties p;
+        p.colors = in.colors;
+        p.fogCoords = in.fogCoords;
+        p.attribs = in.attribs;
+        p.transparency = state.transparency;
+        const std::span<const Vec3<float>> points = CoordinatePointsOf(node.coord);
+        if constexpr (requires { node.coordIndex; }) {
+            p.colorIndex = node.colorIndex.GetValue();
+            p.colorPerVertex = node.colorPerVertex.GetValue();
+            return linegeometry::IndexedLines(points, node.coordIndex.GetValue(), p,
+                                              std::is_same_v<T, IndexedLineSetAdjacency>);
+        } else if constexpr (requires { node.vertexCount; }) {
+            return linegeometry::Lines(points, node.vertexCount.GetValue(), p);
+        } else {
+            return linegeometry::Points(points, p);
+        }
+    });
+}
+
+template <class T>
+const MeshBuffers* UpdatePlanar(T& node, RenderBackend& backend, const GeometryDrawState& state) {
+    ListCacheGL<GeometryRenderFlags>* cache = GeometryCacheOf<ListCacheGL<GeometryRenderFlags>>(node);
+    if (!cache)
+        return nullptr;
+    GeometryInputs in;
+    in.ReadColor(node.color);
+    constexpr bool kTextured = std::is_same_v<T, TriangleSet2D>;
+    return cache->Update(backend, state, in.colors.components, kTextured, [&] {
+        in.ReadAttribs(node.attrib);
+        LineProperties p;
+        p.colors = in.colors;
+        p.attribs = in.attribs;
+        p.transparency = state.transparency;
+        if constexpr (kTextured) {
+            in.ReadTexCoord(node.texCoord);
+            return linegeometry::TriangleSet2D(node.vertices.GetValue(), p, in.texCoordSets, state.texturing,
+                                               state.strictConformance);
+        } else if constexpr (requires { node.lineSegments; }) {
+            return linegeometry::Polyline2D(node.lineSegments.GetValue(), node.vertexCount.GetValue(), p);
+        } else {
+            return linegeometry::Polypoint2D(node.point.GetValue(), p);
+        }
+    });
+}
+
+template <class T>
+const MeshBuffers* UpdatePatches(T& node, RenderBackend& backend, const GeometryDrawState& state) {
+    ListCacheGL<GeometryRenderFlags>* cache = GeometryCacheOf<ListCacheGL<GeometryRenderFlags>>(node);
+    if (!cache)
+        return nullptr;
+    GeometryInputs in;
+    in.ReadColor(node.color);
+    return cache->Update(backend, state, in.colors.components, false, [&] {
+        in.ReadNormal(node.normal);
+        in.ReadTexCoord(node.texCoord);
+        in.ReadFogCoord(node.fogCoord);
+        in.ReadAttribs(node.attrib);
+        PatchSetInput input;
+        input.points = CoordinatePointsOf(node.coord);
+        if constexpr (std::is_same_v<T, IndexedPatchSet>) {
+            input.indexed = true;
+            input.index = node.index.GetValue();
+        }
+        input.normals = in.normals;
+        input.normalPerVertex = node.normalPerVertex.GetValue();
+        input.colors = in.colors;
+        input.colorPerVertex = node.colorPerVertex.GetValue();
+        input.texCoordSets = in.texCoordSets;
+        input.fogCoords = in.fogCoords;
+        input.attribs = in.attribs;
+        input.transparency = state.transparency;
+        return PatchSetArrays(input);
+    });
+}
+
+template <class T> const MeshBuffers* UpdateTriangleMesh(T& node, RenderBackend& backend, int resolution) {
+    if constexpr (std::is_same_v<T, ArcClose2D>)
+        node.mesh.BuildArcClose2D(node, resolution);
+    else
+        node.mesh.BuildDisk2D(node, resolution);
+    TriangleMeshCacheGL* cache = GeometryCacheOf<TriangleMeshCacheGL>(node.mesh);
+    return cache ? cache->Update(node.mesh, backend) : nullptr;
+}
+
+} // namespace
+
+const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
+                                       const GeometryDrawState& state) {
+    if (node.HasFlag(NodeBase::FlagInvalid))
+        return nullptr;
+    const int resolution = state.primitiveResolution > 0 ? state.primitiveResolution : 10;
+    if (auto* faces = dynamic_cast<IndexedFaceSet*>(&node)) {
+        FaceSetCacheGL* cache = GeometryCacheOf<FaceSetCacheGL>(*faces);
+        return cache ? cache->Update(*faces, backend, state) : nullptr;
+    }
+    if (dynamic_cast<TriangleSet*>(&node))
+        return UpdateComposed<TriangleSet>(node, backend, state);
+    if (dynamic_cast<QuadSet*>(&node))
+        return UpdateComposed<QuadSet>(node, backend, state);
+    if (dynamic_cast<TriangleFanSet*>(&node))
+        return UpdateComposed<TriangleFanSet>(node, backend, state);
+    if (dynamic_cast<TriangleStripSet*>(&node))
+        return UpdateComposed<TriangleStripSet>(node, backend, state);
+    if (dynamic_cast<IndexedTriangleSet*>(&node))
+        return UpdateComposed<IndexedTriangleSet>(node, backend, state);
+    if (dynamic_cast<IndexedQuadSet*>(&node))
+        return UpdateComposed<IndexedQuadSet>(node, backend, state);
+    if (dynamic_cast<IndexedTriangleFanSet*>(&node))
+        return UpdateComposed<IndexedTriangleFanSet>(node, backend, state);
+    if (dynamic_cast<IndexedTriangleStripSet*>(&node))
+        return UpdateComposed<IndexedTriangleStripSet>(node, backend, state);
+    if (auto* box = dynamic_cast<Box*>(&node))
+        return UpdatePrimitive(*box, backend, [&] { return primitives::Box(box->size.GetValue()); });
+    if (auto* cone = dynamic_cast<Cone*>(&node))
+        return UpdatePrimitive(*cone, backend, [&] {
+            return primitives::Cone(cone->bottomRadius.GetValue(), cone->height.GetValue(),
+                                    cone->GetTessellationResolution(resolution));
+        });
+    if (auto* cylinder = dynamic_cast<Cylinder*>(&node))
+        return UpdatePrimitive(*cylinder, backend, [&] {
+            return primitives::Cylinder(cylinder->radius.GetValue(), cylinder->height.GetValue(),
+                                        cylinder->GetTessellationResolution(resolution));
+        });
+    if (auto* sphere = dynamic_cast<Sphere*>(&node))
+        return UpdatePrimitive(*sphere, backend, [&] {
+            return primitives::Sphere(sphere->radius.GetValue(),
+                                      sphere->GetTessellationResolution(resolution));
+        });
+    if (auto* arc = dynamic_cast<Arc2D*>(&node))
+        return UpdatePrimitive(*arc, backend, [&] {
+            return primitives::Arc2D(arc->radius.GetValue(), arc->startAngle.GetValue(),
+                                     arc->endAngle.GetValue(), arc->GetTessellationResolution(resolution));
+        });
+    if (auto* circle = dynamic_cast<Circle2D*>(&node))
+        return UpdatePrimitive(*circle, backend, [&] {
+            return primitives::Circle2D(circle->radius.GetValue(),
+                                        circle->GetTessellationPointCount(resolution));
+        });
+    if (auto* rectangle = dynamic_cast<Rectangle2D*>(&node))
+        return UpdatePrimitive(*rectangle, backend,
+                               [&] { return primitives::Rectangle2D(rectangle->size.GetValue()); });
+    if (auto* grid = dynamic_cast<ElevationGrid*>(&node)) {
+        ElevationGridCacheGL* cache = GeometryCacheOf<ElevationGridCacheGL>(*grid);
+        return cache ? cache->Update(*grid, backend, state) : nullptr;
+    }
+    if (auto* extrusion = dynamic_cast<Extrusion*>(&node)) {
+        ExtrusionCacheGL* cache = GeometryCacheOf<ExtrusionCacheGL>(*extrusion);
+        return cache ? cache->Update(*extrusion, backend) : nullptr;
+    }
+    if (auto* patches = dynamic_cast<PatchSet*>(&node))
+        return UpdatePatches(*patches, backend, state);
+    if (auto* indexedPatches = dynamic_cast<IndexedPatchSet*>(&node))
+        return UpdatePatches(*indexedPatches, backend, state);
+    if (auto* lines = dynamic_cast<IndexedLineSet*>(&node))
+        return UpdateLines<IndexedLineRenderFlags>(*lines, backend, state);
+    if (auto* adjacency = dynamic_cast<IndexedLineSetAdjacency*>(&node))
+        return UpdateLines<LineRenderFlags>(*adjacency, backend, state);
+    if (auto* lineSet = dynamic_cast<LineSet*>(&node))
+        return UpdateLines<LineRenderFlags>(*lineSet, backend, state);
+    if (auto* pointSet = dynamic_cast<PointSet*>(&node))
+        return UpdateLines<LineRenderFlags>(*pointSet, backend, state);
+    if (auto* polyline = dynamic_cast<Polyline2D*>(&node))
+        return UpdatePlanar(*polyline, backend, state);
+    if (auto* polypoint = dynamic_cast<Polypoint2D*>(&node))
+        return UpdatePlanar(*polypoint, backend, state);
+    if (auto* triangles2D = dynamic_cast<TriangleSet2D*>(&node))
+        return UpdatePlanar(*triangles2D, backend, state);
+    if (auto* arcClose = dynamic_cast<ArcClose2D*>(&node))
+        return UpdateTriangleMesh(*arcClose, backend, resolution);
+    if (auto* disk = dynamic_cast<Disk2D*>(&node))
+        return UpdateTriangleMesh(*disk, backend, resolution);
+    if (auto* curve = dynamic_cast<NurbsCurve*>(&node)) {
+        NurbsCurveCacheGL* cache = GeometryCacheOf<NurbsCurveCacheGL>(*curve);
+        return cache ? cache->Update(backend,
+                                     [&] {
+                                         return EvaluateNurbsCurve(
+                                             CoordinatePointsOf(curve->controlPoint),
+                                             curve->weight.GetValue(), curve->knot.GetValue(),
+                                             curve->order.GetValue(), curve->tessellation.GetValue());
+                                     })
+                     : nullptr;
+    }
+    if (auto* curve2D = dynamic_cast<NurbsCurve2D*>(&node)) {
+        NurbsCurveCacheGL* cache = GeometryCacheOf<NurbsCurveCacheGL>(*curve2D);
+        return cache ? cache->Update(backend,
+                                     [&] {
+                                         std::vector<Vec3<float>> flat;
+                                         for (const Vec2<float>& p : curve2D->controlPoint.GetValue())
+                                             flat.emplace_back(p.x, p.y, 0.0f);
+                                         return EvaluateNurbsCurve(
+                                             flat, curve2D->weight.GetValue(), curve2D->knot.GetValue(),
+                                             curve2D->order.GetValue(), curve2D->tessellation.GetValue());
+                                     })
+                     : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace core

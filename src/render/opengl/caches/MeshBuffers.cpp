@@ -1,0 +1,33 @@
+#include "render/opengl/caches/MeshBuffers.h"
+
+#include <utility>
+
+namespace core {
+
+void MeshBuffers::Release() {
+    if (!backend_)
+        return;
+    if (vertices_)
+        backend_->Release(RenderBackend::Resource::Buffer, vertices_);
+    if (indices_)
+        backend_->Release(RenderBackend::Resource::Buffer, indices_);
+    vertices_ = indices_ = 0;
+}
+
+void MeshBuffers::Upload(RenderBackend& backend, PackedGeometry packed) {
+    Release();
+    backend_ = &backend;
+    ++uploads_;
+    if (!packed.vertexBytes.empty())
+        vertices_ = backend.CreateBuffer(packed.vertexBytes.data(), packed.vertexBytes.size());
+    if (!packed.indexBytes.empty())
+        indices_ = backend.CreateBuffer(packed.indexBytes.data(), packed.indexBytes.size());
+    // A refused buffer draws nothing rather than something half made.
+    if (!vertices_ || (!packed.indexBytes.empty() && !indices_))
+        packed.ranges.clear();
+    packed.vertexBytes = {};
+    packed.indexBytes = {};
+    layout_ = std::move(packed);
+}
+
+} // namespace core

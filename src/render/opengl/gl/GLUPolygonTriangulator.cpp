@@ -1,0 +1,93 @@
+#include "render/opengl/gl/GLUPolygonTriangulator.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+// Vertex numbers travel through GLU as its vertex data, so GLU allocates nothing per vertex of ours. They
+// are shifted by one: GLU marks an unused combine source with null, which must not read as vertex 0.
+void* VertexData(intptr_t n) {
+    return reinterpret_cast<void*>(n + 1);
+}
+int32_t VertexNumber(void* data) {
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(data) - 1);
+}
+
+void GLAPIENTRY TessBegin(GLenum, void*) {}
+void GLAPIENTRY TessEnd(void*) {}
+// Registering an edge-flag callback makes GLU deliver independent triangles only, never fans or strips.
+void GLAPIENTRY TessEdgeFlag(GLboolean, void*) {}
+
+void GLAPIENTRY TessVertex(void* vertex, void* sink) {
+    static_cast<TessellationSink*>(sink)->AddIndex(VertexNumber(vertex));
+}
+
+void GLAPIENTRY TessCombine(GLdouble coords[3], void* data[4], GLfloat weights[4], void** out, void* sink) {
+    int32_t sources[4];
+    float w[4];
+    for (int i = 0; i < 4; ++i) {
+        // GLU passes null for an unused source (with weight 0); it reads as vertex 0.
+        sources[i] = data[i] ? VertexNumber(data[i]) : 0;
+        w[i] = data[i] ? weights[i] : 0.0f;
+    }
+    *out = VertexData(static_cast<TessellationSink*>(sink)->Combine(coords, sources, w));
+}
+
+void GLAPIENTRY TessError(GLenum error, void* sink) {
+    switch (error) {
+    case GLU_TESS_MISSING_BEGIN_POLYGON:
+    case GLU_TESS_MISSING_BEGIN_CONTOUR:
+    case GLU_TESS_MISSING_END_POLYGON:
+    case GLU_TESS_MISSING_END_CONTOUR:
+    case GLU_TESS_NEED_COMBINE_CALLBACK:
+        return;
+    case GLU_TESS_COORD_TOO_LARGE:
+        static_cast<TessellationSink*>(sink)->ReportError(TessellationSink::Error::CoordTooLarge);
+        return;
+    default:
+        static_cast<TessellationSink*>(sink)->ReportError(TessellationSink::Error::Other);
+    }
+}
+
+using TessCallback = void(GLAPIENTRY*)();
+
+} // namespace
+
+void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
+                                         std::span<const int32_t> contourSizes, TessellationSink& sink) {
+    GLUtesselator* tess = gluNewTess();
+    if (!tess) {
+        sink.ReportError(TessellationSink::Error::Other);
+        return;
+    }
+    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<TessCallback>(TessBegin));
+    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<TessCallback>(TessEnd));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<TessCallback>(TessEdgeFlag));
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<TessCallback>(TessVertex));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(TessCombine));
+    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<TessCallback>(TessError));
+    std::vector<GLdouble> coords(vertices.size() * 3);
+    size_t j = 0;
+    for (int32_t size : contourSizes) {
+        gluTessBeginPolygon(tess, &sink);
+        gluTessBeginContour(tess);
+        for (int32_t k = 0; k < size && j < vertices.size(); ++k, ++j) {
+            GLdouble* c = &coords[j * 3];
+            c[0] = vertices[j].x;
+            c[1] = vertices[j].y;
+            c[2] = vertices[j].z;
+            gluTessVertex(tess, c, VertexData(static_cast<intptr_t>(j)));
+        }
+        gluTessEndContour(tess);
+        gluTessEndPolygon(tess);
+    }
+    gluDeleteTess(tess);
+}
+
+} // namespace core

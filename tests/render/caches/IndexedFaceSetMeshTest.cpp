@@ -1,0 +1,211 @@
+#include "render/caches/IndexedFaceSetMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/opengl/gl/GLUPolygonTriangulator.h"
+
+namespace {
+
+using core::IndexedFaceSetInput;
+using core::IndexedFaceSetMesh;
+using core::Vec3;
+using P = Vec3<float>;
+using Form = IndexedFaceSetMesh::Form;
+
+const std::vector<P> kFivePoints = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}};
+
+IndexedFaceSetMesh Build(const IndexedFaceSetInput& input) {
+    core::GLUPolygonTriangulator glu;
+    IndexedFaceSetMesh mesh;
+    mesh.Build(input, true, &glu);
+    return mesh;
+}
+
+TEST(IndexedFaceSetMesh, FacesAreFansAndShortFacesAddNothing) {
+    struct Case {
+        std::vector<int32_t> coordIndex;
+        std::vector<uint32_t> indices;
+    } const cases[] = {
+        {{0, 1, 2, 3}, {0, 1, 2, 0, 2, 3}},
+        {{0, 1, 2, -1, 3, 4}, {0, 1, 2}},
+        {{0, 1, 2, 3, 4, -1}, {0, 1, 2, 0, 2, 3, 0, 3, 4}},
+        // Entries below -1 and past the points are dropped, never drawn.
+        {{0, -3, 1, 2, 7, -1}, {0, 1, 2}},
+        {{}, {}},
+        {{-1, -1}, {}},
+    };
+    for (const Case& c : cases) {
+        IndexedFaceSetInput in;
+        in.points = kFivePoints;
+        in.coordIndex = c.coordIndex;
+        in.lighting = false;
+        const IndexedFaceSetMesh mesh = Build(in);
+        EXPECT_EQ(mesh.Arrays().indices, c.indices);
+        EXPECT_EQ(mesh.Arrays().triangleCount, c.indices.size() / 3);
+        EXPECT_EQ(mesh.Arrays().DrawsNothing(), c.indices.empty());
+        for (uint32_t i : mesh.Arrays().indices)
+            EXPECT_LT(i, mesh.Arrays().positions.size());
+    }
+}
+
+TEST(IndexedFaceSetMesh, PerFaceColoursExpandTheTriangles) {
+    const std::vector<int32_t> coordIndex = {0, 1, -1, 2, 3, 4, -1};
+    const std::vector<float> colors = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    IndexedFaceSetInput in;
+    in.points = kFivePoints;
+    in.coordIndex = coordIndex;
+    in.colors = {colors, 3};
+    in.colorPerVertex = false;
+    in.lighting = false;
+    const IndexedFaceSetMesh mesh = Build(in);
+    EXPECT_EQ(mesh.GetForm(), Form::Expanded);
+    ASSERT_EQ(mesh.Arrays().positions.size(), 3u);
+    EXPECT_TRUE(mesh.Arrays().indices.empty());
+    EXPECT_EQ(mesh.Arrays().positions[1], kFivePoints[3]);
+    // The second face (number 1) takes colour 1.
+    EXPECT_EQ(mesh.Arrays().colors.values, (std::vector<float>{0, 1, 0, 0, 1, 0, 0, 1, 0}));
+}
+
+TEST(IndexedFaceSetMesh, ColoursCarryTheTransparencyAndShortListsArePadded) {
+    const std::vector<int32_t> coordIndex = {0, 1, 2, 3, -1};
+    const std::vector<float> rgb = {1, 0, 0, 0, 1, 0};
+    const std::vector<float> rgba = {1, 0, 0, 0.5f};
+    struct Case {
+        core::FloatListView colors;
+        float transparency;
+        uint8_t components;
+        float alpha;
+    } const cases[] = {
+        {{rgb, 3}, 0.25f, 4, 0.75f},
+        {{rgb, 3}, 0, 3, -1},
+        {{rgba, 4}, 0.25f, 4, 0.5f},
+    };
+    for (const Case& c : cases) {
+        IndexedFaceSetInput in;
+        in.points = kFivePoints;
+        in.coordIndex = coordIndex;
+        in.colors = c.colors;
+        in.transparency = c.transparency;
+        in.lighting = false;
+        const IndexedFaceSetMesh mesh = Build(in);
+        EXPECT_EQ(mesh.GetForm(), Form::Shared);
+        const core::VertexStream& colors = mesh.Arrays().colors;
+        EXPECT_EQ(colors.components, c.components);
+        // One colour per point, those past the node's list zero.
+        ASSERT_EQ(colors.Count(), kFivePoints.size());
+        if (c.alpha >= 0) {
+            EXPECT_FLOAT_EQ(colors.values[3], c.alpha);
+        }
+        EXPECT_EQ(colors.values.back(), 0.0f);
+    }
+}
+
+TEST(IndexedFaceSetMesh, DefaultTexCoordsFollowTheLargestExtents) {
+    const std::vector<P> box = {{-1, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0.5f}, {-1, 0.5f, 0.5f}};
+    const std::vector<int32_t> coordIndex = {0, 1, 2, 3, -1};
+    IndexedFaceSetInput in;
+    in.points = box;
+    in.coordIndex = coordIndex;
+    in.texturing = true;
+    in.lighting = false;
+    const IndexedFaceSetMesh mesh = Build(in);
+    ASSERT_EQ(mesh.Arrays().texCoordSets.size(), 1u);
+    // s over x from 0 to 1, t over y from 0 to 0.5 (the extents' ratio).
+    EXPECT_EQ(mesh.Arrays().texCoordSets[0].values, (std::vector<float>{0, 0, 1, 0, 1, 0.5f, 0, 0.5f}));
+}
+
+TEST(IndexedFaceSetMesh, TexCoordIndexSlicesServeTheSetsInOrder) {
+    const std::vector<int32_t> coordIndex = {0, 1, 2, -1};
+    const std::vector<int32_t> texCoordIndex = {0, 0, 0, -1, 1, 1, 1, -1};
+    const std::vector<float> a = {0.1f, 0.1f, 0.2f, 0.2f};
+    const std::vector<float> b = {0.3f, 0.3f, 0.4f, 0.4f};
+    const std::vector<float> c = {0.5f, 0.5f, 0.6f, 0.6f};
+    const core::FloatListView sets[] = {{a, 2}, {b, 2}, {c, 2}};
+    IndexedFaceSetInput in;
+    in.points = kFivePoints;
+    in.coordIndex = coordIndex;
+    in.texCoordSets = sets;
+    in.texCoordIndex = texCoordIndex;
+    const IndexedFaceSetMesh mesh = Build(in);
+    EXPECT_EQ(mesh.GetForm(), Form::Expanded);
+    ASSERT_EQ(mesh.Arrays().texCoordSets.size(), 3u);
+    EXPECT_FLOAT_EQ(mesh.Arrays().texCoordSets[0].values[0], 0.1f);
+    EXPECT_FLOAT_EQ(mesh.Arrays().texCoordSets[1].values[0], 0.4f);
+    EXPECT_FLOAT_EQ(mesh.Arrays().texCoordSets[2].values[0], 0.6f);
+}
+
+TEST(IndexedFaceSetMesh, NonConvexSetsAreTessellatedAndKeepTheirTriangles) {
+    const std::vector<P> ell = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    const std::vector<int32_t> coordIndex = {0, 1, 2, 3, 4, 5, -1};
+    IndexedFaceSetInput in;
+    in.points = ell;
+    in.coordIndex = coordIndex;
+    in.convex = false;
+    in.lighting = false;
+    const IndexedFaceSetMesh mesh = Build(in);
+    EXPECT_EQ(mesh.GetForm(), Form::Tessellated);
+    EXPECT_EQ(mesh.Arrays().triangleCount, 4u);
+    EXPECT_EQ(mesh.TessIndices().size(), 12u);
+    EXPECT_EQ(mesh.TessVertices().size(), 6u);
+    // Always lit: normals made from the tessellation, facing +z.
+    ASSERT_EQ(mesh.Arrays().normals.size(), 6u);
+    for (const P& n : mesh.Arrays().normals)
+        EXPECT_EQ(n, P(0, 0, 1));
+    // Every triangle winds counter-clockwise like the face (GLU may leave one of zero area where three
+    // corners line up), and together they cover the L's area of 3.
+    const auto& v = mesh.TessVertices();
+    const auto& t = mesh.TessIndices();
+    float area = 0;
+    for (size_t i = 0; i < t.size(); i += 3) {
+        const float z = (v[t[i + 1]] - v[t[i]]).Cross(v[t[i + 2]] - v[t[i]]).z;
+        EXPECT_GE(z, 0) << i;
+        area += z / 2;
+    }
+    EXPECT_FLOAT_EQ(area, 3);
+
+    // Declared convex, the same face is a fan even though it is not convex.
+    in.convex = true;
+    const IndexedFaceSetMesh fan = Build(in);
+    EXPECT_EQ(fan.GetForm(), Form::Shared);
+    EXPECT_TRUE(fan.TessIndices().empty());
+}
+
+TEST(IndexedFaceSetMesh, GeneratedNormalsStayUntilAsked) {
+    const std::vector<int32_t> coordIndex = {0, 1, 2, 3, -1};
+    std::vector<P> points = kFivePoints;
+    IndexedFaceSetInput in;
+    in.points = points;
+    in.coordIndex = coordIndex;
+    core::GLUPolygonTriangulator glu;
+    IndexedFaceSetMesh mesh;
+    mesh.Build(in, true, &glu);
+    EXPECT_EQ(mesh.GetForm(), Form::Expanded); // one face, nothing to smooth: per face
+    EXPECT_FALSE(mesh.NormalPerVertex());
+    EXPECT_EQ(mesh.Arrays().normals[0], P(0, 0, 1));
+    in.ccw = false;
+    mesh.Build(in, false, &glu);
+    EXPECT_EQ(mesh.Arrays().normals[0], P(0, 0, 1));
+    mesh.Build(in, true, &glu);
+    EXPECT_EQ(mesh.Arrays().normals[0], P(0, 0, -1));
+}
+
+TEST(IndexedFaceSetMesh, PerFaceNormalIndexOutsideTheListGivesZero) {
+    const std::vector<int32_t> coordIndex = {0, 1, 2, -1, 0, 2, 3, -1};
+    const std::vector<P> normals = {{0, 0, 1}};
+    const std::vector<int32_t> normalIndex = {0, 5};
+    IndexedFaceSetInput in;
+    in.points = kFivePoints;
+    in.coordIndex = coordIndex;
+    in.hasNormalNode = true;
+    in.normals = normals;
+    in.normalIndex = normalIndex;
+    in.normalPerVertex = false;
+    const IndexedFaceSetMesh mesh = Build(in);
+    ASSERT_EQ(mesh.Arrays().normals.size(), 6u);
+    EXPECT_EQ(mesh.Arrays().normals[0], P(0, 0, 1));
+    EXPECT_EQ(mesh.Arrays().normals[3], P(0, 0, 0));
+}
+
+} // namespace

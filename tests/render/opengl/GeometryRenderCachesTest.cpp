@@ -1,0 +1,231 @@
+#include "render/opengl/caches/GeometryRenderCaches.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "nodes/geometry/Box.h"
+#include "nodes/geometry/Color.h"
+#include "nodes/geometry/Cone.h"
+#include "nodes/geometry/Coordinate.h"
+#include "nodes/geometry/Disk2D.h"
+#include "nodes/geometry/ElevationGrid.h"
+#include "nodes/geometry/Extrusion.h"
+#include "nodes/geometry/GeometryNodeClasses.h"
+#include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedLineSet.h"
+#include "nodes/geometry/IndexedTriangleStripSet.h"
+#include "nodes/geometry/PointSet.h"
+#include "nodes/geometry/Polyline2D.h"
+#include "nodes/geometry/TriangleSet2D.h"
+#include "render/opengl/RenderBackend.h"
+#include "render/opengl/caches/HatchTextures.h"
+#include "render/opengl/caches/MeshBuffers.h"
+#include "support/NodeTestEnv.h"
+
+namespace {
+
+using namespace core;
+
+// Keeps every buffer it is given, and the handles handed back.
+class RecordingBackend : public RenderBackend {
+public:
+    void BeginFrame() override {}
+    void EndFrame() override {}
+    Handle CreateBuffer(const void* data, size_t bytes) override {
+        const auto* begin = static_cast<const uint8_t*>(data);
+        buffers[++next].assign(begin, begin + bytes);
+        return next;
+    }
+    Handle CreateTexture(const TextureImage&) override { return 0; }
+    Handle CreateProgram(const ProgramSource&, std::string&) override { return 0; }
+    Handle CreateTarget(int32_t, int32_t, bool) override { return 0; }
+    void Submit(const std::vector<DrawCommand>&) override {}
+    bool ReadTargetRgb(Handle, int32_t&, int32_t&, std::vector<uint8_t>&) override { return false; }
+    void Release(Resource, Handle handle) override { released.push_back(handle); }
+
+    std::map<Handle, std::vector<uint8_t>> buffers;
+    std::vector<Handle> released;
+    Handle next = 0;
+};
+
+class RecordingBackendForHatches : public RecordingBackend {
+public:
+    Handle CreateTexture(const TextureImage& image) override {
+        ++textures;
+        lastImage.assign(image.texels, image.texels + image.width * image.height * image.components);
+        return ++next;
+    }
+    int textures = 0;
+    std::vector<uint8_t> lastImage;
+};
+
+struct GeometryCachesTest : testing::Test {
+    GeometryCachesTest()
+        : env(testsupport::NodeClasses(&AddGeometryNodeClasses),
+              testsupport::NodeTestEnv::Scene::FreeStanding) {}
+
+    // A face set over the unit square's corners.
+    SPtr<IndexedFaceSet> Square(std::vector<int> coordIndex = {0, 1, 2, 3, -1}) {
+        SPtr<IndexedFaceSet> faces = env.Make<IndexedFaceSet>("IndexedFaceSet");
+        SPtr<Coordinate> coordinate = env.Make<Coordinate>("Coordinate");
+        coordinate->point.GetValue() = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        faces->coord.SetNode(coordinate.Get());
+        faces->coordIndex.GetValue() = coordIndex;
+        return faces;
+    }
+    const MeshBuffers* Update(NodeBase& node) { return UpdateGeometryCache(node, backend, state); }
+
+    testsupport::NodeTestEnv env;
+    RecordingBackend backend;
+    GeometryDrawState state;
+};
+
+TEST_F(GeometryCachesTest, RoutedChangesRebuildOnlyTheirOwnGeometry) {
+    SPtr<IndexedFaceSet> changed = Square();
+    SPtr<IndexedFaceSet> still = Square();
+    const MeshBuffers* a = Update(*changed);
+    const MeshBuffers* b = Update(*still);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->UploadCount(), 1u);
+    ASSERT_EQ(a->Layout().ranges.size(), 1u);
+    EXPECT_EQ(a->Layout().ranges[0].count, 6u);
+    EXPECT_NE(a->Layout().normalOffset, 0u); // lit: generated normals
+    Update(*changed);
+    EXPECT_EQ(a->UploadCount(), 1u);
+
+    MF<int> triangle(std::vector<int>{0, 1, 2, -1});
+    testsupport::NodeTestEnv::Set(*changed, "set_coordIndex", triangle);
+    Update(*changed);
+    Update(*still);
+    EXPECT_EQ(a->UploadCount(), 2u);
+    EXPECT_EQ(b->UploadCount(), 1u);
+    EXPECT_EQ(a->Layout().vertexCount + a->Layout().ranges[0].count, 3u + 3u);
+    // The old buffers went back to the backend's queue.
+    EXPECT_FALSE(backend.released.empty());
+
+    // A moved point reaches the face set through its coordinate node.
+    MF<Vec3<float>> moved(std::vector<Vec3<float>>{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+    testsupport::NodeTestEnv::Set(*changed->coord.GetNode(), "point", moved);
+    Update(*changed);
+    EXPECT_EQ(a->UploadCount(), 3u);
+    float x;
+    std::memcpy(&x, backend.buffers.at(a->Vertices()).data() + 12, sizeof x);
+    EXPECT_EQ(x, 2.0f);
+}
+
+TEST_F(GeometryCachesTest, ColoursFollowTheTransparencyAndANewColourNode) {
+    SPtr<IndexedFaceSet> faces = Square();
+    state.lighting = false;
+    const MeshBuffers* buffers = Update(*faces);
+    state.transparency = 0.5f;
+    Update(*faces);
+    EXPECT_EQ(buffers->UploadCount(), 1u); // no colours, nothing carries the transparency
+
+    SPtr<Color> color = env.Make<Color>("Color");
+    color->color.GetValue() = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    SFGenericNode node(nullptr);
+    node.SetNode(color.Get());
+    testsupport::NodeTestEnv::Set(*faces, "color", node);
+    Update(*faces);
+    EXPECT_EQ(buffers->UploadCount(), 2u);
+    EXPECT_EQ(buffers->Layout().colorComponents, 4);
+    state.transparency = 0.25f;
+    Update(*faces);
+    EXPECT_EQ(buffers->UploadCount(), 3u);
+    Update(*faces);
+    EXPECT_EQ(buffers->UploadCount(), 3u);
+}
+
+TEST_F(GeometryCachesTest, EmptyCoordIndexDrawsNothing) {
+    SPtr<IndexedFaceSet> faces = Square();
+    const MeshBuffers* buffers = Update(*faces);
+    EXPECT_FALSE(buffers->DrawsNothing());
+    MF<int> none;
+    testsupport::NodeTestEnv::Set(*faces, "set_coordIndex", none);
+    Update(*faces);
+    EXPECT_TRUE(buffers->DrawsNothing());
+}
+
+TEST_F(GeometryCachesTest, EveryBuiltGeometryKindUploadsOnceUntilChanged) {
+    SPtr<Box> box = env.Make<Box>("Box");
+    SPtr<Cone> cone = env.Make<Cone>("Cone");
+    SPtr<Extrusion> extrusion = env.Make<Extrusion>("Extrusion");
+    SPtr<ElevationGrid> grid = env.Make<ElevationGrid>("ElevationGrid");
+    grid->xDimension.GetValue() = 2;
+    grid->zDimension.GetValue() = 2;
+    grid->height.GetValue() = {0, 0, 0, 0};
+    SPtr<IndexedTriangleStripSet> strips = env.Make<IndexedTriangleStripSet>("IndexedTriangleStripSet");
+    SPtr<Coordinate> coordinate = env.Make<Coordinate>("Coordinate");
+    coordinate->point.GetValue() = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    strips->coord.SetNode(coordinate.Get());
+    strips->index.GetValue() = {0, 1, 2, 3};
+    SPtr<IndexedLineSet> lines = env.Make<IndexedLineSet>("IndexedLineSet");
+    lines->coord.SetNode(coordinate.Get());
+    lines->coordIndex.GetValue() = {0, 1, 2, -1, 3, 0};
+    SPtr<PointSet> points = env.Make<PointSet>("PointSet");
+    points->coord.SetNode(coordinate.Get());
+    SPtr<Polyline2D> polyline = env.Make<Polyline2D>("Polyline2D");
+    polyline->lineSegments.GetValue() = {{0, 0}, {1, 1}};
+    SPtr<TriangleSet2D> triangles2D = env.Make<TriangleSet2D>("TriangleSet2D");
+    triangles2D->vertices.GetValue() = {{0, 0}, {1, 0}, {0, 1}};
+    SPtr<Disk2D> disk = env.Make<Disk2D>("Disk2D");
+    struct Case {
+        const char* name;
+        NodeBase* node;
+        uint32_t vertices;
+    } const cases[] = {
+        {"line set", lines.Get(), 4},      {"point set", points.Get(), 4},
+        {"polyline", polyline.Get(), 2},   {"triangle set 2D", triangles2D.Get(), 3},
+        {"disk", disk.Get(), 0},           {"box", box.Get(), 24},
+        {"cone", cone.Get(), 62},          {"extrusion", extrusion.Get(), 28},
+        {"elevation grid", grid.Get(), 6}, // lit, crease 0: a normal per triangle
+        {"strip set", strips.Get(), 4},
+    };
+    for (const Case& c : cases) {
+        const MeshBuffers* buffers = Update(*c.node);
+        ASSERT_TRUE(buffers) << c.name;
+        if (c.vertices != 0) {
+            EXPECT_EQ(buffers->Layout().vertexCount, c.vertices) << c.name;
+        }
+        EXPECT_FALSE(buffers->DrawsNothing()) << c.name;
+        EXPECT_NE(buffers->Vertices(), 0u) << c.name;
+        Update(*c.node);
+        EXPECT_EQ(buffers->UploadCount(), 1u) << c.name;
+    }
+    SF<Vec3<float>> size(Vec3<float>(1, 1, 1));
+    testsupport::NodeTestEnv::Set(*box, "size", size);
+    EXPECT_EQ(Update(*box)->UploadCount(), 2u);
+    EXPECT_EQ(Update(*cone)->UploadCount(), 1u);
+}
+
+TEST_F(GeometryCachesTest, InvalidNodesGetNoCache) {
+    SPtr<IndexedFaceSet> faces = Square();
+    faces->SetFlags(NodeBase::FlagInvalid);
+    EXPECT_EQ(Update(*faces), nullptr);
+    EXPECT_EQ(faces->GetRenderCache(), nullptr);
+}
+
+TEST(HatchTextures, OneTexturePerStyleAndBackendHandedBackAtTheEnd) {
+    RecordingBackendForHatches backend;
+    {
+        HatchTextures hatches(backend);
+        EXPECT_EQ(hatches.Texture(0), 0u);
+        EXPECT_EQ(hatches.Texture(20), 0u);
+        const RenderBackend::Handle first = hatches.Texture(3);
+        EXPECT_NE(first, 0u);
+        EXPECT_EQ(hatches.Texture(3), first);
+        EXPECT_NE(hatches.Texture(4), first);
+        EXPECT_EQ(backend.textures, 2);
+        ASSERT_EQ(backend.lastImage.size(), 32u * 32u * 2u);
+        EXPECT_EQ(backend.lastImage[0], 255); // luminance
+    }
+    EXPECT_EQ(backend.released.size(), 2u);
+}
+
+} // namespace
