@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "nodes/BuiltInNodeClasses.h"
 #include "render/opengl/GLTestSupport.h"
@@ -35,6 +36,8 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glDisable(GL_CULL_FACE);
+        // Quads drawn again at the same depth replace the last.
+        glDisable(GL_DEPTH_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -44,17 +47,30 @@ protected:
         EngineTest::TearDown();
     }
 
-    // A square of side 2 * half at depth z (eye space, identity model-view), facing +z, filling the view
-    // at z = -1 with half = 1.
-    void DrawQuad(float z, float half = 4.0f) {
-        const float vertices[4][6] = {{-half, -half, z, 0, 0, 1},
-                                      {half, -half, z, 0, 0, 1},
-                                      {half, half, z, 0, 0, 1},
-                                      {-half, half, z, 0, 0, 1}};
+    // A square of side 2 * half at depth z (eye space, identity model-view) facing +z, cut into cells x cells
+    // squares, since fixed-function lighting is reckoned at the vertices.
+    void DrawQuad(float z, float half = 4.0f, int cells = 1) {
+        std::vector<float> vertices;
+        const float step = 2.0f * half / static_cast<float>(cells);
+        auto add = [&](int i, int j) {
+            const float v[6] = {-half + step * static_cast<float>(i), -half + step * static_cast<float>(j), z, 0, 0, 1};
+            vertices.insert(vertices.end(), v, v + 6);
+        };
+        for (int i = 0; i < cells; ++i) {
+            for (int j = 0; j < cells; ++j) {
+                add(i, j);
+                add(i + 1, j);
+                add(i + 1, j + 1);
+                add(i, j);
+                add(i + 1, j + 1);
+                add(i, j + 1);
+            }
+        }
         if (!m_buffer)
             glGenBuffers(1, &m_buffer);
         glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                     GL_STATIC_DRAW);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), nullptr);
@@ -62,7 +78,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
-        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 6));
         glPopMatrix();
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
