@@ -7,9 +7,13 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/fields/MFURL.h"
 #include "nodes/BuiltInNodeClasses.h"
+#include "nodes/appearance/ComposedShader.h"
+#include "nodes/appearance/ShaderPart.h"
 #include "render/opengl/GLTestSupport.h"
 #include "support/NodeTestEnv.h"
 
@@ -20,6 +24,19 @@ struct DrawNodes : testsupport::NodeTestEnv {
     DrawNodes() : NodeTestEnv(core::BuiltInNodeClasses()) { EnableContentMessages(); }
 
     template <class T> core::SPtr<T> MakeNode(std::string_view name) { return Make<T>(name); }
+
+    // A GLSL ComposedShader of two inline parts.
+    core::SPtr<core::ComposedShader> MakeComposedShader(const char* vertex, const char* fragment) {
+        auto shader = MakeNode<core::ComposedShader>("ComposedShader");
+        shader->GetLanguageField().GetValue() = "GLSL";
+        for (auto [type, source] : {std::pair{"VERTEX", vertex}, std::pair{"FRAGMENT", fragment}}) {
+            auto part = MakeNode<core::ShaderPart>("ShaderPart");
+            part->type.GetValue() = type;
+            part->url.GetValue().push_back(core::UrlEntry(source));
+            shader->parts.AddNode(part.Get());
+        }
+        return shader;
+    }
 };
 
 // An offscreen engine with the node classes, a perspective of 90 degrees looking down -z and a unit quad
