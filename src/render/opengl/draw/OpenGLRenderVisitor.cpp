@@ -30,6 +30,7 @@
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/draw/ShaderPrograms.h"
 #include "render/opengl/draw/ShaderUniforms.h"
+#include "render/opengl/draw/TextureMatrix.h"
 #include "services/Registry.h"
 
 namespace core {
@@ -90,6 +91,30 @@ ShaderFrameState OpenGLRenderVisitor::ShaderFrame() const {
     frame.view = m_sceneView.view;
     frame.fog = m_sceneView.fog;
     return frame;
+}
+
+bool OpenGLRenderVisitor::BindTexture(const TextureBinding& texture) {
+    const GLenum target = texture.target ? texture.target : GL_TEXTURE_2D;
+    if (!texture.name || !m_texturesEnabled) {
+        glBindTexture(target, 0);
+        return false;
+    }
+    OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
+    ++appearance.unitsBound;
+    ++appearance.texCoordUnits;
+    ++appearance.texCoordSets;
+    appearance.textureComponents = texture.components;
+    m_state.LoadTextureMatrix(texture.flip ? ImageTextureMatrix(appearance.textureTransform)
+                                           : TextureTransformMatrix(appearance.textureTransform));
+    glEnable(target);
+    glBindTexture(target, texture.name);
+    if (texture.setWrap) {
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, texture.repeatS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, texture.repeatT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        if (target == GL_TEXTURE_3D)
+            glTexParameteri(target, GL_TEXTURE_WRAP_R, texture.repeatR ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    }
+    return true;
 }
 
 // --- Shape and appearance ------------------------------------------------------------------------

@@ -24,6 +24,23 @@ struct RenderSceneView {
     FogInterface* fog = nullptr;
 };
 
+// One texture a texture node's cache offers for binding.
+struct TextureBinding {
+    // The GL target (GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP); 0 for a 2D texture.
+    uint32_t target = 0;
+    // 0 while the image is not loaded.
+    uint32_t name = 0;
+    // Components of the image, 1 to 4.
+    int components = 3;
+    // Images stored top row first turn t into 1 - t.
+    bool flip = true;
+    // Wrap modes from the repeat flags; cube maps set none.
+    bool setWrap = true;
+    bool repeatS = true;
+    bool repeatT = true;
+    bool repeatR = true;
+};
+
 // The walk that turns collected objects into GL calls. Render scenes hand it one object at a time with the
 // object's matrix; the object's node then draws itself through the visits here: a Shape visits its
 // appearance (which records materials, transforms, line and fill properties and binds shader programs)
@@ -50,6 +67,11 @@ public:
     // For filled geometry right before it draws: the fill properties with the material. False when
     // nothing is to be drawn.
     bool ApplyFilledAppearance();
+
+    // Binds a texture on the active unit with the texture matrix of the current transform and counts the
+    // unit; a texture without a name, or with texturing off, binds nothing (the geometry draws
+    // untextured). False when nothing was bound.
+    bool BindTexture(const TextureBinding& texture);
 
     OpenGLDrawState& GetState() { return m_state; }
     bool GetTexturesEnabled() const { return m_texturesEnabled; }
