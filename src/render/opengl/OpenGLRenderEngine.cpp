@@ -10,6 +10,7 @@
 #include "platform/gl/GLContext.h"
 #include "render/opengl/RenderScene.h"
 #include "render/opengl/RenderTargetFormat.h"
+#include "render/opengl/draw/OpenGLRenderVisitor.h"
 #include "render/opengl/gl/GLBackend.h"
 #include "render/opengl/gl/GLInfoReport.h"
 #include "render/opengl/gl/GLRenderTarget.h"
@@ -70,6 +71,8 @@ bool OpenGLRenderEngine::Initialize(uintptr_t window, int width, int height) {
     if (m_context->HasSwapControl())
         m_context->SetSwapInterval(0);
     m_backend->SetInitialState(width, height, m_antiAliasing);
+    m_renderVisitor = std::make_unique<OpenGLRenderVisitor>(registry);
+    m_renderVisitor->SetRenderEngine(this);
     m_ready = true;
     ApplySettings();
     return true;
@@ -217,10 +220,12 @@ bool OpenGLRenderEngine::Release() {
         // Names of the backend and the capture target belong to this context: free them while it is current.
         m_context->MakeCurrent();
         m_captureTarget.reset();
+        m_renderVisitor.reset();
         m_backend.reset();
         GLContext::ReleaseCurrent();
         m_context.reset();
     }
+    m_renderVisitor.reset();
     m_backend.reset();
     m_captureTarget.reset();
     m_ready = false;
@@ -281,6 +286,8 @@ void OpenGLRenderEngine::ApplySettings() {
             m_maxTextureUnits = maxUnits;
         ApplySwapInterval();
     }
+    if (m_renderVisitor)
+        m_renderVisitor->ApplySettings();
     if (AudioEngineBase* audio = GetExistingAudioEngine())
         audio->ApplySettings();
 }

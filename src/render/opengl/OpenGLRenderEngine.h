@@ -15,6 +15,7 @@ class GLContext;
 class GLRenderTarget;
 class ModuleBase;
 class OpenGLRenderScene;
+class OpenGLRenderVisitor;
 class RenderBackend;
 class Registry;
 
@@ -64,6 +65,8 @@ public:
 
     // The door for caches and passes; null before Initialize and after Release.
     RenderBackend* GetBackend();
+    // The walk the render scenes draw their objects with; null before Initialize and after Release.
+    OpenGLRenderVisitor* GetRenderVisitor() { return m_renderVisitor.get(); }
     GLContext* GetRenderContext() const { return m_context.get(); }
 
     // Texture upload into the bound texture; see gl/GLTextureUpload.h for the arguments.
@@ -134,6 +137,7 @@ private:
     bool m_hideDriverWarnings = false;
     std::unique_ptr<GLContext> m_context;
     std::unique_ptr<GLBackend> m_backend;
+    std::unique_ptr<OpenGLRenderVisitor> m_renderVisitor;
 };
 
 // The module factory registered under the render engine's kind.

@@ -49,6 +49,16 @@ void OpenGLRenderVisitor::ApplySettings() {
         m_state.QueryLimits(std::max(m_engine->GetMaxTextureUnits(), 0));
 }
 
+bool OpenGLRenderVisitor::GetTexturesEnabled() const {
+    return m_engine ? m_engine->GetTexturesEnabled() != 0 : m_texturesEnabled;
+}
+
+void OpenGLRenderVisitor::SetTexturesEnabled(bool on) {
+    m_texturesEnabled = on;
+    if (m_engine)
+        m_engine->SetTexturesEnabled(on ? 1 : 0);
+}
+
 void OpenGLRenderVisitor::DrawObject(const NodeBase& node, const Matrix4<float>& matrix) {
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(matrix.e);
@@ -95,7 +105,7 @@ ShaderFrameState OpenGLRenderVisitor::ShaderFrame() const {
 
 bool OpenGLRenderVisitor::BindTexture(const TextureBinding& texture) {
     const GLenum target = texture.target ? texture.target : GL_TEXTURE_2D;
-    if (!texture.name || !m_texturesEnabled) {
+    if (!texture.name || !GetTexturesEnabled()) {
         glBindTexture(target, 0);
         return false;
     }

@@ -74,8 +74,9 @@ public:
     bool BindTexture(const TextureBinding& texture);
 
     OpenGLDrawState& GetState() { return m_state; }
-    bool GetTexturesEnabled() const { return m_texturesEnabled; }
-    void SetTexturesEnabled(bool on) { m_texturesEnabled = on; }
+    // The engine's switch once the visitor has one.
+    bool GetTexturesEnabled() const;
+    void SetTexturesEnabled(bool on);
     int32_t GetPrimitiveResolution() const { return m_primitiveResolution; }
     bool GetUseDepthTransparency() const { return m_useDepthTransparency; }
     int32_t GetOcclusionRetestDelay() const { return m_occlusionRetestDelay; }

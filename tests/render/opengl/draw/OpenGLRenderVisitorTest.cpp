@@ -184,5 +184,18 @@ TEST_F(RenderVisitorTest, ShaderLightUniformsLightAsTheFixedFunctionLightDoes) {
         EXPECT_NEAR(fixed[c], shadedPixel[c], 3) << c;
 }
 
+TEST_F(RenderVisitorTest, TheEngineKeepsOneVisitorThatFollowsItsSettingsAndTexturingSwitch) {
+    OpenGLRenderVisitor* own = engine->GetRenderVisitor();
+    ASSERT_NE(nullptr, own);
+    EXPECT_GT(own->GetState().GetLightLimit(), 0);
+    registry.SetSetting("config/rendering/openGL/primitiveResolution", 24);
+    engine->ApplySettings();
+    EXPECT_EQ(24, own->GetPrimitiveResolution());
+    engine->SetTexturesEnabled(0);
+    EXPECT_FALSE(own->GetTexturesEnabled());
+    own->SetTexturesEnabled(true);
+    EXPECT_EQ(1, engine->GetTexturesEnabled());
+}
+
 } // namespace
 } // namespace core
