@@ -79,6 +79,14 @@ void OpenGLDrawState::SetFaceMaterial(uint32_t face, const FaceMaterial& materia
     glMaterialf(face, GL_SHININESS, material.shininess);
 }
 
+float OpenGLDrawState::GetTransparency() const {
+    if (m_alphaOverride)
+        return 1.0f - m_overrideAlpha;
+    if (m_appearance.material)
+        return m_appearance.material->transparency.GetValue();
+    return 0.0f;
+}
+
 void OpenGLDrawState::ApplyMaterial() {
     const int texture = TextureSituation();
     if (m_appearance.material) {

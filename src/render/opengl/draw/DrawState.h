@@ -77,6 +77,8 @@ public:
         m_overrideAlpha = alpha;
     }
 
+    // 1 - the override alpha while it is on, else the material's transparency, else 0.
+    float GetTransparency() const;
     // Lit material state of a filled shape, or unlit white without a material.
     void ApplyMaterial();
     // Unlit colour from the material's emissive colour (screen text).

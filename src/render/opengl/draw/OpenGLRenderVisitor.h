@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/abstract/ReadVisitorBase.h"
@@ -10,6 +11,7 @@
 namespace core {
 
 class FogInterface;
+class MFGenericNode;
 class OpenGLRenderEngine;
 class Registry;
 struct RenderStatistics;
@@ -41,6 +43,33 @@ struct TextureBinding {
     bool repeatR = true;
 };
 
+// Where a geometry cache's arrays lie in its one vertex buffer: byte offsets, where 0 is an absent array
+// (positions always start at 0); a stride of 0 means one tightly packed block per array.
+struct GeometryBuffers {
+    uint32_t vertexArray = 0;
+    uint32_t vertexBuffer = 0;
+    uint32_t stride = 0;
+    int positionComponents = 3;
+    uint32_t normalOffset = 0;
+    uint32_t colorOffset = 0;
+    int colorComponents = 3;
+    uint32_t fogCoordOffset = 0;
+    // One per texture-coordinate set; entry 0 also holds the cache's default coordinates.
+    std::vector<uint32_t> texCoordOffsets;
+    // One per attrib node that has values, in field order.
+    std::vector<uint32_t> attribOffsets;
+};
+
+// What a filled geometry node says about how it is drawn.
+struct GeometrySurface {
+    bool solid = true;
+    bool ccw = true;
+    // The texCoord node (resolved), or null.
+    const NodeBase* texCoord = nullptr;
+    // The attrib field, or null.
+    const MFGenericNode* attrib = nullptr;
+};
+
 // The walk that turns collected objects into GL calls. Render scenes hand it one object at a time with the
 // object's matrix; the object's node then draws itself through the visits here: a Shape visits its
 // appearance (which records materials, transforms, line and fill properties and binds shader programs)
@@ -67,6 +96,13 @@ public:
     // For filled geometry right before it draws: the fill properties with the material. False when
     // nothing is to be drawn.
     bool ApplyFilledAppearance();
+    // Draws a filled geometry's arrays after its appearance step and cache update: culling and winding,
+    // the arrays on their units and attributes, `draw` (the cache's own draw call), then everything set
+    // here is put back (see the .cpp for what stays).
+    void DrawFilledArrays(const GeometryBuffers& buffers, const GeometrySurface& surface,
+                          const std::function<void()>& draw);
+    // 1 - the override alpha during a shadow pass, else the material's transparency, else 0.
+    float GetTransparency() const;
 
     // Binds a texture on the active unit with the texture matrix of the current transform and counts the
     // unit; a texture without a name, or with texturing off, binds nothing (the geometry draws
@@ -110,6 +146,18 @@ public:
     void ConstVisit(const RenderBuffer& node) override;
 
 private:
+    void SetFaceCulling(bool solid, bool ccw);
+    void RestoreFaceCulling(bool solid, bool ccw);
+    void BindNormalArray(uint32_t offset, uint32_t stride);
+    bool BindColorArray(int components, uint32_t offset, uint32_t stride);
+    bool BindFogCoordArray(uint32_t offset, uint32_t stride);
+    bool SetupTexCoords(const NodeBase* texCoord, const std::vector<uint32_t>& offsets, uint32_t stride,
+                        bool shaderActive);
+    void ResetTexCoords();
+    void EnableVertexAttributes(const MFGenericNode& attrib, const std::vector<uint32_t>& offsets, uint32_t stride);
+    void DisableVertexAttributes(const MFGenericNode& attrib);
+    void UnbindClientArrays(bool fogBound);
+
     // The engine's counters while statistics are on; null otherwise.
     RenderStatistics* Statistics() const;
     void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);
