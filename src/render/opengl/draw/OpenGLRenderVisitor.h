@@ -101,6 +101,12 @@ public:
     // here is put back (see the .cpp for what stays).
     void DrawFilledArrays(const GeometryBuffers& buffers, const GeometrySurface& surface,
                           const std::function<void()>& draw);
+    // Unlit lines in their line properties and the material's emissive colour; per-vertex colours
+    // where there are any (a texture does not replace them). The enable state is put back afterwards.
+    void DrawLineArrays(const GeometryBuffers& buffers, const MFGenericNode* attrib, const std::function<void()>& draw);
+    // Unlit points in the material's emissive colour with the point properties (null resets them).
+    void DrawPointArrays(const GeometryBuffers& buffers, const NodeBase* pointProperties, const MFGenericNode* attrib,
+                         const std::function<void()>& draw);
     // 1 - the override alpha during a shadow pass, else the material's transparency, else 0.
     float GetTransparency() const;
 

@@ -287,4 +287,67 @@ void OpenGLRenderVisitor::DrawFilledArrays(const GeometryBuffers& buffers, const
     m_state.EndFill();
 }
 
+void OpenGLRenderVisitor::DrawLineArrays(const GeometryBuffers& buffers, const MFGenericNode* attrib,
+                                         const std::function<void()>& draw) {
+    const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_LIGHTING);
+    m_state.ApplyLineProperties();
+    glBindVertexArray(buffers.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(buffers.positionComponents, GL_FLOAT, static_cast<GLsizei>(buffers.stride), nullptr);
+    const bool colors = buffers.colorOffset != 0;
+    if (colors) {
+        if (appearance.material)
+            m_state.BeginColorMaterial(appearance.material->ambientIntensity.GetValue());
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(buffers.colorComponents, GL_FLOAT, static_cast<GLsizei>(buffers.stride),
+                       ByteOffset(buffers.colorOffset));
+    }
+    const bool fog = BindFogCoordArray(buffers.fogCoordOffset, buffers.stride);
+    const bool attributes = m_state.GetProgram() && attrib && attrib->GetCount() > 0;
+    if (attributes)
+        EnableVertexAttributes(*attrib, buffers.attribOffsets, buffers.stride);
+    if (draw)
+        draw();
+    UnbindClientArrays(fog);
+    glBindVertexArray(0);
+    if (colors && appearance.material)
+        m_state.EndColorMaterial(appearance.material->ambientIntensity.GetValue());
+    if (attributes)
+        DisableVertexAttributes(*attrib);
+    glPopAttrib();
+}
+
+void OpenGLRenderVisitor::DrawPointArrays(const GeometryBuffers& buffers, const NodeBase* pointProperties,
+                                          const MFGenericNode* attrib, const std::function<void()>& draw) {
+    const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
+    glDisable(GL_LIGHTING);
+    if (const Material* material = appearance.material) {
+        const Color3<float>& e = material->emissiveColor.GetValue();
+        glColor4f(e.r, e.g, e.b, 1.0f - material->transparency.GetValue());
+    } else {
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    m_state.ApplyPointProperties(pointProperties);
+    glBindVertexArray(buffers.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(buffers.positionComponents, GL_FLOAT, static_cast<GLsizei>(buffers.stride), nullptr);
+    const bool colors = BindColorArray(buffers.colorComponents, buffers.colorOffset, buffers.stride);
+    const bool fog = BindFogCoordArray(buffers.fogCoordOffset, buffers.stride);
+    const bool attributes = m_state.GetProgram() && attrib && attrib->GetCount() > 0;
+    if (attributes)
+        EnableVertexAttributes(*attrib, buffers.attribOffsets, buffers.stride);
+    if (draw)
+        draw();
+    UnbindClientArrays(fog);
+    if (colors && appearance.material)
+        m_state.EndColorMaterial(appearance.material->ambientIntensity.GetValue());
+    if (attributes)
+        DisableVertexAttributes(*attrib);
+    glBindVertexArray(0);
+}
+
 } // namespace core

@@ -3,6 +3,10 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "nodes/appearance/FloatVertexAttribute.h"
 #include "nodes/appearance/Material.h"
+#include "nodes/appearance/LineProperties.h"
+#include "nodes/appearance/MultiTextureCoordinate.h"
+#include "nodes/appearance/PointProperties.h"
+#include "nodes/appearance/TextureCoordinate.h"
 #include "nodes/appearance/TextureCoordinate3D.h"
 #include "render/opengl/draw/DrawTestSupport.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
@@ -153,6 +157,90 @@ TEST_F(GeometryDrawingTest, TextureCoordinateNodesChooseTheirComponents) {
         EXPECT_EQ(c.size, size);
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
     }
+}
+
+TEST_F(GeometryDrawingTest, MultiTextureCoordinatesGoToTheirUnitsTheLastChildServingTheRest) {
+    auto flat = nodes.MakeNode<TextureCoordinate>("TextureCoordinate");
+    flat->point.GetValue() = {Vec2<float>(0, 0)};
+    auto deep = nodes.MakeNode<TextureCoordinate3D>("TextureCoordinate3D");
+    deep->point.GetValue() = {Vec3<float>(0, 0, 0)};
+    auto multi = nodes.MakeNode<MultiTextureCoordinate>("MultiTextureCoordinate");
+    multi->texCoord.AddNode(flat.Get());
+    multi->texCoord.AddNode(deep.Get());
+    buffers.texCoordOffsets = {144, 160};
+    visitor.GetState().ResetObject();
+    OpenGLDrawState::Appearance& appearance = visitor.GetState().GetAppearance();
+    appearance.multiTexture = true;
+    appearance.unitsBound = 3;
+    appearance.texCoordSets = 3;
+    GeometrySurface surface;
+    surface.texCoord = multi.Get();
+    std::vector<std::pair<GLint, GLint>> seen; // size, offset per unit
+    visitor.DrawFilledArrays(buffers, surface, [&] {
+        for (GLenum unit = 0; unit < 3; ++unit) {
+            glClientActiveTexture(GL_TEXTURE0 + unit);
+            GLint size = 0;
+            glGetIntegerv(GL_TEXTURE_COORD_ARRAY_SIZE, &size);
+            void* pointer = nullptr;
+            glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, &pointer);
+            seen.emplace_back(size, static_cast<GLint>(reinterpret_cast<uintptr_t>(pointer)));
+        }
+    });
+    EXPECT_EQ((std::vector<std::pair<GLint, GLint>>{{2, 144}, {3, 160}, {3, 160}}), seen);
+    for (GLenum unit = 0; unit < 3; ++unit) {
+        glClientActiveTexture(GL_TEXTURE0 + unit);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << unit;
+    }
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(GL_TEXTURE0, active);
+}
+
+TEST_F(GeometryDrawingTest, LinesAndPointsDrawUnlitInTheirOwnColours) {
+    const float line[] = {-2, 0, -1, 2, 0, -1, 0, 0, 1, 0, 0, 1};
+    GLuint lineBuffer = 0;
+    glGenBuffers(1, &lineBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(line), line, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GeometryBuffers lines;
+    lines.vertexBuffer = lineBuffer;
+    auto properties = nodes.MakeNode<LineProperties>("LineProperties");
+    properties->linewidthScaleFactor.GetValue() = 3.0f;
+    material->emissiveColor.GetValue() = Color3<float>(1, 0, 0);
+    visitor.GetState().ResetObject();
+    visitor.GetState().GetAppearance().material = material.Get();
+    visitor.GetState().GetAppearance().lineProperties = properties.Get();
+    glEnable(GL_LIGHTING);
+    visitor.DrawLineArrays(lines, nullptr, [] { glDrawArrays(GL_LINES, 0, 2); });
+    EXPECT_CHANNELS_NEAR(Centre(), 1, 0, 0);
+    // The line lies on the boundary of two rows; a line of width 1 would cover one of them.
+    EXPECT_CHANNELS_NEAR(WindowPixel(kWidth / 2, kHeight / 2 - 1), 1, 0, 0);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+
+    // Colours per vertex win over the material, texture or not.
+    lines.colorOffset = 24;
+    glClear(GL_COLOR_BUFFER_BIT);
+    visitor.DrawLineArrays(lines, nullptr, [] { glDrawArrays(GL_LINES, 0, 2); });
+    EXPECT_CHANNELS_NEAR(Centre(), 0, 0, 1);
+
+    auto points = nodes.MakeNode<PointProperties>("PointProperties");
+    points->pointSize.GetValue() = 5.0f;
+    GeometryBuffers point;
+    point.vertexBuffer = lineBuffer;
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The line's first point, moved to the middle.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(2, 0, 0);
+    visitor.DrawPointArrays(point, points.Get(), nullptr, [] { glDrawArrays(GL_POINTS, 0, 1); });
+    EXPECT_CHANNELS_NEAR(Centre(), 1, 0, 0);
+    EXPECT_CHANNELS_NEAR(WindowPixel(kWidth / 2 + 2, kHeight / 2), 1, 0, 0);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(0, bound);
+    glDeleteBuffers(1, &lineBuffer);
 }
 
 const char* const kAttributeVertex = R"(#version 120
