@@ -5,7 +5,9 @@
 #include "nodes/appearance/LocalFog.h"
 #include "nodes/appearance/PointLight.h"
 #include "nodes/appearance/Shape.h"
+#include "nodes/geometry/Box.h"
 #include "nodes/geometry/ClipPlane.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "render/opengl/RenderRecords.h"
 #include "render/opengl/draw/DrawTestSupport.h"
 #include "render/opengl/draw/SceneDrawing.h"
@@ -220,6 +222,37 @@ TEST_F(SceneDrawingTest, ScopesBringTheirLightsFogAndClipPlanesToTheirObjectsOnl
     EXPECT_EQ(0, visitor.GetState().GetNextClipPlane());
     EXPECT_EQ(1, visitor.GetState().GetNextLight());
     EXPECT_TRUE(scene.subScenes.empty());
+}
+
+TEST_F(SceneDrawingTest, OcclusionCandidatesAreDrawnOnlyWhenTheirBoxShows) {
+    auto box = nodes.MakeNode<Box>("Box");
+    auto shape = nodes.MakeNode<Shape>("Shape");
+    shape->GetGeometryField().SetNode(box.Get());
+    auto group = nodes.MakeNode<NodeBase>("Group");
+    static_cast<MFGenericNode*>(group->GetField(group->GetFieldIndex("children")))->AddNode(shape.Get());
+    shape->UpdateBounds();
+    Matrix4<float> place = Matrix4<float>::Identity();
+    place.AppendTranslation(0, 0, -5);
+    registry.SetSetting("config/rendering/openGL/occlusionRetestDelay", 7);
+    visitor.ApplySettings();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // A depth buffer at the near plane hides everything.
+    for (float clearDepth : {0.0f, 1.0f}) {
+        glClearDepth(clearDepth);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        scene.occlusionObjects.push_back(
+            std::make_unique<OpenGLObject>(shape.Get(), place, Vec3<float>(), false));
+        Render();
+        EXPECT_TRUE(scene.occlusionObjects.empty());
+    }
+    glClearDepth(1.0);
+    ASSERT_EQ(1u, visitor.drawn.size());
+    EXPECT_EQ(shape.Get(), visitor.drawn[0].shape);
+    EXPECT_EQ(7, shape->occlusionCountdown);
+    GLboolean colorWrites[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorWrites);
+    EXPECT_TRUE(colorWrites[0]);
 }
 
 TEST_F(SceneDrawingTest, OrthographicScenesDrawWithLessOrEqualDepth) {

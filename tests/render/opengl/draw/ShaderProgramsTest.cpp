@@ -128,6 +128,36 @@ TEST_F(ShaderProgramsTest, AStageThatDoesNotCompileLeavesTheProgramInvalid) {
     EXPECT_EQ(0, current);
 }
 
+TEST_F(ShaderProgramsTest, GeometryStagesBuildAsCoreGeometryShaders) {
+    const char* vertex = "#version 150 compatibility\nvoid main() { gl_Position = ftransform(); }\n";
+    const char* geometry = R"(#version 150 compatibility
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 3) out;
+void main() {
+    for (int i = 0; i < 3; ++i) {
+        gl_Position = gl_in[i].gl_Position;
+        EmitVertex();
+    }
+    EndPrimitive();
+}
+)";
+    const char* fragment = "#version 150 compatibility\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    auto shader = nodes.MakeNode<ProgramShader>("ProgramShader");
+    shader->GetLanguageField().GetValue() = "GLSL";
+    auto stage = Program("GEOMETRY", geometry);
+    stage->geometryInputType.GetValue() = "QUADS";
+    shader->programs.AddNode(Program("VERTEX", vertex).Get());
+    shader->programs.AddNode(stage.Get());
+    shader->programs.AddNode(Program("FRAGMENT", fragment).Get());
+    ProgramShaderRenderCacheOpenGL cache(*shader, engine->GetBackend());
+    ASSERT_TRUE(cache.IsLinked()) << Log();
+    EXPECT_TRUE(shader->GetIsValidField().GetValue());
+    EXPECT_NE(std::string::npos, Log().find("CONTENT: Unknown geometryInputType in ProgramShader: QUADS"));
+    cache.Activate(frame);
+    DrawQuad(-1.0f);
+    EXPECT_CHANNELS_NEAR(Centre(), 0.0f, 1.0f, 0.0f);
+}
+
 TEST_F(ShaderProgramsTest, OnlyTheLanguageGLSLIsBuilt) {
     for (const char* language : {"glsl", "GLSL ", "HLSL"}) {
         auto program = nodes.MakeNode<ProgramShader>("ProgramShader");
