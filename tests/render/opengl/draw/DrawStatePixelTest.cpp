@@ -284,6 +284,61 @@ TEST_F(DrawStateTest, FillPropertiesDecideWhatIsDrawn) {
     EXPECT_EQ(0u, state.GetAppearance().unitsBound);
 }
 
+// Alpha stripes along s, alternately full and empty, one texel wide.
+class TexturedHatches : public HatchPatternSource {
+public:
+    TexturedHatches() {
+        uint8_t alpha[32 * 32];
+        for (int i = 0; i < 32 * 32; ++i)
+            alpha[i] = (i % 32) % 2 ? 0 : 255;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, 32, 32, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~TexturedHatches() override { glDeleteTextures(1, &texture); }
+    const uint8_t* GetHatchStipple(int) override { return nullptr; }
+    uint32_t GetHatchTexture(int style) override { return style == 1 ? texture : 0; }
+    GLuint texture = 0;
+};
+
+TEST_F(DrawStateTest, FilledHatchesMixTheHatchColourIntoTheFaces) {
+    TexturedHatches hatches;
+    auto fill = nodes.MakeNode<FillProperties>("FillProperties");
+    fill->hatchColor.GetValue() = Color3<float>(0, 0, 1);
+    state.ResetObject();
+    state.GetAppearance().fillProperties = fill.Get();
+    ASSERT_TRUE(state.ApplyFillProperties(&hatches));
+    EXPECT_EQ(1u, state.GetAppearance().unitsBound);
+    DrawQuad(-1.0f);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Unlit white faces with blue stripes.
+    int blue = 0, white = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        const auto pixel = WindowPixel(x, kHeight / 2);
+        blue += pixel[0] < 20 && pixel[2] > 235;
+        white += pixel[0] > 235 && pixel[2] > 235;
+    }
+    // The stripes are finer than the pixels; nearest sampling shows some of each.
+    EXPECT_GT(blue, 0);
+    EXPECT_GT(white, 0);
+    EXPECT_EQ(kWidth, blue + white);
+
+    // With every texture unit taken the faces are filled without hatching.
+    state.ResetObject();
+    state.GetAppearance().fillProperties = fill.Get();
+    state.GetAppearance().unitsBound = 4;
+    ASSERT_TRUE(state.ApplyFillProperties(&hatches));
+    EXPECT_EQ(4u, state.GetAppearance().unitsBound);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+}
+
 TEST_F(DrawStateTest, LineAndPointProperties) {
     auto line = nodes.MakeNode<LineProperties>("LineProperties");
     line->linetype.GetValue() = 3;
