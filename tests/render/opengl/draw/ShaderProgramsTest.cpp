@@ -17,6 +17,11 @@
 #include "render/opengl/draw/DrawState.h"
 #include "render/opengl/draw/DrawTestSupport.h"
 #include "render/opengl/draw/ShaderPrograms.h"
+#include "services/net/DownloadManager.h"
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
 
 namespace core {
 namespace {
@@ -156,6 +161,34 @@ void main() {
     cache.Activate(frame);
     DrawQuad(-1.0f);
     EXPECT_CHANNELS_NEAR(Centre(), 0.0f, 1.0f, 0.0f);
+}
+
+TEST_F(ShaderProgramsTest, AUrlThatIsNoGLSLTextIsFetchedAsAFile) {
+    DownloadManager downloads(&nodes.registry);
+    nodes.registry.SetDownloadManager(&downloads);
+    const std::string path = "/tmp/kelvra_draw_shader_" + std::to_string(getpid()) + ".glsl";
+    {
+        std::ofstream out(path);
+        out << kTintFragment;
+    }
+    auto shader = nodes.MakeComposedShader(kVertex, path.c_str());
+    ASSERT_TRUE(shader->AddInputOutputField(FieldCode::SFColor, "tint"));
+    Field<SF<Color3<float>>>(*shader, "tint").GetValue() = Color3<float>(1, 1, 0);
+    {
+        ComposedShaderRenderCacheOpenGL cache(*shader, engine->GetBackend());
+        EXPECT_TRUE(cache.IsLinked()) << Log();
+        cache.Activate(*shader, frame);
+        DrawQuad(-1.0f);
+        EXPECT_CHANNELS_NEAR(Centre(), 1.0f, 1.0f, 0.0f);
+    }
+    // A second entry is never tried.
+    auto missing = nodes.MakeComposedShader(kVertex, "/tmp/kelvra_draw_no_such_shader.glsl");
+    static_cast<ShaderPart*>(missing->parts.GetNode(1))->url.GetValue().push_back(UrlEntry(kTintFragment));
+    ComposedShaderRenderCacheOpenGL cache(*missing, engine->GetBackend());
+    EXPECT_FALSE(cache.IsLinked());
+    EXPECT_NE(std::string::npos, Log().find("WARNING: FRAGMENT Shader Compile Error: "));
+    std::remove(path.c_str());
+    nodes.registry.SetDownloadManager(nullptr);
 }
 
 TEST_F(ShaderProgramsTest, OnlyTheLanguageGLSLIsBuilt) {
