@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 
 #include "core/module/RenderStatistics.h"
@@ -141,7 +140,7 @@ void OpenGLRenderVisitor::ConstVisit(const Shape& node) {
             glUseProgram(0);
             m_state.SetProgram(0);
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         if (m_registry)
             m_registry->Log("Kelvra Player encountered an OpenGL Rendering problem.");
     }

@@ -61,6 +61,14 @@ int AttributeColumns(uint16_t type) {
     }
 }
 
+// A program that did not link has no attributes to ask for.
+bool IsLinkedProgram(GLuint program) {
+    GLint linked = GL_FALSE;
+    if (program)
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE;
+}
+
 const VertexAttributeBase* AttributeAt(const MFGenericNode& attrib, uint64_t i) {
     const NodeBase* node = ResolveProtoInstance(attrib.GetNode(i));
     if (!node || !AttributeColumns(node->GetNodeType()))
@@ -201,6 +209,8 @@ void OpenGLRenderVisitor::ResetTexCoords() {
 void OpenGLRenderVisitor::EnableVertexAttributes(const MFGenericNode& attrib, const std::vector<uint32_t>& offsets,
                                                  uint32_t stride) {
     const GLuint program = m_state.GetProgram();
+    if (!IsLinkedProgram(program))
+        return;
     // Entries exist only for attributes with values, so an empty one takes no entry.
     size_t entry = 0;
     for (uint64_t i = 0; i < attrib.GetCount() && entry < offsets.size(); ++i) {
@@ -233,6 +243,8 @@ void OpenGLRenderVisitor::EnableVertexAttributes(const MFGenericNode& attrib, co
 
 void OpenGLRenderVisitor::DisableVertexAttributes(const MFGenericNode& attrib) {
     const GLuint program = m_state.GetProgram();
+    if (!IsLinkedProgram(program))
+        return;
     for (uint64_t i = 0; i < attrib.GetCount(); ++i) {
         const VertexAttributeBase* node = AttributeAt(attrib, i);
         if (!node || node->GetValueCount() == 0)

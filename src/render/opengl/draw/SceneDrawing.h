@@ -103,6 +103,8 @@ public:
         scene.fog = nullptr;
         scene.background = nullptr;
         m_visitor.SetSceneDrawn(true);
+        // The view points into this object, which is gone after the scene.
+        m_visitor.SetSceneView(RenderSceneView{});
         scene_gl::EndScene(scene.projection);
         m_scene = nullptr;
     }
