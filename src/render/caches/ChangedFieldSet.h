@@ -16,6 +16,12 @@ public:
             m_bits.resize(static_cast<size_t>(index) + 1, true);
         m_bits[index] = true;
     }
+    // Grows to `count` bits without marking the new ones: the renderer sizes the set to the fields it
+    // has just uploaded.
+    void Grow(size_t count) {
+        if (count > m_bits.size())
+            m_bits.resize(count, false);
+    }
     bool IsMarked(uint16_t index) const { return index < m_bits.size() && m_bits[index]; }
     void Clear(uint16_t index) {
         if (index < m_bits.size())

@@ -10,6 +10,7 @@
 #include "platform/gl/GLContext.h"
 #include "render/opengl/RenderScene.h"
 #include "render/opengl/RenderTargetFormat.h"
+#include "render/opengl/draw/OpenGLRenderVisitor.h"
 #include "render/opengl/gl/GLBackend.h"
 #include "render/opengl/StatisticsText.h"
 #include "render/opengl/gl/GLInfoReport.h"
@@ -77,6 +78,8 @@ bool OpenGLRenderEngine::Initialize(uintptr_t window, int width, int height) {
     if (m_context->HasSwapControl())
         m_context->SetSwapInterval(0);
     m_backend->SetInitialState(width, height, m_antiAliasing);
+    m_renderVisitor = std::make_unique<OpenGLRenderVisitor>(registry);
+    m_renderVisitor->SetRenderEngine(this);
     m_ready = true;
     ApplySettings();
     return true;
@@ -226,10 +229,12 @@ bool OpenGLRenderEngine::Release() {
         m_captureTarget.reset();
         m_captureMultisample.reset();
         m_overlay.reset();
+        m_renderVisitor.reset();
         m_backend.reset();
         GLContext::ReleaseCurrent();
         m_context.reset();
     }
+    m_renderVisitor.reset();
     m_backend.reset();
     m_captureTarget.reset();
     m_captureMultisample.reset();
@@ -295,6 +300,8 @@ void OpenGLRenderEngine::ApplySettings() {
         ApplySwapInterval();
     }
     m_preprocess->ReadSettings();
+    if (m_renderVisitor)
+        m_renderVisitor->ApplySettings();
     if (AudioEngineBase* audio = GetExistingAudioEngine())
         audio->ApplySettings();
 }

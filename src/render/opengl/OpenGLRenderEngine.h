@@ -18,6 +18,7 @@ class GLStatisticsOverlay;
 class ModuleBase;
 class OpenGLPreprocessVisitor;
 class OpenGLRenderScene;
+class OpenGLRenderVisitor;
 class RenderBackend;
 class Registry;
 
@@ -74,6 +75,8 @@ public:
 
     // The door for caches and passes; null before Initialize and after Release.
     RenderBackend* GetBackend();
+    // The walk the render scenes draw their objects with; null before Initialize and after Release.
+    OpenGLRenderVisitor* GetRenderVisitor() { return m_renderVisitor.get(); }
     GLContext* GetRenderContext() const { return m_context.get(); }
 
     // Texture upload into the bound texture; see gl/GLTextureUpload.h for the arguments.
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<GLContext> m_context;
     std::unique_ptr<GLBackend> m_backend;
     std::unique_ptr<OpenGLPreprocessVisitor> m_preprocess;
+    std::unique_ptr<OpenGLRenderVisitor> m_renderVisitor;
 };
 
 // The module factory registered under the render engine's kind.

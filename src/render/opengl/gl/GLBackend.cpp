@@ -476,6 +476,9 @@ void GLBackend::FreeReleased() {
         case Resource::Program:
             glDeleteProgram(handle);
             break;
+        case Resource::Shader:
+            glDeleteShader(handle);
+            break;
         case Resource::Target:
             m_targets.erase(handle);
             break;

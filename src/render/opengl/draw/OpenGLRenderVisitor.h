@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/abstract/ReadVisitorBase.h"
+#include "core/math/Matrix4.h"
+#include "render/opengl/draw/DrawState.h"
+
+namespace core {
+
+class FogInterface;
+class MFGenericNode;
+class OpenGLRenderEngine;
+class Registry;
+struct RenderStatistics;
+struct ShaderFrameState;
+
+// What the scene being drawn tells the shaders besides the object's own matrix.
+struct RenderSceneView {
+    // GL element order; null takes the GL's current projection.
+    const float* projection = nullptr;
+    bool is3D = false;
+    Matrix4<float> view;
+    FogInterface* fog = nullptr;
+};
+
+// One texture a texture node's cache offers for binding.
+struct TextureBinding {
+    // The GL target (GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP); 0 for a 2D texture.
+    uint32_t target = 0;
+    // 0 while the image is not loaded.
+    uint32_t name = 0;
+    // Components of the image, 1 to 4.
+    int components = 3;
+    // Images stored top row first turn t into 1 - t.
+    bool flip = true;
+    // Wrap modes from the repeat flags; cube maps set none.
+    bool setWrap = true;
+    bool repeatS = true;
+    bool repeatT = true;
+    bool repeatR = true;
+};
+
+// Where a geometry cache's arrays lie in its one vertex buffer: byte offsets, where 0 is an absent array
+// (positions always start at 0); a stride of 0 means one tightly packed block per array.
+struct GeometryBuffers {
+    uint32_t vertexArray = 0;
+    uint32_t vertexBuffer = 0;
+    uint32_t stride = 0;
+    int positionComponents = 3;
+    uint32_t normalOffset = 0;
+    uint32_t colorOffset = 0;
+    int colorComponents = 3;
+    uint32_t fogCoordOffset = 0;
+    // One per texture-coordinate set; entry 0 also holds the cache's default coordinates.
+    std::vector<uint32_t> texCoordOffsets;
+    // One per attrib node that has values, in field order.
+    std::vector<uint32_t> attribOffsets;
+};
+
+// What a filled geometry node says about how it is drawn.
+struct GeometrySurface {
+    bool solid = true;
+    bool ccw = true;
+    // The texCoord node (resolved), or null.
+    const NodeBase* texCoord = nullptr;
+    // The attrib field, or null.
+    const MFGenericNode* attrib = nullptr;
+};
+
+// The walk that turns collected objects into GL calls. Render scenes hand it one object at a time with the
+// object's matrix; the object's node then draws itself through the visits here: a Shape visits its
+// appearance (which records materials, transforms, line and fill properties and binds shader programs)
+// and then its geometry. Lights, clip planes and fog switch on fixed-function state for what follows in
+// the scene. Needs the engine's context current.
+class OpenGLRenderVisitor : public ReadVisitorBase {
+public:
+    explicit OpenGLRenderVisitor(Registry* registry);
+    ~OpenGLRenderVisitor() override;
+
+    void SetRenderEngine(OpenGLRenderEngine* engine) { m_engine = engine; }
+    // Reads the drawing settings, and the GL limits once the engine is ready (until then no light or
+    // clip plane is switched on).
+    void ApplySettings();
+
+    // Draws one node with its model-view matrix, from a clean appearance; lights, fog, the program and
+    // the alpha override carry over.
+    void DrawObject(const NodeBase& node, const Matrix4<float>& matrix);
+    // The same under the matrix already loaded (groups drawn as one, shadow occluders).
+    void DrawObjectInGroup(const NodeBase& node, const Matrix4<float>& matrix);
+    void SetObjectState(const Matrix4<float>& matrix) { m_modelView = matrix; }
+    void SetSceneView(const RenderSceneView& view) { m_sceneView = view; }
+
+    // For filled geometry right before it draws: the fill properties with the material. False when
+    // nothing is to be drawn.
+    bool ApplyFilledAppearance();
+    // Draws a filled geometry's arrays after its appearance step and cache update: culling and winding,
+    // the arrays on their units and attributes, `draw` (the cache's own draw call), then everything set
+    // here is put back (see the .cpp for what stays).
+    void DrawFilledArrays(const GeometryBuffers& buffers, const GeometrySurface& surface,
+                          const std::function<void()>& draw);
+    // Unlit lines in their line properties and the material's emissive colour; per-vertex colours
+    // where there are any (a texture does not replace them). The enable state is put back afterwards.
+    void DrawLineArrays(const GeometryBuffers& buffers, const MFGenericNode* attrib, const std::function<void()>& draw);
+    // Unlit points in the material's emissive colour with the point properties (null resets them).
+    void DrawPointArrays(const GeometryBuffers& buffers, const NodeBase* pointProperties, const MFGenericNode* attrib,
+                         const std::function<void()>& draw);
+    // 1 - the override alpha during a shadow pass, else the material's transparency, else 0.
+    float GetTransparency() const;
+
+    // Binds a texture on the active unit with the texture matrix of the current transform and counts the
+    // unit; a texture without a name, or with texturing off, binds nothing (the geometry draws
+    // untextured). False when nothing was bound.
+    bool BindTexture(const TextureBinding& texture);
+
+    OpenGLDrawState& GetState() { return m_state; }
+    // The engine's switch once the visitor has one.
+    bool GetTexturesEnabled() const;
+    void SetTexturesEnabled(bool on);
+    int32_t GetPrimitiveResolution() const { return m_primitiveResolution; }
+    bool GetUseDepthTransparency() const { return m_useDepthTransparency; }
+    int32_t GetOcclusionRetestDelay() const { return m_occlusionRetestDelay; }
+    bool IsSceneDrawn() const { return m_sceneDrawn; }
+    void SetSceneDrawn(bool drawn) { m_sceneDrawn = drawn; }
+    const Matrix4<float>& GetModelView() const { return m_modelView; }
+    // The texture of a generated texture's target that the next bind selects (a RenderBuffer sets it).
+    uint32_t GetColorBufferIndex() const { return m_colorBufferIndex; }
+    // The hatch patterns of this context; null draws no hatching.
+    void SetHatchPatterns(HatchPatternSource* hatches) { m_hatches = hatches; }
+
+    using ReadVisitorBase::ConstVisit;
+    void ConstVisit(const Shape& node) override;
+    void ConstVisit(const Appearance& node) override;
+    void ConstVisit(const Material& node) override;
+    void ConstVisit(const TwoSidedMaterial& node) override;
+    void ConstVisit(const LineProperties& node) override;
+    void ConstVisit(const FillProperties& node) override;
+    void ConstVisit(const TextureTransform& node) override;
+    void ConstVisit(const TextureTransform3D& node) override;
+    void ConstVisit(const TextureTransformMatrix3D& node) override;
+    void ConstVisit(const MultiTextureTransform& node) override;
+    void ConstVisit(const DirectionalLight& node) override;
+    void ConstVisit(const PointLight& node) override;
+    void ConstVisit(const SpotLight& node) override;
+    void ConstVisit(const ClipPlane& node) override;
+    void ConstVisit(const Fog& node) override;
+    void ConstVisit(const LocalFog& node) override;
+    void ConstVisit(const ComposedShader& node) override;
+    void ConstVisit(const ProgramShader& node) override;
+    void ConstVisit(const RenderBuffer& node) override;
+
+private:
+    void SetFaceCulling(bool solid, bool ccw);
+    void RestoreFaceCulling(bool solid, bool ccw);
+    void BindNormalArray(uint32_t offset, uint32_t stride);
+    bool BindColorArray(int components, uint32_t offset, uint32_t stride);
+    bool BindFogCoordArray(uint32_t offset, uint32_t stride);
+    bool SetupTexCoords(const NodeBase* texCoord, const std::vector<uint32_t>& offsets, uint32_t stride,
+                        bool shaderActive);
+    void ResetTexCoords();
+    void EnableVertexAttributes(const MFGenericNode& attrib, const std::vector<uint32_t>& offsets, uint32_t stride);
+    void DisableVertexAttributes(const MFGenericNode& attrib);
+    void UnbindClientArrays(bool fogBound);
+
+    // The engine's counters while statistics are on; null otherwise.
+    RenderStatistics* Statistics() const;
+    void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);
+    ShaderFrameState ShaderFrame() const;
+
+    Registry* m_registry;
+    OpenGLRenderEngine* m_engine = nullptr;
+    OpenGLDrawState m_state;
+    RenderSceneView m_sceneView;
+    HatchPatternSource* m_hatches = nullptr;
+    // The Appearance's texture, bound right before its geometry draws.
+    const NodeBase* m_pendingTexture = nullptr;
+    Matrix4<float> m_modelView;
+    int32_t m_primitiveResolution = 10;
+    bool m_texturesEnabled = true;
+    bool m_useDepthTransparency = true;
+    int32_t m_occlusionRetestDelay = 5;
+    uint32_t m_colorBufferIndex = 0;
+    bool m_sceneDrawn = false;
+};
+
+} // namespace core
