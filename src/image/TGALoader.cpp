@@ -91,15 +91,14 @@ bool TGALoader::ReadHeader(ByteReader& reader) {
     m_rightToLeft = (descriptor & 0x10) != 0;
     m_bottomUp = (descriptor & 0x20) == 0;
 
-    if (reader.Size() < kTgaFooterSize || !reader.Seek(reader.Size() - kTgaFooterSize))
-        return false;
-    const uint8_t* footer = reader.Take(kTgaFooterSize);
-    if (!footer)
-        return false;
     const int alphaBits = descriptor & 0x0F;
     m_alpha = (m_depth == 16 && alphaBits == 1) || (m_depth == 32 && alphaBits == 8);
     m_version = 1;
-    if (std::memcmp(footer + 8, "TRUEVISION-XFILE.", 18) == 0) {
+    // A file too small to hold a footer after its header has none: our own writer makes such files.
+    const uint8_t* footer = nullptr;
+    if (reader.Size() >= kTgaHeaderSize + kTgaFooterSize && reader.Seek(reader.Size() - kTgaFooterSize))
+        footer = reader.Take(kTgaFooterSize);
+    if (footer && std::memcmp(footer + 8, "TRUEVISION-XFILE.", 18) == 0) {
         m_version = 2;
         const uint32_t extensionOffset = footer[0] | footer[1] << 8 | footer[2] << 16 |
                                          static_cast<uint32_t>(footer[3]) << 24;
