@@ -207,8 +207,10 @@ bool J2KLoader::GetImageInfo(const std::string& path, int32_t& width, int32_t& h
         format = kImageFormatRGB;
         break;
     default: {
+        // The library names a JP2 file's colour space only once it decodes, so a header with three
+        // alike colour components (and perhaps alpha) stands for RGB.
         const opj_image_comp_t* c = image->comps;
-        const bool alike = image->numcomps == 3 && c[1].dx == c[0].dx && c[2].dx == c[0].dx &&
+        const bool alike = (image->numcomps == 3 || image->numcomps == 4) && c[1].dx == c[0].dx && c[2].dx == c[0].dx &&
                            c[1].dy == c[0].dy && c[2].dy == c[0].dy && c[1].prec == c[0].prec &&
                            c[2].prec == c[0].prec;
         format = alike ? kImageFormatRGB : kImageFormatL;
