@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -121,12 +122,19 @@ protected:
         return count;
     }
 
-    // The loudest stretch of the output, so that start-up latency does not count.
+    // The typical loudness while the sound runs: the median of short stretches that are not silent, so
+    // that start-up latency and the odd re-seek do not count.
     static double LoudRms(const Output& out) {
-        double most = 0;
-        for (size_t at = 0; at + 2205 <= out.left.size(); at += 1102)
-            most = std::max(most, Rms(out.left, at, at + 2205) + Rms(out.right, at, at + 2205));
-        return most;
+        std::vector<double> levels;
+        for (size_t at = 0; at + 1102 <= out.left.size(); at += 1102) {
+            const double level = Rms(out.left, at, at + 1102) + Rms(out.right, at, at + 1102);
+            if (level > 300)
+                levels.push_back(level);
+        }
+        if (levels.empty())
+            return 0;
+        std::sort(levels.begin(), levels.end());
+        return levels[levels.size() / 2];
     }
 
     static TempFolder* folder;
@@ -159,7 +167,7 @@ TEST_F(AudioEngineTest, GainScalesTheWrittenSamples) {
     engine = SPtr<OpenALAudioEngine>(OpenALAudioEngine::Create(&registry));
     auto half = Sound(440, 1);
     RunFrames(0.4, [&](double t) { engine->HearSound2D(half, 0, 0, Playing(0.5f, 1, t), fraction); });
-    EXPECT_NEAR(LoudRms(Finish({&half})) / loud, 0.5, 0.08);
+    EXPECT_NEAR(LoudRms(Finish({&half})) / loud, 0.5, 0.03);
 }
 
 TEST_F(AudioEngineTest, PitchRaisesTheFrequency) {
