@@ -186,12 +186,9 @@ TEST_F(AudioEngineTest, PitchRaisesTheFrequency) {
 TEST_F(AudioEngineTest, PositionPansAndAnUnheardSoundFallsSilent) {
     auto tone = Sound(440, 1);
     float fraction = 0;
-    int frame = 0;
     // Heard on the left for a while, then no node hears it any more.
-    RunFrames(0.6, [&](double t) {
-        if (++frame <= 15)
-            engine->HearSound2D(tone, -4, 0, Playing(1, 1, t), fraction);
-    });
+    RunFrames(0.3, [&](double t) { engine->HearSound2D(tone, -4, 0, Playing(1, 1, t), fraction); });
+    RunFrames(0.3, [](double) {});
     EXPECT_FALSE(tone->IsInstancePlaying(0));
     const Output out = Finish({&tone});
     size_t start = 0;
