@@ -1,6 +1,9 @@
 #include "core/module/ImageFormat.h"
+#include "core/module/SPtr.h"
+#include "media/MediaModules.h"
 #include "media/video/AVIEncoder.h"
 #include "media/video/FFmpegMovieDecoder.h"
+#include "services/Registry.h"
 #include "services/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,15 @@ TEST_F(VideoRecordingTest, NamesSizesAndRatesThatCannotWork) {
     EXPECT_EQ(h264.GetStatusText(), "H.264 output is not supported");
     EXPECT_FALSE(h264.WriteFrame(Frame(0).data()));
     EXPECT_FALSE(std::filesystem::exists(folder / "x.mpeg"));
+}
+
+TEST_F(VideoRecordingTest, TheRegistryHandsMoviesToTheDecoder) {
+    Registry registry;
+    RegisterMediaModules(registry);
+    SPtr<ContentHandlerBase> movie(registry.CreateLoader(kModuleVideoLoader, "trip.MPG", ""));
+    EXPECT_NE(dynamic_cast<FFmpegMovieDecoder*>(movie.Get()), nullptr);
+    SPtr<ContentHandlerBase> none(registry.CreateLoader(kModuleVideoLoader, "http://host/trip.mpg", ""));
+    EXPECT_EQ(none.Get(), nullptr);
 }
 
 TEST_F(VideoRecordingTest, TheDecoderRefusesWhatItCannotPlay) {
