@@ -1,5 +1,7 @@
 #include "media/WavLoader.h"
 
+#include "media/FFmpegSoundLoader.h"
+
 #include "services/media/MediaType.h"
 #include "services/util/FileUtils.h"
 
@@ -149,11 +151,20 @@ float WavLoader::GetDuration() {
 
 SoundLoaderBase* OpenSoundFile(const std::string& path) {
     auto* loader = new WavLoader();
-    if (!loader->Open(path) || loader->GetDataSize() == 0 || !loader->IsPcm()) {
+    if (!loader->Open(path) || loader->GetDataSize() == 0) {
         delete loader;
         return nullptr;
     }
-    return loader;
+    if (loader->IsPcm())
+        return loader;
+    // Compressed samples in a WAV file are turned into PCM by FFmpeg.
+    delete loader;
+    auto* decoder = new FFmpegSoundLoader();
+    if (!decoder->Open(path)) {
+        delete decoder;
+        return nullptr;
+    }
+    return decoder;
 }
 
 } // namespace core

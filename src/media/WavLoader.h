@@ -42,8 +42,8 @@ private:
     uint32_t m_position = 0;
 };
 
-// A PCM loader opened on the file, or null: the road by which sound clips open WAV files. A file
-// without sample bytes, or with a compressed format, gives null.
+// A PCM loader opened on the file, or null: the road by which sound clips open WAV files. Compressed
+// samples are decoded through FFmpeg; a file without sample bytes gives null.
 SoundLoaderBase* OpenSoundFile(const std::string& path);
 
 } // namespace core

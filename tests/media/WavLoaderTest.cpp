@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace core {
@@ -102,11 +104,54 @@ TEST_F(WavLoaderTest, RefusesCutZeroAndForeignFiles) {
     EXPECT_TRUE(loader.Open(Write(WavFile({{"fmt ", adpcm}, {"data", samples}}))));
     EXPECT_FALSE(loader.IsPcm());
     EXPECT_EQ(loader.GetFormatExtra().size(), 4u);
-    EXPECT_EQ(OpenSoundFile(folder / "s.wav"), nullptr);
     EXPECT_EQ(OpenSoundFile(Write(WavFile({{"fmt ", FormatChunk(1, 1, 22050, 16)}, {"data", {}}}))), nullptr);
     std::unique_ptr<SoundLoaderBase> pcm(OpenSoundFile(Write(whole)));
     ASSERT_NE(pcm, nullptr);
     EXPECT_EQ(pcm->GetDataSize(), 100u);
+}
+
+// G.711 mu-law of a 16-bit sample.
+uint8_t MuLaw(int16_t sample) {
+    int value = sample;
+    const int sign = value < 0 ? 0x80 : 0;
+    value = std::min(std::abs(value), 32635) + 0x84;
+    int exponent = 7;
+    for (int mask = 0x4000; !(value & mask) && exponent > 0; mask >>= 1)
+        --exponent;
+    const int mantissa = (value >> (exponent + 3)) & 0x0F;
+    return static_cast<uint8_t>(~(sign | exponent << 4 | mantissa));
+}
+
+TEST_F(WavLoaderTest, CompressedSamplesAreDecodedToPcm) {
+    std::vector<int16_t> wave;
+    std::vector<uint8_t> coded;
+    for (int i = 0; i < 800; ++i) {
+        wave.push_back(static_cast<int16_t>(std::lround(20000 * std::sin(2 * M_PI * 440 * i / 8000.0))));
+        coded.push_back(MuLaw(wave.back()));
+    }
+    std::vector<uint8_t> format = FormatChunk(7, 1, 8000, 8);
+    format.insert(format.end(), {0, 0});
+    std::unique_ptr<SoundLoaderBase> loader(OpenSoundFile(Write(WavFile({{"fmt ", format}, {"data", coded}}))));
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->GetFormat()->formatTag, 1);
+    EXPECT_EQ(loader->GetFormat()->bitsPerSample, 16);
+    EXPECT_EQ(loader->GetFormat()->samplesPerSecond, 8000u);
+    EXPECT_NEAR(loader->GetDuration(), 0.1f, 0.01f);
+    std::vector<uint8_t> pcm(4000);
+    uint32_t got = 0;
+    ASSERT_TRUE(loader->Read(pcm.data(), static_cast<uint32_t>(pcm.size()), got));
+    ASSERT_EQ(got, 1600u);
+    for (size_t i = 0; i < wave.size(); i += 37) {
+        const auto decoded = static_cast<int16_t>(pcm[i * 2] | pcm[i * 2 + 1] << 8);
+        EXPECT_NEAR(decoded, wave[i], 700) << i;
+    }
+    // Back to the start, and a skip lands where a read would have.
+    ASSERT_TRUE(loader->Rewind());
+    ASSERT_TRUE(loader->Skip(200));
+    uint8_t two[2];
+    ASSERT_TRUE(loader->Read(two, 2, got));
+    EXPECT_EQ(two[0], pcm[200]);
+    EXPECT_EQ(two[1], pcm[201]);
 }
 
 } // namespace
