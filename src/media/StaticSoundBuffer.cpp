@@ -82,7 +82,8 @@ void StaticSoundBuffer::BeginUse() {
 void StaticSoundBuffer::StartInstance(size_t index, float fraction) {
     const uint32_t source = m_instances[index].source;
     if (index == 0) {
-        auto byte = static_cast<uint32_t>(static_cast<double>(m_dataSize) * std::clamp(fraction, 0.0f, 1.0f));
+        const float at = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
+        auto byte = static_cast<uint32_t>(static_cast<double>(m_dataSize) * at);
         byte = std::min(byte - byte % m_blockAlign, m_dataSize - m_dataSize % m_blockAlign);
         if (byte >= m_dataSize)
             byte = 0;
@@ -97,6 +98,7 @@ void StaticSoundBuffer::StartInstance(size_t index, float fraction) {
 }
 
 void StaticSoundBuffer::SyncInstance(float fraction) {
+    fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
     const auto expected = static_cast<int64_t>(static_cast<double>(m_dataSize) * fraction);
     const int64_t cursor = m_device->GetByteOffset(m_instances[0].source);
     const double offset = static_cast<double>(cursor - expected) * m_duration / m_dataSize;

@@ -96,8 +96,9 @@ opj_image_t* J2kDecode(Registry* registry, const std::string& path, bool headerO
     return image;
 }
 
-int J2kClamp(int value, int upper) {
-    return value < 0 ? 0 : value > upper ? upper : value;
+// The sum clamped to 0..upper; computed wide, as damaged files carry samples of any size.
+int J2kClamp(double value, int upper) {
+    return !(value > 0) ? 0 : value > upper ? upper : static_cast<int>(value);
 }
 
 // sYCC to RGB in place, for chroma sampled 4:2:0, 4:2:2 or 4:4:4; any other sampling is left as it is.
@@ -139,12 +140,12 @@ void SyccToRgb(opj_image_t* image) {
             const OPJ_UINT32 cx = std::min(x / dx, chromaWidth - 1);
             const size_t at = static_cast<size_t>(y) * width + x;
             const size_t chroma = static_cast<size_t>(cy) * chromaWidth + cx;
-            const int lum = luma.data[at];
-            const double cb = comps[1].data[chroma] - offset;
-            const double cr = comps[2].data[chroma] - offset;
-            red[at] = J2kClamp(lum + static_cast<int>(1.402 * cr), upper);
-            green[at] = J2kClamp(lum - static_cast<int>(0.344 * cb + 0.714 * cr), upper);
-            blue[at] = J2kClamp(lum + static_cast<int>(1.772 * cb), upper);
+            const double lum = luma.data[at];
+            const double cb = static_cast<double>(comps[1].data[chroma]) - offset;
+            const double cr = static_cast<double>(comps[2].data[chroma]) - offset;
+            red[at] = J2kClamp(lum + std::trunc(1.402 * cr), upper);
+            green[at] = J2kClamp(lum - std::trunc(0.344 * cb + 0.714 * cr), upper);
+            blue[at] = J2kClamp(lum + std::trunc(1.772 * cb), upper);
         }
     }
     OPJ_INT32* planes[3] = {red, green, blue};

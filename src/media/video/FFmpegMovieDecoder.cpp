@@ -187,7 +187,8 @@ bool FFmpegMovieDecoder::UpdateFrame(bool playing, bool paused, float fraction, 
     if (paused && m_frameTime >= 0)
         return false;
     (void)playing;
-    const double target = std::clamp(static_cast<double>(fraction), 0.0, 1.0) * m_duration;
+    const double at = std::isfinite(fraction) ? std::clamp(static_cast<double>(fraction), 0.0, 1.0) : 0.0;
+    const double target = at * m_duration;
     const double half = m_state->frameDuration / 2;
     if (m_frameTime >= 0 && std::fabs(target - m_frameTime) < half)
         return false;
