@@ -9,6 +9,7 @@
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
+#include "image/ImageLoaders.h"
 #include "io/SceneReaders.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
@@ -134,6 +135,7 @@ BrowserContext::BrowserContext()
     initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
                                                                  core::BuiltInNodeClasses());
     core::RegisterSceneReaders(registry);
+    core::RegisterImageLoaders(registry);
     registry.SetSetting("config/interface/contentWarnings", true);
     registry.ReadInterfaceSettings();
 }

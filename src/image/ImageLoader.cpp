@@ -1,0 +1,88 @@
+#include "image/ImageLoader.h"
+
+#include "services/text/TextHelpers.h"
+#include "services/util/FileUtils.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+
+namespace core {
+
+void ImageLoader::FreeImage(uint8_t*& pixels) {
+    std::free(pixels);
+    pixels = nullptr;
+}
+
+int64_t ImageLoader::RowStride(int64_t bytesPerPixel, int64_t width, int32_t alignment) {
+    if (bytesPerPixel <= 0 || width <= 0 || width > kMaxDimension || bytesPerPixel > 16)
+        return -1;
+    const int64_t align = alignment > 0 ? alignment : 1;
+    const int64_t row = bytesPerPixel * width;
+    return (row + align - 1) / align * align;
+}
+
+bool ImageLoader::SizeAllowed(int64_t width, int64_t height, int64_t stride) {
+    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension || stride <= 0)
+        return false;
+    return static_cast<uint64_t>(stride) * static_cast<uint64_t>(height) <= kMaxBytes;
+}
+
+uint8_t* ImageLoader::Allocate(uint64_t bytes, bool zeroed) {
+    if (bytes == 0 || bytes > kMaxBytes)
+        return nullptr;
+    void* memory = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+    return static_cast<uint8_t*>(memory);
+}
+
+std::string ImageLoader::Extension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(dot + 1);
+}
+
+bool ImageLoader::NameMatches(const std::string& path, const std::string& hint,
+                              std::initializer_list<const char*> extensions) {
+    const std::string name = hint.empty() ? Extension(path) : hint;
+    for (const char* extension : extensions)
+        if (CompareNoCase(name, extension) == 0)
+            return true;
+    return false;
+}
+
+bool ImageLoader::ContentMatches(const std::string& path, const std::string& hint, const char* extension,
+                                 const void* signature, size_t signatureSize) {
+    if (path.empty())
+        return CompareNoCase(hint, extension) == 0;
+    FILE* file = OpenFileUtf8(path, "rb");
+    if (!file)
+        return false;
+    uint8_t head[16] = {};
+    const size_t got = std::fread(head, 1, signatureSize, file);
+    std::fclose(file);
+    return got == signatureSize && std::memcmp(head, signature, signatureSize) == 0;
+}
+
+bool ImageLoader::ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+    bytes.clear();
+    FILE* file = OpenFileUtf8(path, "rb");
+    if (!file)
+        return false;
+    uint8_t chunk[65536];
+    bool ok = true;
+    for (;;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, maxBytes - bytes.size()));
+        if (want == 0)
+            break;
+        const size_t got = std::fread(chunk, 1, want, file);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < want) {
+            ok = !std::ferror(file);
+            break;
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
+} // namespace core

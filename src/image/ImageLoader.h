@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/module/ImageLoaderBase.h"
+
+namespace core {
+
+// What every built-in image loader shares: the buffer rules (stride, size bounds, the allocator that
+// FreeImage matches) and the two ways a loader recognises its files.
+class ImageLoader : public ImageLoaderBase {
+public:
+    // Headers come from anywhere: no side and no buffer beyond these is believed.
+    static constexpr int64_t kMaxDimension = 65536;
+    static constexpr uint64_t kMaxBytes = uint64_t{1} << 30;
+
+    void FreeImage(uint8_t*& pixels) override;
+
+    // alignment x ceil(bytesPerPixel x width / alignment), in integers; -1 when the row is out of bounds.
+    static int64_t RowStride(int64_t bytesPerPixel, int64_t width, int32_t alignment);
+    // Null when the size is 0, above kMaxBytes or not to be had. Release with FreeImage.
+    static uint8_t* Allocate(uint64_t bytes, bool zeroed = false);
+    // Whether width x height fits the bounds and a buffer of rows of the stride can be allocated.
+    static bool SizeAllowed(int64_t width, int64_t height, int64_t stride);
+
+    // The text after the last '.', or the whole path when it has none.
+    static std::string Extension(const std::string& path);
+    // The rule of the loaders that go by name: the hint, or the path's extension when the hint is empty.
+    static bool NameMatches(const std::string& path, const std::string& hint,
+                            std::initializer_list<const char*> extensions);
+    // The rule of the loaders that go by content: the file's first bytes, or the hint for an empty path.
+    static bool ContentMatches(const std::string& path, const std::string& hint, const char* extension,
+                               const void* signature, size_t signatureSize);
+
+    // The file's bytes from the start, at most maxBytes of them; false when it cannot be read.
+    static bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes,
+                              uint64_t maxBytes = kMaxBytes + (uint64_t{1} << 20));
+};
+
+} // namespace core

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace core {
+
+class Registry;
+
+// Registers the image loaders built into the engine (module kind 2) in the order they are asked:
+// PNG, JPEG, DDS, TGA, JPEG 2000, BMP. PNG, DDS and BMP go by content, so they take their files
+// whatever the name; the others go by name.
+void RegisterImageLoaders(Registry& registry);
+
+} // namespace core

@@ -1,0 +1,117 @@
+#include "media/OpenALAudioEngine.h"
+
+#include "media/SoundEllipsoid.h"
+#include "media/StaticSoundBuffer.h"
+#include "platform/audio/AudioDevice.h"
+#include "services/Registry.h"
+
+#include <algorithm>
+
+namespace core {
+
+OpenALAudioEngine* OpenALAudioEngine::Create(Registry* registry) {
+    std::unique_ptr<AudioDevice> device = AudioDevice::Open();
+    if (!device)
+        return nullptr;
+    return new OpenALAudioEngine(registry, std::move(device));
+}
+
+OpenALAudioEngine::OpenALAudioEngine(Registry* registry, std::unique_ptr<AudioDevice> device)
+    : m_registry(registry), m_device(std::move(device)), m_transform(Matrix4<float>::Identity()) {
+    ApplySettings();
+}
+
+OpenALAudioEngine::~OpenALAudioEngine() {
+    ClearSounds();
+}
+
+void OpenALAudioEngine::ApplySettings() {
+    if (m_registry)
+        m_registry->GetSetting("config/audio/enabled", m_enabled);
+}
+
+void OpenALAudioEngine::ClearSounds() {
+    m_lastFrame.clear();
+    m_thisFrame.clear();
+}
+
+void OpenALAudioEngine::Commit() {
+    if (m_deferring)
+        m_device->CommitDeferred();
+    m_deferring = false;
+}
+
+void OpenALAudioEngine::UpdateSounds() {
+    for (const auto& source : m_lastFrame)
+        source->EndFrame();
+    for (const auto& source : m_thisFrame)
+        source->EndFrame();
+    m_lastFrame.clear();
+    std::swap(m_lastFrame, m_thisFrame);
+}
+
+void OpenALAudioEngine::Drive(const std::shared_ptr<StaticSoundBuffer>& source, float gain,
+                              const Vec3<float>& position, const SoundPlayState& state, float& outFraction) {
+    if (!m_deferring) {
+        m_device->BeginDeferred();
+        m_deferring = true;
+    }
+    if (source->GetUseCount() == 0) {
+        m_thisFrame.push_back(source);
+        m_lastFrame.erase(std::remove(m_lastFrame.begin(), m_lastFrame.end(), source), m_lastFrame.end());
+    }
+    source->BeginUse();
+    source->SetVolume(gain);
+    source->SetPosition(position);
+    source->SetPitch(state.pitch);
+    outFraction = state.fraction;
+    source->Update(state.playing && !state.paused, state.fraction, state.loop);
+    source->EndUse();
+}
+
+bool OpenALAudioEngine::HearSound(const std::shared_ptr<StaticSoundBuffer>& source, const SoundEllipsoid& ellipsoid,
+                                  const Vec3<float>& location, bool spatialize, const SoundPlayState& state,
+                                  float& outFraction) {
+    if (!m_enabled || !source)
+        return false;
+    // The listener, at the eye's origin, in the Sound node's coordinates.
+    Matrix4<float> inverse = m_transform;
+    inverse.Invert();
+    Vec3<float> listener(0, 0, 0);
+    inverse.TransformPoint(listener);
+    float gain = 0;
+    if (!ellipsoid.Gain(listener, gain))
+        return false;
+    Vec3<float> position(0, 0, 0);
+    if (spatialize) {
+        position = location;
+        m_transform.TransformPoint(position);
+    }
+    Drive(source, gain * state.intensity, position, state, outFraction);
+    return true;
+}
+
+bool OpenALAudioEngine::HearSound2D(const std::shared_ptr<StaticSoundBuffer>& source, float x, float y,
+                                    const SoundPlayState& state, float& outFraction) {
+    if (!m_enabled || !source)
+        return false;
+    Drive(source, state.intensity, Vec3<float>(x, y, 1), state, outFraction);
+    return true;
+}
+
+void RegisterAudioEngine(Registry& registry) {
+    registry.RegisterModule(kModuleAudioEngine,
+                            [](Registry* r) -> ModuleBase* { return OpenALAudioEngine::Create(r); });
+}
+
+SPtr<AudioEngineBase> CreateAudioEngineOnce(Registry& registry, bool& tried) {
+    if (tried)
+        return nullptr;
+    tried = true;
+    SPtr<AudioEngineBase> engine(dynamic_cast<AudioEngineBase*>(registry.CreateModule(kModuleAudioEngine)));
+    if (!engine)
+        registry.LogWarning("Unable to initialize sound");
+    return engine;
+}
+
+} // namespace core

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/math/Matrix4.h"
+#include "core/module/AudioEngineBase.h"
+#include "core/module/SPtr.h"
+
+namespace core {
+
+class AudioDevice;
+class Registry;
+class SoundEllipsoid;
+class StaticSoundBuffer;
+
+// What a Sound or Sound2D node asks of its source in one frame.
+struct SoundPlayState {
+    bool playing = false;
+    bool paused = false;
+    float fraction = 0;
+    bool loop = false;
+    float pitch = 1;
+    float intensity = 1;
+};
+
+// The audio engine (module kind 1024) over OpenAL Soft. The listener never moves: every source is placed
+// in eye space from the transform of the node that hears it. A source heard in one frame and not in the
+// next is silenced at the end of the next.
+class OpenALAudioEngine : public AudioEngineBase {
+public:
+    // Null when no output device can be opened.
+    static OpenALAudioEngine* Create(Registry* registry);
+    ~OpenALAudioEngine() override;
+
+    void SetTransform(const Matrix4<float>& transform) override { m_transform = transform; }
+    void Commit() override;
+    void UpdateSounds() override;
+    void ApplySettings() override;
+    void ClearSounds() override;
+    // The Sound and Sound2D node classes hand their fields to HearSound and HearSound2D; until they
+    // exist these have nothing to read.
+    void RenderSound2D(NodeBase*) override {}
+    void RenderSound(NodeBase*) override {}
+
+    // A Sound node with the shape of its ellipsoids hears the source under the current transform;
+    // false when the listener is outside the outer ellipsoid (the source is then not updated).
+    bool HearSound(const std::shared_ptr<StaticSoundBuffer>& source, const SoundEllipsoid& ellipsoid,
+                   const Vec3<float>& location, bool spatialize, const SoundPlayState& state, float& outFraction);
+    // A Sound2D node at (x, y): placed at (x, y, 1), its intensity the gain.
+    bool HearSound2D(const std::shared_ptr<StaticSoundBuffer>& source, float x, float y, const SoundPlayState& state,
+                     float& outFraction);
+
+    // Shared with the sound buffers made on it, which may outlive the engine.
+    const std::shared_ptr<AudioDevice>& GetDevice() const { return m_device; }
+    bool IsEnabled() const { return m_enabled; }
+
+private:
+    OpenALAudioEngine(Registry* registry, std::unique_ptr<AudioDevice> device);
+    void Drive(const std::shared_ptr<StaticSoundBuffer>& source, float gain, const Vec3<float>& position,
+               const SoundPlayState& state, float& outFraction);
+
+    Registry* m_registry;
+    std::shared_ptr<AudioDevice> m_device;
+    Matrix4<float> m_transform;
+    bool m_enabled = true;
+    bool m_deferring = false;
+    std::vector<std::shared_ptr<StaticSoundBuffer>> m_lastFrame;
+    std::vector<std::shared_ptr<StaticSoundBuffer>> m_thisFrame;
+};
+
+// Registers the audio engine's factory under module kind 1024.
+void RegisterAudioEngine(Registry& registry);
+
+// The audio engine from the registered factory, asked for once: a machine without sound gets the
+// warning "Unable to initialize sound" the first time and a silent world, without asking again.
+SPtr<AudioEngineBase> CreateAudioEngineOnce(Registry& registry, bool& tried);
+
+} // namespace core

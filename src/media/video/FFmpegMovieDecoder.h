@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/module/VideoLoaderBase.h"
+
+namespace core {
+
+// Movies through FFmpeg, decoded on the caller's thread: each update shows the frame at the node's
+// fraction of the movie, seeking back when the fraction goes back (a loop) or far ahead. Frames are
+// "BGRX" (code 14), rows top first. A movie without a known length, or of size 0, does not open.
+class FFmpegMovieDecoder : public VideoLoaderBase {
+public:
+    FFmpegMovieDecoder();
+    ~FFmpegMovieDecoder() override;
+
+    // By name: the common movie extensions, local files only (a URL is downloaded first by the caller).
+    bool CanHandle(const std::string& path, const std::string& hint) override;
+    void AddMediaTypes(std::vector<MediaType>& types) override;
+
+    bool Open(BrowserContext* browser, const std::string& url) override;
+    float GetDuration() override { return m_duration; }
+    bool UpdateFrame(bool playing, bool paused, float fraction, bool loop, float& outFraction) override;
+    const uint8_t* GetFrameData() override { return m_frame.empty() ? nullptr : m_frame.data(); }
+    int32_t GetHeight() override { return m_height; }
+    int32_t GetWidth() override { return m_width; }
+    int32_t GetPixelFormat() override;
+    bool IsTopDown() override { return true; }
+
+    // The time in seconds of the frame on show, or -1 before the first.
+    double GetFrameTime() const { return m_frameTime; }
+
+private:
+    struct State;
+    bool DecodeAt(double seconds);
+    void Close();
+
+    std::unique_ptr<State> m_state;
+    float m_duration = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    double m_frameTime = -1;
+    std::vector<uint8_t> m_frame;
+};
+
+} // namespace core

@@ -1,0 +1,148 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+namespace core {
+
+namespace {
+
+ALCdevice* AlDevice(void* device) {
+    return static_cast<ALCdevice*>(device);
+}
+
+} // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::Open() {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device)
+        return nullptr;
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context)
+            alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    std::unique_ptr<AudioDevice> made(new AudioDevice());
+    made->m_device = device;
+    made->m_context = context;
+    alDistanceModel(AL_NONE);
+    alDopplerFactor(1.0f);
+    const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alListenerfv(AL_ORIENTATION, orientation);
+    alListenerf(AL_GAIN, 1.0f);
+    return made;
+}
+
+AudioDevice::~AudioDevice() {
+    alcMakeContextCurrent(nullptr);
+    if (m_context)
+        alcDestroyContext(static_cast<ALCcontext*>(m_context));
+    if (m_device)
+        alcCloseDevice(AlDevice(m_device));
+}
+
+uint32_t AudioDevice::CreateBuffer(const void* data, size_t bytes, int channels, int bitsPerSample,
+                                   uint32_t sampleRate) {
+    ALenum format = 0;
+    if (channels == 1)
+        format = bitsPerSample == 8 ? AL_FORMAT_MONO8 : bitsPerSample == 16 ? AL_FORMAT_MONO16 : 0;
+    else if (channels == 2)
+        format = bitsPerSample == 8 ? AL_FORMAT_STEREO8 : bitsPerSample == 16 ? AL_FORMAT_STEREO16 : 0;
+    if (format == 0 || sampleRate == 0 || bytes > 0x7FFFFFFF)
+        return 0;
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR)
+        return 0;
+    alBufferData(buffer, format, data, static_cast<ALsizei>(bytes), static_cast<ALsizei>(sampleRate));
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    return buffer;
+}
+
+void AudioDevice::DeleteBuffer(uint32_t buffer) {
+    ALuint name = buffer;
+    if (name)
+        alDeleteBuffers(1, &name);
+}
+
+uint32_t AudioDevice::CreateSource(uint32_t buffer) {
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR)
+        return 0;
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    return source;
+}
+
+void AudioDevice::DeleteSource(uint32_t source) {
+    ALuint name = source;
+    if (!name)
+        return;
+    alSourceStop(name);
+    alDeleteSources(1, &name);
+}
+
+void AudioDevice::Play(uint32_t source) {
+    alSourcePlay(source);
+}
+
+void AudioDevice::Stop(uint32_t source) {
+    alSourceStop(source);
+}
+
+bool AudioDevice::IsPlaying(uint32_t source) {
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+void AudioDevice::SetLooping(uint32_t source, bool looping) {
+    alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+void AudioDevice::SetByteOffset(uint32_t source, uint32_t byte) {
+    alSourcei(source, AL_BYTE_OFFSET, static_cast<ALint>(byte));
+}
+
+uint32_t AudioDevice::GetByteOffset(uint32_t source) {
+    ALint byte = 0;
+    alGetSourcei(source, AL_BYTE_OFFSET, &byte);
+    return byte > 0 ? static_cast<uint32_t>(byte) : 0;
+}
+
+void AudioDevice::SetGain(uint32_t source, float gain) {
+    alSourcef(source, AL_GAIN, gain > 0.0f ? gain : 0.0f);
+}
+
+bool AudioDevice::SetPitch(uint32_t source, float pitch) {
+    if (!(pitch > 0.0f))
+        return false;
+    alGetError();
+    alSourcef(source, AL_PITCH, pitch);
+    return alGetError() == AL_NO_ERROR;
+}
+
+void AudioDevice::SetPosition(uint32_t source, float x, float y, float z) {
+    alSource3f(source, AL_POSITION, x, y, z);
+}
+
+void AudioDevice::BeginDeferred() {
+    alcSuspendContext(static_cast<ALCcontext*>(m_context));
+}
+
+void AudioDevice::CommitDeferred() {
+    alcProcessContext(static_cast<ALCcontext*>(m_context));
+}
+
+} // namespace core

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace core {
+
+// The sound output over OpenAL Soft: one device and context, a listener that never moves (at the origin,
+// looking down -z with +y up, distance attenuation off: the engine computes every gain itself), and
+// buffers and sources named by plain integers. Nothing outside this file pair sees OpenAL.
+class AudioDevice {
+public:
+    // Null when no output device can be opened (a machine without sound).
+    static std::unique_ptr<AudioDevice> Open();
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // PCM of 8 or 16 bits and 1 or 2 channels; 0 when the library refuses it.
+    uint32_t CreateBuffer(const void* data, size_t bytes, int channels, int bitsPerSample, uint32_t sampleRate);
+    void DeleteBuffer(uint32_t buffer);
+
+    // 0 when no source can be had.
+    uint32_t CreateSource(uint32_t buffer);
+    void DeleteSource(uint32_t source);
+
+    void Play(uint32_t source);
+    void Stop(uint32_t source);
+    bool IsPlaying(uint32_t source);
+    void SetLooping(uint32_t source, bool looping);
+    // The play position in bytes of the buffer's data.
+    void SetByteOffset(uint32_t source, uint32_t byte);
+    uint32_t GetByteOffset(uint32_t source);
+    void SetGain(uint32_t source, float gain);
+    // A pitch the library refuses (not above 0) is answered false and leaves the pitch as it was.
+    bool SetPitch(uint32_t source, float pitch);
+    // Eye-space position of the source, relative to the listener.
+    void SetPosition(uint32_t source, float x, float y, float z);
+
+    // Settings made between these take effect together.
+    void BeginDeferred();
+    void CommitDeferred();
+
+private:
+    AudioDevice() = default;
+
+    void* m_device = nullptr;
+    void* m_context = nullptr;
+};
+
+} // namespace core

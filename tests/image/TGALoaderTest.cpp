@@ -1,0 +1,227 @@
+#include "image/ImageTestSupport.h"
+#include "image/TGALoader.h"
+#include "services/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace core {
+namespace {
+
+using test::Decoded;
+using test::Load;
+using test::PutLe16;
+using test::PutLe32;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+
+struct TgaSpec {
+    int imageType = 2;
+    int depth = 24;
+    int descriptor = 0;
+    uint16_t width = 2;
+    uint16_t height = 2;
+    int mapType = 0;
+    int mapFirst = 0;
+    int mapLength = 0;
+    int mapBits = 0;
+    std::vector<uint8_t> map;
+    std::vector<uint8_t> data;
+    int attributes = -1; // with a version 2 footer and extension area when 0 or more
+};
+
+std::vector<uint8_t> TgaFile(const TgaSpec& spec) {
+    std::vector<uint8_t> bytes = {0, static_cast<uint8_t>(spec.mapType), static_cast<uint8_t>(spec.imageType)};
+    PutLe16(bytes, static_cast<uint32_t>(spec.mapFirst));
+    PutLe16(bytes, static_cast<uint32_t>(spec.mapLength));
+    bytes.push_back(static_cast<uint8_t>(spec.mapBits));
+    PutLe32(bytes, 0);
+    PutLe16(bytes, spec.width);
+    PutLe16(bytes, spec.height);
+    bytes.push_back(static_cast<uint8_t>(spec.depth));
+    bytes.push_back(static_cast<uint8_t>(spec.descriptor));
+    bytes.insert(bytes.end(), spec.map.begin(), spec.map.end());
+    bytes.insert(bytes.end(), spec.data.begin(), spec.data.end());
+    if (spec.attributes >= 0) {
+        const uint32_t extension = static_cast<uint32_t>(bytes.size());
+        std::vector<uint8_t> area(495, 0);
+        area[0] = 0xEF;
+        area[1] = 0x01;
+        area[494] = static_cast<uint8_t>(spec.attributes);
+        bytes.insert(bytes.end(), area.begin(), area.end());
+        PutLe32(bytes, extension);
+        PutLe32(bytes, 0);
+        const char signature[] = "TRUEVISION-XFILE.";
+        bytes.insert(bytes.end(), signature, signature + 18);
+    } else {
+        // Padding so that the footer read finds 26 bytes without a signature.
+        bytes.insert(bytes.end(), 26, 0);
+    }
+    return bytes;
+}
+
+class TGALoaderTest : public ::testing::Test {
+protected:
+    Decoded Write(const TgaSpec& spec, int32_t alignment = 1) {
+        WriteBytes(folder / "t.tga", TgaFile(spec));
+        return Load(loader, folder / "t.tga", alignment);
+    }
+
+    Registry registry;
+    TGALoader loader{&registry};
+    TempFolder folder;
+};
+
+TEST_F(TGALoaderTest, RowAndColumnOrderFollowTheDescriptor) {
+    TgaSpec spec;
+    spec.data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // B, G, R per pixel, file row 0 first
+    Decoded d = Write(spec, 4);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.format, kImageFormatRGB);
+    EXPECT_EQ(d.mipLevels, 0);
+    // Bottom-up: the last file row is buffer row 0; the stride is 8 at alignment 4.
+    EXPECT_EQ(std::vector<uint8_t>(d.pixels.begin(), d.pixels.begin() + 6), (std::vector<uint8_t>{9, 8, 7, 12, 11, 10}));
+    EXPECT_EQ(std::vector<uint8_t>(d.pixels.begin() + 8, d.pixels.begin() + 14), (std::vector<uint8_t>{3, 2, 1, 6, 5, 4}));
+
+    spec.descriptor = 0x20 | 0x10; // top first, right to left
+    d = Write(spec);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.pixels, (std::vector<uint8_t>{6, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7}));
+}
+
+TEST_F(TGALoaderTest, RunLengthPacketsRunOnIntoTheNextRow) {
+    TgaSpec spec;
+    spec.imageType = 11; // grey, run-length
+    spec.depth = 8;
+    spec.width = 3;
+    spec.height = 2;
+    spec.descriptor = 0x20;
+    spec.data = {0x00, 5, 0x83, 9, 0x00, 7}; // raw 1 pixel, a run of 4, raw 1 pixel
+    const Decoded d = Write(spec);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.format, kImageFormatL);
+    EXPECT_EQ(d.pixels, (std::vector<uint8_t>{5, 9, 9, 9, 9, 7}));
+}
+
+TEST_F(TGALoaderTest, SixteenBitPixelsAndMapsExpandFiveBitChannels) {
+    TgaSpec spec;
+    spec.depth = 16;
+    spec.width = 1;
+    spec.height = 1;
+    spec.descriptor = 1;
+    spec.data = {0x1F, 0x80};
+    Decoded d = Write(spec);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.format, kImageFormatRGBA);
+    EXPECT_EQ(d.pixels, (std::vector<uint8_t>{0, 0, 255, 255}));
+
+    spec.imageType = 1;
+    spec.depth = 8;
+    spec.descriptor = 0;
+    spec.mapType = 1;
+    spec.mapLength = 2;
+    spec.mapBits = 16;
+    spec.map = {0xE0, 0x03, 0x1F, 0x00}; // green, blue
+    spec.data = {1};
+    d = Write(spec);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.pixels, (std::vector<uint8_t>{0, 0, 255}));
+    spec.data = {200}; // beyond the map
+    d = Write(spec);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.pixels, (std::vector<uint8_t>{0, 0, 0}));
+}
+
+TEST_F(TGALoaderTest, TheExtensionAreaDecidesAlpha) {
+    TgaSpec spec;
+    spec.depth = 32;
+    spec.width = 1;
+    spec.height = 1;
+    spec.data = {10, 20, 30, 40};
+    spec.attributes = 3;
+    Decoded d = Write(spec);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.format, kImageFormatRGBA);
+    EXPECT_EQ(d.pixels, (std::vector<uint8_t>{30, 20, 10, 40}));
+    spec.descriptor = 8;
+    spec.attributes = 2;
+    d = Write(spec);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.format, kImageFormatRGB);
+    spec.attributes = -1;
+    d = Write(spec);
+    EXPECT_EQ(d.format, kImageFormatRGBA);
+}
+
+TEST_F(TGALoaderTest, RefusesBadHeadersAndShortData) {
+    const auto refused = [&](TgaSpec spec) { return !Write(spec).ok; };
+    TgaSpec good;
+    good.data.assign(12, 1);
+    EXPECT_FALSE(refused(good));
+    TgaSpec bigMap = good;
+    bigMap.mapType = 1;
+    bigMap.mapLength = 300;
+    bigMap.mapBits = 24;
+    bigMap.map.assign(900, 0);
+    EXPECT_TRUE(refused(bigMap));
+    TgaSpec offsetMap = good;
+    offsetMap.mapType = 1;
+    offsetMap.mapFirst = 1;
+    offsetMap.mapLength = 2;
+    offsetMap.mapBits = 24;
+    offsetMap.map.assign(6, 0);
+    EXPECT_TRUE(refused(offsetMap));
+    for (int type : {0, 32, 4}) {
+        TgaSpec spec = good;
+        spec.imageType = type;
+        EXPECT_TRUE(refused(spec)) << type;
+    }
+    TgaSpec descriptor = good;
+    descriptor.descriptor = 64;
+    EXPECT_TRUE(refused(descriptor));
+    TgaSpec cut = good;
+    cut.data.resize(5);
+    // Without a footer the last bytes would be read as pixels: these files end inside their data.
+    std::vector<uint8_t> bytes = TgaFile(cut);
+    bytes.resize(bytes.size() - 26);
+    WriteBytes(folder / "cut.tga", bytes);
+    EXPECT_FALSE(Load(loader, folder / "cut.tga").ok);
+    TgaSpec rle = good;
+    rle.imageType = 10;
+    rle.data = {0x81, 1, 2, 3}; // two of four pixels
+    bytes = TgaFile(rle);
+    bytes.resize(bytes.size() - 26);
+    WriteBytes(folder / "rle.tga", bytes);
+    EXPECT_FALSE(Load(loader, folder / "rle.tga").ok);
+    TgaSpec huge = good;
+    huge.width = huge.height = 65535;
+    EXPECT_TRUE(refused(huge));
+}
+
+TEST_F(TGALoaderTest, WritesUncompressedBottomUpFilesAndReportsFailure) {
+    const uint8_t redGreen[] = {255, 0, 0, 0, 255, 0};
+    bool lossy = true;
+    EXPECT_TRUE(loader.CanWrite(lossy));
+    EXPECT_FALSE(lossy);
+    ASSERT_TRUE(loader.WriteImage(folder / "out.tga", redGreen, 2, 1, 50));
+    EXPECT_EQ(ReadBytes(folder / "out.tga"),
+              (std::vector<uint8_t>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0, 0, 0xFF, 0, 0xFF, 0}));
+    EXPECT_FALSE(loader.WriteImage(folder / "none/out.tga", redGreen, 2, 1, 50));
+    EXPECT_FALSE(std::filesystem::exists(folder / "none"));
+    if (std::filesystem::exists("/dev/full")) {
+        const std::vector<uint8_t> large(512 * 512 * 3, 7);
+        EXPECT_FALSE(loader.WriteImage("/dev/full", large.data(), 512, 512, 50));
+    }
+    // What is written reads back as the picture, bottom row first in the file.
+    const uint8_t twoRows[] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(loader.WriteImage(folder / "rows.tga", twoRows, 1, 2, 0));
+    const Decoded d = Load(loader, folder / "rows.tga");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.pixels, (std::vector<uint8_t>{4, 5, 6, 1, 2, 3}));
+}
+
+} // namespace
+} // namespace core

@@ -1,0 +1,264 @@
+#include "media/OpenALAudioEngine.h"
+#include "media/SoundEllipsoid.h"
+#include "media/SoundTestFiles.h"
+#include "media/StaticSoundBuffer.h"
+#include "media/WavLoader.h"
+#include "services/Registry.h"
+#include "services/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace core {
+namespace {
+
+using test::FormatChunk;
+using test::SineSamples;
+using test::TempFolder;
+using test::WavFile;
+using test::WriteFileBytes;
+
+constexpr uint32_t kRate = 22050;
+
+// What OpenAL Soft's "wave" output wrote: interleaved 16-bit stereo at 22050 Hz.
+struct Output {
+    std::vector<int16_t> left;
+    std::vector<int16_t> right;
+};
+
+// One OpenAL configuration for the whole test program: the "wave" output into a file of our own, read
+// when the library loads its configuration, before the first device opens.
+class AudioEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new TempFolder();
+        const std::string conf = *folder / "openal.conf";
+        std::ofstream(conf) << "[general]\nfrequency = 22050\nchannels = stereo\nsample-type = int16\n"
+                            << "[wave]\nfile = " << (*folder / "out.wav") << "\n";
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+    }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+
+    void SetUp() override {
+        engine = SPtr<OpenALAudioEngine>(OpenALAudioEngine::Create(&registry));
+        if (!engine)
+            GTEST_SKIP() << "OpenAL Soft has no wave output here";
+    }
+
+    std::shared_ptr<StaticSoundBuffer> Sound(double frequency, double seconds) {
+        const std::string path = *folder / ("tone" + std::to_string(++made) + ".wav");
+        WriteFileBytes(path, WavFile({{"fmt ", FormatChunk(1, 1, kRate, 16)}, {"data", SineSamples(frequency, kRate, seconds)}}));
+        auto buffer = std::make_shared<StaticSoundBuffer>(&registry, engine->GetDevice(), OpenSoundFile(path));
+        EXPECT_TRUE(buffer->Create());
+        sounds.push_back(buffer);
+        return buffer;
+    }
+
+    // Frames at 60 per second for the given time; each frame hears through the callback, given the
+    // seconds since the start, as a node's own time would advance.
+    template <class Hear> void RunFrames(double seconds, Hear hear) {
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (elapsed >= seconds)
+                break;
+            hear(elapsed);
+            engine->UpdateSounds();
+            engine->Commit();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+
+    // Closes the device, which finishes the file, and reads the samples back. The buffers keep the
+    // device open, so they go first.
+    Output Finish(std::initializer_list<std::shared_ptr<StaticSoundBuffer>*> held = {}) {
+        for (auto* sound : held)
+            sound->reset();
+        sounds.clear();
+        engine = nullptr;
+        std::ifstream file(*folder / "out.wav", std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Output out;
+        for (size_t at = 12; at + 8 <= bytes.size();) {
+            const uint32_t size = static_cast<uint8_t>(bytes[at + 4]) | static_cast<uint8_t>(bytes[at + 5]) << 8 |
+                                  static_cast<uint8_t>(bytes[at + 6]) << 16 |
+                                  static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 7])) << 24;
+            if (std::string(bytes.data() + at, 4) == "data") {
+                for (size_t i = at + 8; i + 4 <= bytes.size(); i += 4) {
+                    out.left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | bytes[i + 1] << 8));
+                    out.right.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i + 2]) | bytes[i + 3] << 8));
+                }
+                break;
+            }
+            at += 8 + size;
+        }
+        return out;
+    }
+
+    static double Rms(const std::vector<int16_t>& samples, size_t from, size_t to) {
+        double sum = 0;
+        to = std::min(to, samples.size());
+        for (size_t i = from; i < to; ++i)
+            sum += double(samples[i]) * samples[i];
+        return to > from ? std::sqrt(sum / double(to - from)) : 0;
+    }
+
+    static int Crossings(const std::vector<int16_t>& samples, size_t from, size_t to) {
+        int count = 0;
+        to = std::min(to, samples.size());
+        for (size_t i = from + 1; i < to; ++i)
+            count += (samples[i - 1] < 0) != (samples[i] < 0);
+        return count;
+    }
+
+    // The typical loudness while the sound runs: the median of short stretches that are not silent, so
+    // that start-up latency and the odd re-seek do not count.
+    static double LoudRms(const Output& out) {
+        std::vector<double> levels;
+        for (size_t at = 0; at + 1102 <= out.left.size(); at += 1102) {
+            const double level = Rms(out.left, at, at + 1102) + Rms(out.right, at, at + 1102);
+            if (level > 300)
+                levels.push_back(level);
+        }
+        if (levels.empty())
+            return 0;
+        std::sort(levels.begin(), levels.end());
+        return levels[levels.size() / 2];
+    }
+
+    static TempFolder* folder;
+    inline static int made = 0;
+    Registry registry;
+    SPtr<OpenALAudioEngine> engine;
+    std::vector<std::shared_ptr<StaticSoundBuffer>> sounds;
+};
+
+TempFolder* AudioEngineTest::folder = nullptr;
+
+// A looping one-second clip at its place after the elapsed seconds.
+SoundPlayState Playing(float intensity = 1, float pitch = 1, double elapsed = 0) {
+    SoundPlayState state;
+    state.fraction = static_cast<float>(std::fmod(elapsed * pitch, 1.0));
+    state.playing = true;
+    state.loop = true;
+    state.intensity = intensity;
+    state.pitch = pitch;
+    return state;
+}
+
+TEST_F(AudioEngineTest, GainScalesTheWrittenSamples) {
+    auto full = Sound(440, 1);
+    float fraction = 0;
+    RunFrames(0.4, [&](double t) { engine->HearSound2D(full, 0, 0, Playing(1, 1, t), fraction); });
+    const double loud = LoudRms(Finish({&full}));
+    ASSERT_GT(loud, 1000);
+
+    engine = SPtr<OpenALAudioEngine>(OpenALAudioEngine::Create(&registry));
+    auto half = Sound(440, 1);
+    RunFrames(0.4, [&](double t) { engine->HearSound2D(half, 0, 0, Playing(0.5f, 1, t), fraction); });
+    EXPECT_NEAR(LoudRms(Finish({&half})) / loud, 0.5, 0.03);
+}
+
+TEST_F(AudioEngineTest, PitchRaisesTheFrequency) {
+    auto tone = Sound(300, 1);
+    float fraction = 0;
+    RunFrames(0.4, [&](double t) { engine->HearSound2D(tone, 0, 0, Playing(1, 2, t), fraction); });
+    const Output out = Finish({&tone});
+    // Find where the sound runs and count its zero crossings over a tenth of a second.
+    size_t start = 0;
+    while (start < out.left.size() && std::abs(out.left[start]) < 500)
+        ++start;
+    ASSERT_LT(start + 2205, out.left.size());
+    EXPECT_NEAR(Crossings(out.left, start, start + 2205), 2 * 600 / 10, 8);
+}
+
+TEST_F(AudioEngineTest, PositionPansAndAnUnheardSoundFallsSilent) {
+    auto tone = Sound(440, 1);
+    float fraction = 0;
+    // Heard on the left for a while, then no node hears it any more.
+    RunFrames(0.3, [&](double t) { engine->HearSound2D(tone, -4, 0, Playing(1, 1, t), fraction); });
+    RunFrames(0.3, [](double) {});
+    EXPECT_FALSE(tone->IsInstancePlaying(0));
+    const Output out = Finish({&tone});
+    size_t start = 0;
+    while (start < out.left.size() && std::abs(out.left[start]) < 500)
+        ++start;
+    ASSERT_LT(start + 2205, out.left.size());
+    EXPECT_GT(Rms(out.left, start, start + 2205), 2 * Rms(out.right, start, start + 2205));
+    // The last stretch of the file, written well after the stop, is silent.
+    EXPECT_LT(Rms(out.left, out.left.size() - 2205, out.left.size()), 50);
+}
+
+TEST_F(AudioEngineTest, TwoNodesHearingOneSourcePlayTwoInstances) {
+    auto tone = Sound(440, 1);
+    SoundEllipsoid near(SoundShape{});
+    SoundShape farShape;
+    farShape.location = Vec3<float>(0, 0, -100);
+    SoundEllipsoid far(farShape);
+    float fraction = 0;
+    engine->SetTransform(Matrix4<float>::Identity());
+    EXPECT_TRUE(engine->HearSound(tone, near, Vec3<float>(0, 0, 0), true, Playing(), fraction));
+    EXPECT_TRUE(engine->HearSound2D(tone, 1, 0, Playing(), fraction));
+    EXPECT_EQ(tone->GetInstanceCount(), 2u);
+    EXPECT_TRUE(tone->IsInstancePlaying(1));
+    engine->UpdateSounds();
+    // Next frame only one node hears it, and the listener is outside the other's outer ellipsoid.
+    EXPECT_FALSE(engine->HearSound(tone, far, Vec3<float>(0, 0, -100), true, Playing(), fraction));
+    EXPECT_TRUE(engine->HearSound2D(tone, 1, 0, Playing(), fraction));
+    engine->UpdateSounds();
+    EXPECT_EQ(tone->GetInstanceCount(), 1u);
+    EXPECT_TRUE(tone->IsInstancePlaying(0));
+    // A rate the device refuses is reported once, and refused every time.
+    registry.TakeLogText();
+    EXPECT_TRUE(engine->HearSound2D(tone, 0, 0, Playing(1, -1), fraction));
+    EXPECT_TRUE(engine->HearSound2D(tone, 0, 0, Playing(1, 0), fraction));
+    const std::string log = registry.TakeLogText();
+    EXPECT_NE(log.find("refused"), std::string::npos);
+    EXPECT_EQ(log.find("refused"), log.rfind("refused"));
+}
+
+TEST_F(AudioEngineTest, ATurnedOffEngineHearsNothing) {
+    registry.SetSetting<bool>("config/audio/enabled", false);
+    engine->ApplySettings();
+    auto tone = Sound(440, 1);
+    float fraction = 0;
+    EXPECT_FALSE(engine->HearSound2D(tone, 0, 0, Playing(), fraction));
+    EXPECT_EQ(tone->GetUseCount(), 0u);
+}
+
+TEST(AudioEngineWithoutDeviceTest, NoDeviceGivesNoEngineAndOneWarning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fresh process, whose OpenAL finds no output to open.
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "wave", 1);
+            unsetenv("ALSOFT_CONF");
+            setenv("XDG_CONFIG_DIRS", "/nonexistent", 1);
+            setenv("HOME", "/nonexistent", 1);
+            Registry registry;
+            RegisterAudioEngine(registry);
+            bool tried = false;
+            const bool none = !CreateAudioEngineOnce(registry, tried) && !CreateAudioEngineOnce(registry, tried);
+            const std::string log = registry.TakeLogText();
+            const size_t first = log.find("Unable to initialize sound");
+            std::exit(none && tried && first != std::string::npos &&
+                              log.find("Unable to initialize sound", first + 1) == std::string::npos
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace core
