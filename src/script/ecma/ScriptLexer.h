@@ -31,7 +31,7 @@ private:
     void _SkipLineComment();
     int _ScanName();
 
-    const std::string& m_source;
+    const std::string m_source;
     size_t m_pos = 0;
     uint32_t m_line;
     std::string m_text;

@@ -391,7 +391,7 @@ void ScriptParser::PushIdentifier(int name) {
 void ScriptParser::MakeArrayLiteral() {
     ScriptExpressionList elements = std::move(_List());
     m_lists.pop_back();
-    auto construct = std::make_unique<ScriptConstructExpression>("Array", _Index("Array"));
+    auto construct = std::make_unique<ScriptConstructExpression>("Array", _Index("Array"), true);
     construct->GetArguments() = std::move(elements);
     _Append(std::move(construct));
 }

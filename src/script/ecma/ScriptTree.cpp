@@ -5,6 +5,7 @@
 
 #include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptInterpreter.h"
+#include "script/ecma/ScriptObjects.h"
 
 namespace core {
 
@@ -348,7 +349,7 @@ bool ScriptVariableExpression::Resolve(ScriptInterpreter& interpreter, ScriptKey
         const std::string& name = interpreter.GetIdentifier(m_identifier).name;
         for (size_t i = scopes.size(); i > frame.withBase; --i) {
             ScriptObjectBase* scope = scopes[i - 1].GetObject();
-            if (scope->CanSetMember(name)) {
+            if (scope->HasMember(name)) {
                 ScriptValue container = scopes[i - 1];
                 place.holder = container;
                 place.slot = scope->GetMemberSlot(0, name, true);
@@ -612,6 +613,12 @@ ScriptValue ScriptValueCallExpression::Evaluate(ScriptInterpreter& interpreter) 
 }
 
 ScriptValue ScriptConstructExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (m_literal) {
+        std::vector<ScriptValue> elements;
+        interpreter.EvaluateAll(m_arguments, elements);
+        interpreter.CheckLength(static_cast<int64_t>(elements.size()), "array length");
+        return ScriptValue::Object(new ScriptArrayObject(std::move(elements)));
+    }
     return interpreter.Construct(m_className, m_identifier, m_arguments);
 }
 

@@ -381,14 +381,16 @@ private:
 
 class ScriptConstructExpression : public ScriptCallExpressionBase {
 public:
-    ScriptConstructExpression(std::string className, int64_t identifier)
-        : m_className(std::move(className)), m_identifier(identifier) {}
+    ScriptConstructExpression(std::string className, int64_t identifier, bool literal = false)
+        : m_className(std::move(className)), m_identifier(identifier), m_literal(literal) {}
     int GetKind() const override { return ScriptExpressionKind::Construct; }
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
 
 private:
     std::string m_className;
     int64_t m_identifier;
+    // An array literal: its arguments are always the elements.
+    bool m_literal;
 };
 
 // --- Statements ---------------------------------------------------------------------------------
