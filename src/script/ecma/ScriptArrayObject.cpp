@@ -39,6 +39,14 @@ template <class Less> void ArrayMergeSort(std::vector<ScriptValue>& values, Less
 } // namespace
 
 std::string ScriptArrayObject::Join(const std::string& separator) const {
+    // An array inside itself, or nested without end, must not recurse without bound.
+    static thread_local int depth = 0;
+    if (depth >= kMaxScriptNesting)
+        throw ScriptAbort{"Script stopped: values nested deeper than " + std::to_string(kMaxScriptNesting)};
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
     std::string text;
     for (size_t i = 0; i < m_elements.size(); ++i) {
         if (i)

@@ -97,6 +97,9 @@ public:
     virtual bool Equals(const ScriptValue& other) const { return other.GetObject() == this; }
 };
 
+// How deep text conversions and comparisons may follow values inside values.
+constexpr int kMaxScriptNesting = 1000;
+
 // Replaces a shared value-like object in the slot by its own copy, so it can be changed alone.
 void ScriptMakeUnique(ScriptValue& slot);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "script/ecma/ScriptObjectBase.h"
 
@@ -65,11 +66,32 @@ void ScriptValue::_Acquire() const {
         m_object->AddRef();
 }
 
+// Objects that die while another is being destroyed wait in a list: a chain of a million nested arrays
+// is freed in a loop, never by a million nested destructors.
+void ScriptReleaseObject(ScriptObjectBase* object) {
+    if (object->GetRefCount() > 1) {
+        object->Release();
+        return;
+    }
+    static thread_local std::vector<ScriptObjectBase*> pending;
+    static thread_local bool releasing = false;
+    pending.push_back(object);
+    if (releasing)
+        return;
+    releasing = true;
+    while (!pending.empty()) {
+        ScriptObjectBase* next = pending.back();
+        pending.pop_back();
+        delete next;
+    }
+    releasing = false;
+}
+
 void ScriptValue::_Drop() {
     if (m_type == Type::String)
         m_text->Release();
     else if (m_type == Type::Object)
-        m_object->Release();
+        ScriptReleaseObject(m_object);
     m_type = Type::Undefined;
 }
 
