@@ -95,3 +95,31 @@ TEST(ScriptLimits, ComparersThatChangeTheArrayCannotBreakTheSort) {
 
 } // namespace
 } // namespace core
+
+namespace core {
+namespace {
+
+// No value ever holds itself: a store that would close a loop keeps a copy.
+TEST(ScriptLimits, StoresNeverMakeAValueHoldItself) {
+    struct Case {
+        const char* source;
+        const char* output;
+    } cases[] = {
+        {"a = [1]; a.push(a); print(a.length + ' ' + a[1].length)", "2 1"},
+        {"a = [1]; a.push([a]); print(a[1][0].length)", "1"},
+        {"o = new Object(); o.x = new Object(); o.x.y = o; print(typeof o.x.y.x.y)",
+         "WARNING: Object does not have a member called y (in script starting at line 1 in test.wrl ) | undefined"},
+        {"function P() { this.me = this; this.n = 1; } p = new P(); print(p.me.n + ' ' + typeof p.me.me)",
+         "WARNING: Object does not have a member called n (in script starting at line 1 in test.wrl ) | undefined "
+         "undefined"},
+        {"a = [[1]]; a[0].push(a); print(a[0][1][0].length)", "1"},
+    };
+    for (const Case& c : cases) {
+        ScriptRun run;
+        run.Load(c.source);
+        EXPECT_EQ(run.Output(), c.output) << c.source;
+    }
+}
+
+} // namespace
+} // namespace core

@@ -38,6 +38,21 @@ template <class Less> void ArrayMergeSort(std::vector<ScriptValue>& values, Less
 
 } // namespace
 
+bool ScriptArrayObject::Reaches(const ScriptObjectBase* target, int depth) const {
+    for (const ScriptValue& element : m_elements)
+        if (ScriptValueReaches(element, target, depth))
+            return true;
+    return false;
+}
+
+ScriptValue ScriptArrayObject::DeepCopy(int depth) const {
+    auto* copy = new ScriptArrayObject(*this);
+    ScriptValue hold = ScriptValue::Object(copy);
+    for (ScriptValue& element : copy->m_elements)
+        element = ScriptDeepCopy(element, depth);
+    return hold;
+}
+
 std::string ScriptArrayObject::Join(const std::string& separator) const {
     // An array inside itself, or nested without end, must not recurse without bound.
     static thread_local int depth = 0;
@@ -168,7 +183,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
     case ScriptMethod::Push: {
         std::vector<ScriptValue> values;
         for (size_t i = 0; i < count; ++i)
-            values.push_back(arguments.Evaluate(i));
+            values.push_back(ScriptValueForStore(arguments.Evaluate(i), this));
         interpreter.CheckLength(static_cast<int64_t>(m_elements.size() + values.size()), "array length");
         m_elements.insert(m_elements.end(), values.begin(), values.end());
         return ScriptValue::Integer(static_cast<int64_t>(m_elements.size()));
@@ -190,7 +205,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
     case ScriptMethod::Unshift: {
         std::vector<ScriptValue> values;
         for (size_t i = 0; i < count; ++i)
-            values.push_back(arguments.Evaluate(i));
+            values.push_back(ScriptValueForStore(arguments.Evaluate(i), this));
         interpreter.CheckLength(static_cast<int64_t>(m_elements.size() + values.size()), "array length");
         m_elements.insert(m_elements.begin(), values.begin(), values.end());
         return ScriptValue::Integer(static_cast<int64_t>(m_elements.size()));
@@ -240,7 +255,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
             deleteCount = length - start;
         std::vector<ScriptValue> inserted;
         for (size_t i = 2; i < count; ++i)
-            inserted.push_back(arguments.Evaluate(i));
+            inserted.push_back(ScriptValueForStore(arguments.Evaluate(i), this));
         int64_t size = static_cast<int64_t>(m_elements.size());
         start = std::min(start, size);
         deleteCount = std::min(deleteCount, size - start);

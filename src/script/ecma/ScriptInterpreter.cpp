@@ -552,6 +552,14 @@ ScriptValue ScriptInterpreter::ReadPlace(ScriptPlace& place) {
 }
 
 void ScriptInterpreter::WritePlace(ScriptPlace& place, const ScriptValue& value) {
+    const ScriptObjectBase* container = place.object ? place.object : place.holder.GetObject();
+    if (container && value.IsObject()) {
+        ScriptValue stored = ScriptValueForStore(value, container);
+        if (stored.GetObject() != value.GetObject()) {
+            WritePlace(place, stored);
+            return;
+        }
+    }
     if (place.slot) {
         *place.slot = value;
         if (place.identifier >= 0) {

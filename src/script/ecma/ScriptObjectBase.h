@@ -93,12 +93,22 @@ public:
                                 ScriptValue& /*result*/) {
         return false;
     }
+    // Whether `target` is inside this value (for values that hold other values).
+    virtual bool Reaches(const ScriptObjectBase* /*target*/, int /*depth*/) const { return false; }
+    // A copy that shares no value-like object with this one.
+    virtual ScriptValue DeepCopy(int /*depth*/) const { return ScriptValue::Object(CopyForChange()); }
     // Equality against another value; by default an object equals only itself.
     virtual bool Equals(const ScriptValue& other) const { return other.GetObject() == this; }
 };
 
 // How deep text conversions and comparisons may follow values inside values.
 constexpr int kMaxScriptNesting = 1000;
+
+// The value to store into `container`: the value itself, or a deep copy when the value holds the
+// container, so that no value ever holds itself.
+ScriptValue ScriptValueForStore(const ScriptValue& value, const ScriptObjectBase* container);
+bool ScriptValueReaches(const ScriptValue& value, const ScriptObjectBase* target, int depth);
+ScriptValue ScriptDeepCopy(const ScriptValue& value, int depth);
 
 // Replaces a shared value-like object in the slot by its own copy, so it can be changed alone.
 void ScriptMakeUnique(ScriptValue& slot);

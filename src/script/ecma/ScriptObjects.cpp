@@ -50,7 +50,48 @@ void ScriptMakeUnique(ScriptValue& slot) {
         slot = ScriptValue::Object(copy);
 }
 
+bool ScriptValueReaches(const ScriptValue& value, const ScriptObjectBase* target, int depth) {
+    const ScriptObjectBase* object = value.GetObject();
+    if (!object)
+        return false;
+    if (object == target)
+        return true;
+    if (depth >= kMaxScriptNesting)
+        throw ScriptAbort{"Script stopped: values nested deeper than " + std::to_string(kMaxScriptNesting)};
+    return object->Reaches(target, depth + 1);
+}
+
+ScriptValue ScriptDeepCopy(const ScriptValue& value, int depth) {
+    const ScriptObjectBase* object = value.GetObject();
+    if (!object)
+        return value;
+    if (depth >= kMaxScriptNesting)
+        throw ScriptAbort{"Script stopped: values nested deeper than " + std::to_string(kMaxScriptNesting)};
+    return object->DeepCopy(depth + 1);
+}
+
+ScriptValue ScriptValueForStore(const ScriptValue& value, const ScriptObjectBase* container) {
+    if (!container || !value.IsObject() || !ScriptValueReaches(value, container, 0))
+        return value;
+    return ScriptDeepCopy(value, 0);
+}
+
 // --- Generic objects ---
+
+bool ScriptGenericObject::Reaches(const ScriptObjectBase* target, int depth) const {
+    for (const auto& member : m_members)
+        if (ScriptValueReaches(member.second, target, depth))
+            return true;
+    return false;
+}
+
+ScriptValue ScriptGenericObject::DeepCopy(int depth) const {
+    auto* copy = new ScriptGenericObject(*this);
+    ScriptValue hold = ScriptValue::Object(copy);
+    for (auto& member : copy->m_members)
+        member.second = ScriptDeepCopy(member.second, depth);
+    return hold;
+}
 
 int64_t ScriptGenericObject::_Find(const std::string& name) const {
     for (size_t i = 0; i < m_members.size(); ++i)

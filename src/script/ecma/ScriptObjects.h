@@ -16,6 +16,8 @@ public:
     std::string GetClassName() const override { return "Object"; }
     std::string ToString() const override { return "[object]"; }
     ScriptObjectBase* CopyForChange() const override { return new ScriptGenericObject(*this); }
+    bool Reaches(const ScriptObjectBase* target, int depth) const override;
+    ScriptValue DeepCopy(int depth) const override;
 
     bool HasMember(const std::string& name) const override { return _Find(name) >= 0; }
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
@@ -43,6 +45,8 @@ public:
     std::string GetClassName() const override { return "Array"; }
     std::string ToString() const override { return Join(","); }
     ScriptObjectBase* CopyForChange() const override { return new ScriptArrayObject(*this); }
+    bool Reaches(const ScriptObjectBase* target, int depth) const override;
+    ScriptValue DeepCopy(int depth) const override;
 
     bool HasMember(const std::string& name) const override { return name == "length"; }
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;

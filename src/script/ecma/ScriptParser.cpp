@@ -1,5 +1,7 @@
 #include "script/ecma/ScriptParser.h"
 
+#include <algorithm>
+
 #include "script/ecma/ScriptInterpreter.h"
 #include "script/ecma/ScriptTokens.h"
 
@@ -437,6 +439,10 @@ void ScriptParser::BeginCall() {
     case K::Variable: {
         auto& variable = static_cast<ScriptVariableExpression&>(*callee);
         FunctionContext& context = m_functions.back();
+        // The name node goes away; the call takes its place in the function's list.
+        auto listed = std::find(context.variables.rbegin(), context.variables.rend(), &variable);
+        if (listed != context.variables.rend())
+            context.variables.erase(std::next(listed).base());
         auto functionCall = std::make_unique<ScriptFunctionCallExpression>(variable.GetIdentifier(), context.withDepth > 0);
         context.calls.push_back(functionCall.get());
         call = std::move(functionCall);
