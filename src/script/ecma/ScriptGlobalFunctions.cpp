@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "script/ecma/ScriptDate.h"
 #include "script/ecma/ScriptInterpreter.h"
 #include "script/ecma/ScriptObjects.h"
 
@@ -163,6 +164,10 @@ bool ScriptInterpreter::CallGlobalFunction(const std::string& name, const Script
                name == "SyntaxError" || name == "TypeError" || name == "URIError") {
         std::string message = count ? arguments.Evaluate(0).ToString() : std::string();
         result = ScriptValue::Object(new ScriptErrorObject(name, std::move(message)));
+    } else if (name == "UTC") {
+        // The browser's own UTC(...): a date, the current time without at least year and month.
+        double time = count < 2 ? ScriptDate::Now() : ScriptDate::FromFields(*this, arguments, true);
+        result = ScriptValue::Object(new ScriptDate(time));
     } else if (name == "Array") {
         std::vector<ScriptValue> values;
         for (size_t i = 0; i < count; ++i)

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "script/ecma/ScriptCodes.h"
+#include "script/ecma/ScriptDate.h"
 #include "script/ecma/ScriptObjects.h"
 #include "script/ecma/ScriptTree.h"
 
@@ -77,10 +78,12 @@ ScriptValue NumberOfArithmetic(int kind, const ScriptValue& a, const ScriptValue
     }
 }
 
-// Objects meet primitives through their text, except those with a number of their own (dates).
-ScriptValue ToPrimitiveValue(const ScriptValue& value) {
+// Objects meet primitives through their text; in relational comparisons dates use their time.
+ScriptValue ToPrimitiveValue(const ScriptValue& value, bool forComparison = false) {
     if (!value.IsObject())
         return value;
+    if (forComparison && value.GetObject()->ComparesAsNumber())
+        return value.ToNumber();
     return ScriptValue::String(value.ToString());
 }
 
@@ -152,6 +155,9 @@ bool ScriptInterpreter::MakeBuiltin(const std::string& name, int& kind, ScriptVa
     } else if (name == "String") {
         kind = K::BuiltinObject;
         value = ScriptValue::Object(new ScriptStringType());
+    } else if (name == "Date") {
+        kind = K::BuiltinObject;
+        value = ScriptValue::Object(new ScriptDateType());
     } else if (name == "Number") {
         kind = K::BuiltinObject;
         value = ScriptValue::Object(new ScriptNumberType());
@@ -437,8 +443,8 @@ ScriptValue ScriptInterpreter::BinaryOperation(int kind, const ScriptValue& left
     case K::LessOrEqual:
     case K::Greater:
     case K::GreaterOrEqual: {
-        ScriptValue a = ToPrimitiveValue(left);
-        ScriptValue b = ToPrimitiveValue(right);
+        ScriptValue a = ToPrimitiveValue(left, true);
+        ScriptValue b = ToPrimitiveValue(right, true);
         if (a.IsString() && b.IsString()) {
             int c = a.GetText().compare(b.GetText());
             switch (kind) {
@@ -621,6 +627,8 @@ ScriptValue ScriptInterpreter::Construct(const std::string& className, int64_t i
     ScriptArguments arguments(*this, expressions);
     if (className == "Object")
         return ScriptValue::Object(new ScriptGenericObject());
+    if (className == "Date")
+        return ConstructScriptDate(*this, arguments);
     if (className == "Array") {
         ScriptValue result;
         CallGlobalFunction("Array", arguments, result);

@@ -65,6 +65,8 @@ public:
     virtual std::string ToString() const;
     // The number of the object in arithmetic; by default that of its text.
     virtual ScriptValue ToNumber() const;
+    // Whether relational comparisons use the object's number rather than its text.
+    virtual bool ComparesAsNumber() const { return false; }
     // A copy that may change on its own; handles return themselves.
     virtual ScriptObjectBase* CopyForChange() const { return const_cast<ScriptObjectBase*>(this); }
     bool IsValueLike() const { return CopyForChange() != this; }
