@@ -13,8 +13,8 @@ TEST(ScriptLimits, EndlessRecursionStopsAtTheCallDepth) {
     limits.maxCallDepth = 50;
     ScriptRun run(limits);
     EXPECT_FALSE(run.Load("function f() { f(); } function g() { return 7; } f();"));
-    EXPECT_EQ(run.Output(), "WARNING: Script stopped: function calls nested deeper than 50 (in script starting at line "
-                            "1 in test.wrl )");
+    EXPECT_EQ(run.Output(), "WARNING: Script stopped: function calls nested deeper than 50 (in function f in script "
+                            "starting at line 1 in test.wrl )");
     ScriptValue result;
     EXPECT_TRUE(run.engine.CallFunction("g", {}, &result));
     EXPECT_EQ(result.ToString(), "7");
@@ -31,16 +31,21 @@ TEST(ScriptLimits, NativeStackIsGuardedWhateverTheDepthSetting) {
 TEST(ScriptLimits, EndlessLoopsStopAfterTheRunTime) {
     ScriptLimits limits;
     limits.maxRunSeconds = 0.2;
-    const char* loops[] = {"while (true) {}", "for (;;) ;", "do {} while (1);", "function f() { while (1) g(); } "
-                                                                                  "function g() {} f();"};
-    for (const char* loop : loops) {
+    struct Loop {
+        const char* source;
+        const char* where;
+    } loops[] = {{"while (true) {}", ""},
+                 {"for (;;) ;", ""},
+                 {"do {} while (1);", ""},
+                 {"function f() { while (1) g(); } function g() {} f();", "function f in "}};
+    for (const Loop& loop : loops) {
         ScriptRun run(limits);
         auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(run.Load(loop)) << loop;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << loop;
-        EXPECT_EQ(run.Output(), "WARNING: Script stopped: it ran longer than 0.2 seconds (in script starting at line "
-                                "1 in test.wrl )")
-            << loop;
+        EXPECT_FALSE(run.Load(loop.source)) << loop.source;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << loop.source;
+        EXPECT_EQ(run.Output(), std::string("WARNING: Script stopped: it ran longer than 0.2 seconds (in ") + loop.where +
+                                    "script starting at line 1 in test.wrl )")
+            << loop.source;
     }
 }
 

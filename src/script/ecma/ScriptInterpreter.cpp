@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <exception>
 #include <new>
 
 #include "script/ecma/ScriptCodes.h"
@@ -178,10 +179,12 @@ bool ScriptInterpreter::MakeBuiltin(const std::string& name, int& kind, ScriptVa
 
 // --- Running ---
 
-bool ScriptInterpreter::_Run(const std::function<void()>& body) {
+bool ScriptInterpreter::_Run(const std::function<void()>& body, const char* uncaughtText) {
     bool outermost = m_runDepth == 0;
     char stackMark = 0;
     if (outermost) {
+        m_stopped = false;
+        m_stopLocation.clear();
         m_runStart = std::chrono::steady_clock::now();
         m_ticks = 0;
         m_stackBase = &stackMark;
@@ -195,15 +198,17 @@ bool ScriptInterpreter::_Run(const std::function<void()>& body) {
         body();
         return true;
     } catch (ScriptThrow& exception) {
-        m_host.Log("Unhandeled exception caught: " + exception.value.ToString());
+        m_host.Log(uncaughtText + exception.value.ToString());
     } catch (ScriptAbort& abort) {
         if (!outermost)
             throw;
-        Warning(abort.message);
+        m_stopped = true;
+        m_host.LogWarning(abort.message + (m_stopLocation.empty() ? LocationText() : m_stopLocation));
     } catch (std::bad_alloc&) {
         if (!outermost)
             throw;
-        Warning("Script stopped: out of memory");
+        m_stopped = true;
+        m_host.LogWarning("Script stopped: out of memory" + (m_stopLocation.empty() ? LocationText() : m_stopLocation));
     }
     return false;
 }
@@ -217,7 +222,7 @@ bool ScriptInterpreter::RunProgram(std::unique_ptr<ScriptStatementBlock> program
 }
 
 bool ScriptInterpreter::CallFunction(const std::string& name, const std::vector<ScriptValue>& arguments,
-                                     ScriptValue* result) {
+                                     ScriptValue* result, const char* uncaughtText) {
     const ScriptFunction* function = GetFunction(name);
     if (!function)
         return false;
@@ -227,17 +232,25 @@ bool ScriptInterpreter::CallFunction(const std::string& name, const std::vector<
         ScriptValue value = Invoke(*function, values, thisValue);
         if (result)
             *result = std::move(value);
-    });
+    }, uncaughtText);
+}
+
+void ScriptInterpreter::ClearChangedMarks() {
+    for (auto& identifier : m_identifiers)
+        identifier->changed = false;
 }
 
 class ScriptCallGuard {
 public:
     ScriptCallGuard(ScriptInterpreter& interpreter, ScriptInterpreter::Frame& frame)
-        : m_interpreter(interpreter), m_saved(interpreter.m_frame) {
+        : m_interpreter(interpreter), m_saved(interpreter.m_frame), m_exceptions(std::uncaught_exceptions()) {
         interpreter.m_frame = &frame;
         ++interpreter.m_callDepth;
     }
     ~ScriptCallGuard() {
+        // The report of a stop names the function that was running when it came.
+        if (std::uncaught_exceptions() > m_exceptions && m_interpreter.m_stopLocation.empty())
+            m_interpreter.m_stopLocation = m_interpreter.LocationText();
         m_interpreter.m_frame = m_saved;
         --m_interpreter.m_callDepth;
     }
@@ -245,6 +258,7 @@ public:
 private:
     ScriptInterpreter& m_interpreter;
     ScriptInterpreter::Frame* m_saved;
+    int m_exceptions;
 };
 
 ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, std::vector<ScriptValue>& arguments,

@@ -69,8 +69,19 @@ public:
     // --- Running ---
     // Runs the top-level statements; false when an exception escaped or a limit stopped the script.
     bool RunProgram(std::unique_ptr<ScriptStatementBlock> program);
-    // Calls a declared function with argument values; false when there is none or it failed.
-    bool CallFunction(const std::string& name, const std::vector<ScriptValue>& arguments, ScriptValue* result = nullptr);
+    // Calls a declared function with argument values; false when there is none or it failed. An exception
+    // nothing caught is logged after `uncaughtText`.
+    bool CallFunction(const std::string& name, const std::vector<ScriptValue>& arguments, ScriptValue* result = nullptr,
+                      const char* uncaughtText = "Unhandeled exception caught: ");
+    // Whether a limit stopped the last run (as opposed to an exception the script threw).
+    bool WasStopped() const { return m_stopped; }
+    void ClearChangedMarks();
+    // A caught exception left the calls it unwound: no stop report names them.
+    void ForgetStopLocation() { m_stopLocation.clear(); }
+    void MarkChanged(int64_t identifier) {
+        if (identifier >= 0)
+            m_identifiers[static_cast<size_t>(identifier)]->changed = true;
+    }
 
     // --- Reports ---
     void Warning(const std::string& message);
@@ -121,7 +132,7 @@ public:
 
 private:
     static constexpr uint32_t kTicksPerClockCheck = 4096;
-    bool _Run(const std::function<void()>& body);
+    bool _Run(const std::function<void()>& body, const char* uncaughtText = "Unhandeled exception caught: ");
     void _CheckClock();
 
     ScriptHost& m_host;
@@ -136,6 +147,9 @@ private:
     Frame* m_frame = &m_topFrame;
     int m_callDepth = 0;
     int m_runDepth = 0;
+    bool m_stopped = false;
+    // Where the innermost call was when a stop unwound the calls.
+    std::string m_stopLocation;
     std::vector<ScriptValue> m_withObjects;
     ScriptValue m_returnValue;
     ScriptValue m_globalObject;

@@ -280,6 +280,7 @@ ScriptCompletion ScriptTryStatement::Execute(ScriptInterpreter& interpreter) con
     } catch (ScriptThrow& exception) {
         pendingThrow = true;
         thrown = std::move(exception.value);
+        interpreter.ForgetStopLocation();
     }
     if (pendingThrow && catchBlock) {
         pendingThrow = false;
@@ -296,6 +297,7 @@ ScriptCompletion ScriptTryStatement::Execute(ScriptInterpreter& interpreter) con
         } catch (ScriptThrow& exception) {
             pendingThrow = true;
             thrown = std::move(exception.value);
+            interpreter.ForgetStopLocation();
         }
     }
     if (finallyBlock) {
@@ -342,7 +344,7 @@ ScriptValue ScriptVariableExpression::Evaluate(ScriptInterpreter& interpreter) c
     return interpreter.ReadGlobal(m_identifier);
 }
 
-bool ScriptVariableExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList&, ScriptPlace& place) const {
+bool ScriptVariableExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
     if (m_insideWith) {
         ScriptInterpreter::Frame& frame = interpreter.CurrentFrame();
         std::vector<ScriptValue>& scopes = interpreter.WithObjects();
@@ -370,6 +372,7 @@ bool ScriptVariableExpression::Resolve(ScriptInterpreter& interpreter, ScriptKey
     ScriptIdentifier& identifier = interpreter.GetIdentifier(m_identifier);
     place.slot = &identifier.value;
     place.identifier = m_identifier;
+    keys.rootIdentifier = m_identifier;
     return true;
 }
 
@@ -516,8 +519,10 @@ ScriptValue ScriptAssignExpression::Evaluate(ScriptInterpreter& interpreter) con
     ScriptPlace place;
     if (m_kind == K::Assign) {
         ScriptValue value = m_value->Evaluate(interpreter);
-        if (m_target->Resolve(interpreter, keys, place))
+        if (m_target->Resolve(interpreter, keys, place)) {
             interpreter.WritePlace(place, value);
+            interpreter.MarkChanged(keys.rootIdentifier);
+        }
         return value;
     }
     if (!m_target->Resolve(interpreter, keys, place)) {
@@ -548,8 +553,10 @@ ScriptValue ScriptAssignExpression::Evaluate(ScriptInterpreter& interpreter) con
     // The right side may have moved what the place pointed into; find it again.
     ScriptPlace again;
     keys.Rewind();
-    if (m_target->Resolve(interpreter, keys, again))
+    if (m_target->Resolve(interpreter, keys, again)) {
         interpreter.WritePlace(again, result);
+        interpreter.MarkChanged(keys.rootIdentifier);
+    }
     return yielded;
 }
 
@@ -578,6 +585,9 @@ ScriptValue ScriptMethodCallExpression::Evaluate(ScriptInterpreter& interpreter)
             } else {
                 receiver = interpreter.ReadPlace(place);
             }
+            // A method may change a value it holds (push, sort, a date's setters): its variable counts as changed.
+            if (receiver.GetObject() && receiver.GetObject()->IsValueLike())
+                interpreter.MarkChanged(keys.rootIdentifier);
             return interpreter.CallMethodOf(receiver, m_code, m_name, arguments);
         }
         keys.Rewind();

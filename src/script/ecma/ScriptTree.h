@@ -109,6 +109,8 @@ class ScriptKeyList {
 public:
     // Places found for a method call read: they never grow an array.
     bool noGrow = false;
+    // The global variable the target starts from; a change anywhere inside marks it changed.
+    int64_t rootIdentifier = -1;
 
     void Add(ScriptValue key) { m_keys.push_back(std::move(key)); }
     const ScriptValue& Next() { return m_keys[m_next++]; }
