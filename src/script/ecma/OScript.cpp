@@ -59,6 +59,11 @@ double OScript::GetCompatibilityVersion() const {
     return context ? context->GetCompatibilityVersion() : ScriptHost::GetCompatibilityVersion();
 }
 
+void OScript::SetStartLine(uint32_t line) {
+    m_startLine = line;
+    m_interpreter->SetStartLine(line);
+}
+
 bool OScript::Load(const std::string& source, const std::string& nodeName, const std::string& location) {
     m_source = source;
     m_nodeName = nodeName;

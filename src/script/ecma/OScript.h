@@ -27,6 +27,8 @@ public:
     // Makes the field's name a variable of the script, before the source is loaded.
     void DeclareField(const std::string& name);
     ScriptInterpreter& GetInterpreter() { return *m_interpreter; }
+    // The line of the scene file at which the script text starts, named in messages.
+    void SetStartLine(uint32_t line);
 
     OScriptBase* CreateInstance(NodeBase* scriptNode) override;
     void Attach(void* source, NodeBase* scriptNode) override;
