@@ -83,6 +83,9 @@ TEST(ScriptParser, NestingDepthEndsWithMemoryExhausted) {
     auto nested = [](int depth) { return "x = " + std::string(depth, '(') + "1" + std::string(depth, ')') + ";"; };
     EXPECT_EQ(ParseMessage(nested(4000)), "ok");
     EXPECT_EQ(ParseMessage(nested(5000)), "ECMAParser: Error near line 1 : memory exhausted");
+    // Operators nest one parser stack entry each; the tree's depth is bounded all the same.
+    EXPECT_EQ(ParseMessage("x = " + std::string(9000, '!') + "1;"), "ECMAParser: Error near line 1 : memory exhausted");
+    EXPECT_EQ(ParseMessage("x = " + std::string(4000, '-') + "1;"), "ok");
     ScriptRun run;
     EXPECT_TRUE(run.Load(nested(4000) + " print(x)"));
     EXPECT_EQ(run.Output(), "1");

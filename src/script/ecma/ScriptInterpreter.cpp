@@ -181,13 +181,13 @@ bool ScriptInterpreter::MakeBuiltin(const std::string& name, int& kind, ScriptVa
 
 bool ScriptInterpreter::_Run(const std::function<void()>& body, const char* uncaughtText) {
     bool outermost = m_runDepth == 0;
-    char stackMark = 0;
     if (outermost) {
         m_stopped = false;
         m_stopLocation.clear();
         m_runStart = std::chrono::steady_clock::now();
         m_ticks = 0;
-        m_stackBase = &stackMark;
+        // The frame address is on the real stack even where a sanitizer moves locals elsewhere.
+        m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
     }
     ++m_runDepth;
     struct LeaveRun {
@@ -263,9 +263,8 @@ private:
 
 ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, std::vector<ScriptValue>& arguments,
                                       ScriptValue& thisValue) {
-    char stackMark = 0;
-    if (m_callDepth >= m_limits.maxCallDepth ||
-        (m_stackBase && m_stackBase - &stackMark > kScriptStackBudget))
+    const char* stackNow = static_cast<const char*>(__builtin_frame_address(0));
+    if (m_callDepth >= m_limits.maxCallDepth || (m_stackBase && m_stackBase - stackNow > kScriptStackBudget))
         throw ScriptAbort{"Script stopped: function calls nested deeper than " + std::to_string(m_limits.maxCallDepth)};
     Tick();
     // Most functions have few locals: keep them on the native stack.

@@ -31,6 +31,9 @@ std::unique_ptr<ScriptStatementBlock> ScriptParser::Parse(const std::string& nod
 }
 
 int ScriptParser::NextToken(int* value) {
+    *value = -1;
+    if (m_failed)
+        return ScriptToken::EndOfScript;
     int token = m_lexer.NextToken();
     switch (token) {
     case ScriptToken::Identifier:
@@ -56,6 +59,9 @@ int ScriptParser::NextToken(int* value) {
 }
 
 void ScriptParser::ReportError(const char* message) {
+    // Only the first problem is reported; the parse ends there.
+    if (m_failed)
+        return;
     std::string text = message;
     // The byte no rule turns into a token keeps the name scripts' authors know from other parsers.
     static const std::string invalid = "invalid token";
@@ -75,6 +81,9 @@ void ScriptParser::ReportError(const char* message) {
 // --- Stacks ---
 
 void ScriptParser::_Append(ScriptExpressionPtr expression) {
+    // Evaluation and destruction recurse as deep as expressions nest: bound it as the parser stack is bounded.
+    if (expression->GetDepth() > kMaxExpressionDepth && !m_failed)
+        ReportError("memory exhausted");
     _List().push_back(std::move(expression));
 }
 
@@ -394,7 +403,7 @@ void ScriptParser::MakeArrayLiteral() {
     ScriptExpressionList elements = std::move(_List());
     m_lists.pop_back();
     auto construct = std::make_unique<ScriptConstructExpression>("Array", _Index("Array"), true);
-    construct->GetArguments() = std::move(elements);
+    construct->SetArguments(std::move(elements));
     _Append(std::move(construct));
 }
 
@@ -424,7 +433,13 @@ void ScriptParser::BeginConstruct(int name) {
 void ScriptParser::EndConstruct() {
     ScriptExpressionList arguments = std::move(_List());
     m_lists.pop_back();
-    static_cast<ScriptCallExpressionBase&>(*_List().back()).GetArguments() = std::move(arguments);
+    _SetArguments(std::move(arguments));
+}
+
+void ScriptParser::_SetArguments(ScriptExpressionList arguments) {
+    ScriptExpressionPtr call = _TakeLast();
+    static_cast<ScriptCallExpressionBase&>(*call).SetArguments(std::move(arguments));
+    _Append(std::move(call));
 }
 
 void ScriptParser::MakeConstruct(int name) {
@@ -470,7 +485,7 @@ void ScriptParser::BeginCall() {
 void ScriptParser::EndCall() {
     ScriptExpressionList arguments = std::move(_List());
     m_lists.pop_back();
-    static_cast<ScriptCallExpressionBase&>(*_List().back()).GetArguments() = std::move(arguments);
+    _SetArguments(std::move(arguments));
 }
 
 void ScriptParser::ApplyUnary(int kind) {

@@ -110,7 +110,10 @@ private:
         int withDepth = 0;
     };
 
+    static constexpr int kMaxExpressionDepth = 4500;
+
     int _RunGrammar();
+    void _SetArguments(ScriptExpressionList arguments);
     const std::string& _Text(int token) const { return m_tokens[static_cast<size_t>(token)].text; }
     ScriptExpressionList& _List() { return m_lists.back(); }
     void _Append(ScriptExpressionPtr expression);

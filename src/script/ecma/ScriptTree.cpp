@@ -448,7 +448,9 @@ ScriptValue ScriptConditionExpression::Evaluate(ScriptInterpreter& interpreter) 
     return m_else->Evaluate(interpreter);
 }
 
-ScriptCurvedExpression::ScriptCurvedExpression(ScriptCompoundPtr inner) : m_inner(std::move(inner)) {}
+ScriptCurvedExpression::ScriptCurvedExpression(ScriptCompoundPtr inner) : m_inner(std::move(inner)) {
+    RaiseDepth(m_inner->GetDepth());
+}
 ScriptCurvedExpression::~ScriptCurvedExpression() = default;
 
 ScriptValue ScriptCurvedExpression::Evaluate(ScriptInterpreter& interpreter) const {
@@ -456,7 +458,9 @@ ScriptValue ScriptCurvedExpression::Evaluate(ScriptInterpreter& interpreter) con
 }
 
 ScriptMemberExpression::ScriptMemberExpression(ScriptExpressionPtr object, std::string name)
-    : m_object(std::move(object)), m_name(std::move(name)), m_code(LookupMemberCode(m_name)) {}
+    : m_object(std::move(object)), m_name(std::move(name)), m_code(LookupMemberCode(m_name)) {
+    RaiseDepth(m_object->GetDepth());
+}
 
 ScriptValue ScriptMemberExpression::Evaluate(ScriptInterpreter& interpreter) const {
     return interpreter.GetMemberOf(m_object->Evaluate(interpreter), m_code, m_name);
@@ -474,7 +478,10 @@ bool ScriptMemberExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyLi
 }
 
 ScriptIndexExpression::ScriptIndexExpression(ScriptExpressionPtr object, ScriptCompoundPtr subscript)
-    : m_object(std::move(object)), m_subscript(std::move(subscript)) {}
+    : m_object(std::move(object)), m_subscript(std::move(subscript)) {
+    RaiseDepth(m_object->GetDepth());
+    RaiseDepth(m_subscript->GetDepth());
+}
 ScriptIndexExpression::~ScriptIndexExpression() = default;
 
 ScriptCompoundPtr ScriptIndexExpression::TakeSubscript() {
@@ -565,7 +572,9 @@ ScriptValue ScriptFunctionCallExpression::Evaluate(ScriptInterpreter& interprete
 }
 
 ScriptMethodCallExpression::ScriptMethodCallExpression(ScriptExpressionPtr object, std::string name)
-    : m_object(std::move(object)), m_name(std::move(name)), m_code(LookupMethodCode(m_name)) {}
+    : m_object(std::move(object)), m_name(std::move(name)), m_code(LookupMethodCode(m_name)) {
+    RaiseDepth(m_object->GetDepth());
+}
 
 ScriptValue ScriptMethodCallExpression::Evaluate(ScriptInterpreter& interpreter) const {
     ScriptArguments arguments(interpreter, m_arguments);
@@ -596,7 +605,10 @@ ScriptValue ScriptMethodCallExpression::Evaluate(ScriptInterpreter& interpreter)
 }
 
 ScriptDerefMethodCallExpression::ScriptDerefMethodCallExpression(ScriptExpressionPtr object, ScriptCompoundPtr name)
-    : m_object(std::move(object)), m_name(std::move(name)) {}
+    : m_object(std::move(object)), m_name(std::move(name)) {
+    RaiseDepth(m_object->GetDepth());
+    RaiseDepth(m_name->GetDepth());
+}
 ScriptDerefMethodCallExpression::~ScriptDerefMethodCallExpression() = default;
 
 ScriptValue ScriptDerefMethodCallExpression::Evaluate(ScriptInterpreter& interpreter) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -149,6 +150,15 @@ public:
     virtual bool Resolve(ScriptInterpreter& /*interpreter*/, ScriptKeyList& /*keys*/, ScriptPlace& /*place*/) const {
         return false;
     }
+    // How deeply expressions nest below and in this one; evaluation and destruction recurse that deep.
+    int GetDepth() const { return m_depth; }
+    void RaiseDepth(int childDepth) {
+        if (childDepth + 1 > m_depth)
+            m_depth = childDepth + 1;
+    }
+
+private:
+    int m_depth = 1;
 };
 
 using ScriptExpressionPtr = std::unique_ptr<ScriptExpression>;
@@ -225,7 +235,9 @@ private:
 
 class ScriptUnaryExpression : public ScriptExpression {
 public:
-    ScriptUnaryExpression(int kind, ScriptExpressionPtr operand) : m_kind(kind), m_operand(std::move(operand)) {}
+    ScriptUnaryExpression(int kind, ScriptExpressionPtr operand) : m_kind(kind), m_operand(std::move(operand)) {
+        RaiseDepth(m_operand ? m_operand->GetDepth() : 0);
+    }
     int GetKind() const override { return m_kind; }
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
     const ScriptExpression* GetOperand() const { return m_operand.get(); }
@@ -238,7 +250,10 @@ private:
 class ScriptBinaryExpression : public ScriptExpression {
 public:
     ScriptBinaryExpression(int kind, ScriptExpressionPtr left, ScriptExpressionPtr right)
-        : m_kind(kind), m_left(std::move(left)), m_right(std::move(right)) {}
+        : m_kind(kind), m_left(std::move(left)), m_right(std::move(right)) {
+        RaiseDepth(m_left ? m_left->GetDepth() : 0);
+        RaiseDepth(m_right ? m_right->GetDepth() : 0);
+    }
     int GetKind() const override { return m_kind; }
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
     const ScriptExpression* GetLeft() const { return m_left.get(); }
@@ -253,7 +268,10 @@ private:
 class ScriptConditionExpression : public ScriptExpression {
 public:
     ScriptConditionExpression(ScriptExpressionPtr condition, ScriptExpressionPtr thenValue, ScriptExpressionPtr elseValue)
-        : m_condition(std::move(condition)), m_then(std::move(thenValue)), m_else(std::move(elseValue)) {}
+        : m_condition(std::move(condition)), m_then(std::move(thenValue)), m_else(std::move(elseValue)) {
+        for (const ScriptExpressionPtr* part : {&m_condition, &m_then, &m_else})
+            RaiseDepth(*part ? (*part)->GetDepth() : 0);
+    }
     int GetKind() const override { return ScriptExpressionKind::Condition; }
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
 
@@ -314,7 +332,10 @@ private:
 class ScriptAssignExpression : public ScriptExpression {
 public:
     ScriptAssignExpression(int kind, ScriptExpressionPtr target, ScriptExpressionPtr value)
-        : m_kind(kind), m_target(std::move(target)), m_value(std::move(value)) {}
+        : m_kind(kind), m_target(std::move(target)), m_value(std::move(value)) {
+        RaiseDepth(m_target ? m_target->GetDepth() : 0);
+        RaiseDepth(m_value ? m_value->GetDepth() : 0);
+    }
     int GetKind() const override { return m_kind; }
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
 
@@ -327,6 +348,11 @@ private:
 class ScriptCallExpressionBase : public ScriptExpression {
 public:
     ScriptExpressionList& GetArguments() { return m_arguments; }
+    void SetArguments(ScriptExpressionList arguments) {
+        m_arguments = std::move(arguments);
+        for (const ScriptExpressionPtr& argument : m_arguments)
+            RaiseDepth(argument ? argument->GetDepth() : 0);
+    }
 
 protected:
     ScriptExpressionList m_arguments;
@@ -373,7 +399,9 @@ private:
 // A call of whatever value an expression gives: (f)(1), f(1)(2).
 class ScriptValueCallExpression : public ScriptCallExpressionBase {
 public:
-    explicit ScriptValueCallExpression(ScriptExpressionPtr callee) : m_callee(std::move(callee)) {}
+    explicit ScriptValueCallExpression(ScriptExpressionPtr callee) : m_callee(std::move(callee)) {
+        RaiseDepth(m_callee->GetDepth());
+    }
     int GetKind() const override { return ScriptExpressionKind::ValueCall; }
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
 
@@ -403,6 +431,12 @@ public:
     ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const;
     bool IsEmpty() const { return expressions.empty(); }
+    int GetDepth() const {
+        int depth = 0;
+        for (const ScriptExpressionPtr& expression : expressions)
+            depth = std::max(depth, expression->GetDepth());
+        return depth;
+    }
 
     ScriptExpressionList expressions;
 };
