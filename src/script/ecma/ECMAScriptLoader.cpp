@@ -1,0 +1,65 @@
+#include "script/ecma/ECMAScriptLoader.h"
+
+#include <zlib.h>
+
+#include "script/ecma/OScript.h"
+#include "services/Registry.h"
+#include "services/media/MediaType.h"
+
+namespace core {
+
+bool ECMAScriptLoader::CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) {
+    std::string extension = extensionHint;
+    if (extension.empty()) {
+        size_t dot = pathOrUrl.rfind('.');
+        extension = dot == std::string::npos ? pathOrUrl : pathOrUrl.substr(dot + 1);
+    }
+    return extension.size() == 2 && (extension[0] == 'j' || extension[0] == 'J') &&
+           (extension[1] == 's' || extension[1] == 'S');
+}
+
+void ECMAScriptLoader::AddMediaTypes(std::vector<MediaType>& types) {
+    MediaType type(kModuleScriptLoader, "Ecma script");
+    type.AddExtension("js");
+    type.AddMimeType("script/js");
+    types.push_back(type);
+}
+
+int ECMAScriptLoader::LoadFile(const std::string& path, void* program) {
+    auto* engine = static_cast<OScript*>(program);
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file) {
+        if (m_registry)
+            m_registry->LogWarning("Could not open file '" + path + "'");
+        return 0;
+    }
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        int count = gzread(file, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    gzclose(file);
+    if (!engine)
+        return 0;
+    engine->SetStartLine(1);
+    return engine->Load(text, "", path) ? 1 : 0;
+}
+
+bool ECMAScriptLoader::LoadString(const std::string& source, void* program, int startLine, const std::string& nodeName,
+                                  const std::string& location) {
+    auto* engine = static_cast<OScript*>(program);
+    if (!engine)
+        return false;
+    engine->SetStartLine(startLine > 0 ? static_cast<uint32_t>(startLine) : 1);
+    // The text ends at its first NUL, as a C string would.
+    return engine->Load(source.substr(0, source.find('\0')), nodeName, location);
+}
+
+void RegisterScriptLoader(Registry& registry) {
+    registry.RegisterModule(kModuleScriptLoader, [](Registry* r) -> ModuleBase* { return new ECMAScriptLoader(r); });
+}
+
+} // namespace core

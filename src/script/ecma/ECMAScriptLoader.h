@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/module/ScriptLoaderBase.h"
+
+namespace core {
+
+class Registry;
+
+// The script loader module (kind 512, "Ecma script", .js): parses a script file (plain or gzip) or the
+// script text of a url entry for one engine of the program's own interpreter, and runs its top level.
+class ECMAScriptLoader : public ScriptLoaderBase {
+public:
+    explicit ECMAScriptLoader(Registry* registry) : m_registry(registry) {}
+
+    bool CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) override;
+    void AddMediaTypes(std::vector<MediaType>& types) override;
+    // `program` is the OScript to load into. 0 when the file cannot be opened or does not parse.
+    int LoadFile(const std::string& path, void* program) override;
+    // False when the text does not parse (nothing of it runs then).
+    bool LoadString(const std::string& source, void* program, int startLine, const std::string& nodeName,
+                    const std::string& location) override;
+
+private:
+    Registry* m_registry;
+};
+
+// Registers the loader with the browser's module factories.
+void RegisterScriptLoader(Registry& registry);
+
+} // namespace core

@@ -1,0 +1,204 @@
+#include "script/ecma/OScript.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/NodeField.h"
+#include "core/module/BrowserContext.h"
+#include "core/node/NodeBase.h"
+#include "script/ecma/ScriptFieldValues.h"
+#include "script/ecma/ScriptInterpreter.h"
+#include "script/ecma/ScriptParser.h"
+#include "script/ecma/ScriptTree.h"
+
+namespace core {
+
+OScript::OScript(NodeBase* scriptNode, uint32_t startLine, ScriptLimits limits)
+    : m_node(scriptNode), m_startLine(startLine), m_limits(limits),
+      m_interpreter(std::make_unique<ScriptInterpreter>(static_cast<ScriptHost&>(*this), limits)) {
+    m_interpreter->SetStartLine(startLine);
+}
+
+OScript::~OScript() = default;
+
+BrowserContext* OScript::_Context() const {
+    return m_node ? m_node->GetBrowserContext() : nullptr;
+}
+
+double OScript::_EventTime() const {
+    BrowserContext* context = _Context();
+    return context ? context->GetEventTime() : 0.0;
+}
+
+void OScript::LogWarning(const std::string& message) {
+    if (BrowserContext* context = _Context())
+        context->LogWarning(message);
+    else
+        std::fprintf(stderr, "WARNING: %s\n", message.c_str());
+}
+
+void OScript::LogContent(const std::string& message) {
+    if (BrowserContext* context = _Context())
+        context->LogContent(message);
+}
+
+void OScript::Log(const std::string& message) {
+    if (BrowserContext* context = _Context())
+        context->Log(message);
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+void OScript::Print(const std::string& line) {
+    Log(line);
+}
+
+double OScript::GetCompatibilityVersion() const {
+    BrowserContext* context = _Context();
+    return context ? context->GetCompatibilityVersion() : ScriptHost::GetCompatibilityVersion();
+}
+
+void OScript::SetStartLine(uint32_t line) {
+    m_startLine = line;
+    m_interpreter->SetStartLine(line);
+}
+
+bool OScript::Load(const std::string& source, const std::string& nodeName, const std::string& location) {
+    m_source = source;
+    m_nodeName = nodeName;
+    m_location = location;
+    m_interpreter->SetDocumentUrl(location);
+    ScriptParser parser(*m_interpreter, source, m_startLine);
+    std::unique_ptr<ScriptStatementBlock> program = parser.Parse(nodeName, location);
+    if (!program) {
+        SetFailed();
+        return false;
+    }
+    if (!m_interpreter->RunProgram(std::move(program)) && m_interpreter->WasStopped())
+        SetFailed();
+    return true;
+}
+
+void OScript::DeclareField(const std::string& name) {
+    ScriptInterpreter& engine = *m_interpreter;
+    ScriptIdentifier& identifier = engine.GetIdentifier(engine.AddIdentifier(name));
+    if (!identifier.hasValue) {
+        identifier.hasValue = true;
+        identifier.value = ScriptValue();
+    }
+}
+
+OScriptBase* OScript::CreateInstance(NodeBase* scriptNode) {
+    return new OScript(scriptNode, m_startLine, m_limits);
+}
+
+void OScript::Attach(void* source, NodeBase* scriptNode) {
+    // A copy for another Script node (a PROTO instance) starts from the same source text.
+    auto* original = static_cast<OScript*>(source);
+    m_node = scriptNode;
+    m_interpreter = std::make_unique<ScriptInterpreter>(static_cast<ScriptHost&>(*this), m_limits);
+    m_interpreter->SetStartLine(m_startLine);
+    ScriptInterpreter& from = original->GetInterpreter();
+    for (size_t i = 0; i < from.GetIdentifierCount(); ++i) {
+        const ScriptIdentifier& identifier = from.GetIdentifier(static_cast<int64_t>(i));
+        if (identifier.hasValue && !identifier.function)
+            DeclareField(identifier.name);
+    }
+    if (!original->m_source.empty())
+        Load(original->m_source, original->m_nodeName, original->m_location);
+}
+
+bool OScript::_CallEngineFunction(const std::string& name, size_t maxParameters, const char* tooManyText,
+                                  std::vector<ScriptValue> arguments, const char* uncaughtText) {
+    if (IsFailed())
+        return false;
+    const ScriptFunction* function = m_interpreter->GetFunction(name);
+    if (!function)
+        return false;
+    if (function->parameters.size() > maxParameters)
+        LogContent(tooManyText);
+    arguments.resize(std::min(arguments.size(), function->parameters.size()));
+    if (!m_interpreter->CallFunction(name, arguments, nullptr, uncaughtText) && m_interpreter->WasStopped())
+        SetFailed();
+    return true;
+}
+
+bool OScript::CallFunction(const std::string& name) {
+    return _CallEngineFunction(name, 0, (name + " declared with non-zero argument list!").c_str(), {},
+                               "Unhandeled exception caught:");
+}
+
+bool OScript::Initialize() {
+    return CallFunction("initialize");
+}
+
+bool OScript::EventsProcessed() {
+    return CallFunction("eventsProcessed");
+}
+
+bool OScript::PrepareEvents() {
+    return _CallEngineFunction("prepareEvents", 1, "prepareEvents declared with more than one argument!",
+                               {ScriptValue::Double(_EventTime())}, "Unhandeled exception caught: ");
+}
+
+bool OScript::ProcessEvent(const std::string& fieldName, const NodeField* value, int access) {
+    std::string name = fieldName;
+    if (!m_interpreter->GetFunction(name)) {
+        if (access != AccessCode::InputOutput || GetCompatibilityVersion() < 3)
+            return false;
+        name = "set_" + fieldName;
+    }
+    std::vector<ScriptValue> arguments;
+    arguments.push_back(value ? FieldToScriptValue(*value) : ScriptValue());
+    arguments.push_back(ScriptValue::Double(_EventTime()));
+    return _CallEngineFunction(name, 2, "functionName declared with more than two argument!", std::move(arguments),
+                               "Unhandeled exception caught: ");
+}
+
+NodeField* OScript::GetChangedOutput(const std::string& fieldName, int typeCode, bool& changed) {
+    changed = false;
+    int64_t index = m_interpreter->FindIdentifier(fieldName);
+    if (index < 0)
+        return nullptr;
+    ScriptIdentifier& identifier = m_interpreter->GetIdentifier(index);
+    if (!identifier.hasValue || !identifier.changed)
+        return nullptr;
+    changed = true;
+    try {
+        return ScriptValueToField(identifier.value, typeCode);
+    } catch (ScriptAbort& abort) {
+        m_interpreter->Warning(abort.message);
+        return nullptr;
+    }
+}
+
+void OScript::ClearChangedOutputs() {
+    m_interpreter->ClearChangedMarks();
+}
+
+void OScript::SetField(const std::string& fieldName, const NodeField* value, int, int) {
+    int64_t index = m_interpreter->FindIdentifier(fieldName);
+    if (index < 0 || !value)
+        return;
+    ScriptIdentifier& identifier = m_interpreter->GetIdentifier(index);
+    if (!identifier.hasValue)
+        return;
+    identifier.value = FieldToScriptValue(*value);
+}
+
+void OScript::SetFieldFromNodeField(const std::string& fieldName, NodeField* field, int, int) {
+    int64_t index = m_interpreter->FindIdentifier(fieldName);
+    if (index < 0 || !field)
+        return;
+    ScriptIdentifier& identifier = m_interpreter->GetIdentifier(index);
+    if (!identifier.hasValue)
+        return;
+    identifier.value = DefaultScriptValue(field->GetType());
+}
+
+void OScript::Export(std::ostream& out, const std::string&) {
+    out << m_source;
+}
+
+} // namespace core

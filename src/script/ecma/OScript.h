@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/module/OScriptBase.h"
+#include "script/ecma/ScriptHost.h"
+#include "script/ecma/ScriptValue.h"
+
+namespace core {
+
+class BrowserContext;
+class ScriptInterpreter;
+
+// The engine of a Script node whose script the program's own interpreter runs: it loads the source,
+// gives field values to the script's variables, calls the script's functions for the node's events and
+// hands back the outputs the script changed.
+class OScript : public OScriptBase, private ScriptHost {
+public:
+    OScript(NodeBase* scriptNode, uint32_t startLine, ScriptLimits limits = ScriptLimits());
+    ~OScript() override;
+
+    // Parses the text and runs its top-level statements. A syntax error runs nothing and fails the engine.
+    bool Load(const std::string& source, const std::string& nodeName, const std::string& location);
+    // Makes the field's name a variable of the script, before the source is loaded.
+    void DeclareField(const std::string& name);
+    ScriptInterpreter& GetInterpreter() { return *m_interpreter; }
+    // The line of the scene file at which the script text starts, named in messages.
+    void SetStartLine(uint32_t line);
+
+    OScriptBase* CreateInstance(NodeBase* scriptNode) override;
+    void Attach(void* source, NodeBase* scriptNode) override;
+    bool Initialize() override;
+    bool ProcessEvent(const std::string& fieldName, const NodeField* value, int access) override;
+    bool CallFunction(const std::string& name) override;
+    bool PrepareEvents() override;
+    bool EventsProcessed() override;
+    NodeField* GetChangedOutput(const std::string& fieldName, int typeCode, bool& changed) override;
+    void ClearChangedOutputs() override;
+    void SetField(const std::string& fieldName, const NodeField* value, int access, int index) override;
+    void SetFieldFromNodeField(const std::string& fieldName, NodeField* field, int access, int index) override;
+    int GetEngineType() override { return kEngineInterpreter; }
+    bool IsJava() override { return false; }
+    // Writes the source as it was read.
+    void Export(std::ostream& out, const std::string& indentation) override;
+
+private:
+    // ScriptHost
+    void LogWarning(const std::string& message) override;
+    void LogContent(const std::string& message) override;
+    void Log(const std::string& message) override;
+    void Print(const std::string& line) override;
+    double GetCompatibilityVersion() const override;
+
+    BrowserContext* _Context() const;
+    double _EventTime() const;
+    bool _CallEngineFunction(const std::string& name, size_t maxParameters, const char* tooManyText,
+                             std::vector<ScriptValue> arguments, const char* uncaughtText);
+
+    NodeBase* m_node;
+    uint32_t m_startLine;
+    ScriptLimits m_limits;
+    std::unique_ptr<ScriptInterpreter> m_interpreter;
+    std::string m_source;
+    std::string m_nodeName;
+    std::string m_location;
+};
+
+} // namespace core

@@ -1,0 +1,134 @@
+#include "script/ecma/ScriptFieldValues.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/fields/MFDouble.h"
+#include "core/fields/MFString.h"
+#include "core/fields/SF.h"
+#include "core/fields/SFDouble.h"
+#include "script/ecma/ScriptObjects.h"
+
+namespace core {
+
+namespace {
+
+template <class Field, class Convert> ScriptValue ScriptArrayOfField(const NodeField& field, Convert convert) {
+    std::vector<ScriptValue> elements;
+    for (const auto& value : static_cast<const Field&>(field).GetValue())
+        elements.push_back(convert(value));
+    return ScriptValue::Object(new ScriptArrayObject(std::move(elements)));
+}
+
+// The elements of a script Array, or of a single value taken as a list of one.
+std::vector<ScriptValue> ScriptListElements(const ScriptValue& value) {
+    ScriptObjectBase* object = value.GetObject();
+    if (object && object->GetTypeCode() == ScriptTypeCode::ScriptArray)
+        return static_cast<ScriptArrayObject*>(object)->Elements();
+    if (value.IsUndefined() || value.IsNull())
+        return {};
+    return {value};
+}
+
+template <class Field, class Convert> NodeField* ScriptFieldOfList(const ScriptValue& value, Convert convert) {
+    auto* field = new Field();
+    for (const ScriptValue& element : ScriptListElements(value))
+        field->GetValue().push_back(convert(element));
+    return field;
+}
+
+float ScriptFloatOf(const ScriptValue& v) {
+    return static_cast<float>(v.ToDouble());
+}
+
+int32_t ScriptInt32Of(const ScriptValue& v) {
+    return v.ToInt32();
+}
+
+} // namespace
+
+ScriptValue FieldToScriptValue(const NodeField& field) {
+    switch (field.GetType()) {
+    case FieldCode::SFBool:
+        return ScriptValue::Boolean(static_cast<const SF<bool>&>(field).GetValue());
+    case FieldCode::SFFloat:
+        return ScriptValue::Double(static_cast<const SF<float>&>(field).GetValue());
+    case FieldCode::SFTime:
+        return ScriptValue::Double(static_cast<const SF<double>&>(field).GetValue());
+    case FieldCode::SFDouble:
+        return ScriptValue::Double(static_cast<const SFDouble&>(field).GetValue());
+    case FieldCode::SFInt32:
+        return ScriptValue::Integer(static_cast<const SF<int32_t>&>(field).GetValue());
+    case FieldCode::SFString:
+        return ScriptValue::String(static_cast<const SF<std::string>&>(field).GetValue());
+    case FieldCode::MFFloat:
+        return ScriptArrayOfField<MF<float>>(field, [](float v) { return ScriptValue::Double(v); });
+    case FieldCode::MFTime:
+        return ScriptArrayOfField<MF<double>>(field, [](double v) { return ScriptValue::Double(v); });
+    case FieldCode::MFDouble:
+        return ScriptArrayOfField<MFDouble>(field, [](double v) { return ScriptValue::Double(v); });
+    case FieldCode::MFInt32:
+        return ScriptArrayOfField<MF<int32_t>>(field, [](int32_t v) { return ScriptValue::Integer(v); });
+    case FieldCode::MFString:
+        return ScriptArrayOfField<MFString>(field, [](const std::string& v) { return ScriptValue::String(v); });
+    default:
+        return DefaultScriptValue(field.GetType());
+    }
+}
+
+ScriptValue DefaultScriptValue(int typeCode) {
+    switch (typeCode) {
+    case FieldCode::SFBool:
+        return ScriptValue::Boolean(false);
+    case FieldCode::SFFloat:
+    case FieldCode::SFTime:
+    case FieldCode::SFDouble:
+        return ScriptValue::Double(0);
+    case FieldCode::SFInt32:
+        return ScriptValue::Integer(0);
+    case FieldCode::SFString:
+        return ScriptValue::String(std::string());
+    case FieldCode::MFFloat:
+    case FieldCode::MFTime:
+    case FieldCode::MFDouble:
+    case FieldCode::MFInt32:
+    case FieldCode::MFString:
+        return ScriptValue::Object(new ScriptArrayObject());
+    default:
+        return ScriptValue();
+    }
+}
+
+NodeField* ScriptValueToField(const ScriptValue& value, int typeCode) {
+    switch (typeCode) {
+    case FieldCode::SFBool:
+        return new SF<bool>(value.ToBoolean());
+    case FieldCode::SFFloat:
+        return new SF<float>(ScriptFloatOf(value));
+    case FieldCode::SFTime:
+        return new SF<double>(value.ToDouble());
+    case FieldCode::SFDouble:
+        return new SFDouble(value.ToDouble());
+    case FieldCode::SFInt32:
+        return new SF<int32_t>(ScriptInt32Of(value));
+    case FieldCode::SFString:
+        return new SF<std::string>(value.ToString());
+    case FieldCode::MFFloat:
+        return ScriptFieldOfList<MF<float>>(value, ScriptFloatOf);
+    case FieldCode::MFTime:
+        return ScriptFieldOfList<MF<double>>(value, [](const ScriptValue& v) { return v.ToDouble(); });
+    case FieldCode::MFDouble:
+        return ScriptFieldOfList<MFDouble>(value, [](const ScriptValue& v) { return v.ToDouble(); });
+    case FieldCode::MFInt32:
+        return ScriptFieldOfList<MF<int32_t>>(value, ScriptInt32Of);
+    case FieldCode::MFString:
+        return ScriptFieldOfList<MFString>(value, [](const ScriptValue& v) { return v.ToString(); });
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace core

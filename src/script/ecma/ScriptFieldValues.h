@@ -1,0 +1,16 @@
+#pragma once
+
+#include "script/ecma/ScriptValue.h"
+
+namespace core {
+
+class NodeField;
+
+// Field values as script values and back. Numbers, booleans and strings map directly; multiple-value
+// fields of those become script Arrays. A script value of the wrong kind gives the type's default.
+ScriptValue FieldToScriptValue(const NodeField& field);
+ScriptValue DefaultScriptValue(int typeCode);
+// A new field of the type code holding the value, owned by the caller; null for types without a mapping.
+NodeField* ScriptValueToField(const ScriptValue& value, int typeCode);
+
+} // namespace core

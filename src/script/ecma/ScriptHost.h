@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// Where the interpreter's messages and printed lines go, and the settings it obeys. The Script node
+// gives one backed by the browser's log and settings; tests give their own.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    // A line with the "WARNING: " prefix added by the log.
+    virtual void LogWarning(const std::string& message) = 0;
+    // A content message, written only while content warnings are on.
+    virtual void LogContent(const std::string& message) = 0;
+    // A plain line of the log (uncaught exceptions).
+    virtual void Log(const std::string& message) = 0;
+    // A line a script printed.
+    virtual void Print(const std::string& line) = 0;
+    virtual double GetCompatibilityVersion() const { return 99999.99; }
+};
+
+// Bounds on what one script may do; the Script node fills them from the settings.
+struct ScriptLimits {
+    // Nested script function calls.
+    int maxCallDepth = 400;
+    // Wall time of one entry into the script (top level, one event, one call), in seconds.
+    double maxRunSeconds = 5.0;
+    // Elements of one array and bytes of one string.
+    int64_t maxLength = 16 * 1024 * 1024;
+};
+
+} // namespace core

@@ -1,0 +1,678 @@
+#include "script/ecma/ScriptInterpreter.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <exception>
+#include <new>
+
+#include "script/ecma/ScriptCodes.h"
+#include "script/ecma/ScriptDate.h"
+#include "script/ecma/ScriptObjects.h"
+#include "script/ecma/ScriptTree.h"
+
+namespace core {
+
+namespace K = ScriptExpressionKind;
+
+namespace {
+
+// Native stack a script may use below the entry into the engine; deep recursion stops there even
+// when the call-depth setting allows more.
+constexpr ptrdiff_t kScriptStackBudget = 3 * 1024 * 1024;
+
+bool IsErrorKindName(const std::string& name) {
+    static const char* const kinds[] = {"Error",       "EvalError", "RangeError", "ReferenceError",
+                                        "SyntaxError", "TypeError", "URIError"};
+    for (const char* kind : kinds)
+        if (name == kind)
+            return true;
+    return false;
+}
+
+ScriptValue NumberOfArithmetic(int kind, const ScriptValue& a, const ScriptValue& b) {
+    if (a.IsInteger() && b.IsInteger()) {
+        int64_t x = a.GetInteger();
+        int64_t y = b.GetInteger();
+        int64_t r;
+        switch (kind) {
+        case K::Add:
+            if (!__builtin_add_overflow(x, y, &r))
+                return ScriptValue::Integer(r);
+            break;
+        case K::Subtract:
+            if (!__builtin_sub_overflow(x, y, &r))
+                return ScriptValue::Integer(r);
+            break;
+        case K::Multiply:
+            // -0 has no integer form.
+            if (!__builtin_mul_overflow(x, y, &r) && !(r == 0 && (x < 0 || y < 0)))
+                return ScriptValue::Integer(r);
+            break;
+        case K::Modulo:
+            if (y == 0)
+                return ScriptValue::Double(std::numeric_limits<double>::quiet_NaN());
+            if (y == -1)
+                return ScriptValue::Integer(0);
+            if (x % y == 0 && x < 0)
+                return ScriptValue::Double(-0.0);
+            return ScriptValue::Integer(x % y);
+        default:
+            break;
+        }
+    }
+    double x = a.GetNumber();
+    double y = b.GetNumber();
+    switch (kind) {
+    case K::Add:
+        return ScriptValue::Double(x + y);
+    case K::Subtract:
+        return ScriptValue::Double(x - y);
+    case K::Multiply:
+        return ScriptValue::Double(x * y);
+    case K::Divide:
+        return ScriptValue::Double(x / y);
+    case K::Modulo:
+        return ScriptValue::Double(std::fmod(x, y));
+    default:
+        return ScriptValue::Double(std::numeric_limits<double>::quiet_NaN());
+    }
+}
+
+// Objects meet primitives through their text; in relational comparisons dates use their time.
+ScriptValue ToPrimitiveValue(const ScriptValue& value, bool forComparison = false) {
+    if (!value.IsObject())
+        return value;
+    if (forComparison && value.GetObject()->ComparesAsNumber())
+        return value.ToNumber();
+    return ScriptValue::String(value.ToString());
+}
+
+} // namespace
+
+ScriptValue ScriptArguments::Evaluate(size_t index) const {
+    return (*m_expressions)[index]->Evaluate(m_interpreter);
+}
+
+ScriptInterpreter::ScriptInterpreter(ScriptHost& host, ScriptLimits limits) : m_host(host), m_limits(limits) {
+    auto* global = new ScriptGlobalObject();
+    global->SetInterpreter(this);
+    m_globalObject = ScriptValue::Object(global);
+    m_topFrame.thisValue = m_globalObject;
+}
+
+ScriptInterpreter::~ScriptInterpreter() {
+    if (auto* global = static_cast<ScriptGlobalObject*>(m_globalObject.GetObject()))
+        global->SetInterpreter(nullptr);
+}
+
+// --- Names ---
+
+int64_t ScriptInterpreter::FindIdentifier(const std::string& name) const {
+    auto it = m_names.find(name);
+    return it == m_names.end() ? -1 : it->second;
+}
+
+int64_t ScriptInterpreter::AddIdentifier(const std::string& name) {
+    int64_t existing = FindIdentifier(name);
+    if (existing >= 0)
+        return existing;
+    auto identifier = std::make_unique<ScriptIdentifier>();
+    identifier->name = name;
+    m_identifiers.push_back(std::move(identifier));
+    int64_t index = static_cast<int64_t>(m_identifiers.size() - 1);
+    m_names.emplace(name, index);
+    return index;
+}
+
+void ScriptInterpreter::InstallFunction(std::unique_ptr<ScriptFunction> function) {
+    ScriptIdentifier& identifier = GetIdentifier(function->identifier);
+    identifier.function = std::move(function);
+}
+
+const ScriptFunction* ScriptInterpreter::GetFunction(const std::string& name) const {
+    int64_t index = FindIdentifier(name);
+    return index >= 0 ? m_identifiers[static_cast<size_t>(index)]->function.get() : nullptr;
+}
+
+bool ScriptInterpreter::GetGlobal(const std::string& name, ScriptValue& value) const {
+    int64_t index = FindIdentifier(name);
+    if (index < 0 || !m_identifiers[static_cast<size_t>(index)]->hasValue)
+        return false;
+    value = m_identifiers[static_cast<size_t>(index)]->value;
+    return true;
+}
+
+void ScriptInterpreter::SetGlobal(const std::string& name, const ScriptValue& value) {
+    ScriptIdentifier& identifier = GetIdentifier(AddIdentifier(name));
+    identifier.value = value;
+    identifier.hasValue = true;
+}
+
+bool ScriptInterpreter::MakeBuiltin(const std::string& name, int& kind, ScriptValue& value) {
+    if (name == "Math") {
+        kind = K::Math;
+        value = ScriptValue::Object(new ScriptMath());
+    } else if (name == "String") {
+        kind = K::BuiltinObject;
+        value = ScriptValue::Object(new ScriptStringType());
+    } else if (name == "Date") {
+        kind = K::BuiltinObject;
+        value = ScriptValue::Object(new ScriptDateType());
+    } else if (name == "Number") {
+        kind = K::BuiltinObject;
+        value = ScriptValue::Object(new ScriptNumberType());
+    } else if (name == "NaN") {
+        kind = K::NumberLiteral;
+        value = ScriptValue::Double(std::numeric_limits<double>::quiet_NaN());
+    } else if (name == "Infinity") {
+        kind = K::NumberLiteral;
+        value = ScriptValue::Double(HUGE_VAL);
+    } else if (name == "undefined") {
+        kind = K::NumberLiteral;
+        value = ScriptValue();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// --- Running ---
+
+bool ScriptInterpreter::_Run(const std::function<void()>& body, const char* uncaughtText) {
+    bool outermost = m_runDepth == 0;
+    if (outermost) {
+        m_stopped = false;
+        m_stopLocation.clear();
+        m_runStart = std::chrono::steady_clock::now();
+        m_ticks = 0;
+        // The frame address is on the real stack even where a sanitizer moves locals elsewhere.
+        m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
+    }
+    ++m_runDepth;
+    struct LeaveRun {
+        int& depth;
+        ~LeaveRun() { --depth; }
+    } leave{m_runDepth};
+    try {
+        body();
+        return true;
+    } catch (ScriptThrow& exception) {
+        m_host.Log(uncaughtText + exception.value.ToString());
+    } catch (ScriptAbort& abort) {
+        if (!outermost)
+            throw;
+        m_stopped = true;
+        m_host.LogWarning(abort.message + (m_stopLocation.empty() ? LocationText() : m_stopLocation));
+    } catch (std::bad_alloc&) {
+        if (!outermost)
+            throw;
+        m_stopped = true;
+        m_host.LogWarning("Script stopped: out of memory" + (m_stopLocation.empty() ? LocationText() : m_stopLocation));
+    }
+    return false;
+}
+
+bool ScriptInterpreter::RunProgram(std::unique_ptr<ScriptStatementBlock> program) {
+    if (!program)
+        return false;
+    const ScriptStatementBlock& block = *program;
+    m_programs.push_back(std::move(program));
+    return _Run([&] { block.Execute(*this); });
+}
+
+bool ScriptInterpreter::CallFunction(const std::string& name, const std::vector<ScriptValue>& arguments,
+                                     ScriptValue* result, const char* uncaughtText) {
+    const ScriptFunction* function = GetFunction(name);
+    if (!function)
+        return false;
+    return _Run([&] {
+        std::vector<ScriptValue> values = arguments;
+        ScriptValue thisValue = m_globalObject;
+        ScriptValue value = Invoke(*function, values, thisValue);
+        if (result)
+            *result = std::move(value);
+    }, uncaughtText);
+}
+
+void ScriptInterpreter::ClearChangedMarks() {
+    for (auto& identifier : m_identifiers)
+        identifier->changed = false;
+}
+
+class ScriptCallGuard {
+public:
+    ScriptCallGuard(ScriptInterpreter& interpreter, ScriptInterpreter::Frame& frame)
+        : m_interpreter(interpreter), m_saved(interpreter.m_frame), m_exceptions(std::uncaught_exceptions()) {
+        interpreter.m_frame = &frame;
+        ++interpreter.m_callDepth;
+    }
+    ~ScriptCallGuard() {
+        // The report of a stop names the function that was running when it came.
+        if (std::uncaught_exceptions() > m_exceptions && m_interpreter.m_stopLocation.empty())
+            m_interpreter.m_stopLocation = m_interpreter.LocationText();
+        m_interpreter.m_frame = m_saved;
+        --m_interpreter.m_callDepth;
+    }
+
+private:
+    ScriptInterpreter& m_interpreter;
+    ScriptInterpreter::Frame* m_saved;
+    int m_exceptions;
+};
+
+ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, std::vector<ScriptValue>& arguments,
+                                      ScriptValue& thisValue) {
+    const char* stackNow = static_cast<const char*>(__builtin_frame_address(0));
+    if (m_callDepth >= m_limits.maxCallDepth || (m_stackBase && m_stackBase - stackNow > kScriptStackBudget))
+        throw ScriptAbort{"Script stopped: function calls nested deeper than " + std::to_string(m_limits.maxCallDepth)};
+    Tick();
+    // Most functions have few locals: keep them on the native stack.
+    constexpr size_t kInlineLocals = 8;
+    ScriptValue inlineLocals[kInlineLocals];
+    std::vector<ScriptValue> heapLocals;
+    ScriptValue* locals = inlineLocals;
+    if (function.locals.size() > kInlineLocals) {
+        heapLocals.resize(function.locals.size());
+        locals = heapLocals.data();
+    }
+    for (size_t i = 0; i < function.parameters.size() && i < arguments.size(); ++i) {
+        int slot = function.LocalSlotOf(function.parameters[i]);
+        if (slot >= 0)
+            locals[slot] = std::move(arguments[i]);
+    }
+    Frame frame;
+    frame.function = &function;
+    frame.locals = locals;
+    frame.thisValue = std::move(thisValue);
+    frame.withBase = m_withObjects.size();
+    ScriptValue result;
+    {
+        ScriptCallGuard guard(*this, frame);
+        struct RestoreThis {
+            ScriptValue& from;
+            ScriptValue& to;
+            ~RestoreThis() { to = std::move(from); }
+        } restore{frame.thisValue, thisValue};
+        if (function.body && function.body->Execute(*this) == ScriptCompletion::Return)
+            result = std::move(m_returnValue);
+        m_returnValue = ScriptValue();
+    }
+    return result;
+}
+
+ScriptValue ScriptInterpreter::CallFunctionValue(const ScriptValue& callee, std::vector<ScriptValue>& arguments,
+                                                 const ScriptValue& thisValue, const std::string& nameForReport) {
+    ScriptObjectBase* object = callee.GetObject();
+    if (object && object->GetTypeCode() == ScriptTypeCode::Function) {
+        int64_t id = static_cast<ScriptFunctionValue*>(object)->GetIdentifier();
+        if (const ScriptFunction* function = GetIdentifier(id).function.get()) {
+            ScriptValue self = thisValue;
+            return Invoke(*function, arguments, self);
+        }
+    }
+    ThrowError("TypeError", nameForReport + " is not a function");
+}
+
+void ScriptInterpreter::EvaluateAll(const ScriptExpressionList& expressions, std::vector<ScriptValue>& values) {
+    values.reserve(expressions.size());
+    for (const auto& expression : expressions)
+        values.push_back(expression->Evaluate(*this));
+}
+
+void ScriptInterpreter::_CheckClock() {
+    m_ticks = 0;
+    if (m_runDepth == 0)
+        return;
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_runStart;
+    if (elapsed.count() > m_limits.maxRunSeconds) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", m_limits.maxRunSeconds);
+        throw ScriptAbort{std::string("Script stopped: it ran longer than ") + seconds + " seconds"};
+    }
+}
+
+void ScriptInterpreter::CheckLength(int64_t length, const char* what) {
+    if (length < 0 || length > m_limits.maxLength)
+        ThrowError("RangeError", std::string("Invalid ") + what + " " + std::to_string(length));
+}
+
+void ScriptInterpreter::ThrowError(const std::string& name, const std::string& message) {
+    throw ScriptThrow{ScriptValue::Object(new ScriptErrorObject(name, message))};
+}
+
+// --- Reports ---
+
+std::string ScriptInterpreter::LocationText() const {
+    std::string text = " (in ";
+    if (m_frame->function)
+        text += "function " + m_identifiers[static_cast<size_t>(m_frame->function->identifier)]->name + " in ";
+    text += "script starting at line " + std::to_string(m_startLine) + " in " + m_documentUrl + " )";
+    return text;
+}
+
+void ScriptInterpreter::Warning(const std::string& message) {
+    m_host.LogWarning(message + LocationText());
+}
+
+void ScriptInterpreter::ContentMessage(const std::string& message) {
+    m_host.LogContent(message + LocationText());
+}
+
+// --- Operators ---
+
+bool ScriptInterpreter::StrictEquals(const ScriptValue& left, const ScriptValue& right) {
+    if (left.IsNumber() && right.IsNumber()) {
+        if (left.IsInteger() && right.IsInteger())
+            return left.GetInteger() == right.GetInteger();
+        return left.GetNumber() == right.GetNumber();
+    }
+    if (left.GetType() != right.GetType())
+        return false;
+    switch (left.GetType()) {
+    case ScriptValue::Type::Undefined:
+    case ScriptValue::Type::Null:
+        return true;
+    case ScriptValue::Type::Boolean:
+        return left.GetBoolean() == right.GetBoolean();
+    case ScriptValue::Type::String:
+        return left.GetText() == right.GetText();
+    case ScriptValue::Type::Object:
+        return left.GetObject()->Equals(right);
+    default:
+        return false;
+    }
+}
+
+bool ScriptInterpreter::LooseEquals(const ScriptValue& left, const ScriptValue& right) {
+    using T = ScriptValue::Type;
+    if (left.GetType() == right.GetType() || (left.IsNumber() && right.IsNumber()))
+        return StrictEquals(left, right);
+    bool leftEmpty = left.IsNull() || left.IsUndefined();
+    bool rightEmpty = right.IsNull() || right.IsUndefined();
+    if (leftEmpty || rightEmpty) {
+        if (leftEmpty && rightEmpty)
+            return true;
+        // A node value without a node equals null.
+        const ScriptValue& other = leftEmpty ? right : left;
+        return other.IsObject() && other.GetObject()->Equals(ScriptValue::Null());
+    }
+    if (left.IsBoolean())
+        return LooseEquals(left.ToNumber(), right);
+    if (right.IsBoolean())
+        return LooseEquals(left, right.ToNumber());
+    if (left.IsNumber() && right.GetType() == T::String)
+        return StrictEquals(left, right.ToNumber());
+    if (left.GetType() == T::String && right.IsNumber())
+        return StrictEquals(left.ToNumber(), right);
+    if (left.IsObject() && !right.IsObject())
+        return left.GetObject()->Equals(right) || LooseEquals(ToPrimitiveValue(left), right);
+    if (right.IsObject() && !left.IsObject())
+        return right.GetObject()->Equals(left) || LooseEquals(left, ToPrimitiveValue(right));
+    return false;
+}
+
+ScriptValue ScriptInterpreter::BinaryOperation(int kind, const ScriptValue& left, const ScriptValue& right) {
+    switch (kind) {
+    case K::Add: {
+        if (left.IsNumber() && right.IsNumber())
+            return NumberOfArithmetic(kind, left, right);
+        ScriptValue a = ToPrimitiveValue(left);
+        ScriptValue b = ToPrimitiveValue(right);
+        if (a.IsString() || b.IsString()) {
+            std::string text = a.ToString();
+            text += b.ToString();
+            CheckLength(static_cast<int64_t>(text.size()), "string length");
+            return ScriptValue::String(std::move(text));
+        }
+        return NumberOfArithmetic(kind, a.ToNumber(), b.ToNumber());
+    }
+    case K::Subtract:
+    case K::Multiply:
+    case K::Divide:
+    case K::Modulo:
+        return NumberOfArithmetic(kind, left.ToNumber(), right.ToNumber());
+    case K::ShiftLeft:
+        return ScriptValue::Integer(static_cast<int32_t>(left.ToUint32() << (right.ToUint32() & 31)));
+    case K::ShiftRight:
+        return ScriptValue::Integer(left.ToInt32() >> (right.ToUint32() & 31));
+    case K::UnsignedShiftRight:
+        return ScriptValue::Integer(left.ToUint32() >> (right.ToUint32() & 31));
+    case K::BitAnd:
+        return ScriptValue::Integer(left.ToInt32() & right.ToInt32());
+    case K::BitOr:
+        return ScriptValue::Integer(left.ToInt32() | right.ToInt32());
+    case K::BitXor:
+        return ScriptValue::Integer(left.ToInt32() ^ right.ToInt32());
+    case K::Equal:
+        return ScriptValue::Boolean(LooseEquals(left, right));
+    case K::NotEqual:
+        return ScriptValue::Boolean(!LooseEquals(left, right));
+    case K::StrictEqual:
+        return ScriptValue::Boolean(StrictEquals(left, right));
+    case K::StrictNotEqual:
+        return ScriptValue::Boolean(!StrictEquals(left, right));
+    case K::Less:
+    case K::LessOrEqual:
+    case K::Greater:
+    case K::GreaterOrEqual: {
+        ScriptValue a = ToPrimitiveValue(left, true);
+        ScriptValue b = ToPrimitiveValue(right, true);
+        if (a.IsString() && b.IsString()) {
+            int c = a.GetText().compare(b.GetText());
+            switch (kind) {
+            case K::Less:
+                return ScriptValue::Boolean(c < 0);
+            case K::LessOrEqual:
+                return ScriptValue::Boolean(c <= 0);
+            case K::Greater:
+                return ScriptValue::Boolean(c > 0);
+            default:
+                return ScriptValue::Boolean(c >= 0);
+            }
+        }
+        double x = a.ToDouble();
+        double y = b.ToDouble();
+        switch (kind) {
+        case K::Less:
+            return ScriptValue::Boolean(x < y);
+        case K::LessOrEqual:
+            return ScriptValue::Boolean(x <= y);
+        case K::Greater:
+            return ScriptValue::Boolean(x > y);
+        default:
+            return ScriptValue::Boolean(x >= y);
+        }
+    }
+    default:
+        return ScriptValue();
+    }
+}
+
+// --- Access ---
+
+ScriptValue ScriptInterpreter::GetMemberOf(const ScriptValue& value, int code, const std::string& name) {
+    switch (value.GetType()) {
+    case ScriptValue::Type::Object:
+        return value.GetObject()->GetMember(*this, code, name);
+    case ScriptValue::Type::String:
+        if (code == ScriptMember::Length)
+            return ScriptValue::Integer(static_cast<int64_t>(value.GetText().size()));
+        Warning("String does not have a member called " + name);
+        return ScriptValue();
+    default:
+        Warning(value.GetClassName() + " does not have a member called " + name);
+        return ScriptValue();
+    }
+}
+
+ScriptValue ScriptInterpreter::GetIndexed(const ScriptValue& value, const ScriptValue& key) {
+    if (value.IsString()) {
+        const std::string& text = value.GetText();
+        if (key.IsNumber()) {
+            double d = key.GetNumber();
+            if (d >= 0 && d < static_cast<double>(text.size()) && std::trunc(d) == d)
+                return ScriptValue::String(std::string(1, text[static_cast<size_t>(d)]));
+            return ScriptValue();
+        }
+        if (key.IsString() && key.GetText() == "length")
+            return ScriptValue::Integer(static_cast<int64_t>(text.size()));
+        return ScriptValue();
+    }
+    if (ScriptObjectBase* object = value.GetObject()) {
+        std::string name = key.ToString();
+        if (!object->HasMember(name))
+            return ScriptValue();
+        return object->GetMember(*this, LookupMemberCode(name), name);
+    }
+    return ScriptValue();
+}
+
+ScriptValue ScriptInterpreter::CallMethodOf(const ScriptValue& value, int code, const std::string& name,
+                                            const ScriptArguments& arguments) {
+    switch (value.GetType()) {
+    case ScriptValue::Type::Object:
+        return value.GetObject()->CallMethod(*this, code, name, arguments);
+    case ScriptValue::Type::String:
+        return CallScriptStringMethod(*this, value, code, name, arguments);
+    case ScriptValue::Type::Integer:
+    case ScriptValue::Type::Double:
+        return CallScriptNumberMethod(*this, value, code, name, arguments);
+    default:
+        if (code == ScriptMethod::ToString && !value.IsUndefined() && !value.IsNull())
+            return ScriptValue::String(value.ToString());
+        Warning(value.GetClassName() + " does not have a method called " + name);
+        return ScriptValue();
+    }
+}
+
+ScriptValue ScriptInterpreter::ReadGlobal(int64_t index) {
+    ScriptIdentifier& identifier = GetIdentifier(index);
+    if (identifier.hasValue) {
+        if (identifier.value.IsUndefined() && identifier.function)
+            return ScriptValue::Object(new ScriptFunctionValue(index));
+        return identifier.value;
+    }
+    if (identifier.function)
+        return ScriptValue::Object(new ScriptFunctionValue(index));
+    Warning(identifier.name + " is undefined");
+    identifier.hasValue = true;
+    return ScriptValue();
+}
+
+ScriptValue ScriptInterpreter::ReadPlace(ScriptPlace& place) {
+    if (place.slot)
+        return place.identifier >= 0 ? ReadGlobal(place.identifier) : *place.slot;
+    if (!place.object)
+        return ScriptValue();
+    if (place.index >= 0)
+        return place.object->GetElement(*this, place.index);
+    return place.object->GetMember(*this, place.code, *place.name);
+}
+
+void ScriptInterpreter::WritePlace(ScriptPlace& place, const ScriptValue& value) {
+    const ScriptObjectBase* container = place.object ? place.object : place.holder.GetObject();
+    if (container && value.IsObject()) {
+        ScriptValue stored = ScriptValueForStore(value, container);
+        if (stored.GetObject() != value.GetObject()) {
+            WritePlace(place, stored);
+            return;
+        }
+    }
+    if (place.slot) {
+        *place.slot = value;
+        if (place.identifier >= 0) {
+            ScriptIdentifier& identifier = GetIdentifier(place.identifier);
+            identifier.hasValue = true;
+            identifier.changed = true;
+        }
+        return;
+    }
+    if (!place.object)
+        return;
+    if (place.index >= 0)
+        place.object->SetElement(*this, place.index, value);
+    else
+        place.object->SetMember(*this, place.code, *place.name, value);
+}
+
+ScriptValue ScriptInterpreter::CallNamed(int64_t index, int localSlot, bool insideWith, const ScriptExpressionList& arguments) {
+    ScriptIdentifier& identifier = GetIdentifier(index);
+    if (insideWith) {
+        for (size_t i = m_withObjects.size(); i > m_frame->withBase; --i) {
+            ScriptObjectBase* scope = m_withObjects[i - 1].GetObject();
+            if (scope->HasMethod(identifier.name)) {
+                ScriptValue holder = m_withObjects[i - 1];
+                return scope->CallMethod(*this, LookupMethodCode(identifier.name), identifier.name,
+                                         ScriptArguments(*this, arguments));
+            }
+        }
+    }
+    if (localSlot >= 0) {
+        ScriptValue callee = m_frame->locals[localSlot];
+        std::vector<ScriptValue> values;
+        EvaluateAll(arguments, values);
+        return CallFunctionValue(callee, values, m_globalObject, identifier.name);
+    }
+    bool holdsOther = identifier.hasValue && !identifier.value.IsUndefined();
+    if (identifier.function && !(holdsOther && identifier.value.GetObject() &&
+                                 identifier.value.GetObject()->GetTypeCode() == ScriptTypeCode::Function)) {
+        std::vector<ScriptValue> values;
+        EvaluateAll(arguments, values);
+        ScriptValue thisValue = m_globalObject;
+        return Invoke(*identifier.function, values, thisValue);
+    }
+    if (holdsOther && identifier.value.GetObject() &&
+        identifier.value.GetObject()->GetTypeCode() == ScriptTypeCode::Function) {
+        ScriptValue callee = identifier.value;
+        std::vector<ScriptValue> values;
+        EvaluateAll(arguments, values);
+        return CallFunctionValue(callee, values, m_globalObject, identifier.name);
+    }
+    ScriptValue result;
+    if (CallGlobalFunction(identifier.name, ScriptArguments(*this, arguments), result))
+        return result;
+    ContentMessage("Unknown function: " + identifier.name + "()");
+    return ScriptValue();
+}
+
+ScriptValue ScriptInterpreter::Construct(const std::string& className, int64_t index, const ScriptExpressionList& expressions) {
+    ScriptArguments arguments(*this, expressions);
+    if (className == "Object")
+        return ScriptValue::Object(new ScriptGenericObject());
+    if (className == "Date")
+        return ConstructScriptDate(*this, arguments);
+    if (className == "Array") {
+        ScriptValue result;
+        CallGlobalFunction("Array", arguments, result);
+        return result;
+    }
+    if (IsErrorKindName(className)) {
+        std::string message = arguments.Count() ? arguments.Evaluate(0).ToString() : std::string();
+        return ScriptValue::Object(new ScriptErrorObject(className, std::move(message)));
+    }
+    if (className == "String" || className == "SFString")
+        return ScriptValue::String(arguments.Count() ? arguments.Evaluate(0).ToString() : std::string());
+    if (className == "SFBool")
+        return arguments.Count() ? ScriptValue::Boolean(arguments.Evaluate(0).ToBoolean()) : ScriptValue::Boolean(false);
+    if (className == "SFInt32")
+        return ScriptValue::Integer(arguments.Count() ? arguments.Evaluate(0).ToInt32() : 0);
+    if (className == "SFFloat") {
+        double d = arguments.Count() ? arguments.Evaluate(0).ToDouble() : 0.0;
+        return ScriptValue::Double(static_cast<double>(static_cast<float>(d)));
+    }
+    if (className == "SFDouble" || className == "SFTime")
+        return ScriptValue::Double(arguments.Count() ? arguments.Evaluate(0).ToDouble() : 0.0);
+    ScriptIdentifier& identifier = GetIdentifier(index);
+    if (identifier.function) {
+        std::vector<ScriptValue> values;
+        EvaluateAll(expressions, values);
+        ScriptValue object = ScriptValue::Object(new ScriptGenericObject());
+        ScriptValue result = Invoke(*identifier.function, values, object);
+        return result.IsObject() ? result : object;
+    }
+    Warning("ScriptObjectConstructExpression::Evaluate() : Unable to create object " + className);
+    return ScriptValue();
+}
+
+} // namespace core

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "script/ecma/ScriptHost.h"
+#include "script/ecma/ScriptObjectBase.h"
+#include "script/ecma/ScriptValue.h"
+
+namespace core {
+
+class ScriptFunction;
+class ScriptStatementBlock;
+class ScriptExpression;
+struct ScriptPlace;
+using ScriptExpressionList = std::vector<std::unique_ptr<ScriptExpression>>;
+
+// A value thrown by a script; try statements catch it.
+struct ScriptThrow {
+    ScriptValue value;
+};
+
+// Ends the running script at once (a limit was reached); no try statement catches it.
+struct ScriptAbort {
+    std::string message;
+};
+
+// One name of the script: a global variable, a declared function, or both.
+struct ScriptIdentifier {
+    std::string name;
+    ScriptValue value;
+    bool hasValue = false;
+    bool changed = false;
+    std::unique_ptr<ScriptFunction> function;
+};
+
+// The engine of one script: its names, its program and the state of the running calls.
+class ScriptInterpreter {
+public:
+    ScriptInterpreter(ScriptHost& host, ScriptLimits limits = ScriptLimits());
+    ~ScriptInterpreter();
+    ScriptInterpreter(const ScriptInterpreter&) = delete;
+    ScriptInterpreter& operator=(const ScriptInterpreter&) = delete;
+
+    ScriptHost& GetHost() { return m_host; }
+    const ScriptLimits& GetLimits() const { return m_limits; }
+    void SetStartLine(uint32_t line) { m_startLine = line; }
+    void SetDocumentUrl(std::string url) { m_documentUrl = std::move(url); }
+
+    // --- Names ---
+    int64_t FindIdentifier(const std::string& name) const;
+    int64_t AddIdentifier(const std::string& name);
+    size_t GetIdentifierCount() const { return m_identifiers.size(); }
+    ScriptIdentifier& GetIdentifier(int64_t index) { return *m_identifiers[static_cast<size_t>(index)]; }
+    // A declared function becomes its name's function; a later declaration replaces an earlier one.
+    void InstallFunction(std::unique_ptr<ScriptFunction> function);
+    // The objects built-in names stand for (Math, String, NaN ...), whatever the script declares.
+    bool MakeBuiltin(const std::string& name, int& kind, ScriptValue& value);
+    const ScriptFunction* GetFunction(const std::string& name) const;
+    // Global variables: reading one that holds nothing warns once.
+    bool GetGlobal(const std::string& name, ScriptValue& value) const;
+    void SetGlobal(const std::string& name, const ScriptValue& value);
+
+    // --- Running ---
+    // Runs the top-level statements; false when an exception escaped or a limit stopped the script.
+    bool RunProgram(std::unique_ptr<ScriptStatementBlock> program);
+    // Calls a declared function with argument values; false when there is none or it failed. An exception
+    // nothing caught is logged after `uncaughtText`.
+    bool CallFunction(const std::string& name, const std::vector<ScriptValue>& arguments, ScriptValue* result = nullptr,
+                      const char* uncaughtText = "Unhandeled exception caught: ");
+    // Whether a limit stopped the last run (as opposed to an exception the script threw).
+    bool WasStopped() const { return m_stopped; }
+    void ClearChangedMarks();
+    // A caught exception left the calls it unwound: no stop report names them.
+    void ForgetStopLocation() { m_stopLocation.clear(); }
+    void MarkChanged(int64_t identifier) {
+        if (identifier >= 0)
+            m_identifiers[static_cast<size_t>(identifier)]->changed = true;
+    }
+
+    // --- Reports ---
+    void Warning(const std::string& message);
+    void ContentMessage(const std::string& message);
+    void Print(const std::string& line) { m_host.Print(line); }
+    std::string LocationText() const;
+
+    // --- Services of the tree ---
+    struct Frame {
+        const ScriptFunction* function = nullptr;
+        ScriptValue* locals = nullptr;
+        ScriptValue thisValue;
+        size_t withBase = 0;
+    };
+    Frame& CurrentFrame() { return *m_frame; }
+    std::vector<ScriptValue>& WithObjects() { return m_withObjects; }
+    ScriptValue& ReturnValue() { return m_returnValue; }
+    // Counts work and stops a script that runs too long.
+    void Tick() {
+        if (++m_ticks >= kTicksPerClockCheck)
+            _CheckClock();
+    }
+    // Calls a function value or a declared function with values already evaluated.
+    ScriptValue CallFunctionValue(const ScriptValue& callee, std::vector<ScriptValue>& arguments,
+                                  const ScriptValue& thisValue, const std::string& nameForReport);
+    ScriptValue Invoke(const ScriptFunction& function, std::vector<ScriptValue>& arguments, ScriptValue& thisValue);
+    // The global object, `this` at top level.
+    const ScriptValue& GetGlobalObject() const { return m_globalObject; }
+    // Refuses lengths a script may not reach (negative or beyond the limit).
+    void CheckLength(int64_t length, const char* what);
+    // --- Operators and access, shared by the tree ---
+    ScriptValue BinaryOperation(int kind, const ScriptValue& left, const ScriptValue& right);
+    bool LooseEquals(const ScriptValue& left, const ScriptValue& right);
+    static bool StrictEquals(const ScriptValue& left, const ScriptValue& right);
+    ScriptValue GetMemberOf(const ScriptValue& value, int code, const std::string& name);
+    ScriptValue GetIndexed(const ScriptValue& value, const ScriptValue& key);
+    ScriptValue CallMethodOf(const ScriptValue& value, int code, const std::string& name, const ScriptArguments& arguments);
+    ScriptValue ReadGlobal(int64_t identifier);
+    ScriptValue ReadPlace(ScriptPlace& place);
+    void WritePlace(ScriptPlace& place, const ScriptValue& value);
+    ScriptValue CallNamed(int64_t identifier, int localSlot, bool insideWith, const ScriptExpressionList& arguments);
+    ScriptValue Construct(const std::string& className, int64_t identifier, const ScriptExpressionList& arguments);
+    bool CallGlobalFunction(const std::string& name, const ScriptArguments& arguments, ScriptValue& result);
+    void EvaluateAll(const ScriptExpressionList& expressions, std::vector<ScriptValue>& values);
+
+    // Throws a new error object of that kind.
+    [[noreturn]] void ThrowError(const std::string& name, const std::string& message);
+
+private:
+    static constexpr uint32_t kTicksPerClockCheck = 4096;
+    bool _Run(const std::function<void()>& body, const char* uncaughtText = "Unhandeled exception caught: ");
+    void _CheckClock();
+
+    ScriptHost& m_host;
+    ScriptLimits m_limits;
+    uint32_t m_startLine = 1;
+    std::string m_documentUrl;
+    std::vector<std::unique_ptr<ScriptIdentifier>> m_identifiers;
+    std::unordered_map<std::string, int64_t> m_names;
+    std::vector<std::unique_ptr<ScriptStatementBlock>> m_programs;
+
+    Frame m_topFrame;
+    Frame* m_frame = &m_topFrame;
+    int m_callDepth = 0;
+    int m_runDepth = 0;
+    bool m_stopped = false;
+    // Where the innermost call was when a stop unwound the calls.
+    std::string m_stopLocation;
+    std::vector<ScriptValue> m_withObjects;
+    ScriptValue m_returnValue;
+    ScriptValue m_globalObject;
+    uint32_t m_ticks = 0;
+    std::chrono::steady_clock::time_point m_runStart;
+    const char* m_stackBase = nullptr;
+
+    friend class ScriptCallGuard;
+};
+
+} // namespace core

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/module/RefCounterBase.h"
+#include "script/ecma/ScriptValue.h"
+
+namespace core {
+
+class ScriptExpression;
+class ScriptInterpreter;
+
+// The argument expressions of a call, handed over unevaluated: the callee evaluates what it uses, in
+// its own order, each at most once.
+class ScriptArguments {
+public:
+    using List = std::vector<std::unique_ptr<ScriptExpression>>;
+
+    ScriptArguments(ScriptInterpreter& interpreter, const List& expressions)
+        : m_interpreter(interpreter), m_expressions(&expressions) {}
+    size_t Count() const { return m_expressions->size(); }
+    ScriptValue Evaluate(size_t index) const;
+    ScriptInterpreter& GetInterpreter() const { return m_interpreter; }
+
+private:
+    ScriptInterpreter& m_interpreter;
+    const List* m_expressions;
+};
+
+// Type codes scripts and reports see.
+namespace ScriptTypeCode {
+enum : int {
+    String = 1,
+    Number = 2,
+    Boolean = 3,
+    Node = 42,
+    Date = 44,
+    Kelvra = 45,
+    Browser = 46,
+    Math = 47,
+    Null = 51,
+    Object = 52,
+    This = 53,
+    Function = 54,
+    ScriptArray = 40,
+    X3DConstants = 68,
+    Error = 69,
+    DateType = 70,
+    NumberType = 71,
+    StringType = 72,
+    Undefined = 73,
+};
+} // namespace ScriptTypeCode
+
+// Base of every object value. Objects that behave as values (arrays, generic objects, field values,
+// dates, errors) are copied when a shared one is about to change, so a store always acts as a whole
+// copy; handles (nodes, the host objects) are shared.
+class ScriptObjectBase : public RefCounterBase {
+public:
+    virtual int GetTypeCode() const = 0;
+    virtual std::string GetClassName() const = 0;
+    virtual const char* TypeOf() const { return "object"; }
+    virtual std::string ToString() const;
+    // The number of the object in arithmetic; by default that of its text.
+    virtual ScriptValue ToNumber() const;
+    // Whether relational comparisons use the object's number rather than its text.
+    virtual bool ComparesAsNumber() const { return false; }
+    // A copy that may change on its own; handles return themselves.
+    virtual ScriptObjectBase* CopyForChange() const { return const_cast<ScriptObjectBase*>(this); }
+    bool IsValueLike() const { return CopyForChange() != this; }
+
+    virtual bool HasMember(const std::string& /*name*/) const { return false; }
+    virtual ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name);
+    // The storage of a member that may be changed in place, or null; `create` adds a missing one.
+    virtual ScriptValue* GetMemberSlot(int /*code*/, const std::string& /*name*/, bool /*create*/) {
+        return nullptr;
+    }
+    virtual bool CanSetMember(const std::string& /*name*/) const { return false; }
+    virtual void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name, const ScriptValue& value);
+    virtual bool HasMethod(const std::string& name) const { return name == "toString"; }
+    virtual ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                                   const ScriptArguments& arguments);
+    // Element access by index; objects without elements answer undefined and store nothing.
+    virtual bool HasElements() const { return false; }
+    virtual ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index);
+    virtual ScriptValue* GetElementSlot(ScriptInterpreter& /*interpreter*/, int64_t /*index*/) { return nullptr; }
+    virtual void SetElement(ScriptInterpreter& /*interpreter*/, int64_t /*index*/, const ScriptValue& /*value*/) {}
+    virtual int64_t GetElementCount() const { return 0; }
+    // The names a for-in statement visits: members, or the indices of elements.
+    virtual void GetKeys(std::vector<ScriptValue>& /*keys*/) const {}
+    // Called like a function (String(x), Number(x)); false for objects that cannot be called.
+    virtual bool CallAsFunction(ScriptInterpreter& /*interpreter*/, const ScriptArguments& /*arguments*/,
+                                ScriptValue& /*result*/) {
+        return false;
+    }
+    // Whether `target` is inside this value (for values that hold other values).
+    virtual bool Reaches(const ScriptObjectBase* /*target*/, int /*depth*/) const { return false; }
+    // A copy that shares no value-like object with this one.
+    virtual ScriptValue DeepCopy(int /*depth*/) const { return ScriptValue::Object(CopyForChange()); }
+    // Equality against another value; by default an object equals only itself.
+    virtual bool Equals(const ScriptValue& other) const { return other.GetObject() == this; }
+};
+
+// How deep text conversions and comparisons may follow values inside values.
+constexpr int kMaxScriptNesting = 1000;
+
+// The value to store into `container`: the value itself, or a deep copy when the value holds the
+// container, so that no value ever holds itself.
+ScriptValue ScriptValueForStore(const ScriptValue& value, const ScriptObjectBase* container);
+bool ScriptValueReaches(const ScriptValue& value, const ScriptObjectBase* target, int depth);
+ScriptValue ScriptDeepCopy(const ScriptValue& value, int depth);
+
+// Replaces a shared value-like object in the slot by its own copy, so it can be changed alone.
+void ScriptMakeUnique(ScriptValue& slot);
+
+} // namespace core

@@ -1,0 +1,271 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "script/ecma/ScriptCodes.h"
+#include "script/ecma/ScriptInterpreter.h"
+#include "script/ecma/ScriptObjects.h"
+
+namespace core {
+
+namespace {
+
+int64_t TextPosition(const ScriptValue& value, int64_t length) {
+    return std::clamp<int64_t>(value.ToIndex(), 0, length);
+}
+
+// Digits in any radix from 2 to 36: the whole part, then up to 52 fraction digits.
+std::string NumberInRadix(double value, int radix) {
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    bool negative = value < 0;
+    value = std::fabs(value);
+    double whole = std::floor(value);
+    double fraction = value - whole;
+    std::string text;
+    do {
+        double digit = std::fmod(whole, radix);
+        text += digits[static_cast<int>(digit)];
+        whole = std::floor(whole / radix);
+    } while (whole > 0);
+    if (negative)
+        text += '-';
+    std::reverse(text.begin(), text.end());
+    if (fraction > 0) {
+        text += '.';
+        for (int i = 0; i < 52 && fraction > 0; ++i) {
+            fraction *= radix;
+            int digit = static_cast<int>(fraction);
+            text += digits[digit];
+            fraction -= digit;
+        }
+    }
+    return text;
+}
+
+// printf's exponent has at least two digits; scripts write it without padding.
+std::string TrimExponent(std::string text) {
+    size_t e = text.find('e');
+    if (e == std::string::npos || e + 2 >= text.size())
+        return text;
+    size_t digits = e + 2;
+    while (digits + 1 < text.size() && text[digits] == '0')
+        text.erase(digits, 1);
+    return text;
+}
+
+std::string FormatNumber(const char* format, int digits, double value) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, digits, value);
+    return buffer;
+}
+
+} // namespace
+
+ScriptValue CallScriptStringMethod(ScriptInterpreter& interpreter, const ScriptValue& value, int code,
+                                   const std::string& name, const ScriptArguments& arguments) {
+    const std::string& text = value.GetText();
+    const int64_t length = static_cast<int64_t>(text.size());
+    const size_t count = arguments.Count();
+    ScriptValue keep = value;
+    switch (code) {
+    case ScriptMethod::ToString:
+        return value;
+    case ScriptMethod::CharAt: {
+        int64_t pos = count ? arguments.Evaluate(0).ToIndex() : 0;
+        if (pos < 0 || pos >= length)
+            return ScriptValue::String(std::string());
+        return ScriptValue::String(std::string(1, text[static_cast<size_t>(pos)]));
+    }
+    case ScriptMethod::CharCodeAt: {
+        int64_t pos = count ? arguments.Evaluate(0).ToIndex() : 0;
+        if (pos < 0 || pos >= length)
+            return ScriptValue::Double(std::numeric_limits<double>::quiet_NaN());
+        return ScriptValue::Integer(static_cast<unsigned char>(text[static_cast<size_t>(pos)]));
+    }
+    case ScriptMethod::Concat: {
+        std::string result = text;
+        for (size_t i = 0; i < count; ++i) {
+            result += arguments.Evaluate(i).ToString();
+            interpreter.CheckLength(static_cast<int64_t>(result.size()), "string length");
+        }
+        return ScriptValue::String(std::move(result));
+    }
+    case ScriptMethod::IndexOf: {
+        std::string search = count ? arguments.Evaluate(0).ToString() : "undefined";
+        int64_t start = count > 1 ? TextPosition(arguments.Evaluate(1), length) : 0;
+        size_t at = text.find(search, static_cast<size_t>(start));
+        return ScriptValue::Integer(at == std::string::npos ? -1 : static_cast<int64_t>(at));
+    }
+    case ScriptMethod::LastIndexOf: {
+        std::string search = count ? arguments.Evaluate(0).ToString() : "undefined";
+        int64_t start = length;
+        if (count > 1) {
+            ScriptValue position = arguments.Evaluate(1).ToNumber();
+            if (!std::isnan(position.GetNumber()))
+                start = TextPosition(position, length);
+        }
+        size_t at = text.rfind(search, static_cast<size_t>(start));
+        return ScriptValue::Integer(at == std::string::npos ? -1 : static_cast<int64_t>(at));
+    }
+    case ScriptMethod::LocaleCompare: {
+        std::string other = count ? arguments.Evaluate(0).ToString() : "undefined";
+        int c = text.compare(other);
+        return ScriptValue::Integer(c < 0 ? -1 : (c > 0 ? 1 : 0));
+    }
+    case ScriptMethod::Slice: {
+        auto position = [&](const ScriptValue& v) {
+            int64_t p = v.ToIndex();
+            return p < 0 ? std::max<int64_t>(0, length + p) : std::min(p, length);
+        };
+        int64_t start = count > 0 ? position(arguments.Evaluate(0)) : 0;
+        int64_t end = length;
+        if (count > 1) {
+            ScriptValue v = arguments.Evaluate(1);
+            if (!v.IsUndefined())
+                end = position(v);
+        }
+        return ScriptValue::String(end > start ? text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))
+                                               : std::string());
+    }
+    case ScriptMethod::Substring: {
+        int64_t start = count > 0 ? TextPosition(arguments.Evaluate(0), length) : 0;
+        int64_t end = length;
+        if (count > 1) {
+            ScriptValue v = arguments.Evaluate(1);
+            if (!v.IsUndefined())
+                end = TextPosition(v, length);
+        }
+        if (start > end)
+            std::swap(start, end);
+        return ScriptValue::String(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    }
+    case ScriptMethod::ToLowerCase:
+    case ScriptMethod::ToLocaleLowerCase:
+    case ScriptMethod::ToUpperCase:
+    case ScriptMethod::ToLocaleUpperCase: {
+        bool upper = code == ScriptMethod::ToUpperCase || code == ScriptMethod::ToLocaleUpperCase;
+        std::string result = text;
+        for (char& c : result) {
+            if (upper && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            else if (!upper && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return ScriptValue::String(std::move(result));
+    }
+    case ScriptMethod::Split: {
+        std::vector<ScriptValue> pieces;
+        ScriptValue separatorValue = count ? arguments.Evaluate(0) : ScriptValue();
+        int64_t limit = std::numeric_limits<int64_t>::max();
+        if (count > 1) {
+            ScriptValue v = arguments.Evaluate(1);
+            if (!v.IsUndefined())
+                limit = v.ToUint32();
+        }
+        if (separatorValue.IsUndefined()) {
+            pieces.push_back(value);
+        } else {
+            std::string separator = separatorValue.ToString();
+            if (separator.empty()) {
+                for (char c : text)
+                    pieces.push_back(ScriptValue::String(std::string(1, c)));
+            } else {
+                size_t from = 0;
+                for (;;) {
+                    size_t at = text.find(separator, from);
+                    if (at == std::string::npos) {
+                        pieces.push_back(ScriptValue::String(text.substr(from)));
+                        break;
+                    }
+                    pieces.push_back(ScriptValue::String(text.substr(from, at - from)));
+                    from = at + separator.size();
+                }
+            }
+        }
+        if (static_cast<int64_t>(pieces.size()) > limit)
+            pieces.resize(static_cast<size_t>(limit));
+        return ScriptValue::Object(new ScriptArrayObject(std::move(pieces)));
+    }
+    default:
+        interpreter.Warning("String does not have a method called " + name);
+        return ScriptValue();
+    }
+}
+
+ScriptValue CallScriptNumberMethod(ScriptInterpreter& interpreter, const ScriptValue& number, int code,
+                                   const std::string& name, const ScriptArguments& arguments) {
+    const double value = number.GetNumber();
+    const size_t count = arguments.Count();
+    auto digitsArgument = [&](int low, int high, int fallback, bool& given) {
+        given = false;
+        if (!count)
+            return fallback;
+        ScriptValue v = arguments.Evaluate(0);
+        if (v.IsUndefined())
+            return fallback;
+        given = true;
+        int64_t digits = v.ToIndex();
+        if (digits < low || digits > high)
+            interpreter.ThrowError("RangeError", name + "() digits argument must be between " + std::to_string(low) +
+                                                     " and " + std::to_string(high));
+        return static_cast<int>(digits);
+    };
+    bool given = false;
+    switch (code) {
+    case ScriptMethod::ToString: {
+        int radix = 10;
+        if (count) {
+            ScriptValue v = arguments.Evaluate(0);
+            if (!v.IsUndefined()) {
+                int64_t r = v.ToIndex();
+                if (r < 2 || r > 36)
+                    interpreter.ThrowError("RangeError", "toString() radix must be between 2 and 36");
+                radix = static_cast<int>(r);
+            }
+        }
+        return ScriptValue::String(radix == 10 ? ScriptNumberText(number) : NumberInRadix(value, radix));
+    }
+    case ScriptMethod::ToLocaleString:
+        return ScriptValue::String(ScriptNumberText(number));
+    case ScriptMethod::ToFixed: {
+        int digits = digitsArgument(0, 20, 0, given);
+        if (!std::isfinite(value) || std::fabs(value) >= 1e21)
+            return ScriptValue::String(ScriptNumberText(number));
+        return ScriptValue::String(FormatNumber("%.*f", digits, value));
+    }
+    case ScriptMethod::ToExponential: {
+        int digits = digitsArgument(0, 20, 0, given);
+        if (!std::isfinite(value))
+            return ScriptValue::String(ScriptNumberText(number));
+        if (!given) {
+            // As many digits as the number needs.
+            for (digits = 0; digits < 17; ++digits)
+                if (std::strtod(FormatNumber("%.*e", digits, value).c_str(), nullptr) == value)
+                    break;
+        }
+        return ScriptValue::String(TrimExponent(FormatNumber("%.*e", digits, value)));
+    }
+    case ScriptMethod::ToPrecision: {
+        int precision = digitsArgument(1, 21, 0, given);
+        if (!given || !std::isfinite(value))
+            return ScriptValue::String(ScriptNumberText(number));
+        if (value == 0)
+            return ScriptValue::String(FormatNumber("%.*f", precision - 1, 0.0));
+        std::string exponential = FormatNumber("%.*e", precision - 1, value);
+        int exponent = std::atoi(exponential.c_str() + exponential.find('e') + 1);
+        if (exponent < -6 || exponent >= precision)
+            return ScriptValue::String(TrimExponent(exponential));
+        return ScriptValue::String(FormatNumber("%.*f", precision - 1 - exponent, value));
+    }
+    default:
+        interpreter.Warning("Number does not have a method called " + name);
+        return ScriptValue();
+    }
+}
+
+} // namespace core

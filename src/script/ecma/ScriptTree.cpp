@@ -1,0 +1,647 @@
+#include "script/ecma/ScriptTree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "script/ecma/ScriptCodes.h"
+#include "script/ecma/ScriptInterpreter.h"
+#include "script/ecma/ScriptObjects.h"
+
+namespace core {
+
+namespace K = ScriptExpressionKind;
+
+namespace {
+
+// The element index a subscript means, or -1 when it names no element (negative, fractional, text).
+int64_t ScriptElementIndex(const ScriptValue& key) {
+    if (key.IsInteger())
+        return key.GetInteger() >= 0 ? key.GetInteger() : -1;
+    if (key.GetType() == ScriptValue::Type::Double) {
+        double d = key.GetNumber();
+        if (d >= 0 && std::trunc(d) == d && d < 9007199254740992.0)
+            return static_cast<int64_t>(d);
+        return -1;
+    }
+    if (key.IsString()) {
+        const std::string& text = key.GetText();
+        if (text.empty() || text.size() > 15 || (text.size() > 1 && text[0] == '0'))
+            return -1;
+        int64_t index = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9')
+                return -1;
+            index = index * 10 + (c - '0');
+        }
+        return index;
+    }
+    return -1;
+}
+
+// Finds the object a member or element of `objectExpression` belongs to, ready to change.
+bool ResolveContainer(ScriptInterpreter& interpreter, const ScriptExpression& objectExpression, ScriptKeyList& keys,
+                      ScriptValue& container) {
+    if (!objectExpression.IsTarget()) {
+        container = objectExpression.Evaluate(interpreter);
+        return true;
+    }
+    ScriptPlace place;
+    if (!objectExpression.Resolve(interpreter, keys, place))
+        return false;
+    if (place.slot) {
+        if (!place.keepShared)
+            ScriptMakeUnique(*place.slot);
+        container = *place.slot;
+        return true;
+    }
+    container = interpreter.ReadPlace(place);
+    return true;
+}
+
+// The place of member `name` (or element `key`) of the container value.
+bool PlaceInContainer(ScriptInterpreter& interpreter, const ScriptValue& container, const ScriptValue* key, int code,
+                      const std::string* name, bool noGrow, ScriptPlace& place) {
+    ScriptObjectBase* object = container.GetObject();
+    if (!object) {
+        const std::string memberName = key ? key->ToString() : *name;
+        interpreter.Warning(container.GetClassName() + " does not have a member called " + memberName);
+        return false;
+    }
+    place.holder = container;
+    if (key) {
+        int64_t index = object->HasElements() ? ScriptElementIndex(*key) : -1;
+        if (index >= 0) {
+            if (noGrow && index >= object->GetElementCount())
+                return false;
+            place.slot = object->GetElementSlot(interpreter, index);
+            if (!place.slot) {
+                place.object = object;
+                place.index = index;
+            }
+            return true;
+        }
+        place.computedName = key->ToString();
+        code = LookupMemberCode(place.computedName);
+        name = &place.computedName;
+    }
+    place.slot = object->GetMemberSlot(code, *name, true);
+    if (!place.slot) {
+        place.object = object;
+        place.code = code;
+        place.name = name;
+    }
+    return true;
+}
+
+ScriptCompletion ScriptLoopBody(ScriptInterpreter& interpreter, const ScriptStatementBlock* body, bool& leave) {
+    leave = false;
+    if (!body)
+        return ScriptCompletion::Normal;
+    ScriptCompletion completion = body->Execute(interpreter);
+    if (completion == ScriptCompletion::Break) {
+        leave = true;
+        return ScriptCompletion::Normal;
+    }
+    if (completion == ScriptCompletion::Return) {
+        leave = true;
+        return completion;
+    }
+    return ScriptCompletion::Normal;
+}
+
+bool ScriptTest(ScriptInterpreter& interpreter, const ScriptCompoundExpression* condition) {
+    return !condition || condition->IsEmpty() || condition->Evaluate(interpreter).ToBoolean();
+}
+
+} // namespace
+
+int ScriptFunction::LocalSlotOf(int64_t id) const {
+    for (size_t i = 0; i < locals.size(); ++i)
+        if (locals[i] == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int ScriptFunction::AddLocal(int64_t id) {
+    int slot = LocalSlotOf(id);
+    if (slot >= 0)
+        return slot;
+    locals.push_back(id);
+    return static_cast<int>(locals.size() - 1);
+}
+
+// --- Statements ---------------------------------------------------------------------------------
+
+ScriptCompletion ScriptStatementBlock::Execute(ScriptInterpreter& interpreter) const {
+    for (const ScriptStatementPtr& statement : statements) {
+        ScriptCompletion completion = statement->Execute(interpreter);
+        if (completion != ScriptCompletion::Normal)
+            return completion;
+    }
+    return ScriptCompletion::Normal;
+}
+
+ScriptValue ScriptCompoundExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    ScriptValue result;
+    for (const ScriptExpressionPtr& expression : expressions)
+        result = expression->Evaluate(interpreter);
+    return result;
+}
+
+ScriptCompletion ScriptCompoundExpression::Execute(ScriptInterpreter& interpreter) const {
+    for (const ScriptExpressionPtr& expression : expressions)
+        expression->Evaluate(interpreter);
+    return ScriptCompletion::Normal;
+}
+
+ScriptCompletion ScriptIfStatement::Execute(ScriptInterpreter& interpreter) const {
+    const ScriptStatementBlock* block = condition->Evaluate(interpreter).ToBoolean() ? thenBlock.get() : elseBlock.get();
+    return block ? block->Execute(interpreter) : ScriptCompletion::Normal;
+}
+
+ScriptCompletion ScriptWhileStatement::Execute(ScriptInterpreter& interpreter) const {
+    for (;;) {
+        interpreter.Tick();
+        if (!condition->Evaluate(interpreter).ToBoolean())
+            return ScriptCompletion::Normal;
+        bool leave;
+        ScriptCompletion completion = ScriptLoopBody(interpreter, body.get(), leave);
+        if (leave)
+            return completion;
+    }
+}
+
+ScriptCompletion ScriptDoWhileStatement::Execute(ScriptInterpreter& interpreter) const {
+    for (;;) {
+        interpreter.Tick();
+        bool leave;
+        ScriptCompletion completion = ScriptLoopBody(interpreter, body.get(), leave);
+        if (leave)
+            return completion;
+        if (!condition->Evaluate(interpreter).ToBoolean())
+            return ScriptCompletion::Normal;
+    }
+}
+
+ScriptCompletion ScriptForStatement::Execute(ScriptInterpreter& interpreter) const {
+    if (init)
+        init->Evaluate(interpreter);
+    for (;;) {
+        interpreter.Tick();
+        if (!ScriptTest(interpreter, condition.get()))
+            return ScriptCompletion::Normal;
+        bool leave;
+        ScriptCompletion completion = ScriptLoopBody(interpreter, body.get(), leave);
+        if (leave)
+            return completion;
+        if (step)
+            step->Evaluate(interpreter);
+    }
+}
+
+ScriptCompletion ScriptForInStatement::Execute(ScriptInterpreter& interpreter) const {
+    ScriptValue object = collection->Evaluate(interpreter);
+    std::vector<ScriptValue> keys;
+    if (ScriptObjectBase* o = object.GetObject())
+        o->GetKeys(keys);
+    const ScriptExpression* variable = variablePart->expressions.empty() ? nullptr : variablePart->expressions.front().get();
+    for (const ScriptValue& key : keys) {
+        interpreter.Tick();
+        if (variable && variable->IsTarget()) {
+            ScriptKeyList targetKeys;
+            variable->EvaluateKeys(interpreter, targetKeys);
+            ScriptPlace place;
+            if (variable->Resolve(interpreter, targetKeys, place))
+                interpreter.WritePlace(place, key);
+        }
+        bool leave;
+        ScriptCompletion completion = ScriptLoopBody(interpreter, body.get(), leave);
+        if (leave)
+            return completion;
+    }
+    return ScriptCompletion::Normal;
+}
+
+ScriptCompletion ScriptReturnStatement::Execute(ScriptInterpreter& interpreter) const {
+    interpreter.ReturnValue() = operand ? operand->Evaluate(interpreter) : ScriptValue();
+    return ScriptCompletion::Return;
+}
+
+ScriptCompletion ScriptSwitchStatement::Execute(ScriptInterpreter& interpreter) const {
+    ScriptValue value = discriminant->Evaluate(interpreter);
+    int start = -1;
+    for (size_t i = 0; i < caseLabels.size(); ++i) {
+        if (static_cast<int>(i) == defaultIndex || !caseLabels[i])
+            continue;
+        if (ScriptInterpreter::StrictEquals(value, caseLabels[i]->Evaluate(interpreter))) {
+            start = static_cast<int>(i);
+            break;
+        }
+    }
+    if (start < 0)
+        start = defaultIndex;
+    if (start < 0)
+        return ScriptCompletion::Normal;
+    for (size_t i = static_cast<size_t>(start); i < clauseBodies.size(); ++i) {
+        ScriptCompletion completion = clauseBodies[i]->Execute(interpreter);
+        if (completion == ScriptCompletion::Break)
+            return ScriptCompletion::Normal;
+        if (completion != ScriptCompletion::Normal)
+            return completion;
+    }
+    return ScriptCompletion::Normal;
+}
+
+ScriptCompletion ScriptWithStatement::Execute(ScriptInterpreter& interpreter) const {
+    ScriptValue scope = object->Evaluate(interpreter);
+    if (!scope.IsObject())
+        return body->Execute(interpreter);
+    std::vector<ScriptValue>& scopes = interpreter.WithObjects();
+    size_t depth = scopes.size();
+    scopes.push_back(scope);
+    struct PopScope {
+        std::vector<ScriptValue>& scopes;
+        size_t depth;
+        ~PopScope() { scopes.resize(depth); }
+    } pop{scopes, depth};
+    return body->Execute(interpreter);
+}
+
+ScriptCompletion ScriptThrowStatement::Execute(ScriptInterpreter& interpreter) const {
+    throw ScriptThrow{operand->Evaluate(interpreter)};
+}
+
+ScriptCompletion ScriptTryStatement::Execute(ScriptInterpreter& interpreter) const {
+    ScriptCompletion completion = ScriptCompletion::Normal;
+    bool pendingThrow = false;
+    ScriptValue thrown;
+    try {
+        completion = tryBlock->Execute(interpreter);
+    } catch (ScriptThrow& exception) {
+        pendingThrow = true;
+        thrown = std::move(exception.value);
+        interpreter.ForgetStopLocation();
+    }
+    if (pendingThrow && catchBlock) {
+        pendingThrow = false;
+        if (catchVariable) {
+            ScriptKeyList keys;
+            ScriptPlace place;
+            if (catchVariable->Resolve(interpreter, keys, place))
+                interpreter.WritePlace(place, thrown);
+        }
+        if (!finallyBlock)
+            return catchBlock->Execute(interpreter);
+        try {
+            completion = catchBlock->Execute(interpreter);
+        } catch (ScriptThrow& exception) {
+            pendingThrow = true;
+            thrown = std::move(exception.value);
+            interpreter.ForgetStopLocation();
+        }
+    }
+    if (finallyBlock) {
+        ScriptValue returned = completion == ScriptCompletion::Return ? interpreter.ReturnValue() : ScriptValue();
+        ScriptCompletion finalCompletion = finallyBlock->Execute(interpreter);
+        // A jump out of the finally block wins over what was pending.
+        if (finalCompletion != ScriptCompletion::Normal)
+            return finalCompletion;
+        if (completion == ScriptCompletion::Return)
+            interpreter.ReturnValue() = std::move(returned);
+    }
+    if (pendingThrow)
+        throw ScriptThrow{std::move(thrown)};
+    return completion;
+}
+
+// --- Expressions --------------------------------------------------------------------------------
+
+ScriptValue ScriptThisExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    return interpreter.CurrentFrame().thisValue;
+}
+
+bool ScriptThisExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList&, ScriptPlace& place) const {
+    place.slot = &interpreter.CurrentFrame().thisValue;
+    place.keepShared = true;
+    return true;
+}
+
+ScriptValue ScriptVariableExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (m_insideWith) {
+        ScriptInterpreter::Frame& frame = interpreter.CurrentFrame();
+        std::vector<ScriptValue>& scopes = interpreter.WithObjects();
+        const std::string& name = interpreter.GetIdentifier(m_identifier).name;
+        for (size_t i = scopes.size(); i > frame.withBase; --i) {
+            ScriptObjectBase* scope = scopes[i - 1].GetObject();
+            if (scope->HasMember(name))
+                return scope->GetMember(interpreter, LookupMemberCode(name), name);
+        }
+    }
+    if (m_localSlot >= 0)
+        return interpreter.CurrentFrame().locals[m_localSlot];
+    if (m_declaration)
+        return ScriptValue();
+    return interpreter.ReadGlobal(m_identifier);
+}
+
+bool ScriptVariableExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
+    if (m_insideWith) {
+        ScriptInterpreter::Frame& frame = interpreter.CurrentFrame();
+        std::vector<ScriptValue>& scopes = interpreter.WithObjects();
+        const std::string& name = interpreter.GetIdentifier(m_identifier).name;
+        for (size_t i = scopes.size(); i > frame.withBase; --i) {
+            ScriptObjectBase* scope = scopes[i - 1].GetObject();
+            if (scope->HasMember(name)) {
+                ScriptValue container = scopes[i - 1];
+                place.holder = container;
+                place.slot = scope->GetMemberSlot(0, name, true);
+                if (!place.slot) {
+                    place.object = scope;
+                    place.computedName = name;
+                    place.name = &place.computedName;
+                    place.code = LookupMemberCode(name);
+                }
+                return true;
+            }
+        }
+    }
+    if (m_localSlot >= 0) {
+        place.slot = &interpreter.CurrentFrame().locals[m_localSlot];
+        return true;
+    }
+    ScriptIdentifier& identifier = interpreter.GetIdentifier(m_identifier);
+    place.slot = &identifier.value;
+    place.identifier = m_identifier;
+    keys.rootIdentifier = m_identifier;
+    return true;
+}
+
+ScriptValue ScriptUnaryExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    switch (m_kind) {
+    case K::Negate: {
+        ScriptValue number = m_operand->Evaluate(interpreter).ToNumber();
+        if (number.IsInteger() && number.GetInteger() != 0 && number.GetInteger() != INT64_MIN)
+            return ScriptValue::Integer(-number.GetInteger());
+        return ScriptValue::Double(-number.GetNumber());
+    }
+    case K::Not:
+        return ScriptValue::Boolean(!m_operand->Evaluate(interpreter).ToBoolean());
+    case K::BitNot:
+        return ScriptValue::Integer(~m_operand->Evaluate(interpreter).ToInt32());
+    case K::Typeof:
+        return ScriptValue::String(m_operand->Evaluate(interpreter).TypeOf());
+    case K::Void:
+        m_operand->Evaluate(interpreter);
+        return ScriptValue();
+    case K::UnaryPlus:
+        return m_operand->Evaluate(interpreter).ToNumber();
+    default:
+        return ScriptValue();
+    }
+}
+
+ScriptValue ScriptBinaryExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    ScriptValue left = m_left->Evaluate(interpreter);
+    if (m_kind == K::LogicalAnd)
+        return left.ToBoolean() ? m_right->Evaluate(interpreter) : left;
+    if (m_kind == K::LogicalOr)
+        return left.ToBoolean() ? left : m_right->Evaluate(interpreter);
+    ScriptValue right = m_right->Evaluate(interpreter);
+    // Integer arithmetic and comparison without a call: the common case of loops and counters.
+    if (left.IsInteger() && right.IsInteger()) {
+        int64_t a = left.GetInteger();
+        int64_t b = right.GetInteger();
+        int64_t r;
+        switch (m_kind) {
+        case K::Add:
+            if (!__builtin_add_overflow(a, b, &r))
+                return ScriptValue::Integer(r);
+            break;
+        case K::Subtract:
+            if (!__builtin_sub_overflow(a, b, &r))
+                return ScriptValue::Integer(r);
+            break;
+        case K::Less:
+            return ScriptValue::Boolean(a < b);
+        case K::LessOrEqual:
+            return ScriptValue::Boolean(a <= b);
+        case K::Greater:
+            return ScriptValue::Boolean(a > b);
+        case K::GreaterOrEqual:
+            return ScriptValue::Boolean(a >= b);
+        case K::Equal:
+        case K::StrictEqual:
+            return ScriptValue::Boolean(a == b);
+        case K::NotEqual:
+        case K::StrictNotEqual:
+            return ScriptValue::Boolean(a != b);
+        default:
+            break;
+        }
+    }
+    return interpreter.BinaryOperation(m_kind, left, right);
+}
+
+ScriptValue ScriptConditionExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (m_condition->Evaluate(interpreter).ToBoolean())
+        return m_then->Evaluate(interpreter);
+    return m_else->Evaluate(interpreter);
+}
+
+ScriptCurvedExpression::ScriptCurvedExpression(ScriptCompoundPtr inner) : m_inner(std::move(inner)) {
+    RaiseDepth(m_inner->GetDepth());
+}
+ScriptCurvedExpression::~ScriptCurvedExpression() = default;
+
+ScriptValue ScriptCurvedExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    return m_inner->Evaluate(interpreter);
+}
+
+ScriptMemberExpression::ScriptMemberExpression(ScriptExpressionPtr object, std::string name)
+    : m_object(std::move(object)), m_name(std::move(name)), m_code(LookupMemberCode(m_name)) {
+    RaiseDepth(m_object->GetDepth());
+}
+
+ScriptValue ScriptMemberExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    return interpreter.GetMemberOf(m_object->Evaluate(interpreter), m_code, m_name);
+}
+
+void ScriptMemberExpression::EvaluateKeys(ScriptInterpreter& interpreter, ScriptKeyList& keys) const {
+    m_object->EvaluateKeys(interpreter, keys);
+}
+
+bool ScriptMemberExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
+    ScriptValue container;
+    if (!ResolveContainer(interpreter, *m_object, keys, container))
+        return false;
+    return PlaceInContainer(interpreter, container, nullptr, m_code, &m_name, keys.noGrow, place);
+}
+
+ScriptIndexExpression::ScriptIndexExpression(ScriptExpressionPtr object, ScriptCompoundPtr subscript)
+    : m_object(std::move(object)), m_subscript(std::move(subscript)) {
+    RaiseDepth(m_object->GetDepth());
+    RaiseDepth(m_subscript->GetDepth());
+}
+ScriptIndexExpression::~ScriptIndexExpression() = default;
+
+ScriptCompoundPtr ScriptIndexExpression::TakeSubscript() {
+    return std::move(m_subscript);
+}
+
+ScriptValue ScriptIndexExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    ScriptValue object = m_object->Evaluate(interpreter);
+    ScriptValue key = m_subscript->Evaluate(interpreter);
+    int64_t index = ScriptElementIndex(key);
+    if (index >= 0) {
+        if (ScriptObjectBase* o = object.GetObject(); o && o->HasElements())
+            return index < o->GetElementCount() ? o->GetElement(interpreter, index) : ScriptValue();
+    }
+    return interpreter.GetIndexed(object, key);
+}
+
+void ScriptIndexExpression::EvaluateKeys(ScriptInterpreter& interpreter, ScriptKeyList& keys) const {
+    m_object->EvaluateKeys(interpreter, keys);
+    keys.Add(m_subscript->Evaluate(interpreter));
+}
+
+bool ScriptIndexExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
+    ScriptValue container;
+    bool found = ResolveContainer(interpreter, *m_object, keys, container);
+    const ScriptValue& key = keys.Next();
+    if (!found)
+        return false;
+    return PlaceInContainer(interpreter, container, &key, 0, nullptr, keys.noGrow, place);
+}
+
+ScriptValue ScriptAssignExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (!m_target->IsTarget()) {
+        // Assigning to what names no place changes nothing.
+        m_target->Evaluate(interpreter);
+        if (m_value)
+            m_value->Evaluate(interpreter);
+        return ScriptValue();
+    }
+    ScriptKeyList keys;
+    m_target->EvaluateKeys(interpreter, keys);
+    ScriptPlace place;
+    if (m_kind == K::Assign) {
+        ScriptValue value = m_value->Evaluate(interpreter);
+        if (m_target->Resolve(interpreter, keys, place)) {
+            interpreter.WritePlace(place, value);
+            interpreter.MarkChanged(keys.rootIdentifier);
+        }
+        return value;
+    }
+    if (!m_target->Resolve(interpreter, keys, place)) {
+        if (m_value)
+            m_value->Evaluate(interpreter);
+        return ScriptValue();
+    }
+    ScriptValue old = interpreter.ReadPlace(place);
+    ScriptValue result;
+    ScriptValue yielded;
+    if (!m_value) {
+        ScriptValue number = old.ToNumber();
+        int64_t delta = (m_kind == K::PreIncrement || m_kind == K::PostIncrement) ? 1 : -1;
+        int64_t sum;
+        if (number.IsInteger() && !__builtin_add_overflow(number.GetInteger(), delta, &sum))
+            result = ScriptValue::Integer(sum);
+        else
+            result = ScriptValue::Double(number.GetNumber() + static_cast<double>(delta));
+        yielded = (m_kind == K::PostIncrement || m_kind == K::PostDecrement) ? number : result;
+    } else {
+        static const int kOperatorOfAssignment[] = {K::Add,    K::Subtract, K::Multiply, K::Divide,
+                                                    K::Modulo, K::BitAnd,   K::BitOr,    K::BitXor,
+                                                    K::ShiftLeft, K::ShiftRight, K::UnsignedShiftRight};
+        ScriptValue right = m_value->Evaluate(interpreter);
+        result = interpreter.BinaryOperation(kOperatorOfAssignment[m_kind - K::AddAssign], old, right);
+        yielded = result;
+    }
+    // The right side may have moved what the place pointed into; find it again.
+    ScriptPlace again;
+    keys.Rewind();
+    if (m_target->Resolve(interpreter, keys, again)) {
+        interpreter.WritePlace(again, result);
+        interpreter.MarkChanged(keys.rootIdentifier);
+    }
+    return yielded;
+}
+
+ScriptValue ScriptFunctionCallExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    return interpreter.CallNamed(m_identifier, m_localSlot, m_insideWith, m_arguments);
+}
+
+ScriptMethodCallExpression::ScriptMethodCallExpression(ScriptExpressionPtr object, std::string name)
+    : m_object(std::move(object)), m_name(std::move(name)), m_code(LookupMethodCode(m_name)) {
+    RaiseDepth(m_object->GetDepth());
+}
+
+ScriptValue ScriptMethodCallExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    ScriptArguments arguments(interpreter, m_arguments);
+    // A method may change its object (push, sort, a member function assigning this.x): it runs on the
+    // object in its place.
+    if (m_object->IsTarget()) {
+        ScriptKeyList keys;
+        keys.noGrow = true;
+        m_object->EvaluateKeys(interpreter, keys);
+        ScriptPlace place;
+        if (m_object->Resolve(interpreter, keys, place)) {
+            ScriptValue receiver;
+            if (place.slot) {
+                if (place.slot->IsObject() && !place.keepShared)
+                    ScriptMakeUnique(*place.slot);
+                receiver = place.identifier >= 0 ? interpreter.ReadPlace(place) : *place.slot;
+            } else {
+                receiver = interpreter.ReadPlace(place);
+            }
+            // A method may change a value it holds (push, sort, a date's setters): its variable counts as changed.
+            if (receiver.GetObject() && receiver.GetObject()->IsValueLike())
+                interpreter.MarkChanged(keys.rootIdentifier);
+            return interpreter.CallMethodOf(receiver, m_code, m_name, arguments);
+        }
+        keys.Rewind();
+    }
+    return interpreter.CallMethodOf(m_object->Evaluate(interpreter), m_code, m_name, arguments);
+}
+
+ScriptDerefMethodCallExpression::ScriptDerefMethodCallExpression(ScriptExpressionPtr object, ScriptCompoundPtr name)
+    : m_object(std::move(object)), m_name(std::move(name)) {
+    RaiseDepth(m_object->GetDepth());
+    RaiseDepth(m_name->GetDepth());
+}
+ScriptDerefMethodCallExpression::~ScriptDerefMethodCallExpression() = default;
+
+ScriptValue ScriptDerefMethodCallExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    ScriptValue object = m_object->Evaluate(interpreter);
+    std::string name = m_name->Evaluate(interpreter).ToString();
+    ScriptArguments arguments(interpreter, m_arguments);
+    return interpreter.CallMethodOf(object, LookupMethodCode(name), name, arguments);
+}
+
+ScriptValue ScriptValueCallExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    ScriptValue callee = m_callee->Evaluate(interpreter);
+    if (ScriptObjectBase* object = callee.GetObject()) {
+        ScriptValue result;
+        ScriptArguments arguments(interpreter, m_arguments);
+        if (object->CallAsFunction(interpreter, arguments, result))
+            return result;
+        if (object->GetTypeCode() == ScriptTypeCode::Function) {
+            std::vector<ScriptValue> values;
+            interpreter.EvaluateAll(m_arguments, values);
+            return interpreter.CallFunctionValue(callee, values, interpreter.GetGlobalObject(), callee.ToString());
+        }
+    }
+    interpreter.ThrowError("TypeError", callee.ToString() + " is not a function");
+}
+
+ScriptValue ScriptConstructExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (m_literal) {
+        std::vector<ScriptValue> elements;
+        interpreter.EvaluateAll(m_arguments, elements);
+        interpreter.CheckLength(static_cast<int64_t>(elements.size()), "array length");
+        return ScriptValue::Object(new ScriptArrayObject(std::move(elements)));
+    }
+    return interpreter.Construct(m_className, m_identifier, m_arguments);
+}
+
+} // namespace core

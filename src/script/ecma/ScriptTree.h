@@ -1,0 +1,568 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/ecma/ScriptObjectBase.h"
+#include "script/ecma/ScriptValue.h"
+
+namespace core {
+
+class ScriptInterpreter;
+class ScriptStatementBlock;
+class ScriptCompoundExpression;
+
+// Expression kind codes, shared with the exporter's precedence table.
+namespace ScriptExpressionKind {
+enum : int {
+    Curved = 0,
+    Negate = 1,
+    Not = 2,
+    BitNot = 3,
+    PreIncrement = 4,
+    PreDecrement = 5,
+    PostIncrement = 6,
+    PostDecrement = 7,
+    Condition = 8,
+    StringLiteral = 9,
+    NumberLiteral = 10,
+    Variable = 11,
+    FunctionCall = 12,
+    Construct = 13,
+    MemberAccess = 14,
+    MethodCall = 15,
+    Index = 16,
+    Assign = 17,
+    AddAssign = 18,
+    SubtractAssign = 19,
+    MultiplyAssign = 20,
+    DivideAssign = 21,
+    ModuloAssign = 22,
+    BitAndAssign = 23,
+    BitOrAssign = 24,
+    BitXorAssign = 25,
+    ShiftLeftAssign = 26,
+    ShiftRightAssign = 27,
+    UnsignedShiftRightAssign = 28,
+    Equal = 29,
+    NotEqual = 30,
+    Less = 31,
+    LessOrEqual = 32,
+    Greater = 33,
+    GreaterOrEqual = 34,
+    Add = 35,
+    Subtract = 36,
+    Multiply = 37,
+    Divide = 38,
+    Modulo = 39,
+    LogicalAnd = 40,
+    LogicalOr = 41,
+    BitAnd = 42,
+    BitOr = 43,
+    BitXor = 44,
+    ShiftLeft = 45,
+    ShiftRight = 46,
+    UnsignedShiftRight = 47,
+    BooleanLiteral = 48,
+    Kelvra = 50,
+    Browser = 51,
+    Math = 52,
+    NullLiteral = 53,
+    This = 54,
+    VarDeclaration = 55,
+    BuiltinObject = 56,
+    StrictEqual = 57,
+    StrictNotEqual = 58,
+    Typeof = 59,
+    Void = 60,
+    UnaryPlus = 61,
+    DerefMethodCall = 62,
+    ValueCall = 63,
+};
+} // namespace ScriptExpressionKind
+
+namespace ScriptStatementKind {
+enum : int {
+    If = 0,
+    For = 1,
+    While = 2,
+    Return = 3,
+    Compound = 4,
+    Break = 5,
+    Continue = 6,
+    Switch = 7,
+    DoWhile = 8,
+    With = 9,
+    ForIn = 10,
+    Throw = 11,
+    Try = 12,
+};
+} // namespace ScriptStatementKind
+
+// How a statement ended; a return leaves its value with the interpreter.
+enum class ScriptCompletion : uint8_t { Normal, Break, Continue, Return };
+
+// The keys (subscripts) of an assignment target, evaluated once before the target is reached.
+class ScriptKeyList {
+public:
+    // Places found for a method call read: they never grow an array.
+    bool noGrow = false;
+    // The global variable the target starts from; a change anywhere inside marks it changed.
+    int64_t rootIdentifier = -1;
+
+    void Add(ScriptValue key) { m_keys.push_back(std::move(key)); }
+    const ScriptValue& Next() { return m_keys[m_next++]; }
+    void Rewind() { m_next = 0; }
+
+private:
+    std::vector<ScriptValue> m_keys;
+    size_t m_next = 0;
+};
+
+// Where an assignment writes: a slot of storage, or a member or element of an object.
+struct ScriptPlace {
+    ScriptValue* slot = nullptr;
+    ScriptObjectBase* object = nullptr;
+    int code = 0;
+    const std::string* name = nullptr;
+    std::string computedName;
+    int64_t index = -1;
+    // The global variable behind the slot, marked changed by a write.
+    int64_t identifier = -1;
+    // Keeps the object of a member or element alive while the place is used.
+    ScriptValue holder;
+    // The slot holds the object a method or constructor runs on: it changes in place, never copied.
+    bool keepShared = false;
+};
+
+class ScriptExpression {
+public:
+    virtual ~ScriptExpression() = default;
+    virtual int GetKind() const = 0;
+    virtual ScriptValue Evaluate(ScriptInterpreter& interpreter) const = 0;
+    // Targets of assignments and increments: evaluate their keys, then find their place.
+    virtual bool IsTarget() const { return false; }
+    virtual void EvaluateKeys(ScriptInterpreter& /*interpreter*/, ScriptKeyList& /*keys*/) const {}
+    // Finds the place, making shared objects on the way unique so that the write changes only them.
+    virtual bool Resolve(ScriptInterpreter& /*interpreter*/, ScriptKeyList& /*keys*/, ScriptPlace& /*place*/) const {
+        return false;
+    }
+    // How deeply expressions nest below and in this one; evaluation and destruction recurse that deep.
+    int GetDepth() const { return m_depth; }
+    void RaiseDepth(int childDepth) {
+        if (childDepth + 1 > m_depth)
+            m_depth = childDepth + 1;
+    }
+
+private:
+    int m_depth = 1;
+};
+
+using ScriptExpressionPtr = std::unique_ptr<ScriptExpression>;
+using ScriptExpressionList = std::vector<ScriptExpressionPtr>;
+
+class ScriptStatement {
+public:
+    virtual ~ScriptStatement() = default;
+    virtual int GetKind() const = 0;
+    virtual ScriptCompletion Execute(ScriptInterpreter& interpreter) const = 0;
+};
+
+using ScriptStatementPtr = std::unique_ptr<ScriptStatement>;
+
+class ScriptStatementBlock {
+public:
+    void AddStatement(ScriptStatementPtr statement) {
+        if (statement)
+            statements.push_back(std::move(statement));
+    }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const;
+
+    std::vector<ScriptStatementPtr> statements;
+};
+
+using ScriptBlockPtr = std::unique_ptr<ScriptStatementBlock>;
+
+// --- Expressions --------------------------------------------------------------------------------
+
+// A literal or a built-in object: every evaluation yields the held value.
+class ScriptValueExpression : public ScriptExpression {
+public:
+    ScriptValueExpression(int kind, ScriptValue value) : m_kind(kind), m_value(std::move(value)) {}
+    int GetKind() const override { return m_kind; }
+    ScriptValue Evaluate(ScriptInterpreter&) const override { return m_value; }
+    const ScriptValue& GetValue() const { return m_value; }
+
+private:
+    int m_kind;
+    ScriptValue m_value;
+};
+
+class ScriptThisExpression : public ScriptExpression {
+public:
+    int GetKind() const override { return ScriptExpressionKind::This; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    bool IsTarget() const override { return true; }
+    bool Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const override;
+};
+
+// A name: a local slot of the running function, or a global variable of the engine.
+class ScriptVariableExpression : public ScriptExpression {
+public:
+    ScriptVariableExpression(int64_t identifier, bool declaration, bool insideWith)
+        : m_identifier(identifier), m_declaration(declaration), m_insideWith(insideWith) {}
+    int GetKind() const override {
+        return m_declaration ? ScriptExpressionKind::VarDeclaration : ScriptExpressionKind::Variable;
+    }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    bool IsTarget() const override { return true; }
+    bool Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const override;
+
+    int64_t GetIdentifier() const { return m_identifier; }
+    bool IsDeclaration() const { return m_declaration; }
+    void SetLocalSlot(int slot) { m_localSlot = slot; }
+    int GetLocalSlot() const { return m_localSlot; }
+
+private:
+    int64_t m_identifier;
+    int m_localSlot = -1;
+    bool m_declaration;
+    bool m_insideWith;
+};
+
+class ScriptUnaryExpression : public ScriptExpression {
+public:
+    ScriptUnaryExpression(int kind, ScriptExpressionPtr operand) : m_kind(kind), m_operand(std::move(operand)) {
+        RaiseDepth(m_operand ? m_operand->GetDepth() : 0);
+    }
+    int GetKind() const override { return m_kind; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    const ScriptExpression* GetOperand() const { return m_operand.get(); }
+
+private:
+    int m_kind;
+    ScriptExpressionPtr m_operand;
+};
+
+class ScriptBinaryExpression : public ScriptExpression {
+public:
+    ScriptBinaryExpression(int kind, ScriptExpressionPtr left, ScriptExpressionPtr right)
+        : m_kind(kind), m_left(std::move(left)), m_right(std::move(right)) {
+        RaiseDepth(m_left ? m_left->GetDepth() : 0);
+        RaiseDepth(m_right ? m_right->GetDepth() : 0);
+    }
+    int GetKind() const override { return m_kind; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    const ScriptExpression* GetLeft() const { return m_left.get(); }
+    const ScriptExpression* GetRight() const { return m_right.get(); }
+
+private:
+    int m_kind;
+    ScriptExpressionPtr m_left;
+    ScriptExpressionPtr m_right;
+};
+
+class ScriptConditionExpression : public ScriptExpression {
+public:
+    ScriptConditionExpression(ScriptExpressionPtr condition, ScriptExpressionPtr thenValue, ScriptExpressionPtr elseValue)
+        : m_condition(std::move(condition)), m_then(std::move(thenValue)), m_else(std::move(elseValue)) {
+        for (const ScriptExpressionPtr* part : {&m_condition, &m_then, &m_else})
+            RaiseDepth(*part ? (*part)->GetDepth() : 0);
+    }
+    int GetKind() const override { return ScriptExpressionKind::Condition; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+
+private:
+    ScriptExpressionPtr m_condition;
+    ScriptExpressionPtr m_then;
+    ScriptExpressionPtr m_else;
+};
+
+class ScriptCurvedExpression : public ScriptExpression {
+public:
+    explicit ScriptCurvedExpression(std::unique_ptr<ScriptCompoundExpression> inner);
+    ~ScriptCurvedExpression() override;
+    int GetKind() const override { return ScriptExpressionKind::Curved; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+
+private:
+    std::unique_ptr<ScriptCompoundExpression> m_inner;
+};
+
+class ScriptMemberExpression : public ScriptExpression {
+public:
+    ScriptMemberExpression(ScriptExpressionPtr object, std::string name);
+    int GetKind() const override { return ScriptExpressionKind::MemberAccess; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    bool IsTarget() const override { return true; }
+    void EvaluateKeys(ScriptInterpreter& interpreter, ScriptKeyList& keys) const override;
+    bool Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const override;
+
+    ScriptExpressionPtr TakeObject() { return std::move(m_object); }
+    const std::string& GetName() const { return m_name; }
+
+private:
+    ScriptExpressionPtr m_object;
+    std::string m_name;
+    int m_code;
+};
+
+class ScriptIndexExpression : public ScriptExpression {
+public:
+    ScriptIndexExpression(ScriptExpressionPtr object, std::unique_ptr<ScriptCompoundExpression> subscript);
+    ~ScriptIndexExpression() override;
+    int GetKind() const override { return ScriptExpressionKind::Index; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    bool IsTarget() const override { return true; }
+    void EvaluateKeys(ScriptInterpreter& interpreter, ScriptKeyList& keys) const override;
+    bool Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const override;
+
+    ScriptExpressionPtr TakeObject() { return std::move(m_object); }
+    std::unique_ptr<ScriptCompoundExpression> TakeSubscript();
+
+private:
+    ScriptExpressionPtr m_object;
+    std::unique_ptr<ScriptCompoundExpression> m_subscript;
+};
+
+// Assignments (= and the compound forms) and the four increments.
+class ScriptAssignExpression : public ScriptExpression {
+public:
+    ScriptAssignExpression(int kind, ScriptExpressionPtr target, ScriptExpressionPtr value)
+        : m_kind(kind), m_target(std::move(target)), m_value(std::move(value)) {
+        RaiseDepth(m_target ? m_target->GetDepth() : 0);
+        RaiseDepth(m_value ? m_value->GetDepth() : 0);
+    }
+    int GetKind() const override { return m_kind; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+
+private:
+    int m_kind;
+    ScriptExpressionPtr m_target;
+    ScriptExpressionPtr m_value;
+};
+
+class ScriptCallExpressionBase : public ScriptExpression {
+public:
+    ScriptExpressionList& GetArguments() { return m_arguments; }
+    void SetArguments(ScriptExpressionList arguments) {
+        m_arguments = std::move(arguments);
+        for (const ScriptExpressionPtr& argument : m_arguments)
+            RaiseDepth(argument ? argument->GetDepth() : 0);
+    }
+
+protected:
+    ScriptExpressionList m_arguments;
+};
+
+class ScriptFunctionCallExpression : public ScriptCallExpressionBase {
+public:
+    ScriptFunctionCallExpression(int64_t identifier, bool insideWith) : m_identifier(identifier), m_insideWith(insideWith) {}
+    int GetKind() const override { return ScriptExpressionKind::FunctionCall; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    void SetLocalSlot(int slot) { m_localSlot = slot; }
+    int64_t GetIdentifier() const { return m_identifier; }
+
+private:
+    int64_t m_identifier;
+    int m_localSlot = -1;
+    bool m_insideWith;
+};
+
+class ScriptMethodCallExpression : public ScriptCallExpressionBase {
+public:
+    ScriptMethodCallExpression(ScriptExpressionPtr object, std::string name);
+    int GetKind() const override { return ScriptExpressionKind::MethodCall; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+
+private:
+    ScriptExpressionPtr m_object;
+    std::string m_name;
+    int m_code;
+};
+
+class ScriptDerefMethodCallExpression : public ScriptCallExpressionBase {
+public:
+    ScriptDerefMethodCallExpression(ScriptExpressionPtr object, std::unique_ptr<ScriptCompoundExpression> name);
+    ~ScriptDerefMethodCallExpression() override;
+    int GetKind() const override { return ScriptExpressionKind::DerefMethodCall; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+
+private:
+    ScriptExpressionPtr m_object;
+    std::unique_ptr<ScriptCompoundExpression> m_name;
+};
+
+// A call of whatever value an expression gives: (f)(1), f(1)(2).
+class ScriptValueCallExpression : public ScriptCallExpressionBase {
+public:
+    explicit ScriptValueCallExpression(ScriptExpressionPtr callee) : m_callee(std::move(callee)) {
+        RaiseDepth(m_callee->GetDepth());
+    }
+    int GetKind() const override { return ScriptExpressionKind::ValueCall; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+
+private:
+    ScriptExpressionPtr m_callee;
+};
+
+class ScriptConstructExpression : public ScriptCallExpressionBase {
+public:
+    ScriptConstructExpression(std::string className, int64_t identifier, bool literal = false)
+        : m_className(std::move(className)), m_identifier(identifier), m_literal(literal) {}
+    int GetKind() const override { return ScriptExpressionKind::Construct; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+
+private:
+    std::string m_className;
+    int64_t m_identifier;
+    // An array literal: its arguments are always the elements.
+    bool m_literal;
+};
+
+// --- Statements ---------------------------------------------------------------------------------
+
+class ScriptCompoundExpression : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::Compound; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const;
+    bool IsEmpty() const { return expressions.empty(); }
+    int GetDepth() const {
+        int depth = 0;
+        for (const ScriptExpressionPtr& expression : expressions)
+            depth = std::max(depth, expression->GetDepth());
+        return depth;
+    }
+
+    ScriptExpressionList expressions;
+};
+
+using ScriptCompoundPtr = std::unique_ptr<ScriptCompoundExpression>;
+
+class ScriptIfStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::If; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptCompoundPtr condition;
+    ScriptBlockPtr thenBlock;
+    ScriptBlockPtr elseBlock;
+};
+
+class ScriptForStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::For; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptCompoundPtr init;
+    ScriptCompoundPtr condition;
+    ScriptCompoundPtr step;
+    ScriptBlockPtr body;
+};
+
+class ScriptWhileStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::While; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptCompoundPtr condition;
+    ScriptBlockPtr body;
+};
+
+class ScriptDoWhileStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::DoWhile; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptCompoundPtr condition;
+    ScriptBlockPtr body;
+};
+
+class ScriptReturnStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::Return; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptCompoundPtr operand;
+};
+
+class ScriptBreakStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::Break; }
+    ScriptCompletion Execute(ScriptInterpreter&) const override { return ScriptCompletion::Break; }
+};
+
+class ScriptContinueStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::Continue; }
+    ScriptCompletion Execute(ScriptInterpreter&) const override { return ScriptCompletion::Continue; }
+};
+
+class ScriptSwitchStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::Switch; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptCompoundPtr discriminant;
+    // Parallel lists in source order; the default clause has no label.
+    std::vector<ScriptCompoundPtr> caseLabels;
+    std::vector<ScriptBlockPtr> clauseBodies;
+    int defaultIndex = -1;
+};
+
+class ScriptWithStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::With; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptCompoundPtr object;
+    ScriptBlockPtr body;
+};
+
+class ScriptForInStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::ForIn; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptCompoundPtr variablePart;
+    ScriptCompoundPtr collection;
+    ScriptBlockPtr body;
+};
+
+class ScriptThrowStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::Throw; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptCompoundPtr operand;
+};
+
+class ScriptTryStatement : public ScriptStatement {
+public:
+    int GetKind() const override { return ScriptStatementKind::Try; }
+    ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
+
+    ScriptBlockPtr tryBlock;
+    std::unique_ptr<ScriptVariableExpression> catchVariable;
+    ScriptBlockPtr catchBlock;
+    ScriptBlockPtr finallyBlock;
+};
+
+// A declared function: its parameters and locals live in slots of a call frame.
+class ScriptFunction {
+public:
+    int64_t identifier = -1;
+    std::vector<int64_t> parameters;
+    // Identifiers of the parameters and var declarations, in slot order.
+    std::vector<int64_t> locals;
+    ScriptBlockPtr body;
+
+    int LocalSlotOf(int64_t id) const;
+    int AddLocal(int64_t id);
+};
+
+} // namespace core

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "core/module/RefCounterBase.h"
+
+namespace core {
+
+class ScriptObjectBase;
+
+// The text of a script string: immutable once made, so stores may share it.
+class ScriptText : public RefCounterBase {
+public:
+    explicit ScriptText(std::string text) : m_text(std::move(text)) {}
+    const std::string& Get() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// One value of the interpreter: primitives inline, strings and objects counted. Numbers remember
+// whether they are integers, so that integer arithmetic and integer fields print without a point.
+class ScriptValue {
+public:
+    enum class Type : uint8_t { Undefined, Null, Boolean, Integer, Double, String, Object };
+
+    ScriptValue() : m_type(Type::Undefined), m_integer(0) {}
+    ScriptValue(const ScriptValue& other) : m_type(other.m_type), m_integer(other.m_integer) { _Acquire(); }
+    ScriptValue(ScriptValue&& other) noexcept : m_type(other.m_type), m_integer(other.m_integer) {
+        other.m_type = Type::Undefined;
+    }
+    ~ScriptValue() { _Drop(); }
+    ScriptValue& operator=(const ScriptValue& other) {
+        if (this != &other) {
+            ScriptValue copy(other);
+            Swap(copy);
+        }
+        return *this;
+    }
+    ScriptValue& operator=(ScriptValue&& other) noexcept {
+        if (this != &other) {
+            _Drop();
+            m_type = other.m_type;
+            m_integer = other.m_integer;
+            other.m_type = Type::Undefined;
+        }
+        return *this;
+    }
+    void Swap(ScriptValue& other) noexcept {
+        std::swap(m_type, other.m_type);
+        std::swap(m_integer, other.m_integer);
+    }
+
+    static ScriptValue Null() { return ScriptValue(Type::Null); }
+    static ScriptValue Boolean(bool value) {
+        ScriptValue v(Type::Boolean);
+        v.m_boolean = value;
+        return v;
+    }
+    static ScriptValue Integer(int64_t value) {
+        ScriptValue v(Type::Integer);
+        v.m_integer = value;
+        return v;
+    }
+    static ScriptValue Double(double value) {
+        ScriptValue v(Type::Double);
+        v.m_double = value;
+        return v;
+    }
+    // A whole double within the exact integer range becomes an integer.
+    static ScriptValue Number(double value);
+    static ScriptValue String(std::string text);
+    static ScriptValue String(ScriptText* text);
+    static ScriptValue Object(ScriptObjectBase* object);
+
+    Type GetType() const { return m_type; }
+    bool IsUndefined() const { return m_type == Type::Undefined; }
+    bool IsNull() const { return m_type == Type::Null; }
+    bool IsBoolean() const { return m_type == Type::Boolean; }
+    bool IsInteger() const { return m_type == Type::Integer; }
+    bool IsNumber() const { return m_type == Type::Integer || m_type == Type::Double; }
+    bool IsString() const { return m_type == Type::String; }
+    bool IsObject() const { return m_type == Type::Object; }
+
+    bool GetBoolean() const { return m_boolean; }
+    int64_t GetInteger() const { return m_integer; }
+    // The number as a double; only for numbers.
+    double GetNumber() const { return m_type == Type::Integer ? static_cast<double>(m_integer) : m_double; }
+    const std::string& GetText() const;
+    ScriptText* GetTextObject() const { return m_text; }
+    ScriptObjectBase* GetObject() const { return m_type == Type::Object ? m_object : nullptr; }
+
+    // The conversions of the language.
+    bool ToBoolean() const;
+    std::string ToString() const;
+    ScriptValue ToNumber() const;
+    double ToDouble() const;
+    int32_t ToInt32() const;
+    uint32_t ToUint32() const;
+    // The integer a position or count argument means: NaN gives 0, the rest is truncated and clamped.
+    int64_t ToIndex() const;
+    const char* TypeOf() const;
+    // The name reports use for this value's class.
+    std::string GetClassName() const;
+
+private:
+    explicit ScriptValue(Type type) : m_type(type), m_integer(0) {}
+    void _Acquire() const;
+    void _Drop();
+
+    Type m_type;
+    union {
+        bool m_boolean;
+        int64_t m_integer;
+        double m_double;
+        ScriptText* m_text;
+        ScriptObjectBase* m_object;
+    };
+};
+
+// Number text as scripts print it: integers in full, other numbers with six significant digits.
+std::string ScriptNumberText(double value);
+std::string ScriptNumberText(const ScriptValue& number);
+// The number a text converts to; NaN when the whole text is not a number.
+ScriptValue ScriptTextToNumber(const std::string& text);
+
+} // namespace core

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "ScriptTestHost.h"
+
+namespace core {
+namespace {
+
+// Hostile scripts end with a message; the engine stays usable afterwards.
+TEST(ScriptLimits, EndlessRecursionStopsAtTheCallDepth) {
+    ScriptLimits limits;
+    limits.maxCallDepth = 50;
+    ScriptRun run(limits);
+    EXPECT_FALSE(run.Load("function f() { f(); } function g() { return 7; } f();"));
+    EXPECT_EQ(run.Output(), "WARNING: Script stopped: function calls nested deeper than 50 (in function f in script "
+                            "starting at line 1 in test.wrl )");
+    ScriptValue result;
+    EXPECT_TRUE(run.engine.CallFunction("g", {}, &result));
+    EXPECT_EQ(result.ToString(), "7");
+}
+
+TEST(ScriptLimits, NativeStackIsGuardedWhateverTheDepthSetting) {
+    ScriptLimits limits;
+    limits.maxCallDepth = 100000000;
+    ScriptRun run(limits);
+    EXPECT_FALSE(run.Load("function f(n) { return f(n + 1) + 1; } f(0);"));
+    EXPECT_NE(run.Output().find("Script stopped: function calls nested deeper than"), std::string::npos);
+}
+
+TEST(ScriptLimits, EndlessLoopsStopAfterTheRunTime) {
+    ScriptLimits limits;
+    limits.maxRunSeconds = 0.2;
+    struct Loop {
+        const char* source;
+        const char* where;
+    } loops[] = {{"while (true) {}", ""},
+                 {"for (;;) ;", ""},
+                 {"do {} while (1);", ""},
+                 {"function f() { while (1) g(); } function g() {} f();", "function f in "}};
+    for (const Loop& loop : loops) {
+        ScriptRun run(limits);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(run.Load(loop.source)) << loop.source;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << loop.source;
+        EXPECT_EQ(run.Output(), std::string("WARNING: Script stopped: it ran longer than 0.2 seconds (in ") + loop.where +
+                                    "script starting at line 1 in test.wrl )")
+            << loop.source;
+    }
+}
+
+TEST(ScriptLimits, TryCannotCatchAStop) {
+    ScriptLimits limits;
+    limits.maxRunSeconds = 0.1;
+    ScriptRun run(limits);
+    EXPECT_FALSE(run.Load("try { while (1) {} } catch (e) { print('caught') } finally { print('finally') }"));
+    EXPECT_EQ(run.Output().find("caught"), std::string::npos);
+}
+
+TEST(ScriptLimits, NegativeAndHugeLengthsAreScriptErrors) {
+    ScriptLimits limits;
+    limits.maxLength = 1000;
+    struct Case {
+        const char* source;
+        const char* output;
+    } cases[] = {
+        {"a = new Array(-1)", "Unhandeled exception caught: RangeError:Invalid array length -1"},
+        {"a = new Array(2000000000)", "Unhandeled exception caught: RangeError:Invalid array length 2000000000"},
+        {"a = []; a.length = -1", "Unhandeled exception caught: RangeError:Invalid array length -1"},
+        {"a = []; a.length = 1.5", "Unhandeled exception caught: RangeError:Invalid array length 1.5"},
+        {"a = []; a[5000] = 1", "Unhandeled exception caught: RangeError:Invalid array length 5001"},
+        {"s = 'x'; while (true) s = s + s;", "Unhandeled exception caught: RangeError:Invalid string length 1024"},
+        {"try { a = new Array(-1) } catch (e) { print(e.name) }", "RangeError"},
+    };
+    for (const Case& c : cases) {
+        ScriptRun run(limits);
+        run.Load(c.source);
+        EXPECT_EQ(run.Output(), c.output) << c.source;
+    }
+}
+
+TEST(ScriptLimits, SelfContainingAndDeeplyNestedValuesAreSafe) {
+    ScriptRun run;
+    EXPECT_TRUE(run.Load("a = [1]; a[0] = a; print(a); b = [1]; b.push(b); print(b.length);"));
+    EXPECT_EQ(run.Output(), "1 | 2");
+
+    ScriptRun deep;
+    EXPECT_FALSE(deep.Load("a = []; for (i = 0; i < 200000; i++) a = [a]; print('built'); print(a);"));
+    EXPECT_EQ(deep.Output(), "built | WARNING: Script stopped: values nested deeper than 1000 (in script starting at "
+                             "line 1 in test.wrl )");
+}
+
+TEST(ScriptLimits, ComparersThatChangeTheArrayCannotBreakTheSort) {
+    ScriptRun run;
+    EXPECT_TRUE(run.Load("a = [5, 3, 8, 1, 9, 2]; function c(x, y) { a.length = 0; return y - x; } a.sort(c); "
+                         "print(a.length); function r(x, y) { return Math.random() - 0.5; } b = [1, 2, 3, 4, 5, 6, 7, "
+                         "8]; b.sort(r); print(b.length);"));
+    EXPECT_EQ(run.Output(), "0 | 8");
+}
+
+} // namespace
+} // namespace core
+
+namespace core {
+namespace {
+
+// No value ever holds itself: a store that would close a loop keeps a copy.
+TEST(ScriptLimits, StoresNeverMakeAValueHoldItself) {
+    struct Case {
+        const char* source;
+        const char* output;
+    } cases[] = {
+        {"a = [1]; a.push(a); print(a.length + ' ' + a[1].length)", "2 1"},
+        {"a = [1]; a.push([a]); print(a[1][0].length)", "1"},
+        {"o = new Object(); o.x = new Object(); o.x.y = o; print(typeof o.x.y.x.y)",
+         "WARNING: Object does not have a member called y (in script starting at line 1 in test.wrl ) | undefined"},
+        {"function P() { this.me = this; this.n = 1; } p = new P(); print(p.me.n + ' ' + typeof p.me.me)",
+         "WARNING: Object does not have a member called n (in script starting at line 1 in test.wrl ) | undefined "
+         "undefined"},
+        {"a = [[1]]; a[0].push(a); print(a[0][1][0].length)", "1"},
+    };
+    for (const Case& c : cases) {
+        ScriptRun run;
+        run.Load(c.source);
+        EXPECT_EQ(run.Output(), c.output) << c.source;
+    }
+}
+
+} // namespace
+} // namespace core
