@@ -79,4 +79,27 @@ void HSVToRGB(const float hsv[3], float rgb[3]) {
     }
 }
 
+void InterpolateHSV(const float a[3], const float b[3], float t, float out[3]) {
+    const float s = (1 - t) * a[1] + t * b[1];
+    const float v = (1 - t) * a[2] + t * b[2];
+    float h;
+    if (a[0] == -1) {
+        h = b[0];
+    } else if (b[0] == -1) {
+        h = a[0];
+    } else {
+        float d = b[0] - a[0];
+        if (d > 180)
+            d -= 360;
+        else if (d < -180)
+            d += 360;
+        h = std::fmod(a[0] + d * t, 360.0f);
+        if (h < 0)
+            h += 360;
+    }
+    out[0] = s == 0 ? -1.0f : h;
+    out[1] = s;
+    out[2] = v;
+}
+
 } // namespace core

@@ -1,0 +1,19 @@
+#include "nodes/interaction/InteractionNodeClasses.h"
+
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/animation/AnimationNodeClasses.h"
+#include "nodes/interaction/TimeSensor.h"
+#include "nodes/registry/NodeFactoryList.h"
+
+namespace core {
+
+void AddInteractionNodeClasses(NodeFactoryList& list) {
+    AddSensorNodeClasses(list);
+    AddAnimationNodeClasses(list);
+}
+
+void AddSensorNodeClasses(NodeFactoryList& list) {
+    list.Add<TimeSensor>(NodeTypeTimeSensor);
+}
+
+} // namespace core
