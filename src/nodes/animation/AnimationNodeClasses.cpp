@@ -4,11 +4,13 @@
 #include "nodes/animation/ColorInterpolator.h"
 #include "nodes/animation/CoordinateInterpolator.h"
 #include "nodes/animation/CoordinateInterpolator2D.h"
+#include "nodes/animation/EaseInEaseOut.h"
 #include "nodes/animation/NormalInterpolator.h"
 #include "nodes/animation/OrientationInterpolator.h"
 #include "nodes/animation/PositionInterpolator.h"
 #include "nodes/animation/PositionInterpolator2D.h"
 #include "nodes/animation/ScalarInterpolator.h"
+#include "nodes/animation/SquadOrientationInterpolator.h"
 #include "nodes/registry/NodeFactoryList.h"
 
 namespace core {
@@ -22,6 +24,8 @@ void AddAnimationNodeClasses(NodeFactoryList& list) {
     list.Add<PositionInterpolator>(NodeTypePositionInterpolator);
     list.Add<PositionInterpolator2D>(NodeTypePositionInterpolator2D);
     list.Add<ScalarInterpolator>(NodeTypeScalarInterpolator);
+    list.Add<EaseInEaseOut>(NodeTypeEaseInEaseOut);
+    list.Add<SquadOrientationInterpolator>(NodeTypeSquadOrientationInterpolator);
 }
 
 } // namespace core
