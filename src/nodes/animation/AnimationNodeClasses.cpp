@@ -1,16 +1,23 @@
 #include "nodes/animation/AnimationNodeClasses.h"
 
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/animation/BooleanFilter.h"
+#include "nodes/animation/BooleanSequencer.h"
+#include "nodes/animation/BooleanToggle.h"
+#include "nodes/animation/BooleanTrigger.h"
 #include "nodes/animation/ColorInterpolator.h"
 #include "nodes/animation/CoordinateInterpolator.h"
 #include "nodes/animation/CoordinateInterpolator2D.h"
 #include "nodes/animation/EaseInEaseOut.h"
+#include "nodes/animation/IntegerSequencer.h"
+#include "nodes/animation/IntegerTrigger.h"
 #include "nodes/animation/NormalInterpolator.h"
 #include "nodes/animation/OrientationInterpolator.h"
 #include "nodes/animation/PositionInterpolator.h"
 #include "nodes/animation/PositionInterpolator2D.h"
 #include "nodes/animation/ScalarInterpolator.h"
 #include "nodes/animation/SquadOrientationInterpolator.h"
+#include "nodes/animation/TimeTrigger.h"
 #include "nodes/registry/NodeFactoryList.h"
 
 namespace core {
@@ -26,6 +33,13 @@ void AddAnimationNodeClasses(NodeFactoryList& list) {
     list.Add<ScalarInterpolator>(NodeTypeScalarInterpolator);
     list.Add<EaseInEaseOut>(NodeTypeEaseInEaseOut);
     list.Add<SquadOrientationInterpolator>(NodeTypeSquadOrientationInterpolator);
+    list.Add<BooleanFilter>(NodeTypeBooleanFilter);
+    list.Add<BooleanToggle>(NodeTypeBooleanToggle);
+    list.Add<BooleanTrigger>(NodeTypeBooleanTrigger);
+    list.Add<IntegerTrigger>(NodeTypeIntegerTrigger);
+    list.Add<TimeTrigger>(NodeTypeTimeTrigger);
+    list.Add<BooleanSequencer>(NodeTypeBooleanSequencer);
+    list.Add<IntegerSequencer>(NodeTypeIntegerSequencer);
 }
 
 } // namespace core
