@@ -5,18 +5,24 @@
 #include "nodes/animation/BooleanSequencer.h"
 #include "nodes/animation/BooleanToggle.h"
 #include "nodes/animation/BooleanTrigger.h"
+#include "nodes/animation/ColorDamper.h"
 #include "nodes/animation/ColorInterpolator.h"
+#include "nodes/animation/CoordinateDamper.h"
 #include "nodes/animation/CoordinateInterpolator.h"
 #include "nodes/animation/CoordinateInterpolator2D.h"
 #include "nodes/animation/EaseInEaseOut.h"
 #include "nodes/animation/IntegerSequencer.h"
 #include "nodes/animation/IntegerTrigger.h"
 #include "nodes/animation/NormalInterpolator.h"
+#include "nodes/animation/OrientationDamper.h"
 #include "nodes/animation/OrientationInterpolator.h"
+#include "nodes/animation/PositionDamper.h"
+#include "nodes/animation/PositionDamper2D.h"
 #include "nodes/animation/PositionInterpolator.h"
 #include "nodes/animation/PositionInterpolator2D.h"
 #include "nodes/animation/ScalarInterpolator.h"
 #include "nodes/animation/SquadOrientationInterpolator.h"
+#include "nodes/animation/TexCoordDamper.h"
 #include "nodes/animation/TimeTrigger.h"
 #include "nodes/registry/NodeFactoryList.h"
 
@@ -40,6 +46,12 @@ void AddAnimationNodeClasses(NodeFactoryList& list) {
     list.Add<TimeTrigger>(NodeTypeTimeTrigger);
     list.Add<BooleanSequencer>(NodeTypeBooleanSequencer);
     list.Add<IntegerSequencer>(NodeTypeIntegerSequencer);
+    list.Add<PositionDamper>(NodeTypePositionDamper);
+    list.Add<PositionDamper2D>(NodeTypePositionDamper2D);
+    list.Add<CoordinateDamper>(NodeTypeCoordinateDamper);
+    list.Add<TexCoordDamper>(NodeTypeTexCoordDamper);
+    list.Add<OrientationDamper>(NodeTypeOrientationDamper);
+    list.Add<ColorDamper>(NodeTypeColorDamper);
 }
 
 } // namespace core

@@ -113,7 +113,10 @@ private:
             m_sourceField = &field;
             field.AddRoute(this);
         }
-        void Queue() override { m_events.push_back(m_name + " " + Text(*m_sourceField)); }
+        void Queue() override {
+            const std::string text = Text(*m_sourceField);
+            m_events.push_back(text.empty() ? m_name : m_name + " " + text);
+        }
 
     private:
         std::string m_name;
