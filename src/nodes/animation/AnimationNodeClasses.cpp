@@ -14,12 +14,16 @@
 #include "nodes/animation/IntegerSequencer.h"
 #include "nodes/animation/IntegerTrigger.h"
 #include "nodes/animation/NormalInterpolator.h"
+#include "nodes/animation/OrientationChaser.h"
 #include "nodes/animation/OrientationDamper.h"
 #include "nodes/animation/OrientationInterpolator.h"
+#include "nodes/animation/PositionChaser.h"
+#include "nodes/animation/PositionChaser2D.h"
 #include "nodes/animation/PositionDamper.h"
 #include "nodes/animation/PositionDamper2D.h"
 #include "nodes/animation/PositionInterpolator.h"
 #include "nodes/animation/PositionInterpolator2D.h"
+#include "nodes/animation/ScalarChaser.h"
 #include "nodes/animation/ScalarInterpolator.h"
 #include "nodes/animation/SquadOrientationInterpolator.h"
 #include "nodes/animation/TexCoordDamper.h"
@@ -52,6 +56,10 @@ void AddAnimationNodeClasses(NodeFactoryList& list) {
     list.Add<TexCoordDamper>(NodeTypeTexCoordDamper);
     list.Add<OrientationDamper>(NodeTypeOrientationDamper);
     list.Add<ColorDamper>(NodeTypeColorDamper);
+    list.Add<PositionChaser>(NodeTypePositionChaser);
+    list.Add<PositionChaser2D>(NodeTypePositionChaser2D);
+    list.Add<ScalarChaser>(NodeTypeScalarChaser);
+    list.Add<OrientationChaser>(NodeTypeOrientationChaser);
 }
 
 } // namespace core
