@@ -25,6 +25,9 @@
 #include "nodes/animation/PositionInterpolator2D.h"
 #include "nodes/animation/ScalarChaser.h"
 #include "nodes/animation/ScalarInterpolator.h"
+#include "nodes/animation/SplinePositionInterpolator.h"
+#include "nodes/animation/SplinePositionInterpolator2D.h"
+#include "nodes/animation/SplineScalarInterpolator.h"
 #include "nodes/animation/SquadOrientationInterpolator.h"
 #include "nodes/animation/TexCoordDamper.h"
 #include "nodes/animation/TimeTrigger.h"
@@ -60,6 +63,9 @@ void AddAnimationNodeClasses(NodeFactoryList& list) {
     list.Add<PositionChaser2D>(NodeTypePositionChaser2D);
     list.Add<ScalarChaser>(NodeTypeScalarChaser);
     list.Add<OrientationChaser>(NodeTypeOrientationChaser);
+    list.Add<SplinePositionInterpolator>(NodeTypeSplinePositionInterpolator);
+    list.Add<SplinePositionInterpolator2D>(NodeTypeSplinePositionInterpolator2D);
+    list.Add<SplineScalarInterpolator>(NodeTypeSplineScalarInterpolator);
 }
 
 } // namespace core
