@@ -2,6 +2,8 @@
 
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/animation/AnimationNodeClasses.h"
+#include "nodes/interaction/KeySensor.h"
+#include "nodes/interaction/StringSensor.h"
 #include "nodes/interaction/TimeSensor.h"
 #include "nodes/registry/NodeFactoryList.h"
 
@@ -14,6 +16,8 @@ void AddInteractionNodeClasses(NodeFactoryList& list) {
 
 void AddSensorNodeClasses(NodeFactoryList& list) {
     list.Add<TimeSensor>(NodeTypeTimeSensor);
+    list.Add<StringSensor>(NodeTypeStringSensor);
+    list.Add<KeySensor>(NodeTypeKeySensor);
 }
 
 } // namespace core
