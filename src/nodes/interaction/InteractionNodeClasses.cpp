@@ -3,8 +3,10 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/animation/AnimationNodeClasses.h"
 #include "nodes/interaction/KeySensor.h"
+#include "nodes/interaction/PlaneSensor.h"
 #include "nodes/interaction/StringSensor.h"
 #include "nodes/interaction/TimeSensor.h"
+#include "nodes/interaction/TouchSensor.h"
 #include "nodes/registry/NodeFactoryList.h"
 
 namespace core {
@@ -16,6 +18,8 @@ void AddInteractionNodeClasses(NodeFactoryList& list) {
 
 void AddSensorNodeClasses(NodeFactoryList& list) {
     list.Add<TimeSensor>(NodeTypeTimeSensor);
+    list.Add<TouchSensor>(NodeTypeTouchSensor);
+    list.Add<PlaneSensor>(NodeTypePlaneSensor);
     list.Add<StringSensor>(NodeTypeStringSensor);
     list.Add<KeySensor>(NodeTypeKeySensor);
 }

@@ -10,6 +10,7 @@
 #include "core/routes/CreateRoute.h"
 #include "core/routes/Route.h"
 #include "nodes/interaction/InteractionNodeClasses.h"
+#include "nodes/structure/StructureNodeClasses.h"
 #include "support/NodeTestEnv.h"
 
 #include <cstdio>
@@ -126,11 +127,19 @@ private:
     std::vector<std::string> m_events;
 };
 
-// A running world holding the interaction and animation node classes: nodes made here and put into the
-// world's children are driven by Frame, which steps the clock, runs the per-frame lists and delivers the
+// The interaction and animation node classes, with the grouping nodes that hold the sensors.
+inline NodeFactoryList InteractionTestClasses() {
+    NodeFactoryList list;
+    AddInteractionNodeClasses(list);
+    AddStructureNodeClasses(list);
+    return list;
+}
+
+// A running world holding the interaction, animation and structure node classes: nodes made here and put into
+// the world's children are driven by Frame, which steps the clock, runs the per-frame lists and delivers the
 // routes as the frame loop does.
 struct InteractionTestEnv : testsupport::NodeTestEnv {
-    InteractionTestEnv() : NodeTestEnv(testsupport::NodeClasses(&AddInteractionNodeClasses)) {}
+    InteractionTestEnv() : NodeTestEnv(InteractionTestClasses()) {}
 
     // A node made by name and placed in the world.
     template <class T = NodeBase> SPtr<T> Add(std::string_view name) {
