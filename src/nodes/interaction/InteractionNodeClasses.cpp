@@ -2,8 +2,10 @@
 
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/animation/AnimationNodeClasses.h"
+#include "nodes/interaction/CylinderSensor.h"
 #include "nodes/interaction/KeySensor.h"
 #include "nodes/interaction/PlaneSensor.h"
+#include "nodes/interaction/SphereSensor.h"
 #include "nodes/interaction/StringSensor.h"
 #include "nodes/interaction/TimeSensor.h"
 #include "nodes/interaction/TouchSensor.h"
@@ -18,6 +20,8 @@ void AddInteractionNodeClasses(NodeFactoryList& list) {
 
 void AddSensorNodeClasses(NodeFactoryList& list) {
     list.Add<TimeSensor>(NodeTypeTimeSensor);
+    list.Add<SphereSensor>(NodeTypeSphereSensor);
+    list.Add<CylinderSensor>(NodeTypeCylinderSensor);
     list.Add<TouchSensor>(NodeTypeTouchSensor);
     list.Add<PlaneSensor>(NodeTypePlaneSensor);
     list.Add<StringSensor>(NodeTypeStringSensor);

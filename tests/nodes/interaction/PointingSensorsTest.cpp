@@ -2,7 +2,9 @@
 
 #include "core/abstract/GroupInterface.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "nodes/interaction/CylinderSensor.h"
 #include "nodes/interaction/PlaneSensor.h"
+#include "nodes/interaction/SphereSensor.h"
 #include "nodes/interaction/TouchSensor.h"
 #include "nodes/structure/Group.h"
 
@@ -140,6 +142,92 @@ TEST_F(PlaneFixture, TheAxisRotationTurnsThePlane) {
     sensor->Press({0, 0, 0});
     sensor->Drag({2, 10, 3}, {2, 9, 3});
     EXPECT_EQ(Env::Read(*sensor, "translation_changed"), "2 0 3");
+}
+
+} // namespace
+
+namespace {
+
+struct CylinderFixture : SensorFixture<CylinderSensor> {
+    CylinderFixture()
+        : SensorFixture("CylinderSensor", {"isActive", "trackPoint_changed", "rotation_changed", "offset"}) {}
+    // A ray along -z through (x, y) of the plane z = 5, or straight down onto (x, z) for the disk.
+    void DragAlongZ(float x, float y) { sensor->Drag({x, y, 5}, {x, y, 4}); }
+    void DragDown(float x, float z) { sensor->Drag({x, 5, z}, {x, 4, z}); }
+};
+
+TEST_F(CylinderFixture, ACylinderDragTurnsAboutTheAxisTowardsTheNearerHit) {
+    sensor->SetBearing({0, 0, -1});
+    EXPECT_FALSE(sensor->IsDisk());
+    sensor->Press({1, 0, 0});
+    sensor->Press({0, 0, 1}); // ignored while active
+    DragAlongZ(0, 0);
+    sensor->ReleasePointer();
+    EXPECT_EQ(log.Take(), (Events{"isActive TRUE", "trackPoint_changed 1 0 0", "trackPoint_changed 0 0 1",
+                                  "rotation_changed 0 1 0 -1.5708", "isActive FALSE", "offset -1.5708"}));
+}
+
+TEST_F(CylinderFixture, ADiskKeepsCountingAcrossAHalfTurn) {
+    sensor->SetBearing({0, -1, 0.2f});
+    EXPECT_TRUE(sensor->IsDisk());
+    Env::Put(*sensor, "autoOffset", false);
+    sensor->Press({1, 0, 0});
+    log.Take();
+    DragDown(0, 1);
+    DragDown(-1, 0);
+    DragDown(0, -1);
+    EXPECT_EQ(log.Take(), (Events{"trackPoint_changed 0 0 1", "rotation_changed 0 1 0 -1.5708",
+                                  "trackPoint_changed -1 0 0", "rotation_changed 0 1 0 -3.1416",
+                                  "trackPoint_changed 0 0 -1", "rotation_changed 0 1 0 -4.7124"}));
+    // Equal bounds fix the angle.
+    Env::Put(*sensor, "minAngle", 0.5f);
+    Env::Put(*sensor, "maxAngle", 0.5f);
+    DragDown(0, 1);
+    EXPECT_EQ(Env::Read(*sensor, "rotation_changed"), "0 1 0 0.5");
+    // A ray parallel to the disk turns nothing.
+    log.Take();
+    sensor->Drag({0, 0, 5}, {0, 0, 4});
+    EXPECT_EQ(log.Take(), Events{});
+}
+
+TEST_F(CylinderFixture, BeyondTheSilhouetteTheCylinderStillTurnsWithoutATrackPoint) {
+    sensor->SetBearing({0, 0, -1});
+    sensor->Press({0, 0, 1});
+    log.Take();
+    sensor->Drag({0, 0, 5}, {2, 0, 4});
+    const Events events = log.Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("rotation_changed 0 1 0 ", 0), 0u) << events[0];
+    sensor->Drag({0, 0, 0}, {0, 1, 0}); // along the axis from the axis: nothing to turn by
+    EXPECT_EQ(log.Take(), Events{});
+}
+
+struct SphereFixture : SensorFixture<SphereSensor> {
+    SphereFixture()
+        : SensorFixture("SphereSensor", {"isActive", "trackPoint_changed", "rotation_changed", "offset"}) {}
+};
+
+TEST_F(SphereFixture, ADragTurnsThePressPointOntoTheHitAndComposesWithTheOffset) {
+    sensor->Press({0, 0, 1});
+    sensor->Drag({1, 0, 5}, {1, 0, 4});
+    sensor->ReleasePointer();
+    EXPECT_EQ(log.Take(), (Events{"isActive TRUE", "trackPoint_changed 0 0 1", "trackPoint_changed 1 0 0",
+                                  "rotation_changed 0 1 0 1.5708", "isActive FALSE", "offset 0 1 0 1.5708"}));
+    sensor->Press({0, 0, 1});
+    sensor->Drag({0, 0, 5}, {0, 0, 4}); // back at the press point: only the offset remains
+    EXPECT_EQ(Env::Read(*sensor, "rotation_changed"), "0 1 0 1.5708");
+    sensor->ReleasePointer();
+    Env::Put(*sensor, "offset", Rotation4<float>(0, 1, 0, 0));
+    sensor->Press({0, 0, 1});
+    sensor->Drag({0, 0, 5}, {0, 0, 4});
+    EXPECT_EQ(Env::Read(*sensor, "rotation_changed"), "1 0 0 0");
+}
+
+TEST_F(SphereFixture, BeyondTheSilhouetteTheTurnIsScaledAlongTheSilhouettePlane) {
+    sensor->Press({0, 0, 1});
+    log.Take();
+    sensor->Drag({0, 0, 5}, {2, 0, 4});
+    EXPECT_EQ(log.Take(), Events{"rotation_changed 0 1 0 0.8513"});
 }
 
 } // namespace
