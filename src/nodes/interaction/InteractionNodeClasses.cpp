@@ -3,7 +3,9 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/animation/AnimationNodeClasses.h"
 #include "nodes/interaction/CylinderSensor.h"
+#include "nodes/interaction/GUISensor.h"
 #include "nodes/interaction/KeySensor.h"
+#include "nodes/interaction/LinePickSensor.h"
 #include "nodes/interaction/PlaneSensor.h"
 #include "nodes/interaction/SphereSensor.h"
 #include "nodes/interaction/StringSensor.h"
@@ -20,6 +22,8 @@ void AddInteractionNodeClasses(NodeFactoryList& list) {
 
 void AddSensorNodeClasses(NodeFactoryList& list) {
     list.Add<TimeSensor>(NodeTypeTimeSensor);
+    list.Add<GUISensor>(NodeTypeGUISensor);
+    list.Add<LinePickSensor>(NodeTypeLinePickSensor);
     list.Add<SphereSensor>(NodeTypeSphereSensor);
     list.Add<CylinderSensor>(NodeTypeCylinderSensor);
     list.Add<TouchSensor>(NodeTypeTouchSensor);

@@ -14,7 +14,7 @@ bool IsLowSurrogate(uint16_t code) {
     return code >= 0xDC00 && code <= 0xDFFF;
 }
 
-void AppendUtf8(std::string& text, uint32_t c) {
+void AppendTypedCharacter(std::string& text, uint32_t c) {
     if (c < 0x80) {
         text += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -113,7 +113,7 @@ void StringSensor::OnCharacter(uint16_t code) {
 void StringSensor::_Append(uint32_t codePoint) {
     if (!m_isActive.GetValue())
         m_isActive.SetValueAndNotify(true);
-    AppendUtf8(enteredText.GetValue(), codePoint);
+    AppendTypedCharacter(enteredText.GetValue(), codePoint);
     enteredText.SendEvent();
 }
 
