@@ -4,6 +4,7 @@
 #include "nodes/appearance/CubeMapAndVolumeTextureClasses.h"
 #include "nodes/appearance/EffectNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
+#include "nodes/interaction/InteractionNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/StructureNodeClasses.h"
 
@@ -17,6 +18,7 @@ NodeFactoryList BuiltInNodeClasses() {
     AddCubeMapAndVolumeTextureClasses(list);
     AddAppearanceNodeClasses(list);
     AddStructureNodeClasses(list);
+    AddInteractionNodeClasses(list);
     return list;
 }
 

@@ -1,5 +1,7 @@
 #include "core/abstract/DragSensorBase.h"
 
+#include "core/fields/NodeField.h"
+
 namespace core {
 
 DragSensorBase::DragSensorBase(RootContext* rootContext)
@@ -14,6 +16,35 @@ void DragSensorBase::GetTypes(std::vector<int>& types) const {
 
 bool DragSensorBase::IsOfType(int code) const {
     return code == 11 || PointingDeviceSensorBase::IsOfType(code);
+}
+
+bool DragSensorBase::AddParent(NodeField* field) {
+    if (!NodeBase::AddParent(field))
+        return false;
+    if (!field->GetOwnerNode())
+        return false;
+    RegisterWithParentGroup(field);
+    return true;
+}
+
+bool DragSensorBase::RemoveParent(NodeField* field) {
+    UnregisterFromParentGroup(field);
+    return NodeBase::RemoveParent(field);
+}
+
+void DragSensorBase::Over() {
+    if (m_enabled.GetValue() && !m_isOver.GetValue())
+        m_isOver.SetValueAndNotify(true);
+}
+
+void DragSensorBase::Out() {
+    if (m_enabled.GetValue() && m_isOver.GetValue())
+        m_isOver.SetValueAndNotify(false);
+}
+
+void DragSensorBase::FinishDrag() {
+    if (!m_isOver.GetValue())
+        m_isOver.SetValueAndNotify(true);
 }
 
 } // namespace core

@@ -10,6 +10,7 @@
 
 namespace core {
 
+class NodeField;
 class RootContext;
 
 // Base of the drag sensors: what the picking code reports while the pointer drags.
@@ -20,17 +21,21 @@ public:
 
     void GetTypes(std::vector<int>& types) const override;
     bool IsOfType(int code) const override;
+    // Registration with the grouping parent, whether the sensor is enabled or not.
+    bool AddParent(NodeField* field) override;
+    bool RemoveParent(NodeField* field) override;
     virtual void Press2D(const Vec2<float>&) {}
     // The hit point of the press.
     virtual void Press(const Vec3<float>& hitPoint) = 0;
     virtual void Drag2D(const Vec2<float>&) {}
     // Two points of the pointer ray, from the picking.
     virtual void Drag(const Vec3<float>& rayStart, const Vec3<float>& rayEnd) = 0;
-    virtual void Over() {}
-    virtual void Out() {}
+    // Hovering over the sensor's geometry, and leaving it: isOver follows while the sensor is enabled.
+    virtual void Over();
+    virtual void Out();
     // The pointer button was released; named apart from the reference count's Release.
     virtual void ReleasePointer() = 0;
-    virtual std::string GetDescription() const { return {}; }
+    virtual std::string GetDescription() const { return m_description.GetValue(); }
 
     SF<bool>& GetAutoOffsetField() { return m_autoOffset; }
     const SF<bool>& GetAutoOffsetField() const { return m_autoOffset; }
@@ -38,6 +43,9 @@ public:
     const SF<Vec3<float>>& GetTrackPointChangedField() const { return m_trackPoint; }
 
 protected:
+    // The last step of every drag: the pointer is over the sensor.
+    void FinishDrag();
+
     SF<bool> m_autoOffset;
     SF<Vec3<float>> m_trackPoint;
 };

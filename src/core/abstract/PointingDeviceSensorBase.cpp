@@ -44,10 +44,14 @@ void PointingDeviceSensorBase::SetEnabled(NodeField* value) {
     if (!incoming || incoming->GetValue() == m_enabled.GetValue())
         return;
     m_enabled.SetValueAndNotify(incoming->GetValue());
-    if (m_enabled.GetValue())
+    if (m_enabled.GetValue()) {
         AddSensorToParents(this);
-    else
-        RemoveSensorFromParents(this);
+        return;
+    }
+    RemoveSensorFromParents(this);
+    // A disabled sensor receives no release, so an activity it had ends here.
+    if (m_isActive.GetValue())
+        m_isActive.SetValueAndNotify(false);
 }
 
 void PointingDeviceSensorBase::RegisterWithParentGroup(NodeField* parentField) {

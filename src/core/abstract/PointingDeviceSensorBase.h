@@ -22,7 +22,7 @@ public:
     void GetTypes(std::vector<int>& types) const override;
     bool IsOfType(int code) const override;
     // An unchanged value is ignored; a change is sent and moves the sensor into or out of its parents'
-    // sensor lists.
+    // sensor lists. Disabling an active sensor ends its activity.
     void SetEnabled(NodeField* value) override;
     SF<bool>* GetEnabled() override { return &m_enabled; }
 

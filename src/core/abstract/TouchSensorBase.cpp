@@ -80,6 +80,11 @@ void TouchSensorBase::Over(const Vec3<float>& hitPoint, const Vec3<float>& hitNo
     _SendHits(hitPoint, hitNormal, hitTexCoord);
 }
 
+void TouchSensorBase::PointerOut() {
+    if (m_enabled.GetValue() && m_isOver.GetValue())
+        m_isOver.SetValueAndNotify(false);
+}
+
 void TouchSensorBase::ReleasePointer() {
     if (!m_enabled.GetValue())
         return;

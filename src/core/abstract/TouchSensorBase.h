@@ -32,6 +32,8 @@ public:
                       const Vec2<float>& hitTexCoord);
     virtual void Over(const Vec3<float>& hitPoint, const Vec3<float>& hitNormal,
                       const Vec2<float>& hitTexCoord);
+    // The pointer left the sensor's geometry.
+    void PointerOut();
     // Named apart from the reference count's Release, which every node has.
     void ReleasePointer();
 

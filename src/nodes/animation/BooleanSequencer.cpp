@@ -1,0 +1,15 @@
+#include "nodes/animation/BooleanSequencer.h"
+
+#include "core/nodetable/NodeTypeNumbers.h"
+
+namespace core {
+
+BooleanSequencer::BooleanSequencer(RootContext* rootContext) : SequencerNode(rootContext) {
+    SetNodeType(NodeTypeBooleanSequencer);
+}
+
+void BooleanSequencer::BuildFieldTable(FieldTable<BooleanSequencer>& table) {
+    AddSequencerEntries(table, "BooleanSequencer", FieldCode::MFBool, FieldCode::SFBool);
+}
+
+} // namespace core

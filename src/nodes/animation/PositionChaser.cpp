@@ -1,0 +1,15 @@
+#include "nodes/animation/PositionChaser.h"
+
+#include "core/nodetable/NodeTypeNumbers.h"
+
+namespace core {
+
+PositionChaser::PositionChaser(RootContext* rootContext) : ChaserNode(rootContext) {
+    SetNodeType(NodeTypePositionChaser);
+}
+
+void PositionChaser::BuildFieldTable(FieldTable<PositionChaser>& table) {
+    AddChaserEntries(table, "PositionChaser", FieldCode::SFVec3f);
+}
+
+} // namespace core

@@ -1,0 +1,15 @@
+#include "nodes/animation/ScalarChaser.h"
+
+#include "core/nodetable/NodeTypeNumbers.h"
+
+namespace core {
+
+ScalarChaser::ScalarChaser(RootContext* rootContext) : ChaserNode(rootContext) {
+    SetNodeType(NodeTypeScalarChaser);
+}
+
+void ScalarChaser::BuildFieldTable(FieldTable<ScalarChaser>& table) {
+    AddChaserEntries(table, "ScalarChaser", FieldCode::SFFloat);
+}
+
+} // namespace core

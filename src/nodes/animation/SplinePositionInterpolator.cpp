@@ -1,0 +1,16 @@
+#include "nodes/animation/SplinePositionInterpolator.h"
+
+#include "core/nodetable/NodeTypeNumbers.h"
+
+namespace core {
+
+SplinePositionInterpolator::SplinePositionInterpolator(RootContext* rootContext)
+    : SplineInterpolatorNode(rootContext) {
+    SetNodeType(NodeTypeSplinePositionInterpolator);
+}
+
+void SplinePositionInterpolator::BuildFieldTable(FieldTable<SplinePositionInterpolator>& table) {
+    AddSplineEntries(table, "SplinePositionInterpolator", FieldCode::MFVec3f, FieldCode::SFVec3f);
+}
+
+} // namespace core

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/nodetable/FieldTable.h"
+#include "nodes/animation/SplineInterpolatorNode.h"
+
+namespace core {
+
+class RootContext;
+
+// Interpolates a number along a cubic Hermite spline through the key values.
+class SplineScalarInterpolator : public SplineInterpolatorNode<SplineScalarInterpolator, float> {
+public:
+    explicit SplineScalarInterpolator(RootContext* rootContext);
+
+    static void BuildFieldTable(FieldTable<SplineScalarInterpolator>& table);
+};
+
+} // namespace core

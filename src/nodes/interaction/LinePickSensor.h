@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/abstract/PickingBase.h"
+#include "core/fields/MF.h"
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+#include "core/nodetable/FieldTable.h"
+#include "nodes/interaction/InteractionNode.h"
+
+namespace core {
+
+class RootContext;
+
+// A picking sensor kept as data: its fields are stored and routed, but no pick is ever computed, so its
+// outputs keep their initial values.
+class LinePickSensor : public InteractionNode<LinePickSensor, PickingBase> {
+public:
+    explicit LinePickSensor(RootContext* rootContext);
+    ~LinePickSensor() override;
+
+    static void BuildFieldTable(FieldTable<LinePickSensor>& table);
+
+    MF<Vec3<float>> pickedNormal;
+    MF<Vec3<float>> pickedPoint;
+    MF<Vec2<float>> pickedTextureCoordinate;
+};
+
+} // namespace core
