@@ -266,6 +266,8 @@ public:
     uint8_t modifierKeys = 0;
     int sensorUnderPointer = -1;
     bool viewChanged = true;
+    // Navigation moved a camera in this frame (the render engine's adaptive quality reads it).
+    bool cameraMoved = false;
     bool sceneChanged = true;
     void MarkSceneChanged() override { sceneChanged = true; }
     uint32_t pendingRequests = 0;

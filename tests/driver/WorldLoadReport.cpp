@@ -108,7 +108,7 @@ public:
     void ApplyNavigationInfo(core::AvatarBase*, core::NavigationInfoBase*, core::NavigationInfoBase*) override {}
     void StraightenView(core::AvatarBase*) override {}
     void ResetView(core::AvatarBase*) override {}
-    void MoveAvatar(core::AvatarBase*, const core::Vec3<float>&, const core::Rotation4<float>&) override {}
+    void MoveAvatar(core::AvatarBase*, const core::Vec3<float>&, const core::NavigationRotation&) override {}
 };
 
 } // namespace

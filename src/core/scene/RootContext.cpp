@@ -4,6 +4,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/Route.h"
+#include "core/scene/AvatarBase.h"
 
 #include <algorithm>
 #include <climits>
@@ -207,6 +208,27 @@ void RootContext::AddAvatar(AvatarBase* avatar) {
 
 void RootContext::RemoveAvatar(AvatarBase* avatar) {
     m_avatars.erase(std::remove(m_avatars.begin(), m_avatars.end(), avatar), m_avatars.end());
+}
+
+bool RootContext::UpdateAvatars(float frameTime) {
+    bool moved = false;
+    // A copy, and each still listed before its step: a step may bind a viewpoint whose scene makes or
+    // drops an avatar.
+    std::vector<AvatarBase*> avatars = m_avatars;
+    for (AvatarBase* avatar : avatars) {
+        if (std::find(m_avatars.begin(), m_avatars.end(), avatar) != m_avatars.end())
+            moved |= avatar->Update(frameTime);
+    }
+    std::vector<RootContext*> children = m_childContexts;
+    for (RootContext* child : children)
+        moved |= child->UpdateAvatars(frameTime);
+    return moved;
+}
+
+void RootContext::ReleasePointingSensors() {
+    std::vector<AvatarBase*> avatars = m_avatars;
+    for (AvatarBase* avatar : avatars)
+        avatar->ReleasePointingSensors();
 }
 
 void RootContext::AddExternProtoLoad(ProtoDefinition* declaration) {

@@ -91,6 +91,10 @@ public:
     void AddAvatar(AvatarBase* avatar);
     void RemoveAvatar(AvatarBase* avatar);
     const std::vector<AvatarBase*>& GetAvatars() const { return m_avatars; }
+    // One navigation step for every avatar here and in the child contexts; true when any moved.
+    bool UpdateAvatars(float frameTime);
+    // The avatars of this context only (layers and textures included, Inline scenes not).
+    void ReleasePointingSensors();
 
     // Called on the top context; each declaration once.
     void AddExternProtoLoad(ProtoDefinition* declaration);

@@ -4,6 +4,7 @@
 #include "core/math/Vec3.h"
 #include "core/module/SPtr.h"
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -15,6 +16,11 @@ class BrowserContext;
 class NavigationInfoBase;
 class RootNode;
 class ViewpointBase;
+
+// The rotation part of one frame's navigation input, radians: yaw, pitch and roll about the camera's own
+// axes (0-2), rotations about the up axis and the world x and z axes (3-5), and orbits about the centre
+// of rotation: yaw and pitch about the camera's axes and a turn about the up axis (6-8).
+using NavigationRotation = std::array<float, 9>;
 
 // The few scene roots the browser works with: the world shown, a world being loaded to replace it,
 // the loading-indicator scene and the scene of built-in prototypes. The scene lock is held by the
@@ -34,8 +40,9 @@ public:
     virtual void Reset();
     virtual void StraightenView(AvatarBase* avatar) = 0;
     virtual void ResetView(AvatarBase* avatar) = 0;
+    // The translation is in the camera's frame.
     virtual void MoveAvatar(AvatarBase* avatar, const Vec3<float>& translation,
-                            const Rotation4<float>& rotation) = 0;
+                            const NavigationRotation& rotation) = 0;
 
     BrowserContext* GetBrowserContext() const { return m_browser; }
     std::recursive_mutex& GetSceneLock() { return m_sceneLock; }

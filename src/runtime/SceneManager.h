@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/scene/SceneManagerBase.h"
+
+namespace core {
+
+class Avatar;
+class BrowserContext;
+
+// The browser's scene manager: binds viewpoints (keeping the camera where it is and then jumping or
+// flying onto the new one), applies the bound navigation info to the avatar, resets the view and turns
+// navigation input into avatar motion. It keeps no per-scene state: every operation works on the avatar
+// of the scene concerned.
+class SceneManager : public SceneManagerBase {
+public:
+    explicit SceneManager(BrowserContext* browser);
+    ~SceneManager() override;
+
+    void ActivateViewpoint(AvatarBase* avatar, ViewpointBase* previous, ViewpointBase* next) override;
+    void RebindViewpoint(AvatarBase* avatar, ViewpointBase* viewpoint) override;
+    void ApplyNavigationInfo(AvatarBase* avatar, NavigationInfoBase* previous, NavigationInfoBase* next) override;
+    void Reset() override;
+    // Levels the camera against the up axis, in object-focus modes about the centre of rotation.
+    void StraightenView(AvatarBase* avatar) override;
+    // Back onto the first viewpoint, or, without one, the whole scene (0 0 10 under strict conformance).
+    void ResetView(AvatarBase* avatar) override;
+    void MoveAvatar(AvatarBase* avatar, const Vec3<float>& translation, const NavigationRotation& rotation) override;
+
+private:
+    void _MarkViewChanged(bool cameraMoved);
+};
+
+} // namespace core
