@@ -236,9 +236,12 @@ void Avatar::SetNavigationDevices(const std::vector<std::string>& devices) {
 
 void Avatar::SetGravity(const Vec3<float>& gravity) {
     const float length = gravity.Length();
-    // A zero (or broken) vector has no direction: the avatar keeps the one it had.
-    if (!(length > 0.0f) || !std::isfinite(length))
+    // A zero (or broken) vector has no direction: the avatar keeps the one it had, or the default.
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        if (m_gravityDirection.Length() == 0.0f)
+            m_gravityDirection = Vec3<float>(0, -1, 0);
         return;
+    }
     gravityMagnitude = length;
     m_gravityDirection = gravity / length;
 }

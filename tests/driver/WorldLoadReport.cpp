@@ -15,6 +15,7 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/Avatar.h"
+#include "runtime/SceneManager.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
 
@@ -96,26 +97,10 @@ void TakeLog(core::Registry& registry, WorldLoadReport& report) {
     }
 }
 
-namespace {
-
-// The player's scene manager without a view: it holds the scene roots (the library of built-in
-// prototypes among them) and lets binding happen; there is no camera to move.
-class HeadlessSceneManager : public core::SceneManagerBase {
-public:
-    using SceneManagerBase::SceneManagerBase;
-    void ActivateViewpoint(core::AvatarBase*, core::ViewpointBase*, core::ViewpointBase*) override {}
-    void RebindViewpoint(core::AvatarBase*, core::ViewpointBase*) override {}
-    void ApplyNavigationInfo(core::AvatarBase*, core::NavigationInfoBase*, core::NavigationInfoBase*) override {}
-    void StraightenView(core::AvatarBase*) override {}
-    void ResetView(core::AvatarBase*) override {}
-    void MoveAvatar(core::AvatarBase*, const core::Vec3<float>&, const core::NavigationRotation&) override {}
-};
-
-} // namespace
 
 BrowserContext::BrowserContext()
     : downloads(std::make_unique<core::DownloadManager>(&registry)), sample(new core::RootNode(&registry, nullptr)),
-      scenes(std::make_unique<HeadlessSceneManager>(&registry)) {
+      scenes(std::make_unique<core::SceneManager>(&registry)) {
     core::Avatar::RegisterFactory(registry);
     registry.SetNodeTable(&table);
     registry.SetDownloadManager(downloads.get());
