@@ -149,6 +149,15 @@ void RootContext::FlushRoutes() {
     m_flushGuard = 0;
 }
 
+void RootContext::ResetPendingRoutes() {
+    const std::vector<RootContext*> children = m_childContexts;
+    for (RootContext* child : children)
+        child->ResetPendingRoutes();
+    if (m_flushGuard)
+        return;
+    DropPendingRoutes();
+}
+
 bool RootContext::AddToFrameList(FrameList list, NodeBase* node) {
     if (list < 0 || list >= FrameListCount)
         return false;

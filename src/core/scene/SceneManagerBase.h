@@ -62,6 +62,10 @@ public:
     RootNode* GetLoadingRoot() const { return m_loadingRoot.Get(); }
     void SetLoadingRoot(RootNode* root) { m_loadingRoot = root; }
     size_t GetKeptRootCount() const { return m_keptRoots.size(); }
+    // While set, files dropped on a world with drop sensors go to the sensors only; every new world
+    // starts without it.
+    bool GetDropSensorDisablesDropFiles() const { return m_dropSensorDisablesDropFiles; }
+    void SetDropSensorDisablesDropFiles(bool on) { m_dropSensorDisablesDropFiles = on; }
 
 protected:
     // Navigation state that the scene manager keeps here; only its reset values are fixed.
@@ -70,6 +74,7 @@ protected:
     Rotation4<float> m_fixedCameraOrientation;
     float m_navigationFactor = 1.0f;
     uint8_t m_navigationByte = 0;
+    bool m_dropSensorDisablesDropFiles = false;
 
 private:
     void _PublishScene(RootNode* root);
