@@ -196,6 +196,10 @@ void SceneManager::ApplyNavigationInfo(AvatarBase* base, NavigationInfoBase* pre
     avatar->SetGravityDirection(Vec3<float>(0, -1, 0));
 }
 
+bool SceneManager::UpdateEnvironmentalSensors(RootContext&) {
+    return false;
+}
+
 void SceneManager::Reset() {
     SceneManagerBase::Reset();
 }

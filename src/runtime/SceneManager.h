@@ -6,6 +6,7 @@ namespace core {
 
 class Avatar;
 class BrowserContext;
+class RootContext;
 
 // The browser's scene manager: binds viewpoints (keeping the camera where it is and then jumping or
 // flying onto the new one), applies the bound navigation info to the avatar, resets the view and turns
@@ -25,6 +26,9 @@ public:
     // Back onto the first viewpoint, or, without one, the whole scene (0 0 10 under strict conformance).
     void ResetView(AvatarBase* avatar) override;
     void MoveAvatar(AvatarBase* avatar, const Vec3<float>& translation, const NavigationRotation& rotation) override;
+
+    // The frame's environmental-sensor walk over the world's scenes; true when routes may have events.
+    bool UpdateEnvironmentalSensors(RootContext& root);
 
 private:
     void _MarkViewChanged(bool cameraMoved);

@@ -15,10 +15,14 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/Avatar.h"
+#include "runtime/SceneActivation.h"
+#include "runtime/SceneFrame.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
+#include "services/util/TimeValues.h"
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <unordered_set>
@@ -138,7 +142,10 @@ std::string WorldLoadReport::Format() const {
         out << line << '\n';
     if (!loaded)
         out << "load failed: " << url << '\n';
-    out << "nodes: " << nodeCount << "  errors: " << errorCount << "  warnings: " << warningCount << '\n';
+    out << "nodes: " << nodeCount << "  errors: " << errorCount << "  warnings: " << warningCount;
+    if (framesRun > 0)
+        out << "  frames: " << framesRun;
+    out << '\n';
     for (const auto& [type, count] : nodesByType)
         out << "  " << type << ": " << count << '\n';
     return out.str();
@@ -152,13 +159,37 @@ void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::st
     core::Inline::ActivateLoadedInlines(world);
 }
 
+namespace {
+
+// Makes the loaded world current as the player does in the frame after its load, then runs its frames.
+uint64_t RunWorld(BrowserContext& context, core::RootNode& world, const std::string& url, double seconds) {
+    auto& scenes = static_cast<core::SceneManager&>(*context.scenes);
+    if (world.GetWorldUrl().empty())
+        world.SetWorldUrl(url);
+    world.SetState(core::RootNode::StateCachesBuilt);
+    core::SceneActivation::ActivateScene(context.registry, world);
+    constexpr double kStep = 1.0 / 60.0;
+    const auto frames = static_cast<uint64_t>(std::llround(seconds / kStep));
+    for (uint64_t frame = 0; frame < frames; ++frame)
+        core::SceneFrame::StepFixed(context.registry, scenes, kStep);
+    return frames;
+}
+
+} // namespace
+
 WorldLoadReport LoadWorld(const std::string& url, const LoadOptions& options) {
     WorldLoadReport report;
     report.url = url;
     BrowserContext context;
     {
+        // The clock reads as the player's does after a load: seconds since 1970.
+        if (options.seconds > 0.0)
+            context.registry.SetEventTime(core::TimeNow());
         core::SPtr<core::RootNode> world(new core::RootNode(&context.registry, nullptr));
         LoadWorldInto(context, *world, url, options, report);
+        if (report.loaded && options.seconds > 0.0)
+            report.framesRun = RunWorld(context, *world, url, options.seconds);
+        context.scenes->Reset();
         world->GetChildren().Clear();
     }
     TakeLog(context.registry, report);
