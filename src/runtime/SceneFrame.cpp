@@ -30,6 +30,9 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
     root.FreeQueuedCaches();
     root.UpdateAvatars(registry.GetFrameTime());
     root.DeliverRoutes();
+    // Bounds carry the subtree flags the sensor walk follows; the render preparation keeps them
+    // current in a drawn frame, and a headless frame must too.
+    root.UpdateBounds();
     if (scenes.UpdateEnvironmentalSensors(root))
         root.DeliverRoutes();
     if (FrameWalks::EventsProcessed(root) > 0)

@@ -13,6 +13,7 @@
 #include "nodes/structure/Viewpoint.h"
 #include "runtime/Avatar.h"
 #include "runtime/CalcUpVisitor.h"
+#include "runtime/EnvSensorVisitor.h"
 #include "services/Registry.h"
 
 #include <algorithm>
@@ -53,7 +54,8 @@ void ViewpointWorld(ViewpointBase* viewpoint, Matrix4<float>& matrix, Quaternion
 
 } // namespace
 
-SceneManager::SceneManager(BrowserContext* browser) : SceneManagerBase(browser) {}
+SceneManager::SceneManager(BrowserContext* browser)
+    : SceneManagerBase(browser), m_envSensors(std::make_unique<EnvSensorVisitor>(this)) {}
 
 SceneManager::~SceneManager() = default;
 
@@ -196,11 +198,16 @@ void SceneManager::ApplyNavigationInfo(AvatarBase* base, NavigationInfoBase* pre
     avatar->SetGravityDirection(Vec3<float>(0, -1, 0));
 }
 
-bool SceneManager::UpdateEnvironmentalSensors(RootContext&) {
-    return false;
+bool SceneManager::UpdateEnvironmentalSensors(RootContext& root) {
+    return m_envSensors->Update(root);
+}
+
+void SceneManager::ReleaseNodesOf(RootContext* context) {
+    m_envSensors->ReleaseNodesOf(context);
 }
 
 void SceneManager::Reset() {
+    m_envSensors->ClearActiveList();
     SceneManagerBase::Reset();
 }
 

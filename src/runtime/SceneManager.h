@@ -2,9 +2,12 @@
 
 #include "core/scene/SceneManagerBase.h"
 
+#include <memory>
+
 namespace core {
 
 class Avatar;
+class EnvSensorVisitor;
 class BrowserContext;
 class RootContext;
 
@@ -21,6 +24,7 @@ public:
     void RebindViewpoint(AvatarBase* avatar, ViewpointBase* viewpoint) override;
     void ApplyNavigationInfo(AvatarBase* avatar, NavigationInfoBase* previous, NavigationInfoBase* next) override;
     void Reset() override;
+    void ReleaseNodesOf(RootContext* context) override;
     // Levels the camera against the up axis, in object-focus modes about the centre of rotation.
     void StraightenView(AvatarBase* avatar) override;
     // Back onto the first viewpoint, or, without one, the whole scene (0 0 10 under strict conformance).
@@ -29,9 +33,12 @@ public:
 
     // The frame's environmental-sensor walk over the world's scenes; true when routes may have events.
     bool UpdateEnvironmentalSensors(RootContext& root);
+    EnvSensorVisitor& GetEnvSensorVisitor() { return *m_envSensors; }
 
 private:
     void _MarkViewChanged(bool cameraMoved);
+
+    std::unique_ptr<EnvSensorVisitor> m_envSensors;
 };
 
 } // namespace core

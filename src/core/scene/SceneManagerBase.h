@@ -14,6 +14,7 @@ namespace core {
 class AvatarBase;
 class BrowserContext;
 class NavigationInfoBase;
+class RootContext;
 class RootNode;
 class ViewpointBase;
 
@@ -38,6 +39,8 @@ public:
                                      NavigationInfoBase* next) = 0;
     // Replaces the current world by an empty scene of the same viewport size.
     virtual void Reset();
+    // A scene context is going away: the manager lets go of every node of it that it holds.
+    virtual void ReleaseNodesOf(RootContext* context) { (void)context; }
     virtual void StraightenView(AvatarBase* avatar) = 0;
     virtual void ResetView(AvatarBase* avatar) = 0;
     // The translation is in the camera's frame.
@@ -64,6 +67,15 @@ public:
     size_t GetKeptRootCount() const { return m_keptRoots.size(); }
     // While set, files dropped on a world with drop sensors go to the sensors only; every new world
     // starts without it.
+    // While off, the scene walks place the camera at the fixed pose instead of at the avatar's.
+    bool IsAvatarNavigation() const { return m_avatarNavigation; }
+    void SetAvatarNavigation(bool on) { m_avatarNavigation = on; }
+    const Vec3<float>& GetFixedCameraPosition() const { return m_fixedCameraPosition; }
+    const Rotation4<float>& GetFixedCameraOrientation() const { return m_fixedCameraOrientation; }
+    void SetFixedCamera(const Vec3<float>& position, const Rotation4<float>& orientation) {
+        m_fixedCameraPosition = position;
+        m_fixedCameraOrientation = orientation;
+    }
     bool GetDropSensorDisablesDropFiles() const { return m_dropSensorDisablesDropFiles; }
     void SetDropSensorDisablesDropFiles(bool on) { m_dropSensorDisablesDropFiles = on; }
 
