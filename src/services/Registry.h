@@ -153,6 +153,8 @@ public:
     // --- Navigation types ------------------------------------------------------------------
     int16_t GetNavigationTypeId(const std::string& name) const override;
     int16_t RegisterNavigationType(const std::string& name, bool collision, bool gravity, bool objectFocus);
+    // Empties the mode table (a settings profile replaces the built-in modes).
+    void ClearNavigationTypes();
     size_t GetNavigationTypeCount() const { return m_navigationNames.size(); }
     const std::string& GetNavigationTypeName(int16_t id) const {
         return m_navigationNames[static_cast<size_t>(id)];

@@ -15,6 +15,7 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/Avatar.h"
+#include "runtime/NavigationProfile.h"
 #include "runtime/SceneActivation.h"
 #include "runtime/SceneFrame.h"
 #include "runtime/SceneManager.h"
@@ -101,7 +102,6 @@ void TakeLog(core::Registry& registry, WorldLoadReport& report) {
     }
 }
 
-
 BrowserContext::BrowserContext()
     : downloads(std::make_unique<core::DownloadManager>(&registry)), sample(new core::RootNode(&registry, nullptr)),
       scenes(std::make_unique<core::SceneManager>(&registry)) {
@@ -109,17 +109,9 @@ BrowserContext::BrowserContext()
     registry.SetNodeTable(&table);
     registry.SetDownloadManager(downloads.get());
     registry.SetSceneManager(scenes.get());
-    // The navigation modes the player's start-up registers when the settings list none (name, collision,
-    // gravity, object focus), in id order: NavigationInfo checks its types against them.
-    const struct {
-        const char* name;
-        bool gravity;
-        bool objectFocus;
-    } modes[] = {{"WALK", true, false},     {"FLY", false, false},          {"EXAMINE", false, true},
-                 {"SLIDE", false, false},   {"LOOKAT", false, true},        {"TOUCH_EXAMINE", false, true},
-                 {"TOUCH_PAN", false, true}, {"NONE", false, false}};
-    for (const auto& mode : modes)
-        registry.RegisterNavigationType(mode.name, true, mode.gravity, mode.objectFocus);
+    // The navigation modes the player's start-up registers (the built-in ones, as the settings list
+    // none): NavigationInfo checks its types against them.
+    core::NavigationProfile::ReadNavigationModes(registry);
     initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
                                                                  core::BuiltInNodeClasses());
     core::RegisterSceneReaders(registry);

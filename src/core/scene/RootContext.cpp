@@ -1,5 +1,6 @@
 #include "core/scene/RootContext.h"
 
+#include "core/abstract/KeyDeviceSensorBase.h"
 #include "core/abstract/ReadVisitorBase.h"
 #include "core/module/BrowserContext.h"
 #include "core/proto/ProtoDefinition.h"
@@ -147,6 +148,26 @@ void RootContext::FlushRoutes() {
     WalkPendingRoutes();
     ClearPendingRoutes();
     m_flushGuard = 0;
+}
+
+void RootContext::DispatchKeyPress(int keyCode, bool repeat) {
+    m_frameLists[KeySensorList].ForEach([&](NodeBase* node) {
+        if (auto* sensor = dynamic_cast<KeyDeviceSensorBase*>(node))
+            sensor->OnKeyPress(keyCode, repeat);
+    });
+    const std::vector<RootContext*> children = m_childContexts;
+    for (RootContext* child : children)
+        child->DispatchKeyPress(keyCode, repeat);
+}
+
+void RootContext::DispatchKeyRelease(int keyCode) {
+    m_frameLists[KeySensorList].ForEach([&](NodeBase* node) {
+        if (auto* sensor = dynamic_cast<KeyDeviceSensorBase*>(node))
+            sensor->OnKeyRelease(keyCode);
+    });
+    const std::vector<RootContext*> children = m_childContexts;
+    for (RootContext* child : children)
+        child->DispatchKeyRelease(keyCode);
 }
 
 void RootContext::ResetPendingRoutes() {

@@ -78,6 +78,11 @@ public:
     NodeList& GetFrameList(FrameList list) { return m_frameLists[list]; }
     const NodeList& GetFrameList(FrameList list) const { return m_frameLists[list]; }
 
+    // Hands a key press or release to every key-device sensor here, in list order, then to those of the
+    // child contexts.
+    void DispatchKeyPress(int keyCode, bool repeat);
+    void DispatchKeyRelease(int keyCode);
+
     void QueueScript(NodeBase* script);
     void RemoveScript(NodeBase* script);
     void ClearNewScripts();
