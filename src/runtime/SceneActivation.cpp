@@ -8,6 +8,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
+#include "io/ParsedSceneBinder.h"
 #include "nodes/structure/WorldInfo.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
@@ -88,6 +89,13 @@ SceneActivationResult SceneActivation::ActivateScene(Registry& registry, RootNod
         manager->ActivateLoadedScene();
     }
     FrameWalks::InitializeScripts(root);
+    // A world read without binding after its parse gets its first bindable nodes now; they are placed
+    // at once, as a bind during the load would be. Stacks already filled keep their tops.
+    if (AvatarBase* avatar = root.GetAvatar(); avatar && !root.GetRootScene().GetBoundViewpoint())
+        avatar->m_teleportNextBind = true;
+    ParsedSceneBinder::BindScene(&root);
+    if (AvatarBase* avatar = root.GetAvatar())
+        avatar->m_teleportNextBind = false;
     root.GetStackHandler().NotifyTopsBound();
     root.GetStackHandler2D().NotifyTopUnbound();
     root.ResetPendingRoutes();
