@@ -423,6 +423,15 @@ int16_t Registry::GetNavigationTypeId(const std::string& name) const {
     return found == m_navigationIds.end() ? int16_t{-1} : found->second;
 }
 
+void Registry::ClearNavigationTypes() {
+    std::lock_guard<std::mutex> lock(m_navigationMutex);
+    m_navigationIds.clear();
+    m_navigationNames.clear();
+    m_navigationCollision.clear();
+    m_navigationGravity.clear();
+    m_navigationObjectFocus.clear();
+}
+
 int16_t Registry::RegisterNavigationType(const std::string& name, bool collision, bool gravity,
                                          bool objectFocus) {
     std::lock_guard<std::mutex> lock(m_navigationMutex);

@@ -153,6 +153,8 @@ public:
     // --- Navigation types ------------------------------------------------------------------
     int16_t GetNavigationTypeId(const std::string& name) const override;
     int16_t RegisterNavigationType(const std::string& name, bool collision, bool gravity, bool objectFocus);
+    // Empties the mode table (a settings profile replaces the built-in modes).
+    void ClearNavigationTypes();
     size_t GetNavigationTypeCount() const { return m_navigationNames.size(); }
     const std::string& GetNavigationTypeName(int16_t id) const {
         return m_navigationNames[static_cast<size_t>(id)];
@@ -266,6 +268,8 @@ public:
     uint8_t modifierKeys = 0;
     int sensorUnderPointer = -1;
     bool viewChanged = true;
+    // Navigation moved a camera in this frame (the render engine's adaptive quality reads it).
+    bool cameraMoved = false;
     bool sceneChanged = true;
     void MarkSceneChanged() override { sceneChanged = true; }
     uint32_t pendingRequests = 0;

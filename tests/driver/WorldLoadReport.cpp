@@ -16,9 +16,15 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/Avatar.h"
+#include "runtime/NavigationProfile.h"
+#include "runtime/SceneActivation.h"
+#include "runtime/SceneFrame.h"
+#include "runtime/SceneManager.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
+#include "services/util/TimeValues.h"
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <unordered_set>
@@ -97,41 +103,16 @@ void TakeLog(core::Registry& registry, WorldLoadReport& report) {
     }
 }
 
-namespace {
-
-// The player's scene manager without a view: it holds the scene roots (the library of built-in
-// prototypes among them) and lets binding happen; there is no camera to move.
-class HeadlessSceneManager : public core::SceneManagerBase {
-public:
-    using SceneManagerBase::SceneManagerBase;
-    void ActivateViewpoint(core::AvatarBase*, core::ViewpointBase*, core::ViewpointBase*) override {}
-    void RebindViewpoint(core::AvatarBase*, core::ViewpointBase*) override {}
-    void ApplyNavigationInfo(core::AvatarBase*, core::NavigationInfoBase*, core::NavigationInfoBase*) override {}
-    void StraightenView(core::AvatarBase*) override {}
-    void ResetView(core::AvatarBase*) override {}
-    void MoveAvatar(core::AvatarBase*, const core::Vec3<float>&, const core::Rotation4<float>&) override {}
-};
-
-} // namespace
-
 BrowserContext::BrowserContext()
     : downloads(std::make_unique<core::DownloadManager>(&registry)), sample(new core::RootNode(&registry, nullptr)),
-      scenes(std::make_unique<HeadlessSceneManager>(&registry)) {
+      scenes(std::make_unique<core::SceneManager>(&registry)) {
     core::Avatar::RegisterFactory(registry);
     registry.SetNodeTable(&table);
     registry.SetDownloadManager(downloads.get());
     registry.SetSceneManager(scenes.get());
-    // The navigation modes the player's start-up registers when the settings list none (name, collision,
-    // gravity, object focus), in id order: NavigationInfo checks its types against them.
-    const struct {
-        const char* name;
-        bool gravity;
-        bool objectFocus;
-    } modes[] = {{"WALK", true, false},     {"FLY", false, false},          {"EXAMINE", false, true},
-                 {"SLIDE", false, false},   {"LOOKAT", false, true},        {"TOUCH_EXAMINE", false, true},
-                 {"TOUCH_PAN", false, true}, {"NONE", false, false}};
-    for (const auto& mode : modes)
-        registry.RegisterNavigationType(mode.name, true, mode.gravity, mode.objectFocus);
+    // The navigation modes the player's start-up registers (the built-in ones, as the settings list
+    // none): NavigationInfo checks its types against them.
+    core::NavigationProfile::ReadNavigationModes(registry);
     initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
                                                                  core::BuiltInNodeClasses());
     core::RegisterSceneReaders(registry);
@@ -155,7 +136,10 @@ std::string WorldLoadReport::Format() const {
         out << line << '\n';
     if (!loaded)
         out << "load failed: " << url << '\n';
-    out << "nodes: " << nodeCount << "  errors: " << errorCount << "  warnings: " << warningCount << '\n';
+    out << "nodes: " << nodeCount << "  errors: " << errorCount << "  warnings: " << warningCount;
+    if (framesRun > 0)
+        out << "  frames: " << framesRun;
+    out << '\n';
     for (const auto& [type, count] : nodesByType)
         out << "  " << type << ": " << count << '\n';
     return out.str();
@@ -169,13 +153,37 @@ void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::st
     core::Inline::ActivateLoadedInlines(world);
 }
 
+namespace {
+
+// Makes the loaded world current as the player does in the frame after its load, then runs its frames.
+uint64_t RunWorld(BrowserContext& context, core::RootNode& world, const std::string& url, double seconds) {
+    auto& scenes = static_cast<core::SceneManager&>(*context.scenes);
+    if (world.GetWorldUrl().empty())
+        world.SetWorldUrl(url);
+    world.SetState(core::RootNode::StateCachesBuilt);
+    core::SceneActivation::ActivateScene(context.registry, world);
+    constexpr double kStep = 1.0 / 60.0;
+    const auto frames = static_cast<uint64_t>(std::llround(seconds / kStep));
+    for (uint64_t frame = 0; frame < frames; ++frame)
+        core::SceneFrame::StepFixed(context.registry, scenes, kStep);
+    return frames;
+}
+
+} // namespace
+
 WorldLoadReport LoadWorld(const std::string& url, const LoadOptions& options) {
     WorldLoadReport report;
     report.url = url;
     BrowserContext context;
     {
+        // The clock reads as the player's does after a load: seconds since 1970.
+        if (options.seconds > 0.0)
+            context.registry.SetEventTime(core::TimeNow());
         core::SPtr<core::RootNode> world(new core::RootNode(&context.registry, nullptr));
         LoadWorldInto(context, *world, url, options, report);
+        if (report.loaded && options.seconds > 0.0)
+            report.framesRun = RunWorld(context, *world, url, options.seconds);
+        context.scenes->Reset();
         world->GetChildren().Clear();
     }
     TakeLog(context.registry, report);

@@ -29,14 +29,20 @@ struct WorldLoadReport {
     uint64_t errorCount = 0;
     uint64_t warningCount = 0;
     std::map<std::string, uint64_t> nodesByType;
+    // Frames run after the load (each 1/60 s of browser time).
+    uint64_t framesRun = 0;
 
-    // The log lines, then "nodes: N  errors: E  warnings: W", then one "  Type: count" line per type.
+    // The log lines, then "nodes: N  errors: E  warnings: W" (followed by "  frames: F" when frames ran),
+    // then one "  Type: count" line per type.
     std::string Format() const;
 };
 
 struct LoadOptions {
     // Fetch and read the Inline scenes too, recursively, as the player does before its first frame.
     bool loadInlines = true;
+    // After the load, make the world current and run it for this much browser time through the scene
+    // manager's frames at a fixed step of 1/60 s, without a window; 0 runs nothing.
+    double seconds = 0.0;
 };
 
 // A browser context as after start-up: the node classes, the scene readers, a download manager, the

@@ -24,7 +24,7 @@ public:
                              core::NavigationInfoBase*) override {}
     void StraightenView(core::AvatarBase*) override {}
     void ResetView(core::AvatarBase*) override {}
-    void MoveAvatar(core::AvatarBase*, const core::Vec3<float>&, const core::Rotation4<float>&) override {}
+    void MoveAvatar(core::AvatarBase*, const core::Vec3<float>&, const core::NavigationRotation&) override {}
 };
 
 struct BuiltinPrototypesTest : ::testing::Test {

@@ -11,6 +11,7 @@
 
 namespace core {
 
+class AvatarBase;
 class NodeBase;
 struct PickHit;
 
@@ -37,6 +38,14 @@ public:
     virtual void ResetPickState() = 0;
     // Ends every pointing-device sensor the intersector holds active and lets go of their group.
     virtual void ReleasePointingSensors(NodeBase* unused) = 0;
+    // A ray from the avatar's eye (its offset placed through the bound viewpoint); the direction is in
+    // the camera's frame, or in world coordinates with worldAxes. On a hit, the vector from the eye to
+    // the hit point in the frame of the avatar's offsets. An intersector that cannot cast hits nothing.
+    virtual bool CastAvatarRay(const AvatarBase& avatar, const Vec3<float>& direction, bool worldAxes,
+                               Vec3<float>& hitVector) {
+        (void)avatar, (void)direction, (void)worldAxes, (void)hitVector;
+        return false;
+    }
 };
 
 } // namespace core

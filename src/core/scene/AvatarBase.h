@@ -50,6 +50,14 @@ public:
                         double duration, int32_t kind) = 0;
     virtual bool IsTransitionRunning() const = 0;
 
+    // One navigation step of the frame (transition, gravity, collision); true when the camera moved.
+    virtual bool Update(float frameTime) {
+        (void)frameTime;
+        return false;
+    }
+    // Ends the drags and touches the avatar's pointing holds (the window lost the focus).
+    virtual void ReleasePointingSensors() {}
+
     // One-shot requests for the next viewpoint activation: viewpoint binding sets them, the
     // activation reads and clears them.
     bool m_animateNextBind = false;

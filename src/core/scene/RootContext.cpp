@@ -1,9 +1,11 @@
 #include "core/scene/RootContext.h"
 
+#include "core/abstract/KeyDeviceSensorBase.h"
 #include "core/abstract/ReadVisitorBase.h"
 #include "core/module/BrowserContext.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/Route.h"
+#include "core/scene/AvatarBase.h"
 
 #include <algorithm>
 #include <climits>
@@ -148,6 +150,26 @@ void RootContext::FlushRoutes() {
     m_flushGuard = 0;
 }
 
+void RootContext::DispatchKeyPress(int keyCode, bool repeat) {
+    // Key sensors take the desktop's virtual-key codes, which fit a byte.
+    if (keyCode >= 0 && keyCode <= 255)
+        DispatchKeyDown(*this, static_cast<uint8_t>(keyCode), repeat);
+}
+
+void RootContext::DispatchKeyRelease(int keyCode) {
+    if (keyCode >= 0 && keyCode <= 255)
+        DispatchKeyUp(*this, static_cast<uint8_t>(keyCode));
+}
+
+void RootContext::ResetPendingRoutes() {
+    const std::vector<RootContext*> children = m_childContexts;
+    for (RootContext* child : children)
+        child->ResetPendingRoutes();
+    if (m_flushGuard)
+        return;
+    DropPendingRoutes();
+}
+
 bool RootContext::AddToFrameList(FrameList list, NodeBase* node) {
     if (list < 0 || list >= FrameListCount)
         return false;
@@ -207,6 +229,27 @@ void RootContext::AddAvatar(AvatarBase* avatar) {
 
 void RootContext::RemoveAvatar(AvatarBase* avatar) {
     m_avatars.erase(std::remove(m_avatars.begin(), m_avatars.end(), avatar), m_avatars.end());
+}
+
+bool RootContext::UpdateAvatars(float frameTime) {
+    bool moved = false;
+    // A copy, and each still listed before its step: a step may bind a viewpoint whose scene makes or
+    // drops an avatar.
+    std::vector<AvatarBase*> avatars = m_avatars;
+    for (AvatarBase* avatar : avatars) {
+        if (std::find(m_avatars.begin(), m_avatars.end(), avatar) != m_avatars.end())
+            moved |= avatar->Update(frameTime);
+    }
+    std::vector<RootContext*> children = m_childContexts;
+    for (RootContext* child : children)
+        moved |= child->UpdateAvatars(frameTime);
+    return moved;
+}
+
+void RootContext::ReleasePointingSensors() {
+    std::vector<AvatarBase*> avatars = m_avatars;
+    for (AvatarBase* avatar : avatars)
+        avatar->ReleasePointingSensors();
 }
 
 void RootContext::AddExternProtoLoad(ProtoDefinition* declaration) {

@@ -51,6 +51,8 @@ public:
     void EndCascade();
     // Delivers and clears everything a new world queued while it was being built.
     void FlushRoutes();
+    // Forgets the routes queued here and in the child contexts without delivering them.
+    void ResetPendingRoutes();
 
     // Per-frame node lists, walked in insertion order.
     enum FrameList {
@@ -76,6 +78,11 @@ public:
     NodeList& GetFrameList(FrameList list) { return m_frameLists[list]; }
     const NodeList& GetFrameList(FrameList list) const { return m_frameLists[list]; }
 
+    // Hands a key press or release to every key-device sensor here, in list order, then to those of the
+    // child contexts.
+    void DispatchKeyPress(int keyCode, bool repeat);
+    void DispatchKeyRelease(int keyCode);
+
     void QueueScript(NodeBase* script);
     void RemoveScript(NodeBase* script);
     void ClearNewScripts();
@@ -91,6 +98,10 @@ public:
     void AddAvatar(AvatarBase* avatar);
     void RemoveAvatar(AvatarBase* avatar);
     const std::vector<AvatarBase*>& GetAvatars() const { return m_avatars; }
+    // One navigation step for every avatar here and in the child contexts; true when any moved.
+    bool UpdateAvatars(float frameTime);
+    // The avatars of this context only (layers and textures included, Inline scenes not).
+    void ReleasePointingSensors();
 
     // Called on the top context; each declaration once.
     void AddExternProtoLoad(ProtoDefinition* declaration);

@@ -13,6 +13,7 @@
 #include "core/nodetable/FieldTable.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/AvatarBase.h"
+#include "core/scene/SceneManagerBase.h"
 
 #include <algorithm>
 #include <iterator>
@@ -34,6 +35,10 @@ RootNode::RootNode(BrowserContext* browser, RootContext* outer)
 }
 
 RootNode::~RootNode() {
+    // First, while the scene is whole: what the scene manager still holds of it goes now.
+    if (BrowserContext* browser = GetBrowserContext())
+        if (SceneManagerBase* manager = browser->GetSceneManager())
+            manager->ReleaseNodesOf(this);
     ClearNewScripts();
     ClearExternProtoLoads();
     DropPendingRoutes();

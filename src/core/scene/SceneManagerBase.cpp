@@ -29,6 +29,7 @@ void SceneManagerBase::Reset() {
     m_fixedCameraOrientation = Rotation4<float>();
     m_navigationFactor = 1.0f;
     m_navigationByte = 0;
+    m_dropSensorDisablesDropFiles = false;
 
     CreateEmptyScene();
     m_currentRoot->GetScene()->SetViewportSize(width, height);

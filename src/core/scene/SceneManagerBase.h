@@ -4,6 +4,7 @@
 #include "core/math/Vec3.h"
 #include "core/module/SPtr.h"
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -13,8 +14,14 @@ namespace core {
 class AvatarBase;
 class BrowserContext;
 class NavigationInfoBase;
+class RootContext;
 class RootNode;
 class ViewpointBase;
+
+// The rotation part of one frame's navigation input, radians: yaw, pitch and roll about the camera's own
+// axes (0-2), rotations about the up axis and the world x and z axes (3-5), and orbits about the centre
+// of rotation: yaw and pitch about the camera's axes and a turn about the up axis (6-8).
+using NavigationRotation = std::array<float, 9>;
 
 // The few scene roots the browser works with: the world shown, a world being loaded to replace it,
 // the loading-indicator scene and the scene of built-in prototypes. The scene lock is held by the
@@ -32,10 +39,13 @@ public:
                                      NavigationInfoBase* next) = 0;
     // Replaces the current world by an empty scene of the same viewport size.
     virtual void Reset();
+    // A scene context is going away: the manager lets go of every node of it that it holds.
+    virtual void ReleaseNodesOf(RootContext* context) { (void)context; }
     virtual void StraightenView(AvatarBase* avatar) = 0;
     virtual void ResetView(AvatarBase* avatar) = 0;
+    // The translation is in the camera's frame.
     virtual void MoveAvatar(AvatarBase* avatar, const Vec3<float>& translation,
-                            const Rotation4<float>& rotation) = 0;
+                            const NavigationRotation& rotation) = 0;
 
     BrowserContext* GetBrowserContext() const { return m_browser; }
     std::recursive_mutex& GetSceneLock() { return m_sceneLock; }
@@ -55,6 +65,19 @@ public:
     RootNode* GetLoadingRoot() const { return m_loadingRoot.Get(); }
     void SetLoadingRoot(RootNode* root) { m_loadingRoot = root; }
     size_t GetKeptRootCount() const { return m_keptRoots.size(); }
+    // While set, files dropped on a world with drop sensors go to the sensors only; every new world
+    // starts without it.
+    // While off, the scene walks place the camera at the fixed pose instead of at the avatar's.
+    bool IsAvatarNavigation() const { return m_avatarNavigation; }
+    void SetAvatarNavigation(bool on) { m_avatarNavigation = on; }
+    const Vec3<float>& GetFixedCameraPosition() const { return m_fixedCameraPosition; }
+    const Rotation4<float>& GetFixedCameraOrientation() const { return m_fixedCameraOrientation; }
+    void SetFixedCamera(const Vec3<float>& position, const Rotation4<float>& orientation) {
+        m_fixedCameraPosition = position;
+        m_fixedCameraOrientation = orientation;
+    }
+    bool GetDropSensorDisablesDropFiles() const { return m_dropSensorDisablesDropFiles; }
+    void SetDropSensorDisablesDropFiles(bool on) { m_dropSensorDisablesDropFiles = on; }
 
 protected:
     // Navigation state that the scene manager keeps here; only its reset values are fixed.
@@ -63,6 +86,7 @@ protected:
     Rotation4<float> m_fixedCameraOrientation;
     float m_navigationFactor = 1.0f;
     uint8_t m_navigationByte = 0;
+    bool m_dropSensorDisablesDropFiles = false;
 
 private:
     void _PublishScene(RootNode* root);

@@ -17,7 +17,7 @@ struct Manager : SceneManagerBase {
     void ApplyNavigationInfo(AvatarBase*, NavigationInfoBase*, NavigationInfoBase*) override {}
     void StraightenView(AvatarBase*) override {}
     void ResetView(AvatarBase*) override {}
-    void MoveAvatar(AvatarBase*, const Vec3<float>&, const Rotation4<float>&) override {}
+    void MoveAvatar(AvatarBase*, const Vec3<float>&, const core::NavigationRotation&) override {}
 };
 
 TEST(SceneFromSource, TextIsTriedAsX3DThenAsVrmlAndUnreadableTextIsReported) {

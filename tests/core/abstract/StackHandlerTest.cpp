@@ -61,7 +61,7 @@ struct SceneManager : SceneManagerBase {
     }
     void StraightenView(AvatarBase*) override {}
     void ResetView(AvatarBase*) override {}
-    void MoveAvatar(AvatarBase*, const Vec3<float>&, const Rotation4<float>&) override {}
+    void MoveAvatar(AvatarBase*, const Vec3<float>&, const core::NavigationRotation&) override {}
 
     struct Call {
         std::string what;

@@ -62,7 +62,7 @@ public:
     void ApplyNavigationInfo(AvatarBase*, NavigationInfoBase*, NavigationInfoBase*) override {}
     void StraightenView(AvatarBase*) override {}
     void ResetView(AvatarBase*) override {}
-    void MoveAvatar(AvatarBase*, const Vec3<float>&, const Rotation4<float>&) override {}
+    void MoveAvatar(AvatarBase*, const Vec3<float>&, const core::NavigationRotation&) override {}
 };
 
 void AddChild(RootNode& root, NodeBase* child) {

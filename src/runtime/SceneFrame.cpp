@@ -1,0 +1,52 @@
+#include "runtime/SceneFrame.h"
+
+#include "core/abstract/FrameWalks.h"
+#include "core/scene/RootNode.h"
+#include "nodes/structure/Inline.h"
+#include "runtime/SceneManager.h"
+#include "services/Registry.h"
+
+namespace core {
+
+bool SceneFrame::StepFixed(Registry& registry, SceneManager& scenes, double step) {
+    registry.SetEventTime(registry.GetEventTime() + step);
+    registry.SetFrameTime(static_cast<float>(step));
+    RootNode* root = scenes.GetCurrentRoot();
+    if (!root)
+        return false;
+    SPtr<RootNode> keep(root);
+    return Run(registry, scenes, *root);
+}
+
+bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
+    std::lock_guard<std::recursive_mutex> lock(scenes.GetSceneLock());
+    if (root.GetState() < RootNode::StateCachesBuilt)
+        return false;
+    Inline::ActivateLoadedInlines(root);
+    FrameWalks::PrepareEvents(root);
+    registry.UpdateInteractors();
+    FrameWalks::UpdateTimeDependents(root);
+    FrameWalks::UpdateFollowers(root);
+    root.FreeQueuedCaches();
+    root.UpdateAvatars(registry.GetFrameTime());
+    root.DeliverRoutes();
+    // Bounds carry the subtree flags the sensor walk follows; the render preparation keeps them
+    // current in a drawn frame, and a headless frame must too.
+    root.UpdateBounds();
+    if (scenes.UpdateEnvironmentalSensors(root))
+        root.DeliverRoutes();
+    if (FrameWalks::EventsProcessed(root) > 0)
+        root.DeliverRoutes();
+    if (registry.focusLost) {
+        root.EndCascade();
+        root.ReleasePointingSensors();
+        root.DeliverRoutes();
+        registry.focusLost = false;
+    }
+    root.EndCascade();
+    registry.viewChanged = false;
+    registry.cameraMoved = false;
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace core {
+
+class Registry;
+class RootNode;
+class SceneManager;
+
+// The simulation half of one browser frame on a world: Inline activation, scripts, interactors,
+// time-dependent nodes, followers, queued cache frees, the avatars' navigation step, route delivery,
+// the environmental sensors and the end of the event cascade. Drawing is the caller's affair.
+class SceneFrame {
+public:
+    // Advances the clock by a fixed step (event time += step, frame time = step) and runs one frame on
+    // the scene manager's current world when that world is ready. Returns whether the frame ran.
+    static bool StepFixed(Registry& registry, SceneManager& scenes, double step);
+    // One frame on the root at the registry's current event and frame time; a root that is not yet
+    // ready (caches built) is left alone.
+    static bool Run(Registry& registry, SceneManager& scenes, RootNode& root);
+};
+
+} // namespace core

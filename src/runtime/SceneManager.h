@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/scene/SceneManagerBase.h"
+
+#include <memory>
+
+namespace core {
+
+class Avatar;
+class EnvSensorVisitor;
+class BrowserContext;
+class RootContext;
+
+// The browser's scene manager: binds viewpoints (keeping the camera where it is and then jumping or
+// flying onto the new one), applies the bound navigation info to the avatar, resets the view and turns
+// navigation input into avatar motion. It keeps no per-scene state: every operation works on the avatar
+// of the scene concerned.
+class SceneManager : public SceneManagerBase {
+public:
+    explicit SceneManager(BrowserContext* browser);
+    ~SceneManager() override;
+
+    void ActivateViewpoint(AvatarBase* avatar, ViewpointBase* previous, ViewpointBase* next) override;
+    void RebindViewpoint(AvatarBase* avatar, ViewpointBase* viewpoint) override;
+    void ApplyNavigationInfo(AvatarBase* avatar, NavigationInfoBase* previous, NavigationInfoBase* next) override;
+    void Reset() override;
+    void ReleaseNodesOf(RootContext* context) override;
+    // Levels the camera against the up axis, in object-focus modes about the centre of rotation.
+    void StraightenView(AvatarBase* avatar) override;
+    // Back onto the first viewpoint, or, without one, the whole scene (0 0 10 under strict conformance).
+    void ResetView(AvatarBase* avatar) override;
+    void MoveAvatar(AvatarBase* avatar, const Vec3<float>& translation, const NavigationRotation& rotation) override;
+
+    // The frame's environmental-sensor walk over the world's scenes; true when routes may have events.
+    bool UpdateEnvironmentalSensors(RootContext& root);
+    EnvSensorVisitor& GetEnvSensorVisitor() { return *m_envSensors; }
+
+private:
+    void _MarkViewChanged(bool cameraMoved);
+
+    std::unique_ptr<EnvSensorVisitor> m_envSensors;
+};
+
+} // namespace core
