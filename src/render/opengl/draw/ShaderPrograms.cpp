@@ -88,9 +88,9 @@ bool CompileText(GLuint shader, const std::string& text) {
     return status == GL_TRUE;
 }
 
-// The first url entry is taken as GLSL text; when that does not compile, as a file to fetch and compile.
-// Later entries are never used.
-bool CompileFromUrl(GLuint shader, MFURL& url, BrowserContext* context) {
+// The first url entry is taken as GLSL text; when that does not compile, as a file to fetch and compile
+// in a fresh shader object, whose log then holds nothing of the first attempt. Later entries are never used.
+bool CompileFromUrl(GLuint& shader, GLenum type, MFURL& url, BrowserContext* context) {
     UrlEntry& entry = url.GetValue()[0];
     if (CompileText(shader, entry.url))
         return true;
@@ -105,6 +105,8 @@ bool CompileFromUrl(GLuint shader, MFURL& url, BrowserContext* context) {
     if (!in)
         return false;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    glDeleteShader(shader);
+    shader = glCreateShader(type);
     return CompileText(shader, text);
 }
 
@@ -142,7 +144,7 @@ bool CompileStage(NodeBase& node, ShaderKind kind, const std::string& typeKeywor
             context->LogContent("Url field is empty");
         return false;
     }
-    if (!CompileFromUrl(shader, url, context)) {
+    if (!CompileFromUrl(shader, type, url, context)) {
         if (context)
             context->LogWarning(typeKeyword + " Shader Compile Error: " + ShaderInfoLog(shader));
         return false;

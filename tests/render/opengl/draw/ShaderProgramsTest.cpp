@@ -176,7 +176,9 @@ TEST_F(ShaderProgramsTest, AUrlThatIsNoGLSLTextIsFetchedAsAFile) {
     Field<SF<Color3<float>>>(*shader, "tint").GetValue() = Color3<float>(1, 1, 0);
     {
         ComposedShaderRenderCacheOpenGL cache(*shader, engine->GetBackend());
-        EXPECT_TRUE(cache.IsLinked()) << Log();
+        EXPECT_TRUE(cache.IsLinked());
+        // The failed first attempt leaves nothing in the log of the good one.
+        EXPECT_EQ("", Log());
         cache.Activate(*shader, frame);
         DrawQuad(-1.0f);
         EXPECT_CHANNELS_NEAR(Centre(), 1.0f, 1.0f, 0.0f);
