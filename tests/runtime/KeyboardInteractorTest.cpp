@@ -93,8 +93,9 @@ TEST_F(KeyboardTest, KeyNamesFollowTheirCharacterCodes) {
     for (const Case& c : cases) {
         int code = 0;
         EXPECT_EQ(KeyboardInteractor::ParseKeyName(c.name, code), c.parsed) << c.name;
-        if (c.parsed)
+        if (c.parsed) {
             EXPECT_EQ(code, c.code) << c.name;
+        }
     }
 }
 
