@@ -18,6 +18,7 @@ public:
     ScriptValue ToNumber() const override;
     bool ComparesAsNumber() const override { return true; }
     ScriptObjectBase* CopyForChange() const override { return new ScriptDate(*this); }
+    bool IsValueLike() const override { return true; }
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;

@@ -69,7 +69,8 @@ public:
     virtual bool ComparesAsNumber() const { return false; }
     // A copy that may change on its own; handles return themselves.
     virtual ScriptObjectBase* CopyForChange() const { return const_cast<ScriptObjectBase*>(this); }
-    bool IsValueLike() const { return CopyForChange() != this; }
+    // Whether the object behaves as a value (copied when changed) rather than as a handle.
+    virtual bool IsValueLike() const { return false; }
 
     virtual bool HasMember(const std::string& /*name*/) const { return false; }
     virtual ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name);

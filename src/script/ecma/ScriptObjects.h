@@ -16,6 +16,7 @@ public:
     std::string GetClassName() const override { return "Object"; }
     std::string ToString() const override { return "[object]"; }
     ScriptObjectBase* CopyForChange() const override { return new ScriptGenericObject(*this); }
+    bool IsValueLike() const override { return true; }
     bool Reaches(const ScriptObjectBase* target, int depth) const override;
     ScriptValue DeepCopy(int depth) const override;
 
@@ -45,6 +46,7 @@ public:
     std::string GetClassName() const override { return "Array"; }
     std::string ToString() const override { return Join(","); }
     ScriptObjectBase* CopyForChange() const override { return new ScriptArrayObject(*this); }
+    bool IsValueLike() const override { return true; }
     bool Reaches(const ScriptObjectBase* target, int depth) const override;
     ScriptValue DeepCopy(int depth) const override;
 
@@ -83,6 +85,7 @@ public:
     std::string ToString() const override { return m_name + ":" + m_message; }
     ScriptValue ToNumber() const override { return ScriptValue::Integer(0); }
     ScriptObjectBase* CopyForChange() const override { return new ScriptErrorObject(*this); }
+    bool IsValueLike() const override { return true; }
 
     bool HasMember(const std::string& name) const override { return name == "name" || name == "message"; }
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
