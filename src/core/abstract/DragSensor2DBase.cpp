@@ -39,7 +39,8 @@ void DragSensor2DBase::SetEnabled(NodeField* value) {
     const auto* incoming = IncomingValue<SF<bool>>(value);
     const bool endsDrag = incoming && !incoming->GetValue() && m_enabled.GetValue() && m_isActive.GetValue();
     PointingDeviceSensorBase::SetEnabled(value);
-    if (endsDrag)
+    // The base ends the activity of a disabled sensor already; this covers only what it left running.
+    if (endsDrag && m_isActive.GetValue())
         m_isActive.SetValueAndNotify(false);
 }
 

@@ -19,6 +19,7 @@ class RootContext;
 template <class T, class X, class V> class ChaserNode : public FollowerNode<T, ChaserBase> {
 public:
     using FollowerNode<T, ChaserBase>::FollowerNode;
+    ~ChaserNode() override { this->DeleteOutputRoutes(); }
 
     bool Update() override {
         const double now = _Now();

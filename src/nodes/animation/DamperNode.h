@@ -25,6 +25,7 @@ public:
         m_lastStep = _Now();
         _ResetStages();
     }
+    ~DamperNode() override { this->DeleteOutputRoutes(); }
 
     void SetOrder(NodeField* value) override {
         const auto* incoming = IncomingValue<SF<int>>(value);

@@ -13,10 +13,8 @@ class RootContext;
 template <class T, class Base> class FollowerNode : public AnimationNode<T, Base> {
 public:
     explicit FollowerNode(RootContext* rootContext) : AnimationNode<T, Base>(rootContext) {}
-    ~FollowerNode() override {
-        this->RemoveFromContext();
-        this->DeleteOutputRoutes();
-    }
+    // The routes leave in the destructor of the class that holds the value fields, while they live.
+    ~FollowerNode() override { this->RemoveFromContext(); }
 
     bool AddParent(NodeField* field) override {
         if (!NodeBase::AddParent(field))

@@ -18,7 +18,6 @@ class RootContext;
 template <class T> class InterpolatorNode : public AnimationNode<T, InterpolatorBase> {
 public:
     explicit InterpolatorNode(RootContext* rootContext) : AnimationNode<T, InterpolatorBase>(rootContext) {}
-    ~InterpolatorNode() override { this->DeleteOutputRoutes(); }
 
     void SetFraction(NodeField* value) override {
         const auto* incoming = IncomingValue<SF<float>>(value);
@@ -38,6 +37,13 @@ public:
     MF<float> key;
 
 protected:
+    // For the destructor of the class that holds value_changed: its routes go while the fields still
+    // live, and the lookup fills in nothing on the way out.
+    void DeleteRoutesBeforeFields() {
+        m_fractionReceived = true;
+        this->DeleteOutputRoutes();
+    }
+
     bool m_fractionReceived = false;
 };
 
@@ -45,6 +51,7 @@ protected:
 template <class T, class V> class SingleValueInterpolator : public InterpolatorNode<T> {
 public:
     using InterpolatorNode<T>::InterpolatorNode;
+    ~SingleValueInterpolator() override { this->DeleteRoutesBeforeFields(); }
 
     // Before the first fraction a read shows the first key value, so a script sees the start pose.
     NodeField* ReadValueChanged() {
@@ -77,6 +84,7 @@ public:
 template <class T, class V> class GroupInterpolator : public InterpolatorNode<T> {
 public:
     using InterpolatorNode<T>::InterpolatorNode;
+    ~GroupInterpolator() override { this->DeleteRoutesBeforeFields(); }
 
     size_t GetGroupSize() const {
         const size_t keys = this->key.GetValue().size();

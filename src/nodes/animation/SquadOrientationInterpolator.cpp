@@ -79,6 +79,10 @@ SquadOrientationInterpolator::SquadOrientationInterpolator(RootContext* rootCont
     SetNodeType(NodeTypeSquadOrientationInterpolator);
 }
 
+SquadOrientationInterpolator::~SquadOrientationInterpolator() {
+    DeleteRoutesBeforeFields();
+}
+
 void SquadOrientationInterpolator::BuildFieldTable(FieldTable<SquadOrientationInterpolator>& table) {
     using T = SquadOrientationInterpolator;
     table.SetName("SquadOrientationInterpolator");

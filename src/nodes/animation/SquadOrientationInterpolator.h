@@ -14,6 +14,7 @@ class RootContext;
 class SquadOrientationInterpolator : public InterpolatorNode<SquadOrientationInterpolator> {
 public:
     explicit SquadOrientationInterpolator(RootContext* rootContext);
+    ~SquadOrientationInterpolator() override;
 
     static void BuildFieldTable(FieldTable<SquadOrientationInterpolator>& table);
 

@@ -3,9 +3,11 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/animation/AnimationNodeClasses.h"
 #include "nodes/interaction/CylinderSensor.h"
+#include "nodes/interaction/DropSensor.h"
 #include "nodes/interaction/GUISensor.h"
 #include "nodes/interaction/KeySensor.h"
 #include "nodes/interaction/LinePickSensor.h"
+#include "nodes/interaction/MouseSensor.h"
 #include "nodes/interaction/PlaneSensor.h"
 #include "nodes/interaction/SphereSensor.h"
 #include "nodes/interaction/StringSensor.h"
@@ -22,6 +24,8 @@ void AddInteractionNodeClasses(NodeFactoryList& list) {
 
 void AddSensorNodeClasses(NodeFactoryList& list) {
     list.Add<TimeSensor>(NodeTypeTimeSensor);
+    list.Add<DropSensor>(NodeTypeDropSensor);
+    list.Add<MouseSensor>(NodeTypeMouseSensor);
     list.Add<GUISensor>(NodeTypeGUISensor);
     list.Add<LinePickSensor>(NodeTypeLinePickSensor);
     list.Add<SphereSensor>(NodeTypeSphereSensor);

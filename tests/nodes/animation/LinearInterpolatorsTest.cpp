@@ -176,3 +176,27 @@ TEST(LinearInterpolatorsTest, AClockDrivesAnInterpolatorThroughTheCascade) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LinearInterpolatorsTest, AnInterpolatorWithRoutesOutGoesCleanlyBeforeAnyFraction) {
+    Env env;
+    auto target = env.Add("CoordinateInterpolator");
+    for (const char* type : {"CoordinateInterpolator", "PositionInterpolator", "SplineScalarInterpolator",
+                             "SquadOrientationInterpolator", "PositionDamper", "ScalarChaser"}) {
+        SPtr<NodeBase> source = env.Add(type);
+        Env::PutList<float>(*source, "key", {0, 1});
+        if (std::string(type) == "CoordinateInterpolator") {
+            Env::PutList<V3>(*source, "keyValue", {{1, 0, 0}, {2, 0, 0}});
+            env.Route(*source, "value_changed", *target, "keyValue");
+        } else {
+            env.Route(*source, "value_changed", *source, "metadata"); // refused: only its own outputs matter
+        }
+        env.world->GetChildren().RemoveNode(source.Get());
+        source = SPtr<NodeBase>(); // the routes leave while the fields they start from still live
+    }
+    env.Deliver();
+    env.world->GetChildren().Clear();
+}
+
+} // namespace

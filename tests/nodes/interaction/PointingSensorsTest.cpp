@@ -3,6 +3,7 @@
 #include "core/abstract/GroupInterface.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "nodes/interaction/CylinderSensor.h"
+#include "nodes/interaction/DropSensor.h"
 #include "nodes/interaction/PlaneSensor.h"
 #include "nodes/interaction/SphereSensor.h"
 #include "nodes/interaction/TouchSensor.h"
@@ -228,6 +229,38 @@ TEST_F(SphereFixture, BeyondTheSilhouetteTheTurnIsScaledAlongTheSilhouettePlane)
     log.Take();
     sensor->Drag({0, 0, 5}, {2, 0, 4});
     EXPECT_EQ(log.Take(), Events{"rotation_changed 0 1 0 0.8513"});
+}
+
+} // namespace
+
+namespace {
+
+struct DropFixture : SensorFixture<DropSensor> {
+    DropFixture()
+        : SensorFixture("DropSensor",
+                        {"enabled", "hitPoint", "hitNormal", "hitTexCoord", "dropTime", "url"}) {}
+};
+
+TEST_F(DropFixture, ADisabledSensorTakesNothingAndAnEnabledOneReportsWholePaths) {
+    EXPECT_EQ(Sensors(), std::vector<NodeBase*>{sensor.Get()});
+    sensor->Drop({1, 0, 0}, {0, 0, 1}, {0, 0}, {"/tmp/a.wrl"});
+    EXPECT_EQ(log.Take(), Events{});
+
+    Env::Put(*sensor, "enabled", true);
+    env.At(3);
+    const std::string longPath = "/data/" + std::string(400, 'x') + "/world.x3d";
+    sensor->Drop({1, 0, 0}, {0, 0, 1}, {0, 0}, {longPath, "/tmp/b.wrl"});
+    ASSERT_EQ(sensor->url.GetValue().size(), 2u);
+    EXPECT_EQ(sensor->url.GetValue()[0].url, longPath);
+    sensor->Drop({1, 0, 0}, {0, 0, 1}, {0, 0}, {"/tmp/c.wrl"});
+    const Events events = log.Take();
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[1], "hitPoint 1 0 0");
+    EXPECT_EQ(events[3], "dropTime 3");
+    EXPECT_EQ(events[5], "dropTime 3"); // the hit outputs only on a change
+    const auto& urls = sensor->url.GetValue();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0].url, "/tmp/c.wrl");
 }
 
 } // namespace
