@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ public:
     // Only queues the handle, so a cache may call it from its destructor wherever its node lets it go;
     // the resource is freed at the start of the next frame.
     virtual void Release(Resource kind, Handle handle) = 0;
+
+    // Expires with the backend: a cache on a node that outlives the engine (a world released after it)
+    // must not hand its handles back to a backend that is gone, whose context took the names with it.
+    std::weak_ptr<const void> LifeToken() const { return m_life; }
+
+private:
+    std::shared_ptr<const void> m_life = std::make_shared<char>(0);
 };
 
 } // namespace core

@@ -211,6 +211,31 @@ TEST_F(GeometryCachesTest, InvalidNodesGetNoCache) {
     EXPECT_EQ(faces->GetRenderCache(), nullptr);
 }
 
+// A world released after its engine: the caches on its nodes must not reach the backend that is gone.
+TEST_F(GeometryCachesTest, BuffersOutlivingTheirBackendHandNothingBack) {
+    MeshBuffers buffers;
+    {
+        RecordingBackend gone;
+        PackedGeometry packed;
+        packed.vertexBytes.assign(12, 0);
+        packed.ranges.push_back({MeshPrimitive::Points, 0, 1});
+        buffers.Upload(gone, packed);
+        ASSERT_NE(buffers.Vertices(), 0u);
+    }
+    buffers.Release();
+    EXPECT_EQ(buffers.Vertices(), 0u);
+
+    // While the backend lives, the buffers go back to it.
+    {
+        PackedGeometry packed;
+        packed.vertexBytes.assign(12, 0);
+        buffers.Upload(backend, packed);
+    }
+    const RenderBackend::Handle handle = buffers.Vertices();
+    buffers.Release();
+    EXPECT_EQ(backend.released, std::vector<RenderBackend::Handle>{handle});
+}
+
 TEST(HatchTextures, OneTexturePerStyleAndBackendHandedBackAtTheEnd) {
     RecordingBackendForHatches backend;
     {

@@ -5,8 +5,10 @@
 namespace core {
 
 void MeshBuffers::Release() {
-    if (!backend_)
+    if (!backend_ || backendLife_.expired()) {
+        vertices_ = indices_ = 0;
         return;
+    }
     if (vertices_)
         backend_->Release(RenderBackend::Resource::Buffer, vertices_);
     if (indices_)
@@ -17,6 +19,7 @@ void MeshBuffers::Release() {
 void MeshBuffers::Upload(RenderBackend& backend, PackedGeometry packed) {
     Release();
     backend_ = &backend;
+    backendLife_ = backend.LifeToken();
     ++uploads_;
     if (!packed.vertexBytes.empty())
         vertices_ = backend.CreateBuffer(packed.vertexBytes.data(), packed.vertexBytes.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "render/caches/PackedGeometry.h"
 #include "render/opengl/RenderBackend.h"
@@ -10,7 +11,7 @@ namespace core {
 // The buffers one geometry cache draws from: its packed arrays uploaded through the render backend as
 // one vertex buffer (a block per stream) and, when shared vertices are drawn through indices, one index
 // buffer. The layout stays for the drawing code; the bytes are dropped once uploaded. Old buffers go
-// back to the backend's release queue, never freed here.
+// back to the backend's release queue, never freed here (nor handed back once the backend is gone).
 class MeshBuffers {
 public:
     MeshBuffers() = default;
@@ -31,6 +32,7 @@ public:
 
 private:
     RenderBackend* backend_ = nullptr;
+    std::weak_ptr<const void> backendLife_;
     RenderBackend::Handle vertices_ = 0;
     RenderBackend::Handle indices_ = 0;
     PackedGeometry layout_;
