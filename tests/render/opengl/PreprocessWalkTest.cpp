@@ -564,7 +564,7 @@ public:
     void ApplyNavigationInfo(AvatarBase*, NavigationInfoBase*, NavigationInfoBase*) override {}
     void StraightenView(AvatarBase*) override {}
     void ResetView(AvatarBase*) override {}
-    void MoveAvatar(AvatarBase*, const Vec3<float>&, const Rotation4<float>&) override {}
+    void MoveAvatar(AvatarBase*, const Vec3<float>&, const NavigationRotation&) override {}
 };
 
 TEST_F(PreprocessWalkTest, APendingWorldIsReadThenShownAFrameLater) {
