@@ -390,7 +390,7 @@ template <class Target> void OpenGLRenderEngine::DrawQueue(Target* target) {
         m_queue.pop_front();
         if (target)
             target->Bind();
-        scene->Render(*m_backend);
+        scene->Render(*m_backend, *m_renderVisitor);
         if (target)
             target->Unbind();
         m_drawn.push_back(scene);

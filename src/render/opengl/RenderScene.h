@@ -2,14 +2,15 @@
 
 namespace core {
 
+class OpenGLRenderVisitor;
 class RenderBackend;
 
 // One entry of the engine's render queue: a scene the preprocess walk collected for this frame, which
-// draws itself through the backend. The queued flag stays set from its queuing until the frame drew it.
+// draws itself through the backend and the engine's render visitor. The queued flag stays set from its queuing until the frame drew it.
 class OpenGLRenderScene {
 public:
     virtual ~OpenGLRenderScene() = default;
-    virtual void Render(RenderBackend& backend) = 0;
+    virtual void Render(RenderBackend& backend, OpenGLRenderVisitor& visitor) = 0;
 
     bool IsQueued() const { return m_queued; }
     void SetQueued(bool queued) { m_queued = queued; }

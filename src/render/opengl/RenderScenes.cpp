@@ -1,5 +1,8 @@
 #include "render/opengl/RenderScenes.h"
 
+#include "core/abstract/BackgroundBase.h"
+#include "render/opengl/draw/SceneDrawing.h"
+
 namespace core {
 
 OpenGLTransparentObject::OpenGLTransparentObject(NodeBase* node_, const Vec3<float>& point,
@@ -49,7 +52,13 @@ void OpenGLScene3D::AddTransparentObject(NodeBase* node, const Vec3<float>& poin
     transparentObjects.push_back(std::make_unique<OpenGLTransparentObject>(node, point, matrix, scope, flag, bias));
 }
 
-void OpenGLScene3D::Render(RenderBackend&) {
+void OpenGLScene3D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
+    // Until the sky and ground are drawn, a background shows as its zenith colour.
+    if (auto* sky = dynamic_cast<BackgroundBase*>(background); sky && !sky->GetSkyColorField().GetValue().empty()) {
+        const Color3<float>& zenith = sky->GetSkyColorField().GetValue().front();
+        scene_gl::ClearBackground(zenith.r, zenith.g, zenith.b);
+    }
+    SceneDrawing<OpenGLScene3D, OpenGLSubScene3D>(visitor).Render(*this);
     Clear();
 }
 
@@ -69,7 +78,19 @@ void OpenGLScene2D::Clear() {
     transparentFlags.clear();
 }
 
-void OpenGLScene2D::Render(RenderBackend&) {
+void OpenGLScene2D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
+    scene_gl::BeginScene2D(*this);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i]->shape)
+            continue;
+        const bool blended = i < transparentFlags.size() && transparentFlags[i];
+        if (blended)
+            scene_gl::BeginTransparent(false);
+        visitor.DrawObject(*objects[i]->shape, objects[i]->matrix);
+        if (blended)
+            scene_gl::EndTransparent(false);
+    }
+    scene_gl::EndScene2D();
     objects.clear();
     transparentFlags.clear();
     background = nullptr;

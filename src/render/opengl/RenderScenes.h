@@ -66,8 +66,8 @@ public:
     void Clear() override;
     void AddTransparentObject(NodeBase* node, const Vec3<float>& point, const Matrix4<float>& matrix,
                               OpenGLSubScene3D* scope, int32_t flag, float bias) override;
-    // Until the render visitor draws it, a frame only empties the scene.
-    void Render(RenderBackend& backend) override;
+    // Draws and empties the scene.
+    void Render(RenderBackend& backend, OpenGLRenderVisitor& visitor) override;
 
     bool headlight = false;
     NodeBase* background = nullptr;
@@ -88,7 +88,7 @@ public:
     ~OpenGLSubScene3D() override;
     void Clear() override;
     // Scopes are drawn by the scene that owns them.
-    void Render(RenderBackend&) override {}
+    void Render(RenderBackend&, OpenGLRenderVisitor&) override {}
 
     OpenGLScene3DBase* parent = nullptr;
     NodeBase* fog = nullptr;
@@ -100,7 +100,8 @@ class OpenGLScene2D : public OpenGLSceneBase {
 public:
     ~OpenGLScene2D() override;
     void Clear() override;
-    void Render(RenderBackend& backend) override;
+    // Draws the objects in collection order and empties the scene.
+    void Render(RenderBackend& backend, OpenGLRenderVisitor& visitor) override;
     void AddObject(std::unique_ptr<OpenGLObject> object, bool transparent);
 
     std::vector<std::unique_ptr<OpenGLObject>> objects;

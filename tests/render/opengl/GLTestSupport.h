@@ -37,7 +37,7 @@ class PaintScene : public core::OpenGLRenderScene {
 public:
     PaintScene(std::array<float, 3> color, float fromX, float toX, std::vector<PaintScene*>* order = nullptr)
         : m_color(color), m_fromX(fromX), m_toX(toX), m_order(order) {}
-    void Render(core::RenderBackend&) override {
+    void Render(core::RenderBackend&, core::OpenGLRenderVisitor&) override {
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);

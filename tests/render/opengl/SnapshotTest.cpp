@@ -95,6 +95,72 @@ TEST_F(SnapshotTest, FailuresHaveTheirOwnResults) {
     EXPECT_NE(std::string::npos, log.find("Cannot write"));
 }
 
+// Every row of a written RGB PNG, top row first.
+bool ReadPngRows(const std::string& path, int& width, int& height, std::vector<std::vector<unsigned char>>& rows) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        width = static_cast<int>(png_get_image_width(png, info));
+        height = static_cast<int>(png_get_image_height(png, info));
+        rows.assign(static_cast<size_t>(height), std::vector<unsigned char>(png_get_rowbytes(png, info)));
+        for (auto& row : rows)
+            png_read_row(png, row.data(), nullptr);
+        ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return ok;
+}
+
+// The whole path from the file to the pixels: walk, scene drawing, render visitor and geometry cache.
+TEST_F(SnapshotTest, ALitBoxDrawsOverTheBackground) {
+    struct Case {
+        const char* name;
+        const char* world;
+    };
+    const Case cases[] = {
+        {"viewpoint and directional light",
+         "#VRML V2.0 utf8\nNavigationInfo { headlight FALSE }\nViewpoint { position 0 0 6 }\n"
+         "Background { skyColor 0 0 1 }\nDirectionalLight { direction 0 0 -1 }\n"
+         "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } geometry Box {} }\n"},
+        {"headlight, face set",
+         "#VRML V2.0 utf8\nViewpoint { position 0 0 6 }\nBackground { skyColor 0 0 1 }\n"
+         "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } }\n"
+         "  geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] }\n"
+         "    coordIndex [0 1 2 3 -1] } }\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (folder / "lit.wrl").string();
+        std::ofstream(file) << c.world;
+        SnapshotOptions options;
+        options.url = file;
+        options.outputPath = (folder / "lit.png").string();
+        options.width = 64;
+        options.height = 48;
+        options.seconds = 0.05;
+        std::string log;
+        ASSERT_EQ(SnapshotResult::Written, TakeSnapshot(options, log)) << log;
+        int width = 0, height = 0;
+        std::vector<std::vector<unsigned char>> rows;
+        ASSERT_TRUE(ReadPngRows(options.outputPath, width, height, rows));
+        const unsigned char* centre = &rows[24][32 * 3];
+        EXPECT_GT(centre[0], 100) << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+        EXPECT_LT(centre[1], 40);
+        EXPECT_LT(centre[2], 40);
+        const unsigned char* corner = &rows[0][0];
+        EXPECT_EQ(0, corner[0]);
+        EXPECT_EQ(0, corner[1]);
+        EXPECT_GT(corner[2], 240);
+    }
+}
+
 TEST(SnapshotPng, RowsAreWrittenTopDown) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("kelvra_png_" + std::to_string(::getpid()) + ".png")).string();

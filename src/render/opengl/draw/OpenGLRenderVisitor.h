@@ -150,6 +150,8 @@ public:
     void ConstVisit(const ComposedShader& node) override;
     void ConstVisit(const ProgramShader& node) override;
     void ConstVisit(const RenderBuffer& node) override;
+    // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
+    void ConstVisit(const GeometryBase& node) override;
 
 private:
     void SetFaceCulling(bool solid, bool ccw);

@@ -17,6 +17,8 @@
 namespace core {
 
 // The GL steps of drawing a 3D render scene; the order and the light bookkeeping are in the templates below.
+class OpenGLScene2D;
+
 namespace scene_gl {
 // 0 smooth, 1 flat, 2 wireframe, 3 vertices; fog off.
 void BeginScene(uint8_t renderMode);
@@ -32,6 +34,11 @@ void PushFog();
 void PopFog();
 // A shape drawn through one parent only keeps its occlusion test away for `delay` frames.
 void SetOcclusionRetest(const OpenGLObject& object, int32_t delay);
+// A flat scene: its box as the projection, drawn in order without the depth test.
+void BeginScene2D(const OpenGLScene2D& scene);
+void EndScene2D();
+// Colour and depth of what lies below the scene give way to its background.
+void ClearBackground(float r, float g, float b);
 } // namespace scene_gl
 
 // Draws the render scenes the preprocess walk fills. The scene types are the walk's: a 3D scene with its

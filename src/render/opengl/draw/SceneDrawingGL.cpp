@@ -2,6 +2,7 @@
 
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/Shape.h"
+#include "render/opengl/RenderScenes.h"
 #include "render/opengl/draw/SceneDrawing.h"
 
 namespace core {
@@ -112,6 +113,30 @@ void EndTransparent(bool writeDepth) {
         glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
+}
+
+void BeginScene2D(const OpenGLScene2D& scene) {
+    glPolygonMode(GL_FRONT_AND_BACK, scene.renderMode == 2 ? GL_LINE : scene.renderMode == 3 ? GL_POINT : GL_FILL);
+    glShadeModel(scene.renderMode == 1 ? GL_FLAT : GL_SMOOTH);
+    glDisable(GL_FOG);
+    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(scene.left, scene.right, scene.bottom, scene.top, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void EndScene2D() {
+    glPopAttrib();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+void ClearBackground(float r, float g, float b) {
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPopAttrib();
 }
 
 void PushFog() {

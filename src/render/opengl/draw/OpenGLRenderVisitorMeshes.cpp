@@ -1,0 +1,183 @@
+#include <GL/glew.h>
+
+#include "core/abstract/ComposedGeometryBase.h"
+#include "core/abstract/GeometryBase.h"
+#include "core/fields/SF.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "nodes/geometry/ArcClose2D.h"
+#include "nodes/geometry/Box.h"
+#include "nodes/geometry/Cone.h"
+#include "nodes/geometry/Cylinder.h"
+#include "nodes/geometry/Disk2D.h"
+#include "nodes/geometry/ElevationGrid.h"
+#include "nodes/geometry/Extrusion.h"
+#include "nodes/geometry/Rectangle2D.h"
+#include "nodes/geometry/Sphere.h"
+#include "nodes/geometry/TriangleSet2D.h"
+#include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/caches/GeometryRenderCaches.h"
+#include "render/opengl/caches/MeshBuffers.h"
+#include "render/opengl/draw/OpenGLRenderVisitor.h"
+
+namespace core {
+
+namespace {
+
+enum class MeshKind : uint8_t { Filled, Lines, Points };
+
+MeshKind KindOf(const PackedGeometry& layout) {
+    switch (layout.ranges.front().primitive) {
+    case MeshPrimitive::Points:
+        return MeshKind::Points;
+    case MeshPrimitive::Lines:
+    case MeshPrimitive::LineStrip:
+    case MeshPrimitive::LineStripAdjacency:
+    case MeshPrimitive::LineLoop:
+        return MeshKind::Lines;
+    default:
+        return MeshKind::Filled;
+    }
+}
+
+// 0 for a primitive the fixed-function path cannot draw.
+GLenum GLPrimitive(MeshPrimitive primitive) {
+    switch (primitive) {
+    case MeshPrimitive::Points:
+        return GL_POINTS;
+    case MeshPrimitive::Lines:
+        return GL_LINES;
+    case MeshPrimitive::LineStrip:
+        return GL_LINE_STRIP;
+    case MeshPrimitive::LineStripAdjacency:
+        return GL_LINE_STRIP_ADJACENCY;
+    case MeshPrimitive::LineLoop:
+        return GL_LINE_LOOP;
+    case MeshPrimitive::Triangles:
+        return GL_TRIANGLES;
+    case MeshPrimitive::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case MeshPrimitive::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    case MeshPrimitive::Quads:
+        return GL_QUADS;
+    case MeshPrimitive::QuadStrip:
+        return GL_QUAD_STRIP;
+    case MeshPrimitive::Patches:
+        return 0;
+    }
+    return 0;
+}
+
+GeometryBuffers BuffersOf(const MeshBuffers& mesh) {
+    const PackedGeometry& layout = mesh.Layout();
+    GeometryBuffers buffers;
+    buffers.vertexBuffer = mesh.Vertices();
+    buffers.normalOffset = layout.normalOffset;
+    buffers.colorOffset = layout.colorOffset;
+    buffers.colorComponents = layout.colorComponents ? layout.colorComponents : 3;
+    buffers.fogCoordOffset = layout.fogCoordOffset;
+    buffers.texCoordOffsets = layout.texCoordOffsets;
+    buffers.attribOffsets = layout.attribOffsets;
+    return buffers;
+}
+
+void DrawRanges(const MeshBuffers& mesh) {
+    const PackedGeometry& layout = mesh.Layout();
+    const bool indexed = mesh.Indices() != 0 && layout.indexSize != 0;
+    if (indexed)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices());
+    const GLenum indexType = layout.indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    for (const GeometryArrays::Range& range : layout.ranges) {
+        const GLenum mode = GLPrimitive(range.primitive);
+        if (!mode)
+            continue;
+        if (indexed) {
+            const uintptr_t offset = static_cast<uintptr_t>(range.first) * layout.indexSize;
+            glDrawElements(mode, static_cast<GLsizei>(range.count), indexType, reinterpret_cast<const void*>(offset));
+        } else {
+            glDrawArrays(mode, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count));
+        }
+    }
+    if (indexed)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+template <class... Primitive> bool PrimitiveSolid(NodeBase& node) {
+    bool solid = true;
+    // The first class that matches answers.
+    (void)((dynamic_cast<Primitive*>(&node) ? (solid = dynamic_cast<Primitive*>(&node)->solid.GetValue(), true)
+                                            : false) ||
+           ...);
+    return solid;
+}
+
+bool BoolOf(NodeField* field, bool fallback) {
+    auto* value = dynamic_cast<SF<bool>*>(field);
+    return value ? value->GetValue() : fallback;
+}
+
+// Winding, culling and the property nodes the arrays bind to; primitives keep the defaults but `solid`.
+GeometrySurface SurfaceOf(NodeBase& node) {
+    GeometrySurface surface;
+    if (auto* composed = dynamic_cast<ComposedGeometryBase*>(&node)) {
+        surface.solid = BoolOf(composed->GetSolid(), true);
+        surface.ccw = BoolOf(composed->GetCcw(), true);
+        if (auto* texCoord = dynamic_cast<SFGenericNode*>(composed->GetTexCoord()))
+            surface.texCoord = ResolveProtoInstance(texCoord->GetNode());
+        surface.attrib = dynamic_cast<MFGenericNode*>(composed->GetAttrib());
+    } else if (auto* grid = dynamic_cast<ElevationGrid*>(&node)) {
+        surface.solid = grid->solid.GetValue();
+        surface.ccw = grid->ccw.GetValue();
+        surface.texCoord = ResolveProtoInstance(grid->texCoord.GetNode());
+        surface.attrib = &grid->attrib;
+    } else if (auto* extrusion = dynamic_cast<Extrusion*>(&node)) {
+        surface.solid = extrusion->solid.GetValue();
+        surface.ccw = extrusion->ccw.GetValue();
+    } else {
+        surface.solid = PrimitiveSolid<Box, Sphere, Cone, Cylinder, Rectangle2D, Disk2D, ArcClose2D, TriangleSet2D>(node);
+    }
+    return surface;
+}
+
+} // namespace
+
+void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
+    RenderBackend* backend = m_engine ? m_engine->GetBackend() : nullptr;
+    if (!backend)
+        return;
+    // The caches live on the node; drawing updates them.
+    auto& node = const_cast<GeometryBase&>(constNode);
+    GeometryDrawState state;
+    state.lighting = m_state.GetAppearance().lit;
+    state.texturing = m_pendingTexture != nullptr && GetTexturesEnabled();
+    state.transparency = GetTransparency();
+    state.primitiveResolution = m_primitiveResolution;
+    const MeshBuffers* mesh = UpdateGeometryCache(node, *backend, state);
+    if (!mesh || mesh->DrawsNothing() || !mesh->Vertices())
+        return;
+    switch (KindOf(mesh->Layout())) {
+    case MeshKind::Points:
+        DrawPointArrays(BuffersOf(*mesh), nullptr, nullptr, [mesh] { DrawRanges(*mesh); });
+        return;
+    case MeshKind::Lines:
+        DrawLineArrays(BuffersOf(*mesh), nullptr, [mesh] { DrawRanges(*mesh); });
+        return;
+    case MeshKind::Filled:
+        break;
+    }
+    if (!ApplyFilledAppearance())
+        return;
+    // The texture bound only now may ask the cache for coordinates it did not build.
+    if (m_state.GetAppearance().unitsBound && !state.texturing) {
+        state.texturing = true;
+        mesh = UpdateGeometryCache(node, *backend, state);
+        if (!mesh || mesh->DrawsNothing() || !mesh->Vertices()) {
+            m_state.EndFill();
+            return;
+        }
+    }
+    DrawFilledArrays(BuffersOf(*mesh), SurfaceOf(node), [mesh] { DrawRanges(*mesh); });
+}
+
+} // namespace core
