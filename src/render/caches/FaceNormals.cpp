@@ -92,8 +92,8 @@ PointFaces BuildPointFaces(std::span<const int32_t> coordIndex, const FaceList& 
 
 namespace {
 
-void FaceNormals(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex, const FaceList& faces,
-                 bool ccw, std::vector<Vec3<float>>& normals) {
+void FaceNormals(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex,
+                 const FaceList& faces, bool ccw, std::vector<Vec3<float>>& normals) {
     normals.resize(faces.FaceCount());
     for (size_t f = 0; f < faces.FaceCount(); ++f) {
         normals[f] = FaceNormal(points, coordIndex, faces.Corners(f));
