@@ -3,7 +3,13 @@
 namespace core {
 
 FaceList::FaceList(std::span<const int32_t> coordIndex, size_t pointCount) {
+    Assign(coordIndex, pointCount);
+}
+
+void FaceList::Assign(std::span<const int32_t> coordIndex, size_t pointCount) {
+    positions_.clear();
     positions_.reserve(coordIndex.size());
+    faceStart_.clear();
     faceStart_.push_back(0);
     bool runOpen = false;
     for (size_t p = 0; p < coordIndex.size(); ++p) {

@@ -13,7 +13,10 @@ namespace core {
 // -1 or past the points is dropped, so it never reaches a buffer.
 class FaceList {
 public:
+    FaceList() = default;
     FaceList(std::span<const int32_t> coordIndex, size_t pointCount);
+    // Lists the faces of another index, reusing this list's buffers.
+    void Assign(std::span<const int32_t> coordIndex, size_t pointCount);
 
     size_t FaceCount() const { return faceStart_.size() - 1; }
     // The coordIndex positions of face f's corners, in order.
@@ -26,7 +29,7 @@ public:
 
 private:
     std::vector<int32_t> positions_;
-    std::vector<uint32_t> faceStart_;
+    std::vector<uint32_t> faceStart_{0};
 };
 
 } // namespace core

@@ -69,32 +69,37 @@ Vec3<float> FaceNormal(std::span<const Vec3<float>> points, std::span<const int3
     return takenCross.Normalize();
 }
 
-PointFaces BuildPointFaces(std::span<const int32_t> coordIndex, const FaceList& faces, size_t pointCount) {
-    PointFaces lists;
+void BuildPointFaces(std::span<const int32_t> coordIndex, const FaceList& faces, size_t pointCount,
+                     PointFaces& lists, std::vector<uint32_t>& fill) {
     lists.start.assign(pointCount + 1, 0);
     for (int32_t p : faces.Positions())
         ++lists.start[coordIndex[p] + 1];
     for (size_t v = 0; v < pointCount; ++v)
         lists.start[v + 1] += lists.start[v];
     lists.faces.resize(faces.Positions().size());
-    std::vector<uint32_t> fill(lists.start.begin(), lists.start.end() - 1);
+    fill.assign(lists.start.begin(), lists.start.end() - 1);
     for (size_t f = 0; f < faces.FaceCount(); ++f)
         for (int32_t p : faces.Corners(f))
             lists.faces[fill[coordIndex[p]]++] = static_cast<int32_t>(f);
+}
+
+PointFaces BuildPointFaces(std::span<const int32_t> coordIndex, const FaceList& faces, size_t pointCount) {
+    PointFaces lists;
+    std::vector<uint32_t> fill;
+    BuildPointFaces(coordIndex, faces, pointCount, lists, fill);
     return lists;
 }
 
 namespace {
 
-std::vector<Vec3<float>> FaceNormals(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex,
-                                     const FaceList& faces, bool ccw) {
-    std::vector<Vec3<float>> normals(faces.FaceCount());
+void FaceNormals(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex,
+                 const FaceList& faces, bool ccw, std::vector<Vec3<float>>& normals) {
+    normals.resize(faces.FaceCount());
     for (size_t f = 0; f < faces.FaceCount(); ++f) {
         normals[f] = FaceNormal(points, coordIndex, faces.Corners(f));
         if (!ccw)
             normals[f] = -normals[f];
     }
-    return normals;
 }
 
 } // namespace
@@ -102,22 +107,38 @@ std::vector<Vec3<float>> FaceNormals(std::span<const Vec3<float>> points, std::s
 GeneratedNormals Generate(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex,
                           const FaceList& faces, bool ccw, float creaseAngle, bool normalPerVertex) {
     GeneratedNormals result;
+    NormalScratch scratch;
+    Generate(points, coordIndex, faces, ccw, creaseAngle, normalPerVertex, result, scratch);
+    return result;
+}
+
+void Generate(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex, const FaceList& faces,
+              bool ccw, float creaseAngle, bool normalPerVertex, GeneratedNormals& result,
+              NormalScratch& scratch) {
+    result.binding = GeneratedNormals::Binding::None;
+    result.normals.clear();
+    result.normalIndex.clear();
     if (points.empty() || coordIndex.empty())
-        return result;
-    std::vector<Vec3<float>> faceNormals = FaceNormals(points, coordIndex, faces, ccw);
+        return;
+    // Face normals are swapped out of the scratch when they are the result, so the buffer the result had
+    // comes back as scratch for next time.
+    std::vector<Vec3<float>>& faceNormals = scratch.faceNormals;
+    FaceNormals(points, coordIndex, faces, ccw, faceNormals);
     if (!normalPerVertex || creaseAngle == 0) {
         result.binding = GeneratedNormals::Binding::PerFace;
-        result.normals = std::move(faceNormals);
-        return result;
+        result.normals.swap(faceNormals);
+        return;
     }
-    const PointFaces around = BuildPointFaces(coordIndex, faces, points.size());
+    const PointFaces& around = scratch.around;
+    BuildPointFaces(coordIndex, faces, points.size(), scratch.around, scratch.fill);
     if (creaseAngle < kCreasePi) {
         const float cosCrease = std::cos(creaseAngle);
         bool smoothed = false;
         bool creased = false;
-        std::vector<Vec3<float>> cornerNormals;
+        std::vector<Vec3<float>>& cornerNormals = result.normals;
         cornerNormals.reserve(faces.Positions().size());
-        std::vector<int32_t> index(coordIndex.size(), -1);
+        std::vector<int32_t>& index = result.normalIndex;
+        index.assign(coordIndex.size(), -1);
         for (size_t f = 0; f < faces.FaceCount(); ++f) {
             const Vec3<float>& own = faceNormals[f];
             for (int32_t p : faces.Corners(f)) {
@@ -140,15 +161,15 @@ GeneratedNormals Generate(std::span<const Vec3<float>> points, std::span<const i
         }
         if (!smoothed) {
             result.binding = GeneratedNormals::Binding::PerFace;
-            result.normals = std::move(faceNormals);
-            return result;
+            result.normals.swap(faceNormals);
+            index.clear();
+            return;
         }
         if (creased) {
             result.binding = GeneratedNormals::Binding::PerCorner;
-            result.normals = std::move(cornerNormals);
-            result.normalIndex = std::move(index);
-            return result;
+            return;
         }
+        index.clear();
     }
     result.binding = GeneratedNormals::Binding::PerPoint;
     result.normals.assign(points.size(), Vec3<float>());
@@ -158,7 +179,6 @@ GeneratedNormals Generate(std::span<const Vec3<float>> points, std::span<const i
             sum += faceNormals[around.faces[k]];
         result.normals[v] = sum.Normalize();
     }
-    return result;
 }
 
 std::vector<Vec3<float>> GenerateTessellated(std::span<const int32_t> coordIndex, const FaceList& faces,

@@ -29,11 +29,6 @@ namespace facenormals {
 Vec3<float> FaceNormal(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex,
                        std::span<const int32_t> cornerPositions);
 
-// Per face, per point or per corner normals of a convex face set. With `normalPerVertex` false the face
-// normals come back as they are.
-GeneratedNormals Generate(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex,
-                          const FaceList& faces, bool ccw, float creaseAngle, bool normalPerVertex);
-
 // The faces around every point, in coordIndex order (a face naming a point twice is listed twice), as
 // offsets into one list: point v's faces are faces[start[v]] .. faces[start[v + 1] - 1].
 struct PointFaces {
@@ -41,6 +36,26 @@ struct PointFaces {
     std::vector<int32_t> faces;
 };
 PointFaces BuildPointFaces(std::span<const int32_t> coordIndex, const FaceList& faces, size_t pointCount);
+// The same into `lists`, reusing its buffers; `fill` is working space.
+void BuildPointFaces(std::span<const int32_t> coordIndex, const FaceList& faces, size_t pointCount,
+                     PointFaces& lists, std::vector<uint32_t>& fill);
+
+// Working buffers of Generate, kept by a caller that generates again so that a rebuild of a large set
+// reuses them instead of faulting in fresh pages.
+struct NormalScratch {
+    std::vector<Vec3<float>> faceNormals;
+    PointFaces around;
+    std::vector<uint32_t> fill;
+};
+
+// Per face, per point or per corner normals of a convex face set. With `normalPerVertex` false the face
+// normals come back as they are.
+GeneratedNormals Generate(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex,
+                          const FaceList& faces, bool ccw, float creaseAngle, bool normalPerVertex);
+// The same into `result`, whose buffers and the scratch's are reused (and swapped between them).
+void Generate(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex, const FaceList& faces,
+              bool ccw, float creaseAngle, bool normalPerVertex, GeneratedNormals& result,
+              NormalScratch& scratch);
 
 // One normal per vertex of a tessellation: `pointOfCorner` gives the point of the first vertices (the
 // corners), later vertices were made where edges cross and follow their face. Each face takes the normal

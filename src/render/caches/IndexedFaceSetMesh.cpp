@@ -45,7 +45,8 @@ void IndexedFaceSetMesh::Build(const IndexedFaceSetInput& in, bool regenerateNor
     tessIndices_.clear();
     if (in.points.empty() || in.coordIndex.empty())
         return;
-    const FaceList faces(in.coordIndex, in.points.size());
+    faces_.Assign(in.coordIndex, in.points.size());
+    const FaceList& faces = faces_;
     const bool tessellate = !in.convex && triangulator;
 
     // Normals: the node's own, generated ones (kept until the geometry or the normal inputs change), or
@@ -59,8 +60,8 @@ void IndexedFaceSetMesh::Build(const IndexedFaceSetInput& in, bool regenerateNor
         generated_ = {};
     } else if (in.lighting && !tessellate) {
         if (regenerateNormals || !haveGenerated_) {
-            generated_ = facenormals::Generate(in.points, in.coordIndex, faces, in.ccw, in.creaseAngle,
-                                               in.normalPerVertex);
+            facenormals::Generate(in.points, in.coordIndex, faces, in.ccw, in.creaseAngle, in.normalPerVertex,
+                                  generated_, normalScratch_);
             haveGenerated_ = true;
         }
         normals_ = generated_.normals;

@@ -6,6 +6,7 @@
 
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "render/caches/FaceList.h"
 #include "render/caches/FaceNormals.h"
 #include "render/caches/GeometryArrays.h"
 #include "render/caches/GeometryInput.h"
@@ -13,7 +14,6 @@
 namespace core {
 
 class BrowserContext;
-class FaceList;
 class PolygonTriangulator;
 
 // An IndexedFaceSet's fields as plain lists. Lists of absent property nodes stay empty.
@@ -71,6 +71,9 @@ private:
 
     GeometryArrays arrays_;
     Form form_ = Form::None;
+    // Kept across builds so that rebuilding a large set reuses its buffers.
+    FaceList faces_;
+    facenormals::NormalScratch normalScratch_;
     GeneratedNormals generated_;
     bool haveGenerated_ = false;
     bool normalPerVertex_ = true;

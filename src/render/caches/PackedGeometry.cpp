@@ -8,11 +8,13 @@ namespace core {
 
 namespace {
 
+// Appended by copy, not zero-filled first: on a large set each page is written once.
 uint32_t PackAppendFloats(std::vector<uint8_t>& bytes, const float* values, size_t count) {
     const uint32_t offset = static_cast<uint32_t>(bytes.size());
-    bytes.resize(bytes.size() + count * sizeof(float));
-    if (count != 0)
-        std::memcpy(bytes.data() + offset, values, count * sizeof(float));
+    if (count != 0) {
+        const auto* first = reinterpret_cast<const uint8_t*>(values);
+        bytes.insert(bytes.end(), first, first + count * sizeof(float));
+    }
     return offset;
 }
 

@@ -111,6 +111,50 @@ TEST(FaceNormals, SmoothAndCreasedEdgesGivePerCornerNormals) {
     EXPECT_EQ(Generate(split, {0, 4, 5, 1, -1, 8, 9, 6, 2, -1}, 1.0f).binding, Binding::PerFace);
 }
 
+TEST(FaceNormals, RegeneratingIntoKeptBuffersMatchesAFreshRun) {
+    // A cache generates again into the buffers of its last run: nothing of an earlier, larger or
+    // differently bound result may leak into the next.
+    const float c = std::cos(0.2f), s = std::sin(0.2f);
+    const std::vector<P> strips = {{0, 0, 0}, {0, 1, 0}, {0, 1 + c, s}, {0, 1 + c, s + 1},
+                                   {1, 0, 0}, {1, 1, 0}, {1, 1 + c, s}, {1, 1 + c, s + 1}};
+    const std::vector<int32_t> stripIndex = {0, 4, 5, 1, -1, 1, 5, 6, 2, -1, 2, 6, 7, 3, -1};
+    const std::vector<P> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const std::vector<int32_t> triangleIndex = {0, 1, 2};
+    struct Run {
+        const std::vector<P>* points;
+        const std::vector<int32_t>* index;
+        float crease;
+        bool ccw;
+    } const runs[] = {
+        {&strips, &stripIndex, 0.5f, true},      // per corner
+        {&kCubePoints, &kCubeIndex, 0.5f, true}, // creased everywhere: per face
+        {&strips, &stripIndex, 0.5f, false},     // per corner again, from swapped buffers
+        {&kCubePoints, &kCubeIndex, 3.2f, true}, // per point
+        {&triangle, &triangleIndex, 0.5f, true}, // a single face, smaller than all before
+        {&triangle, &triangleIndex, 0, true},    // crease 0: per face
+        {&strips, &stripIndex, 3.2f, true},
+    };
+    GeneratedNormals kept;
+    core::facenormals::NormalScratch scratch;
+    kept.normals.assign(40, P{9, 9, 9});
+    for (const Run& run : runs) {
+        const core::FaceList faces(*run.index, run.points->size());
+        core::facenormals::Generate(*run.points, *run.index, faces, run.ccw, run.crease, true, kept, scratch);
+        const GeneratedNormals fresh = Generate(*run.points, *run.index, run.crease, run.ccw);
+        EXPECT_EQ(kept.binding, fresh.binding);
+        EXPECT_EQ(kept.normalIndex, fresh.normalIndex);
+        ASSERT_EQ(kept.normals.size(), fresh.normals.size());
+        for (size_t i = 0; i < fresh.normals.size(); ++i)
+            ExpectNear(kept.normals[i], fresh.normals[i], "kept buffers");
+    }
+    const std::vector<P> none;
+    const core::FaceList faces(kCubeIndex, 0);
+    core::facenormals::Generate(none, kCubeIndex, faces, true, 1, true, kept, scratch);
+    EXPECT_EQ(kept.binding, Binding::None);
+    EXPECT_TRUE(kept.normals.empty());
+    EXPECT_TRUE(kept.normalIndex.empty());
+}
+
 TEST(FaceNormals, TessellatedFacesTakeTheirLargestTriangle) {
     // Two triangles of one face sharing point 0 with a second face folded up at 90 degrees.
     const std::vector<P> vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
