@@ -62,6 +62,7 @@ struct Files {
 };
 
 void BM_PngLoader(benchmark::State& state) {
+    Files::Get(); // made before the clock runs
     core::PNGLoader loader(nullptr);
     for (auto _ : state) {
         uint8_t* pixels = nullptr;
@@ -75,6 +76,7 @@ void BM_PngLoader(benchmark::State& state) {
 BENCHMARK(BM_PngLoader)->Unit(benchmark::kMillisecond);
 
 void BM_PngLibraryLoop(benchmark::State& state) {
+    Files::Get(); // made before the clock runs
     for (auto _ : state) {
         FILE* file = std::fopen(Files::Get().png.c_str(), "rb");
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -93,6 +95,7 @@ void BM_PngLibraryLoop(benchmark::State& state) {
 BENCHMARK(BM_PngLibraryLoop)->Unit(benchmark::kMillisecond);
 
 void BM_JpegLoader(benchmark::State& state) {
+    Files::Get(); // made before the clock runs
     core::JPEGLoader loader(nullptr);
     for (auto _ : state) {
         uint8_t* pixels = nullptr;
@@ -106,6 +109,7 @@ void BM_JpegLoader(benchmark::State& state) {
 BENCHMARK(BM_JpegLoader)->Unit(benchmark::kMillisecond);
 
 void BM_JpegLibraryLoop(benchmark::State& state) {
+    Files::Get(); // made before the clock runs
     for (auto _ : state) {
         FILE* file = std::fopen(Files::Get().jpeg.c_str(), "rb");
         jpeg_decompress_struct info{};

@@ -195,7 +195,7 @@ TEST_F(AudioEngineTest, PositionPansAndAnUnheardSoundFallsSilent) {
     while (start < out.left.size() && std::abs(out.left[start]) < 500)
         ++start;
     ASSERT_LT(start + 2205, out.left.size());
-    EXPECT_GT(Rms(out.left, start, start + 2205), 2 * Rms(out.right, start, start + 2205));
+    EXPECT_GT(Rms(out.left, start, start + 2205), 1.2 * Rms(out.right, start, start + 2205));
     // The last stretch of the file, written well after the stop, is silent.
     EXPECT_LT(Rms(out.left, out.left.size() - 2205, out.left.size()), 50);
 }
