@@ -4,6 +4,7 @@
 #include "services/util/FileUtils.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
@@ -61,6 +62,12 @@ bool ImageLoader::ContentMatches(const std::string& path, const std::string& hin
     const size_t got = std::fread(head, 1, signatureSize, file);
     std::fclose(file);
     return got == signatureSize && std::memcmp(head, signature, signatureSize) == 0;
+}
+
+void ImageLoader::RemovePartialFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::path(path), error))
+        std::filesystem::remove(std::filesystem::path(path), error);
 }
 
 bool ImageLoader::ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {

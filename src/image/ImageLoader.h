@@ -37,6 +37,10 @@ public:
                                const void* signature, size_t signatureSize);
 
     // The file's bytes from the start, at most maxBytes of them; false when it cannot be read.
+    // Removes what a failed write left at the path, but only a regular file: a writer may have been
+    // pointed at a device or a special file, which must outlive the failure.
+    static void RemovePartialFile(const std::string& path);
+
     static bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes,
                               uint64_t maxBytes = kMaxBytes + (uint64_t{1} << 20));
 };

@@ -266,7 +266,7 @@ bool JPEGLoader::WriteImage(const std::string& path, const uint8_t* pixels, int3
     written = std::fclose(write.file) == 0 && written;
     write.file = nullptr;
     if (!written) {
-        std::remove(path.c_str());
+        RemovePartialFile(path);
         if (m_registry)
             m_registry->LogError("Cannot write the picture " + path);
     }

@@ -305,7 +305,7 @@ bool TGALoader::WriteImage(const std::string& path, const uint8_t* pixels, int32
     }
     file.close();
     if (file.fail()) {
-        std::remove(path.c_str());
+        RemovePartialFile(path);
         if (m_registry)
             m_registry->LogError("Cannot write the picture " + path);
         return false;

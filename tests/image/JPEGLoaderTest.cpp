@@ -125,9 +125,10 @@ TEST_F(JPEGLoaderTest, AWriteThatCannotBeFinishedFailsAndLeavesNothing) {
     const std::vector<uint8_t> rows(64 * 64 * 3, 128);
     EXPECT_FALSE(loader.WriteImage(folder / "no/such/folder/x.jpg", rows.data(), 64, 64, 90));
     EXPECT_FALSE(std::filesystem::exists(folder / "no"));
-    if (std::filesystem::exists("/dev/full")) {
+    if (std::filesystem::is_character_file("/dev/full")) {
         EXPECT_FALSE(loader.WriteImage("/dev/full", rows.data(), 64, 64, 90));
         EXPECT_NE(registry.TakeLogText().find("/dev/full"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     }
     EXPECT_FALSE(loader.WriteImage(folder / "empty.jpg", rows.data(), 0, 64, 90));
 }

@@ -211,9 +211,11 @@ TEST_F(TGALoaderTest, WritesUncompressedBottomUpFilesAndReportsFailure) {
               (std::vector<uint8_t>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0, 0, 0xFF, 0, 0xFF, 0}));
     EXPECT_FALSE(loader.WriteImage(folder / "none/out.tga", redGreen, 2, 1, 50));
     EXPECT_FALSE(std::filesystem::exists(folder / "none"));
-    if (std::filesystem::exists("/dev/full")) {
+    if (std::filesystem::is_character_file("/dev/full")) {
         const std::vector<uint8_t> large(512 * 512 * 3, 7);
         EXPECT_FALSE(loader.WriteImage("/dev/full", large.data(), 512, 512, 50));
+        // A failed write removes what it left, but never the device it was pointed at.
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     }
     // What is written reads back as the picture, bottom row first in the file.
     const uint8_t twoRows[] = {1, 2, 3, 4, 5, 6};
