@@ -38,7 +38,8 @@ PackedGeometry PackedGeometry::Pack(const GeometryArrays& a) {
     for (const VertexStream& attrib : a.attribs)
         floatsPerVertex += attrib.components;
     p.vertexBytes.reserve(n * floatsPerVertex * sizeof(float));
-    block(&a.positions.data()->x, n * 3, 3);
+    // No member access through data(): an empty list has no first element.
+    block(n == 0 ? nullptr : &a.positions.front().x, n * 3, 3);
     if (!a.normals.empty())
         p.normalOffset = block(&a.normals.data()->x, a.normals.size() * 3, 3);
     if (!a.colors.Empty()) {
