@@ -243,18 +243,7 @@ void OpenGLRenderTextureFBOMultisample::Bind(int32_t index) {
 std::unique_ptr<uint8_t[]> OpenGLRenderTextureFBOMultisample::ReadPixels(uint32_t pixelFormat) {
     if (!m_colorTexture)
         return nullptr;
-    const size_t bytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
-    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]);
-    if (!pixels)
-        return nullptr;
-    glBindTexture(GL_TEXTURE_2D, m_colorTexture);
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, pixelFormat, GL_UNSIGNED_BYTE, pixels.get());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return pixels;
+    return ReadTexturePixels(m_colorTexture, m_width, m_height, pixelFormat);
 }
 
 // --- Cube map target -----------------------------------------------------------------------------

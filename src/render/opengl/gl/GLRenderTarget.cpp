@@ -159,14 +159,12 @@ void GLRenderTarget::BindTexture(int index) {
         glGenerateMipmap(GL_TEXTURE_2D);
 }
 
-std::unique_ptr<uint8_t[]> GLRenderTarget::ReadPixels(uint32_t pixelFormat) {
-    if (!m_primaryTexture)
-        return nullptr;
-    const size_t bytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
+std::unique_ptr<uint8_t[]> ReadTexturePixels(uint32_t texture, int32_t width, int32_t height, uint32_t pixelFormat) {
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]);
     if (!pixels)
         return nullptr;
-    glBindTexture(GL_TEXTURE_2D, m_primaryTexture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -174,6 +172,12 @@ std::unique_ptr<uint8_t[]> GLRenderTarget::ReadPixels(uint32_t pixelFormat) {
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     glBindTexture(GL_TEXTURE_2D, 0);
     return pixels;
+}
+
+std::unique_ptr<uint8_t[]> GLRenderTarget::ReadPixels(uint32_t pixelFormat) {
+    if (!m_primaryTexture)
+        return nullptr;
+    return ReadTexturePixels(m_primaryTexture, m_width, m_height, pixelFormat);
 }
 
 } // namespace core

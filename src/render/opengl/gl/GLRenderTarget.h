@@ -8,6 +8,10 @@ namespace core {
 
 // An offscreen target of one framebuffer object: colour textures with a depth renderbuffer, or a
 // depth texture alone. Part of the GL backend; every call needs the context that made it current.
+// The RGBA bytes (4 per pixel, rows packed) of level 0 of a 2D texture of the given size; null when the
+// buffer cannot be had. Leaves no texture bound.
+std::unique_ptr<uint8_t[]> ReadTexturePixels(uint32_t texture, int32_t width, int32_t height, uint32_t pixelFormat);
+
 class GLRenderTarget {
 public:
     GLRenderTarget() = default;
