@@ -70,6 +70,8 @@ std::vector<std::string> CorpusChapters() {
 }
 
 class CorpusGeometryCachesTest : public ::testing::TestWithParam<std::string> {};
+// A clone without the shared corpora beside it has no chapters; the suite then has nothing to run.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusGeometryCachesTest);
 
 // Every geometry of every world builds under each drawing state, twice without rebuilding: a scene file
 // never makes a cache read past a list or upload twice for nothing.
