@@ -1,8 +1,8 @@
 #include "media/FFmpegSoundLoader.h"
 
+#include "media/FFmpegStream.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
@@ -21,21 +21,11 @@ constexpr double kSoundMostSeconds = 4 * 3600;
 } // namespace
 
 struct FFmpegSoundLoader::State {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
+    FFmpegStream input;
     SwrContext* resampler = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
-    int streamIndex = -1;
     bool drained = false;
 
-    ~State() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        swr_free(&resampler);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
+    ~State() { swr_free(&resampler); }
 };
 
 FFmpegSoundLoader::FFmpegSoundLoader() = default;
@@ -55,37 +45,22 @@ bool FFmpegSoundLoader::Close() {
 bool FFmpegSoundLoader::Open(const std::string& path) {
     Close();
     auto state = std::make_unique<State>();
-    if (avformat_open_input(&state->format, path.c_str(), nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(state->format, nullptr) < 0)
+    FFmpegStream& input = state->input;
+    if (!input.Open(path, AVMEDIA_TYPE_AUDIO))
         return false;
-    const AVCodec* decoder = nullptr;
-    state->streamIndex = av_find_best_stream(state->format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (state->streamIndex < 0 || !decoder)
-        return false;
-    AVStream* stream = state->format->streams[state->streamIndex];
-    state->codec = avcodec_alloc_context3(decoder);
-    state->frame = av_frame_alloc();
-    state->packet = av_packet_alloc();
-    if (!state->codec || !state->frame || !state->packet ||
-        avcodec_parameters_to_context(state->codec, stream->codecpar) < 0 || avcodec_open2(state->codec, decoder, nullptr) < 0)
-        return false;
-    const int rate = state->codec->sample_rate;
-    const int inChannels = state->codec->ch_layout.nb_channels;
+    const int rate = input.codec->sample_rate;
+    const int inChannels = input.codec->ch_layout.nb_channels;
     if (rate <= 0 || rate > 384000 || inChannels <= 0)
         return false;
-    double seconds = 0;
-    if (stream->duration > 0)
-        seconds = stream->duration * av_q2d(stream->time_base);
-    else if (state->format->duration > 0)
-        seconds = static_cast<double>(state->format->duration) / AV_TIME_BASE;
+    const double seconds = input.DurationSeconds();
     // Lengths of 0 are refused before anything divides by them.
     if (!(seconds > 0) || seconds > kSoundMostSeconds)
         return false;
     const int channels = std::min(inChannels, 2);
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
-    if (swr_alloc_set_opts2(&state->resampler, &outLayout, AV_SAMPLE_FMT_S16, rate, &state->codec->ch_layout,
-                            state->codec->sample_fmt, rate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&state->resampler, &outLayout, AV_SAMPLE_FMT_S16, rate, &input.codec->ch_layout,
+                            input.codec->sample_fmt, rate, 0, nullptr) < 0 ||
         swr_init(state->resampler) < 0)
         return false;
     m_format = WaveFormat{};
@@ -103,25 +78,15 @@ bool FFmpegSoundLoader::Open(const std::string& path) {
 
 bool FFmpegSoundLoader::DecodeMore() {
     State& s = *m_state;
+    AVFrame* frame = s.input.frame;
     while (!s.drained) {
-        int result = avcodec_receive_frame(s.codec, s.frame);
-        if (result == AVERROR(EAGAIN)) {
-            if (av_read_frame(s.format, s.packet) < 0) {
-                avcodec_send_packet(s.codec, nullptr);
-            } else {
-                if (s.packet->stream_index == s.streamIndex)
-                    avcodec_send_packet(s.codec, s.packet);
-                av_packet_unref(s.packet);
-            }
-            continue;
-        }
-        if (result < 0) {
+        if (s.input.ReceiveFrame() < 0) {
             s.drained = true;
             return false;
         }
-        const int most = swr_get_out_samples(s.resampler, s.frame->nb_samples);
+        const int most = swr_get_out_samples(s.resampler, frame->nb_samples);
         if (most <= 0) {
-            av_frame_unref(s.frame);
+            av_frame_unref(frame);
             continue;
         }
         if (m_pendingStart == m_pending.size()) {
@@ -131,9 +96,9 @@ bool FFmpegSoundLoader::DecodeMore() {
         const size_t at = m_pending.size();
         m_pending.resize(at + static_cast<size_t>(most) * m_format.blockAlign);
         uint8_t* out[1] = {m_pending.data() + at};
-        const int got = swr_convert(s.resampler, out, most, const_cast<const uint8_t**>(s.frame->extended_data),
-                                    s.frame->nb_samples);
-        av_frame_unref(s.frame);
+        const int got = swr_convert(s.resampler, out, most, const_cast<const uint8_t**>(frame->extended_data),
+                                    frame->nb_samples);
+        av_frame_unref(frame);
         m_pending.resize(at + static_cast<size_t>(std::max(got, 0)) * m_format.blockAlign);
         if (got > 0)
             return true;
@@ -161,10 +126,10 @@ bool FFmpegSoundLoader::Rewind() {
     if (!m_state)
         return false;
     State& s = *m_state;
-    if (av_seek_frame(s.format, s.streamIndex, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
-        avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, 0) < 0)
+    if (av_seek_frame(s.input.format, s.input.streamIndex, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(s.input.format, -1, INT64_MIN, 0, 0, 0) < 0)
         return false;
-    avcodec_flush_buffers(s.codec);
+    avcodec_flush_buffers(s.input.codec);
     swr_init(s.resampler);
     s.drained = false;
     m_pending.clear();

@@ -196,21 +196,11 @@ void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
 }
 
 NodeBase* MFGenericNode::CreateNode(int nodeType) {
-    if (!AcceptsNodeType(nodeType) || !m_owner)
-        return nullptr;
-    BrowserContext* browser = m_owner->GetBrowserContext();
-    NodeTable* table = browser ? browser->GetNodeTable() : nullptr;
-    NodeBase* node = table ? table->CreateNode(nodeType, m_owner->GetRootContext(false)) : nullptr;
-    if (node)
-        node->AddParent(this);
-    return node;
+    return AcceptsNodeType(nodeType) ? NodeFieldRules::CreateChildNode(*this, m_owner, nodeType) : nullptr;
 }
 
 Proto* MFGenericNode::CreateProto(const std::string& name) {
-    NodeBase* context = GetChildExecutionContext();
-    Namespace* names = context ? context->GetNamespace(false) : nullptr;
-    ProtoDefinition* definition = NodeFieldRules::FindProtoDefinition(names, name);
-    return definition ? new Proto(definition, this) : nullptr;
+    return NodeFieldRules::CreateProtoInstance(*this, m_owner, name);
 }
 
 NodeBase* MFGenericNode::GetChildExecutionContext() const {

@@ -8,6 +8,7 @@
 #include "core/node/NodeBase.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTable.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/routes/FieldRouteList.h"
@@ -96,6 +97,24 @@ NodeBase* NodeFieldRules::CarryIntoScope(NodeBase* source, NodeField& field, Nam
 
 ProtoDefinition* NodeFieldRules::FindProtoDefinition(Namespace* scope, const std::string& name) {
     return scope ? ProtoList::FindProtoDefinition(scope, name, false) : nullptr;
+}
+
+NodeBase* NodeFieldRules::CreateChildNode(NodeField& field, NodeBase* owner, int nodeType) {
+    if (!owner)
+        return nullptr;
+    BrowserContext* browser = owner->GetBrowserContext();
+    NodeTable* table = browser ? browser->GetNodeTable() : nullptr;
+    NodeBase* node = table ? table->CreateNode(nodeType, owner->GetRootContext(false)) : nullptr;
+    if (node)
+        node->AddParent(&field);
+    return node;
+}
+
+Proto* NodeFieldRules::CreateProtoInstance(NodeField& field, NodeBase* owner, const std::string& name) {
+    NodeBase* context = ChildExecutionContext(field, owner);
+    Namespace* names = context ? context->GetNamespace(false) : nullptr;
+    ProtoDefinition* definition = FindProtoDefinition(names, name);
+    return definition ? new Proto(definition, &field) : nullptr;
 }
 
 std::string NodeFieldRules::TypeName(const NodeBase* node) {

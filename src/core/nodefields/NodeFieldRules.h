@@ -7,6 +7,7 @@ namespace core {
 class NodeBase;
 class NodeField;
 class Namespace;
+class Proto;
 class ProtoDefinition;
 
 // The rules that SFNode and MFNode fields share: scope of their children, the cycle and category
@@ -30,6 +31,12 @@ public:
 
     // The declaration a PROTO name stands for in the scope, searching outwards.
     static ProtoDefinition* FindProtoDefinition(Namespace* scope, const std::string& name);
+
+    // A node of the type, made in the owner's browser and root context and parented to the field;
+    // null when the owner has no browser or node table. The caller checks the type is accepted.
+    static NodeBase* CreateChildNode(NodeField& field, NodeBase* owner, int nodeType);
+    // An instance of the PROTO declaration the name stands for in the field's execution context.
+    static Proto* CreateProtoInstance(NodeField& field, NodeBase* owner, const std::string& name);
 
     static std::string TypeName(const NodeBase* node);
     static std::string FieldName(const NodeField& field, const NodeBase* owner);

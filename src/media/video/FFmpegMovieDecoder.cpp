@@ -3,12 +3,11 @@
 #include "core/module/BrowserContext.h"
 #include "core/module/ImageFormat.h"
 #include "image/ImageLoader.h"
+#include "media/FFmpegStream.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -25,23 +24,13 @@ const char* const kMovieExtensions[] = {"avi", "mpg", "mpeg", "mp4", "m4v", "mov
 } // namespace
 
 struct FFmpegMovieDecoder::State {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
+    FFmpegStream input;
     SwsContext* scaler = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
-    int streamIndex = -1;
     AVRational timeBase{1, 1};
     double frameDuration = 0;
     bool ended = false;
 
-    ~State() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        sws_freeContext(scaler);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
+    ~State() { sws_freeContext(scaler); }
 };
 
 FFmpegMovieDecoder::FFmpegMovieDecoder() = default;
@@ -86,39 +75,24 @@ bool FFmpegMovieDecoder::Open(BrowserContext*, const std::string& url) {
     Close();
     std::string path = url.compare(0, 7, "file://") == 0 ? url.substr(7) : url;
     auto state = std::make_unique<State>();
-    if (avformat_open_input(&state->format, path.c_str(), nullptr, nullptr) < 0)
+    FFmpegStream& input = state->input;
+    if (!input.Open(path, AVMEDIA_TYPE_VIDEO))
         return false;
-    if (avformat_find_stream_info(state->format, nullptr) < 0)
-        return false;
-    const AVCodec* decoder = nullptr;
-    state->streamIndex = av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (state->streamIndex < 0 || !decoder)
-        return false;
-    AVStream* stream = state->format->streams[state->streamIndex];
-    state->codec = avcodec_alloc_context3(decoder);
-    state->frame = av_frame_alloc();
-    state->packet = av_packet_alloc();
-    if (!state->codec || !state->frame || !state->packet ||
-        avcodec_parameters_to_context(state->codec, stream->codecpar) < 0 || avcodec_open2(state->codec, decoder, nullptr) < 0)
-        return false;
-    const int width = state->codec->width;
-    const int height = state->codec->height;
+    AVStream* stream = input.Stream();
+    const int width = input.codec->width;
+    const int height = input.codec->height;
     // Sizes, rates and lengths of 0 are refused here, before anything divides by them.
     if (width <= 0 || height <= 0 || width > ImageLoader::kMaxDimension || height > ImageLoader::kMaxDimension ||
-        state->codec->pix_fmt == AV_PIX_FMT_NONE)
+        input.codec->pix_fmt == AV_PIX_FMT_NONE)
         return false;
     state->timeBase = stream->time_base;
-    double duration = 0;
-    if (stream->duration > 0 && stream->time_base.den > 0)
-        duration = stream->duration * av_q2d(stream->time_base);
-    else if (state->format->duration > 0)
-        duration = static_cast<double>(state->format->duration) / AV_TIME_BASE;
+    const double duration = input.DurationSeconds();
     AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate
                                                                                         : stream->r_frame_rate;
     if (!(duration > 0) || rate.num <= 0 || rate.den <= 0)
         return false;
     state->frameDuration = av_q2d(av_inv_q(rate));
-    state->scaler = sws_getContext(width, height, state->codec->pix_fmt, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+    state->scaler = sws_getContext(width, height, input.codec->pix_fmt, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
     if (!state->scaler)
         return false;
@@ -138,41 +112,30 @@ bool FFmpegMovieDecoder::DecodeAt(double seconds) {
     const bool farAhead = seconds > m_frameTime + 2.0;
     if (m_frameTime < 0 || behind || farAhead || s.ended) {
         const auto target = static_cast<int64_t>(seconds / av_q2d(s.timeBase));
-        if (av_seek_frame(s.format, s.streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-            av_seek_frame(s.format, s.streamIndex, 0, AVSEEK_FLAG_BACKWARD) < 0)
+        if (av_seek_frame(s.input.format, s.input.streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+            av_seek_frame(s.input.format, s.input.streamIndex, 0, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
-        avcodec_flush_buffers(s.codec);
+        avcodec_flush_buffers(s.input.codec);
         s.ended = false;
         m_frameTime = -1;
     }
     bool shown = false;
+    AVFrame* frame = s.input.frame;
     while (!s.ended) {
-        int result = avcodec_receive_frame(s.codec, s.frame);
-        if (result == AVERROR(EAGAIN)) {
-            result = av_read_frame(s.format, s.packet);
-            if (result < 0) {
-                avcodec_send_packet(s.codec, nullptr);
-            } else {
-                if (s.packet->stream_index == s.streamIndex)
-                    avcodec_send_packet(s.codec, s.packet);
-                av_packet_unref(s.packet);
-            }
-            continue;
-        }
-        if (result < 0) {
+        if (s.input.ReceiveFrame() < 0) {
             s.ended = true;
             break;
         }
-        const int64_t pts = s.frame->best_effort_timestamp != AV_NOPTS_VALUE ? s.frame->best_effort_timestamp : 0;
+        const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
         const double time = pts * av_q2d(s.timeBase);
-        if (s.frame->width == m_width && s.frame->height == m_height) {
+        if (frame->width == m_width && frame->height == m_height) {
             uint8_t* planes[1] = {m_frame.data()};
             const int strides[1] = {m_width * 4};
-            sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, m_height, planes, strides);
+            sws_scale(s.scaler, frame->data, frame->linesize, 0, m_height, planes, strides);
             m_frameTime = time;
             shown = true;
         }
-        av_frame_unref(s.frame);
+        av_frame_unref(frame);
         if (time + half >= seconds)
             break;
     }

@@ -1,0 +1,52 @@
+#include "media/FFmpegStream.h"
+
+namespace core {
+
+FFmpegStream::~FFmpegStream() {
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+}
+
+bool FFmpegStream::Open(const std::string& path, AVMediaType kind) {
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(format, nullptr) < 0)
+        return false;
+    const AVCodec* decoder = nullptr;
+    streamIndex = av_find_best_stream(format, kind, -1, -1, &decoder, 0);
+    if (streamIndex < 0 || !decoder)
+        return false;
+    codec = avcodec_alloc_context3(decoder);
+    frame = av_frame_alloc();
+    packet = av_packet_alloc();
+    return codec && frame && packet && avcodec_parameters_to_context(codec, Stream()->codecpar) >= 0 &&
+           avcodec_open2(codec, decoder, nullptr) >= 0;
+}
+
+double FFmpegStream::DurationSeconds() const {
+    const AVStream* stream = Stream();
+    if (stream->duration > 0 && stream->time_base.den > 0)
+        return stream->duration * av_q2d(stream->time_base);
+    if (format->duration > 0)
+        return static_cast<double>(format->duration) / AV_TIME_BASE;
+    return 0;
+}
+
+int FFmpegStream::ReceiveFrame() {
+    for (;;) {
+        const int result = avcodec_receive_frame(codec, frame);
+        if (result != AVERROR(EAGAIN))
+            return result;
+        // At the end of the file the decoder is flushed; it then hands out what it holds and ends.
+        if (av_read_frame(format, packet) < 0) {
+            avcodec_send_packet(codec, nullptr);
+            continue;
+        }
+        if (packet->stream_index == streamIndex)
+            avcodec_send_packet(codec, packet);
+        av_packet_unref(packet);
+    }
+}
+
+} // namespace core

@@ -1,0 +1,39 @@
+#pragma once
+
+// Included only by the FFmpeg-backed readers: it brings the FFmpeg headers with it.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <string>
+
+namespace core {
+
+// One decoded stream of a media file: the demuxer, the stream's decoder and the packet and frame they
+// pass between them. Everything is freed with the object, whatever state opening left it in.
+class FFmpegStream {
+public:
+    FFmpegStream() = default;
+    FFmpegStream(const FFmpegStream&) = delete;
+    FFmpegStream& operator=(const FFmpegStream&) = delete;
+    ~FFmpegStream();
+
+    // Opens the file's best stream of the kind with a decoder for it; false on any failure.
+    bool Open(const std::string& path, AVMediaType kind);
+
+    AVStream* Stream() const { return format->streams[streamIndex]; }
+    // Seconds by the stream's own duration, else the container's; 0 when neither says.
+    double DurationSeconds() const;
+    // Decodes the next frame of the stream into `frame`, reading packets as the decoder asks. Answers 0,
+    // or a negative code once the stream is drained or broken.
+    int ReceiveFrame();
+
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    int streamIndex = -1;
+};
+
+} // namespace core
