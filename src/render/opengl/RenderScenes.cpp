@@ -1,6 +1,5 @@
 #include "render/opengl/RenderScenes.h"
 
-#include "core/abstract/BackgroundBase.h"
 #include "render/opengl/draw/SceneDrawing.h"
 
 namespace core {
@@ -53,11 +52,6 @@ void OpenGLScene3D::AddTransparentObject(NodeBase* node, const Vec3<float>& poin
 }
 
 void OpenGLScene3D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
-    // Until the sky and ground are drawn, a background shows as its zenith colour.
-    if (auto* sky = dynamic_cast<BackgroundBase*>(background); sky && !sky->GetSkyColorField().GetValue().empty()) {
-        const Color3<float>& zenith = sky->GetSkyColorField().GetValue().front();
-        scene_gl::ClearBackground(zenith.r, zenith.g, zenith.b);
-    }
     SceneDrawing<OpenGLScene3D, OpenGLSubScene3D>(visitor).Render(*this);
     Clear();
 }
@@ -80,6 +74,8 @@ void OpenGLScene2D::Clear() {
 
 void OpenGLScene2D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
     scene_gl::BeginScene2D(*this);
+    if (background)
+        visitor.DrawBackground2D(*background);
     for (size_t i = 0; i < objects.size(); ++i) {
         if (!objects[i]->shape)
             continue;

@@ -107,6 +107,13 @@ public:
     // Unlit points in the material's emissive colour with the point properties (null resets them).
     void DrawPointArrays(const GeometryBuffers& buffers, const NodeBase* pointProperties, const MFGenericNode* attrib,
                          const std::function<void()>& draw);
+    // The bound background of a 3D scene, drawn first around the viewer: the sky and ground spheres turn
+    // with the view but do not move with it; a one-colour sky clears to its colour where `clearAllowed`,
+    // else it tints a box over what lies below. Leaves the matrices and enable state as it found them.
+    void DrawBackground(NodeBase& node, const Matrix4<float>& view, float nearDistance, float farDistance,
+                        bool clearAllowed);
+    // A 2D scene's background: its colour over the whole viewport.
+    void DrawBackground2D(NodeBase& node);
     // 1 - the override alpha during a shadow pass, else the material's transparency, else 0.
     float GetTransparency() const;
 

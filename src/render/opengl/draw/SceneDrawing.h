@@ -37,8 +37,6 @@ void SetOcclusionRetest(const OpenGLObject& object, int32_t delay);
 // A flat scene: its box as the projection, drawn in order without the depth test.
 void BeginScene2D(const OpenGLScene2D& scene);
 void EndScene2D();
-// Colour and depth of what lies below the scene give way to its background.
-void ClearBackground(float r, float g, float b);
 } // namespace scene_gl
 
 // Draws the render scenes the preprocess walk fills. The scene types are the walk's: a 3D scene with its
@@ -62,6 +60,9 @@ public:
         view.view = scene.viewMatrix;
         view.fog = AsFog(scene.fog);
         scene_gl::LoadProjection(scene.projection, m_projection);
+        if (scene.background)
+            m_visitor.DrawBackground(*scene.background, scene.viewMatrix, scene.projection.nearDistance,
+                                     scene.projection.farDistance, true);
         m_visitor.SetSceneView(view);
         m_state.ResetLightsAndClipPlanes();
         if (scene.fog)

@@ -132,13 +132,6 @@ void EndScene2D() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
-void ClearBackground(float r, float g, float b) {
-    glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glClearColor(r, g, b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPopAttrib();
-}
-
 void PushFog() {
     glPushAttrib(GL_FOG_BIT);
 }

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/opengl/SnapshotPixels.h"
+
+namespace {
+
+using kelvra_snapshot_test::SnapshotPixels;
+
+class BackgroundDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kelvra_gl_test::HaveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+    // Draws a world of one viewpoint and the background.
+    bool Draw(const std::string& orientation, const std::string& background, const std::string& position = "0 0 0") {
+        const std::string world = "#VRML V2.0 utf8\nNavigationInfo { headlight FALSE }\n"
+                                  "Viewpoint { position " + position + " orientation " +
+                                  orientation + " }\n" + background + "\n";
+        std::string log;
+        const bool ok = pixels.Render(world, 64, 48, log);
+        EXPECT_TRUE(ok) << log;
+        return ok;
+    }
+
+    SnapshotPixels pixels{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+};
+
+// Red, green and blue over 200 for the named channel, the others under 60.
+void ExpectMostly(const std::array<int, 3>& pixel, int channel, const char* where) {
+    for (int c = 0; c < 3; ++c) {
+        if (c == channel)
+            EXPECT_GT(pixel[c], 200) << where << " channel " << c;
+        else
+            EXPECT_LT(pixel[c], 60) << where << " channel " << c;
+    }
+}
+
+constexpr const char* kSkyAndGround = "Background { skyColor [0 0 1, 1 0 0] skyAngle 1.5708\n"
+                                      "  groundColor [0 1 0, 0 1 0] groundAngle 1.5708 }";
+
+TEST_F(BackgroundDrawingTest, SkyBandsRunFromTheZenithToTheHorizonAndTheGroundLiesBelow) {
+    // Looking level: just above the middle the sky has the horizon colour, the lower rows are ground.
+    ASSERT_TRUE(Draw("0 0 1 0", kSkyAndGround));
+    ExpectMostly(pixels.At(32, 20), 0, "above the horizon");
+    ExpectMostly(pixels.At(32, 40), 1, "ground");
+    ExpectMostly(pixels.At(2, 46), 1, "ground corner");
+    // The top row is between the two colours, nearer the horizon's.
+    const auto top = pixels.At(32, 0);
+    EXPECT_GT(top[0], top[2]);
+    EXPECT_GT(top[2], 10);
+
+    // Looking straight up: the zenith colour in the middle.
+    ASSERT_TRUE(Draw("1 0 0 1.5708", kSkyAndGround));
+    ExpectMostly(pixels.At(32, 24), 2, "zenith");
+    // Looking straight down: all ground.
+    ASSERT_TRUE(Draw("1 0 0 -1.5708", kSkyAndGround));
+    ExpectMostly(pixels.At(32, 24), 1, "nadir");
+    ExpectMostly(pixels.At(0, 0), 1, "nadir corner");
+}
+
+TEST_F(BackgroundDrawingTest, TheSkyTurnsWithTheViewNotWithTheViewer) {
+    // A viewer far from the origin sees the same sky; a turn about the vertical keeps the horizon.
+    const std::string world = "Background { skyColor [0 0 1, 1 0 0] skyAngle 1.5708 groundColor 0 1 0 }";
+    ASSERT_TRUE(Draw("0 1 0 2.5", world, "500 -300 40"));
+    ExpectMostly(pixels.At(32, 20), 0, "turned, above the horizon");
+    ExpectMostly(pixels.At(32, 40), 1, "turned, ground");
+}
+
+TEST_F(BackgroundDrawingTest, OneSkyColourClearsTheWindow) {
+    ASSERT_TRUE(Draw("0 0 1 0", "Background { skyColor 1 1 0 }"));
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{32, 24}}) {
+        const auto pixel = pixels.At(x, y);
+        EXPECT_GT(pixel[0], 250);
+        EXPECT_GT(pixel[1], 250);
+        EXPECT_LT(pixel[2], 5);
+    }
+    // A single ground colour with its angle covers the lower half only.
+    ASSERT_TRUE(Draw("0 0 1 0", "Background { skyColor 1 1 0 groundColor 0 1 0 groundAngle 1.5708 }"));
+    ExpectMostly(pixels.At(32, 40), 1, "ground");
+    EXPECT_GT(pixels.At(32, 8)[0], 250);
+}
+
+} // namespace
