@@ -157,6 +157,7 @@ public:
     void ConstVisit(const ComposedShader& node) override;
     void ConstVisit(const ProgramShader& node) override;
     void ConstVisit(const RenderBuffer& node) override;
+    void ConstVisit(const Text& node) override;
     // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
     void ConstVisit(const GeometryBase& node) override;
 

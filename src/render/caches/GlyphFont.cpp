@@ -1,0 +1,117 @@
+#include "render/caches/GlyphFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "render/caches/GlyphAtlas.h"
+
+namespace core {
+
+struct GlyphFont::Face {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+};
+
+namespace {
+
+void ReportFontError(int step, FT_Error error) {
+    const char* text = FT_Error_String(error);
+    std::fprintf(stderr, "FT_Error (line %d, code 0x%02x) : %s\n", step, static_cast<unsigned>(error),
+                 text ? text : "unknown error");
+}
+
+} // namespace
+
+GlyphFont::GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize)
+    : m_atlas(atlas), m_path(path), m_pixelSize(pixelSize) {
+    auto face = std::make_unique<Face>();
+    if (FT_Error error = FT_Init_FreeType(&face->library)) {
+        face->library = nullptr;
+        ReportFontError(0, error);
+        return;
+    }
+    if (FT_Error error = FT_New_Face(face->library, path.c_str(), 0, &face->face)) {
+        face->face = nullptr;
+        ReportFontError(179, error);
+        return;
+    }
+    if (FT_Error error = FT_Select_Charmap(face->face, FT_ENCODING_UNICODE)) {
+        ReportFontError(187, error);
+        return;
+    }
+    const auto pixels = static_cast<FT_UInt>(std::clamp(std::lround(pixelSize), 1L, 1024L));
+    if (FT_Error error = FT_Set_Pixel_Sizes(face->face, 0, pixels)) {
+        ReportFontError(198, error);
+        return;
+    }
+    const FT_Size_Metrics& metrics = face->face->size->metrics;
+    m_ascender = static_cast<float>(metrics.ascender) / 64.0f;
+    m_descender = static_cast<float>(metrics.descender) / 64.0f;
+    m_face = std::move(face);
+}
+
+GlyphFont::~GlyphFont() = default;
+
+const GlyphMetrics* GlyphFont::Glyph(char32_t code) {
+    if (!m_face)
+        return nullptr;
+    auto [entry, inserted] = m_glyphs.try_emplace(code);
+    if (!inserted)
+        return entry->second ? &*entry->second : nullptr;
+    FT_Face face = m_face->face;
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING)) {
+        ReportFontError(341, error);
+        return nullptr;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    GlyphMetrics glyph;
+    glyph.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
+    glyph.left = static_cast<float>(slot->bitmap_left);
+    glyph.top = static_cast<float>(slot->bitmap_top);
+    const auto width = static_cast<int32_t>(bitmap.width);
+    const auto rows = static_cast<int32_t>(bitmap.rows);
+    if (width > 0 && rows > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        // One free pixel right of and below every glyph keeps linear filtering off its neighbours.
+        const GlyphAtlas::Region region = m_atlas.GetRegion(width + 1, rows + 1);
+        if (region.x < 0) {
+            if (!m_reportedFull)
+                std::fprintf(stderr, "Texture atlas is full (line %d)\n", 437);
+            m_reportedFull = true;
+            return nullptr;
+        }
+        m_atlas.SetRegion(region.x, region.y, width, rows, bitmap.buffer, bitmap.pitch);
+        const auto size = static_cast<float>(m_atlas.Size());
+        glyph.width = static_cast<float>(width);
+        glyph.height = static_cast<float>(rows);
+        glyph.s0 = static_cast<float>(region.x) / size;
+        glyph.t0 = static_cast<float>(region.y) / size;
+        glyph.s1 = static_cast<float>(region.x + width) / size;
+        glyph.t1 = static_cast<float>(region.y + rows) / size;
+    }
+    entry->second = glyph;
+    return &*entry->second;
+}
+
+float GlyphFont::Kerning(char32_t previous, char32_t code) {
+    if (!m_face || !FT_HAS_KERNING(m_face->face))
+        return 0;
+    FT_Vector delta{0, 0};
+    if (FT_Get_Kerning(m_face->face, FT_Get_Char_Index(m_face->face, previous), FT_Get_Char_Index(m_face->face, code),
+                       FT_KERNING_UNFITTED, &delta))
+        return 0;
+    return static_cast<float>(delta.x) / 64.0f;
+}
+
+} // namespace core

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "render/caches/TextLayout.h"
+
+namespace core {
+
+class GlyphAtlas;
+
+// A font file at one pixel size whose glyphs are rendered on first use into a glyph atlas. A character
+// the face lacks takes the face's missing-glyph shape; a glyph that no longer fits the atlas is left
+// out. A file that cannot be opened gives no glyphs and zero metrics.
+class GlyphFont : public GlyphSource {
+public:
+    GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize);
+    ~GlyphFont() override;
+    GlyphFont(const GlyphFont&) = delete;
+    GlyphFont& operator=(const GlyphFont&) = delete;
+
+    bool IsOpen() const { return m_face != nullptr; }
+    const std::string& Path() const { return m_path; }
+    float PixelSize() const { return m_pixelSize; }
+
+    float Ascender() const override { return m_ascender; }
+    float Descender() const override { return m_descender; }
+    const GlyphMetrics* Glyph(char32_t code) override;
+    float Kerning(char32_t previous, char32_t code) override;
+
+private:
+    struct Face;
+
+    GlyphAtlas& m_atlas;
+    std::string m_path;
+    float m_pixelSize;
+    float m_ascender = 0;
+    float m_descender = 0;
+    std::unique_ptr<Face> m_face;
+    // A code whose glyph could not be made keeps an empty entry, so it is tried once.
+    std::unordered_map<char32_t, std::optional<GlyphMetrics>> m_glyphs;
+    bool m_reportedFull = false;
+};
+
+} // namespace core

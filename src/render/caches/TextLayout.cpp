@@ -1,0 +1,299 @@
+#include "render/caches/TextLayout.h"
+
+#include <algorithm>
+
+namespace core {
+
+std::u32string DecodeUtf8(const std::string& text) {
+    std::u32string codes;
+    codes.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        char32_t code = lead;
+        if (lead >= 0xF0 && lead < 0xF8) {
+            extra = 3;
+            code = lead & 0x07u;
+        } else if (lead >= 0xE0) {
+            extra = lead < 0xF0 ? 2 : 0;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xC0) {
+            extra = 1;
+            code = lead & 0x1Fu;
+        }
+        if (lead >= 0x80 && extra == 0) {
+            // A stray continuation byte or an invalid lead stands for itself as the replacement character.
+            codes.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        size_t used = 1;
+        bool ok = true;
+        for (int k = 0; k < extra; ++k, ++used) {
+            if (i + used >= text.size() || (static_cast<unsigned char>(text[i + used]) & 0xC0u) != 0x80u) {
+                ok = false;
+                break;
+            }
+            code = (code << 6) | (static_cast<unsigned char>(text[i + used]) & 0x3Fu);
+        }
+        codes.push_back(ok && code <= 0x10FFFF ? code : 0xFFFD);
+        i += used;
+    }
+    return codes;
+}
+
+TextJustify ParseJustify(const std::string& keyword, TextJustify fallback) {
+    const size_t first = keyword.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return fallback;
+    const std::string word = keyword.substr(first, keyword.find_last_not_of(" \t\r\n") - first + 1);
+    if (word == "BEGIN")
+        return TextJustify::Begin;
+    if (word == "END")
+        return TextJustify::End;
+    if (word == "FIRST")
+        return TextJustify::First;
+    if (word == "MIDDLE")
+        return TextJustify::Middle;
+    return fallback;
+}
+
+size_t CountUtf16Units(const std::u32string& codes) {
+    size_t units = 0;
+    for (char32_t code : codes)
+        units += code > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+namespace {
+
+struct LineMeasure {
+    std::u32string codes;
+    float width = 0;
+    size_t units = 0;
+    // The box of the line's glyphs above and below the baseline.
+    float top = 0;
+    float bottom = 0;
+};
+
+LineMeasure Measure(const std::string& text, GlyphSource& font) {
+    LineMeasure line;
+    line.codes = DecodeUtf8(text);
+    line.units = CountUtf16Units(line.codes);
+    bool any = false;
+    for (size_t i = 0; i < line.codes.size(); ++i) {
+        const GlyphMetrics* glyph = font.Glyph(line.codes[i]);
+        if (!glyph)
+            continue;
+        if (i > 0)
+            line.width += font.Kerning(line.codes[i - 1], line.codes[i]);
+        line.width += glyph->advance;
+        if (glyph->width > 0 && glyph->height > 0) {
+            line.top = any ? std::max(line.top, glyph->top) : glyph->top;
+            line.bottom = any ? std::min(line.bottom, glyph->top - glyph->height) : glyph->top - glyph->height;
+            any = true;
+        }
+    }
+    return line;
+}
+
+// Writes glyph quads; a pen position (x, y) in pixels lands at (x * scaleX + offsetX, y * scaleY + offsetY).
+class QuadWriter {
+public:
+    explicit QuadWriter(TextLayout& out) : m_out(out) {}
+    float scaleX = 1;
+    float scaleY = 1;
+    float offsetX = 0;
+    float offsetY = 0;
+
+    void Add(const GlyphMetrics& glyph, float penX, float penY) {
+        if (glyph.width <= 0 || glyph.height <= 0)
+            return;
+        const float x0 = (penX + glyph.left) * scaleX + offsetX;
+        const float x1 = (penX + glyph.left + glyph.width) * scaleX + offsetX;
+        const float y0 = (penY + glyph.top) * scaleY + offsetY;
+        const float y1 = (penY + glyph.top - glyph.height) * scaleY + offsetY;
+        const auto base = static_cast<uint32_t>(m_out.positions.size());
+        m_out.positions.insert(m_out.positions.end(), {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
+        m_out.texCoords.insert(m_out.texCoords.end(),
+                               {{glyph.s0, glyph.t0}, {glyph.s0, glyph.t1}, {glyph.s1, glyph.t1}, {glyph.s1, glyph.t0}});
+        m_out.indices.insert(m_out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+
+private:
+    TextLayout& m_out;
+};
+
+bool StartsAtOrigin(TextJustify justify) {
+    return justify == TextJustify::Begin || justify == TextJustify::First;
+}
+
+void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>& lines, float lineHeight,
+                      TextLayout& out, GlyphSource& font) {
+    const size_t n = lines.size();
+    const float h = in.size / lineHeight;
+    const float advance = lineHeight * in.spacing;
+    const float top = lines.front().top;
+    const float topLast = lines.back().top;
+    const float v = n == 1 ? top : static_cast<float>(n - 1) * advance - lines.back().bottom + top;
+    float widest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        out.lineBounds[i] = Vec2<float>(lines[i].width * h, advance * h);
+        widest = std::max(widest, lines[i].width * h);
+    }
+    out.size = Vec3<float>(widest, v * h, 0);
+    float k = 1;
+    if (in.maxExtent > 0 && widest > in.maxExtent) {
+        out.size.x = in.maxExtent;
+        k = in.maxExtent / widest;
+    }
+
+    float shiftY = 0;
+    if (in.topToBottom) {
+        switch (in.minor) {
+        case TextJustify::First:
+            out.center.y = top * h - out.size.y / 2;
+            break;
+        case TextJustify::Begin:
+            shiftY = -top;
+            out.center.y = -out.size.y / 2;
+            break;
+        case TextJustify::Middle:
+            shiftY = v / 2 - top;
+            break;
+        case TextJustify::End:
+            shiftY = v - top;
+            out.center.y = out.size.y / 2;
+            break;
+        }
+    } else if (StartsAtOrigin(in.minor)) {
+        shiftY = v - topLast;
+        out.center.y = out.size.y / 2;
+    } else if (in.minor == TextJustify::Middle) {
+        shiftY = v / 2 - topLast;
+    } else {
+        shiftY = -topLast;
+        out.center.y = -out.size.y / 2;
+    }
+    const float half = out.size.x / 2;
+    if (StartsAtOrigin(in.major))
+        out.center.x = in.leftToRight ? half : -half;
+    else if (in.major == TextJustify::End)
+        out.center.x = in.leftToRight ? -half : half;
+
+    QuadWriter writer(out);
+    writer.scaleY = h;
+    for (size_t drawn = 0; drawn < n; ++drawn) {
+        const size_t i = in.topToBottom ? drawn : n - 1 - drawn;
+        const LineMeasure& line = lines[i];
+        float squeeze = 1;
+        float extra = 0;
+        if (i < in.length.size() && in.length[i] > 0) {
+            const float natural = line.width * k * h;
+            if (natural > in.length[i])
+                squeeze = in.length[i] / natural;
+            else if (line.units >= 2)
+                extra = (in.length[i] - natural) / (static_cast<float>(line.units - 1) * k * h);
+        }
+        const float spread = line.width + extra * static_cast<float>(line.units > 0 ? line.units - 1 : 0);
+        float penX = 0;
+        if (in.major == TextJustify::Middle)
+            penX = -spread / 2;
+        else if ((in.major == TextJustify::End) == in.leftToRight)
+            penX = -spread;
+        writer.scaleX = h * k * squeeze;
+        const float penY = shiftY - static_cast<float>(drawn) * advance;
+        const size_t count = line.codes.size();
+        for (size_t c = 0; c < count; ++c) {
+            const size_t at = in.leftToRight ? c : count - 1 - c;
+            const char32_t code = line.codes[at];
+            const GlyphMetrics* glyph = font.Glyph(code);
+            if (!glyph)
+                continue;
+            if (in.leftToRight && at > 0)
+                penX += font.Kerning(line.codes[at - 1], code);
+            writer.Add(*glyph, penX, penY);
+            penX += glyph->advance + extra * static_cast<float>(code > 0xFFFF ? 2 : 1);
+        }
+    }
+}
+
+void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& lines, float lineHeight,
+                    TextLayout& out, GlyphSource& font) {
+    const size_t n = lines.size();
+    const float h = in.size / lineHeight;
+    const float column = lineHeight * in.spacing;
+    float tallest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float cells = static_cast<float>(lines[i].units) * lineHeight;
+        out.lineBounds[i] = Vec2<float>(column * h, cells * h);
+        tallest = std::max(tallest, cells);
+    }
+    out.size = Vec3<float>(static_cast<float>(n) * column * h, tallest * h, 0);
+    float k = 1;
+    if (in.maxExtent > 0 && in.maxExtent < tallest * h) {
+        out.size.y = in.maxExtent;
+        k = in.maxExtent / (tallest * h);
+    }
+    const float far = -(static_cast<float>(n) - 0.5f) * column;
+    float shiftX = 0;
+    const float half = out.size.x / 2;
+    if (StartsAtOrigin(in.minor)) {
+        shiftX = in.leftToRight ? column / 2 : far;
+        out.center.x = in.leftToRight ? half : -half;
+    } else if (in.minor == TextJustify::Middle) {
+        shiftX = -(static_cast<float>(n) - 1) * column / 2;
+    } else {
+        shiftX = in.leftToRight ? far : column / 2;
+        out.center.x = in.leftToRight ? -half : half;
+    }
+    const float halfY = out.size.y / 2;
+    if (StartsAtOrigin(in.major))
+        out.center.y = in.topToBottom ? -halfY : halfY;
+    else if (in.major == TextJustify::End)
+        out.center.y = in.topToBottom ? halfY : -halfY;
+
+    QuadWriter writer(out);
+    writer.scaleX = h;
+    for (size_t drawn = 0; drawn < n; ++drawn) {
+        const size_t i = in.leftToRight ? drawn : n - 1 - drawn;
+        const LineMeasure& line = lines[i];
+        const float cells = static_cast<float>(line.units) * lineHeight;
+        float stretch = 1;
+        if (i < in.length.size() && in.length[i] > 0 && cells > 0)
+            stretch = in.length[i] / (cells * k * h);
+        float penY = in.major == TextJustify::Middle ? cells / 2
+                     : (in.major == TextJustify::End) == in.topToBottom ? cells
+                                                                          : 0;
+        writer.scaleY = h * k * stretch;
+        const float axis = shiftX + static_cast<float>(drawn) * column;
+        const size_t count = line.codes.size();
+        for (size_t c = 0; c < count; ++c) {
+            const char32_t code = line.codes[in.topToBottom ? c : count - 1 - c];
+            penY -= lineHeight * static_cast<float>(code > 0xFFFF ? 2 : 1);
+            if (const GlyphMetrics* glyph = font.Glyph(code))
+                writer.Add(*glyph, axis - glyph->advance / 2, penY);
+        }
+    }
+}
+
+} // namespace
+
+TextLayout LayOutText(const TextLayoutInput& input, GlyphSource& font) {
+    TextLayout out;
+    const float lineHeight = font.Ascender() - font.Descender();
+    if (input.lines.empty() || !(lineHeight > 0))
+        return out;
+    std::vector<LineMeasure> lines;
+    lines.reserve(input.lines.size());
+    for (const std::string& text : input.lines)
+        lines.push_back(Measure(text, font));
+    out.lineBounds.resize(lines.size());
+    if (input.horizontal)
+        LayOutHorizontal(input, lines, lineHeight, out, font);
+    else
+        LayOutVertical(input, lines, lineHeight, out, font);
+    return out;
+}
+
+} // namespace core

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+
+namespace core {
+
+// A glyph as the layout places it, in the font's pixels: the bitmap's offset from the pen (left, and top
+// above the baseline), its size, its corners in the atlas and the pen's advance after it.
+struct GlyphMetrics {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+    float advance = 0;
+    float s0 = 0;
+    float t0 = 0;
+    float s1 = 0;
+    float t1 = 0;
+};
+
+// Where the layout gets its glyphs from. A character without a glyph is left out (its advance too).
+class GlyphSource {
+public:
+    virtual ~GlyphSource() = default;
+    // Above the baseline (positive) and below it (negative), in pixels.
+    virtual float Ascender() const = 0;
+    virtual float Descender() const = 0;
+    virtual const GlyphMetrics* Glyph(char32_t code) = 0;
+    // The pen's move between two characters of a line, in pixels.
+    virtual float Kerning(char32_t previous, char32_t code) = 0;
+};
+
+// Justification codes along and across the writing direction.
+enum class TextJustify : uint8_t { Begin = 0, End = 1, First = 2, Middle = 3 };
+
+struct TextLayoutInput {
+    // One line per entry of the string field, as UTF-8.
+    std::vector<std::string> lines;
+    float size = 1;
+    float spacing = 1;
+    bool horizontal = true;
+    bool leftToRight = true;
+    bool topToBottom = true;
+    TextJustify major = TextJustify::Begin;
+    TextJustify minor = TextJustify::First;
+    // 0 for no limit.
+    float maxExtent = 0;
+    // Per line; entries of 0 or less leave their line as it is.
+    std::vector<float> length;
+};
+
+// The glyph quads of a laid-out text in the Text's own units (z 0, facing +z), two triangles per glyph,
+// with the block's centre and size and each line's bounds.
+struct TextLayout {
+    std::vector<Vec3<float>> positions;
+    std::vector<Vec2<float>> texCoords;
+    std::vector<uint32_t> indices;
+    Vec3<float> center;
+    Vec3<float> size;
+    std::vector<Vec2<float>> lineBounds;
+};
+
+// Lays the lines out with the font: the font's line height (ascender - descender) becomes `size`, lines
+// follow `spacing` line heights apart; justification places the block around the origin, maxExtent
+// compresses the longest line to fit and `length` stretches (by spacing between characters) or
+// compresses single lines. Counts of characters are UTF-16 units; characters outside the BMP are drawn.
+TextLayout LayOutText(const TextLayoutInput& input, GlyphSource& font);
+
+// A justify keyword without surrounding blanks, in capitals as written ("BEGIN", "END", "FIRST", "MIDDLE");
+// any other text gives the fallback.
+TextJustify ParseJustify(const std::string& keyword, TextJustify fallback);
+
+// The UTF-16 units of a UTF-8 line, and its characters as code points.
+size_t CountUtf16Units(const std::u32string& codes);
+std::u32string DecodeUtf8(const std::string& text);
+
+} // namespace core

@@ -1,0 +1,193 @@
+#include "render/opengl/caches/TextRenderCaches.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/abstract/FontStyleBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/geometry/FontStyle.h"
+#include "nodes/geometry/Text.h"
+#include "render/caches/GlyphAtlas.h"
+#include "render/caches/GlyphFont.h"
+#include "render/caches/TextLayout.h"
+#include "services/fonts/InstalledFonts.h"
+
+namespace core {
+
+namespace {
+
+// Glyphs larger than this would leave too few in an atlas for a line of text.
+constexpr int32_t kMaxGlyphPixels = 160;
+
+bool SameLayoutInput(const TextLayoutInput& a, const TextLayoutInput& b) {
+    return a.lines == b.lines && a.size == b.size && a.spacing == b.spacing && a.horizontal == b.horizontal &&
+           a.leftToRight == b.leftToRight && a.topToBottom == b.topToBottom && a.major == b.major &&
+           a.minor == b.minor && a.maxExtent == b.maxExtent && a.length == b.length;
+}
+
+class TextCacheGL : public TextRenderFlags {
+public:
+    ~TextCacheGL() override { ReleaseHandles(); }
+
+    void ReleaseHandles() {
+        if (backend && !backendLife.expired())
+            for (RenderBackend::Handle* handle : {&buffers.vertices, &buffers.indices})
+                if (*handle)
+                    backend->Release(RenderBackend::Resource::Buffer, *handle);
+        if (backend && !backendLife.expired() && buffers.atlas)
+            backend->Release(RenderBackend::Resource::Texture, buffers.atlas);
+        buffers = TextBuffers{};
+        atlasRevision = 0;
+    }
+
+    RenderBackend* backend = nullptr;
+    std::weak_ptr<const void> backendLife;
+    std::unique_ptr<GlyphAtlas> atlas;
+    std::unique_ptr<GlyphFont> font;
+    TextBuffers buffers;
+    uint32_t atlasRevision = 0;
+    TextLayoutInput laidOut;
+    bool haveLayout = false;
+    uint32_t layouts = 0;
+};
+
+// The style node of the Text, or null.
+FontStyleBase* StyleOf(const Text& node) {
+    return dynamic_cast<FontStyleBase*>(ResolveProtoInstance(node.fontStyle.GetNode()));
+}
+
+std::string FontPathOf(FontStyleBase* style) {
+    const std::vector<std::string> folders = GetFontFolders();
+    if (style) {
+        std::string path = FindFontFile(style->GetFamilyField().GetValue(), style->GetStyleField().GetValue(),
+                                        style->GetLanguageField().GetValue(), std::string(), folders);
+        if (!path.empty())
+            return path;
+    }
+    // A family that is not installed falls back to the serif face.
+    return FindFontFile({"SERIF"}, "PLAIN", std::string(), std::string(), folders);
+}
+
+int32_t GlyphPixelsOf(FontStyleBase* style, int32_t textResolution) {
+    int32_t pixels = textResolution * 18;
+    if (auto* plain = dynamic_cast<FontStyle*>(style); plain && plain->resolution.GetValue() > 0)
+        pixels = plain->resolution.GetValue();
+    return std::clamp(pixels, 4, kMaxGlyphPixels);
+}
+
+TextLayoutInput LayoutInputOf(const Text& node, FontStyleBase* style) {
+    TextLayoutInput input;
+    input.lines = node.string.GetValue();
+    input.maxExtent = node.maxExtent.GetValue();
+    input.length = node.length.GetValue();
+    if (!style)
+        return input;
+    if (auto* plain = dynamic_cast<FontStyle*>(style))
+        input.size = plain->size.GetValue();
+    input.spacing = style->GetSpacingField().GetValue();
+    input.horizontal = style->GetHorizontalField().GetValue();
+    input.leftToRight = style->GetLeftToRightField().GetValue();
+    input.topToBottom = style->GetTopToBottomField().GetValue();
+    const std::vector<std::string>& justify = style->GetJustifyField().GetValue();
+    if (!justify.empty())
+        input.major = ParseJustify(justify[0], TextJustify::Begin);
+    if (justify.size() > 1)
+        input.minor = ParseJustify(justify[1], TextJustify::First);
+    return input;
+}
+
+void OpenFont(TextCacheGL& cache, FontStyleBase* style, int32_t textResolution) {
+    const int32_t pixels = GlyphPixelsOf(style, textResolution);
+    // Room for a few hundred glyphs of this size.
+    int32_t side = 512;
+    while (side < pixels * 14 && side < 2048)
+        side *= 2;
+    cache.font.reset();
+    cache.atlas = std::make_unique<GlyphAtlas>(side);
+    cache.font = std::make_unique<GlyphFont>(*cache.atlas, FontPathOf(style), static_cast<float>(pixels));
+    cache.haveLayout = false;
+}
+
+void Upload(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout) {
+    if (cache.backend != &backend) {
+        cache.ReleaseHandles();
+        cache.backend = &backend;
+        cache.backendLife = backend.LifeToken();
+    }
+    RenderBackend::Handle atlas = cache.buffers.atlas;
+    const uint32_t revision = cache.atlas->Revision();
+    if (!atlas || revision != cache.atlasRevision) {
+        if (atlas)
+            backend.Release(RenderBackend::Resource::Texture, atlas);
+        // Full intensity with the coverage as alpha, so the material's colour shows through.
+        const std::vector<uint8_t>& coverage = cache.atlas->Pixels();
+        std::vector<uint8_t> texels(coverage.size() * 2, 255);
+        for (size_t i = 0; i < coverage.size(); ++i)
+            texels[2 * i + 1] = coverage[i];
+        RenderBackend::TextureImage image;
+        image.width = image.height = cache.atlas->Size();
+        image.components = 2;
+        image.texels = texels.data();
+        atlas = backend.CreateTexture(image);
+        cache.atlasRevision = revision;
+    }
+    for (RenderBackend::Handle handle : {cache.buffers.vertices, cache.buffers.indices})
+        if (handle)
+            backend.Release(RenderBackend::Resource::Buffer, handle);
+    cache.buffers = TextBuffers{};
+    cache.buffers.atlas = atlas;
+    if (layout.indices.empty())
+        return;
+    std::vector<float> vertices;
+    vertices.reserve(layout.positions.size() * 5);
+    for (const Vec3<float>& p : layout.positions)
+        vertices.insert(vertices.end(), {p.x, p.y, p.z});
+    for (const Vec2<float>& t : layout.texCoords)
+        vertices.insert(vertices.end(), {t.x, t.y});
+    cache.buffers.vertices = backend.CreateBuffer(vertices.data(), vertices.size() * sizeof(float));
+    cache.buffers.indices = backend.CreateBuffer(layout.indices.data(), layout.indices.size() * sizeof(uint32_t));
+    cache.buffers.texCoordOffset = static_cast<uint32_t>(layout.positions.size() * 3 * sizeof(float));
+    if (cache.buffers.vertices && cache.buffers.indices && atlas)
+        cache.buffers.indexCount = static_cast<uint32_t>(layout.indices.size());
+}
+
+} // namespace
+
+const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t textResolution) {
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<TextCacheGL>());
+    auto& cache = static_cast<TextCacheGL&>(*node.GetRenderCache());
+    FontStyleBase* style = StyleOf(node);
+    // Screen-aligned text has no place in the Text's own units.
+    if (style && style->GetNodeType() == NodeTypeScreenFontStyle) {
+        cache.Clear();
+        return nullptr;
+    }
+    const bool fontChanged = cache.rebuildAll || cache.familyChanged || cache.styleChanged || cache.typeChanged ||
+                             cache.sizeChanged || !cache.font;
+    if (fontChanged)
+        OpenFont(cache, style, textResolution);
+    cache.Clear();
+
+    TextLayoutInput input = LayoutInputOf(node, style);
+    if (!cache.haveLayout || !SameLayoutInput(input, cache.laidOut)) {
+        const TextLayout layout = LayOutText(input, *cache.font);
+        Upload(cache, backend, layout);
+        cache.laidOut = std::move(input);
+        cache.haveLayout = true;
+        ++cache.layouts;
+        node.SetLayoutBounds(layout.center, layout.size);
+        const Vec3<float> origin(layout.center.x - layout.size.x / 2, layout.center.y - layout.size.y / 2, 0);
+        node.SetLayoutOutputs(Vec2<float>(layout.size.x, layout.size.y), layout.lineBounds, origin);
+    }
+    return cache.buffers.indexCount ? &cache.buffers : nullptr;
+}
+
+uint32_t TextLayoutCount(const Text& node) {
+    const auto* cache = dynamic_cast<const TextCacheGL*>(node.GetRenderCache());
+    return cache ? cache->layouts : 0;
+}
+
+} // namespace core

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "render/opengl/RenderBackend.h"
+
+namespace core {
+
+class Text;
+
+// What the drawing code binds for a laid-out text: one vertex buffer of positions (3 floats each) followed
+// by atlas coordinates (2 floats each), 32-bit triangle indices, and the glyph atlas as a two-component
+// texture (full intensity, the glyph coverage as alpha).
+struct TextBuffers {
+    RenderBackend::Handle vertices = 0;
+    RenderBackend::Handle indices = 0;
+    RenderBackend::Handle atlas = 0;
+    uint32_t texCoordOffset = 0;
+    uint32_t indexCount = 0;
+};
+
+// Makes the text cache on the node's first visit; opens the font again when the font style's family,
+// style, type or resolution changed, and lays the text out again when the string, the font or any layout
+// input (size, spacing, directions, justification, maxExtent, length) changed. A new layout gives the
+// node its measured box and output fields. Null when there is nothing to draw. `textResolution` sizes
+// glyphs whose style asks for the default resolution.
+const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t textResolution);
+
+// How many times the node's text was laid out, 0 without a cache.
+uint32_t TextLayoutCount(const Text& node);
+
+} // namespace core

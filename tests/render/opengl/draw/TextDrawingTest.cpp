@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "render/opengl/SnapshotPixels.h"
+
+namespace {
+
+using kelvra_snapshot_test::SnapshotPixels;
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 96;
+
+// The box of the lit pixels of a frame; empty when nothing is lit.
+struct LitBox {
+    int left = kWidth, right = -1, top = kHeight, bottom = -1, count = 0;
+    bool Empty() const { return count == 0; }
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+    float CenterX() const { return 0.5f * static_cast<float>(left + right); }
+    float CenterY() const { return 0.5f * static_cast<float>(top + bottom); }
+};
+
+class TextDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kelvra_gl_test::HaveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+
+    // A white lit Text 10 units in front of the camera on black; the box of what it lit.
+    LitBox Draw(const std::string& text) {
+        const std::string world = "#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\n"
+                                  "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } }\n"
+                                  "  geometry " + text + " }\n";
+        std::string log;
+        LitBox box;
+        if (!pixels.Render(world, kWidth, kHeight, log)) {
+            ADD_FAILURE() << log;
+            return box;
+        }
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const auto p = pixels.At(x, y);
+                if (std::max({p[0], p[1], p[2]}) < 128)
+                    continue;
+                // Lit text is white: the material's colour, not a tint.
+                EXPECT_LT(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 40) << x << "," << y;
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+                ++box.count;
+            }
+        }
+        return box;
+    }
+
+    SnapshotPixels pixels{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+};
+
+TEST_F(TextDrawingTest, CentredTextLightsPixelsAroundTheMiddleOnly) {
+    const LitBox box = Draw("Text { string \"HI\" fontStyle FontStyle { family \"SANS\" size 2 "
+                            "justify [\"MIDDLE\", \"MIDDLE\"] } }");
+    ASSERT_FALSE(box.Empty());
+    EXPECT_NEAR(kWidth / 2, box.CenterX(), 3);
+    EXPECT_NEAR(kHeight / 2, box.CenterY(), 3);
+    // About 2 units high and a little wider at some 11.6 pixels per unit: nothing reaches the edges.
+    EXPECT_GT(box.Width(), 15);
+    EXPECT_LT(box.Width(), 45);
+    EXPECT_GT(box.Height(), 10);
+    EXPECT_LT(box.Height(), 30);
+    // Two letters of strokes, not a filled box.
+    EXPECT_LT(box.count, box.Width() * box.Height() * 3 / 4);
+}
+
+TEST_F(TextDrawingTest, GlyphsAreUprightAndUnmirrored) {
+    // An L: its stem fills the left column of its box, its foot the bottom row.
+    const LitBox box = Draw("Text { string \"L\" fontStyle FontStyle { family \"SANS\" size 4 } }");
+    ASSERT_GT(box.Width(), 8);
+    auto lit = [&](int x, int y) { return pixels.At(x, y)[0] >= 128 ? 1 : 0; };
+    int leftColumn = 0, rightColumn = 0, topRow = 0, bottomRow = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        leftColumn += lit(box.left, y);
+        rightColumn += lit(box.right, y);
+    }
+    for (int x = box.left; x <= box.right; ++x) {
+        topRow += lit(x, box.top);
+        bottomRow += lit(x, box.bottom);
+    }
+    EXPECT_GT(leftColumn, box.Height() * 3 / 4);
+    EXPECT_LT(rightColumn, box.Height() / 3);
+    EXPECT_GT(bottomRow, box.Width() * 3 / 4);
+    EXPECT_LT(topRow, box.Width() / 2);
+}
+
+TEST_F(TextDrawingTest, JustifySizeAndSpacingChangeTheExtent) {
+    const LitBox middle = Draw("Text { string \"HI\" fontStyle FontStyle { family \"SANS\" size 2 "
+                               "justify [\"MIDDLE\", \"MIDDLE\"] } }");
+    // BEGIN starts at the origin and grows to the right, with the baseline at the origin.
+    const LitBox begin = Draw("Text { string \"HI\" fontStyle FontStyle { family \"SANS\" size 2 } }");
+    EXPECT_NEAR(kWidth / 2, begin.left, 3);
+    EXPECT_NEAR(kHeight / 2, begin.bottom, 2);
+    EXPECT_NEAR(middle.Width(), begin.Width(), 2);
+    // END ends at the origin.
+    const LitBox end = Draw("Text { string \"HI\" fontStyle FontStyle { family \"SANS\" size 2 justify \"END\" } }");
+    EXPECT_NEAR(kWidth / 2, end.right, 3);
+    // Twice the size, twice the extent.
+    const LitBox large = Draw("Text { string \"HI\" fontStyle FontStyle { family \"SANS\" size 4 "
+                              "justify [\"MIDDLE\", \"MIDDLE\"] } }");
+    EXPECT_NEAR(2.0f * static_cast<float>(middle.Width()), large.Width(), 4);
+    EXPECT_NEAR(2.0f * static_cast<float>(middle.Height()), large.Height(), 4);
+    // Two lines one size apart, then two sizes apart: the block grows by one size (about 23 pixels).
+    const LitBox single = Draw("Text { string [\"HI\", \"HI\"] fontStyle FontStyle { family \"SANS\" size 2 } }");
+    const LitBox doubled =
+        Draw("Text { string [\"HI\", \"HI\"] fontStyle FontStyle { family \"SANS\" size 2 spacing 2 } }");
+    EXPECT_NEAR(single.Height() + 23, doubled.Height(), 3);
+    // maxExtent squeezes the line (advances and bearings) into one unit, about 12 pixels, keeping its height.
+    const LitBox squeezed = Draw("Text { string \"HI\" maxExtent 1 fontStyle FontStyle { family \"SANS\" size 2 } }");
+    EXPECT_LE(squeezed.Width(), 12);
+    EXPECT_LT(squeezed.Width(), begin.Width() * 2 / 3);
+    EXPECT_GT(squeezed.Width(), 3);
+    EXPECT_NEAR(begin.Height(), squeezed.Height(), 1);
+}
+
+TEST_F(TextDrawingTest, AMissingFamilyFallsBackAndNoFontStyleDrawsToo) {
+    const LitBox fallback =
+        Draw("Text { string \"HI\" fontStyle FontStyle { family \"NoSuchFamilyAnywhere\" size 2 } }");
+    EXPECT_FALSE(fallback.Empty());
+    const LitBox plain = Draw("Text { string \"HI\" }");
+    EXPECT_FALSE(plain.Empty());
+    // An empty string draws nothing.
+    EXPECT_TRUE(Draw("Text { string [] }").Empty());
+}
+
+} // namespace
