@@ -57,6 +57,7 @@ GlyphFont::GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize
     const FT_Size_Metrics& metrics = face->face->size->metrics;
     m_ascender = static_cast<float>(metrics.ascender) / 64.0f;
     m_descender = static_cast<float>(metrics.descender) / 64.0f;
+    m_hasKerning = FT_HAS_KERNING(face->face);
     m_face = std::move(face);
 }
 
@@ -105,13 +106,18 @@ const GlyphMetrics* GlyphFont::Glyph(char32_t code) {
 }
 
 float GlyphFont::Kerning(char32_t previous, char32_t code) {
-    if (!m_face || !FT_HAS_KERNING(m_face->face))
+    if (!m_face || !m_hasKerning)
         return 0;
+    const uint64_t key = (static_cast<uint64_t>(previous) << 32) | code;
+    auto [entry, inserted] = m_kerning.try_emplace(key, 0.0f);
+    if (!inserted)
+        return entry->second;
+    FT_Face face = m_face->face;
     FT_Vector delta{0, 0};
-    if (FT_Get_Kerning(m_face->face, FT_Get_Char_Index(m_face->face, previous), FT_Get_Char_Index(m_face->face, code),
-                       FT_KERNING_UNFITTED, &delta))
-        return 0;
-    return static_cast<float>(delta.x) / 64.0f;
+    if (!FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), FT_Get_Char_Index(face, code), FT_KERNING_UNFITTED,
+                        &delta))
+        entry->second = static_cast<float>(delta.x) / 64.0f;
+    return entry->second;
 }
 
 } // namespace core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ private:
     std::unique_ptr<Face> m_face;
     // A code whose glyph could not be made keeps an empty entry, so it is tried once.
     std::unordered_map<char32_t, std::optional<GlyphMetrics>> m_glyphs;
+    // Pairs asked before, keyed by the previous code in the high half.
+    std::unordered_map<uint64_t, float> m_kerning;
+    bool m_hasKerning = false;
     bool m_reportedFull = false;
 };
 

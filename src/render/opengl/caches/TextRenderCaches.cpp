@@ -39,7 +39,7 @@ public:
         if (backend && !backendLife.expired() && buffers.atlas)
             backend->Release(RenderBackend::Resource::Texture, buffers.atlas);
         buffers = TextBuffers{};
-        atlasRevision = 0;
+        atlasCurrent = false;
     }
 
     RenderBackend* backend = nullptr;
@@ -48,6 +48,8 @@ public:
     std::unique_ptr<GlyphFont> font;
     TextBuffers buffers;
     uint32_t atlasRevision = 0;
+    // False once the atlas is replaced: a new atlas may count as many changes as the old one.
+    bool atlasCurrent = false;
     TextLayoutInput laidOut;
     bool haveLayout = false;
     uint32_t layouts = 0;
@@ -108,6 +110,7 @@ void OpenFont(TextCacheGL& cache, FontStyleBase* style, int32_t textResolution) 
     cache.atlas = std::make_unique<GlyphAtlas>(side);
     cache.font = std::make_unique<GlyphFont>(*cache.atlas, FontPathOf(style), static_cast<float>(pixels));
     cache.haveLayout = false;
+    cache.atlasCurrent = false;
 }
 
 void Upload(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout) {
@@ -118,7 +121,7 @@ void Upload(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout
     }
     RenderBackend::Handle atlas = cache.buffers.atlas;
     const uint32_t revision = cache.atlas->Revision();
-    if (!atlas || revision != cache.atlasRevision) {
+    if (!atlas || !cache.atlasCurrent || revision != cache.atlasRevision) {
         if (atlas)
             backend.Release(RenderBackend::Resource::Texture, atlas);
         // Full intensity with the coverage as alpha, so the material's colour shows through.
@@ -132,6 +135,7 @@ void Upload(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout
         image.texels = texels.data();
         atlas = backend.CreateTexture(image);
         cache.atlasRevision = revision;
+        cache.atlasCurrent = true;
     }
     for (RenderBackend::Handle handle : {cache.buffers.vertices, cache.buffers.indices})
         if (handle)

@@ -1,0 +1,69 @@
+#include "render/caches/GlyphFont.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/caches/GlyphAtlas.h"
+#include "services/fonts/InstalledFonts.h"
+
+namespace {
+
+using core::GlyphAtlas;
+using core::GlyphFont;
+
+std::string SansFont() {
+    return core::FindFontFile({"SANS"}, "PLAIN", std::string(), std::string(), core::GetFontFolders());
+}
+
+TEST(GlyphFont, RendersEachGlyphOnceIntoTheAtlas) {
+    const std::string path = SansFont();
+    if (path.empty())
+        GTEST_SKIP() << "no installed sans font";
+    GlyphAtlas atlas;
+    GlyphFont font(atlas, path, 32);
+    ASSERT_TRUE(font.IsOpen());
+    EXPECT_GT(font.Ascender(), 20);
+    EXPECT_LT(font.Descender(), 0);
+
+    const uint32_t empty = atlas.Revision();
+    const core::GlyphMetrics* a = font.Glyph(U'A');
+    ASSERT_NE(nullptr, a);
+    EXPECT_GT(a->advance, 10);
+    EXPECT_GT(a->width, 10);
+    EXPECT_GT(a->top, 15);
+    EXPECT_LT(a->s0, a->s1);
+    EXPECT_LT(a->t0, a->t1);
+    const uint32_t one = atlas.Revision();
+    EXPECT_NE(empty, one);
+    EXPECT_EQ(a, font.Glyph(U'A'));
+    EXPECT_EQ(one, atlas.Revision());
+
+    // A space advances without a bitmap; a character outside the BMP gets a glyph (the face's or its
+    // missing-glyph shape).
+    const core::GlyphMetrics* space = font.Glyph(U' ');
+    ASSERT_NE(nullptr, space);
+    EXPECT_EQ(0, space->width);
+    EXPECT_GT(space->advance, 0);
+    const core::GlyphMetrics* smile = font.Glyph(U'\U0001F600');
+    ASSERT_NE(nullptr, smile);
+    EXPECT_GT(smile->advance, 0);
+}
+
+TEST(GlyphFont, AnUnreadableFileOrAFullAtlasLeavesGlyphsOut) {
+    GlyphAtlas atlas;
+    GlyphFont missing(atlas, "/nonexistent/font.ttf", 32);
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_EQ(nullptr, missing.Glyph(U'A'));
+    EXPECT_EQ(0, missing.Ascender());
+
+    const std::string path = SansFont();
+    if (path.empty())
+        GTEST_SKIP() << "no installed sans font";
+    GlyphAtlas tiny(16);
+    GlyphFont font(tiny, path, 32);
+    EXPECT_EQ(nullptr, font.Glyph(U'W'));
+    EXPECT_NE(nullptr, font.Glyph(U' '));
+}
+
+} // namespace

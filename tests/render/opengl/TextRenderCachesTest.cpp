@@ -1,0 +1,118 @@
+#include "render/opengl/caches/TextRenderCaches.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/fields/MFString.h"
+#include "core/fields/SF.h"
+#include "nodes/geometry/FontStyle.h"
+#include "nodes/geometry/GeometryNodeClasses.h"
+#include "nodes/geometry/Text.h"
+#include "render/opengl/RenderBackend.h"
+#include "services/fonts/InstalledFonts.h"
+#include "support/NodeTestEnv.h"
+
+namespace {
+
+using namespace core;
+
+// Counts what it is given and hands out fresh handles.
+class CountingBackend : public RenderBackend {
+public:
+    void BeginFrame() override {}
+    void EndFrame() override {}
+    Handle CreateBuffer(const void*, size_t) override { return ++next; }
+    Handle CreateTexture(const TextureImage& image) override {
+        ++textures;
+        lastComponents = image.components;
+        return ++next;
+    }
+    Handle CreateProgram(const ProgramSource&, std::string&) override { return 0; }
+    Handle CreateTarget(int32_t, int32_t, bool) override { return 0; }
+    void Submit(const std::vector<DrawCommand>&) override {}
+    bool ReadTargetRgb(Handle, int32_t&, int32_t&, std::vector<uint8_t>&) override { return false; }
+    void Release(Resource, Handle handle) override { released.push_back(handle); }
+
+    int textures = 0;
+    int lastComponents = 0;
+    std::vector<Handle> released;
+    Handle next = 0;
+};
+
+struct TextCachesTest : testing::Test {
+    TextCachesTest()
+        : env(testsupport::NodeClasses(&AddGeometryNodeClasses), testsupport::NodeTestEnv::Scene::FreeStanding) {}
+
+    void SetUp() override {
+        if (FindFontFile({"SERIF"}, "PLAIN", std::string(), std::string(), GetFontFolders()).empty())
+            GTEST_SKIP() << "no installed fonts";
+        text = env.Make<Text>("Text");
+        style = env.Make<FontStyle>("FontStyle");
+        style->GetJustifyField().GetValue() = {"MIDDLE", "MIDDLE"};
+        text->fontStyle.SetNode(style.Get());
+        text->string.GetValue() = {"HI"};
+    }
+    const TextBuffers* Update() { return UpdateTextCache(*text, backend, 4); }
+
+    testsupport::NodeTestEnv env;
+    CountingBackend backend;
+    SPtr<Text> text;
+    SPtr<FontStyle> style;
+};
+
+TEST_F(TextCachesTest, LaysOutAgainOnlyWhenAnInputChanges) {
+    const TextBuffers* buffers = Update();
+    ASSERT_NE(nullptr, buffers);
+    EXPECT_EQ(12u, buffers->indexCount);
+    EXPECT_EQ(2, backend.lastComponents);
+    EXPECT_EQ(1u, TextLayoutCount(*text));
+    // Measured: centred, about one size high.
+    EXPECT_GT(text->textBounds.GetValue().x, 0.5f);
+    EXPECT_NEAR(0, text->origin.GetValue().x + text->textBounds.GetValue().x / 2, 1e-4f);
+    Update();
+    Update();
+    EXPECT_EQ(1u, TextLayoutCount(*text));
+    EXPECT_EQ(1, backend.textures);
+
+    // Each input, delivered as a route does, lays the text out once more.
+    MFString lines(std::vector<std::string>{"HI", "THERE"});
+    testsupport::NodeTestEnv::Set(*text, "string", lines);
+    Update();
+    EXPECT_EQ(2u, TextLayoutCount(*text));
+    EXPECT_EQ(2u, text->lineBounds.GetValue().size());
+    SF<float> spacing(2.0f);
+    testsupport::NodeTestEnv::Set(*style, "spacing", spacing);
+    Update();
+    EXPECT_EQ(3u, TextLayoutCount(*text));
+    SF<float> extent(0.5f);
+    testsupport::NodeTestEnv::Set(*text, "maxExtent", extent);
+    Update();
+    EXPECT_EQ(4u, TextLayoutCount(*text));
+    EXPECT_FLOAT_EQ(0.5f, text->textBounds.GetValue().x);
+    Update();
+    EXPECT_EQ(4u, TextLayoutCount(*text));
+    // New glyphs went into the atlas, which was sent again; the old copies went back.
+    EXPECT_EQ(2, backend.textures);
+    EXPECT_FALSE(backend.released.empty());
+}
+
+TEST_F(TextCachesTest, AFontChangeOpensTheFontAgainAndAnEmptyStringDrawsNothing) {
+    ASSERT_NE(nullptr, Update());
+    SF<int> resolution(20);
+    testsupport::NodeTestEnv::Set(*style, "resolution", resolution);
+    ASSERT_NE(nullptr, Update());
+    EXPECT_EQ(2u, TextLayoutCount(*text));
+    EXPECT_EQ(2, backend.textures);
+
+    MFString none(std::vector<std::string>{});
+    testsupport::NodeTestEnv::Set(*text, "string", none);
+    EXPECT_EQ(nullptr, Update());
+    MFString blank(std::vector<std::string>{" "});
+    testsupport::NodeTestEnv::Set(*text, "string", blank);
+    EXPECT_EQ(nullptr, Update());
+    EXPECT_EQ(1u, text->lineBounds.GetValue().size());
+}
+
+} // namespace
