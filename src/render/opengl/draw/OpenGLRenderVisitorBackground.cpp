@@ -7,6 +7,7 @@
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/caches/BackgroundCaches.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
+#include "runtime/CalcUpVisitor.h"
 
 namespace core {
 
@@ -106,6 +107,13 @@ void OpenGLRenderVisitor::DrawBackground(NodeBase& node, const Matrix4<float>& v
     Matrix4<float> turn = view;
     turn.e[12] = turn.e[13] = turn.e[14] = 0.0f;
     glLoadMatrixf(turn.e);
+    // The background turns with the transforms above it.
+    CalcUpVisitor up(false, true, false, false);
+    up.WalkAbove(node);
+    Rotation4<float> own;
+    up.forwardRotation.ToRotation(own);
+    if (own.angle != 0.0f)
+        glRotatef(own.angle * 57.29578f, own.x, own.y, own.z);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);

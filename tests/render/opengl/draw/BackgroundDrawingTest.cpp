@@ -67,6 +67,10 @@ TEST_F(BackgroundDrawingTest, TheSkyTurnsWithTheViewNotWithTheViewer) {
     ASSERT_TRUE(Draw("0 1 0 2.5", world, "500 -300 40"));
     ExpectMostly(pixels.At(32, 20), 0, "turned, above the horizon");
     ExpectMostly(pixels.At(32, 40), 1, "turned, ground");
+    // A Transform turned upside down puts the ground above and the sky below.
+    ASSERT_TRUE(Draw("0 0 1 0", "Transform { rotation 1 0 0 3.14159 children " + world + " }"));
+    ExpectMostly(pixels.At(32, 8), 1, "upside down, ground above");
+    ExpectMostly(pixels.At(32, 28), 0, "upside down, horizon colour below");
 }
 
 TEST_F(BackgroundDrawingTest, OneSkyColourClearsTheWindow) {
