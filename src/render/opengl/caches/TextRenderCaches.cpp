@@ -9,6 +9,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/FontStyle.h"
 #include "nodes/geometry/Text.h"
+#include "nodes/structure/ScreenFontStyle.h"
 #include "render/caches/GlyphAtlas.h"
 #include "render/caches/GlyphFont.h"
 #include "render/caches/TextLayout.h"
@@ -76,10 +77,13 @@ int32_t GlyphPixelsOf(FontStyleBase* style, int32_t textResolution) {
     int32_t pixels = textResolution * 18;
     if (auto* plain = dynamic_cast<FontStyle*>(style); plain && plain->resolution.GetValue() > 0)
         pixels = plain->resolution.GetValue();
+    // Points at 96 pixels per inch.
+    if (auto* screen = dynamic_cast<ScreenFontStyle*>(style))
+        pixels = static_cast<int32_t>(screen->pointSize.GetValue() * 96.0f / 72.0f);
     return std::clamp(pixels, 4, kMaxGlyphPixels);
 }
 
-TextLayoutInput LayoutInputOf(const Text& node, FontStyleBase* style) {
+TextLayoutInput LayoutInputOf(const Text& node, FontStyleBase* style, const GlyphFont& font) {
     TextLayoutInput input;
     input.lines = node.string.GetValue();
     input.maxExtent = node.maxExtent.GetValue();
@@ -88,6 +92,11 @@ TextLayoutInput LayoutInputOf(const Text& node, FontStyleBase* style) {
         return input;
     if (auto* plain = dynamic_cast<FontStyle*>(style))
         input.size = plain->size.GetValue();
+    if (style->GetNodeType() == NodeTypeScreenFontStyle) {
+        // One unit per pixel; the line lengths are not applied.
+        input.size = font.Ascender() - font.Descender();
+        input.length.clear();
+    }
     input.spacing = style->GetSpacingField().GetValue();
     input.horizontal = style->GetHorizontalField().GetValue();
     input.leftToRight = style->GetLeftToRightField().GetValue();
@@ -164,28 +173,28 @@ const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t t
         node.SetRenderCache(std::make_unique<TextCacheGL>());
     auto& cache = static_cast<TextCacheGL&>(*node.GetRenderCache());
     FontStyleBase* style = StyleOf(node);
-    // Screen-aligned text has no place in the Text's own units.
-    if (style && style->GetNodeType() == NodeTypeScreenFontStyle) {
-        cache.Clear();
-        return nullptr;
-    }
+    const bool screen = style && style->GetNodeType() == NodeTypeScreenFontStyle;
     const bool fontChanged = cache.rebuildAll || cache.familyChanged || cache.styleChanged || cache.typeChanged ||
                              cache.sizeChanged || !cache.font;
     if (fontChanged)
         OpenFont(cache, style, textResolution);
     cache.Clear();
 
-    TextLayoutInput input = LayoutInputOf(node, style);
+    TextLayoutInput input = LayoutInputOf(node, style, *cache.font);
     if (!cache.haveLayout || !SameLayoutInput(input, cache.laidOut)) {
         const TextLayout layout = LayOutText(input, *cache.font);
         Upload(cache, backend, layout);
         cache.laidOut = std::move(input);
         cache.haveLayout = true;
         ++cache.layouts;
-        node.SetLayoutBounds(layout.center, layout.size);
+        // Screen text keeps the node's small box: its size on screen says nothing of its size in the scene.
+        if (!screen)
+            node.SetLayoutBounds(layout.center, layout.size);
         const Vec3<float> origin(layout.center.x - layout.size.x / 2, layout.center.y - layout.size.y / 2, 0);
         node.SetLayoutOutputs(Vec2<float>(layout.size.x, layout.size.y), layout.lineBounds, origin);
     }
+    cache.buffers.screenPixels = screen;
+    cache.buffers.emissive = style && !style->GetUseFTGLField().GetValue();
     return cache.buffers.indexCount ? &cache.buffers : nullptr;
 }
 

@@ -17,6 +17,10 @@ struct TextBuffers {
     RenderBackend::Handle atlas = 0;
     uint32_t texCoordOffset = 0;
     uint32_t indexCount = 0;
+    // Laid out in screen pixels (a ScreenFontStyle): drawn at the projected origin, whatever the distance.
+    bool screenPixels = false;
+    // The style asks for flat text in the material's emissive colour rather than lit faces.
+    bool emissive = false;
 };
 
 // Makes the text cache on the node's first visit; opens the font again when the font style's family,

@@ -1,7 +1,9 @@
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstdint>
 
+#include "nodes/appearance/Material.h"
 #include "nodes/geometry/Text.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/caches/TextRenderCaches.h"
@@ -9,8 +11,54 @@
 
 namespace core {
 
-// Glyph quads from the text cache, in the material's colour (lit as a face towards +z) with the glyph
-// coverage as alpha; the glyph atlas takes the first texture unit in place of the appearance's texture.
+namespace {
+
+// Loads a projection of one unit per window pixel whose origin is where the model-view's origin appears,
+// at its depth; false when that point lies behind the viewer.
+bool BeginScreenPixels() {
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The origin in clip coordinates: the last column of projection x model-view.
+    double clip[4];
+    for (int row = 0; row < 4; ++row) {
+        clip[row] = 0;
+        for (int k = 0; k < 4; ++k)
+            clip[row] += projection[k * 4 + row] * modelView[12 + k];
+    }
+    if (clip[3] <= 0)
+        return false;
+    const double x = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
+    const double y = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+    const double depth = clip[2] / clip[3];
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    // glOrtho's depth runs against z.
+    glTranslated(std::floor(x), std::floor(y), -depth);
+    return true;
+}
+
+void EndScreenPixels() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+} // namespace
+
+// Glyph quads from the text cache, in the material's colour (lit as a face towards +z; flat in its
+// emissive colour where the style asks for it or for screen text) with the glyph coverage as alpha; the
+// glyph atlas takes the first texture unit in place of the appearance's texture. Screen text is drawn in
+// window pixels from the point where the Text's origin appears.
 void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     RenderBackend* backend = m_engine ? m_engine->GetBackend() : nullptr;
     if (!backend || constNode.string.GetValue().empty())
@@ -22,8 +70,14 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     m_pendingTexture = nullptr;
     if (!ApplyFilledAppearance())
         return;
+    // Screen text whose origin lies behind the viewer is not seen.
+    if (text->screenPixels && !BeginScreenPixels()) {
+        m_state.EndFill();
+        return;
+    }
     const bool solid = node.solid.GetValue();
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT | GL_POLYGON_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT | GL_POLYGON_BIT |
+                 GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT);
     if (solid) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -47,6 +101,17 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
     glNormal3f(0.0f, 0.0f, 1.0f);
+    if (text->emissive) {
+        // Flat text in the emissive colour, with the material's opacity.
+        glDisable(GL_LIGHTING);
+        const Material* material = m_state.GetAppearance().material;
+        if (material) {
+            const Color3<float>& e = material->emissiveColor.GetValue();
+            glColor4f(e.r, e.g, e.b, 1.0f - material->transparency.GetValue());
+        }
+    }
+    if (text->screenPixels)
+        glDepthFunc(GL_LEQUAL);
 
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, text->vertices);
@@ -61,6 +126,8 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (text->screenPixels)
+        EndScreenPixels();
 
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();

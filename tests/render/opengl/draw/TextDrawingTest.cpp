@@ -30,10 +30,12 @@ protected:
     }
 
     // A white lit Text 10 units in front of the camera on black; the box of what it lit.
-    LitBox Draw(const std::string& text) {
-        const std::string world = "#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\n"
-                                  "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } }\n"
-                                  "  geometry " + text + " }\n";
+    LitBox Draw(const std::string& text) { return DrawWorld(WhiteShape(text)); }
+    static std::string WhiteShape(const std::string& text) {
+        return "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } geometry " + text + " }";
+    }
+    LitBox DrawWorld(const std::string& nodes) {
+        const std::string world = "#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\n" + nodes + "\n";
         std::string log;
         LitBox box;
         if (!pixels.Render(world, kWidth, kHeight, log)) {
@@ -46,7 +48,9 @@ protected:
                 if (std::max({p[0], p[1], p[2]}) < 128)
                     continue;
                 // Lit text is white: the material's colour, not a tint.
-                EXPECT_LT(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 40) << x << "," << y;
+                if (expectWhite) {
+                    EXPECT_LT(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 40) << x << "," << y;
+                }
                 box.left = std::min(box.left, x);
                 box.right = std::max(box.right, x);
                 box.top = std::min(box.top, y);
@@ -57,6 +61,7 @@ protected:
         return box;
     }
 
+    bool expectWhite = true;
     SnapshotPixels pixels{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
 
@@ -122,6 +127,44 @@ TEST_F(TextDrawingTest, JustifySizeAndSpacingChangeTheExtent) {
     EXPECT_LT(squeezed.Width(), begin.Width() * 2 / 3);
     EXPECT_GT(squeezed.Width(), 3);
     EXPECT_NEAR(begin.Height(), squeezed.Height(), 1);
+}
+
+TEST_F(TextDrawingTest, ScreenTextKeepsItsPixelSizeAtAnyDistance) {
+    const std::string text = "Text { string \"HI\" fontStyle ScreenFontStyle { family \"SANS\" pointSize 24 "
+                             "justify [\"MIDDLE\", \"MIDDLE\"] } }";
+    const LitBox near = Draw(text);
+    const LitBox far = DrawWorld("Transform { translation 0 0 -30 children " + WhiteShape(text) + " }");
+    ASSERT_FALSE(near.Empty());
+    ASSERT_FALSE(far.Empty());
+    // 24 points are 32 pixels: capitals some 23 pixels high.
+    EXPECT_NEAR(23, near.Height(), 4);
+    EXPECT_NEAR(near.Height(), far.Height(), 1);
+    EXPECT_NEAR(near.Width(), far.Width(), 1);
+    EXPECT_NEAR(kWidth / 2, far.CenterX(), 3);
+    EXPECT_NEAR(kHeight / 2, far.CenterY(), 3);
+}
+
+TEST_F(TextDrawingTest, WithoutTheOutlineFontsTextIsFlatInTheEmissiveColour) {
+    expectWhite = false;
+    auto colourOf = [&](const char* useOutlines) {
+        const LitBox box = DrawWorld(std::string("Shape { appearance Appearance { material Material { "
+                                                 "diffuseColor 0 1 0 emissiveColor 1 0 0 } } geometry Text { "
+                                                 "string \"HI\" fontStyle FontStyle { family \"SANS\" size 2 "
+                                                 "useFTGL ") + useOutlines + " } } }");
+        std::array<int, 3> brightest{};
+        for (int y = std::max(box.top, 0); y <= box.bottom; ++y)
+            for (int x = std::max(box.left, 0); x <= box.right; ++x)
+                if (pixels.At(x, y)[0] > brightest[0])
+                    brightest = pixels.At(x, y);
+        return brightest;
+    };
+    const auto flat = colourOf("FALSE");
+    EXPECT_GT(flat[0], 200);
+    EXPECT_LT(flat[1], 40);
+    // Lit by the headlight: the diffuse green adds to the emissive red.
+    const auto lit = colourOf("TRUE");
+    EXPECT_GT(lit[0], 200);
+    EXPECT_GT(lit[1], 200);
 }
 
 TEST_F(TextDrawingTest, AMissingFamilyFallsBackAndNoFontStyleDrawsToo) {
