@@ -47,7 +47,8 @@ void BM_FreeTypeGlyphLoop(benchmark::State& state) {
         long width = 0;
         for (const std::string& line : lines)
             for (char c : line) {
-                FT_Load_Glyph(face, FT_Get_Char_Index(face, static_cast<unsigned char>(c)), FT_LOAD_NO_HINTING);
+                FT_Load_Glyph(face, FT_Get_Char_Index(face, static_cast<unsigned char>(c)),
+                              FT_LOAD_NO_HINTING);
                 width += face->glyph->linearHoriAdvance;
             }
         benchmark::DoNotOptimize(width);

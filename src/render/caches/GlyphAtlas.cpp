@@ -83,8 +83,9 @@ void GlyphAtlas::SetRegion(int32_t x, int32_t y, int32_t width, int32_t height, 
         return;
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t* source = data + static_cast<std::ptrdiff_t>(row) * stride;
-        std::memcpy(&m_pixels[static_cast<size_t>(y + row) * static_cast<size_t>(m_size) + static_cast<size_t>(x)],
-                    source, static_cast<size_t>(width));
+        std::memcpy(
+            &m_pixels[static_cast<size_t>(y + row) * static_cast<size_t>(m_size) + static_cast<size_t>(x)],
+            source, static_cast<size_t>(width));
     }
     ++m_revision;
 }

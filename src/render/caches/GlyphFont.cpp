@@ -114,8 +114,8 @@ float GlyphFont::Kerning(char32_t previous, char32_t code) {
         return entry->second;
     FT_Face face = m_face->face;
     FT_Vector delta{0, 0};
-    if (!FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), FT_Get_Char_Index(face, code), FT_KERNING_UNFITTED,
-                        &delta))
+    if (!FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), FT_Get_Char_Index(face, code),
+                        FT_KERNING_UNFITTED, &delta))
         entry->second = static_cast<float>(delta.x) / 64.0f;
     return entry->second;
 }

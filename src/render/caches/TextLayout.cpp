@@ -76,7 +76,7 @@ struct LineMeasure {
     float bottom = 0;
 };
 
-LineMeasure Measure(const std::string& text, GlyphSource& font) {
+LineMeasure MeasureTextLine(const std::string& text, GlyphSource& font) {
     LineMeasure line;
     line.codes = DecodeUtf8(text);
     line.units = CountUtf16Units(line.codes);
@@ -90,7 +90,8 @@ LineMeasure Measure(const std::string& text, GlyphSource& font) {
         line.width += glyph->advance;
         if (glyph->width > 0 && glyph->height > 0) {
             line.top = any ? std::max(line.top, glyph->top) : glyph->top;
-            line.bottom = any ? std::min(line.bottom, glyph->top - glyph->height) : glyph->top - glyph->height;
+            line.bottom =
+                any ? std::min(line.bottom, glyph->top - glyph->height) : glyph->top - glyph->height;
             any = true;
         }
     }
@@ -115,8 +116,9 @@ public:
         const float y1 = (penY + glyph.top - glyph.height) * scaleY + offsetY;
         const auto base = static_cast<uint32_t>(m_out.positions.size());
         m_out.positions.insert(m_out.positions.end(), {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
-        m_out.texCoords.insert(m_out.texCoords.end(),
-                               {{glyph.s0, glyph.t0}, {glyph.s0, glyph.t1}, {glyph.s1, glyph.t1}, {glyph.s1, glyph.t0}});
+        m_out.texCoords.insert(
+            m_out.texCoords.end(),
+            {{glyph.s0, glyph.t0}, {glyph.s0, glyph.t1}, {glyph.s1, glyph.t1}, {glyph.s1, glyph.t0}});
         m_out.indices.insert(m_out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 
@@ -124,7 +126,7 @@ private:
     TextLayout& m_out;
 };
 
-bool StartsAtOrigin(TextJustify justify) {
+bool JustifiesFromOrigin(TextJustify justify) {
     return justify == TextJustify::Begin || justify == TextJustify::First;
 }
 
@@ -166,7 +168,7 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
             out.center.y = out.size.y / 2;
             break;
         }
-    } else if (StartsAtOrigin(in.minor)) {
+    } else if (JustifiesFromOrigin(in.minor)) {
         shiftY = v - topLast;
         out.center.y = out.size.y / 2;
     } else if (in.minor == TextJustify::Middle) {
@@ -176,7 +178,7 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
         out.center.y = -out.size.y / 2;
     }
     const float half = out.size.x / 2;
-    if (StartsAtOrigin(in.major))
+    if (JustifiesFromOrigin(in.major))
         out.center.x = in.leftToRight ? half : -half;
     else if (in.major == TextJustify::End)
         out.center.x = in.leftToRight ? -half : half;
@@ -238,7 +240,7 @@ void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& l
     const float far = -(static_cast<float>(n) - 0.5f) * column;
     float shiftX = 0;
     const float half = out.size.x / 2;
-    if (StartsAtOrigin(in.minor)) {
+    if (JustifiesFromOrigin(in.minor)) {
         shiftX = in.leftToRight ? column / 2 : far;
         out.center.x = in.leftToRight ? half : -half;
     } else if (in.minor == TextJustify::Middle) {
@@ -248,7 +250,7 @@ void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& l
         out.center.x = in.leftToRight ? -half : half;
     }
     const float halfY = out.size.y / 2;
-    if (StartsAtOrigin(in.major))
+    if (JustifiesFromOrigin(in.major))
         out.center.y = in.topToBottom ? -halfY : halfY;
     else if (in.major == TextJustify::End)
         out.center.y = in.topToBottom ? halfY : -halfY;
@@ -262,9 +264,9 @@ void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& l
         float stretch = 1;
         if (i < in.length.size() && in.length[i] > 0 && cells > 0)
             stretch = in.length[i] / (cells * k * h);
-        float penY = in.major == TextJustify::Middle ? cells / 2
+        float penY = in.major == TextJustify::Middle                    ? cells / 2
                      : (in.major == TextJustify::End) == in.topToBottom ? cells
-                                                                          : 0;
+                                                                        : 0;
         writer.scaleY = h * k * stretch;
         const float axis = shiftX + static_cast<float>(drawn) * column;
         const size_t count = line.codes.size();
@@ -287,7 +289,7 @@ TextLayout LayOutText(const TextLayoutInput& input, GlyphSource& font) {
     std::vector<LineMeasure> lines;
     lines.reserve(input.lines.size());
     for (const std::string& text : input.lines)
-        lines.push_back(Measure(text, font));
+        lines.push_back(MeasureTextLine(text, font));
     out.lineBounds.resize(lines.size());
     if (input.horizontal)
         LayOutHorizontal(input, lines, lineHeight, out, font);

@@ -16,7 +16,8 @@ TEST(GlyphAtlas, PacksBottomLeftAlongTheSkylineInsideAOnePixelBorder) {
     EXPECT_EQ(1, first.y);
     EXPECT_EQ((std::vector<Node>{{1, 13, 10}, {11, 1, 500}}), atlas.Nodes());
 
-    // The next one goes beside it on the lower skyline; a taller one too, and the skyline merges equal heights.
+    // The next one goes beside it on the lower skyline; a taller one too, and the skyline merges equal
+    // heights.
     const GlyphAtlas::Region second = atlas.GetRegion(20, 12);
     EXPECT_EQ(11, second.x);
     EXPECT_EQ(1, second.y);
@@ -30,8 +31,8 @@ TEST(GlyphAtlas, PacksBottomLeftAlongTheSkylineInsideAOnePixelBorder) {
 
 TEST(GlyphAtlas, TheLowestBottomWinsAndEqualBottomsPreferTheNarrowerNode) {
     GlyphAtlas atlas(64);
-    atlas.GetRegion(22, 8);   // (1, 9, 22), (23, 1, 40)
-    atlas.GetRegion(30, 14);  // (1, 9, 22), (23, 15, 30), (53, 1, 10)
+    atlas.GetRegion(22, 8);  // (1, 9, 22), (23, 1, 40)
+    atlas.GetRegion(30, 14); // (1, 9, 22), (23, 15, 30), (53, 1, 10)
     EXPECT_EQ(53, atlas.GetRegion(10, 8).x);
     ASSERT_EQ((std::vector<Node>{{1, 9, 22}, {23, 15, 30}, {53, 9, 10}}), atlas.Nodes());
     // Both outer nodes give the bottom 13: the narrower, later one is taken.

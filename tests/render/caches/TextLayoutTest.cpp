@@ -60,7 +60,7 @@ TEST(TextLayout, OneLineStandsOnTheBaselineFromTheOrigin) {
     const TextLayout layout = Lay(Lines({"AB"}, 20));
     // The line height becomes the size: 2 local units per pixel.
     EXPECT_FLOAT_EQ(24, layout.size.x);
-    EXPECT_FLOAT_EQ(14, layout.size.y);  // the box top only: descenders of a single line do not count
+    EXPECT_FLOAT_EQ(14, layout.size.y); // the box top only: descenders of a single line do not count
     EXPECT_FLOAT_EQ(12, layout.center.x);
     EXPECT_FLOAT_EQ(7, layout.center.y);
     ASSERT_EQ(1u, layout.lineBounds.size());
@@ -128,8 +128,8 @@ TEST(TextLayout, MaxExtentAndLengthCompressOrStretchLines) {
         std::string line;
         float maxExtent;
         std::vector<float> length;
-        float width;       // size.x
-        float lastRight;   // right edge of the last quad
+        float width;     // size.x
+        float lastRight; // right edge of the last quad
     };
     const Case cases[] = {
         {"maxExtent compresses the widest line", "ABCD", 12, {}, 12, 11.5f},
@@ -167,7 +167,8 @@ TEST(TextLayout, KerningMissingGlyphsAndCharactersOutsideTheBmp) {
     ASSERT_EQ(8u, layout.positions.size());
     EXPECT_FLOAT_EQ(1 + 6 + 2, QuadX(layout, 1).first);
 
-    EXPECT_EQ(U"\uFFFDA\uFFFD", core::DecodeUtf8("\xFF" "A\xE2\x82"));
+    EXPECT_EQ(U"\uFFFDA\uFFFD", core::DecodeUtf8("\xFF"
+                                                 "A\xE2\x82"));
     // No lines, or a font without metrics: nothing.
     EXPECT_TRUE(Lay(Lines({})).positions.empty());
     const TextLayout empty = Lay(Lines({""}));

@@ -53,6 +53,7 @@ public:
         const size_t i = static_cast<size_t>(x) * 3;
         return {row.at(i), row.at(i + 1), row.at(i + 2)};
     }
+    const std::filesystem::path& Folder() const { return m_folder; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
@@ -69,7 +70,8 @@ private:
             png_read_info(png, info);
             m_width = static_cast<int>(png_get_image_width(png, info));
             m_height = static_cast<int>(png_get_image_height(png, info));
-            m_rows.assign(static_cast<size_t>(m_height), std::vector<unsigned char>(png_get_rowbytes(png, info)));
+            m_rows.assign(static_cast<size_t>(m_height),
+                          std::vector<unsigned char>(png_get_rowbytes(png, info)));
             for (auto& row : m_rows)
                 png_read_row(png, row.data(), nullptr);
             ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB;

@@ -43,7 +43,8 @@ public:
 
 struct TextCachesTest : testing::Test {
     TextCachesTest()
-        : env(testsupport::NodeClasses(&AddGeometryNodeClasses), testsupport::NodeTestEnv::Scene::FreeStanding) {}
+        : env(testsupport::NodeClasses(&AddGeometryNodeClasses),
+              testsupport::NodeTestEnv::Scene::FreeStanding) {}
 
     void SetUp() override {
         if (FindFontFile({"SERIF"}, "PLAIN", std::string(), std::string(), GetFontFolders()).empty())

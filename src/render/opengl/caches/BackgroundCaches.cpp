@@ -51,7 +51,8 @@ public:
     SphereBuffer groundBuffer;
 };
 
-template <class Node> bool UpdateSpheres(Node& node, RenderBackend& backend, BackgroundSpheres& out) {
+template <class Node>
+bool UpdateBackgroundSpheres(Node& node, RenderBackend& backend, BackgroundSpheres& out) {
     using Record = std::remove_pointer_t<decltype(node.GetRenderCache())>;
     using Cache = BackgroundCacheGL<Record>;
     if (!node.GetRenderCache())
@@ -83,9 +84,9 @@ template <class Node> bool UpdateSpheres(Node& node, RenderBackend& backend, Bac
 
 bool UpdateBackgroundCache(NodeBase& node, RenderBackend& backend, BackgroundSpheres& out) {
     if (auto* background = dynamic_cast<Background*>(&node))
-        return UpdateSpheres(*background, backend, out);
+        return UpdateBackgroundSpheres(*background, backend, out);
     if (auto* textured = dynamic_cast<TextureBackground*>(&node))
-        return UpdateSpheres(*textured, backend, out);
+        return UpdateBackgroundSpheres(*textured, backend, out);
     return false;
 }
 

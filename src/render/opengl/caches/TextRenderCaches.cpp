@@ -7,6 +7,7 @@
 
 #include "core/abstract/FontStyleBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootNode.h"
 #include "nodes/geometry/FontStyle.h"
 #include "nodes/geometry/Text.h"
 #include "nodes/structure/ScreenFontStyle.h"
@@ -22,7 +23,7 @@ namespace {
 // Glyphs larger than this would leave too few in an atlas for a line of text.
 constexpr int32_t kMaxGlyphPixels = 160;
 
-bool SameLayoutInput(const TextLayoutInput& a, const TextLayoutInput& b) {
+bool SameTextLayoutInput(const TextLayoutInput& a, const TextLayoutInput& b) {
     return a.lines == b.lines && a.size == b.size && a.spacing == b.spacing && a.horizontal == b.horizontal &&
            a.leftToRight == b.leftToRight && a.topToBottom == b.topToBottom && a.major == b.major &&
            a.minor == b.minor && a.maxExtent == b.maxExtent && a.length == b.length;
@@ -57,15 +58,29 @@ public:
 };
 
 // The style node of the Text, or null.
-FontStyleBase* StyleOf(const Text& node) {
+FontStyleBase* TextStyleOf(const Text& node) {
     return dynamic_cast<FontStyleBase*>(ResolveProtoInstance(node.fontStyle.GetNode()));
 }
 
-std::string FontPathOf(FontStyleBase* style) {
+// The local folder of the Text's scene (the scene's base URL), where a family may name a font file; empty for
+// a remote scene.
+std::string SceneFontFolder(const Text& node) {
+    auto* root = dynamic_cast<RootNode*>(node.GetRootContext(false));
+    if (!root)
+        return std::string();
+    std::string folder = root->GetBaseUrl();
+    if (folder.rfind("file://", 0) == 0)
+        folder.erase(0, 7);
+    else if (folder.find("://") != std::string::npos)
+        return std::string();
+    return folder;
+}
+
+std::string FontPathOf(FontStyleBase* style, const Text& node) {
     const std::vector<std::string> folders = GetFontFolders();
     if (style) {
         std::string path = FindFontFile(style->GetFamilyField().GetValue(), style->GetStyleField().GetValue(),
-                                        style->GetLanguageField().GetValue(), std::string(), folders);
+                                        style->GetLanguageField().GetValue(), SceneFontFolder(node), folders);
         if (!path.empty())
             return path;
     }
@@ -83,7 +98,7 @@ int32_t GlyphPixelsOf(FontStyleBase* style, int32_t textResolution) {
     return std::clamp(pixels, 4, kMaxGlyphPixels);
 }
 
-TextLayoutInput LayoutInputOf(const Text& node, FontStyleBase* style, const GlyphFont& font) {
+TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const GlyphFont& font) {
     TextLayoutInput input;
     input.lines = node.string.GetValue();
     input.maxExtent = node.maxExtent.GetValue();
@@ -109,7 +124,7 @@ TextLayoutInput LayoutInputOf(const Text& node, FontStyleBase* style, const Glyp
     return input;
 }
 
-void OpenFont(TextCacheGL& cache, FontStyleBase* style, int32_t textResolution) {
+void OpenTextFont(TextCacheGL& cache, const Text& node, FontStyleBase* style, int32_t textResolution) {
     const int32_t pixels = GlyphPixelsOf(style, textResolution);
     // Room for a few hundred glyphs of this size.
     int32_t side = 512;
@@ -117,12 +132,13 @@ void OpenFont(TextCacheGL& cache, FontStyleBase* style, int32_t textResolution) 
         side *= 2;
     cache.font.reset();
     cache.atlas = std::make_unique<GlyphAtlas>(side);
-    cache.font = std::make_unique<GlyphFont>(*cache.atlas, FontPathOf(style), static_cast<float>(pixels));
+    cache.font =
+        std::make_unique<GlyphFont>(*cache.atlas, FontPathOf(style, node), static_cast<float>(pixels));
     cache.haveLayout = false;
     cache.atlasCurrent = false;
 }
 
-void Upload(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout) {
+void UploadTextLayout(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout) {
     if (cache.backend != &backend) {
         cache.ReleaseHandles();
         cache.backend = &backend;
@@ -160,7 +176,8 @@ void Upload(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout
     for (const Vec2<float>& t : layout.texCoords)
         vertices.insert(vertices.end(), {t.x, t.y});
     cache.buffers.vertices = backend.CreateBuffer(vertices.data(), vertices.size() * sizeof(float));
-    cache.buffers.indices = backend.CreateBuffer(layout.indices.data(), layout.indices.size() * sizeof(uint32_t));
+    cache.buffers.indices =
+        backend.CreateBuffer(layout.indices.data(), layout.indices.size() * sizeof(uint32_t));
     cache.buffers.texCoordOffset = static_cast<uint32_t>(layout.positions.size() * 3 * sizeof(float));
     if (cache.buffers.vertices && cache.buffers.indices && atlas)
         cache.buffers.indexCount = static_cast<uint32_t>(layout.indices.size());
@@ -172,18 +189,18 @@ const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t t
     if (!node.GetRenderCache())
         node.SetRenderCache(std::make_unique<TextCacheGL>());
     auto& cache = static_cast<TextCacheGL&>(*node.GetRenderCache());
-    FontStyleBase* style = StyleOf(node);
+    FontStyleBase* style = TextStyleOf(node);
     const bool screen = style && style->GetNodeType() == NodeTypeScreenFontStyle;
-    const bool fontChanged = cache.rebuildAll || cache.familyChanged || cache.styleChanged || cache.typeChanged ||
-                             cache.sizeChanged || !cache.font;
+    const bool fontChanged = cache.rebuildAll || cache.familyChanged || cache.styleChanged ||
+                             cache.typeChanged || cache.sizeChanged || !cache.font;
     if (fontChanged)
-        OpenFont(cache, style, textResolution);
+        OpenTextFont(cache, node, style, textResolution);
     cache.Clear();
 
-    TextLayoutInput input = LayoutInputOf(node, style, *cache.font);
-    if (!cache.haveLayout || !SameLayoutInput(input, cache.laidOut)) {
+    TextLayoutInput input = TextLayoutInputOf(node, style, *cache.font);
+    if (!cache.haveLayout || !SameTextLayoutInput(input, cache.laidOut)) {
         const TextLayout layout = LayOutText(input, *cache.font);
-        Upload(cache, backend, layout);
+        UploadTextLayout(cache, backend, layout);
         cache.laidOut = std::move(input);
         cache.haveLayout = true;
         ++cache.layouts;

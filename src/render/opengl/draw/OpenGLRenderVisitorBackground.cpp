@@ -18,9 +18,9 @@ constexpr GLsizei kBandVertices = 26;
 
 // The unit cube a one-colour sky is drawn as over a layer below: six quads around the viewer.
 constexpr float kSkyCube[24][3] = {
-    {1, 1, 1},    {1, -1, 1},   {-1, -1, 1},  {-1, 1, 1},  {-1, -1, -1}, {-1, -1, 1}, {1, -1, 1},  {1, -1, -1},
-    {-1, 1, -1},  {-1, -1, -1}, {1, -1, -1},  {1, 1, -1},  {-1, 1, 1},   {-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1},
-    {1, 1, -1},   {1, -1, -1},  {1, -1, 1},   {1, 1, 1},   {-1, 1, 1},   {-1, 1, -1}, {1, 1, -1},  {1, 1, 1}};
+    {1, 1, 1},   {1, -1, 1},   {-1, -1, 1}, {-1, 1, 1}, {-1, -1, -1}, {-1, -1, 1}, {1, -1, 1},   {1, -1, -1},
+    {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, 1},   {-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1},
+    {1, 1, -1},  {1, -1, -1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1},   {-1, 1, -1}, {1, 1, -1},   {1, 1, 1}};
 
 const void* BackgroundOffset(uint32_t offset) {
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));
@@ -100,7 +100,8 @@ void OpenGLRenderVisitor::DrawBackground(NodeBase& node, const Matrix4<float>& v
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     if (program)
         glUseProgram(0);
-    glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT);
+    glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_TRANSFORM_BIT);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     // The view's turn without its move: the sky stays around the viewer.
@@ -168,11 +169,34 @@ void OpenGLRenderVisitor::DrawBackground2D(NodeBase& node) {
     auto* background = dynamic_cast<Background2D*>(&node);
     if (!background)
         return;
+    // A quad over the viewport rather than a clear, which would reach past a layer's own rectangle.
     const Color3<float>& color = background->backColor.GetValue();
-    glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glClearColor(color.r, color.g, color.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_TRANSFORM_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor3f(color.r, color.g, color.b);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
+    if (RenderStatistics* statistics = Statistics())
+        statistics->trianglesRendered += 2;
 }
 
 } // namespace core

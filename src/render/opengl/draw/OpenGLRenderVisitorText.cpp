@@ -119,7 +119,8 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(static_cast<uintptr_t>(text->texCoordOffset)));
+    glTexCoordPointer(2, GL_FLOAT, 0,
+                      reinterpret_cast<const void*>(static_cast<uintptr_t>(text->texCoordOffset)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, text->indices);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(text->indexCount), GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

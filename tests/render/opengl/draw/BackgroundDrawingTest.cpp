@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "nodes/structure/Background2D.h"
 #include "render/opengl/SnapshotPixels.h"
+#include "render/opengl/draw/DrawTestSupport.h"
+#include "render/opengl/draw/OpenGLRenderVisitor.h"
 
 namespace {
 
@@ -15,10 +18,11 @@ protected:
             GTEST_SKIP() << "no X display";
     }
     // Draws a world of one viewpoint and the background.
-    bool Draw(const std::string& orientation, const std::string& background, const std::string& position = "0 0 0") {
+    bool Draw(const std::string& orientation, const std::string& background,
+              const std::string& position = "0 0 0") {
         const std::string world = "#VRML V2.0 utf8\nNavigationInfo { headlight FALSE }\n"
-                                  "Viewpoint { position " + position + " orientation " +
-                                  orientation + " }\n" + background + "\n";
+                                  "Viewpoint { position " +
+                                  position + " orientation " + orientation + " }\n" + background + "\n";
         std::string log;
         const bool ok = pixels.Render(world, 64, 48, log);
         EXPECT_TRUE(ok) << log;
@@ -85,6 +89,23 @@ TEST_F(BackgroundDrawingTest, OneSkyColourClearsTheWindow) {
     ASSERT_TRUE(Draw("0 0 1 0", "Background { skyColor 1 1 0 groundColor 0 1 0 groundAngle 1.5708 }"));
     ExpectMostly(pixels.At(32, 40), 1, "ground");
     EXPECT_GT(pixels.At(32, 8)[0], 250);
+}
+
+class Background2DDrawingTest : public kelvra_draw_test::DrawPixelTest {};
+
+TEST_F(Background2DDrawingTest, FillsTheViewportOnlyInItsColour) {
+    auto background = nodes.MakeNode<core::Background2D>("Background2D");
+    ASSERT_TRUE(background);
+    background->backColor.GetValue() = core::Color3<float>(1, 0, 0);
+    core::OpenGLRenderVisitor visitor{&registry};
+    // A layer's rectangle in the middle of the window.
+    glViewport(16, 12, 32, 24);
+    visitor.DrawBackground2D(*background);
+    glViewport(0, 0, kWidth, kHeight);
+    EXPECT_CHANNELS_NEAR(WindowPixel(32, 24), 1, 0, 0);
+    EXPECT_CHANNELS_NEAR(WindowPixel(2, 2), 0, 0, 0);
+    EXPECT_CHANNELS_NEAR(WindowPixel(60, 45), 0, 0, 0);
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 
 } // namespace

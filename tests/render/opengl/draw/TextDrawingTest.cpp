@@ -32,7 +32,8 @@ protected:
     // A white lit Text 10 units in front of the camera on black; the box of what it lit.
     LitBox Draw(const std::string& text) { return DrawWorld(WhiteShape(text)); }
     static std::string WhiteShape(const std::string& text) {
-        return "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } geometry " + text + " }";
+        return "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } geometry " + text +
+               " }";
     }
     LitBox DrawWorld(const std::string& nodes) {
         const std::string world = "#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\n" + nodes + "\n";
@@ -49,7 +50,8 @@ protected:
                     continue;
                 // Lit text is white: the material's colour, not a tint.
                 if (expectWhite) {
-                    EXPECT_LT(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 40) << x << "," << y;
+                    EXPECT_LT(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 40)
+                        << x << "," << y;
                 }
                 box.left = std::min(box.left, x);
                 box.right = std::max(box.right, x);
@@ -109,7 +111,8 @@ TEST_F(TextDrawingTest, JustifySizeAndSpacingChangeTheExtent) {
     EXPECT_NEAR(kHeight / 2, begin.bottom, 2);
     EXPECT_NEAR(middle.Width(), begin.Width(), 2);
     // END ends at the origin.
-    const LitBox end = Draw("Text { string \"HI\" fontStyle FontStyle { family \"SANS\" size 2 justify \"END\" } }");
+    const LitBox end =
+        Draw("Text { string \"HI\" fontStyle FontStyle { family \"SANS\" size 2 justify \"END\" } }");
     EXPECT_NEAR(kWidth / 2, end.right, 3);
     // Twice the size, twice the extent.
     const LitBox large = Draw("Text { string \"HI\" fontStyle FontStyle { family \"SANS\" size 4 "
@@ -117,12 +120,14 @@ TEST_F(TextDrawingTest, JustifySizeAndSpacingChangeTheExtent) {
     EXPECT_NEAR(2.0f * static_cast<float>(middle.Width()), large.Width(), 4);
     EXPECT_NEAR(2.0f * static_cast<float>(middle.Height()), large.Height(), 4);
     // Two lines one size apart, then two sizes apart: the block grows by one size (about 23 pixels).
-    const LitBox single = Draw("Text { string [\"HI\", \"HI\"] fontStyle FontStyle { family \"SANS\" size 2 } }");
+    const LitBox single =
+        Draw("Text { string [\"HI\", \"HI\"] fontStyle FontStyle { family \"SANS\" size 2 } }");
     const LitBox doubled =
         Draw("Text { string [\"HI\", \"HI\"] fontStyle FontStyle { family \"SANS\" size 2 spacing 2 } }");
     EXPECT_NEAR(single.Height() + 23, doubled.Height(), 3);
     // maxExtent squeezes the line (advances and bearings) into one unit, about 12 pixels, keeping its height.
-    const LitBox squeezed = Draw("Text { string \"HI\" maxExtent 1 fontStyle FontStyle { family \"SANS\" size 2 } }");
+    const LitBox squeezed =
+        Draw("Text { string \"HI\" maxExtent 1 fontStyle FontStyle { family \"SANS\" size 2 } }");
     EXPECT_LE(squeezed.Width(), 12);
     EXPECT_LT(squeezed.Width(), begin.Width() * 2 / 3);
     EXPECT_GT(squeezed.Width(), 3);
@@ -150,7 +155,8 @@ TEST_F(TextDrawingTest, WithoutTheOutlineFontsTextIsFlatInTheEmissiveColour) {
         const LitBox box = DrawWorld(std::string("Shape { appearance Appearance { material Material { "
                                                  "diffuseColor 0 1 0 emissiveColor 1 0 0 } } geometry Text { "
                                                  "string \"HI\" fontStyle FontStyle { family \"SANS\" size 2 "
-                                                 "useFTGL ") + useOutlines + " } } }");
+                                                 "useFTGL ") +
+                                     useOutlines + " } } }");
         std::array<int, 3> brightest{};
         for (int y = std::max(box.top, 0); y <= box.bottom; ++y)
             for (int x = std::max(box.left, 0); x <= box.right; ++x)
@@ -173,6 +179,17 @@ TEST_F(TextDrawingTest, AMissingFamilyFallsBackAndNoFontStyleDrawsToo) {
     EXPECT_FALSE(fallback.Empty());
     const LitBox plain = Draw("Text { string \"HI\" }");
     EXPECT_FALSE(plain.Empty());
+    // A family may name a font file beside the world: a monospaced file spreads narrow letters wider than
+    // the serif fallback.
+    const char* mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    if (std::filesystem::exists(mono)) {
+        std::filesystem::copy_file(mono, pixels.Folder() / "beside.ttf");
+        const LitBox local =
+            Draw("Text { string \"iiii\" fontStyle FontStyle { family \"beside.ttf\" size 2 } }");
+        const LitBox serif =
+            Draw("Text { string \"iiii\" fontStyle FontStyle { family \"elsewhere.ttf\" size 2 } }");
+        EXPECT_GT(local.Width(), serif.Width() * 3 / 2);
+    }
     // An empty string draws nothing.
     EXPECT_TRUE(Draw("Text { string [] }").Empty());
 }
