@@ -150,6 +150,10 @@ public:
     void ConstVisit(const ComposedShader& node) override;
     void ConstVisit(const ProgramShader& node) override;
     void ConstVisit(const RenderBuffer& node) override;
+    // Image, pixel and multi textures bind on the active unit (MultiTexture on units 0, 1, ...).
+    void ConstVisit(const ImageTexture& node) override;
+    void ConstVisit(const PixelTexture& node) override;
+    void ConstVisit(const MultiTexture& node) override;
     // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
     void ConstVisit(const GeometryBase& node) override;
 
@@ -170,6 +174,8 @@ private:
     RenderStatistics* Statistics() const;
     void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);
     ShaderFrameState ShaderFrame() const;
+    // Binds a 2D texture of an image or pixel cache, then its TextureProperties or else its wrap modes.
+    bool BindTexture2D(const TextureBinding& texture, const NodeBase* properties);
 
     Registry* m_registry;
     OpenGLRenderEngine* m_engine = nullptr;
@@ -185,6 +191,8 @@ private:
     int32_t m_occlusionRetestDelay = 5;
     uint32_t m_colorBufferIndex = 0;
     bool m_sceneDrawn = false;
+    // Set while a MultiTexture binds its stages, whose combiners replace the plain modulation.
+    bool m_bindingStages = false;
 };
 
 } // namespace core

@@ -1,0 +1,427 @@
+#include "render/opengl/draw/TextureCaches.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "core/module/BrowserContext.h"
+#include "core/module/ResourceFetcher.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/appearance/ImageTexture.h"
+#include "nodes/appearance/PixelTexture.h"
+#include "nodes/appearance/TextureProperties.h"
+#include "render/caches/TextureSampling.h"
+#include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/RenderBackend.h"
+#include "render/opengl/gl/GLTextureFormats.h"
+
+namespace core {
+
+namespace {
+
+const TextureProperties* AsTextureProperties(const NodeBase* node) {
+    node = ResolveProtoInstance(const_cast<NodeBase*>(node));
+    if (!node || node->GetNodeType() != NodeTypeTextureProperties)
+        return nullptr;
+    return static_cast<const TextureProperties*>(node);
+}
+
+bool IsMipmapFilter(uint32_t filter) {
+    return filter != GL_NEAREST && filter != GL_LINEAR;
+}
+
+// Filters and anisotropy every freshly uploaded texture starts with; TextureProperties override them at bind.
+void SetUploadParameters(GLenum target, const OpenGLRenderEngine& engine) {
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(engine.GetTexMinFilter()));
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (engine.GetAnisotropicFiltering() > 1 && GLEW_EXT_texture_filter_anisotropic == GL_TRUE)
+        glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                        std::min(engine.GetAnisotropicFiltering(), MaxTextureAnisotropy()));
+}
+
+// The entry as the key names it: relative names joined to the base of the node's scene.
+std::string ResolvedUrl(const std::string& entry, const std::string& base) {
+    if (entry.find("://") != std::string::npos || entry.rfind("/", 0) == 0 || base.empty())
+        return entry;
+    const size_t slash = base.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + entry;
+}
+
+GLenum MinFilterToGL(int32_t code, uint32_t engineDefault) {
+    if (code == kMinDefault)
+        return engineDefault;
+    const bool linear = MinificationIsLinear(code);
+    if (!MinificationUsesMipmaps(code))
+        return linear ? GL_LINEAR : GL_NEAREST;
+    if (MinificationBlendsLevels(code))
+        return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+}
+
+GLenum BoundaryToGL(const std::string& keyword) {
+    switch (ParseBoundaryMode(keyword)) {
+    case kBoundaryClamp:
+        return GL_CLAMP;
+    case kBoundaryClampToEdge:
+        return GL_CLAMP_TO_EDGE;
+    case kBoundaryClampToBorder:
+        return GL_CLAMP_TO_BORDER;
+    case kBoundaryMirroredRepeat:
+        return GL_MIRRORED_REPEAT;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+} // namespace
+
+// --- Shared table --------------------------------------------------------------------------------
+
+SharedTextureTable::SharedTextureTable(RenderBackend* backend)
+    : m_backend(backend), m_backendLife(backend ? backend->LifeToken() : std::weak_ptr<const void>()) {}
+
+bool SharedTextureTable::Acquire(const std::string& key, SharedTextureInfo& info) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto name = m_names.find(key);
+    if (name == m_names.end())
+        return false;
+    Entry& entry = m_records.at(name->second);
+    ++entry.info.references;
+    info = entry.info;
+    return true;
+}
+
+void SharedTextureTable::Insert(const std::string& key, const SharedTextureInfo& info) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry& entry = m_records[info.name];
+    entry.key = key;
+    entry.info = info;
+    entry.info.references = 1;
+    m_names[key] = info.name;
+}
+
+void SharedTextureTable::Release(uint32_t name) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto record = m_records.find(name);
+        if (record == m_records.end() || --record->second.info.references > 0)
+            return;
+        m_names.erase(record->second.key);
+        m_records.erase(record);
+    }
+    if (!m_backendLife.expired())
+        m_backend->Release(RenderBackend::Resource::Texture, name);
+}
+
+int32_t SharedTextureTable::GetReferences(uint32_t name) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto record = m_records.find(name);
+    return record == m_records.end() ? 0 : record->second.info.references;
+}
+
+size_t SharedTextureTable::GetCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_records.size();
+}
+
+// --- Upload options ------------------------------------------------------------------------------
+
+std::string TextureKey(const char* prefix, const TextureUploadOptions& options, const std::string& resolvedUrl) {
+    std::string key(prefix);
+    key += options.compression ? "Y:" : "N:";
+    key += options.mipmaps ? "Y:" : "N:";
+    key += std::to_string(options.format) + ":" + std::to_string(options.border);
+    return key + resolvedUrl;
+}
+
+TextureUploadOptions UploadOptionsFor(const NodeBase* properties, const OpenGLRenderEngine& engine,
+                                      bool defaultCompression) {
+    TextureUploadOptions options;
+    options.compression = defaultCompression;
+    options.mipmaps = IsMipmapFilter(engine.GetTexMinFilter());
+    if (const TextureProperties* node = AsTextureProperties(properties)) {
+        options.compression = CompressionWanted(node->compression.GetValue(), defaultCompression);
+        // The filter keyword alone decides: DEFAULT builds no levels even under a mipmapped engine default.
+        options.mipmaps = MinificationUsesMipmaps(ParseMinificationFilter(node->minificationFilter.GetValue()));
+        options.border = node->borderWidth.GetValue();
+    }
+    return options;
+}
+
+int32_t MaxTextureAnisotropy() {
+    if (GLEW_EXT_texture_filter_anisotropic != GL_TRUE)
+        return 1;
+    GLfloat largest = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+    return std::max(1, static_cast<int32_t>(largest));
+}
+
+// --- ImageTexture --------------------------------------------------------------------------------
+
+ImageTextureRenderCacheOpenGL::ImageTextureRenderCacheOpenGL(ImageTexture& node) : m_node(&node) {}
+
+ImageTextureRenderCacheOpenGL::~ImageTextureRenderCacheOpenGL() {
+    ReleaseTexture();
+}
+
+void ImageTextureRenderCacheOpenGL::ReleaseTexture() {
+    if (m_texture)
+        if (std::shared_ptr<SharedTextureTable> table = m_table.lock())
+            table->Release(m_texture);
+    m_texture = 0;
+}
+
+void ImageTextureRenderCacheOpenGL::Release() {
+    ReleaseTexture();
+    reload = 1;
+}
+
+void ImageTextureRenderCacheOpenGL::Adopt(const SharedTextureInfo& info) {
+    m_texture = info.name;
+    m_components = info.components;
+    m_textureWidth = info.textureWidth;
+    m_textureHeight = info.textureHeight;
+    imageWidth = info.imageWidth;
+    imageHeight = info.imageHeight;
+    m_node->resolution_changed.SetValueAndNotify(
+        Vec2<float>(static_cast<float>(info.imageWidth), static_cast<float>(info.imageHeight)));
+}
+
+void ImageTextureRenderCacheOpenGL::Update(OpenGLRenderEngine& engine) {
+    const std::shared_ptr<SharedTextureTable>& table = engine.GetTextureTable();
+    if (!table)
+        return;
+    // A texture of an engine released since belonged to its context and is gone with it.
+    if (m_table.lock() != table) {
+        if (m_texture)
+            reload = 1;
+        m_texture = 0;
+        m_table = table;
+    }
+    if (!reload)
+        return;
+    const auto& entries = m_node->url.GetValue();
+    if (entries.empty()) {
+        reload = 0;
+        return;
+    }
+    ReleaseTexture();
+    BrowserContext* browser = m_node->GetBrowserContext();
+    const TextureUploadOptions options =
+        UploadOptionsFor(m_node->textureProperties.GetNode(), engine,
+                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        switch (LoadEntry(engine, i, options)) {
+        case Load::Done:
+            reload = 0;
+            return;
+        case Load::Pending:
+            return;
+        case Load::Failed:
+            break;
+        }
+    }
+    reload = 0;
+    m_node->ReportLoadFailure(browser);
+}
+
+ImageTextureRenderCacheOpenGL::Load ImageTextureRenderCacheOpenGL::LoadEntry(OpenGLRenderEngine& engine,
+                                                                          uint32_t index,
+                                                                          const TextureUploadOptions& options) {
+    BrowserContext* browser = m_node->GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    const std::string base = fetcher ? fetcher->GetBaseUrl(m_node->url.GetBaseUrlIndex()) : std::string();
+    m_key = TextureKey("2D:", options, ResolvedUrl(m_node->url.GetValue()[index].url, base));
+    std::shared_ptr<SharedTextureTable> table = m_table.lock();
+    SharedTextureInfo shared;
+    if (table->Acquire(m_key, shared)) {
+        Adopt(shared);
+        return Load::Done;
+    }
+
+    const bool timed = browser && browser->GetContentInfo();
+    const auto start = std::chrono::steady_clock::now();
+    bool wait = false;
+    if (browser)
+        browser->GetSetting("config/rendering/waitForResources", wait);
+    uint8_t* pixels = nullptr;
+    bool available = true;
+    int32_t format = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t levels = 1;
+    if (!m_node->LoadImage(!wait, pixels, index, available, format, width, height, levels))
+        return available ? Load::Failed : Load::Pending;
+    if (!pixels || width <= 0 || height <= 0) {
+        m_node->FreeImage(pixels);
+        return Load::Failed;
+    }
+
+    SharedTextureInfo info;
+    info.imageWidth = width;
+    info.imageHeight = height;
+    info.textureWidth = engine.ClampTextureSize(width);
+    info.textureHeight = engine.ClampTextureSize(height);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const size_t used = engine.UploadTextureImage(pixels, width, height, format, levels, GL_TEXTURE_2D,
+                                                  info.textureWidth, info.textureHeight, options.compression,
+                                                  options.mipmaps, options.format, options.border);
+    SetUploadParameters(GL_TEXTURE_2D, engine);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_node->FreeImage(pixels);
+    if (!used) {
+        glDeleteTextures(1, &name);
+        return Load::Failed;
+    }
+    info.name = name;
+    info.components = GetTextureFormat(format).components;
+    table->Insert(m_key, info);
+    info.references = 1;
+    Adopt(info);
+    if (timed && fetcher) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        bool ok = false;
+        browser->LogInfo("Image load time: " + std::to_string(ms) + " ms - " +
+                         fetcher->GetRequestFile(m_node->url.GetValue()[index], m_node->url.GetBaseUrlIndex(), ok));
+    }
+    return Load::Done;
+}
+
+// --- PixelTexture --------------------------------------------------------------------------------
+
+PixelTextureRenderCacheOpenGL::~PixelTextureRenderCacheOpenGL() {
+    ReleaseTexture();
+}
+
+void PixelTextureRenderCacheOpenGL::ReleaseTexture() {
+    if (m_texture && !m_backendLife.expired())
+        m_backend->Release(RenderBackend::Resource::Texture, m_texture);
+    m_texture = 0;
+}
+
+void PixelTextureRenderCacheOpenGL::Update(PixelTexture& node, OpenGLRenderEngine& engine) {
+    RenderBackend* backend = engine.GetBackend();
+    if (!backend)
+        return;
+    if (m_backend != backend || m_backendLife.expired()) {
+        // The texture of a backend gone belonged to its context.
+        m_texture = 0;
+        m_backend = backend;
+        m_backendLife = backend->LifeToken();
+        imageChanged = 1;
+    }
+    if (propertiesChanged) {
+        // DEFAULT compression means none for inline images.
+        m_options = UploadOptionsFor(node.textureProperties.GetNode(), engine, false);
+        propertiesChanged = 0;
+        imageChanged = 1;
+    }
+    if (imageChanged) {
+        Rebuild(node, engine);
+        imageChanged = 0;
+    }
+}
+
+void PixelTextureRenderCacheOpenGL::Rebuild(PixelTexture& node, OpenGLRenderEngine& engine) {
+    ReleaseTexture();
+    uint8_t* pixels = nullptr;
+    bool available = true;
+    int32_t format = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t levels = 1;
+    node.LoadImage(false, pixels, 0, available, format, width, height, levels);
+    std::unique_ptr<uint8_t[]> owned(pixels);
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const size_t used = engine.UploadTextureImage(pixels, width, height, format, levels, GL_TEXTURE_2D,
+                                                  engine.ClampTextureSize(width), engine.ClampTextureSize(height),
+                                                  m_options.compression, m_options.mipmaps, m_options.format,
+                                                  m_options.border);
+    SetUploadParameters(GL_TEXTURE_2D, engine);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!used) {
+        glDeleteTextures(1, &name);
+        return;
+    }
+    m_texture = name;
+}
+
+// --- TextureProperties ---------------------------------------------------------------------------
+
+TexturePropertiesRenderCacheOpenGL::TexturePropertiesRenderCacheOpenGL(const TextureProperties& node,
+                                                                       const OpenGLRenderEngine& engine)
+    : m_node(&node) {
+    const float degree = node.anisotropicDegree.GetValue();
+    int32_t anisotropy = std::isfinite(degree) && std::fabs(degree) < 2.0e9f ? static_cast<int32_t>(degree)
+                                                                               : std::numeric_limits<int32_t>::min();
+    if (anisotropy < 1)
+        anisotropy = engine.GetAnisotropicFiltering();
+    if (anisotropy > 1)
+        anisotropy = std::min(anisotropy, MaxTextureAnisotropy());
+    m_anisotropy = std::max(anisotropy, 1);
+    m_minFilter = MinFilterToGL(ParseMinificationFilter(node.minificationFilter.GetValue()), engine.GetTexMinFilter());
+    m_magFilter = MagnificationIsLinear(ParseMagnificationFilter(node.magnificationFilter.GetValue())) ? GL_LINEAR
+                                                                                                       : GL_NEAREST;
+    m_wrapS = BoundaryToGL(node.boundaryModeS.GetValue());
+    m_wrapT = BoundaryToGL(node.boundaryModeT.GetValue());
+    m_wrapR = BoundaryToGL(node.boundaryModeR.GetValue());
+}
+
+void TexturePropertiesRenderCacheOpenGL::Apply(uint32_t target) const {
+    if (GLEW_EXT_texture_filter_anisotropic == GL_TRUE)
+        glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, m_anisotropy);
+    const Color4<float>& border = m_node->borderColor.GetValue();
+    const GLfloat color[4] = {border.r, border.g, border.b, border.a};
+    glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, color);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, static_cast<GLint>(m_wrapS));
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, static_cast<GLint>(m_wrapT));
+    glTexParameteri(target, GL_TEXTURE_WRAP_R, static_cast<GLint>(m_wrapR));
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(m_magFilter));
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(m_minFilter));
+    glTexParameterf(target, GL_TEXTURE_PRIORITY, m_node->texturePriority.GetValue());
+}
+
+TexturePropertiesRenderCacheOpenGL* TexturePropertiesCacheOf(const NodeBase* node, const OpenGLRenderEngine& engine) {
+    const TextureProperties* properties = AsTextureProperties(node);
+    if (!properties)
+        return nullptr;
+    auto& owner = const_cast<TextureProperties&>(*properties);
+    if (!owner.GetRenderCache())
+        owner.SetRenderCache(std::make_unique<TexturePropertiesRenderCacheOpenGL>(*properties, engine));
+    return static_cast<TexturePropertiesRenderCacheOpenGL*>(owner.GetRenderCache());
+}
+
+ImageTextureRenderCacheOpenGL* UpdateImageTextureCache(const ImageTexture& constNode, OpenGLRenderEngine& engine) {
+    auto& node = const_cast<ImageTexture&>(constNode);
+    if (!node.GetRenderCache()) {
+        if (node.HasFlag(NodeBase::FlagInvalid))
+            return nullptr;
+        node.SetRenderCache(std::make_unique<ImageTextureRenderCacheOpenGL>(node));
+    }
+    auto* cache = static_cast<ImageTextureRenderCacheOpenGL*>(node.GetRenderCache());
+    cache->Update(engine);
+    return cache;
+}
+
+PixelTextureRenderCacheOpenGL* UpdatePixelTextureCache(const PixelTexture& constNode, OpenGLRenderEngine& engine) {
+    auto& node = const_cast<PixelTexture&>(constNode);
+    if (!node.GetRenderCache()) {
+        if (node.HasFlag(NodeBase::FlagInvalid))
+            return nullptr;
+        node.SetRenderCache(std::make_unique<PixelTextureRenderCacheOpenGL>());
+    }
+    auto* cache = static_cast<PixelTextureRenderCacheOpenGL*>(node.GetRenderCache());
+    cache->Update(node, engine);
+    return cache;
+}
+
+} // namespace core
