@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -275,6 +276,30 @@ TEST_F(TextureDrawingTest, ATextureWithAlphaSortsAsTransparentAndBlends) {
     Draw({0, 1, 0});
     ExpectNear(Quadrant(0), 255, 0, 0, "opaque");
     ExpectNear(Quadrant(1), 128, 127, 0, "blended");
+}
+
+TEST_F(TextureDrawingTest, ARectangle2DShowsItsTextureAndUnfilledOnlyItsOutline) {
+    WritePng("quad.png", false, QuadrantColour);
+    Load("Shape { appearance Appearance { texture " + ImageTextureOf("\"" + Path("quad.png") + "\"") +
+         " } geometry Rectangle2D { } }");
+    Draw();
+    ExpectNear(Quadrant(0), 255, 0, 0, "top left");
+    ExpectNear(Quadrant(3), 255, 255, 255, "bottom right");
+
+    Load("Shape { appearance Appearance { material Material { emissiveColor 1 0 0 } "
+         "fillProperties FillProperties { filled FALSE } } geometry Rectangle2D { size 1 1 } }");
+    Draw();
+    std::array<uint8_t, 3> inside{};
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, inside.data());
+    EXPECT_EQ(0, inside[0]) << "inside the outline";
+    // The right edge at x = 0.5 falls on column 48.
+    int red = 0;
+    for (int x = 46; x <= 49; ++x) {
+        std::array<uint8_t, 3> pixel{};
+        glReadPixels(x, kHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel.data());
+        red = std::max(red, static_cast<int>(pixel[0]));
+    }
+    EXPECT_GT(red, 200);
 }
 
 TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {
