@@ -47,6 +47,7 @@ protected:
     void SetUp() override {
         if (!kelvra_gl_test::HaveDisplay())
             GTEST_SKIP() << "no X display";
+        env.EnableContentMessages();
         RegisterSceneReaders(env.registry);
         RegisterImageLoaders(env.registry);
         env.registry.SetDownloadManager(&downloads);
@@ -300,6 +301,31 @@ TEST_F(TextureDrawingTest, ARectangle2DShowsItsTextureAndUnfilledOnlyItsOutline)
         red = std::max(red, static_cast<int>(pixel[0]));
     }
     EXPECT_GT(red, 200);
+}
+
+TEST_F(TextureDrawingTest, GeneratedCoordinatesFollowTheirPlanesAndAnUnknownModeIsReportedOnce) {
+    WritePng("quad.png", false, QuadrantColour);
+    // s = x / 2 + 1/2 and t = y / 2 + 1/2 over the square: the same coordinates as the stored ones.
+    for (const char* mode : {"COORD", "COORD-EYE", "CAMERASPACEPOSITION"}) {
+        Load("Shape { appearance Appearance { texture " + ImageTextureOf("\"" + Path("quad.png") + "\"") +
+             " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+             "coordIndex [0 1 2 3 -1] texCoord TextureCoordinateGenerator { mode \"" + mode +
+             "\" parameter [0.5 0 0 0.5, 0 0.5 0 0.5] } } }");
+        Draw();
+        ExpectNear(Quadrant(0), 255, 0, 0, std::string(mode) + " top left");
+        ExpectNear(Quadrant(1), 0, 255, 0, std::string(mode) + " top right");
+        ExpectNear(Quadrant(2), 0, 0, 255, std::string(mode) + " bottom left");
+    }
+    env.TakeLog();
+    Load("Shape { appearance Appearance { texture " + ImageTextureOf("\"" + Path("quad.png") + "\"") +
+         " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+         "coordIndex [0 1 2 3 -1] texCoord TextureCoordinateGenerator { mode \"NOISE\" } } }");
+    Draw();
+    Draw();
+    const std::string log = env.TakeLog();
+    const std::string message = "TextureCoordinateGenerator contains unknown mode: NOISE";
+    EXPECT_NE(std::string::npos, log.find(message)) << log;
+    EXPECT_EQ(log.find(message), log.rfind(message)) << log;
 }
 
 TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {
