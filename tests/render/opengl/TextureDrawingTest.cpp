@@ -22,6 +22,7 @@
 #include "io/SceneReaders.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/appearance/Appearance.h"
+#include "nodes/appearance/ComposedCubeMapTexture.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/Shape.h"
 #include "render/opengl/OpenGLRenderEngine.h"
@@ -326,6 +327,43 @@ TEST_F(TextureDrawingTest, GeneratedCoordinatesFollowTheirPlanesAndAnUnknownMode
     const std::string message = "TextureCoordinateGenerator contains unknown mode: NOISE";
     EXPECT_NE(std::string::npos, log.find(message)) << log;
     EXPECT_EQ(log.find(message), log.rfind(message)) << log;
+}
+
+TEST_F(TextureDrawingTest, AComposedCubeMapShowsTheFaceItsReflectionsPointAt) {
+    WritePng("back.png", false, [](int, int) { return Rgba{0, 255, 255, 255}; });
+    WritePng("other.png", false, [](int, int) { return Rgba{90, 90, 90, 255}; });
+    const std::string other = ImageTextureOf("\"" + Path("other.png") + "\"");
+    const std::string cube = "ComposedCubeMapTexture { left " + other + " right " + other + " bottom " + other +
+                             " top " + other + " back " + ImageTextureOf("\"" + Path("back.png") + "\"") +
+                             " front " + other + " }";
+    // Seen head-on, the square reflects the view back towards +z: the back face.
+    const std::string shape = "Shape { appearance Appearance { texture " + cube +
+                              " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+                              "coordIndex [0 1 2 3 -1] texCoord TextureCoordinateGenerator { "
+                              "mode \"CAMERASPACEREFLECTIONVECTOR\" } } }\n";
+    Load(shape + shape);
+    Draw();
+    ExpectNear(Quadrant(0), 0, 255, 255, "top left");
+    ExpectNear(Quadrant(3), 0, 255, 255, "bottom right");
+    auto cacheOf = [this](uint64_t i) {
+        auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(i)->GetAppearanceField().GetNode());
+        auto* node = dynamic_cast<ComposedCubeMapTexture*>(appearance->texture.GetNode());
+        return static_cast<ComposedCubeMapTextureRenderCacheOpenGL*>(node->GetRenderCache());
+    };
+    // Six single-url image faces: shared by key.
+    ASSERT_NE(0u, cacheOf(0)->GetTexture());
+    EXPECT_EQ(cacheOf(0)->GetTexture(), cacheOf(1)->GetTexture());
+    EXPECT_EQ(2, engine->GetTextureTable()->GetReferences(cacheOf(0)->GetTexture()));
+
+    // Inline faces make the cube map the node's own.
+    const std::string pixel = "PixelTexture { image 1 1 3 0x808080 }";
+    Load("Shape { appearance Appearance { texture ComposedCubeMapTexture { left " + pixel + " right " + pixel +
+         " bottom " + pixel + " top " + pixel + " back PixelTexture { image 1 1 3 0xFF0000 } front " + pixel +
+         " } } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+         "coordIndex [0 1 2 3 -1] texCoord TextureCoordinateGenerator { mode \"CAMERASPACEREFLECTIONVECTOR\" } } }");
+    Draw();
+    ExpectNear(Quadrant(1), 255, 0, 0, "inline back face");
+    EXPECT_TRUE(cacheOf(0)->GetKey().empty());
 }
 
 TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {

@@ -154,6 +154,8 @@ public:
     void ConstVisit(const ImageTexture& node) override;
     void ConstVisit(const PixelTexture& node) override;
     void ConstVisit(const MultiTexture& node) override;
+    void ConstVisit(const ImageCubeMapTexture& node) override;
+    void ConstVisit(const ComposedCubeMapTexture& node) override;
     // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
     void ConstVisit(const GeometryBase& node) override;
 
@@ -174,7 +176,7 @@ private:
     RenderStatistics* Statistics() const;
     void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);
     ShaderFrameState ShaderFrame() const;
-    // Binds a 2D texture of an image or pixel cache, then its TextureProperties or else its wrap modes.
+    // Binds a texture of an image, pixel or cube-map cache, then its TextureProperties or else its wrap modes.
     bool BindTexture2D(const TextureBinding& texture, const NodeBase* properties);
 
     Registry* m_registry;

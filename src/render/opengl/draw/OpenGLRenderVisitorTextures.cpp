@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/nodefields/MFGenericNode.h"
+#include "nodes/appearance/ComposedCubeMapTexture.h"
+#include "nodes/appearance/ImageCubeMapTexture.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/MultiTexture.h"
 #include "nodes/appearance/MultiTextureTransform.h"
@@ -17,14 +19,14 @@ namespace core {
 bool OpenGLRenderVisitor::BindTexture2D(const TextureBinding& texture, const NodeBase* properties) {
     TexturePropertiesRenderCacheOpenGL* sampling = m_engine ? TexturePropertiesCacheOf(properties, *m_engine) : nullptr;
     TextureBinding binding = texture;
-    binding.setWrap = sampling == nullptr;
+    binding.setWrap = binding.setWrap && sampling == nullptr;
     if (!BindTexture(binding))
         return false;
     // A MultiTexture drawn before may have left its combiner on this unit.
     if (!m_bindingStages)
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     if (sampling)
-        sampling->Apply(GL_TEXTURE_2D);
+        sampling->Apply(binding.target ? binding.target : GL_TEXTURE_2D);
     return true;
 }
 
@@ -52,6 +54,34 @@ void OpenGLRenderVisitor::ConstVisit(const PixelTexture& node) {
     binding.repeatS = texture.GetRepeatSField().GetValue();
     binding.repeatT = texture.GetRepeatTField().GetValue();
     BindTexture2D(binding, node.textureProperties.GetNode());
+}
+
+void OpenGLRenderVisitor::ConstVisit(const ImageCubeMapTexture& node) {
+    ImageCubeMapTextureRenderCacheOpenGL* cache = m_engine ? UpdateImageCubeMapCache(node, *m_engine) : nullptr;
+    if (!cache)
+        return;
+    TextureBinding binding;
+    binding.target = GL_TEXTURE_CUBE_MAP;
+    binding.name = cache->textureId;
+    binding.components = cache->GetComponents();
+    binding.flip = false;
+    // The clamp set at upload stays unless TextureProperties say otherwise.
+    binding.setWrap = false;
+    BindTexture2D(binding, node.textureProperties.GetNode());
+}
+
+void OpenGLRenderVisitor::ConstVisit(const ComposedCubeMapTexture& node) {
+    ComposedCubeMapTextureRenderCacheOpenGL* cache = m_engine ? UpdateComposedCubeMapCache(node, *m_engine) : nullptr;
+    if (!cache)
+        return;
+    TextureBinding binding;
+    binding.target = GL_TEXTURE_CUBE_MAP;
+    binding.name = cache->GetTexture();
+    binding.components = cache->GetComponents();
+    binding.flip = false;
+    binding.setWrap = false;
+    const NodeBase* properties = node.textureProperties.GetNode();
+    BindTexture2D(binding, properties ? properties : ComposedCubeMapTextureRenderCacheOpenGL::FindTextureProperties(node));
 }
 
 void OpenGLRenderVisitor::ConstVisit(const MultiTexture& node) {

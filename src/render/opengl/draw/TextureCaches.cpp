@@ -9,7 +9,12 @@
 
 #include "core/module/BrowserContext.h"
 #include "core/module/ResourceFetcher.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/module/ImageLoaderBase.h"
+#include "core/module/ModuleBase.h"
+#include "nodes/appearance/ComposedCubeMapTexture.h"
+#include "nodes/appearance/ImageCubeMapTexture.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/PixelTexture.h"
 #include "nodes/appearance/TextureProperties.h"
@@ -398,6 +403,286 @@ TexturePropertiesRenderCacheOpenGL* TexturePropertiesCacheOf(const NodeBase* nod
     if (!owner.GetRenderCache())
         owner.SetRenderCache(std::make_unique<TexturePropertiesRenderCacheOpenGL>(*properties, engine));
     return static_cast<TexturePropertiesRenderCacheOpenGL*>(owner.GetRenderCache());
+}
+
+// --- Shared handles --------------------------------------------------------------------------------
+
+bool SharedTextureHandle::Acquire(OpenGLRenderEngine& engine, const std::string& key, SharedTextureInfo& info) {
+    Reset();
+    const std::shared_ptr<SharedTextureTable>& table = engine.GetTextureTable();
+    if (key.empty() || !table || !table->Acquire(key, info))
+        return false;
+    m_name = info.name;
+    m_shared = true;
+    m_table = table;
+    return true;
+}
+
+void SharedTextureHandle::Adopt(OpenGLRenderEngine& engine, const std::string& key, const SharedTextureInfo& info) {
+    Reset();
+    m_name = info.name;
+    const std::shared_ptr<SharedTextureTable>& table = engine.GetTextureTable();
+    m_table = table;
+    m_shared = !key.empty() && table;
+    if (m_shared)
+        table->Insert(key, info);
+    m_backend = engine.GetBackend();
+    m_backendLife = m_backend ? m_backend->LifeToken() : std::weak_ptr<const void>();
+}
+
+void SharedTextureHandle::Reset() {
+    if (m_name) {
+        if (m_shared) {
+            if (std::shared_ptr<SharedTextureTable> table = m_table.lock())
+                table->Release(m_name);
+        } else if (!m_backendLife.expired()) {
+            m_backend->Release(RenderBackend::Resource::Texture, m_name);
+        }
+    }
+    m_name = 0;
+    m_shared = false;
+}
+
+bool SharedTextureHandle::IsCurrent(const OpenGLRenderEngine& engine) const {
+    return m_name && !m_table.expired() && m_table.lock() == engine.GetTextureTable();
+}
+
+// --- Cube maps -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kCubeFaces[6] = {GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
+                                    GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
+                                    GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z};
+
+void SetCubeParameters(const OpenGLRenderEngine& engine) {
+    SetUploadParameters(GL_TEXTURE_CUBE_MAP, engine);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
+// The faces of a composed cube map in reading order (left, right, bottom, top, back, front) with the GL
+// faces they fill.
+constexpr uint32_t kComposedTargets[6] = {GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
+                                          GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+                                          GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z};
+
+NodeBase* FaceNode(const ComposedCubeMapTexture& node, int face) {
+    const SFGenericNode* fields[6] = {&node.left, &node.right, &node.bottom, &node.top, &node.back, &node.front};
+    return ResolveProtoInstance(fields[face]->GetNode());
+}
+
+std::string BaseOf(const NodeBase& node, uint16_t baseIndex) {
+    BrowserContext* browser = node.GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    return fetcher ? fetcher->GetBaseUrl(baseIndex) : std::string();
+}
+
+} // namespace
+
+void ImageCubeMapTextureRenderCacheOpenGL::Update(ImageCubeMapTexture& node, OpenGLRenderEngine& engine) {
+    if (!engine.GetTextureTable())
+        return;
+    if (!m_texture.IsCurrent(engine) && m_texture.GetName()) {
+        m_texture.Reset();
+        needsUpdate = true;
+    }
+    if (!needsUpdate)
+        return;
+    const auto& entries = node.url.GetValue();
+    if (entries.empty()) {
+        needsUpdate = false;
+        return;
+    }
+    m_texture.Reset();
+    textureId = 0;
+    BrowserContext* browser = node.GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    const TextureUploadOptions options =
+        UploadOptionsFor(node.textureProperties.GetNode(), engine,
+                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
+    bool wait = false;
+    if (browser)
+        browser->GetSetting("config/rendering/waitForResources", wait);
+    for (uint32_t i = 0; i < entries.size() && fetcher; ++i) {
+        UrlEntry& entry = node.url.GetValue()[i];
+        const std::string key =
+            TextureKey("C:", options, ResolvedUrl(entry.url, BaseOf(node, node.url.GetBaseUrlIndex())));
+        SharedTextureInfo info;
+        if (m_texture.Acquire(engine, key, info)) {
+            m_components = info.components;
+            textureId = info.name;
+            node.resolution_changed.SetValueAndNotify(Vec2<float>(static_cast<float>(info.imageWidth),
+                                                                  static_cast<float>(info.imageHeight)));
+            needsUpdate = false;
+            return;
+        }
+        bool finished = false;
+        bool ok = false;
+        const std::string path =
+            fetcher->RequestFile(entry, node.url.GetBaseUrlIndex(), m_requestId, finished, ok, !wait);
+        if (!finished)
+            return;
+        if (!ok || path.empty())
+            continue;
+        SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, path, ""));
+        auto* loader = dynamic_cast<ImageLoaderBase*>(handler.Get());
+        uint8_t* pixels = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t format = 0;
+        int32_t levels = 1;
+        if (!loader || !loader->LoadCubeMap(path, pixels, width, height, format, levels, 4) || !pixels)
+            continue;
+        info.imageWidth = width;
+        info.imageHeight = height;
+        info.textureWidth = engine.ClampTextureSize(width);
+        info.textureHeight = engine.ClampTextureSize(height);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+        size_t offset = 0;
+        bool uploaded = true;
+        for (uint32_t face : kCubeFaces) {
+            const size_t used = engine.UploadTextureImage(pixels + offset, width, height, format, levels, face,
+                                                          info.textureWidth, info.textureHeight, options.compression,
+                                                          options.mipmaps, options.format, options.border);
+            uploaded = uploaded && used > 0;
+            offset += used;
+        }
+        SetCubeParameters(engine);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        loader->FreeImage(pixels);
+        if (!uploaded) {
+            glDeleteTextures(1, &name);
+            continue;
+        }
+        info.name = name;
+        info.components = GetTextureFormat(format).components;
+        m_texture.Adopt(engine, key, info);
+        m_components = info.components;
+        textureId = name;
+        node.resolution_changed.SetValueAndNotify(Vec2<float>(static_cast<float>(width), static_cast<float>(height)));
+        needsUpdate = false;
+        return;
+    }
+    needsUpdate = false;
+    if (browser && !entries.front().url.empty())
+        browser->LogWarning("Cannot load " + entries.front().url + ", File not found");
+}
+
+const NodeBase* ComposedCubeMapTextureRenderCacheOpenGL::FindTextureProperties(const ComposedCubeMapTexture& node) {
+    for (int face = 0; face < 6; ++face) {
+        auto* texture = dynamic_cast<Texture2DBase*>(FaceNode(node, face));
+        if (!texture)
+            continue;
+        if (auto* field = dynamic_cast<SFGenericNode*>(texture->GetTextureProperties()))
+            if (const NodeBase* properties = ResolveProtoInstance(field->GetNode()))
+                return properties;
+    }
+    return nullptr;
+}
+
+bool ComposedCubeMapTextureRenderCacheOpenGL::UploadFace(NodeBase* face, uint32_t target, OpenGLRenderEngine& engine) {
+    auto* texture = dynamic_cast<Texture2DBase*>(face);
+    if (!texture)
+        return false;
+    uint8_t* pixels = nullptr;
+    bool available = true;
+    int32_t format = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t levels = 1;
+    if (!texture->LoadImage(false, pixels, 0, available, format, width, height, levels) || !pixels || width <= 0 ||
+        height <= 0) {
+        if (pixels && !texture->FreeImage(pixels))
+            delete[] pixels;
+        texture->ReportLoadFailure(face->GetBrowserContext());
+        return false;
+    }
+    if (m_faceWidth < 1 || m_faceHeight < 1) {
+        m_faceWidth = engine.ClampTextureSize(width);
+        m_faceHeight = engine.ClampTextureSize(height);
+    }
+    const size_t used = engine.UploadTextureImage(pixels, width, height, format, levels, target, m_faceWidth,
+                                                  m_faceHeight, false, false, 0, 0);
+    m_components = GetTextureFormat(format).components;
+    if (!texture->FreeImage(pixels))
+        delete[] pixels;
+    return used > 0;
+}
+
+bool ComposedCubeMapTextureRenderCacheOpenGL::Update(ComposedCubeMapTexture& node, OpenGLRenderEngine& engine) {
+    if (!engine.GetTextureTable() || m_texture.IsCurrent(engine))
+        return !needsUpdate;
+    // The key names six single-url image files; any other face makes the texture the node's own.
+    const NodeBase* properties = ResolveProtoInstance(node.textureProperties.GetNode());
+    const TextureUploadOptions options =
+        UploadOptionsFor(properties ? properties : FindTextureProperties(node), engine,
+                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
+    m_key = TextureKey("CC:", options, "");
+    for (int face = 0; face < 6; ++face) {
+        auto* image = dynamic_cast<ImageTexture*>(FaceNode(node, face));
+        if (!image || image->url.GetValue().size() != 1) {
+            m_key.clear();
+            break;
+        }
+        m_key += ResolvedUrl(image->url.GetValue()[0].url, BaseOf(*image, image->url.GetBaseUrlIndex()));
+    }
+    SharedTextureInfo info;
+    if (m_texture.Acquire(engine, m_key, info)) {
+        m_components = info.components;
+        m_faceWidth = info.textureWidth;
+        m_faceHeight = info.textureHeight;
+        needsUpdate = false;
+        return true;
+    }
+    m_faceWidth = -1;
+    m_faceHeight = -1;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    bool complete = true;
+    for (int face = 0; face < 6; ++face)
+        complete = UploadFace(FaceNode(node, face), kComposedTargets[face], engine) && complete;
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    info.name = name;
+    info.textureWidth = info.imageWidth = m_faceWidth;
+    info.textureHeight = info.imageHeight = m_faceHeight;
+    info.components = m_components;
+    // An incomplete cube map stays the node's own: another node with the same faces may read them all.
+    m_texture.Adopt(engine, complete ? m_key : std::string(), info);
+    needsUpdate = !complete;
+    return complete;
+}
+
+ImageCubeMapTextureRenderCacheOpenGL* UpdateImageCubeMapCache(const ImageCubeMapTexture& constNode,
+                                                               OpenGLRenderEngine& engine) {
+    auto& node = const_cast<ImageCubeMapTexture&>(constNode);
+    if (!node.GetRenderCache()) {
+        if (node.HasFlag(NodeBase::FlagInvalid))
+            return nullptr;
+        node.SetRenderCache(std::make_unique<ImageCubeMapTextureRenderCacheOpenGL>());
+    }
+    auto* cache = static_cast<ImageCubeMapTextureRenderCacheOpenGL*>(node.GetRenderCache());
+    cache->Update(node, engine);
+    return cache;
+}
+
+ComposedCubeMapTextureRenderCacheOpenGL* UpdateComposedCubeMapCache(const ComposedCubeMapTexture& constNode,
+                                                                    OpenGLRenderEngine& engine) {
+    auto& node = const_cast<ComposedCubeMapTexture&>(constNode);
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<ComposedCubeMapTextureRenderCacheOpenGL>());
+    auto* cache = static_cast<ComposedCubeMapTextureRenderCacheOpenGL*>(node.GetRenderCache());
+    cache->Update(node, engine);
+    return cache;
 }
 
 ImageTextureRenderCacheOpenGL* UpdateImageTextureCache(const ImageTexture& constNode, OpenGLRenderEngine& engine) {

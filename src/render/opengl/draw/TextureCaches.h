@@ -6,12 +6,16 @@
 #include <string>
 #include <unordered_map>
 
+#include "render/caches/ComposedCubeMapTextureRenderCache.h"
+#include "render/caches/ImageCubeMapTextureRenderCache.h"
 #include "render/caches/ImageTextureRenderFlags.h"
 #include "render/caches/PixelTextureRenderFlags.h"
 #include "render/caches/TexturePropertiesRenderCache.h"
 
 namespace core {
 
+class ComposedCubeMapTexture;
+class ImageCubeMapTexture;
 class ImageTexture;
 class NodeBase;
 class OpenGLRenderEngine;
@@ -160,9 +164,74 @@ private:
 // The cache of a TextureProperties node (made on first use), or null when `node` is none.
 TexturePropertiesRenderCacheOpenGL* TexturePropertiesCacheOf(const NodeBase* node, const OpenGLRenderEngine& engine);
 
+// A texture of the shared table, or one of its own when it has no key; what a cube-map cache holds.
+class SharedTextureHandle {
+public:
+    SharedTextureHandle() = default;
+    ~SharedTextureHandle() { Reset(); }
+    SharedTextureHandle(const SharedTextureHandle&) = delete;
+    SharedTextureHandle& operator=(const SharedTextureHandle&) = delete;
+
+    // Takes the texture of `key` from the engine's table; false when the key is empty or unknown.
+    bool Acquire(OpenGLRenderEngine& engine, const std::string& key, SharedTextureInfo& info);
+    // Holds a texture just made: entered in the table under `key`, or kept alone when the key is empty.
+    void Adopt(OpenGLRenderEngine& engine, const std::string& key, const SharedTextureInfo& info);
+    // Drops the texture (the last holder frees it).
+    void Reset();
+    // Whether the texture belongs to the engine's current context.
+    bool IsCurrent(const OpenGLRenderEngine& engine) const;
+    uint32_t GetName() const { return m_name; }
+
+private:
+    uint32_t m_name = 0;
+    bool m_shared = false;
+    std::weak_ptr<SharedTextureTable> m_table;
+    RenderBackend* m_backend = nullptr;
+    std::weak_ptr<const void> m_backendLife;
+};
+
+// The cube map of an ImageCubeMapTexture: six faces from one file (a cube-map DDS), shared by key.
+class ImageCubeMapTextureRenderCacheOpenGL final : public ImageCubeMapTextureRenderCache {
+public:
+    void Update(ImageCubeMapTexture& node, OpenGLRenderEngine& engine);
+    int32_t GetComponents() const { return m_components; }
+
+private:
+    SharedTextureHandle m_texture;
+    int32_t m_components = 0;
+    int32_t m_requestId = -1;
+};
+
+// The cube map of a ComposedCubeMapTexture, built once from its six face textures. Faces that are all
+// single-url ImageTextures share the texture by their urls; any other face makes it the node's own.
+class ComposedCubeMapTextureRenderCacheOpenGL final : public ComposedCubeMapTextureRenderCache {
+public:
+    // False when a face could not be read (the cube map then draws incomplete).
+    bool Update(ComposedCubeMapTexture& node, OpenGLRenderEngine& engine);
+    uint32_t GetTexture() const { return m_texture.GetName(); }
+    int32_t GetComponents() const { return m_components; }
+    const std::string& GetKey() const { return m_key; }
+    // The TextureProperties of the first face (left, right, bottom, top, back, front) that has one.
+    static const NodeBase* FindTextureProperties(const ComposedCubeMapTexture& node);
+
+private:
+    bool UploadFace(NodeBase* face, uint32_t target, OpenGLRenderEngine& engine);
+
+    SharedTextureHandle m_texture;
+    std::string m_key;
+    int32_t m_components = 0;
+    int32_t m_faceWidth = -1;
+    int32_t m_faceHeight = -1;
+};
+
 // The node's cache, made on first use unless the node failed validation, and updated; null without one.
 ImageTextureRenderCacheOpenGL* UpdateImageTextureCache(const ImageTexture& node, OpenGLRenderEngine& engine);
 PixelTextureRenderCacheOpenGL* UpdatePixelTextureCache(const PixelTexture& node, OpenGLRenderEngine& engine);
+
+ImageCubeMapTextureRenderCacheOpenGL* UpdateImageCubeMapCache(const ImageCubeMapTexture& node,
+                                                               OpenGLRenderEngine& engine);
+ComposedCubeMapTextureRenderCacheOpenGL* UpdateComposedCubeMapCache(const ComposedCubeMapTexture& node,
+                                                                    OpenGLRenderEngine& engine);
 
 // The GL anisotropy limit: 1 without the extension.
 int32_t MaxTextureAnisotropy();

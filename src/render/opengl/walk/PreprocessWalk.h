@@ -107,6 +107,8 @@ public:
     // Load the image now, so that one with an alpha channel sorts its shape with the transparent ones.
     void ConstVisit(const ImageTexture& node) override;
     void ConstVisit(const MultiTexture& node) override;
+    void ConstVisit(const ImageCubeMapTexture& node) override;
+    void ConstVisit(const ComposedCubeMapTexture& node) override;
     void ConstVisit(const GeometryBase& node) override;
     void ConstVisit(const LightBase& node) override;
     void ConstVisit(const ClipPlane& node) override;

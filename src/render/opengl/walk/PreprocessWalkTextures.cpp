@@ -1,4 +1,6 @@
 #include "core/nodefields/MFGenericNode.h"
+#include "nodes/appearance/ComposedCubeMapTexture.h"
+#include "nodes/appearance/ImageCubeMapTexture.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/MultiTexture.h"
 #include "render/opengl/OpenGLRenderEngine.h"
@@ -16,6 +18,22 @@ void OpenGLPreprocessVisitor::ConstVisit(const ImageTexture& node) {
         return;
     const int32_t components = cache->GetComponents();
     if (components == 2 || components == 4)
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const ImageCubeMapTexture& node) {
+    if (!m_engine || !m_engine->IsInitialized())
+        return;
+    const ImageCubeMapTextureRenderCacheOpenGL* cache = UpdateImageCubeMapCache(node, *m_engine);
+    if (cache && cache->textureId && (cache->GetComponents() == 2 || cache->GetComponents() == 4))
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const ComposedCubeMapTexture& node) {
+    if (!m_engine || !m_engine->IsInitialized())
+        return;
+    const ComposedCubeMapTextureRenderCacheOpenGL* cache = UpdateComposedCubeMapCache(node, *m_engine);
+    if (cache && cache->GetTexture() && (cache->GetComponents() == 2 || cache->GetComponents() == 4))
         m_transparent = true;
 }
 
