@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/nodefields/MFGenericNode.h"
@@ -364,6 +365,26 @@ TEST_F(TextureDrawingTest, AComposedCubeMapShowsTheFaceItsReflectionsPointAt) {
     Draw();
     ExpectNear(Quadrant(1), 255, 0, 0, "inline back face");
     EXPECT_TRUE(cacheOf(0)->GetKey().empty());
+}
+
+TEST_F(TextureDrawingTest, VolumeTexturesShowTheSliceTheirRCoordinatePicks) {
+    // Slice 0 red, slice 1 blue; r = 1/4 and 3/4 fall on the slices' centres.
+    const std::string pixels3D = "PixelTexture3D { image [2 2 2 3 0xFF0000 0xFF0000 0xFF0000 0xFF0000 "
+                                 "0x0000FF 0x0000FF 0x0000FF 0x0000FF] }";
+    const std::string composed = "ComposedTexture3D { texture [ PixelTexture { image 1 1 3 0xFF0000 } "
+                                 "PixelTexture { image 1 1 3 0x0000FF } ] }";
+    for (const std::string& texture : {pixels3D, composed}) {
+        for (const auto& [r, red, blue] : {std::tuple{"0.25", 255, 0}, std::tuple{"0.75", 0, 255}}) {
+            const std::string rr = r;
+            Load("Shape { appearance Appearance { texture " + texture +
+                 " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+                 "coordIndex [0 1 2 3 -1] texCoord TextureCoordinate3D { point [0 0 " + rr + ", 1 0 " + rr +
+                 ", 1 1 " + rr + ", 0 1 " + rr + "] } } }");
+            Draw();
+            ExpectNear(Quadrant(0), red, 0, blue, texture.substr(0, 14) + " r " + rr);
+            ExpectNear(Quadrant(3), red, 0, blue, texture.substr(0, 14) + " r " + rr);
+        }
+    }
 }
 
 TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {

@@ -156,6 +156,9 @@ public:
     void ConstVisit(const MultiTexture& node) override;
     void ConstVisit(const ImageCubeMapTexture& node) override;
     void ConstVisit(const ComposedCubeMapTexture& node) override;
+    void ConstVisit(const PixelTexture3D& node) override;
+    void ConstVisit(const ImageTexture3D& node) override;
+    void ConstVisit(const ComposedTexture3D& node) override;
     // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
     void ConstVisit(const GeometryBase& node) override;
 
@@ -176,7 +179,7 @@ private:
     RenderStatistics* Statistics() const;
     void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);
     ShaderFrameState ShaderFrame() const;
-    // Binds a texture of an image, pixel or cube-map cache, then its TextureProperties or else its wrap modes.
+    // Binds a texture of an image, pixel, cube-map or volume cache, then its TextureProperties or else its wrap modes.
     bool BindTexture2D(const TextureBinding& texture, const NodeBase* properties);
 
     Registry* m_registry;

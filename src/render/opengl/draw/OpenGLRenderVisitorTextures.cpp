@@ -5,7 +5,10 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "nodes/appearance/ComposedCubeMapTexture.h"
 #include "nodes/appearance/ImageCubeMapTexture.h"
+#include "nodes/appearance/ComposedTexture3D.h"
 #include "nodes/appearance/ImageTexture.h"
+#include "nodes/appearance/ImageTexture3D.h"
+#include "nodes/appearance/PixelTexture3D.h"
 #include "nodes/appearance/MultiTexture.h"
 #include "nodes/appearance/MultiTextureTransform.h"
 #include "nodes/appearance/PixelTexture.h"
@@ -82,6 +85,46 @@ void OpenGLRenderVisitor::ConstVisit(const ComposedCubeMapTexture& node) {
     binding.setWrap = false;
     const NodeBase* properties = node.textureProperties.GetNode();
     BindTexture2D(binding, properties ? properties : ComposedCubeMapTextureRenderCacheOpenGL::FindTextureProperties(node));
+}
+
+namespace {
+
+template <class Node> TextureBinding VolumeBinding(const Node& node, uint32_t name, int components) {
+    auto& texture = const_cast<Node&>(node);
+    TextureBinding binding;
+    binding.target = GL_TEXTURE_3D;
+    binding.name = name;
+    binding.components = std::clamp(components, 1, 4);
+    binding.repeatS = texture.GetRepeatSField().GetValue();
+    binding.repeatT = texture.GetRepeatTField().GetValue();
+    binding.repeatR = texture.GetRepeatRField().GetValue();
+    return binding;
+}
+
+} // namespace
+
+void OpenGLRenderVisitor::ConstVisit(const PixelTexture3D& node) {
+    PixelTexture3DRenderCacheOpenGL* cache = m_engine ? UpdatePixelTexture3DCache(node, *m_engine) : nullptr;
+    if (!cache)
+        return;
+    // Its TextureProperties shape only the upload: the wrap modes always come from the repeat fields.
+    BindTexture2D(VolumeBinding(node, cache->GetTexture(), cache->GetComponents()), nullptr);
+}
+
+void OpenGLRenderVisitor::ConstVisit(const ImageTexture3D& node) {
+    ImageTexture3DRenderCacheOpenGL* cache = m_engine ? UpdateImageTexture3DCache(node, *m_engine) : nullptr;
+    if (!cache)
+        return;
+    BindTexture2D(VolumeBinding(node, cache->textureId, cache->GetComponents()), node.textureProperties.GetNode());
+}
+
+void OpenGLRenderVisitor::ConstVisit(const ComposedTexture3D& node) {
+    ComposedTexture3DRenderCacheOpenGL* cache = m_engine ? UpdateComposedTexture3DCache(node, *m_engine) : nullptr;
+    if (!cache)
+        return;
+    const NodeBase* properties = node.textureProperties.GetNode();
+    BindTexture2D(VolumeBinding(node, cache->GetTexture(), cache->GetComponents()),
+                  properties ? properties : ComposedTexture3DRenderCacheOpenGL::FindTextureProperties(node));
 }
 
 void OpenGLRenderVisitor::ConstVisit(const MultiTexture& node) {

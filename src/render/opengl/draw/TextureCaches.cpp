@@ -1,6 +1,7 @@
 #include "render/opengl/draw/TextureCaches.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +16,10 @@
 #include "core/module/ModuleBase.h"
 #include "nodes/appearance/ComposedCubeMapTexture.h"
 #include "nodes/appearance/ImageCubeMapTexture.h"
+#include "nodes/appearance/ComposedTexture3D.h"
 #include "nodes/appearance/ImageTexture.h"
+#include "nodes/appearance/ImageTexture3D.h"
+#include "nodes/appearance/PixelTexture3D.h"
 #include "nodes/appearance/PixelTexture.h"
 #include "nodes/appearance/TextureProperties.h"
 #include "render/caches/TextureSampling.h"
@@ -660,6 +664,298 @@ bool ComposedCubeMapTextureRenderCacheOpenGL::Update(ComposedCubeMapTexture& nod
     m_texture.Adopt(engine, complete ? m_key : std::string(), info);
     needsUpdate = !complete;
     return complete;
+}
+
+// --- Volumes -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kFormatOfComponents[5] = {kTextureFormatNone, kTextureFormatLuminance, 4, kTextureFormatRgb,
+                                            kTextureFormatRgba};
+
+GLuint NewVolumeTexture() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_3D, name);
+    return name;
+}
+
+} // namespace
+
+void PixelTexture3DRenderCacheOpenGL::Update(PixelTexture3D& node, OpenGLRenderEngine& engine) {
+    if (!engine.GetTextureTable())
+        return;
+    if (!m_texture.IsCurrent(engine) && m_texture.GetName()) {
+        m_texture.Reset();
+        needsUpdate = true;
+    }
+    if (!needsUpdate)
+        return;
+    needsUpdate = false;
+    m_texture.Reset();
+    textureId = 0;
+    PixelVolume volume;
+    if (!Decode(node.image.GetValue(), volume) || volume.texels.empty())
+        return;
+    // Slices one after the other, each with its rows from the top down and padded to 4 bytes, as the
+    // upload and the flipped texture matrix expect.
+    const size_t rowBytes = static_cast<size_t>(volume.width) * static_cast<size_t>(volume.components);
+    const size_t paddedRow = (rowBytes + 3) / 4 * 4;
+    const auto rows = static_cast<size_t>(volume.height);
+    std::vector<uint8_t> pixels(paddedRow * rows * static_cast<size_t>(volume.depth), 0);
+    for (size_t slice = 0; slice < static_cast<size_t>(volume.depth); ++slice)
+        for (size_t row = 0; row < rows; ++row)
+            std::copy_n(&volume.texels[(slice * rows + (rows - 1 - row)) * rowBytes], rowBytes,
+                        &pixels[(slice * rows + row) * paddedRow]);
+    bool mipmaps = IsMipmapFilter(engine.GetTexMinFilter());
+    bool compression = false;
+    int32_t border = 0;
+    if (const TextureProperties* properties = AsTextureProperties(node.textureProperties.GetNode())) {
+        mipmaps = properties->generateMipMaps.GetValue();
+        compression = CompressionWanted(properties->compression.GetValue(), false);
+        border = properties->borderWidth.GetValue();
+    }
+    int32_t format = kFormatOfComponents[volume.components];
+    const GLuint name = NewVolumeTexture();
+    const size_t used = engine.UploadTextureImage3D(
+        pixels.data(), volume.width, volume.height, volume.depth, format, 0, engine.ClampTextureSize(volume.width),
+        engine.ClampTextureSize(volume.height), engine.ClampTextureSize(volume.depth), compression, mipmaps, 0, border);
+    SetUploadParameters(GL_TEXTURE_3D, engine);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    if (!used) {
+        glDeleteTextures(1, &name);
+        return;
+    }
+    SharedTextureInfo info;
+    info.name = name;
+    m_texture.Adopt(engine, std::string(), info);
+    m_components = volume.components;
+    textureId = name;
+}
+
+void ImageTexture3DRenderCacheOpenGL::Update(ImageTexture3D& node, OpenGLRenderEngine& engine) {
+    if (!engine.GetTextureTable())
+        return;
+    if (!m_texture.IsCurrent(engine) && m_texture.GetName()) {
+        m_texture.Reset();
+        needsUpdate = true;
+    }
+    if (!needsUpdate)
+        return;
+    const auto& entries = node.url.GetValue();
+    if (entries.empty()) {
+        needsUpdate = false;
+        return;
+    }
+    m_texture.Reset();
+    textureId = 0;
+    BrowserContext* browser = node.GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    const TextureUploadOptions options =
+        UploadOptionsFor(node.textureProperties.GetNode(), engine,
+                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
+    bool wait = false;
+    if (browser)
+        browser->GetSetting("config/rendering/waitForResources", wait);
+    for (uint32_t i = 0; i < entries.size() && fetcher; ++i) {
+        UrlEntry& entry = node.url.GetValue()[i];
+        const std::string key =
+            TextureKey("3D:", options, ResolvedUrl(entry.url, BaseOf(node, node.url.GetBaseUrlIndex())));
+        SharedTextureInfo info;
+        if (m_texture.Acquire(engine, key, info)) {
+            m_components = info.components;
+            textureId = info.name;
+            node.resolution_changed.SetValueAndNotify(Vec3<float>(static_cast<float>(info.imageWidth),
+                                                                  static_cast<float>(info.imageHeight),
+                                                                  static_cast<float>(info.depth)));
+            needsUpdate = false;
+            return;
+        }
+        bool finished = false;
+        bool ok = false;
+        const std::string path =
+            fetcher->RequestFile(entry, node.url.GetBaseUrlIndex(), m_requestId, finished, ok, !wait);
+        if (!finished)
+            return;
+        if (!ok || path.empty())
+            continue;
+        SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, path, ""));
+        auto* loader = dynamic_cast<ImageLoaderBase*>(handler.Get());
+        uint8_t* pixels = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t depth = 0;
+        int32_t format = 0;
+        int32_t levels = 1;
+        if (!loader || !loader->LoadTexture3D(path, pixels, width, height, depth, format, levels, 4) || !pixels)
+            continue;
+        GLint limit = 0;
+        glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &limit);
+        if (width > limit || height > limit || depth > limit)
+            browser->Log("Volume texure is too big (" + std::to_string(width) + "," + std::to_string(height) + "," +
+                         std::to_string(depth) + ") for this hardware");
+        const GLuint name = NewVolumeTexture();
+        const size_t used = engine.UploadTextureImage3D(
+            pixels, width, height, depth, format, levels, engine.ClampTextureSize(width),
+            engine.ClampTextureSize(height), engine.ClampTextureSize(depth), options.compression, options.mipmaps,
+            options.format, options.border);
+        SetUploadParameters(GL_TEXTURE_3D, engine);
+        glBindTexture(GL_TEXTURE_3D, 0);
+        loader->FreeImage(pixels);
+        if (!used) {
+            glDeleteTextures(1, &name);
+            continue;
+        }
+        info.name = name;
+        info.imageWidth = width;
+        info.imageHeight = height;
+        info.depth = depth;
+        info.textureWidth = engine.ClampTextureSize(width);
+        info.textureHeight = engine.ClampTextureSize(height);
+        info.components = GetTextureFormat(format).components;
+        m_texture.Adopt(engine, key, info);
+        m_components = info.components;
+        textureId = name;
+        node.resolution_changed.SetValueAndNotify(
+            Vec3<float>(static_cast<float>(width), static_cast<float>(height), static_cast<float>(depth)));
+        needsUpdate = false;
+        return;
+    }
+    needsUpdate = false;
+    if (browser && !entries.front().url.empty())
+        browser->LogWarning("Cannot load " + entries.front().url);
+}
+
+const NodeBase* ComposedTexture3DRenderCacheOpenGL::FindTextureProperties(const ComposedTexture3D& node) {
+    for (uint64_t i = 0; i < node.texture.GetCount(); ++i) {
+        auto* texture = dynamic_cast<Texture2DBase*>(ResolveProtoInstance(node.texture.GetNode(i)));
+        if (!texture)
+            continue;
+        if (auto* field = dynamic_cast<SFGenericNode*>(texture->GetTextureProperties()))
+            if (const NodeBase* properties = ResolveProtoInstance(field->GetNode()))
+                return properties;
+    }
+    return nullptr;
+}
+
+bool ComposedTexture3DRenderCacheOpenGL::UploadSlice(NodeBase* slice, int32_t count, int32_t index,
+                                                     OpenGLRenderEngine& engine) {
+    auto* texture = dynamic_cast<Texture2DBase*>(slice);
+    if (!texture)
+        return false;
+    uint8_t* pixels = nullptr;
+    bool available = true;
+    int32_t format = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t levels = 1;
+    const bool loaded = texture->LoadImage(false, pixels, 0, available, format, width, height, levels);
+    const TextureFormatRecord record = GetTextureFormat(format);
+    if (!loaded || !pixels || width <= 0 || height <= 0 || record.compressed || record.components == 0) {
+        if (pixels && !texture->FreeImage(pixels))
+            delete[] pixels;
+        texture->ReportLoadFailure(slice->GetBrowserContext());
+        return false;
+    }
+    m_components = record.components;
+    if (index == 0) {
+        GLint limit = 0;
+        glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &limit);
+        m_sliceWidth = std::min(engine.ClampTextureSize(width), static_cast<int32_t>(limit));
+        m_sliceHeight = std::min(engine.ClampTextureSize(height), static_cast<int32_t>(limit));
+        glTexImage3D(GL_TEXTURE_3D, 0, static_cast<GLint>(record.internalFormat), m_sliceWidth, m_sliceHeight, count,
+                     0, record.pixelFormat, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    std::vector<uint8_t> scaled;
+    const uint8_t* source = pixels;
+    if (m_sliceWidth > 0 && m_sliceHeight > 0 && (width != m_sliceWidth || height != m_sliceHeight)) {
+        const size_t row = (static_cast<size_t>(m_sliceWidth) * static_cast<size_t>(record.bytes) + 3) / 4 * 4;
+        scaled.resize(row * static_cast<size_t>(m_sliceHeight));
+        gluScaleImage(record.pixelFormat, width, height, record.pixelType, pixels, m_sliceWidth, m_sliceHeight,
+                      record.pixelType, scaled.data());
+        source = scaled.data();
+    }
+    if (m_sliceWidth > 0 && m_sliceHeight > 0)
+        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, index, m_sliceWidth, m_sliceHeight, 1, record.pixelFormat,
+                        record.pixelType, source);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (!texture->FreeImage(pixels))
+        delete[] pixels;
+    return true;
+}
+
+void ComposedTexture3DRenderCacheOpenGL::Update(ComposedTexture3D& node, OpenGLRenderEngine& engine) {
+    if (!engine.GetTextureTable() || (m_texture.IsCurrent(engine) && !needsUpdate))
+        return;
+    m_texture.Reset();
+    const NodeBase* properties = ResolveProtoInstance(node.textureProperties.GetNode());
+    const TextureUploadOptions options =
+        UploadOptionsFor(properties ? properties : FindTextureProperties(node), engine,
+                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
+    m_key = node.texture.GetCount() ? TextureKey("C3D:", options, "") : std::string();
+    for (uint64_t i = 0; i < node.texture.GetCount() && !m_key.empty(); ++i) {
+        auto* image = dynamic_cast<ImageTexture*>(ResolveProtoInstance(node.texture.GetNode(i)));
+        if (!image || image->url.GetValue().size() != 1) {
+            m_key.clear();
+            break;
+        }
+        m_key += ResolvedUrl(image->url.GetValue()[0].url, BaseOf(*image, image->url.GetBaseUrlIndex()));
+    }
+    needsUpdate = false;
+    SharedTextureInfo info;
+    if (m_texture.Acquire(engine, m_key, info)) {
+        m_components = info.components;
+        m_sliceWidth = info.textureWidth;
+        m_sliceHeight = info.textureHeight;
+        return;
+    }
+    m_sliceWidth = 0;
+    m_sliceHeight = 0;
+    const auto count = static_cast<int32_t>(node.texture.GetCount());
+    const GLuint name = NewVolumeTexture();
+    for (int32_t i = 0; i < count; ++i)
+        UploadSlice(ResolveProtoInstance(node.texture.GetNode(static_cast<uint64_t>(i))), count, i, engine);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    info.name = name;
+    info.textureWidth = info.imageWidth = m_sliceWidth;
+    info.textureHeight = info.imageHeight = m_sliceHeight;
+    info.components = m_components;
+    m_texture.Adopt(engine, m_key, info);
+}
+
+PixelTexture3DRenderCacheOpenGL* UpdatePixelTexture3DCache(const PixelTexture3D& constNode,
+                                                           OpenGLRenderEngine& engine) {
+    auto& node = const_cast<PixelTexture3D&>(constNode);
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<PixelTexture3DRenderCacheOpenGL>());
+    auto* cache = static_cast<PixelTexture3DRenderCacheOpenGL*>(node.GetRenderCache());
+    cache->Update(node, engine);
+    return cache;
+}
+
+ImageTexture3DRenderCacheOpenGL* UpdateImageTexture3DCache(const ImageTexture3D& constNode,
+                                                           OpenGLRenderEngine& engine) {
+    auto& node = const_cast<ImageTexture3D&>(constNode);
+    if (!node.GetRenderCache()) {
+        if (node.HasFlag(NodeBase::FlagInvalid))
+            return nullptr;
+        node.SetRenderCache(std::make_unique<ImageTexture3DRenderCacheOpenGL>());
+    }
+    auto* cache = static_cast<ImageTexture3DRenderCacheOpenGL*>(node.GetRenderCache());
+    cache->Update(node, engine);
+    return cache;
+}
+
+ComposedTexture3DRenderCacheOpenGL* UpdateComposedTexture3DCache(const ComposedTexture3D& constNode,
+                                                                 OpenGLRenderEngine& engine) {
+    auto& node = const_cast<ComposedTexture3D&>(constNode);
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<ComposedTexture3DRenderCacheOpenGL>());
+    auto* cache = static_cast<ComposedTexture3DRenderCacheOpenGL*>(node.GetRenderCache());
+    cache->Update(node, engine);
+    return cache;
 }
 
 ImageCubeMapTextureRenderCacheOpenGL* UpdateImageCubeMapCache(const ImageCubeMapTexture& constNode,

@@ -7,6 +7,9 @@
 #include <unordered_map>
 
 #include "render/caches/ComposedCubeMapTextureRenderCache.h"
+#include "render/caches/ComposedTexture3DRenderCache.h"
+#include "render/caches/ImageTexture3DRenderCache.h"
+#include "render/caches/PixelTexture3DRenderCache.h"
 #include "render/caches/ImageCubeMapTextureRenderCache.h"
 #include "render/caches/ImageTextureRenderFlags.h"
 #include "render/caches/PixelTextureRenderFlags.h"
@@ -15,6 +18,9 @@
 namespace core {
 
 class ComposedCubeMapTexture;
+class ComposedTexture3D;
+class ImageTexture3D;
+class PixelTexture3D;
 class ImageCubeMapTexture;
 class ImageTexture;
 class NodeBase;
@@ -224,6 +230,51 @@ private:
     int32_t m_faceHeight = -1;
 };
 
+// The volume of a PixelTexture3D, the node's own, rebuilt when its image is set.
+class PixelTexture3DRenderCacheOpenGL final : public PixelTexture3DRenderCache {
+public:
+    void Update(PixelTexture3D& node, OpenGLRenderEngine& engine);
+    uint32_t GetTexture() const { return m_texture.GetName(); }
+    int32_t GetComponents() const { return m_components; }
+
+private:
+    SharedTextureHandle m_texture;
+    int32_t m_components = 0;
+};
+
+// The volume of an ImageTexture3D: the first url entry a loader reads as a volume, shared by key.
+class ImageTexture3DRenderCacheOpenGL final : public ImageTexture3DRenderCache {
+public:
+    void Update(ImageTexture3D& node, OpenGLRenderEngine& engine);
+    int32_t GetComponents() const { return m_components; }
+
+private:
+    SharedTextureHandle m_texture;
+    int32_t m_components = 0;
+    int32_t m_requestId = -1;
+};
+
+// The volume of a ComposedTexture3D, its slice textures stacked in list order (each scaled to the first
+// one's size), built once; slices that are all single-url ImageTextures share it by their urls.
+class ComposedTexture3DRenderCacheOpenGL final : public ComposedTexture3DRenderCache {
+public:
+    void Update(ComposedTexture3D& node, OpenGLRenderEngine& engine);
+    uint32_t GetTexture() const { return m_texture.GetName(); }
+    int32_t GetComponents() const { return m_components; }
+    const std::string& GetKey() const { return m_key; }
+    // The TextureProperties of the first slice that has one.
+    static const NodeBase* FindTextureProperties(const ComposedTexture3D& node);
+
+private:
+    bool UploadSlice(NodeBase* slice, int32_t count, int32_t index, OpenGLRenderEngine& engine);
+
+    SharedTextureHandle m_texture;
+    std::string m_key;
+    int32_t m_components = 0;
+    int32_t m_sliceWidth = 0;
+    int32_t m_sliceHeight = 0;
+};
+
 // The node's cache, made on first use unless the node failed validation, and updated; null without one.
 ImageTextureRenderCacheOpenGL* UpdateImageTextureCache(const ImageTexture& node, OpenGLRenderEngine& engine);
 PixelTextureRenderCacheOpenGL* UpdatePixelTextureCache(const PixelTexture& node, OpenGLRenderEngine& engine);
@@ -232,6 +283,11 @@ ImageCubeMapTextureRenderCacheOpenGL* UpdateImageCubeMapCache(const ImageCubeMap
                                                                OpenGLRenderEngine& engine);
 ComposedCubeMapTextureRenderCacheOpenGL* UpdateComposedCubeMapCache(const ComposedCubeMapTexture& node,
                                                                     OpenGLRenderEngine& engine);
+
+PixelTexture3DRenderCacheOpenGL* UpdatePixelTexture3DCache(const PixelTexture3D& node, OpenGLRenderEngine& engine);
+ImageTexture3DRenderCacheOpenGL* UpdateImageTexture3DCache(const ImageTexture3D& node, OpenGLRenderEngine& engine);
+ComposedTexture3DRenderCacheOpenGL* UpdateComposedTexture3DCache(const ComposedTexture3D& node,
+                                                                 OpenGLRenderEngine& engine);
 
 // The GL anisotropy limit: 1 without the extension.
 int32_t MaxTextureAnisotropy();

@@ -109,6 +109,7 @@ public:
     void ConstVisit(const MultiTexture& node) override;
     void ConstVisit(const ImageCubeMapTexture& node) override;
     void ConstVisit(const ComposedCubeMapTexture& node) override;
+    void ConstVisit(const ComposedTexture3D& node) override;
     void ConstVisit(const GeometryBase& node) override;
     void ConstVisit(const LightBase& node) override;
     void ConstVisit(const ClipPlane& node) override;

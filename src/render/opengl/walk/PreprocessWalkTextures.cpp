@@ -1,6 +1,7 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "nodes/appearance/ComposedCubeMapTexture.h"
 #include "nodes/appearance/ImageCubeMapTexture.h"
+#include "nodes/appearance/ComposedTexture3D.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/MultiTexture.h"
 #include "render/opengl/OpenGLRenderEngine.h"
@@ -33,6 +34,14 @@ void OpenGLPreprocessVisitor::ConstVisit(const ComposedCubeMapTexture& node) {
     if (!m_engine || !m_engine->IsInitialized())
         return;
     const ComposedCubeMapTextureRenderCacheOpenGL* cache = UpdateComposedCubeMapCache(node, *m_engine);
+    if (cache && cache->GetTexture() && (cache->GetComponents() == 2 || cache->GetComponents() == 4))
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const ComposedTexture3D& node) {
+    if (!m_engine || !m_engine->IsInitialized())
+        return;
+    const ComposedTexture3DRenderCacheOpenGL* cache = UpdateComposedTexture3DCache(node, *m_engine);
     if (cache && cache->GetTexture() && (cache->GetComponents() == 2 || cache->GetComponents() == 4))
         m_transparent = true;
 }
