@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -25,6 +26,10 @@
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/ComposedCubeMapTexture.h"
 #include "nodes/appearance/ImageTexture.h"
+#include "nodes/appearance/MovieTexture.h"
+#include "core/module/ImageFormat.h"
+#include "core/module/ModuleBase.h"
+#include "core/module/VideoLoaderBase.h"
 #include "nodes/appearance/Shape.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/RenderScenes.h"
@@ -385,6 +390,56 @@ TEST_F(TextureDrawingTest, VolumeTexturesShowTheSliceTheirRCoordinatePicks) {
             ExpectNear(Quadrant(3), red, 0, blue, texture.substr(0, 14) + " r " + rr);
         }
     }
+}
+
+// A movie of one pixel, red in its first half and blue in its second, from any file whose name ends in
+// ".fakemovie"; frames come top row first.
+class FakeMovie : public VideoLoaderBase {
+public:
+    bool CanHandle(const std::string& path, const std::string&) override { return path.ends_with(".fakemovie"); }
+    void AddMediaTypes(std::vector<MediaType>&) override {}
+    bool Open(BrowserContext*, const std::string& path) override { return std::filesystem::exists(path); }
+    float GetDuration() override { return 2.0f; }
+    bool UpdateFrame(bool, bool, float fraction, bool, float& outFraction) override {
+        outFraction = fraction;
+        const bool blue = fraction >= 0.5f;
+        const bool changed = blue != m_blue;
+        m_blue = blue;
+        // Blue, green, red, unused.
+        m_pixel = blue ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
+        return changed;
+    }
+    const uint8_t* GetFrameData() override { return m_pixel.data(); }
+    int32_t GetHeight() override { return 1; }
+    int32_t GetWidth() override { return 1; }
+    int32_t GetPixelFormat() override { return kImageFormatBGRX; }
+    bool IsTopDown() override { return true; }
+
+private:
+    bool m_blue = false;
+    std::array<uint8_t, 4> m_pixel{0, 0, 255, 255};
+};
+
+TEST_F(TextureDrawingTest, AMovieShowsTheFrameOfItsPosition) {
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
+    std::ofstream(Path("clip.fakemovie")) << "frames";
+    Load(Rectangle("MovieTexture { url \"" + Path("clip.fakemovie") + "\" }"));
+    Draw();
+    ExpectNear(Quadrant(0), 255, 0, 0, "first frame");
+    auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(0)->GetAppearanceField().GetNode());
+    auto* movie = dynamic_cast<MovieTexture*>(appearance->texture.GetNode());
+    ASSERT_NE(nullptr, movie->GetRenderCache());
+    EXPECT_FLOAT_EQ(2.0f, movie->GetDuration());
+    EXPECT_EQ(1, movie->GetImageWidth());
+    movie->GetRenderCache()->Seek(0.75f, false);
+    Draw();
+    ExpectNear(Quadrant(3), 0, 0, 255, "frame of the second half");
+
+    Load(Rectangle("MovieTexture { url \"" + Path("missing.fakemovie") + "\" }"));
+    env.TakeLog();
+    Draw();
+    ExpectNear(Quadrant(0), 255, 255, 255, "untextured");
+    EXPECT_NE(std::string::npos, env.TakeLog().find("Failed to load video " + Path("missing.fakemovie")));
 }
 
 TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {

@@ -159,6 +159,7 @@ public:
     void ConstVisit(const PixelTexture3D& node) override;
     void ConstVisit(const ImageTexture3D& node) override;
     void ConstVisit(const ComposedTexture3D& node) override;
+    void ConstVisit(const MovieTexture& node) override;
     // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
     void ConstVisit(const GeometryBase& node) override;
 

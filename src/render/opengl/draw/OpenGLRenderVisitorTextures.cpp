@@ -7,12 +7,14 @@
 #include "nodes/appearance/ImageCubeMapTexture.h"
 #include "nodes/appearance/ComposedTexture3D.h"
 #include "nodes/appearance/ImageTexture.h"
+#include "nodes/appearance/MovieTexture.h"
 #include "nodes/appearance/ImageTexture3D.h"
 #include "nodes/appearance/PixelTexture3D.h"
 #include "nodes/appearance/MultiTexture.h"
 #include "nodes/appearance/MultiTextureTransform.h"
 #include "nodes/appearance/PixelTexture.h"
 #include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/draw/MovieTextureCache.h"
 #include "render/opengl/draw/MultiTextureCombiner.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
 #include "render/opengl/draw/TextureCaches.h"
@@ -125,6 +127,20 @@ void OpenGLRenderVisitor::ConstVisit(const ComposedTexture3D& node) {
     const NodeBase* properties = node.textureProperties.GetNode();
     BindTexture2D(VolumeBinding(node, cache->GetTexture(), cache->GetComponents()),
                   properties ? properties : ComposedTexture3DRenderCacheOpenGL::FindTextureProperties(node));
+}
+
+void OpenGLRenderVisitor::ConstVisit(const MovieTexture& node) {
+    MovieTextureRenderCacheOpenGL* cache = m_engine ? UpdateMovieTextureCache(node, *m_engine) : nullptr;
+    if (!cache)
+        return;
+    auto& texture = const_cast<MovieTexture&>(node);
+    TextureBinding binding;
+    binding.name = cache->GetTexture();
+    binding.components = std::clamp(cache->GetComponents(), 1, 4);
+    binding.flip = cache->IsFlipped();
+    binding.repeatS = texture.GetRepeatSField().GetValue();
+    binding.repeatT = texture.GetRepeatTField().GetValue();
+    BindTexture2D(binding, node.textureProperties.GetNode());
 }
 
 void OpenGLRenderVisitor::ConstVisit(const MultiTexture& node) {
