@@ -201,7 +201,11 @@ void ExpectNear(const std::array<int, 3>& pixel, int r, int g, int b, const std:
 
 TEST_F(TextureDrawingTest, ImageAndPixelTexturesShowTheirQuadrantsUpright) {
     WritePng("quad.png", false, QuadrantColour);
-    for (const std::string& texture : {ImageTextureOf("\"" + Path("quad.png") + "\""), QuadrantPixelTexture()}) {
+    // TextureProperties with the DEFAULT filter build no mipmap levels yet sample fully.
+    const std::string defaults =
+        "ImageTexture { url \"" + Path("quad.png") +
+        "\" textureProperties TextureProperties { minificationFilter \"DEFAULT\" magnificationFilter \"DEFAULT\" } }";
+    for (const std::string& texture : {ImageTextureOf("\"" + Path("quad.png") + "\""), QuadrantPixelTexture(), defaults}) {
         Load(Rectangle(texture));
         Draw();
         const std::string what = texture.substr(0, 12);

@@ -60,8 +60,19 @@ std::string ResolvedUrl(const std::string& entry, const std::string& base) {
 }
 
 GLenum MinFilterToGL(int32_t code, uint32_t engineDefault) {
-    if (code == kMinDefault)
-        return engineDefault;
+    // DEFAULT builds no mipmap levels, so a mipmapped engine default would leave the texture incomplete.
+    if (code == kMinDefault) {
+        switch (engineDefault) {
+        case GL_LINEAR_MIPMAP_LINEAR:
+        case GL_LINEAR_MIPMAP_NEAREST:
+            return GL_LINEAR;
+        case GL_NEAREST_MIPMAP_LINEAR:
+        case GL_NEAREST_MIPMAP_NEAREST:
+            return GL_NEAREST;
+        default:
+            return engineDefault;
+        }
+    }
     const bool linear = MinificationIsLinear(code);
     if (!MinificationUsesMipmaps(code))
         return linear ? GL_LINEAR : GL_NEAREST;
