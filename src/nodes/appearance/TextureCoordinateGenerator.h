@@ -6,9 +6,11 @@
 #include "core/math/Vec4.h"
 #include "core/nodetable/FieldTable.h"
 #include "nodes/appearance/AppearanceNode.h"
+#include "render/caches/NodeRenderCache.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +52,15 @@ public:
     // nothing and is reported as a content message.
     Setup GetSetup() const;
 
+    // The renderer's record of the mode as first drawn.
+    NodeRenderCache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(std::unique_ptr<NodeRenderCache> cache) { m_renderCache = std::move(cache); }
+
     SF<std::string> mode{std::string("SPHERE")};
     MF<float> parameter;
+
+private:
+    std::unique_ptr<NodeRenderCache> m_renderCache;
 };
 
 } // namespace core

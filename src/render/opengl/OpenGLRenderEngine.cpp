@@ -17,6 +17,7 @@
 #include "render/opengl/gl/GLMultisampleTarget.h"
 #include "render/opengl/gl/GLRenderTarget.h"
 #include "render/opengl/gl/GLStatisticsOverlay.h"
+#include "render/opengl/draw/TextureCaches.h"
 #include "render/opengl/gl/GLTextureFormats.h"
 #include "render/opengl/gl/GLTextureUpload.h"
 #include "render/opengl/walk/PreprocessWalk.h"
@@ -78,6 +79,7 @@ bool OpenGLRenderEngine::Initialize(uintptr_t window, int width, int height) {
     if (m_context->HasSwapControl())
         m_context->SetSwapInterval(0);
     m_backend->SetInitialState(width, height, m_antiAliasing);
+    m_textureTable = std::make_shared<SharedTextureTable>(m_backend.get());
     m_renderVisitor = std::make_unique<OpenGLRenderVisitor>(registry);
     m_renderVisitor->SetRenderEngine(this);
     m_ready = true;
@@ -223,6 +225,7 @@ bool OpenGLRenderEngine::CheckDriver() {
 }
 
 bool OpenGLRenderEngine::Release() {
+    m_textureTable.reset();
     if (m_context) {
         // Names of the backend and the capture target belong to this context: free them while it is current.
         m_context->MakeCurrent();

@@ -21,6 +21,7 @@ class OpenGLRenderScene;
 class OpenGLRenderVisitor;
 class RenderBackend;
 class Registry;
+class SharedTextureTable;
 
 // The OpenGL render engine module: owns the context (through the platform layer) and the GL backend, runs
 // the frame over the render queue, captures frames offscreen and uploads textures. It never calls GL
@@ -78,6 +79,9 @@ public:
     // The walk the render scenes draw their objects with; null before Initialize and after Release.
     OpenGLRenderVisitor* GetRenderVisitor() { return m_renderVisitor.get(); }
     GLContext* GetRenderContext() const { return m_context.get(); }
+    // The image textures shared by key; null before Initialize and after Release (the names went with the
+    // context).
+    const std::shared_ptr<SharedTextureTable>& GetTextureTable() const { return m_textureTable; }
 
     // Texture upload into the bound texture; see gl/GLTextureUpload.h for the arguments.
     size_t UploadTextureImage(const uint8_t* pixels, int32_t width, int32_t height, int32_t& formatCode,
@@ -153,6 +157,7 @@ private:
     bool m_hideDriverWarnings = false;
     std::unique_ptr<GLContext> m_context;
     std::unique_ptr<GLBackend> m_backend;
+    std::shared_ptr<SharedTextureTable> m_textureTable;
     std::unique_ptr<OpenGLPreprocessVisitor> m_preprocess;
     std::unique_ptr<OpenGLRenderVisitor> m_renderVisitor;
 };

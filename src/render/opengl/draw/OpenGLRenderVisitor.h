@@ -158,6 +158,16 @@ public:
     void ConstVisit(const ProgramShader& node) override;
     void ConstVisit(const RenderBuffer& node) override;
     void ConstVisit(const Text& node) override;
+    // Image, pixel and multi textures bind on the active unit (MultiTexture on units 0, 1, ...).
+    void ConstVisit(const ImageTexture& node) override;
+    void ConstVisit(const PixelTexture& node) override;
+    void ConstVisit(const MultiTexture& node) override;
+    void ConstVisit(const ImageCubeMapTexture& node) override;
+    void ConstVisit(const ComposedCubeMapTexture& node) override;
+    void ConstVisit(const PixelTexture3D& node) override;
+    void ConstVisit(const ImageTexture3D& node) override;
+    void ConstVisit(const ComposedTexture3D& node) override;
+    void ConstVisit(const MovieTexture& node) override;
     // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
     void ConstVisit(const GeometryBase& node) override;
 
@@ -178,6 +188,8 @@ private:
     RenderStatistics* Statistics() const;
     void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);
     ShaderFrameState ShaderFrame() const;
+    // Binds a texture of an image, pixel, cube-map or volume cache, then its TextureProperties or else its wrap modes.
+    bool BindTexture2D(const TextureBinding& texture, const NodeBase* properties);
 
     Registry* m_registry;
     OpenGLRenderEngine* m_engine = nullptr;
@@ -193,6 +205,8 @@ private:
     int32_t m_occlusionRetestDelay = 5;
     uint32_t m_colorBufferIndex = 0;
     bool m_sceneDrawn = false;
+    // Set while a MultiTexture binds its stages, whose combiners replace the plain modulation.
+    bool m_bindingStages = false;
 };
 
 } // namespace core

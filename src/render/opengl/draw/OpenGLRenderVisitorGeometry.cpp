@@ -12,6 +12,7 @@
 #include "nodes/appearance/TextureCoordinate3D.h"
 #include "nodes/appearance/TextureCoordinate4D.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
+#include "render/opengl/draw/TextureCoordinateGeneration.h"
 
 namespace core {
 
@@ -135,6 +136,16 @@ bool OpenGLRenderVisitor::SetupTexCoords(const NodeBase* texCoord, const std::ve
     glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &active);
     const auto current = static_cast<uint32_t>(active - GL_TEXTURE0);
     size_t points = 0;
+    if (texCoord && texCoord->GetNodeType() == NodeTypeTextureCoordinateGenerator) {
+        const uint32_t first = appearance.multiTexture ? 0 : current;
+        const uint32_t last = appearance.multiTexture ? appearance.texCoordSets : current + 1;
+        for (uint32_t unit = first; unit < last; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            ApplyTextureCoordinateGeneration(static_cast<const TextureCoordinateGenerator&>(*texCoord), m_modelView);
+        }
+        glActiveTexture(GL_TEXTURE0 + current);
+        return first < last;
+    }
     if (!appearance.multiTexture) {
         int components = texCoord ? TexCoordComponents(texCoord, points) : 2;
         if (!components || offsets.empty())
@@ -159,6 +170,13 @@ bool OpenGLRenderVisitor::SetupTexCoords(const NodeBase* texCoord, const std::ve
         size_t entry = 0;
         for (uint32_t unit = 0; unit < appearance.texCoordSets && children > 0; ++unit) {
             const NodeBase* child = ResolveProtoInstance(multi.texCoord.GetNode(std::min<uint64_t>(unit, children - 1)));
+            if (child && child->GetNodeType() == NodeTypeTextureCoordinateGenerator) {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                ApplyTextureCoordinateGeneration(static_cast<const TextureCoordinateGenerator&>(*child), m_modelView);
+                glActiveTexture(GL_TEXTURE0 + current);
+                bound = true;
+                continue;
+            }
             const int components = TexCoordComponents(child, points);
             if (!components || !points || offsets.empty())
                 continue;

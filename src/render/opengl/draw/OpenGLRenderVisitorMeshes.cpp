@@ -5,6 +5,7 @@
 #include "core/fields/SF.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "nodes/appearance/FillProperties.h"
 #include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Box.h"
 #include "nodes/geometry/Cone.h"
@@ -26,7 +27,15 @@ namespace {
 
 enum class MeshKind : uint8_t { Filled, Lines, Points };
 
+// Rectangle2D and the disc family lay out their outline before their surface: the surface draws, the
+// outline only where the fill properties say not filled.
+bool HasOutline(const PackedGeometry& layout) {
+    return layout.ranges.size() > 1 && layout.ranges.front().primitive == MeshPrimitive::LineLoop;
+}
+
 MeshKind KindOf(const PackedGeometry& layout) {
+    if (HasOutline(layout))
+        return MeshKind::Filled;
     switch (layout.ranges.front().primitive) {
     case MeshPrimitive::Points:
         return MeshKind::Points;
@@ -82,13 +91,20 @@ GeometryBuffers BuffersOf(const MeshBuffers& mesh) {
     return buffers;
 }
 
-void DrawRanges(const MeshBuffers& mesh) {
+enum class RangeSet : uint8_t { All, Outline, Surface };
+
+void DrawRanges(const MeshBuffers& mesh, RangeSet set = RangeSet::All) {
     const PackedGeometry& layout = mesh.Layout();
     const bool indexed = mesh.Indices() != 0 && layout.indexSize != 0;
     if (indexed)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices());
     const GLenum indexType = layout.indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    for (const GeometryArrays::Range& range : layout.ranges) {
+    const bool outlined = HasOutline(layout);
+    for (size_t i = 0; i < layout.ranges.size(); ++i) {
+        const GeometryArrays::Range& range = layout.ranges[i];
+        const bool outline = outlined && i == 0;
+        if ((set == RangeSet::Outline && !outline) || (set == RangeSet::Surface && outline))
+            continue;
         const GLenum mode = GLPrimitive(range.primitive);
         if (!mode)
             continue;
@@ -156,6 +172,13 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
     const MeshBuffers* mesh = UpdateGeometryCache(node, *backend, state);
     if (!mesh || mesh->DrawsNothing() || !mesh->Vertices())
         return;
+    if (HasOutline(mesh->Layout())) {
+        const FillProperties* fill = m_state.GetAppearance().fillProperties;
+        if (fill && !fill->filled.GetValue()) {
+            DrawLineArrays(BuffersOf(*mesh), nullptr, [mesh] { DrawRanges(*mesh, RangeSet::Outline); });
+            return;
+        }
+    }
     switch (KindOf(mesh->Layout())) {
     case MeshKind::Points:
         DrawPointArrays(BuffersOf(*mesh), nullptr, nullptr, [mesh] { DrawRanges(*mesh); });
@@ -177,7 +200,7 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
             return;
         }
     }
-    DrawFilledArrays(BuffersOf(*mesh), SurfaceOf(node), [mesh] { DrawRanges(*mesh); });
+    DrawFilledArrays(BuffersOf(*mesh), SurfaceOf(node), [mesh] { DrawRanges(*mesh, RangeSet::Surface); });
 }
 
 } // namespace core

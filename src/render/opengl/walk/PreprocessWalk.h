@@ -104,6 +104,12 @@ public:
     void ConstVisit(const Material& node) override;
     void ConstVisit(const TwoSidedMaterial& node) override;
     void ConstVisit(const PixelTexture& node) override;
+    // Load the image now, so that one with an alpha channel sorts its shape with the transparent ones.
+    void ConstVisit(const ImageTexture& node) override;
+    void ConstVisit(const MultiTexture& node) override;
+    void ConstVisit(const ImageCubeMapTexture& node) override;
+    void ConstVisit(const ComposedCubeMapTexture& node) override;
+    void ConstVisit(const ComposedTexture3D& node) override;
     void ConstVisit(const GeometryBase& node) override;
     void ConstVisit(const LightBase& node) override;
     void ConstVisit(const ClipPlane& node) override;

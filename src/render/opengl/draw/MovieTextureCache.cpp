@@ -1,0 +1,148 @@
+#include "render/opengl/draw/MovieTextureCache.h"
+
+#include <GL/glew.h>
+
+#include <string>
+
+#include "core/module/BrowserContext.h"
+#include "core/module/ModuleBase.h"
+#include "core/module/ResourceFetcher.h"
+#include "core/module/VideoLoaderBase.h"
+#include "nodes/appearance/MovieTexture.h"
+#include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/RenderBackend.h"
+#include "render/opengl/gl/GLTextureFormats.h"
+
+namespace core {
+
+MovieTextureRenderCacheOpenGL::MovieTextureRenderCacheOpenGL(MovieTexture& node) : m_node(&node) {}
+
+MovieTextureRenderCacheOpenGL::~MovieTextureRenderCacheOpenGL() {
+    if (m_texture && !m_backendLife.expired())
+        m_backend->Release(RenderBackend::Resource::Texture, m_texture);
+}
+
+int MovieTextureRenderCacheOpenGL::GetFrameWidth() const {
+    return m_decoder ? m_decoder->GetWidth() : -1;
+}
+
+int MovieTextureRenderCacheOpenGL::GetFrameHeight() const {
+    return m_decoder ? m_decoder->GetHeight() : -1;
+}
+
+float MovieTextureRenderCacheOpenGL::Seek(float position, bool loop) {
+    if (!m_decoder)
+        return position;
+    float reached = position;
+    if (m_decoder->UpdateFrame(false, false, position, loop, reached))
+        m_framePending = true;
+    return reached;
+}
+
+void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
+    const auto& entries = m_node->url.GetValue();
+    m_retry = false;
+    if (entries.empty())
+        return;
+    BrowserContext* browser = m_node->GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    if (!fetcher)
+        return;
+    bool wait = false;
+    browser->GetSetting("config/rendering/waitForResources", wait);
+    const std::string options = m_node->enableVFW.GetValue() ? "" : "noVFW";
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        bool finished = false;
+        bool ok = false;
+        const std::string path = fetcher->RequestFile(m_node->url.GetValue()[i], m_node->url.GetBaseUrlIndex(),
+                                                      m_requestId, finished, ok, !wait);
+        if (!finished) {
+            m_retry = true;
+            return;
+        }
+        if (!ok || path.empty())
+            continue;
+        VideoLoaderBase* decoder = m_node->GetDecoder();
+        if (!decoder) {
+            SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleVideoLoader, path, options));
+            auto* made = dynamic_cast<VideoLoaderBase*>(handler.Get());
+            if (!made)
+                continue;
+            m_node->SetDecoder(made);
+            decoder = made;
+        }
+        if (!decoder->Open(browser, path)) {
+            browser->LogWarning("Failed to load video " + path);
+            return;
+        }
+        m_decoder = decoder;
+        m_flip = decoder->IsTopDown();
+        m_node->SetDuration(decoder->GetDuration());
+        m_node->resolution_changed.SetValueAndNotify(
+            Vec2<float>(static_cast<float>(decoder->GetWidth()), static_cast<float>(decoder->GetHeight())));
+        if (!CreateTexture(engine))
+            m_decoder = nullptr;
+        return;
+    }
+    if (!entries.front().url.empty())
+        browser->LogWarning("Cannot load " + entries.front().url);
+}
+
+bool MovieTextureRenderCacheOpenGL::CreateTexture(OpenGLRenderEngine& engine) {
+    const TextureFormatRecord record = GetTextureFormat(m_decoder->GetPixelFormat());
+    const int32_t width = m_decoder->GetWidth();
+    const int32_t height = m_decoder->GetHeight();
+    m_backend = engine.GetBackend();
+    if (!m_backend || record.compressed || record.components == 0 || width <= 0 || height <= 0)
+        return false;
+    m_backendLife = m_backend->LifeToken();
+    m_components = record.components;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(record.internalFormat), width, height, 0, record.pixelFormat,
+                 record.pixelType ? record.pixelType : GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_texture = name;
+    // Until the movie plays it shows the frame of the node's position.
+    Seek(m_node->GetPosition(), m_node->GetLoop()->GetValue());
+    m_framePending = true;
+    return true;
+}
+
+bool MovieTextureRenderCacheOpenGL::Update(OpenGLRenderEngine& engine) {
+    if (m_retry)
+        LoadVideo(engine);
+    if (!m_decoder || !m_texture)
+        return false;
+    // A stopped movie keeps the frame the node's last Seek chose.
+    if (m_node->GetIsActiveField().GetValue()) {
+        const bool paused = m_node->GetIsPausedField().GetValue();
+        float reached = m_node->GetPosition();
+        if (m_decoder->UpdateFrame(!paused, paused, m_node->GetPosition(), m_node->GetLoop()->GetValue(), reached))
+            m_framePending = true;
+        m_node->SetPlaybackFraction(reached);
+    }
+    const uint8_t* frame = m_framePending ? m_decoder->GetFrameData() : nullptr;
+    if (frame) {
+        const TextureFormatRecord record = GetTextureFormat(m_decoder->GetPixelFormat());
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_decoder->GetWidth(), m_decoder->GetHeight(), record.pixelFormat,
+                        record.pixelType ? record.pixelType : GL_UNSIGNED_BYTE, frame);
+        m_framePending = false;
+    }
+    return true;
+}
+
+MovieTextureRenderCacheOpenGL* UpdateMovieTextureCache(const MovieTexture& constNode, OpenGLRenderEngine& engine) {
+    auto& node = const_cast<MovieTexture&>(constNode);
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<MovieTextureRenderCacheOpenGL>(node));
+    auto* cache = static_cast<MovieTextureRenderCacheOpenGL*>(node.GetRenderCache());
+    return cache->Update(engine) ? cache : nullptr;
+}
+
+} // namespace core

@@ -1,0 +1,458 @@
+#include <GL/glew.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/nodefields/MFGenericNode.h"
+#include "core/scene/AvatarBase.h"
+#include "core/scene/RootNode.h"
+#include "image/ImageLoaders.h"
+#include "io/ParsedSceneBinder.h"
+#include "io/SceneReaders.h"
+#include "nodes/BuiltInNodeClasses.h"
+#include "nodes/appearance/Appearance.h"
+#include "nodes/appearance/ComposedCubeMapTexture.h"
+#include "nodes/appearance/ImageTexture.h"
+#include "nodes/appearance/MovieTexture.h"
+#include "core/module/ImageFormat.h"
+#include "core/module/ModuleBase.h"
+#include "core/module/VideoLoaderBase.h"
+#include "nodes/appearance/Shape.h"
+#include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/RenderScenes.h"
+#include "render/opengl/draw/OpenGLRenderVisitor.h"
+#include "render/opengl/draw/TextureCaches.h"
+#include "render/opengl/walk/PreprocessWalk.h"
+#include "render/opengl/GLTestSupport.h"
+#include "services/net/DownloadManager.h"
+#include "support/NodeTestEnv.h"
+
+namespace core {
+namespace {
+
+using Rgba = std::array<unsigned char, 4>;
+
+// Worlds read from VRML text with image files written beside them, loaded through the download manager
+// and the image loaders, on an offscreen engine of the same registry. Drawing looks down -z through a
+// frustum that shows a square of side 2 at z = -1 across the whole width: the texture's quadrants
+// fall on the frame's quadrants.
+class TextureDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kelvra_gl_test::HaveDisplay())
+            GTEST_SKIP() << "no X display";
+        env.EnableContentMessages();
+        RegisterSceneReaders(env.registry);
+        RegisterImageLoaders(env.registry);
+        env.registry.SetDownloadManager(&downloads);
+        engine = std::make_unique<OpenGLRenderEngine>(&env.registry);
+        ASSERT_TRUE(engine->Initialize(0, kWidth, kHeight)) << env.registry.GetLogText();
+        engine->MakeCurrent();
+        folder = std::filesystem::temp_directory_path() /
+                 ("kelvra_textures_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        env.registry.SetCurrentScene(nullptr);
+        if (env.world)
+            env.world->GetChildren().Clear();
+        engine.reset();
+        env.registry.SetDownloadManager(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+
+    // An 8 x 8 PNG (RGB, or RGBA when `alpha`) of the colour `at` gives for each pixel, (0, 0) at the top left.
+    void WritePng(const std::string& name, bool alpha, const std::function<Rgba(int, int)>& at) {
+        const int channels = alpha ? 4 : 3;
+        std::vector<unsigned char> rows(8 * 8 * channels);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                for (int c = 0; c < channels; ++c)
+                    rows[(y * 8 + x) * channels + c] = at(x, y)[c];
+        FILE* file = std::fopen(Path(name).c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png)) == 0) {
+            png_init_io(png, file);
+            png_set_IHDR(png, info, 8, 8, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_write_info(png, info);
+            for (int y = 0; y < 8; ++y)
+                png_write_row(png, &rows[y * 8 * channels]);
+            png_write_end(png, nullptr);
+        }
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+    }
+
+    void Load(const std::string& body) {
+        env.registry.SetCurrentScene(nullptr);
+        env.world->GetChildren().Clear();
+        ASSERT_TRUE(env.registry.CreateSceneFromString("#VRML V2.0 utf8\n" + body, &env.world->GetChildren(), "",
+                                                       "VRML", false))
+            << env.registry.GetLogText();
+        ParsedSceneBinder::BindScene(env.world.Get());
+        env.registry.SetCurrentScene(&env.world->GetRootScene());
+        env.world->GetRootScene().SetViewportSize(kWidth, kHeight);
+        if (AvatarBase* avatar = env.world->GetAvatar())
+            avatar->SetWorldPosition({0.0f, 0.0f, 10.0f}, Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+
+    // Draws the world's shapes at z = -1 over `background` and reads the frame back.
+    void Draw(const std::array<float, 3>& background = {0, 0, 0}) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-0.1, 0.1, -0.075, 0.075, 0.1, 100.0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glClearColor(background[0], background[1], background[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Matrix4<float> place = Matrix4<float>::Identity();
+        place.e[14] = -1.0f;
+        OpenGLRenderVisitor& visitor = *engine->GetRenderVisitor();
+        visitor.ApplySettings();
+        const MFGenericNode& children = env.world->GetChildren();
+        for (uint64_t i = 0; i < children.GetCount(); ++i) {
+            const NodeBase* node = children.GetNode(i);
+            if (dynamic_cast<const Shape*>(node))
+                visitor.DrawObject(*node, place);
+        }
+        glDisable(GL_BLEND);
+        glFinish();
+    }
+
+    // The pixel in the middle of a quadrant: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+    std::array<int, 3> Quadrant(int quadrant) {
+        const int x = quadrant % 2 ? 3 * kWidth / 4 : kWidth / 4;
+        const int y = quadrant < 2 ? 3 * kHeight / 4 : kHeight / 4;
+        std::array<uint8_t, 3> pixel{};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel.data());
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    template <class T = NodeBase> T* Child(uint64_t index) {
+        return dynamic_cast<T*>(env.world->GetChildren().GetNode(index));
+    }
+    ImageTexture* TextureOf(uint64_t index) {
+        auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(index)->GetAppearanceField().GetNode());
+        return dynamic_cast<ImageTexture*>(appearance->texture.GetNode());
+    }
+
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 48;
+    testsupport::NodeTestEnv env{BuiltInNodeClasses()};
+    DownloadManager downloads{&env.registry};
+    std::unique_ptr<OpenGLRenderEngine> engine;
+    std::filesystem::path folder;
+};
+
+// Red, green over blue, white.
+Rgba QuadrantColour(int x, int y) {
+    static const Rgba colours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    return colours[(y >= 4 ? 2 : 0) + (x >= 4 ? 1 : 0)];
+}
+
+std::string Rectangle(const std::string& texture) {
+    return "Shape { appearance Appearance { texture " + texture +
+           " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+           "coordIndex [0 1 2 3 -1] texCoord TextureCoordinate { point [0 0, 1 0, 1 1, 0 1] } } }\n";
+}
+
+std::string ImageTextureOf(const std::string& urls) {
+    return "ImageTexture { url [" + urls + "] }";
+}
+
+// The quadrant image inline: 0xRRGGBB values from the bottom row up.
+std::string QuadrantPixelTexture() {
+    std::ostringstream image;
+    image << "PixelTexture { image 8 8 3";
+    for (int y = 7; y >= 0; --y)
+        for (int x = 0; x < 8; ++x) {
+            const Rgba c = QuadrantColour(x, y);
+            image << " " << ((c[0] << 16) | (c[1] << 8) | c[2]);
+        }
+    return image.str() + " }";
+}
+
+void ExpectNear(const std::array<int, 3>& pixel, int r, int g, int b, const std::string& what) {
+    EXPECT_NEAR(r, pixel[0], 4) << what;
+    EXPECT_NEAR(g, pixel[1], 4) << what;
+    EXPECT_NEAR(b, pixel[2], 4) << what;
+}
+
+TEST_F(TextureDrawingTest, ImageAndPixelTexturesShowTheirQuadrantsUpright) {
+    WritePng("quad.png", false, QuadrantColour);
+    // TextureProperties with the DEFAULT filter build no mipmap levels yet sample fully.
+    const std::string defaults =
+        "ImageTexture { url \"" + Path("quad.png") +
+        "\" textureProperties TextureProperties { minificationFilter \"DEFAULT\" magnificationFilter \"DEFAULT\" } }";
+    for (const std::string& texture : {ImageTextureOf("\"" + Path("quad.png") + "\""), QuadrantPixelTexture(), defaults}) {
+        Load(Rectangle(texture));
+        Draw();
+        const std::string what = texture.substr(0, 12);
+        ExpectNear(Quadrant(0), 255, 0, 0, what + " top left");
+        ExpectNear(Quadrant(1), 0, 255, 0, what + " top right");
+        ExpectNear(Quadrant(2), 0, 0, 255, what + " bottom left");
+        ExpectNear(Quadrant(3), 255, 255, 255, what + " bottom right");
+    }
+}
+
+TEST_F(TextureDrawingTest, ShapesLoadingOneFileShareOneTextureUntilTheLastLetsGo) {
+    WritePng("quad.png", false, QuadrantColour);
+    const std::string texture = ImageTextureOf("\"" + Path("quad.png") + "\"");
+    Load(Rectangle(texture) + Rectangle(texture) +
+         Rectangle("ImageTexture { url \"" + Path("quad.png") + "\" textureProperties TextureProperties {} }"));
+    Draw();
+    const auto* first = static_cast<ImageTextureRenderCacheOpenGL*>(TextureOf(0)->GetRenderCache());
+    const auto* second = static_cast<ImageTextureRenderCacheOpenGL*>(TextureOf(1)->GetRenderCache());
+    const auto* third = static_cast<ImageTextureRenderCacheOpenGL*>(TextureOf(2)->GetRenderCache());
+    ASSERT_TRUE(first && second && third);
+    ASSERT_NE(0u, first->GetTexture());
+    EXPECT_EQ(first->GetTexture(), second->GetTexture());
+    EXPECT_EQ(3, first->GetComponents());
+    EXPECT_EQ(8.0f, TextureOf(1)->resolution_changed.GetValue().x);
+    // The engine's default filter is mipmapped; TextureProperties at their defaults ask for no levels.
+    EXPECT_NE(first->GetTexture(), third->GetTexture());
+    const bool compressed = engine->GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE;
+    EXPECT_EQ(std::string(compressed ? "2D:Y" : "2D:N") + ":Y:0:0" + Path("quad.png"), first->GetKey());
+    const std::shared_ptr<SharedTextureTable>& table = engine->GetTextureTable();
+    const uint32_t name = first->GetTexture();
+    EXPECT_EQ(2, table->GetReferences(name));
+    TextureOf(0)->SetRenderCache(nullptr);
+    EXPECT_EQ(1, table->GetReferences(name));
+    TextureOf(1)->SetRenderCache(nullptr);
+    EXPECT_EQ(0, table->GetReferences(name));
+    EXPECT_EQ(1u, table->GetCount());
+}
+
+TEST_F(TextureDrawingTest, AMissingImageDrawsUntexturedWithOneMessageAndTheNextEntryServes) {
+    WritePng("quad.png", false, QuadrantColour);
+    const std::string missing = Path("missing.png");
+    Load(Rectangle(ImageTextureOf("\"" + missing + "\"")) + Rectangle(ImageTextureOf("\"\"")));
+    env.TakeLog();
+    Draw();
+    Draw();
+    ExpectNear(Quadrant(0), 255, 255, 255, "untextured");
+    ExpectNear(Quadrant(3), 255, 255, 255, "untextured");
+    const std::string log = env.TakeLog();
+    const std::string message = "Cannot load " + missing;
+    const size_t first = log.find(message);
+    EXPECT_NE(std::string::npos, first) << log;
+    EXPECT_EQ(std::string::npos, log.find(message, first + 1)) << "reported once: " << log;
+    EXPECT_EQ(std::string::npos, log.find("Cannot load ,")) << "an empty entry is not reported: " << log;
+
+    Load(Rectangle(ImageTextureOf("\"" + missing + "\", \"" + Path("quad.png") + "\"")));
+    Draw();
+    ExpectNear(Quadrant(1), 0, 255, 0, "second entry");
+    EXPECT_EQ(std::string::npos, env.TakeLog().find("Cannot load"));
+}
+
+TEST_F(TextureDrawingTest, ATextureWithAlphaSortsAsTransparentAndBlends) {
+    // Left half opaque red, right half red at half coverage.
+    WritePng("alpha.png", true,
+             [](int x, int) { return Rgba{255, 0, 0, static_cast<unsigned char>(x < 4 ? 255 : 128)}; });
+    WritePng("quad.png", false, QuadrantColour);
+    Load("DEF Alpha " + Rectangle(ImageTextureOf("\"" + Path("alpha.png") + "\"")) + "DEF Opaque " +
+         Rectangle(ImageTextureOf("\"" + Path("quad.png") + "\"")));
+    engine->ClearQueue();
+    engine->GetPreprocessVisitor().PreprocessFrame();
+    const OpenGLScene3D& scene = engine->GetPreprocessVisitor().GetRootScene3D();
+    ASSERT_EQ(1u, scene.transparentObjects.size());
+    EXPECT_EQ("Alpha", scene.transparentObjects[0]->node->GetName());
+    ASSERT_EQ(1u, scene.objects.size());
+    EXPECT_EQ("Opaque", scene.objects[0].shape->GetName());
+    engine->ClearQueue();
+
+    env.world->GetChildren().RemoveNode(Child(1));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Draw({0, 1, 0});
+    ExpectNear(Quadrant(0), 255, 0, 0, "opaque");
+    ExpectNear(Quadrant(1), 128, 127, 0, "blended");
+}
+
+TEST_F(TextureDrawingTest, ARectangle2DShowsItsTextureAndUnfilledOnlyItsOutline) {
+    WritePng("quad.png", false, QuadrantColour);
+    Load("Shape { appearance Appearance { texture " + ImageTextureOf("\"" + Path("quad.png") + "\"") +
+         " } geometry Rectangle2D { } }");
+    Draw();
+    ExpectNear(Quadrant(0), 255, 0, 0, "top left");
+    ExpectNear(Quadrant(3), 255, 255, 255, "bottom right");
+
+    Load("Shape { appearance Appearance { material Material { emissiveColor 1 0 0 } "
+         "fillProperties FillProperties { filled FALSE } } geometry Rectangle2D { size 1 1 } }");
+    Draw();
+    std::array<uint8_t, 3> inside{};
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, inside.data());
+    EXPECT_EQ(0, inside[0]) << "inside the outline";
+    // The right edge at x = 0.5 falls on column 48.
+    int red = 0;
+    for (int x = 46; x <= 49; ++x) {
+        std::array<uint8_t, 3> pixel{};
+        glReadPixels(x, kHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel.data());
+        red = std::max(red, static_cast<int>(pixel[0]));
+    }
+    EXPECT_GT(red, 200);
+}
+
+TEST_F(TextureDrawingTest, GeneratedCoordinatesFollowTheirPlanesAndAnUnknownModeIsReportedOnce) {
+    WritePng("quad.png", false, QuadrantColour);
+    // s = x / 2 + 1/2 and t = y / 2 + 1/2 over the square: the same coordinates as the stored ones.
+    for (const char* mode : {"COORD", "COORD-EYE", "CAMERASPACEPOSITION"}) {
+        Load("Shape { appearance Appearance { texture " + ImageTextureOf("\"" + Path("quad.png") + "\"") +
+             " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+             "coordIndex [0 1 2 3 -1] texCoord TextureCoordinateGenerator { mode \"" + mode +
+             "\" parameter [0.5 0 0 0.5, 0 0.5 0 0.5] } } }");
+        Draw();
+        ExpectNear(Quadrant(0), 255, 0, 0, std::string(mode) + " top left");
+        ExpectNear(Quadrant(1), 0, 255, 0, std::string(mode) + " top right");
+        ExpectNear(Quadrant(2), 0, 0, 255, std::string(mode) + " bottom left");
+    }
+    env.TakeLog();
+    Load("Shape { appearance Appearance { texture " + ImageTextureOf("\"" + Path("quad.png") + "\"") +
+         " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+         "coordIndex [0 1 2 3 -1] texCoord TextureCoordinateGenerator { mode \"NOISE\" } } }");
+    Draw();
+    Draw();
+    const std::string log = env.TakeLog();
+    const std::string message = "TextureCoordinateGenerator contains unknown mode: NOISE";
+    EXPECT_NE(std::string::npos, log.find(message)) << log;
+    EXPECT_EQ(log.find(message), log.rfind(message)) << log;
+}
+
+TEST_F(TextureDrawingTest, AComposedCubeMapShowsTheFaceItsReflectionsPointAt) {
+    WritePng("back.png", false, [](int, int) { return Rgba{0, 255, 255, 255}; });
+    WritePng("other.png", false, [](int, int) { return Rgba{90, 90, 90, 255}; });
+    const std::string other = ImageTextureOf("\"" + Path("other.png") + "\"");
+    const std::string cube = "ComposedCubeMapTexture { left " + other + " right " + other + " bottom " + other +
+                             " top " + other + " back " + ImageTextureOf("\"" + Path("back.png") + "\"") +
+                             " front " + other + " }";
+    // Seen head-on, the square reflects the view back towards +z: the back face.
+    const std::string shape = "Shape { appearance Appearance { texture " + cube +
+                              " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+                              "coordIndex [0 1 2 3 -1] texCoord TextureCoordinateGenerator { "
+                              "mode \"CAMERASPACEREFLECTIONVECTOR\" } } }\n";
+    Load(shape + shape);
+    Draw();
+    ExpectNear(Quadrant(0), 0, 255, 255, "top left");
+    ExpectNear(Quadrant(3), 0, 255, 255, "bottom right");
+    auto cacheOf = [this](uint64_t i) {
+        auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(i)->GetAppearanceField().GetNode());
+        auto* node = dynamic_cast<ComposedCubeMapTexture*>(appearance->texture.GetNode());
+        return static_cast<ComposedCubeMapTextureRenderCacheOpenGL*>(node->GetRenderCache());
+    };
+    // Six single-url image faces: shared by key.
+    ASSERT_NE(0u, cacheOf(0)->GetTexture());
+    EXPECT_EQ(cacheOf(0)->GetTexture(), cacheOf(1)->GetTexture());
+    EXPECT_EQ(2, engine->GetTextureTable()->GetReferences(cacheOf(0)->GetTexture()));
+
+    // Inline faces make the cube map the node's own.
+    const std::string pixel = "PixelTexture { image 1 1 3 0x808080 }";
+    Load("Shape { appearance Appearance { texture ComposedCubeMapTexture { left " + pixel + " right " + pixel +
+         " bottom " + pixel + " top " + pixel + " back PixelTexture { image 1 1 3 0xFF0000 } front " + pixel +
+         " } } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+         "coordIndex [0 1 2 3 -1] texCoord TextureCoordinateGenerator { mode \"CAMERASPACEREFLECTIONVECTOR\" } } }");
+    Draw();
+    ExpectNear(Quadrant(1), 255, 0, 0, "inline back face");
+    EXPECT_TRUE(cacheOf(0)->GetKey().empty());
+}
+
+TEST_F(TextureDrawingTest, VolumeTexturesShowTheSliceTheirRCoordinatePicks) {
+    // Slice 0 red, slice 1 blue; r = 1/4 and 3/4 fall on the slices' centres.
+    const std::string pixels3D = "PixelTexture3D { image [2 2 2 3 0xFF0000 0xFF0000 0xFF0000 0xFF0000 "
+                                 "0x0000FF 0x0000FF 0x0000FF 0x0000FF] }";
+    const std::string composed = "ComposedTexture3D { texture [ PixelTexture { image 1 1 3 0xFF0000 } "
+                                 "PixelTexture { image 1 1 3 0x0000FF } ] }";
+    for (const std::string& texture : {pixels3D, composed}) {
+        for (const auto& [r, red, blue] : {std::tuple{"0.25", 255, 0}, std::tuple{"0.75", 0, 255}}) {
+            const std::string rr = r;
+            Load("Shape { appearance Appearance { texture " + texture +
+                 " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+                 "coordIndex [0 1 2 3 -1] texCoord TextureCoordinate3D { point [0 0 " + rr + ", 1 0 " + rr +
+                 ", 1 1 " + rr + ", 0 1 " + rr + "] } } }");
+            Draw();
+            ExpectNear(Quadrant(0), red, 0, blue, texture.substr(0, 14) + " r " + rr);
+            ExpectNear(Quadrant(3), red, 0, blue, texture.substr(0, 14) + " r " + rr);
+        }
+    }
+}
+
+// A movie of one pixel, red in its first half and blue in its second, from any file whose name ends in
+// ".fakemovie"; frames come top row first.
+class FakeMovie : public VideoLoaderBase {
+public:
+    bool CanHandle(const std::string& path, const std::string&) override { return path.ends_with(".fakemovie"); }
+    void AddMediaTypes(std::vector<MediaType>&) override {}
+    bool Open(BrowserContext*, const std::string& path) override { return std::filesystem::exists(path); }
+    float GetDuration() override { return 2.0f; }
+    bool UpdateFrame(bool, bool, float fraction, bool, float& outFraction) override {
+        outFraction = fraction;
+        const bool blue = fraction >= 0.5f;
+        const bool changed = blue != m_blue;
+        m_blue = blue;
+        // Blue, green, red, unused.
+        m_pixel = blue ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
+        return changed;
+    }
+    const uint8_t* GetFrameData() override { return m_pixel.data(); }
+    int32_t GetHeight() override { return 1; }
+    int32_t GetWidth() override { return 1; }
+    int32_t GetPixelFormat() override { return kImageFormatBGRX; }
+    bool IsTopDown() override { return true; }
+
+private:
+    bool m_blue = false;
+    std::array<uint8_t, 4> m_pixel{0, 0, 255, 255};
+};
+
+TEST_F(TextureDrawingTest, AMovieShowsTheFrameOfItsPosition) {
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
+    std::ofstream(Path("clip.fakemovie")) << "frames";
+    Load(Rectangle("MovieTexture { url \"" + Path("clip.fakemovie") + "\" }"));
+    Draw();
+    ExpectNear(Quadrant(0), 255, 0, 0, "first frame");
+    auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(0)->GetAppearanceField().GetNode());
+    auto* movie = dynamic_cast<MovieTexture*>(appearance->texture.GetNode());
+    ASSERT_NE(nullptr, movie->GetRenderCache());
+    EXPECT_FLOAT_EQ(2.0f, movie->GetDuration());
+    EXPECT_EQ(1, movie->GetImageWidth());
+    movie->GetRenderCache()->Seek(0.75f, false);
+    Draw();
+    ExpectNear(Quadrant(3), 0, 0, 255, "frame of the second half");
+
+    Load(Rectangle("MovieTexture { url \"" + Path("missing.fakemovie") + "\" }"));
+    env.TakeLog();
+    Draw();
+    ExpectNear(Quadrant(0), 255, 255, 255, "untextured");
+    EXPECT_NE(std::string::npos, env.TakeLog().find("Failed to load video " + Path("missing.fakemovie")));
+}
+
+TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {
+    Load(Rectangle("MultiTexture { mode [\"MODULATE\", \"MODULATE\"] texture [ PixelTexture { image 1 1 3 0xFF80FF } "
+                   "PixelTexture { image 1 1 3 0x80FFFF } ] }"));
+    Draw();
+    ExpectNear(Quadrant(0), 128, 128, 255, "modulated");
+    ExpectNear(Quadrant(3), 128, 128, 255, "modulated");
+}
+
+} // namespace
+} // namespace core
