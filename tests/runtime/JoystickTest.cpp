@@ -1,6 +1,10 @@
 #include "runtime/Joystick.h"
 
+#include "nodes/interaction/InteractionTestEnv.h"
+#include "nodes/interaction/JoystickSensor.h"
 #include "platform/GameController.h"
+#include "runtime/support/RuntimeTestEnv.h"
+#include "runtime/support/VirtualController.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -8,41 +12,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
 using core::Joystick;
+using runtimetest::VirtualDevice;
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-// A virtual controller plugged in for the length of a test.
-class VirtualDevice {
-public:
-    VirtualDevice(SDL_JoystickType type, int axes, int buttons, int hats) {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        core::GameController::DeviceCount(); // starts the library
-        m_index = SDL_JoystickAttachVirtual(type, axes, buttons, hats);
-        EXPECT_GE(m_index, 0) << SDL_GetError();
-        m_joystick = SDL_JoystickOpen(m_index);
-        EXPECT_NE(m_joystick, nullptr) << SDL_GetError();
-    }
-    ~VirtualDevice() {
-        const SDL_JoystickID id = SDL_JoystickInstanceID(m_joystick);
-        SDL_JoystickClose(m_joystick);
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id)
-                SDL_JoystickDetachVirtual(i);
-        SDL_JoystickUpdate();
-    }
-    void Axis(int axis, int16_t value) { SDL_JoystickSetVirtualAxis(m_joystick, axis, value); }
-    void Button(int button, bool down) { SDL_JoystickSetVirtualButton(m_joystick, button, down ? 1 : 0); }
-    void Hat(uint8_t value) { SDL_JoystickSetVirtualHat(m_joystick, 0, value); }
-
-private:
-    int m_index = -1;
-    SDL_Joystick* m_joystick = nullptr;
-};
 
 TEST(JoystickTest, NothingToOpenLeavesTheDeviceClosed) {
     Joystick joystick;
@@ -140,6 +118,56 @@ TEST(JoystickTest, SwappedRightStickGamepads) {
                           {0x046D, 0xC21B, true},  {0x046D, 0xC21A, false}, {0x045E, 0xC216, false}};
     for (const Case& c : cases)
         EXPECT_EQ(Joystick::HasSwappedRightStick(c.vendor, c.product), c.swapped) << std::hex << c.product;
+}
+
+using Events = std::vector<std::string>;
+
+TEST(JoystickSensorTest, ConnectsOnceASecondThenSendsTheDescriptionAndChanges) {
+    runtimetest::RuntimeTestEnv env("#VRML V2.0 utf8\nDEF J JoystickSensor {}\n");
+    auto& sensor = static_cast<core::JoystickSensor&>(*env.Node("J"));
+    core::interaction_test::ValueLog log;
+    for (const char* field : {"numButtons", "numAxis", "description", "manufacturerId", "productId", "hasPOV", "x",
+                              "y", "z", "r", "u", "v", "buttonPressed", "pointOfView"})
+        log.Watch(sensor, field);
+    EXPECT_TRUE(sensor.Update(100.0)); // a failed attempt counts as activity
+    EXPECT_FALSE(sensor.Update(100.5));
+    EXPECT_TRUE(sensor.Update(101.0));
+    EXPECT_EQ(log.Take(), Events{});
+
+    VirtualDevice pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    runtimetest::Rest(pad);
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    EXPECT_FALSE(sensor.Update(101.5));
+    EXPECT_TRUE(sensor.Update(102.0));
+    EXPECT_EQ(log.Take(), (Events{"numButtons 10", "numAxis 6", "description XInput Gamepad", "manufacturerId 0",
+                                  "productId 0", "hasPOV TRUE", "r 1",
+                                  "buttonPressed FALSE FALSE FALSE FALSE FALSE FALSE FALSE FALSE FALSE FALSE",
+                                  "pointOfView -1"}));
+    EXPECT_FALSE(sensor.Update(102.1)); // held still: nothing
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    EXPECT_TRUE(sensor.Update(102.2));
+    EXPECT_EQ(log.Take(),
+              (Events{"y -1", "buttonPressed FALSE TRUE FALSE FALSE FALSE FALSE FALSE FALSE FALSE FALSE"}));
+    core::interaction_test::InteractionTestEnv::Put(sensor, "enabled", false);
+    pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_FALSE(sensor.Update(102.3));
+    EXPECT_EQ(log.Take(), Events{}); // disabled: not polled
+}
+
+TEST(JoystickSensorTest, SwapSettingPutsTheThirdAxisOnR) {
+    runtimetest::RuntimeTestEnv env;
+    env.browser.registry.SetSetting("config/interface/swapGamepadAxis", true);
+    core::SPtr<core::NodeBase> node(
+        env.browser.registry.GetNodeTable()->CreateNode(core::NodeTypeJoystickSensor, env.world.Get()));
+    auto& sensor = static_cast<core::JoystickSensor&>(*node);
+    EXPECT_TRUE(sensor.GetSwapAxes());
+    VirtualDevice pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    runtimetest::Rest(pad);
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTY, 32767); // the third axis: right stick y, pulled back
+    ASSERT_TRUE(sensor.Update(0.0));
+    EXPECT_EQ(core::interaction_test::InteractionTestEnv::Read(sensor, "r"), "1");
+    EXPECT_EQ(core::interaction_test::InteractionTestEnv::Read(sensor, "z"), "0");
 }
 
 } // namespace
