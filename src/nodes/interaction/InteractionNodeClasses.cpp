@@ -5,6 +5,7 @@
 #include "nodes/interaction/CylinderSensor.h"
 #include "nodes/interaction/DropSensor.h"
 #include "nodes/interaction/GUISensor.h"
+#include "nodes/interaction/GestureSensor.h"
 #include "nodes/interaction/JoystickSensor.h"
 #include "nodes/interaction/KeySensor.h"
 #include "nodes/interaction/LinePickSensor.h"
@@ -42,6 +43,7 @@ void AddSensorNodeClasses(NodeFactoryList& list) {
     list.Add<VisibilitySensor>(NodeTypeVisibilitySensor);
     list.Add<TransformSensor>(NodeTypeTransformSensor);
     list.Add<JoystickSensor>(NodeTypeJoystickSensor);
+    list.Add<GestureSensor>(NodeTypeGestureSensor);
 }
 
 } // namespace core
