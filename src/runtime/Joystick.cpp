@@ -11,11 +11,11 @@ namespace core {
 
 namespace {
 
-constexpr uint8_t kGamepadButtons = 10;
+constexpr uint8_t kClassicGamepadButtons = 10;
 constexpr uint8_t kMaxJoystickButtons = 32;
 
 // The device indices of the gamepads or of the other joysticks, in the library's order.
-std::vector<int> DevicesOfKind(bool gamepads) {
+std::vector<int> ControllerDevicesOfKind(bool gamepads) {
     std::vector<int> devices;
     const int count = GameController::DeviceCount();
     for (int i = 0; i < count; ++i)
@@ -24,17 +24,17 @@ std::vector<int> DevicesOfKind(bool gamepads) {
     return devices;
 }
 
-int16_t Flipped(int16_t value) {
+int16_t FlippedStickAxis(int16_t value) {
     return static_cast<int16_t>(std::clamp(-static_cast<int32_t>(value), -32768, 32767));
 }
 
 // A trigger's travel 0..32767 in the 0..255 steps of the classic interface.
-uint8_t TriggerSteps(int16_t value) {
+uint8_t TriggerByteSteps(int16_t value) {
     const int32_t travel = std::max<int32_t>(0, value);
     return static_cast<uint8_t>((travel * 255 + 16383) / 32767);
 }
 
-float HatAngle(uint8_t hat) {
+float JoystickHatAngle(uint8_t hat) {
     return JoystickAxes::PadAngle((hat & 1) != 0, (hat & 4) != 0, (hat & 8) != 0, (hat & 2) != 0);
 }
 
@@ -62,7 +62,7 @@ bool Joystick::Open(int32_t deviceId) {
 }
 
 bool Joystick::_OpenGamepad(int32_t deviceId) {
-    const std::vector<int> gamepads = DevicesOfKind(true);
+    const std::vector<int> gamepads = ControllerDevicesOfKind(true);
     const size_t last = std::min<size_t>(gamepads.size(), kMaxGamepads);
     for (size_t user = 0; user < last; ++user) {
         if (deviceId >= 0 && static_cast<size_t>(deviceId) != user)
@@ -78,8 +78,8 @@ bool Joystick::_OpenGamepad(int32_t deviceId) {
         axisCount = kAxisCount;
         std::fill(std::begin(m_axisPresent), std::end(m_axisPresent), true);
         axes.assign(kAxisCount, 0.0f);
-        buttonCount = kGamepadButtons;
-        buttons.assign(kGamepadButtons, false);
+        buttonCount = kClassicGamepadButtons;
+        buttons.assign(kClassicGamepadButtons, false);
         name = "XInput Gamepad";
         vendorId = productId = 0;
         return true;
@@ -88,7 +88,7 @@ bool Joystick::_OpenGamepad(int32_t deviceId) {
 }
 
 bool Joystick::_OpenJoystick(int32_t deviceId) {
-    const std::vector<int> joysticks = DevicesOfKind(false);
+    const std::vector<int> joysticks = ControllerDevicesOfKind(false);
     for (size_t id = 0; id < joysticks.size(); ++id) {
         if (deviceId >= 0 && static_cast<size_t>(deviceId) != id)
             continue;
@@ -122,20 +122,20 @@ void Joystick::Poll() {
     if (m_gamepadLayout) {
         // The classic interface counts stick y upwards; the library counts it downwards.
         axes[0] = JoystickAxes::Stick(state.axes[0], JoystickAxes::kLeftStickDeadZone);
-        axes[1] = -JoystickAxes::Stick(Flipped(state.axes[1]), JoystickAxes::kLeftStickDeadZone);
-        axes[2] = -JoystickAxes::Stick(Flipped(state.axes[3]), JoystickAxes::kRightStickDeadZone);
+        axes[1] = -JoystickAxes::Stick(FlippedStickAxis(state.axes[1]), JoystickAxes::kLeftStickDeadZone);
+        axes[2] = -JoystickAxes::Stick(FlippedStickAxis(state.axes[3]), JoystickAxes::kRightStickDeadZone);
         axes[3] = JoystickAxes::Stick(state.axes[2], JoystickAxes::kRightStickDeadZone);
-        axes[4] = JoystickAxes::Trigger(TriggerSteps(state.axes[4]));
-        axes[5] = JoystickAxes::Trigger(TriggerSteps(state.axes[5]));
-        static constexpr GameController::Button kOrder[kGamepadButtons] = {
+        axes[4] = JoystickAxes::Trigger(TriggerByteSteps(state.axes[4]));
+        axes[5] = JoystickAxes::Trigger(TriggerByteSteps(state.axes[5]));
+        static constexpr GameController::Button kOrder[kClassicGamepadButtons] = {
             GameController::X,           GameController::A,            GameController::B,
             GameController::Y,           GameController::LeftShoulder, GameController::RightShoulder,
             GameController::Back,        GameController::Start,        GameController::LeftStick,
             GameController::RightStick};
-        buttons.assign(kGamepadButtons, false);
-        for (int i = 0; i < kGamepadButtons; ++i)
+        buttons.assign(kClassicGamepadButtons, false);
+        for (int i = 0; i < kClassicGamepadButtons; ++i)
             buttons[static_cast<size_t>(i)] = (state.buttons & (1u << kOrder[i])) != 0;
-        pointOfView = HatAngle(state.hat);
+        pointOfView = JoystickHatAngle(state.hat);
         return;
     }
     for (int i = 0; i < kAxisCount; ++i)
@@ -146,7 +146,7 @@ void Joystick::Poll() {
         buttons.assign(buttonCount, false);
     for (size_t i = 0; i < buttonCount; ++i)
         buttons[i] = (state.buttons & (1u << i)) != 0;
-    pointOfView = hasPointOfView ? HatAngle(state.hat) : -1.0f;
+    pointOfView = hasPointOfView ? JoystickHatAngle(state.hat) : -1.0f;
 }
 
 } // namespace core

@@ -14,62 +14,62 @@ namespace core {
 namespace {
 
 // One built-in binding: slot, action and multiplier; tilt multipliers follow the reversed-tilt setting.
-struct DefaultBinding {
+struct GamepadDefaultBinding {
     int slot;
     int action;
     float multiplier;
     bool tilt = false;
 };
 
-struct DefaultRows {
+struct GamepadDefaultRowSet {
     const char* mode;
-    std::vector<std::vector<DefaultBinding>> rows; // none, Shift, Ctrl, Shift+Ctrl
+    std::vector<std::vector<GamepadDefaultBinding>> rows; // none, Shift, Ctrl, Shift+Ctrl
 };
 
-const std::vector<DefaultRows>& DefaultGamepadRows(bool oldStyle) {
-    const std::vector<std::vector<DefaultBinding>> walkCurrent = {
+const std::vector<GamepadDefaultRowSet>& DefaultGamepadRows(bool oldStyle) {
+    const std::vector<std::vector<GamepadDefaultBinding>> walkCurrent = {
         {{2, 2, 20}, {1, 0, 20}, {3, 4, 0.628f, true}, {4, 6, -0.628f}, {5, 0, 20}, {6, 1, 20}},
         {{2, 2, 200}, {1, 0, 200}, {3, 4, 1.256f, true}, {4, 6, -1.256f}},
         {{1, 0, 20}, {2, 1, 20}},
         {{1, 0, 200}, {2, 1, 200}},
     };
-    const std::vector<std::vector<DefaultBinding>> walkOld = {
+    const std::vector<std::vector<GamepadDefaultBinding>> walkOld = {
         {{2, 2, 20}, {1, 6, -0.628f}, {3, 4, 0.628f, true}, {4, 0, 20}, {5, 0, 20}, {6, 1, 20}},
         {{2, 2, 200}, {1, 6, -1.256f}, {3, 4, 1.256f, true}, {4, 0, 200}},
         {{1, 0, 20}, {2, 1, 20}},
         {{1, 0, 200}, {2, 1, 200}},
     };
-    const std::vector<std::vector<DefaultBinding>> examine = {
+    const std::vector<std::vector<GamepadDefaultBinding>> examine = {
         {{2, 10, -3.14f}, {1, 11, -3.14f}, {3, 2, 4}},
         {{2, 10, -6.28f}, {1, 11, -6.28f}, {3, 2, 40}},
         {{2, 10, -3.14f}, {1, 11, -3.14f}},
         {{2, 10, -6.28f}, {1, 11, -6.28f}},
     };
-    const std::vector<std::vector<DefaultBinding>> lookAt = {
+    const std::vector<std::vector<GamepadDefaultBinding>> lookAt = {
         {{2, 10, -3.14f}, {1, 11, -3.14f}},
         {{2, 10, -6.28f}, {1, 11, -6.28f}},
         {{2, 10, -3.14f}, {1, 11, -3.14f}},
         {{2, 10, -6.28f}, {1, 11, -6.28f}},
     };
-    const std::vector<std::vector<DefaultBinding>> slide = {
+    const std::vector<std::vector<GamepadDefaultBinding>> slide = {
         {{1, 0, 4}, {2, 1, -4}, {3, 2, 4}, {4, 6, -0.628f}},
         {{1, 0, 40}, {2, 1, -40}, {3, 2, 4}},
         {{4, 6, -1.256f}, {1, 0, 4}, {2, 1, -4}},
         {{1, 0, 40}, {2, 1, -40}},
     };
-    const std::vector<std::vector<DefaultBinding>> pan = {
+    const std::vector<std::vector<GamepadDefaultBinding>> pan = {
         {{2, 4, -3.14f}, {1, 6, -3.14f}, {3, 2, 3.14f}, {4, 0, 20}},
         {{2, 4, -6.28f}, {1, 6, -6.28f}, {3, 2, 6.28f}, {4, 0, 200}},
         {{1, 0, 4}, {2, 1, 4}},
         {{1, 0, 40}, {2, 1, 40}},
     };
-    static const std::vector<DefaultRows> current = {
+    static const std::vector<GamepadDefaultRowSet> current = {
         {"WALK", walkCurrent}, {"FLY", walkCurrent}, {"SLIDE", slide}, {"EXAMINE", examine}, {"PAN", pan},
         {"LOOKAT", lookAt},    {"TOUCH_EXAMINE", {{{2, 2, 20}, {3, 10, -1}, {4, 11, -1}}}},
         {"TOUCH_PAN", {{{2, 2, 20}, {3, 1, -2}, {4, 0, 2}}}},
     };
-    static const std::vector<DefaultRows> old = [&] {
-        std::vector<DefaultRows> rows = current;
+    static const std::vector<GamepadDefaultRowSet> old = [&] {
+        std::vector<GamepadDefaultRowSet> rows = current;
         rows[0].rows = rows[1].rows = walkOld;
         return rows;
     }();
@@ -149,12 +149,12 @@ bool JoystickInteractor::CreateDefaultBindings(int) {
     m_registry->GetSetting<bool>("config/interface/oldStyleGamepad", oldStyle);
     m_registry->GetSetting<bool>("config/interface/reverseGamepadTilt", reverseTilt);
     const float tilt = reverseTilt ? -1.0f : 1.0f;
-    for (const DefaultRows& mode : DefaultGamepadRows(oldStyle)) {
+    for (const GamepadDefaultRowSet& mode : DefaultGamepadRows(oldStyle)) {
         const int id = m_registry->GetNavigationTypeId(mode.mode);
         if (id < 0)
             continue;
         for (size_t row = 0; row < mode.rows.size(); ++row)
-            for (const DefaultBinding& b : mode.rows[row])
+            for (const GamepadDefaultBinding& b : mode.rows[row])
                 AddBinding(id, static_cast<int>(row), b.action, true, 0, b.slot, false,
                            b.tilt ? b.multiplier * tilt : b.multiplier);
     }

@@ -7,17 +7,17 @@ namespace core {
 
 namespace {
 
-constexpr float kLateSecondFingerMs = 50.0f;
-constexpr float kDragHoldMs = 200.0f;
-constexpr float kDragDistance = 10.0f;
-constexpr float kFlickSpeed = 200.0f; // pixels per second
-constexpr double kDoubleTapSeconds = 0.5;
-constexpr float kTapMs = 200.0f;
-constexpr float kShiftDistance = 10.0f;
-constexpr float kMultiHoldMs = 250.0f;
+constexpr float kGestureLateSecondFingerMs = 50.0f;
+constexpr float kGestureDragHoldMs = 200.0f;
+constexpr float kGestureDragDistance = 10.0f;
+constexpr float kGestureFlickSpeed = 200.0f; // pixels per second
+constexpr double kGestureDoubleTapSeconds = 0.5;
+constexpr float kGestureTapMs = 200.0f;
+constexpr float kGestureShiftDistance = 10.0f;
+constexpr float kGestureMultiHoldMs = 250.0f;
 
 // The unit vector, or the vector itself when it has no length.
-Vec2<float> Unit(const Vec2<float>& v) {
+Vec2<float> GestureUnit(const Vec2<float>& v) {
     const float length = v.Length();
     return length > 0.0f ? v / length : v;
 }
@@ -119,7 +119,7 @@ void TouchGestureAnalyzer::_StartTwo() {
     const Vec2<float> d = _Contact(0) - _Contact(1);
     m_initialDistance = d.Length();
     m_initialMid = m_currentMid = (_Contact(0) + _Contact(1)) * 0.5f;
-    m_reference = Unit(d);
+    m_reference = GestureUnit(d);
 }
 
 void TouchGestureAnalyzer::_StartMulti() {
@@ -152,18 +152,18 @@ void TouchGestureAnalyzer::_OneFinger(Result& result, float elapsedMs, double no
     if (m_active == 1) {
         m_oneTime += elapsedMs;
         m_current = _Contact(0);
-        if (m_oneTime > kDragHoldMs && (m_current - m_start).Length() > kDragDistance)
+        if (m_oneTime > kGestureDragHoldMs && (m_current - m_start).Length() > kGestureDragDistance)
             SetState(State::Drag, result);
     } else if (m_active == 2) {
-        SetState(m_oneTime > kLateSecondFingerMs ? State::LateSecondFinger : State::TwoFingers, result);
+        SetState(m_oneTime > kGestureLateSecondFingerMs ? State::LateSecondFinger : State::TwoFingers, result);
         _StartTwo();
     } else if (m_active == 0) {
         const Vec2<float> d = m_current - m_start;
         const float speed = m_oneTime > 0.0f ? d.Length() * 1000.0f / m_oneTime : 0.0f;
-        if (speed > kFlickSpeed) {
-            const Vec2<float> u = Unit(d);
+        if (speed > kGestureFlickSpeed) {
+            const Vec2<float> u = GestureUnit(d);
             _Send(result, Flick, m_current, {u.x, u.y});
-        } else if (now - m_lastTap < kDoubleTapSeconds) {
+        } else if (now - m_lastTap < kGestureDoubleTapSeconds) {
             _Send(result, DoubleTap, m_current);
         } else {
             _Send(result, Tap, m_current);
@@ -176,7 +176,7 @@ void TouchGestureAnalyzer::_OneFinger(Result& result, float elapsedMs, double no
 void TouchGestureAnalyzer::_DirectionTest(Result& result) {
     const Vec2<float> d = _Contact(0) - _Contact(1);
     const float distance = d.Length();
-    const float k = std::fabs(Unit(d).Dot(m_reference));
+    const float k = std::fabs(GestureUnit(d).Dot(m_reference));
     const bool pinch = m_initialDistance > 0.0f && std::fabs(distance / m_initialDistance - 1.0f) > 0.05f;
     if ((k > 0.999f && pinch) || k < 0.99f)
         SetState(State::Manipulate, result);
@@ -184,7 +184,7 @@ void TouchGestureAnalyzer::_DirectionTest(Result& result) {
 
 void TouchGestureAnalyzer::_LateSecondFinger(Result& result, float elapsedMs) {
     if (m_active <= 1) {
-        if (m_twoTime < kTapMs)
+        if (m_twoTime < kGestureTapMs)
             _Send(result, PressAndTap, Vec2<float>());
         SetState(State::Idle, result);
     } else {
@@ -197,7 +197,7 @@ void TouchGestureAnalyzer::_TwoFingers(Result& result, float elapsedMs) {
     if (m_active == 2) {
         m_currentMid = (_Contact(0) + _Contact(1)) * 0.5f;
         _DirectionTest(result);
-        if ((m_currentMid - m_initialMid).Length() > kShiftDistance)
+        if ((m_currentMid - m_initialMid).Length() > kGestureShiftDistance)
             SetState(State::Manipulate, result);
         m_twoTime += elapsedMs;
     } else if (m_active == 1) {
@@ -205,10 +205,10 @@ void TouchGestureAnalyzer::_TwoFingers(Result& result, float elapsedMs) {
     } else if (m_active == 0) {
         const Vec2<float> d = m_currentMid - m_initialMid;
         const float speed = m_twoTime > 0.0f ? d.Length() * 1000.0f / m_twoTime : 0.0f;
-        if (speed > kFlickSpeed) {
-            const Vec2<float> u = Unit(d);
+        if (speed > kGestureFlickSpeed) {
+            const Vec2<float> u = GestureUnit(d);
             _Send(result, TwoFingerFlick, _HalfSize(d), {u.x, u.y});
-        } else if (m_twoTime < kTapMs) {
+        } else if (m_twoTime < kGestureTapMs) {
             _Send(result, TwoFingerTap, m_initialMid);
         }
         SetState(State::Idle, result);
@@ -231,7 +231,7 @@ void TouchGestureAnalyzer::_Manipulate(Result& result) {
         const Vec2<float> mid = (_Contact(0) + _Contact(1)) * 0.5f;
         const Vec2<float> d = _Contact(0) - _Contact(1);
         const float scale = m_size > 0.0f ? d.Length() / m_size : 0.0f;
-        const Vec2<float> u = Unit(d);
+        const Vec2<float> u = GestureUnit(d);
         const float turn = std::atan2(m_reference.y, m_reference.x) - std::atan2(u.y, u.x);
         if (std::fabs(turn) > 0.01f)
             m_reference = u;
@@ -239,7 +239,7 @@ void TouchGestureAnalyzer::_Manipulate(Result& result) {
     } else if (m_active == 1) {
         SetState(State::Idle, result);
     } else if (m_active == 0) {
-        if (m_twoTime < kTapMs)
+        if (m_twoTime < kGestureTapMs)
             _Send(result, TwoFingerTap, m_initialMid);
         SetState(State::Idle, result);
     }
@@ -247,13 +247,13 @@ void TouchGestureAnalyzer::_Manipulate(Result& result) {
 
 void TouchGestureAnalyzer::_MultiFinger(Result& result, float elapsedMs) {
     if (m_active <= 2) {
-        if (m_multiTime < kTapMs)
+        if (m_multiTime < kGestureTapMs)
             _Send(result, MultiTap, _HalfSize(m_initialCentroid - m_origin));
         SetState(State::Idle, result);
         return;
     }
     m_multiTime += elapsedMs;
-    if (m_multiTime < kMultiHoldMs)
+    if (m_multiTime < kGestureMultiHoldMs)
         return;
     const size_t count = m_records.size();
     Vec2<float> centroid;

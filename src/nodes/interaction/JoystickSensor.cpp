@@ -15,14 +15,14 @@ namespace core {
 namespace {
 
 // A NaN on either side counts as a change.
-bool SendFloatOnChange(SF<float>& field, float value) {
+bool SendAxisOnChange(SF<float>& field, float value) {
     if (field.GetValue() == value)
         return false;
     field.SetValueAndNotify(value);
     return true;
 }
 
-int UpdateContext(RootContext& context, double now) {
+int UpdateJoystickContext(RootContext& context, double now) {
     int count = 0;
     context.GetFrameList(RootContext::JoystickSensorList).ForEach([&](NodeBase* node) {
         if (static_cast<JoystickSensor*>(node)->Update(now))
@@ -30,7 +30,7 @@ int UpdateContext(RootContext& context, double now) {
     });
     const std::vector<RootContext*> children = context.GetChildContexts();
     for (RootContext* child : children)
-        count += UpdateContext(*child, now);
+        count += UpdateJoystickContext(*child, now);
     return count;
 }
 
@@ -74,7 +74,7 @@ void JoystickSensor::BuildFieldTable(FieldTable<JoystickSensor>& table) {
 
 int JoystickSensor::UpdateAll(RootContext& context) {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    return UpdateContext(context, now);
+    return UpdateJoystickContext(context, now);
 }
 
 bool JoystickSensor::AddParent(NodeField* field) {
@@ -135,7 +135,7 @@ bool JoystickSensor::Update(double now) {
     m_joystick->Poll();
     SF<float>* targets[JoystickBase::kAxisCount] = {&x, &y, m_swapAxes ? &r : &z, m_swapAxes ? &z : &r, &u, &v};
     for (int i = 0; i < JoystickBase::kAxisCount && i < numAxis.GetValue(); ++i)
-        result = SendFloatOnChange(*targets[i], m_joystick->GetAxis(static_cast<uint8_t>(i))) || result;
+        result = SendAxisOnChange(*targets[i], m_joystick->GetAxis(static_cast<uint8_t>(i))) || result;
 
     const auto count = static_cast<uint64_t>(std::max(0, numButtons.GetValue()));
     bool changed = buttonPressed.GetCount() != count;
@@ -150,7 +150,7 @@ bool JoystickSensor::Update(double now) {
         result = true;
     }
     if (m_joystick->hasPointOfView)
-        result = SendFloatOnChange(pointOfView, m_joystick->pointOfView) || result;
+        result = SendAxisOnChange(pointOfView, m_joystick->pointOfView) || result;
     return result;
 }
 
