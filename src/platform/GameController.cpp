@@ -12,7 +12,12 @@ namespace {
 bool StartControllers() {
     static const bool started = [] {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            return false;
+        // Nobody drains the library's event queue: the state is read directly, so no events are queued.
+        SDL_JoystickEventState(SDL_IGNORE);
+        SDL_GameControllerEventState(SDL_IGNORE);
+        return true;
     }();
     return started;
 }
