@@ -546,8 +546,9 @@ void EnvSensorVisitor::_EvaluateTransformSensor(NodeBase& node) {
         return;
     Marks& marks = _List(node);
 
+    // The climb ends at a node of this type, so it starts above it: the sensor has no transform of its own.
     CalcUpVisitor sensorUp(true, true, false, false);
-    sensorUp.WalkFrom(node);
+    sensorUp.WalkAbove(node);
     CalcUpVisitor targetUp(true, true, false, false);
     if (NodeBase* parent = target->GetFirstParent())
         targetUp.WalkFrom(*parent);

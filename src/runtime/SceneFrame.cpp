@@ -2,6 +2,7 @@
 
 #include "core/abstract/FrameWalks.h"
 #include "core/scene/RootNode.h"
+#include "nodes/interaction/JoystickSensor.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
@@ -26,6 +27,7 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
     FrameWalks::PrepareEvents(root);
     registry.UpdateInteractors();
     FrameWalks::UpdateTimeDependents(root);
+    JoystickSensor::UpdateAll(root);
     FrameWalks::UpdateFollowers(root);
     root.FreeQueuedCaches();
     root.UpdateAvatars(registry.GetFrameTime());

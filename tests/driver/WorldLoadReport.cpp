@@ -16,6 +16,7 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/Avatar.h"
+#include "runtime/Joystick.h"
 #include "runtime/NavigationProfile.h"
 #include "runtime/SceneActivation.h"
 #include "runtime/SceneFrame.h"
@@ -107,6 +108,7 @@ BrowserContext::BrowserContext()
     : downloads(std::make_unique<core::DownloadManager>(&registry)), sample(new core::RootNode(&registry, nullptr)),
       scenes(std::make_unique<core::SceneManager>(&registry)) {
     core::Avatar::RegisterFactory(registry);
+    core::Joystick::RegisterFactory(registry);
     registry.SetNodeTable(&table);
     registry.SetDownloadManager(downloads.get());
     registry.SetSceneManager(scenes.get());

@@ -20,6 +20,7 @@ enum ModuleKind : uint32_t {
     kModuleModelExporter = 256,
     kModuleScriptLoader = 512,
     kModuleAudioEngine = 1024,
+    kModuleJoystick = 2048,
 };
 
 // Base of every pluggable engine and loader.

@@ -5,14 +5,19 @@
 #include "nodes/interaction/CylinderSensor.h"
 #include "nodes/interaction/DropSensor.h"
 #include "nodes/interaction/GUISensor.h"
+#include "nodes/interaction/GestureSensor.h"
+#include "nodes/interaction/JoystickSensor.h"
 #include "nodes/interaction/KeySensor.h"
 #include "nodes/interaction/LinePickSensor.h"
 #include "nodes/interaction/MouseSensor.h"
 #include "nodes/interaction/PlaneSensor.h"
+#include "nodes/interaction/ProximitySensor.h"
 #include "nodes/interaction/SphereSensor.h"
 #include "nodes/interaction/StringSensor.h"
 #include "nodes/interaction/TimeSensor.h"
 #include "nodes/interaction/TouchSensor.h"
+#include "nodes/interaction/TransformSensor.h"
+#include "nodes/interaction/VisibilitySensor.h"
 #include "nodes/registry/NodeFactoryList.h"
 
 namespace core {
@@ -34,6 +39,11 @@ void AddSensorNodeClasses(NodeFactoryList& list) {
     list.Add<PlaneSensor>(NodeTypePlaneSensor);
     list.Add<StringSensor>(NodeTypeStringSensor);
     list.Add<KeySensor>(NodeTypeKeySensor);
+    list.Add<ProximitySensor>(NodeTypeProximitySensor);
+    list.Add<VisibilitySensor>(NodeTypeVisibilitySensor);
+    list.Add<TransformSensor>(NodeTypeTransformSensor);
+    list.Add<JoystickSensor>(NodeTypeJoystickSensor);
+    list.Add<GestureSensor>(NodeTypeGestureSensor);
 }
 
 } // namespace core

@@ -96,6 +96,12 @@ public:
                 for (float c : {v.x, v.y})
                     number(c);
             break;
+        case FieldCode::MFBool: {
+            const auto& values = static_cast<const MF<bool>&>(field);
+            for (uint64_t i = 0; i < values.GetCount(); ++i)
+                out += std::string(out.empty() ? "" : " ") + (values.Get(i) ? "TRUE" : "FALSE");
+            break;
+        }
         case FieldCode::MFFloat:
             for (float v : static_cast<const MF<float>&>(field).GetValue())
                 number(v);
