@@ -5,6 +5,7 @@
 #include "nodes/appearance/EffectNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 #include "nodes/interaction/InteractionNodeClasses.h"
+#include "nodes/physics/PhysicsNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/StructureNodeClasses.h"
 
@@ -19,6 +20,7 @@ NodeFactoryList BuiltInNodeClasses() {
     AddAppearanceNodeClasses(list);
     AddStructureNodeClasses(list);
     AddInteractionNodeClasses(list);
+    AddPhysicsNodeClasses(list);
     return list;
 }
 
