@@ -89,6 +89,58 @@ TEST(AvatarCollisionTest, WalkingUpAnElevationGridKeepsTheBodyAboveTheGround) {
     EXPECT_LT(p.y - ground, 1.6f + 0.05f);
 }
 
+TEST(AvatarCollisionTest, WalkDecidesWhatCollidesWhere) {
+    // A unit capsule (radius 0.25, length 1.1) around the given centre, in world coordinates.
+    struct Case {
+        const char* scene;
+        Vec3<float> centre;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"Shape { geometry Box { size 2 2 2 } }", {0, 0, 1.2f}, true},
+        {"Shape { geometry Box { size 2 2 2 } }", {0, 0, 1.5f}, false},
+        // A solid box holds nothing inside; an open one keeps the body inside.
+        {"Shape { geometry Box { size 4 4 4 } }", {0, 0, 0}, false},
+        {"Shape { geometry Box { size 4 4 4 solid FALSE } }", {0, 0, 1.8f}, true},
+        // Transforms move the geometry: scaled and moved out of reach, or into it.
+        {"Transform { translation 5 0 0 children Shape { geometry Box { } } }", {0, 0, 0}, false},
+        {"Transform { translation 5 0 0 scale 5 1 1 children Shape { geometry Box { } } }", {0, 0, 0}, true},
+        {"Switch { whichChoice -1 choice Shape { geometry Box { } } }", {0, 0, 1.2f}, false},
+        {"Switch { whichChoice 0 choice Shape { geometry Box { } } }", {0, 0, 1.2f}, true},
+        // A proxy stands in for the children.
+        {"Collision { proxy Shape { geometry Box { size 10 10 10 solid FALSE } } children Shape { geometry Box { } } }",
+         {0, 0, 1.2f}, false},
+        {"Collision { proxy Shape { geometry Box { size 10 10 10 solid FALSE } } children Shape { geometry Box { } } }",
+         {0, 0, 4.9f}, true},
+        {"Collision { enabled FALSE children Shape { geometry Box { } } }", {0, 0, 1.2f}, false},
+        // A cone without its base is open from below; its side still stops the body from outside.
+        {"Shape { geometry Cone { bottom FALSE height 4 } }", {0, -1.5f, 0}, false},
+        {"Shape { geometry Cone { bottom TRUE height 4 } }", {0, -2.3f, 0}, true},
+        // The sphere collides as a coarse polyhedron whose faces lie inside the true surface.
+        {"Shape { geometry Sphere { } }", {1.05f, 0, 0}, true},
+        {"Shape { geometry Sphere { } }", {1.2f, 0, 0}, false},
+        {"Shape { geometry IndexedFaceSet { coord Coordinate { point [ -5 0 -5, -5 0 5, 5 0 5, 5 0 -5 ] } "
+         "coordIndex [ 0 1 2 3 ] } }",
+         {0, 0.5f, 0}, true},
+        // An index past the points drops its face instead of reading past the list.
+        {"Shape { geometry IndexedFaceSet { coord Coordinate { point [ -5 0 -5, -5 0 5, 5 0 5 ] } "
+         "coordIndex [ 0 1 2 9 ] } }",
+         {0, 0.5f, 0}, false},
+        {"Shape { geometry IndexedTriangleStripSet { coord Coordinate { point [ -5 0 -5, -5 0 5, 5 0 -5, 5 0 5 ] } "
+         "index [ 0 1 2 3 ] } }",
+         {0, 0.5f, 0}, true},
+    };
+    for (const Case& c : cases) {
+        CollidingAvatar walker(std::string(c.scene) + "\n");
+        Vec3<float> direction;
+        float depth = 0.0f;
+        EXPECT_EQ(walker.detector->DetectCapsule(walker.Avatar(), c.centre, {0, 1, 0}, 0.25f, 1.1f, direction, depth,
+                                                 false),
+                  c.hit)
+            << c.scene << " at " << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
+}
+
 TEST(AvatarCollisionTest, DetectorIsRegisteredAndFindsNothingInAnEmptyWorld) {
     RuntimeTestEnv env;
     core::RegisterCollisionDetector(env.browser.registry);
