@@ -2,6 +2,7 @@
 
 #include "nodes/physics/BallJoint.h"
 #include "nodes/physics/CollisionSensor.h"
+#include "nodes/physics/DoubleAxisHingeJoint.h"
 #include "nodes/physics/RigidBody.h"
 #include "nodes/physics/RigidBodyCollection.h"
 #include "physics/ode/ODEPhysicsEngine.h"
@@ -136,6 +137,27 @@ TEST(PhysicsEngineTest, BallJointHoldsTheBodyAtItsDistanceUntilTheJointGoes) {
     collection->joints.Clear();
     world.Frames(60);
     EXPECT_GT(world.Position("B").Length(), 1.5f);
+}
+
+TEST(PhysicsEngineTest, DoubleAxisHingeReportsTheAngleAboutItsSecondAxis) {
+    PhysicsWorld world(R"(
+        RigidBodyCollection { gravity 0 0 0
+          bodies [ DEF A RigidBody { fixed TRUE } DEF B RigidBody { } ]
+          joints DEF J DoubleAxisHingeJoint { anchorPoint 0 0 0 axis1 0 1 0 axis2 1 0 0 body1 USE A body2 USE B
+                                              forceOutput [ "hinge2Angle" "hinge2AngleRate" ] }
+        }
+    )");
+    world.Frames(1);
+    // As a route delivers it: stored, and applied at the next preparation.
+    core::RigidBody& body = world.Body("B");
+    core::SF<Vec3<float>> spin(Vec3<float>(1, 0, 0));
+    body.SetField(body.GetFieldIndex("angularVelocity"), &spin);
+    world.Frames(31);
+    auto* joint = dynamic_cast<core::DoubleAxisHingeJoint*>(world.env.Node("J"));
+    ASSERT_NE(joint, nullptr);
+    // Half a second at 1 rad/s about the second axis, the body turning about its own centre.
+    EXPECT_NEAR(std::fabs(joint->hinge2Angle.GetValue()), 0.5f, 0.05f);
+    EXPECT_NEAR(std::fabs(joint->hinge2AngleRate.GetValue()), 1.0f, 0.05f);
 }
 
 TEST(PhysicsEngineTest, DestroyingNodesMidRunDetachesTheirSimulationAndTheLastCollectionTakesTheEngine) {
