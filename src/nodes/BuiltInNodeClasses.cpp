@@ -5,6 +5,8 @@
 #include "nodes/appearance/EffectNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 #include "nodes/interaction/InteractionNodeClasses.h"
+#include "nodes/particles/ParticleNodeClasses.h"
+#include "nodes/physics/PhysicsNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/StructureNodeClasses.h"
 
@@ -19,6 +21,8 @@ NodeFactoryList BuiltInNodeClasses() {
     AddAppearanceNodeClasses(list);
     AddStructureNodeClasses(list);
     AddInteractionNodeClasses(list);
+    AddPhysicsNodeClasses(list);
+    AddParticleNodeClasses(list);
     return list;
 }
 

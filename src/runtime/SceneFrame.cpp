@@ -21,8 +21,16 @@ bool SceneFrame::StepFixed(Registry& registry, SceneManager& scenes, double step
 
 bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
     std::lock_guard<std::recursive_mutex> lock(scenes.GetSceneLock());
-    if (root.GetState() < RootNode::StateCachesBuilt)
+    // The simulation runs whatever the world's state: held, since a collection the frame destroys may
+    // take the engine with it.
+    const SPtr<PhysicsEngineBase> physics(registry.GetPhysicsEngine());
+    if (physics)
+        physics->CreateContacts();
+    if (root.GetState() < RootNode::StateCachesBuilt) {
+        if (physics)
+            physics->Step();
         return false;
+    }
     Inline::ActivateLoadedInlines(root);
     FrameWalks::PrepareEvents(root);
     registry.UpdateInteractors();
@@ -46,6 +54,8 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
         registry.focusLost = false;
     }
     root.EndCascade();
+    if (physics)
+        physics->Step();
     registry.viewChanged = false;
     registry.cameraMoved = false;
     return true;

@@ -11,6 +11,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "image/ImageLoaders.h"
 #include "io/SceneReaders.h"
+#include "physics/ode/ODEPhysicsEngine.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -119,6 +120,7 @@ BrowserContext::BrowserContext()
                                                                  core::BuiltInNodeClasses());
     core::RegisterSceneReaders(registry);
     core::RegisterImageLoaders(registry);
+    core::RegisterPhysicsEngine(registry);
     registry.SetSetting("config/interface/contentWarnings", true);
     registry.ReadInterfaceSettings();
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace core {
+
+class NodeFactoryList;
+
+// Adds the particle system, its emitters and its physics models.
+void AddParticleNodeClasses(NodeFactoryList& list);
+
+} // namespace core

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/abstract/ParticleEmitterBase.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Vec3.h"
+#include "core/nodefields/SFNodeDataType.h"
+#include "nodes/particles/ParticleNode.h"
+
+#include <string_view>
+
+namespace core {
+
+class RootContext;
+
+// Emits from random points between the points of a closed volume.
+class VolumeEmitter : public ParticleNode<VolumeEmitter, ParticleEmitterBase> {
+public:
+    explicit VolumeEmitter(RootContext* rootContext);
+    ~VolumeEmitter() override;
+
+    static void BuildFieldTable(FieldTable<VolumeEmitter>& table);
+    // "coords" is an older name of the coordinate node.
+    uint16_t GetFieldIndex(std::string_view name) const override;
+    void Emit(Vec3<float>& position, Vec3<float>& direction) override;
+
+    SF<int> set_coordinate{0};
+    SFNodeDataType<12> coord{this};
+    MF<int> coordIndex{std::vector<int>{-1}};
+    SF<Vec3<float>> direction{Vec3<float>(0, 1, 0)};
+    SF<bool> internal{true};
+    SF<Vec3<float>> directionVariation;
+};
+
+} // namespace core

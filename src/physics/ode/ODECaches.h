@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/nodefields/MFNodeDataType.h"
+#include "nodes/physics/PhysicsNode.h"
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+struct dxWorld;
+struct dxBody;
+struct dxJoint;
+struct dxGeom;
+struct dxSpace;
+struct dxTriMeshData;
+
+namespace core {
+
+class ODEBodyCache;
+class ODEJointCache;
+
+// A simulated world, shared by the caches of the bodies and joints made in it. When the world goes, it
+// destroys them first and leaves their caches empty, so no cache refers to a destroyed world.
+struct ODEWorld {
+    dxWorld* world = nullptr;
+    std::unordered_set<ODEBodyCache*> bodies;
+    std::unordered_set<ODEJointCache*> joints;
+};
+
+// The world of a RigidBodyCollection and the contacts its collision pass found this frame.
+class ODEWorldCache : public PhysicsCache {
+public:
+    explicit ODEWorldCache(NodeBase* collection);
+    ~ODEWorldCache() override;
+
+    std::shared_ptr<ODEWorld> state;
+    MFNodeDataType<13> contacts;
+};
+
+// The handle of a simulated body, which the geometry attached to it follows without owning it.
+struct ODEBodyHandle {
+    dxBody* body = nullptr;
+};
+
+class ODEBodyCache : public PhysicsCache {
+public:
+    explicit ODEBodyCache(const std::shared_ptr<ODEWorld>& world);
+    ~ODEBodyCache() override;
+    // Destroys the simulated body; the cache stays, empty.
+    void Detach();
+
+    std::shared_ptr<ODEWorld> world;
+    std::shared_ptr<ODEBodyHandle> handle;
+};
+
+// The collision geometry of a collidable (a triangle mesh keeps its data here) and the body it follows.
+class ODEGeomCache : public PhysicsCache {
+public:
+    ~ODEGeomCache() override;
+    void SetGeometry(dxGeom* newGeom);
+    // Follows the body, or the static world when it is null.
+    void AttachTo(const std::shared_ptr<ODEBodyHandle>& body);
+    dxBody* GetBody() const;
+
+    dxGeom* geom = nullptr;
+    // Owned by an offset when its collidable is another node: a wrapped collidable's geometry is not ours.
+    bool ownsGeom = true;
+    std::weak_ptr<ODEBodyHandle> body;
+    dxTriMeshData* meshData = nullptr;
+    std::vector<double> vertices;
+    std::vector<int> indices;
+};
+
+// A nested collision space; the geometry inside survives it.
+class ODESpaceCache : public PhysicsCache {
+public:
+    explicit ODESpaceCache(dxSpace* parent);
+    ~ODESpaceCache() override;
+
+    dxSpace* space = nullptr;
+};
+
+// The top-level space of a CollisionCollection and what its last collision found.
+class ODECollectionCache : public PhysicsCache {
+public:
+    explicit ODECollectionCache(NodeBase* collection);
+    ~ODECollectionCache() override;
+
+    dxSpace* space = nullptr;
+    MFNodeDataType<13> contacts;
+    MFNodeDataType<8> intersections;
+    std::unordered_set<const NodeBase*> entered;
+};
+
+// A simulated joint with the outputs its node selected.
+class ODEJointCache : public PhysicsCache {
+public:
+    explicit ODEJointCache(const std::shared_ptr<ODEWorld>& world);
+    ~ODEJointCache() override;
+    void Detach();
+
+    std::shared_ptr<ODEWorld> world;
+    dxJoint* joint = nullptr;
+    uint32_t outputs = 0;
+    // The bodies the joint was last attached to, to tell when they change.
+    std::weak_ptr<ODEBodyHandle> body1;
+    std::weak_ptr<ODEBodyHandle> body2;
+};
+
+} // namespace core

@@ -1,0 +1,658 @@
+#include "physics/ode/ODEPhysicsEngine.h"
+
+#include "core/nodetable/NodeTable.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/appearance/Shape.h"
+#include "nodes/geometry/Box.h"
+#include "nodes/geometry/Sphere.h"
+#include "nodes/physics/CollidableOffset.h"
+#include "nodes/physics/CollidableShape.h"
+#include "nodes/physics/CollisionCollection.h"
+#include "nodes/physics/CollisionSensor.h"
+#include "nodes/physics/CollisionSpace.h"
+#include "nodes/physics/Contact.h"
+#include "nodes/physics/RigidBody.h"
+#include "nodes/physics/RigidBodyCollection.h"
+#include "physics/ode/ODECaches.h"
+#include "physics/ode/ODECollisionGeometry.h"
+#include "physics/ode/ODEJoints.h"
+#include "services/Registry.h"
+
+#include <ode/ode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+
+namespace core {
+
+namespace {
+
+constexpr int kMaxContactsPerPair = 128;
+
+// The library reports errors through handlers; ours turn them into exceptions the passes catch.
+[[noreturn]] void ThrowODEMessage(int, const char* format, va_list args) {
+    char text[256];
+    std::vsnprintf(text, sizeof(text), format, args);
+    throw std::runtime_error(text);
+}
+
+void IgnoreODEMessage(int, const char*, va_list) {}
+
+void InitODEOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        dInitODE2(0);
+        dSetErrorHandler(&ThrowODEMessage);
+        dSetDebugHandler(&ThrowODEMessage);
+        dSetMessageHandler(&IgnoreODEMessage);
+    });
+    // Per-thread data: the frame's thread may differ from the one that made the first engine.
+    dAllocateODEDataForThread(dAllocateMaskAll);
+}
+
+template <class T> T* Resolve(NodeBase* node) {
+    return dynamic_cast<T*>(ResolveProtoInstance(node));
+}
+
+Rotation4<float> ToRotation(const dReal* q) {
+    const double w = q[0];
+    if (std::fabs(w) >= 1.0)
+        return Rotation4<float>(1, 0, 0, 0);
+    const double angle = 2.0 * std::acos(w);
+    const double s = std::sin(angle / 2.0);
+    return Rotation4<float>(static_cast<float>(q[1] / s), static_cast<float>(q[2] / s), static_cast<float>(q[3] / s),
+                            static_cast<float>(angle));
+}
+
+void ToQuaternion(const Rotation4<float>& r, dQuaternion q) {
+    Vec3<float> axis(r.x, r.y, r.z);
+    const float length = axis.Length();
+    if (length == 0.0f) {
+        q[0] = 1;
+        q[1] = q[2] = q[3] = 0;
+        return;
+    }
+    axis = axis / length;
+    const double half = r.angle / 2.0;
+    q[0] = std::cos(half);
+    q[1] = axis.x * std::sin(half);
+    q[2] = axis.y * std::sin(half);
+    q[3] = axis.z * std::sin(half);
+}
+
+} // namespace
+
+ODEPhysicsEngine::ODEPhysicsEngine(Registry* registry) : m_registry(registry) {
+    InitODEOnce();
+}
+
+ODEPhysicsEngine::~ODEPhysicsEngine() = default;
+
+bool ODEPhysicsEngine::AddBodyCollection(NodeBase* node) {
+    auto* collection = dynamic_cast<RigidBodyCollection*>(node);
+    if (!collection)
+        return false;
+    m_collections.push_back(collection);
+    return true;
+}
+
+bool ODEPhysicsEngine::RemoveBodyCollection(NodeBase* node) {
+    std::erase(m_collections, node);
+    return true;
+}
+
+bool ODEPhysicsEngine::AddCollisionCollection(NodeBase* node) {
+    auto* collection = dynamic_cast<CollisionCollection*>(node);
+    if (!collection)
+        return false;
+    m_collisionCollections.push_back(collection);
+    return true;
+}
+
+bool ODEPhysicsEngine::RemoveCollisionCollection(NodeBase* node) {
+    std::erase(m_collisionCollections, node);
+    return true;
+}
+
+bool ODEPhysicsEngine::IsEmpty() {
+    return m_collections.empty() && m_collisionCollections.empty();
+}
+
+void ODEPhysicsEngine::_Fail(const std::string& message) {
+    if (m_registry)
+        m_registry->Log("Warning: ODE Physics error: " + message);
+}
+
+int ODEPhysicsEngine::SurfaceMode(const std::vector<std::string>& words) const {
+    static const std::pair<const char*, int> kModes[] = {
+        {"FRICTION_COEFFICIENT-2", dContactMu2}, {"USER_FRICTION", dContactFDir1}, {"BOUNCE", dContactBounce},
+        {"ERROR_REDUCTION", dContactSoftERP},   {"CONSTANT_FORCE", dContactSoftCFM}, {"SPEED-1", dContactMotion1},
+        {"SPEED-2", dContactMotion2},           {"SLIP-1", dContactSlip1},          {"SLIP-2", dContactSlip2},
+    };
+    int mode = 0;
+    for (const std::string& word : words) {
+        const auto* found = std::find_if(std::begin(kModes), std::end(kModes),
+                                         [&word](const auto& entry) { return word == entry.first; });
+        if (found != std::end(kModes))
+            mode |= found->second;
+        else if (m_registry)
+            m_registry->LogContent("unknown appliedParameters: " + word);
+    }
+    return mode;
+}
+
+// --- Before the frame's events ---------------------------------------------------------------------
+
+bool ODEPhysicsEngine::CreateContacts() {
+    try {
+        const std::vector<RigidBodyCollection*> collections = m_collections;
+        for (RigidBodyCollection* collection : collections)
+            if (collection->enabled.GetValue())
+                _PrepareCollection(*collection);
+        const std::vector<CollisionCollection*> standalone = m_collisionCollections;
+        for (CollisionCollection* collection : standalone) {
+            if (collection->collidedThisFrame || !collection->enabled.GetValue()) {
+                collection->collidedThisFrame = false;
+                continue;
+            }
+            if (ODECollectionCache* cache = _PrepareCollision(*collection)) {
+                _Collide(*collection, *cache, nullptr);
+                _Report(*collection, *cache);
+            }
+        }
+    } catch (const std::exception& error) {
+        _Fail(error.what());
+        return false;
+    }
+    return true;
+}
+
+void ODEPhysicsEngine::_PrepareCollection(RigidBodyCollection& collection) {
+    auto* world = dynamic_cast<ODEWorldCache*>(collection.GetPhysicsCache());
+    if (!world) {
+        auto made = std::make_unique<ODEWorldCache>(&collection);
+        world = made.get();
+        collection.SetPhysicsCache(std::move(made));
+        dWorldID id = world->state->world;
+        dWorldSetAutoDisableFlag(id, collection.autoDisable.GetValue());
+        dWorldSetCFM(id, collection.constantForceMix.GetValue());
+        dWorldSetContactSurfaceLayer(id, collection.contactSurfaceThickness.GetValue());
+        dWorldSetAutoDisableAngularThreshold(id, collection.disableAngularSpeed.GetValue());
+        dWorldSetAutoDisableLinearThreshold(id, collection.disableLinearSpeed.GetValue());
+        dWorldSetAutoDisableTime(id, collection.disableTime.GetValue());
+        if (collection.angularDamping.GetValue() != 0.0f)
+            dWorldSetAngularDamping(id, collection.angularDamping.GetValue());
+        if (collection.linearDamping.GetValue() != 0.0f)
+            dWorldSetLinearDamping(id, collection.linearDamping.GetValue());
+        dWorldSetERP(id, collection.errorCorrection.GetValue());
+        const Vec3<float> g = collection.gravity.GetValue();
+        dWorldSetGravity(id, g.x, g.y, g.z);
+        dWorldSetQuickStepNumIterations(id, std::max(1, collection.iterations.GetValue()));
+        const float maxSpeed = collection.maxCorrectionSpeed.GetValue();
+        dWorldSetContactMaxCorrectingVel(id, maxSpeed < 0.0f ? dInfinity : maxSpeed);
+    }
+    // A body left out of the list stops being simulated in this world.
+    std::unordered_set<ODEBodyCache*> listed;
+    for (const SPtr<NodeBase>& node : collection.bodies.GetNodes())
+        if (auto* body = Resolve<RigidBody>(node.Get())) {
+            _PrepareBody(*world, *body);
+            listed.insert(static_cast<ODEBodyCache*>(body->GetPhysicsCache()));
+        }
+    for (ODEBodyCache* cache : std::vector<ODEBodyCache*>(world->state->bodies.begin(), world->state->bodies.end()))
+        if (!listed.count(cache))
+            cache->Detach();
+    for (const SPtr<NodeBase>& node : collection.joints.GetNodes())
+        if (auto* joint = Resolve<RigidJointBase>(node.Get()))
+            PrepareJoint(*joint, world->state, m_registry);
+    if (auto* collider = Resolve<CollisionCollection>(collection.collider.GetNode());
+        collider && collider->enabled.GetValue()) {
+        collider->collidedThisFrame = true;
+        if (ODECollectionCache* cache = _PrepareCollision(*collider)) {
+            _Collide(*collider, *cache, &collection);
+            _Report(*collider, *cache);
+        }
+    }
+}
+
+void ODEPhysicsEngine::_PrepareBody(ODEWorldCache& world, RigidBody& body) {
+    auto* cache = dynamic_cast<ODEBodyCache*>(body.GetPhysicsCache());
+    // A body moved from another world, or detached from this one, gets a fresh simulated body.
+    if (cache && (cache->world != world.state || !cache->handle->body)) {
+        body.DropPhysicsCache();
+        cache = nullptr;
+    }
+    uint32_t changes = body.GetPhysicsChanges();
+    if (!cache) {
+        auto made = std::make_unique<ODEBodyCache>(world.state);
+        cache = made.get();
+        body.SetPhysicsCache(std::move(made));
+        dBodySetData(cache->handle->body, &body);
+        changes = RigidBody::ChangeAll;
+    }
+    body.ClearPhysicsChanges();
+    dBodyID simulated = cache->handle->body;
+    for (const SPtr<NodeBase>& node : body.geometry.GetNodes())
+        _AttachCollidable(node.Get(), cache->handle, true);
+    _ApplyBodyChanges(body, simulated, changes);
+
+    if (body.fixed.GetValue()) {
+        dBodySetKinematic(simulated);
+    } else {
+        dBodySetDynamic(simulated);
+        const float mass = body.mass.GetValue();
+        dMass m;
+        dMassSetZero(&m);
+        const Matrix3<float>& inertia = body.inertia.GetValue();
+        dMassSetParameters(&m, mass, 0, 0, 0, inertia.At(0, 0), inertia.At(1, 1), inertia.At(2, 2), inertia.At(0, 1),
+                           inertia.At(0, 2), inertia.At(1, 2));
+        NodeBase* model = ResolveProtoInstance(body.massDensityModel.GetNode());
+        if (auto* box = dynamic_cast<Box*>(model)) {
+            const Vec3<float> size = box->size.GetValue();
+            dMassSetBoxTotal(&m, mass, size.x, size.y, size.z);
+        } else if (auto* sphere = dynamic_cast<Sphere*>(model)) {
+            dMassSetSphereTotal(&m, mass, sphere->radius.GetValue());
+        }
+        // A mass the library cannot use (not positive, a degenerate tensor) leaves the previous one.
+        if (mass > 0.0f && dMassCheck(&m))
+            dBodySetMass(simulated, &m);
+    }
+    for (const Vec3<float>& f : body.forces.GetValue())
+        dBodyAddForce(simulated, f.x, f.y, f.z);
+    for (const Vec3<float>& t : body.torques.GetValue())
+        dBodyAddTorque(simulated, t.x, t.y, t.z);
+    if (body.autoDamp.GetValue()) {
+        const dReal* v = dBodyGetLinearVel(simulated);
+        const dReal* w = dBodyGetAngularVel(simulated);
+        const double lf = body.linearDampingFactor.GetValue();
+        const double af = body.angularDampingFactor.GetValue();
+        dBodyAddForce(simulated, -lf * v[0], -lf * v[1], -lf * v[2]);
+        dBodyAddTorque(simulated, -af * w[0], -af * w[1], -af * w[2]);
+    }
+    _WriteBodyPose(body, simulated);
+}
+
+void ODEPhysicsEngine::_ApplyBodyChanges(RigidBody& body, dxBody* simulated, uint32_t changes) {
+    if (changes & RigidBody::ChangeAngularVelocity) {
+        const Vec3<float> w = body.angularVelocity.GetValue();
+        dBodySetAngularVel(simulated, w.x, w.y, w.z);
+    }
+    if (changes & RigidBody::ChangeAutoDisable) {
+        dBodySetAutoDisableFlag(simulated, body.autoDisable.GetValue());
+        if (!body.autoDisable.GetValue())
+            dBodyEnable(simulated);
+    }
+    if (changes & RigidBody::ChangeDisableAngularSpeed)
+        dBodySetAutoDisableAngularThreshold(simulated, body.disableAngularSpeed.GetValue());
+    if (changes & RigidBody::ChangeDisableLinearSpeed)
+        dBodySetAutoDisableLinearThreshold(simulated, body.disableLinearSpeed.GetValue());
+    if (changes & RigidBody::ChangeDisableTime)
+        dBodySetAutoDisableTime(simulated, body.disableTime.GetValue());
+    if (changes & RigidBody::ChangeEnabled) {
+        if (body.enabled.GetValue())
+            dBodyEnable(simulated);
+        else
+            dBodyDisable(simulated);
+    }
+    if (changes & RigidBody::ChangeFiniteRotationAxis) {
+        const Vec3<float> a = body.finiteRotationAxis.GetValue();
+        dBodySetFiniteRotationAxis(simulated, a.x, a.y, a.z);
+    }
+    if (changes & RigidBody::ChangeLinearVelocity) {
+        const Vec3<float> v = body.linearVelocity.GetValue();
+        dBodySetLinearVel(simulated, v.x, v.y, v.z);
+    }
+    if (changes & RigidBody::ChangeOrientation) {
+        dQuaternion q;
+        ToQuaternion(body.orientation.GetValue(), q);
+        dBodySetQuaternion(simulated, q);
+    }
+    if (changes & RigidBody::ChangePosition) {
+        const Vec3<float> p = body.position.GetValue();
+        dBodySetPosition(simulated, p.x, p.y, p.z);
+    }
+    if (changes & RigidBody::ChangeUseFiniteRotation)
+        dBodySetFiniteRotationMode(simulated, body.useFiniteRotation.GetValue() ? 1 : 0);
+    if (changes & RigidBody::ChangeUseGlobalGravity)
+        dBodySetGravityMode(simulated, body.useGlobalGravity.GetValue() ? 1 : 0);
+}
+
+void ODEPhysicsEngine::_WriteBodyPose(RigidBody& body, dxBody* simulated) {
+    const dReal* p = dBodyGetPosition(simulated);
+    body.position.SetValueAndNotify(
+        Vec3<float>(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])));
+    body.orientation.SetValueAndNotify(ToRotation(dBodyGetQuaternion(simulated)));
+}
+
+void ODEPhysicsEngine::_AttachCollidable(NodeBase* node, const std::shared_ptr<ODEBodyHandle>& body, bool topLevel) {
+    NodeBase* resolved = ResolveProtoInstance(node);
+    auto attach = [&](auto& collidable) {
+        auto* cache = dynamic_cast<ODEGeomCache*>(collidable.GetPhysicsCache());
+        if (!cache) {
+            collidable.SetPhysicsCache(std::make_unique<ODEGeomCache>());
+            cache = static_cast<ODEGeomCache*>(collidable.GetPhysicsCache());
+            collidable.MarkPhysicsChange(std::remove_reference_t<decltype(collidable)>::ChangeAll);
+        } else if (topLevel) {
+            if (dBodyID previous = cache->GetBody()) {
+                const dReal* p = dBodyGetPosition(previous);
+                collidable.SendPose(Vec3<float>(static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                                static_cast<float>(p[2])),
+                                    ToRotation(dBodyGetQuaternion(previous)));
+            }
+        }
+        cache->AttachTo(body);
+        return cache;
+    };
+    if (auto* shape = dynamic_cast<CollidableShape*>(resolved)) {
+        attach(*shape);
+    } else if (auto* offset = dynamic_cast<CollidableOffset*>(resolved)) {
+        attach(*offset);
+        _AttachCollidable(offset->collidable.GetNode(), body, false);
+    }
+}
+
+// --- Collision -------------------------------------------------------------------------------------
+
+ODECollectionCache* ODEPhysicsEngine::_PrepareCollision(CollisionCollection& collection) {
+    auto* cache = dynamic_cast<ODECollectionCache*>(collection.GetPhysicsCache());
+    if (!cache) {
+        collection.SetPhysicsCache(std::make_unique<ODECollectionCache>(&collection));
+        cache = static_cast<ODECollectionCache*>(collection.GetPhysicsCache());
+    }
+    for (const SPtr<NodeBase>& node : collection.collidables.GetNodes())
+        _VisitCollidable(node.Get(), cache->space, true, Matrix4<float>());
+    return cache;
+}
+
+void ODEPhysicsEngine::_VisitCollidable(NodeBase* node, dxSpace* space, bool topLevel, const Matrix4<float>& offset) {
+    NodeBase* resolved = ResolveProtoInstance(node);
+    if (auto* group = dynamic_cast<CollisionSpace*>(resolved)) {
+        auto* cache = dynamic_cast<ODESpaceCache*>(group->GetPhysicsCache());
+        if (!cache) {
+            group->SetPhysicsCache(std::make_unique<ODESpaceCache>(space));
+            cache = static_cast<ODESpaceCache*>(group->GetPhysicsCache());
+        } else if (dGeomGetSpace(reinterpret_cast<dGeomID>(cache->space)) != space) {
+            if (dSpaceID old = dGeomGetSpace(reinterpret_cast<dGeomID>(cache->space)))
+                dSpaceRemove(old, reinterpret_cast<dGeomID>(cache->space));
+            dSpaceAdd(space, reinterpret_cast<dGeomID>(cache->space));
+        }
+        for (const SPtr<NodeBase>& child : group->collidables.GetNodes())
+            _VisitCollidable(child.Get(), cache->space, topLevel, offset);
+        return;
+    }
+    auto ensureCache = [](auto& collidable) {
+        auto* cache = dynamic_cast<ODEGeomCache*>(collidable.GetPhysicsCache());
+        if (!cache) {
+            collidable.SetPhysicsCache(std::make_unique<ODEGeomCache>());
+            cache = static_cast<ODEGeomCache*>(collidable.GetPhysicsCache());
+            collidable.MarkPhysicsChange(std::remove_reference_t<decltype(collidable)>::ChangeAll);
+        }
+        return cache;
+    };
+    auto place = [&](auto& collidable, ODEGeomCache& cache) {
+        const uint32_t changes = collidable.GetPhysicsChanges();
+        collidable.ClearPhysicsChanges();
+        if (!cache.geom)
+            return;
+        if (dGeomGetSpace(cache.geom) != space && cache.ownsGeom) {
+            if (dSpaceID old = dGeomGetSpace(cache.geom))
+                dSpaceRemove(old, cache.geom);
+            dSpaceAdd(space, cache.geom);
+        }
+        if (topLevel)
+            dGeomSetData(cache.geom, &collidable);
+        if (changes & 1u) {
+            if (collidable.IsEnabled())
+                dGeomEnable(cache.geom);
+            else
+                dGeomDisable(cache.geom);
+        }
+        // Placement: the world pose of a free top-level collidable; inside an offset, the composed pose
+        // relative to the body.
+        Matrix4<float> local = offset;
+        local.Translate(collidable.GetTranslationValue());
+        local.Rotate(collidable.GetRotationValue());
+        Vec3<float> t, s;
+        Rotation4<float> r;
+        local.Decompose(t, s, r);
+        dQuaternion q;
+        ToQuaternion(r, q);
+        dBodyID body = cache.GetBody();
+        if (!body) {
+            if (dGeomGetBody(cache.geom))
+                dGeomSetBody(cache.geom, nullptr);
+            dGeomSetPosition(cache.geom, t.x, t.y, t.z);
+            dGeomSetQuaternion(cache.geom, q);
+        } else if (!topLevel) {
+            if (dGeomGetBody(cache.geom) != body)
+                dGeomSetBody(cache.geom, body);
+            dGeomSetOffsetPosition(cache.geom, t.x, t.y, t.z);
+            dGeomSetOffsetQuaternion(cache.geom, q);
+        } else if (dGeomGetBody(cache.geom) != body) {
+            dGeomSetBody(cache.geom, body);
+        }
+    };
+    if (auto* shape = dynamic_cast<CollidableShape*>(resolved)) {
+        ODEGeomCache* cache = ensureCache(*shape);
+        if (!cache->geom) {
+            auto* holder = dynamic_cast<Shape*>(ResolveProtoInstance(shape->shape.GetNode()));
+            NodeBase* geometry = holder ? ResolveProtoInstance(holder->GetGeometryField().GetNode()) : nullptr;
+            if (geometry && BuildCollisionGeometry(*geometry, space, *cache, m_registry))
+                cache->AttachTo(cache->body.lock());
+        }
+        place(*shape, *cache);
+    } else if (auto* wrapper = dynamic_cast<CollidableOffset*>(resolved)) {
+        ODEGeomCache* cache = ensureCache(*wrapper);
+        Matrix4<float> inner = offset;
+        inner.Translate(wrapper->GetTranslationValue());
+        inner.Rotate(wrapper->GetRotationValue());
+        _VisitCollidable(wrapper->collidable.GetNode(), space, false, inner);
+        wrapper->ClearPhysicsChanges();
+        // The wrapped collidable's geometry stands for the offset; the offset never destroys it.
+        NodeBase* wrapped = ResolveProtoInstance(wrapper->collidable.GetNode());
+        PhysicsCache* wrappedCache = nullptr;
+        if (auto* innerShape = dynamic_cast<CollidableShape*>(wrapped))
+            wrappedCache = innerShape->GetPhysicsCache();
+        else if (auto* innerOffset = dynamic_cast<CollidableOffset*>(wrapped))
+            wrappedCache = innerOffset->GetPhysicsCache();
+        auto* inside = dynamic_cast<ODEGeomCache*>(wrappedCache);
+        cache->SetGeometry(nullptr);
+        if (inside && inside->geom) {
+            cache->geom = inside->geom;
+            cache->ownsGeom = false;
+            if (topLevel)
+                dGeomSetData(cache->geom, wrapper);
+        }
+    }
+}
+
+struct ODEPhysicsEngine::CollideState {
+    ODEPhysicsEngine* engine;
+    CollisionCollection* collection;
+    ODECollectionCache* cache;
+    RigidBodyCollection* world;
+    NodeTable* table;
+};
+
+namespace {
+
+// The collidable a geometry stands for, and the RigidBody it follows.
+NodeBase* GeomOwner(dGeomID geom) {
+    return static_cast<NodeBase*>(dGeomGetData(geom));
+}
+
+RigidBody* GeomBody(dGeomID geom) {
+    dBodyID body = dGeomGetBody(geom);
+    return body ? static_cast<RigidBody*>(dBodyGetData(body)) : nullptr;
+}
+
+} // namespace
+
+void ODEPhysicsEngine::_Collide(CollisionCollection& collection, ODECollectionCache& cache,
+                                RigidBodyCollection* forWorld) {
+    CollideState state{this, &collection, &cache, forWorld, m_registry ? m_registry->GetNodeTable() : nullptr};
+    struct Near {
+        static void Call(void* data, dGeomID o1, dGeomID o2) {
+            auto& s = *static_cast<CollideState*>(data);
+            if (dGeomIsSpace(o1) || dGeomIsSpace(o2)) {
+                dSpaceCollide2(o1, o2, data, &Near::Call);
+                if (dGeomIsSpace(o1))
+                    dSpaceCollide(reinterpret_cast<dSpaceID>(o1), data, &Near::Call);
+                if (dGeomIsSpace(o2))
+                    dSpaceCollide(reinterpret_cast<dSpaceID>(o2), data, &Near::Call);
+                return;
+            }
+            dBodyID b1 = dGeomGetBody(o1);
+            dBodyID b2 = dGeomGetBody(o2);
+            if (b1 && b1 == b2)
+                return;
+            dContactGeom points[kMaxContactsPerPair];
+            const int n = dCollide(o1, o2, kMaxContactsPerPair, points, sizeof(dContactGeom));
+            for (int i = 0; i < n; ++i)
+                s.engine->_AddContact(s, points[i], o1, o2);
+        }
+    };
+    dSpaceCollide(cache.space, &state, &Near::Call);
+}
+
+void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& point, dxGeom* g1, dxGeom* g2) {
+    if (!state.table)
+        return;
+    RigidBodyCollection* world = state.world;
+    CollisionCollection& collection = *state.collection;
+    NodeBase* made = state.table->CreateNode(NodeTypeContact, (world ? static_cast<NodeBase*>(world)
+                                                                      : static_cast<NodeBase*>(&collection))
+                                                                     ->GetRootContext(false));
+    const SPtr<NodeBase> hold(made);
+    auto* contact = dynamic_cast<Contact*>(made);
+    if (!contact)
+        return;
+    // Held by the lists from here on.
+    state.cache->contacts.AddNode(contact);
+    contact->appliedParameters.SetValueAndNotify(collection.appliedParameters.GetValue());
+    RigidBody* bodies[2] = {GeomBody(g1), GeomBody(g2)};
+    NodeBase* owners[2] = {GeomOwner(g1), GeomOwner(g2)};
+    SFGenericNode* bodyFields[2] = {&contact->body1, &contact->body2};
+    SFGenericNode* geometryFields[2] = {&contact->geometry1, &contact->geometry2};
+    for (int side = 0; side < 2; ++side) {
+        if (bodies[side]) {
+            bodyFields[side]->SetNode(bodies[side]);
+            bodyFields[side]->SendEvent();
+        }
+        // The collidable that touched, not merely the first one of its body.
+        if (owners[side]) {
+            geometryFields[side]->SetNode(owners[side]);
+            geometryFields[side]->SendEvent();
+            if (world && state.cache->entered.insert(owners[side]).second)
+                state.cache->intersections.AddNode(owners[side]);
+        }
+    }
+    contact->bounce.SetValueAndNotify(collection.bounce.GetValue());
+    contact->frictionCoefficients.SetValueAndNotify(collection.frictionCoefficients.GetValue());
+    contact->minBounceSpeed.SetValueAndNotify(collection.minBounceSpeed.GetValue());
+    contact->surfaceSpeed.SetValueAndNotify(collection.surfaceSpeed.GetValue());
+    contact->softnessErrorCorrection.SetValueAndNotify(collection.softnessErrorCorrection.GetValue());
+    contact->softnessConstantForceMix.SetValueAndNotify(collection.softnessConstantForceMix.GetValue());
+    contact->slipCoefficients.SetValueAndNotify(collection.slipFactors.GetValue());
+    contact->depth.SetValueAndNotify(static_cast<float>(point.depth));
+    contact->contactNormal.SetValueAndNotify(Vec3<float>(static_cast<float>(point.normal[0]),
+                                                         static_cast<float>(point.normal[1]),
+                                                         static_cast<float>(point.normal[2])));
+    contact->position.SetValueAndNotify(Vec3<float>(
+        static_cast<float>(point.pos[0]), static_cast<float>(point.pos[1]), static_cast<float>(point.pos[2])));
+    if (world)
+        if (auto* worldCache = dynamic_cast<ODEWorldCache*>(world->GetPhysicsCache()))
+            worldCache->contacts.AddNode(contact);
+}
+
+void ODEPhysicsEngine::_Report(CollisionCollection& collection, ODECollectionCache& cache) {
+    for (CollisionSensor* sensor : collection.GetSensors())
+        sensor->Report(cache.contacts, cache.intersections);
+    cache.contacts.Clear();
+    cache.intersections.Clear();
+    cache.entered.clear();
+}
+
+// --- After the frame's events ----------------------------------------------------------------------
+
+bool ODEPhysicsEngine::Step() {
+    try {
+        const std::vector<RigidBodyCollection*> collections = m_collections;
+        for (RigidBodyCollection* collection : collections)
+            if (collection->enabled.GetValue() && collection->GetPhysicsCache())
+                _StepCollection(*collection);
+    } catch (const std::exception& error) {
+        _Fail(error.what());
+    }
+    return false;
+}
+
+void ODEPhysicsEngine::_StepCollection(RigidBodyCollection& collection) {
+    auto* world = dynamic_cast<ODEWorldCache*>(collection.GetPhysicsCache());
+    if (!world)
+        return;
+    dWorldID id = world->state->world;
+    dJointGroupID group = dJointGroupCreate(0);
+    // The group goes whatever the step throws.
+    struct GroupGuard {
+        dJointGroupID group;
+        ~GroupGuard() { dJointGroupDestroy(group); }
+    } guard{group};
+    auto simulated = [](NodeBase* node) -> dBodyID {
+        auto* body = dynamic_cast<RigidBody*>(ResolveProtoInstance(node));
+        if (!body || body->fixed.GetValue())
+            return nullptr;
+        auto* cache = dynamic_cast<ODEBodyCache*>(body->GetPhysicsCache());
+        return cache ? cache->handle->body : nullptr;
+    };
+    for (const SPtr<NodeBase>& node : world->contacts.GetNodes()) {
+        auto* contact = dynamic_cast<Contact*>(node.Get());
+        if (!contact)
+            continue;
+        dBodyID b1 = simulated(contact->body1.GetNode());
+        dBodyID b2 = simulated(contact->body2.GetNode());
+        if (!b1 && !b2)
+            continue;
+        dContact joint{};
+        joint.surface.mode = SurfaceMode(contact->appliedParameters.GetValue());
+        joint.surface.mu = contact->frictionCoefficients.GetValue().x;
+        joint.surface.mu2 = contact->frictionCoefficients.GetValue().y;
+        joint.surface.bounce = contact->bounce.GetValue();
+        joint.surface.bounce_vel = contact->minBounceSpeed.GetValue();
+        joint.surface.soft_erp = contact->softnessErrorCorrection.GetValue();
+        joint.surface.soft_cfm = contact->softnessConstantForceMix.GetValue();
+        joint.surface.motion1 = contact->surfaceSpeed.GetValue().x;
+        joint.surface.motion2 = contact->surfaceSpeed.GetValue().y;
+        joint.surface.slip1 = contact->slipCoefficients.GetValue().x;
+        joint.surface.slip2 = contact->slipCoefficients.GetValue().y;
+        const Vec3<float> p = contact->position.GetValue();
+        const Vec3<float> n = contact->contactNormal.GetValue();
+        const Vec3<float> f = contact->frictionDirection.GetValue();
+        joint.geom.pos[0] = p.x, joint.geom.pos[1] = p.y, joint.geom.pos[2] = p.z;
+        joint.geom.normal[0] = n.x, joint.geom.normal[1] = n.y, joint.geom.normal[2] = n.z;
+        joint.geom.depth = contact->depth.GetValue();
+        joint.fdir1[0] = f.x, joint.fdir1[1] = f.y, joint.fdir1[2] = f.z;
+        dJointID made = dJointCreateContact(id, group, &joint);
+        dJointAttach(made, b1, b2);
+    }
+    world->contacts.Clear();
+    // No finite step without a positive rate: the world waits.
+    const float rate = collection.frameRate.GetValue();
+    if (!(rate > 0.0f) || !std::isfinite(rate))
+        return;
+    const float dt = 1.0f / rate;
+    if (collection.preferAccuracy.GetValue())
+        dWorldStep(id, dt);
+    else
+        dWorldQuickStep(id, dt);
+}
+
+void RegisterPhysicsEngine(Registry& registry) {
+    registry.RegisterModule(kModulePhysicsEngine, [](Registry* r) -> ModuleBase* { return new ODEPhysicsEngine(r); });
+}
+
+} // namespace core

@@ -1,0 +1,157 @@
+#include "runtime/support/RuntimeTestEnv.h"
+
+#include "nodes/structure/Collision.h"
+#include "physics/collision/SWCollisionDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using core::Vec3;
+using runtimetest::ExpectNear;
+using runtimetest::RuntimeTestEnv;
+
+// An avatar walking with the real detector in a world without a viewpoint (the avatar's frame is the
+// world's), in steps shorter than its radius.
+struct CollidingAvatar {
+    explicit CollidingAvatar(const std::string& scene) : env("#VRML V2.0 utf8\n" + scene) {
+        detector = new core::SWCollisionDetector(&env.browser.registry);
+        Avatar().SetCollisionDetector(detector.Get());
+        Avatar().SetGravity({0, -9.8f, 0});
+        Avatar().SetNavigationMode(env.browser.registry.GetNavigationTypeId("WALK"));
+    }
+    core::Avatar& Avatar() { return env.Avatar(); }
+    void Walk(Vec3<float> from, const Vec3<float>& step, int steps) {
+        Avatar().SetPosition(from);
+        for (int i = 0; i < steps; ++i) {
+            Avatar().SetRequestedPosition(Avatar().GetPosition() + step);
+            Avatar().Update(0.1f);
+        }
+    }
+
+    RuntimeTestEnv env;
+    core::SPtr<core::SWCollisionDetector> detector;
+};
+
+std::string WallAt(float x, float height) {
+    return "Transform { translation " + std::to_string(x + 0.5f) + " " + std::to_string(height / 2) +
+           " 0 children Shape { geometry Box { size 1 " + std::to_string(height) + " 10 } } }\n";
+}
+
+TEST(AvatarCollisionTest, WallsHigherThanTheStepStopTheBodyOneRadiusAway) {
+    struct Case {
+        float height;
+        bool stops;
+    };
+    for (const Case c : {Case{1.0f, true}, Case{0.5f, false}, Case{3.0f, true}}) {
+        CollidingAvatar walker(WallAt(3.0f, c.height));
+        walker.Walk({0, 1.6f, 0}, {0.1f, 0, 0}, 50);
+        const Vec3<float> p = walker.Avatar().GetPosition();
+        if (c.stops) {
+            EXPECT_LT(p.x, 3.0f - 0.25f + 1e-3f) << c.height;
+            EXPECT_GT(p.x, 2.5f) << c.height;
+            EXPECT_NEAR(p.y, 1.6f, 1e-4f);
+        } else {
+            EXPECT_NEAR(p.x, 5.0f, 1e-3f) << c.height;
+        }
+    }
+}
+
+TEST(AvatarCollisionTest, CollisionNodeReportsTheContactOrSwitchesTheWallOff) {
+    const std::string wall = WallAt(3.0f, 3.0f);
+    struct Case {
+        const char* enabled;
+        bool stops;
+    };
+    for (const Case c : {Case{"TRUE", true}, Case{"FALSE", false}}) {
+        CollidingAvatar walker("DEF C Collision { enabled " + std::string(c.enabled) + " children [ " + wall + " ] }\n");
+        walker.env.browser.registry.SetEventTime(42.0);
+        walker.Walk({0, 1.6f, 0}, {0.1f, 0, 0}, 40);
+        EXPECT_EQ(walker.Avatar().GetPosition().x < 3.0f, c.stops) << c.enabled;
+        const auto* collision = dynamic_cast<core::Collision*>(walker.env.Node("C"));
+        ASSERT_NE(collision, nullptr);
+        EXPECT_DOUBLE_EQ(collision->collideTime.GetValue(), c.stops ? 42.0 : 0.0) << c.enabled;
+    }
+}
+
+TEST(AvatarCollisionTest, WalkingUpAnElevationGridKeepsTheBodyAboveTheGround) {
+    // A ramp rising 2 m over 10 m along x, climbed on one of its two triangles.
+    CollidingAvatar walker("Shape { geometry ElevationGrid { xDimension 2 zDimension 2 xSpacing 10 zSpacing 10 "
+                           "height [ 0 2 0 2 ] } }\n");
+    walker.Walk({0.5f, 1.6f, 2}, {0.1f, 0, 0}, 70);
+    const Vec3<float> p = walker.Avatar().GetPosition();
+    EXPECT_GT(p.x, 6.5f);
+    const float ground = p.x * 0.2f;
+    // The body's lower end rests near the step height above the slope.
+    EXPECT_GT(p.y - ground, 1.6f - 0.75f - 0.05f);
+    EXPECT_LT(p.y - ground, 1.6f + 0.05f);
+}
+
+TEST(AvatarCollisionTest, WalkDecidesWhatCollidesWhere) {
+    // A unit capsule (radius 0.25, length 1.1) around the given centre, in world coordinates.
+    struct Case {
+        const char* scene;
+        Vec3<float> centre;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"Shape { geometry Box { size 2 2 2 } }", {0, 0, 1.2f}, true},
+        {"Shape { geometry Box { size 2 2 2 } }", {0, 0, 1.5f}, false},
+        // A solid box holds nothing inside; an open one keeps the body inside.
+        {"Shape { geometry Box { size 4 4 4 } }", {0, 0, 0}, false},
+        {"Shape { geometry Box { size 4 4 4 solid FALSE } }", {0, 0, 1.8f}, true},
+        // Transforms move the geometry: scaled and moved out of reach, or into it.
+        {"Transform { translation 5 0 0 children Shape { geometry Box { } } }", {0, 0, 0}, false},
+        {"Transform { translation 5 0 0 scale 5 1 1 children Shape { geometry Box { } } }", {0, 0, 0}, true},
+        {"Switch { whichChoice -1 choice Shape { geometry Box { } } }", {0, 0, 1.2f}, false},
+        {"Switch { whichChoice 0 choice Shape { geometry Box { } } }", {0, 0, 1.2f}, true},
+        // A proxy stands in for the children.
+        {"Collision { proxy Shape { geometry Box { size 10 10 10 solid FALSE } } children Shape { geometry Box { } } }",
+         {0, 0, 1.2f}, false},
+        {"Collision { proxy Shape { geometry Box { size 10 10 10 solid FALSE } } children Shape { geometry Box { } } }",
+         {0, 0, 4.9f}, true},
+        {"Collision { enabled FALSE children Shape { geometry Box { } } }", {0, 0, 1.2f}, false},
+        // A cone without its base is open from below; its side still stops the body from outside.
+        {"Shape { geometry Cone { bottom FALSE height 4 } }", {0, -1.5f, 0}, false},
+        {"Shape { geometry Cone { bottom TRUE height 4 } }", {0, -2.3f, 0}, true},
+        // The sphere collides as a coarse polyhedron whose faces lie inside the true surface.
+        {"Shape { geometry Sphere { } }", {1.05f, 0, 0}, true},
+        {"Shape { geometry Sphere { } }", {1.2f, 0, 0}, false},
+        {"Shape { geometry IndexedFaceSet { coord Coordinate { point [ -5 0 -5, -5 0 5, 5 0 5, 5 0 -5 ] } "
+         "coordIndex [ 0 1 2 3 ] } }",
+         {0, 0.5f, 0}, true},
+        // An index past the points drops its face instead of reading past the list.
+        {"Shape { geometry IndexedFaceSet { coord Coordinate { point [ -5 0 -5, -5 0 5, 5 0 5 ] } "
+         "coordIndex [ 0 1 2 9 ] } }",
+         {0, 0.5f, 0}, false},
+        {"Shape { geometry IndexedTriangleStripSet { coord Coordinate { point [ -5 0 -5, -5 0 5, 5 0 -5, 5 0 5 ] } "
+         "index [ 0 1 2 3 ] } }",
+         {0, 0.5f, 0}, true},
+    };
+    for (const Case& c : cases) {
+        CollidingAvatar walker(std::string(c.scene) + "\n");
+        Vec3<float> direction;
+        float depth = 0.0f;
+        EXPECT_EQ(walker.detector->DetectCapsule(walker.Avatar(), c.centre, {0, 1, 0}, 0.25f, 1.1f, direction, depth,
+                                                 false),
+                  c.hit)
+            << c.scene << " at " << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
+}
+
+TEST(AvatarCollisionTest, DetectorIsRegisteredAndFindsNothingInAnEmptyWorld) {
+    RuntimeTestEnv env;
+    core::RegisterCollisionDetector(env.browser.registry);
+    core::SPtr<core::ModuleBase> module(env.browser.registry.CreateModule(core::kModuleCollisionDetector));
+    auto* detector = dynamic_cast<core::SWCollisionDetector*>(module.Get());
+    ASSERT_NE(detector, nullptr);
+    Vec3<float> direction(7, 7, 7);
+    float depth = 7;
+    EXPECT_FALSE(detector->DetectCapsule(env.Avatar(), {0, 0, 0}, {0, 1, 0}, 0.25f, 1.1f, direction, depth, true));
+    ExpectNear(direction, {7, 7, 7});
+    EXPECT_FALSE(detector->DetectSphere(env.Avatar(), 1.0f, direction, direction, depth, false));
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "runtime/support/RuntimeTestEnv.h"
+
+#include "nodes/physics/BallJoint.h"
+#include "nodes/physics/CollisionSensor.h"
+#include "nodes/physics/DoubleAxisHingeJoint.h"
+#include "nodes/physics/RigidBody.h"
+#include "nodes/physics/RigidBodyCollection.h"
+#include "physics/ode/ODEPhysicsEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using core::Vec3;
+using runtimetest::ExpectNear;
+using runtimetest::RuntimeTestEnv;
+
+struct PhysicsWorld {
+    explicit PhysicsWorld(const std::string& scene) : env("#X3D V3.0 utf8\nPROFILE Full\n" + scene) {}
+
+    core::PhysicsEngineBase* Engine() { return env.browser.registry.GetPhysicsEngine(); }
+    // Whole frames as the frame runs them: prepare (poses written back), then one step.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Engine()->CreateContacts();
+            Engine()->Step();
+        }
+    }
+    core::RigidBody& Body(const std::string& name) {
+        auto* body = dynamic_cast<core::RigidBody*>(env.Node(name));
+        EXPECT_NE(body, nullptr) << name;
+        return *body;
+    }
+    Vec3<float> Position(const std::string& name) { return Body(name).position.GetValue(); }
+
+    RuntimeTestEnv env;
+};
+
+const char* kFallingBody = "DEF C RigidBodyCollection { bodies DEF B RigidBody { position 0 10 0 } }\n";
+
+TEST(PhysicsEngineTest, BodyFallsUnderGravityAndReportsItsPoseEveryFrame) {
+    PhysicsWorld world(kFallingBody);
+    ASSERT_NE(world.Engine(), nullptr);
+    world.Frames(61); // 60 steps of 1/60 s, the last frame's preparation reports their result
+    const float fallen = 10.0f - world.Position("B").y;
+    EXPECT_NEAR(fallen, 9.8f / 2.0f, 0.1f);
+    // The identity orientation reads 1 0 0 0, not the default 0 0 1 0.
+    const core::Rotation4<float> r = world.Body("B").orientation.GetValue();
+    EXPECT_FLOAT_EQ(r.x, 1.0f);
+    EXPECT_FLOAT_EQ(r.angle, 0.0f);
+}
+
+TEST(PhysicsEngineTest, FixedDisabledOrRatelessCollectionsDoNotMove) {
+    struct Case {
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"RigidBodyCollection { bodies DEF B RigidBody { position 0 10 0 fixed TRUE } }\n"},
+        {"RigidBodyCollection { enabled FALSE bodies DEF B RigidBody { position 0 10 0 } }\n"},
+        {"RigidBodyCollection { frameRate 0 bodies DEF B RigidBody { position 0 10 0 } }\n"},
+        {"RigidBodyCollection { frameRate -30 bodies DEF B RigidBody { position 0 10 0 } }\n"},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld world(c.scene);
+        world.Frames(30);
+        ExpectNear(world.Position("B"), {0, 10, 0});
+    }
+}
+
+TEST(PhysicsEngineTest, BoxComesToRestOnAFixedGroundAndTheSensorReportsTheContacts) {
+    PhysicsWorld world(R"(
+        DEF C RigidBodyCollection {
+          bodies [
+            DEF Ground RigidBody { fixed TRUE position 0 -0.5 0
+              geometry DEF GroundShape CollidableShape { shape Shape { geometry Box { size 20 1 20 } } } }
+            DEF B RigidBody { position 0 2 0 massDensityModel Box { size 1 1 1 }
+              geometry DEF BoxShape CollidableShape { shape Shape { geometry Box { size 1 1 1 } } } }
+          ]
+          collider DEF CC CollisionCollection { collidables [ USE GroundShape USE BoxShape ] }
+        }
+        DEF S CollisionSensor { collider USE CC }
+    )");
+    world.Frames(240);
+    const Vec3<float> p = world.Position("B");
+    EXPECT_NEAR(p.y, 0.5f, 0.05f);
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+    world.Frames(10);
+    EXPECT_NEAR(world.Position("B").y, p.y, 1e-3f); // at rest
+    auto* sensor = dynamic_cast<core::CollisionSensor*>(world.env.Node("S"));
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_TRUE(sensor->GetIsActiveField().GetValue());
+    ASSERT_GT(sensor->contacts.GetCount(), 0u);
+    // The collidables that touched are reported, each once.
+    EXPECT_EQ(sensor->intersections.GetCount(), 2u);
+}
+
+TEST(PhysicsEngineTest, StandaloneCollisionCollectionIsCollidedEveryFrame) {
+    PhysicsWorld world(R"(
+        DEF CC CollisionCollection { collidables [
+          CollidableShape { shape Shape { geometry Box { } } }
+          CollidableShape { translation 1.5 0 0 shape Shape { geometry Sphere { } } } ] }
+        DEF S CollisionSensor { collider USE CC }
+    )");
+    auto* sensor = dynamic_cast<core::CollisionSensor*>(world.env.Node("S"));
+    ASSERT_NE(sensor, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        world.Frames(1);
+        EXPECT_GT(sensor->contacts.GetCount(), 0u) << frame;
+        EXPECT_TRUE(sensor->GetIsActiveField().GetValue()) << frame;
+    }
+}
+
+const char* kPendulum = R"(
+    DEF C RigidBodyCollection {
+      bodies [ DEF A RigidBody { fixed TRUE } DEF B RigidBody { position 1 0 0 } ]
+      joints DEF J BallJoint { anchorPoint 0 0 0 body1 USE A body2 USE B forceOutput "ALL" }
+    }
+)";
+
+TEST(PhysicsEngineTest, BallJointHoldsTheBodyAtItsDistanceUntilTheJointGoes) {
+    PhysicsWorld world(kPendulum);
+    world.Frames(40);
+    const Vec3<float> p = world.Position("B");
+    EXPECT_NEAR(p.Length(), 1.0f, 0.02f);
+    EXPECT_LT(p.y, -0.5f); // swung down
+    auto* joint = dynamic_cast<core::BallJoint*>(world.env.Node("J"));
+    ASSERT_NE(joint, nullptr);
+    // Where the joint holds the second body: the anchor, which the body swings about.
+    ExpectNear(joint->body2AnchorPoint.GetValue(), {0, 0, 0}, 0.05f);
+
+    // Without the joint node the body falls freely: nothing keeps constraining it.
+    auto* collection = dynamic_cast<core::RigidBodyCollection*>(world.env.Node("C"));
+    ASSERT_NE(collection, nullptr);
+    collection->joints.Clear();
+    world.Frames(60);
+    EXPECT_GT(world.Position("B").Length(), 1.5f);
+}
+
+TEST(PhysicsEngineTest, DoubleAxisHingeReportsTheAngleAboutItsSecondAxis) {
+    PhysicsWorld world(R"(
+        RigidBodyCollection { gravity 0 0 0
+          bodies [ DEF A RigidBody { fixed TRUE } DEF B RigidBody { } ]
+          joints DEF J DoubleAxisHingeJoint { anchorPoint 0 0 0 axis1 0 1 0 axis2 1 0 0 body1 USE A body2 USE B
+                                              forceOutput [ "hinge2Angle" "hinge2AngleRate" ] }
+        }
+    )");
+    world.Frames(1);
+    // As a route delivers it: stored, and applied at the next preparation.
+    core::RigidBody& body = world.Body("B");
+    core::SF<Vec3<float>> spin(Vec3<float>(1, 0, 0));
+    body.SetField(body.GetFieldIndex("angularVelocity"), &spin);
+    world.Frames(31);
+    auto* joint = dynamic_cast<core::DoubleAxisHingeJoint*>(world.env.Node("J"));
+    ASSERT_NE(joint, nullptr);
+    // Half a second at 1 rad/s about the second axis, the body turning about its own centre.
+    EXPECT_NEAR(std::fabs(joint->hinge2Angle.GetValue()), 0.5f, 0.05f);
+    EXPECT_NEAR(std::fabs(joint->hinge2AngleRate.GetValue()), 1.0f, 0.05f);
+}
+
+TEST(PhysicsEngineTest, DestroyingNodesMidRunDetachesTheirSimulationAndTheLastCollectionTakesTheEngine) {
+    PhysicsWorld world(kPendulum);
+    world.Frames(5);
+    auto* collection = dynamic_cast<core::RigidBodyCollection*>(world.env.Node("C"));
+    ASSERT_NE(collection, nullptr);
+    // The body goes while the joint still names it, then the world goes while the joint lives on.
+    const core::SPtr<core::NodeBase> joint(world.env.Node("J"));
+    collection->bodies.Clear();
+    world.Frames(3);
+    world.env.world->GetChildren().Clear();
+    EXPECT_EQ(world.Engine(), nullptr);
+    // A joint that outlived its world is harmless to a new one.
+    PhysicsWorld other(kFallingBody);
+    ASSERT_NE(other.Engine(), nullptr);
+    other.Frames(2);
+}
+
+TEST(PhysicsEngineTest, UnknownWordsAreReportedAsContentMessages) {
+    PhysicsWorld world(R"(
+        RigidBodyCollection {
+          bodies [ DEF A RigidBody { } DEF B RigidBody { } ]
+          joints SliderJoint { body1 USE A body2 USE B forceOutput [ "all" "separation" ] }
+        }
+    )");
+    world.env.browser.registry.TakeLogText();
+    world.Frames(1);
+    const std::string log = world.env.browser.registry.TakeLogText();
+    EXPECT_NE(log.find("SliderJoint - Unknown forceOutput flag: all"), std::string::npos) << log;
+    auto* engine = dynamic_cast<core::ODEPhysicsEngine*>(world.Engine());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->SurfaceMode({"BOUNCE", "SLIP-2"}), 0x204);
+    EXPECT_EQ(engine->SurfaceMode({"bounce"}), 0);
+    EXPECT_NE(world.env.browser.registry.TakeLogText().find("unknown appliedParameters: bounce"), std::string::npos);
+}
+
+} // namespace
