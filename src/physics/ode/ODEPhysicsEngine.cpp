@@ -1,5 +1,6 @@
 #include "physics/ode/ODEPhysicsEngine.h"
 
+#include "core/abstract/RigidJointBase.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/Shape.h"
