@@ -7,17 +7,25 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
+#include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Box.h"
+#include "nodes/geometry/Circle2D.h"
 #include "nodes/geometry/ClipPlane.h"
 #include "nodes/geometry/Cone.h"
 #include "nodes/geometry/Cylinder.h"
 #include "nodes/geometry/Disk2D.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/Sphere.h"
+#include "nodes/geometry/Text.h"
+#include "nodes/geometry/TriangleSet2D.h"
+#include "nodes/structure/Billboard.h"
+#include "nodes/structure/CADFace.h"
+#include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
+#include "nodes/structure/OrderedGroup.h"
 #include "nodes/structure/OrthoViewpoint.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
@@ -26,6 +34,7 @@
 #include "physics/picking/PickMeshSource.h"
 #include "physics/picking/PickMesh.h"
 #include "physics/picking/RayShapes.h"
+#include "render/caches/OrderedGroupRenderCache.h"
 #include "runtime/Avatar.h"
 #include "runtime/CalcUpVisitor.h"
 
@@ -321,12 +330,60 @@ void RayIntersectionVisitor::Walk(NodeBase& start) {
     case NodeTypeRenderGroup:
     case NodeTypeCADAssembly:
     case NodeTypeAnchor:
-    case NodeTypeOrderedGroup:
         if (!_BoundsMissed(node))
             _GroupWalk(node, static_cast<Group3DBase&>(node).GetChildrenField().GetNodes());
         break;
-    case NodeTypeBillboard:
-        _GroupWalk(node, static_cast<Group3DBase&>(node).GetChildrenField().GetNodes());
+    case NodeTypeLayer3D:
+        if (auto* group = dynamic_cast<Group3DBase*>(&node))
+            _GroupWalk(node, group->GetChildrenField().GetNodes());
+        break;
+    case NodeTypeOrderedGroup: {
+        auto& ordered = static_cast<OrderedGroup&>(node);
+        const std::vector<SPtr<NodeBase>>& children = ordered.GetChildrenField().GetNodes();
+        const std::vector<float>& order = ordered.order.GetValue();
+        if (order.empty()) {
+            _GroupWalk(node, children);
+            break;
+        }
+        // Later in the drawing order wins a tie, as it would on screen.
+        std::vector<SPtr<NodeBase>> sorted;
+        for (uint32_t index : OrderedGroupRenderCache::DrawOrder(OrderedGroupRenderCache::SortIndices(order),
+                                                                  order.size(), children.size()))
+            sorted.push_back(children[index]);
+        _GroupWalk(node, sorted);
+        break;
+    }
+    case NodeTypeBillboard: {
+        // Turned as the renderer last turned it towards the viewer.
+        const Matrix4<float> saved = matrix;
+        auto& billboard = static_cast<Billboard&>(node);
+        if (const BillboardRenderCache* cache = billboard.GetRenderCache())
+            matrix.AppendRotationQuaternion(ConjugateQuaternion(cache->rotation));
+        _GroupWalk(node, billboard.GetChildrenField().GetNodes());
+        matrix = saved;
+        break;
+    }
+    case NodeTypeCADLayer: {
+        if (_BoundsMissed(node))
+            break;
+        auto& layer = static_cast<CADLayer&>(node);
+        const auto& visible = layer.visible.GetValue();
+        const std::vector<SPtr<NodeBase>>& children = layer.GetChildrenField().GetNodes();
+        std::vector<SPtr<NodeBase>> shown;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (i >= visible.size() || visible[i])
+                shown.push_back(children[i]);
+        _GroupWalk(node, shown);
+        break;
+    }
+    case NodeTypeCADFace:
+        if (NodeBase* shape = static_cast<CADFace&>(node).shape.GetNode()) {
+            if (pathList)
+                pathList->push_back(&node);
+            Walk(*shape);
+            if (pathList)
+                pathList->pop_back();
+        }
         break;
     case NodeTypeTransform:
     case NodeTypeCADPart:
@@ -492,6 +549,61 @@ void RayIntersectionVisitor::_WalkGeometry(NodeBase& node) {
                 hits.Add(hit);
             }
         }
+        break;
+    }
+    case NodeTypeCircle2D: {
+        const auto& circle = static_cast<const Circle2D&>(node);
+        const float radius = circle.radius.GetValue();
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (circle.filled.GetValue() && CrossPlaneZ(o, d, true, hit) &&
+            hit.point.x * hit.point.x + hit.point.y * hit.point.y < radius * radius) {
+            hit.texCoord = {hit.point.x / (2.0f * radius) + 0.5f, hit.point.y / (2.0f * radius) + 0.5f};
+            hits.Add(hit);
+        }
+        break;
+    }
+    case NodeTypeArcClose2D: {
+        const auto& arc = static_cast<const ArcClose2D&>(node);
+        const float radius = arc.radius.GetValue();
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (CrossPlaneZ(o, d, arc.solid.GetValue(), hit) &&
+            InsideArcClose(hit.point.x, hit.point.y, radius, arc.startAngle.GetValue(), arc.endAngle.GetValue(),
+                           arc.chordClosure != 0)) {
+            hit.texCoord = {hit.point.x / (2.0f * radius) + 0.5f, hit.point.y / (2.0f * radius) + 0.5f};
+            hits.Add(hit);
+        }
+        break;
+    }
+    case NodeTypeTriangleSet2D: {
+        const auto& set = static_cast<const TriangleSet2D&>(node);
+        const std::vector<Vec2<float>>& vertices = set.vertices.GetValue();
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (vertices.size() < 3 || !CrossPlaneZ(o, d, set.solid.GetValue(), hit))
+            break;
+        Vec3<float> center, size;
+        node.GetBBoxCenter(center);
+        node.GetBBoxSize(size);
+        hit.texCoord = {(hit.point.x - center.x) / size.x + 0.5f, (hit.point.y - center.y) / size.y + 0.5f};
+        withTexCoord = HasTouchSensor();
+        for (size_t i = 0; i + 2 < vertices.size(); i += 3)
+            if (InsideTriangle2D(hit.point.x, hit.point.y, vertices[i], vertices[i + 1], vertices[i + 2])) {
+                hits.Add(hit);
+                break;
+            }
+        break;
+    }
+    case NodeTypeText: {
+        Vec3<float> center, size;
+        node.GetBBoxCenter(center);
+        node.GetBBoxSize(size);
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (CrossPlaneZ(o, d, false, hit) && std::fabs(hit.point.x - center.x) < size.x * 0.5f &&
+            std::fabs(hit.point.y - center.y) < size.y * 0.5f)
+            hits.Add(hit);
         break;
     }
     default:

@@ -195,6 +195,33 @@ void IntersectCone(const Vec3<float>& o, const Vec3<float>& d, float bottomRadiu
     out.Add(hit);
 }
 
+bool InsideTriangle2D(float x, float y, const Vec2<float>& v0, const Vec2<float>& v1, const Vec2<float>& v2) {
+    const Vec2<float> e1 = v1 - v0, e2 = v2 - v0, p = Vec2<float>(x, y) - v0;
+    const float det = e1.x * e2.y - e1.y * e2.x;
+    if (det == 0.0f)
+        return false;
+    const float a = (p.x * e2.y - p.y * e2.x) / det;
+    const float b = (e1.x * p.y - e1.y * p.x) / det;
+    return a >= 0.0f && b >= 0.0f && a + b <= 1.0f;
+}
+
+bool InsideArcClose(float x, float y, float radius, float startAngle, float endAngle, bool chord) {
+    if (!(x * x + y * y < radius * radius))
+        return false;
+    float theta = std::atan2(y, x);
+    if (theta < 0.0f)
+        theta += kTwoPi;
+    const float end = endAngle <= startAngle ? endAngle + kTwoPi : endAngle;
+    const bool inSector = (startAngle <= theta && theta <= end) || (startAngle <= theta + kTwoPi && theta + kTwoPi <= end);
+    if (!chord)
+        return inSector;
+    const Vec2<float> a(radius * std::cos(startAngle), radius * std::sin(startAngle));
+    const Vec2<float> b(radius * std::cos(endAngle), radius * std::sin(endAngle));
+    const bool inTriangle = InsideTriangle2D(x, y, Vec2<float>(0, 0), a, b);
+    // A chord cuts the triangle off a narrow arc and adds it to a wide one.
+    return end - startAngle < kPi ? inSector && !inTriangle : inSector || inTriangle;
+}
+
 bool CrossPlaneZ(const Vec3<float>& o, const Vec3<float>& d, bool oneSided, SurfaceHit& hit) {
     if (d.z == 0.0f || (oneSided && d.z > 0.0f))
         return false;

@@ -45,6 +45,12 @@ void IntersectCone(const Vec3<float>& o, const Vec3<float>& d, float bottomRadiu
 // parallel, crosses behind the origin or (one-sided) comes from behind.
 bool CrossPlaneZ(const Vec3<float>& o, const Vec3<float>& d, bool oneSided, SurfaceHit& hit);
 
+// Whether (x, y) lies in the closed arc of the given radius from startAngle to endAngle (counter-clockwise,
+// wrapping through 0 when the end is not beyond the start), as a pie slice or closed by its chord.
+bool InsideArcClose(float x, float y, float radius, float startAngle, float endAngle, bool chord);
+// Whether (x, y) lies in the triangle, boundary included; a degenerate triangle holds no point.
+bool InsideTriangle2D(float x, float y, const Vec2<float>& v0, const Vec2<float>& v1, const Vec2<float>& v2);
+
 // Texture s of a point around the y axis: 0 and 1 on -z, 0.5 on +z, 0.75 on +x.
 float AngleTexCoord(float x, float z);
 

@@ -48,6 +48,21 @@ TEST(GeometryHitTest, ExactHitPointNormalAndTextureCoordinatePerGeometry) {
         {"Rectangle2D { solid TRUE }", {0.5f, 0.5f, -5}, {0, 0, 1}, false, {}, {}, {}},
         {"Disk2D { innerRadius 0.5 }", {0, 0, 5}, {0, 0, -1}, false, {}, {}, {}},
         {"Disk2D { innerRadius 0.5 }", {0.75f, 0, 5}, {0, 0, -1}, true, {0.75f, 0, 0}, {0, 0, 1}, {0.875f, 0.5f}},
+        {"Circle2D {}", {0.5f, 0, 5}, {0, 0, -1}, false, {}, {}, {}},
+        {"Circle2D { filled TRUE }", {0.5f, 0, 5}, {0, 0, -1}, true, {0.5f, 0, 0}, {0, 0, 1}, {0.75f, 0.5f}},
+        {"Circle2D { filled TRUE }", {0.5f, 0, -5}, {0, 0, 1}, false, {}, {}, {}},
+        // An arc from 5 to 0.5 radians passes angle 0; hit from behind it still reports +z.
+        {"ArcClose2D { startAngle 5 endAngle 0.5 }", {0.5f, 0.01f, -5}, {0, 0, 1}, true, {0.5f, 0.01f, 0},
+         {0, 0, 1}, {0.75f, 0.505f}},
+        {"ArcClose2D { startAngle 5 endAngle 0.5 }", {-0.5f, 0, 5}, {0, 0, -1}, false, {}, {}, {}},
+        // Closed by its chord, a span beyond pi also holds the triangle between the centre and its ends.
+        {"ArcClose2D { closureType \"CHORD\" startAngle 0 endAngle 4 }", {0.2f, -0.1f, 5}, {0, 0, -1}, true,
+         {0.2f, -0.1f, 0}, {0, 0, 1}, {kUnchecked, 0}},
+        {"ArcClose2D { startAngle 0 endAngle 4 }", {0.2f, -0.1f, 5}, {0, 0, -1}, false, {}, {}, {}},
+        // Five vertices: only the first triangle counts.
+        {"TriangleSet2D { vertices [ 0 0, 1 0, 0 1, 2 2, 3 2 ] }", {0.25f, 0.25f, 5}, {0, 0, -1}, true,
+         {0.25f, 0.25f, 0}, {0, 0, 1}, {kUnchecked, 0}},
+        {"TriangleSet2D { vertices [ 0 0, 1 0, 0 1, 2 2, 3 2 ] }", {2.5f, 2.1f, 5}, {0, 0, -1}, false, {}, {}, {}},
         {"IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ] }",
          {0.5f, 0.5f, 5}, {0, 0, -1}, true, {0.5f, 0.5f, 0}, {0, 0, 1}, {0.75f, 0.75f}},
         // Solid faces are not hit from behind; open ones are.

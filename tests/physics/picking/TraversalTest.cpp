@@ -54,6 +54,14 @@ TEST(TraversalTest, TransformsChoicesClipPlanesAndTheNearestHit) {
         // Kept half-space z >= 20 lies behind the origin, so the whole ray ahead is cut away.
         {"Group { children [ ClipPlane { plane 0 0 1 -20 } Shape { geometry DEF B Box {} } ] }", {0, 0, 10},
          {0, 0, -1}, "", {}},
+        // Drawing order decides a tie in an OrderedGroup: B is drawn last.
+        {"OrderedGroup { order [ 2 1 ] children [ Shape { geometry DEF B Box {} } Shape { geometry DEF A Box {} } ] }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
+        {"CADLayer { visible [ FALSE TRUE ] children [ Shape { geometry DEF A Box {} } "
+         "Transform { translation 0 0 -5 children Shape { geometry DEF B Box {} } } ] }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, -4}},
+        // A billboard the renderer never turned is walked as it stands.
+        {"Billboard { children Shape { geometry DEF B Box {} } }", {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
         // Collision nodes: pointer picks see the children, never the proxy.
         {"Collision { proxy Shape { geometry DEF P Box { size 9 9 9 } } children Shape { geometry DEF B Box {} } }",
          {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
