@@ -10,21 +10,21 @@ namespace core::picking {
 
 namespace {
 
-constexpr uint32_t kLeafSize = 4;
+constexpr uint32_t kPickLeafSize = 4;
 // Weights this far outside a triangle still count, so a ray along a shared edge never slips between.
 constexpr double kEdgeTolerance = 1e-6;
-constexpr int kMaxTreeDepth = 48;
+constexpr int kMaxPickTreeDepth = 48;
 
-Vec3<float> Min(const Vec3<float>& a, const Vec3<float>& b) {
+Vec3<float> MinCorner(const Vec3<float>& a, const Vec3<float>& b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
 }
 
-Vec3<float> Max(const Vec3<float>& a, const Vec3<float>& b) {
+Vec3<float> MaxCorner(const Vec3<float>& a, const Vec3<float>& b) {
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
 // The parameter where the ray enters the box, or false when it misses it or enters beyond maxT.
-bool EnterBox(const Vec3<float>& o, const Vec3<float>& inverse, const Vec3<float>& lo, const Vec3<float>& hi,
+bool RayEntersBox(const Vec3<float>& o, const Vec3<float>& inverse, const Vec3<float>& lo, const Vec3<float>& hi,
               float maxT, float& enter) {
     float near = 0.0f, far = maxT;
     for (int axis = 0; axis < 3; ++axis) {
@@ -151,7 +151,7 @@ void PickMesh::Finish() {
         centers[i] = (positions[tri[0]] + positions[tri[1]] + positions[tri[2]]) / 3.0f;
     }
     if (count > 0) {
-        m_tree.reserve(2 * (count / kLeafSize + 1));
+        m_tree.reserve(2 * (count / kPickLeafSize + 1));
         _Build(0, count, centers, 0);
     }
 }
@@ -164,17 +164,17 @@ uint32_t PickMesh::_Build(uint32_t begin, uint32_t end, std::vector<Vec3<float>>
     for (uint32_t i = begin; i < end; ++i) {
         const uint32_t* tri = &triangles[3 * m_order[i]];
         for (int k = 0; k < 3; ++k) {
-            lo = Min(lo, positions[tri[k]]);
-            hi = Max(hi, positions[tri[k]]);
+            lo = MinCorner(lo, positions[tri[k]]);
+            hi = MaxCorner(hi, positions[tri[k]]);
         }
-        centerLo = Min(centerLo, centers[m_order[i]]);
-        centerHi = Max(centerHi, centers[m_order[i]]);
+        centerLo = MinCorner(centerLo, centers[m_order[i]]);
+        centerHi = MaxCorner(centerHi, centers[m_order[i]]);
     }
     m_tree[index].min = lo;
     m_tree[index].max = hi;
     const Vec3<float> extent = centerHi - centerLo;
     const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
-    if (end - begin <= kLeafSize || depth >= kMaxTreeDepth || !(extent[axis] > 0.0f)) {
+    if (end - begin <= kPickLeafSize || depth >= kMaxPickTreeDepth || !(extent[axis] > 0.0f)) {
         m_tree[index].first = begin;
         m_tree[index].count = end - begin;
         return index;
@@ -219,13 +219,13 @@ void PickMesh::Intersect(const Vec3<float>& o, const Vec3<float>& d, Sides sides
         return;
     const Vec3<float> inverse(1.0f / d.x, 1.0f / d.y, 1.0f / d.z);
     float limit = maxT < 0.0f ? std::numeric_limits<float>::infinity() : maxT;
-    uint32_t stack[2 * kMaxTreeDepth + 4];
+    uint32_t stack[2 * kMaxPickTreeDepth + 4];
     int top = 0;
     stack[top++] = 0;
     float enter = 0;
     while (top > 0) {
         const TreeNode& node = m_tree[stack[--top]];
-        if (!EnterBox(o, inverse, node.min, node.max, limit, enter))
+        if (!RayEntersBox(o, inverse, node.min, node.max, limit, enter))
             continue;
         if (node.count > 0) {
             for (uint32_t i = node.first; i < node.first + node.count; ++i) {
@@ -239,9 +239,9 @@ void PickMesh::Intersect(const Vec3<float>& o, const Vec3<float>& d, Sides sides
         }
         // The nearer child is tested first, so the limit shrinks before the farther one is entered.
         float enterFirst = 0, enterSecond = 0;
-        const bool first = EnterBox(o, inverse, m_tree[node.first].min, m_tree[node.first].max, limit, enterFirst);
+        const bool first = RayEntersBox(o, inverse, m_tree[node.first].min, m_tree[node.first].max, limit, enterFirst);
         const bool second =
-            EnterBox(o, inverse, m_tree[node.second].min, m_tree[node.second].max, limit, enterSecond);
+            RayEntersBox(o, inverse, m_tree[node.second].min, m_tree[node.second].max, limit, enterSecond);
         if (first && second) {
             const bool firstNearer = enterFirst <= enterSecond;
             stack[top++] = firstNearer ? node.second : node.first;

@@ -59,7 +59,7 @@ template <class T> constexpr ComposedTriangleInput::Kind ComposedKind() {
 }
 
 template <class T>
-bool ComposedSet(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     GeometryInputs in;
     in.ReadNormal(node.normal);
     in.ReadTexCoord(node.texCoord);
@@ -99,7 +99,7 @@ bool ComposedSet(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, Pick
     return true;
 }
 
-bool FaceSet(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     GeometryInputs in;
     in.ReadNormal(node.normal);
     in.ReadTexCoord(node.texCoord);
@@ -138,7 +138,7 @@ bool FaceSet(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMesh& m
     return true;
 }
 
-bool Grid(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     GeometryInputs in;
     in.ReadNormal(node.normal);
     in.ReadTexCoord(node.texCoord);
@@ -176,7 +176,7 @@ bool Grid(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh,
     return true;
 }
 
-bool Sweep(Extrusion& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+bool SweepMesh(Extrusion& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     ExtrusionInput input;
     input.spine = node.spine.GetValue();
     input.crossSection = node.crossSection.GetValue();
@@ -251,17 +251,17 @@ const PickMesh* PickMeshSource::Update(NodeBase& node) {
     m_fingerprint.AddValue(type);
     bool rebuilt = false;
     switch (type) {
-    case NodeTypeIndexedFaceSet: rebuilt = FaceSet(static_cast<IndexedFaceSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeIndexedTriangleSet: rebuilt = ComposedSet(static_cast<IndexedTriangleSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeIndexedTriangleStripSet: rebuilt = ComposedSet(static_cast<IndexedTriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeIndexedTriangleFanSet: rebuilt = ComposedSet(static_cast<IndexedTriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeIndexedQuadSet: rebuilt = ComposedSet(static_cast<IndexedQuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeTriangleSet: rebuilt = ComposedSet(static_cast<TriangleSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeTriangleStripSet: rebuilt = ComposedSet(static_cast<TriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeTriangleFanSet: rebuilt = ComposedSet(static_cast<TriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeQuadSet: rebuilt = ComposedSet(static_cast<QuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeElevationGrid: rebuilt = Grid(static_cast<ElevationGrid&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeExtrusion: rebuilt = Sweep(static_cast<Extrusion&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedFaceSet: rebuilt = FaceSetMesh(static_cast<IndexedFaceSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedTriangleSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedTriangleStripSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedQuadSet: rebuilt = ComposedSetMesh(static_cast<IndexedQuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeTriangleSet: rebuilt = ComposedSetMesh(static_cast<TriangleSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeTriangleStripSet: rebuilt = ComposedSetMesh(static_cast<TriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<TriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeQuadSet: rebuilt = ComposedSetMesh(static_cast<QuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeElevationGrid: rebuilt = GridMesh(static_cast<ElevationGrid&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeExtrusion: rebuilt = SweepMesh(static_cast<Extrusion&>(node), m_fingerprint, m_mesh, m_sides); break;
     default:
         return nullptr;
     }

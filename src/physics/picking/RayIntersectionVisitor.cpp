@@ -48,13 +48,13 @@ namespace {
 
 // A scene graph deeper than this is a cycle the walk must not follow.
 constexpr int kMaxPickDepth = 512;
-constexpr float kDefaultFieldOfView = 0.7853982f;
+constexpr float kPickDefaultFieldOfView = 0.7853982f;
 // Kept meshes beyond this many are all dropped at the next pick (nodes come and go).
 constexpr size_t kMaxKeptMeshes = 4096;
 constexpr float kNoNearLimit = -std::numeric_limits<float>::infinity();
 constexpr float kNoFarLimit = std::numeric_limits<float>::infinity();
 
-bool IsTouchLike(const NodeBase* sensor) {
+bool ReportsHitAttributes(const NodeBase* sensor) {
     const int type = sensor ? sensor->GetNodeType() : -1;
     return type == NodeTypeTouchSensor || type == NodeTypeGeoTouchSensor || type == NodeTypeDropSensor;
 }
@@ -109,7 +109,7 @@ void RayIntersectionVisitor::SetUpRay(SceneBase* sceneIn, float x, float y, floa
         rayDirection = {0, 0, -1};
         return;
     }
-    float fov = kDefaultFieldOfView;
+    float fov = kPickDefaultFieldOfView;
     if (viewpoint && viewpoint->GetNodeType() == NodeTypeViewpoint)
         fov = static_cast<const Viewpoint*>(viewpoint)->GetFieldOfViewField().GetValue();
     // The field of view belongs to the viewport's smaller side.
@@ -161,7 +161,7 @@ bool RayIntersectionVisitor::HasTouchSensor() const {
     if (!currentSensorGroup)
         return false;
     const GroupInterface* group = currentSensorGroup->GetGroupInterface();
-    return group && std::any_of(group->GetSensors().begin(), group->GetSensors().end(), IsTouchLike);
+    return group && std::any_of(group->GetSensors().begin(), group->GetSensors().end(), ReportsHitAttributes);
 }
 
 void RayIntersectionVisitor::HitPointToSensorSpace() {

@@ -10,7 +10,7 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
-bool SolveRoots(float a, float b, float c, float& t1, float& t2) {
+bool SolveQuadraticRoots(float a, float b, float c, float& t1, float& t2) {
     const float disc = b * b - 4.0f * a * c;
     if (!(disc >= 0.0f) || a == 0.0f)
         return false;
@@ -26,11 +26,11 @@ bool SolveRoots(float a, float b, float c, float& t1, float& t2) {
     return true;
 }
 
-bool SolveByKind(bool solid, float a, float b, float c, float& t) {
+bool SolveRootsForSolid(bool solid, float a, float b, float c, float& t) {
     return solid ? SmallerNonNegativeRoot(a, b, c, t) : NearestNonNegativeRoot(a, b, c, t);
 }
 
-Vec3<float> At(const Vec3<float>& o, const Vec3<float>& d, float t) {
+Vec3<float> PointAtParameter(const Vec3<float>& o, const Vec3<float>& d, float t) {
     return o + d * t;
 }
 
@@ -38,7 +38,7 @@ Vec3<float> At(const Vec3<float>& o, const Vec3<float>& d, float t) {
 
 bool SmallerNonNegativeRoot(float a, float b, float c, float& t) {
     float t1 = 0, t2 = 0;
-    if (!SolveRoots(a, b, c, t1, t2) || t1 < 0.0f)
+    if (!SolveQuadraticRoots(a, b, c, t1, t2) || t1 < 0.0f)
         return false;
     t = t1;
     return true;
@@ -46,7 +46,7 @@ bool SmallerNonNegativeRoot(float a, float b, float c, float& t) {
 
 bool NearestNonNegativeRoot(float a, float b, float c, float& t) {
     float t1 = 0, t2 = 0;
-    if (!SolveRoots(a, b, c, t1, t2))
+    if (!SolveQuadraticRoots(a, b, c, t1, t2))
         return false;
     if (t1 >= 0.0f)
         t = t1;
@@ -77,7 +77,7 @@ void IntersectBox(const Vec3<float>& o, const Vec3<float>& d, const Vec3<float>&
         const float t = (sign * half[axis] - o[axis]) / da;
         if (!(t >= 0.0f))
             continue;
-        Vec3<float> p = At(o, d, t);
+        Vec3<float> p = PointAtParameter(o, d, t);
         p[axis] = sign * half[axis];
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         if (!(std::fabs(p[u]) <= half[u] && std::fabs(p[v]) <= half[v]))
@@ -101,11 +101,11 @@ void IntersectBox(const Vec3<float>& o, const Vec3<float>& d, const Vec3<float>&
 
 void IntersectSphere(const Vec3<float>& o, const Vec3<float>& d, float radius, bool solid, SurfaceHits& out) {
     float t = 0;
-    if (!SolveByKind(solid, d.Dot(d), 2.0f * d.Dot(o), o.Dot(o) - radius * radius, t))
+    if (!SolveRootsForSolid(solid, d.Dot(d), 2.0f * d.Dot(o), o.Dot(o) - radius * radius, t))
         return;
     SurfaceHit hit;
     hit.t = t;
-    hit.point = At(o, d, t);
+    hit.point = PointAtParameter(o, d, t);
     hit.normal = hit.point;
     if (hit.normal.Length() > 0.0f)
         hit.normal.Normalize();
@@ -120,8 +120,8 @@ void IntersectCylinder(const Vec3<float>& o, const Vec3<float>& d, float radius,
     const float a = d.x * d.x + d.z * d.z;
     float t = 0;
     if (a > 0.0f &&
-        SolveByKind(solid, a, 2.0f * (d.x * o.x + d.z * o.z), o.x * o.x + o.z * o.z - radius * radius, t)) {
-        const Vec3<float> p = At(o, d, t);
+        SolveRootsForSolid(solid, a, 2.0f * (d.x * o.x + d.z * o.z), o.x * o.x + o.z * o.z - radius * radius, t)) {
+        const Vec3<float> p = PointAtParameter(o, d, t);
         if (std::fabs(p.y) <= halfHeight) {
             SurfaceHit hit;
             hit.t = t;
@@ -142,7 +142,7 @@ void IntersectCylinder(const Vec3<float>& o, const Vec3<float>& d, float radius,
         const float tc = (sign * halfHeight - o.y) / d.y;
         if (!(tc >= 0.0f))
             continue;
-        Vec3<float> p = At(o, d, tc);
+        Vec3<float> p = PointAtParameter(o, d, tc);
         p.y = sign * halfHeight;
         if (!(p.x * p.x + p.z * p.z <= r2))
             continue;
@@ -164,14 +164,14 @@ void IntersectCone(const Vec3<float>& o, const Vec3<float>& d, float bottomRadiu
     const float b = 2.0f * (d.x * o.x + d.z * o.z - k * d.y * o.y) + (r * r / h) * d.y;
     const float c = o.x * o.x + o.z * o.z - k * o.y * o.y + (r * r / h) * o.y - r * r / 4.0f;
     float t = 0;
-    if (SolveByKind(solid, a, b, c, t)) {
-        const Vec3<float> p = At(o, d, t);
+    if (SolveRootsForSolid(solid, a, b, c, t)) {
+        const Vec3<float> p = PointAtParameter(o, d, t);
         if (std::fabs(p.y) <= halfHeight) {
             SurfaceHit hit;
             hit.t = t;
             hit.point = p;
             const float rho = std::sqrt(p.x * p.x + p.z * p.z);
-            // At the apex the surface has no normal; straight up is the nearest sensible answer.
+            // PointAtParameter the apex the surface has no normal; straight up is the nearest sensible answer.
             hit.normal = rho > 0.0f ? Vec3<float>(h * p.x / rho, r, h * p.z / rho) / std::sqrt(h * h + r * r)
                                     : Vec3<float>(0, 1, 0);
             hit.texCoord = {AngleTexCoord(p.x, p.z), p.y / h + 0.5f};
@@ -183,7 +183,7 @@ void IntersectCone(const Vec3<float>& o, const Vec3<float>& d, float bottomRadiu
     const float tc = (-halfHeight - o.y) / d.y;
     if (!(tc >= 0.0f))
         return;
-    Vec3<float> p = At(o, d, tc);
+    Vec3<float> p = PointAtParameter(o, d, tc);
     p.y = -halfHeight;
     if (!(p.x * p.x + p.z * p.z < r * r))
         return;
