@@ -1,5 +1,6 @@
 #include "physics/picking/RayIntersector.h"
 
+#include "core/abstract/DragSensor2DBase.h"
 #include "core/abstract/DragSensorBase.h"
 #include "core/abstract/GroupInterface.h"
 #include "core/abstract/TouchSensorBase.h"
@@ -21,6 +22,10 @@ namespace {
 
 bool IsDragSensorType(int type) {
     return type == NodeTypeCylinderSensor || type == NodeTypePlaneSensor || type == NodeTypeSphereSensor;
+}
+
+bool IsFlatDragSensorType(int type) {
+    return type == NodeTypeDiscSensor || type == NodeTypePlaneSensor2D;
 }
 
 bool IsTouchSensorType(int type) {
@@ -111,6 +116,9 @@ bool RayIntersector::_Press(SceneBase* scene, float x, float y, float aspect) {
         if (IsDragSensorType(type)) {
             if (auto* drag = dynamic_cast<DragSensorBase*>(sensor.Get()))
                 drag->Press(m_visitor.hitPoint);
+        } else if (IsFlatDragSensorType(type)) {
+            if (auto* drag = dynamic_cast<DragSensor2DBase*>(sensor.Get()))
+                drag->Press(m_visitor.hitPoint);
         } else if (IsTouchSensorType(type)) {
             m_visitor.overGroup = group;
             if (auto* touch = dynamic_cast<TouchSensorBase*>(sensor.Get()))
@@ -136,6 +144,11 @@ bool RayIntersector::_Drag(SceneBase* scene, float x, float y, float aspect) {
         const int type = sensor->GetNodeType();
         if (IsDragSensorType(type)) {
             if (auto* drag = dynamic_cast<DragSensorBase*>(sensor.Get()))
+                drag->Drag(origin, origin + direction);
+            continue;
+        }
+        if (IsFlatDragSensorType(type)) {
+            if (auto* drag = dynamic_cast<DragSensor2DBase*>(sensor.Get()))
                 drag->Drag(origin, origin + direction);
             continue;
         }
@@ -231,6 +244,8 @@ void RayIntersector::ReleasePointingSensors(NodeBase*) {
     for (const SPtr<NodeBase>& sensor : _SensorsOf(active.Get())) {
         if (auto* drag = dynamic_cast<DragSensorBase*>(sensor.Get()))
             drag->ReleasePointer();
+        else if (auto* flat = dynamic_cast<DragSensor2DBase*>(sensor.Get()))
+            flat->ReleasePointer();
         else if (auto* touch = dynamic_cast<TouchSensorBase*>(sensor.Get()))
             touch->ReleasePointer();
     }

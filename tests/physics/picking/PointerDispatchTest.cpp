@@ -1,5 +1,6 @@
 #include "physics/picking/support/PickWorld.h"
 
+#include "core/abstract/SensorBase.h"
 #include "core/abstract/TouchSensorBase.h"
 #include "nodes/interaction/DropSensor.h"
 #include "nodes/interaction/PlaneSensor.h"
@@ -114,6 +115,22 @@ TEST(PointerDispatchWorlds, PlaneSensorDragsWithThePressCameraInItsOwnCoordinate
     runtimetest::ExpectNear(plane.translation_changed.GetValue(), {expected, 0, 0});
     world.intersector->ProcessPointer(0.1f, 0, kAspect, false, false);
     EXPECT_FALSE(plane.GetIsActiveField().GetValue());
+}
+
+// The flat drag sensors follow press, drag and release in a 3D scene too, but never hover.
+TEST(PointerDispatchWorlds, FlatDragSensorsArePressedDraggedAndReleased) {
+    picktest::PickWorld world("Group { children [ DEF D DiscSensor {} DEF P PlaneSensor2D {} "
+                              "Shape { geometry Box {} } ] }\n");
+    for (const char* name : {"D", "P"}) {
+        SCOPED_TRACE(name);
+        auto& sensor = dynamic_cast<core::SensorBase&>(*world.env.Node(name));
+        ASSERT_TRUE(world.intersector->ProcessPointer(0, 0, kAspect, true, false));
+        EXPECT_TRUE(sensor.GetIsActiveField().GetValue());
+        EXPECT_TRUE(world.intersector->ProcessPointer(0.05f, 0, kAspect, true, false));
+        world.intersector->ProcessPointer(0.05f, 0, kAspect, false, true);
+        EXPECT_FALSE(sensor.GetIsActiveField().GetValue());
+    }
+    EXPECT_EQ(world.env.browser.registry.sensorUnderPointer, core::NodeTypeDiscSensor);
 }
 
 TEST(PointerDispatchWorlds, WorldsWithoutPointingSensorsArePickedForNothing) {
