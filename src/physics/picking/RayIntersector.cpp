@@ -48,7 +48,10 @@ Matrix4<float> ViewpointAxes(const SceneBase* scene) {
 
 } // namespace
 
-RayIntersector::RayIntersector(Registry* registry) : m_registry(registry), m_visitor(registry) {}
+RayIntersector::RayIntersector(Registry* registry)
+    : m_registry(registry), m_visitor(registry), m_visitor2D(registry) {
+    m_visitor2D.partner = &m_visitor;
+}
 
 RayIntersector::~RayIntersector() = default;
 
@@ -74,10 +77,27 @@ void RayIntersector::_SetStatus(const std::string& text) {
 
 bool RayIntersector::_PickScene(SceneBase* scene, float x, float y, float aspect) {
     m_visitor.scene = scene;
-    if (!scene || !scene->IsNavigable())
+    if (!scene)
         return false;
+    if (!scene->IsNavigable())
+        return _PickFlatScene(scene, x, y, aspect);
     m_visitor.Pick(scene, x, y, aspect);
     return m_visitor.hitDistanceSq > 0.0f;
+}
+
+bool RayIntersector::_PickFlatScene(SceneBase* scene, float x, float y, float aspect) {
+    m_visitor.hitDistanceSq = -1;
+    m_visitor.hitGeometry = nullptr;
+    m_visitor2D.Pick(scene, x, y, aspect);
+    if (!m_visitor2D.hit)
+        return false;
+    // Dressed as a hit on the plane z = 0, so sensors are served as after a 3D pick.
+    m_visitor.hitDistanceSq = 1.0f;
+    m_visitor.hitPoint = {m_visitor2D.hitPoint2D.x, m_visitor2D.hitPoint2D.y, 0};
+    m_visitor.hitNormal = {0, 0, 1};
+    m_visitor.hitMatrix = RayIntersectionVisitor2D::Spread(m_visitor2D.hitMatrix2D);
+    m_visitor.sensorGroupMatrix = RayIntersectionVisitor2D::Spread(m_visitor2D.sensorGroupMatrix2D);
+    return true;
 }
 
 bool RayIntersector::ProcessPointer(float x, float y, float aspect, bool buttonDown, bool moved) {
@@ -130,8 +150,10 @@ bool RayIntersector::_Press(SceneBase* scene, float x, float y, float aspect) {
 
 bool RayIntersector::_Drag(SceneBase* scene, float x, float y, float aspect) {
     SceneBase* pressScene = m_visitor.scene;
-    if (!pressScene || !pressScene->IsNavigable())
+    if (!pressScene)
         return true;
+    if (!pressScene->IsNavigable())
+        return _DragFlat(x, y, aspect);
     // The whole drag keeps the camera pose of the press: the ray goes through the press's matrices.
     m_visitor.SetUpRay(pressScene, x, y, aspect);
     Vec3<float> origin = m_visitor.rayOrigin, direction = m_visitor.rayDirection;
@@ -169,6 +191,19 @@ bool RayIntersector::_Drag(SceneBase* scene, float x, float y, float aspect) {
         if (!hit && sensors.size() == 1)
             return false;
     }
+    return true;
+}
+
+bool RayIntersector::_DragFlat(float x, float y, float aspect) {
+    // The pointer is carried into the press layer even when it has left it, then into the sensor group.
+    Vec2<float> point(x, y / aspect);
+    point *= m_visitor2D.sceneToHitLayer;
+    point *= m_visitor2D.sensorGroupMatrix2D;
+    const Vec3<float> start(point.x, point.y, 1.0f), end(point.x, point.y, -1.0f);
+    for (const SPtr<NodeBase>& sensor : _SensorsOf(m_visitor.activeGroup.Get()))
+        if (IsFlatDragSensorType(sensor->GetNodeType()))
+            if (auto* drag = dynamic_cast<DragSensor2DBase*>(sensor.Get()))
+                drag->Drag(start, end);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/module/RayIntersectorBase.h"
 #include "physics/picking/RayIntersectionVisitor.h"
+#include "physics/picking/RayIntersectionVisitor2D.h"
 
 #include <string>
 #include <vector>
@@ -50,11 +51,14 @@ public:
                           Vec3<float>& hitPoint, Vec3<float>& normal, Vec2<float>& texCoord,
                           Matrix4<float>& transform, std::vector<NodeBase*>* path);
     RayIntersectionVisitor& GetVisitor() { return m_visitor; }
+    RayIntersectionVisitor2D& GetVisitor2D() { return m_visitor2D; }
 
 private:
+    bool _PickFlatScene(SceneBase* scene, float x, float y, float aspect);
     bool _PickScene(SceneBase* scene, float x, float y, float aspect);
     bool _Press(SceneBase* scene, float x, float y, float aspect);
     bool _Drag(SceneBase* scene, float x, float y, float aspect);
+    bool _DragFlat(float x, float y, float aspect);
     void _Hover(SceneBase* scene, float x, float y, float aspect);
     void _SendOut(NodeBase& group);
     void _SetStatus(const std::string& text);
@@ -62,6 +66,7 @@ private:
 
     Registry* m_registry;
     RayIntersectionVisitor m_visitor;
+    RayIntersectionVisitor2D m_visitor2D;
     SceneBase* m_pointerScene = nullptr;
 };
 
