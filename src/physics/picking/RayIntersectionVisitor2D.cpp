@@ -82,7 +82,7 @@ NodeBase* RayIntersectionVisitor2D::PickNode(NodeBase* node, float x, float y, f
     hit = false;
     if (!partner || !node)
         return nullptr;
-    partner->currentSensorGroup = partner->hitSensorGroup = nullptr;
+    partner->currentSensorGroup = partner->hitSensorGroup = partner->hitGeometry = nullptr;
     partner->pointingPick = false;
     node->UpdateBounds();
     Walk(*node);

@@ -50,6 +50,11 @@ public:
     NodeBase* CastFromEye(const AvatarBase& avatar, const Vec3<float>& direction, bool worldAxes,
                           Vec3<float>& hitPoint, Vec3<float>& normal, Vec2<float>& texCoord,
                           Matrix4<float>& transform, std::vector<NodeBase*>* path);
+    // A pick inside one 2D node at (x, y), as for a flat scene's viewport; the hit geometry or null.
+    NodeBase* PickNode2D(NodeBase* node, float x, float y, float aspect, Vec3<float>& hitPoint, Vec3<float>& normal,
+                         Vec2<float>& texCoord, Matrix4<float>& transform) {
+        return m_visitor2D.PickNode(node, x, y, aspect, hitPoint, normal, texCoord, transform);
+    }
     RayIntersectionVisitor& GetVisitor() { return m_visitor; }
     RayIntersectionVisitor2D& GetVisitor2D() { return m_visitor2D; }
 

@@ -26,8 +26,7 @@ void ExpectNear2(const Vec2<float>& actual, const Vec2<float>& expected) {
 NodeBase* PickFlat(picktest::PickWorld& world, float x, float y, Vec3<float>& point, Vec2<float>& texCoord) {
     Vec3<float> normal;
     Matrix4<float> transform;
-    return world.intersector->GetVisitor2D().PickNode(world.env.Node("N"), x, y, 1.0f, point, normal, texCoord,
-                                                      transform);
+    return world.intersector->PickNode2D(world.env.Node("N"), x, y, 1.0f, point, normal, texCoord, transform);
 }
 
 struct FlatCase {
@@ -120,6 +119,35 @@ TEST(FlatPickTest, LastChildFirstStopsAtTheFirstHit) {
     EXPECT_EQ(PickFlat(world, 0, 0, point, texCoord), world.env.Node("B"));
     // Beside the later child the walk goes on to the earlier one.
     EXPECT_EQ(PickFlat(world, 0.8f, 0, point, texCoord), world.env.Node("A"));
+}
+
+struct LayerCase {
+    Vec2<float> at;
+    bool hit;
+    // Empty when the hit is the upper layer's background.
+    const char* geometry;
+};
+
+// Over a wide layer lies a small one with a background; the wide one is unbounded across.
+TEST(FlatPickTest, LayersClipToTheirSizeAndABackgroundHidesWhatLiesBelow) {
+    picktest::PickWorld world("DEF N Group { children [ "
+                              "Layer2D { size -1 1 children Shape { geometry DEF W Rectangle2D { size 100 1 } } } "
+                              "Layer2D { size 0.5 0.5 background Background2D {} } ] }\n");
+    const LayerCase cases[] = {
+        {{0, 0}, true, ""},
+        {{0.2f, -0.2f}, true, ""},
+        {{20, 0.1f}, true, "W"},
+        {{-0.3f, 0}, true, "W"},
+        {{0, 0.6f}, false, ""},
+    };
+    for (const LayerCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << " " << c.at.y);
+        Vec3<float> point;
+        Vec2<float> texCoord;
+        NodeBase* geometry = PickFlat(world, c.at.x, c.at.y, point, texCoord);
+        EXPECT_EQ(world.intersector->GetVisitor2D().hit, c.hit);
+        EXPECT_EQ(geometry, *c.geometry ? world.env.Node(c.geometry) : nullptr);
+    }
 }
 
 // A 2D layer of size 2 x 2 measures its children in twice the outer units; the sensor group is translated.
