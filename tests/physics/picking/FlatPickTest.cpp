@@ -1,6 +1,7 @@
 #include "physics/picking/support/PickWorld.h"
 
 #include "core/scene/SceneBase.h"
+#include "nodes/structure/DiscSensor.h"
 #include "nodes/structure/Layer2D.h"
 #include "nodes/structure/PlaneSensor2D.h"
 
@@ -187,6 +188,18 @@ TEST_F(FlatDrag, PressOutsideTheLayerOrBesideTheShapeActivatesNothing) {
         EXPECT_FALSE(Sensor().GetIsActiveField().GetValue());
         Pointer(at.x, at.y, false);
     }
+}
+
+TEST(FlatPickTest, DiscSensorTurnsAboutTheOriginOfItsLayer) {
+    picktest::PickWorld world("DEF L Layer2D { size 2 2 children [ DEF D DiscSensor { minAngle -7 maxAngle 7 } "
+                              "Shape { geometry Disk2D { outerRadius 2 } } ] }\n");
+    world.intersector->SetPointerScene(dynamic_cast<core::Layer2D&>(*world.env.Node("L")).GetScene());
+    auto& disc = dynamic_cast<core::DiscSensor&>(*world.env.Node("D"));
+    EXPECT_TRUE(world.intersector->ProcessPointer(0.25f, 0, 1.0f, true, false));
+    EXPECT_TRUE(disc.GetIsActiveField().GetValue());
+    world.intersector->ProcessPointer(0, 0.25f, 1.0f, true, false);
+    EXPECT_NEAR(disc.rotation_changed.GetValue(), 1.5707963f, 1e-4f);
+    ExpectNear2(disc.GetTrackPointChangedField().GetValue(), {0, 0.5f});
 }
 
 } // namespace
