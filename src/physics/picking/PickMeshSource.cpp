@@ -1,0 +1,273 @@
+#include "physics/picking/PickMeshSource.h"
+
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/geometry/ElevationGrid.h"
+#include "nodes/geometry/Extrusion.h"
+#include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedQuadSet.h"
+#include "nodes/geometry/IndexedTriangleFanSet.h"
+#include "nodes/geometry/IndexedTriangleSet.h"
+#include "nodes/geometry/IndexedTriangleStripSet.h"
+#include "nodes/geometry/QuadSet.h"
+#include "nodes/geometry/TriangleFanSet.h"
+#include "nodes/geometry/TriangleSet.h"
+#include "nodes/geometry/TriangleStripSet.h"
+#include "render/caches/ComposedTriangleMesh.h"
+#include "render/caches/ElevationGridMesh.h"
+#include "render/caches/ExtrusionMesh.h"
+#include "render/caches/IndexedFaceSetMesh.h"
+#include "render/opengl/caches/GeometryInputs.h"
+#include "render/opengl/gl/GLUPolygonTriangulator.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace core::picking {
+
+namespace {
+
+PolygonTriangulator& PickTriangulator() {
+    static GLUPolygonTriangulator triangulator;
+    return triangulator;
+}
+
+PickMesh::Sides SidesOf(bool solid, bool ccw) {
+    if (!solid)
+        return PickMesh::Sides::Both;
+    return ccw ? PickMesh::Sides::CounterClockwise : PickMesh::Sides::Clockwise;
+}
+
+void AddFirstTexCoordSet(PickMeshSource::Fingerprint& key, const GeometryInputs& in) {
+    if (in.texCoordSets.empty()) {
+        key.AddValue(0);
+        return;
+    }
+    key.AddValue(in.texCoordSets.front().components);
+    key.AddSpan(in.texCoordSets.front().values);
+}
+
+template <class T> constexpr ComposedTriangleInput::Kind ComposedKind() {
+    using Kind = ComposedTriangleInput::Kind;
+    if constexpr (std::is_same_v<T, TriangleSet> || std::is_same_v<T, IndexedTriangleSet>)
+        return Kind::Triangles;
+    else if constexpr (std::is_same_v<T, QuadSet> || std::is_same_v<T, IndexedQuadSet>)
+        return Kind::Quads;
+    else if constexpr (std::is_same_v<T, TriangleFanSet> || std::is_same_v<T, IndexedTriangleFanSet>)
+        return Kind::Fans;
+    else
+        return Kind::Strips;
+}
+
+template <class T>
+bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+    GeometryInputs in;
+    in.ReadNormal(node.normal);
+    in.ReadTexCoord(node.texCoord);
+    ComposedTriangleInput input;
+    input.kind = ComposedKind<T>();
+    input.points = CoordinatePointsOf(node.coord);
+    if constexpr (requires { node.index; }) {
+        input.indexed = true;
+        input.index = node.index.GetValue();
+    }
+    if constexpr (requires { node.fanCount; })
+        input.counts = node.fanCount.GetValue();
+    if constexpr (requires { node.stripCount; })
+        input.counts = node.stripCount.GetValue();
+    input.hasNormalNode = in.hasNormalNode;
+    input.normals = in.normals;
+    input.normalPerVertex = node.normalPerVertex.GetValue();
+    input.texCoordSets = in.texCoordSets;
+    input.ccw = node.ccw.GetValue();
+    input.texturing = true;
+    const bool solid = node.solid.GetValue();
+    key.AddSpan(input.points);
+    key.AddSpan(input.index);
+    key.AddSpan(input.counts);
+    key.AddSpan(input.normals);
+    AddFirstTexCoordSet(key, in);
+    key.AddValue(input.normalPerVertex);
+    key.AddValue(input.ccw);
+    key.AddValue(solid);
+    if (key.End())
+        return false;
+    ComposedTriangleMesh built;
+    built.Build(input, true);
+    mesh.Clear();
+    mesh.AddArrays(built.Arrays());
+    sides = SidesOf(solid, input.ccw);
+    return true;
+}
+
+bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+    GeometryInputs in;
+    in.ReadNormal(node.normal);
+    in.ReadTexCoord(node.texCoord);
+    IndexedFaceSetInput input;
+    input.points = CoordinatePointsOf(node.coord);
+    input.coordIndex = node.coordIndex.GetValue();
+    input.hasNormalNode = in.hasNormalNode;
+    input.normals = in.normals;
+    input.normalIndex = node.normalIndex.GetValue();
+    input.normalPerVertex = node.normalPerVertex.GetValue();
+    input.texCoordSets = in.texCoordSets;
+    input.texCoordIndex = node.texCoordIndex.GetValue();
+    input.convex = node.convex.GetValue();
+    input.ccw = node.ccw.GetValue();
+    input.creaseAngle = node.creaseAngle.GetValue();
+    input.texturing = true;
+    const bool solid = node.solid.GetValue();
+    key.AddSpan(input.points);
+    key.AddSpan(input.coordIndex);
+    key.AddSpan(input.normals);
+    key.AddSpan(input.normalIndex);
+    AddFirstTexCoordSet(key, in);
+    key.AddSpan(input.texCoordIndex);
+    key.AddValue(input.normalPerVertex);
+    key.AddValue(input.convex);
+    key.AddValue(input.ccw);
+    key.AddValue(input.creaseAngle);
+    key.AddValue(solid);
+    if (key.End())
+        return false;
+    IndexedFaceSetMesh built;
+    built.Build(input, true, &PickTriangulator(), node.GetBrowserContext());
+    mesh.Clear();
+    mesh.AddArrays(built.Arrays());
+    sides = SidesOf(solid, input.ccw);
+    return true;
+}
+
+bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+    GeometryInputs in;
+    in.ReadNormal(node.normal);
+    in.ReadTexCoord(node.texCoord);
+    ElevationGridInput input;
+    input.xDimension = node.xDimension.GetValue();
+    input.zDimension = node.zDimension.GetValue();
+    input.xSpacing = node.xSpacing.GetValue();
+    input.zSpacing = node.zSpacing.GetValue();
+    input.heights = node.height.GetValue();
+    input.hasNormalNode = in.hasNormalNode;
+    input.normals = in.normals;
+    input.normalPerVertex = node.normalPerVertex.GetValue();
+    input.texCoordSets = in.texCoordSets;
+    input.ccw = node.ccw.GetValue();
+    input.creaseAngle = node.creaseAngle.GetValue();
+    input.texturing = true;
+    key.AddValue(input.xDimension);
+    key.AddValue(input.zDimension);
+    key.AddValue(input.xSpacing);
+    key.AddValue(input.zSpacing);
+    key.AddSpan(input.heights);
+    key.AddSpan(input.normals);
+    AddFirstTexCoordSet(key, in);
+    key.AddValue(input.normalPerVertex);
+    key.AddValue(input.ccw);
+    key.AddValue(input.creaseAngle);
+    if (key.End())
+        return false;
+    mesh.Clear();
+    ElevationGridMesh built;
+    if (built.Build(input))
+        mesh.AddArrays(built.Arrays());
+    // A terrain is hit from both sides: probes from below must still find the ground.
+    sides = PickMesh::Sides::Both;
+    return true;
+}
+
+bool SweepMesh(Extrusion& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+    ExtrusionInput input;
+    input.spine = node.spine.GetValue();
+    input.crossSection = node.crossSection.GetValue();
+    input.scale = node.scale.GetValue();
+    input.orientation = node.orientation.GetValue();
+    input.beginCap = node.beginCap.GetValue();
+    input.endCap = node.endCap.GetValue();
+    input.ccw = node.ccw.GetValue();
+    input.creaseAngle = node.creaseAngle.GetValue();
+    key.AddSpan(input.spine);
+    key.AddSpan(input.crossSection);
+    key.AddSpan(input.scale);
+    key.AddSpan(input.orientation);
+    key.AddValue(input.beginCap);
+    key.AddValue(input.endCap);
+    key.AddValue(input.ccw);
+    key.AddValue(input.creaseAngle);
+    if (key.End())
+        return false;
+    mesh.Clear();
+    ExtrusionMesh built;
+    if (built.Build(input, PickTriangulator(), node.GetBrowserContext()))
+        mesh.AddArrays(built.Arrays());
+    // The sweep's winding follows the cross-section's turn, so the faces are taken from both sides.
+    sides = PickMesh::Sides::Both;
+    return true;
+}
+
+} // namespace
+
+void PickMeshSource::Fingerprint::Add(const void* data, size_t size) {
+    if (m_same && m_position + size <= m_bytes.size() && std::memcmp(&m_bytes[m_position], data, size) == 0) {
+        m_position += size;
+        return;
+    }
+    m_same = false;
+    m_bytes.resize(m_position + size);
+    std::memcpy(&m_bytes[m_position], data, size);
+    m_position += size;
+}
+
+bool PickMeshSource::Fingerprint::End() {
+    if (m_position != m_bytes.size()) {
+        m_same = false;
+        m_bytes.resize(m_position);
+    }
+    return m_same;
+}
+
+bool PickMeshSource::Handles(int nodeType) {
+    switch (nodeType) {
+    case NodeTypeIndexedFaceSet:
+    case NodeTypeIndexedTriangleSet:
+    case NodeTypeIndexedTriangleStripSet:
+    case NodeTypeIndexedTriangleFanSet:
+    case NodeTypeIndexedQuadSet:
+    case NodeTypeTriangleSet:
+    case NodeTypeTriangleStripSet:
+    case NodeTypeTriangleFanSet:
+    case NodeTypeQuadSet:
+    case NodeTypeElevationGrid:
+    case NodeTypeExtrusion:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const PickMesh* PickMeshSource::Update(NodeBase& node) {
+    m_fingerprint.Begin();
+    const uint16_t type = node.GetNodeType();
+    m_fingerprint.AddValue(type);
+    bool rebuilt = false;
+    switch (type) {
+    case NodeTypeIndexedFaceSet: rebuilt = FaceSetMesh(static_cast<IndexedFaceSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedTriangleSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedTriangleStripSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedQuadSet: rebuilt = ComposedSetMesh(static_cast<IndexedQuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeTriangleSet: rebuilt = ComposedSetMesh(static_cast<TriangleSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeTriangleStripSet: rebuilt = ComposedSetMesh(static_cast<TriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<TriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeQuadSet: rebuilt = ComposedSetMesh(static_cast<QuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeElevationGrid: rebuilt = GridMesh(static_cast<ElevationGrid&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeExtrusion: rebuilt = SweepMesh(static_cast<Extrusion&>(node), m_fingerprint, m_mesh, m_sides); break;
+    default:
+        return nullptr;
+    }
+    if (rebuilt)
+        m_mesh.Finish();
+    return &m_mesh;
+}
+
+} // namespace core::picking

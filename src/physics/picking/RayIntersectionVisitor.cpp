@@ -1,0 +1,661 @@
+#include "physics/picking/RayIntersectionVisitor.h"
+
+#include "core/abstract/Group3DBase.h"
+#include "core/abstract/GroupInterface.h"
+#include "core/abstract/ShapeBase.h"
+#include "core/abstract/ViewpointBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
+#include "nodes/geometry/ArcClose2D.h"
+#include "nodes/geometry/Box.h"
+#include "nodes/geometry/Circle2D.h"
+#include "nodes/geometry/ClipPlane.h"
+#include "nodes/geometry/Cone.h"
+#include "nodes/geometry/Cylinder.h"
+#include "nodes/geometry/Disk2D.h"
+#include "nodes/geometry/Rectangle2D.h"
+#include "nodes/geometry/Sphere.h"
+#include "nodes/geometry/Text.h"
+#include "nodes/geometry/TriangleSet2D.h"
+#include "nodes/structure/Billboard.h"
+#include "nodes/structure/CADFace.h"
+#include "nodes/structure/CADLayer.h"
+#include "nodes/structure/CADPart.h"
+#include "nodes/structure/Collision.h"
+#include "nodes/structure/Inline.h"
+#include "nodes/structure/LOD.h"
+#include "nodes/structure/OrderedGroup.h"
+#include "nodes/structure/OrthoViewpoint.h"
+#include "nodes/structure/StaticGroup.h"
+#include "nodes/structure/Switch.h"
+#include "nodes/structure/Transform.h"
+#include "nodes/structure/Viewpoint.h"
+#include "physics/picking/PickMeshSource.h"
+#include "physics/picking/PickMesh.h"
+#include "physics/picking/RayShapes.h"
+#include "render/caches/OrderedGroupRenderCache.h"
+#include "runtime/Avatar.h"
+#include "runtime/CalcUpVisitor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace core::picking {
+
+namespace {
+
+// A scene graph deeper than this is a cycle the walk must not follow.
+constexpr int kMaxPickDepth = 512;
+constexpr float kPickDefaultFieldOfView = 0.7853982f;
+// Kept meshes beyond this many are all dropped at the next pick (nodes come and go).
+constexpr size_t kMaxKeptMeshes = 4096;
+constexpr float kNoNearLimit = -std::numeric_limits<float>::infinity();
+constexpr float kNoFarLimit = std::numeric_limits<float>::infinity();
+
+bool ReportsHitAttributes(const NodeBase* sensor) {
+    const int type = sensor ? sensor->GetNodeType() : -1;
+    return type == NodeTypeTouchSensor || type == NodeTypeGeoTouchSensor || type == NodeTypeDropSensor;
+}
+
+// Squared with its sign: a plane behind the origin stays behind it.
+float SignedSquare(float t) {
+    return t < 0.0f ? -t * t : t * t;
+}
+
+} // namespace
+
+struct RayIntersectionVisitor::CachedMesh {
+    PickMeshSource source;
+};
+
+RayIntersectionVisitor::RayIntersectionVisitor(Registry* registryIn) : registry(registryIn) {
+    nearLimitSq = kNoNearLimit;
+    farLimitSq = kNoFarLimit;
+}
+
+RayIntersectionVisitor::~RayIntersectionVisitor() = default;
+
+void RayIntersectionVisitor::ClearMeshes() {
+    m_meshes.clear();
+}
+
+Vec3<float> RayIntersectionVisitor::GetRayDirection(float x, float y, float fieldOfView, float aspect) {
+    const float tangent = std::tan(fieldOfView * 0.5f);
+    return {tangent * aspect * x, tangent * y, -1.0f};
+}
+
+void RayIntersectionVisitor::SetUpRay(SceneBase* sceneIn, float x, float y, float aspect) {
+    const ViewpointBase* viewpoint = sceneIn ? sceneIn->GetBoundViewpoint() : nullptr;
+    if (viewpoint && viewpoint->GetNodeType() == NodeTypeOrthoViewpoint) {
+        const std::vector<float>& values = static_cast<const OrthoViewpoint*>(viewpoint)->GetFieldOfViewField().GetValue();
+        float box[4] = {-1, -1, 1, 1};
+        for (size_t i = 0; i < 4 && i < values.size(); ++i)
+            box[i] = values[i];
+        float minX = box[0], minY = box[1], maxX = box[2], maxY = box[3];
+        const float w = (maxX - minX) / aspect, h = maxY - minY;
+        // The view rectangle is widened about its centre to the viewport's shape.
+        if (w <= h) {
+            const float c = (minX + maxX) * 0.5f, half = (maxX - minX) * 0.5f * (h / w);
+            minX = c - half;
+            maxX = c + half;
+        } else {
+            const float c = (minY + maxY) * 0.5f, half = (maxY - minY) * 0.5f * (w / h);
+            minY = c - half;
+            maxY = c + half;
+        }
+        rayOrigin = {minX + (x + 1.0f) * 0.5f * (maxX - minX), minY + (y + 1.0f) * 0.5f * (maxY - minY), 0};
+        rayDirection = {0, 0, -1};
+        return;
+    }
+    float fov = kPickDefaultFieldOfView;
+    if (viewpoint && viewpoint->GetNodeType() == NodeTypeViewpoint)
+        fov = static_cast<const Viewpoint*>(viewpoint)->GetFieldOfViewField().GetValue();
+    // The field of view belongs to the viewport's smaller side.
+    if (aspect < 1.0f)
+        fov = 2.0f * std::atan(std::tan(fov * 0.5f) / aspect);
+    rayDirection = GetRayDirection(x, y, fov, aspect);
+    rayDirection.Normalize();
+    rayOrigin = {0, 0, 0};
+}
+
+void RayIntersectionVisitor::SetCameraMatrix(const Avatar* avatar, const ViewpointBase* viewpoint) {
+    // World to camera as the other scene walks build it, then turned around.
+    Matrix4<float> toCamera;
+    if (avatar) {
+        toCamera.RotateQuaternion(ConjugateQuaternion(avatar->GetOrientation()));
+        toCamera.Translate(-avatar->GetPosition());
+    }
+    if (viewpoint) {
+        CalcUpVisitor up(false, false, true, false);
+        up.inverseMatrix = toCamera;
+        up.WalkFrom(*viewpoint);
+        toCamera = up.inverseMatrix;
+    }
+    toCamera.Invert();
+    matrix.MultRight(toCamera);
+}
+
+void RayIntersectionVisitor::Pick(SceneBase* sceneIn, float x, float y, float aspect) {
+    hitDistanceSq = -1;
+    matrix.MakeIdentity();
+    currentSensorGroup = hitSensorGroup = hitGeometry = hitAppearance = nullptr;
+    scene = sceneIn;
+    if (!sceneIn)
+        return;
+    SetUpRay(sceneIn, x, y, aspect);
+    SetCameraMatrix(dynamic_cast<const Avatar*>(sceneIn->GetAvatar()), sceneIn->GetBoundViewpoint());
+    if (NodeBase* owner = sceneIn->GetOwnerNode()) {
+        owner->UpdateBounds();
+        Walk(*owner);
+    }
+}
+
+bool RayIntersectionVisitor::Accepts(float distanceSq) const {
+    return (hitDistanceSq < 0.0f || distanceSq <= hitDistanceSq) && distanceSq > nearLimitSq &&
+           distanceSq < farLimitSq;
+}
+
+bool RayIntersectionVisitor::HasTouchSensor() const {
+    if (!currentSensorGroup)
+        return false;
+    const GroupInterface* group = currentSensorGroup->GetGroupInterface();
+    return group && std::any_of(group->GetSensors().begin(), group->GetSensors().end(), ReportsHitAttributes);
+}
+
+void RayIntersectionVisitor::HitPointToSensorSpace() {
+    hitMatrix.Invert();
+    hitMatrix.TransformPoint(hitPoint);
+    sensorGroupMatrix.TransformPoint(hitPoint);
+}
+
+void RayIntersectionVisitor::_LocalRay(Vec3<float>& o, Vec3<float>& d) const {
+    o = rayOrigin;
+    matrix.TransformPoint(o);
+    d = rayDirection;
+    matrix.TransformDirection(d);
+}
+
+bool RayIntersectionVisitor::HitsBounds(const Vec3<float>& center, const Vec3<float>& size) const {
+    // A node without a box (negative size) cannot be ruled out.
+    if (size.x < 0.0f || size.y < 0.0f || size.z < 0.0f)
+        return true;
+    Vec3<float> o, d;
+    _LocalRay(o, d);
+    const Vec3<float> half = size * 0.5f;
+    const float r = size.Length() * 0.5f;
+    const Vec3<float> q = o - center;
+    if (q.Length() > r) {
+        // The cheaper sphere around the box first.
+        float t = 0;
+        if (!SmallerNonNegativeRoot(d.Dot(d), 2.0f * d.Dot(q), q.Dot(q) - r * r, t))
+            return false;
+    } else if (std::fabs(q.x) < half.x && std::fabs(q.y) < half.y && std::fabs(q.z) < half.z) {
+        return true;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0.0f)
+            continue;
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (const bool upper : {true, false}) {
+            // Only the face the ray looks at from outside (a flat box has both at 0).
+            if (upper != (d[axis] < 0.0f))
+                continue;
+            const float face = upper ? half[axis] : -half[axis];
+            const float t = (face - q[axis]) / d[axis];
+            if (!(t >= 0.0f))
+                continue;
+            const Vec3<float> p = q + d * t;
+            if (std::fabs(p[u]) <= half[u] && std::fabs(p[v]) <= half[v])
+                return true;
+        }
+    }
+    return false;
+}
+
+bool RayIntersectionVisitor::_BoundsMissed(const NodeBase& node) const {
+    if (node.HasFlag(NodeBase::kChangeFlags))
+        return false;
+    Vec3<float> center, size;
+    node.GetBBoxCenter(center);
+    node.GetBBoxSize(size);
+    return !HitsBounds(center, size);
+}
+
+bool RayIntersectionVisitor::_ApplyClipPlanes(const std::vector<SPtr<NodeBase>>& children) {
+    bool any = false;
+    for (const SPtr<NodeBase>& child : children) {
+        if (!child || child->GetNodeType() != NodeTypeClipPlane)
+            continue;
+        any = true;
+        // Disabled planes limit the ray too: picking follows the plane's geometry, not its drawing.
+        const Vec4<float>& plane = static_cast<const ClipPlane&>(*child).plane.GetValue();
+        const Vec3<float> n(plane.x, plane.y, plane.z);
+        Vec3<float> o, d;
+        _LocalRay(o, d);
+        const float e = n.Dot(d);
+        if (e == 0.0f)
+            continue;
+        const float limit = SignedSquare(-(n.Dot(o) + plane.w) / e);
+        if (e > 0.0f)
+            nearLimitSq = std::max(nearLimitSq, limit);
+        else
+            farLimitSq = std::min(farLimitSq, limit);
+    }
+    return any;
+}
+
+void RayIntersectionVisitor::_WalkChildren(const std::vector<SPtr<NodeBase>>& children) {
+    for (const SPtr<NodeBase>& child : children)
+        if (child)
+            Walk(*child);
+}
+
+void RayIntersectionVisitor::_GroupWalk(NodeBase& group, const std::vector<SPtr<NodeBase>>& children,
+                                        NodeBase* proxy) {
+    NodeBase* const outerSensorGroup = currentSensorGroup;
+    const GroupInterface* sensors = group.GetGroupInterface();
+    if (sensors && !sensors->GetSensors().empty())
+        currentSensorGroup = &group;
+    if (pathList)
+        pathList->push_back(&group);
+    const float outerNear = nearLimitSq, outerFar = farLimitSq;
+    // Planes are looked for among the children themselves: a disabled one is not counted as scoped.
+    const bool clipped = _ApplyClipPlanes(children);
+    if (proxy)
+        Walk(*proxy);
+    else
+        _WalkChildren(children);
+    if (clipped) {
+        nearLimitSq = outerNear;
+        farLimitSq = outerFar;
+    }
+    if (pathList)
+        pathList->pop_back();
+    if (&group == hitSensorGroup)
+        sensorGroupMatrix = matrix;
+    currentSensorGroup = outerSensorGroup;
+}
+
+void RayIntersectionVisitor::_WalkTransform(NodeBase& node) {
+    Vec3<float> c, s, t;
+    Rotation4<float> r, so;
+    if (node.GetNodeType() == NodeTypeTransform) {
+        auto& transform = static_cast<Transform&>(node);
+        c = transform.center.GetValue();
+        r = transform.rotation.GetValue();
+        s = transform.scale.GetValue();
+        so = transform.scaleOrientation.GetValue();
+        t = transform.translation.GetValue();
+    } else {
+        auto& part = static_cast<CADPart&>(node);
+        c = part.center.GetValue();
+        r = part.rotation.GetValue();
+        s = part.scale.GetValue();
+        so = part.scaleOrientation.GetValue();
+        t = part.translation.GetValue();
+    }
+    const Matrix4<float> saved = matrix;
+    const Vec3<float> zero;
+    if (!(t == zero))
+        matrix.AppendTranslation(-t.x, -t.y, -t.z);
+    if (!(c == zero))
+        matrix.AppendTranslation(-c.x, -c.y, -c.z);
+    if (r.angle != 0.0f)
+        matrix.AppendRotation(r.x, r.y, r.z, -r.angle);
+    const bool scaled = s.x != 1.0f || s.y != 1.0f || s.z != 1.0f;
+    if (so.angle != 0.0f) {
+        matrix.AppendRotation(so.x, so.y, so.z, -so.angle);
+        if (scaled)
+            matrix.AppendScale(1.0f / s.x, 1.0f / s.y, 1.0f / s.z);
+        matrix.AppendRotation(so.x, so.y, so.z, so.angle);
+    } else if (scaled) {
+        matrix.AppendScale(1.0f / s.x, 1.0f / s.y, 1.0f / s.z);
+    }
+    if (!(c == zero))
+        matrix.AppendTranslation(c.x, c.y, c.z);
+    _GroupWalk(node, static_cast<Group3DBase&>(node).GetChildrenField().GetNodes());
+    matrix = saved;
+}
+
+void RayIntersectionVisitor::Walk(NodeBase& start) {
+    NodeBase* resolved = ResolveProtoInstance(&start);
+    if (!resolved || m_depth >= kMaxPickDepth)
+        return;
+    ++m_depth;
+    NodeBase& node = *resolved;
+    switch (node.GetNodeType()) {
+    case NodeTypeGroup:
+    case NodeTypeRenderGroup:
+    case NodeTypeCADAssembly:
+    case NodeTypeAnchor:
+        if (!_BoundsMissed(node))
+            _GroupWalk(node, static_cast<Group3DBase&>(node).GetChildrenField().GetNodes());
+        break;
+    case NodeTypeLayer3D:
+        if (auto* group = dynamic_cast<Group3DBase*>(&node))
+            _GroupWalk(node, group->GetChildrenField().GetNodes());
+        break;
+    case NodeTypeOrderedGroup: {
+        auto& ordered = static_cast<OrderedGroup&>(node);
+        const std::vector<SPtr<NodeBase>>& children = ordered.GetChildrenField().GetNodes();
+        const std::vector<float>& order = ordered.order.GetValue();
+        if (order.empty()) {
+            _GroupWalk(node, children);
+            break;
+        }
+        // Later in the drawing order wins a tie, as it would on screen.
+        std::vector<SPtr<NodeBase>> sorted;
+        for (uint32_t index : OrderedGroupRenderCache::DrawOrder(OrderedGroupRenderCache::SortIndices(order),
+                                                                  order.size(), children.size()))
+            sorted.push_back(children[index]);
+        _GroupWalk(node, sorted);
+        break;
+    }
+    case NodeTypeBillboard: {
+        // Turned as the renderer last turned it towards the viewer.
+        const Matrix4<float> saved = matrix;
+        auto& billboard = static_cast<Billboard&>(node);
+        if (const BillboardRenderCache* cache = billboard.GetRenderCache())
+            matrix.AppendRotationQuaternion(ConjugateQuaternion(cache->rotation));
+        _GroupWalk(node, billboard.GetChildrenField().GetNodes());
+        matrix = saved;
+        break;
+    }
+    case NodeTypeCADLayer: {
+        if (_BoundsMissed(node))
+            break;
+        auto& layer = static_cast<CADLayer&>(node);
+        const auto& visible = layer.visible.GetValue();
+        const std::vector<SPtr<NodeBase>>& children = layer.GetChildrenField().GetNodes();
+        std::vector<SPtr<NodeBase>> shown;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (i >= visible.size() || visible[i])
+                shown.push_back(children[i]);
+        _GroupWalk(node, shown);
+        break;
+    }
+    case NodeTypeCADFace:
+        if (NodeBase* shape = static_cast<CADFace&>(node).shape.GetNode()) {
+            if (pathList)
+                pathList->push_back(&node);
+            Walk(*shape);
+            if (pathList)
+                pathList->pop_back();
+        }
+        break;
+    case NodeTypeTransform:
+    case NodeTypeCADPart:
+        if (!_BoundsMissed(node))
+            _WalkTransform(node);
+        break;
+    case NodeTypeCollision: {
+        auto& collision = static_cast<Collision&>(node);
+        if (collisionMode ? !collision.enabled.GetValue() : (pointingPick && !collision.isPickable.GetValue()))
+            break;
+        if (_BoundsMissed(node))
+            break;
+        NodeBase* proxy = collisionMode ? collision.proxy.GetNode() : nullptr;
+        _GroupWalk(node, collision.GetChildrenField().GetNodes(), proxy);
+        break;
+    }
+    case NodeTypeSwitch:
+        if (!_BoundsMissed(node))
+            if (NodeBase* chosen = static_cast<Switch&>(node).GetChosenChild()) {
+                if (pathList)
+                    pathList->push_back(&node);
+                Walk(*chosen);
+                if (pathList)
+                    pathList->pop_back();
+            }
+        break;
+    case NodeTypeLOD: {
+        auto& lod = static_cast<LOD&>(node);
+        const int32_t level = lod.GetLevel();
+        const auto& children = lod.GetChildrenField().GetNodes();
+        if (level >= 0 && static_cast<size_t>(level) < children.size() && children[level] && !_BoundsMissed(node)) {
+            if (pathList)
+                pathList->push_back(&node);
+            Walk(*children[level]);
+            if (pathList)
+                pathList->pop_back();
+        }
+        break;
+    }
+    case NodeTypeStaticGroup:
+        if (!_BoundsMissed(node)) {
+            if (pathList)
+                pathList->push_back(&node);
+            _WalkChildren(static_cast<StaticGroup&>(node).children.GetNodes());
+            if (pathList)
+                pathList->pop_back();
+        }
+        break;
+    case NodeTypeInline: {
+        auto& embedded = static_cast<Inline&>(node);
+        if (embedded.IsLoaded() && embedded.GetState() >= Inline::StateReady && !_BoundsMissed(node))
+            _GroupWalk(node, embedded.GetContent().GetNodes());
+        break;
+    }
+    case NodeTypeShape:
+        _WalkShape(node);
+        break;
+    default:
+        if (auto* root = dynamic_cast<RootNode*>(&node))
+            _GroupWalk(*root, root->GetChildren().GetNodes());
+        else
+            _WalkGeometry(node);
+        break;
+    }
+    --m_depth;
+}
+
+void RayIntersectionVisitor::_WalkShape(NodeBase& node) {
+    auto* shape = dynamic_cast<ShapeBase*>(&node);
+    NodeBase* geometry = shape ? shape->GetGeometryField().GetNode() : nullptr;
+    if (!geometry || _BoundsMissed(node))
+        return;
+    if (pathList)
+        pathList->push_back(&node);
+    Walk(*geometry);
+    if (pathList)
+        pathList->pop_back();
+    if (ResolveProtoInstance(geometry) == hitGeometry && hitGeometry) {
+        NodeBase* appearance = shape->GetAppearanceField().GetNode();
+        hitAppearance = appearance ? ResolveProtoInstance(appearance) : nullptr;
+    }
+}
+
+void RayIntersectionVisitor::_Record(NodeBase& geometry) {
+    hitMatrix = matrix;
+    hitGeometry = &geometry;
+    hitSensorGroup = currentSensorGroup;
+    if (pathList)
+        hitPath = *pathList;
+}
+
+void RayIntersectionVisitor::_OfferAll(NodeBase& geometry, const SurfaceHits& hits, bool withTexCoord) {
+    bool any = false;
+    for (int i = 0; i < hits.count; ++i) {
+        const SurfaceHit& hit = hits.hits[i];
+        const float distanceSq = hit.t * hit.t;
+        if (!Accepts(distanceSq))
+            continue;
+        hitDistanceSq = distanceSq;
+        hitPoint = hit.point;
+        hitNormal = hit.normal;
+        if (withTexCoord)
+            hitTexCoord = hit.texCoord;
+        any = true;
+    }
+    if (any)
+        _Record(geometry);
+}
+
+void RayIntersectionVisitor::_WalkGeometry(NodeBase& node) {
+    Vec3<float> o, d;
+    SurfaceHits hits;
+    bool withTexCoord = true;
+    switch (node.GetNodeType()) {
+    case NodeTypeBox: {
+        const auto& box = static_cast<const Box&>(node);
+        _LocalRay(o, d);
+        IntersectBox(o, d, box.size.GetValue(), box.solid.GetValue(), hits);
+        break;
+    }
+    case NodeTypeSphere: {
+        const auto& sphere = static_cast<const Sphere&>(node);
+        _LocalRay(o, d);
+        IntersectSphere(o, d, sphere.radius.GetValue(), sphere.solid.GetValue(), hits);
+        withTexCoord = HasTouchSensor();
+        break;
+    }
+    case NodeTypeCylinder: {
+        const auto& cylinder = static_cast<const Cylinder&>(node);
+        _LocalRay(o, d);
+        IntersectCylinder(o, d, cylinder.radius.GetValue(), cylinder.height.GetValue(), cylinder.top.GetValue(),
+                          cylinder.bottom.GetValue(), cylinder.solid.GetValue(), hits);
+        break;
+    }
+    case NodeTypeCone: {
+        const auto& cone = static_cast<const Cone&>(node);
+        _LocalRay(o, d);
+        IntersectCone(o, d, cone.bottomRadius.GetValue(), cone.height.GetValue(), cone.bottom.GetValue(),
+                      cone.solid.GetValue(), hits);
+        break;
+    }
+    case NodeTypeRectangle2D: {
+        const auto& rectangle = static_cast<const Rectangle2D&>(node);
+        const Vec2<float> size = rectangle.size.GetValue();
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (CrossPlaneZ(o, d, rectangle.solid.GetValue(), hit) && std::fabs(hit.point.x) < size.x * 0.5f &&
+            std::fabs(hit.point.y) < size.y * 0.5f) {
+            hit.texCoord = {hit.point.x / size.x + 0.5f, hit.point.y / size.y + 0.5f};
+            hits.Add(hit);
+        }
+        break;
+    }
+    case NodeTypeDisk2D: {
+        const auto& disk = static_cast<const Disk2D&>(node);
+        const float outer = disk.outerRadius.GetValue(), inner = disk.innerRadius.GetValue();
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (CrossPlaneZ(o, d, disk.solid.GetValue(), hit)) {
+            const float r2 = hit.point.x * hit.point.x + hit.point.y * hit.point.y;
+            if (r2 < outer * outer && r2 >= inner * inner) {
+                hit.texCoord = {hit.point.x / (2.0f * outer) + 0.5f, hit.point.y / (2.0f * outer) + 0.5f};
+                hits.Add(hit);
+            }
+        }
+        break;
+    }
+    case NodeTypeCircle2D: {
+        const auto& circle = static_cast<const Circle2D&>(node);
+        const float radius = circle.radius.GetValue();
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (circle.filled.GetValue() && CrossPlaneZ(o, d, true, hit) &&
+            hit.point.x * hit.point.x + hit.point.y * hit.point.y < radius * radius) {
+            hit.texCoord = {hit.point.x / (2.0f * radius) + 0.5f, hit.point.y / (2.0f * radius) + 0.5f};
+            hits.Add(hit);
+        }
+        break;
+    }
+    case NodeTypeArcClose2D: {
+        const auto& arc = static_cast<const ArcClose2D&>(node);
+        const float radius = arc.radius.GetValue();
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (CrossPlaneZ(o, d, arc.solid.GetValue(), hit) &&
+            InsideArcClose(hit.point.x, hit.point.y, radius, arc.startAngle.GetValue(), arc.endAngle.GetValue(),
+                           arc.chordClosure != 0)) {
+            hit.texCoord = {hit.point.x / (2.0f * radius) + 0.5f, hit.point.y / (2.0f * radius) + 0.5f};
+            hits.Add(hit);
+        }
+        break;
+    }
+    case NodeTypeTriangleSet2D: {
+        const auto& set = static_cast<const TriangleSet2D&>(node);
+        const std::vector<Vec2<float>>& vertices = set.vertices.GetValue();
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (vertices.size() < 3 || !CrossPlaneZ(o, d, set.solid.GetValue(), hit))
+            break;
+        Vec3<float> center, size;
+        node.GetBBoxCenter(center);
+        node.GetBBoxSize(size);
+        hit.texCoord = {(hit.point.x - center.x) / size.x + 0.5f, (hit.point.y - center.y) / size.y + 0.5f};
+        withTexCoord = HasTouchSensor();
+        for (size_t i = 0; i + 2 < vertices.size(); i += 3)
+            if (InsideTriangle2D(hit.point.x, hit.point.y, vertices[i], vertices[i + 1], vertices[i + 2])) {
+                hits.Add(hit);
+                break;
+            }
+        break;
+    }
+    case NodeTypeText: {
+        Vec3<float> center, size;
+        node.GetBBoxCenter(center);
+        node.GetBBoxSize(size);
+        _LocalRay(o, d);
+        SurfaceHit hit;
+        if (CrossPlaneZ(o, d, false, hit) && std::fabs(hit.point.x - center.x) < size.x * 0.5f &&
+            std::fabs(hit.point.y - center.y) < size.y * 0.5f)
+            hits.Add(hit);
+        break;
+    }
+    default:
+        if (PickMeshSource::Handles(node.GetNodeType()))
+            _IntersectMesh(node);
+        return;
+    }
+    _OfferAll(node, hits, withTexCoord);
+}
+
+const PickMesh* RayIntersectionVisitor::_MeshOf(NodeBase& geometry, int& sides) {
+    if (m_meshes.size() > kMaxKeptMeshes)
+        m_meshes.clear();
+    std::unique_ptr<CachedMesh>& cached = m_meshes[&geometry];
+    if (!cached)
+        cached = std::make_unique<CachedMesh>();
+    const PickMesh* mesh = cached->source.Update(geometry);
+    sides = static_cast<int>(cached->source.GetSides());
+    return mesh;
+}
+
+void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
+    if (geometry.HasFlag(NodeBase::FlagInvalid))
+        return;
+    int sides = 0;
+    const PickMesh* mesh = _MeshOf(geometry, sides);
+    if (!mesh || mesh->Empty() || !(farLimitSq > 0.0f))
+        return;
+    Vec3<float> o, d;
+    _LocalRay(o, d);
+    const bool attributes = HasTouchSensor() || !pointingPick;
+    const bool texCoords = attributes && pointingPick;
+    auto limit = [this]() {
+        const float bound = std::min(hitDistanceSq < 0.0f ? kNoFarLimit : hitDistanceSq, farLimitSq);
+        return bound == kNoFarLimit ? -1.0f : std::sqrt(bound);
+    };
+    bool any = false;
+    mesh->Intersect(o, d, static_cast<PickMesh::Sides>(sides), limit(), [&](const SurfaceHit& hit) {
+        const float distanceSq = hit.t * hit.t;
+        if (Accepts(distanceSq)) {
+            hitDistanceSq = distanceSq;
+            hitPoint = hit.point;
+            if (attributes)
+                hitNormal = hit.normal;
+            if (texCoords && !mesh->texCoords.empty())
+                hitTexCoord = hit.texCoord;
+            any = true;
+        }
+        return limit();
+    });
+    if (any)
+        _Record(geometry);
+}
+
+} // namespace core::picking

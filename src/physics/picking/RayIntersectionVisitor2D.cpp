@@ -1,0 +1,379 @@
+#include "physics/picking/RayIntersectionVisitor2D.h"
+
+#include "core/abstract/Group3DBase.h"
+#include "core/abstract/GroupInterface.h"
+#include "core/abstract/ShapeBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
+#include "nodes/geometry/ArcClose2D.h"
+#include "nodes/geometry/Circle2D.h"
+#include "nodes/geometry/Disk2D.h"
+#include "nodes/geometry/Rectangle2D.h"
+#include "nodes/geometry/TriangleSet2D.h"
+#include "nodes/structure/CADFace.h"
+#include "nodes/structure/CADLayer.h"
+#include "nodes/structure/Collision.h"
+#include "nodes/structure/Inline.h"
+#include "nodes/structure/Layer2D.h"
+#include "nodes/structure/OrderedGroup.h"
+#include "nodes/structure/Switch.h"
+#include "nodes/structure/Transform2D.h"
+#include "physics/picking/RayIntersectionVisitor.h"
+#include "physics/picking/RayShapes.h"
+#include "render/caches/Layer2DRenderCache.h"
+#include "render/caches/OrderedGroupRenderCache.h"
+
+#include <cmath>
+
+namespace core::picking {
+
+namespace {
+
+// A scene graph deeper than this is a cycle the flat walk must not follow.
+constexpr int kMaxFlatPickDepth = 512;
+
+bool ListsSensors(const NodeBase& group) {
+    const GroupInterface* sensors = group.GetGroupInterface();
+    return sensors && !sensors->GetSensors().empty();
+}
+
+} // namespace
+
+Matrix4<float> RayIntersectionVisitor2D::Spread(const Matrix3<float>& matrix) {
+    const float* m = matrix.e;
+    Matrix4<float> spread(m[0], m[1], 0, m[2], m[3], m[4], 0, m[5], 0, 0, 1, 0, m[6], m[7], 0, m[8]);
+    spread.kind = matrix.kind;
+    return spread;
+}
+
+Vec2<float> RayIntersectionVisitor2D::LocalPoint() const {
+    Vec2<float> p(pointX, pointY);
+    p *= matrix2D;
+    return p;
+}
+
+void RayIntersectionVisitor2D::Pick(SceneBase* sceneIn, float x, float y, float aspect) {
+    scene = sceneIn;
+    pointX = x;
+    pointY = y / aspect;
+    matrix2D.MakeIdentity();
+    sceneToHitLayer.MakeIdentity();
+    hit = false;
+    if (partner) {
+        partner->scene = sceneIn;
+        partner->currentSensorGroup = partner->hitSensorGroup = partner->hitAppearance = nullptr;
+    }
+    if (!sceneIn || !partner)
+        return;
+    if (NodeBase* owner = sceneIn->GetOwnerNode()) {
+        owner->UpdateBounds();
+        Walk(*owner);
+    }
+}
+
+NodeBase* RayIntersectionVisitor2D::PickNode(NodeBase* node, float x, float y, float aspect, Vec3<float>& point,
+                                             Vec3<float>& normal, Vec2<float>& texCoord,
+                                             Matrix4<float>& transform) {
+    pointX = x;
+    pointY = y / aspect;
+    matrix2D.MakeIdentity();
+    sceneToHitLayer.MakeIdentity();
+    hit = false;
+    if (!partner || !node)
+        return nullptr;
+    partner->currentSensorGroup = partner->hitSensorGroup = partner->hitGeometry = nullptr;
+    partner->pointingPick = false;
+    node->UpdateBounds();
+    Walk(*node);
+    if (!hit)
+        return nullptr;
+    point = {hitPoint2D.x, hitPoint2D.y, 0};
+    normal = {0, 0, 1};
+    texCoord = partner->hitTexCoord;
+    transform = Spread(hitMatrix2D);
+    return partner->hitGeometry;
+}
+
+void RayIntersectionVisitor2D::RecordHit(NodeBase& geometry, const Vec2<float>& point) {
+    hit = true;
+    hitPoint2D = point;
+    hitMatrix2D = matrix2D;
+    partner->hitSensorGroup = partner->currentSensorGroup;
+    partner->hitGeometry = &geometry;
+    if (scene)
+        partner->scene = scene;
+}
+
+void RayIntersectionVisitor2D::_GroupWalk(NodeBase& group, const std::vector<SPtr<NodeBase>>& children,
+                                          bool lastFirst) {
+    NodeBase* const outerSensorGroup = partner->currentSensorGroup;
+    if (ListsSensors(group))
+        partner->currentSensorGroup = &group;
+    if (lastFirst) {
+        for (size_t i = children.size(); i-- > 0 && !hit;)
+            if (children[i])
+                Walk(*children[i]);
+    } else {
+        // Without a stop a later child overwrites an earlier hit: it is drawn on top.
+        for (const SPtr<NodeBase>& child : children)
+            if (child)
+                Walk(*child);
+    }
+    if (&group == partner->hitSensorGroup)
+        sensorGroupMatrix2D = matrix2D;
+    partner->currentSensorGroup = outerSensorGroup;
+}
+
+void RayIntersectionVisitor2D::_WalkTransform2D(NodeBase& node) {
+    auto& transform = static_cast<Transform2D&>(node);
+    const Vec2<float> t = transform.translation.GetValue(), c = transform.center.GetValue(),
+                      s = transform.scale.GetValue();
+    const float angle = transform.rotationAngle.GetValue(), orientation = transform.scaleOrientation.GetValue();
+    const Matrix3<float> saved = matrix2D;
+    const bool scaled = s.x != 1.0f || s.y != 1.0f;
+    if (t.x != 0.0f || t.y != 0.0f)
+        matrix2D.AppendTranslation(-t.x, -t.y);
+    if (c.x != 0.0f || c.y != 0.0f)
+        matrix2D.AppendTranslation(-c.x, -c.y);
+    if (angle != 0.0f)
+        matrix2D.AppendRotation(-angle);
+    if (orientation != 0.0f) {
+        matrix2D.AppendRotation(-orientation);
+        if (scaled)
+            matrix2D.AppendScale(1.0f / s.x, 1.0f / s.y);
+        matrix2D.AppendRotation(orientation);
+    } else if (scaled) {
+        matrix2D.AppendScale(1.0f / s.x, 1.0f / s.y);
+    }
+    if (c.x != 0.0f || c.y != 0.0f)
+        matrix2D.AppendTranslation(c.x, c.y);
+    _GroupWalk(node, transform.GetChildrenField().GetNodes());
+    matrix2D = saved;
+}
+
+void RayIntersectionVisitor2D::_WalkLayer2D(NodeBase& node) {
+    auto& layer = static_cast<Layer2D&>(node);
+    const Matrix3<float> outerMatrix = matrix2D;
+    const float outerX = pointX, outerY = pointY;
+    SceneBase* const outerScene = scene;
+    NodeBase* const outerSensorGroup = partner->currentSensorGroup;
+    if (ListsSensors(node))
+        partner->currentSensorGroup = &node;
+    if (const Layer2DRenderCache* cache = layer.GetRenderCache())
+        matrix2D.AppendRotation(-cache->undoneRotation);
+    const Vec2<float> size = layer.size.GetValue();
+    const Vec2<float> p = LocalPoint();
+    const bool inside = (size.x / 2 > std::fabs(p.x) || size.x < 0.0f) && (size.y / 2 > std::fabs(p.y) || size.y < 0.0f);
+    if (inside) {
+        // An unbounded side measures from the layer's own origin as it lies in the outer scene.
+        Vec2<float> origin(0, 0);
+        origin *= matrix2D;
+        Matrix3<float> toLocal = matrix2D;
+        toLocal.AppendTranslation(size.x < 0.0f ? -origin.x : 0.0f, size.y < 0.0f ? -origin.y : 0.0f);
+        // The layer's children are measured in half extents of a unit layer.
+        toLocal.AppendScale(2.0f, 2.0f);
+        Vec2<float> local(pointX, pointY);
+        local *= toLocal;
+        const Matrix3<float> before = matrix2D;
+        pointX = local.x;
+        pointY = local.y;
+        matrix2D.MakeIdentity();
+        scene = layer.GetScene();
+        for (size_t i = layer.GetChildrenField().GetNodes().size(); i-- > 0 && !hit;)
+            if (NodeBase* child = layer.GetChildrenField().GetNodes()[i].Get())
+                Walk(*child);
+        if (layer.background.GetNode()) {
+            hit = true;
+            partner->scene = scene;
+        }
+        scene = outerScene;
+        if (&node == partner->hitSensorGroup)
+            sensorGroupMatrix2D = matrix2D;
+        if (hit) {
+            layerMatrix = before;
+            layerHalfWidth = size.x / 2;
+            layerHalfHeight = size.y / 2;
+            Matrix3<float> chain = toLocal;
+            chain.MultRight(sceneToHitLayer);
+            sceneToHitLayer = chain;
+        }
+    }
+    pointX = outerX;
+    pointY = outerY;
+    matrix2D = outerMatrix;
+    partner->currentSensorGroup = outerSensorGroup;
+}
+
+void RayIntersectionVisitor2D::_WalkShape(NodeBase& node) {
+    auto* shape = dynamic_cast<ShapeBase*>(&node);
+    NodeBase* geometry = shape ? shape->GetGeometryField().GetNode() : nullptr;
+    if (!geometry)
+        return;
+    Walk(*geometry);
+    if (partner->hitGeometry && ResolveProtoInstance(geometry) == partner->hitGeometry) {
+        NodeBase* appearance = shape->GetAppearanceField().GetNode();
+        partner->hitAppearance = appearance ? ResolveProtoInstance(appearance) : nullptr;
+    }
+}
+
+void RayIntersectionVisitor2D::_WalkGeometry(NodeBase& node) {
+    const Vec2<float> p = LocalPoint();
+    const float r2 = p.x * p.x + p.y * p.y;
+    Vec2<float> texCoord;
+    switch (node.GetNodeType()) {
+    case NodeTypeCircle2D: {
+        const auto& circle = static_cast<const Circle2D&>(node);
+        const float radius = circle.radius.GetValue();
+        if (!circle.filled.GetValue() || !(r2 < radius * radius))
+            return;
+        texCoord = {p.x / (2 * radius) + 0.5f, p.y / (2 * radius) + 0.5f};
+        break;
+    }
+    case NodeTypeDisk2D: {
+        const auto& disk = static_cast<const Disk2D&>(node);
+        const float outer = disk.outerRadius.GetValue(), inner = disk.innerRadius.GetValue();
+        if (!(r2 >= inner * inner && r2 < outer * outer))
+            return;
+        texCoord = {p.x / (2 * outer) + 0.5f, p.y / (2 * outer) + 0.5f};
+        break;
+    }
+    case NodeTypeArcClose2D: {
+        const auto& arc = static_cast<const ArcClose2D&>(node);
+        const float radius = arc.radius.GetValue();
+        if (!InsideArcClose(p.x, p.y, radius, arc.startAngle.GetValue(), arc.endAngle.GetValue(),
+                            arc.chordClosure != 0))
+            return;
+        texCoord = {p.x / (2 * radius) + 0.5f, p.y / (2 * radius) + 0.5f};
+        break;
+    }
+    case NodeTypeRectangle2D: {
+        const Vec2<float> size = static_cast<const Rectangle2D&>(node).size.GetValue();
+        if (!(std::fabs(p.x) < size.x / 2 && std::fabs(p.y) < size.y / 2))
+            return;
+        texCoord = {p.x / size.x + 0.5f, p.y / size.y + 0.5f};
+        break;
+    }
+    case NodeTypeTriangleSet2D: {
+        const std::vector<Vec2<float>>& v = static_cast<const TriangleSet2D&>(node).vertices.GetValue();
+        bool inside = false;
+        for (size_t i = 0; i + 2 < v.size() && !inside; i += 3)
+            inside = InsideTriangle2D(p.x, p.y, v[i], v[i + 1], v[i + 2]);
+        if (!inside)
+            return;
+        Vec3<float> center, size;
+        node.GetBBoxCenter(center);
+        node.GetBBoxSize(size);
+        texCoord = {(p.x - center.x) / size.x + 0.5f, (p.y - center.y) / size.y + 0.5f};
+        break;
+    }
+    case NodeTypeText: {
+        Vec3<float> center, size;
+        node.GetBBoxCenter(center);
+        node.GetBBoxSize(size);
+        if (!(std::fabs(p.x - center.x) < size.x / 2 && std::fabs(p.y - center.y) < size.y / 2))
+            return;
+        break;
+    }
+    default:
+        return;
+    }
+    RecordHit(node, p);
+    partner->hitTexCoord = texCoord;
+}
+
+void RayIntersectionVisitor2D::Walk(NodeBase& start) {
+    NodeBase* resolved = ResolveProtoInstance(&start);
+    if (!resolved || !partner || m_depth >= kMaxFlatPickDepth)
+        return;
+    ++m_depth;
+    NodeBase& node = *resolved;
+    switch (node.GetNodeType()) {
+    case NodeTypeGroup:
+    case NodeTypeRenderGroup:
+    case NodeTypeCADAssembly:
+        _GroupWalk(node, static_cast<Group3DBase&>(node).GetChildrenField().GetNodes());
+        break;
+    case NodeTypeAnchor: {
+        // A link is followed from anywhere in it, sensors or not.
+        NodeBase* const outer = partner->currentSensorGroup;
+        partner->currentSensorGroup = &node;
+        if (auto* group = dynamic_cast<Group3DBase*>(&node))
+            _GroupWalk(node, group->GetChildrenField().GetNodes());
+        partner->currentSensorGroup = outer;
+        break;
+    }
+    case NodeTypeCollision: {
+        auto& collision = static_cast<Collision&>(node);
+        if (collision.isPickable.GetValue())
+            _GroupWalk(node, collision.GetChildrenField().GetNodes());
+        break;
+    }
+    case NodeTypeSwitch:
+        if (NodeBase* chosen = static_cast<Switch&>(node).GetChosenChild())
+            Walk(*chosen);
+        break;
+    case NodeTypeCADLayer: {
+        auto& layer = static_cast<CADLayer&>(node);
+        const auto& visible = layer.visible.GetValue();
+        const std::vector<SPtr<NodeBase>>& children = layer.GetChildrenField().GetNodes();
+        std::vector<SPtr<NodeBase>> shown;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (i >= visible.size() || visible[i])
+                shown.push_back(children[i]);
+        _GroupWalk(node, shown, false);
+        break;
+    }
+    case NodeTypeOrderedGroup: {
+        auto& ordered = static_cast<OrderedGroup&>(node);
+        const std::vector<SPtr<NodeBase>>& children = ordered.GetChildrenField().GetNodes();
+        const std::vector<float>& order = ordered.order.GetValue();
+        if (order.empty()) {
+            _GroupWalk(node, children);
+            break;
+        }
+        // In drawing order, so that the last drawn is tried first.
+        std::vector<SPtr<NodeBase>> drawn;
+        for (uint32_t index : OrderedGroupRenderCache::DrawOrder(OrderedGroupRenderCache::SortIndices(order),
+                                                                  order.size(), children.size()))
+            drawn.push_back(children[index]);
+        _GroupWalk(node, drawn);
+        break;
+    }
+    case NodeTypeTransform2D:
+        _WalkTransform2D(node);
+        break;
+    case NodeTypeLayer2D:
+        _WalkLayer2D(node);
+        break;
+    case NodeTypeCADFace:
+        if (NodeBase* shape = static_cast<CADFace&>(node).shape.GetNode())
+            Walk(*shape);
+        break;
+    case NodeTypeInline: {
+        auto& embedded = static_cast<Inline&>(node);
+        NodeBase* const outer = partner->currentSensorGroup;
+        if (embedded.IsLoaded() && embedded.GetState() >= Inline::StateReady)
+            for (const SPtr<NodeBase>& child : embedded.GetContent().GetNodes())
+                if (child && !hit)
+                    Walk(*child);
+        partner->currentSensorGroup = outer;
+        break;
+    }
+    case NodeTypeShape:
+        _WalkShape(node);
+        break;
+    default:
+        if (auto* root = dynamic_cast<RootNode*>(&node)) {
+            for (const SPtr<NodeBase>& child : root->GetChildren().GetNodes())
+                if (child)
+                    Walk(*child);
+        } else {
+            _WalkGeometry(node);
+        }
+        break;
+    }
+    --m_depth;
+}
+
+} // namespace core::picking

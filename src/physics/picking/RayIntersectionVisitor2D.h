@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/math/Matrix3.h"
+#include "core/math/Matrix4.h"
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+#include "core/module/SPtr.h"
+
+#include <vector>
+
+namespace core {
+
+class NodeBase;
+class Registry;
+class SceneBase;
+
+namespace picking {
+
+class RayIntersectionVisitor;
+
+// Picks a point in the flat scenes (layers placed in 2D) and the 2D nodes reached from them. There is no
+// distance: the topmost content wins, so group children are tried from the last to the first and the walk
+// stops at the first hit. The hit geometry, sensor groups and texture coordinate are kept in the 3D
+// partner, so the picking module reads 2D and 3D hits alike.
+//
+// `matrix2D` carries a point of the scene being picked into the coordinates of the visited node (row
+// vectors, every transform appends its inverse), as the 3D visitor's matrix does for the ray.
+class RayIntersectionVisitor2D {
+public:
+    explicit RayIntersectionVisitor2D(Registry* registry) : registry(registry) {}
+    RayIntersectionVisitor2D(const RayIntersectionVisitor2D&) = delete;
+    RayIntersectionVisitor2D& operator=(const RayIntersectionVisitor2D&) = delete;
+
+    // A pick at (x, y) of the scene's viewport (-1 to 1, y up) whose width over height is aspect; the
+    // result is `hit`.
+    void Pick(SceneBase* scene, float x, float y, float aspect);
+    // A pick inside one 2D node; the hit geometry or null. The outputs describe the hit as a 3D one on
+    // the plane z = 0.
+    NodeBase* PickNode(NodeBase* node, float x, float y, float aspect, Vec3<float>& point, Vec3<float>& normal,
+                       Vec2<float>& texCoord, Matrix4<float>& transform);
+    void RecordHit(NodeBase& geometry, const Vec2<float>& point);
+    void Walk(NodeBase& node);
+
+    // A plane matrix as the space matrix that keeps z.
+    static Matrix4<float> Spread(const Matrix3<float>& m);
+    // The pick point in the coordinates of the node being visited.
+    Vec2<float> LocalPoint() const;
+
+    RayIntersectionVisitor* partner = nullptr;
+    // matrix2D inside the partner's hitSensorGroup.
+    Matrix3<float> sensorGroupMatrix2D;
+    // matrix2D at the layer through which the hit was found.
+    Matrix3<float> layerMatrix;
+    float layerHalfWidth = -1;
+    float layerHalfHeight = -1;
+    Vec2<float> hitPoint2D;
+    Matrix3<float> hitMatrix2D;
+    // From the picked scene's point to the point the hit's innermost layer measures its children in;
+    // drags carry the pointer through it so a drag that leaves the layer still tracks.
+    Matrix3<float> sceneToHitLayer;
+    bool hit = false;
+    SceneBase* scene = nullptr;
+    float pointX = 0;
+    float pointY = 0;
+    Matrix3<float> matrix2D;
+    Registry* registry = nullptr;
+
+private:
+    void _GroupWalk(NodeBase& group, const std::vector<SPtr<NodeBase>>& children, bool lastFirst = true);
+    void _WalkTransform2D(NodeBase& node);
+    void _WalkLayer2D(NodeBase& node);
+    void _WalkShape(NodeBase& node);
+    void _WalkGeometry(NodeBase& node);
+
+    int m_depth = 0;
+};
+
+} // namespace picking
+} // namespace core

@@ -1,0 +1,160 @@
+#include "physics/picking/support/PickWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using core::Vec2;
+using core::Vec3;
+
+constexpr float kUnchecked = 1e30f;
+
+struct GeometryCase {
+    const char* geometry;
+    Vec3<float> origin;
+    Vec3<float> direction;
+    bool hit;
+    Vec3<float> point;
+    Vec3<float> normal;
+    // kUnchecked in x where the geometry keeps the coordinate it had.
+    Vec2<float> texCoord;
+};
+
+// Every geometry sits in a group with a TouchSensor, so pointing picks compute all hit attributes.
+TEST(GeometryHitTest, ExactHitPointNormalAndTextureCoordinatePerGeometry) {
+    const float slant = 1.0f / std::sqrt(5.0f);
+    const GeometryCase cases[] = {
+        {"Box {}", {-5, 0, 0}, {1, 0, 0}, true, {-1, 0, 0}, {-1, 0, 0}, {0.5f, 0.5f}},
+        {"Box { size 2 4 2 }", {0, 5, 0.5f}, {0, -1, 0}, true, {0, 2, 0.5f}, {0, 1, 0}, {0.5f, 0.25f}},
+        // From inside a solid box nothing is hit; an open one is hit on the face ahead.
+        {"Box {}", {0, 0, 0}, {1, 0, 0}, false, {}, {}, {}},
+        {"Box { solid FALSE }", {0, 0, 0}, {1, 0, 0}, true, {1, 0, 0}, {1, 0, 0}, {0.5f, 0.5f}},
+        {"Sphere { radius 2 }", {5, 0, 0}, {-1, 0, 0}, true, {2, 0, 0}, {1, 0, 0}, {0.75f, 0.5f}},
+        {"Sphere {}", {0, 1, 5}, {0, 0, -1}, true, {0, 1, 0}, {0, 1, 0}, {0.5f, 1.0f}}, // tangent
+        {"Sphere {}", {0, 0, 0}, {0, 0, 1}, false, {}, {}, {}},
+        {"Cylinder {}", {0, 5, 0}, {0, -1, 0}, true, {0, 1, 0}, {0, 1, 0}, {0.5f, 0.5f}},
+        {"Cylinder {}", {0, 0, 5}, {0, 0, -1}, true, {0, 0, 1}, {0, 0, 1}, {0.5f, 0.5f}},
+        {"Cylinder { side FALSE }", {5, 0.5f, 0}, {-1, 0, 0}, true, {1, 0.5f, 0}, {1, 0, 0}, {0.75f, 0.75f}},
+        {"Cylinder { top FALSE }", {0, 5, 0}, {0, -1, 0}, true, {0, -1, 0}, {0, -1, 0}, {0.5f, 0.5f}},
+        {"Cone {}", {0, -5, 0}, {0, 1, 0}, true, {0, -1, 0}, {0, -1, 0}, {0.5f, 0.5f}},
+        {"Cone {}", {0, 0, 5}, {0, 0, -1}, true, {0, 0, 0.5f}, {0, slant, 2 * slant}, {0.5f, 0.5f}},
+        // Without its base a cone is entered from below and hit on its side.
+        {"Cone { bottom FALSE }", {0.2f, -5, 0.2f}, {0, 1, 0}, true, {0.2f, 0.4343146f, 0.2f}, {kUnchecked, 0, 0},
+         {kUnchecked, 0}},
+        {"Rectangle2D {}", {0.5f, 0.5f, 5}, {0, 0, -1}, true, {0.5f, 0.5f, 0}, {0, 0, 1}, {0.75f, 0.75f}},
+        {"Rectangle2D { solid TRUE }", {0.5f, 0.5f, -5}, {0, 0, 1}, false, {}, {}, {}},
+        {"Disk2D { innerRadius 0.5 }", {0, 0, 5}, {0, 0, -1}, false, {}, {}, {}},
+        {"Disk2D { innerRadius 0.5 }", {0.75f, 0, 5}, {0, 0, -1}, true, {0.75f, 0, 0}, {0, 0, 1}, {0.875f, 0.5f}},
+        {"Circle2D {}", {0.5f, 0, 5}, {0, 0, -1}, false, {}, {}, {}},
+        {"Circle2D { filled TRUE }", {0.5f, 0, 5}, {0, 0, -1}, true, {0.5f, 0, 0}, {0, 0, 1}, {0.75f, 0.5f}},
+        {"Circle2D { filled TRUE }", {0.5f, 0, -5}, {0, 0, 1}, false, {}, {}, {}},
+        // An arc from 5 to 0.5 radians passes angle 0; hit from behind it still reports +z.
+        {"ArcClose2D { startAngle 5 endAngle 0.5 }", {0.5f, 0.01f, -5}, {0, 0, 1}, true, {0.5f, 0.01f, 0},
+         {0, 0, 1}, {0.75f, 0.505f}},
+        {"ArcClose2D { startAngle 5 endAngle 0.5 }", {-0.5f, 0, 5}, {0, 0, -1}, false, {}, {}, {}},
+        // Closed by its chord, a span beyond pi also holds the triangle between the centre and its ends.
+        {"ArcClose2D { closureType \"CHORD\" startAngle 0 endAngle 4 }", {0.2f, -0.1f, 5}, {0, 0, -1}, true,
+         {0.2f, -0.1f, 0}, {0, 0, 1}, {kUnchecked, 0}},
+        {"ArcClose2D { startAngle 0 endAngle 4 }", {0.2f, -0.1f, 5}, {0, 0, -1}, false, {}, {}, {}},
+        // Five vertices: only the first triangle counts.
+        {"TriangleSet2D { vertices [ 0 0, 1 0, 0 1, 2 2, 3 2 ] }", {0.25f, 0.25f, 5}, {0, 0, -1}, true,
+         {0.25f, 0.25f, 0}, {0, 0, 1}, {kUnchecked, 0}},
+        {"TriangleSet2D { vertices [ 0 0, 1 0, 0 1, 2 2, 3 2 ] }", {2.5f, 2.1f, 5}, {0, 0, -1}, false, {}, {}, {}},
+        {"IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ] }",
+         {0.5f, 0.5f, 5}, {0, 0, -1}, true, {0.5f, 0.5f, 0}, {0, 0, 1}, {0.75f, 0.75f}},
+        // Solid faces are not hit from behind; open ones are.
+        {"IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 ] }",
+         {0.5f, 0.5f, -5}, {0, 0, 1}, false, {}, {}, {}},
+        {"IndexedFaceSet { solid FALSE coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } "
+         "coordIndex [ 0 1 2 3 ] }",
+         {0.5f, 0.5f, -5}, {0, 0, 1}, true, {0.5f, 0.5f, 0}, {0, 0, 1}, {0.75f, 0.75f}},
+        // A concave L-shaped face: its notch is empty.
+        {"IndexedFaceSet { convex FALSE coord Coordinate { point [ 0 0 0, 2 0 0, 2 1 0, 1 1 0, 1 2 0, 0 2 0 ] } "
+         "coordIndex [ 0 1 2 3 4 5 ] }",
+         {1.5f, 1.5f, 5}, {0, 0, -1}, false, {}, {}, {}},
+        {"IndexedTriangleSet { ccw FALSE index [ 0 1 2 ] coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] } }",
+         {0, 0, 5}, {0, 0, -1}, false, {}, {}, {}},
+        {"IndexedTriangleSet { ccw FALSE index [ 0 1 2 ] coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] } }",
+         {0, 0, -5}, {0, 0, 1}, true, {0, 0, 0}, {0, 0, -1}, {kUnchecked, 0}},
+        {"IndexedTriangleSet { index [ 0 1 2 ] coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] } "
+         "texCoord TextureCoordinate { point [ 0 0, 1 0, 0.5 1 ] } }",
+         {0, 0, 5}, {0, 0, -1}, true, {0, 0, 0}, {0, 0, 1}, {0.5f, 0.5f}},
+        {"IndexedTriangleStripSet { index [ 0 1 2 3 ] coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] } }",
+         {0.75f, 0.75f, 5}, {0, 0, -1}, true, {0.75f, 0.75f, 0}, {0, 0, 1}, {kUnchecked, 0}},
+        {"TriangleFanSet { fanCount [ 4 ] coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } }",
+         {0.25f, 0.75f, 5}, {0, 0, -1}, true, {0.25f, 0.75f, 0}, {0, 0, 1}, {kUnchecked, 0}},
+        {"QuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } }", {0.25f, 0.75f, 5}, {0, 0, -1},
+         true, {0.25f, 0.75f, 0}, {0, 0, 1}, {kUnchecked, 0}},
+        {"ElevationGrid { xDimension 3 zDimension 3 height [ 0 0 0 0 0 0 0 0 0 ] }", {0.5f, 5, 0.5f}, {0, -1, 0},
+         true, {0.5f, 0, 0.5f}, {0, 1, 0}, {0.25f, 0.25f}},
+        // Grids are hit from below too.
+        {"ElevationGrid { xDimension 2 zDimension 2 height [ 1 1 1 1 ] }", {0.5f, -5, 0.5f}, {0, 1, 0}, true,
+         {0.5f, 1, 0.5f}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
+        {"Extrusion {}", {0.5f, 5, 0.5f}, {0, -1, 0}, true, {0.5f, 1, 0.5f}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
+        {"Extrusion {}", {5, 0.5f, 0}, {-1, 0, 0}, true, {1, 0.5f, 0}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
+        {"Extrusion { beginCap FALSE endCap FALSE }", {0.5f, 5, 0.5f}, {0, -1, 0}, false, {}, {}, {}},
+    };
+    for (const GeometryCase& c : cases) {
+        SCOPED_TRACE(c.geometry);
+        picktest::PickWorld world(std::string("Group { children [ TouchSensor {} Shape { geometry ") + c.geometry +
+                                  " } ] }\n");
+        world.Visitor().hitTexCoord = {-7, -7};
+        const bool hit = world.Cast(c.origin, c.direction);
+        ASSERT_EQ(hit, c.hit);
+        if (!hit)
+            continue;
+        core::picking::RayIntersectionVisitor& v = world.Visitor();
+        runtimetest::ExpectNear(v.hitPoint, c.point);
+        const Vec3<float> along = c.point - c.origin;
+        EXPECT_NEAR(v.hitDistanceSq, along.Dot(along), 1e-3f);
+        if (c.normal.x != kUnchecked) {
+            Vec3<float> normal = v.hitNormal;
+            normal.Normalize();
+            runtimetest::ExpectNear(normal, c.normal);
+        }
+        if (c.texCoord.x != kUnchecked) {
+            EXPECT_NEAR(v.hitTexCoord.x, c.texCoord.x, 1e-4f);
+            EXPECT_NEAR(v.hitTexCoord.y, c.texCoord.y, 1e-4f);
+        }
+        EXPECT_NE(v.hitGeometry, nullptr);
+        EXPECT_NE(v.hitSensorGroup, nullptr);
+    }
+}
+
+// Without a touch sensor in the group, a pointing pick leaves the texture coordinate of a sphere or mesh
+// as it was; a cast (not pointing) still gives mesh normals.
+TEST(GeometryHitTest, AttributesOnlyWhereATouchSensorOrACastWantsThem) {
+    picktest::PickWorld world("Shape { geometry Sphere {} }\n"
+                              "Transform { translation 0 0 -5 children Shape { geometry IndexedFaceSet { "
+                              "coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 ] "
+                              "} } }\n");
+    core::picking::RayIntersectionVisitor& v = world.Visitor();
+    v.hitTexCoord = {-7, -7};
+    ASSERT_TRUE(world.Cast({0, 0, 5}, {0, 0, -1}));
+    EXPECT_EQ(v.hitTexCoord.x, -7.0f);
+    v.hitNormal = {9, 9, 9};
+    ASSERT_TRUE(world.Cast({0.5f, 0.5f, -2}, {0, 0, -1}, false));
+    runtimetest::ExpectNear(v.hitNormal, {0, 0, 1});
+    EXPECT_EQ(v.hitTexCoord.x, -7.0f);
+}
+
+// An edited mesh is picked as it now stands, not as the first pick saw it.
+TEST(GeometryHitTest, EditedCoordinatesArePickedAfterTheEdit) {
+    picktest::PickWorld world("Shape { geometry IndexedFaceSet { coord DEF C Coordinate { "
+                              "point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 ] } }\n");
+    ASSERT_TRUE(world.Cast({0, 0, 5}, {0, 0, -1}));
+    EXPECT_NEAR(world.Visitor().hitPoint.z, 0.0f, 1e-5f);
+    auto* point = dynamic_cast<core::MF<Vec3<float>>*>(
+        world.env.Node("C")->GetField(world.env.Node("C")->GetFieldIndex("point")));
+    ASSERT_NE(point, nullptr);
+    for (Vec3<float>& p : point->GetValue())
+        p.z = 2.0f;
+    world.env.Node("C")->MarkChanged();
+    ASSERT_TRUE(world.Cast({0, 0, 5}, {0, 0, -1}));
+    EXPECT_NEAR(world.Visitor().hitPoint.z, 2.0f, 1e-5f);
+}
+
+} // namespace

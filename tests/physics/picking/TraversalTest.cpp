@@ -1,0 +1,153 @@
+#include "physics/picking/support/PickWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using core::Vec3;
+
+struct WalkCase {
+    const char* scene;
+    Vec3<float> origin;
+    Vec3<float> direction;
+    // DEF name of the Shape's geometry expected to be hit, or "" for no hit.
+    const char* geometry;
+    Vec3<float> worldPoint;
+};
+
+TEST(TraversalTest, TransformsChoicesClipPlanesAndTheNearestHit) {
+    const WalkCase cases[] = {
+        // Translated, turned and scaled: the hit is reported in world coordinates by the cast.
+        {"Transform { translation 3 0 0 rotation 0 1 0 0.7853982 scale 2 1 1 "
+         "children Shape { geometry DEF B Box { size 1 1 1 } } }",
+         {3, 0, 10}, {0, 0, -1}, "B", {3, 0, 0.7071068f}},
+        {"Transform { center 1 0 0 rotation 0 0 1 3.1415927 children Shape { geometry DEF B Box { size 1 1 1 } } }",
+         {2, 0, 10}, {0, 0, -1}, "B", {2, 0, 0.5f}},
+        {"Transform { translation 3 0 0 children Shape { geometry DEF B Box {} } }", {0, 0, 10}, {0, 0, -1}, "",
+         {}},
+        {"Switch { whichChoice -1 choice Shape { geometry DEF B Box {} } }", {0, 0, 10}, {0, 0, -1}, "", {}},
+        {"Switch { whichChoice 1 choice [ Shape { geometry DEF A Box {} } "
+         "Transform { translation 0 0 -3 children Shape { geometry DEF B Box {} } } ] }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, -2}},
+        {"Switch { whichChoice 5 choice Shape { geometry DEF B Box {} } }", {0, 0, 10}, {0, 0, -1}, "", {}},
+        {"LOD { range [ 1000 ] level [ Shape { geometry DEF A Box {} } Shape { geometry DEF B Sphere {} } ] }",
+         {0.9f, 0.9f, 10}, {0, 0, -1}, "A", {0.9f, 0.9f, 1}},
+        // The nearer of two, whatever their order in the file.
+        {"Transform { translation 0 0 -4 children Shape { geometry DEF A Box {} } } "
+         "Shape { geometry DEF B Box {} }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
+        // At equal distance the later one wins.
+        {"Shape { geometry DEF A Box {} } Shape { geometry DEF B Box {} }", {0, 0, 10}, {0, 0, -1}, "B",
+         {0, 0, 1}},
+        // A plane keeping z <= 0 cuts off the front face; the back face of an open box remains.
+        {"Group { children [ ClipPlane { plane 0 0 -1 0 } Shape { geometry DEF B Box { solid FALSE } } ] }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, -1}},
+        // A disabled plane still limits picking.
+        {"Group { children [ ClipPlane { enabled FALSE plane 0 0 -1 0 } "
+         "Shape { geometry DEF B Box { solid FALSE } } ] }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, -1}},
+        // The plane limits only its own group's content.
+        {"Group { children ClipPlane { plane 0 0 -1 0 } } Shape { geometry DEF B Box {} }", {0, 0, 10},
+         {0, 0, -1}, "B", {0, 0, 1}},
+        // Kept half-space z >= 20 lies behind the origin, so the whole ray ahead is cut away.
+        {"Group { children [ ClipPlane { plane 0 0 1 -20 } Shape { geometry DEF B Box {} } ] }", {0, 0, 10},
+         {0, 0, -1}, "", {}},
+        // Drawing order decides a tie in an OrderedGroup: B is drawn last.
+        {"OrderedGroup { order [ 2 1 ] children [ Shape { geometry DEF B Box {} } Shape { geometry DEF A Box {} } ] }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
+        {"CADLayer { visible [ FALSE TRUE ] children [ Shape { geometry DEF A Box {} } "
+         "Transform { translation 0 0 -5 children Shape { geometry DEF B Box {} } } ] }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, -4}},
+        // A billboard the renderer never turned is walked as it stands.
+        {"Billboard { children Shape { geometry DEF B Box {} } }", {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
+        // Collision nodes: pointer picks see the children, never the proxy.
+        {"Collision { proxy Shape { geometry DEF P Box { size 9 9 9 } } children Shape { geometry DEF B Box {} } }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
+        {"Collision { isPickable FALSE children Shape { geometry DEF B Box {} } }", {0, 0, 10}, {0, 0, -1}, "",
+         {}},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.scene);
+        picktest::PickWorld world(c.scene);
+        Vec3<float> point;
+        world.Visitor().pointingPick = true;
+        core::NodeBase* hit = world.intersector->CastRay(c.origin, c.direction, point);
+        if (std::string(c.geometry).empty()) {
+            // CastRay is not a pointing pick: check the pointing walk separately.
+            EXPECT_FALSE(world.Cast(c.origin, c.direction));
+            continue;
+        }
+        ASSERT_TRUE(world.Cast(c.origin, c.direction));
+        EXPECT_EQ(world.Visitor().hitGeometry, world.env.Node(c.geometry));
+        ASSERT_EQ(hit, world.env.Node(c.geometry));
+        runtimetest::ExpectNear(point, c.worldPoint);
+    }
+}
+
+TEST(TraversalTest, CollisionCastsHitTheProxyAndDisabledCollisionBlocksThem) {
+    picktest::PickWorld world("Collision { proxy Shape { geometry DEF P Box { size 4 4 4 } } "
+                              "children Shape { geometry DEF B Box {} } }\n"
+                              "Transform { translation 0 0 -10 children Collision { enabled FALSE "
+                              "children Shape { geometry DEF C Box {} } } }\n");
+    world.intersector->SetCollisionQuery(1);
+    ASSERT_TRUE(world.Cast({0, 0, 10}, {0, 0, -1}, false));
+    EXPECT_EQ(world.Visitor().hitGeometry, world.env.Node("P"));
+    EXPECT_FALSE(world.Cast({0, 0, -5}, {0, 0, -1}, false));
+    world.intersector->SetCollisionQuery(0);
+    ASSERT_TRUE(world.Cast({0, 0, -5}, {0, 0, -1}, false));
+    EXPECT_EQ(world.Visitor().hitGeometry, world.env.Node("C"));
+}
+
+// Only the innermost group with sensors counts, and the hit point reaches it in its own coordinates.
+TEST(TraversalTest, InnermostSensorGroupAndItsCoordinates) {
+    picktest::PickWorld world("DEF OUTER Group { children [ TouchSensor {} "
+                              "DEF INNER Transform { translation 0 0 -2 scale 2 2 2 children [ PlaneSensor {} "
+                              "Shape { geometry Box {} } ] } ] }\n");
+    ASSERT_TRUE(world.Cast({0.5f, 0, 10}, {0, 0, -1}));
+    core::picking::RayIntersectionVisitor& v = world.Visitor();
+    EXPECT_EQ(v.hitSensorGroup, world.env.Node("INNER"));
+    // The sensor group's matrix is taken on leaving it, and maps the camera-space ray into it.
+    v.HitPointToSensorSpace();
+    runtimetest::ExpectNear(v.hitPoint, {0.25f, 0, 1});
+}
+
+TEST(TraversalTest, SegmentsCountOnlySurfacesStrictlyBeforeTheirEnd) {
+    picktest::PickWorld world("DEF T Transform { translation 1 0 0 children Shape { geometry Box {} } }\n");
+    core::NodeBase* node = world.env.Node("T");
+    Vec3<float> point, normal;
+    ASSERT_TRUE(world.intersector->IntersectSegment({-5, 0, 0}, {5, 0, 0}, node, point, normal));
+    runtimetest::ExpectNear(point, {0, 0, 0});
+    runtimetest::ExpectNear(normal, {-1, 0, 0});
+    EXPECT_FALSE(world.intersector->IntersectSegment({-5, 0, 0}, {0, 0, 0}, node, point, normal));
+    EXPECT_FALSE(world.intersector->IntersectSegment({-5, 0, 0}, {-5, 0, 0}, node, point, normal));
+    EXPECT_FALSE(world.intersector->IntersectSegment({-5, 0, 0}, {5, 0, 0}, nullptr, point, normal));
+}
+
+TEST(TraversalTest, AvatarRayFindsTheGroundBelowTheEye) {
+    picktest::PickWorld world("Transform { translation 0 -2 0 children Shape { geometry Box { size 40 1 40 } } }\n");
+    Vec3<float> down;
+    ASSERT_TRUE(world.intersector->CastAvatarRay(world.env.Avatar(), {0, -1, 0}, true, down));
+    runtimetest::ExpectNear(down, {0, -1.5f, 0});
+    Vec3<float> ahead;
+    EXPECT_FALSE(world.intersector->CastAvatarRay(world.env.Avatar(), {0, 0, -1}, false, ahead));
+}
+
+TEST(TraversalTest, OrthographicPickSpansTheWidenedViewRectangle) {
+    picktest::PickWorld world("OrthoViewpoint { position 0 0 10 }\n");
+    core::picking::RayIntersectionVisitor& v = world.Visitor();
+    core::NodeBase* ortho = nullptr;
+    for (core::NodeBase* node : world.env.world->GetRootScene().GetViewpoints())
+        if (node->GetNodeType() == core::NodeTypeOrthoViewpoint)
+            ortho = node;
+    ASSERT_NE(ortho, nullptr);
+    world.env.world->RequestBind(ortho, false);
+    v.SetUpRay(&world.env.world->GetRootScene(), 1, 1, 2.0f);
+    runtimetest::ExpectNear(v.rayOrigin, {2, 1, 0});
+    runtimetest::ExpectNear(v.rayDirection, {0, 0, -1});
+    v.SetUpRay(&world.env.world->GetRootScene(), -1, 0, 2.0f);
+    runtimetest::ExpectNear(v.rayOrigin, {-2, 0, 0});
+}
+
+} // namespace
