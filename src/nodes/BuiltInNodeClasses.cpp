@@ -6,6 +6,7 @@
 #include "nodes/geometry/GeometryNodeClasses.h"
 #include "nodes/interaction/InteractionNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
+#include "nodes/script/Script.h"
 #include "nodes/structure/StructureNodeClasses.h"
 
 namespace core {
@@ -19,6 +20,7 @@ NodeFactoryList BuiltInNodeClasses() {
     AddAppearanceNodeClasses(list);
     AddStructureNodeClasses(list);
     AddInteractionNodeClasses(list);
+    AddScriptNodeClasses(list);
     return list;
 }
 

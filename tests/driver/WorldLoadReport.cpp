@@ -14,6 +14,7 @@
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
+#include "script/bindings/ScriptEngines.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/Avatar.h"
 #include "runtime/NavigationProfile.h"
@@ -117,6 +118,7 @@ BrowserContext::BrowserContext()
                                                                  core::BuiltInNodeClasses());
     core::RegisterSceneReaders(registry);
     core::RegisterImageLoaders(registry);
+    core::RegisterScriptEngines(registry);
     registry.SetSetting("config/interface/contentWarnings", true);
     registry.ReadInterfaceSettings();
 }
