@@ -177,6 +177,8 @@ WorldLoadReport LoadWorld(const std::string& url, const LoadOptions& options) {
     WorldLoadReport report;
     report.url = url;
     BrowserContext context;
+    for (const auto& [path, value] : options.settings)
+        context.registry.SetSetting(path, value);
     {
         // The clock reads as the player's does after a load: seconds since 1970.
         if (options.seconds > 0.0)

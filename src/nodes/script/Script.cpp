@@ -48,6 +48,9 @@ bool Script::AddUserField(int accessCode, int typeCode, const std::string& name)
 }
 
 void Script::AddScriptSource(const ScriptSource& source) {
+    // An empty url entry names nothing to run.
+    if (!source.isInline && source.text.empty())
+        return;
     m_sources.push_back(source);
 }
 
