@@ -41,6 +41,15 @@ TEST(ScriptWorlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
     EXPECT_THAT(text, HasSubstr("WARNING: Bad number of arguments in Browser.AddRoute()"));
 }
 
+TEST(ScriptWorlds, ScriptFileIsReadBesideTheWorldAfterAMissingOne) {
+    const worldload::WorldLoadReport report = RunWorld("script_file.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("/missing.js'"));
+    EXPECT_THAT(text, HasSubstr("from file 1 0.5 0 0.5\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("Unable to initialize script")));
+}
+
 // Each bad script ends with its message; the world and the scripts after it go on.
 TEST(ScriptWorlds, HostileScriptsEndWithAMessage) {
     const auto start = std::chrono::steady_clock::now();

@@ -52,7 +52,10 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
         // Only the file is fetched; its text is parsed, never handed to anything that runs programs.
         ResourceFetcher* fetcher = m_registry ? m_registry->GetResourceFetcher() : nullptr;
         bool ok = false;
-        const std::string path = fetcher ? fetcher->GetFile(source.text, source.fileName, ok) : source.text;
+        // Relative names are read beside the scene file that names them.
+        const size_t slash = source.fileName.find_last_of('/');
+        const std::string base = slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);
+        const std::string path = fetcher ? fetcher->GetFile(source.text, base, ok) : source.text;
         ECMAScriptLoader loader(m_registry);
         if (fetcher && !ok) {
             if (m_registry)
