@@ -24,6 +24,8 @@ TEST(ScriptWorlds, TimeSensorFractionReachesATransformThroughAScript) {
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("start 0 0 0\nKelvra Player (64-bit) 5 41 11\n"));
+    // What initialize sent has arrived by the first event.
+    EXPECT_THAT(text, HasSubstr("initial 0 7 0\n"));
     // The Transform holds what the script sent the frame before.
     EXPECT_THAT(text, HasSubstr("arrived true\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
