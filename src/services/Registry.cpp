@@ -5,7 +5,6 @@
 #include "core/module/InteractorBase.h"
 #include "core/module/PluginBase.h"
 #include "core/module/SceneLoaderBase.h"
-#include "core/module/ScriptEngineFactory.h"
 #include "core/node/NodeBase.h"
 #include "platform/ScreenMetrics.h"
 #include "services/fonts/InstalledFonts.h"
@@ -136,10 +135,6 @@ ContentHandlerBase* Registry::CreateLoader(uint32_t kind, const std::string& pat
 }
 
 // --- Scene loading -----------------------------------------------------------------------------
-
-void Registry::SetScriptEngineFactory(std::unique_ptr<ScriptEngineFactory> factory) {
-    m_scriptEngineFactory = std::move(factory);
-}
 
 void Registry::SetSceneLoader(std::unique_ptr<SceneLoaderBase> loader) {
     m_sceneLoader = std::move(loader);

@@ -217,8 +217,6 @@ public:
     // every load below answers false.
     void SetSceneLoader(std::unique_ptr<SceneLoaderBase> loader);
     SceneLoaderBase* GetSceneLoader() const override { return m_sceneLoader.get(); }
-    void SetScriptEngineFactory(std::unique_ptr<ScriptEngineFactory> factory);
-    ScriptEngineFactory* GetScriptEngineFactory() const override { return m_scriptEngineFactory.get(); }
     // Fetches the URL and reads it into the node holder; with deferred on a scene root only the
     // world URL is recorded (load state 0) and the parse comes in a later frame.
     bool LoadSceneFromUrl(const std::string& url, NodeField* holder, const std::string& baseUrl,
@@ -355,7 +353,6 @@ private:
     std::unique_ptr<SystemProperties> m_systemProperties;
     std::unique_ptr<PluginBase> m_plugin;
     std::unique_ptr<SceneLoaderBase> m_sceneLoader;
-    std::unique_ptr<ScriptEngineFactory> m_scriptEngineFactory;
     std::vector<std::string> m_fontFolders;
     std::vector<MediaType> m_mediaTypes;
     SPtr<PhysicsEngineBase> m_physicsEngine;

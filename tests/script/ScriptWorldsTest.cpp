@@ -41,6 +41,7 @@ TEST(ScriptWorlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
     EXPECT_THAT(text, HasSubstr("unrouted 4 5 6\n"));
     EXPECT_THAT(text, HasSubstr("WARNING: Unknown 'from' field in AddRoute(nope, children)"));
     EXPECT_THAT(text, HasSubstr("WARNING: Bad number of arguments in Browser.AddRoute()"));
+    EXPECT_THAT(text, HasSubstr("one 2 2 2 true\n"));
 }
 
 TEST(ScriptWorlds, ScriptFileIsReadBesideTheWorldAfterAMissingOne) {

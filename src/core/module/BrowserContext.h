@@ -17,7 +17,6 @@ class RootNode;
 class SceneBase;
 class SceneLoaderBase;
 class SceneManagerBase;
-class ScriptEngineFactory;
 
 // What the scene graph asks of the browser that runs it, and nothing more: the log, the switches that
 // gate it, the clock, the settings it reads, the node table, the current scene, module creation, and
@@ -73,8 +72,6 @@ public:
     // --- Files and scenes; null while none is installed --------------------------------------
     virtual ResourceFetcher* GetResourceFetcher() const = 0;
     virtual SceneLoaderBase* GetSceneLoader() const = 0;
-    // What makes the engines of Script nodes.
-    virtual ScriptEngineFactory* GetScriptEngineFactory() const = 0;
 
     // --- Avatars ----------------------------------------------------------------------------
     // A new scene's avatar, made by the maker the runtime registers; null while there is none.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/module/ModuleBase.h"
 
 namespace core {
 
@@ -17,11 +20,15 @@ struct ScriptEngineField {
     const NodeField* value = nullptr;
 };
 
+// The module kind under which the script layer registers its engine factory.
+inline constexpr uint32_t kModuleScriptEngine = 2048;
+
 // Makes the engines of Script nodes. The scene graph cannot see the interpreters: the script layer
-// installs a factory with the browser context and the Script node asks it for each source it tries.
-class ScriptEngineFactory {
+// registers a factory module of kind kModuleScriptEngine and the Script node asks one for each source
+// it tries.
+class ScriptEngineFactory : public ModuleBase {
 public:
-    virtual ~ScriptEngineFactory();
+    ~ScriptEngineFactory() override;
     // A new engine for the node with the source loaded and its top level run, owned by the caller; null
     // when the source gives no engine (an engine kind not built, a file that cannot be read, a syntax
     // error). The fields hold their values before the top level runs.

@@ -94,15 +94,14 @@ void Script::Initialize() {
                                 "never be executed.");
         return;
     }
-    ScriptEngineFactory* factory = browser ? browser->GetScriptEngineFactory() : nullptr;
+    SPtr<ModuleBase> module(browser ? browser->CreateModule(kModuleScriptEngine) : nullptr);
+    auto* factory = dynamic_cast<ScriptEngineFactory*>(module.Get());
     std::vector<ScriptEngineField> fields;
-    const NodeData* table = m_fieldList.GetTable();
     for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
         const auto index = static_cast<uint16_t>(i);
         const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
         fields.push_back({entry->GetName(), entry->GetAccessCode(), m_fieldList.Get(index)});
     }
-    (void)table;
     for (const ScriptSource& source : m_sources) {
         OScriptBase* engine = factory ? factory->CreateEngine(this, source, fields) : nullptr;
         if (engine) {

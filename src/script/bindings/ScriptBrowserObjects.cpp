@@ -120,8 +120,8 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
             interpreter.Warning("Bad number of arguments in Browser." + name + "()");
             return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode));
         }
-        return _CreateFromString(interpreter, arguments.Evaluate(0).ToString(),
-                                 name == "createVrmlFromString" ? "vrml" : "x3d");
+        return CreateScriptNodesFromText(interpreter, m_node, arguments.Evaluate(0).ToString(),
+                                         name == "createVrmlFromString" ? "vrml" : "x3d");
     }
     if (name == "addRoute" || name == "deleteRoute")
         return _Route(interpreter, arguments, name == "addRoute");
@@ -133,8 +133,9 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
     return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
 }
 
-ScriptValue ScriptBrowserObject::_CreateFromString(ScriptInterpreter& interpreter, const std::string& text,
-                                                   const char* type) {
+ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode, const std::string& text,
+                                      const char* type) {
+    NodeBase* const m_node = scriptNode;
     BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
     std::vector<ScriptValue> nodes;

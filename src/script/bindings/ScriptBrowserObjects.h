@@ -29,7 +29,6 @@ public:
     static constexpr const char* kVersion = "1.0";
 
 private:
-    ScriptValue _CreateFromString(ScriptInterpreter& interpreter, const std::string& text, const char* type);
     ScriptValue _Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add);
 
     NodeBase* m_node;
@@ -45,6 +44,10 @@ public:
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool HasMethod(const std::string&) const override { return false; }
 };
+
+// The nodes of scene text ("vrml" or "x3d") read for the Script node, as an MFNode value.
+ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode, const std::string& text,
+                                      const char* type);
 
 // Gives a script of the node its Browser and X3DConstants.
 void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode);

@@ -71,7 +71,8 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
 
 void RegisterScriptEngines(Registry& registry) {
     RegisterScriptLoader(registry);
-    registry.SetScriptEngineFactory(std::make_unique<OwnScriptEngineFactory>(&registry));
+    registry.RegisterModule(kModuleScriptEngine,
+                            [](Registry* r) -> ModuleBase* { return new OwnScriptEngineFactory(r); });
 }
 
 } // namespace core
