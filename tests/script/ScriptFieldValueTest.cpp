@@ -24,13 +24,15 @@ void ExpectSnippets(const std::vector<Snippet>& snippets) {
 
 TEST(ScriptFieldValues, VectorsColoursAndRotations) {
     ExpectSnippets({
-        {"v = new SFVec3f(1, 2, 3); print(v + ' ' + v.x + ' ' + v[2] + ' ' + v.length())", "1 2 3 1 3 3.74166"},
+        {"v = new SFVec3f(1, 2, 3); print(v + ' ' + v.x + ' ' + v[2] + ' ' + v.length())",
+         "1 2 3 1 3 3.74166"},
         {"v = new SFVec3f(); print(v)", "0 0 0"},
         {"print(new SFVec3f(1, 2, 3).add(new SFVec3f(1, 1, 1)))", "2 3 4"},
         {"print(new SFVec3d(5, 5, 5).subtract(new SFVec3d(1, 2, 3)))", "4 3 2"},
         {"print(new SFVec3f(1, 0, 0).cross(new SFVec3f(0, 1, 0)))", "0 0 1"},
         {"print(new SFVec2f(3, 4).normalize())", "0.6 0.8"},
-        {"print(new SFVec2f(3, 4).dot(new SFVec2f(1, 1)) + ' ' + new SFVec4f(1, 2, 3, 4).multiply(2))", "7 2 4 6 8"},
+        {"print(new SFVec2f(3, 4).dot(new SFVec2f(1, 1)) + ' ' + new SFVec4f(1, 2, 3, 4).multiply(2))",
+         "7 2 4 6 8"},
         {"print(new SFVec3f(1, 2, 3).negate() + ' ' + new SFVec3f(2, 4, 6).divide(2))", "-1 -2 -3 1 2 3"},
         {"print(new SFVec3f(0.1, 0, 0).x == 0.1)", "false"},
         {"print(new SFVec3d(0.1, 0, 0).x == 0.1)", "true"},
@@ -40,7 +42,8 @@ TEST(ScriptFieldValues, VectorsColoursAndRotations) {
         {"r = new SFRotation(0, 1, 0, 1.5); print(r.angle + ' ' + r.getAxis() + ' ' + r.inverse())",
          "1.5 0 1 0 0 1 0 -1.5"},
         {"r = new SFRotation(new SFVec3f(1, 0, 0), new SFVec3f(0, 1, 0)); print(r)", "0 0 1 1.5708"},
-        {"r = new SFRotation(0, 0, 1, 1.5707963); v = r.multVec(new SFVec3f(1, 0, 0)); print(Math.round(v.x) + ' ' + v.y)",
+        {"r = new SFRotation(0, 0, 1, 1.5707963); v = r.multVec(new SFVec3f(1, 0, 0)); print(Math.round(v.x) "
+         "+ ' ' + v.y)",
          "0 1"},
         {"a = new SFRotation(0, 0, 1, 1); print(a.multiply(new SFRotation(0, 0, 1, 0.5)))", "0 0 1 1.5"},
         {"print(new SFRotation(0, 0, 1, 0).slerp(new SFRotation(0, 0, 1, 1), 0.5))", "0 0 1 0.5"},
@@ -55,7 +58,8 @@ TEST(ScriptFieldValues, VectorsColoursAndRotations) {
 
 TEST(ScriptFieldValues, ListsOfFieldValues) {
     ExpectSnippets({
-        {"a = new MFVec3f(new SFVec3f(1, 2, 3), new SFVec3f(4, 5, 6)); print(a + ' ' + a.length)", "[1 2 3, 4 5 6] 2"},
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3), new SFVec3f(4, 5, 6)); print(a + ' ' + a.length)",
+         "[1 2 3, 4 5 6] 2"},
         {"a = new MFBool(true, 0); print(a)", "[TRUE, FALSE]"},
         {"a = new MFFloat(1.5, 2); a[3] = 7; print(a)", "[1.5, 2, 0, 7]"},
         {"a = new MFVec2f(); a.length = 2; print(a)", "[0 0, 0 0]"},

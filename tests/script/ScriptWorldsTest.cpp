@@ -65,7 +65,8 @@ TEST(ScriptWorlds, HostileScriptsEndWithAMessage) {
              "WARNING: Script stopped: function calls nested deeper than",
              "Unhandeled exception caught:RangeError:Invalid array length",
              "syntax error, unexpected ';'",
-             "WARNING: Unable to initialize script, url field empty or is a file name. The script will never be "
+             "WARNING: Unable to initialize script, url field empty or is a file name. The script will never "
+             "be "
              "executed.",
              "still running\n",
          })

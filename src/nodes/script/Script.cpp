@@ -13,7 +13,8 @@
 
 namespace core {
 
-Script::Script(RootContext* rootContext) : ScriptBase(rootContext), m_fieldList(*this, kTypeName, NodeTypeScript) {
+Script::Script(RootContext* rootContext)
+    : ScriptBase(rootContext), m_fieldList(*this, kTypeName, NodeTypeScript) {
     SetNodeType(NodeTypeScript);
     // The order is the one the scene writers rely on: the url (the sources) first.
     m_fieldList.AddBuiltIn(&m_url, "url", AccessCode::InputOutput);
@@ -90,8 +91,9 @@ void Script::Initialize() {
     BrowserContext* browser = GetBrowserContext();
     if (m_sources.empty()) {
         if (browser)
-            browser->LogWarning("Unable to initialize script, url field empty or is a file name. The script will "
-                                "never be executed.");
+            browser->LogWarning(
+                "Unable to initialize script, url field empty or is a file name. The script will "
+                "never be executed.");
         return;
     }
     SPtr<ModuleBase> module(browser ? browser->CreateModule(kModuleScriptEngine) : nullptr);
@@ -171,7 +173,8 @@ void Script::_SendChangedOutputs() {
         if (!entry || !field || !IsOutputAccess(entry->GetAccessCode()))
             continue;
         bool changed = false;
-        std::unique_ptr<NodeField> value(engine->GetChangedOutput(entry->GetName(), field->GetType(), changed));
+        std::unique_ptr<NodeField> value(
+            engine->GetChangedOutput(entry->GetName(), field->GetType(), changed));
         if (value)
             field->SetValue(*value);
     }

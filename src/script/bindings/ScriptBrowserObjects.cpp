@@ -22,52 +22,104 @@ namespace core {
 
 namespace {
 
-const char* const kBrowserMembers[] = {"name", "version", "currentTime", "currentFrameRate", "currentSpeed",
-                                       "worldURL"};
-const char* const kBrowserMethods[] = {"getName",           "getVersion",       "getCurrentTime",
-                                       "getCurrentFrameRate", "getCurrentSpeed", "getWorldURL",
-                                       "print",             "println",          "setDescription",
-                                       "createVrmlFromString", "createX3DFromString", "addRoute",
-                                       "deleteRoute",       "loadURL",          "toString"};
+const char* const kBrowserMembers[] = {"name",         "version", "currentTime", "currentFrameRate",
+                                       "currentSpeed", "worldURL"};
+const char* const kBrowserMethods[] = {"getName",
+                                       "getVersion",
+                                       "getCurrentTime",
+                                       "getCurrentFrameRate",
+                                       "getCurrentSpeed",
+                                       "getWorldURL",
+                                       "print",
+                                       "println",
+                                       "setDescription",
+                                       "createVrmlFromString",
+                                       "createX3DFromString",
+                                       "addRoute",
+                                       "deleteRoute",
+                                       "loadURL",
+                                       "toString"};
 
-template <size_t N> bool InList(const char* const (&list)[N], const std::string& name) {
+template <size_t N> bool BrowserNameListed(const char* const (&list)[N], const std::string& name) {
     for (const char* entry : list)
         if (name == entry)
             return true;
     return false;
 }
 
-struct Constant {
+struct X3DConstantEntry {
     const char* name;
     int value;
 };
 
 // Field types are their type codes; the access types and load states follow the browser's numbering.
-const Constant kConstants[] = {
-    {"SFBool", 0},          {"SFFloat", 1},       {"SFTime", 2},        {"SFInt32", 3},      {"SFString", 4},
-    {"SFVec3f", 5},         {"SFVec2f", 6},       {"SFColor", 7},       {"SFRotation", 8},   {"SFImage", 9},
-    {"SFNode", 10},         {"SFURL", 13},        {"SFVec4f", 14},      {"SFColorRGBA", 15}, {"SFMatrix3f", 16},
-    {"SFMatrix4f", 17},     {"SFDouble", 18},     {"SFVec2d", 19},      {"SFVec3d", 20},     {"SFVec4d", 21},
-    {"SFMatrix3d", 22},     {"SFMatrix4d", 23},   {"MFBool", 32},       {"MFFloat", 33},     {"MFTime", 34},
-    {"MFInt32", 35},        {"MFString", 36},     {"MFVec3f", 37},      {"MFVec2f", 38},     {"MFColor", 39},
-    {"MFRotation", 40},     {"MFImage", 41},      {"MFNode", 42},       {"MFURL", 45},       {"MFVec4f", 46},
-    {"MFColorRGBA", 47},    {"MFMatrix3f", 48},   {"MFMatrix4f", 49},   {"MFDouble", 50},    {"MFVec2d", 51},
-    {"MFVec3d", 52},        {"MFVec4d", 53},      {"MFMatrix3d", 54},   {"MFMatrix4d", 55},  {"initializeOnly", 8},
-    {"inputOnly", 9},       {"outputOnly", 10},   {"inputOutput", 11},  {"NOT_STARTED_STATE", 4},
-    {"IN_PROGRESS_STATE", 5}, {"COMPLETE_STATE", 6}, {"FAILED_STATE", 7},
+const X3DConstantEntry kX3DConstantTable[] = {
+    {"SFBool", 0},
+    {"SFFloat", 1},
+    {"SFTime", 2},
+    {"SFInt32", 3},
+    {"SFString", 4},
+    {"SFVec3f", 5},
+    {"SFVec2f", 6},
+    {"SFColor", 7},
+    {"SFRotation", 8},
+    {"SFImage", 9},
+    {"SFNode", 10},
+    {"SFURL", 13},
+    {"SFVec4f", 14},
+    {"SFColorRGBA", 15},
+    {"SFMatrix3f", 16},
+    {"SFMatrix4f", 17},
+    {"SFDouble", 18},
+    {"SFVec2d", 19},
+    {"SFVec3d", 20},
+    {"SFVec4d", 21},
+    {"SFMatrix3d", 22},
+    {"SFMatrix4d", 23},
+    {"MFBool", 32},
+    {"MFFloat", 33},
+    {"MFTime", 34},
+    {"MFInt32", 35},
+    {"MFString", 36},
+    {"MFVec3f", 37},
+    {"MFVec2f", 38},
+    {"MFColor", 39},
+    {"MFRotation", 40},
+    {"MFImage", 41},
+    {"MFNode", 42},
+    {"MFURL", 45},
+    {"MFVec4f", 46},
+    {"MFColorRGBA", 47},
+    {"MFMatrix3f", 48},
+    {"MFMatrix4f", 49},
+    {"MFDouble", 50},
+    {"MFVec2d", 51},
+    {"MFVec3d", 52},
+    {"MFVec4d", 53},
+    {"MFMatrix3d", 54},
+    {"MFMatrix4d", 55},
+    {"initializeOnly", 8},
+    {"inputOnly", 9},
+    {"outputOnly", 10},
+    {"inputOutput", 11},
+    {"NOT_STARTED_STATE", 4},
+    {"IN_PROGRESS_STATE", 5},
+    {"COMPLETE_STATE", 6},
+    {"FAILED_STATE", 7},
 };
 
 } // namespace
 
 bool ScriptBrowserObject::HasMember(const std::string& name) const {
-    return InList(kBrowserMembers, name);
+    return BrowserNameListed(kBrowserMembers, name);
 }
 
 bool ScriptBrowserObject::HasMethod(const std::string& name) const {
-    return InList(kBrowserMethods, name);
+    return BrowserNameListed(kBrowserMethods, name);
 }
 
-ScriptValue ScriptBrowserObject::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
+ScriptValue ScriptBrowserObject::GetMember(ScriptInterpreter& interpreter, int code,
+                                           const std::string& name) {
     BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
     if (name == "name")
         return ScriptValue::String(kName);
@@ -133,8 +185,8 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
     return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
 }
 
-ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode, const std::string& text,
-                                      const char* type) {
+ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode,
+                                      const std::string& text, const char* type) {
     NodeBase* const m_node = scriptNode;
     BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
@@ -156,7 +208,8 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
     return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode, std::move(nodes)));
 }
 
-ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add) {
+ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments,
+                                        bool add) {
     const char* what = add ? "AddRoute" : "DeleteRoute";
     if (arguments.Count() != 4) {
         interpreter.Warning(std::string("Bad number of arguments in Browser.") + what + "()");
@@ -197,14 +250,16 @@ ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const Sc
     }
     NodeField* sourceField = source->GetField(sourceIndex);
     NodeField* destField = destination->GetField(destIndex);
-    if (!sourceField || !destField || !AreRouteTypesCompatible(sourceField->GetType(), destField->GetType())) {
+    if (!sourceField || !destField ||
+        !AreRouteTypesCompatible(sourceField->GetType(), destField->GetType())) {
         interpreter.Warning("Field types do not match in " + place);
         return ScriptValue();
     }
     FieldRouteList* routes = sourceField->GetRouteList();
     for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
         Route* route = routes->GetRoute(i);
-        if (route && route->GetDestinationNode() == destination && route->GetDestinationIndex() == destIndex) {
+        if (route && route->GetDestinationNode() == destination &&
+            route->GetDestinationIndex() == destIndex) {
             if (add)
                 return ScriptValue();
             route->Disconnect();
@@ -218,14 +273,15 @@ ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const Sc
 }
 
 bool ScriptConstantsObject::HasMember(const std::string& name) const {
-    for (const Constant& constant : kConstants)
+    for (const X3DConstantEntry& constant : kX3DConstantTable)
         if (name == constant.name)
             return true;
     return false;
 }
 
-ScriptValue ScriptConstantsObject::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
-    for (const Constant& constant : kConstants)
+ScriptValue ScriptConstantsObject::GetMember(ScriptInterpreter& interpreter, int code,
+                                             const std::string& name) {
+    for (const X3DConstantEntry& constant : kX3DConstantTable)
         if (name == constant.name)
             return ScriptValue::Integer(constant.value);
     return ScriptObjectBase::GetMember(interpreter, code, name);

@@ -46,8 +46,8 @@ public:
 };
 
 // The nodes of scene text ("vrml" or "x3d") read for the Script node, as an MFNode value.
-ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode, const std::string& text,
-                                      const char* type);
+ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode,
+                                      const std::string& text, const char* type);
 
 // Gives a script of the node its Browser and X3DConstants.
 void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode);

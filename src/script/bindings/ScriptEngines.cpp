@@ -15,7 +15,7 @@ namespace core {
 namespace {
 
 // The limits of every script; settings may lower or raise them within sane bounds.
-ScriptLimits LimitsFromSettings(Registry* registry) {
+ScriptLimits ScriptLimitsFromSettings(Registry* registry) {
     ScriptLimits limits;
     if (!registry)
         return limits;
@@ -35,8 +35,9 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
     if (source.engine != ScriptSource::OwnInterpreter)
         return nullptr;
     // Nothing counts references to the engine before the node takes it.
-    std::unique_ptr<OScript> engine(new OScript(scriptNode, static_cast<uint32_t>(source.line > 0 ? source.line : 1),
-                                     LimitsFromSettings(m_registry)));
+    std::unique_ptr<OScript> engine(new OScript(scriptNode,
+                                                static_cast<uint32_t>(source.line > 0 ? source.line : 1),
+                                                ScriptLimitsFromSettings(m_registry)));
     InstallScriptBrowserObjects(engine->GetInterpreter(), scriptNode);
     for (const ScriptEngineField& field : fields) {
         engine->DeclareField(field.name);
@@ -54,7 +55,8 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
         bool ok = false;
         // Relative names are read beside the scene file that names them.
         const size_t slash = source.fileName.find_last_of('/');
-        const std::string base = slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);
+        const std::string base =
+            slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);
         const std::string path = fetcher ? fetcher->GetFile(source.text, base, ok) : source.text;
         ECMAScriptLoader loader(m_registry);
         if (fetcher && !ok) {

@@ -18,8 +18,8 @@
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/nodetable/FieldData.h"
-#include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeCategories.h"
+#include "core/nodetable/NodeData.h"
 #include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
@@ -30,94 +30,121 @@ namespace core {
 namespace {
 
 // The components of each value type, in the order scripts index them.
-template <class T> void PutComponents(const Vec2<T>& v, double* out) { out[0] = v.x; out[1] = v.y; }
-template <class T> void PutComponents(const Vec3<T>& v, double* out) { out[0] = v.x; out[1] = v.y; out[2] = v.z; }
-template <class T> void PutComponents(const Vec4<T>& v, double* out) {
-    out[0] = v.x; out[1] = v.y; out[2] = v.z; out[3] = v.w;
+template <class T> void PutFieldComponents(const Vec2<T>& v, double* out) {
+    out[0] = v.x;
+    out[1] = v.y;
 }
-template <class T> void PutComponents(const Color3<T>& v, double* out) { out[0] = v.r; out[1] = v.g; out[2] = v.b; }
-template <class T> void PutComponents(const Color4<T>& v, double* out) {
-    out[0] = v.r; out[1] = v.g; out[2] = v.b; out[3] = v.a;
+template <class T> void PutFieldComponents(const Vec3<T>& v, double* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
 }
-template <class T> void PutComponents(const Rotation4<T>& v, double* out) {
-    out[0] = v.x; out[1] = v.y; out[2] = v.z; out[3] = v.angle;
+template <class T> void PutFieldComponents(const Vec4<T>& v, double* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = v.w;
 }
-template <class T> void PutComponents(const Matrix3<T>& v, double* out) {
+template <class T> void PutFieldComponents(const Color3<T>& v, double* out) {
+    out[0] = v.r;
+    out[1] = v.g;
+    out[2] = v.b;
+}
+template <class T> void PutFieldComponents(const Color4<T>& v, double* out) {
+    out[0] = v.r;
+    out[1] = v.g;
+    out[2] = v.b;
+    out[3] = v.a;
+}
+template <class T> void PutFieldComponents(const Rotation4<T>& v, double* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = v.angle;
+}
+template <class T> void PutFieldComponents(const Matrix3<T>& v, double* out) {
     for (int i = 0; i < 9; ++i)
         out[i] = v.e[i];
 }
-template <class T> void PutComponents(const Matrix4<T>& v, double* out) {
+template <class T> void PutFieldComponents(const Matrix4<T>& v, double* out) {
     for (int i = 0; i < 16; ++i)
         out[i] = v.e[i];
 }
 
-template <class T> void TakeComponents(Vec2<T>& v, const double* in) { v = Vec2<T>(T(in[0]), T(in[1])); }
-template <class T> void TakeComponents(Vec3<T>& v, const double* in) { v = Vec3<T>(T(in[0]), T(in[1]), T(in[2])); }
-template <class T> void TakeComponents(Vec4<T>& v, const double* in) {
+template <class T> void TakeFieldComponents(Vec2<T>& v, const double* in) {
+    v = Vec2<T>(T(in[0]), T(in[1]));
+}
+template <class T> void TakeFieldComponents(Vec3<T>& v, const double* in) {
+    v = Vec3<T>(T(in[0]), T(in[1]), T(in[2]));
+}
+template <class T> void TakeFieldComponents(Vec4<T>& v, const double* in) {
     v = Vec4<T>(T(in[0]), T(in[1]), T(in[2]), T(in[3]));
 }
-template <class T> void TakeComponents(Color3<T>& v, const double* in) { v = Color3<T>(T(in[0]), T(in[1]), T(in[2])); }
-template <class T> void TakeComponents(Color4<T>& v, const double* in) {
+template <class T> void TakeFieldComponents(Color3<T>& v, const double* in) {
+    v = Color3<T>(T(in[0]), T(in[1]), T(in[2]));
+}
+template <class T> void TakeFieldComponents(Color4<T>& v, const double* in) {
     v = Color4<T>(T(in[0]), T(in[1]), T(in[2]), T(in[3]));
 }
-template <class T> void TakeComponents(Rotation4<T>& v, const double* in) {
+template <class T> void TakeFieldComponents(Rotation4<T>& v, const double* in) {
     v = Rotation4<T>(T(in[0]), T(in[1]), T(in[2]), T(in[3]));
 }
-template <class T> void TakeComponents(Matrix3<T>& v, const double* in) {
+template <class T> void TakeFieldComponents(Matrix3<T>& v, const double* in) {
     for (int i = 0; i < 9; ++i)
         v.e[i] = T(in[i]);
     v.kind = Matrix3<T>::kGeneral;
 }
-template <class T> void TakeComponents(Matrix4<T>& v, const double* in) {
+template <class T> void TakeFieldComponents(Matrix4<T>& v, const double* in) {
     for (int i = 0; i < 16; ++i)
         v.e[i] = T(in[i]);
     v.kind = Matrix4<T>::kGeneral;
 }
 
-#define KELVRA_SCRIPT_COMPOSITE_TYPES(X)                                                                       \
-    X(SFVec2f, Vec2<float>)                                                                                    \
-    X(SFVec3f, Vec3<float>)                                                                                    \
-    X(SFVec4f, Vec4<float>)                                                                                    \
-    X(SFColor, Color3<float>)                                                                                  \
-    X(SFColorRGBA, Color4<float>)                                                                              \
-    X(SFRotation, Rotation4<float>)                                                                            \
-    X(SFMatrix3f, Matrix3<float>)                                                                              \
-    X(SFMatrix4f, Matrix4<float>)                                                                              \
-    X(SFVec2d, Vec2<double>)                                                                                   \
-    X(SFVec3d, Vec3<double>)                                                                                   \
-    X(SFVec4d, Vec4<double>)                                                                                   \
-    X(SFMatrix3d, Matrix3<double>)                                                                             \
+#define KELVRA_SCRIPT_COMPOSITE_TYPES(X)                                                                     \
+    X(SFVec2f, Vec2<float>)                                                                                  \
+    X(SFVec3f, Vec3<float>)                                                                                  \
+    X(SFVec4f, Vec4<float>)                                                                                  \
+    X(SFColor, Color3<float>)                                                                                \
+    X(SFColorRGBA, Color4<float>)                                                                            \
+    X(SFRotation, Rotation4<float>)                                                                          \
+    X(SFMatrix3f, Matrix3<float>)                                                                            \
+    X(SFMatrix4f, Matrix4<float>)                                                                            \
+    X(SFVec2d, Vec2<double>)                                                                                 \
+    X(SFVec3d, Vec3<double>)                                                                                 \
+    X(SFVec4d, Vec4<double>)                                                                                 \
+    X(SFMatrix3d, Matrix3<double>)                                                                           \
     X(SFMatrix4d, Matrix4<double>)
 
-template <class V> ScriptValue CompositeOf(int kind, const V& value) {
+template <class V> ScriptValue FieldCompositeOf(int kind, const V& value) {
     auto* object = new ScriptFieldValue(kind);
-    PutComponents(value, object->Components().data());
+    PutFieldComponents(value, object->Components().data());
     return ScriptValue::Object(object);
 }
 
 // The components of a value of the kind; those of a default value when it is of another kind.
-std::vector<double> ComponentsOf(int kind, const ScriptValue& value) {
+std::vector<double> FieldComponentsOf(int kind, const ScriptValue& value) {
     auto* object = dynamic_cast<ScriptFieldValue*>(value.GetObject());
     if (object && object->GetKind() == kind)
         return object->Components();
     return ScriptFieldValue(kind).Components();
 }
 
-bool IsSinglePrecision(int kind) {
+bool IsSinglePrecisionField(int kind) {
     return kind == FieldCode::SFFloat || (kind >= FieldCode::SFVec3f && kind <= FieldCode::SFRotation) ||
            (kind >= FieldCode::SFVec4f && kind <= FieldCode::SFMatrix4f);
 }
 
-bool IsPlainElement(int kind) {
+bool IsPlainFieldElement(int kind) {
     return kind == FieldCode::SFBool || kind == FieldCode::SFFloat || kind == FieldCode::SFTime ||
            kind == FieldCode::SFInt32 || kind == FieldCode::SFString || kind == FieldCode::SFDouble;
 }
 
-double ArgumentNumber(const ScriptArguments& arguments, size_t index, double fallback) {
+double FieldArgumentNumber(const ScriptArguments& arguments, size_t index, double fallback) {
     return index < arguments.Count() ? arguments.Evaluate(index).ToDouble() : fallback;
 }
 
-ScriptFieldValue* ArgumentValue(const ScriptArguments& arguments, size_t index, int kind, ScriptValue& hold) {
+ScriptFieldValue* FieldArgumentValue(const ScriptArguments& arguments, size_t index, int kind,
+                                     ScriptValue& hold) {
     if (index >= arguments.Count())
         return nullptr;
     hold = arguments.Evaluate(index);
@@ -125,11 +152,11 @@ ScriptFieldValue* ArgumentValue(const ScriptArguments& arguments, size_t index, 
     return object && object->GetKind() == kind ? object : nullptr;
 }
 
-int VectorKindOf(int kind) {
+int FieldVectorKindOf(int kind) {
     return kind == FieldCode::SFRotation ? FieldCode::SFVec3f : kind;
 }
 
-std::string ElementText(int kind, const ScriptValue& value) {
+std::string FieldElementText(int kind, const ScriptValue& value) {
     if (kind == FieldCode::SFBool)
         return value.ToBoolean() ? "TRUE" : "FALSE";
     if (kind == FieldCode::SFNode && value.IsNull())
@@ -166,9 +193,9 @@ int ScriptComponentCount(int fieldType) {
 
 std::string ScriptFieldTypeName(int fieldType) {
     static const char* const names[] = {
-        "SFBool",  "SFFloat",     "SFTime",     "SFInt32",    "SFString",   "SFVec3f",    "SFVec2f",    "SFColor",
-        "SFRotation", "SFImage",  "SFNode",     "",           "SFScript",   "SFURL",      "SFVec4f",    "SFColorRGBA",
-        "SFMatrix3f", "SFMatrix4f", "SFDouble", "SFVec2d",    "SFVec3d",    "SFVec4d",    "SFMatrix3d", "SFMatrix4d"};
+        "SFBool",     "SFFloat",    "SFTime",   "SFInt32", "SFString", "SFVec3f", "SFVec2f",    "SFColor",
+        "SFRotation", "SFImage",    "SFNode",   "",        "SFScript", "SFURL",   "SFVec4f",    "SFColorRGBA",
+        "SFMatrix3f", "SFMatrix4f", "SFDouble", "SFVec2d", "SFVec3d",  "SFVec4d", "SFMatrix3d", "SFMatrix4d"};
     const bool multiple = fieldType >= FieldCode::MultipleOffset && fieldType < FieldCode::NoType;
     const int single = multiple ? fieldType - FieldCode::MultipleOffset : fieldType;
     if (single < 0 || single >= static_cast<int>(sizeof names / sizeof names[0]))
@@ -191,13 +218,14 @@ ScriptFieldValue::ScriptFieldValue(int fieldType)
         m_values = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
-ScriptFieldValue::ScriptFieldValue(int fieldType, std::vector<double> components) : ScriptFieldValue(fieldType) {
+ScriptFieldValue::ScriptFieldValue(int fieldType, std::vector<double> components)
+    : ScriptFieldValue(fieldType) {
     for (size_t i = 0; i < m_values.size() && i < components.size(); ++i)
         m_values[i] = _Stored(components[i]);
 }
 
 double ScriptFieldValue::_Stored(double value) const {
-    return IsSinglePrecision(m_kind) ? static_cast<double>(static_cast<float>(value)) : value;
+    return IsSinglePrecisionField(m_kind) ? static_cast<double>(static_cast<float>(value)) : value;
 }
 
 std::string ScriptFieldValue::ToString() const {
@@ -265,11 +293,11 @@ bool ScriptFieldValue::Equals(const ScriptValue& other) const {
 }
 
 bool ScriptFieldValue::HasMethod(const std::string& name) const {
-    static const char* const vector[] = {"add", "subtract", "multiply", "divide", "dot", "length", "normalize",
-                                         "negate", "cross", "toString"};
+    static const char* const vector[] = {"add",    "subtract",  "multiply", "divide", "dot",
+                                         "length", "normalize", "negate",   "cross",  "toString"};
     static const char* const colour[] = {"getHSV", "setHSV", "toString"};
-    static const char* const rotation[] = {"getAxis", "setAxis", "inverse", "multiply", "multVec", "slerp",
-                                           "toString"};
+    static const char* const rotation[] = {"getAxis", "setAxis", "inverse", "multiply",
+                                           "multVec", "slerp",   "toString"};
     auto in = [&](const auto& list) {
         for (const char* entry : list)
             if (name == entry)
@@ -314,12 +342,13 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
                 if (h < 0)
                     h += 360;
             }
-            std::vector<ScriptValue> list{ScriptValue::Number(h), ScriptValue::Number(s), ScriptValue::Number(v)};
+            std::vector<ScriptValue> list{ScriptValue::Number(h), ScriptValue::Number(s),
+                                          ScriptValue::Number(v)};
             return ScriptValue::Object(new ScriptArrayObject(std::move(list)));
         }
         // setHSV(h, s, v): h in degrees; a grey where the saturation is 0.
-        double h = ArgumentNumber(arguments, 0, 0), s = ArgumentNumber(arguments, 1, 0),
-               v = ArgumentNumber(arguments, 2, 0);
+        double h = FieldArgumentNumber(arguments, 0, 0), s = FieldArgumentNumber(arguments, 1, 0),
+               v = FieldArgumentNumber(arguments, 2, 0);
         double r = v, g = v, b = v;
         if (s > 0 && std::isfinite(h)) {
             h = std::fmod(h, 360.0);
@@ -360,7 +389,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         if (name == "getAxis")
             return result({m_values[0], m_values[1], m_values[2]}, FieldCode::SFVec3f);
         if (name == "setAxis") {
-            if (ScriptFieldValue* axis = ArgumentValue(arguments, 0, FieldCode::SFVec3f, hold))
+            if (ScriptFieldValue* axis = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold))
                 for (size_t i = 0; i < 3; ++i)
                     m_values[i] = axis->m_values[i];
             return ScriptValue();
@@ -370,7 +399,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         double a[4];
         quaternionOf(self, a);
         if (name == "multVec") {
-            ScriptFieldValue* vector = ArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
+            ScriptFieldValue* vector = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
             if (!vector)
                 return ScriptValue::Object(new ScriptFieldValue(FieldCode::SFVec3f));
             const double* v = vector->m_values.data();
@@ -382,7 +411,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
                            v[2] + a[3] * t[2] + (a[0] * t[1] - a[1] * t[0])},
                           FieldCode::SFVec3f);
         }
-        ScriptFieldValue* other = ArgumentValue(arguments, 0, FieldCode::SFRotation, hold);
+        ScriptFieldValue* other = FieldArgumentValue(arguments, 0, FieldCode::SFRotation, hold);
         double b[4] = {0, 0, 0, 1};
         if (other)
             quaternionOf(Rotation4<double>(other->m_values[0], other->m_values[1], other->m_values[2],
@@ -397,7 +426,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return result(rotationOf(q));
         }
         // slerp(destination, t)
-        double t = ArgumentNumber(arguments, 1, 0);
+        double t = FieldArgumentNumber(arguments, 1, 0);
         double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
         if (dot < 0) {
             dot = -dot;
@@ -421,7 +450,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     }
     // Vectors.
     if (name == "length" || name == "dot" || name == "normalize") {
-        ScriptFieldValue* other = name == "dot" ? ArgumentValue(arguments, 0, m_kind, hold) : this;
+        ScriptFieldValue* other = name == "dot" ? FieldArgumentValue(arguments, 0, m_kind, hold) : this;
         double sum = 0;
         for (size_t i = 0; i < n; ++i)
             sum += m_values[i] * (other ? other->m_values[i] : 0);
@@ -443,13 +472,13 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         return result(values);
     }
     if (name == "multiply" || name == "divide") {
-        double factor = ArgumentNumber(arguments, 0, std::numeric_limits<double>::quiet_NaN());
+        double factor = FieldArgumentNumber(arguments, 0, std::numeric_limits<double>::quiet_NaN());
         std::vector<double> values(m_values);
         for (double& c : values)
             c = name == "multiply" ? c * factor : c / factor;
         return result(values);
     }
-    ScriptFieldValue* other = ArgumentValue(arguments, 0, VectorKindOf(m_kind), hold);
+    ScriptFieldValue* other = FieldArgumentValue(arguments, 0, FieldVectorKindOf(m_kind), hold);
     std::vector<double> b = other ? other->m_values : std::vector<double>(n, 0.0);
     if (name == "cross")
         return result({m_values[1] * b[2] - m_values[2] * b[1], m_values[2] * b[0] - m_values[0] * b[2],
@@ -488,20 +517,24 @@ bool ScriptNodeObject::HasMember(const std::string& name) const {
     return _FieldIndex(name) != kNoFieldIndex;
 }
 
-ScriptValue ScriptNodeObject::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
+ScriptValue ScriptNodeObject::GetMember(ScriptInterpreter& interpreter, int, const std::string& name) {
     const uint16_t index = _FieldIndex(name);
     NodeField* field = index == kNoFieldIndex ? nullptr : m_node->GetField(index);
-    if (!field)
-        return ScriptObjectBase::GetMember(interpreter, code, ToString() + "." + name);
+    if (!field) {
+        interpreter.Warning(ToString() + " does not have a member called " + name);
+        return ScriptValue();
+    }
     return FieldToScriptValue(*field);
 }
 
-void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std::string& name,
                                  const ScriptValue& value) {
     const uint16_t index = _FieldIndex(name);
     NodeField* field = index == kNoFieldIndex ? nullptr : m_node->GetField(index);
-    if (!field)
-        return ScriptObjectBase::SetMember(interpreter, code, ToString() + "." + name, value);
+    if (!field) {
+        interpreter.Warning(ToString() + " does not have a member called " + name);
+        return;
+    }
     std::unique_ptr<NodeField> converted;
     try {
         converted.reset(ScriptValueToField(value, field->GetType()));
@@ -589,7 +622,7 @@ std::string ScriptFieldArray::ToString() const {
     for (size_t i = 0; i < m_elements.size(); ++i) {
         if (i)
             text += ", ";
-        text += ElementText(single, ScriptElementOf(single, m_elements[i]));
+        text += FieldElementText(single, ScriptElementOf(single, m_elements[i]));
     }
     return text + "]";
 }
@@ -676,19 +709,19 @@ bool ScriptFieldArray::Equals(const ScriptValue& other) const {
 bool ScriptBindingFieldToValue(const NodeField& field, ScriptValue& value) {
     const int type = field.GetType();
     switch (type) {
-#define KELVRA_SCRIPT_SINGLE_CASE(Code, Type)                                                                  \
-    case FieldCode::Code:                                                                                      \
-        value = CompositeOf(type, static_cast<const SF<Type>&>(field).GetValue());                             \
+#define KELVRA_SCRIPT_SINGLE_CASE(Code, Type)                                                                \
+    case FieldCode::Code:                                                                                    \
+        value = FieldCompositeOf(type, static_cast<const SF<Type>&>(field).GetValue());                      \
         return true;
         KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_SINGLE_CASE)
 #undef KELVRA_SCRIPT_SINGLE_CASE
-#define KELVRA_SCRIPT_MULTIPLE_CASE(Code, Type)                                                                \
-    case FieldCode::Code + FieldCode::MultipleOffset: {                                                        \
-        std::vector<ScriptValue> elements;                                                                     \
-        for (const Type& element : static_cast<const MF<Type>&>(field).GetValue())                            \
-            elements.push_back(CompositeOf(FieldCode::Code, element));                                         \
-        value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));                          \
-        return true;                                                                                           \
+#define KELVRA_SCRIPT_MULTIPLE_CASE(Code, Type)                                                              \
+    case FieldCode::Code + FieldCode::MultipleOffset: {                                                      \
+        std::vector<ScriptValue> elements;                                                                   \
+        for (const Type& element : static_cast<const MF<Type>&>(field).GetValue())                           \
+            elements.push_back(FieldCompositeOf(FieldCode::Code, element));                                  \
+        value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));                        \
+        return true;                                                                                         \
     }
         KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_MULTIPLE_CASE)
 #undef KELVRA_SCRIPT_MULTIPLE_CASE
@@ -708,7 +741,8 @@ bool ScriptBindingFieldToValue(const NodeField& field, ScriptValue& value) {
     case FieldCode::MFNode: {
         std::vector<ScriptValue> elements;
         for (const SPtr<NodeBase>& node : static_cast<const MFGenericNode&>(field).GetNodes())
-            elements.push_back(node ? ScriptValue::Object(new ScriptNodeObject(node.Get())) : ScriptValue::Null());
+            elements.push_back(node ? ScriptValue::Object(new ScriptNodeObject(node.Get()))
+                                    : ScriptValue::Null());
         value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));
         return true;
     }
@@ -723,7 +757,8 @@ bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value) {
         return true;
     }
     const int single = fieldType - FieldCode::MultipleOffset;
-    if (fieldType == FieldCode::MFBool || fieldType == FieldCode::MFNode || ScriptComponentCount(single) > 0) {
+    if (fieldType == FieldCode::MFBool || fieldType == FieldCode::MFNode ||
+        ScriptComponentCount(single) > 0) {
         value = ScriptValue::Object(new ScriptFieldArray(fieldType));
         return true;
     }
@@ -742,23 +777,23 @@ NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bo
         return std::vector<ScriptValue>{value};
     };
     switch (fieldType) {
-#define KELVRA_SCRIPT_SINGLE_CASE(Code, Type)                                                                  \
-    case FieldCode::Code: {                                                                                    \
-        auto* field = new SF<Type>();                                                                          \
-        TakeComponents(field->GetValue(), ComponentsOf(fieldType, value).data());                              \
-        return field;                                                                                          \
+#define KELVRA_SCRIPT_SINGLE_CASE(Code, Type)                                                                \
+    case FieldCode::Code: {                                                                                  \
+        auto* field = new SF<Type>();                                                                        \
+        TakeFieldComponents(field->GetValue(), FieldComponentsOf(fieldType, value).data());                  \
+        return field;                                                                                        \
     }
         KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_SINGLE_CASE)
 #undef KELVRA_SCRIPT_SINGLE_CASE
-#define KELVRA_SCRIPT_MULTIPLE_CASE(Code, Type)                                                                \
-    case FieldCode::Code + FieldCode::MultipleOffset: {                                                        \
-        auto* field = new MF<Type>();                                                                          \
-        for (const ScriptValue& element : listOf()) {                                                          \
-            Type converted;                                                                                    \
-            TakeComponents(converted, ComponentsOf(FieldCode::Code, element).data());                          \
-            field->GetValue().push_back(converted);                                                            \
-        }                                                                                                      \
-        return field;                                                                                          \
+#define KELVRA_SCRIPT_MULTIPLE_CASE(Code, Type)                                                              \
+    case FieldCode::Code + FieldCode::MultipleOffset: {                                                      \
+        auto* field = new MF<Type>();                                                                        \
+        for (const ScriptValue& element : listOf()) {                                                        \
+            Type converted;                                                                                  \
+            TakeFieldComponents(converted, FieldComponentsOf(FieldCode::Code, element).data());              \
+            field->GetValue().push_back(converted);                                                          \
+        }                                                                                                    \
+        return field;                                                                                        \
     }
         KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_MULTIPLE_CASE)
 #undef KELVRA_SCRIPT_MULTIPLE_CASE
@@ -810,7 +845,8 @@ bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string
         auto* first = values.empty() ? nullptr : dynamic_cast<ScriptFieldValue*>(values[0].GetObject());
         if (kind == FieldCode::SFRotation && first && first->GetKind() == FieldCode::SFVec3f) {
             const std::vector<double>& axis = first->Components();
-            auto* second = values.size() > 1 ? dynamic_cast<ScriptFieldValue*>(values[1].GetObject()) : nullptr;
+            auto* second =
+                values.size() > 1 ? dynamic_cast<ScriptFieldValue*>(values[1].GetObject()) : nullptr;
             if (second && second->GetKind() == FieldCode::SFVec3f) {
                 // The rotation that turns the first vector into the second.
                 const std::vector<double>& to = second->Components();
@@ -824,7 +860,8 @@ bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string
                     *object = ScriptFieldValue(kind, {c[0] / lc, c[1] / lc, c[2] / lc, std::atan2(lc, dot)});
                 return true;
             }
-            *object = ScriptFieldValue(kind, {axis[0], axis[1], axis[2], values.size() > 1 ? values[1].ToDouble() : 0});
+            *object = ScriptFieldValue(
+                kind, {axis[0], axis[1], axis[2], values.size() > 1 ? values[1].ToDouble() : 0});
             return true;
         }
         if (first && first->GetKind() == kind) {
@@ -838,13 +875,14 @@ bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string
         return true;
     }
     const int single = kind - FieldCode::MultipleOffset;
-    if (kind >= FieldCode::MultipleOffset && (IsPlainElement(single) || ScriptComponentCount(single) > 0 ||
-                                              single == FieldCode::SFNode)) {
+    if (kind >= FieldCode::MultipleOffset &&
+        (IsPlainFieldElement(single) || ScriptComponentCount(single) > 0 || single == FieldCode::SFNode)) {
         interpreter.CheckLength(static_cast<int64_t>(count), "array length");
         std::vector<ScriptValue> elements;
         for (size_t i = 0; i < count; ++i) {
             ScriptValue value = arguments.Evaluate(i);
-            const std::vector<ScriptValue>* list = value.GetObject() ? value.GetObject()->GetElementList() : nullptr;
+            const std::vector<ScriptValue>* list =
+                value.GetObject() ? value.GetObject()->GetElementList() : nullptr;
             if (count == 1 && list) {
                 for (const ScriptValue& element : *list)
                     elements.push_back(ScriptElementOf(single, ScriptDeepCopy(element, 0)));
@@ -857,5 +895,7 @@ bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string
     }
     return false;
 }
+
+#undef KELVRA_SCRIPT_COMPOSITE_TYPES
 
 } // namespace core

@@ -36,7 +36,8 @@ public:
     bool HasMember(const std::string& name) const override { return _Component(name) >= 0; }
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool CanSetMember(const std::string& name) const override { return HasMember(name); }
-    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name, const ScriptValue& value) override;
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                   const ScriptValue& value) override;
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;
@@ -73,7 +74,8 @@ public:
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool CanSetMember(const std::string& name) const override { return HasMember(name); }
-    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name, const ScriptValue& value) override;
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                   const ScriptValue& value) override;
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;
@@ -94,7 +96,8 @@ private:
 class ScriptFieldArray : public ScriptObjectBase {
 public:
     explicit ScriptFieldArray(int fieldType) : m_kind(fieldType) {}
-    ScriptFieldArray(int fieldType, std::vector<ScriptValue> elements) : m_kind(fieldType), m_elements(std::move(elements)) {}
+    ScriptFieldArray(int fieldType, std::vector<ScriptValue> elements)
+        : m_kind(fieldType), m_elements(std::move(elements)) {}
 
     int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
     std::string GetClassName() const override { return ScriptFieldTypeName(m_kind); }
@@ -106,7 +109,8 @@ public:
     bool HasMember(const std::string& name) const override { return name == "length"; }
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool CanSetMember(const std::string& name) const override { return name == "length"; }
-    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name, const ScriptValue& value) override;
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                   const ScriptValue& value) override;
     bool HasElements() const override { return true; }
     ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index) override;
     ScriptValue* GetElementSlot(ScriptInterpreter& interpreter, int64_t index) override;
