@@ -124,7 +124,7 @@ void Script::Initialize() {
 
 void Script::SetField(uint16_t index, NodeField* value) {
     NodeField* field = m_fieldList.GetForValue(index, value);
-    if (!field || index == 0)
+    if (!field)
         return;
     const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
     const int access = entry->GetAccessCode();
