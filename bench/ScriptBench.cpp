@@ -1,5 +1,9 @@
 // The script interpreter against Duktape's command-line interpreter (Debian's duktape package) on the
 // same scripts in the same run. Each script runs long enough that starting the duk process is noise.
+#include "core/fields/FieldCodes.h"
+#include "core/fields/SF.h"
+#include "core/math/Vec3.h"
+#include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptHost.h"
 #include "script/ecma/ScriptInterpreter.h"
 #include "script/ecma/ScriptParser.h"
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 extern char** environ;
@@ -36,6 +41,17 @@ const char* const kArrayBuilding =
     "var t = 0;\n"
     "for (var j = 0; j < a.length; j++) { t += a[j]; }\n"
     "print(t);\n";
+
+// Vector arithmetic through the field values, and the same arithmetic over plain objects for Duktape.
+const char* const kVectorAdds =
+    "var v = new SFVec3f(1, 2, 3); var w = new SFVec3f(0, 0, 0);\n"
+    "for (var i = 0; i < 100000; i++) { w = w.add(v); }\n"
+    "print(w.x + w.y + w.z);\n";
+const char* const kVectorAddsDuktape =
+    "function add(a, b) { return {x: a.x + b.x, y: a.y + b.y, z: a.z + b.z}; }\n"
+    "var v = {x: 1, y: 2, z: 3}; var w = {x: 0, y: 0, z: 0};\n"
+    "for (var i = 0; i < 100000; i++) { w = add(w, v); }\n"
+    "print(w.x + w.y + w.z);\n";
 
 class QuietScriptHost : public core::ScriptHost {
 public:
@@ -96,6 +112,29 @@ void BM_Duktape_Recursion(benchmark::State& state) { RunDuktape(state, "fib", kR
 void BM_Ours_ArrayBuilding(benchmark::State& state) { RunOurs(state, kArrayBuilding); }
 void BM_Duktape_ArrayBuilding(benchmark::State& state) { RunDuktape(state, "array", kArrayBuilding); }
 
+void BM_Ours_VectorAdds(benchmark::State& state) {
+    RunOurs(state, kVectorAdds);
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+void BM_Duktape_VectorAdds(benchmark::State& state) {
+    RunDuktape(state, "vector", kVectorAddsDuktape);
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+
+// One field read as a Script sees it: the field's value made a script value and handed back as a field.
+void BM_Ours_FieldReadAndWrite(benchmark::State& state) {
+    core::SF<core::Vec3<float>> field(core::Vec3<float>(1, 2, 3));
+    for (auto _ : state) {
+        core::ScriptValue value = core::FieldToScriptValue(field);
+        std::unique_ptr<core::NodeField> back(core::ScriptValueToField(value, core::FieldCode::SFVec3f));
+        benchmark::DoNotOptimize(back.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_Ours_VectorAdds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Duktape_VectorAdds)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Ours_FieldReadAndWrite);
 BENCHMARK(BM_Ours_ArithmeticAndText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Duktape_ArithmeticAndText)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Ours_Recursion)->Unit(benchmark::kMillisecond);

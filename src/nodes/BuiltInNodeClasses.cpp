@@ -8,6 +8,7 @@
 #include "nodes/particles/ParticleNodeClasses.h"
 #include "nodes/physics/PhysicsNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
+#include "nodes/script/Script.h"
 #include "nodes/structure/StructureNodeClasses.h"
 
 namespace core {
@@ -23,6 +24,7 @@ NodeFactoryList BuiltInNodeClasses() {
     AddInteractionNodeClasses(list);
     AddPhysicsNodeClasses(list);
     AddParticleNodeClasses(list);
+    AddScriptNodeClasses(list);
     return list;
 }
 

@@ -88,7 +88,6 @@ SceneActivationResult SceneActivation::ActivateScene(Registry& registry, RootNod
         manager->SetPendingRoot(&root);
         manager->ActivateLoadedScene();
     }
-    FrameWalks::InitializeScripts(root);
     // A world read without binding after its parse gets its first bindable nodes now; they are placed
     // at once, as a bind during the load would be. Stacks already filled keep their tops.
     if (AvatarBase* avatar = root.GetAvatar(); avatar && !root.GetRootScene().GetBoundViewpoint())
@@ -99,6 +98,8 @@ SceneActivationResult SceneActivation::ActivateScene(Registry& registry, RootNod
     root.GetStackHandler().NotifyTopsBound();
     root.GetStackHandler2D().NotifyTopUnbound();
     root.ResetPendingRoutes();
+    // After the load's leftover events are dropped: what the scripts send as they start reaches the first frame.
+    FrameWalks::InitializeScripts(root);
     result.settings = ApplySceneSettings(registry, root);
 
     auto* avatar = dynamic_cast<Avatar*>(root.GetAvatar());

@@ -15,6 +15,7 @@
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
+#include "script/bindings/ScriptEngines.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/Avatar.h"
 #include "runtime/Joystick.h"
@@ -121,6 +122,7 @@ BrowserContext::BrowserContext()
     core::RegisterSceneReaders(registry);
     core::RegisterImageLoaders(registry);
     core::RegisterPhysicsEngine(registry);
+    core::RegisterScriptEngines(registry);
     registry.SetSetting("config/interface/contentWarnings", true);
     registry.ReadInterfaceSettings();
 }
@@ -179,6 +181,8 @@ WorldLoadReport LoadWorld(const std::string& url, const LoadOptions& options) {
     WorldLoadReport report;
     report.url = url;
     BrowserContext context;
+    for (const auto& [path, value] : options.settings)
+        context.registry.SetSetting(path, value);
     {
         // The clock reads as the player's does after a load: seconds since 1970.
         if (options.seconds > 0.0)

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/module/SPtr.h"
@@ -43,6 +44,8 @@ struct LoadOptions {
     // After the load, make the world current and run it for this much browser time through the scene
     // manager's frames at a fixed step of 1/60 s, without a window; 0 runs nothing.
     double seconds = 0.0;
+    // Whole-number settings given to the browser before the load (path, value).
+    std::vector<std::pair<std::string, int>> settings;
 };
 
 // A browser context as after start-up: the node classes, the scene readers, a download manager, the

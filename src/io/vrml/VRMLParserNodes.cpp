@@ -2,6 +2,7 @@
 #include "io/vrml/VRMLParser.h"
 
 #include "core/abstract/ProgrammableShaderInterface.h"
+#include "core/abstract/UserFieldInterface.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/FieldTypeFromName.h"
 #include "core/fields/MFField.h"
@@ -485,7 +486,8 @@ void VRMLParser::DeclareInterfaceField(int access, const std::string& typeName, 
     NodeBase* node = top ? top->node : nullptr;
     const int type = FieldTypeFromName(typeName);
     auto* shader = node ? dynamic_cast<ProgrammableShaderInterface*>(node) : nullptr;
-    if (type == FieldCode::NoType || !shader) {
+    auto* holder = node && !shader ? dynamic_cast<UserFieldInterface*>(node) : nullptr;
+    if (type == FieldCode::NoType || (!shader && !holder)) {
         // Nothing is declared: a value that follows is read and dropped.
         if (top) {
             top->field = nullptr;
@@ -495,22 +497,28 @@ void VRMLParser::DeclareInterfaceField(int access, const std::string& typeName, 
         return;
     }
     bool added = false;
-    switch (access) {
-    case AccessCode::InputOnly:
-        added = shader->AddInputField(type, name);
-        break;
-    case AccessCode::OutputOnly:
-        added = shader->AddOutputField(type, name);
-        break;
-    case AccessCode::InitializeOnly:
-        added = shader->AddInitializeField(type, name);
-        break;
-    default:
-        added = shader->AddInputOutputField(type, name);
-        break;
+    if (holder) {
+        added = holder->AddUserField(access, type, name);
+    } else {
+        switch (access) {
+        case AccessCode::InputOnly:
+            added = shader->AddInputField(type, name);
+            break;
+        case AccessCode::OutputOnly:
+            added = shader->AddOutputField(type, name);
+            break;
+        case AccessCode::InitializeOnly:
+            added = shader->AddInitializeField(type, name);
+            break;
+        default:
+            added = shader->AddInputOutputField(type, name);
+            break;
+        }
     }
     if (!added)
-        ReportProblem("Redeclaration of Shader field: " + name);
+        ReportProblem(std::string(node->GetNodeType() == NodeTypeScript ? "Redeclaration of Script field: "
+                                                                         : "Redeclaration of Shader field: ") +
+                      name);
     _SelectField(name, type);
     if (top && top->field) {
         const FieldData* data = FieldDescription(node, top->index);

@@ -7,6 +7,7 @@
 #include "core/fields/NodeField.h"
 #include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
+#include "script/bindings/ScriptBrowserObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
 #include "script/ecma/ScriptParser.h"
@@ -57,6 +58,21 @@ void OScript::Print(const std::string& line) {
 double OScript::GetCompatibilityVersion() const {
     BrowserContext* context = _Context();
     return context ? context->GetCompatibilityVersion() : ScriptHost::GetCompatibilityVersion();
+}
+
+// new SFNode('scene text'): the first node the text makes, null when it makes none.
+bool OScript::Construct(ScriptInterpreter& interpreter, const std::string& className, const ScriptArguments& arguments,
+                        ScriptValue& result) {
+    if (className != "SFNode")
+        return false;
+    result = ScriptValue::Null();
+    if (arguments.Count() != 1 || !m_node)
+        return true;
+    ScriptValue nodes = CreateScriptNodesFromText(interpreter, m_node, arguments.Evaluate(0).ToString(), "vrml");
+    ScriptObjectBase* list = nodes.GetObject();
+    if (list && list->GetElementCount() > 0)
+        result = list->GetElement(interpreter, 0);
+    return true;
 }
 
 void OScript::SetStartLine(uint32_t line) {

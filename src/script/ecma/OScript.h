@@ -53,6 +53,8 @@ private:
     void Log(const std::string& message) override;
     void Print(const std::string& line) override;
     double GetCompatibilityVersion() const override;
+    bool Construct(ScriptInterpreter& interpreter, const std::string& className, const ScriptArguments& arguments,
+                   ScriptValue& result) override;
 
     BrowserContext* _Context() const;
     double _EventTime() const;

@@ -10,6 +10,7 @@
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
 #include "core/fields/SFDouble.h"
+#include "script/bindings/ScriptFieldObjects.h"
 #include "script/ecma/ScriptObjects.h"
 
 namespace core {
@@ -26,8 +27,8 @@ template <class Field, class Convert> ScriptValue ScriptArrayOfField(const NodeF
 // The elements of a script Array, or of a single value taken as a list of one.
 std::vector<ScriptValue> ScriptListElements(const ScriptValue& value) {
     ScriptObjectBase* object = value.GetObject();
-    if (object && object->GetTypeCode() == ScriptTypeCode::ScriptArray)
-        return static_cast<ScriptArrayObject*>(object)->Elements();
+    if (const std::vector<ScriptValue>* list = object ? object->GetElementList() : nullptr)
+        return *list;
     if (value.IsUndefined() || value.IsNull())
         return {};
     return {value};
@@ -74,8 +75,12 @@ ScriptValue FieldToScriptValue(const NodeField& field) {
         return ScriptArrayOfField<MF<int32_t>>(field, [](int32_t v) { return ScriptValue::Integer(v); });
     case FieldCode::MFString:
         return ScriptArrayOfField<MFString>(field, [](const std::string& v) { return ScriptValue::String(v); });
-    default:
+    default: {
+        ScriptValue value;
+        if (ScriptBindingFieldToValue(field, value))
+            return value;
         return DefaultScriptValue(field.GetType());
+    }
     }
 }
 
@@ -97,8 +102,11 @@ ScriptValue DefaultScriptValue(int typeCode) {
     case FieldCode::MFInt32:
     case FieldCode::MFString:
         return ScriptValue::Object(new ScriptArrayObject());
-    default:
-        return ScriptValue();
+    default: {
+        ScriptValue value;
+        ScriptBindingDefaultValue(typeCode, value);
+        return value;
+    }
     }
 }
 
@@ -126,8 +134,10 @@ NodeField* ScriptValueToField(const ScriptValue& value, int typeCode) {
         return ScriptFieldOfList<MF<int32_t>>(value, ScriptInt32Of);
     case FieldCode::MFString:
         return ScriptFieldOfList<MFString>(value, [](const ScriptValue& v) { return v.ToString(); });
-    default:
-        return nullptr;
+    default: {
+        bool known = false;
+        return ScriptBindingValueToField(value, typeCode, known);
+    }
     }
 }
 

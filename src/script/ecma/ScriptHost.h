@@ -4,6 +4,10 @@
 
 namespace core {
 
+class ScriptArguments;
+class ScriptInterpreter;
+class ScriptValue;
+
 // Where the interpreter's messages and printed lines go, and the settings it obeys. The Script node
 // gives one backed by the browser's log and settings; tests give their own.
 class ScriptHost {
@@ -18,6 +22,11 @@ public:
     // A line a script printed.
     virtual void Print(const std::string& line) = 0;
     virtual double GetCompatibilityVersion() const { return 99999.99; }
+    // `new` of a class the host adds (SFNode from scene text ...); false when it has none of that name.
+    virtual bool Construct(ScriptInterpreter& /*interpreter*/, const std::string& /*className*/,
+                           const ScriptArguments& /*arguments*/, ScriptValue& /*result*/) {
+        return false;
+    }
 };
 
 // Bounds on what one script may do; the Script node fills them from the settings.

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "script/bindings/ScriptFieldObjects.h"
 #include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptDate.h"
 #include "script/ecma/ScriptObjects.h"
@@ -663,6 +664,10 @@ ScriptValue ScriptInterpreter::Construct(const std::string& className, int64_t i
     }
     if (className == "SFDouble" || className == "SFTime")
         return ScriptValue::Double(arguments.Count() ? arguments.Evaluate(0).ToDouble() : 0.0);
+    ScriptValue constructed;
+    if (ConstructScriptFieldValue(*this, className, arguments, constructed) ||
+        m_host.Construct(*this, className, arguments, constructed))
+        return constructed;
     ScriptIdentifier& identifier = GetIdentifier(index);
     if (identifier.function) {
         std::vector<ScriptValue> values;

@@ -66,6 +66,7 @@ public:
     bool Equals(const ScriptValue& other) const override { return other.GetObject() == this; }
 
     std::vector<ScriptValue>& Elements() { return m_elements; }
+    const std::vector<ScriptValue>* GetElementList() const override { return &m_elements; }
     std::string Join(const std::string& separator) const;
     void SetLength(ScriptInterpreter& interpreter, int64_t length);
 

@@ -1,0 +1,7 @@
+#include "core/module/ScriptEngineFactory.h"
+
+namespace core {
+
+ScriptEngineFactory::~ScriptEngineFactory() = default;
+
+} // namespace core

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/module/ModuleBase.h"
+
+namespace core {
+
+class NodeBase;
+class NodeField;
+class OScriptBase;
+struct ScriptSource;
+
+// A field the scene declared on a Script node: the script sees it as a variable holding its value.
+struct ScriptEngineField {
+    std::string name;
+    int access = 0;
+    const NodeField* value = nullptr;
+};
+
+// The module kind under which the script layer registers its engine factory.
+inline constexpr uint32_t kModuleScriptEngine = 2048;
+
+// Makes the engines of Script nodes. The scene graph cannot see the interpreters: the script layer
+// registers a factory module of kind kModuleScriptEngine and the Script node asks one for each source
+// it tries.
+class ScriptEngineFactory : public ModuleBase {
+public:
+    ~ScriptEngineFactory() override;
+    // A new engine for the node with the source loaded and its top level run, owned by the caller; null
+    // when the source gives no engine (an engine kind not built, a file that cannot be read, a syntax
+    // error). The fields hold their values before the top level runs.
+    virtual OScriptBase* CreateEngine(NodeBase* scriptNode, const ScriptSource& source,
+                                      const std::vector<ScriptEngineField>& fields) = 0;
+};
+
+} // namespace core

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/abstract/ScriptBase.h"
+#include "core/abstract/ScriptSourceInterface.h"
+#include "core/abstract/UserFieldInterface.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/module/OScriptBase.h"
+#include "core/module/SPtr.h"
+#include "nodes/appearance/DeclaredFieldList.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class Namespace;
+class NodeFactoryList;
+class NodeVisitorBase;
+class ReadVisitorBase;
+class RootContext;
+
+// The Script node: fields declared by the scene, and an engine that runs the script's functions for the
+// events those fields receive. The engine comes from the browser's script engine factory, made from the
+// first of the node's sources that loads; what the script writes to its output fields is sent out after
+// each call into it.
+class Script : public ScriptBase, public ScriptSourceInterface, public UserFieldInterface {
+public:
+    static constexpr const char* kTypeName = "Script";
+    static constexpr bool kHasOwnFieldTable = true;
+    static constexpr uint16_t kBuiltInFieldCount = 4;
+
+    explicit Script(RootContext* rootContext);
+    ~Script() override;
+
+    static void BuildFieldTable(FieldTable<Script>& table) { table.SetName(kTypeName); }
+
+    NodeField* GetField(uint16_t index) override { return m_fieldList.Get(index); }
+    NodeData* GetNodeData() const override { return m_fieldList.GetTable(); }
+    // Stores the value; an input field then runs the script's function of that name.
+    void SetField(uint16_t index, NodeField* value) override;
+    NodeBase* Clone(NodeField* parentField, Namespace* target) override;
+    void Accept(NodeVisitorBase& visitor) override;
+    void ConstAccept(ReadVisitorBase& visitor) const override;
+    bool AddParent(NodeField* field) override;
+
+    void AddScriptSource(const ScriptSource& source) override;
+    bool AddUserField(int accessCode, int typeCode, const std::string& name) override;
+
+    void Initialize() override;
+    bool PrepareEvents() override;
+    bool EventsProcessed() override;
+
+    // The running engine, null before initialisation or when no source gave one.
+    OScriptBase* GetEngine() const { return m_engine.Get(); }
+    const std::vector<ScriptSource>& GetSources() const { return m_sources; }
+    bool GetDirectOutput() const { return m_directOutput.GetValue(); }
+    bool GetMustEvaluate() const { return m_mustEvaluate.GetValue(); }
+
+private:
+    // Hands each changed output to its field, which sends it on.
+    void _SendChangedOutputs();
+    bool _Usable() const { return m_engine && !m_engine->IsFailed(); }
+
+    MF<SPtr<OScriptBase>> m_url;
+    SF<bool> m_directOutput{false};
+    SF<bool> m_mustEvaluate{false};
+    DeclaredFieldList<Script> m_fieldList;
+    std::vector<ScriptSource> m_sources;
+    SPtr<OScriptBase> m_engine;
+    bool m_queued = false;
+    bool m_initialized = false;
+};
+
+// Adds the Script node class.
+void AddScriptNodeClasses(NodeFactoryList& list);
+
+} // namespace core

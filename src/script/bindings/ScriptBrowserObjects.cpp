@@ -1,0 +1,295 @@
+#include "script/bindings/ScriptBrowserObjects.h"
+
+#include <memory>
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/NodeField.h"
+#include "core/module/BrowserContext.h"
+#include "core/module/SceneLoaderBase.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/NodeCategories.h"
+#include "core/routes/CreateRoute.h"
+#include "core/routes/FieldRouteList.h"
+#include "core/routes/Route.h"
+#include "core/scene/RootContext.h"
+#include "core/scene/RootNode.h"
+#include "script/bindings/ScriptFieldObjects.h"
+#include "script/ecma/ScriptFieldValues.h"
+#include "script/ecma/ScriptInterpreter.h"
+
+namespace core {
+
+namespace {
+
+const char* const kBrowserMembers[] = {"name",         "version", "currentTime", "currentFrameRate",
+                                       "currentSpeed", "worldURL"};
+const char* const kBrowserMethods[] = {"getName",
+                                       "getVersion",
+                                       "getCurrentTime",
+                                       "getCurrentFrameRate",
+                                       "getCurrentSpeed",
+                                       "getWorldURL",
+                                       "print",
+                                       "println",
+                                       "setDescription",
+                                       "createVrmlFromString",
+                                       "createX3DFromString",
+                                       "addRoute",
+                                       "deleteRoute",
+                                       "loadURL",
+                                       "toString"};
+
+template <size_t N> bool BrowserNameListed(const char* const (&list)[N], const std::string& name) {
+    for (const char* entry : list)
+        if (name == entry)
+            return true;
+    return false;
+}
+
+struct X3DConstantEntry {
+    const char* name;
+    int value;
+};
+
+// Field types are their type codes; the access types and load states follow the browser's numbering.
+const X3DConstantEntry kX3DConstantTable[] = {
+    {"SFBool", 0},
+    {"SFFloat", 1},
+    {"SFTime", 2},
+    {"SFInt32", 3},
+    {"SFString", 4},
+    {"SFVec3f", 5},
+    {"SFVec2f", 6},
+    {"SFColor", 7},
+    {"SFRotation", 8},
+    {"SFImage", 9},
+    {"SFNode", 10},
+    {"SFURL", 13},
+    {"SFVec4f", 14},
+    {"SFColorRGBA", 15},
+    {"SFMatrix3f", 16},
+    {"SFMatrix4f", 17},
+    {"SFDouble", 18},
+    {"SFVec2d", 19},
+    {"SFVec3d", 20},
+    {"SFVec4d", 21},
+    {"SFMatrix3d", 22},
+    {"SFMatrix4d", 23},
+    {"MFBool", 32},
+    {"MFFloat", 33},
+    {"MFTime", 34},
+    {"MFInt32", 35},
+    {"MFString", 36},
+    {"MFVec3f", 37},
+    {"MFVec2f", 38},
+    {"MFColor", 39},
+    {"MFRotation", 40},
+    {"MFImage", 41},
+    {"MFNode", 42},
+    {"MFURL", 45},
+    {"MFVec4f", 46},
+    {"MFColorRGBA", 47},
+    {"MFMatrix3f", 48},
+    {"MFMatrix4f", 49},
+    {"MFDouble", 50},
+    {"MFVec2d", 51},
+    {"MFVec3d", 52},
+    {"MFVec4d", 53},
+    {"MFMatrix3d", 54},
+    {"MFMatrix4d", 55},
+    {"initializeOnly", 8},
+    {"inputOnly", 9},
+    {"outputOnly", 10},
+    {"inputOutput", 11},
+    {"NOT_STARTED_STATE", 4},
+    {"IN_PROGRESS_STATE", 5},
+    {"COMPLETE_STATE", 6},
+    {"FAILED_STATE", 7},
+};
+
+} // namespace
+
+bool ScriptBrowserObject::HasMember(const std::string& name) const {
+    return BrowserNameListed(kBrowserMembers, name);
+}
+
+bool ScriptBrowserObject::HasMethod(const std::string& name) const {
+    return BrowserNameListed(kBrowserMethods, name);
+}
+
+ScriptValue ScriptBrowserObject::GetMember(ScriptInterpreter& interpreter, int code,
+                                           const std::string& name) {
+    BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
+    if (name == "name")
+        return ScriptValue::String(kName);
+    if (name == "version")
+        return ScriptValue::String(kVersion);
+    if (name == "currentTime")
+        return ScriptValue::Double(browser ? browser->GetEventTime() : 0.0);
+    if (name == "currentFrameRate") {
+        const double frame = browser ? browser->GetFrameTime() : 0.0;
+        return ScriptValue::Double(frame > 0 ? 1.0 / frame : 0.0);
+    }
+    if (name == "currentSpeed")
+        return ScriptValue::Double(0.0);
+    if (name == "worldURL") {
+        RootContext* context = m_node ? m_node->GetRootContext(false) : nullptr;
+        auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
+        return ScriptValue::String(root ? root->GetWorldUrl() : std::string());
+    }
+    return ScriptObjectBase::GetMember(interpreter, code, name);
+}
+
+ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                                            const ScriptArguments& arguments) {
+    static const struct {
+        const char* method;
+        const char* member;
+    } getters[] = {{"getName", "name"},
+                   {"getVersion", "version"},
+                   {"getCurrentTime", "currentTime"},
+                   {"getCurrentFrameRate", "currentFrameRate"},
+                   {"getCurrentSpeed", "currentSpeed"},
+                   {"getWorldURL", "worldURL"}};
+    for (const auto& getter : getters)
+        if (name == getter.method)
+            return GetMember(interpreter, code, getter.member);
+    if (name == "print" || name == "println") {
+        std::string text;
+        for (size_t i = 0; i < arguments.Count(); ++i)
+            text += arguments.Evaluate(i).ToString();
+        interpreter.Print(text);
+        return ScriptValue();
+    }
+    if (name == "setDescription") {
+        if (arguments.Count())
+            interpreter.GetHost().Log(arguments.Evaluate(0).ToString());
+        return ScriptValue();
+    }
+    if (name == "createVrmlFromString" || name == "createX3DFromString") {
+        if (arguments.Count() != 1) {
+            interpreter.Warning("Bad number of arguments in Browser." + name + "()");
+            return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode));
+        }
+        return CreateScriptNodesFromText(interpreter, m_node, arguments.Evaluate(0).ToString(),
+                                         name == "createVrmlFromString" ? "vrml" : "x3d");
+    }
+    if (name == "addRoute" || name == "deleteRoute")
+        return _Route(interpreter, arguments, name == "addRoute");
+    if (name == "loadURL") {
+        // Opening other documents from a world's script is left to the user's own action.
+        interpreter.Warning("Browser.loadURL() is not available");
+        return ScriptValue();
+    }
+    return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
+}
+
+ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode,
+                                      const std::string& text, const char* type) {
+    NodeBase* const m_node = scriptNode;
+    BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
+    SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
+    std::vector<ScriptValue> nodes;
+    if (!loader) {
+        interpreter.Warning("Browser.createVrmlFromString() : no scene reader");
+        return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode));
+    }
+    // The nodes are read into a holder of the Script node, which keeps them from counting as its children.
+    MFNodeDataType<NodeCategoryAnyNode> holder(m_node);
+    RootContext* context = m_node->GetRootContext(false);
+    auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
+    if (!loader->CreateSceneFromString(text, &holder, root ? root->GetBaseUrl() : std::string(), type, true))
+        interpreter.Warning(std::string("Browser.createVrmlFromString() : unable to parse the scene text"));
+    for (const SPtr<NodeBase>& node : holder.GetNodes())
+        if (node)
+            nodes.push_back(ScriptValue::Object(new ScriptNodeObject(node.Get())));
+    holder.Clear();
+    return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode, std::move(nodes)));
+}
+
+ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments,
+                                        bool add) {
+    const char* what = add ? "AddRoute" : "DeleteRoute";
+    if (arguments.Count() != 4) {
+        interpreter.Warning(std::string("Bad number of arguments in Browser.") + what + "()");
+        return ScriptValue();
+    }
+    ScriptValue fromValue = arguments.Evaluate(0);
+    const std::string fromField = arguments.Evaluate(1).ToString();
+    ScriptValue toValue = arguments.Evaluate(2);
+    const std::string toField = arguments.Evaluate(3).ToString();
+    auto* from = dynamic_cast<ScriptNodeObject*>(fromValue.GetObject());
+    auto* to = dynamic_cast<ScriptNodeObject*>(toValue.GetObject());
+    NodeBase* source = from ? from->GetNode() : nullptr;
+    NodeBase* destination = to ? to->GetNode() : nullptr;
+    const std::string place = std::string(what) + "(" + fromField + ", " + toField + ")";
+    if (!source || !destination) {
+        interpreter.Warning("Null node in " + place);
+        return ScriptValue();
+    }
+    auto indexOf = [](NodeBase* node, const std::string& name, bool output) {
+        uint16_t index = node->GetFieldIndex(name);
+        const std::string prefix = "set_", suffix = "_changed";
+        if (index == kNoFieldIndex && !output && name.rfind(prefix, 0) == 0)
+            index = node->GetFieldIndex(name.substr(prefix.size()));
+        if (index == kNoFieldIndex && output && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            index = node->GetFieldIndex(name.substr(0, name.size() - suffix.size()));
+        return index;
+    };
+    const uint16_t sourceIndex = indexOf(source, fromField, true);
+    const uint16_t destIndex = indexOf(destination, toField, false);
+    if (sourceIndex == kNoFieldIndex) {
+        interpreter.Warning("Unknown 'from' field in " + place);
+        return ScriptValue();
+    }
+    if (destIndex == kNoFieldIndex) {
+        interpreter.Warning("Unknown 'to' field in " + place);
+        return ScriptValue();
+    }
+    NodeField* sourceField = source->GetField(sourceIndex);
+    NodeField* destField = destination->GetField(destIndex);
+    if (!sourceField || !destField ||
+        !AreRouteTypesCompatible(sourceField->GetType(), destField->GetType())) {
+        interpreter.Warning("Field types do not match in " + place);
+        return ScriptValue();
+    }
+    FieldRouteList* routes = sourceField->GetRouteList();
+    for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
+        Route* route = routes->GetRoute(i);
+        if (route && route->GetDestinationNode() == destination &&
+            route->GetDestinationIndex() == destIndex) {
+            if (add)
+                return ScriptValue();
+            route->Disconnect();
+            delete route;
+            return ScriptValue();
+        }
+    }
+    if (add && !CreateRoute(sourceIndex, source, destIndex, destination))
+        interpreter.Warning("Unable to create route in " + place);
+    return ScriptValue();
+}
+
+bool ScriptConstantsObject::HasMember(const std::string& name) const {
+    for (const X3DConstantEntry& constant : kX3DConstantTable)
+        if (name == constant.name)
+            return true;
+    return false;
+}
+
+ScriptValue ScriptConstantsObject::GetMember(ScriptInterpreter& interpreter, int code,
+                                             const std::string& name) {
+    for (const X3DConstantEntry& constant : kX3DConstantTable)
+        if (name == constant.name)
+            return ScriptValue::Integer(constant.value);
+    return ScriptObjectBase::GetMember(interpreter, code, name);
+}
+
+void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode) {
+    interpreter.SetGlobal("Browser", ScriptValue::Object(new ScriptBrowserObject(scriptNode)));
+    interpreter.SetGlobal("X3DConstants", ScriptValue::Object(new ScriptConstantsObject()));
+}
+
+} // namespace core

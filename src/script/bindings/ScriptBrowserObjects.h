@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "script/ecma/ScriptObjectBase.h"
+
+namespace core {
+
+class NodeBase;
+
+// The Browser object of a Script node: the browser's name, version and clock, printing, scene text made
+// into nodes, and routes made and removed at run time.
+class ScriptBrowserObject : public ScriptObjectBase {
+public:
+    // The node lives as long as the engine that holds this object.
+    explicit ScriptBrowserObject(NodeBase* scriptNode) : m_node(scriptNode) {}
+
+    int GetTypeCode() const override { return ScriptTypeCode::Browser; }
+    std::string GetClassName() const override { return "Browser"; }
+    std::string ToString() const override { return "[Browser]"; }
+    bool HasMember(const std::string& name) const override;
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    bool HasMethod(const std::string& name) const override;
+    ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                           const ScriptArguments& arguments) override;
+
+    static constexpr const char* kName = "Kelvra Player (64-bit)";
+    static constexpr const char* kVersion = "1.0";
+
+private:
+    ScriptValue _Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add);
+
+    NodeBase* m_node;
+};
+
+// X3DConstants: the numbers of field types, access types and load states.
+class ScriptConstantsObject : public ScriptObjectBase {
+public:
+    int GetTypeCode() const override { return ScriptTypeCode::X3DConstants; }
+    std::string GetClassName() const override { return "X3DConstants"; }
+    std::string ToString() const override { return "[X3DConstants]"; }
+    bool HasMember(const std::string& name) const override;
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    bool HasMethod(const std::string&) const override { return false; }
+};
+
+// The nodes of scene text ("vrml" or "x3d") read for the Script node, as an MFNode value.
+ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode,
+                                      const std::string& text, const char* type);
+
+// Gives a script of the node its Browser and X3DConstants.
+void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode);
+
+} // namespace core

@@ -1,0 +1,80 @@
+#include "script/bindings/ScriptEngines.h"
+
+#include <memory>
+
+#include "core/abstract/ScriptSourceInterface.h"
+#include "core/module/ResourceFetcher.h"
+#include "core/node/NodeBase.h"
+#include "script/bindings/ScriptBrowserObjects.h"
+#include "script/ecma/ECMAScriptLoader.h"
+#include "script/ecma/OScript.h"
+#include "services/Registry.h"
+
+namespace core {
+
+namespace {
+
+// The limits of every script; settings may lower or raise them within sane bounds.
+ScriptLimits ScriptLimitsFromSettings(Registry* registry) {
+    ScriptLimits limits;
+    if (!registry)
+        return limits;
+    int depth = 0;
+    if (registry->GetSetting("config/script/maxCallDepth", depth) && depth > 0 && depth <= 10000)
+        limits.maxCallDepth = depth;
+    int milliseconds = 0;
+    if (registry->GetSetting("config/script/maxRunMilliseconds", milliseconds) && milliseconds > 0)
+        limits.maxRunSeconds = milliseconds / 1000.0;
+    return limits;
+}
+
+} // namespace
+
+OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const ScriptSource& source,
+                                                  const std::vector<ScriptEngineField>& fields) {
+    if (source.engine != ScriptSource::OwnInterpreter)
+        return nullptr;
+    // Nothing counts references to the engine before the node takes it.
+    std::unique_ptr<OScript> engine(new OScript(scriptNode,
+                                                static_cast<uint32_t>(source.line > 0 ? source.line : 1),
+                                                ScriptLimitsFromSettings(m_registry)));
+    InstallScriptBrowserObjects(engine->GetInterpreter(), scriptNode);
+    for (const ScriptEngineField& field : fields) {
+        engine->DeclareField(field.name);
+        if (field.value)
+            engine->SetField(field.name, field.value, field.access, 0);
+    }
+    const std::string nodeName = scriptNode ? scriptNode->GetName() : std::string();
+    bool loaded = false;
+    if (source.isInline) {
+        ECMAScriptLoader loader(m_registry);
+        loaded = loader.LoadString(source.text, engine.get(), source.line, nodeName, source.fileName);
+    } else {
+        // Only the file is fetched; its text is parsed, never handed to anything that runs programs.
+        ResourceFetcher* fetcher = m_registry ? m_registry->GetResourceFetcher() : nullptr;
+        bool ok = false;
+        // Relative names are read beside the scene file that names them.
+        const size_t slash = source.fileName.find_last_of('/');
+        const std::string base =
+            slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);
+        const std::string path = fetcher ? fetcher->GetFile(source.text, base, ok) : source.text;
+        ECMAScriptLoader loader(m_registry);
+        if (fetcher && !ok) {
+            if (m_registry)
+                m_registry->LogWarning("Could not open file '" + source.text + "'");
+        } else {
+            loaded = loader.LoadFile(path, engine.get()) != 0;
+        }
+    }
+    if (!loaded || engine->IsFailed())
+        return nullptr;
+    return engine.release();
+}
+
+void RegisterScriptEngines(Registry& registry) {
+    RegisterScriptLoader(registry);
+    registry.RegisterModule(kModuleScriptEngine,
+                            [](Registry* r) -> ModuleBase* { return new OwnScriptEngineFactory(r); });
+}
+
+} // namespace core

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/module/ScriptEngineFactory.h"
+
+namespace core {
+
+class Registry;
+
+// Makes the program's own interpreter the engine of Script nodes whose sources it runs: inline
+// "javascript:", "vrmlscript:" and "ecmascript:" text and .js files. Other engines give none.
+class OwnScriptEngineFactory : public ScriptEngineFactory {
+public:
+    explicit OwnScriptEngineFactory(Registry* registry) : m_registry(registry) {}
+    OScriptBase* CreateEngine(NodeBase* scriptNode, const ScriptSource& source,
+                              const std::vector<ScriptEngineField>& fields) override;
+
+private:
+    Registry* m_registry;
+};
+
+// Installs the factory, and the script loader module the engine reads files with.
+void RegisterScriptEngines(Registry& registry);
+
+} // namespace core

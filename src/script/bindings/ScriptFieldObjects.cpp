@@ -1,0 +1,901 @@
+#include "script/bindings/ScriptFieldObjects.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Color3.h"
+#include "core/math/Color4.h"
+#include "core/math/Matrix3.h"
+#include "core/math/Matrix4.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+#include "core/math/Vec4.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeCategories.h"
+#include "core/nodetable/NodeData.h"
+#include "script/ecma/ScriptCodes.h"
+#include "script/ecma/ScriptFieldValues.h"
+#include "script/ecma/ScriptInterpreter.h"
+#include "script/ecma/ScriptObjects.h"
+
+namespace core {
+
+namespace {
+
+// The components of each value type, in the order scripts index them.
+template <class T> void PutFieldComponents(const Vec2<T>& v, double* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+}
+template <class T> void PutFieldComponents(const Vec3<T>& v, double* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+template <class T> void PutFieldComponents(const Vec4<T>& v, double* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = v.w;
+}
+template <class T> void PutFieldComponents(const Color3<T>& v, double* out) {
+    out[0] = v.r;
+    out[1] = v.g;
+    out[2] = v.b;
+}
+template <class T> void PutFieldComponents(const Color4<T>& v, double* out) {
+    out[0] = v.r;
+    out[1] = v.g;
+    out[2] = v.b;
+    out[3] = v.a;
+}
+template <class T> void PutFieldComponents(const Rotation4<T>& v, double* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = v.angle;
+}
+template <class T> void PutFieldComponents(const Matrix3<T>& v, double* out) {
+    for (int i = 0; i < 9; ++i)
+        out[i] = v.e[i];
+}
+template <class T> void PutFieldComponents(const Matrix4<T>& v, double* out) {
+    for (int i = 0; i < 16; ++i)
+        out[i] = v.e[i];
+}
+
+template <class T> void TakeFieldComponents(Vec2<T>& v, const double* in) {
+    v = Vec2<T>(T(in[0]), T(in[1]));
+}
+template <class T> void TakeFieldComponents(Vec3<T>& v, const double* in) {
+    v = Vec3<T>(T(in[0]), T(in[1]), T(in[2]));
+}
+template <class T> void TakeFieldComponents(Vec4<T>& v, const double* in) {
+    v = Vec4<T>(T(in[0]), T(in[1]), T(in[2]), T(in[3]));
+}
+template <class T> void TakeFieldComponents(Color3<T>& v, const double* in) {
+    v = Color3<T>(T(in[0]), T(in[1]), T(in[2]));
+}
+template <class T> void TakeFieldComponents(Color4<T>& v, const double* in) {
+    v = Color4<T>(T(in[0]), T(in[1]), T(in[2]), T(in[3]));
+}
+template <class T> void TakeFieldComponents(Rotation4<T>& v, const double* in) {
+    v = Rotation4<T>(T(in[0]), T(in[1]), T(in[2]), T(in[3]));
+}
+template <class T> void TakeFieldComponents(Matrix3<T>& v, const double* in) {
+    for (int i = 0; i < 9; ++i)
+        v.e[i] = T(in[i]);
+    v.kind = Matrix3<T>::kGeneral;
+}
+template <class T> void TakeFieldComponents(Matrix4<T>& v, const double* in) {
+    for (int i = 0; i < 16; ++i)
+        v.e[i] = T(in[i]);
+    v.kind = Matrix4<T>::kGeneral;
+}
+
+#define KELVRA_SCRIPT_COMPOSITE_TYPES(X)                                                                     \
+    X(SFVec2f, Vec2<float>)                                                                                  \
+    X(SFVec3f, Vec3<float>)                                                                                  \
+    X(SFVec4f, Vec4<float>)                                                                                  \
+    X(SFColor, Color3<float>)                                                                                \
+    X(SFColorRGBA, Color4<float>)                                                                            \
+    X(SFRotation, Rotation4<float>)                                                                          \
+    X(SFMatrix3f, Matrix3<float>)                                                                            \
+    X(SFMatrix4f, Matrix4<float>)                                                                            \
+    X(SFVec2d, Vec2<double>)                                                                                 \
+    X(SFVec3d, Vec3<double>)                                                                                 \
+    X(SFVec4d, Vec4<double>)                                                                                 \
+    X(SFMatrix3d, Matrix3<double>)                                                                           \
+    X(SFMatrix4d, Matrix4<double>)
+
+template <class V> ScriptValue FieldCompositeOf(int kind, const V& value) {
+    auto* object = new ScriptFieldValue(kind);
+    PutFieldComponents(value, object->Components().data());
+    return ScriptValue::Object(object);
+}
+
+// The components of a value of the kind; those of a default value when it is of another kind.
+std::vector<double> FieldComponentsOf(int kind, const ScriptValue& value) {
+    auto* object = dynamic_cast<ScriptFieldValue*>(value.GetObject());
+    if (object && object->GetKind() == kind)
+        return object->Components();
+    return ScriptFieldValue(kind).Components();
+}
+
+bool IsSinglePrecisionField(int kind) {
+    return kind == FieldCode::SFFloat || (kind >= FieldCode::SFVec3f && kind <= FieldCode::SFRotation) ||
+           (kind >= FieldCode::SFVec4f && kind <= FieldCode::SFMatrix4f);
+}
+
+bool IsPlainFieldElement(int kind) {
+    return kind == FieldCode::SFBool || kind == FieldCode::SFFloat || kind == FieldCode::SFTime ||
+           kind == FieldCode::SFInt32 || kind == FieldCode::SFString || kind == FieldCode::SFDouble;
+}
+
+double FieldArgumentNumber(const ScriptArguments& arguments, size_t index, double fallback) {
+    return index < arguments.Count() ? arguments.Evaluate(index).ToDouble() : fallback;
+}
+
+ScriptFieldValue* FieldArgumentValue(const ScriptArguments& arguments, size_t index, int kind,
+                                     ScriptValue& hold) {
+    if (index >= arguments.Count())
+        return nullptr;
+    hold = arguments.Evaluate(index);
+    auto* object = dynamic_cast<ScriptFieldValue*>(hold.GetObject());
+    return object && object->GetKind() == kind ? object : nullptr;
+}
+
+int FieldVectorKindOf(int kind) {
+    return kind == FieldCode::SFRotation ? FieldCode::SFVec3f : kind;
+}
+
+std::string FieldElementText(int kind, const ScriptValue& value) {
+    if (kind == FieldCode::SFBool)
+        return value.ToBoolean() ? "TRUE" : "FALSE";
+    if (kind == FieldCode::SFNode && value.IsNull())
+        return "NULL";
+    return value.ToString();
+}
+
+} // namespace
+
+int ScriptComponentCount(int fieldType) {
+    switch (fieldType) {
+    case FieldCode::SFVec2f:
+    case FieldCode::SFVec2d:
+        return 2;
+    case FieldCode::SFVec3f:
+    case FieldCode::SFVec3d:
+    case FieldCode::SFColor:
+        return 3;
+    case FieldCode::SFVec4f:
+    case FieldCode::SFVec4d:
+    case FieldCode::SFColorRGBA:
+    case FieldCode::SFRotation:
+        return 4;
+    case FieldCode::SFMatrix3f:
+    case FieldCode::SFMatrix3d:
+        return 9;
+    case FieldCode::SFMatrix4f:
+    case FieldCode::SFMatrix4d:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+std::string ScriptFieldTypeName(int fieldType) {
+    static const char* const names[] = {
+        "SFBool",     "SFFloat",    "SFTime",   "SFInt32", "SFString", "SFVec3f", "SFVec2f",    "SFColor",
+        "SFRotation", "SFImage",    "SFNode",   "",        "SFScript", "SFURL",   "SFVec4f",    "SFColorRGBA",
+        "SFMatrix3f", "SFMatrix4f", "SFDouble", "SFVec2d", "SFVec3d",  "SFVec4d", "SFMatrix3d", "SFMatrix4d"};
+    const bool multiple = fieldType >= FieldCode::MultipleOffset && fieldType < FieldCode::NoType;
+    const int single = multiple ? fieldType - FieldCode::MultipleOffset : fieldType;
+    if (single < 0 || single >= static_cast<int>(sizeof names / sizeof names[0]))
+        return "FieldValue";
+    std::string name = names[single];
+    if (multiple)
+        name[0] = 'M';
+    return name;
+}
+
+// --- Single values ---
+
+ScriptFieldValue::ScriptFieldValue(int fieldType)
+    : m_kind(fieldType), m_values(static_cast<size_t>(ScriptComponentCount(fieldType)), 0.0) {
+    if (fieldType == FieldCode::SFRotation)
+        m_values[2] = 1;
+    if (fieldType == FieldCode::SFMatrix3f || fieldType == FieldCode::SFMatrix3d)
+        m_values = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (fieldType == FieldCode::SFMatrix4f || fieldType == FieldCode::SFMatrix4d)
+        m_values = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+ScriptFieldValue::ScriptFieldValue(int fieldType, std::vector<double> components)
+    : ScriptFieldValue(fieldType) {
+    for (size_t i = 0; i < m_values.size() && i < components.size(); ++i)
+        m_values[i] = _Stored(components[i]);
+}
+
+double ScriptFieldValue::_Stored(double value) const {
+    return IsSinglePrecisionField(m_kind) ? static_cast<double>(static_cast<float>(value)) : value;
+}
+
+std::string ScriptFieldValue::ToString() const {
+    std::string text;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        if (i)
+            text += ' ';
+        text += ScriptNumberText(m_values[i]);
+    }
+    return text;
+}
+
+int ScriptFieldValue::_Component(const std::string& name) const {
+    if (name.size() == 1) {
+        const char c = name[0];
+        const bool colour = m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA;
+        const char* letters = colour ? "rgba" : "xyzw";
+        for (int i = 0; i < 4 && i < static_cast<int>(m_values.size()) && m_values.size() <= 4; ++i)
+            if (letters[i] == c)
+                return m_kind == FieldCode::SFRotation && i == 3 ? -1 : i;
+        return -1;
+    }
+    if (name == "angle" && m_kind == FieldCode::SFRotation)
+        return 3;
+    return -1;
+}
+
+ScriptValue ScriptFieldValue::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
+    const int index = _Component(name);
+    if (index < 0)
+        return ScriptObjectBase::GetMember(interpreter, code, name);
+    return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
+}
+
+void ScriptFieldValue::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                                 const ScriptValue& value) {
+    const int index = _Component(name);
+    if (index < 0)
+        return ScriptObjectBase::SetMember(interpreter, code, name, value);
+    m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
+}
+
+ScriptValue ScriptFieldValue::GetElement(ScriptInterpreter&, int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(m_values.size()))
+        return ScriptValue();
+    return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
+}
+
+void ScriptFieldValue::SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) {
+    if (index < 0 || index >= static_cast<int64_t>(m_values.size())) {
+        interpreter.Warning(GetClassName() + " index out of range: " + std::to_string(index));
+        return;
+    }
+    m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
+}
+
+void ScriptFieldValue::GetKeys(std::vector<ScriptValue>& keys) const {
+    for (size_t i = 0; i < m_values.size(); ++i)
+        keys.push_back(ScriptValue::String(std::to_string(i)));
+}
+
+bool ScriptFieldValue::Equals(const ScriptValue& other) const {
+    auto* object = dynamic_cast<const ScriptFieldValue*>(other.GetObject());
+    return object && object->m_kind == m_kind && object->m_values == m_values;
+}
+
+bool ScriptFieldValue::HasMethod(const std::string& name) const {
+    static const char* const vector[] = {"add",    "subtract",  "multiply", "divide", "dot",
+                                         "length", "normalize", "negate",   "cross",  "toString"};
+    static const char* const colour[] = {"getHSV", "setHSV", "toString"};
+    static const char* const rotation[] = {"getAxis", "setAxis", "inverse", "multiply",
+                                           "multVec", "slerp",   "toString"};
+    auto in = [&](const auto& list) {
+        for (const char* entry : list)
+            if (name == entry)
+                return true;
+        return false;
+    };
+    if (m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA)
+        return in(colour);
+    if (m_kind == FieldCode::SFRotation)
+        return in(rotation);
+    if (ScriptComponentCount(m_kind) > 4)
+        return name == "toString";
+    return in(vector) && (name != "cross" || ScriptComponentCount(m_kind) == 3);
+}
+
+ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                                         const ScriptArguments& arguments) {
+    if (!HasMethod(name) || name == "toString")
+        return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
+    const size_t n = m_values.size();
+    auto result = [&](std::vector<double> values, int kind = -1) {
+        return ScriptValue::Object(new ScriptFieldValue(kind < 0 ? m_kind : kind, std::move(values)));
+    };
+    ScriptValue hold;
+    if (m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA) {
+        Color3<double> colour(m_values[0], m_values[1], m_values[2]);
+        if (name == "getHSV") {
+            double h = 0, s = 0, v = 0;
+            const double maximum = std::max({colour.r, colour.g, colour.b});
+            const double minimum = std::min({colour.r, colour.g, colour.b});
+            v = maximum;
+            const double delta = maximum - minimum;
+            s = maximum > 0 ? delta / maximum : 0;
+            if (delta > 0) {
+                if (maximum == colour.r)
+                    h = (colour.g - colour.b) / delta;
+                else if (maximum == colour.g)
+                    h = 2 + (colour.b - colour.r) / delta;
+                else
+                    h = 4 + (colour.r - colour.g) / delta;
+                h *= 60;
+                if (h < 0)
+                    h += 360;
+            }
+            std::vector<ScriptValue> list{ScriptValue::Number(h), ScriptValue::Number(s),
+                                          ScriptValue::Number(v)};
+            return ScriptValue::Object(new ScriptArrayObject(std::move(list)));
+        }
+        // setHSV(h, s, v): h in degrees; a grey where the saturation is 0.
+        double h = FieldArgumentNumber(arguments, 0, 0), s = FieldArgumentNumber(arguments, 1, 0),
+               v = FieldArgumentNumber(arguments, 2, 0);
+        double r = v, g = v, b = v;
+        if (s > 0 && std::isfinite(h)) {
+            h = std::fmod(h, 360.0);
+            if (h < 0)
+                h += 360;
+            const double sector = h / 60;
+            const int i = static_cast<int>(std::floor(sector)) % 6;
+            const double f = sector - std::floor(sector);
+            const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+            const double table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+            r = table[i][0];
+            g = table[i][1];
+            b = table[i][2];
+        }
+        m_values[0] = _Stored(r);
+        m_values[1] = _Stored(g);
+        m_values[2] = _Stored(b);
+        return ScriptValue();
+    }
+    if (m_kind == FieldCode::SFRotation) {
+        Rotation4<double> self(m_values[0], m_values[1], m_values[2], m_values[3]);
+        auto quaternionOf = [](const Rotation4<double>& r, double q[4]) {
+            double length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+            double s = length > 0 ? std::sin(r.angle / 2) / length : 0;
+            q[0] = r.x * s;
+            q[1] = r.y * s;
+            q[2] = r.z * s;
+            q[3] = std::cos(r.angle / 2);
+        };
+        auto rotationOf = [](const double q[4]) {
+            double w = std::max(-1.0, std::min(1.0, q[3]));
+            double angle = 2 * std::acos(w);
+            double s = std::sqrt(std::max(0.0, 1 - w * w));
+            if (s < 1e-12)
+                return std::vector<double>{0, 0, 1, 0};
+            return std::vector<double>{q[0] / s, q[1] / s, q[2] / s, angle};
+        };
+        if (name == "getAxis")
+            return result({m_values[0], m_values[1], m_values[2]}, FieldCode::SFVec3f);
+        if (name == "setAxis") {
+            if (ScriptFieldValue* axis = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold))
+                for (size_t i = 0; i < 3; ++i)
+                    m_values[i] = axis->m_values[i];
+            return ScriptValue();
+        }
+        if (name == "inverse")
+            return result({m_values[0], m_values[1], m_values[2], -m_values[3]});
+        double a[4];
+        quaternionOf(self, a);
+        if (name == "multVec") {
+            ScriptFieldValue* vector = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
+            if (!vector)
+                return ScriptValue::Object(new ScriptFieldValue(FieldCode::SFVec3f));
+            const double* v = vector->m_values.data();
+            // v' = v + 2w(q x v) + 2 q x (q x v)
+            double t[3] = {2 * (a[1] * v[2] - a[2] * v[1]), 2 * (a[2] * v[0] - a[0] * v[2]),
+                           2 * (a[0] * v[1] - a[1] * v[0])};
+            return result({v[0] + a[3] * t[0] + (a[1] * t[2] - a[2] * t[1]),
+                           v[1] + a[3] * t[1] + (a[2] * t[0] - a[0] * t[2]),
+                           v[2] + a[3] * t[2] + (a[0] * t[1] - a[1] * t[0])},
+                          FieldCode::SFVec3f);
+        }
+        ScriptFieldValue* other = FieldArgumentValue(arguments, 0, FieldCode::SFRotation, hold);
+        double b[4] = {0, 0, 0, 1};
+        if (other)
+            quaternionOf(Rotation4<double>(other->m_values[0], other->m_values[1], other->m_values[2],
+                                           other->m_values[3]),
+                         b);
+        if (name == "multiply") {
+            // This rotation, then the argument's.
+            double q[4] = {b[3] * a[0] + b[0] * a[3] + b[1] * a[2] - b[2] * a[1],
+                           b[3] * a[1] - b[0] * a[2] + b[1] * a[3] + b[2] * a[0],
+                           b[3] * a[2] + b[0] * a[1] - b[1] * a[0] + b[2] * a[3],
+                           b[3] * a[3] - b[0] * a[0] - b[1] * a[1] - b[2] * a[2]};
+            return result(rotationOf(q));
+        }
+        // slerp(destination, t)
+        double t = FieldArgumentNumber(arguments, 1, 0);
+        double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+        if (dot < 0) {
+            dot = -dot;
+            for (double& c : b)
+                c = -c;
+        }
+        double wa = 1 - t, wb = t;
+        if (dot < 0.9999) {
+            double theta = std::acos(dot);
+            wa = std::sin((1 - t) * theta) / std::sin(theta);
+            wb = std::sin(t * theta) / std::sin(theta);
+        }
+        double q[4];
+        for (int i = 0; i < 4; ++i)
+            q[i] = wa * a[i] + wb * b[i];
+        double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+        if (length > 0)
+            for (double& c : q)
+                c /= length;
+        return result(rotationOf(q));
+    }
+    // Vectors.
+    if (name == "length" || name == "dot" || name == "normalize") {
+        ScriptFieldValue* other = name == "dot" ? FieldArgumentValue(arguments, 0, m_kind, hold) : this;
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i)
+            sum += m_values[i] * (other ? other->m_values[i] : 0);
+        if (name == "dot")
+            return ScriptValue::Number(sum);
+        double length = std::sqrt(sum);
+        if (name == "length")
+            return ScriptValue::Number(length);
+        std::vector<double> values(m_values);
+        if (length > 0)
+            for (double& c : values)
+                c /= length;
+        return result(values);
+    }
+    if (name == "negate") {
+        std::vector<double> values(m_values);
+        for (double& c : values)
+            c = -c;
+        return result(values);
+    }
+    if (name == "multiply" || name == "divide") {
+        double factor = FieldArgumentNumber(arguments, 0, std::numeric_limits<double>::quiet_NaN());
+        std::vector<double> values(m_values);
+        for (double& c : values)
+            c = name == "multiply" ? c * factor : c / factor;
+        return result(values);
+    }
+    ScriptFieldValue* other = FieldArgumentValue(arguments, 0, FieldVectorKindOf(m_kind), hold);
+    std::vector<double> b = other ? other->m_values : std::vector<double>(n, 0.0);
+    if (name == "cross")
+        return result({m_values[1] * b[2] - m_values[2] * b[1], m_values[2] * b[0] - m_values[0] * b[2],
+                       m_values[0] * b[1] - m_values[1] * b[0]});
+    std::vector<double> values(m_values);
+    for (size_t i = 0; i < n; ++i)
+        values[i] = name == "add" ? values[i] + b[i] : values[i] - b[i];
+    return result(values);
+}
+
+// --- Nodes ---
+
+ScriptNodeObject::ScriptNodeObject(NodeBase* node) : m_node(node) {}
+
+ScriptNodeObject::~ScriptNodeObject() = default;
+
+std::string ScriptNodeObject::ToString() const {
+    const NodeData* data = m_node ? m_node->GetNodeData() : nullptr;
+    return data ? data->GetName() : std::string("NULL");
+}
+
+uint16_t ScriptNodeObject::_FieldIndex(const std::string& name) const {
+    if (!m_node)
+        return kNoFieldIndex;
+    uint16_t index = m_node->GetFieldIndex(name);
+    if (index == kNoFieldIndex && name.rfind("set_", 0) == 0)
+        index = m_node->GetFieldIndex(name.substr(4));
+    const std::string suffix = "_changed";
+    if (index == kNoFieldIndex && name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        index = m_node->GetFieldIndex(name.substr(0, name.size() - suffix.size()));
+    return index;
+}
+
+bool ScriptNodeObject::HasMember(const std::string& name) const {
+    return _FieldIndex(name) != kNoFieldIndex;
+}
+
+ScriptValue ScriptNodeObject::GetMember(ScriptInterpreter& interpreter, int, const std::string& name) {
+    const uint16_t index = _FieldIndex(name);
+    NodeField* field = index == kNoFieldIndex ? nullptr : m_node->GetField(index);
+    if (!field) {
+        interpreter.Warning(ToString() + " does not have a member called " + name);
+        return ScriptValue();
+    }
+    return FieldToScriptValue(*field);
+}
+
+void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std::string& name,
+                                 const ScriptValue& value) {
+    const uint16_t index = _FieldIndex(name);
+    NodeField* field = index == kNoFieldIndex ? nullptr : m_node->GetField(index);
+    if (!field) {
+        interpreter.Warning(ToString() + " does not have a member called " + name);
+        return;
+    }
+    std::unique_ptr<NodeField> converted;
+    try {
+        converted.reset(ScriptValueToField(value, field->GetType()));
+    } catch (ScriptAbort& abort) {
+        interpreter.Warning(abort.message);
+        return;
+    }
+    if (converted)
+        m_node->SetField(index, converted.get());
+}
+
+bool ScriptNodeObject::HasMethod(const std::string& name) const {
+    return name == "getNodeName" || name == "getType" || name == "getFieldNames" || name == "toString";
+}
+
+ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                                         const ScriptArguments& arguments) {
+    if (name == "getNodeName")
+        return ScriptValue::String(m_node ? m_node->GetName() : std::string());
+    if (name == "getType")
+        return ScriptValue::String(ToString());
+    if (name == "getFieldNames") {
+        std::vector<ScriptValue> names;
+        const NodeData* data = m_node ? m_node->GetNodeData() : nullptr;
+        for (size_t i = 0; data && i < data->GetEntryCount(); ++i)
+            if (const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i)))
+                names.push_back(ScriptValue::String(entry->GetName()));
+        return ScriptValue::Object(new ScriptArrayObject(std::move(names)));
+    }
+    return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
+}
+
+void ScriptNodeObject::GetKeys(std::vector<ScriptValue>& keys) const {
+    const NodeData* data = m_node ? m_node->GetNodeData() : nullptr;
+    for (size_t i = 0; data && i < data->GetEntryCount(); ++i)
+        if (const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i)))
+            keys.push_back(ScriptValue::String(entry->GetName()));
+}
+
+bool ScriptNodeObject::Equals(const ScriptValue& other) const {
+    auto* object = dynamic_cast<const ScriptNodeObject*>(other.GetObject());
+    return object && object->m_node.Get() == m_node.Get();
+}
+
+// --- Multiple values ---
+
+ScriptValue ScriptDefaultElement(int fieldType) {
+    if (ScriptComponentCount(fieldType) > 0)
+        return ScriptValue::Object(new ScriptFieldValue(fieldType));
+    if (fieldType == FieldCode::SFNode)
+        return ScriptValue::Null();
+    return DefaultScriptValue(fieldType);
+}
+
+ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value) {
+    switch (fieldType) {
+    case FieldCode::SFBool:
+        return ScriptValue::Boolean(value.ToBoolean());
+    case FieldCode::SFInt32:
+        return ScriptValue::Integer(value.ToInt32());
+    case FieldCode::SFFloat:
+        return ScriptValue::Double(static_cast<double>(static_cast<float>(value.ToDouble())));
+    case FieldCode::SFTime:
+    case FieldCode::SFDouble:
+        return ScriptValue::Double(value.ToDouble());
+    case FieldCode::SFString:
+        return ScriptValue::String(value.ToString());
+    case FieldCode::SFNode:
+        return dynamic_cast<ScriptNodeObject*>(value.GetObject()) ? value : ScriptValue::Null();
+    default:
+        break;
+    }
+    if (ScriptComponentCount(fieldType) > 0) {
+        auto* object = dynamic_cast<ScriptFieldValue*>(value.GetObject());
+        if (object && object->GetKind() == fieldType)
+            return value;
+        return ScriptValue::Object(new ScriptFieldValue(fieldType));
+    }
+    return value;
+}
+
+std::string ScriptFieldArray::ToString() const {
+    const int single = m_kind - FieldCode::MultipleOffset;
+    std::string text = "[";
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        if (i)
+            text += ", ";
+        text += FieldElementText(single, ScriptElementOf(single, m_elements[i]));
+    }
+    return text + "]";
+}
+
+bool ScriptFieldArray::Reaches(const ScriptObjectBase* target, int depth) const {
+    for (const ScriptValue& element : m_elements)
+        if (ScriptValueReaches(element, target, depth))
+            return true;
+    return false;
+}
+
+ScriptValue ScriptFieldArray::DeepCopy(int depth) const {
+    auto* copy = new ScriptFieldArray(*this);
+    ScriptValue hold = ScriptValue::Object(copy);
+    for (ScriptValue& element : copy->m_elements)
+        element = ScriptDeepCopy(element, depth);
+    return hold;
+}
+
+ScriptValue ScriptFieldArray::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
+    if (name == "length")
+        return ScriptValue::Integer(static_cast<int64_t>(m_elements.size()));
+    return ScriptObjectBase::GetMember(interpreter, code, name);
+}
+
+void ScriptFieldArray::SetLength(ScriptInterpreter& interpreter, int64_t length) {
+    interpreter.CheckLength(length, "array length");
+    m_elements.resize(static_cast<size_t>(length), ScriptValue());
+    for (ScriptValue& element : m_elements)
+        if (element.IsUndefined())
+            element = ScriptDefaultElement(m_kind - FieldCode::MultipleOffset);
+}
+
+void ScriptFieldArray::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                                 const ScriptValue& value) {
+    if (name != "length")
+        return ScriptObjectBase::SetMember(interpreter, code, name, value);
+    const double d = value.ToDouble();
+    if (!(d >= 0) || d != std::floor(d))
+        interpreter.ThrowError("RangeError", "Invalid array length");
+    SetLength(interpreter, static_cast<int64_t>(std::min(d, 9.2e18)));
+}
+
+ScriptValue ScriptFieldArray::GetElement(ScriptInterpreter&, int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(m_elements.size()))
+        return ScriptValue();
+    return m_elements[static_cast<size_t>(index)];
+}
+
+ScriptValue* ScriptFieldArray::GetElementSlot(ScriptInterpreter& interpreter, int64_t index) {
+    if (index < 0)
+        return nullptr;
+    if (index >= static_cast<int64_t>(m_elements.size()))
+        SetLength(interpreter, index + 1);
+    return &m_elements[static_cast<size_t>(index)];
+}
+
+void ScriptFieldArray::SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) {
+    if (ScriptValue* slot = GetElementSlot(interpreter, index))
+        *slot = ScriptElementOf(m_kind - FieldCode::MultipleOffset, value);
+}
+
+void ScriptFieldArray::GetKeys(std::vector<ScriptValue>& keys) const {
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        keys.push_back(ScriptValue::String(std::to_string(i)));
+}
+
+bool ScriptFieldArray::Equals(const ScriptValue& other) const {
+    auto* object = dynamic_cast<const ScriptFieldArray*>(other.GetObject());
+    if (!object || object->m_kind != m_kind || object->m_elements.size() != m_elements.size())
+        return false;
+    const int single = m_kind - FieldCode::MultipleOffset;
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        ScriptValue a = ScriptElementOf(single, m_elements[i]);
+        ScriptValue b = ScriptElementOf(single, object->m_elements[i]);
+        if (a.IsObject() ? !a.GetObject()->Equals(b) : !ScriptInterpreter::StrictEquals(a, b))
+            return false;
+    }
+    return true;
+}
+
+// --- Conversions ---
+
+bool ScriptBindingFieldToValue(const NodeField& field, ScriptValue& value) {
+    const int type = field.GetType();
+    switch (type) {
+#define KELVRA_SCRIPT_SINGLE_CASE(Code, Type)                                                                \
+    case FieldCode::Code:                                                                                    \
+        value = FieldCompositeOf(type, static_cast<const SF<Type>&>(field).GetValue());                      \
+        return true;
+        KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_SINGLE_CASE)
+#undef KELVRA_SCRIPT_SINGLE_CASE
+#define KELVRA_SCRIPT_MULTIPLE_CASE(Code, Type)                                                              \
+    case FieldCode::Code + FieldCode::MultipleOffset: {                                                      \
+        std::vector<ScriptValue> elements;                                                                   \
+        for (const Type& element : static_cast<const MF<Type>&>(field).GetValue())                           \
+            elements.push_back(FieldCompositeOf(FieldCode::Code, element));                                  \
+        value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));                        \
+        return true;                                                                                         \
+    }
+        KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_MULTIPLE_CASE)
+#undef KELVRA_SCRIPT_MULTIPLE_CASE
+    case FieldCode::MFBool: {
+        std::vector<ScriptValue> elements;
+        const PackedBoolArray& bits = static_cast<const MF<bool>&>(field).GetValue();
+        for (size_t i = 0; i < bits.size(); ++i)
+            elements.push_back(ScriptValue::Boolean(bits.Get(i)));
+        value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));
+        return true;
+    }
+    case FieldCode::SFNode: {
+        NodeBase* node = static_cast<const SFGenericNode&>(field).GetNode();
+        value = node ? ScriptValue::Object(new ScriptNodeObject(node)) : ScriptValue::Null();
+        return true;
+    }
+    case FieldCode::MFNode: {
+        std::vector<ScriptValue> elements;
+        for (const SPtr<NodeBase>& node : static_cast<const MFGenericNode&>(field).GetNodes())
+            elements.push_back(node ? ScriptValue::Object(new ScriptNodeObject(node.Get()))
+                                    : ScriptValue::Null());
+        value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value) {
+    if (ScriptComponentCount(fieldType) > 0 || fieldType == FieldCode::SFNode) {
+        value = ScriptDefaultElement(fieldType);
+        return true;
+    }
+    const int single = fieldType - FieldCode::MultipleOffset;
+    if (fieldType == FieldCode::MFBool || fieldType == FieldCode::MFNode ||
+        ScriptComponentCount(single) > 0) {
+        value = ScriptValue::Object(new ScriptFieldArray(fieldType));
+        return true;
+    }
+    return false;
+}
+
+NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bool& known) {
+    known = true;
+    auto listOf = [&]() {
+        const ScriptObjectBase* object = value.GetObject();
+        const std::vector<ScriptValue>* list = object ? object->GetElementList() : nullptr;
+        if (list)
+            return *list;
+        if (value.IsUndefined() || value.IsNull())
+            return std::vector<ScriptValue>();
+        return std::vector<ScriptValue>{value};
+    };
+    switch (fieldType) {
+#define KELVRA_SCRIPT_SINGLE_CASE(Code, Type)                                                                \
+    case FieldCode::Code: {                                                                                  \
+        auto* field = new SF<Type>();                                                                        \
+        TakeFieldComponents(field->GetValue(), FieldComponentsOf(fieldType, value).data());                  \
+        return field;                                                                                        \
+    }
+        KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_SINGLE_CASE)
+#undef KELVRA_SCRIPT_SINGLE_CASE
+#define KELVRA_SCRIPT_MULTIPLE_CASE(Code, Type)                                                              \
+    case FieldCode::Code + FieldCode::MultipleOffset: {                                                      \
+        auto* field = new MF<Type>();                                                                        \
+        for (const ScriptValue& element : listOf()) {                                                        \
+            Type converted;                                                                                  \
+            TakeFieldComponents(converted, FieldComponentsOf(FieldCode::Code, element).data());              \
+            field->GetValue().push_back(converted);                                                          \
+        }                                                                                                    \
+        return field;                                                                                        \
+    }
+        KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_MULTIPLE_CASE)
+#undef KELVRA_SCRIPT_MULTIPLE_CASE
+    case FieldCode::MFBool: {
+        auto* field = new MF<bool>();
+        for (const ScriptValue& element : listOf())
+            field->GetValue().PushBack(element.ToBoolean());
+        return field;
+    }
+    case FieldCode::SFNode: {
+        auto* field = new SFNodeDataType<NodeCategoryAnyNode>(nullptr);
+        if (auto* node = dynamic_cast<ScriptNodeObject*>(value.GetObject()))
+            field->SetNode(node->GetNode());
+        return field;
+    }
+    case FieldCode::MFNode: {
+        auto* field = new MFNodeDataType<NodeCategoryAnyNode>(nullptr);
+        for (const ScriptValue& element : listOf())
+            if (auto* node = dynamic_cast<ScriptNodeObject*>(element.GetObject()))
+                field->AddNode(node->GetNode());
+        return field;
+    }
+    default:
+        known = false;
+        return nullptr;
+    }
+}
+
+// --- Constructors ---
+
+bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string& className,
+                               const ScriptArguments& arguments, ScriptValue& result) {
+    int kind = -1;
+    for (int code = 0; code < FieldCode::NoType; ++code)
+        if (ScriptFieldTypeName(code) == className) {
+            kind = code;
+            break;
+        }
+    if (kind < 0)
+        return false;
+    const size_t count = arguments.Count();
+    const int components = ScriptComponentCount(kind);
+    if (components > 0) {
+        auto* object = new ScriptFieldValue(kind);
+        result = ScriptValue::Object(object);
+        std::vector<ScriptValue> values;
+        for (size_t i = 0; i < count; ++i)
+            values.push_back(arguments.Evaluate(i));
+        auto* first = values.empty() ? nullptr : dynamic_cast<ScriptFieldValue*>(values[0].GetObject());
+        if (kind == FieldCode::SFRotation && first && first->GetKind() == FieldCode::SFVec3f) {
+            const std::vector<double>& axis = first->Components();
+            auto* second =
+                values.size() > 1 ? dynamic_cast<ScriptFieldValue*>(values[1].GetObject()) : nullptr;
+            if (second && second->GetKind() == FieldCode::SFVec3f) {
+                // The rotation that turns the first vector into the second.
+                const std::vector<double>& to = second->Components();
+                double c[3] = {axis[1] * to[2] - axis[2] * to[1], axis[2] * to[0] - axis[0] * to[2],
+                               axis[0] * to[1] - axis[1] * to[0]};
+                double la = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+                double lb = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
+                double lc = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+                double dot = axis[0] * to[0] + axis[1] * to[1] + axis[2] * to[2];
+                if (lc > 0 && la > 0 && lb > 0)
+                    *object = ScriptFieldValue(kind, {c[0] / lc, c[1] / lc, c[2] / lc, std::atan2(lc, dot)});
+                return true;
+            }
+            *object = ScriptFieldValue(
+                kind, {axis[0], axis[1], axis[2], values.size() > 1 ? values[1].ToDouble() : 0});
+            return true;
+        }
+        if (first && first->GetKind() == kind) {
+            *object = ScriptFieldValue(kind, first->Components());
+            return true;
+        }
+        std::vector<double> numbers = object->Components();
+        for (size_t i = 0; i < values.size() && i < numbers.size(); ++i)
+            numbers[i] = values[i].ToDouble();
+        *object = ScriptFieldValue(kind, numbers);
+        return true;
+    }
+    const int single = kind - FieldCode::MultipleOffset;
+    if (kind >= FieldCode::MultipleOffset &&
+        (IsPlainFieldElement(single) || ScriptComponentCount(single) > 0 || single == FieldCode::SFNode)) {
+        interpreter.CheckLength(static_cast<int64_t>(count), "array length");
+        std::vector<ScriptValue> elements;
+        for (size_t i = 0; i < count; ++i) {
+            ScriptValue value = arguments.Evaluate(i);
+            const std::vector<ScriptValue>* list =
+                value.GetObject() ? value.GetObject()->GetElementList() : nullptr;
+            if (count == 1 && list) {
+                for (const ScriptValue& element : *list)
+                    elements.push_back(ScriptElementOf(single, ScriptDeepCopy(element, 0)));
+                break;
+            }
+            elements.push_back(ScriptElementOf(single, ScriptDeepCopy(value, 0)));
+        }
+        result = ScriptValue::Object(new ScriptFieldArray(kind, std::move(elements)));
+        return true;
+    }
+    return false;
+}
+
+#undef KELVRA_SCRIPT_COMPOSITE_TYPES
+
+} // namespace core

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/module/SPtr.h"
+#include "script/ecma/ScriptObjectBase.h"
+
+namespace core {
+
+class NodeBase;
+class NodeField;
+
+// Type codes of field values: this base plus the field type code, apart from every code of the language.
+constexpr int kScriptFieldTypeBase = 100;
+
+// The number of components of a single-value field type with a fixed number of numbers (vectors, colours,
+// rotations, matrices); 0 for other types.
+int ScriptComponentCount(int fieldType);
+// The field type's name ("SFVec3f").
+std::string ScriptFieldTypeName(int fieldType);
+
+// A vector, colour, rotation or matrix value: a fixed list of numbers, with the members of its kind
+// (x y z w, r g b a, angle) and its methods. Behaves as a value: a store copies it.
+class ScriptFieldValue : public ScriptObjectBase {
+public:
+    explicit ScriptFieldValue(int fieldType);
+    ScriptFieldValue(int fieldType, std::vector<double> components);
+
+    int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
+    std::string GetClassName() const override { return ScriptFieldTypeName(m_kind); }
+    std::string ToString() const override;
+    ScriptObjectBase* CopyForChange() const override { return new ScriptFieldValue(*this); }
+    bool IsValueLike() const override { return true; }
+    bool HasMember(const std::string& name) const override { return _Component(name) >= 0; }
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    bool CanSetMember(const std::string& name) const override { return HasMember(name); }
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                   const ScriptValue& value) override;
+    bool HasMethod(const std::string& name) const override;
+    ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                           const ScriptArguments& arguments) override;
+    bool HasElements() const override { return true; }
+    ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index) override;
+    void SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) override;
+    int64_t GetElementCount() const override { return static_cast<int64_t>(m_values.size()); }
+    void GetKeys(std::vector<ScriptValue>& keys) const override;
+    bool Equals(const ScriptValue& other) const override;
+
+    int GetKind() const { return m_kind; }
+    const std::vector<double>& Components() const { return m_values; }
+    std::vector<double>& Components() { return m_values; }
+
+private:
+    int _Component(const std::string& name) const;
+    // Numbers of single-precision kinds are kept as the field will hold them.
+    double _Stored(double value) const;
+
+    int m_kind;
+    std::vector<double> m_values;
+};
+
+// A node reference (SFNode): reading a member reads the node's field, writing one sends the value to the
+// field at once. A handle: copies share the node.
+class ScriptNodeObject : public ScriptObjectBase {
+public:
+    explicit ScriptNodeObject(NodeBase* node);
+    ~ScriptNodeObject() override;
+
+    int GetTypeCode() const override { return ScriptTypeCode::Node; }
+    std::string GetClassName() const override { return "SFNode"; }
+    std::string ToString() const override;
+    bool HasMember(const std::string& name) const override;
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    bool CanSetMember(const std::string& name) const override { return HasMember(name); }
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                   const ScriptValue& value) override;
+    bool HasMethod(const std::string& name) const override;
+    ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                           const ScriptArguments& arguments) override;
+    void GetKeys(std::vector<ScriptValue>& keys) const override;
+    bool Equals(const ScriptValue& other) const override;
+
+    NodeBase* GetNode() const { return m_node.Get(); }
+
+private:
+    // The index of the field a member name means: the name itself, or without set_ or _changed.
+    uint16_t _FieldIndex(const std::string& name) const;
+
+    SPtr<NodeBase> m_node;
+};
+
+// A multiple-value field (MFVec3f, MFNode, MFBool ...): a list of elements of the single kind, with
+// length and element access. Behaves as a value.
+class ScriptFieldArray : public ScriptObjectBase {
+public:
+    explicit ScriptFieldArray(int fieldType) : m_kind(fieldType) {}
+    ScriptFieldArray(int fieldType, std::vector<ScriptValue> elements)
+        : m_kind(fieldType), m_elements(std::move(elements)) {}
+
+    int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
+    std::string GetClassName() const override { return ScriptFieldTypeName(m_kind); }
+    std::string ToString() const override;
+    ScriptObjectBase* CopyForChange() const override { return new ScriptFieldArray(*this); }
+    bool IsValueLike() const override { return true; }
+    bool Reaches(const ScriptObjectBase* target, int depth) const override;
+    ScriptValue DeepCopy(int depth) const override;
+    bool HasMember(const std::string& name) const override { return name == "length"; }
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    bool CanSetMember(const std::string& name) const override { return name == "length"; }
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                   const ScriptValue& value) override;
+    bool HasElements() const override { return true; }
+    ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index) override;
+    ScriptValue* GetElementSlot(ScriptInterpreter& interpreter, int64_t index) override;
+    void SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) override;
+    int64_t GetElementCount() const override { return static_cast<int64_t>(m_elements.size()); }
+    void GetKeys(std::vector<ScriptValue>& keys) const override;
+    bool Equals(const ScriptValue& other) const override;
+    const std::vector<ScriptValue>* GetElementList() const override { return &m_elements; }
+
+    int GetKind() const { return m_kind; }
+    void SetLength(ScriptInterpreter& interpreter, int64_t length);
+
+private:
+    int m_kind;
+    std::vector<ScriptValue> m_elements;
+};
+
+// The default script value of a single-value field type that is not a plain number, boolean or text.
+ScriptValue ScriptDefaultElement(int fieldType);
+// The value as an element of the single-value type: converted where the kinds differ.
+ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value);
+
+// Conversions of the field types the plain ones leave out; both answer false for types they do not know.
+bool ScriptBindingFieldToValue(const NodeField& field, ScriptValue& value);
+bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value);
+// A new field owned by the caller, or null for types without a mapping.
+NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bool& known);
+
+// `new SFVec3f(...)`, `new MFNode(...)` ...; false for other class names.
+bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string& className,
+                               const ScriptArguments& arguments, ScriptValue& result);
+
+} // namespace core

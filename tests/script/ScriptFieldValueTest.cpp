@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ScriptTestHost.h"
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec3.h"
+#include "script/ecma/ScriptFieldValues.h"
+
+namespace core {
+namespace {
+
+struct Snippet {
+    const char* source;
+    const char* output;
+};
+
+void ExpectSnippets(const std::vector<Snippet>& snippets) {
+    for (const Snippet& snippet : snippets)
+        EXPECT_EQ(RunScriptSnippet(snippet.source), snippet.output) << snippet.source;
+}
+
+TEST(ScriptFieldValues, VectorsColoursAndRotations) {
+    ExpectSnippets({
+        {"v = new SFVec3f(1, 2, 3); print(v + ' ' + v.x + ' ' + v[2] + ' ' + v.length())",
+         "1 2 3 1 3 3.74166"},
+        {"v = new SFVec3f(); print(v)", "0 0 0"},
+        {"print(new SFVec3f(1, 2, 3).add(new SFVec3f(1, 1, 1)))", "2 3 4"},
+        {"print(new SFVec3d(5, 5, 5).subtract(new SFVec3d(1, 2, 3)))", "4 3 2"},
+        {"print(new SFVec3f(1, 0, 0).cross(new SFVec3f(0, 1, 0)))", "0 0 1"},
+        {"print(new SFVec2f(3, 4).normalize())", "0.6 0.8"},
+        {"print(new SFVec2f(3, 4).dot(new SFVec2f(1, 1)) + ' ' + new SFVec4f(1, 2, 3, 4).multiply(2))",
+         "7 2 4 6 8"},
+        {"print(new SFVec3f(1, 2, 3).negate() + ' ' + new SFVec3f(2, 4, 6).divide(2))", "-1 -2 -3 1 2 3"},
+        {"print(new SFVec3f(0.1, 0, 0).x == 0.1)", "false"},
+        {"print(new SFVec3d(0.1, 0, 0).x == 0.1)", "true"},
+        {"c = new SFColor(1, 0, 0); print(c.r + ' ' + c.getHSV())", "1 0,1,1"},
+        {"c = new SFColor(); c.setHSV(0, 0, 0.5); print(c)", "0.5 0.5 0.5"},
+        {"c = new SFColor(); c.setHSV(120, 1, 1); print(c)", "0 1 0"},
+        {"r = new SFRotation(0, 1, 0, 1.5); print(r.angle + ' ' + r.getAxis() + ' ' + r.inverse())",
+         "1.5 0 1 0 0 1 0 -1.5"},
+        {"r = new SFRotation(new SFVec3f(1, 0, 0), new SFVec3f(0, 1, 0)); print(r)", "0 0 1 1.5708"},
+        {"r = new SFRotation(0, 0, 1, 1.5707963); v = r.multVec(new SFVec3f(1, 0, 0)); print(Math.round(v.x) "
+         "+ ' ' + v.y)",
+         "0 1"},
+        {"a = new SFRotation(0, 0, 1, 1); print(a.multiply(new SFRotation(0, 0, 1, 0.5)))", "0 0 1 1.5"},
+        {"print(new SFRotation(0, 0, 1, 0).slerp(new SFRotation(0, 0, 1, 1), 0.5))", "0 0 1 0.5"},
+        {"print(new SFVec3f(1, 2, 3) == new SFVec3f(1, 2, 3))", "true"},
+        {"print(new SFMatrix3f())", "1 0 0 0 1 0 0 0 1"},
+        {"v = new SFVec3f(1, 2, 3); v.w = 1",
+         "WARNING: SFVec3f does not have a member called w (in script starting at line 1 in test.wrl )"},
+        {"v = new SFVec3f(1, 2, 3); v.foo()",
+         "WARNING: SFVec3f does not have a method called foo (in script starting at line 1 in test.wrl )"},
+    });
+}
+
+TEST(ScriptFieldValues, ListsOfFieldValues) {
+    ExpectSnippets({
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3), new SFVec3f(4, 5, 6)); print(a + ' ' + a.length)",
+         "[1 2 3, 4 5 6] 2"},
+        {"a = new MFBool(true, 0); print(a)", "[TRUE, FALSE]"},
+        {"a = new MFFloat(1.5, 2); a[3] = 7; print(a)", "[1.5, 2, 0, 7]"},
+        {"a = new MFVec2f(); a.length = 2; print(a)", "[0 0, 0 0]"},
+        {"a = new MFInt32(1, 2, 3); a.length = 1; print(a + ' ' + a[0])", "[1] 1"},
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); a[0].y = 9; print(a[0])", "1 9 3"},
+        {"a = new MFString('a', 'b'); print(a)", "[a, b]"},
+        {"a = new MFNode(); print(a.length + ' ' + a)", "0 []"},
+        {"a = new MFFloat(1, 2); try { a.length = -1 } catch (e) { print(e.name) }", "RangeError"},
+        {"a = new MFFloat(1, 2); try { a.length = 1e12 } catch (e) { print(e.name) }", "RangeError"},
+        {"a = new MFFloat(1, 2); try { a[2000000000] = 1 } catch (e) { print(e.name) }", "RangeError"},
+    });
+}
+
+// A store copies: changing the copy, or an element of it, leaves the original alone.
+TEST(ScriptFieldValues, StoresCopyWholeValues) {
+    ExpectSnippets({
+        {"a = new SFVec3f(1, 2, 3); b = a; b.x = 7; print(a.x + ' ' + b.x)", "1 7"},
+        {"a = new SFVec3f(1, 2, 3); b = new SFVec3f(a); b.x = 9; print(a.x + ' ' + b.x)", "1 9"},
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); b = a; b[0].x = 5; print(a[0].x + ' ' + b[0].x)", "1 5"},
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); v = a[0]; v.z = 8; print(a[0].z)", "3"},
+        {"a = new MFFloat(1); b = new MFFloat(a); b[0] = 2; print(a[0] + ' ' + b[0])", "1 2"},
+    });
+}
+
+TEST(ScriptFieldValues, FieldsConvertBothWays) {
+    SF<Rotation4<float>> rotation(Rotation4<float>(0, 1, 0, 2));
+    ScriptValue value = FieldToScriptValue(rotation);
+    EXPECT_EQ(value.ToString(), "0 1 0 2");
+    std::unique_ptr<NodeField> back(ScriptValueToField(value, FieldCode::SFRotation));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->Equals(rotation));
+
+    MF<Vec3<float>> points;
+    points.GetValue() = {Vec3<float>(1, 2, 3), Vec3<float>(4, 5, 6)};
+    ScriptValue list = FieldToScriptValue(points);
+    EXPECT_EQ(list.ToString(), "[1 2 3, 4 5 6]");
+    std::unique_ptr<NodeField> listBack(ScriptValueToField(list, FieldCode::MFVec3f));
+    ASSERT_TRUE(listBack);
+    EXPECT_TRUE(listBack->Equals(points));
+
+    // A value of another kind gives the type's default.
+    std::unique_ptr<NodeField> wrong(ScriptValueToField(ScriptValue::Integer(5), FieldCode::SFVec3f));
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(static_cast<SF<Vec3<float>>&>(*wrong).GetValue(), Vec3<float>(0, 0, 0));
+}
+
+} // namespace
+} // namespace core

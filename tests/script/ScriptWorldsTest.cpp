@@ -1,0 +1,76 @@
+#include "driver/WorldLoadReport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string kDataDir = std::string(KELVRA_TEST_DATA_DIR) + "/script/";
+
+worldload::WorldLoadReport RunWorld(const std::string& file, double seconds) {
+    worldload::LoadOptions options;
+    options.seconds = seconds;
+    options.settings = {{"config/script/maxRunMilliseconds", 200}};
+    return worldload::LoadWorld(kDataDir + file, options);
+}
+
+TEST(ScriptWorlds, TimeSensorFractionReachesATransformThroughAScript) {
+    const worldload::WorldLoadReport report = RunWorld("time_to_transform.wrl", 0.5);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("start 0 0 0\nKelvra Player (64-bit) 5 41 11\n"));
+    // What initialize sent has arrived by the first event.
+    EXPECT_THAT(text, HasSubstr("initial 0 7 0\n"));
+    // The Transform holds what the script sent the frame before.
+    EXPECT_THAT(text, HasSubstr("arrived true\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+TEST(ScriptWorlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
+    const worldload::WorldLoadReport report = RunWorld("create_nodes.wrl", 0.2);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("2 2 1 2 3\n"));
+    EXPECT_THAT(text, HasSubstr("routed 4 5 6\n"));
+    // After deleteRoute the new translation no longer reaches the scale.
+    EXPECT_THAT(text, HasSubstr("unrouted 4 5 6\n"));
+    EXPECT_THAT(text, HasSubstr("WARNING: Unknown 'from' field in AddRoute(nope, children)"));
+    EXPECT_THAT(text, HasSubstr("WARNING: Bad number of arguments in Browser.AddRoute()"));
+    EXPECT_THAT(text, HasSubstr("one 2 2 2 true\n"));
+}
+
+TEST(ScriptWorlds, ScriptFileIsReadBesideTheWorldAfterAMissingOne) {
+    const worldload::WorldLoadReport report = RunWorld("script_file.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("/missing.js'"));
+    EXPECT_THAT(text, HasSubstr("from file 1 0.5 0 0.5\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("Unable to initialize script")));
+}
+
+// Each bad script ends with its message; the world and the scripts after it go on.
+TEST(ScriptWorlds, HostileScriptsEndWithAMessage) {
+    const auto start = std::chrono::steady_clock::now();
+    const worldload::WorldLoadReport report = RunWorld("hostile.wrl", 0.1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* message : {
+             "WARNING: Script stopped: it ran longer than 0.2 seconds (in function initialize",
+             "WARNING: Script stopped: function calls nested deeper than",
+             "Unhandeled exception caught:RangeError:Invalid array length",
+             "syntax error, unexpected ';'",
+             "WARNING: Unable to initialize script, url field empty or is a file name. The script will never "
+             "be "
+             "executed.",
+             "still running\n",
+         })
+        EXPECT_THAT(text, HasSubstr(message)) << text;
+}
+
+} // namespace
