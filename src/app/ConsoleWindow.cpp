@@ -60,10 +60,10 @@ void ConsoleWindow::AppendTrimmed(std::string& text, const std::string& added, s
     text += added;
     if (text.size() <= limit)
         return;
-    size_t cut = text.size() - limit;
-    const size_t lineEnd = text.find('\n', cut);
-    cut = lineEnd == std::string::npos ? text.size() - limit : lineEnd + 1;
-    text.erase(0, cut);
+    // The first line that starts at or after the excess is the oldest one kept.
+    const size_t excess = text.size() - limit;
+    const size_t lineEnd = text.find('\n', excess - 1);
+    text.erase(0, lineEnd == std::string::npos ? excess : lineEnd + 1);
 }
 
 void ConsoleWindow::Refresh() {

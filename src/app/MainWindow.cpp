@@ -255,11 +255,7 @@ bool MainWindow::LoadUrl(const std::string& url, const std::string& baseUrl, con
 }
 
 bool MainWindow::LoadModelAsString(const std::string& text, const std::string& baseUrl, const std::string& typeName) {
-    if (!LoadSceneText(text, baseUrl, typeName)) {
-        m_registry->LogWarning("Unable to LoadModelAsString!");
-        return false;
-    }
-    return true;
+    return LoadSceneText(text, baseUrl, typeName);
 }
 
 void MainWindow::GetScreenSize(int& width, int& height) const {

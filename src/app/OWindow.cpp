@@ -154,6 +154,7 @@ bool OWindow::LoadWorld(const std::string& url, const std::string& baseUrl, cons
     if (replace) {
         m_pendingFragmentUrl = url.find('#') == std::string::npos ? std::string() : info.GetUrl() + url.substr(url.find('#'));
         scenes->ShowLoadingScene();
+        m_awaitingWorld = true;
         if (WindowManager* manager = m_registry->GetWindowManager())
             manager->SetMaxFrameRate(kLoadingFrameRate);
         m_loading = false;
@@ -217,16 +218,22 @@ void OWindow::ActivateCurrentWorld() {
 
 bool OWindow::ActivatePromotedWorld() {
     SceneManager* scenes = ScenesOf(m_registry);
+    if (scenes->GetPendingRoot())
+        return false;
+    if (m_awaitingWorld) {
+        // Read or dropped: either way the frames run at the configured rate again.
+        m_awaitingWorld = false;
+        if (WindowManager* manager = m_registry->GetWindowManager())
+            manager->ApplyMaxFrameRateSetting();
+    }
     RootNode* root = scenes->GetCurrentRoot();
-    if (!root || scenes->GetPendingRoot() || root->GetState() != RootNode::StateCachesBuilt)
+    if (!root || root->GetState() != RootNode::StateCachesBuilt)
         return false;
     // The '#' viewpoint of a replacing load is bound now that its world is read.
     if (!m_pendingFragmentUrl.empty() && m_pendingFragmentUrl.rfind(root->GetWorldUrl() + "#", 0) == 0)
         root->SetWorldUrl(m_pendingFragmentUrl);
     m_pendingFragmentUrl.clear();
     ActivateCurrentWorld();
-    if (WindowManager* manager = m_registry->GetWindowManager())
-        manager->ApplyMaxFrameRateSetting();
     return true;
 }
 

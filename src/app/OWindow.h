@@ -85,6 +85,8 @@ protected:
     float m_frameRate = 0.0f;
     // The URL with its '#' viewpoint of the world a replacing load is reading.
     std::string m_pendingFragmentUrl;
+    // A replacing load is being read by the frames.
+    bool m_awaitingWorld = false;
 };
 
 } // namespace core

@@ -65,8 +65,11 @@ public:
     bool IsQuitting() const { return m_quit; }
     // While recording: event time advances by exactly one recording step per frame.
     void SetFixedStep(bool on) { m_fixedStep = on; }
-    // Ends the loop after this many more drawn frames (0: no limit); for unattended runs.
-    void SetFrameLimit(uint64_t frames) { m_frameLimit = frames; }
+    // Lets the loop run again and end after this many more drawn frames (0: no limit); for unattended runs.
+    void SetFrameLimit(uint64_t frames) {
+        m_frameLimit = frames > 0 ? m_framesDrawn + frames : 0;
+        m_quit = false;
+    }
     uint64_t GetFramesDrawn() const { return m_framesDrawn; }
 
     static FrameStatistics& Statistics();
