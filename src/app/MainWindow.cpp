@@ -1,9 +1,11 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "app/History.h"
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
 #include "core/abstract/KeyDeviceSensorBase.h"
@@ -17,6 +19,7 @@
 #include "runtime/KeyboardInteractor.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
+#include "services/net/UrlInfo.h"
 #include "services/util/HighResolutionTimer.h"
 
 namespace core {
@@ -29,6 +32,9 @@ using namespace core::ui;
 // GL_RGB: packed R G B bytes, what the image writers take.
 constexpr uint32_t kCaptureRgb = 0x1907;
 constexpr int kJpegQuality = 90;
+constexpr int kDefaultHistoryLength = 5;
+// Names the recent-files submenu; no command has a negative id.
+constexpr int kRecentSubmenu = -1;
 
 struct Shortcut {
     int key;
@@ -112,6 +118,7 @@ std::vector<UiMenuEntry> MainWindow::BuildMenus() const {
     return {
         {0, "&File", false,
          {{kCmdOpen, "&Open File...\tCtrl+O", false, {}},
+          {kRecentSubmenu, "Open &Recent", false, {}, true},
           {kCmdReload, "&Reload", false, {}},
           {},
           {kCmdExit, "E&xit\tCtrl+Q", false, {}}}},
@@ -175,10 +182,35 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
 }
 
 void MainWindow::CreateMenu() {
+    int length = kDefaultHistoryLength;
+    m_registry->GetSetting("config/interface/historyLength", length);
+    m_history = std::make_unique<History>(m_registry->GetRecentFilesPath(), length);
+    m_history->Load();
+    RefreshRecentMenu();
     RefreshMarks();
 }
 
+void MainWindow::RefreshRecentMenu() {
+    if (!m_frame || !m_history)
+        return;
+    std::vector<UiMenuEntry> items;
+    const std::vector<std::string>& entries = m_history->GetEntries();
+    // A long history stops at the end of its id range rather than reach another command's ids.
+    const size_t shown = std::min<size_t>(entries.size(), kCmdRecentLast - kCmdRecentFirst + 1);
+    for (size_t i = 0; i < shown; ++i) {
+        std::string label;
+        for (char c : entries[i])
+            label += c == '&' ? std::string("&&") : std::string(1, c);
+        items.push_back({kCmdRecentFirst + static_cast<int>(i), label, false, {}});
+    }
+    m_frame->SetSubmenuItems(kRecentSubmenu, items);
+}
+
 void MainWindow::Close() {
+    if (m_history) {
+        m_history->Save();
+        m_history.reset();
+    }
     if (m_engine) {
         if (m_registry->GetMainRenderEngine() == m_engine.Get())
             m_registry->SetMainRenderEngine(nullptr);
@@ -240,7 +272,6 @@ void MainWindow::MakeRenderContextCurrent() {
 
 bool MainWindow::LoadUrl(const std::string& url, const std::string& baseUrl, const std::string& extensionHint,
                          bool addToHistory, bool replaceWorld, const std::string& localFile) {
-    (void)addToHistory;
     HighResolutionTimer timer;
     timer.Start();
     const bool loaded = LoadWorld(url, baseUrl, extensionHint, true, replaceWorld, localFile);
@@ -249,6 +280,11 @@ bool MainWindow::LoadUrl(const std::string& url, const std::string& baseUrl, con
         char text[64];
         std::snprintf(text, sizeof(text), "INFO: FileLoading Time %f seconds.", seconds);
         m_registry->Log(text);
+    }
+    if (loaded && addToHistory && m_history) {
+        m_history->Add(UrlInfo(url, baseUrl).GetUrl());
+        m_history->Save();
+        RefreshRecentMenu();
     }
     RefreshMarks();
     return loaded;
@@ -434,6 +470,14 @@ void MainWindow::OnCommand(int id) {
     Avatar* avatar = CurrentAvatar(m_registry);
     SceneManager* scenes = ScenesOfWindow(m_registry);
     void* parent = m_frame ? m_frame->GetNativeWindow() : nullptr;
+    if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
+        const size_t index = static_cast<size_t>(id - kCmdRecentFirst);
+        if (m_history && index < m_history->GetEntries().size()) {
+            const std::string url = m_history->GetEntries()[index];
+            LoadUrl(url, std::string(), std::string(), true, true, std::string());
+        }
+        return;
+    }
     if (id >= kCmdNavigationModeFirst && id <= kCmdNavigationModeLast) {
         const int mode = id - kCmdNavigationModeFirst;
         if (avatar && static_cast<size_t>(mode) < m_registry->GetNavigationTypeCount())

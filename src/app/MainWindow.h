@@ -16,6 +16,7 @@ struct UiMessage;
 
 namespace core {
 
+class History;
 class RenderEngineBase;
 
 // The program's main window: a toolkit frame with menu bar, toolbar and status bar around the 3D view,
@@ -57,6 +58,8 @@ public:
     std::string AskScreenshotFileName();
 
     bool IsFullScreen() const { return m_fullScreen; }
+    // The recently opened worlds; null before CreateMenu.
+    const History* GetHistory() const { return m_history.get(); }
     bool HasFrame() const { return m_frame != nullptr; }
     const std::string& GetTitle() const { return m_titleText; }
     // The status bar's texts (the frame rate, the status text, the warning mark).
@@ -72,8 +75,10 @@ private:
     void RefreshMarks();
     void ToggleConsole();
     void OpenFile();
+    void RefreshRecentMenu();
 
     std::unique_ptr<platform::UiFrame> m_frame;
+    std::unique_ptr<History> m_history;
     SPtr<RenderEngineBase> m_engine;
     bool m_fullScreen = false;
     bool m_handled = false;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/AppTestSupport.h"
+#include "app/History.h"
 #include "app/MainWindow.h"
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
@@ -61,6 +62,10 @@ TEST(PlayerWindow, OpensAWorldDrawsItTakesAScreenshotAndShowsItsToolWindows) {
     EXPECT_NE(current->GetWorldUrl().find("two-viewpoints.wrl"), std::string::npos);
     EXPECT_EQ(window->GetTitle(), "Two viewpoints - Kelvra Player (64-bit)");
     EXPECT_EQ(manager->GetMaxFrameRate(), 1000) << "the configured rate is back after the load";
+    ASSERT_NE(window->GetHistory(), nullptr);
+    ASSERT_FALSE(window->GetHistory()->GetEntries().empty());
+    EXPECT_NE(window->GetHistory()->GetEntries().front().find("two-viewpoints.wrl"), std::string::npos);
+    EXPECT_TRUE(fs::exists(registry->GetRecentFilesPath()));
 
     // A world file that cannot be read is dropped by the frames, and the loading rate ends with it.
     EXPECT_TRUE(app->LoadUrl(KELVRA_TEST_DATA_DIR "/app/no-such-world.wrl", "", "", true, true, ""));

@@ -97,6 +97,7 @@ struct UiFrame::State {
     GtkWidget* popup = nullptr;
     GtkAccelGroup* accelerators = nullptr;
     std::multimap<int, GtkWidget*> items;
+    std::map<int, GtkWidget*> submenus;
     // Set while the program changes a mark itself, so that no command runs.
     int quiet = 0;
     int viewWidth = 0;
@@ -230,7 +231,7 @@ void OnDrop(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* s
 GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bool remember) {
     GtkWidget* menu = gtk_menu_new();
     for (const UiMenuEntry& entry : entries) {
-        if (entry.id == 0 && entry.items.empty()) {
+        if (entry.id == 0 && entry.items.empty() && !entry.submenu) {
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
             continue;
         }
@@ -238,8 +239,13 @@ GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bo
         SplitMenuLabel(entry.label, label, hint);
         GtkWidget* item = entry.checkable ? gtk_check_menu_item_new_with_mnemonic(label.c_str())
                                           : gtk_menu_item_new_with_mnemonic(label.c_str());
-        if (!entry.items.empty()) {
-            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), BuildMenu(entry.items, remember));
+        if (!entry.items.empty() || entry.submenu) {
+            GtkWidget* submenu = BuildMenu(entry.items, remember);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
+            if (remember && entry.id != 0) {
+                submenus[entry.id] = submenu;
+                gtk_widget_set_sensitive(item, !entry.items.empty());
+            }
         } else {
             g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(entry.id));
             g_signal_connect(item, "activate", G_CALLBACK(OnMenuActivate), this);
@@ -438,6 +444,35 @@ void UiFrame::SetEnabled(int id, bool enabled) {
 
 bool UiFrame::HasCommand(int id) const {
     return m_state->items.count(id) > 0;
+}
+
+void UiFrame::SetSubmenuItems(int id, const std::vector<UiMenuEntry>& entries) {
+    const auto found = m_state->submenus.find(id);
+    if (found == m_state->submenus.end())
+        return;
+    GtkWidget* menu = found->second;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* child = children; child; child = child->next) {
+        auto* widget = static_cast<GtkWidget*>(child->data);
+        for (auto it = m_state->items.begin(); it != m_state->items.end();)
+            it = it->second == widget ? m_state->items.erase(it) : std::next(it);
+        gtk_widget_destroy(widget);
+    }
+    g_list_free(children);
+    GtkWidget* built = m_state->BuildMenu(entries, true);
+    GList* made = gtk_container_get_children(GTK_CONTAINER(built));
+    for (GList* child = made; child; child = child->next) {
+        auto* widget = static_cast<GtkWidget*>(child->data);
+        g_object_ref(widget);
+        gtk_container_remove(GTK_CONTAINER(built), widget);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
+        g_object_unref(widget);
+    }
+    g_list_free(made);
+    gtk_widget_destroy(built);
+    gtk_widget_show_all(menu);
+    if (GtkWidget* owner = gtk_menu_get_attach_widget(GTK_MENU(menu)))
+        gtk_widget_set_sensitive(owner, !entries.empty());
 }
 
 void UiFrame::SetFullScreen(bool on) {

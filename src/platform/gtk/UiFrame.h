@@ -28,6 +28,8 @@ struct UiMenuEntry {
     std::string label;
     bool checkable = false;
     std::vector<UiMenuEntry> items;
+    // A submenu even while it has no items; a non-zero id names it for SetSubmenuItems.
+    bool submenu = false;
 };
 
 // A toolbar button; id 0 is a separator. The icon is a name of the desktop's icon theme.
@@ -73,6 +75,8 @@ public:
     bool IsChecked(int id) const;
     void SetEnabled(int id, bool enabled);
     bool HasCommand(int id) const;
+    // Replaces the items of the submenu named by `id` (an empty list greys it out).
+    void SetSubmenuItems(int id, const std::vector<UiMenuEntry>& items);
     void SetFullScreen(bool on);
     void ShowToolbar(bool show);
     void ShowStatusBar(bool show);
