@@ -9,6 +9,7 @@
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
 #include "core/abstract/KeyDeviceSensorBase.h"
+#include "core/module/ModelExporterBase.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/scene/RootNode.h"
@@ -120,6 +121,7 @@ std::vector<UiMenuEntry> MainWindow::BuildMenus() const {
          {{kCmdOpen, "&Open File...\tCtrl+O", false, {}},
           {kRecentSubmenu, "Open &Recent", false, {}, true},
           {kCmdReload, "&Reload", false, {}},
+          {kCmdExport, "&Export...\tCtrl+E", false, {}},
           {},
           {kCmdExit, "E&xit\tCtrl+Q", false, {}}}},
         {0, "&View", false,
@@ -167,8 +169,10 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
         {kCmdScreenshot, "Screenshot", "camera-photo", false},
         {kCmdConsole, "Console", "utilities-terminal", false},
     };
-    m_titleText = title;
-    m_frame = platform::UiFrame::Create(title, x == kUseDefault ? -1 : x, y == kUseDefault ? -1 : y,
+    // A world activated before the window existed keeps its title.
+    if (m_titleText.empty())
+        m_titleText = title;
+    m_frame = platform::UiFrame::Create(m_titleText, x == kUseDefault ? -1 : x, y == kUseDefault ? -1 : y,
                                         width == kUseDefault ? -1 : width, height == kUseDefault ? -1 : height,
                                         BuildMenus(), buttons, std::move(handlers));
     if (!m_frame)
@@ -496,6 +500,9 @@ void MainWindow::OnCommand(int id) {
     case kCmdExit:
         RequestClose();
         break;
+    case kCmdExport:
+        AskExport();
+        break;
     case kCmdToolbar:
         if (m_frame)
             m_frame->ShowToolbar(m_frame->IsChecked(kCmdToolbar));
@@ -551,6 +558,38 @@ void MainWindow::OnCommand(int id) {
         break;
     }
     RefreshMarks();
+}
+
+bool MainWindow::ExportWorld(const std::string& path, bool sideFile) {
+    SPtr<ContentHandlerBase> handler(m_registry->CreateLoader(kModuleModelExporter, path, std::string()));
+    auto* writer = dynamic_cast<ModelExporterBase*>(handler.Get());
+    if (!writer) {
+        m_registry->LogWarning("Unable to create exporter for the specified file format");
+        return false;
+    }
+    // What the writer reports is what the user is told.
+    if (!writer->Export(path, nullptr, true, sideFile)) {
+        m_registry->LogWarning("Unable to export file: " + path);
+        return false;
+    }
+    m_registry->Log("Exported file: " + path);
+    return true;
+}
+
+void MainWindow::AskExport() {
+    SceneManager* scenes = ScenesOfWindow(m_registry);
+    if (!m_frame || scenes->GetCurrentRoot() == scenes->GetLoadingRoot())
+        return;
+    std::string path = platform::AskFileName(m_frame->GetNativeWindow(), true, "Export",
+                                             {{"VRML Files (*.wrl;*.vrml)", "*.wrl;*.vrml"}, {"X3D Files (*.x3d)", "*.x3d"}});
+    if (path.empty())
+        return;
+    if (path.find('.', path.rfind('/') + 1) == std::string::npos)
+        path += ".wrl";
+    if (ExportWorld(path, false))
+        platform::ShowMessageBox("Exported file: " + path + " successfully!", "Export complete", false);
+    else
+        platform::ShowMessageBox("The file " + path + " could not be exported.", "Export", true);
 }
 
 std::string MainWindow::AskScreenshotFileName() {

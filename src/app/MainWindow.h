@@ -51,6 +51,10 @@ public:
     // The command id a key with the modifier state (1 Shift, 2 Ctrl, 4 Alt) stands for; 0 for none.
     static int ShortcutCommand(int key, int modifiers);
 
+    // Writes the current world with the writer the path's extension names; false (and logged) when no
+    // writer takes it or the writer reports a failure.
+    bool ExportWorld(const std::string& path, bool sideFile);
+
     // Saves the next drawn frame as a JPEG (".jpg") or TGA image; false when nothing was written.
     bool SaveScreenshot(const std::string& path);
     // The name the next screenshot command saves to instead of asking (used once).
@@ -76,6 +80,7 @@ private:
     void ToggleConsole();
     void OpenFile();
     void RefreshRecentMenu();
+    void AskExport();
 
     std::unique_ptr<platform::UiFrame> m_frame;
     std::unique_ptr<History> m_history;

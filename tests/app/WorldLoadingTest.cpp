@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/AppTestSupport.h"
 #include "app/ConsoleWindow.h"
 #include "app/MainWindow.h"
@@ -89,6 +91,22 @@ TEST(WorldLoading, GravityCommandTogglesBothWays) {
     EXPECT_NE(s.window->GetGravity(), before);
     s.window->OnCommand(core::ui::kCmdGravity);
     EXPECT_EQ(s.window->GetGravity(), before);
+}
+
+TEST(WorldLoading, ExportTellsWhatTheWriterReported) {
+    Started s;
+    ASSERT_TRUE(s.window->LoadWorld(kWorlds + "two-viewpoints.wrl", "", "", false, false, ""));
+    s.registry->TakeLogText();
+    const std::string written = (s.folders.Root() / "out.x3d").string();
+    EXPECT_TRUE(s.window->ExportWorld(written, false));
+    EXPECT_TRUE(std::filesystem::exists(written));
+    EXPECT_NE(s.registry->TakeLogText().find("Exported file: " + written), std::string::npos);
+
+    EXPECT_FALSE(s.window->ExportWorld((s.folders.Root() / "out.abc").string(), false));
+    EXPECT_NE(s.registry->TakeLogText().find("WARNING: Unable to create exporter for the specified file format"),
+              std::string::npos);
+    EXPECT_FALSE(s.window->ExportWorld((s.folders.Root() / "missing" / "out.wrl").string(), false));
+    EXPECT_EQ(s.registry->TakeLogText().find("Exported file:"), std::string::npos);
 }
 
 TEST(FrameLoop, FrameRateSettingIsAtLeastOneFramePerSecond) {

@@ -284,6 +284,8 @@ GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bo
 UiFrame::~UiFrame() {
     if (!m_state)
         return;
+    // What the widgets still send while they go must not reach an owner that is going too.
+    m_state->handlers = Handlers();
     if (m_state->popup)
         gtk_widget_destroy(m_state->popup);
     if (m_state->window)
