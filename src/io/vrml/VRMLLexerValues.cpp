@@ -244,7 +244,7 @@ int VRMLLexer::_ScanValue(int token) {
         return _ScanImage();
     case SFString:
     case SFUrl:
-    case MFString:
+    case VRMLToken::MFString:
     case MFUrl:
     case MFScript:
     case ExternprotoUrl:
@@ -580,7 +580,7 @@ int VRMLLexer::_ScanPixels(NodeField* imageField, int64_t count, bool reportDrop
 int VRMLLexer::_ScanString(int token) {
     using namespace VRMLToken;
     const bool url = token == ExternprotoUrl;
-    const bool list = token == MFString || token == MFUrl || token == MFScript || url;
+    const bool list = token == VRMLToken::MFString || token == MFUrl || token == MFScript || url;
     for (;;) {
         _SkipSpace();
         if (AtEnd())
@@ -624,7 +624,7 @@ int VRMLLexer::_ScanString(int token) {
                     node->SetField(index, &field);
                 }
                 break;
-            case MFString:
+            case VRMLToken::MFString:
                 if (NodeField* field = _TargetField(FieldCode::MFString)) {
                     static_cast<MF<std::string>*>(field)->PushBack(m_string);
                     if (!m_bracket)
@@ -663,7 +663,7 @@ int VRMLLexer::_ScanString(int token) {
         m_host.ReportError("String missing open-quote");
         m_expect = 0;
         m_headerMode = false;
-        return url ? MFString : token;
+        return url ? VRMLToken::MFString : token;
     }
 }
 

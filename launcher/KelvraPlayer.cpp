@@ -1,0 +1,65 @@
+#include <dlfcn.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/ApplicationBase.h"
+#include "app/WindowMessages.h"
+
+extern "C" {
+// Asks hybrid-graphics drivers for the discrete GPU.
+__attribute__((visibility("default"))) uint32_t NvOptimusEnablement = 1;
+}
+
+namespace {
+
+constexpr const char* kEngineLibrary = "libKelvraEngine.so";
+// A normal window: any value but 0 also allows the intro world.
+constexpr int kShowNormal = 1;
+
+void ShowError(const std::string& text) {
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "Kelvra Error: %s\n", text.c_str());
+        return;
+    }
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                                            text.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), "Kelvra Error");
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+}
+
+} // namespace
+
+int main() {
+    void* engine = dlopen(kEngineLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!engine) {
+        const char* error = dlerror();
+        ShowError(std::string("Unable to load ") + kEngineLibrary + " " + (error ? error : ""));
+        std::exit(0);
+    }
+    auto create = reinterpret_cast<CreateInstanceFunction>(dlsym(engine, "CreateInstance"));
+    core::ApplicationBase* application = create ? create() : nullptr;
+    if (!application) {
+        dlclose(engine);
+        ShowError("Unable to create Application instance");
+        std::exit(0);
+    }
+    if (!application->Initialize(true, engine, kShowNormal, "Config/KelvraPlayer5.xml", std::string()) ||
+        !application->Start(kShowNormal, true)) {
+        delete application;
+        dlclose(engine);
+        std::exit(0);
+    }
+    using core::ui::kUseDefault;
+    if (application->CreateMainWindow(0, kUseDefault, kUseDefault, kUseDefault, kUseDefault))
+        application->Run();
+    application->Shutdown();
+    delete application;
+    dlclose(engine);
+    return 0;
+}

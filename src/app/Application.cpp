@@ -1,0 +1,280 @@
+#include "app/Application.h"
+
+#include <climits>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
+#include "app/MainWindow.h"
+#include "app/WindowManager.h"
+#include "core/module/ModuleBase.h"
+#include "core/module/RenderEngineBase.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/scene/RootNode.h"
+#include "image/ImageLoaders.h"
+#include "io/SceneReaders.h"
+#include "io/SceneWriters.h"
+#include "media/MediaModules.h"
+#include "nodes/registry/NodeFactoryInitializer.h"
+#include "platform/gtk/UiFrame.h"
+#include "render/opengl/OpenGLRenderEngine.h"
+#include "runtime/Avatar.h"
+#include "runtime/KeyboardInteractor.h"
+#include "runtime/NavigationProfile.h"
+#include "runtime/SceneManager.h"
+#include "script/ecma/ECMAScriptLoader.h"
+#include "services/Registry.h"
+#include "services/media/MediaType.h"
+#include "services/net/DownloadManager.h"
+#include "services/settings/OptionsFile.h"
+#include "services/util/FileUtils.h"
+
+namespace core {
+
+namespace {
+
+bool g_failed = false;
+
+// Each acknowledgement follows the notice its library asks for.
+constexpr const char* kCredits =
+    "ThirdParty (e):\r\n"
+    "Portions of this software are copyright (c) The FreeType Project (www.freetype.org). All rights reserved.\r\n"
+    "This software uses FTGL, copyright (c) Henry Maddocks and Sam Hocevar.\r\n"
+    "This software is based in part on the work of the Independent JPEG Group.\r\n"
+    "This software uses libpng, copyright (c) the PNG Reference Library Authors.\r\n"
+    "This product includes software developed by the OpenSSL Project for use in the OpenSSL Toolkit "
+    "(http://www.openssl.org/).\r\n";
+
+std::vector<std::string> ProcessArguments() {
+    std::vector<std::string> arguments;
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string argument;
+    bool first = true;
+    while (std::getline(file, argument, '\0')) {
+        if (!first)
+            arguments.push_back(argument);
+        first = false;
+    }
+    return arguments;
+}
+
+bool FileExists(const std::string& path) {
+    double modified = 0.0;
+    int32_t size = 0;
+    return StatFile(path, modified, size);
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
+        if (slash > start)
+            parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+Application::Application(const std::string& displayName, const std::string& programName,
+                         const std::string& versionText)
+    : ApplicationBase(displayName, versionText), m_programName(programName) {}
+
+Application::~Application() = default;
+
+bool Application::HasFailed() {
+    return g_failed;
+}
+
+bool Application::Initialize(bool standalone, void* moduleInstance, int showCommand,
+                             const std::string& configurationPath, const std::string& installFolder) {
+    (void)moduleInstance;
+    (void)showCommand;
+    m_registry = new Registry();
+    Avatar::RegisterFactory(*m_registry);
+    m_sceneManager = new SceneManager(m_registry);
+    m_registry->SetSceneManager(m_sceneManager);
+    m_downloadManager = new DownloadManager(m_registry);
+    m_registry->SetDownloadManager(m_downloadManager);
+    m_registry->standalone = standalone;
+    if (!installFolder.empty())
+        m_registry->SetInstallFolder(installFolder.back() == '/' ? installFolder : installFolder + "/");
+    m_registry->SetVersionText(m_versionText);
+    m_registry->SetDisplayName(m_displayName);
+    m_registry->BuildSystemInformation();
+    m_registry->SetCreditsText(m_registry->GetCreditsText() + kCredits);
+
+    const std::string appData = GetUserAppDataFolder();
+    m_userFolder = appData + "/Kelvra/" + m_programName + "/";
+    m_registry->SetRecentFilesPath(m_userFolder + "RecentFiles.tmp");
+    const std::string userSettings = m_userFolder + configurationPath;
+    std::string settingsFile = userSettings;
+    bool saveToUserCopy = false;
+    if (!FileExists(userSettings)) {
+        CreateDirectories(appData, SplitPath("Kelvra/" + m_programName + "/" + configurationPath));
+        settingsFile = m_registry->GetInstallFolder() + configurationPath;
+        saveToUserCopy = true;
+    }
+    if (standalone)
+        ReadArguments(settingsFile, saveToUserCopy);
+    ReadOptionsFile(settingsFile, *m_registry);
+    m_registry->SetConfigFile(saveToUserCopy ? userSettings : settingsFile);
+    NavigationProfile::ReadNavigationModes(*m_registry);
+    return true;
+}
+
+void Application::ReadArguments(std::string& settingsFile, bool& saveToUserCopy) {
+    const std::vector<std::string> arguments = m_argumentsGiven ? m_arguments : ProcessArguments();
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "-c") {
+            if (i + 1 >= arguments.size())
+                continue;
+            const std::string& file = arguments[++i];
+            settingsFile = FileExists(file) ? file : m_registry->GetInstallFolder() + file;
+            saveToUserCopy = false;
+            continue;
+        }
+        char resolved[PATH_MAX];
+        if (realpath(arguments[i].c_str(), resolved))
+            m_startFile = resolved;
+    }
+}
+
+void Application::RegisterModules() {
+    m_registry->RegisterModule(kModuleRenderEngine,
+                               [](Registry* registry) -> ModuleBase* { return new OpenGLRenderEngine(registry); });
+    RegisterSceneReaders(*m_registry);
+    RegisterScriptLoader(*m_registry);
+    RegisterImageLoaders(*m_registry);
+    RegisterMediaModules(*m_registry);
+    RegisterSceneWriters(*m_registry);
+}
+
+bool Application::Start(int allowIntro, bool) {
+    RegisterModules();
+    m_sceneManager->CreateEmptyScene();
+    CreateNodeTable();
+    m_registry->CollectMediaTypes();
+    MediaType viewpoints(kModuleModelLoader, "Viewpoint File");
+    viewpoints.AddExtension("kvf");
+    viewpoints.AddMimeType("model/kvf");
+    m_registry->AddMediaType(viewpoints);
+#if defined(__x86_64__) || defined(__i386__)
+    // Every floating-point exception masked, rounding to nearest, whatever a library left behind.
+    _mm_setcsr(0x1F80);
+#endif
+    m_keyboardInteractor = new KeyboardInteractor(m_registry);
+    CreateWindows();
+    if (m_registry->standalone) {
+        // An unattended run (a test, a measurement) ends by itself after this many frames.
+        if (const char* limit = std::getenv("KELVRA_FRAME_LIMIT"))
+            m_windowManager->SetFrameLimit(std::strtoull(limit, nullptr, 10));
+    }
+    const std::string& install = m_registry->GetInstallFolder();
+    m_mainWindow->OpenLoadingScene(install + "Loader/loading.wrl");
+    bool showIntro = true;
+    m_registry->GetSetting("config/startUp/showIntro", showIntro);
+    if (m_startFile.empty()) {
+        if (showIntro && allowIntro != 0)
+            m_mainWindow->LoadUrl(install + "Intro/kelvra.wrl", std::string(), std::string(), false, false,
+                                  std::string());
+    } else {
+        m_mainWindow->LoadUrl(m_startFile, std::string(), std::string(), true, true, std::string());
+    }
+    return true;
+}
+
+void Application::Run() {
+    try {
+        ApplicationBase::Run();
+    } catch (...) {
+        g_failed = true;
+        platform::ShowMessageBox("Kelvra Player encountered an unknown problem and is shutting down.",
+                                 "Kelvra Player Error", true);
+        m_registry->Log("Kelvra Player performed an illegal operation and is shutting down.");
+    }
+}
+
+intptr_t Application::WindowProc(uintptr_t, uint32_t message, uintptr_t wParam, intptr_t lParam, bool* handled) {
+    intptr_t result = 0;
+    if (m_mainWindow && !g_failed)
+        result = m_mainWindow->HandleRenderMessage(message, wParam, lParam, m_registry->modifierKeys);
+    if (handled)
+        *handled = m_mainWindow && !g_failed && m_mainWindow->WasMessageHandled();
+    return result;
+}
+
+void Application::Shutdown() {
+    try {
+        if (m_registry)
+            m_sceneManager = static_cast<SceneManager*>(m_registry->GetSceneManager());
+        if (m_windowManager && m_windowManager->GetMainWindow()) {
+            OWindow* window = m_windowManager->GetMainWindow();
+            window->MakeRenderContextCurrent();
+            if (RenderEngineBase* engine = window->GetRenderEngine())
+                engine->ResetCaches();
+        }
+        if (m_sceneManager) {
+            m_registry->SetSceneManager(nullptr);
+            delete m_sceneManager;
+            m_sceneManager = nullptr;
+            m_registry->SetCurrentScene(nullptr);
+            m_registry->SetNavigationScene(nullptr);
+        }
+        delete m_nodeFactoryInitializer;
+        m_nodeFactoryInitializer = nullptr;
+        if (m_registry)
+            m_registry->SetNodeFactoryInitializer(nullptr);
+        if (m_sampleRoot) {
+            m_sampleRoot->Release();
+            m_sampleRoot = nullptr;
+        }
+        delete m_nodeTable;
+        m_nodeTable = nullptr;
+        if (m_registry)
+            m_registry->SetNodeTable(nullptr);
+        if (m_windowManager) {
+            m_windowManager->Close();
+            delete m_windowManager;
+            m_windowManager = nullptr;
+            m_registry->SetWindowManager(nullptr);
+        }
+        delete m_mainWindow;
+        m_mainWindow = nullptr;
+        delete m_keyboardInteractor;
+        m_keyboardInteractor = nullptr;
+        if (m_downloadManager) {
+            m_registry->SetDownloadManager(nullptr);
+            delete m_downloadManager;
+            m_downloadManager = nullptr;
+        }
+        delete m_registry;
+        m_registry = nullptr;
+        // The toolkit's own windows go with the last events they were sent.
+        platform::DispatchAllUiEvents();
+    } catch (...) {
+        g_failed = true;
+        std::exit(0);
+    }
+}
+
+bool Application::CreateNodeTable() {
+    ApplicationBase::CreateNodeTable();
+    return true;
+}
+
+void Application::CreateWindows() {
+    ApplicationBase::CreateWindows();
+}
+
+bool Application::InitJava(int port) {
+    (void)port;
+    m_registry->LogWarning("Java is not available in this build.");
+    return false;
+}
+
+} // namespace core

@@ -1,0 +1,103 @@
+#include "app/ConsoleWindow.h"
+
+#include "platform/gtk/UiTextWindow.h"
+#include "services/Registry.h"
+
+namespace core {
+
+namespace {
+
+enum ConsoleButton { kButtonCopy, kButtonClear, kButtonPause, kButtonClose };
+
+} // namespace
+
+ConsoleWindow::ConsoleWindow(Registry* registry) : m_registry(registry) {}
+
+ConsoleWindow::~ConsoleWindow() = default;
+
+void ConsoleWindow::Init() {
+    m_window = platform::UiTextWindow::Create("Console", {"C_opy All", "C_lear", "_Pause", "_Close"}, [this](int button) {
+        switch (button) {
+        case kButtonCopy:
+            CopyAll();
+            break;
+        case kButtonClear:
+            Clear();
+            break;
+        case kButtonPause:
+            SetPaused(!m_paused);
+            break;
+        default:
+            Hide();
+            break;
+        }
+    });
+}
+
+void ConsoleWindow::Close() {
+    Refresh();
+    m_window.reset();
+}
+
+void ConsoleWindow::Show(void* parent) {
+    Refresh();
+    if (m_window) {
+        m_window->Show(parent);
+        m_window->SetText(m_text);
+    }
+}
+
+void ConsoleWindow::Hide() {
+    if (m_window)
+        m_window->Hide();
+}
+
+bool ConsoleWindow::IsVisible() const {
+    return m_window && m_window->IsVisible();
+}
+
+void ConsoleWindow::AppendTrimmed(std::string& text, const std::string& added, size_t limit) {
+    text += added;
+    if (text.size() <= limit)
+        return;
+    // The first line that starts at or after the excess is the oldest one kept.
+    const size_t excess = text.size() - limit;
+    const size_t lineEnd = text.find('\n', excess - 1);
+    text.erase(0, lineEnd == std::string::npos ? excess : lineEnd + 1);
+}
+
+void ConsoleWindow::Refresh() {
+    // The console keeps the text itself, so a window that cannot show it loses nothing.
+    const std::string added = m_registry->TakeLogText();
+    if (added.empty())
+        return;
+    AppendTrimmed(m_text, added, kMaxText);
+    if (!m_paused)
+        ShowText();
+}
+
+void ConsoleWindow::Clear() {
+    m_text.clear();
+    ShowText();
+}
+
+void ConsoleWindow::SetPaused(bool paused) {
+    m_paused = paused;
+    if (m_window) {
+        m_window->SetButtonLabel(kButtonPause, paused ? "_Resume" : "_Pause");
+        m_window->SetFollowEnd(!paused);
+    }
+    if (!paused)
+        ShowText();
+}
+
+void ConsoleWindow::CopyAll() const {
+    platform::UiTextWindow::CopyToClipboard(m_text);
+}
+
+void ConsoleWindow::ShowText() {
+    if (m_window && m_window->IsVisible())
+        m_window->SetText(m_text);
+}
+
+} // namespace core

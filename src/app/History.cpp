@@ -1,0 +1,56 @@
+#include "app/History.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "services/util/FileUtils.h"
+
+namespace core {
+
+History::History(std::string path, int maximumLength) : m_path(std::move(path)), m_maximumLength(maximumLength) {}
+
+bool History::Load() {
+    std::ifstream file;
+    OpenInputFileStream(file, m_path, std::ios::binary);
+    if (!file)
+        return false;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    // Text after the last line break is not a whole line.
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (HasRoom())
+            m_entries.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool History::Save() const {
+    std::ofstream file;
+    OpenOutputFileStream(file, m_path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    for (const std::string& entry : m_entries)
+        file << entry << "\r\n";
+    file.close();
+    return static_cast<bool>(file);
+}
+
+void History::Add(const std::string& url) {
+    m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), url), m_entries.end());
+    m_entries.insert(m_entries.begin(), url);
+    if (m_maximumLength >= 0 && m_entries.size() > static_cast<size_t>(m_maximumLength))
+        m_entries.pop_back();
+}
+
+void History::SetLength(int maximumLength) {
+    m_maximumLength = maximumLength;
+    if (maximumLength >= 0 && m_entries.size() > static_cast<size_t>(maximumLength))
+        m_entries.resize(static_cast<size_t>(maximumLength));
+}
+
+} // namespace core

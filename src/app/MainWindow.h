@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/OWindow.h"
+#include "core/module/SPtr.h"
+
+namespace platform {
+class UiFrame;
+struct UiMenuEntry;
+struct UiMessage;
+} // namespace platform
+
+namespace core {
+
+class History;
+class RenderEngineBase;
+
+// The program's main window: a toolkit frame with menu bar, toolbar and status bar around the 3D view,
+// its commands and shortcuts, and the input of the view passed to the interactors and key sensors.
+class MainWindow : public OWindow {
+public:
+    explicit MainWindow(Registry* registry);
+    ~MainWindow() override;
+
+    bool Create(int x, int y, int width, int height, const std::string& title, bool fullScreen) override;
+    void CreateMenu() override;
+    void Close() override;
+    void SetFullScreen(bool on) override;
+    bool AttachRenderSurface(uintptr_t parentWindow) override;
+    void Resize(int width, int height) override;
+    void Activate(bool on) override;
+    void MakeRenderContextCurrent() override;
+    bool LoadUrl(const std::string& url, const std::string& baseUrl, const std::string& extensionHint,
+                 bool addToHistory, bool replaceWorld, const std::string& localFile) override;
+    bool LoadModelAsString(const std::string& text, const std::string& baseUrl, const std::string& typeName) override;
+    void GetScreenSize(int& width, int& height) const override;
+    void SetFrameTimer(int milliseconds, bool on) override;
+    void ProcessUIRequests() override;
+    void WorldActivated(const std::string& title) override;
+    void AfterFrame() override;
+
+    // The window procedure of the 3D view; `handled` tells whether the window consumed the message.
+    intptr_t HandleRenderMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers);
+    bool WasMessageHandled() const { return m_handled; }
+    // Runs one command id as its menu item, toolbar button or shortcut would.
+    virtual void OnCommand(int id);
+    // The command id a key with the modifier state (1 Shift, 2 Ctrl, 4 Alt) stands for; 0 for none.
+    static int ShortcutCommand(int key, int modifiers);
+
+    // Writes the current world with the writer the path's extension names; false (and logged) when no
+    // writer takes it or the writer reports a failure.
+    bool ExportWorld(const std::string& path, bool sideFile);
+
+    // Saves the next drawn frame as a JPEG (".jpg") or TGA image; false when nothing was written.
+    bool SaveScreenshot(const std::string& path);
+    // The name the next screenshot command saves to instead of asking (used once).
+    void SetScreenshotFileName(const std::string& path) { m_nextScreenshotPath = path; }
+    std::string AskScreenshotFileName();
+
+    bool IsFullScreen() const { return m_fullScreen; }
+    // The recently opened worlds; null before CreateMenu.
+    const History* GetHistory() const { return m_history.get(); }
+    bool HasFrame() const { return m_frame != nullptr; }
+    const std::string& GetTitle() const { return m_titleText; }
+    // The status bar's texts (the frame rate, the status text, the warning mark).
+    const std::string& GetStatusPart(int part) const { return m_statusParts[static_cast<size_t>(part) % 3]; }
+
+private:
+    std::vector<platform::UiMenuEntry> BuildMenus() const;
+    std::vector<platform::UiMenuEntry> BuildPopupMenu() const;
+    void OnInput(const platform::UiMessage& message);
+    void RequestClose();
+    void UpdateStatusBar();
+    void SetStatusPart(int part, const std::string& text);
+    void RefreshMarks();
+    void ToggleConsole();
+    void OpenFile();
+    void RefreshRecentMenu();
+    void AskExport();
+
+    std::unique_ptr<platform::UiFrame> m_frame;
+    std::unique_ptr<History> m_history;
+    SPtr<RenderEngineBase> m_engine;
+    bool m_fullScreen = false;
+    bool m_handled = false;
+    std::string m_nextScreenshotPath;
+    std::string m_statusParts[3];
+};
+
+} // namespace core

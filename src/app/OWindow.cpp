@@ -1,0 +1,270 @@
+#include "app/OWindow.h"
+
+#include "app/WindowManager.h"
+#include "core/module/RenderEngineBase.h"
+#include "core/module/SPtr.h"
+#include "core/scene/RootNode.h"
+#include "runtime/Avatar.h"
+#include "runtime/SceneActivation.h"
+#include "runtime/SceneManager.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
+#include "services/net/UrlInfo.h"
+#include "services/util/TimeValues.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kLoadingFrameRate = 20;
+
+SceneManager* ScenesOf(Registry* registry) {
+    return static_cast<SceneManager*>(registry->GetSceneManager());
+}
+
+Avatar* NavigableAvatar(Registry* registry) {
+    SceneBase* scene = registry->GetNavigationScene();
+    return scene ? dynamic_cast<Avatar*>(scene->GetAvatar()) : nullptr;
+}
+
+} // namespace
+
+OWindow::OWindow(Registry* registry) : m_registry(registry) {
+    m_registry->GetSetting("config/rendering/openGL/separateSpecular", m_separateSpecular);
+}
+
+OWindow::~OWindow() = default;
+
+void OWindow::Render(bool force) {
+    if (!m_renderEngine || m_loading || !m_renderEngine->IsInitialized())
+        return;
+    if (!m_registry->standalone)
+        m_renderEngine->MakeCurrent();
+    if (m_registry->newWorldPending || force) {
+        m_renderEngine->BeginFrame();
+        m_renderEngine->RenderFrame();
+        m_registry->newWorldPending = false;
+    }
+    if (m_registry->pendingRequests != 0)
+        ProcessUIRequests();
+    m_renderEngine->SwapBuffers();
+    m_frameRateInterval += m_registry->GetFrameTime();
+    if (m_frameRateInterval < 0.0f)
+        m_frameRateInterval = m_registry->GetFrameTime();
+    ++m_frameCount;
+}
+
+void OWindow::ApplySettings() {
+    m_registry->GetSetting("config/rendering/openGL/separateSpecular", m_separateSpecular);
+}
+
+bool OWindow::LoadLoadingScene(const std::string& path) {
+    m_loading = true;
+    if (m_renderEngine) {
+        m_renderEngine->SetSeparateSpecularColor(m_separateSpecular);
+        m_renderEngine->SetSRGBFramebuffer(false);
+    }
+    m_registry->newWorldPending = true;
+    SceneManager* scenes = ScenesOf(m_registry);
+    SPtr<RootNode> root(new RootNode(m_registry, nullptr));
+    scenes->SetLoadingRoot(root.Get());
+    scenes->SetCurrentScene(root.Get());
+    m_registry->ResetCompatibilityVersion();
+    bool loaded = false;
+    if (!path.empty()) {
+        root->SetBindAfterParse(true);
+        loaded = m_registry->LoadSceneFromUrl(path, &root->GetChildren(), std::string(), std::string(), false);
+        root->SetBindAfterParse(false);
+    }
+    if (loaded)
+        ActivateCurrentWorld();
+    else
+        m_registry->newWorldPending = false;
+    m_loading = false;
+    return loaded;
+}
+
+bool OWindow::LoadWorld(const std::string& url, const std::string& baseUrl, const std::string& extensionHint,
+                        bool logLoading, bool replaceWorld, const std::string& localFile) {
+    SceneManager* scenes = ScenesOf(m_registry);
+    if (scenes->GetPendingRoot())
+        return false;
+    m_loading = true;
+    m_registry->newWorldPending = true;
+    const std::string target = url.substr(0, url.find('#'));
+    const bool replace = replaceWorld && !target.empty();
+    if (m_renderEngine) {
+        m_renderEngine->SetSeparateSpecularColor(m_separateSpecular);
+        m_renderEngine->SetSRGBFramebuffer(false);
+        m_renderEngine->ResetCaches();
+    }
+    scenes->Reset();
+    SPtr<RootNode> root;
+    if (replace) {
+        root = new RootNode(m_registry, nullptr);
+        scenes->SetPendingRoot(root.Get());
+    } else {
+        root = scenes->GetCurrentRoot();
+    }
+    DownloadManager* downloads = m_registry->GetDownloadManager();
+    if (downloads)
+        downloads->CleanCache();
+    m_registry->SetStatusText(std::string());
+    m_registry->StatusChangedFlag() = true;
+    m_registry->sensorUnderPointer = -1;
+    if (!localFile.empty() && downloads)
+        downloads->AddRequest(target, std::string(), localFile);
+    m_registry->SetTimeOffset(0.0);
+    m_registry->SetEventTime(TimeNow());
+    m_registry->ResetCompatibilityVersion();
+
+    const UrlInfo info(url, baseUrl);
+    if (target.empty()) {
+        scenes->ResetView(scenes->GetCurrentRoot()->GetAvatar());
+        m_loading = false;
+        return false;
+    }
+    if (logLoading)
+        m_registry->Log("Loading file: '" + info.GetUrl() + "'");
+
+    root->SetBindAfterParse(true);
+    bool ok = m_registry->LoadSceneFromUrl(target, &root->GetChildren(), baseUrl, extensionHint, replace);
+    root->SetBindAfterParse(false);
+    if (!ok) {
+        NodeField* children = &root->GetChildren();
+        ok = m_registry->ShowImageFile(target, baseUrl, children) || m_registry->ShowMovieFile(target, baseUrl, children) ||
+             m_registry->ShowAudioFile(target, baseUrl, children, extensionHint) ||
+             m_registry->ShowCubeMapFile(target, baseUrl, children) ||
+             m_registry->ShowTexture3DFile(target, baseUrl, children);
+        // A media scene is read at once: the pending root is ready for the frames to promote.
+        if (ok && replace)
+            root->SetState(RootNode::StateCachesBuilt);
+    }
+    if (!ok) {
+        m_registry->LogWarning("Unable to load file: '" + target + "'");
+        m_registry->newWorldPending = false;
+        m_loading = false;
+        if (replace)
+            scenes->SetPendingRoot(nullptr);
+        return false;
+    }
+    // Only a world that loaded takes the URL: a failed load must not rename the one on screen.
+    root->SetWorldUrl(info.GetUrl());
+    root->SetBaseUrl(info.GetBaseUrl());
+    if (replace) {
+        m_pendingFragmentUrl = url.find('#') == std::string::npos ? std::string() : info.GetUrl() + url.substr(url.find('#'));
+        scenes->ShowLoadingScene();
+        m_awaitingWorld = true;
+        if (WindowManager* manager = m_registry->GetWindowManager())
+            manager->SetMaxFrameRate(kLoadingFrameRate);
+        m_loading = false;
+        return true;
+    }
+    // The '#' viewpoint of the URL is bound on activation, which reads the world's URL.
+    root->SetWorldUrl(url.find('#') == std::string::npos ? info.GetUrl() : info.GetUrl() + url.substr(url.find('#')));
+    ActivateCurrentWorld();
+    m_loading = false;
+    return true;
+}
+
+bool OWindow::LoadSceneText(const std::string& text, const std::string& baseUrl, const std::string& typeName) {
+    SceneManager* scenes = ScenesOf(m_registry);
+    if (scenes->GetPendingRoot())
+        return false;
+    if (m_renderEngine) {
+        m_renderEngine->SetSeparateSpecularColor(m_separateSpecular);
+        m_renderEngine->SetSRGBFramebuffer(false);
+        m_renderEngine->ResetCaches();
+    }
+    m_loading = true;
+    m_registry->newWorldPending = true;
+    scenes->Reset();
+    RootNode* root = scenes->GetCurrentRoot();
+    if (DownloadManager* downloads = m_registry->GetDownloadManager())
+        downloads->CleanCache();
+    m_registry->SetStatusText(std::string());
+    m_registry->StatusChangedFlag() = true;
+    m_registry->sensorUnderPointer = -1;
+    m_registry->SetTimeOffset(0.0);
+    m_registry->SetEventTime(TimeNow());
+    m_registry->ResetCompatibilityVersion();
+    root->SetWorldUrl(std::string());
+    root->SetBaseUrl(baseUrl);
+    if (!text.empty()) {
+        root->SetBindAfterParse(true);
+        const bool ok = m_registry->CreateSceneFromString(text, &root->GetChildren(), baseUrl, typeName, true);
+        root->SetBindAfterParse(false);
+        if (ok) {
+            ActivateCurrentWorld();
+            m_loading = false;
+            return true;
+        }
+        m_registry->LogWarning("Unable to LoadModelAsString!");
+    }
+    m_loading = false;
+    m_registry->newWorldPending = false;
+    return false;
+}
+
+void OWindow::ActivateCurrentWorld() {
+    RootNode* root = ScenesOf(m_registry)->GetCurrentRoot();
+    if (!root)
+        return;
+    root->SetState(RootNode::StateCachesBuilt);
+    const SceneActivationResult result = SceneActivation::ActivateScene(*m_registry, *root);
+    m_registry->NotifyBrowserListeners(0);
+    WorldActivated(result.windowTitle);
+}
+
+bool OWindow::ActivatePromotedWorld() {
+    SceneManager* scenes = ScenesOf(m_registry);
+    if (scenes->GetPendingRoot())
+        return false;
+    if (m_awaitingWorld) {
+        // Read or dropped: either way the frames run at the configured rate again.
+        m_awaitingWorld = false;
+        if (WindowManager* manager = m_registry->GetWindowManager())
+            manager->ApplyMaxFrameRateSetting();
+    }
+    RootNode* root = scenes->GetCurrentRoot();
+    if (!root || root->GetState() != RootNode::StateCachesBuilt)
+        return false;
+    // The '#' viewpoint of a replacing load is bound now that its world is read.
+    if (!m_pendingFragmentUrl.empty() && m_pendingFragmentUrl.rfind(root->GetWorldUrl() + "#", 0) == 0)
+        root->SetWorldUrl(m_pendingFragmentUrl);
+    m_pendingFragmentUrl.clear();
+    ActivateCurrentWorld();
+    return true;
+}
+
+void OWindow::SetCollision(bool on) {
+    if (Avatar* avatar = NavigableAvatar(m_registry))
+        avatar->collisionOn = on;
+}
+
+void OWindow::SetGravity(bool on) {
+    if (Avatar* avatar = NavigableAvatar(m_registry))
+        avatar->gravityOn = on;
+}
+
+void OWindow::SetHeadlight(bool on) {
+    if (Avatar* avatar = NavigableAvatar(m_registry))
+        avatar->headlight = on;
+}
+
+bool OWindow::GetCollision() const {
+    const Avatar* avatar = NavigableAvatar(m_registry);
+    return avatar && avatar->collisionOn;
+}
+
+bool OWindow::GetGravity() const {
+    const Avatar* avatar = NavigableAvatar(m_registry);
+    return avatar && avatar->gravityOn;
+}
+
+bool OWindow::GetHeadlight() const {
+    const Avatar* avatar = NavigableAvatar(m_registry);
+    return avatar && avatar->headlight;
+}
+
+} // namespace core

@@ -1,0 +1,608 @@
+#include "platform/gtk/UiFrame.h"
+
+#include <GL/glx.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <map>
+
+#include "platform/KeySymbols.h"
+
+namespace platform {
+
+namespace {
+
+bool g_uiInitialized = false;
+bool g_uiTried = false;
+
+// "&File\tCtrl+O" becomes the label "_File" and the hint "Ctrl+O"; "&&" stays a plain '&'.
+void SplitMenuLabel(const std::string& text, std::string& label, std::string& hint) {
+    const size_t tab = text.find('\t');
+    const std::string body = tab == std::string::npos ? text : text.substr(0, tab);
+    hint = tab == std::string::npos ? std::string() : text.substr(tab + 1);
+    label.clear();
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '_') {
+            label += "__";
+        } else if (body[i] == '&') {
+            if (i + 1 < body.size() && body[i + 1] == '&') {
+                label += '&';
+                ++i;
+            } else {
+                label += '_';
+            }
+        } else {
+            label += body[i];
+        }
+    }
+    while (!label.empty() && label.back() == ' ')
+        label.pop_back();
+}
+
+int ModifiersOf(guint state) {
+    int modifiers = 0;
+    if (state & GDK_CONTROL_MASK)
+        modifiers |= kModifierControl;
+    if (state & GDK_MOD1_MASK)
+        modifiers |= kModifierAlt;
+    if (state & GDK_SHIFT_MASK)
+        modifiers |= kModifierShift;
+    return modifiers;
+}
+
+intptr_t PackPoint(double x, double y) {
+    const auto px = static_cast<uint32_t>(static_cast<int>(x) & 0xFFFF);
+    const auto py = static_cast<uint32_t>(static_cast<int>(y) & 0xFFFF);
+    return static_cast<intptr_t>(px | (py << 16));
+}
+
+// The message numbers of the view's input (Windows values).
+constexpr uint32_t kKillFocus = 0x0008;
+constexpr uint32_t kKeyDown = 0x0100;
+constexpr uint32_t kKeyUp = 0x0101;
+constexpr uint32_t kChar = 0x0102;
+constexpr uint32_t kMouseMove = 0x0200;
+constexpr uint32_t kWheel = 0x020A;
+// Button down messages by GDK button number 1..3; the up message follows each.
+constexpr uint32_t kButtonDown[] = {0x0201, 0x0207, 0x0204};
+
+// The view's window needs a visual that an OpenGL configuration with depth and stencil draws to;
+// the default visual of a server may have none.
+GdkVisual* ChooseGLVisual(GtkWidget* widget) {
+    GdkScreen* screen = gtk_widget_get_screen(widget);
+    if (!GDK_IS_X11_SCREEN(screen))
+        return nullptr;
+    Display* display = GDK_SCREEN_XDISPLAY(screen);
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                        GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+    XVisualInfo* info = glXChooseVisual(display, gdk_x11_screen_get_screen_number(screen), attributes);
+    if (!info)
+        return nullptr;
+    GdkVisual* visual = gdk_x11_screen_lookup_visual(screen, info->visualid);
+    XFree(info);
+    return visual;
+}
+
+} // namespace
+
+struct UiFrame::State {
+    Handlers handlers;
+    GtkWidget* window = nullptr;
+    GtkWidget* menuBar = nullptr;
+    GtkWidget* toolbar = nullptr;
+    GtkWidget* view = nullptr;
+    GtkWidget* statusBox = nullptr;
+    GtkWidget* statusParts[3] = {nullptr, nullptr, nullptr};
+    GtkWidget* popup = nullptr;
+    GtkAccelGroup* accelerators = nullptr;
+    std::multimap<int, GtkWidget*> items;
+    std::map<int, GtkWidget*> submenus;
+    // Set while the program changes a mark itself, so that no command runs.
+    int quiet = 0;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    bool fullScreen = false;
+
+    void Input(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
+        if (handlers.input)
+            handlers.input(UiMessage{message, wParam, lParam, modifiers});
+    }
+
+    void RunCommand(int id) {
+        if (quiet == 0 && handlers.command)
+            handlers.command(id);
+    }
+
+    GtkWidget* BuildMenu(const std::vector<UiMenuEntry>& entries, bool remember);
+};
+
+namespace {
+
+void OnMenuActivate(GtkWidget* item, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    state->RunCommand(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "kelvra-command")));
+}
+
+void OnToolClicked(GtkToolButton* button, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    state->RunCommand(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "kelvra-command")));
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    if (state->handlers.closeRequested)
+        state->handlers.closeRequested();
+    return TRUE;
+}
+
+gboolean OnViewDraw(GtkWidget*, cairo_t*, gpointer) {
+    // OpenGL owns the view's pixels.
+    return TRUE;
+}
+
+void OnViewSize(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    if (allocation->width == state->viewWidth && allocation->height == state->viewHeight)
+        return;
+    state->viewWidth = allocation->width;
+    state->viewHeight = allocation->height;
+    if (state->handlers.viewResized)
+        state->handlers.viewResized(allocation->width, allocation->height);
+}
+
+// Every key goes to the window procedure, which owns the shortcut table.
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    const int key = VirtualKeyFromKeySym(event->keyval);
+    const int modifiers = ModifiersOf(event->state);
+    if (event->type == GDK_KEY_PRESS) {
+        if (key != 0)
+            state->Input(kKeyDown, static_cast<uintptr_t>(key), 0, modifiers);
+        const gunichar character = gdk_keyval_to_unicode(event->keyval);
+        if (character != 0 && !(modifiers & (kModifierControl | kModifierAlt)))
+            state->Input(kChar, character, 0, modifiers);
+    } else if (key != 0) {
+        state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, modifiers);
+    }
+    return TRUE;
+}
+
+gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)
+        return TRUE;
+    if (event->button < 1 || event->button > 3)
+        return TRUE;
+    if (event->type == GDK_BUTTON_PRESS)
+        gtk_widget_grab_focus(widget);
+    const uint32_t message = kButtonDown[event->button - 1] + (event->type == GDK_BUTTON_RELEASE ? 1 : 0);
+    state->Input(message, 0, PackPoint(event->x, event->y), ModifiersOf(event->state));
+    if (event->button == 3 && event->type == GDK_BUTTON_RELEASE && state->handlers.contextMenu)
+        state->handlers.contextMenu();
+    return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    static_cast<UiFrame::State*>(data)->Input(kMouseMove, 0, PackPoint(event->x, event->y),
+                                              ModifiersOf(event->state));
+    return TRUE;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+    int delta = 0;
+    if (event->direction == GDK_SCROLL_UP)
+        delta = 120;
+    else if (event->direction == GDK_SCROLL_DOWN)
+        delta = -120;
+    else if (event->direction == GDK_SCROLL_SMOOTH)
+        delta = static_cast<int>(-event->delta_y * 120.0);
+    if (delta != 0)
+        static_cast<UiFrame::State*>(data)->Input(kWheel, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16,
+                                                  PackPoint(event->x, event->y), ModifiersOf(event->state));
+    return TRUE;
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+    static_cast<UiFrame::State*>(data)->Input(kKillFocus, 0, 0, 0);
+    return FALSE;
+}
+
+void OnDrop(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time,
+            gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    gchar** uris = gtk_selection_data_get_uris(selection);
+    bool taken = false;
+    if (uris && uris[0]) {
+        // The whole path of the first file, however long.
+        gchar* path = g_filename_from_uri(uris[0], nullptr, nullptr);
+        if (path && state->handlers.fileDropped) {
+            state->handlers.fileDropped(path);
+            taken = true;
+        }
+        g_free(path);
+    }
+    g_strfreev(uris);
+    gtk_drag_finish(context, taken, FALSE, time);
+}
+
+} // namespace
+
+GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bool remember) {
+    GtkWidget* menu = gtk_menu_new();
+    for (const UiMenuEntry& entry : entries) {
+        if (entry.id == 0 && entry.items.empty() && !entry.submenu) {
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+            continue;
+        }
+        std::string label, hint;
+        SplitMenuLabel(entry.label, label, hint);
+        GtkWidget* item = entry.checkable ? gtk_check_menu_item_new_with_mnemonic(label.c_str())
+                                          : gtk_menu_item_new_with_mnemonic(label.c_str());
+        if (!entry.items.empty() || entry.submenu) {
+            GtkWidget* submenu = BuildMenu(entry.items, remember);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
+            if (remember && entry.id != 0) {
+                submenus[entry.id] = submenu;
+                gtk_widget_set_sensitive(item, !entry.items.empty());
+            }
+        } else {
+            g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(entry.id));
+            g_signal_connect(item, "activate", G_CALLBACK(OnMenuActivate), this);
+            if (!hint.empty()) {
+                guint key = 0;
+                GdkModifierType mods = GdkModifierType(0);
+                std::string accel;
+                for (char c : hint)
+                    accel += c == '+' ? '>' : c;
+                // "Ctrl>Alt>1" → "<Ctrl><Alt>1": the last piece is the key.
+                const size_t last = accel.rfind('>');
+                std::string parsed;
+                if (last != std::string::npos) {
+                    size_t start = 0;
+                    while (start < last) {
+                        const size_t end = accel.find('>', start);
+                        parsed += "<" + accel.substr(start, end - start) + ">";
+                        start = end + 1;
+                    }
+                    parsed += accel.substr(last + 1);
+                } else {
+                    parsed = accel;
+                }
+                gtk_accelerator_parse(parsed.c_str(), &key, &mods);
+                if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(item)); key != 0 && GTK_IS_ACCEL_LABEL(child))
+                    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child), key, mods);
+            }
+            if (remember)
+                items.emplace(entry.id, item);
+        }
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    }
+    return menu;
+}
+
+UiFrame::~UiFrame() {
+    if (!m_state)
+        return;
+    // What the widgets still send while they go must not reach an owner that is going too.
+    m_state->handlers = Handlers();
+    if (m_state->popup)
+        gtk_widget_destroy(m_state->popup);
+    if (m_state->window)
+        gtk_widget_destroy(m_state->window);
+    if (m_state->accelerators)
+        g_object_unref(m_state->accelerators);
+    DispatchAllUiEvents();
+}
+
+std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y, int width, int height,
+                                         const std::vector<UiMenuEntry>& menus,
+                                         const std::vector<UiToolButton>& buttons, Handlers handlers) {
+    if (!InitializeUi())
+        return nullptr;
+    std::unique_ptr<UiFrame> frame(new UiFrame());
+    frame->m_state = std::make_unique<State>();
+    State& state = *frame->m_state;
+    state.handlers = std::move(handlers);
+
+    state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(state.window), width > 0 ? width : 800, height > 0 ? height : 600);
+    if (x >= 0 && y >= 0)
+        gtk_window_move(GTK_WINDOW(state.window), x, y);
+    g_signal_connect(state.window, "delete-event", G_CALLBACK(OnDelete), &state);
+    g_signal_connect(state.window, "key-press-event", G_CALLBACK(OnKey), &state);
+    g_signal_connect(state.window, "key-release-event", G_CALLBACK(OnKey), &state);
+    g_signal_connect(state.window, "focus-out-event", G_CALLBACK(OnFocusOut), &state);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(state.window), box);
+
+    state.menuBar = gtk_menu_bar_new();
+    for (const UiMenuEntry& top : menus) {
+        std::string label, hint;
+        SplitMenuLabel(top.label, label, hint);
+        GtkWidget* item = gtk_menu_item_new_with_mnemonic(label.c_str());
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), state.BuildMenu(top.items, true));
+        gtk_menu_shell_append(GTK_MENU_SHELL(state.menuBar), item);
+    }
+    gtk_box_pack_start(GTK_BOX(box), state.menuBar, FALSE, FALSE, 0);
+
+    state.toolbar = gtk_toolbar_new();
+    gtk_toolbar_set_style(GTK_TOOLBAR(state.toolbar), GTK_TOOLBAR_BOTH);
+    for (const UiToolButton& button : buttons) {
+        GtkToolItem* item = nullptr;
+        if (button.id == 0) {
+            item = gtk_separator_tool_item_new();
+        } else {
+            item = button.toggle ? gtk_toggle_tool_button_new() : gtk_tool_button_new(nullptr, nullptr);
+            gtk_tool_button_set_label(GTK_TOOL_BUTTON(item), button.label.c_str());
+            gtk_tool_button_set_icon_name(GTK_TOOL_BUTTON(item), button.icon.c_str());
+            gtk_widget_set_tooltip_text(GTK_WIDGET(item), button.label.c_str());
+            g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(button.id));
+            g_signal_connect(item, "clicked", G_CALLBACK(OnToolClicked), &state);
+            state.items.emplace(button.id, GTK_WIDGET(item));
+        }
+        gtk_toolbar_insert(GTK_TOOLBAR(state.toolbar), item, -1);
+    }
+    gtk_box_pack_start(GTK_BOX(box), state.toolbar, FALSE, FALSE, 0);
+
+    state.view = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(state.view, TRUE);
+    gtk_widget_set_app_paintable(state.view, TRUE);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(state.view, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_widget_add_events(state.view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                          GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    if (GdkVisual* visual = ChooseGLVisual(state.view))
+        gtk_widget_set_visual(state.view, visual);
+    g_signal_connect(state.view, "draw", G_CALLBACK(OnViewDraw), &state);
+    g_signal_connect(state.view, "size-allocate", G_CALLBACK(OnViewSize), &state);
+    g_signal_connect(state.view, "button-press-event", G_CALLBACK(OnButton), &state);
+    g_signal_connect(state.view, "button-release-event", G_CALLBACK(OnButton), &state);
+    g_signal_connect(state.view, "motion-notify-event", G_CALLBACK(OnMotion), &state);
+    g_signal_connect(state.view, "scroll-event", G_CALLBACK(OnScroll), &state);
+    gtk_drag_dest_set(state.view, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_dest_add_uri_targets(state.view);
+    g_signal_connect(state.view, "drag-data-received", G_CALLBACK(OnDrop), &state);
+    gtk_box_pack_start(GTK_BOX(box), state.view, TRUE, TRUE, 0);
+
+    state.statusBox = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    for (int part = 0; part < 3; ++part) {
+        state.statusParts[part] = gtk_label_new("");
+        gtk_label_set_xalign(GTK_LABEL(state.statusParts[part]), 0.0f);
+        gtk_label_set_ellipsize(GTK_LABEL(state.statusParts[part]), PANGO_ELLIPSIZE_END);
+        gtk_widget_set_size_request(state.statusParts[part], part == 0 ? 100 : 60, -1);
+        gtk_box_pack_start(GTK_BOX(state.statusBox), state.statusParts[part], part == 1, part == 1, 2);
+    }
+    gtk_box_pack_start(GTK_BOX(box), state.statusBox, FALSE, FALSE, 2);
+
+    gtk_widget_show_all(state.window);
+    gtk_widget_realize(state.view);
+    GdkWindow* native = gtk_widget_get_window(state.view);
+    if (!native || !gdk_window_ensure_native(native)) {
+        std::fprintf(stderr, "The 3D view has no window of its own.\n");
+        return nullptr;
+    }
+    // The GL context is made on a connection of its own: the view's window must exist there first.
+    gdk_display_sync(gdk_window_get_display(native));
+    DispatchAllUiEvents();
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(state.view, &allocation);
+    state.viewWidth = allocation.width;
+    state.viewHeight = allocation.height;
+    gtk_widget_grab_focus(state.view);
+    return frame;
+}
+
+uintptr_t UiFrame::GetRenderWindow() const {
+    GdkWindow* native = gtk_widget_get_window(m_state->view);
+    return native ? static_cast<uintptr_t>(GDK_WINDOW_XID(native)) : 0;
+}
+
+void UiFrame::GetViewSize(int& width, int& height) const {
+    width = m_state->viewWidth;
+    height = m_state->viewHeight;
+}
+
+void UiFrame::SetTitle(const std::string& title) {
+    gtk_window_set_title(GTK_WINDOW(m_state->window), title.c_str());
+}
+
+void UiFrame::SetStatusText(int part, const std::string& text) {
+    if (part >= 0 && part < 3)
+        gtk_label_set_text(GTK_LABEL(m_state->statusParts[part]), text.c_str());
+}
+
+void UiFrame::SetChecked(int id, bool checked) {
+    ++m_state->quiet;
+    const auto range = m_state->items.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (GTK_IS_CHECK_MENU_ITEM(it->second))
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(it->second), checked);
+        else if (GTK_IS_TOGGLE_TOOL_BUTTON(it->second))
+            gtk_toggle_tool_button_set_active(GTK_TOGGLE_TOOL_BUTTON(it->second), checked);
+    }
+    --m_state->quiet;
+}
+
+bool UiFrame::IsChecked(int id) const {
+    const auto range = m_state->items.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (GTK_IS_CHECK_MENU_ITEM(it->second))
+            return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(it->second));
+        if (GTK_IS_TOGGLE_TOOL_BUTTON(it->second))
+            return gtk_toggle_tool_button_get_active(GTK_TOGGLE_TOOL_BUTTON(it->second));
+    }
+    return false;
+}
+
+void UiFrame::SetEnabled(int id, bool enabled) {
+    const auto range = m_state->items.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it)
+        gtk_widget_set_sensitive(it->second, enabled);
+}
+
+bool UiFrame::HasCommand(int id) const {
+    return m_state->items.count(id) > 0;
+}
+
+void UiFrame::SetSubmenuItems(int id, const std::vector<UiMenuEntry>& entries) {
+    const auto found = m_state->submenus.find(id);
+    if (found == m_state->submenus.end())
+        return;
+    GtkWidget* menu = found->second;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* child = children; child; child = child->next) {
+        auto* widget = static_cast<GtkWidget*>(child->data);
+        for (auto it = m_state->items.begin(); it != m_state->items.end();)
+            it = it->second == widget ? m_state->items.erase(it) : std::next(it);
+        gtk_widget_destroy(widget);
+    }
+    g_list_free(children);
+    GtkWidget* built = m_state->BuildMenu(entries, true);
+    GList* made = gtk_container_get_children(GTK_CONTAINER(built));
+    for (GList* child = made; child; child = child->next) {
+        auto* widget = static_cast<GtkWidget*>(child->data);
+        g_object_ref(widget);
+        gtk_container_remove(GTK_CONTAINER(built), widget);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
+        g_object_unref(widget);
+    }
+    g_list_free(made);
+    gtk_widget_destroy(built);
+    gtk_widget_show_all(menu);
+    if (GtkWidget* owner = gtk_menu_get_attach_widget(GTK_MENU(menu)))
+        gtk_widget_set_sensitive(owner, !entries.empty());
+}
+
+void UiFrame::SetFullScreen(bool on) {
+    if (on == m_state->fullScreen)
+        return;
+    m_state->fullScreen = on;
+    if (on) {
+        gtk_widget_hide(m_state->menuBar);
+        gtk_widget_hide(m_state->toolbar);
+        gtk_widget_hide(m_state->statusBox);
+        gtk_window_fullscreen(GTK_WINDOW(m_state->window));
+    } else {
+        gtk_window_unfullscreen(GTK_WINDOW(m_state->window));
+        gtk_widget_show(m_state->menuBar);
+        gtk_widget_show(m_state->toolbar);
+        gtk_widget_show(m_state->statusBox);
+    }
+}
+
+void UiFrame::ShowToolbar(bool show) {
+    gtk_widget_set_visible(m_state->toolbar, show);
+}
+
+void UiFrame::ShowStatusBar(bool show) {
+    gtk_widget_set_visible(m_state->statusBox, show);
+}
+
+void UiFrame::PopupMenu(const std::vector<UiMenuEntry>& entries) {
+    if (m_state->popup)
+        gtk_widget_destroy(m_state->popup);
+    m_state->popup = m_state->BuildMenu(entries, false);
+    gtk_menu_attach_to_widget(GTK_MENU(m_state->popup), m_state->view, nullptr);
+    gtk_widget_show_all(m_state->popup);
+    gtk_menu_popup_at_pointer(GTK_MENU(m_state->popup), nullptr);
+}
+
+void UiFrame::GetScreenSize(int& width, int& height) const {
+    GdkDisplay* display = gtk_widget_get_display(m_state->window);
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor)
+        monitor = gdk_display_get_monitor(display, 0);
+    GdkRectangle area{0, 0, 0, 0};
+    if (monitor)
+        gdk_monitor_get_geometry(monitor, &area);
+    width = area.width;
+    height = area.height;
+}
+
+void* UiFrame::GetNativeWindow() const {
+    return m_state->window;
+}
+
+bool InitializeUi() {
+    if (g_uiTried)
+        return g_uiInitialized;
+    g_uiTried = true;
+    // The 3D view is an X window that GLX draws into.
+    gdk_set_allowed_backends("x11");
+    g_uiInitialized = gtk_init_check(nullptr, nullptr);
+    return g_uiInitialized;
+}
+
+bool IsUiInitialized() {
+    return g_uiInitialized;
+}
+
+bool DispatchPendingUiEvent() {
+    if (!g_uiInitialized)
+        return false;
+    return g_main_context_iteration(nullptr, FALSE);
+}
+
+void DispatchAllUiEvents() {
+    if (!g_uiInitialized)
+        return;
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+void ShowMessageBox(const std::string& text, const std::string& title, bool error) {
+    if (!InitializeUi()) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        return;
+    }
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO,
+                                               GTK_BUTTONS_OK, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    DispatchAllUiEvents();
+}
+
+std::string AskFileName(void* parent, bool save, const std::string& title,
+                        const std::vector<std::pair<std::string, std::string>>& filters) {
+    if (!InitializeUi())
+        return {};
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        title.c_str(), parent ? GTK_WINDOW(parent) : nullptr,
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+        save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    if (save)
+        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+    for (const auto& [name, patterns] : filters) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, name.c_str());
+        size_t start = 0;
+        while (start <= patterns.size()) {
+            const size_t end = patterns.find(';', start);
+            const std::string pattern = patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!pattern.empty())
+                gtk_file_filter_add_pattern(filter, pattern.c_str());
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+    }
+    std::string result;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        if (name)
+            result = name;
+        g_free(name);
+    }
+    gtk_widget_destroy(dialog);
+    DispatchAllUiEvents();
+    return result;
+}
+
+} // namespace platform

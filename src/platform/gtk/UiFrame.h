@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One input event of the 3D view in the shape the window procedures expect: a Windows message number
+// with its two parameters, and the modifier keys held (1 Shift, 2 Ctrl, 4 Alt, the registry's encoding).
+struct UiMessage {
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    int modifiers = 0;
+};
+
+inline constexpr int kModifierShift = 1;
+inline constexpr int kModifierControl = 2;
+inline constexpr int kModifierAlt = 4;
+
+// A menu entry: a command (id > 0), a separator (id 0, no items) or a submenu (items). '&' marks the
+// mnemonic, and what follows a tab is the shortcut shown beside the label.
+struct UiMenuEntry {
+    int id = 0;
+    std::string label;
+    bool checkable = false;
+    std::vector<UiMenuEntry> items;
+    // A submenu even while it has no items; a non-zero id names it for SetSubmenuItems.
+    bool submenu = false;
+};
+
+// A toolbar button; id 0 is a separator. The icon is a name of the desktop's icon theme.
+struct UiToolButton {
+    int id = 0;
+    std::string label;
+    std::string icon;
+    bool toggle = false;
+};
+
+// The program's top-level frame: menu bar, toolbar, the 3D view as a native child window that OpenGL
+// draws into, and a status bar of three parts.
+class UiFrame {
+public:
+    // The toolkit's widgets, known to the implementation only.
+    struct State;
+    struct Handlers {
+        std::function<void()> closeRequested;
+        std::function<void(int width, int height)> viewResized;
+        std::function<void(int id)> command;
+        std::function<void(const UiMessage&)> input;
+        std::function<void(const std::string& path)> fileDropped;
+        // The right mouse button in the view: the caller pops up its menu.
+        std::function<void()> contextMenu;
+    };
+
+    ~UiFrame();
+    UiFrame(const UiFrame&) = delete;
+    UiFrame& operator=(const UiFrame&) = delete;
+
+    // Null when there is no display. Negative geometry values leave the choice to the window manager.
+    static std::unique_ptr<UiFrame> Create(const std::string& title, int x, int y, int width, int height,
+                                           const std::vector<UiMenuEntry>& menus,
+                                           const std::vector<UiToolButton>& buttons, Handlers handlers);
+
+    // The X window of the 3D view.
+    uintptr_t GetRenderWindow() const;
+    void GetViewSize(int& width, int& height) const;
+    void SetTitle(const std::string& title);
+    void SetStatusText(int part, const std::string& text);
+    // Marks change without running the command.
+    void SetChecked(int id, bool checked);
+    bool IsChecked(int id) const;
+    void SetEnabled(int id, bool enabled);
+    bool HasCommand(int id) const;
+    // Replaces the items of the submenu named by `id` (an empty list greys it out).
+    void SetSubmenuItems(int id, const std::vector<UiMenuEntry>& items);
+    void SetFullScreen(bool on);
+    void ShowToolbar(bool show);
+    void ShowStatusBar(bool show);
+    // A popup menu of the same commands at the pointer; its items are copies, so the bar's stay put.
+    void PopupMenu(const std::vector<UiMenuEntry>& entries);
+    void GetScreenSize(int& width, int& height) const;
+    // The toolkit's window, as a parent for dialogs.
+    void* GetNativeWindow() const;
+
+private:
+    UiFrame() = default;
+    std::unique_ptr<State> m_state;
+};
+
+// Opens the toolkit on the X display; false when there is none. Safe to call more than once.
+bool InitializeUi();
+bool IsUiInitialized();
+// Dispatches one waiting toolkit event; false when none was waiting.
+bool DispatchPendingUiEvent();
+// Runs the toolkit's events until none is waiting.
+void DispatchAllUiEvents();
+// A modal error or information box; standard error when the toolkit has no display.
+void ShowMessageBox(const std::string& text, const std::string& title, bool error);
+// A modal file chooser; empty when cancelled. Patterns are "*.wrl" style, one filter each.
+std::string AskFileName(void* parent, bool save, const std::string& title,
+                        const std::vector<std::pair<std::string, std::string>>& filters);
+
+} // namespace platform

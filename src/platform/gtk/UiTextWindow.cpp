@@ -1,0 +1,302 @@
+#include "platform/gtk/UiTextWindow.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/gtk/UiFrame.h"
+
+namespace platform {
+
+// --- Text window ---------------------------------------------------------------------------------
+
+struct UiTextWindow::State {
+    GtkWidget* window = nullptr;
+    GtkWidget* view = nullptr;
+    std::vector<GtkWidget*> buttons;
+    std::function<void(int)> clicked;
+    bool followEnd = true;
+};
+
+namespace {
+
+void OnTextButton(GtkButton* button, gpointer data) {
+    auto* state = static_cast<UiTextWindow::State*>(data);
+    if (state->clicked)
+        state->clicked(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "kelvra-button")));
+}
+
+gboolean OnTextWindowDelete(GtkWidget* widget, GdkEvent*, gpointer) {
+    gtk_widget_hide(widget);
+    return TRUE;
+}
+
+} // namespace
+
+UiTextWindow::~UiTextWindow() {
+    if (m_state && m_state->window)
+        gtk_widget_destroy(m_state->window);
+}
+
+std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title, const std::vector<std::string>& buttons,
+                                                   std::function<void(int)> clicked) {
+    if (!InitializeUi())
+        return nullptr;
+    std::unique_ptr<UiTextWindow> window(new UiTextWindow());
+    window->m_state = std::make_unique<State>();
+    State& state = *window->m_state;
+    state.clicked = std::move(clicked);
+    state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(state.window), 600, 400);
+    g_signal_connect(state.window, "delete-event", G_CALLBACK(OnTextWindowDelete), nullptr);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_container_add(GTK_CONTAINER(state.window), box);
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    state.view = gtk_text_view_new();
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(state.view), FALSE);
+    gtk_text_view_set_monospace(GTK_TEXT_VIEW(state.view), TRUE);
+    gtk_container_add(GTK_CONTAINER(scroller), state.view);
+    gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        GtkWidget* button = gtk_button_new_with_mnemonic(buttons[i].c_str());
+        g_object_set_data(G_OBJECT(button), "kelvra-button", GINT_TO_POINTER(static_cast<int>(i)));
+        g_signal_connect(button, "clicked", G_CALLBACK(OnTextButton), &state);
+        gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
+        state.buttons.push_back(button);
+    }
+    gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 2);
+    gtk_widget_show_all(box);
+    return window;
+}
+
+void UiTextWindow::Show(void* parent) {
+    if (parent)
+        gtk_window_set_transient_for(GTK_WINDOW(m_state->window), GTK_WINDOW(parent));
+    gtk_widget_show(m_state->window);
+}
+
+void UiTextWindow::Hide() {
+    gtk_widget_hide(m_state->window);
+}
+
+bool UiTextWindow::IsVisible() const {
+    return gtk_widget_get_visible(m_state->window);
+}
+
+void UiTextWindow::SetText(const std::string& text) {
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_state->view));
+    gtk_text_buffer_set_text(buffer, text.c_str(), static_cast<gint>(text.size()));
+    if (!m_state->followEnd)
+        return;
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    GtkTextMark* mark = gtk_text_buffer_create_mark(buffer, nullptr, &end, FALSE);
+    gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(m_state->view), mark);
+    gtk_text_buffer_delete_mark(buffer, mark);
+}
+
+void UiTextWindow::SetFollowEnd(bool follow) {
+    m_state->followEnd = follow;
+}
+
+void UiTextWindow::SetButtonLabel(int button, const std::string& label) {
+    if (button >= 0 && static_cast<size_t>(button) < m_state->buttons.size())
+        gtk_button_set_label(GTK_BUTTON(m_state->buttons[static_cast<size_t>(button)]), label.c_str());
+}
+
+void UiTextWindow::CopyToClipboard(const std::string& text) {
+    if (!IsUiInitialized())
+        return;
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
+}
+
+// --- Settings dialog -----------------------------------------------------------------------------
+
+struct UiSettingsDialog::State {
+    GtkWidget* window = nullptr;
+    std::vector<UiSettingField> fields;
+    std::vector<GtkWidget*> widgets;
+    std::function<void(size_t)> changed;
+    std::function<void(Button)> pressed;
+    int quiet = 0;
+};
+
+namespace {
+
+void OnFieldChanged(GtkWidget* widget, gpointer data) {
+    auto* state = static_cast<UiSettingsDialog::State*>(data);
+    if (state->quiet == 0 && state->changed)
+        state->changed(static_cast<size_t>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "kelvra-field"))));
+}
+
+void OnSettingsButton(GtkButton* button, gpointer data) {
+    auto* state = static_cast<UiSettingsDialog::State*>(data);
+    if (state->pressed)
+        state->pressed(static_cast<UiSettingsDialog::Button>(
+            GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "kelvra-button"))));
+}
+
+gboolean OnSettingsDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* state = static_cast<UiSettingsDialog::State*>(data);
+    if (state->pressed)
+        state->pressed(UiSettingsDialog::Button::Cancel);
+    return TRUE;
+}
+
+} // namespace
+
+UiSettingsDialog::~UiSettingsDialog() {
+    if (m_state && m_state->window)
+        gtk_widget_destroy(m_state->window);
+}
+
+std::unique_ptr<UiSettingsDialog> UiSettingsDialog::Create(const std::string& title,
+                                                           const std::vector<UiSettingField>& fields,
+                                                           std::function<void(size_t)> changed,
+                                                           std::function<void(Button)> pressed) {
+    if (!InitializeUi())
+        return nullptr;
+    std::unique_ptr<UiSettingsDialog> dialog(new UiSettingsDialog());
+    dialog->m_state = std::make_unique<State>();
+    State& state = *dialog->m_state;
+    state.fields = fields;
+    state.changed = std::move(changed);
+    state.pressed = std::move(pressed);
+    state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
+    g_signal_connect(state.window, "delete-event", G_CALLBACK(OnSettingsDelete), &state);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_add(GTK_CONTAINER(state.window), box);
+    GtkWidget* notebook = gtk_notebook_new();
+    gtk_box_pack_start(GTK_BOX(box), notebook, TRUE, TRUE, 0);
+    std::vector<std::pair<std::string, GtkWidget*>> pages;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const UiSettingField& field = fields[i];
+        GtkWidget* grid = nullptr;
+        for (auto& [name, page] : pages)
+            if (name == field.page)
+                grid = page;
+        if (!grid) {
+            grid = gtk_grid_new();
+            gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
+            gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
+            gtk_container_set_border_width(GTK_CONTAINER(grid), 8);
+            gtk_notebook_append_page(GTK_NOTEBOOK(notebook), grid, gtk_label_new(field.page.c_str()));
+            pages.emplace_back(field.page, grid);
+        }
+        const int row = static_cast<int>(i);
+        GtkWidget* widget = nullptr;
+        switch (field.kind) {
+        case UiSettingField::Kind::Check:
+            widget = gtk_check_button_new_with_label(field.label.c_str());
+            g_signal_connect(widget, "toggled", G_CALLBACK(OnFieldChanged), &state);
+            gtk_grid_attach(GTK_GRID(grid), widget, 0, row, 2, 1);
+            break;
+        case UiSettingField::Kind::Integer:
+            widget = gtk_spin_button_new_with_range(field.minimum, field.maximum, 1);
+            g_signal_connect(widget, "value-changed", G_CALLBACK(OnFieldChanged), &state);
+            break;
+        case UiSettingField::Kind::Choice:
+            widget = gtk_combo_box_text_new();
+            for (const std::string& choice : field.choices)
+                gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), choice.c_str());
+            g_signal_connect(widget, "changed", G_CALLBACK(OnFieldChanged), &state);
+            break;
+        case UiSettingField::Kind::Text:
+            widget = gtk_entry_new();
+            g_signal_connect(widget, "changed", G_CALLBACK(OnFieldChanged), &state);
+            break;
+        }
+        if (field.kind != UiSettingField::Kind::Check) {
+            GtkWidget* label = gtk_label_new(field.label.c_str());
+            gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+            gtk_grid_attach(GTK_GRID(grid), label, 0, row, 1, 1);
+            gtk_grid_attach(GTK_GRID(grid), widget, 1, row, 1, 1);
+        }
+        g_object_set_data(G_OBJECT(widget), "kelvra-field", GINT_TO_POINTER(row));
+        state.widgets.push_back(widget);
+    }
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+    const std::pair<const char*, Button> buttons[] = {
+        {"_Default", Button::Default}, {"_Cancel", Button::Cancel}, {"_OK", Button::Ok}};
+    for (const auto& [label, which] : buttons) {
+        GtkWidget* button = gtk_button_new_with_mnemonic(label);
+        g_object_set_data(G_OBJECT(button), "kelvra-button", GINT_TO_POINTER(static_cast<int>(which)));
+        g_signal_connect(button, "clicked", G_CALLBACK(OnSettingsButton), &state);
+        gtk_box_pack_end(GTK_BOX(row), button, FALSE, FALSE, 0);
+    }
+    gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 4);
+    gtk_widget_show_all(box);
+    return dialog;
+}
+
+void UiSettingsDialog::Show(void* parent) {
+    if (parent)
+        gtk_window_set_transient_for(GTK_WINDOW(m_state->window), GTK_WINDOW(parent));
+    gtk_widget_show(m_state->window);
+}
+
+void UiSettingsDialog::Hide() {
+    gtk_widget_hide(m_state->window);
+}
+
+bool UiSettingsDialog::IsVisible() const {
+    return gtk_widget_get_visible(m_state->window);
+}
+
+int UiSettingsDialog::GetValue(size_t field) const {
+    if (field >= m_state->widgets.size())
+        return 0;
+    GtkWidget* widget = m_state->widgets[field];
+    switch (m_state->fields[field].kind) {
+    case UiSettingField::Kind::Check:
+        return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)) ? 1 : 0;
+    case UiSettingField::Kind::Integer:
+        return gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(widget));
+    case UiSettingField::Kind::Choice:
+        return gtk_combo_box_get_active(GTK_COMBO_BOX(widget));
+    case UiSettingField::Kind::Text:
+        break;
+    }
+    return 0;
+}
+
+void UiSettingsDialog::SetValue(size_t field, int value) {
+    if (field >= m_state->widgets.size())
+        return;
+    ++m_state->quiet;
+    GtkWidget* widget = m_state->widgets[field];
+    switch (m_state->fields[field].kind) {
+    case UiSettingField::Kind::Check:
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), value != 0);
+        break;
+    case UiSettingField::Kind::Integer:
+        gtk_spin_button_set_value(GTK_SPIN_BUTTON(widget), value);
+        break;
+    case UiSettingField::Kind::Choice:
+        gtk_combo_box_set_active(GTK_COMBO_BOX(widget), value);
+        break;
+    case UiSettingField::Kind::Text:
+        break;
+    }
+    --m_state->quiet;
+}
+
+std::string UiSettingsDialog::GetText(size_t field) const {
+    if (field >= m_state->widgets.size() || m_state->fields[field].kind != UiSettingField::Kind::Text)
+        return {};
+    return gtk_entry_get_text(GTK_ENTRY(m_state->widgets[field]));
+}
+
+void UiSettingsDialog::SetText(size_t field, const std::string& text) {
+    if (field >= m_state->widgets.size() || m_state->fields[field].kind != UiSettingField::Kind::Text)
+        return;
+    ++m_state->quiet;
+    gtk_entry_set_text(GTK_ENTRY(m_state->widgets[field]), text.c_str());
+    --m_state->quiet;
+}
+
+} // namespace platform

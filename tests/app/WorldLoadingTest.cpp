@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AppTestSupport.h"
+#include "app/ConsoleWindow.h"
+#include "app/MainWindow.h"
+#include "app/WindowManager.h"
+#include "app/WindowMessages.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "core/abstract/ViewpointBase.h"
+
+namespace {
+
+using apptest::UserFolders;
+
+const std::string kWorlds = KELVRA_TEST_DATA_DIR "/app/";
+
+// A started application without a window: loads run, frames are not drawn.
+struct Started {
+    Started() : app(apptest::MakeInitialized()) {
+        app->Start(0, true);
+        registry = app->GetRegistry();
+        window = static_cast<core::MainWindow*>(app->GetMainWindow());
+        registry->TakeLogText();
+    }
+    core::RootNode* Current() const { return registry->GetSceneManager()->GetCurrentRoot(); }
+
+    UserFolders folders;
+    apptest::ApplicationPtr app;
+    core::Registry* registry = nullptr;
+    core::MainWindow* window = nullptr;
+};
+
+TEST(WorldLoading, FragmentBindsTheNamedViewpointOfAWorldLoadedInPlace) {
+    Started s;
+    ASSERT_TRUE(s.window->LoadWorld(kWorlds + "two-viewpoints.wrl#Second", "", "", true, false, ""));
+    core::SceneBase& scene = s.Current()->GetRootScene();
+    ASSERT_NE(scene.GetBoundViewpoint(), nullptr);
+    EXPECT_EQ(scene.GetBoundViewpoint()->GetName(), "Second");
+    EXPECT_NE(s.registry->TakeLogText().find("Loading file: '"), std::string::npos);
+
+    // A '#' at the end names nothing: the first viewpoint stays bound.
+    ASSERT_TRUE(s.window->LoadWorld(kWorlds + "two-viewpoints.wrl#", "", "", true, false, ""));
+    ASSERT_NE(s.Current()->GetRootScene().GetBoundViewpoint(), nullptr);
+    EXPECT_EQ(s.Current()->GetRootScene().GetBoundViewpoint()->GetName(), "First");
+}
+
+TEST(WorldLoading, FailedLoadWarnsKeepsNoPendingWorldAndNeverTakesTheFailedUrl) {
+    Started s;
+    // A replacing load of a world file is read by the frames; one that no reader takes fails at once.
+    const std::pair<std::string, bool> cases[] = {{kWorlds + "no-such-world.wrl", false},
+                                                  {kWorlds + "no-such-world.xyz", true}};
+    for (const auto& [missing, replace] : cases) {
+        EXPECT_FALSE(s.window->LoadWorld(missing, "", "", true, replace, ""));
+        EXPECT_NE(s.registry->TakeLogText().find("WARNING: Unable to load file: '" + missing + "'"), std::string::npos);
+        EXPECT_EQ(s.registry->GetSceneManager()->GetPendingRoot(), nullptr);
+        EXPECT_EQ(s.Current()->GetWorldUrl().find("no-such-world"), std::string::npos);
+        EXPECT_FALSE(s.registry->newWorldPending);
+    }
+}
+
+TEST(WorldLoading, ReplacingLoadShowsTheLoadingSceneAtTwentyFramesAndRefusesASecondLoad) {
+    Started s;
+    core::WindowManager* manager = s.registry->GetWindowManager();
+    ASSERT_TRUE(s.window->LoadWorld(kWorlds + "two-viewpoints.wrl", "", "", true, true, ""));
+    core::SceneManagerBase* scenes = s.registry->GetSceneManager();
+    ASSERT_NE(scenes->GetPendingRoot(), nullptr);
+    EXPECT_EQ(scenes->GetCurrentRoot(), scenes->GetLoadingRoot());
+    EXPECT_EQ(manager->GetMaxFrameRate(), 20);
+    const core::RootNode* pending = scenes->GetPendingRoot();
+    EXPECT_FALSE(s.window->LoadWorld(kWorlds + "two-viewpoints.wrl", "", "", true, true, ""));
+    EXPECT_EQ(scenes->GetPendingRoot(), pending);
+}
+
+TEST(WorldLoading, SceneTextReplacesTheWorldAndBadTextWarns) {
+    Started s;
+    EXPECT_TRUE(s.app->LoadModelAsString("#VRML V2.0 utf8\nDEF Here Viewpoint { description \"t\" }", "", "vrml"));
+    EXPECT_EQ(s.Current()->GetRootScene().GetBoundViewpoint()->GetName(), "Here");
+    s.registry->TakeLogText();
+    s.app->LoadModelAsString("#VRML V2.0 utf8\nTransform { children [ Shape { ", "", "vrml");
+    EXPECT_NE(s.registry->TakeLogText().find("WARNING: Unable to LoadModelAsString!"), std::string::npos);
+}
+
+TEST(WorldLoading, GravityCommandTogglesBothWays) {
+    Started s;
+    ASSERT_TRUE(s.window->LoadWorld(kWorlds + "two-viewpoints.wrl", "", "", false, false, ""));
+    const bool before = s.window->GetGravity();
+    s.window->OnCommand(core::ui::kCmdGravity);
+    EXPECT_NE(s.window->GetGravity(), before);
+    s.window->OnCommand(core::ui::kCmdGravity);
+    EXPECT_EQ(s.window->GetGravity(), before);
+}
+
+TEST(WorldLoading, ExportTellsWhatTheWriterReported) {
+    Started s;
+    ASSERT_TRUE(s.window->LoadWorld(kWorlds + "two-viewpoints.wrl", "", "", false, false, ""));
+    s.registry->TakeLogText();
+    const std::string written = (s.folders.Root() / "out.x3d").string();
+    EXPECT_TRUE(s.window->ExportWorld(written, false));
+    EXPECT_TRUE(std::filesystem::exists(written));
+    EXPECT_NE(s.registry->TakeLogText().find("Exported file: " + written), std::string::npos);
+
+    EXPECT_FALSE(s.window->ExportWorld((s.folders.Root() / "out.abc").string(), false));
+    EXPECT_NE(s.registry->TakeLogText().find("WARNING: Unable to create exporter for the specified file format"),
+              std::string::npos);
+    EXPECT_FALSE(s.window->ExportWorld((s.folders.Root() / "missing" / "out.wrl").string(), false));
+    EXPECT_EQ(s.registry->TakeLogText().find("Exported file:"), std::string::npos);
+}
+
+TEST(FrameLoop, FrameRateSettingIsAtLeastOneFramePerSecond) {
+    Started s;
+    core::WindowManager* manager = s.registry->GetWindowManager();
+    struct Case {
+        int setting;
+        int rate;
+    };
+    for (const Case c : {Case{70, 70}, Case{0, 1}, Case{-5, 1}, Case{1000, 1000}}) {
+        s.registry->SetSetting("config/interface/maxFPS", c.setting);
+        manager->ApplyMaxFrameRateSetting();
+        EXPECT_EQ(manager->GetMaxFrameRate(), c.rate) << c.setting;
+        EXPECT_FLOAT_EQ(manager->GetMinimumFramePeriod(), 1.0f / static_cast<float>(c.rate));
+    }
+}
+
+TEST(FrameLoop, StatisticsListOnlyCountersThatAreNotZero) {
+    core::FrameStatistics statistics;
+    statistics.totalMilliseconds = 250.0;
+    statistics.routes = 350;
+    statistics.joysticks = 100;
+    EXPECT_EQ(statistics.Format(), "Simulation time: 2.5 ms (400 fps), 3 routes, 1 active joystics");
+}
+
+TEST(FrameLoop, FramesAdvanceTheWorldClockAndStopAtTheLimit) {
+    Started s;
+    core::WindowManager* manager = s.registry->GetWindowManager();
+    s.registry->SetSetting("config/interface/maxFPS", 1000);
+    manager->ApplyMaxFrameRateSetting();
+    manager->SetFrameLimit(3);
+    const double before = s.registry->GetEventTime();
+    manager->Run();
+    EXPECT_EQ(manager->GetFramesDrawn(), 3u);
+    EXPECT_TRUE(manager->IsQuitting());
+    EXPECT_GT(s.registry->GetEventTime(), before);
+}
+
+TEST(Shortcuts, KeysWithExactlyTheirModifiersNameTheirCommands) {
+    using namespace core::ui;
+    struct Case {
+        int key;
+        int modifiers;
+        int command;
+    };
+    const Case cases[] = {
+        {'O', kModControl, kCmdOpen},
+        {'O', kModControl | kModShift, kCmdOptions},
+        {'1', kModControl | kModAlt, kCmdNavigationModeFirst},
+        {'1', kModControl | kModAlt | kModShift, 0},
+        {'G', kModControl | kModAlt, kCmdGravity},
+        {kKeyF11, 0, kCmdFullScreen},
+        {kKeyReturn, kModAlt, kCmdFullScreen},
+        {'O', 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::MainWindow::ShortcutCommand(c.key, c.modifiers), c.command) << c.key << "/" << c.modifiers;
+}
+
+TEST(Console, KeepsTheNewestWholeLinesAndLosesNothingWithoutAWindow) {
+    std::string text;
+    core::ConsoleWindow::AppendTrimmed(text, "first\nsecond\n", 100);
+    EXPECT_EQ(text, "first\nsecond\n");
+    core::ConsoleWindow::AppendTrimmed(text, "third\n", 14);
+    EXPECT_EQ(text, "second\nthird\n");
+    // An excess that ends exactly at a line break drops only the lines before it.
+    core::ConsoleWindow::AppendTrimmed(text, "fourth\n", 13);
+    EXPECT_EQ(text, "third\nfourth\n");
+
+    Started s;
+    core::ConsoleWindow console(s.registry);
+    s.registry->LogWarning("kept for later");
+    console.Refresh();
+    console.Refresh();
+    EXPECT_NE(console.GetText().find("WARNING: kept for later"), std::string::npos);
+}
+
+} // namespace
