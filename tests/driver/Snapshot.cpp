@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
 #include "driver/WorldLoadReport.h"
-#include "io/ParsedSceneBinder.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 
 namespace worldload {
@@ -60,9 +60,8 @@ SnapshotResult TakeSnapshot(const SnapshotOptions& options, std::string& log) {
     if (!report.loaded) {
         result = SnapshotResult::LoadFailed;
     } else {
-        core::ParsedSceneBinder::BindScene(world.Get());
-        registry.SetCurrentScene(&world->GetRootScene());
         world->GetRootScene().SetViewportSize(options.width, options.height);
+        ActivateWorld(context, *world, options.url);
         {
             core::OpenGLRenderEngine engine(&registry);
             if (!engine.Initialize(0, options.width, options.height)) {
@@ -70,10 +69,11 @@ SnapshotResult TakeSnapshot(const SnapshotOptions& options, std::string& log) {
             } else {
                 engine.SetCaptureFormat(kCaptureRgb);
                 engine.SetCapture(true, options.width, options.height);
-                const double start = registry.GetEventTime();
+                // Each step is a player frame: the world runs (sensors, scripts, routes, the avatar), then draws.
                 const long steps = std::lround(std::max(options.seconds, 0.0) / kFrameStep);
                 for (long step = 0; step <= steps; ++step) {
-                    registry.SetEventTime(start + static_cast<double>(step) * kFrameStep);
+                    if (step > 0)
+                        StepWorld(context, kFrameStep);
                     engine.BeginFrame();
                     engine.RenderFrame();
                 }
@@ -88,6 +88,7 @@ SnapshotResult TakeSnapshot(const SnapshotOptions& options, std::string& log) {
         }
         registry.SetCurrentScene(nullptr);
     }
+    context.scenes->Reset();
     world->GetChildren().Clear();
     TakeLog(registry, report);
     for (const std::string& line : report.logLines)

@@ -9,7 +9,7 @@ struct SnapshotOptions {
     std::string outputPath;
     int width = 640;
     int height = 480;
-    // The browser clock runs from the load to this many seconds in steps of 1/60 s.
+    // The world runs a player frame every 1/60 s from the load to this many seconds.
     double seconds = 0.0;
 };
 

@@ -159,19 +159,26 @@ void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::st
     core::Inline::ActivateLoadedInlines(world);
 }
 
-namespace {
-
-// Makes the loaded world current as the player does in the frame after its load, then runs its frames.
-uint64_t RunWorld(BrowserContext& context, core::RootNode& world, const std::string& url, double seconds) {
-    auto& scenes = static_cast<core::SceneManager&>(*context.scenes);
+void ActivateWorld(BrowserContext& context, core::RootNode& world, const std::string& url) {
     if (world.GetWorldUrl().empty())
         world.SetWorldUrl(url);
     world.SetState(core::RootNode::StateCachesBuilt);
     core::SceneActivation::ActivateScene(context.registry, world);
+}
+
+bool StepWorld(BrowserContext& context, double step) {
+    return core::SceneFrame::StepFixed(context.registry, static_cast<core::SceneManager&>(*context.scenes), step);
+}
+
+namespace {
+
+// Makes the loaded world current as the player does in the frame after its load, then runs its frames.
+uint64_t RunWorld(BrowserContext& context, core::RootNode& world, const std::string& url, double seconds) {
+    ActivateWorld(context, world, url);
     constexpr double kStep = 1.0 / 60.0;
     const auto frames = static_cast<uint64_t>(std::llround(seconds / kStep));
     for (uint64_t frame = 0; frame < frames; ++frame)
-        core::SceneFrame::StepFixed(context.registry, scenes, kStep);
+        StepWorld(context, kStep);
     return frames;
 }
 

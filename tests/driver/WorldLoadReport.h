@@ -70,6 +70,12 @@ struct BrowserContext {
 // registry.
 void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::string& url,
                    const LoadOptions& options, WorldLoadReport& report);
+// Makes the loaded world current as the player does in the frame after its load: its scripts start, its
+// first bindable nodes are bound and placed at once, and the view is reset when it has no viewpoint.
+void ActivateWorld(BrowserContext& context, core::RootNode& world, const std::string& url);
+// Runs one player frame on the current world after advancing the clock by `step` seconds; false when the
+// world is not ready.
+bool StepWorld(BrowserContext& context, double step);
 // Moves the registry's log lines into the report, counting errors and warnings.
 void TakeLog(core::Registry& registry, WorldLoadReport& report);
 

@@ -122,22 +122,38 @@ bool ReadPngRows(const std::string& path, int& width, int& height, std::vector<s
 TEST_F(SnapshotTest, ALitBoxDrawsOverTheBackground) {
     struct Case {
         const char* name;
-        const char* world;
+        const char* file;
+        std::string world;
     };
+    // The same lit box from a viewpoint 10 back in each classic encoding: each must start at its viewpoint.
+    const std::string litBox =
+        "Viewpoint { position 0 0 10 } Background { skyColor 0 0 1 } DirectionalLight { direction 0 0 -1 }\n"
+        "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } geometry Box { size 4 4 4 } }\n";
     const Case cases[] = {
-        {"viewpoint and directional light",
+        {"viewpoint and directional light", "lit.wrl",
          "#VRML V2.0 utf8\nNavigationInfo { headlight FALSE }\nViewpoint { position 0 0 6 }\n"
          "Background { skyColor 0 0 1 }\nDirectionalLight { direction 0 0 -1 }\n"
          "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } geometry Box {} }\n"},
-        {"headlight, face set",
+        {"headlight, face set", "lit.wrl",
          "#VRML V2.0 utf8\nViewpoint { position 0 0 6 }\nBackground { skyColor 0 0 1 }\n"
          "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } }\n"
          "  geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] }\n"
          "    coordIndex [0 1 2 3 -1] } }\n"},
+        {"classic VRML", "box.wrl", "#VRML V2.0 utf8\n" + litBox},
+        {"classic X3D", "box.x3dv", "#X3D V3.0 utf8\nPROFILE Interchange\n" + litBox},
+        {"X3D XML", "box.x3d",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Interchange\" version=\"3.0\"><Scene>\n"
+         "<Viewpoint position=\"0 0 10\"/><Background skyColor=\"0 0 1\"/><DirectionalLight direction=\"0 0 -1\"/>\n"
+         "<Shape><Appearance><Material diffuseColor=\"1 0 0\"/></Appearance><Box size=\"4 4 4\"/></Shape>\n"
+         "</Scene></X3D>\n"},
+        // No viewpoint: the default view looks at the box from outside and the headlight lights it.
+        {"no viewpoint, headlight only", "bare.wrl",
+         "#VRML V2.0 utf8\nBackground { skyColor 0 0 1 }\n"
+         "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } geometry Box { size 4 4 4 } }\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = (folder / "lit.wrl").string();
+        const std::string file = (folder / c.file).string();
         std::ofstream(file) << c.world;
         SnapshotOptions options;
         options.url = file;
@@ -158,6 +174,43 @@ TEST_F(SnapshotTest, ALitBoxDrawsOverTheBackground) {
         EXPECT_EQ(0, corner[0]);
         EXPECT_EQ(0, corner[1]);
         EXPECT_GT(corner[2], 240);
+    }
+}
+
+// Each step runs the world as the player's frame does, so a clock-driven animation is where it is at that time.
+TEST_F(SnapshotTest, TheTimeShowsTheAnimationAtThatTime) {
+    // The first frame's time starts a 2 s run that holds the box off to the left, in the middle from
+    // 0.8 s to 1.2 s, then off to the right.
+    const std::string file = (folder / "moving.wrl").string();
+    std::ofstream(file)
+        << "#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\nBackground { skyColor 0 0 1 }\n"
+           "DEF LOADED TimeSensor { cycleInterval 1000 loop TRUE }\nDEF RUN TimeSensor { cycleInterval 2 }\n"
+           "DEF PATH PositionInterpolator { key [0 0.4 0.4 0.6 0.6 1]\n"
+           "  keyValue [-100 0 0, -100 0 0, 0 0 0, 0 0 0, 100 0 0, 100 0 0] }\n"
+           "DEF BOX Transform { translation 0 100 0 children Shape { appearance Appearance {\n"
+           "  material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } geometry Box { size 4 4 4 } } }\n"
+           "ROUTE LOADED.time TO RUN.set_startTime\nROUTE RUN.fraction_changed TO PATH.set_fraction\n"
+           "ROUTE PATH.value_changed TO BOX.set_translation\n";
+    const struct {
+        double seconds;
+        bool boxInTheMiddle;
+    } cases[] = {{0.0, false}, {0.5, false}, {1.0, true}, {1.5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        SnapshotOptions options;
+        options.url = file;
+        options.outputPath = (folder / "moving.png").string();
+        options.width = 32;
+        options.height = 24;
+        options.seconds = c.seconds;
+        std::string log;
+        ASSERT_EQ(SnapshotResult::Written, TakeSnapshot(options, log)) << log;
+        int width = 0, height = 0;
+        std::vector<std::vector<unsigned char>> rows;
+        ASSERT_TRUE(ReadPngRows(options.outputPath, width, height, rows));
+        const unsigned char* centre = &rows[12][16 * 3];
+        EXPECT_EQ(c.boxInTheMiddle, centre[0] > 200 && centre[2] < 40)
+            << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
     }
 }
 
