@@ -22,7 +22,13 @@
 #include "platform/gtk/UiFrame.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "runtime/Avatar.h"
+#include "physics/collision/SWCollisionDetector.h"
+#include "physics/ode/ODEPhysicsEngine.h"
+#include "physics/picking/RayIntersector.h"
+#include "runtime/Joystick.h"
 #include "runtime/KeyboardInteractor.h"
+#include "runtime/MouseInteractor.h"
+#include "script/bindings/ScriptEngines.h"
 #include "runtime/NavigationProfile.h"
 #include "runtime/SceneManager.h"
 #include "script/ecma/ECMAScriptLoader.h"
@@ -152,6 +158,11 @@ void Application::RegisterModules() {
     RegisterImageLoaders(*m_registry);
     RegisterMediaModules(*m_registry);
     RegisterSceneWriters(*m_registry);
+    RegisterRayIntersector(*m_registry);
+    RegisterCollisionDetector(*m_registry);
+    RegisterPhysicsEngine(*m_registry);
+    RegisterScriptEngines(*m_registry);
+    Joystick::RegisterFactory(*m_registry);
 }
 
 bool Application::Start(int allowIntro, bool) {
@@ -168,7 +179,10 @@ bool Application::Start(int allowIntro, bool) {
     _mm_setcsr(0x1F80);
 #endif
     m_keyboardInteractor = new KeyboardInteractor(m_registry);
+    m_mouseInteractor = new MouseInteractor(m_registry);
     CreateWindows();
+    if (m_mainWindow)
+        m_mainWindow->SetMouseInteractor(m_mouseInteractor);
     if (m_registry->standalone) {
         // An unattended run (a test, a measurement) ends by itself after this many frames.
         if (const char* limit = std::getenv("KELVRA_FRAME_LIMIT"))
@@ -247,6 +261,8 @@ void Application::Shutdown() {
         m_mainWindow = nullptr;
         delete m_keyboardInteractor;
         m_keyboardInteractor = nullptr;
+        delete m_mouseInteractor;
+        m_mouseInteractor = nullptr;
         if (m_downloadManager) {
             m_registry->SetDownloadManager(nullptr);
             delete m_downloadManager;

@@ -7,6 +7,8 @@
 
 namespace core {
 
+class MouseInteractor;
+
 // The application object the engine's factory makes.
 class Application final : public ApplicationBase {
 public:
@@ -38,6 +40,7 @@ private:
     std::string m_userFolder;
     std::vector<std::string> m_arguments;
     bool m_argumentsGiven = false;
+    MouseInteractor* m_mouseInteractor = nullptr;
 };
 
 } // namespace core

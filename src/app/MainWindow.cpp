@@ -18,6 +18,7 @@
 #include "platform/gtk/UiFrame.h"
 #include "runtime/Avatar.h"
 #include "runtime/KeyboardInteractor.h"
+#include "runtime/MouseInteractor.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
 #include "services/net/UrlInfo.h"
@@ -29,6 +30,41 @@ namespace {
 
 using platform::UiMenuEntry;
 using namespace core::ui;
+
+// Pointer messages carry the client point as two signed 16-bit halves and the wheel turn in the high half
+// of the first parameter, as window messages do.
+void ForwardPointerToInteractor(MouseInteractor& mouse, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    const int32_t x = static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFF);
+    const int32_t y = static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+    switch (message) {
+    case kMsgMouseMove:
+        mouse.OnMove(x, y);
+        break;
+    case kMsgLeftButtonDown:
+        mouse.OnButtonDown(MouseInteractor::ButtonLeft, x, y);
+        break;
+    case kMsgLeftButtonUp:
+        mouse.OnButtonUp(MouseInteractor::ButtonLeft, x, y);
+        break;
+    case kMsgRightButtonDown:
+        mouse.OnButtonDown(MouseInteractor::ButtonRight, x, y);
+        break;
+    case kMsgRightButtonUp:
+        mouse.OnButtonUp(MouseInteractor::ButtonRight, x, y);
+        break;
+    case kMsgMiddleButtonDown:
+        mouse.OnButtonDown(MouseInteractor::ButtonMiddle, x, y);
+        break;
+    case kMsgMiddleButtonUp:
+        mouse.OnButtonUp(MouseInteractor::ButtonMiddle, x, y);
+        break;
+    case kMsgMouseWheel:
+        mouse.OnWheel(static_cast<int16_t>((wParam >> 16) & 0xFFFF));
+        break;
+    default:
+        break;
+    }
+}
 
 // GL_RGB: packed R G B bytes, what the image writers take.
 constexpr uint32_t kCaptureRgb = 0x1907;
@@ -429,6 +465,17 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
     case kMsgChar:
         if (root && wParam < 0x10000)
             DispatchCharacter(*root, static_cast<uint16_t>(wParam));
+        return 0;
+    case kMsgMouseMove:
+    case kMsgLeftButtonDown:
+    case kMsgLeftButtonUp:
+    case kMsgRightButtonDown:
+    case kMsgRightButtonUp:
+    case kMsgMiddleButtonDown:
+    case kMsgMiddleButtonUp:
+    case kMsgMouseWheel:
+        if (m_mouseInteractor)
+            ForwardPointerToInteractor(*m_mouseInteractor, message, wParam, lParam);
         return 0;
     case kMsgKillFocus:
         m_registry->focusLost = true;

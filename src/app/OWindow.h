@@ -6,6 +6,7 @@
 namespace core {
 
 class KeyboardInteractor;
+class MouseInteractor;
 class Registry;
 class RenderEngineBase;
 
@@ -61,6 +62,7 @@ public:
     RenderEngineBase* GetRenderEngine() const { return m_renderEngine; }
     KeyboardInteractor* GetKeyboardInteractor() const { return m_keyboardInteractor; }
     void SetKeyboardInteractor(KeyboardInteractor* interactor) { m_keyboardInteractor = interactor; }
+    void SetMouseInteractor(MouseInteractor* interactor) { m_mouseInteractor = interactor; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     bool IsLoading() const { return m_loading; }
@@ -76,6 +78,7 @@ protected:
     int m_x = 0;
     int m_y = 0;
     KeyboardInteractor* m_keyboardInteractor = nullptr;
+    MouseInteractor* m_mouseInteractor = nullptr;
     bool m_titleChanged = false;
     std::string m_titleText;
     bool m_loading = false;
