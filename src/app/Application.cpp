@@ -158,7 +158,7 @@ void Application::RegisterModules() {
     RegisterImageLoaders(*m_registry);
     RegisterMediaModules(*m_registry);
     RegisterSceneWriters(*m_registry);
-    RegisterRayIntersector(*m_registry);
+    picking::RegisterRayIntersector(*m_registry);
     RegisterCollisionDetector(*m_registry);
     RegisterPhysicsEngine(*m_registry);
     RegisterScriptEngines(*m_registry);
