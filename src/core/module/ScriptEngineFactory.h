@@ -20,8 +20,9 @@ struct ScriptEngineField {
     const NodeField* value = nullptr;
 };
 
-// The module kind under which the script layer registers its engine factory.
-inline constexpr uint32_t kModuleScriptEngine = 2048;
+// The module kind under which the script layer registers its engine factory: the bit after the last
+// kind of ModuleKind (a kind shared with another module hands the Script node the wrong factory).
+inline constexpr uint32_t kModuleScriptEngine = 4096;
 
 // Makes the engines of Script nodes. The scene graph cannot see the interpreters: the script layer
 // registers a factory module of kind kModuleScriptEngine and the Script node asks one for each source
