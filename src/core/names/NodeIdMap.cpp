@@ -1,5 +1,6 @@
 #include "core/names/NodeIdMap.h"
 
+#include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 
 #include <algorithm>
@@ -14,16 +15,23 @@ NodeIdMap::~NodeIdMap() {
         if (!m_entries[id] || !m_entries[id]->node)
             continue;
         NodeBase* node = m_entries[id]->node;
+        // Held while its parents let go: the namespace owning this table is already unhooked from its
+        // scene, so a node freed by the detach could not take its own name out, and the entry would
+        // point at freed memory.
+        SPtr<NodeBase> keep(node->GetRefCount() > 0 ? node : nullptr);
         // Detaching can come back here through RemoveId, so the lock is not held meanwhile.
         guard.unlock();
         node->DetachFromParents();
         guard.lock();
         if (m_entries[id] && m_entries[id]->node == node) {
-            // Still named, so still alive: it outlives this table and must not refer to it.
+            // It outlives this table and must not refer to it.
             node->ResetNameId();
             _UnindexLocked(m_entries[id]->name, static_cast<int64_t>(id));
             m_entries[id].reset();
         }
+        guard.unlock();
+        keep = static_cast<NodeBase*>(nullptr);
+        guard.lock();
     }
     m_entries.clear();
     m_nameIndex.clear();
