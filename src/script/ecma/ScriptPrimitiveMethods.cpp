@@ -60,8 +60,10 @@ std::string TrimExponent(std::string text) {
 
 std::string FormatNumber(const char* format, int digits, double value) {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, digits, value);
-    return buffer;
+    const int length = std::snprintf(buffer, sizeof buffer, format, digits, value);
+    if (length < 0)
+        return std::string();
+    return std::string(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof buffer - 1));
 }
 
 } // namespace
