@@ -252,13 +252,14 @@ void MainWindow::Close() {
         m_history.reset();
     }
     if (m_engine) {
-        if (m_registry->GetMainRenderEngine() == m_engine.Get())
+        if (m_registry->GetMainRenderEngine() == m_engine)
             m_registry->SetMainRenderEngine(nullptr);
         m_engine->MakeCurrent();
         m_engine->ResetCaches();
         m_engine->Release();
         m_engine = nullptr;
         m_renderEngine = nullptr;
+        m_engineReference = nullptr;
     }
     m_frame.reset();
 }
@@ -274,15 +275,19 @@ bool MainWindow::AttachRenderSurface(uintptr_t parentWindow) {
     const uintptr_t surface = parentWindow ? parentWindow : (m_frame ? m_frame->GetRenderWindow() : 0);
     if (!surface)
         return false;
-    m_engine = dynamic_cast<RenderEngineBase*>(m_registry->CreateModule(kModuleRenderEngine));
-    if (!m_engine)
+    m_engineReference = m_registry->CreateModule(kModuleRenderEngine);
+    m_engine = dynamic_cast<RenderEngineBase*>(m_engineReference.Get());
+    if (!m_engine) {
+        m_engineReference = nullptr;
         return false;
+    }
     if (!m_engine->Initialize(surface, m_width, m_height)) {
         m_engine->Release();
         m_engine = nullptr;
+        m_engineReference = nullptr;
         return false;
     }
-    m_renderEngine = m_engine.Get();
+    m_renderEngine = m_engine;
     m_registry->SetMainRenderEngine(m_renderEngine);
     if (SceneBase* scene = m_registry->GetCurrentScene())
         scene->SetViewportSize(m_width, m_height);

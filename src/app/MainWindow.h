@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/OWindow.h"
+#include "core/module/ModuleBase.h"
 #include "core/module/SPtr.h"
 
 namespace platform {
@@ -84,7 +85,10 @@ private:
 
     std::unique_ptr<platform::UiFrame> m_frame;
     std::unique_ptr<History> m_history;
-    SPtr<RenderEngineBase> m_engine;
+    // The reference is held through the module base: the engine's own Release() (its GL teardown) hides
+    // the reference count's, so a holder typed as the engine would never let it go.
+    SPtr<ModuleBase> m_engineReference;
+    RenderEngineBase* m_engine = nullptr;
     bool m_fullScreen = false;
     bool m_handled = false;
     std::string m_nextScreenshotPath;

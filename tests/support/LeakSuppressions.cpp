@@ -3,12 +3,8 @@
 // libraries under it (GLib's type system, Pango, Cairo, the accessibility bridge) keeps its caches and
 // types until the process ends; none is ours to fix, and the leak checker would otherwise fail every
 // test that builds a browser context, a GL context or a window.
-// Not yet found: after a drawn session in the player window, the main window's render engine stays
-// referenced from a block the toolkit keeps; the last suppression covers that one engine until the
-// holder is found.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:swrast_dri.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
            "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libpango\n"
-           "leak:libcairo.so\nleak:libharfbuzz.so\nleak:libatk\nleak:libdbus\n"
-           "leak:core::MainWindow::AttachRenderSurface\n";
+           "leak:libcairo.so\nleak:libharfbuzz.so\nleak:libatk\nleak:libdbus\n";
 }
