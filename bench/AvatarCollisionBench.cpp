@@ -1,5 +1,6 @@
 // The avatar's body capsule against a world of 40,000 triangles in 400 tiles: the bounds-first walk
 // should cost a small fraction of the plain loop that tests the capsule against every triangle.
+#include "BenchBrowser.h"
 #include "core/module/SPtr.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
@@ -33,33 +34,7 @@ constexpr int kTiles = 20;     // per side
 constexpr int kTileGrid = 8;   // points per tile side: 7 x 7 cells, 98 triangles
 constexpr float kTileSize = 7; // one unit per cell
 
-struct CollisionWorld {
-    CollisionWorld() {
-        Avatar::RegisterFactory(registry);
-        registry.SetNodeTable(&table);
-        registry.SetDownloadManager(downloads.get());
-        registry.SetSceneManager(&scenes);
-        NavigationProfile::ReadNavigationModes(registry);
-        sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
-        RegisterSceneReaders(registry);
-    }
-    ~CollisionWorld() {
-        scenes.Reset();
-        registry.SetSceneManager(nullptr);
-        sample = nullptr;
-        initializer.reset();
-        registry.SetDownloadManager(nullptr);
-        registry.SetNodeTable(nullptr);
-    }
-
-    Registry registry;
-    NodeTable table{&registry};
-    std::unique_ptr<DownloadManager> downloads = std::make_unique<DownloadManager>(&registry);
-    SPtr<RootNode> sample;
-    std::unique_ptr<NodeFactoryInitializer> initializer;
-    SceneManager scenes{&registry};
-};
+using CollisionWorld = benchsupport::BenchBrowser;
 
 // Gently rolling tiles, a grid of elevation grids.
 std::string TerrainWorld() {

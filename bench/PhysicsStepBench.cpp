@@ -1,5 +1,6 @@
 // One physics frame of N free bodies (prepare, with the poses written back, and one step) beside a
 // bare ODE loop stepping the same bodies: the node side should add a small constant per body.
+#include "BenchBrowser.h"
 #include "core/module/SPtr.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
@@ -28,33 +29,8 @@ namespace {
 
 using namespace core;
 
-struct PhysicsWorld {
-    PhysicsWorld() {
-        Avatar::RegisterFactory(registry);
-        registry.SetNodeTable(&table);
-        registry.SetDownloadManager(downloads.get());
-        registry.SetSceneManager(&scenes);
-        NavigationProfile::ReadNavigationModes(registry);
-        sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
-        RegisterSceneReaders(registry);
-        RegisterPhysicsEngine(registry);
-    }
-    ~PhysicsWorld() {
-        scenes.Reset();
-        registry.SetSceneManager(nullptr);
-        sample = nullptr;
-        initializer.reset();
-        registry.SetDownloadManager(nullptr);
-        registry.SetNodeTable(nullptr);
-    }
-
-    Registry registry;
-    NodeTable table{&registry};
-    std::unique_ptr<DownloadManager> downloads = std::make_unique<DownloadManager>(&registry);
-    SPtr<RootNode> sample;
-    std::unique_ptr<NodeFactoryInitializer> initializer;
-    SceneManager scenes{&registry};
+struct PhysicsWorld : benchsupport::BenchBrowser {
+    PhysicsWorld() { RegisterPhysicsEngine(registry); }
 };
 
 std::string BodiesWorld(int64_t count) {

@@ -1,5 +1,6 @@
 // One frame's walks over a world of N nodes, one node in a hundred an environmental-sensor group: the
 // time per frame should grow linearly with N (100,000 nodes with 1,000 sensor groups at the top).
+#include "BenchBrowser.h"
 #include "core/module/SPtr.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
@@ -27,34 +28,7 @@ namespace {
 
 using namespace core;
 
-struct FrameWorld {
-    FrameWorld() {
-        Avatar::RegisterFactory(registry);
-        registry.SetNodeTable(&table);
-        registry.SetDownloadManager(downloads.get());
-        registry.SetSceneManager(&scenes);
-        NavigationProfile::ReadNavigationModes(registry);
-        sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
-        initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
-        RegisterSceneReaders(registry);
-    }
-    ~FrameWorld() {
-        scenes.Reset();
-        registry.SetSceneManager(nullptr);
-        sample = nullptr;
-        initializer.reset();
-        registry.SetDownloadManager(nullptr);
-        registry.SetNodeTable(nullptr);
-    }
-
-    Registry registry;
-    NodeTable table{&registry};
-    std::unique_ptr<DownloadManager> downloads = std::make_unique<DownloadManager>(&registry);
-    SPtr<RootNode> sample;
-    std::unique_ptr<NodeFactoryInitializer> initializer;
-    // Last, so it goes first: the scenes it holds go while their node classes exist.
-    SceneManager scenes{&registry};
-};
+using FrameWorld = benchsupport::BenchBrowser;
 
 // Groups of a hundred nodes: a Transform holding a viewpoint group and 49 shapes with a box each.
 std::string SensorWorld(int64_t nodes) {
