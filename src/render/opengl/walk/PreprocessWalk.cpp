@@ -1074,6 +1074,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
     m_state.lightScope = nullptr;
     m_state.matrix.MakeIdentity();
     m_state.staticFlag = true;
+    // The content lies in the group's own coordinates, not the eye's: the view volume says nothing of it.
+    m_state.cullingEnabled = false;
+    m_state.occlusionEnabled = false;
     _VisitChildren(node, node.children, false);
 }
 
@@ -1094,6 +1097,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderGroup& node) {
     m_state.lightScope = nullptr;
     m_state.matrix.MakeIdentity();
     m_state.staticFlag = true;
+    // The content lies in the group's own coordinates, not the eye's: the view volume says nothing of it.
+    m_state.cullingEnabled = false;
+    m_state.occlusionEnabled = false;
     _VisitChildren(node, node.GetChildrenField(), false);
 }
 
