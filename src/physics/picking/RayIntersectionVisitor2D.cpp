@@ -266,7 +266,6 @@ void RayIntersectionVisitor2D::_WalkLayer(NodeBase& node) {
     const Matrix3<float> outerMatrix = matrix2D;
     NodeBase* const outerSensorGroup = partner->currentSensorGroup;
     // Where the point lies in the window, then in the layer's viewport (-1 to 1 across it).
-    const int32_t windowX = scene ? scene->GetViewportX() : 0, windowY = scene ? scene->GetViewportY() : 0;
     const int32_t windowWidth = scene ? scene->GetViewportWidth() : 0;
     const int32_t windowHeight = scene ? scene->GetViewportHeight() : 0;
     float x = pointX, y = pointY * m_pickAspect, aspect = m_pickAspect;
@@ -280,10 +279,9 @@ void RayIntersectionVisitor2D::_WalkLayer(NodeBase& node) {
         const float pixelY = static_cast<float>(windowHeight) * (y + 1.0f) / 2.0f;
         const float width = static_cast<float>(std::max(rectangle.width, 1));
         const float height = static_cast<float>(std::max(rectangle.height, 1));
-        x = 2.0f * (pixelX - static_cast<float>(rectangle.x - windowX)) / width - 1.0f;
-        y = 2.0f * (pixelY - static_cast<float>(rectangle.y - windowY)) / height - 1.0f;
+        x = 2.0f * (pixelX - static_cast<float>(rectangle.x)) / width - 1.0f;
+        y = 2.0f * (pixelY - static_cast<float>(rectangle.y)) / height - 1.0f;
         aspect = width / height;
-        layerScene->SetViewport(rectangle.x, rectangle.y, rectangle.width, rectangle.height);
     }
     // Outside its viewport nothing of the layer is drawn, nothing of it is picked.
     if (std::fabs(x) <= 1.0f && std::fabs(y) <= 1.0f) {

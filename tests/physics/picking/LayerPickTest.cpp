@@ -86,4 +86,27 @@ TEST(LayerPickTest, PressesReachTheSensorsOfTheLayerHit) {
     EXPECT_FALSE(active("Upper"));
 }
 
+// A flat layer over a 3D one in a flat group: the flat one is tried first, the 3D one is clipped to its size.
+TEST(LayerPickTest, A3DLayerInAFlatSceneIsPickedInsideItsSize) {
+    picktest::PickWorld world("DEF N OrderedGroup { children [\n"
+                              "  DEF L Layer3D { size 1 1 children [ Viewpoint { position 0 0 10 } "
+                              "Shape { geometry DEF B Box { size 40 4 1 } } ] }\n"
+                              "  Layer2D { size 0.2 0.2 children Shape { geometry DEF R Rectangle2D { size 1 1 } } } ] }\n");
+    if (auto* avatar = dynamic_cast<core::Avatar*>(world.env.Node("L")->GetScene()->GetAvatar()))
+        avatar->SetPosition({0, 0, 0});
+    const struct {
+        Vec2<float> at;
+        const char* expected;
+    } cases[] = {{{0, 0}, "R"}, {{0.2f, 0}, "B"}, {{0.45f, 0}, "B"}, {{0.6f, 0}, ""}, {{0.2f, 0.45f}, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << " " << c.at.y);
+        Vec3<float> point, normal;
+        Vec2<float> texCoord;
+        Matrix4<float> transform;
+        NodeBase* hit = world.intersector->PickNode2D(world.env.Node("N"), c.at.x, c.at.y, 1.0f, point, normal,
+                                                      texCoord, transform);
+        EXPECT_EQ(*c.expected ? world.env.Node(c.expected) : nullptr, hit);
+    }
+}
+
 } // namespace

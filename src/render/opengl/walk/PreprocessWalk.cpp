@@ -1121,6 +1121,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
     if (!set.GetRenderCache())
         set.SetRenderCache(std::make_unique<LayerSetRenderCacheOpenGL>());
     auto& cache = *static_cast<LayerSetRenderCacheOpenGL*>(set.GetRenderCache());
+    // Only this frame's scene: the one a LayerSet stands in for may be gone by the next.
+    cache.enclosing = nullptr;
     StateGuard guard(*this);
     if (!m_state.mode2D) {
         // A LayerSet stands in for the scene its walk started; anywhere else (inside a layer) it has no place.
