@@ -92,9 +92,16 @@ SceneActivationResult SceneActivation::ActivateScene(Registry& registry, RootNod
     // at once, as a bind during the load would be. Stacks already filled keep their tops.
     if (AvatarBase* avatar = root.GetAvatar(); avatar && !root.GetRootScene().GetBoundViewpoint())
         avatar->m_teleportNextBind = true;
+    // The layers' scenes too: each starts at its first viewpoint rather than flying there.
+    for (AvatarBase* each : root.GetAvatars())
+        if (auto* avatar = dynamic_cast<Avatar*>(each); avatar && avatar->GetScene() && !avatar->GetScene()->GetBoundViewpoint())
+            avatar->m_teleportNextBind = true;
     ParsedSceneBinder::BindScene(&root);
     if (AvatarBase* avatar = root.GetAvatar())
         avatar->m_teleportNextBind = false;
+    for (AvatarBase* avatar : root.GetAvatars())
+        if (avatar)
+            avatar->m_teleportNextBind = false;
     root.GetStackHandler().NotifyTopsBound();
     root.GetStackHandler2D().NotifyTopUnbound();
     root.ResetPendingRoutes();

@@ -6,8 +6,10 @@
 #include "nodes/structure/StructureNode.h"
 #include "nodes/structure/SubScene.h"
 #include "nodes/structure/Viewport.h"
+#include "render/caches/LayerRenderCache.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace core {
@@ -44,6 +46,9 @@ public:
     MFNodeDataType<1>& GetRemoveChildrenField() { return m_removeChildren; }
     MFNodeDataType<1>& GetChildrenField() { return m_children; }
 
+    LayerRenderCache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(std::unique_ptr<LayerRenderCache> cache) { m_renderCache = std::move(cache); }
+
 protected:
     // The children entries and the isPickable and metadata entries that every layer table starts with.
     static void AddLeadingEntries(FieldTable<T>& table);
@@ -58,6 +63,7 @@ private:
     MFNodeDataType<1> m_addChildren;
     MFNodeDataType<1> m_removeChildren;
     MFNodeDataType<1> m_children;
+    std::unique_ptr<LayerRenderCache> m_renderCache;
 };
 
 } // namespace core

@@ -7,6 +7,7 @@
 #include "core/nodetable/FieldTable.h"
 #include "core/scene/Scene.h"
 #include "nodes/structure/StructureNode.h"
+#include "render/caches/LayerSetRenderCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,9 @@ public:
     MFNodeDataType<22>& GetLayersField() { return m_layers; }
     MF<int32_t>& GetOrderField() { return m_order; }
 
+    LayerSetRenderCache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(std::unique_ptr<LayerSetRenderCache> cache) { m_renderCache = std::move(cache); }
+
 private:
     // The set's own scene has no view: the layers it orders have theirs.
     friend class Scene<LayerSet>;
@@ -64,6 +68,7 @@ private:
     SF<int32_t> m_activeLayer{0};
     MFNodeDataType<22> m_layers;
     MF<int32_t> m_order;
+    std::unique_ptr<LayerSetRenderCache> m_renderCache;
 };
 
 } // namespace core

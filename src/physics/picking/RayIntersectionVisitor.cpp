@@ -21,6 +21,8 @@
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
+#include "nodes/structure/Layer.h"
+#include "nodes/structure/LayoutLayer.h"
 #include "nodes/structure/CADPart.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Inline.h"
@@ -336,6 +338,13 @@ void RayIntersectionVisitor::Walk(NodeBase& start) {
     case NodeTypeLayer3D:
         if (auto* group = dynamic_cast<Group3DBase*>(&node))
             _GroupWalk(node, group->GetChildrenField().GetNodes());
+        break;
+    // The owners of layer scenes, picked through their LayerSet.
+    case NodeTypeLayer:
+        _GroupWalk(node, static_cast<Layer&>(node).GetChildrenField().GetNodes());
+        break;
+    case NodeTypeLayoutLayer:
+        _GroupWalk(node, static_cast<LayoutLayer&>(node).GetChildrenField().GetNodes());
         break;
     case NodeTypeOrderedGroup: {
         auto& ordered = static_cast<OrderedGroup&>(node);

@@ -3,6 +3,7 @@
 #include "core/abstract/Group3DBase.h"
 #include "core/abstract/GroupInterface.h"
 #include "core/abstract/ShapeBase.h"
+#include "core/abstract/StackHandler.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
@@ -15,15 +16,21 @@
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Inline.h"
+#include "nodes/structure/Layer.h"
 #include "nodes/structure/Layer2D.h"
+#include "nodes/structure/Layer3D.h"
+#include "nodes/structure/LayerSet.h"
+#include "nodes/structure/LayoutLayer.h"
 #include "nodes/structure/OrderedGroup.h"
 #include "nodes/structure/Switch.h"
 #include "nodes/structure/Transform2D.h"
 #include "physics/picking/RayIntersectionVisitor.h"
 #include "physics/picking/RayShapes.h"
 #include "render/caches/Layer2DRenderCache.h"
+#include "render/caches/Layer3DRenderCache.h"
 #include "render/caches/OrderedGroupRenderCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace core::picking {
@@ -57,9 +64,11 @@ void RayIntersectionVisitor2D::Pick(SceneBase* sceneIn, float x, float y, float 
     scene = sceneIn;
     pointX = x;
     pointY = y / aspect;
+    m_pickAspect = aspect;
     matrix2D.MakeIdentity();
     sceneToHitLayer.MakeIdentity();
     hit = false;
+    hitIn3DLayer = false;
     if (partner) {
         partner->scene = sceneIn;
         partner->currentSensorGroup = partner->hitSensorGroup = partner->hitAppearance = nullptr;
@@ -77,9 +86,11 @@ NodeBase* RayIntersectionVisitor2D::PickNode(NodeBase* node, float x, float y, f
                                              Matrix4<float>& transform) {
     pointX = x;
     pointY = y / aspect;
+    m_pickAspect = aspect;
     matrix2D.MakeIdentity();
     sceneToHitLayer.MakeIdentity();
     hit = false;
+    hitIn3DLayer = false;
     if (!partner || !node)
         return nullptr;
     partner->currentSensorGroup = partner->hitSensorGroup = partner->hitGeometry = nullptr;
@@ -201,6 +212,129 @@ void RayIntersectionVisitor2D::_WalkLayer2D(NodeBase& node) {
     }
     pointX = outerX;
     pointY = outerY;
+    matrix2D = outerMatrix;
+    partner->currentSensorGroup = outerSensorGroup;
+}
+
+bool RayIntersectionVisitor2D::_PickIn3DLayer(SceneBase* layerScene, float x, float y, float aspect) {
+    if (!layerScene)
+        return false;
+    SceneBase* const outerScene = partner->scene;
+    NodeBase* const outerSensorGroup = partner->hitSensorGroup;
+    const bool outerPointing = partner->pointingPick;
+    partner->Pick(layerScene, x, y, aspect);
+    partner->pointingPick = outerPointing;
+    if (partner->hitDistanceSq > 0.0f) {
+        hitIn3DLayer = true;
+        return true;
+    }
+    partner->scene = outerScene;
+    partner->hitSensorGroup = outerSensorGroup;
+    return false;
+}
+
+void RayIntersectionVisitor2D::_WalkLayerSet(NodeBase& node) {
+    auto& set = static_cast<LayerSet&>(node);
+    SceneBase* const setScene = set.GetScene();
+    // The set's scene covers the world's viewport.
+    if (auto* root = dynamic_cast<RootNode*>(set.GetRootContext(false)); root && setScene) {
+        const SceneBase& world = root->GetRootScene();
+        setScene->SetViewport(world.GetViewportX(), world.GetViewportY(), world.GetViewportWidth(),
+                              world.GetViewportHeight());
+    }
+    NodeBase* const outerSensorGroup = partner->currentSensorGroup;
+    SceneBase* const outerScene = scene;
+    if (setScene)
+        scene = setScene;
+    for (int32_t k : set.GetPickOrder()) {
+        if (NodeBase* layer = set.GetLayer(k))
+            Walk(*layer);
+        if (hit)
+            break;
+    }
+    scene = outerScene;
+    partner->currentSensorGroup = outerSensorGroup;
+}
+
+void RayIntersectionVisitor2D::_WalkLayer(NodeBase& node) {
+    auto* base = dynamic_cast<LayerBase*>(&node);
+    if (!base || !base->GetIsPickableField().GetValue())
+        return;
+    SceneBase* const layerScene = node.GetScene();
+    if (!layerScene)
+        return;
+    const Matrix3<float> outerMatrix = matrix2D;
+    NodeBase* const outerSensorGroup = partner->currentSensorGroup;
+    // Where the point lies in the window, then in the layer's viewport (-1 to 1 across it).
+    const int32_t windowWidth = scene ? scene->GetViewportWidth() : 0;
+    const int32_t windowHeight = scene ? scene->GetViewportHeight() : 0;
+    float x = pointX, y = pointY * m_pickAspect, aspect = m_pickAspect;
+    if (windowWidth > 0 && windowHeight > 0) {
+        Viewport::Rectangle rectangle{0, 0, windowWidth, windowHeight};
+        if (node.GetNodeType() == NodeTypeLayer)
+            rectangle = static_cast<Layer&>(node).ApplyViewport(windowWidth, windowHeight);
+        else if (node.GetNodeType() == NodeTypeLayoutLayer)
+            rectangle = static_cast<LayoutLayer&>(node).ApplyViewport(windowWidth, windowHeight);
+        const float pixelX = static_cast<float>(windowWidth) * (x + 1.0f) / 2.0f;
+        const float pixelY = static_cast<float>(windowHeight) * (y + 1.0f) / 2.0f;
+        const float width = static_cast<float>(std::max(rectangle.width, 1));
+        const float height = static_cast<float>(std::max(rectangle.height, 1));
+        x = 2.0f * (pixelX - static_cast<float>(rectangle.x)) / width - 1.0f;
+        y = 2.0f * (pixelY - static_cast<float>(rectangle.y)) / height - 1.0f;
+        aspect = width / height;
+    }
+    // Outside its viewport nothing of the layer is drawn, nothing of it is picked.
+    if (std::fabs(x) <= 1.0f && std::fabs(y) <= 1.0f) {
+        if (_PickIn3DLayer(layerScene, x, y, aspect)) {
+            hit = true;
+            layerHalfWidth = layerHalfHeight = -1;
+            layerMatrix = matrix2D;
+        }
+        // A layer with a background hides the layers below it from the pointer.
+        if (node.GetNodeType() == NodeTypeLayer &&
+            static_cast<Layer&>(node).GetStackHandler().GetTop(StackHandler::Backgrounds))
+            hit = true;
+    }
+    matrix2D = outerMatrix;
+    partner->currentSensorGroup = outerSensorGroup;
+}
+
+void RayIntersectionVisitor2D::_WalkLayer3D(NodeBase& node) {
+    auto& layer = static_cast<Layer3D&>(node);
+    const Matrix3<float> outerMatrix = matrix2D;
+    NodeBase* const outerSensorGroup = partner->currentSensorGroup;
+    if (ListsSensors(node))
+        partner->currentSensorGroup = &node;
+    if (const Layer3DRenderCache* cache = layer.GetRenderCache())
+        matrix2D.AppendRotation(-cache->undoneRotation);
+    const Vec2<float> size = layer.size.GetValue();
+    Vec2<float> p = LocalPoint();
+    const bool inside = (size.x / 2 > std::fabs(p.x) || size.x < 0.0f) && (size.y / 2 > std::fabs(p.y) || size.y < 0.0f);
+    SceneBase* const layerScene = layer.GetScene();
+    if (inside && layerScene) {
+        // An unbounded side measures from the layer's own origin and spans the outer scene.
+        Vec2<float> origin(0, 0);
+        origin *= matrix2D;
+        const float halfX = size.x > 0.0f ? size.x / 2 : 1.0f;
+        const float halfY = size.y > 0.0f ? size.y / 2 : 1.0f / m_pickAspect;
+        if (size.x <= 0.0f)
+            p.x -= origin.x;
+        if (size.y <= 0.0f)
+            p.y -= origin.y;
+        const int32_t width = layerScene->GetViewportWidth(), height = layerScene->GetViewportHeight();
+        const float aspect = width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height)
+                                                     : halfX / halfY;
+        if (_PickIn3DLayer(layerScene, p.x / halfX, p.y / halfY, aspect)) {
+            layerHalfWidth = size.x / 2;
+            layerHalfHeight = size.y / 2;
+            layerMatrix = matrix2D;
+            hit = true;
+        }
+        if (layer.background.GetNode())
+            hit = true;
+    }
+    if (&node == partner->hitSensorGroup)
+        sensorGroupMatrix2D = matrix2D;
     matrix2D = outerMatrix;
     partner->currentSensorGroup = outerSensorGroup;
 }
@@ -345,6 +479,16 @@ void RayIntersectionVisitor2D::Walk(NodeBase& start) {
         break;
     case NodeTypeLayer2D:
         _WalkLayer2D(node);
+        break;
+    case NodeTypeLayerSet:
+        _WalkLayerSet(node);
+        break;
+    case NodeTypeLayer:
+    case NodeTypeLayoutLayer:
+        _WalkLayer(node);
+        break;
+    case NodeTypeLayer3D:
+        _WalkLayer3D(node);
         break;
     case NodeTypeCADFace:
         if (NodeBase* shape = static_cast<CADFace&>(node).shape.GetNode())

@@ -59,6 +59,8 @@ public:
     // drags carry the pointer through it so a drag that leaves the layer still tracks.
     Matrix3<float> sceneToHitLayer;
     bool hit = false;
+    // The hit was found by the partner inside a 3D layer: its record is a 3D one.
+    bool hitIn3DLayer = false;
     SceneBase* scene = nullptr;
     float pointX = 0;
     float pointY = 0;
@@ -69,10 +71,18 @@ private:
     void _GroupWalk(NodeBase& group, const std::vector<SPtr<NodeBase>>& children, bool lastFirst = true);
     void _WalkTransform2D(NodeBase& node);
     void _WalkLayer2D(NodeBase& node);
+    void _WalkLayerSet(NodeBase& node);
+    void _WalkLayer(NodeBase& node);
+    void _WalkLayer3D(NodeBase& node);
+    // The partner picks a 3D layer's scene at (x, y) of its viewport; true on a hit, after which the
+    // record is the partner's.
+    bool _PickIn3DLayer(SceneBase* layerScene, float x, float y, float aspect);
     void _WalkShape(NodeBase& node);
     void _WalkGeometry(NodeBase& node);
 
     int m_depth = 0;
+    // Width over height of the picked scene's viewport: the top flat scene measures y in 1 / aspect.
+    float m_pickAspect = 1;
 };
 
 } // namespace picking

@@ -79,10 +79,25 @@ bool RayIntersector::_PickScene(SceneBase* scene, float x, float y, float aspect
     m_visitor.scene = scene;
     if (!scene)
         return false;
+    // A world of layers is picked through its LayerSet, the topmost layer first.
+    if (SceneBase* layers = _LayerSetScene(scene))
+        return _PickFlatScene(layers, x, y, aspect);
     if (!scene->IsNavigable())
         return _PickFlatScene(scene, x, y, aspect);
     m_visitor.Pick(scene, x, y, aspect);
     return m_visitor.hitDistanceSq > 0.0f;
+}
+
+SceneBase* RayIntersector::_LayerSetScene(SceneBase* scene) {
+    auto* root = dynamic_cast<RootNode*>(scene->GetOwnerNode());
+    if (!root)
+        return nullptr;
+    for (const SPtr<NodeBase>& child : root->GetChildren().GetNodes()) {
+        NodeBase* node = child ? ResolveProtoInstance(child.Get()) : nullptr;
+        if (node && node->GetNodeType() == NodeTypeLayerSet)
+            return node->GetScene();
+    }
+    return nullptr;
 }
 
 bool RayIntersector::_PickFlatScene(SceneBase* scene, float x, float y, float aspect) {
@@ -91,6 +106,9 @@ bool RayIntersector::_PickFlatScene(SceneBase* scene, float x, float y, float as
     m_visitor2D.Pick(scene, x, y, aspect);
     if (!m_visitor2D.hit)
         return false;
+    // A hit inside a 3D layer keeps the partner's record as it is.
+    if (m_visitor2D.hitIn3DLayer)
+        return true;
     // Dressed as a hit on the plane z = 0, so sensors are served as after a 3D pick.
     m_visitor.hitDistanceSq = 1.0f;
     m_visitor.hitPoint = {m_visitor2D.hitPoint2D.x, m_visitor2D.hitPoint2D.y, 0};

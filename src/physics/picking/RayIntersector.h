@@ -59,6 +59,8 @@ public:
     RayIntersectionVisitor2D& GetVisitor2D() { return m_visitor2D; }
 
 private:
+    // The scene of the LayerSet at the root of the scene's world, or null.
+    static SceneBase* _LayerSetScene(SceneBase* scene);
     bool _PickFlatScene(SceneBase* scene, float x, float y, float aspect);
     bool _PickScene(SceneBase* scene, float x, float y, float aspect);
     bool _Press(SceneBase* scene, float x, float y, float aspect);

@@ -15,7 +15,7 @@ namespace core {
 // render thread while the backend's context is current.
 class RenderBackend {
 public:
-    enum class Resource : uint8_t { Buffer, Texture, Program, Target, Shader };
+    enum class Resource : uint8_t { Buffer, Texture, Program, Target, Shader, DisplayList };
     // 0 stands for no resource.
     using Handle = uint32_t;
 

@@ -56,6 +56,52 @@ void OpenGLScene3D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
     Clear();
 }
 
+OpenGLRenderScene3D::~OpenGLRenderScene3D() = default;
+
+void OpenGLRenderScene3D::AddTransparentObject(NodeBase* node, const Vec3<float>& point, const Matrix4<float>& matrix,
+                                               OpenGLSubScene3D* scope, int32_t flag, float) {
+    OpenGLObject object(node, matrix, point, flag != 0);
+    if (scope)
+        scope->objects.push_back(object);
+    else
+        objects.push_back(object);
+}
+
+namespace {
+
+void DrawRenderGroupObjects(OpenGLRenderVisitor& visitor, const std::vector<OpenGLObject>& objects) {
+    for (const OpenGLObject& object : objects) {
+        if (!object.shape)
+            continue;
+        scene_gl::PushModelView();
+        visitor.DrawObjectInGroup(*object.shape, object.matrix);
+        scene_gl::PopModelView();
+    }
+}
+
+// A scope's shapes drawn in the group as well; its own lights, fog and clip planes stay out of a group.
+void DrawRenderGroupScope(OpenGLRenderVisitor& visitor, const OpenGLSubScene3D& scope) {
+    DrawRenderGroupObjects(visitor, scope.objects);
+    for (const auto& nested : scope.subScenes)
+        DrawRenderGroupScope(visitor, *nested);
+}
+
+} // namespace
+
+void OpenGLRenderScene3D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
+    const bool writeDepth = visitor.GetUseDepthTransparency();
+    scene_gl::BeginTransparent(writeDepth);
+    DrawRenderGroupObjects(visitor, objects);
+    for (const auto& scope : subScenes)
+        DrawRenderGroupScope(visitor, *scope);
+    scene_gl::EndTransparent(writeDepth);
+    const bool orthographic = projection.orthographic;
+    Clear();
+    visitor.SetSceneDrawn(true);
+    if (orthographic)
+        scene_gl::EndScene(projection);
+}
+
 OpenGLSubScene3D::~OpenGLSubScene3D() = default;
 
 void OpenGLSubScene3D::Clear() {
@@ -87,6 +133,27 @@ void OpenGLScene2D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
             scene_gl::EndTransparent(false);
     }
     scene_gl::EndScene2D();
+    visitor.SetSceneDrawn(true);
+    objects.clear();
+    transparentFlags.clear();
+    background = nullptr;
+}
+
+void OpenGLScene2D::RenderInViewport(OpenGLRenderVisitor& visitor) {
+    visitor.SetSceneDrawn(true);
+    scene_gl::LoadOrtho2D(*this);
+    if (background)
+        visitor.DrawBackground2D(*background);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i]->shape)
+            continue;
+        const bool blended = i < transparentFlags.size() && transparentFlags[i];
+        if (blended)
+            scene_gl::EnableBlending(true);
+        visitor.DrawObject(*objects[i]->shape, objects[i]->matrix);
+        if (blended)
+            scene_gl::EnableBlending(false);
+    }
     objects.clear();
     transparentFlags.clear();
     background = nullptr;

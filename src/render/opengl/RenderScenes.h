@@ -81,6 +81,17 @@ public:
     std::vector<std::unique_ptr<OpenGLTransparentObject>> transparentObjects;
 };
 
+// The scene of a RenderGroup: drawn as one unit where the group stands, under the group's matrix, blended,
+// every shape (transparent ones too) in collection order.
+class OpenGLRenderScene3D : public OpenGLScene3D {
+public:
+    ~OpenGLRenderScene3D() override;
+    void AddTransparentObject(NodeBase* node, const Vec3<float>& point, const Matrix4<float>& matrix,
+                              OpenGLSubScene3D* scope, int32_t flag, float bias) override;
+    // Draws and empties the scene; no background, projection, lights or occlusion pass of its own.
+    void Render(RenderBackend& backend, OpenGLRenderVisitor& visitor) override;
+};
+
 // A light scope: the lights, clip planes and local fog of a group, and the opaque shapes they affect.
 class OpenGLSubScene3D : public OpenGLScene3DBase {
 public:
@@ -102,6 +113,9 @@ public:
     void Clear() override;
     // Draws the objects in collection order and empties the scene.
     void Render(RenderBackend& backend, OpenGLRenderVisitor& visitor) override;
+    // The same inside a viewport the caller set up (a Layer2D's): projection, background and objects
+    // only, leaving the depth test, culling and the blend function as they are.
+    void RenderInViewport(OpenGLRenderVisitor& visitor);
     void AddObject(std::unique_ptr<OpenGLObject> object, bool transparent);
 
     std::vector<std::unique_ptr<OpenGLObject>> objects;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/abstract/ReadVisitorBase.h"
@@ -12,6 +13,8 @@ namespace core {
 
 class FogInterface;
 class MFGenericNode;
+class OpenGLScene3D;
+struct LayerRectangle;
 class OpenGLRenderEngine;
 class Registry;
 struct RenderStatistics;
@@ -170,6 +173,24 @@ public:
     void ConstVisit(const MovieTexture& node) override;
     // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
     void ConstVisit(const GeometryBase& node) override;
+    // Layers draw their scene inside their rectangle where they come up in the flat scene that orders
+    // them; each starts with a clear depth buffer and leaves the colour of those below where it draws
+    // nothing. Nothing while a layer has no cache yet.
+    void ConstVisit(const Layer& node) override;
+    void ConstVisit(const LayoutLayer& node) override;
+    void ConstVisit(const Layer3D& node) override;
+    void ConstVisit(const Layer2D& node) override;
+    // The world's own scene at the place of layer 0 of the order, or dropped when the order leaves it out.
+    void ConstVisit(const LayerSet& node) override;
+    void ConstVisit(const RenderShape& node) override;
+    void ConstVisit(const RenderGroup& node) override;
+    // Drawn and recorded into a display list the first time, the list replayed after that.
+    void ConstVisit(const StaticGroup& node) override;
+    // The shadow pass draws a Shadow where it comes up among the objects; until one is set, its receivers
+    // are drawn plainly.
+    void ConstVisit(const Shadow& node) override;
+    using ShadowPass = std::function<void(const Shadow&, OpenGLRenderVisitor&)>;
+    void SetShadowPass(ShadowPass pass) { m_shadowPass = std::move(pass); }
 
 private:
     void SetFaceCulling(bool solid, bool ccw);
@@ -188,6 +209,8 @@ private:
     RenderStatistics* Statistics() const;
     void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);
     ShaderFrameState ShaderFrame() const;
+    // The 3D scene of a layer inside the rectangle, the depth buffer cleared after it.
+    void DrawLayerScene(OpenGLScene3D& scene, const LayerRectangle& rectangle, bool is3D);
     // Binds a texture of an image, pixel, cube-map or volume cache, then its TextureProperties or else its wrap modes.
     bool BindTexture2D(const TextureBinding& texture, const NodeBase* properties);
 
@@ -205,6 +228,7 @@ private:
     int32_t m_occlusionRetestDelay = 5;
     uint32_t m_colorBufferIndex = 0;
     bool m_sceneDrawn = false;
+    ShadowPass m_shadowPass;
     // Set while a MultiTexture binds its stages, whose combiners replace the plain modulation.
     bool m_bindingStages = false;
 };

@@ -37,6 +37,12 @@ void SetOcclusionRetest(const OpenGLObject& object, int32_t delay);
 // A flat scene: its box as the projection, drawn in order without the depth test.
 void BeginScene2D(const OpenGLScene2D& scene);
 void EndScene2D();
+// The scene's box as the projection and an identity model-view, nothing else.
+void LoadOrtho2D(const OpenGLScene2D& scene);
+// Blending and the alpha test on or off, their functions as they are.
+void EnableBlending(bool on);
+void PushModelView();
+void PopModelView();
 } // namespace scene_gl
 
 // Draws the render scenes the preprocess walk fills. The scene types are the walk's: a 3D scene with its

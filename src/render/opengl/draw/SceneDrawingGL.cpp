@@ -132,6 +132,34 @@ void EndScene2D() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
+void LoadOrtho2D(const OpenGLScene2D& scene) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(scene.left, scene.right, scene.bottom, scene.top, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void EnableBlending(bool on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glEnable(GL_ALPHA_TEST);
+    } else {
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+    }
+}
+
+void PushModelView() {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+}
+
+void PopModelView() {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
 void PushFog() {
     glPushAttrib(GL_FOG_BIT);
 }

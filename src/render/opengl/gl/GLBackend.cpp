@@ -482,6 +482,9 @@ void GLBackend::FreeReleased() {
         case Resource::Target:
             m_targets.erase(handle);
             break;
+        case Resource::DisplayList:
+            glDeleteLists(handle, 1);
+            break;
         }
     }
 }

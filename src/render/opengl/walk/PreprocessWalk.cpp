@@ -189,17 +189,6 @@ private:
 
 } // namespace
 
-// The scenes and per-layer state of a Layer, LayoutLayer or LayerSet.
-struct OpenGLPreprocessVisitor::LayerScenes {
-    OpenGLScene3D scene3D;
-    OpenGLScene2D scene2D;
-    LayerRectangle rectangle;
-    bool headlight = true;
-    // LayerSet: the scene it replaced in the queue, and whether its order named layer 0.
-    OpenGLSceneBase* replaced = nullptr;
-    bool zeroInOrder = false;
-};
-
 OpenGLPreprocessVisitor::OpenGLPreprocessVisitor(Registry* registry)
     : m_registry(registry), m_rootScene3D(std::make_unique<OpenGLScene3D>()),
       m_rootScene2D(std::make_unique<OpenGLScene2D>()) {}
@@ -207,7 +196,6 @@ OpenGLPreprocessVisitor::OpenGLPreprocessVisitor(Registry* registry)
 OpenGLPreprocessVisitor::~OpenGLPreprocessVisitor() {
     m_engine = nullptr;
     m_state = WalkState();
-    m_layerScenes.clear();
     m_rootScene2D.reset();
     m_rootScene3D.reset();
 }
@@ -216,7 +204,6 @@ void OpenGLPreprocessVisitor::ResetCaches() {
     m_headlightCache = true;
     m_autoLodLevel = 0;
     m_state = WalkState();
-    m_layerScenes.clear();
     m_rootScene3D->Clear();
     m_rootScene2D->Clear();
 }
@@ -239,12 +226,16 @@ void OpenGLPreprocessVisitor::ReadSettings() {
 }
 
 OpenGLSceneBase* OpenGLPreprocessVisitor::FindLayerScene(const NodeBase* layer) const {
-    const auto found = m_layerScenes.find(layer);
-    if (found == m_layerScenes.end())
-        return nullptr;
-    if (layer->GetNodeType() == NodeTypeLayerSet)
-        return &found->second->scene2D;
-    return &found->second->scene3D;
+    LayerRenderCache* cache = nullptr;
+    if (const auto* set = dynamic_cast<const LayerSet*>(layer)) {
+        auto* setCache = static_cast<LayerSetRenderCacheOpenGL*>(set->GetRenderCache());
+        return setCache ? &setCache->scene : nullptr;
+    }
+    if (const auto* plain = dynamic_cast<const Layer*>(layer))
+        cache = plain->GetRenderCache();
+    else if (const auto* layout = dynamic_cast<const LayoutLayer*>(layer))
+        cache = layout->GetRenderCache();
+    return cache ? &static_cast<LayerRenderCacheOpenGL*>(cache)->scene : nullptr;
 }
 
 // --- The frame ---------------------------------------------------------------------------------
@@ -1083,6 +1074,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
     m_state.lightScope = nullptr;
     m_state.matrix.MakeIdentity();
     m_state.staticFlag = true;
+    // The content lies in the group's own coordinates, not the eye's: the view volume says nothing of it.
+    m_state.cullingEnabled = false;
+    m_state.occlusionEnabled = false;
     _VisitChildren(node, node.children, false);
 }
 
@@ -1103,6 +1097,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderGroup& node) {
     m_state.lightScope = nullptr;
     m_state.matrix.MakeIdentity();
     m_state.staticFlag = true;
+    // The content lies in the group's own coordinates, not the eye's: the view volume says nothing of it.
+    m_state.cullingEnabled = false;
+    m_state.occlusionEnabled = false;
     _VisitChildren(node, node.GetChildrenField(), false);
 }
 
@@ -1120,10 +1117,12 @@ void OpenGLPreprocessVisitor::ConstVisit(const Inline& node) {
 void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
     if (RootNode* root = dynamic_cast<RootNode*>(node.GetRootContext(false)))
         root->SetLayerSet(&WalkMutable(node));
-    std::unique_ptr<LayerScenes>& entry = m_layerScenes[&node];
-    if (!entry)
-        entry = std::make_unique<LayerScenes>();
-    LayerScenes& scenes = *entry;
+    LayerSet& set = WalkMutable(node);
+    if (!set.GetRenderCache())
+        set.SetRenderCache(std::make_unique<LayerSetRenderCacheOpenGL>());
+    auto& cache = *static_cast<LayerSetRenderCacheOpenGL*>(set.GetRenderCache());
+    // Only this frame's scene: the one a LayerSet stands in for may be gone by the next.
+    cache.enclosing = nullptr;
     StateGuard guard(*this);
     if (!m_state.mode2D) {
         // A LayerSet stands in for the scene its walk started; anywhere else (inside a layer) it has no place.
@@ -1131,8 +1130,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
         if (queue.empty() || queue.back() != m_state.renderScene)
             return;
         m_engine->RemoveLastQueued();
-        scenes.replaced = m_state.renderScene;
-        OpenGLScene2D& scene2D = scenes.scene2D;
+        cache.enclosing = m_state.renderScene;
+        OpenGLScene2D& scene2D = cache.scene;
         scene2D.Clear();
         scene2D.inUse = true;
         m_engine->QueueBack(&scene2D);
@@ -1159,37 +1158,22 @@ void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
             _VisitNode(layers.GetNode(static_cast<uint64_t>(k - 1)));
         }
     }
-    scenes.zeroInOrder = zero;
+    cache.layer0Listed = zero;
     if (!zero)
         Add2DObject(node, false);
 }
 
-void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, SceneBase* layerScene, const MFGenericNode& children,
-                                           bool withEnvironment) {
-    std::unique_ptr<LayerScenes>& entry = m_layerScenes[&layer];
-    if (!entry)
-        entry = std::make_unique<LayerScenes>();
-    LayerScenes& scenes = *entry;
+void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, LayerRenderCacheOpenGL& scenes, SceneBase* layerScene,
+                                           const MFGenericNode& children, bool withEnvironment) {
     Add2DObject(layer, false);
     const int32_t windowWidth = m_state.scene ? m_state.scene->GetViewportWidth() : 0;
     const int32_t windowHeight = m_state.scene ? m_state.scene->GetViewportHeight() : 0;
-    float x0 = 0.0f, x1 = static_cast<float>(windowWidth), y0 = 0.0f, y1 = static_cast<float>(windowHeight);
     const auto& layerBase = static_cast<const LayerBase&>(layer);
     const auto* viewport = dynamic_cast<const Viewport*>(ResolveProtoInstance(layerBase.GetViewportField().GetNode()));
-    if (viewport) {
-        const std::vector<float>& clip = viewport->GetClipBoundaryField().GetValue();
-        const float w = static_cast<float>(windowWidth), h = static_cast<float>(windowHeight);
-        if (!clip.empty())
-            x0 = w * clip[0] * 0.01f;
-        if (clip.size() > 1)
-            x1 = w * clip[1] * 0.01f;
-        if (clip.size() > 2)
-            y0 = h * clip[2] * 0.01f;
-        if (clip.size() > 3)
-            y1 = h * clip[3] * 0.01f;
-    }
-    scenes.rectangle = {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
-                        static_cast<int32_t>(y1 - y0)};
+    // The same rectangle the pointer is measured against.
+    const Viewport::Rectangle rectangle =
+        viewport ? viewport->GetRectangle(windowWidth, windowHeight) : Viewport::Rectangle{0, 0, windowWidth, windowHeight};
+    scenes.rectangle = {rectangle.x, rectangle.y, rectangle.width, rectangle.height};
     if (!layerScene)
         return;
     StateGuard guard(*this);
@@ -1198,7 +1182,7 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, SceneBase* lay
     layerScene->SetViewport(scenes.rectangle.x, scenes.rectangle.y, width, height);
     m_state.scene = layerScene;
     m_state.mode2D = false;
-    OpenGLScene3D& scene3D = scenes.scene3D;
+    OpenGLScene3D& scene3D = scenes.scene;
     scene3D.Clear();
     scene3D.inUse = true;
     _SetRenderScene(scene3D);
@@ -1241,12 +1225,18 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, SceneBase* lay
 
 void OpenGLPreprocessVisitor::ConstVisit(const Layer& node) {
     Layer& layer = WalkMutable(node);
-    _Walk3DLayer(node, layer.GetScene(), layer.GetChildrenField(), true);
+    if (!layer.GetRenderCache())
+        layer.SetRenderCache(std::make_unique<LayerRenderCacheOpenGL>());
+    auto& cache = *static_cast<LayerRenderCacheOpenGL*>(layer.GetRenderCache());
+    _Walk3DLayer(node, cache, layer.GetScene(), layer.GetChildrenField(), true);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const LayoutLayer& node) {
     LayoutLayer& layer = WalkMutable(node);
-    _Walk3DLayer(node, layer.GetScene(), layer.GetChildrenField(), false);
+    if (!layer.GetRenderCache())
+        layer.SetRenderCache(std::make_unique<LayerRenderCacheOpenGL>());
+    auto& cache = *static_cast<LayerRenderCacheOpenGL*>(layer.GetRenderCache());
+    _Walk3DLayer(node, cache, layer.GetScene(), layer.GetChildrenField(), false);
 }
 
 void OpenGLPreprocessVisitor::_PlaceLayer2D(const NodeBase&, float sizeX, float sizeY, int32_t rect[4],

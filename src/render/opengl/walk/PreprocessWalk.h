@@ -4,7 +4,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 #include "core/abstract/ReadVisitorBase.h"
 #include "core/math/Matrix4.h"
@@ -14,6 +13,7 @@
 namespace core {
 
 class AvatarBase;
+class LayerRenderCacheOpenGL;
 class MFGenericNode;
 class NavigationInfoBase;
 class OpenGLRenderEngine;
@@ -167,7 +167,6 @@ private:
         ViewVolume view;
     };
     class StateGuard;
-    struct LayerScenes;
 
     void _SetRenderScene(OpenGLScene3D& scene);
     void _SetRenderScene(OpenGLScene2D& scene);
@@ -186,7 +185,8 @@ private:
     void _CountGroup();
     void _CollectShape(const NodeBase& collected, const Vec3<float>& point, float sortOffset, bool transparentSorting,
                        bool occlusionAllowed);
-    void _Walk3DLayer(const NodeBase& layer, SceneBase* scene, const MFGenericNode& children, bool withEnvironment);
+    void _Walk3DLayer(const NodeBase& layer, LayerRenderCacheOpenGL& cache, SceneBase* scene,
+                      const MFGenericNode& children, bool withEnvironment);
     void _PlaceLayer2D(const NodeBase& layer, float sizeX, float sizeY, int32_t rect[4], float& rotation);
     void _CollectLight(const NodeBase& light, bool global);
     // Queues a texture's scene in front once per frame; false when it is queued already.
@@ -227,8 +227,6 @@ private:
     uint64_t m_culledCount = 0;
     std::unique_ptr<OpenGLScene3D> m_rootScene3D;
     std::unique_ptr<OpenGLScene2D> m_rootScene2D;
-    // Layer, LayoutLayer and LayerSet nodes have no cache slot of their own: their scenes live here.
-    std::unordered_map<const NodeBase*, std::unique_ptr<LayerScenes>> m_layerScenes;
 };
 
 } // namespace core

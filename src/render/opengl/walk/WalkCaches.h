@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/math/Matrix4.h"
 #include "core/math/Rotation4.h"
@@ -9,12 +10,15 @@
 #include "render/caches/GeneratedCubeMapTextureRenderCache.h"
 #include "render/caches/Layer2DRenderCache.h"
 #include "render/caches/Layer3DRenderCache.h"
+#include "render/caches/LayerRenderCache.h"
+#include "render/caches/LayerSetRenderCache.h"
 #include "render/caches/ReflectionTextureRenderCache.h"
 #include "render/caches/RefractionTextureRenderCache.h"
 #include "render/caches/RenderGroupRenderCache.h"
 #include "render/caches/ShadowRenderCache.h"
 #include "render/caches/ShadowTextureRenderCache.h"
 #include "render/caches/StaticGroupRenderCache.h"
+#include "render/opengl/RenderBackend.h"
 #include "render/opengl/RenderScenes.h"
 
 namespace core {
@@ -44,18 +48,46 @@ public:
     OpenGLScene3D scene;
 };
 
+// A Layer or LayoutLayer: its scene and where it lies in the window.
+class LayerRenderCacheOpenGL : public LayerRenderCache {
+public:
+    LayerRectangle rectangle;
+    // The bound NavigationInfo's headlight as last seen.
+    bool headlight = true;
+    OpenGLScene3D scene;
+};
+
+// A LayerSet: its layers (and itself, at the place of layer 0) in a flat scene of their own.
+class LayerSetRenderCacheOpenGL : public LayerSetRenderCache {
+public:
+    // The scene the set stands in for: the world's own content, drawn as layer 0. Not owned.
+    OpenGLSceneBase* enclosing = nullptr;
+    OpenGLScene2D scene;
+    // The order names layer 0; otherwise the enclosing scene is dropped undrawn.
+    bool layer0Listed = false;
+};
+
 // A group drawn from a scene of its own that its children are walked into (again each frame, as the group
 // nodes do not report changes to their children to the cache).
 class StaticGroupRenderCacheOpenGL : public StaticGroupRenderCache {
 public:
+    ~StaticGroupRenderCacheOpenGL() override {
+        if (displayList && !backendLife.expired())
+            backend->Release(RenderBackend::Resource::DisplayList, displayList);
+    }
+
     bool filled = false;
     OpenGLScene3D scene;
+    // Recorded at the first drawing and replayed after it; 0 until then.
+    uint32_t displayList = 0;
+    RenderBackend* backend = nullptr;
+    std::weak_ptr<const void> backendLife;
 };
 
 class RenderGroupRenderCacheOpenGL : public RenderGroupRenderCache {
 public:
     bool filled = false;
-    OpenGLScene3D scene;
+    OpenGLRenderScene3D scene;
 };
 
 // The light a shadow is cast from, as the walk found it in the light scene.

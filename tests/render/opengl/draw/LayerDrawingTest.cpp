@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/opengl/SnapshotPixels.h"
+
+namespace {
+
+using kelvra_snapshot_test::SnapshotPixels;
+
+// An unlit shape in one flat colour.
+std::string Flat(const std::string& colour, const std::string& geometry, const std::string& extra = "") {
+    return "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor " + colour + " " +
+           extra + " } } geometry " + geometry + " }";
+}
+
+std::string At(float z, const std::string& child) {
+    return "Transform { translation 0 0 " + std::to_string(z) + " children " + child + " }";
+}
+
+class LayerDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kelvra_gl_test::HaveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+    bool Draw(const std::string& body) {
+        std::string log;
+        const bool ok = pixels.Render("#X3D V3.0 utf8\nPROFILE Full\n" + body + "\n", 64, 48, log);
+        EXPECT_TRUE(ok) << log;
+        return ok;
+    }
+    // Every channel within 24 levels of the expected one.
+    void Expect(int x, int y, std::array<int, 3> expected, const char* where) {
+        const auto pixel = pixels.At(x, y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[c], expected[c], 24) << where << " channel " << c;
+    }
+
+    SnapshotPixels pixels{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+};
+
+constexpr std::array<int, 3> kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
+
+TEST_F(LayerDrawingTest, TheUpperLayerKeepsTheLowerOnesColourAndStaysInItsViewport) {
+    // Layer 1: a blue sky and a red square over most of the window. Layer 2, on the left half only: a
+    // green bar that would run across the whole window.
+    ASSERT_TRUE(Draw("LayerSet { order [1 2] layers [\n"
+                     "  Layer { children [ Viewpoint { position 0 0 10 } Background { skyColor 0 0 1 } " +
+                     Flat("1 0 0", "Box { size 8 8 0.1 }") +
+                     " ] }\n"
+                     "  Layer { viewport Viewport { clipBoundary [0 50 0 100] } children [ Viewpoint { position 0 0 10 } " +
+                     Flat("0 1 0", "Box { size 100 2 0.1 }") + " ] } ] }"));
+    Expect(16, 24, kGreen, "upper layer's bar");
+    Expect(16, 6, kRed, "lower layer beside the bar, not cleared");
+    Expect(48, 24, kRed, "the bar is clipped at the viewport");
+    Expect(62, 1, kBlue, "lower layer's sky");
+}
+
+TEST_F(LayerDrawingTest, TheWorldsOwnSceneIsDrawnAtThePlaceOfLayerZero) {
+    // The world's red square under a layer's green bar; without 0 in the order the world is not drawn.
+    const std::string layer = "Layer { children [ Viewpoint { position 0 0 10 } " + Flat("0 1 0", "Box { size 100 2 0.1 }") + " ] }";
+    const std::string world = "Viewpoint { position 0 0 10 } " + Flat("1 0 0", "Box { size 8 8 0.1 }");
+    ASSERT_TRUE(Draw(world + " LayerSet { order [0 1] layers [ " + layer + " ] }"));
+    Expect(32, 24, kGreen, "layer over the world");
+    Expect(32, 6, kRed, "the world under the layer");
+    ASSERT_TRUE(Draw(world + " LayerSet { order [1] layers [ " + layer + " ] }"));
+    Expect(32, 24, kGreen, "layer alone");
+    Expect(32, 6, {0, 0, 0}, "no world without layer 0");
+}
+
+TEST_F(LayerDrawingTest, AFlatLayerDrawsOverA3DLayerAndLeavesItsColourBesideItsShapes) {
+    ASSERT_TRUE(Draw("OrderedGroup { children [\n"
+                     "  Layer3D { background Background { skyColor 0 0 1 } viewpoint Viewpoint { position 0 0 10 } "
+                     "children " +
+                     Flat("1 0 0", "Box { size 8 8 0.1 }") +
+                     " }\n"
+                     "  Layer2D { size 1 1 children " +
+                     Flat("0 1 0", "Rectangle2D { size 1 1 }") + " } ] }"));
+    Expect(32, 24, kGreen, "flat rectangle");
+    Expect(20, 24, kRed, "3D square inside the flat layer, beside its rectangle");
+    Expect(62, 1, kBlue, "3D layer's sky");
+}
+
+struct GroupCase {
+    const char* what;
+    // The world's shapes: a near one listed first, then a far one.
+    std::string shapes;
+    std::array<int, 3> centre;
+};
+
+TEST_F(LayerDrawingTest, GroupsAndRenderShapesDrawTheirShapesInTheirOwnWay) {
+    const std::string nearRed = At(1, Flat("1 0 0", "Box { size 4 4 0.1 }", "transparency 0.5"));
+    const std::string farGreen = At(-1, Flat("0 1 0", "Box { size 4 4 0.1 }", "transparency 0.5"));
+    const std::string opaqueNear = At(1, Flat("1 0 0", "Box { size 4 4 0.1 }"));
+    const std::string opaqueFar = At(-1, Flat("0 1 0", "Box { size 4 4 0.1 }"));
+    const GroupCase cases[] = {
+        // Sorted farthest first: the green half shows through the red.
+        {"transparent shapes outside a group", nearRed + farGreen, {128, 64, 0}},
+        // In collection order: the near red is drawn first and hides the far green from the depth test.
+        {"transparent shapes inside a RenderGroup", "RenderGroup { children [" + nearRed + farGreen + "] }",
+         {128, 0, 0}},
+        {"a static group drawn again from its list", "StaticGroup { useDisplayList TRUE children " + opaqueNear + " }",
+         {255, 0, 0}},
+        {"a far shape behind a near one", opaqueNear + opaqueFar, {255, 0, 0}},
+        {"a far shape that ignores the depth test", opaqueNear + "RenderShape { depthFunction \"ALWAYS\" shape " +
+         Flat("0 1 0", "Box { size 4 4 0.1 }") + " }", {0, 255, 0}},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Draw("NavigationInfo { headlight FALSE } Viewpoint { position 0 0 10 } "
+                         "Background { skyColor 0 0 0 } " + c.shapes));
+        Expect(32, 24, c.centre, c.what);
+    }
+}
+
+} // namespace
