@@ -82,4 +82,26 @@ TEST(ScriptScene, NodesFromAUrlReachTheNamedInput) {
     EXPECT_THAT(text, ::testing::Not(HasSubstr("missing.wrl")));
 }
 
+// Calls with missing or wrong arguments answer undefined or change nothing, and a script that takes its own
+// node out of the world finishes its function.
+TEST(ScriptScene, HostileCallsNeverCrash) {
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    const worldload::WorldLoadReport report = worldload::LoadWorld(kSceneDataDir + "scene_hostile.wrl", options);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "named undefined undefined undefined undefined undefined undefined undefined undefined undefined "
+             "undefined undefined\n",
+             "WARNING: Route does not have a member called sourceNode",
+             "WARNING: Route does not have a member called foo",
+             "route undefined fraction_changed\n",
+             "WARNING: ProtoDeclaration does not have a member called name",
+             "WARNING: ProtoDeclaration does not have a method called toString",
+             "declaration undefined Box3 1 0\n",
+             "after undefined 2\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+}
+
 } // namespace
