@@ -99,6 +99,7 @@ TEST(ScriptScene, HostileCallsNeverCrash) {
              "WARNING: ProtoDeclaration does not have a member called name",
              "WARNING: ProtoDeclaration does not have a method called toString",
              "declaration undefined Box3 1 0\n",
+             "kept roots 3\n",
              "after undefined 2\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
