@@ -4,6 +4,7 @@
 
 #include "ScriptTestHost.h"
 #include "core/fields/MF.h"
+#include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
 #include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
@@ -84,6 +85,44 @@ TEST(ScriptFieldValues, StoresCopyWholeValues) {
     });
 }
 
+TEST(ScriptFieldValues, ImagesKeepTheirPixelsToTheirSize) {
+    ExpectSnippets({
+        {"i = new SFImage(2, 1, 3, new MFInt32(0xff0000, 0x00ff00)); print(i)", "2 1 3\n0xff0000 0x00ff00"},
+        {"i = new SFImage(2, 1, 1, new MFInt32(1, 255)); print(i + ' ' + i.width + i.x + i.height + i.comp)",
+         "2 1 1\n0x01 0xff 2211"},
+        // A short list is read as zeros; width changes resize the pixel list.
+        {"i = new SFImage(2, 2, 1, new MFInt32(1, 2, 3)); print(i.array.length); i.width = 3; print(i.array.length)",
+         "3 | 6"},
+        {"i = new SFImage(1, 1, 1, new MFInt32(7)); i.array[0] = 9; print(i.array[0])", "9"},
+        {"a = new SFImage(1, 1, 1, new MFInt32(7)); b = new SFImage(a); b.array[0] = 1; print(a.array[0] + ' ' + b.array[0])",
+         "7 1"},
+        {"print(new SFImage(2.9, -1.5, 1, new MFInt32()).height + ' ' + new SFImage(1, 1, 1) + ' ' + new SFImage(1, 1, 1, 5))",
+         "-1 undefined undefined"},
+        {"i = new SFImage(); print(i)", "undefined"},
+        // Hostile sizes are refused with a script error, never allocated.
+        {"i = new SFImage(1, 1, 1, new MFInt32()); try { i.width = 2000000000; i.height = 2000000000 } catch (e) "
+         "{ print(e.name) }",
+         "RangeError"},
+    });
+}
+
+TEST(ScriptFieldValues, MatrixMethods) {
+    ExpectSnippets({
+        {"m = new VrmlMatrix(); m[12] = 10; print(m.multVecMatrix(new SFVec3f(1, 2, 3)))", "11 2 3"},
+        {"m = new SFMatrix4f(); m[12] = 10; print(m.multMatrixVec(new SFVec3f(1, 2, 3)))", "0.0909091 0.181818 0.272727"},
+        {"m = new Matrix4(); m[0] = 2; print(m.inverse() + ' | ' + m.transpose().multRight(m))",
+         "0.5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 | 4 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
+        {"m = new SFMatrix4f(); m.setTransform(new SFVec3f(1, 2, 3), new SFRotation(0, 0, 1, 0), new SFVec3f(2, 2, 2));"
+         "t = new SFVec3f(); r = new SFRotation(); s = new SFVec3f(); m.getTransform(t, r, s); print(t + ' ' + s)",
+         "1 2 3 2 2 2"},
+        {"m = new SFMatrix3f(); m.setTransform(new SFVec2f(1, 2)); t = 0; a = 0; s = 0; m.getTransform(t, a, s);"
+         "print(m + ' | ' + t + ' | ' + s)",
+         "1 0 0 0 1 0 1 2 1 | 1 2 | 1 1"},
+        {"m = new SFMatrix3f(); print(m.multVecMatrix(new SFVec2f(1, 2)) + ' ' + m.multLeft(5))", "1 2 undefined"},
+        {"m = new SFMatrix4f(); m.getTransform(); print(m.multVecMatrix(new SFVec4f(1, 2, 3, 4)))", "undefined"},
+    });
+}
+
 TEST(ScriptFieldValues, FieldsConvertBothWays) {
     SF<Rotation4<float>> rotation(Rotation4<float>(0, 1, 0, 2));
     ScriptValue value = FieldToScriptValue(rotation);
@@ -99,6 +138,21 @@ TEST(ScriptFieldValues, FieldsConvertBothWays) {
     std::unique_ptr<NodeField> listBack(ScriptValueToField(list, FieldCode::MFVec3f));
     ASSERT_TRUE(listBack);
     EXPECT_TRUE(listBack->Equals(points));
+
+    // An image never gives more pixels than its size, nor reads more than its list holds.
+    SF<PixelImage> image;
+    image.GetValue().SetWidth(2);
+    image.GetValue().SetHeight(2);
+    image.GetValue().SetComponents(1);
+    image.GetValue().GetPixels() = {1, 2, 3};
+    ScriptValue imageValue = FieldToScriptValue(image);
+    EXPECT_EQ(imageValue.ToString(), "2 2 1\n0x01 0x02\n0x03 0x00");
+    std::unique_ptr<NodeField> imageBack(ScriptValueToField(imageValue, FieldCode::SFImage));
+    ASSERT_TRUE(imageBack);
+    EXPECT_EQ(static_cast<SF<PixelImage>&>(*imageBack).GetValue().GetPixels(), (std::vector<int32_t>{1, 2, 3, 0}));
+    image.GetValue().SetWidth(-70000);
+    image.GetValue().SetHeight(-70000);
+    EXPECT_EQ(FieldToScriptValue(image).ToString(), "-70000 -70000 1");
 
     // A value of another kind gives the type's default.
     std::unique_ptr<NodeField> wrong(ScriptValueToField(ScriptValue::Integer(5), FieldCode::SFVec3f));

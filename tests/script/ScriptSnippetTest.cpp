@@ -177,6 +177,20 @@ TEST(ScriptSnippets, Statements) {
     });
 }
 
+// Called or constructed, each error kind makes an error named after it; the message is the first argument.
+TEST(ScriptSnippets, ErrorConstructorsNameTheirKind) {
+    for (const std::string kind :
+         {"Error", "EvalError", "RangeError", "ReferenceError", "SyntaxError", "TypeError", "URIError"}) {
+        EXPECT_EQ(RunScriptSnippet("a = " + kind + "(); b = new " + kind + "(42, 'ignored'); print(a + '|' + b.name + " +
+                                   "'|' + b.message + '|' + typeof b + '|' + (b.name == '" + kind + "'))"),
+                  kind + ":|" + kind + "|42|object|true");
+    }
+    // The dialect has no instanceof: a script using it does not load, and runs nothing.
+    const std::string output = RunScriptSnippet("print('ran'); e = new TypeError('t'); print(e instanceof TypeError)");
+    EXPECT_NE(output.find("syntax error"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ran"), std::string::npos) << output;
+}
+
 TEST(ScriptSnippets, ExceptionsAndErrors) {
     ExpectSnippets({
         {"try { throw 'x' } catch (e) { print(e) }", "x"},

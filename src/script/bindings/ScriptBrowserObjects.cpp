@@ -8,13 +8,16 @@
 #include "core/module/SceneLoaderBase.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeCategories.h"
+#include "core/nodetable/NodeData.h"
 #include "core/routes/CreateRoute.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/Route.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "script/bindings/ScriptFieldObjects.h"
+#include "script/bindings/ScriptSceneObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
 
@@ -22,8 +25,9 @@ namespace core {
 
 namespace {
 
-const char* const kBrowserMembers[] = {"name",         "version", "currentTime", "currentFrameRate",
-                                       "currentSpeed", "worldURL"};
+const char* const kBrowserMembers[] = {"name",         "version",  "currentTime",  "currentFrameRate",
+                                       "currentSpeed", "worldURL", "currentScene", "supportedProfiles",
+                                       "supportedComponents"};
 const char* const kBrowserMethods[] = {"getName",
                                        "getVersion",
                                        "getCurrentTime",
@@ -35,6 +39,7 @@ const char* const kBrowserMethods[] = {"getName",
                                        "setDescription",
                                        "createVrmlFromString",
                                        "createX3DFromString",
+                                       "createVrmlFromURL",
                                        "addRoute",
                                        "deleteRoute",
                                        "loadURL",
@@ -138,6 +143,12 @@ ScriptValue ScriptBrowserObject::GetMember(ScriptInterpreter& interpreter, int c
         auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
         return ScriptValue::String(root ? root->GetWorldUrl() : std::string());
     }
+    if (name == "currentScene")
+        return ScriptValue::Object(new ScriptSceneObject(m_node));
+    if (name == "supportedProfiles")
+        return MakeScriptProfileInfoArray();
+    if (name == "supportedComponents")
+        return MakeScriptComponentInfoArray();
     return ScriptObjectBase::GetMember(interpreter, code, name);
 }
 
@@ -175,6 +186,8 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
         return CreateScriptNodesFromText(interpreter, m_node, arguments.Evaluate(0).ToString(),
                                          name == "createVrmlFromString" ? "vrml" : "x3d");
     }
+    if (name == "createVrmlFromURL")
+        return _CreateFromUrl(interpreter, arguments);
     if (name == "addRoute" || name == "deleteRoute")
         return _Route(interpreter, arguments, name == "addRoute");
     if (name == "loadURL") {
@@ -206,6 +219,38 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
             nodes.push_back(ScriptValue::Object(new ScriptNodeObject(node.Get())));
     holder.Clear();
     return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode, std::move(nodes)));
+}
+
+ScriptValue ScriptBrowserObject::_CreateFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments) {
+    if (arguments.Count() != 3)
+        return ScriptValue();
+    ScriptValue urls = arguments.Evaluate(0);
+    ScriptValue target = arguments.Evaluate(1);
+    ScriptValue event = arguments.Evaluate(2);
+    const ScriptObjectBase* list = urls.GetObject();
+    const std::vector<ScriptValue>* entries = list ? list->GetElementList() : nullptr;
+    auto* nodeValue = dynamic_cast<ScriptNodeObject*>(target.GetObject());
+    NodeBase* node = nodeValue ? nodeValue->GetNode() : nullptr;
+    if (!entries || entries->empty() || !node || !event.IsString() || !m_node)
+        return ScriptValue();
+    BrowserContext* browser = m_node->GetBrowserContext();
+    SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
+    if (!loader)
+        return ScriptValue();
+    // Only the first URL is tried; the nodes read are held by the Script node until the event delivers them.
+    MFNodeDataType<NodeCategoryAnyNode> holder(m_node);
+    RootContext* context = m_node->GetRootContext(false);
+    auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
+    if (!loader->LoadSceneFromUrl((*entries)[0].ToString(), &holder, root ? root->GetBaseUrl() : std::string(), "",
+                                  false))
+        interpreter.Warning("Browser.createVrmlFromURL() : unable to load " + (*entries)[0].ToString());
+    const uint16_t index = node->GetFieldIndex(event.GetText());
+    const NodeData* data = node->GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    if (entry && entry->GetAccessCode() != AccessCode::OutputOnly && entry->GetTypeCode() == FieldCode::MFNode)
+        node->SetField(index, &holder);
+    holder.Clear();
+    return ScriptValue();
 }
 
 ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments,

@@ -29,6 +29,7 @@ public:
     static constexpr const char* kVersion = "1.0";
 
 private:
+    ScriptValue _CreateFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     ScriptValue _Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add);
 
     NodeBase* m_node;

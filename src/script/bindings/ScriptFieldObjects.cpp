@@ -20,6 +20,8 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeCategories.h"
 #include "core/nodetable/NodeData.h"
+#include "script/bindings/ScriptImageValue.h"
+#include "script/bindings/ScriptMatrixMethods.h"
 #include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
@@ -309,12 +311,15 @@ bool ScriptFieldValue::HasMethod(const std::string& name) const {
     if (m_kind == FieldCode::SFRotation)
         return in(rotation);
     if (ScriptComponentCount(m_kind) > 4)
-        return name == "toString";
+        return name == "toString" || HasScriptMatrixMethod(m_kind, name);
     return in(vector) && (name != "cross" || ScriptComponentCount(m_kind) == 3);
 }
 
 ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                                          const ScriptArguments& arguments) {
+    ScriptValue matrixResult;
+    if (CallScriptMatrixMethod(interpreter, *this, name, arguments, matrixResult))
+        return matrixResult;
     if (!HasMethod(name) || name == "toString")
         return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
     const size_t n = m_values.size();
@@ -733,6 +738,9 @@ bool ScriptBindingFieldToValue(const NodeField& field, ScriptValue& value) {
         value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));
         return true;
     }
+    case FieldCode::SFImage:
+        value = ScriptImageOfField(field);
+        return true;
     case FieldCode::SFNode: {
         NodeBase* node = static_cast<const SFGenericNode&>(field).GetNode();
         value = node ? ScriptValue::Object(new ScriptNodeObject(node)) : ScriptValue::Null();
@@ -752,6 +760,10 @@ bool ScriptBindingFieldToValue(const NodeField& field, ScriptValue& value) {
 }
 
 bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value) {
+    if (fieldType == FieldCode::SFImage) {
+        value = ScriptValue::Object(new ScriptImageValue());
+        return true;
+    }
     if (ScriptComponentCount(fieldType) > 0 || fieldType == FieldCode::SFNode) {
         value = ScriptDefaultElement(fieldType);
         return true;
@@ -803,6 +815,8 @@ NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bo
             field->GetValue().PushBack(element.ToBoolean());
         return field;
     }
+    case FieldCode::SFImage:
+        return ScriptImageField(value);
     case FieldCode::SFNode: {
         auto* field = new SFNodeDataType<NodeCategoryAnyNode>(nullptr);
         if (auto* node = dynamic_cast<ScriptNodeObject*>(value.GetObject()))
@@ -826,14 +840,21 @@ NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bo
 
 bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string& className,
                                const ScriptArguments& arguments, ScriptValue& result) {
-    int kind = -1;
-    for (int code = 0; code < FieldCode::NoType; ++code)
+    // Matrix4 and VrmlMatrix are other names of SFMatrix4f, Matrix3 of SFMatrix3f.
+    int kind = className == "Matrix4" || className == "VrmlMatrix" ? FieldCode::SFMatrix4f
+               : className == "Matrix3"                             ? FieldCode::SFMatrix3f
+                                                                    : -1;
+    for (int code = 0; kind < 0 && code < FieldCode::NoType; ++code)
         if (ScriptFieldTypeName(code) == className) {
             kind = code;
             break;
         }
     if (kind < 0)
         return false;
+    if (kind == FieldCode::SFImage) {
+        result = ConstructScriptImage(arguments);
+        return true;
+    }
     const size_t count = arguments.Count();
     const int components = ScriptComponentCount(kind);
     if (components > 0) {

@@ -162,8 +162,7 @@ bool ScriptInterpreter::CallGlobalFunction(const std::string& name, const Script
         result = ScriptValue::String(std::move(decoded));
     } else if (name == "Error" || name == "EvalError" || name == "RangeError" || name == "ReferenceError" ||
                name == "SyntaxError" || name == "TypeError" || name == "URIError") {
-        std::string message = count ? arguments.Evaluate(0).ToString() : std::string();
-        result = ScriptValue::Object(new ScriptErrorObject(name, std::move(message)));
+        result = MakeScriptErrorValue(name, arguments);
     } else if (name == "UTC") {
         // The browser's own UTC(...): a date, the current time without at least year and month.
         double time = count < 2 ? ScriptDate::Now() : ScriptDate::FromFields(*this, arguments, true);

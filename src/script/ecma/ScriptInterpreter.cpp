@@ -95,6 +95,20 @@ ScriptValue ScriptArguments::Evaluate(size_t index) const {
     return (*m_expressions)[index]->Evaluate(m_interpreter);
 }
 
+bool ScriptArguments::Store(size_t index, const ScriptValue& value) const {
+    const ScriptExpression& target = *(*m_expressions)[index];
+    if (!target.IsTarget())
+        return false;
+    ScriptKeyList keys;
+    target.EvaluateKeys(m_interpreter, keys);
+    ScriptPlace place;
+    if (!target.Resolve(m_interpreter, keys, place))
+        return false;
+    m_interpreter.WritePlace(place, value);
+    m_interpreter.MarkChanged(keys.rootIdentifier);
+    return true;
+}
+
 ScriptInterpreter::ScriptInterpreter(ScriptHost& host, ScriptLimits limits) : m_host(host), m_limits(limits) {
     auto* global = new ScriptGlobalObject();
     global->SetInterpreter(this);
@@ -648,10 +662,8 @@ ScriptValue ScriptInterpreter::Construct(const std::string& className, int64_t i
         CallGlobalFunction("Array", arguments, result);
         return result;
     }
-    if (IsErrorKindName(className)) {
-        std::string message = arguments.Count() ? arguments.Evaluate(0).ToString() : std::string();
-        return ScriptValue::Object(new ScriptErrorObject(className, std::move(message)));
-    }
+    if (IsErrorKindName(className))
+        return MakeScriptErrorValue(className, arguments);
     if (className == "String" || className == "SFString")
         return ScriptValue::String(arguments.Count() ? arguments.Evaluate(0).ToString() : std::string());
     if (className == "SFBool")

@@ -22,6 +22,8 @@ public:
         : m_interpreter(interpreter), m_expressions(&expressions) {}
     size_t Count() const { return m_expressions->size(); }
     ScriptValue Evaluate(size_t index) const;
+    // Assigns the value to the place the argument names (an output argument); false when it names none.
+    bool Store(size_t index, const ScriptValue& value) const;
     ScriptInterpreter& GetInterpreter() const { return m_interpreter; }
 
 private:

@@ -160,6 +160,11 @@ void ScriptGenericObject::GetKeys(std::vector<ScriptValue>& keys) const {
 
 // --- Errors and function values ---
 
+ScriptValue MakeScriptErrorValue(const std::string& kind, const ScriptArguments& arguments) {
+    std::string message = arguments.Count() ? arguments.Evaluate(0).ToString() : std::string();
+    return ScriptValue::Object(new ScriptErrorObject(kind, std::move(message)));
+}
+
 ScriptValue ScriptErrorObject::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
     if (code == ScriptMember::Name)
         return ScriptValue::String(m_name);

@@ -101,6 +101,10 @@ private:
     std::string m_message;
 };
 
+// Error(...), new RangeError(...) and the other error kinds, called or constructed alike: the name is the
+// kind, the message the text of the first argument (further arguments are ignored).
+ScriptValue MakeScriptErrorValue(const std::string& kind, const ScriptArguments& arguments);
+
 // A declared function read as a value.
 class ScriptFunctionValue : public ScriptObjectBase {
 public:

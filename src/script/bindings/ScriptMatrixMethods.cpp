@@ -1,0 +1,283 @@
+#include "script/bindings/ScriptMatrixMethods.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/fields/FieldCodes.h"
+#include "core/math/Matrix3.h"
+#include "core/math/Matrix4.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+#include "script/bindings/ScriptFieldObjects.h"
+#include "script/ecma/ScriptInterpreter.h"
+
+namespace core {
+
+namespace {
+
+bool IsMatrix3Kind(int kind) {
+    return kind == FieldCode::SFMatrix3f || kind == FieldCode::SFMatrix3d;
+}
+
+bool IsMatrix4Kind(int kind) {
+    return kind == FieldCode::SFMatrix4f || kind == FieldCode::SFMatrix4d;
+}
+
+bool IsDoubleMatrixKind(int kind) {
+    return kind == FieldCode::SFMatrix3d || kind == FieldCode::SFMatrix4d;
+}
+
+// The field value of argument `index` when it is of `kind`; `hold` keeps it alive.
+const ScriptFieldValue* MatrixArgumentOf(const ScriptArguments& arguments, size_t index, int kind,
+                                         ScriptValue& hold) {
+    if (index >= arguments.Count())
+        return nullptr;
+    hold = arguments.Evaluate(index);
+    auto* value = dynamic_cast<const ScriptFieldValue*>(hold.GetObject());
+    return value && value->GetKind() == kind ? value : nullptr;
+}
+
+const ScriptFieldValue* MatrixValueOf(const ScriptValue& value, int kind) {
+    auto* field = dynamic_cast<const ScriptFieldValue*>(value.GetObject());
+    return field && field->GetKind() == kind ? field : nullptr;
+}
+
+ScriptValue MatrixVectorValue(int kind, std::vector<double> components) {
+    return ScriptValue::Object(new ScriptFieldValue(kind, std::move(components)));
+}
+
+template <class M> M MatrixOf(const std::vector<double>& components) {
+    M m;
+    m.SetElements(components.data());
+    return m;
+}
+
+// Adding 0 turns the negative zeros of the cofactor arithmetic into plain zeros.
+template <class M> std::vector<double> MatrixComponents(const M& m) {
+    std::vector<double> components(std::begin(m.e), std::end(m.e));
+    for (double& c : components)
+        c += 0.0;
+    return components;
+}
+
+// The methods both sizes share; `M` is the double twin of the matrix kind.
+template <class M>
+bool MatrixCommonMethod(ScriptFieldValue& self, const std::string& name, const ScriptArguments& arguments,
+                        ScriptValue& result) {
+    const int kind = self.GetKind();
+    M m = MatrixOf<M>(self.Components());
+    if (name == "inverse") {
+        m.Invert();
+    } else if (name == "transpose") {
+        m.Transpose();
+    } else if (name == "multRight" || name == "multLeft") {
+        ScriptValue hold;
+        const ScriptFieldValue* other = MatrixArgumentOf(arguments, 0, kind, hold);
+        if (!other) {
+            result = ScriptValue();
+            return true;
+        }
+        M a = MatrixOf<M>(other->Components());
+        m = name == "multRight" ? m * a : a * m;
+    } else {
+        return false;
+    }
+    result = ScriptValue::Object(new ScriptFieldValue(kind, MatrixComponents(m)));
+    return true;
+}
+
+// Stores `value` into the place argument `index` names, when it names one.
+void MatrixOutput(const ScriptArguments& arguments, size_t index, const ScriptValue& value) {
+    if (index < arguments.Count())
+        arguments.Store(index, value);
+}
+
+bool Matrix4Method(ScriptFieldValue& self, const std::string& name, const ScriptArguments& arguments,
+                   ScriptValue& result) {
+    using M = Matrix4<double>;
+    const int vectorKind = IsDoubleMatrixKind(self.GetKind()) ? FieldCode::SFVec3d : FieldCode::SFVec3f;
+    M m = MatrixOf<M>(self.Components());
+    if (name == "multVecMatrix" || name == "multMatrixVec") {
+        ScriptValue hold;
+        const ScriptFieldValue* vector = MatrixArgumentOf(arguments, 0, vectorKind, hold);
+        result = ScriptValue();
+        if (!vector)
+            return true;
+        if (name == "multMatrixVec")
+            m.Transpose();
+        const std::vector<double>& v = vector->Components();
+        Vec3<double> p(v[0], v[1], v[2]);
+        m.TransformPoint(p);
+        result = MatrixVectorValue(vectorKind, {p.x, p.y, p.z});
+        return true;
+    }
+    if (name == "getTransform") {
+        Vec3<double> translation(0, 0, 0), scale(0, 0, 0);
+        Rotation4<double> rotation(0, 0, 1, 0);
+        m.Decompose(translation, scale, rotation);
+        MatrixOutput(arguments, 0, MatrixVectorValue(vectorKind, {translation.x, translation.y, translation.z}));
+        MatrixOutput(arguments, 1,
+                     MatrixVectorValue(FieldCode::SFRotation, {rotation.x, rotation.y, rotation.z, rotation.angle}));
+        MatrixOutput(arguments, 2, MatrixVectorValue(vectorKind, {scale.x, scale.y, scale.z}));
+        result = ScriptValue();
+        return true;
+    }
+    if (name == "setTransform") {
+        Vec3<double> translation(0, 0, 0), scale(1, 1, 1), centre(0, 0, 0);
+        Rotation4<double> rotation(0, 0, 1, 0), orientation(0, 0, 1, 0);
+        ScriptValue values[5];
+        for (size_t i = 0; i < 5 && i < arguments.Count(); ++i)
+            values[i] = arguments.Evaluate(i);
+        auto vectorAt = [&](size_t i, Vec3<double>& out) {
+            if (const ScriptFieldValue* v = MatrixValueOf(values[i], vectorKind))
+                out = Vec3<double>(v->Components()[0], v->Components()[1], v->Components()[2]);
+        };
+        auto rotationAt = [&](size_t i, Rotation4<double>& out) {
+            if (const ScriptFieldValue* r = MatrixValueOf(values[i], FieldCode::SFRotation)) {
+                const std::vector<double>& c = r->Components();
+                out = Rotation4<double>(c[0], c[1], c[2], c[3]);
+            }
+        };
+        vectorAt(0, translation);
+        rotationAt(1, rotation);
+        vectorAt(2, scale);
+        rotationAt(3, orientation);
+        vectorAt(4, centre);
+        M p;
+        p.Translate(translation);
+        p.Translate(centre);
+        if (rotation.angle != 0)
+            p.Rotate(rotation);
+        if (orientation.angle != 0) {
+            p.Rotate(orientation);
+            p.Scale(scale);
+            p.Rotate(orientation.x, orientation.y, orientation.z, -orientation.angle);
+        } else {
+            p.Scale(scale);
+        }
+        p.Translate(-centre.x, -centre.y, -centre.z);
+        self = ScriptFieldValue(self.GetKind(), MatrixComponents(p));
+        result = ScriptValue();
+        return true;
+    }
+    return false;
+}
+
+bool Matrix3Method(ScriptFieldValue& self, const std::string& name, const ScriptArguments& arguments,
+                   ScriptValue& result) {
+    using M = Matrix3<double>;
+    const bool isDouble = IsDoubleMatrixKind(self.GetKind());
+    const int vector2 = isDouble ? FieldCode::SFVec2d : FieldCode::SFVec2f;
+    const int vector3 = isDouble ? FieldCode::SFVec3d : FieldCode::SFVec3f;
+    M m = MatrixOf<M>(self.Components());
+    if (name == "multVecMatrix" || name == "multMatrixVec") {
+        result = ScriptValue();
+        if (arguments.Count() < 1)
+            return true;
+        ScriptValue value = arguments.Evaluate(0);
+        if (name == "multMatrixVec")
+            m.Transpose();
+        const ScriptFieldValue* first = MatrixValueOf(value, name == "multVecMatrix" ? vector3 : vector2);
+        const ScriptFieldValue* second = MatrixValueOf(value, name == "multVecMatrix" ? vector2 : vector3);
+        const ScriptFieldValue* v3 = name == "multVecMatrix" ? first : second;
+        const ScriptFieldValue* v2 = name == "multVecMatrix" ? second : first;
+        if (v3) {
+            const std::vector<double>& v = v3->Components();
+            result = MatrixVectorValue(vector3, {v[0] * m.e[0] + v[1] * m.e[3] + v[2] * m.e[6],
+                                                 v[0] * m.e[1] + v[1] * m.e[4] + v[2] * m.e[7],
+                                                 v[0] * m.e[2] + v[1] * m.e[5] + v[2] * m.e[8]});
+        } else if (v2) {
+            Vec2<double> p(v2->Components()[0], v2->Components()[1]);
+            p *= m;
+            result = MatrixVectorValue(vector2, {p.x, p.y});
+        }
+        return true;
+    }
+    if (name == "getTransform") {
+        Vec2<double> translation(0, 0), scale(0, 0);
+        double angle = 0;
+        m.Decompose(translation, scale, angle);
+        MatrixOutput(arguments, 0, MatrixVectorValue(vector2, {translation.x, translation.y}));
+        MatrixOutput(arguments, 1, MatrixVectorValue(vector3, {0, 0, angle}));
+        MatrixOutput(arguments, 2, MatrixVectorValue(vector2, {scale.x, scale.y}));
+        result = ScriptValue();
+        return true;
+    }
+    if (name == "getTransform3D") {
+        Vec3<double> scale(0, 0, 0);
+        Rotation4<double> rotation(0, 0, 1, 0);
+        m.GetScaleRotation(scale, rotation);
+        MatrixOutput(arguments, 0,
+                     MatrixVectorValue(FieldCode::SFRotation, {rotation.x, rotation.y, rotation.z, rotation.angle}));
+        MatrixOutput(arguments, 1, MatrixVectorValue(vector3, {scale.x, scale.y, scale.z}));
+        result = ScriptValue();
+        return true;
+    }
+    if (name == "setTransform") {
+        Vec2<double> translation(0, 0), scale(1, 1), centre(0, 0);
+        double angle = 0, orientation = 0;
+        ScriptValue values[5];
+        for (size_t i = 0; i < 5 && i < arguments.Count(); ++i)
+            values[i] = arguments.Evaluate(i);
+        auto vectorAt = [&](size_t i, Vec2<double>& out) {
+            if (const ScriptFieldValue* v = MatrixValueOf(values[i], vector2))
+                out = Vec2<double>(v->Components()[0], v->Components()[1]);
+        };
+        // An angle: the third component of a vector, or a number.
+        auto angleAt = [&](size_t i, double& out) {
+            if (i >= arguments.Count())
+                return;
+            if (const ScriptFieldValue* v = MatrixValueOf(values[i], vector3))
+                out = v->Components()[2];
+            else
+                out = isDouble ? values[i].ToDouble() : static_cast<float>(values[i].ToDouble());
+        };
+        vectorAt(0, translation);
+        angleAt(1, angle);
+        vectorAt(2, scale);
+        angleAt(3, orientation);
+        vectorAt(4, centre);
+        M p;
+        p.Translate(translation);
+        p.Translate(centre);
+        if (angle != 0)
+            p.Rotate(angle);
+        if (orientation != 0) {
+            p.Rotate(orientation);
+            p.Scale(scale);
+            p.Rotate(-orientation);
+        } else {
+            p.Scale(scale);
+        }
+        p.Translate(-centre.x, -centre.y);
+        self = ScriptFieldValue(self.GetKind(), MatrixComponents(p));
+        result = ScriptValue();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool HasScriptMatrixMethod(int kind, const std::string& name) {
+    if (!IsMatrix3Kind(kind) && !IsMatrix4Kind(kind))
+        return false;
+    // getTransform3D is answered on 3 × 3 matrices without being listed.
+    return name == "getTransform" || name == "inverse" || name == "multLeft" || name == "multMatrixVec" ||
+           name == "multRight" || name == "multVecMatrix" || name == "setTransform" || name == "transpose";
+}
+
+bool CallScriptMatrixMethod(ScriptInterpreter&, ScriptFieldValue& matrix, const std::string& name,
+                            const ScriptArguments& arguments, ScriptValue& result) {
+    const int kind = matrix.GetKind();
+    if (IsMatrix4Kind(kind))
+        return MatrixCommonMethod<Matrix4<double>>(matrix, name, arguments, result) ||
+               Matrix4Method(matrix, name, arguments, result);
+    if (IsMatrix3Kind(kind))
+        return MatrixCommonMethod<Matrix3<double>>(matrix, name, arguments, result) ||
+               Matrix3Method(matrix, name, arguments, result);
+    return false;
+}
+
+} // namespace core

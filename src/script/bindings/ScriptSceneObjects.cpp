@@ -1,0 +1,520 @@
+#include "script/bindings/ScriptSceneObjects.h"
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MFURL.h"
+#include "core/module/BrowserContext.h"
+#include "core/module/ModelFileInfo.h"
+#include "core/names/ExportImportList.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
+#include "core/names/ProtoList.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/SFNodeDataType.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeCategories.h"
+#include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeFactoryBase.h"
+#include "core/nodetable/NodeTable.h"
+#include "core/profiles/ProviderUrl.h"
+#include "core/profiles/SupportedProfiles.h"
+#include "core/proto/Proto.h"
+#include "core/proto/ProtoDefinition.h"
+#include "core/routes/CreateRoute.h"
+#include "core/routes/Route.h"
+#include "core/routes/RouteVector.h"
+#include "core/scene/RootContext.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "script/bindings/ScriptFieldObjects.h"
+#include "script/ecma/ScriptInterpreter.h"
+
+namespace core {
+
+namespace {
+
+template <size_t N> bool SceneNameListed(const char* const (&list)[N], const std::string& name) {
+    for (const char* entry : list)
+        if (name == entry)
+            return true;
+    return false;
+}
+
+const char* const kSceneMembers[] = {"specificationVersion", "encoding", "profile",   "components", "worldURL",
+                                     "rootNodes",            "protos",   "externprotos", "routes"};
+const char* const kSceneMethods[] = {"addRoute",           "deleteRoute",        "createNode",
+                                     "createProto",        "getImportedNode",    "updateImportedNode",
+                                     "removeImportedNode", "getNamedNode",       "updateNamedNode",
+                                     "removeNamedNode",    "setMetaData",        "getMetaData",
+                                     "getExportedNode",    "updateExportedNode", "removeExportedNode"};
+
+ScriptValue SceneNodeValue(NodeBase* node) {
+    return node ? ScriptValue::Object(new ScriptNodeObject(node)) : ScriptValue::Null();
+}
+
+NodeBase* SceneNodeOf(const ScriptValue& value) {
+    auto* object = dynamic_cast<ScriptNodeObject*>(value.GetObject());
+    return object ? object->GetNode() : nullptr;
+}
+
+std::string SceneFieldName(NodeBase* node, uint16_t index) {
+    const NodeData* data = node ? node->GetNodeData() : nullptr;
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    return entry ? entry->GetName() : std::string();
+}
+
+ScriptValue SceneComponentValue(const std::string& name, int32_t level, const std::string& title,
+                                const std::string& providerUrl) {
+    return ScriptValue::Object(new ScriptProfileComponentObject(false, name, level, title, providerUrl));
+}
+
+ScriptValue SceneComponentArray(const std::vector<ComponentInfo>& components) {
+    std::vector<ScriptValue> elements;
+    elements.reserve(components.size());
+    for (const ComponentInfo& info : components)
+        elements.push_back(
+            SceneComponentValue(info.GetName(), info.GetLevel(), info.GetTitle(), info.GetProviderUrl()));
+    return ScriptValue::Object(new ScriptNamedArray(ScriptSceneTypeCode::ComponentInfoArray,
+                                                    "ComponentInfoArray", std::move(elements)));
+}
+
+// A node made in a temporary field of `owner`, which lends it the owner's contexts, then let go of the
+// field: the caller's value holds the only reference and the node has no parent.
+template <class Make> ScriptValue SceneParentlessNode(NodeBase* owner, Make make) {
+    if (!owner)
+        return ScriptValue();
+    SFNodeDataType<NodeCategoryAnyNode> holder(owner);
+    NodeBase* node = make(holder);
+    if (!node)
+        return ScriptValue();
+    ScriptValue value = SceneNodeValue(node);
+    node->RemoveParent(&holder);
+    return value;
+}
+
+} // namespace
+
+// --- Field definitions, profiles and components ---
+
+bool ScriptFieldDefinitionObject::HasMember(const std::string& name) const {
+    return name == "name" || name == "accessType" || name == "dataType";
+}
+
+ScriptValue ScriptFieldDefinitionObject::GetMember(ScriptInterpreter& interpreter, int, const std::string& name) {
+    if (name == "name")
+        return ScriptValue::String(m_name);
+    if (name == "accessType")
+        return ScriptValue::Integer(m_accessType);
+    if (name == "dataType")
+        return ScriptValue::Integer(m_dataType);
+    interpreter.Warning("FieldDefinition does not have a member called " + name);
+    return ScriptValue();
+}
+
+bool ScriptProfileComponentObject::HasMember(const std::string& name) const {
+    return name == "name" || name == "level" || name == "Title" || name == "providerUrl" ||
+           (m_profile && name == "components");
+}
+
+ScriptValue ScriptProfileComponentObject::GetMember(ScriptInterpreter& interpreter, int, const std::string& name) {
+    if (name == "name")
+        return ScriptValue::String(m_name);
+    if (name == "level")
+        return ScriptValue::Integer(m_level);
+    if (name == "Title")
+        return ScriptValue::String(m_title);
+    if (name == "providerUrl")
+        return ScriptValue::String(m_providerUrl);
+    if (m_profile && name == "components")
+        return MakeScriptProfileComponentArray(m_name);
+    interpreter.Warning(GetClassName() + " does not have a member called " + name);
+    return ScriptValue();
+}
+
+ScriptValue MakeScriptProfileInfoArray() {
+    std::vector<ScriptValue> elements;
+    for (const ProfileInfo& info : GetSupportedProfiles())
+        elements.push_back(ScriptValue::Object(new ScriptProfileComponentObject(
+            true, info.GetName(), info.GetLevel(), info.GetTitle(), info.GetProviderUrl())));
+    return ScriptValue::Object(
+        new ScriptNamedArray(ScriptSceneTypeCode::ProfileInfoArray, "ProfileInfoArray", std::move(elements)));
+}
+
+ScriptValue MakeScriptComponentInfoArray() {
+    return SceneComponentArray(GetSupportedComponents());
+}
+
+ScriptValue MakeScriptProfileComponentArray(const std::string& profileName) {
+    return SceneComponentArray(GetProfileComponents(profileName));
+}
+
+// --- Routes ---
+
+bool IsScriptReachableRoute(NodeBase* scriptNode, const Route* route) {
+    if (!scriptNode || !route)
+        return false;
+    NodeBase* context = scriptNode->GetExecutionContext(false);
+    Namespace* space = context ? context->GetNamespace(false) : scriptNode->GetNamespace(false);
+    for (int depth = 0; space && depth < 10000; ++depth, space = space->GetEnclosingNamespace()) {
+        const RouteVector& routes = space->GetRouteVector();
+        for (size_t i = 0; i < routes.Size(); ++i)
+            if (routes.At(i) == route)
+                return true;
+    }
+    return false;
+}
+
+ScriptRouteObject::ScriptRouteObject(NodeBase* scriptNode, Route* route)
+    : m_scriptNode(scriptNode), m_route(route), m_source(route ? route->GetSourceNode() : nullptr),
+      m_destination(route ? route->GetDestinationNode() : nullptr),
+      m_sourceIndex(route ? route->GetSourceIndex() : kNoFieldIndex),
+      m_destinationIndex(route ? route->GetDestinationIndex() : kNoFieldIndex) {}
+
+Route* ScriptRouteObject::GetLiveRoute() const {
+    if (!IsScriptReachableRoute(m_scriptNode, m_route))
+        return nullptr;
+    // A new route made where a deleted one was is a different route.
+    if (m_route->GetSourceNode() != m_source || m_route->GetDestinationNode() != m_destination ||
+        m_route->GetSourceIndex() != m_sourceIndex || m_route->GetDestinationIndex() != m_destinationIndex)
+        return nullptr;
+    return m_route;
+}
+
+bool ScriptRouteObject::HasMember(const std::string& name) const {
+    return name == "sourceNode" || name == "sourceField" || name == "destinationNode" ||
+           name == "destinationField";
+}
+
+ScriptValue ScriptRouteObject::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
+    if (!HasMember(name))
+        return ScriptObjectBase::GetMember(interpreter, code, name);
+    // A deleted route has no ends any more.
+    Route* route = GetLiveRoute();
+    if (!route)
+        return ScriptValue();
+    if (name == "sourceNode")
+        return SceneNodeValue(route->GetSourceNode());
+    if (name == "destinationNode")
+        return SceneNodeValue(route->GetDestinationNode());
+    if (name == "sourceField")
+        return ScriptValue::String(SceneFieldName(route->GetSourceNode(), route->GetSourceIndex()));
+    return ScriptValue::String(SceneFieldName(route->GetDestinationNode(), route->GetDestinationIndex()));
+}
+
+// --- PROTO declarations ---
+
+ScriptProtoDeclarationObject::ScriptProtoDeclarationObject(NodeBase* scriptNode, ProtoDefinition* declaration)
+    : m_scriptNode(scriptNode), m_declaration(declaration),
+      m_extern(declaration && declaration->IsExternProto()) {}
+
+ScriptProtoDeclarationObject::~ScriptProtoDeclarationObject() = default;
+
+bool ScriptProtoDeclarationObject::HasMember(const std::string& name) const {
+    return name == "name" || name == "fields" || name == "isExternProto" ||
+           (m_extern && (name == "urls" || name == "loadState"));
+}
+
+ScriptValue ScriptProtoDeclarationObject::GetMember(ScriptInterpreter& interpreter, int, const std::string& name) {
+    ProtoDefinition* declaration = m_declaration.Get();
+    if (name == "name")
+        return ScriptValue::String(declaration ? declaration->GetName() : std::string());
+    if (name == "isExternProto")
+        return ScriptValue::Boolean(m_extern);
+    if (name == "loadState")
+        return ScriptValue::Integer(6);
+    if (name == "fields") {
+        std::vector<ScriptValue> elements;
+        const NodeData* table = declaration ? declaration->GetNodeData() : nullptr;
+        if (table)
+            for (const FieldData* entry : table->GetEntries())
+                if (entry)
+                    elements.push_back(ScriptValue::Object(new ScriptFieldDefinitionObject(
+                        entry->GetName(), ScriptFieldDefinitionObject::AccessTypeOf(entry->GetAccessCode()),
+                        entry->GetTypeCode())));
+        return ScriptValue::Object(new ScriptNamedArray(ScriptSceneTypeCode::FieldDefinitionArray,
+                                                        "FieldDefinitionArray", std::move(elements)));
+    }
+    if (name == "urls") {
+        std::vector<ScriptValue> elements;
+        if (declaration && declaration->IsExternProto())
+            for (const UrlEntry& entry : declaration->GetUrl().GetValue())
+                elements.push_back(ScriptValue::String(entry.url));
+        return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFString, std::move(elements)));
+    }
+    interpreter.Warning("ProtoDeclaration does not have a member called " + name);
+    return ScriptValue();
+}
+
+bool ScriptProtoDeclarationObject::HasMethod(const std::string& name) const {
+    return name == "newInstance" || (m_extern && name == "loadNow");
+}
+
+ScriptValue ScriptProtoDeclarationObject::CallMethod(ScriptInterpreter& interpreter, int, const std::string& name,
+                                                     const ScriptArguments&) {
+    if (name == "loadNow")
+        return ScriptValue();
+    if (name != "newInstance") {
+        interpreter.Warning("ProtoDeclaration does not have a method called " + name);
+        return ScriptValue();
+    }
+    // The name is looked up from the Script node outward, as a PROTO statement there would be.
+    if (!m_declaration)
+        return ScriptValue::Null();
+    const std::string protoName = m_declaration->GetName();
+    ScriptValue instance = SceneParentlessNode(
+        m_scriptNode, [&](SFGenericNode& holder) -> NodeBase* { return holder.CreateProto(protoName); });
+    return instance.IsUndefined() ? ScriptValue::Null() : instance;
+}
+
+// --- The scene ---
+
+NodeBase* ScriptSceneObject::_SceneNode() const {
+    if (!m_scriptNode)
+        return nullptr;
+    if (NodeBase* context = m_scriptNode->GetExecutionContext(false))
+        return context;
+    return m_scriptNode->GetRootContext(false);
+}
+
+Namespace* ScriptSceneObject::_Namespace() const {
+    NodeBase* scene = _SceneNode();
+    return scene ? scene->GetNamespace(false) : nullptr;
+}
+
+bool ScriptSceneObject::HasMember(const std::string& name) const {
+    return SceneNameListed(kSceneMembers, name);
+}
+
+bool ScriptSceneObject::HasMethod(const std::string& name) const {
+    return SceneNameListed(kSceneMethods, name);
+}
+
+void ScriptSceneObject::SetMember(ScriptInterpreter& interpreter, int, const std::string& name,
+                                  const ScriptValue&) {
+    // rootNodes is read as a fresh copy: writing it changes nothing in the scene.
+    if (name != "rootNodes")
+        interpreter.Warning("Scene does not have a member called " + name);
+}
+
+ScriptValue ScriptSceneObject::GetMember(ScriptInterpreter& interpreter, int, const std::string& name) {
+    NodeBase* scene = _SceneNode();
+    RootContext* context = scene ? scene->GetRootContext(false) : nullptr;
+    Namespace* space = _Namespace();
+    static const ModelFileInfo kNoFileInfo;
+    const ModelFileInfo& info = context ? context->GetFileInfo() : kNoFileInfo;
+    if (name == "specificationVersion")
+        return ScriptValue::String(info.GetSpecificationVersion());
+    if (name == "encoding")
+        return ScriptValue::String(info.GetEncoding());
+    if (name == "profile")
+        return ScriptValue::Object(
+            new ScriptProfileComponentObject(true, info.GetProfile(), 3, info.GetProfile(), kProviderUrl));
+    if (name == "components") {
+        const std::vector<std::string>& names = info.GetComponentNames();
+        const std::vector<int32_t>& levels = info.GetComponentLevels();
+        std::vector<ScriptValue> elements;
+        for (size_t i = 0; i < names.size() && i < levels.size(); ++i)
+            elements.push_back(SceneComponentValue(names[i], levels[i], names[i], kProviderUrl));
+        return ScriptValue::Object(new ScriptNamedArray(ScriptSceneTypeCode::ComponentInfoArray,
+                                                        "ComponentInfoArray", std::move(elements)));
+    }
+    if (name == "worldURL") {
+        // The world shown, whatever scene this is.
+        BrowserContext* browser = m_scriptNode ? m_scriptNode->GetBrowserContext() : nullptr;
+        SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
+        RootNode* root = manager ? manager->GetCurrentRoot() : nullptr;
+        if (!root && context)
+            root = dynamic_cast<RootNode*>(context->GetTopContext());
+        return ScriptValue::String(root ? root->GetWorldUrl() : std::string());
+    }
+    if (name == "rootNodes") {
+        std::vector<ScriptValue> elements;
+        if (auto* root = dynamic_cast<RootNode*>(scene))
+            for (const SPtr<NodeBase>& node : root->GetChildren().GetNodes())
+                elements.push_back(SceneNodeValue(node.Get()));
+        return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode, std::move(elements)));
+    }
+    if (name == "protos" || name == "externprotos") {
+        const bool wantExtern = name == "externprotos";
+        std::vector<ScriptValue> elements;
+        if (space)
+            for (const SPtr<ProtoDefinition>& declaration : space->GetProtoList().GetDeclarations())
+                if (declaration && declaration->IsExternProto() == wantExtern)
+                    elements.push_back(
+                        ScriptValue::Object(new ScriptProtoDeclarationObject(m_scriptNode, declaration.Get())));
+        if (wantExtern)
+            return ScriptValue::Object(new ScriptNamedArray(ScriptSceneTypeCode::ExternProtoDeclarationArray,
+                                                            "ExternProtoDeclarationArray", std::move(elements)));
+        return ScriptValue::Object(new ScriptNamedArray(ScriptSceneTypeCode::ProtoDeclarationArray,
+                                                        "ProtoDeclarationArray", std::move(elements)));
+    }
+    if (name == "routes") {
+        std::vector<ScriptValue> elements;
+        if (space) {
+            const RouteVector& routes = space->GetRouteVector();
+            for (size_t i = 0; i < routes.Size(); ++i)
+                if (routes.At(i))
+                    elements.push_back(ScriptValue::Object(new ScriptRouteObject(m_scriptNode, routes.At(i))));
+        }
+        return ScriptValue::Object(
+            new ScriptNamedArray(ScriptSceneTypeCode::RouteArray, "RouteArray", std::move(elements)));
+    }
+    interpreter.Warning("Scene does not have a member called " + name);
+    return ScriptValue();
+}
+
+ScriptValue ScriptSceneObject::_AddRoute(ScriptInterpreter& interpreter, const ScriptArguments& arguments) {
+    if (arguments.Count() != 4)
+        return ScriptValue();
+    ScriptValue values[4];
+    for (size_t i = 0; i < 4; ++i)
+        values[i] = arguments.Evaluate(i);
+    auto* from = dynamic_cast<ScriptNodeObject*>(values[0].GetObject());
+    auto* to = dynamic_cast<ScriptNodeObject*>(values[2].GetObject());
+    if (!from || !to || !values[1].IsString() || !values[3].IsString())
+        return ScriptValue();
+    const std::string& fromField = values[1].GetText();
+    const std::string& toField = values[3].GetText();
+    NodeBase* source = from->GetNode();
+    if (!source) {
+        interpreter.Warning("Unknown from node in Scene.AddRoute");
+        return ScriptValue();
+    }
+    const uint16_t sourceIndex = source->GetOutputFieldIndex(fromField);
+    if (sourceIndex == kNoFieldIndex) {
+        interpreter.Warning("Unknown from field '" + fromField + "' in Scene.AddRoute");
+        return ScriptValue();
+    }
+    NodeBase* destination = to->GetNode();
+    if (!destination) {
+        interpreter.Warning("Unknown to node in Scene.AddRoute");
+        return ScriptValue();
+    }
+    const uint16_t destinationIndex = destination->GetInputFieldIndex(toField);
+    if (destinationIndex == kNoFieldIndex) {
+        interpreter.Warning("Unknown to field '" + toField + "' in Scene.AddRoute");
+        return ScriptValue();
+    }
+    Route* route = CreateRoute(sourceIndex, source, destinationIndex, destination);
+    if (!route) {
+        interpreter.Warning("Field types do not match in Scene.AddRoute");
+        return ScriptValue();
+    }
+    return ScriptValue::Object(new ScriptRouteObject(m_scriptNode, route));
+}
+
+ScriptValue ScriptSceneObject::_CreateNode(const std::string& typeName) {
+    BrowserContext* browser = m_scriptNode ? m_scriptNode->GetBrowserContext() : nullptr;
+    NodeTable* table = browser ? browser->GetNodeTable() : nullptr;
+    if (!table)
+        return ScriptValue();
+    for (size_t type = 0; type < table->GetSize(); ++type) {
+        NodeFactoryBase* factory = table->GetFactory(static_cast<int>(type));
+        const NodeData* data = factory ? factory->GetNodeData() : nullptr;
+        if (!data || data->GetName() != typeName)
+            continue;
+        return SceneParentlessNode(m_scriptNode, [&](SFGenericNode& holder) {
+            return holder.CreateNode(static_cast<int>(type));
+        });
+    }
+    return ScriptValue();
+}
+
+ScriptValue ScriptSceneObject::_CreateProto(const std::string& protoName) {
+    return SceneParentlessNode(_SceneNode(), [&](SFGenericNode& holder) -> NodeBase* {
+        return holder.CreateProto(protoName);
+    });
+}
+
+ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, const std::string& name,
+                                          const ScriptArguments& arguments) {
+    if (!HasMethod(name)) {
+        interpreter.Warning("Scene does not have a method called " + name);
+        return ScriptValue();
+    }
+    if (name == "addRoute")
+        return _AddRoute(interpreter, arguments);
+    const size_t count = arguments.Count();
+    auto text = [&](size_t index) { return arguments.Evaluate(index).ToString(); };
+    if (name == "deleteRoute") {
+        if (count != 1)
+            return ScriptValue();
+        ScriptValue value = arguments.Evaluate(0);
+        auto* routeValue = dynamic_cast<ScriptRouteObject*>(value.GetObject());
+        if (Route* route = routeValue ? routeValue->GetLiveRoute() : nullptr) {
+            route->Disconnect();
+            delete route;
+        }
+        return ScriptValue();
+    }
+    if (count < 1)
+        return ScriptValue();
+    if (name == "createNode")
+        return _CreateNode(text(0));
+    if (name == "createProto")
+        return _CreateProto(text(0));
+    NodeBase* scene = _SceneNode();
+    Namespace* space = _Namespace();
+    if (name == "getNamedNode" || name == "removeNamedNode") {
+        const int64_t id = space ? space->GetNodeIdMap().GetId(text(0)) : -1;
+        if (id < 0)
+            return ScriptValue();
+        NodeBase* node = space->GetNodeIdMap().GetNode(id);
+        if (name == "getNamedNode")
+            return SceneNodeValue(node);
+        if (node) {
+            node->RemoveName();
+            // The node may go with its last parent: it is not touched afterwards.
+            node->DetachFromParents();
+        }
+        return ScriptValue();
+    }
+    if (name == "getMetaData") {
+        RootContext* context = scene ? scene->GetRootContext(false) : nullptr;
+        return ScriptValue::String(context ? context->GetFileInfo().GetMetaData(text(0)) : std::string());
+    }
+    ExportImportList* exports = scene ? scene->GetExportList() : nullptr;
+    if (name == "getImportedNode" || name == "getExportedNode") {
+        if (!exports)
+            return ScriptValue();
+        const std::string key = text(0);
+        return SceneNodeValue(name == "getImportedNode" ? exports->GetImportedNode(key)
+                                                        : exports->GetExportedNode(key));
+    }
+    if (name == "removeImportedNode" || name == "removeExportedNode") {
+        if (exports) {
+            const std::string key = text(0);
+            if (name == "removeImportedNode")
+                exports->RemoveImportedNode(key);
+            else
+                exports->RemoveExportedNode(key);
+        }
+        return ScriptValue();
+    }
+    if (count < 2)
+        return ScriptValue();
+    if (name == "setMetaData") {
+        const std::string key = text(0), value = text(1);
+        if (RootContext* context = scene ? scene->GetRootContext(false) : nullptr)
+            context->GetFileInfo().SetMetaData(key, value);
+        return ScriptValue();
+    }
+    if (name == "updateImportedNode") {
+        const std::string local = text(0), exported = text(1);
+        if (exports)
+            exports->UpdateImportedNode(local, exported);
+        return ScriptValue();
+    }
+    // updateNamedNode and updateExportedNode: a name and a node.
+    const std::string key = text(0);
+    ScriptValue nodeValue = arguments.Evaluate(1);
+    NodeBase* node = SceneNodeOf(nodeValue);
+    if (name == "updateNamedNode") {
+        if (node)
+            node->SetName(key);
+    } else if (exports && dynamic_cast<ScriptNodeObject*>(nodeValue.GetObject())) {
+        exports->UpdateExportedNode(node, key);
+    }
+    return ScriptValue();
+}
+
+} // namespace core

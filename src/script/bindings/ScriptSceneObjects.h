@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/module/SPtr.h"
+#include "script/ecma/ScriptObjectBase.h"
+#include "script/ecma/ScriptObjects.h"
+
+namespace core {
+
+class Namespace;
+class NodeBase;
+class ProtoDefinition;
+class Route;
+
+// Type codes of the scene-describing objects and of the arrays that hold them.
+namespace ScriptSceneTypeCode {
+enum : int {
+    Scene = 55,
+    Route = 56,
+    RouteArray = 57,
+    ProtoDeclaration = 58,
+    ProtoDeclarationArray = 59,
+    ExternProtoDeclarationArray = 61,
+    FieldDefinition = 62,
+    FieldDefinitionArray = 63,
+    ComponentInfo = 64,
+    ComponentInfoArray = 65,
+    ProfileInfo = 66,
+    ProfileInfoArray = 67,
+};
+} // namespace ScriptSceneTypeCode
+
+// An Array whose class scripts see by name (RouteArray, ProfileInfoArray ...).
+class ScriptNamedArray : public ScriptArrayObject {
+public:
+    ScriptNamedArray(int typeCode, const char* className, std::vector<ScriptValue> elements = {})
+        : ScriptArrayObject(std::move(elements)), m_typeCode(typeCode), m_className(className) {}
+
+    int GetTypeCode() const override { return m_typeCode; }
+    std::string GetClassName() const override { return m_className; }
+    ScriptObjectBase* CopyForChange() const override { return new ScriptNamedArray(*this); }
+
+private:
+    int m_typeCode;
+    const char* m_className;
+};
+
+// The description of one field: its name, access type (8 initializeOnly ... 11 inputOutput) and type code.
+class ScriptFieldDefinitionObject : public ScriptObjectBase {
+public:
+    ScriptFieldDefinitionObject(std::string name, int accessType, int dataType)
+        : m_name(std::move(name)), m_accessType(accessType), m_dataType(dataType) {}
+
+    int GetTypeCode() const override { return ScriptSceneTypeCode::FieldDefinition; }
+    std::string GetClassName() const override { return "X3DFieldDefinition"; }
+    std::string ToString() const override { return "[X3DFieldDefinition]"; }
+    bool HasMember(const std::string& name) const override;
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+
+    // The access type scripts see for a field table's access code (0 to 3).
+    static int AccessTypeOf(int accessCode) { return accessCode >= 0 && accessCode <= 3 ? accessCode + 8 : 8; }
+
+private:
+    std::string m_name;
+    int m_accessType;
+    int m_dataType;
+};
+
+// A profile or a component: name, level, title and provider address, copied when made.
+class ScriptProfileComponentObject : public ScriptObjectBase {
+public:
+    ScriptProfileComponentObject(bool profile, std::string name, int32_t level, std::string title,
+                                 std::string providerUrl)
+        : m_profile(profile), m_name(std::move(name)), m_level(level), m_title(std::move(title)),
+          m_providerUrl(std::move(providerUrl)) {}
+
+    int GetTypeCode() const override {
+        return m_profile ? ScriptSceneTypeCode::ProfileInfo : ScriptSceneTypeCode::ComponentInfo;
+    }
+    std::string GetClassName() const override { return m_profile ? "ProfileInfo" : "ComponentInfo"; }
+    std::string ToString() const override { return m_profile ? "[ProfileInfo]" : "[ComponentInfo]"; }
+    bool HasMember(const std::string& name) const override;
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+
+private:
+    bool m_profile;
+    std::string m_name;
+    int32_t m_level;
+    std::string m_title;
+    std::string m_providerUrl;
+};
+
+// Browser.supportedProfiles, Browser.supportedComponents and a profile's components.
+ScriptValue MakeScriptProfileInfoArray();
+ScriptValue MakeScriptComponentInfoArray();
+ScriptValue MakeScriptProfileComponentArray(const std::string& profileName);
+
+// One route of the scene. The value owns neither the route nor its ends: every use finds the route again
+// among the routes of the Script node's scopes, so a value whose route was deleted answers undefined
+// instead of reaching freed memory.
+class ScriptRouteObject : public ScriptObjectBase {
+public:
+    ScriptRouteObject(NodeBase* scriptNode, Route* route);
+
+    int GetTypeCode() const override { return ScriptSceneTypeCode::Route; }
+    std::string GetClassName() const override { return "Route"; }
+    std::string ToString() const override { return "[Route]"; }
+    bool HasMember(const std::string& name) const override;
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+
+    // The route while it still exists, else null.
+    Route* GetLiveRoute() const;
+
+private:
+    NodeBase* m_scriptNode;
+    // Compared, never followed, until the route is found alive again.
+    Route* m_route;
+    NodeBase* m_source;
+    NodeBase* m_destination;
+    uint16_t m_sourceIndex;
+    uint16_t m_destinationIndex;
+};
+
+// A PROTO or EXTERNPROTO declaration; the value keeps the declaration alive.
+class ScriptProtoDeclarationObject : public ScriptObjectBase {
+public:
+    ScriptProtoDeclarationObject(NodeBase* scriptNode, ProtoDefinition* declaration);
+    ~ScriptProtoDeclarationObject() override;
+
+    int GetTypeCode() const override { return ScriptSceneTypeCode::ProtoDeclaration; }
+    std::string GetClassName() const override { return "ProtoDeclaration"; }
+    std::string ToString() const override { return "[ProtoDeclaration]"; }
+    bool HasMember(const std::string& name) const override;
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    bool HasMethod(const std::string& name) const override;
+    ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                           const ScriptArguments& arguments) override;
+
+private:
+    NodeBase* m_scriptNode;
+    SPtr<ProtoDefinition> m_declaration;
+    bool m_extern;
+};
+
+// The scene that holds a Script node (Browser.currentScene): its file information, root nodes,
+// declarations, routes and DEF names, read live on every access; edits take effect at once.
+class ScriptSceneObject : public ScriptObjectBase {
+public:
+    // The Script node outlives the engine that holds this object; the scene is found through it on every
+    // access, so the object never keeps the scene (and with it the script) alive.
+    explicit ScriptSceneObject(NodeBase* scriptNode) : m_scriptNode(scriptNode) {}
+
+    int GetTypeCode() const override { return ScriptSceneTypeCode::Scene; }
+    std::string GetClassName() const override { return "X3DScene"; }
+    std::string ToString() const override { return "[X3DScene]"; }
+    bool HasMember(const std::string& name) const override;
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                   const ScriptValue& value) override;
+    bool HasMethod(const std::string& name) const override;
+    ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                           const ScriptArguments& arguments) override;
+
+private:
+    NodeBase* _SceneNode() const;
+    Namespace* _Namespace() const;
+    ScriptValue _AddRoute(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
+    ScriptValue _CreateNode(const std::string& typeName);
+    ScriptValue _CreateProto(const std::string& protoName);
+
+    NodeBase* m_scriptNode;
+};
+
+// Whether the route is one of the routes of the Script node's scopes (its scene's and those around it).
+bool IsScriptReachableRoute(NodeBase* scriptNode, const Route* route);
+
+} // namespace core

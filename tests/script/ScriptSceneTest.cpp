@@ -1,0 +1,108 @@
+#include "driver/WorldLoadReport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string kSceneDataDir = std::string(KELVRA_TEST_DATA_DIR) + "/script/";
+
+// One script reads and edits the scene around it through Browser.currentScene; each line is what it printed
+// or what the browser reported, in order.
+TEST(ScriptScene, SceneObjectReadsAndEditsTheWorld) {
+    worldload::LoadOptions options;
+    options.seconds = 0.1;
+    options.settings = {{"config/script/maxRunMilliseconds", 2000}};
+    const worldload::WorldLoadReport report = worldload::LoadWorld(kSceneDataDir + "scene_objects.x3dv", options);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    const char* const expected[] = {
+        "scene [X3DScene] 3.2 Immersive Immersive 3\n",
+        "components 2 Geospatial:1 NURBS:2\n",
+        "meta tester||\n",
+        "meta again me\n",
+        // Writing the copy leaves the world's root nodes alone.
+        "roots 4 Transform Script\n",
+        "with 4\n",
+        "protos 1 Pt false 0 6 undefined\n",
+        "field a 11 5\n",
+        "field b 8 36\n",
+        "extern 1 Ext true 2 missing-two.x3dv 6\n",
+        "instance Pt 1 2 3\n",
+        "createProto 1 2 3 undefined\n",
+        "createNode Transform 0 0 0 undefined undefined\n",
+        "routes 1 [Route] TimeSensor fraction_changed PositionInterpolator set_fraction true false\n",
+        "added translation scale 2\n",
+        "kept 2\n",
+        "quiet undefined undefined undefined\n",
+        "WARNING: Unknown from field 'nope' in Scene.AddRoute",
+        "WARNING: Unknown to field 'set_nope' in Scene.AddRoute",
+        "WARNING: Field types do not match in Scene.AddRoute",
+        "named Transform undefined\n",
+        "renamed Transform\n",
+        "removed undefined 3\n",
+        "imports undefined undefined\n",
+        "WARNING: Scene does not have a member called profile",
+        "WARNING: Scene does not have a method called toString",
+        "text undefined\n",
+        "same true false\n",
+        "world true\n",
+        "WARNING: FieldDefinition does not have a member called type",
+        "definition [X3DFieldDefinition] undefined true false\n",
+        "WARNING: X3DFieldDefinition does not have a member called name",
+        "profiles 6 Core:3 3 true\n",
+        "WARNING: ProfileInfo does not have a member called title",
+        "profile components true Interactive 0 undefined\n",
+        // The added route carried the translation until it was deleted; a deleted route has no ends.
+        "routed 2 3 4\n",
+        "deleted 1 undefined undefined\n",
+        "unrouted 2 3 4 5 6 7\n",
+    };
+    size_t at = 0;
+    for (const char* line : expected) {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << text;
+        at = found + 1;
+    }
+}
+
+// Only the first URL is read, and its nodes reach the named MFNode input at once; malformed calls do nothing.
+TEST(ScriptScene, NodesFromAUrlReachTheNamedInput) {
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    const worldload::WorldLoadReport report = worldload::LoadWorld(kSceneDataDir + "from_url.wrl", options);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("loaded 2 1 2 3\n"));
+    EXPECT_THAT(text, HasSubstr("still 2\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("missing.wrl")));
+}
+
+// Calls with missing or wrong arguments answer undefined or change nothing, and a script that takes its own
+// node out of the world finishes its function.
+TEST(ScriptScene, HostileCallsNeverCrash) {
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    const worldload::WorldLoadReport report = worldload::LoadWorld(kSceneDataDir + "scene_hostile.wrl", options);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "named undefined undefined undefined undefined undefined undefined undefined undefined undefined "
+             "undefined undefined\n",
+             "WARNING: Route does not have a member called sourceNode",
+             "WARNING: Route does not have a member called foo",
+             "route undefined fraction_changed\n",
+             "WARNING: ProtoDeclaration does not have a member called name",
+             "WARNING: ProtoDeclaration does not have a method called toString",
+             "declaration undefined Box3 1 0\n",
+             "kept roots 3\n",
+             "after undefined 2\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+}
+
+} // namespace
