@@ -22,15 +22,18 @@
 #include "platform/gtk/UiFrame.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "runtime/Avatar.h"
+#include "runtime/FreeCacheVisitor.h"
 #include "physics/collision/SWCollisionDetector.h"
 #include "physics/ode/ODEPhysicsEngine.h"
 #include "physics/picking/RayIntersector.h"
 #include "runtime/Joystick.h"
+#include "runtime/JoystickInteractor.h"
 #include "runtime/KeyboardInteractor.h"
 #include "runtime/MouseInteractor.h"
 #include "script/bindings/ScriptEngines.h"
 #include "runtime/NavigationProfile.h"
 #include "runtime/SceneManager.h"
+#include "runtime/TouchGestureInteractor.h"
 #include "script/ecma/ECMAScriptLoader.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
@@ -102,6 +105,7 @@ bool Application::Initialize(bool standalone, void* moduleInstance, int showComm
     (void)showCommand;
     m_registry = new Registry();
     Avatar::RegisterFactory(*m_registry);
+    FreeCacheVisitor::Register();
     m_sceneManager = new SceneManager(m_registry);
     m_registry->SetSceneManager(m_sceneManager);
     m_downloadManager = new DownloadManager(m_registry);
@@ -180,9 +184,13 @@ bool Application::Start(int allowIntro, bool) {
 #endif
     m_keyboardInteractor = new KeyboardInteractor(m_registry);
     m_mouseInteractor = new MouseInteractor(m_registry);
+    m_joystickInteractor = new JoystickInteractor(m_registry);
+    m_touchInteractor = new TouchGestureInteractor(m_registry);
     CreateWindows();
-    if (m_mainWindow)
+    if (m_mainWindow) {
         m_mainWindow->SetMouseInteractor(m_mouseInteractor);
+        m_mainWindow->SetTouchInteractor(m_touchInteractor);
+    }
     if (m_registry->standalone) {
         // An unattended run (a test, a measurement) ends by itself after this many frames.
         if (const char* limit = std::getenv("KELVRA_FRAME_LIMIT"))
@@ -263,6 +271,10 @@ void Application::Shutdown() {
         m_keyboardInteractor = nullptr;
         delete m_mouseInteractor;
         m_mouseInteractor = nullptr;
+        delete m_joystickInteractor;
+        m_joystickInteractor = nullptr;
+        delete m_touchInteractor;
+        m_touchInteractor = nullptr;
         if (m_downloadManager) {
             m_registry->SetDownloadManager(nullptr);
             delete m_downloadManager;

@@ -7,7 +7,9 @@
 
 namespace core {
 
+class JoystickInteractor;
 class MouseInteractor;
+class TouchGestureInteractor;
 
 // The application object the engine's factory makes.
 class Application final : public ApplicationBase {
@@ -41,6 +43,8 @@ private:
     std::vector<std::string> m_arguments;
     bool m_argumentsGiven = false;
     MouseInteractor* m_mouseInteractor = nullptr;
+    JoystickInteractor* m_joystickInteractor = nullptr;
+    TouchGestureInteractor* m_touchInteractor = nullptr;
 };
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -17,9 +18,14 @@
 #include "image/TGALoader.h"
 #include "platform/gtk/UiFrame.h"
 #include "runtime/Avatar.h"
+#include "runtime/CursorArt.h"
+#include "runtime/CursorManager.h"
+#include "runtime/GestureDelivery.h"
 #include "runtime/KeyboardInteractor.h"
 #include "runtime/MouseInteractor.h"
 #include "runtime/SceneManager.h"
+#include "runtime/TouchGestureAnalyzer.h"
+#include "runtime/TouchGestureInteractor.h"
 #include "services/Registry.h"
 #include "services/net/UrlInfo.h"
 #include "services/util/HighResolutionTimer.h"
@@ -127,7 +133,27 @@ Avatar* CurrentAvatar(Registry* registry) {
 
 } // namespace
 
-MainWindow::MainWindow(Registry* registry) : OWindow(registry) {}
+namespace {
+
+// The view's cursors through the toolkit frame.
+class MainWindowCursorDevice : public CursorDevice {
+public:
+    explicit MainWindowCursorDevice(platform::UiFrame& frame) : m_frame(frame) {}
+    uintptr_t MakeCursor(const CursorImage& image) override {
+        return m_frame.MakeCursor(image.pixels, CursorImage::kSize, CursorImage::kSize, image.hotX, image.hotY);
+    }
+    uintptr_t LoadCursorFile(const std::string& path) override { return m_frame.LoadCursorFile(path); }
+    void ShowCursor(uintptr_t cursor) override { m_frame.SetViewCursor(cursor); }
+    void ShowWaitCursor() override { m_frame.SetViewWaitCursor(); }
+
+private:
+    platform::UiFrame& m_frame;
+};
+
+} // namespace
+
+MainWindow::MainWindow(Registry* registry)
+    : OWindow(registry), m_touchAnalyzer(std::make_unique<TouchGestureAnalyzer>()) {}
 
 MainWindow::~MainWindow() {
     Close();
@@ -191,6 +217,9 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
         m_registry->Log("INFO: File dropped");
         LoadUrl(path, std::string(), std::string(), true, true, std::string());
     };
+    handlers.touch = [this](const std::vector<platform::UiTouchPoint>& contacts, uint32_t timeMs) {
+        OnTouch(contacts, timeMs);
+    };
     handlers.contextMenu = [this] {
         if (m_frame)
             m_frame->PopupMenu(BuildPopupMenu());
@@ -213,6 +242,10 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
                                         BuildMenus(), buttons, std::move(handlers));
     if (!m_frame)
         return false;
+    m_cursorDevice = std::make_unique<MainWindowCursorDevice>(*m_frame);
+    m_cursors = std::make_unique<CursorManager>(*m_cursorDevice);
+    m_cursors->LoadCursors();
+    m_cursors->SetDefaultCursor();
     m_frame->GetViewSize(m_width, m_height);
     m_frame->SetChecked(kCmdToolbar, true);
     m_frame->SetChecked(kCmdStatusBar, true);
@@ -261,6 +294,8 @@ void MainWindow::Close() {
         m_renderEngine = nullptr;
         m_engineReference = nullptr;
     }
+    m_cursors.reset();
+    m_cursorDevice.reset();
     m_frame.reset();
 }
 
@@ -319,6 +354,8 @@ bool MainWindow::LoadUrl(const std::string& url, const std::string& baseUrl, con
                          bool addToHistory, bool replaceWorld, const std::string& localFile) {
     HighResolutionTimer timer;
     timer.Start();
+    if (m_cursors)
+        m_cursors->SetWaitCursor();
     const bool loaded = LoadWorld(url, baseUrl, extensionHint, true, replaceWorld, localFile);
     const double seconds = timer.GetElapsedMilliseconds() / 1000.0;
     if (seconds > 1.0) {
@@ -432,6 +469,59 @@ int MainWindow::ShortcutCommand(int key, int modifiers) {
 
 void MainWindow::OnInput(const platform::UiMessage& message) {
     HandleRenderMessage(message.message, message.wParam, message.lParam, message.modifiers);
+    switch (message.message) {
+    case kMsgLeftButtonDown:
+        m_leftHeld = true;
+        UpdatePointerCursor();
+        break;
+    case kMsgLeftButtonUp:
+        m_leftHeld = false;
+        UpdatePointerCursor();
+        break;
+    case kMsgMouseMove:
+        UpdatePointerCursor();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::UpdatePointerCursor() {
+    if (!m_cursors)
+        return;
+    RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
+    const int32_t userCursor = root ? root->GetCursorIndex() : 0;
+    const float angle = m_mouseInteractor ? static_cast<float>(m_mouseInteractor->GetDragAngle()) : 0.0f;
+    m_cursors->UpdateCursor(userCursor, m_registry->sensorUnderPointer, m_leftHeld, angle);
+}
+
+void MainWindow::OnTouch(const std::vector<platform::UiTouchPoint>& contacts, uint32_t timeMs) {
+    std::vector<TouchRecord> records;
+    records.reserve(contacts.size());
+    bool allUp = true;
+    for (const platform::UiTouchPoint& contact : contacts) {
+        records.push_back({contact.x, contact.y, contact.up});
+        allUp = allUp && contact.up;
+    }
+    // Event times are a wrapping millisecond count; only the step between batches matters.
+    const float elapsed = m_touchSeen ? static_cast<float>(static_cast<uint32_t>(timeMs - m_lastTouchTime)) : 0.0f;
+    m_touchSeen = true;
+    m_lastTouchTime = timeMs;
+    const float size = static_cast<float>(std::max(std::max(m_width, m_height), 1));
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
+    auto deliver = [&](const std::vector<TouchRecord>& batch, const TouchGestureAnalyzer::Result& result) {
+        if (root)
+            DeliverTouchBatch(*root, batch, result);
+        if (m_touchInteractor)
+            for (const TouchGesture& gesture : result.gestures)
+                if (TouchGestureAnalyzer::ReachesInteractor(gesture.code))
+                    m_touchInteractor->OnGesture(gesture);
+    };
+    deliver(records, m_touchAnalyzer->OnTouch(records, elapsed, size, now));
+    // The lift of the last finger is followed by the empty batch that ends the gesture.
+    if (allUp && !records.empty())
+        deliver({}, m_touchAnalyzer->OnTouch({}, 0.0f, size, now));
 }
 
 intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {

@@ -13,12 +13,17 @@ namespace platform {
 class UiFrame;
 struct UiMenuEntry;
 struct UiMessage;
+struct UiTouchPoint;
 } // namespace platform
 
 namespace core {
 
+class CursorDevice;
+class CursorManager;
 class History;
 class RenderEngineBase;
+class TouchGestureAnalyzer;
+class TouchGestureInteractor;
 
 // The program's main window: a toolkit frame with menu bar, toolbar and status bar around the 3D view,
 // its commands and shortcuts, and the input of the view passed to the interactors and key sensors.
@@ -69,6 +74,12 @@ public:
     const std::string& GetTitle() const { return m_titleText; }
     // The status bar's texts (the frame rate, the status text, the warning mark).
     const std::string& GetStatusPart(int part) const { return m_statusParts[static_cast<size_t>(part) % 3]; }
+    // Gestures that navigate go to this interactor; the gesture sensors get every touch batch anyway.
+    void SetTouchInteractor(TouchGestureInteractor* interactor) { m_touchInteractor = interactor; }
+    // One change of the touches on the view (all contacts down, a lifted one marked up).
+    void OnTouch(const std::vector<platform::UiTouchPoint>& contacts, uint32_t timeMs);
+    // The cursor manager of the view; null without a frame.
+    CursorManager* GetCursorManager() const { return m_cursors.get(); }
 
 private:
     std::vector<platform::UiMenuEntry> BuildMenus() const;
@@ -82,6 +93,7 @@ private:
     void OpenFile();
     void RefreshRecentMenu();
     void AskExport();
+    void UpdatePointerCursor();
 
     std::unique_ptr<platform::UiFrame> m_frame;
     std::unique_ptr<History> m_history;
@@ -93,6 +105,14 @@ private:
     bool m_handled = false;
     std::string m_nextScreenshotPath;
     std::string m_statusParts[3];
+    // Made over the frame and gone before it.
+    std::unique_ptr<CursorDevice> m_cursorDevice;
+    std::unique_ptr<CursorManager> m_cursors;
+    bool m_leftHeld = false;
+    std::unique_ptr<TouchGestureAnalyzer> m_touchAnalyzer;
+    TouchGestureInteractor* m_touchInteractor = nullptr;
+    uint32_t m_lastTouchTime = 0;
+    bool m_touchSeen = false;
 };
 
 } // namespace core

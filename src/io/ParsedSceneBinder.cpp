@@ -1,8 +1,11 @@
 #include "io/ParsedSceneBinder.h"
 
+#include "core/abstract/ProgrammableShaderInterface.h"
 #include "core/abstract/StackHandler.h"
 #include "core/fields/FieldCodes.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/scene/RootNode.h"
@@ -18,6 +21,13 @@ namespace {
 
 bool IsBindable(int type) {
     return StackHandler::StackOf(type) >= 0 || type == NodeTypeBackground2D;
+}
+
+void AddNodeField(NodeBase& node, const char* name, std::vector<NodeBase*>& out) {
+    const uint16_t index = node.GetFieldIndex(name);
+    auto* field = index == kNoFieldIndex ? nullptr : dynamic_cast<SFGenericNode*>(node.GetField(index));
+    if (field && field->GetNode())
+        out.push_back(field->GetNode());
 }
 
 void AddListField(NodeBase& node, const char* name, std::vector<NodeBase*>& out) {
@@ -43,7 +53,38 @@ void CollectChildren(NodeBase& node, std::vector<NodeBase*>& out) {
         return AddListField(node, "layers", out);
     case NodeTypeLayer:
     case NodeTypeLayoutLayer:
+    case NodeTypeReflectionTexture:
+    case NodeTypeRefractionTexture:
         return AddListField(node, "children", out);
+    // Appearances and shaders are entered only for the textures that hold scenes of their own.
+    case NodeTypeShape:
+        return AddNodeField(node, "appearance", out);
+    case NodeTypeAppearance:
+        AddNodeField(node, "texture", out);
+        return AddListField(node, "shaders", out);
+    case NodeTypeMultiTexture:
+        return AddListField(node, "texture", out);
+    case NodeTypeProgramShader:
+        return AddListField(node, "programs", out);
+    case NodeTypeRenderBuffer:
+        return AddNodeField(node, "renderTexture", out);
+    case NodeTypeShaderProgram: {
+        const auto* shader = dynamic_cast<const ProgrammableShaderInterface*>(&node);
+        const NodeData* data = node.GetNodeData();
+        const size_t count = shader && data ? data->GetEntryCount() : 0;
+        for (size_t i = shader ? shader->GetBuiltInFieldCount() : 0; i < count && i < kNoFieldIndex; ++i) {
+            NodeField* field = node.GetField(static_cast<uint16_t>(i));
+            if (auto* single = dynamic_cast<SFGenericNode*>(field)) {
+                if (single->GetNode())
+                    out.push_back(single->GetNode());
+            } else if (auto* list = dynamic_cast<MFGenericNode*>(field)) {
+                for (const SPtr<NodeBase>& child : list->GetNodes())
+                    if (child)
+                        out.push_back(child.Get());
+            }
+        }
+        return;
+    }
     default:
         SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::Bind, out);
     }

@@ -151,8 +151,8 @@ public:
     // Left, right, top, bottom; a camera-space point p is inside when dot(n, p) + w <= 0 for all four.
     const std::array<Vec4<float>, 4>& GetViewVolumePlanes() const { return m_planes; }
     float GetCachedFieldOfView() const { return m_cachedFieldOfView; }
-    float GetNearDistance() const { return m_near; }
-    float GetFarDistance() const { return m_far; }
+    float GetNearDistance() const override { return m_near; }
+    float GetFarDistance() const override { return m_far; }
     // Width / height of the scene's viewport; 1 for an empty one.
     float GetAspectRatio() const;
 

@@ -3,6 +3,7 @@
 #include "core/abstract/FrameWalks.h"
 #include "core/scene/RootNode.h"
 #include "nodes/interaction/JoystickSensor.h"
+#include "nodes/interaction/KelvraSensor.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
@@ -37,6 +38,7 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
     FrameWalks::UpdateTimeDependents(root);
     JoystickSensor::UpdateAll(root);
     FrameWalks::UpdateFollowers(root);
+    KelvraSensor::UpdateAll(root);
     root.FreeQueuedCaches();
     root.UpdateAvatars(registry.GetFrameTime());
     root.DeliverRoutes();

@@ -18,6 +18,7 @@
 #include "script/bindings/ScriptEngines.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/Avatar.h"
+#include "runtime/FreeCacheVisitor.h"
 #include "runtime/Joystick.h"
 #include "runtime/NavigationProfile.h"
 #include "runtime/SceneActivation.h"
@@ -111,6 +112,7 @@ BrowserContext::BrowserContext()
       scenes(std::make_unique<core::SceneManager>(&registry)) {
     core::Avatar::RegisterFactory(registry);
     core::Joystick::RegisterFactory(registry);
+    core::FreeCacheVisitor::Register();
     registry.SetNodeTable(&table);
     registry.SetDownloadManager(downloads.get());
     registry.SetSceneManager(scenes.get());

@@ -89,5 +89,30 @@ TEST_F(ParsedSceneBinderTest, LayersPrototypesAndTextScenes) {
     EXPECT_EQ(Top(Stack::Viewpoints), env.Def("S"));
 }
 
+TEST_F(ParsedSceneBinderTest, TexturesThatHoldScenesBindTheirOwn) {
+    const struct {
+        const char* name;
+        const char* texture;
+    } shapes[] = {
+        {"appearance", "texture DEF CT CompositeTexture3D { children DEF TB TextureBackground { } }"},
+        {"multi-texture",
+         "texture MultiTexture { texture [ ImageTexture { } DEF CT CompositeTexture3D { children DEF TB "
+         "TextureBackground { } } ] }"},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        env.world = new core::RootNode(&env.registry, nullptr);
+        ASSERT_TRUE(Load("textures.x3dv", std::string("#X3D V3.0 utf8\nPROFILE Full\n"
+                                                      "Shape { appearance Appearance { ") +
+                                              shape.texture + " } }\nDEF RB Background { }\n"))
+            << env.registry.GetLogText();
+        auto* inner = dynamic_cast<core::BindableBase*>(env.Def("TB"));
+        ASSERT_NE(inner, nullptr);
+        EXPECT_TRUE(inner->GetIsBoundField().GetValue());
+        // Bound in the texture's scene: the world's background is its own first one.
+        EXPECT_EQ(Top(Stack::Backgrounds), env.Def("RB"));
+    }
+}
+
 } // namespace
 } // namespace iotest

@@ -34,6 +34,10 @@ public:
     virtual bool SetNavigationMode(int32_t mode) = 0;
     virtual int32_t GetNavigationMode() const = 0;
 
+    // The clipping distances the last projection of the scene used.
+    virtual float GetNearDistance() const { return 0.01f; }
+    virtual float GetFarDistance() const { return 1000.0f; }
+
     // The camera pose in world coordinates.
     virtual void GetWorldPosition(Vec3<float>& position, Rotation4<float>& orientation) const = 0;
     virtual void SetWorldPosition(const Vec3<float>& position, const Quaternion<float>& orientation) = 0;

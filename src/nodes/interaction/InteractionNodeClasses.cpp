@@ -7,6 +7,7 @@
 #include "nodes/interaction/GUISensor.h"
 #include "nodes/interaction/GestureSensor.h"
 #include "nodes/interaction/JoystickSensor.h"
+#include "nodes/interaction/KelvraSensor.h"
 #include "nodes/interaction/KeySensor.h"
 #include "nodes/interaction/LinePickSensor.h"
 #include "nodes/interaction/MouseSensor.h"
@@ -44,6 +45,7 @@ void AddSensorNodeClasses(NodeFactoryList& list) {
     list.Add<TransformSensor>(NodeTypeTransformSensor);
     list.Add<JoystickSensor>(NodeTypeJoystickSensor);
     list.Add<GestureSensor>(NodeTypeGestureSensor);
+    list.Add<KelvraSensor>(NodeTypeKelvraSensor);
 }
 
 } // namespace core

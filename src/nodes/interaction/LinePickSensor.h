@@ -11,8 +11,8 @@ namespace core {
 
 class RootContext;
 
-// A picking sensor kept as data: its fields are stored and routed, but no pick is ever computed, so its
-// outputs keep their initial values.
+// A picking sensor: its lines are cast against its targets once a frame by the environmental-sensor walk
+// (physics/picking/PickSensors), which writes the picked outputs.
 class LinePickSensor : public InteractionNode<LinePickSensor, PickingBase> {
 public:
     explicit LinePickSensor(RootContext* rootContext);

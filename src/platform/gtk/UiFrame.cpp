@@ -4,8 +4,11 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "platform/KeySymbols.h"
 
@@ -103,6 +106,11 @@ struct UiFrame::State {
     int viewWidth = 0;
     int viewHeight = 0;
     bool fullScreen = false;
+    // Every cursor handed out, released with the frame; the toolkit's wait cursor made on first use.
+    std::vector<GdkCursor*> cursors;
+    GdkCursor* waitCursor = nullptr;
+    // The touches down on the view, by the toolkit's sequence, in the order they began.
+    std::vector<std::pair<GdkEventSequence*, UiTouchPoint>> touches;
 
     void Input(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
         if (handlers.input)
@@ -180,6 +188,47 @@ gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
     state->Input(message, 0, PackPoint(event->x, event->y), ModifiersOf(event->state));
     if (event->button == 3 && event->type == GDK_BUTTON_RELEASE && state->handlers.contextMenu)
         state->handlers.contextMenu();
+    return TRUE;
+}
+
+// The toolkit reads touches through the X input extension and reports each one on its own; the view's
+// owner gets the whole set at every change.
+gboolean OnTouch(GtkWidget*, GdkEventTouch* event, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    auto& touches = state->touches;
+    auto found = std::find_if(touches.begin(), touches.end(),
+                              [&](const auto& entry) { return entry.first == event->sequence; });
+    const UiTouchPoint point{static_cast<float>(event->x), static_cast<float>(event->y), false};
+    switch (event->type) {
+    case GDK_TOUCH_BEGIN:
+        if (found == touches.end())
+            touches.emplace_back(event->sequence, point);
+        else
+            found->second = point;
+        break;
+    case GDK_TOUCH_UPDATE:
+        if (found == touches.end())
+            return TRUE;
+        found->second = point;
+        break;
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL:
+        if (found == touches.end())
+            return TRUE;
+        found->second = point;
+        found->second.up = true;
+        break;
+    default:
+        return TRUE;
+    }
+    std::vector<UiTouchPoint> contacts;
+    contacts.reserve(touches.size());
+    for (const auto& entry : touches)
+        contacts.push_back(entry.second);
+    touches.erase(std::remove_if(touches.begin(), touches.end(), [](const auto& entry) { return entry.second.up; }),
+                  touches.end());
+    if (state->handlers.touch)
+        state->handlers.touch(contacts, event->time);
     return TRUE;
 }
 
@@ -292,7 +341,78 @@ UiFrame::~UiFrame() {
         gtk_widget_destroy(m_state->window);
     if (m_state->accelerators)
         g_object_unref(m_state->accelerators);
+    for (GdkCursor* cursor : m_state->cursors)
+        g_object_unref(cursor);
+    if (m_state->waitCursor)
+        g_object_unref(m_state->waitCursor);
     DispatchAllUiEvents();
+}
+
+uintptr_t UiFrame::MakeCursor(const std::vector<uint32_t>& argb, int width, int height, int hotX, int hotY) {
+    if (!m_state || width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return 0;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    if (!pixbuf)
+        return 0;
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t value = argb[static_cast<size_t>(y * width + x)];
+            guchar* out = pixels + y * stride + x * 4;
+            out[0] = static_cast<guchar>(value >> 16);
+            out[1] = static_cast<guchar>(value >> 8);
+            out[2] = static_cast<guchar>(value);
+            out[3] = static_cast<guchar>(value >> 24);
+        }
+    GdkCursor* cursor = gdk_cursor_new_from_pixbuf(gdk_display_get_default(), pixbuf, hotX, hotY);
+    g_object_unref(pixbuf);
+    if (!cursor)
+        return 0;
+    m_state->cursors.push_back(cursor);
+    return reinterpret_cast<uintptr_t>(cursor);
+}
+
+uintptr_t UiFrame::LoadCursorFile(const std::string& path) {
+    if (!m_state)
+        return 0;
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    if (error)
+        g_error_free(error);
+    if (!pixbuf)
+        return 0;
+    // A file that names its own hot spot (the cursor formats do) keeps it; others point with their corner.
+    int hotX = 0;
+    int hotY = 0;
+    if (const gchar* x = gdk_pixbuf_get_option(pixbuf, "x_hot"))
+        hotX = std::atoi(x);
+    if (const gchar* y = gdk_pixbuf_get_option(pixbuf, "y_hot"))
+        hotY = std::atoi(y);
+    GdkCursor* cursor = gdk_cursor_new_from_pixbuf(gdk_display_get_default(), pixbuf, hotX, hotY);
+    g_object_unref(pixbuf);
+    if (!cursor)
+        return 0;
+    m_state->cursors.push_back(cursor);
+    return reinterpret_cast<uintptr_t>(cursor);
+}
+
+void UiFrame::SetViewCursor(uintptr_t cursor) {
+    if (!m_state || !m_state->view || !cursor)
+        return;
+    if (GdkWindow* window = gtk_widget_get_window(m_state->view))
+        gdk_window_set_cursor(window, reinterpret_cast<GdkCursor*>(cursor));
+}
+
+void UiFrame::SetViewWaitCursor() {
+    if (!m_state || !m_state->view)
+        return;
+    if (!m_state->waitCursor)
+        m_state->waitCursor = gdk_cursor_new_from_name(gdk_display_get_default(), "wait");
+    if (!m_state->waitCursor)
+        return;
+    if (GdkWindow* window = gtk_widget_get_window(m_state->view))
+        gdk_window_set_cursor(window, m_state->waitCursor);
 }
 
 std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y, int width, int height,
@@ -354,7 +474,8 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     gtk_widget_set_double_buffered(state.view, FALSE);
     G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_widget_add_events(state.view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                          GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+                                          GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                                          GDK_TOUCH_MASK);
     if (GdkVisual* visual = ChooseGLVisual(state.view))
         gtk_widget_set_visual(state.view, visual);
     g_signal_connect(state.view, "draw", G_CALLBACK(OnViewDraw), &state);
@@ -363,6 +484,7 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     g_signal_connect(state.view, "button-release-event", G_CALLBACK(OnButton), &state);
     g_signal_connect(state.view, "motion-notify-event", G_CALLBACK(OnMotion), &state);
     g_signal_connect(state.view, "scroll-event", G_CALLBACK(OnScroll), &state);
+    g_signal_connect(state.view, "touch-event", G_CALLBACK(OnTouch), &state);
     gtk_drag_dest_set(state.view, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
     gtk_drag_dest_add_uri_targets(state.view);
     g_signal_connect(state.view, "drag-data-received", G_CALLBACK(OnDrop), &state);

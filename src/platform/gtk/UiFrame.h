@@ -21,6 +21,13 @@ inline constexpr int kModifierShift = 1;
 inline constexpr int kModifierControl = 2;
 inline constexpr int kModifierAlt = 4;
 
+// One contact of a touch batch in view pixels (y downward); up marks the contact that lifted.
+struct UiTouchPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool up = false;
+};
+
 // A menu entry: a command (id > 0), a separator (id 0, no items) or a submenu (items). '&' marks the
 // mnemonic, and what follows a tab is the shortcut shown beside the label.
 struct UiMenuEntry {
@@ -54,6 +61,9 @@ public:
         std::function<void(const std::string& path)> fileDropped;
         // The right mouse button in the view: the caller pops up its menu.
         std::function<void()> contextMenu;
+        // Every change of the touches on the view: all contacts down, the one that lifted last with up set,
+        // and the event time in milliseconds.
+        std::function<void(const std::vector<UiTouchPoint>& contacts, uint32_t timeMs)> touch;
     };
 
     ~UiFrame();
@@ -85,6 +95,12 @@ public:
     void GetScreenSize(int& width, int& height) const;
     // The toolkit's window, as a parent for dialogs.
     void* GetNativeWindow() const;
+    // Cursors of the view, kept until the frame goes: one made from ARGB pixels (rows from the top) with
+    // its hot spot, or one read from an image file; 0 when it could not be made.
+    uintptr_t MakeCursor(const std::vector<uint32_t>& argb, int width, int height, int hotX, int hotY);
+    uintptr_t LoadCursorFile(const std::string& path);
+    void SetViewCursor(uintptr_t cursor);
+    void SetViewWaitCursor();
 
 private:
     UiFrame() = default;

@@ -546,9 +546,11 @@ TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
     Load("DEF Part Inline { url \"" + file.string() + "\" }\n");
     auto* part = dynamic_cast<Inline*>(env.world->GetChildren().GetNode(0));
     ASSERT_NE(nullptr, part);
+    // The walk has the content read as it meets the Inline; it shows once the frame has attached it.
     Frame();
     EXPECT_TRUE(scene().objects.empty());
-    ASSERT_TRUE(part->LoadContent()) << env.TakeLog();
+    ASSERT_TRUE(part->IsLoaded()) << env.TakeLog();
+    EXPECT_EQ(Inline::StateReady, part->GetState());
     part->AttachLoadedContent();
     Frame();
     EXPECT_EQ((std::vector<std::string>{"Inlined"}), Names(scene().objects));

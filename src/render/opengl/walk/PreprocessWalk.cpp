@@ -1,5 +1,8 @@
 #include "render/opengl/walk/PreprocessWalk.h"
 
+#include "runtime/CacheVisitor.h"
+#include "runtime/FreeCacheVisitor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -191,9 +194,11 @@ private:
 
 OpenGLPreprocessVisitor::OpenGLPreprocessVisitor(Registry* registry)
     : m_registry(registry), m_rootScene3D(std::make_unique<OpenGLScene3D>()),
-      m_rootScene2D(std::make_unique<OpenGLScene2D>()) {}
+      m_rootScene2D(std::make_unique<OpenGLScene2D>()),
+      m_cacheBuilder(std::make_unique<CacheVisitor>(registry)) {}
 
 OpenGLPreprocessVisitor::~OpenGLPreprocessVisitor() {
+    m_cacheBuilder.reset();
     m_engine = nullptr;
     m_state = WalkState();
     m_rootScene2D.reset();
@@ -301,6 +306,8 @@ RootNode* OpenGLPreprocessVisitor::UpdatePendingScene(RootNode* current, RootNod
             return current;
         }
         pending->SetState(RootNode::StateParsed);
+        // Its Inlines are read before it is shown; their content is attached by the world's first frames.
+        m_cacheBuilder->Enqueue(pending);
         pending->SetState(RootNode::StateCachesBuilt);
         return current;
     }
@@ -1105,7 +1112,22 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderGroup& node) {
 
 void OpenGLPreprocessVisitor::ConstVisit(const Inline& node) {
     // Loading belongs to the cache builder; the walk shows what has been attached.
-    if (!node.GetLoad() || node.GetState() != Inline::StateInUse)
+    Inline& embedded = WalkMutable(node);
+    if (!node.GetLoad()) {
+        // Switched off with freeCacheOnly: the content stays, its GPU memory goes until it is shown again.
+        if (node.freeCacheOnly.GetValue() && node.GetState() == Inline::StateInUse) {
+            FreeCacheVisitor(m_registry).Free(node);
+            embedded.SetState(Inline::StateCachesFreed);
+        }
+        return;
+    }
+    if (node.GetState() == Inline::StateCachesFreed)
+        embedded.SetState(Inline::StateInUse);
+    if (!node.IsLoaded()) {
+        m_cacheBuilder->Enqueue(&embedded);
+        return;
+    }
+    if (node.GetState() != Inline::StateInUse)
         return;
     StateGuard guard(*this);
     _VisitChildren(node, node.GetContent(), false);

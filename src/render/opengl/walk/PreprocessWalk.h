@@ -39,6 +39,8 @@ Matrix4<float> MakeOrthoMatrix(float left, float right, float bottom, float top,
 // a pending world once it is ready), fills the root's render scene and those of layers, light scopes,
 // cached groups, generated textures and shadows with camera, projection, lights and shapes, culls what
 // cannot be seen or is too small, and queues the scenes with the engine. It draws nothing itself.
+class CacheVisitor;
+
 class OpenGLPreprocessVisitor : public ReadVisitorBase {
 public:
     // The eye-space view volume of the scene being walked: near and far distances and the four side
@@ -227,6 +229,8 @@ private:
     uint64_t m_culledCount = 0;
     std::unique_ptr<OpenGLScene3D> m_rootScene3D;
     std::unique_ptr<OpenGLScene2D> m_rootScene2D;
+    // Loads the Inlines of a new world and those met later; lives as long as the walk.
+    std::unique_ptr<CacheVisitor> m_cacheBuilder;
 };
 
 } // namespace core

@@ -1,0 +1,63 @@
+#include "runtime/CursorManager.h"
+
+#include "runtime/CursorArt.h"
+#include "runtime/CursorChoice.h"
+
+#include <cmath>
+
+namespace core {
+
+CursorManager::CursorManager(CursorDevice& device) : m_device(device) {}
+
+void CursorManager::LoadCursors() {
+    for (const int32_t id : CursorArtIds()) {
+        if (m_cursors.count(id))
+            continue;
+        CursorImage image;
+        if (DrawCursorArt(id, image))
+            m_cursors[id] = m_device.MakeCursor(image);
+    }
+}
+
+void CursorManager::_Show(int32_t id) {
+    const auto found = m_cursors.find(id);
+    if (found == m_cursors.end() || found->second == 0)
+        return;
+    m_device.ShowCursor(found->second);
+    m_shownId = id;
+}
+
+void CursorManager::SetDefaultCursor() {
+    _Show(CursorChoice::Cross);
+}
+
+void CursorManager::SetWaitCursor() {
+    m_device.ShowWaitCursor();
+    m_shownId = 0;
+}
+
+void CursorManager::UpdateCursor(int32_t userCursor, int32_t nodeType, bool leftHeld, float dragAngle) {
+    std::vector<bool> loaded;
+    loaded.reserve(m_userCursors.size());
+    for (const uintptr_t cursor : m_userCursors)
+        loaded.push_back(cursor != 0);
+    // The choice takes angles in [0, 360); anything else, NaN included, is brought into it or dropped.
+    float angle = std::isfinite(dragAngle) ? std::fmod(dragAngle, 360.0f) : 0.0f;
+    if (angle < 0.0f)
+        angle += 360.0f;
+    const CursorChoice::Choice choice = CursorChoice::Choose(userCursor, loaded, nodeType, leftHeld, angle);
+    if (choice.userCursor >= 0) {
+        m_device.ShowCursor(m_userCursors[static_cast<size_t>(choice.userCursor)]);
+        m_shownId = 0;
+        return;
+    }
+    if (choice.cursor != CursorChoice::Unchanged)
+        _Show(choice.cursor);
+}
+
+void CursorManager::LoadUserCursors(const std::vector<std::string>& paths) {
+    for (size_t i = m_userCursors.size(); i < paths.size(); ++i)
+        m_userCursors.push_back(m_device.LoadCursorFile(paths[i]));
+}
+
+} // namespace core

@@ -1,0 +1,133 @@
+// The cursor manager shows, through the window's cursor device, the cursor the pointer's state asks for;
+// its own cursor pictures point where their ids say.
+#include "runtime/CursorArt.h"
+#include "runtime/CursorManager.h"
+
+#include "core/nodetable/NodeTypeNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using core::CursorImage;
+
+// Hands out numbered cursors: pictures from 1, files from 100 ("bad" files fail), and records what is shown.
+class FakeCursorDevice : public core::CursorDevice {
+public:
+    uintptr_t MakeCursor(const CursorImage& image) override {
+        images.push_back(image);
+        return images.size();
+    }
+    uintptr_t LoadCursorFile(const std::string& path) override {
+        ++fileLoads;
+        return path.find("bad") != std::string::npos ? 0 : 100 + static_cast<uintptr_t>(fileLoads);
+    }
+    void ShowCursor(uintptr_t cursor) override { shown = cursor; }
+    void ShowWaitCursor() override { shown = kWait; }
+
+    static constexpr uintptr_t kWait = 999;
+    std::vector<CursorImage> images;
+    int fileLoads = 0;
+    uintptr_t shown = 0;
+};
+
+TEST(CursorManagerTest, ChoosesForUserCursorsSensorsDragsAndRest) {
+    FakeCursorDevice device;
+    core::CursorManager manager(device);
+    manager.LoadCursors();
+    ASSERT_EQ(device.images.size(), core::CursorArtIds().size());
+    manager.LoadUserCursors({"/first.cur", "/bad.cur"});
+    manager.LoadUserCursors({"/first.cur", "/bad.cur", "/third.cur"});
+    EXPECT_EQ(device.fileLoads, 3);
+
+    const uintptr_t first = 101;
+    const uintptr_t third = 103;
+    const struct {
+        int user;
+        int type;
+        bool held;
+        float angle;
+        int shownId;
+        uintptr_t userCursor;
+    } rows[] = {
+        {0, -1, false, 0.0f, 615, 0},
+        {0, core::NodeTypeTouchSensor, false, 0.0f, 619, 0},
+        {0, core::NodeTypeSphereSensor, false, 0.0f, 616, 0},
+        {0, core::NodeTypeDiscSensor, false, 0.0f, 617, 0},
+        // Sensors win over the drag direction.
+        {0, core::NodeTypePlaneSensor2D, true, 90.0f, 618, 0},
+        {0, core::NodeTypeAnchor, false, 0.0f, 620, 0},
+        {0, -1, true, 90.0f, 603, 0},
+        {0, -1, true, 225.0f, 608, 0},
+        {0, -1, true, 22.5f, 604, 0},
+        {0, -1, true, 359.0f, 605, 0},
+        // Angles outside a turn are brought into it.
+        {0, -1, true, -90.0f, 607, 0},
+        {1, core::NodeTypeTouchSensor, true, 0.0f, 0, first},
+        {3, -1, false, 0.0f, 0, third},
+        // Beyond the loaded cursors the normal choice holds.
+        {4, core::NodeTypeAnchor, false, 0.0f, 620, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "user " << row.user << " type " << row.type << " angle " << row.angle);
+        manager.UpdateCursor(row.user, row.type, row.held, row.angle);
+        EXPECT_EQ(manager.GetShownId(), row.shownId);
+        if (row.userCursor)
+            EXPECT_EQ(device.shown, row.userCursor);
+        else
+            EXPECT_LE(device.shown, device.images.size());
+    }
+    // A cursor whose file failed leaves the shown one as it was.
+    manager.SetWaitCursor();
+    manager.UpdateCursor(2, -1, false, 0.0f);
+    EXPECT_EQ(device.shown, FakeCursorDevice::kWait);
+    manager.SetDefaultCursor();
+    EXPECT_EQ(manager.GetShownId(), 615);
+}
+
+bool Opaque(const CursorImage& image, int x, int y) {
+    return (image.pixels[static_cast<size_t>(y * CursorImage::kSize + x)] >> 24) != 0;
+}
+
+TEST(CursorManagerTest, PicturesHaveTheirHotSpotOnPaintAndArrowsPointTheirWay) {
+    const std::map<int, float> arrows = {{605, 0.0f},   {604, 45.0f},  {603, 90.0f},  {610, 135.0f},
+                                         {609, 180.0f}, {608, 225.0f}, {607, 270.0f}, {606, 315.0f}};
+    std::vector<std::vector<uint32_t>> seen;
+    for (const int id : core::CursorArtIds()) {
+        SCOPED_TRACE(id);
+        CursorImage image;
+        ASSERT_TRUE(core::DrawCursorArt(id, image));
+        ASSERT_EQ(image.pixels.size(), 32u * 32u);
+        EXPECT_TRUE(Opaque(image, image.hotX, image.hotY));
+        // Every picture is its own.
+        for (const auto& other : seen)
+            EXPECT_NE(other, image.pixels);
+        seen.push_back(image.pixels);
+        const auto arrow = arrows.find(id);
+        if (arrow == arrows.end())
+            continue;
+        // The painted pixels away from the dot lie, on average, in the arrow's direction (y up).
+        float sumX = 0.0f;
+        float sumY = 0.0f;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (Opaque(image, x, y) && std::hypot(x - image.hotX, y - image.hotY) > 4.0f) {
+                    sumX += static_cast<float>(x - image.hotX);
+                    sumY += static_cast<float>(image.hotY - y);
+                }
+        float angle = std::atan2(sumY, sumX) * 180.0f / 3.14159265f;
+        if (angle < 0.0f)
+            angle += 360.0f;
+        const float off = std::fabs(std::remainder(angle - arrow->second, 360.0f));
+        EXPECT_LT(off, 6.0f) << "drawn at " << angle;
+    }
+    CursorImage none;
+    EXPECT_FALSE(core::DrawCursorArt(611, none));
+}
+
+} // namespace

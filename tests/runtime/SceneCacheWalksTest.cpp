@@ -1,0 +1,191 @@
+// The cache-building walk reaches every node drawing may need and loads Inline content, inside the walk
+// or as a queued subtree of its own; the freeing walk drops the GPU side of geometry and image textures.
+#include "runtime/support/RuntimeTestEnv.h"
+
+#include "core/scene/RootContext.h"
+#include "nodes/appearance/ImageTexture.h"
+#include "nodes/geometry/Box.h"
+#include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedLineSet.h"
+#include "nodes/structure/Inline.h"
+#include "render/caches/GeometryRenderFlags.h"
+#include "render/caches/ImageTextureRenderFlags.h"
+#include "render/caches/LineRenderFlags.h"
+#include "render/caches/PrimitiveRenderFlags.h"
+#include "runtime/CacheVisitor.h"
+#include "runtime/FreeCacheVisitor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using core::Inline;
+
+// Records the named nodes in walk order, with what the shape's appearance asked of each geometry.
+class RecordingCacheVisitor : public core::CacheVisitor {
+public:
+    using CacheVisitor::CacheVisitor;
+    struct Seen {
+        std::string name;
+        bool textured;
+        bool lit;
+    };
+    std::vector<Seen> seen;
+    size_t IndexOf(const std::string& name) const {
+        const auto found = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.name == name; });
+        return found == seen.end() ? seen.size() : static_cast<size_t>(found - seen.begin());
+    }
+    const Seen* Find(const std::string& name) const {
+        const size_t index = IndexOf(name);
+        return index < seen.size() ? &seen[index] : nullptr;
+    }
+
+protected:
+    void _BuildNode(const core::NodeBase& node) override {
+        if (!node.GetName().empty())
+            seen.push_back({node.GetName(), IsTextured(), IsLit()});
+    }
+};
+
+std::string CacheWalkWorldText(const std::string& inlineFields) {
+    return "#X3D V3.0 utf8\nPROFILE Full\n"
+           "DEF Top Group { children [\n"
+           "  DEF Sw Switch { whichChoice 0 choice [\n"
+           "    Shape { appearance Appearance { material Material { } } geometry DEF Lit IndexedFaceSet { } }\n"
+           "    Shape { appearance Appearance { texture ImageTexture { } } geometry DEF Textured IndexedFaceSet { } }\n"
+           "    Shape { appearance Appearance { shaders ComposedShader { } } geometry DEF Shaded IndexedFaceSet { } }\n"
+           "  ] }\n"
+           "  DEF In Inline { " + inlineFields + " }\n"
+           "  DEF After Shape { geometry DEF Plain IndexedFaceSet { } }\n"
+           "] }\n";
+}
+
+struct CacheWalkTest : ::testing::Test {
+    void Load(const std::string& inlineFields) {
+        std::ofstream(env.Root() + "/inner.wrl", std::ios::binary)
+            << "#VRML V2.0 utf8\nDEF Inner Shape { geometry DEF InnerBox Box { } }\n";
+        world = std::make_unique<runtimetest::RuntimeTestEnv>(CacheWalkWorldText(inlineFields), ".x3dv");
+    }
+    Inline& InlineNode() { return static_cast<Inline&>(*world->Node("In")); }
+    testsupport::TempHome env;
+    std::unique_ptr<runtimetest::RuntimeTestEnv> world;
+};
+
+TEST_F(CacheWalkTest, InlinesLoadInsideTheWalkOrAsTheirOwnQueuedSubtree) {
+    for (const bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "waitForResources on" : "waitForResources off");
+        Load("url [ \"missing.wrl\" \"" + env.Root() + "/inner.wrl\" ]");
+        world->browser.registry.SetSetting("config/rendering/waitForResources", wait);
+        RecordingCacheVisitor walk(&world->browser.registry);
+        walk.Enqueue(world->world.Get());
+        EXPECT_EQ(walk.GetQueueLength(), 0u);
+        EXPECT_EQ(InlineNode().GetState(), Inline::StateReady);
+        ASSERT_EQ(InlineNode().GetContent().GetCount(), 1u);
+        // The second url serves; a failed first entry is no warning.
+        EXPECT_EQ(world->browser.registry.TakeLogText(), "");
+        ASSERT_LT(walk.IndexOf("Inner"), walk.seen.size());
+        if (wait)
+            EXPECT_LT(walk.IndexOf("Inner"), walk.IndexOf("After"));
+        else
+            EXPECT_GT(walk.IndexOf("Inner"), walk.IndexOf("Plain"));
+        // Loaded once: a later walk finds the content there.
+        RecordingCacheVisitor again(&world->browser.registry);
+        again.Enqueue(world->world.Get());
+        EXPECT_EQ(again.IndexOf("Inner"), again.seen.size());
+        world.reset();
+    }
+}
+
+TEST_F(CacheWalkTest, EveryChoiceIsReachedWithWhatItsAppearanceAsks) {
+    Load("url \"" + env.Root() + "/inner.wrl\"");
+    RecordingCacheVisitor walk(&world->browser.registry);
+    walk.Enqueue(world->world.Get());
+    const struct {
+        const char* name;
+        bool textured;
+        bool lit;
+    } expected[] = {{"Lit", false, true}, {"Textured", true, false}, {"Shaded", true, true}, {"Plain", false, false}};
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.name);
+        const RecordingCacheVisitor::Seen* seen = walk.Find(row.name);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->textured, row.textured);
+        EXPECT_EQ(seen->lit, row.lit);
+    }
+    // A subtree queued on its own is reported finished once; world roots are not.
+    walk.Enqueue(world->Node("Sw"));
+    EXPECT_TRUE(walk.TakeFinished(world->Node("Sw")));
+    EXPECT_FALSE(walk.TakeFinished(world->Node("Sw")));
+    EXPECT_FALSE(walk.TakeFinished(world->world.Get()));
+}
+
+TEST_F(CacheWalkTest, InlineSwitchedOffIsNeitherLoadedNorQueuedUntilSwitchedOn) {
+    Load("load FALSE url \"" + env.Root() + "/inner.wrl\"");
+    RecordingCacheVisitor walk(&world->browser.registry);
+    world->browser.registry.SetSetting("config/rendering/waitForResources", false);
+    walk.Enqueue(world->world.Get());
+    EXPECT_FALSE(InlineNode().IsLoaded());
+    EXPECT_EQ(InlineNode().GetState(), Inline::StateNone);
+    InlineNode().load.GetValue() = true;
+    walk.Enqueue(world->world.Get());
+    EXPECT_TRUE(InlineNode().IsLoaded());
+    EXPECT_LT(walk.IndexOf("Inner"), walk.seen.size());
+    // A walk that may not load still reaches content already there.
+    RecordingCacheVisitor loadedOnly(&world->browser.registry);
+    loadedOnly.BuildLoaded(*world->Node("Top"));
+    EXPECT_LT(loadedOnly.IndexOf("InnerBox"), loadedOnly.seen.size());
+}
+
+struct FreeCacheWalkTest : ::testing::Test {
+    FreeCacheWalkTest()
+        : env("#VRML V2.0 utf8\n"
+              "DEF Top Group { children [\n"
+              "  Shape { appearance Appearance { texture DEF Tex ImageTexture { } } geometry DEF Faces IndexedFaceSet { } }\n"
+              "  Shape { geometry DEF Lines IndexedLineSet { } }\n"
+              "  Shape { geometry DEF Cube Box { } }\n"
+              "  StaticGroup { children Shape { geometry DEF Linked IndexedFaceSet { } } }\n"
+              "] }\n") {
+        Get<core::IndexedFaceSet>("Faces").SetRenderCache(std::make_unique<core::GeometryRenderFlags>());
+        Get<core::IndexedFaceSet>("Linked").SetRenderCache(std::make_unique<core::GeometryRenderFlags>());
+        Get<core::IndexedLineSet>("Lines").SetRenderCache(std::make_unique<core::IndexedLineRenderFlags>());
+        Get<core::Box>("Cube").SetRenderCache(std::make_unique<core::PrimitiveRenderFlags>());
+        Get<core::ImageTexture>("Tex").SetRenderCache(std::make_unique<core::ImageTextureRenderFlags>());
+    }
+    template <class T> T& Get(const char* name) { return static_cast<T&>(*env.Node(name)); }
+    runtimetest::RuntimeTestEnv env;
+};
+
+TEST_F(FreeCacheWalkTest, GeometryAndImageTexturesGoAsTheSettingsSay) {
+    for (const bool freeTextures : {false, true}) {
+        SCOPED_TRACE(freeTextures ? "textures freed" : "textures kept");
+        env.browser.registry.SetSetting("config/rendering/freeTextureResources", freeTextures);
+        core::FreeCacheVisitor walk(&env.browser.registry);
+        walk.Free(*env.Node("Top"));
+        EXPECT_EQ(Get<core::IndexedFaceSet>("Faces").GetRenderCache(), nullptr);
+        EXPECT_EQ(Get<core::IndexedLineSet>("Lines").GetRenderCache(), nullptr);
+        EXPECT_EQ(Get<core::ImageTexture>("Tex").GetRenderCache() == nullptr, freeTextures);
+        // Primitives and whatever lies below a static group keep their caches.
+        EXPECT_NE(Get<core::Box>("Cube").GetRenderCache(), nullptr);
+        EXPECT_NE(Get<core::IndexedFaceSet>("Linked").GetRenderCache(), nullptr);
+        // The second round finds only the texture the first one kept.
+        EXPECT_EQ(walk.GetReleasedCount(), freeTextures ? 1u : 2u);
+    }
+}
+
+TEST_F(FreeCacheWalkTest, TheContextQueueRunsTheRegisteredWalk) {
+    core::FreeCacheVisitor::Register();
+    env.world->AddFreeCacheNode(env.Node("Top"));
+    env.world->FreeQueuedCaches();
+    core::RootContext::SetFreeCacheVisitorFactory(nullptr);
+    EXPECT_EQ(Get<core::IndexedFaceSet>("Faces").GetRenderCache(), nullptr);
+    EXPECT_EQ(Get<core::ImageTexture>("Tex").GetRenderCache(), nullptr);
+    EXPECT_TRUE(env.world->GetFreeCacheQueue().IsEmpty());
+}
+
+} // namespace
