@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <netinet/in.h>
 #include <sstream>
@@ -47,6 +48,11 @@ protected:
     }
 
     std::string Run(const std::string& body, std::vector<std::pair<std::string, int>> settings = {}) {
+        return RunWorld("Script { url \"" + ScriptUrl(body) + "\" }\n", std::move(settings));
+    }
+
+    // The url text of a Script whose initialize() runs `body`, escaped for a scene file string.
+    static std::string ScriptUrl(const std::string& body) {
         std::string source = "javascript:\nfunction initialize() {\n" + body + "\n}\n";
         std::string escaped;
         for (char c : source) {
@@ -54,8 +60,15 @@ protected:
                 escaped += '\\';
             escaped += c;
         }
+        return escaped;
+    }
+
+    // Loads the scene text as world.wrl, runs one frame, and gives the log; `inspect` sees the browser
+    // before the world goes away.
+    std::string RunWorld(const std::string& scene, std::vector<std::pair<std::string, int>> settings = {},
+                         const std::function<void(core::Registry&)>& inspect = nullptr) {
         const std::string path = world_ + "/world.wrl";
-        WriteWholeFile(path, "#VRML V2.0 utf8\nScript { url \"" + escaped + "\" }\n");
+        WriteWholeFile(path, "#VRML V2.0 utf8\n" + scene);
         // The player's set-up, with the scene writers that saving a world needs.
         worldload::BrowserContext context;
         core::RegisterSceneWriters(context.registry);
@@ -70,6 +83,8 @@ protected:
             EXPECT_TRUE(report.loaded);
             worldload::ActivateWorld(context, *world, path);
             worldload::StepWorld(context, 1.0 / 60.0);
+            if (inspect)
+                inspect(context.registry);
             context.scenes->Reset();
             world->GetChildren().Clear();
         }
@@ -116,6 +131,39 @@ TEST_F(ScriptProductObject, AnswersQueriesAndRefusesWhatAWorldMayNotDo) {
     EXPECT_FALSE(fs::exists(world_ + "/executed"));
     EXPECT_FALSE(fs::exists(home_.Root() + "/escaped.wrl"));
     EXPECT_THAT(ReadWholeFile(world_ + "/saved.wrl"), HasSubstr("Script"));
+}
+
+TEST_F(ScriptProductObject, MovesTheAvatarAndQueuesWindowRequests) {
+    uint32_t requests = 0;
+    const std::string text = RunWorld(
+        "Viewpoint { position 1 2 3 }\nScript { url \"" + ScriptUrl(R"(
+        print('at ' + Kelvra.avatarPosition());
+        var start = Kelvra.getNavigationMode();
+        Kelvra.setNavigationMode('FLY');
+        var flying = Kelvra.getNavigationMode();
+        Kelvra.setNavigationMode('nonsense');
+        print('modes ' + (start != '') + ' ' + flying + ' ' + Kelvra.getNavigationMode());
+        Kelvra.avatarTransition(new SFVec3f(4, 5, 6), new SFRotation(0, 2, 0, 0.5), 0, 'TELEPORT');
+        print('moved ' + Kelvra.avatarPosition() + ' ' + Kelvra.avatarOrientation() + ' ' + typeof Kelvra.getFarClip());
+        print('full ' + Kelvra.fullScreen());
+        Kelvra.fullScreen(true);
+        Kelvra.showCursor(false);
+        Kelvra.showConsole();
+        Kelvra.shutdown();
+    )") + "\" }\n",
+        {}, [&](core::Registry& registry) { requests = registry.pendingRequests; });
+    for (const char* line : {"at 0 0 0\n", "modes true FLY FLY\n", "moved 4 5 6 0 1 0 0.5 number\n", "full false\n"})
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(requests, core::Registry::kRequestEnterFullScreen | core::Registry::kRequestHideCursor |
+                            core::Registry::kRequestShowConsole | core::Registry::kRequestQuit);
+}
+
+// Each PROTO instance's script gets host objects of its own node.
+TEST_F(ScriptProductObject, PrototypeInstancesHaveTheirHostObjects) {
+    const std::string text = RunWorld("PROTO Probe [] { Script { url \"" +
+                                      ScriptUrl("print('probe ' + Browser.getName() + ' ' + Kelvra.scriptEngine());") +
+                                      "\" } }\nProbe {}\nProbe {}\n");
+    EXPECT_THAT(text, HasSubstr("probe Kelvra Player (64-bit) Kelvra\nprobe Kelvra Player (64-bit) Kelvra\n")) << text;
 }
 
 TEST(ScriptProductSettings, SecretsAndFileNamesAreNeverReadable) {

@@ -84,6 +84,19 @@ bool KelvraReadVector(const ScriptValue& value, Vec3<float>& v) {
     return true;
 }
 
+// The avatar's own pose: offsets from the bound viewpoint for the browser's avatars, which is what a
+// transition's target means too; the world pose for any other kind.
+void KelvraAvatarPose(const AvatarBase& avatar, Vec3<float>& position, Quaternion<float>& orientation) {
+    if (const auto* own = dynamic_cast<const Avatar*>(&avatar)) {
+        position = own->GetPosition();
+        orientation = own->GetOrientation();
+        return;
+    }
+    Rotation4<float> rotation;
+    avatar.GetWorldPosition(position, rotation);
+    orientation = Quaternion<float>(rotation);
+}
+
 } // namespace
 
 bool ScriptKelvraObject::HasMethod(const std::string& name) const {
@@ -550,10 +563,10 @@ ScriptValue ScriptKelvraObject::CallMethod(ScriptInterpreter& interpreter, int c
                                                 rotation.angle);
         }
         Vec3<float> position;
-        Rotation4<float> orientation;
-        avatar->GetWorldPosition(position, orientation);
+        Quaternion<float> orientation;
+        KelvraAvatarPose(*avatar, position, orientation);
         // A NaN or infinite duration would never end the transition.
-        avatar->MoveTo(position, Quaternion<float>(orientation), target, targetOrientation,
+        avatar->MoveTo(position, orientation, target, targetOrientation,
                        std::isfinite(duration) && duration > 0 ? duration : 0.0, kind);
         return ScriptValue();
     }
@@ -564,13 +577,18 @@ ScriptValue ScriptKelvraObject::CallMethod(ScriptInterpreter& interpreter, int c
         if (!avatar)
             return ScriptValue();
         Vec3<float> position;
-        Rotation4<float> orientation;
-        avatar->GetWorldPosition(position, orientation);
+        Quaternion<float> orientation;
+        KelvraAvatarPose(*avatar, position, orientation);
         if (name == "avatarPosition")
             return KelvraVector(position);
-        if (name == "avatarOrientation")
+        if (name == "avatarOrientation") {
+            if (std::fabs(orientation.w) >= 1.0f)
+                return ScriptValue::Object(new ScriptFieldValue(FieldCode::SFRotation, {1.0, 0.0, 0.0, 0.0}));
+            const float angle = 2.0f * std::acos(orientation.w);
+            const float scale = std::sin(angle / 2.0f);
             return ScriptValue::Object(new ScriptFieldValue(
-                FieldCode::SFRotation, {orientation.x, orientation.y, orientation.z, orientation.angle}));
+                FieldCode::SFRotation, {orientation.x / scale, orientation.y / scale, orientation.z / scale, angle}));
+        }
         auto* runtimeAvatar = dynamic_cast<Avatar*>(avatar);
         if (name == "getFarClip" || name == "getNearClip") {
             if (!runtimeAvatar)
