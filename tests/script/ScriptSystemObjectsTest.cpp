@@ -144,7 +144,8 @@ TEST_F(ScriptProductObject, MovesTheAvatarAndQueuesWindowRequests) {
         Kelvra.setNavigationMode('nonsense');
         print('modes ' + (start != '') + ' ' + flying + ' ' + Kelvra.getNavigationMode());
         Kelvra.avatarTransition(new SFVec3f(4, 5, 6), new SFRotation(0, 2, 0, 0.5), 0, 'TELEPORT');
-        print('moved ' + Kelvra.avatarPosition() + ' ' + Kelvra.avatarOrientation() + ' ' + typeof Kelvra.getFarClip());
+        print('moved ' + Kelvra.avatarPosition() + ' ' + Kelvra.avatarOrientation() + ' ' + typeof Kelvra.getFarClip() + ' ' +
+              Kelvra.collisionPoint(new SFVec3f(0, 0, -1)));
         print('full ' + Kelvra.fullScreen());
         Kelvra.fullScreen(true);
         Kelvra.showCursor(false);
@@ -152,7 +153,7 @@ TEST_F(ScriptProductObject, MovesTheAvatarAndQueuesWindowRequests) {
         Kelvra.shutdown();
     )") + "\" }\n",
         {}, [&](core::Registry& registry) { requests = registry.pendingRequests; });
-    for (const char* line : {"at 0 0 0\n", "modes true FLY FLY\n", "moved 4 5 6 0 1 0 0.5 number\n", "full false\n"})
+    for (const char* line : {"at 0 0 0\n", "modes true FLY FLY\n", "moved 4 5 6 0 1 0 0.5 number 0 0 0\n", "full false\n"})
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(requests, core::Registry::kRequestEnterFullScreen | core::Registry::kRequestHideCursor |
                             core::Registry::kRequestShowConsole | core::Registry::kRequestQuit);

@@ -16,6 +16,7 @@
 #include "core/module/ContentHandlerBase.h"
 #include "core/module/ModelExporterBase.h"
 #include "core/module/ModuleBase.h"
+#include "core/module/RayIntersectorBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
@@ -43,7 +44,7 @@ namespace {
 
 const char* const kKelvraMethods[] = {
     "alignView",       "avatarOrientation", "avatarPosition",  "avatarNavigation",
-    "avatarTransition", "clientId",         "collision",       "currentPhysicalMemoryUsage",
+    "avatarTransition", "clientId",         "collision",       "collisionPoint",       "currentPhysicalMemoryUsage",
     "debug",           "desktopWidth",      "desktopHeight",   "dropSensorDisablesDropFiles",
     "forceCrash",      "freeCache",         "fullScreen",      "getConfigValue",
     "getFarClip",      "getNavigationMode", "getNearClip",     "getProperty",
@@ -569,6 +570,24 @@ ScriptValue ScriptKelvraObject::CallMethod(ScriptInterpreter& interpreter, int c
         avatar->MoveTo(position, orientation, target, targetOrientation,
                        std::isfinite(duration) && duration > 0 ? duration : 0.0, kind);
         return ScriptValue();
+    }
+    if (name == "collisionPoint") {
+        Vec3<float> direction;
+        if (arguments.Count() > 0)
+            KelvraReadVector(arguments.Evaluate(0), direction);
+        SceneBase* scene = _Scene(arguments, 1);
+        auto* avatar = dynamic_cast<Avatar*>(scene ? scene->GetAvatar() : nullptr);
+        if (!avatar)
+            return ScriptValue();
+        Vec3<float> origin;
+        Rotation4<float> orientation;
+        avatar->GetWorldPosition(origin, orientation);
+        Quaternion<float>(orientation).RotateVector(direction);
+        Vec3<float> hit;
+        RayIntersectorBase* intersector = avatar->GetRayIntersector();
+        if (!intersector || !intersector->CastRay(origin, direction, hit))
+            hit = Vec3<float>();
+        return KelvraVector(hit);
     }
     if (name == "avatarPosition" || name == "avatarOrientation" || name == "getFarClip" || name == "getNearClip" ||
         name == "alignView" || name == "resetView" || name == "avatarNavigation") {
