@@ -240,6 +240,8 @@ TEST_F(ScriptFileObjects, FileRefusesEveryPathThatLeavesTheAllowedFolders) {
         {"link.txt", 0},
         {"linkdir/secret.txt", 0},
         {"pipe", 0},
+        {".hidden", 2},
+        {"sub/.ssh/id_rsa", 2},
     };
     std::string body = "var f = new File(); var r;\n";
     for (const auto& [path, error] : hostile) {
@@ -303,6 +305,8 @@ public:
         port_ = ntohs(address.sin_port);
     }
     ~LoopbackServer() {
+        // Wakes an accept that no client answered, so the join cannot hang.
+        shutdown(listener_, SHUT_RDWR);
         if (thread_.joinable())
             thread_.join();
         close(listener_);

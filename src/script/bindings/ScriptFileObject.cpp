@@ -1,7 +1,9 @@
 #include "script/bindings/ScriptFileObject.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/module/ResourceFetcher.h"
@@ -158,6 +160,12 @@ void ScriptFileObject::_WriteString(ScriptInterpreter&, const ScriptArguments& a
         const int64_t count = arguments.Evaluate(1).ToIndex();
         text = count < 1 ? std::string() : text.substr(0, static_cast<size_t>(count));
     }
+    // A script writing in a loop must not fill the disk.
+    struct stat info {};
+    const long position = std::ftell(m_stream);
+    if (position < 0 || fstat(fileno(m_stream), &info) != 0 ||
+        static_cast<uint64_t>(std::max<int64_t>(position, info.st_size)) + text.size() > kMaxFileBytes)
+        return;
     std::fwrite(text.data(), 1, text.size(), m_stream);
     std::fflush(m_stream);
 }

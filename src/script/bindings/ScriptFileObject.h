@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,8 @@ class ResourceFetcher;
 class ScriptFileObject : public ScriptObjectBase {
 public:
     static constexpr int kTypeCode = 49;
+    // Files grow no larger than this through writeString.
+    static constexpr uint64_t kMaxFileBytes = 256ull * 1024 * 1024;
 
     // The world URL decides the folder names resolve in; the fetcher (may be null) brings remote files.
     ScriptFileObject(std::string worldUrl, ResourceFetcher* fetcher)

@@ -160,6 +160,10 @@ ScriptFilePath ResolveScriptPath(const std::string& baseUrl, const std::string& 
                 return result;
         segments.erase(segments.begin(), segments.begin() + static_cast<std::ptrdiff_t>(folderSegments.size()));
     }
+    // Hidden names hold what a user keeps out of sight (keys, settings, histories): never a world's.
+    for (const std::string& segment : segments)
+        if (segment[0] == '.')
+            return result;
     result.kind = ScriptFilePath::Local;
     result.folder = folder;
     result.segments = std::move(segments);

@@ -15,15 +15,15 @@ struct ScriptFilePath {
     Kind kind = Refused;
     // Absolute, ending with '/'.
     std::string folder;
-    // Plain names below the folder: never empty, ".", ".." or holding a '/'.
+    // Plain names below the folder: never empty, hidden (a leading '.') or holding a '/'.
     std::vector<std::string> segments;
     // The http or https URL of a remote place.
     std::string url;
 };
 
 // Resolves `path` against the script's base URL; "%temp%" followed by a name leads into the scripts'
-// temporary folder. A ".." segment, an absolute path outside the folder and schemes other than file,
-// http and https are refused.
+// temporary folder. A ".." segment, a hidden name (a leading '.'), an absolute path outside the folder and
+// schemes other than file, http and https are refused.
 ScriptFilePath ResolveScriptPath(const std::string& baseUrl, const std::string& path);
 
 // The world file's URL of the Script node (its own scene's, else the top world's); empty without one.
