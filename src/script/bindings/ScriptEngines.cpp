@@ -6,6 +6,7 @@
 #include "core/module/ResourceFetcher.h"
 #include "core/node/NodeBase.h"
 #include "script/bindings/ScriptBrowserObjects.h"
+#include "script/bindings/ScriptSystemObjects.h"
 #include "script/ecma/ECMAScriptLoader.h"
 #include "script/ecma/OScript.h"
 #include "services/Registry.h"
@@ -39,6 +40,7 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
                                                 static_cast<uint32_t>(source.line > 0 ? source.line : 1),
                                                 ScriptLimitsFromSettings(m_registry)));
     InstallScriptBrowserObjects(engine->GetInterpreter(), scriptNode);
+    InstallScriptSystemObjects(engine->GetInterpreter(), scriptNode);
     for (const ScriptEngineField& field : fields) {
         engine->DeclareField(field.name);
         if (field.value)

@@ -8,6 +8,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
 #include "script/bindings/ScriptBrowserObjects.h"
+#include "script/bindings/ScriptSystemObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
 #include "script/ecma/ScriptParser.h"
@@ -63,6 +64,8 @@ double OScript::GetCompatibilityVersion() const {
 // new SFNode('scene text'): the first node the text makes, null when it makes none.
 bool OScript::Construct(ScriptInterpreter& interpreter, const std::string& className, const ScriptArguments& arguments,
                         ScriptValue& result) {
+    if (ConstructScriptSystemObject(interpreter, m_node, className, arguments, result))
+        return true;
     if (className != "SFNode")
         return false;
     result = ScriptValue::Null();
@@ -115,6 +118,9 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
     m_node = scriptNode;
     m_interpreter = std::make_unique<ScriptInterpreter>(static_cast<ScriptHost&>(*this), m_limits);
     m_interpreter->SetStartLine(m_startLine);
+    // The host objects belong to this node; the original's would act on the other one.
+    InstallScriptBrowserObjects(*m_interpreter, scriptNode);
+    InstallScriptSystemObjects(*m_interpreter, scriptNode);
     ScriptInterpreter& from = original->GetInterpreter();
     for (size_t i = 0; i < from.GetIdentifierCount(); ++i) {
         const ScriptIdentifier& identifier = from.GetIdentifier(static_cast<int64_t>(i));

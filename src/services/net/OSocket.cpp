@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace core {
@@ -85,6 +87,30 @@ bool OSocket::Connect() {
             result = connect(socket_, reinterpret_cast<sockaddr*>(address_),
                              static_cast<socklen_t>(addressLength_));
         } while (result != 0 && errno == EINTR);
+        ok = result == 0;
+    }
+    state_ = ok ? Connected : Error;
+    return ok;
+}
+
+bool OSocket::ConnectWithin(int milliseconds) {
+    bool ok = false;
+    if (socket_ >= 0 && address_ != nullptr) {
+        const int flags = fcntl(socket_, F_GETFL);
+        fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
+        int result = connect(socket_, reinterpret_cast<sockaddr*>(address_), static_cast<socklen_t>(addressLength_));
+        if (result != 0 && errno == EINPROGRESS) {
+            pollfd entry{socket_, POLLOUT, 0};
+            do {
+                result = poll(&entry, 1, milliseconds < 0 ? 0 : milliseconds);
+            } while (result < 0 && errno == EINTR);
+            int failure = 0;
+            socklen_t length = sizeof failure;
+            result = result == 1 && getsockopt(socket_, SOL_SOCKET, SO_ERROR, &failure, &length) == 0 && failure == 0
+                         ? 0
+                         : -1;
+        }
+        fcntl(socket_, F_SETFL, flags);
         ok = result == 0;
     }
     state_ = ok ? Connected : Error;
@@ -175,6 +201,13 @@ int OSocket::SetNoDelay() {
     if (socket_ >= 0 && setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0)
         return 0;
     return socket_ < 0 ? EBADF : errno;
+}
+
+bool OSocket::SetSendTimeout(int milliseconds) {
+    timeval limit{};
+    limit.tv_sec = milliseconds / 1000;
+    limit.tv_usec = (milliseconds % 1000) * 1000;
+    return socket_ >= 0 && setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
 }
 
 void OSocket::Close() {

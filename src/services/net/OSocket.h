@@ -39,9 +39,13 @@ public:
     bool Listen();
     OSocket* Accept();
     bool Connect();
+    // Connect that gives up after the time (milliseconds), so that a silent host cannot stall the caller.
+    bool ConnectWithin(int milliseconds);
     int Receive(char* buffer, int size);
     int Send(const char* bytes, int count);
     int SetNoDelay();
+    // Bounds how long one Send may block on a peer that does not read; false without a socket.
+    bool SetSendTimeout(int milliseconds);
     void Close();
 
     // The port the socket is bound to (useful after binding port 0), or 0.
