@@ -51,6 +51,14 @@ public:
         uint8_t indexSize = 4;
     };
 
+    // A GL object of several names that a cache owns (a render target). Its destructor frees the names and
+    // so needs the backend's context current; Abandon forgets them when that context is gone.
+    class Object {
+    public:
+        virtual ~Object() = default;
+        virtual void Abandon() = 0;
+    };
+
     virtual ~RenderBackend() = default;
 
     // Frees the handles queued by Release, then starts the frame.
@@ -71,6 +79,9 @@ public:
     // Only queues the handle, so a cache may call it from its destructor wherever its node lets it go;
     // the resource is freed at the start of the next frame.
     virtual void Release(Resource kind, Handle handle) = 0;
+    // The same for an object: destroyed at the start of the next frame, or with the backend. A backend
+    // without a context of its own (a test's) destroys it at once.
+    virtual void ReleaseObject(std::unique_ptr<Object> object) { object.reset(); }
 
     // Expires with the backend: a cache on a node that outlives the engine (a world released after it)
     // must not hand its handles back to a backend that is gone, whose context took the names with it.

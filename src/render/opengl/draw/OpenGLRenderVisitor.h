@@ -12,6 +12,7 @@
 namespace core {
 
 class FogInterface;
+class GeneratedTextureTarget;
 class MFGenericNode;
 class OpenGLScene3D;
 struct LayerRectangle;
@@ -84,6 +85,8 @@ public:
     ~OpenGLRenderVisitor() override;
 
     void SetRenderEngine(OpenGLRenderEngine* engine) { m_engine = engine; }
+    OpenGLRenderEngine* GetRenderEngine() const { return m_engine; }
+    Registry* GetRegistry() const { return m_registry; }
     // Reads the drawing settings, and the GL limits once the engine is ready (until then no light or
     // clip plane is switched on).
     void ApplySettings();
@@ -124,6 +127,9 @@ public:
     // unit; a texture without a name, or with texturing off, binds nothing (the geometry draws
     // untextured). False when nothing was bound.
     bool BindTexture(const TextureBinding& texture);
+    // Binds colour target n (the RenderBuffer's index) of a generated texture's drawn target; nothing
+    // before it was drawn.
+    bool BindGeneratedTarget(const GeneratedTextureTarget& target, const NodeBase* properties);
 
     OpenGLDrawState& GetState() { return m_state; }
     // The engine's switch once the visitor has one.
@@ -171,6 +177,16 @@ public:
     void ConstVisit(const ImageTexture3D& node) override;
     void ConstVisit(const ComposedTexture3D& node) override;
     void ConstVisit(const MovieTexture& node) override;
+    // Textures drawn into targets of their own (OpenGLRenderVisitorGenerated.cpp): bound once drawn,
+    // untextured before and when their target could not be made.
+    void ConstVisit(const CompositeTexture2D& node) override;
+    void ConstVisit(const CompositeTexture3D& node) override;
+    void ConstVisit(const ReflectionTexture& node) override;
+    void ConstVisit(const RefractionTexture& node) override;
+    void ConstVisit(const GeneratedCubeMapTexture& node) override;
+    void ConstVisit(const ShadowTexture& node) override;
+    // The receivers, then once more blended where the shadow map finds them in shadow.
+    void ConstVisit(const Shadow& node) override;
     // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
     void ConstVisit(const GeometryBase& node) override;
     // Layers draw their scene inside their rectangle where they come up in the flat scene that orders

@@ -126,6 +126,11 @@ std::unique_ptr<uint8_t[]> OpenGLRenderTextureFBO::ReadPixels(uint32_t pixelForm
     return m_target ? m_target->ReadPixels(pixelFormat) : nullptr;
 }
 
+void OpenGLRenderTextureFBO::Abandon() {
+    if (m_target)
+        m_target->Abandon();
+}
+
 bool OpenGLRenderTextureFBO::HasTexture() const {
     return m_target && m_target->GetPrimaryTexture() != 0;
 }
@@ -145,6 +150,11 @@ OpenGLRenderTextureFBOMultisample::~OpenGLRenderTextureFBOMultisample() {
         glDeleteFramebuffers(1, &m_resolveFramebuffer);
     if (m_multisampleFramebuffer)
         glDeleteFramebuffers(1, &m_multisampleFramebuffer);
+}
+
+void OpenGLRenderTextureFBOMultisample::Abandon() {
+    m_colorTexture = m_resolveFramebuffer = m_multisampleFramebuffer = 0;
+    m_depthRenderbuffer = m_colorRenderbuffer = m_depthTexture = 0;
 }
 
 bool OpenGLRenderTextureFBOMultisample::Initialize(int32_t width, int32_t height, uint8_t format, bool mipmaps) {
@@ -255,6 +265,10 @@ OpenGLRenderCubeMapTextureFBO::~OpenGLRenderCubeMapTextureFBO() {
         glDeleteTextures(1, &m_cubeTexture);
     if (m_framebuffer)
         glDeleteFramebuffers(1, &m_framebuffer);
+}
+
+void OpenGLRenderCubeMapTextureFBO::Abandon() {
+    m_cubeTexture = m_framebuffer = m_depthRenderbuffer = 0;
 }
 
 bool OpenGLRenderCubeMapTextureFBO::Initialize(int32_t size) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/opengl/RenderBackend.h"
+
 namespace core {
 
 class BrowserContext;
@@ -12,9 +14,9 @@ class NodeBase;
 
 // An offscreen target a scene draws into between Begin and End, whose result is then a texture or
 // pixels. Formats are the RenderTargetFormat codes. Every call needs the context that made it current.
-class OpenGLRenderTextureBase {
+class OpenGLRenderTextureBase : public RenderBackend::Object {
 public:
-    virtual ~OpenGLRenderTextureBase() = default;
+    ~OpenGLRenderTextureBase() override = default;
 
     virtual bool Initialize(int32_t width, int32_t height, uint8_t format, bool mipmaps) = 0;
     // Draws go to the target, cleared to transparent black, with its size as viewport and scissor.
@@ -57,6 +59,7 @@ public:
     void Bind(int32_t index) override;
     std::unique_ptr<uint8_t[]> ReadPixels(uint32_t pixelFormat) override;
     bool HasTexture() const override;
+    void Abandon() override;
 
 private:
     std::unique_ptr<GLRenderTarget> m_target;
@@ -78,6 +81,7 @@ public:
     bool IsMultisampled() const override { return true; }
     std::unique_ptr<uint8_t[]> ReadPixels(uint32_t pixelFormat) override;
     bool HasTexture() const override { return m_colorTexture != 0; }
+    void Abandon() override;
 
     int32_t GetSamples() const { return m_samples; }
     uint32_t GetColorTexture() const { return m_colorTexture; }
@@ -97,10 +101,10 @@ private:
 };
 
 // A cube map drawn face by face, faces 0 to 5 (+X, -X, +Y, -Y, +Z, -Z) in order within one frame.
-class OpenGLRenderCubeMapTextureFBO {
+class OpenGLRenderCubeMapTextureFBO : public RenderBackend::Object {
 public:
     OpenGLRenderCubeMapTextureFBO() = default;
-    ~OpenGLRenderCubeMapTextureFBO();
+    ~OpenGLRenderCubeMapTextureFBO() override;
     OpenGLRenderCubeMapTextureFBO(const OpenGLRenderCubeMapTextureFBO&) = delete;
     OpenGLRenderCubeMapTextureFBO& operator=(const OpenGLRenderCubeMapTextureFBO&) = delete;
 
@@ -110,6 +114,7 @@ public:
     bool Begin();
     bool End();
     void Bind();
+    void Abandon() override;
 
     int32_t GetSize() const { return m_size; }
     uint32_t GetCubeTexture() const { return m_cubeTexture; }

@@ -459,12 +459,22 @@ void GLBackend::Release(Resource kind, Handle handle) {
     m_released.emplace_back(kind, handle);
 }
 
+void GLBackend::ReleaseObject(std::unique_ptr<Object> object) {
+    if (!object)
+        return;
+    std::lock_guard<std::mutex> lock(m_releaseMutex);
+    m_releasedObjects.push_back(std::move(object));
+}
+
 void GLBackend::FreeReleased() {
     std::vector<std::pair<Resource, Handle>> released;
+    std::vector<std::unique_ptr<Object>> objects;
     {
         std::lock_guard<std::mutex> lock(m_releaseMutex);
         released.swap(m_released);
+        objects.swap(m_releasedObjects);
     }
+    objects.clear();
     for (const auto& [kind, handle] : released) {
         switch (kind) {
         case Resource::Buffer:

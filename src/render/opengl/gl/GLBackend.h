@@ -74,6 +74,7 @@ public:
     void Submit(const std::vector<DrawCommand>& commands) override;
     bool ReadTargetRgb(Handle target, int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) override;
     void Release(Resource kind, Handle handle) override;
+    void ReleaseObject(std::unique_ptr<Object> object) override;
 
 private:
     void FreeReleased();
@@ -82,6 +83,7 @@ private:
     Handle m_nextTarget = 1;
     std::mutex m_releaseMutex;
     std::vector<std::pair<Resource, Handle>> m_released;
+    std::vector<std::unique_ptr<Object>> m_releasedObjects;
 };
 
 } // namespace core

@@ -40,6 +40,11 @@ GLRenderTarget::~GLRenderTarget() {
     m_primaryTexture = 0;
 }
 
+void GLRenderTarget::Abandon() {
+    m_primaryTexture = m_framebuffer = m_depthRenderbuffer = m_depthTexture = 0;
+    m_colorTextures.clear();
+}
+
 bool GLRenderTarget::Init(int32_t width, int32_t height, uint8_t format, bool mipmaps) {
     if (IsDepthTargetFormat(format))
         return CreateTargets(width, height, format, kTargetNone, 0, mipmaps);
@@ -125,6 +130,11 @@ bool GLRenderTarget::CreateTargets(int32_t width, int32_t height, uint8_t depthF
 }
 
 bool GLRenderTarget::Bind() {
+    if (!m_framebuffer)
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    m_previousFramebuffer = static_cast<uint32_t>(previous);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
     glPushAttrib(GL_SCISSOR_BIT | GL_VIEWPORT_BIT);
     glViewport(0, 0, m_width, m_height);
@@ -136,7 +146,11 @@ bool GLRenderTarget::Bind() {
 }
 
 bool GLRenderTarget::Unbind() {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (!m_framebuffer)
+        return false;
+    // A texture drawn while a capture target is bound hands the drawing back to that target.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_previousFramebuffer);
+    m_previousFramebuffer = 0;
     glPopAttrib();
     return true;
 }

@@ -28,13 +28,15 @@ public:
 
     // Draws go to the target, whose viewport and scissor are its size, cleared to transparent black.
     bool Bind();
-    // Draws go to the window again, with the viewport and scissor that were in force at Bind.
+    // Draws go where they went before Bind, with the viewport and scissor that were in force then.
     bool Unbind();
     // Index 0 is the depth texture when there is one, then the colour textures; out of range binds nothing.
     void BindTexture(int index);
     // Level 0 of the primary texture, rows bottom-up, width x height x 4 bytes allocated; empty when the
     // target has no texture.
     std::unique_ptr<uint8_t[]> ReadPixels(uint32_t pixelFormat);
+    // Forgets the names without freeing them: their context is gone.
+    void Abandon();
 
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
@@ -51,6 +53,7 @@ private:
     uint8_t m_colorFormat = 0;
     bool m_mipmaps = false;
     uint32_t m_framebuffer = 0;
+    uint32_t m_previousFramebuffer = 0;
     uint32_t m_depthRenderbuffer = 0;
     uint8_t m_depthFormat = 0;
     uint32_t m_depthTexture = 0;

@@ -33,6 +33,7 @@
 #include "nodes/appearance/RefractionTexture.h"
 #include "nodes/appearance/Shadow.h"
 #include "nodes/appearance/ShadowTexture.h"
+#include "nodes/appearance/TextureProperties.h"
 #include "nodes/appearance/LocalFog.h"
 #include "nodes/appearance/Material.h"
 #include "nodes/appearance/PixelTexture.h"
@@ -69,6 +70,7 @@
 #include "render/caches/OrderedGroupRenderCache.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/RenderScenes.h"
+#include "render/opengl/draw/RenderTextures.h"
 #include "render/opengl/walk/WalkCaches.h"
 #include "services/Registry.h"
 
@@ -1451,7 +1453,56 @@ namespace {
 bool g_walkShadowFailureUnreported = true;
 bool g_walkShadowTextureFailureUnreported = true;
 
+// The boxes of a scene's collected shapes in the coordinates `eyeToFit` leads to.
+std::vector<ShadowMap::Box> WalkObjectBoxes(const OpenGLScene3D& scene, const Matrix4<float>& eyeToFit) {
+    std::vector<ShadowMap::Box> boxes;
+    auto add = [&](const NodeBase* node, const Matrix4<float>& matrix) {
+        if (!node)
+            return;
+        const Vec3<float> c = WalkBoxCenter(*node);
+        const Vec3<float> h = WalkBoxSize(*node) * 0.5f;
+        if (h.x <= 0.0f && h.y <= 0.0f && h.z <= 0.0f)
+            return;
+        const Matrix4<float> toFit = matrix * eyeToFit;
+        Vec3<float> low, high;
+        for (int i = 0; i < 8; ++i) {
+            Vec3<float> p(c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z));
+            toFit.TransformPoint(p);
+            low = i == 0 ? p : Vec3<float>(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = i == 0 ? p : Vec3<float>(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        boxes.push_back({(low + high) * 0.5f, high - low});
+    };
+    for (const OpenGLObject& object : scene.objects)
+        add(object.shape, object.matrix);
+    for (const auto& object : scene.transparentObjects)
+        add(object->node, object->matrix);
+    return boxes;
+}
+
+// A depth target of `size` pixels a side.
+void WalkShadowRequest(ShadowMap& map, const char* owner, int32_t size, int32_t samples) {
+    RenderTargetRequest& request = map.target.request;
+    request.owner = owner;
+    request.width = request.height = size;
+    request.depthFormat = kTargetDepth;
+    request.colorFormat = kTargetNone;
+    request.colorTargets = 0;
+    request.samples = samples;
+}
+
 } // namespace
+
+void OpenGLPreprocessVisitor::_CollectShadowLight(NodeBase* node) {
+    // A shadow's light casts whether or not it lights the scope it stands in.
+    const auto* light = dynamic_cast<const LightBase*>(ResolveProtoInstance(node));
+    if (!light) {
+        _VisitNode(node);
+        return;
+    }
+    if (WalkMutable(*light).GetOnField().GetValue())
+        _CollectLight(*light, true);
+}
 
 void OpenGLPreprocessVisitor::_FindShadowLight(const OpenGLScene3D& lights, ShadowLight& light) const {
     if (lights.lights.empty())
@@ -1491,8 +1542,13 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
     if (m_state.mode2D)
         return;
     Shadow& shadow = WalkMutable(node);
-    if (!shadow.GetRenderCache())
-        shadow.SetRenderCache(std::make_unique<ShadowRenderCacheOpenGL>());
+    if (!shadow.GetRenderCache()) {
+        auto made = std::make_unique<ShadowRenderCacheOpenGL>();
+        const int32_t size = node.pixelSize.GetValue();
+        WalkShadowRequest(made->map, "Shadow", size < 0 ? 64 : m_engine->ClampTextureSize(size),
+                          node.samples.GetValue());
+        shadow.SetRenderCache(std::move(made));
+    }
     auto* cache = static_cast<ShadowRenderCacheOpenGL*>(shadow.GetRenderCache());
     if (cache->main.IsQueued())
         return;
@@ -1512,7 +1568,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
         _SetRenderScene(cache->lights);
         cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
         m_state.matrix.MakeIdentity();
-        _VisitNode(node.light.GetNode());
+        _CollectShadowLight(node.light.GetNode());
     }
     _FindShadowLight(cache->lights, cache->light);
     const bool haveOccluders = !cache->occluders.objects.empty();
@@ -1522,6 +1578,11 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
                                              : "One of the shadow nodes cannot be processed. No occluders!");
         g_walkShadowFailureUnreported = false;
     }
+    Matrix4<float> eyeToShadow = m_state.matrix;
+    eyeToShadow.Invert();
+    cache->main.eyeToFit = eyeToShadow;
+    cache->main.scale = node.scale.GetValue();
+    cache->main.bias = node.bias.GetValue();
     {
         StateGuard guard(*this);
         m_state.cullingEnabled = false;
@@ -1534,13 +1595,20 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
         for (uint64_t i = 0; i < receivers.GetCount(); ++i)
             _VisitNode(receivers.GetNode(i));
     }
+    if (cache->usable)
+        cache->map.Fit(cache->light.mode == ShadowLight::Directional, cache->light.vector,
+                       WalkObjectBoxes(cache->occluders, eyeToShadow), WalkObjectBoxes(cache->receivers, eyeToShadow));
     AddObject(node);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
     ShadowTexture& texture = WalkMutable(node);
-    if (!texture.GetRenderCache())
-        texture.SetRenderCache(std::make_unique<ShadowTextureRenderCacheOpenGL>());
+    if (!texture.GetRenderCache()) {
+        auto made = std::make_unique<ShadowTextureRenderCacheOpenGL>();
+        WalkShadowRequest(made->map, "ShadowTexture", m_engine->ClampTextureSize(node.pixelSize.GetValue()),
+                          node.samples.GetValue());
+        texture.SetRenderCache(std::move(made));
+    }
     auto* cache = static_cast<ShadowTextureRenderCacheOpenGL*>(texture.GetRenderCache());
     if (cache->main.IsQueued())
         return;
@@ -1584,12 +1652,21 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
         cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
         if (NodeBase* light = findNamed(node.lightRef.GetValue())) {
             m_state.matrix = _WorldMatrixAbove(*light);
-            _VisitNode(light);
+            _CollectShadowLight(light);
         }
     }
     _FindShadowLight(cache->lights, cache->light);
     const bool haveOccluders = !cache->occluders.objects.empty();
     cache->usable = haveOccluders && cache->light.mode != ShadowLight::None;
+    // Fitted in world coordinates: the occluders were collected in the view's eye space.
+    Matrix4<float> eyeToWorld = view;
+    eyeToWorld.Invert();
+    cache->main.eyeToFit = eyeToWorld;
+    cache->main.scale = node.scale.GetValue();
+    cache->main.bias = node.bias.GetValue();
+    if (cache->usable)
+        cache->map.Fit(cache->light.mode == ShadowLight::Directional, cache->light.vector,
+                       WalkObjectBoxes(cache->occluders, eyeToWorld), {});
     if (!cache->usable && g_walkShadowTextureFailureUnreported) {
         m_registry->Log(haveOccluders ? "One of the ShadowTexture nodes has not been processed. No lights!"
                                       : "One of the ShadowTexture nodes has not been processed. No occluders!");
@@ -1630,6 +1707,24 @@ template <class Node> bool WalkTakeSubSceneUpdate(const Node& node) {
     }
 }
 
+// The target a generated texture's fields ask for; sides below 0 take 64 pixels.
+void WalkTextureRequest(GeneratedTextureTarget& target, const char* owner, int32_t width, int32_t height,
+                        const MFGenericNode& properties, int32_t samples, const OpenGLRenderEngine& engine,
+                        Registry* registry) {
+    RenderTargetRequest& request = target.request;
+    request.owner = owner;
+    request.width = width < 0 ? 64 : engine.ClampTextureSize(width);
+    request.height = height < 0 ? 64 : engine.ClampTextureSize(height);
+    request.samples = samples;
+    if (!GetRenderTextureFormats(properties, request.depthFormat, request.colorFormat, request.colorTargets,
+                                 registry) &&
+        registry)
+        registry->LogWarning(std::string(owner) + ": the textureProperties ask for targets of different formats");
+    if (const auto* first = dynamic_cast<const TextureProperties*>(
+            properties.GetCount() ? ResolveProtoInstance(properties.GetNode(0)) : nullptr))
+        request.mipmaps = first->generateMipMaps.GetValue();
+}
+
 // Maps -1..1 to 0..1 for projective texturing.
 Matrix4<float> WalkTextureBias() {
     Matrix4<float> bias;
@@ -1646,8 +1741,12 @@ Matrix4<float> WalkTextureBias() {
 
 void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
     ReflectionTexture& texture = WalkMutable(node);
-    if (!texture.GetRenderCache())
-        texture.SetRenderCache(std::make_unique<ReflectionTextureRenderCacheOpenGL>());
+    if (!texture.GetRenderCache()) {
+        auto made = std::make_unique<ReflectionTextureRenderCacheOpenGL>();
+        WalkTextureRequest(made->target, "ReflectionTexture", node.pixelSize.GetValue(), node.pixelSize.GetValue(),
+                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry);
+        texture.SetRenderCache(std::move(made));
+    }
     auto* cache = static_cast<ReflectionTextureRenderCacheOpenGL*>(texture.GetRenderCache());
     if (cache->scene.IsQueued() || m_state.mode2D || !WalkTakeSubSceneUpdate(node))
         return;
@@ -1727,7 +1826,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
 void OpenGLPreprocessVisitor::ConstVisit(const RefractionTexture& node) {
     RefractionTexture& texture = WalkMutable(node);
     if (!texture.GetRenderCache()) {
-        texture.SetRenderCache(std::make_unique<RefractionTextureRenderCacheOpenGL>());
+        auto made = std::make_unique<RefractionTextureRenderCacheOpenGL>();
+        WalkTextureRequest(made->target, "RefractionTexture", node.pixelSize.GetValue(), node.pixelSize.GetValue(),
+                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry);
+        texture.SetRenderCache(std::move(made));
         if (m_state.mode2D)
             m_registry->LogContent("RefractionTexture used in a 2D scene.");
     }
@@ -1769,8 +1871,13 @@ void OpenGLPreprocessVisitor::ConstVisit(const RefractionTexture& node) {
 
 void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture2D& node) {
     CompositeTexture2D& texture = WalkMutable(node);
-    if (!texture.GetRenderCache())
-        texture.SetRenderCache(std::make_unique<CompositeTexture2DRenderCacheOpenGL>());
+    if (!texture.GetRenderCache()) {
+        auto made = std::make_unique<CompositeTexture2DRenderCacheOpenGL>();
+        WalkTextureRequest(made->target, "CompositeTexture2D", node.pixelWidth.GetValue(), node.pixelHeight.GetValue(),
+                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry);
+        made->scene.afterDrawing = [&texture] { texture.FinishDraw(); };
+        texture.SetRenderCache(std::move(made));
+    }
     auto* cache = static_cast<CompositeTexture2DRenderCacheOpenGL*>(texture.GetRenderCache());
     if (cache->scene.IsQueued() || !texture.TakeDrawRequest())
         return;
@@ -1806,8 +1913,14 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
     // A shape that shows a rendered 3D scene is always sorted with the transparent ones.
     m_transparent = true;
     CompositeTexture3D& texture = WalkMutable(node);
-    if (!texture.GetRenderCache())
-        texture.SetRenderCache(std::make_unique<CompositeTexture3DRenderCacheOpenGL>());
+    if (!texture.GetRenderCache()) {
+        auto made = std::make_unique<CompositeTexture3DRenderCacheOpenGL>();
+        WalkTextureRequest(made->target, "CompositeTexture3D", node.pixelWidth.GetValue(), node.pixelHeight.GetValue(),
+                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry);
+        made->target.request.multisampleWithDepth = true;
+        made->scene.afterDrawing = [&texture] { texture.FinishDraw(); };
+        texture.SetRenderCache(std::move(made));
+    }
     auto* cache = static_cast<CompositeTexture3DRenderCacheOpenGL*>(texture.GetRenderCache());
     if (cache->scene.IsQueued() || !texture.TakeDrawRequest())
         return;
@@ -1890,8 +2003,13 @@ Matrix4<float> GeneratedCubeMapTextureRenderCacheOpenGL::GetFaceMatrix(int faceI
 
 void OpenGLPreprocessVisitor::ConstVisit(const GeneratedCubeMapTexture& node) {
     GeneratedCubeMapTexture& texture = WalkMutable(node);
-    if (!texture.GetRenderCache())
-        texture.SetRenderCache(std::make_unique<GeneratedCubeMapTextureRenderCacheOpenGL>());
+    if (!texture.GetRenderCache()) {
+        auto made = std::make_unique<GeneratedCubeMapTextureRenderCacheOpenGL>();
+        made->queuedScene.node = &node;
+        const int32_t size = node.size.GetValue();
+        made->queuedScene.faceSize = size < 0 ? 64 : m_engine->ClampTextureSize(size);
+        texture.SetRenderCache(std::move(made));
+    }
     auto* cache = static_cast<GeneratedCubeMapTextureRenderCacheOpenGL*>(texture.GetRenderCache());
     if (cache->queuedScene.IsQueued()) {
         if (cache->renderingFace)

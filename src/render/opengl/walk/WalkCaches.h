@@ -19,9 +19,13 @@
 #include "render/caches/ShadowTextureRenderCache.h"
 #include "render/caches/StaticGroupRenderCache.h"
 #include "render/opengl/RenderBackend.h"
+#include "render/opengl/GeneratedTextureScenes.h"
 #include "render/opengl/RenderScenes.h"
 
 namespace core {
+
+class CompositeTexture2D;
+class CompositeTexture3D;
 
 // A layer's place in pixels of the window (x, y from the lower left, width, height).
 struct LayerRectangle {
@@ -100,7 +104,7 @@ struct ShadowLight {
     Matrix4<float> inverse;
 };
 
-// The scenes a Shadow is filled into each frame. The main scene is queued so that the drawing side
+// The scenes a Shadow is filled into each frame. The depth scene is queued so that the drawing side
 // renders the depth map before the scenes that show the shadow.
 class ShadowRenderCacheOpenGL : public ShadowRenderCache {
 public:
@@ -112,10 +116,11 @@ public:
         usable = false;
     }
 
-    OpenGLScene3D main;
+    ShadowMap map;
     OpenGLScene3D occluders;
     OpenGLScene3D lights;
     OpenGLScene3D receivers;
+    OpenGLShadowDepthScene main{map, occluders};
     ShadowLight light;
     // Occluders and a usable light were found: the drawing side sets up its shadow matrices.
     bool usable = false;
@@ -130,36 +135,49 @@ public:
         usable = false;
     }
 
-    OpenGLScene3D main;
+    ShadowMap map;
     OpenGLScene3D occluders;
     OpenGLScene3D lights;
+    OpenGLShadowDepthScene main{map, occluders};
     ShadowLight light;
     // The frame of the shape that carries the texture, in eye space.
     Matrix4<float> textureFrame;
     bool usable = false;
 };
 
-// A texture drawn from a scene of its own; the scene's queued flag marks it drawn this frame.
+// A texture drawn from a scene of its own into its target; the scene's queued flag marks it drawn this frame.
 class ReflectionTextureRenderCacheOpenGL : public ReflectionTextureRenderCache {
 public:
-    OpenGLScene3D scene;
+    GeneratedTextureTarget target;
+    OpenGLTextureScene3D scene{target};
     Matrix4<float> textureMatrix;
 };
 
 class RefractionTextureRenderCacheOpenGL : public RefractionTextureRenderCache {
 public:
-    OpenGLScene3D scene;
+    GeneratedTextureTarget target;
+    OpenGLTextureScene3D scene{target};
     Matrix4<float> textureMatrix;
 };
 
 class CompositeTexture2DRenderCacheOpenGL : public CompositeTextureRenderCache {
 public:
-    OpenGLScene2D scene;
+    bool ReadBackRgb(int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) override {
+        return ReadGeneratedTextureRgb(target, width, height, rgb);
+    }
+
+    GeneratedTextureTarget target;
+    OpenGLTextureScene2D scene{target};
 };
 
 class CompositeTexture3DRenderCacheOpenGL : public CompositeTextureRenderCache {
 public:
-    OpenGLScene3D scene;
+    bool ReadBackRgb(int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) override {
+        return ReadGeneratedTextureRgb(target, width, height, rgb);
+    }
+
+    GeneratedTextureTarget target;
+    OpenGLTextureScene3D scene{target};
     bool headlight = true;
 };
 
@@ -169,8 +187,8 @@ public:
     // The matrix of a face: the base matrix turned towards +X, -X, +Y, -Y, +Z or -Z (faces 0 to 5).
     Matrix4<float> GetFaceMatrix(int face) const;
 
-    OpenGLScene3D queuedScene;
     OpenGLScene3D faceScene;
+    OpenGLCubeMapFacesScene queuedScene{nullptr, faceScene};
     Vec3<float> center;
     Matrix4<float> baseMatrix;
     int face = 0;

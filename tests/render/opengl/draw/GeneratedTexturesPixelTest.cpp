@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "render/opengl/SnapshotPixels.h"
+
+namespace {
+
+using kelvra_snapshot_test::SnapshotPixels;
+
+// Worlds drawn through the snapshot path whose textures are drawn by the renderer itself.
+class GeneratedTexturesPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kelvra_gl_test::HaveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+    bool Draw(const std::string& body) {
+        log.clear();
+        const bool ok = pixels.Render("#VRML V2.0 utf8\nNavigationInfo { headlight FALSE }\n" + body, 64, 48, log);
+        EXPECT_TRUE(ok) << log;
+        return ok;
+    }
+
+    SnapshotPixels pixels{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    std::string log;
+};
+
+// A unit quad facing +z with full texture coordinates (or the given texCoord node), lit white by its
+// emissive colour so that the texture shows as it is.
+std::string TexturedQuad(const std::string& texture, const std::string& texCoord =
+                                                         "TextureCoordinate { point [0 0, 1 0, 1 1, 0 1] }") {
+    return "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 1 1 }\n"
+           "  texture " + texture + " }\n"
+           "  geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] }\n"
+           "    coordIndex [0 1 2 3] texCoord " + texCoord + " } }\n";
+}
+
+std::string Composite(const std::string& fields) {
+    return "CompositeTexture2D { " + fields +
+           " children Shape { appearance Appearance { material Material { emissiveColor 1 0 0 } }\n"
+           "  geometry Rectangle2D { size 4 4 } } }";
+}
+
+TEST_F(GeneratedTexturesPixelTest, ACompositeTextureShowsItsChildrenOnAQuad) {
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 3 }\n" + TexturedQuad(Composite("pixelWidth 32 pixelHeight 32"))));
+    const std::array<int, 3> centre = pixels.At(32, 24);
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[1], 40);
+    EXPECT_LT(centre[2], 40);
+    EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
+}
+
+TEST_F(GeneratedTexturesPixelTest, ATargetThatCannotBeMadeIsLoggedAndTheQuadDrawsUntextured) {
+    // A side of 0 pixels and a colour format the targets do not take.
+    for (const char* fields : {"pixelWidth 0 pixelHeight 32",
+                               "textureProperties TextureProperties { format \"RGBA32F\" }"}) {
+        ASSERT_TRUE(Draw("Viewpoint { position 0 0 3 }\n" + TexturedQuad(Composite(fields))));
+        EXPECT_NE(std::string::npos, log.find("CompositeTexture2D: Unable to create its render target")) << fields << log;
+        const std::array<int, 3> centre = pixels.At(32, 24);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GT(centre[c], 200) << fields << " channel " << c;
+    }
+}
+
+TEST_F(GeneratedTexturesPixelTest, AGeneratedCubeMapReflectsWhatLiesInFrontOfTheQuad) {
+    // The viewer looks at the mirror quad along -z; the reflection at its centre points back along +z.
+    // A red wall behind the viewer is seen in the mirror; put to the side, the mirror shows the cleared black.
+    const std::string mirror =
+        TexturedQuad("GeneratedCubeMapTexture { size 32 }",
+                     "TextureCoordinateGenerator { mode \"CAMERASPACEREFLECTIONVECTOR\" }");
+    auto wall = [](const char* translation) {
+        return std::string("Transform { translation ") + translation +
+               " children Shape { appearance Appearance { material Material { diffuseColor 0 0 0 "
+               "emissiveColor 1 0 0 } } geometry Box { size 40 40 1 } } }\n";
+    };
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 4 }\n" + mirror + wall("0 0 20")));
+    const std::array<int, 3> reflected = pixels.At(32, 24);
+    EXPECT_GT(reflected[0], 200) << log;
+    EXPECT_LT(reflected[1], 40);
+
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 4 }\n" + mirror + wall("0 0 -30")));
+    const std::array<int, 3> behind = pixels.At(32, 24);
+    EXPECT_LT(behind[0], 40) << log;
+}
+
+TEST_F(GeneratedTexturesPixelTest, AShadowDarkensThePlaneUnderItsOccluder) {
+    // Seen from above: a grey plane with a slab over its middle, lit from straight above.
+    const std::string world = R"(Viewpoint { position 0 10 0 orientation 1 0 0 -1.5708 }
+Shadow {
+  opacity OPACITY
+  light DirectionalLight { direction 0 -1 0 }
+  occluders Transform { translation 0 2 0 children Shape {
+    appearance Appearance { material Material { diffuseColor 1 1 1 } } geometry Box { size 2 0.2 2 } } }
+  receivers Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 0.8 0.8 0.8 } }
+    geometry IndexedFaceSet { coord Coordinate { point [-10 0 10, 10 0 10, 10 0 -10, -10 0 -10] }
+      coordIndex [0 1 2 3] } }
+}
+)";
+    auto withOpacity = [&](const char* opacity) {
+        std::string text = world;
+        text.replace(text.find("OPACITY"), 7, opacity);
+        return text;
+    };
+    ASSERT_TRUE(Draw(withOpacity("0.7")));
+    const std::array<int, 3> under = pixels.At(32, 24);
+    const std::array<int, 3> open = pixels.At(4, 4);
+    // The lit plane keeps its grey; under the slab it is drawn over in black at the opacity.
+    EXPECT_NEAR(open[0], 204, 8) << log;
+    EXPECT_NEAR(under[0], 61, 12) << log;
+    EXPECT_NEAR(under[1], under[0], 2);
+
+    // Opacity 0 leaves no trace of the shadow.
+    ASSERT_TRUE(Draw(withOpacity("0")));
+    EXPECT_NEAR(pixels.At(32, 24)[0], 204, 8) << log;
+}
+
+} // namespace
