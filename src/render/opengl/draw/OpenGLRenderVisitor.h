@@ -202,11 +202,6 @@ public:
     void ConstVisit(const RenderGroup& node) override;
     // Drawn and recorded into a display list the first time, the list replayed after that.
     void ConstVisit(const StaticGroup& node) override;
-    // The shadow pass draws a Shadow where it comes up among the objects; until one is set, its receivers
-    // are drawn plainly.
-    void ConstVisit(const Shadow& node) override;
-    using ShadowPass = std::function<void(const Shadow&, OpenGLRenderVisitor&)>;
-    void SetShadowPass(ShadowPass pass) { m_shadowPass = std::move(pass); }
 
 private:
     void SetFaceCulling(bool solid, bool ccw);
@@ -244,7 +239,6 @@ private:
     int32_t m_occlusionRetestDelay = 5;
     uint32_t m_colorBufferIndex = 0;
     bool m_sceneDrawn = false;
-    ShadowPass m_shadowPass;
     // Set while a MultiTexture binds its stages, whose combiners replace the plain modulation.
     bool m_bindingStages = false;
 };

@@ -171,17 +171,4 @@ void OpenGLRenderVisitor::ConstVisit(const StaticGroup& node) {
     cache->scene.Clear();
 }
 
-void OpenGLRenderVisitor::ConstVisit(const Shadow& node) {
-    if (m_shadowPass) {
-        m_shadowPass(node, *this);
-        return;
-    }
-    auto* cache = static_cast<ShadowRenderCacheOpenGL*>(node.GetRenderCache());
-    if (!cache)
-        return;
-    for (const OpenGLObject& object : cache->receivers.objects)
-        if (object.shape)
-            DrawObject(*object.shape, object.matrix);
-}
-
 } // namespace core
