@@ -118,8 +118,6 @@ struct UiFrame::State {
     GtkWidget* BuildMenu(const std::vector<UiMenuEntry>& entries, bool remember);
     void FillMenuBar(const std::vector<UiMenuEntry>& menus);
     void FillToolbar(const std::vector<UiToolButton>& buttons);
-    // Drops the remembered widgets of one kind before they are destroyed.
-    void ForgetItems(bool menuItems);
 };
 
 namespace {
@@ -132,6 +130,13 @@ void OnMenuActivate(GtkWidget* item, gpointer data) {
 void OnToolClicked(GtkToolButton* button, gpointer data) {
     auto* state = static_cast<UiFrame::State*>(data);
     state->RunCommand(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "kelvra-command")));
+}
+
+// A remembered item leaves the id map when it goes, also when it goes with a submenu around it.
+void OnRememberedDestroy(GtkWidget* widget, gpointer data) {
+    auto& items = static_cast<UiFrame::State*>(data)->items;
+    for (auto it = items.begin(); it != items.end();)
+        it = it->second == widget ? items.erase(it) : std::next(it);
 }
 
 void OnSubmenuShow(GtkWidget* menu, gpointer data) {
@@ -305,8 +310,10 @@ GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bo
                 if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(item)); key != 0 && GTK_IS_ACCEL_LABEL(child))
                     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child), key, mods);
             }
-            if (remember)
+            if (remember) {
                 items.emplace(entry.id, item);
+                g_signal_connect(item, "destroy", G_CALLBACK(OnRememberedDestroy), this);
+            }
         }
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
@@ -341,15 +348,11 @@ void UiFrame::State::FillToolbar(const std::vector<UiToolButton>& buttons) {
             gtk_widget_set_tooltip_text(GTK_WIDGET(item), button.label.c_str());
             g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(button.id));
             g_signal_connect(item, "clicked", G_CALLBACK(OnToolClicked), this);
+            g_signal_connect(item, "destroy", G_CALLBACK(OnRememberedDestroy), this);
             items.emplace(button.id, GTK_WIDGET(item));
         }
         gtk_toolbar_insert(GTK_TOOLBAR(toolbar), item, -1);
     }
-}
-
-void UiFrame::State::ForgetItems(bool menuItems) {
-    for (auto it = items.begin(); it != items.end();)
-        it = (menuItems ? GTK_IS_MENU_ITEM(it->second) : GTK_IS_TOOL_ITEM(it->second)) ? items.erase(it) : std::next(it);
 }
 
 UiFrame::~UiFrame() {
@@ -496,7 +499,6 @@ bool UiFrame::IsIndicatorShown(int which) const {
 }
 
 void UiFrame::SetMenus(const std::vector<UiMenuEntry>& menus) {
-    m_state->ForgetItems(true);
     m_state->submenus.clear();
     GList* children = gtk_container_get_children(GTK_CONTAINER(m_state->menuBar));
     for (GList* child = children; child; child = child->next)
@@ -519,7 +521,6 @@ std::vector<std::string> UiFrame::GetMenuBarLabels() const {
 }
 
 void UiFrame::SetToolbar(const std::vector<UiToolButton>& buttons, bool showText, bool showIcons) {
-    m_state->ForgetItems(false);
     GList* children = gtk_container_get_children(GTK_CONTAINER(m_state->toolbar));
     for (GList* child = children; child; child = child->next)
         gtk_widget_destroy(static_cast<GtkWidget*>(child->data));
@@ -580,10 +581,7 @@ void UiFrame::SetSubmenuItems(int id, const std::vector<UiMenuEntry>& entries) {
     GtkWidget* menu = found->second;
     GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
     for (GList* child = children; child; child = child->next) {
-        auto* widget = static_cast<GtkWidget*>(child->data);
-        for (auto it = m_state->items.begin(); it != m_state->items.end();)
-            it = it->second == widget ? m_state->items.erase(it) : std::next(it);
-        gtk_widget_destroy(widget);
+        gtk_widget_destroy(static_cast<GtkWidget*>(child->data));
     }
     g_list_free(children);
     GtkWidget* built = m_state->BuildMenu(entries, true);
