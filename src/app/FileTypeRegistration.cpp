@@ -36,7 +36,7 @@ const std::vector<FileTypeFamily>& FileTypeFamilies() {
     return families;
 }
 
-std::string XmlEscaped(const std::string& text) {
+std::string FileTypeXmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
@@ -51,7 +51,7 @@ std::string XmlEscaped(const std::string& text) {
 }
 
 // Written beside the target and renamed over it, so a reader never sees half a file.
-bool WriteFileWhole(const std::filesystem::path& path, const std::string& text, std::string& error) {
+bool WriteFileTypeFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
     std::error_code code;
     std::filesystem::create_directories(path.parent_path(), code);
     const std::filesystem::path temporary = path.string() + ".new";
@@ -74,7 +74,7 @@ bool WriteFileWhole(const std::filesystem::path& path, const std::string& text, 
     return true;
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
+std::string ReadFileTypeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -86,7 +86,7 @@ std::string MimePackageText() {
                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const FileTypeFamily& family : FileTypeFamilies()) {
         text += std::string("  <mime-type type=\"") + family.type + "\">\n";
-        text += std::string("    <comment>") + XmlEscaped(family.comment) + "</comment>\n";
+        text += std::string("    <comment>") + FileTypeXmlEscaped(family.comment) + "</comment>\n";
         for (const char* pattern : family.patterns)
             text += std::string("    <glob pattern=\"") + pattern + "\"/>\n";
         for (const char* alias : family.aliases)
@@ -165,7 +165,7 @@ std::string MergeMimeApps(const std::string& existing, const std::vector<std::st
     return text;
 }
 
-void RunCacheTool(const std::vector<std::string>& arguments) {
+void RunFileTypeCacheTool(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -207,8 +207,8 @@ bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& progra
     const std::filesystem::path data(folders.dataHome);
     const std::filesystem::path mimeFolder = data / "mime";
     const std::filesystem::path applications = data / "applications";
-    if (!WriteFileWhole(mimeFolder / "packages" / "kelvra-player.xml", MimePackageText(), error) ||
-        !WriteFileWhole(applications / kDesktopFileName, DesktopFileText(programPath), error))
+    if (!WriteFileTypeFile(mimeFolder / "packages" / "kelvra-player.xml", MimePackageText(), error) ||
+        !WriteFileTypeFile(applications / kDesktopFileName, DesktopFileText(programPath), error))
         return false;
     std::vector<std::string> types;
     for (const FileTypeFamily& family : FileTypeFamilies())
@@ -216,12 +216,12 @@ bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& progra
             types.push_back(family.type);
     if (!types.empty()) {
         const std::filesystem::path mimeApps = std::filesystem::path(folders.configHome) / "mimeapps.list";
-        if (!WriteFileWhole(mimeApps, MergeMimeApps(ReadWholeFile(mimeApps), types, kDesktopFileName), error))
+        if (!WriteFileTypeFile(mimeApps, MergeMimeApps(ReadFileTypeFile(mimeApps), types, kDesktopFileName), error))
             return false;
     }
     if (refreshCaches) {
-        RunCacheTool({"update-mime-database", mimeFolder.string()});
-        RunCacheTool({"update-desktop-database", applications.string()});
+        RunFileTypeCacheTool({"update-mime-database", mimeFolder.string()});
+        RunFileTypeCacheTool({"update-desktop-database", applications.string()});
     }
     return true;
 }

@@ -92,7 +92,6 @@ constexpr int kRecentSubmenu = -1;
 
 constexpr int kUpdateTimeoutMs = 5000;
 constexpr int kProbeTimeoutMs = 2000;
-constexpr int kViewpointNameLength = 255;
 
 bool MainWindowFileExists(const std::string& path) {
     double modified = 0.0;

@@ -12,57 +12,57 @@ namespace {
 using platform::UiMenuEntry;
 using namespace core::ui;
 
-constexpr int kCtrl = kModControl;
-constexpr int kCtrlShift = kModControl | kModShift;
-constexpr int kCtrlAlt = kModControl | kModAlt;
+constexpr int kMenuCtrl = kModControl;
+constexpr int kMenuCtrlShift = kModControl | kModShift;
+constexpr int kMenuCtrlAlt = kModControl | kModAlt;
 
 // Menu names a world may remove, the keys that post commands, or both.
 const std::vector<CommandInfo> kMenuCommands = {
     {MenuModel::kMenuFile, "file", 0, 0},
-    {kCmdOpen, "open", 'O', kCtrl},
-    {kCmdOpenLocation, "openlocation", 'L', kCtrl},
+    {kCmdOpen, "open", 'O', kMenuCtrl},
+    {kCmdOpenLocation, "openlocation", 'L', kMenuCtrl},
     {MenuModel::kMenuRecent, "recentfiles", 0, 0},
     {kCmdReload, "reload", 0, 0},
-    {kCmdExit, "exit", 'Q', kCtrl},
+    {kCmdExit, "exit", 'Q', kMenuCtrl},
     {kCmdImport, "import", 0, 0},
-    {kCmdExport, "export", 'E', kCtrl},
+    {kCmdExport, "export", 'E', kMenuCtrl},
     {MenuModel::kMenuView, "view", 0, 0},
     {kCmdToolbar, "toolbar", 0, 0},
     {kCmdStatusBar, "status", 0, 0},
     {kCmdFullScreen, "fullscreen", kKeyF11, 0},
     {MenuModel::kMenuNavigation, "navigation", 0, 0},
-    {kCmdViewAll, "viewAll", 'A', kCtrlAlt},
-    {kCmdHeadlight, "headlight", 'H', kCtrlAlt},
-    {kCmdCollision, "collision", 'C', kCtrlAlt},
-    {kCmdResetNavigation, "resetviewpoint", 'R', kCtrlAlt},
-    {kCmdGravity, nullptr, 'G', kCtrlAlt},
-    {kCmdStraighten, nullptr, 'S', kCtrlAlt},
-    {kCmdSpeedUp, nullptr, 'I', kCtrlAlt},
-    {kCmdSpeedDown, nullptr, 'D', kCtrlAlt},
-    {kCmdNavigationModeFirst, nullptr, '1', kCtrlAlt},
-    {kCmdNavigationModeFirst + 1, nullptr, '2', kCtrlAlt},
-    {kCmdNavigationModeFirst + 2, nullptr, '3', kCtrlAlt},
-    {kCmdNavigationModeFirst + 3, nullptr, '4', kCtrlAlt},
-    {kCmdNavigationModeFirst + 4, nullptr, '5', kCtrlAlt},
+    {kCmdViewAll, "viewAll", 'A', kMenuCtrlAlt},
+    {kCmdHeadlight, "headlight", 'H', kMenuCtrlAlt},
+    {kCmdCollision, "collision", 'C', kMenuCtrlAlt},
+    {kCmdResetNavigation, "resetviewpoint", 'R', kMenuCtrlAlt},
+    {kCmdGravity, nullptr, 'G', kMenuCtrlAlt},
+    {kCmdStraighten, nullptr, 'S', kMenuCtrlAlt},
+    {kCmdSpeedUp, nullptr, 'I', kMenuCtrlAlt},
+    {kCmdSpeedDown, nullptr, 'D', kMenuCtrlAlt},
+    {kCmdNavigationModeFirst, nullptr, '1', kMenuCtrlAlt},
+    {kCmdNavigationModeFirst + 1, nullptr, '2', kMenuCtrlAlt},
+    {kCmdNavigationModeFirst + 2, nullptr, '3', kMenuCtrlAlt},
+    {kCmdNavigationModeFirst + 3, nullptr, '4', kMenuCtrlAlt},
+    {kCmdNavigationModeFirst + 4, nullptr, '5', kMenuCtrlAlt},
     {MenuModel::kMenuViewpoints, "viewpoints", 0, 0},
     {kCmdFirstViewpoint, nullptr, kKeyHome, 0},
     {kCmdPreviousViewpoint, nullptr, kKeyPageUp, 0},
     {kCmdNextViewpoint, nullptr, kKeyPageDown, 0},
     {kCmdLastViewpoint, nullptr, kKeyEnd, 0},
     {MenuModel::kMenuTools, "tools", 0, 0},
-    {kCmdConsole, "console", 'C', kCtrlShift},
-    {kCmdWorldInfo, "worldinfo", 'W', kCtrlShift},
-    {kCmdSystemInfo, "systeminfo", 'S', kCtrlShift},
-    {kCmdOptions, "options", 'O', kCtrlShift},
+    {kCmdConsole, "console", 'C', kMenuCtrlShift},
+    {kCmdWorldInfo, "worldinfo", 'W', kMenuCtrlShift},
+    {kCmdSystemInfo, "systeminfo", 'S', kMenuCtrlShift},
+    {kCmdOptions, "options", 'O', kMenuCtrlShift},
     {MenuModel::kMenuRecording, "recording", 0, 0},
-    {kCmdScreenshot, "screenshot", 'S', kCtrl},
+    {kCmdScreenshot, "screenshot", 'S', kMenuCtrl},
     {MenuModel::kMenuHelp, "help", 0, 0},
     {kCmdAbout, "about", 0, 0},
     {kCmdWebSite, "web", 0, 0},
     {kCmdManual, "manual", 0, 0},
 };
 
-UiMenuEntry Item(int id, const char* label, bool checkable = false) {
+UiMenuEntry MenuItemEntry(int id, const char* label, bool checkable = false) {
     return {id, label, checkable, {}};
 }
 
@@ -70,17 +70,17 @@ UiMenuEntry SubmenuEntry(int id, const char* label, std::vector<UiMenuEntry> ite
     return {id, label, false, std::move(items), true};
 }
 
-bool IsSeparator(const UiMenuEntry& entry) {
+bool IsMenuSeparator(const UiMenuEntry& entry) {
     return entry.id == 0 && entry.items.empty() && !entry.submenu;
 }
 
-void AddViewpointItems(const std::vector<ViewpointMenuNode>& nodes, int& next, std::vector<UiMenuEntry>& items) {
+void AddViewpointMenuItems(const std::vector<ViewpointMenuNode>& nodes, int& next, std::vector<UiMenuEntry>& items) {
     for (const ViewpointMenuNode& node : nodes) {
         if (next > kCmdViewpointLast)
             return;
         if (node.group) {
             std::vector<UiMenuEntry> inner;
-            AddViewpointItems(node.children, next, inner);
+            AddViewpointMenuItems(node.children, next, inner);
             if (!inner.empty())
                 items.push_back(SubmenuEntry(0, node.label.c_str(), std::move(inner)));
             continue;
@@ -121,9 +121,9 @@ std::vector<UiMenuEntry> MenuModel::BuildRecentItems(const std::vector<std::stri
 std::vector<UiMenuEntry> MenuModel::BuildViewpointItems(const std::vector<ViewpointMenuNode>& nodes) {
     std::vector<UiMenuEntry> items;
     int next = kCmdViewpointFirst;
-    AddViewpointItems(nodes, next, items);
+    AddViewpointMenuItems(nodes, next, items);
     if (items.empty()) {
-        UiMenuEntry none = Item(kCmdViewpointFirst, "No viewpoints");
+        UiMenuEntry none = MenuItemEntry(kCmdViewpointFirst, "No viewpoints");
         none.enabled = false;
         items.push_back(none);
     }
@@ -141,26 +141,26 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
                               NavigationLabel(state.navigationModes[i], i), true, {}});
     }
     navigation.push_back({});
-    navigation.push_back(Item(kCmdViewAll, "&View All \tCtrl+Alt+A"));
+    navigation.push_back(MenuItemEntry(kCmdViewAll, "&View All \tCtrl+Alt+A"));
     navigation.push_back({});
-    navigation.push_back(Item(kCmdNavigationSpeed, "&Navigation Speed..."));
+    navigation.push_back(MenuItemEntry(kCmdNavigationSpeed, "&Navigation Speed..."));
     navigation.push_back({});
-    navigation.push_back(Item(kCmdHeadlight, "&HeadLight \tCtrl+Alt+H", true));
-    navigation.push_back(Item(kCmdCollision, "&Collision \tCtrl+Alt+C", true));
+    navigation.push_back(MenuItemEntry(kCmdHeadlight, "&HeadLight \tCtrl+Alt+H", true));
+    navigation.push_back(MenuItemEntry(kCmdCollision, "&Collision \tCtrl+Alt+C", true));
     navigation.push_back({});
-    navigation.push_back(Item(kCmdResetNavigation, "&Reset Navigation \tCtrl+Alt+R"));
+    navigation.push_back(MenuItemEntry(kCmdResetNavigation, "&Reset Navigation \tCtrl+Alt+R"));
 
     std::vector<UiMenuEntry> viewpoints = {
-        Item(kCmdFirstViewpoint, "First Viewpoint \tHome"),
-        Item(kCmdPreviousViewpoint, "Previous Viewpoint \tPage Up"),
-        Item(kCmdNextViewpoint, "Next Viewpoint \tPage Down"),
-        Item(kCmdLastViewpoint, "Last Viewpoint \tEnd"),
+        MenuItemEntry(kCmdFirstViewpoint, "First Viewpoint \tHome"),
+        MenuItemEntry(kCmdPreviousViewpoint, "Previous Viewpoint \tPage Up"),
+        MenuItemEntry(kCmdNextViewpoint, "Next Viewpoint \tPage Down"),
+        MenuItemEntry(kCmdLastViewpoint, "Last Viewpoint \tEnd"),
         {},
     };
     for (UiMenuEntry& item : BuildViewpointItems(state.viewpoints))
         viewpoints.push_back(std::move(item));
 
-    std::vector<UiMenuEntry> help = {{}, Item(kCmdAbout, "&About...")};
+    std::vector<UiMenuEntry> help = {{}, MenuItemEntry(kCmdAbout, "&About...")};
     if (!state.helpUrl.empty()) {
         help.push_back({});
         help.push_back({kCmdSceneHelp, state.helpLabel.empty() ? state.helpUrl : state.helpLabel, false, {}});
@@ -168,20 +168,20 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
 
     std::vector<UiMenuEntry> bar = {
         SubmenuEntry(kMenuFile, "&File",
-                {Item(kCmdOpen, "&Open File...\tCtrl+O"), Item(kCmdOpenLocation, "Open &Location...\tCtrl+L"),
-                 SubmenuEntry(kMenuRecent, "Open Re&cent", BuildRecentItems(state.recentFiles)), Item(kCmdReload, "&Reload"),
-                 {}, Item(kCmdExport, "&Export...\tCtrl+E"), {}, Item(kCmdExit, "E&xit\tCtrl+Q")}),
+                {MenuItemEntry(kCmdOpen, "&Open File...\tCtrl+O"), MenuItemEntry(kCmdOpenLocation, "Open &Location...\tCtrl+L"),
+                 SubmenuEntry(kMenuRecent, "Open Re&cent", BuildRecentItems(state.recentFiles)), MenuItemEntry(kCmdReload, "&Reload"),
+                 {}, MenuItemEntry(kCmdExport, "&Export...\tCtrl+E"), {}, MenuItemEntry(kCmdExit, "E&xit\tCtrl+Q")}),
         SubmenuEntry(kMenuView, "&View",
-                {Item(kCmdToolbar, "&Toolbar", true), Item(kCmdStatusBar, "&Status Bar", true), {},
-                 Item(kCmdFullScreen, "&Fullscreen \tAlt+Enter")}),
+                {MenuItemEntry(kCmdToolbar, "&Toolbar", true), MenuItemEntry(kCmdStatusBar, "&Status Bar", true), {},
+                 MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter")}),
         SubmenuEntry(kMenuNavigation, "&Navigation", std::move(navigation)),
         SubmenuEntry(kMenuViewpoints, "View&points", std::move(viewpoints)),
         SubmenuEntry(kMenuTools, "&Tools",
-                {Item(kCmdConsole, "&Console... \tCtrl+Shift+C", true),
-                 Item(kCmdWorldInfo, "&World Information... \tCtrl+Shift+W"),
-                 Item(kCmdSystemInfo, "&System Information... \tCtrl+Shift+S"), {},
-                 Item(kCmdOptions, "&Options... \tCtrl+Shift+O", true)}),
-        SubmenuEntry(kMenuRecording, "&Recording", {Item(kCmdScreenshot, "&Screenshot \tCtrl+S")}),
+                {MenuItemEntry(kCmdConsole, "&Console... \tCtrl+Shift+C", true),
+                 MenuItemEntry(kCmdWorldInfo, "&World Information... \tCtrl+Shift+W"),
+                 MenuItemEntry(kCmdSystemInfo, "&System Information... \tCtrl+Shift+S"), {},
+                 MenuItemEntry(kCmdOptions, "&Options... \tCtrl+Shift+O", true)}),
+        SubmenuEntry(kMenuRecording, "&Recording", {MenuItemEntry(kCmdScreenshot, "&Screenshot \tCtrl+S")}),
         SubmenuEntry(kMenuHelp, "&Help", std::move(help)),
     };
     RemoveFrom(bar);
@@ -204,7 +204,7 @@ std::vector<UiMenuEntry> MenuModel::BuildPopup(const MenuState& state) const {
             popup.push_back(std::move(entry));
     if (state.hasOwnWindow) {
         if (!m_removed.count(kCmdFullScreen))
-            popup.push_back(Item(kCmdFullScreen, "&Fullscreen \tAlt+Enter"));
+            popup.push_back(MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter"));
     } else {
         for (int id : {kMenuTools, kMenuHelp})
             for (UiMenuEntry& entry : take(id, id == kMenuTools ? "&Tools" : "&Help"))
@@ -218,9 +218,9 @@ std::vector<UiMenuEntry> MenuModel::BuildPopup(const MenuState& state) const {
 }
 
 std::vector<UiMenuEntry> MenuModel::BuildToolbarMenu() {
-    return {Item(kCmdCustomizeToolbar, "&Customize Toolbar..."), Item(kCmdResetToolbar, "&Reset Toolbar"),
-            Item(kCmdToolbarText, "&Text", true), Item(kCmdToolbarIcons, "&Icons", true),
-            Item(kCmdToolbarTextAndIcons, "&Text and Icons", true)};
+    return {MenuItemEntry(kCmdCustomizeToolbar, "&Customize Toolbar..."), MenuItemEntry(kCmdResetToolbar, "&Reset Toolbar"),
+            MenuItemEntry(kCmdToolbarText, "&Text", true), MenuItemEntry(kCmdToolbarIcons, "&Icons", true),
+            MenuItemEntry(kCmdToolbarTextAndIcons, "&Text and Icons", true)};
 }
 
 void MenuModel::RemoveFrom(std::vector<UiMenuEntry>& entries) const {
@@ -274,11 +274,11 @@ bool MenuModel::AreMenusRemoved() const {
 void MenuModel::RemoveRedundantSeparators(std::vector<UiMenuEntry>& entries) {
     std::vector<UiMenuEntry> kept;
     for (UiMenuEntry& entry : entries) {
-        if (IsSeparator(entry) && (kept.empty() || IsSeparator(kept.back())))
+        if (IsMenuSeparator(entry) && (kept.empty() || IsMenuSeparator(kept.back())))
             continue;
         kept.push_back(std::move(entry));
     }
-    if (!kept.empty() && IsSeparator(kept.back()))
+    if (!kept.empty() && IsMenuSeparator(kept.back()))
         kept.pop_back();
     entries = std::move(kept);
 }

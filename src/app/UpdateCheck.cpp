@@ -13,7 +13,7 @@ constexpr size_t kMaxUpdateAnswer = 4096;
 constexpr size_t kMaxUpdateVersion = 64;
 const char* const kUpdateUserAgent = "Kelvra Player";
 
-bool HasControlCharacters(const std::string& text) {
+bool UpdateHasControlCharacters(const std::string& text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return true;
@@ -64,8 +64,8 @@ bool ParseUpdateAnswer(const std::string& body, UpdateInfo& info) {
         const size_t end = rest.find(' ', space + 1);
         location = rest.substr(space + 1, end == std::string::npos ? std::string::npos : end - space - 1);
     }
-    if (version.empty() || version.size() > kMaxUpdateVersion || HasControlCharacters(version) ||
-        HasControlCharacters(location))
+    if (version.empty() || version.size() > kMaxUpdateVersion || UpdateHasControlCharacters(version) ||
+        UpdateHasControlCharacters(location))
         return false;
     info.version = std::move(version);
     info.location = std::move(location);
@@ -80,7 +80,7 @@ std::string UpdateRequestUrl(const std::string& server, const std::string& versi
 }
 
 bool IsTrustedUpdateUrl(const std::string& url) {
-    if (url.empty() || HasControlCharacters(url))
+    if (url.empty() || UpdateHasControlCharacters(url))
         return false;
     const UrlInfo info(url);
     const std::string host = UpdateUrlHost(info);

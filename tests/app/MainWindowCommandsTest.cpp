@@ -111,6 +111,26 @@ TEST(MainWindowCommands, AWorldsRemovalsLastUntilTheNextWorld) {
     EXPECT_NE(c.window->GetHistory()->GetEntries().front().find("two-viewpoints.wrl"), std::string::npos);
 }
 
+TEST(MainWindowCommands, RecentFilesFollowTheLengthSettingAndOutliveTheWindow) {
+    Commands c;
+    c.registry->SetSetting("config/interface/historyLength", 2);
+    c.window->CreateMenu();
+    for (const char* name : {"two-viewpoints.wrl", "viewpoint-menu.x3dv", "two-viewpoints.wrl"})
+        ASSERT_TRUE(c.window->LoadUrl(kWorlds + name, "", "", true, false, ""));
+    const auto names = [&c] {
+        std::vector<std::string> list;
+        for (const std::string& url : c.window->GetHistory()->GetEntries())
+            list.push_back(fs::path(url).filename().string());
+        return list;
+    };
+    const std::vector<std::string> expected = {"two-viewpoints.wrl", "viewpoint-menu.x3dv"};
+    EXPECT_EQ(names(), expected);
+    c.window->CreateMenu();
+    EXPECT_EQ(names(), expected) << "read back from the recent-files file";
+    c.Run(kCmdRecentFirst + 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"viewpoint-menu.x3dv", "two-viewpoints.wrl"}));
+}
+
 TEST(MainWindowCommands, SwitchesSpeedsAndLocations) {
     Commands c;
     ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
