@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "services/Registry.h"
 #include "services/util/FileUtils.h"
 
 extern char** environ;
@@ -178,6 +179,17 @@ void RunFileTypeCacheTool(const std::vector<std::string>& arguments) {
 }
 
 } // namespace
+
+bool RegisterPlayerFileTypes(Registry& registry, bool vrml, bool x3d, std::string& error) {
+    std::string program = GetModuleDirectory() + "KelvraPlayer";
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(program, code))
+        program = registry.GetInstallFolder() + "KelvraPlayer";
+    if (RegisterFileTypes(UserFileTypeFolders(), program, vrml, x3d, true, error))
+        return true;
+    registry.LogWarning("Unable to register the file types: " + error);
+    return false;
+}
 
 FileTypeFolders UserFileTypeFolders() {
     return {GetUserDataFolder(), GetUserAppDataFolder()};

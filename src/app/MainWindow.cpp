@@ -914,13 +914,9 @@ void MainWindow::AskImport() {
 }
 
 bool MainWindow::RegisterFileTypes(bool vrml, bool x3d) {
-    std::string program = GetModuleDirectory() + "KelvraPlayer";
-    if (!MainWindowFileExists(program))
-        program = m_registry->GetInstallFolder() + "KelvraPlayer";
     std::string error;
-    if (core::RegisterFileTypes(UserFileTypeFolders(), program, vrml, x3d, true, error))
+    if (RegisterPlayerFileTypes(*m_registry, vrml, x3d, error))
         return true;
-    m_registry->LogWarning("Unable to register the file types: " + error);
     platform::ShowMessageBox("The file types could not be registered.\n" + error, "Kelvra Error", true);
     return false;
 }
