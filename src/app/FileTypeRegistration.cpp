@@ -41,11 +41,20 @@ std::string FileTypeXmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -105,10 +114,13 @@ std::string DesktopFileText(const std::string& programPath) {
            "Type=Application\n"
            "Name=Kelvra Player\n"
            "Comment=View VRML and X3D worlds\n"
-           "Exec=" + DesktopExecLine(programPath) + "\n"
+           "Exec=" +
+           DesktopExecLine(programPath) +
+           "\n"
            "Terminal=false\n"
            "Categories=Graphics;3DGraphics;Viewer;\n"
-           "MimeType=" + types + "\n";
+           "MimeType=" +
+           types + "\n";
 }
 
 // Adds `desktop` to the type's list in [Added Associations] and makes it the default in [Default
@@ -138,7 +150,8 @@ std::string MergeMimeApps(const std::string& existing, const std::vector<std::st
     };
     const auto find = [](Section& s, const std::string& type) -> std::string* {
         for (std::string& line : s.lines)
-            if (line.size() > type.size() && line.compare(0, type.size(), type) == 0 && line[type.size()] == '=')
+            if (line.size() > type.size() && line.compare(0, type.size(), type) == 0 &&
+                line[type.size()] == '=')
                 return &line;
         return nullptr;
     };
@@ -228,7 +241,8 @@ bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& progra
             types.push_back(family.type);
     if (!types.empty()) {
         const std::filesystem::path mimeApps = std::filesystem::path(folders.configHome) / "mimeapps.list";
-        if (!WriteFileTypeFile(mimeApps, MergeMimeApps(ReadFileTypeFile(mimeApps), types, kDesktopFileName), error))
+        if (!WriteFileTypeFile(mimeApps, MergeMimeApps(ReadFileTypeFile(mimeApps), types, kDesktopFileName),
+                               error))
             return false;
     }
     if (refreshCaches) {

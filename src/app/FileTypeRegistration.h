@@ -26,7 +26,8 @@ bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& progra
 std::string DesktopExecLine(const std::string& programPath);
 
 class Registry;
-// Registers the installed player program in the user's folders; false, logged and with `error` set, on failure.
+// Registers the installed player program in the user's folders; false, logged and with `error` set, on
+// failure.
 bool RegisterPlayerFileTypes(Registry& registry, bool vrml, bool x3d, std::string& error);
 
 inline constexpr const char* kDesktopFileName = "kelvra-player.desktop";

@@ -140,7 +140,7 @@ void BuildViewpointMenuNodes(const std::vector<NodeBase*>& list, const NodeBase*
             ViewpointMenuNode item;
             item.label = dynamic_cast<ViewpointBase*>(node)->GetDescriptionField().GetValue();
             item.bound = node == bound;
-            signature += item.label + (item.bound ? "\x01*" : "\x01") ;
+            signature += item.label + (item.bound ? "\x01*" : "\x01");
             out.push_back(std::move(item));
         } else if (ViewpointGroup* group = ActiveViewpointGroup(node)) {
             ViewpointMenuNode item;

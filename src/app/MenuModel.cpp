@@ -74,7 +74,8 @@ bool IsMenuSeparator(const UiMenuEntry& entry) {
     return entry.id == 0 && entry.items.empty() && !entry.submenu;
 }
 
-void AddViewpointMenuItems(const std::vector<ViewpointMenuNode>& nodes, int& next, std::vector<UiMenuEntry>& items) {
+void AddViewpointMenuItems(const std::vector<ViewpointMenuNode>& nodes, int& next,
+                           std::vector<UiMenuEntry>& items) {
     for (const ViewpointMenuNode& node : nodes) {
         if (next > kCmdViewpointLast)
             return;
@@ -138,7 +139,9 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
         if (static_cast<int>(i) == state.noneIndex)
             continue;
         navigation.push_back({kCmdNavigationModeFirst + static_cast<int>(i),
-                              NavigationLabel(state.navigationModes[i], i), true, {}});
+                              NavigationLabel(state.navigationModes[i], i),
+                              true,
+                              {}});
     }
     navigation.push_back({});
     navigation.push_back(MenuItemEntry(kCmdViewAll, "&View All \tCtrl+Alt+A"));
@@ -168,19 +171,27 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
 
     std::vector<UiMenuEntry> bar = {
         SubmenuEntry(kMenuFile, "&File",
-                {MenuItemEntry(kCmdOpen, "&Open File...\tCtrl+O"), MenuItemEntry(kCmdOpenLocation, "Open &Location...\tCtrl+L"),
-                 SubmenuEntry(kMenuRecent, "Open Re&cent", BuildRecentItems(state.recentFiles)), MenuItemEntry(kCmdReload, "&Reload"),
-                 {}, MenuItemEntry(kCmdExport, "&Export...\tCtrl+E"), {}, MenuItemEntry(kCmdExit, "E&xit\tCtrl+Q")}),
+                     {MenuItemEntry(kCmdOpen, "&Open File...\tCtrl+O"),
+                      MenuItemEntry(kCmdOpenLocation, "Open &Location...\tCtrl+L"),
+                      SubmenuEntry(kMenuRecent, "Open Re&cent", BuildRecentItems(state.recentFiles)),
+                      MenuItemEntry(kCmdReload, "&Reload"),
+                      {},
+                      MenuItemEntry(kCmdExport, "&Export...\tCtrl+E"),
+                      {},
+                      MenuItemEntry(kCmdExit, "E&xit\tCtrl+Q")}),
         SubmenuEntry(kMenuView, "&View",
-                {MenuItemEntry(kCmdToolbar, "&Toolbar", true), MenuItemEntry(kCmdStatusBar, "&Status Bar", true), {},
-                 MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter")}),
+                     {MenuItemEntry(kCmdToolbar, "&Toolbar", true),
+                      MenuItemEntry(kCmdStatusBar, "&Status Bar", true),
+                      {},
+                      MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter")}),
         SubmenuEntry(kMenuNavigation, "&Navigation", std::move(navigation)),
         SubmenuEntry(kMenuViewpoints, "View&points", std::move(viewpoints)),
         SubmenuEntry(kMenuTools, "&Tools",
-                {MenuItemEntry(kCmdConsole, "&Console... \tCtrl+Shift+C", true),
-                 MenuItemEntry(kCmdWorldInfo, "&World Information... \tCtrl+Shift+W"),
-                 MenuItemEntry(kCmdSystemInfo, "&System Information... \tCtrl+Shift+S"), {},
-                 MenuItemEntry(kCmdOptions, "&Options... \tCtrl+Shift+O", true)}),
+                     {MenuItemEntry(kCmdConsole, "&Console... \tCtrl+Shift+C", true),
+                      MenuItemEntry(kCmdWorldInfo, "&World Information... \tCtrl+Shift+W"),
+                      MenuItemEntry(kCmdSystemInfo, "&System Information... \tCtrl+Shift+S"),
+                      {},
+                      MenuItemEntry(kCmdOptions, "&Options... \tCtrl+Shift+O", true)}),
         SubmenuEntry(kMenuRecording, "&Recording", {MenuItemEntry(kCmdScreenshot, "&Screenshot \tCtrl+S")}),
         SubmenuEntry(kMenuHelp, "&Help", std::move(help)),
     };
@@ -218,8 +229,9 @@ std::vector<UiMenuEntry> MenuModel::BuildPopup(const MenuState& state) const {
 }
 
 std::vector<UiMenuEntry> MenuModel::BuildToolbarMenu() {
-    return {MenuItemEntry(kCmdCustomizeToolbar, "&Customize Toolbar..."), MenuItemEntry(kCmdResetToolbar, "&Reset Toolbar"),
-            MenuItemEntry(kCmdToolbarText, "&Text", true), MenuItemEntry(kCmdToolbarIcons, "&Icons", true),
+    return {MenuItemEntry(kCmdCustomizeToolbar, "&Customize Toolbar..."),
+            MenuItemEntry(kCmdResetToolbar, "&Reset Toolbar"), MenuItemEntry(kCmdToolbarText, "&Text", true),
+            MenuItemEntry(kCmdToolbarIcons, "&Icons", true),
             MenuItemEntry(kCmdToolbarTextAndIcons, "&Text and Icons", true)};
 }
 
@@ -229,9 +241,10 @@ void MenuModel::RemoveFrom(std::vector<UiMenuEntry>& entries) const {
         return;
     const auto prune = [this](auto& self, std::vector<UiMenuEntry>& list) -> void {
         const size_t before = list.size();
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [this](const UiMenuEntry& e) { return e.id != 0 && m_removed.count(e.id) > 0; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(),
+                           [this](const UiMenuEntry& e) { return e.id != 0 && m_removed.count(e.id) > 0; }),
+            list.end());
         for (UiMenuEntry& entry : list)
             if (!entry.items.empty())
                 self(self, entry.items);

@@ -61,11 +61,12 @@ public:
     static std::vector<platform::UiMenuEntry> BuildToolbarMenu();
     // The items of the Viewpoints submenu: described viewpoints numbered in order from the first viewpoint
     // id, stopping at the end of that range; "No viewpoints" greyed when there is none.
-    static std::vector<platform::UiMenuEntry> BuildViewpointItems(const std::vector<ViewpointMenuNode>& nodes);
+    static std::vector<platform::UiMenuEntry>
+    BuildViewpointItems(const std::vector<ViewpointMenuNode>& nodes);
     static std::vector<platform::UiMenuEntry> BuildRecentItems(const std::vector<std::string>& entries);
 
-    // Queues the removal of the menu or item a world names (exact, case-sensitive); false for an unknown name.
-    // Safe from any thread.
+    // Queues the removal of the menu or item a world names (exact, case-sensitive); false for an unknown
+    // name. Safe from any thread.
     bool DisableMenu(const std::string& name);
     // Makes the queued removals take effect in the next build; true when anything was queued.
     bool ApplyDisabledMenus();

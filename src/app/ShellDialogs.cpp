@@ -22,7 +22,8 @@ std::string ParseInternetShortcut(const std::string& text) {
         return {};
     const size_t begin = start + 4;
     const size_t modified = text.find("Modified=", begin);
-    std::string url = text.substr(begin, modified == std::string::npos ? std::string::npos : modified - begin);
+    std::string url =
+        text.substr(begin, modified == std::string::npos ? std::string::npos : modified - begin);
     if (modified != std::string::npos && !url.empty())
         url.pop_back();
     // Text-mode reading: CR LF line ends count as one line feed.
@@ -70,7 +71,8 @@ SpeedDialogModel::SpeedDialogModel(float* speedFactor, float* rotationFactor, fl
 std::string SpeedDialogModel::Text(int row) const {
     const int precision = m_changed ? 6 : 2;
     if (row == kMovement)
-        return SpeedDialogNumber(m_speedFactor ? static_cast<double>(m_speed) * *m_speedFactor : 1.0, precision);
+        return SpeedDialogNumber(m_speedFactor ? static_cast<double>(m_speed) * *m_speedFactor : 1.0,
+                                 precision);
     return SpeedDialogNumber(m_rotationFactor ? *m_rotationFactor : 1.0, precision);
 }
 

@@ -64,7 +64,8 @@ void ToolbarLayout::Load() {
     m_shown.clear();
     for (int position = 0;; ++position) {
         std::string label;
-        if (!m_registry->GetSetting(std::string(kToolbarKey) + "/toolbarElement" + std::to_string(position), label))
+        if (!m_registry->GetSetting(std::string(kToolbarKey) + "/toolbarElement" + std::to_string(position),
+                                    label))
             break;
         if (label == kToolbarSeparator) {
             m_shown.push_back(-1);
@@ -147,7 +148,8 @@ std::vector<platform::UiToolButton> ToolbarLayout::Buttons() const {
 std::vector<std::string> ToolbarLayout::Labels() const {
     std::vector<std::string> labels;
     for (int index : m_shown)
-        labels.emplace_back(index < 0 ? kToolbarSeparator : kToolbarButtons[static_cast<size_t>(index)].label);
+        labels.emplace_back(index < 0 ? kToolbarSeparator
+                                      : kToolbarButtons[static_cast<size_t>(index)].label);
     return labels;
 }
 

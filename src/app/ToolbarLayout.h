@@ -36,7 +36,8 @@ public:
     bool Save();
     // True when a shown button has that label; it goes, and the toolbar is locked.
     bool HideButtonByName(const std::string& label);
-    // Before the next world: the saved layout returns and the lock goes. True when a world had hidden buttons.
+    // Before the next world: the saved layout returns and the lock goes. True when a world had hidden
+    // buttons.
     bool RestoreAfterScene();
 
     std::vector<platform::UiToolButton> Buttons() const;

@@ -65,8 +65,8 @@ TEST(MainWindowCommands, ViewpointMenuAndGoToCommandsWalkTheDescribedViewpoints)
     ASSERT_EQ(c.Bound(), "A");
 
     const std::pair<int, std::string> steps[] = {
-        {kCmdNextViewpoint, "B"},     {kCmdNextViewpoint, "C"},     {kCmdNextViewpoint, "A"},
-        {kCmdPreviousViewpoint, "C"}, {kCmdFirstViewpoint, "A"},    {kCmdLastViewpoint, "C"},
+        {kCmdNextViewpoint, "B"},      {kCmdNextViewpoint, "C"},      {kCmdNextViewpoint, "A"},
+        {kCmdPreviousViewpoint, "C"},  {kCmdFirstViewpoint, "A"},     {kCmdLastViewpoint, "C"},
         {kCmdViewpointFirst + 1, "B"}, {kCmdViewpointFirst + 7, "B"},
     };
     for (const auto& [command, expected] : steps) {
@@ -143,7 +143,9 @@ TEST(MainWindowCommands, SwitchesSpeedsAndLocations) {
     EXPECT_FLOAT_EQ(avatar->speedFactor, speed * 2.0f);
 
     for (int id : {kCmdGravity, kCmdCollision, kCmdHeadlight}) {
-        bool* value = id == kCmdGravity ? &avatar->gravityOn : id == kCmdCollision ? &avatar->collisionOn : &avatar->headlight;
+        bool* value = id == kCmdGravity     ? &avatar->gravityOn
+                      : id == kCmdCollision ? &avatar->collisionOn
+                                            : &avatar->headlight;
         const bool before = *value;
         c.Run(id);
         EXPECT_NE(*value, before) << id;
@@ -154,7 +156,8 @@ TEST(MainWindowCommands, SwitchesSpeedsAndLocations) {
     // Ids past the lists and unknown ids do nothing.
     for (int id : {int(kCmdRecentFirst) + 60, int(kCmdViewpointLast), int(kCmdNavigationModeLast), 1})
         c.Run(id);
-    EXPECT_NE(c.registry->GetSceneManager()->GetCurrentRoot()->GetWorldUrl().find("two-viewpoints"), std::string::npos);
+    EXPECT_NE(c.registry->GetSceneManager()->GetCurrentRoot()->GetWorldUrl().find("two-viewpoints"),
+              std::string::npos);
 
     // Missing local files are warned about without a network probe.
     const std::string missing = c.folders.Root().string() + "/no such.wrl";

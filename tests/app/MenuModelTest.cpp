@@ -59,13 +59,18 @@ TEST(MenuModel, WorldRemovalsByExactNameTidySeparatorsAndEndWithTheNextWorld) {
         {{"help", "about"}, MenuModel::kMenuHelp, true, {}, true},
         // The leading separator left alone is dropped by the tidying.
         {{"about"}, MenuModel::kMenuHelp, false, {}, true},
-        {{" open", "Open"}, MenuModel::kMenuFile, false,
-         {"&Open File...\tCtrl+O", "Open &Location...\tCtrl+L", "Open Re&cent", "&Reload", "-", "&Export...\tCtrl+E", "-",
-          "E&xit\tCtrl+Q"},
+        {{" open", "Open"},
+         MenuModel::kMenuFile,
+         false,
+         {"&Open File...\tCtrl+O", "Open &Location...\tCtrl+L", "Open Re&cent", "&Reload", "-",
+          "&Export...\tCtrl+E", "-", "E&xit\tCtrl+Q"},
          false},
-        {{"viewAll", "resetviewpoint"}, MenuModel::kMenuNavigation, false,
+        {{"viewAll", "resetviewpoint"},
+         MenuModel::kMenuNavigation,
+         false,
          {"&Walk \tCtrl+Alt+1", "&Fly \tCtrl+Alt+2", "&Examine \tCtrl+Alt+3", "&Slide \tCtrl+Alt+4",
-          "&Lookat \tCtrl+Alt+5", "-", "&Navigation Speed...", "-", "&HeadLight \tCtrl+Alt+H", "&Collision \tCtrl+Alt+C"},
+          "&Lookat \tCtrl+Alt+5", "-", "&Navigation Speed...", "-", "&HeadLight \tCtrl+Alt+H",
+          "&Collision \tCtrl+Alt+C"},
          true},
     };
     for (const Case& c : cases) {
@@ -83,8 +88,7 @@ TEST(MenuModel, WorldRemovalsByExactNameTidySeparatorsAndEndWithTheNextWorld) {
             EXPECT_EQ(Labels(menu->items), c.expected) << c.names[0];
         }
         // The popup is built from copies and shows the same removals.
-        EXPECT_EQ(FindMenu(menus.BuildPopup(PlainState()), kCmdViewAll) != nullptr,
-                  c.names[0] != "viewAll");
+        EXPECT_EQ(FindMenu(menus.BuildPopup(PlainState()), kCmdViewAll) != nullptr, c.names[0] != "viewAll");
         EXPECT_EQ(menus.RestoreMenus(), c.known);
         EXPECT_NE(FindMenu(menus.BuildBar(PlainState()), c.menu), nullptr);
     }
@@ -107,7 +111,8 @@ TEST(MenuModel, CommandIdsNeverMeetAndEveryShortcutPostsOneCommand) {
         EXPECT_FALSE(id > kCmdRecentLast && id < kCmdFirstViewpoint) << id;
         EXPECT_FALSE(id > kCmdViewpointLast && id < kCmdImport) << id;
     }
-    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [](int id) { return id >= kCmdRecentFirst && id <= kCmdRecentLast; }),
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(),
+                            [](int id) { return id >= kCmdRecentFirst && id <= kCmdRecentLast; }),
               100);
     EXPECT_EQ(std::count_if(ids.begin(), ids.end(),
                             [](int id) { return id >= kCmdViewpointFirst && id <= kCmdViewpointLast; }),
@@ -183,7 +188,8 @@ TEST(MenuModel, ViewpointAndNavigationItems) {
 TEST(MenuModel, CustomHelpItemAndPopupOfAHostedWindow) {
     MenuState state = PlainState();
     state.helpLabel = "Guide";
-    EXPECT_EQ(FindMenu(MenuModel().BuildBar(state), kCmdSceneHelp), nullptr) << "a label without an address adds nothing";
+    EXPECT_EQ(FindMenu(MenuModel().BuildBar(state), kCmdSceneHelp), nullptr)
+        << "a label without an address adds nothing";
     state.helpLabel.clear();
     state.helpUrl = "guide.html";
     const std::vector<UiMenuEntry> bar = MenuModel().BuildBar(state);

@@ -15,8 +15,12 @@ namespace fs = std::filesystem;
 
 TEST(ShellDialogs, OpenLocationStartsFromAWorldOnTheClipboardOnly) {
     const std::pair<std::string, std::string> cases[] = {
-        {"/home/u/world.wrl", "/home/u/world.wrl"}, {"http://x/a.x3d", "http://x/a.x3d"}, {"movie.mp4", "movie.mp4"},
-        {"/home/u/WORLD.WRL", "http://"},           {"a.x3dv", "http://"},                 {".wrl", "http://"},
+        {"/home/u/world.wrl", "/home/u/world.wrl"},
+        {"http://x/a.x3d", "http://x/a.x3d"},
+        {"movie.mp4", "movie.mp4"},
+        {"/home/u/WORLD.WRL", "http://"},
+        {"a.x3dv", "http://"},
+        {".wrl", "http://"},
         {"", "http://"},
     };
     for (const auto& [clipboard, expected] : cases)

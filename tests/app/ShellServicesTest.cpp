@@ -53,14 +53,21 @@ TEST(UpdateCheck, AnswersAreParsedDefensively) {
     }
 
     const std::pair<std::string, bool> urls[] = {
-        {"https://updates.example/x", true}, {"http://updates.example/x", false}, {"http://127.0.0.1:8080/x", true},
-        {"http://localhost/x", true},        {"http://127.0.0.1.evil/x", false},  {"ftp://127.0.0.1/x", false},
-        {"https://", false},                 {"", false},                          {"http://user@127.0.0.2/x", false},
+        {"https://updates.example/x", true},
+        {"http://updates.example/x", false},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://localhost/x", true},
+        {"http://127.0.0.1.evil/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"https://", false},
+        {"", false},
+        {"http://user@127.0.0.2/x", false},
     };
     for (const auto& [url, trusted] : urls)
         EXPECT_EQ(core::IsTrustedUpdateUrl(url), trusted) << url;
-    EXPECT_EQ(core::UpdateRequestUrl("https://u.example/", "5.0.8"),
-              "https://u.example/software/KelvraPlayer/5.0/checkforupdates.php?&version=5.0.8&system=linux64");
+    EXPECT_EQ(
+        core::UpdateRequestUrl("https://u.example/", "5.0.8"),
+        "https://u.example/software/KelvraPlayer/5.0/checkforupdates.php?&version=5.0.8&system=linux64");
 }
 
 TEST(UpdateCheck, AsksTheServerOnceOnItsThreadAndDownloadsWithoutRunningAnything) {
@@ -122,7 +129,8 @@ TEST(FileTypeRegistration, WritesTheDesktopFilesAndKeepsTheUsersChoices) {
     std::string error;
     ASSERT_TRUE(core::RegisterFileTypes(xdg, program, true, false, false, error)) << error;
     const std::string desktop = ReadText(fs::path(xdg.dataHome) / "applications" / core::kDesktopFileName);
-    EXPECT_NE(desktop.find("Exec=\"/opt/My Apps/\\\\$HOME/KelvraPlayer\" %f\n"), std::string::npos) << desktop;
+    EXPECT_NE(desktop.find("Exec=\"/opt/My Apps/\\\\$HOME/KelvraPlayer\" %f\n"), std::string::npos)
+        << desktop;
     EXPECT_NE(desktop.find("MimeType=model/vrml;model/x3d+xml;model/x3d+vrml;"), std::string::npos);
     const std::string package = ReadText(fs::path(xdg.dataHome) / "mime" / "packages" / "kelvra-player.xml");
     EXPECT_NE(package.find("<glob pattern=\"*.wrz\"/>"), std::string::npos);
@@ -191,7 +199,8 @@ TEST(ImportCommand, ImportersFromTheSettingsRunWithoutBlockingAndCanBeStopped) {
     const fs::path input = folders.Root() / "a b;touch pwned.obj";
     std::ofstream(input) << "#VRML V2.0 utf8\n";
     core::ConverterProcess converter;
-    ASSERT_EQ(converter.Start(core::ImportArguments(importers[0].commandLine, input.string(), input.string() + ".wrl")),
+    ASSERT_EQ(converter.Start(
+                  core::ImportArguments(importers[0].commandLine, input.string(), input.string() + ".wrl")),
               0);
     int exitCode = -2;
     for (int i = 0; i < 500 && !converter.Poll(exitCode); ++i)

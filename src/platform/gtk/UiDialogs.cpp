@@ -11,9 +11,9 @@ namespace platform {
 namespace {
 
 GtkWidget* NewDialog(void* parent, const std::string& title, bool withCancel, const char* okLabel) {
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), parent ? GTK_WINDOW(parent) : nullptr,
-                                                    static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), nullptr,
-                                                    nullptr);
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(
+        title.c_str(), parent ? GTK_WINDOW(parent) : nullptr,
+        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), nullptr, nullptr);
     if (withCancel)
         gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
     gtk_dialog_add_button(GTK_DIALOG(dialog), okLabel, GTK_RESPONSE_OK);
@@ -50,7 +50,8 @@ void OnStepClicked(GtkButton* button, gpointer data) {
 
 } // namespace
 
-bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text, int maxLength) {
+bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text,
+             int maxLength) {
     if (!InitializeUi())
         return false;
     GtkWidget* dialog = NewDialog(parent, title, true, "_OK");

@@ -9,7 +9,8 @@ namespace platform {
 // Small modal dialogs of the shell. Each returns at once (as cancelled) when the toolkit has no display.
 
 // A one-line text entry, pre-filled with `text` and limited to `maxLength` characters; false when cancelled.
-bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text, int maxLength);
+bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text,
+             int maxLength);
 // A read-only, selectable text (world and system information, about).
 void ShowTextDialog(void* parent, const std::string& title, const std::string& text);
 // Yes (true) or no.
