@@ -195,6 +195,7 @@ bool Application::Start(int allowIntro, bool) {
         // An unattended run (a test, a measurement) ends by itself after this many frames.
         if (const char* limit = std::getenv("KELVRA_FRAME_LIMIT"))
             m_windowManager->SetFrameLimit(std::strtoull(limit, nullptr, 10));
+        m_mainWindow->StartUpdateCheck();
     }
     const std::string& install = m_registry->GetInstallFolder();
     m_mainWindow->OpenLoadingScene(install + "Loader/loading.wrl");

@@ -1,34 +1,51 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "app/FileTypeRegistration.h"
 #include "app/History.h"
+#include "app/ImportCommand.h"
+#include "app/MenuModel.h"
+#include "app/ShellDialogs.h"
+#include "app/ToolbarLayout.h"
+#include "app/UpdateCheck.h"
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
 #include "core/abstract/KeyDeviceSensorBase.h"
+#include "core/abstract/NavigationInfoBase.h"
+#include "core/abstract/ViewpointBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/module/ModelExporterBase.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/scene/RootNode.h"
 #include "image/JPEGLoader.h"
 #include "image/TGALoader.h"
+#include "nodes/structure/ViewpointGroup.h"
+#include "nodes/structure/WorldInfo.h"
+#include "platform/gtk/UiDialogs.h"
 #include "platform/gtk/UiFrame.h"
 #include "runtime/Avatar.h"
 #include "runtime/CursorArt.h"
 #include "runtime/CursorManager.h"
 #include "runtime/GestureDelivery.h"
+#include "runtime/SceneActivation.h"
 #include "runtime/KeyboardInteractor.h"
 #include "runtime/MouseInteractor.h"
 #include "runtime/SceneManager.h"
 #include "runtime/TouchGestureAnalyzer.h"
 #include "runtime/TouchGestureInteractor.h"
 #include "services/Registry.h"
+#include "services/net/HttpAccess.h"
 #include "services/net/UrlInfo.h"
+#include "services/util/FileUtils.h"
 #include "services/util/HighResolutionTimer.h"
+#include "services/util/ShellLink.h"
 
 namespace core {
 
@@ -79,47 +96,68 @@ constexpr int kDefaultHistoryLength = 5;
 // Names the recent-files submenu; no command has a negative id.
 constexpr int kRecentSubmenu = -1;
 
-struct Shortcut {
-    int key;
-    int modifiers;
-    int command;
-};
+constexpr int kUpdateTimeoutMs = 5000;
+constexpr int kProbeTimeoutMs = 2000;
 
-// Keys with exactly these modifiers post the command.
-constexpr Shortcut kShortcuts[] = {
-    {'O', kModControl, kCmdOpen},
-    {'L', kModControl, kCmdOpenLocation},
-    {'Q', kModControl, kCmdExit},
-    {'E', kModControl, kCmdExport},
-    {'S', kModControl, kCmdScreenshot},
-    {'A', kModControl | kModAlt, kCmdViewAll},
-    {'H', kModControl | kModAlt, kCmdHeadlight},
-    {'C', kModControl | kModAlt, kCmdCollision},
-    {'G', kModControl | kModAlt, kCmdGravity},
-    {'R', kModControl | kModAlt, kCmdResetNavigation},
-    {'S', kModControl | kModAlt, kCmdStraighten},
-    {'1', kModControl | kModAlt, kCmdNavigationModeFirst},
-    {'2', kModControl | kModAlt, kCmdNavigationModeFirst + 1},
-    {'3', kModControl | kModAlt, kCmdNavigationModeFirst + 2},
-    {'4', kModControl | kModAlt, kCmdNavigationModeFirst + 3},
-    {'5', kModControl | kModAlt, kCmdNavigationModeFirst + 4},
-    {'C', kModControl | kModShift, kCmdConsole},
-    {'O', kModControl | kModShift, kCmdOptions},
-    {kKeyHome, 0, kCmdFirstViewpoint},
-    {kKeyPageUp, 0, kCmdPreviousViewpoint},
-    {kKeyPageDown, 0, kCmdNextViewpoint},
-    {kKeyEnd, 0, kCmdLastViewpoint},
-    {kKeyF11, 0, kCmdFullScreen},
-    {kKeyReturn, kModAlt, kCmdFullScreen},
-};
+bool MainWindowFileExists(const std::string& path) {
+    double modified = 0.0;
+    int32_t size = 0;
+    return StatFile(path, modified, size);
+}
 
-std::string NavigationLabel(const std::string& name, size_t index) {
-    std::string label = "&";
-    for (size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        label += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+bool IsDescribedViewpoint(NodeBase* node) {
+    const int type = node->GetNodeType();
+    if (type != NodeTypeViewpoint && type != NodeTypeOrthoViewpoint && type != NodeTypeGeoViewpoint)
+        return false;
+    auto* viewpoint = dynamic_cast<ViewpointBase*>(node);
+    return viewpoint && !viewpoint->GetDescriptionField().GetValue().empty();
+}
+
+// A group offers its viewpoints while it is displayed and the viewer is inside it (a group without a size
+// has no inside and is always active).
+ViewpointGroup* ActiveViewpointGroup(NodeBase* node) {
+    if (node->GetNodeType() != NodeTypeViewpointGroup)
+        return nullptr;
+    auto* group = dynamic_cast<ViewpointGroup*>(node);
+    if (!group || !group->GetDisplayedField().GetValue())
+        return nullptr;
+    const Vec3<float>& size = group->GetSizeField().GetValue();
+    const bool unbounded = size.x == 0.0f && size.y == 0.0f && size.z == 0.0f;
+    return unbounded || group->userInside ? group : nullptr;
+}
+
+void CollectDescribedViewpoints(const std::vector<NodeBase*>& list, std::vector<NodeBase*>& out) {
+    for (NodeBase* node : list) {
+        if (!node)
+            continue;
+        if (IsDescribedViewpoint(node))
+            out.push_back(node);
+        else if (ViewpointGroup* group = ActiveViewpointGroup(node))
+            CollectDescribedViewpoints(group->GetViewpoints(), out);
     }
-    return label + " \tCtrl+Alt+" + std::to_string(index + 1);
+}
+
+void BuildViewpointMenuNodes(const std::vector<NodeBase*>& list, const NodeBase* bound,
+                             std::vector<ViewpointMenuNode>& out, std::string& signature) {
+    for (NodeBase* node : list) {
+        if (!node)
+            continue;
+        if (IsDescribedViewpoint(node)) {
+            ViewpointMenuNode item;
+            item.label = dynamic_cast<ViewpointBase*>(node)->GetDescriptionField().GetValue();
+            item.bound = node == bound;
+            signature += item.label + (item.bound ? "\x01*" : "\x01");
+            out.push_back(std::move(item));
+        } else if (ViewpointGroup* group = ActiveViewpointGroup(node)) {
+            ViewpointMenuNode item;
+            item.group = true;
+            item.label = group->GetDescriptionField().GetValue();
+            signature += "\x02" + item.label;
+            BuildViewpointMenuNodes(group->GetViewpoints(), bound, item.children, signature);
+            signature += "\x03";
+            out.push_back(std::move(item));
+        }
+    }
 }
 
 SceneManager* ScenesOfWindow(Registry* registry) {
@@ -153,58 +191,94 @@ private:
 } // namespace
 
 MainWindow::MainWindow(Registry* registry)
-    : OWindow(registry), m_touchAnalyzer(std::make_unique<TouchGestureAnalyzer>()) {}
+    : OWindow(registry), m_menus(std::make_unique<MenuModel>()), m_toolbar(std::make_unique<ToolbarLayout>(registry)),
+      m_touchAnalyzer(std::make_unique<TouchGestureAnalyzer>()) {
+    m_toolbar->Load();
+}
 
 MainWindow::~MainWindow() {
     Close();
 }
 
-std::vector<UiMenuEntry> MainWindow::BuildMenus() const {
-    std::vector<UiMenuEntry> navigation;
-    const int none = m_registry->GetNavigationTypeId("NONE");
-    const size_t modes = std::min<size_t>(m_registry->GetNavigationTypeCount(),
-                                          kCmdNavigationModeLast - kCmdNavigationModeFirst + 1);
-    for (size_t i = 0; i < modes; ++i) {
-        if (static_cast<int>(i) == none)
-            continue;
-        navigation.push_back({kCmdNavigationModeFirst + static_cast<int>(i),
-                              NavigationLabel(m_registry->GetNavigationTypeName(static_cast<int16_t>(i)), i), true, {}});
+MenuState MainWindow::GetMenuState() const {
+    MenuState state;
+    const size_t modes = m_registry->GetNavigationTypeCount();
+    for (size_t i = 0; i < modes; ++i)
+        state.navigationModes.push_back(m_registry->GetNavigationTypeName(static_cast<int16_t>(i)));
+    state.noneIndex = m_registry->GetNavigationTypeId("NONE");
+    if (m_history)
+        state.recentFiles = m_history->GetEntries();
+    if (SceneBase* scene = m_registry->GetCurrentScene()) {
+        std::string signature;
+        BuildViewpointMenuNodes(scene->GetViewpoints(), scene->GetBoundViewpoint(), state.viewpoints, signature);
     }
-    navigation.push_back({});
-    navigation.push_back({kCmdViewAll, "&View All \tCtrl+Alt+A", false, {}});
-    navigation.push_back({});
-    navigation.push_back({kCmdHeadlight, "&HeadLight \tCtrl+Alt+H", true, {}});
-    navigation.push_back({kCmdCollision, "&Collision \tCtrl+Alt+C", true, {}});
-    navigation.push_back({kCmdGravity, "&Gravity \tCtrl+Alt+G", true, {}});
-    navigation.push_back({});
-    navigation.push_back({kCmdResetNavigation, "&Reset Navigation \tCtrl+Alt+R", false, {}});
-    return {
-        {0, "&File", false,
-         {{kCmdOpen, "&Open File...\tCtrl+O", false, {}},
-          {kRecentSubmenu, "Open &Recent", false, {}, true},
-          {kCmdReload, "&Reload", false, {}},
-          {kCmdExport, "&Export...\tCtrl+E", false, {}},
-          {},
-          {kCmdExit, "E&xit\tCtrl+Q", false, {}}}},
-        {0, "&View", false,
-         {{kCmdToolbar, "&Toolbar", true, {}},
-          {kCmdStatusBar, "&Status Bar", true, {}},
-          {},
-          {kCmdFullScreen, "&Fullscreen \tAlt+Enter", false, {}}}},
-        {0, "&Navigation", false, navigation},
-        {0, "&Tools", false,
-         {{kCmdConsole, "&Console... \tCtrl+Shift+C", false, {}},
-          {},
-          {kCmdOptions, "&Options... \tCtrl+Shift+O", false, {}}}},
-        {0, "&Recording", false, {{kCmdScreenshot, "&Screenshot \tCtrl+S", false, {}}}},
-        {0, "&Help", false, {{kCmdAbout, "&About...", false, {}}}},
-    };
+    state.helpLabel = m_helpLabel;
+    state.helpUrl = m_helpUrl;
+    state.hasOwnWindow = m_frame != nullptr;
+    return state;
 }
 
-std::vector<UiMenuEntry> MainWindow::BuildPopupMenu() const {
-    const std::vector<UiMenuEntry> bar = BuildMenus();
-    // Copies of the bar's submenus: the popup never shares (or destroys) what the bar holds.
-    return {{0, "&Navigation", false, bar[2].items}, {kCmdFullScreen, "&Fullscreen \tAlt+Enter", false, {}}};
+void MainWindow::RebuildMenus() {
+    if (!m_frame)
+        return;
+    m_frame->SetMenus(m_menus->BuildBar(GetMenuState()));
+    m_frame->SetChecked(kCmdToolbar, m_toolbarShown);
+    m_frame->SetChecked(kCmdStatusBar, m_statusBarShown);
+    m_viewpointSignature.clear();
+    RefreshViewpointMenu();
+    RefreshMarks();
+}
+
+void MainWindow::RefreshViewpointMenu() {
+    SceneBase* scene = m_registry->GetCurrentScene();
+    std::vector<ViewpointMenuNode> nodes;
+    std::string signature = "-";
+    if (scene)
+        BuildViewpointMenuNodes(scene->GetViewpoints(), scene->GetBoundViewpoint(), nodes, signature);
+    if (signature == m_viewpointSignature)
+        return;
+    m_viewpointSignature = signature;
+    if (!m_frame)
+        return;
+    std::vector<UiMenuEntry> items = {
+        {kCmdFirstViewpoint, "First Viewpoint \tHome", false, {}},
+        {kCmdPreviousViewpoint, "Previous Viewpoint \tPage Up", false, {}},
+        {kCmdNextViewpoint, "Next Viewpoint \tPage Down", false, {}},
+        {kCmdLastViewpoint, "Last Viewpoint \tEnd", false, {}},
+        {},
+    };
+    for (UiMenuEntry& item : MenuModel::BuildViewpointItems(nodes))
+        items.push_back(std::move(item));
+    m_frame->SetSubmenuItems(MenuModel::kMenuViewpoints, items);
+}
+
+void MainWindow::RefreshNavigationStates() {
+    if (!m_frame)
+        return;
+    Avatar* avatar = CurrentAvatar(m_registry);
+    const MenuState state = GetMenuState();
+    NavigationInfoBase* info = nullptr;
+    if (SceneBase* scene = m_registry->GetNavigationScene())
+        info = scene->GetBoundNavigationInfo();
+    std::vector<std::string> types;
+    if (info)
+        types = info->GetTypeField().GetValue();
+    const std::vector<bool> enabled = MenuModel::NavigationEnabled(state.navigationModes, avatar && info, types);
+    for (size_t i = 0; i < enabled.size() && i <= static_cast<size_t>(kCmdNavigationModeLast - kCmdNavigationModeFirst); ++i)
+        m_frame->SetEnabled(kCmdNavigationModeFirst + static_cast<int>(i), enabled[i]);
+}
+
+void MainWindow::RefreshToolbar() {
+    if (!m_frame)
+        return;
+    m_frame->SetToolbar(m_toolbar->Buttons(), m_toolbar->ShowText(), m_toolbar->ShowIcons());
+    RefreshMarks();
+}
+
+void MainWindow::OnMenuOpening(int id) {
+    if (id == MenuModel::kMenuNavigation)
+        RefreshNavigationStates();
+    RefreshMarks();
 }
 
 bool MainWindow::Create(int x, int y, int width, int height, const std::string& title, bool fullScreen) {
@@ -221,31 +295,42 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
         OnTouch(contacts, timeMs);
     };
     handlers.contextMenu = [this] {
-        if (m_frame)
-            m_frame->PopupMenu(BuildPopupMenu());
+        bool enabled = true;
+        m_registry->GetSetting("config/interface/enableRightClickMenu", enabled);
+        if (SceneBase* scene = m_registry->GetNavigationScene())
+            if (NavigationInfoBase* info = scene->GetBoundNavigationInfo())
+                enabled = enabled && info->GetEnableRightClickMenuField().GetValue();
+        if (m_frame && enabled)
+            m_frame->PopupMenu(m_menus->BuildPopup(GetMenuState()));
     };
-    const std::vector<platform::UiToolButton> buttons = {
-        {kCmdOpen, "Open", "document-open", false},
-        {kCmdReload, "Reload", "view-refresh", false},
-        {0, "", "", false},
-        {kCmdViewAll, "View All", "zoom-fit-best", false},
-        {kCmdResetNavigation, "Reset", "go-home", false},
-        {0, "", "", false},
-        {kCmdScreenshot, "Screenshot", "camera-photo", false},
-        {kCmdConsole, "Console", "utilities-terminal", false},
+    handlers.menuOpening = [this](int id) { OnMenuOpening(id); };
+    handlers.indicatorClicked = [this](int which) { OnIndicator(which); };
+    handlers.toolbarMenu = [this] {
+        if (!m_frame)
+            return;
+        std::vector<UiMenuEntry> menu = MenuModel::BuildToolbarMenu();
+        const int chosen = !m_toolbar->ShowText()    ? kCmdToolbarIcons
+                           : !m_toolbar->ShowIcons() ? kCmdToolbarText
+                                                     : kCmdToolbarTextAndIcons;
+        for (UiMenuEntry& entry : menu) {
+            entry.checked = entry.id == chosen;
+            entry.enabled = !m_toolbar->IsLocked();
+        }
+        m_frame->PopupMenu(menu);
     };
     // A world activated before the window existed keeps its title.
     if (m_titleText.empty())
         m_titleText = title;
     m_frame = platform::UiFrame::Create(m_titleText, x == kUseDefault ? -1 : x, y == kUseDefault ? -1 : y,
                                         width == kUseDefault ? -1 : width, height == kUseDefault ? -1 : height,
-                                        BuildMenus(), buttons, std::move(handlers));
+                                        m_menus->BuildBar(GetMenuState()), m_toolbar->Buttons(), std::move(handlers));
     if (!m_frame)
         return false;
     m_cursorDevice = std::make_unique<MainWindowCursorDevice>(*m_frame);
     m_cursors = std::make_unique<CursorManager>(*m_cursorDevice);
     m_cursors->LoadCursors();
     m_cursors->SetDefaultCursor();
+    RefreshToolbar();
     m_frame->GetViewSize(m_width, m_height);
     m_frame->SetChecked(kCmdToolbar, true);
     m_frame->SetChecked(kCmdStatusBar, true);
@@ -259,27 +344,20 @@ void MainWindow::CreateMenu() {
     m_registry->GetSetting("config/interface/historyLength", length);
     m_history = std::make_unique<History>(m_registry->GetRecentFilesPath(), length);
     m_history->Load();
-    RefreshRecentMenu();
-    RefreshMarks();
+    RebuildMenus();
 }
 
 void MainWindow::RefreshRecentMenu() {
-    if (!m_frame || !m_history)
-        return;
-    std::vector<UiMenuEntry> items;
-    const std::vector<std::string>& entries = m_history->GetEntries();
-    // A long history stops at the end of its id range rather than reach another command's ids.
-    const size_t shown = std::min<size_t>(entries.size(), kCmdRecentLast - kCmdRecentFirst + 1);
-    for (size_t i = 0; i < shown; ++i) {
-        std::string label;
-        for (char c : entries[i])
-            label += c == '&' ? std::string("&&") : std::string(1, c);
-        items.push_back({kCmdRecentFirst + static_cast<int>(i), label, false, {}});
-    }
-    m_frame->SetSubmenuItems(kRecentSubmenu, items);
+    if (m_frame && m_history)
+        m_frame->SetSubmenuItems(MenuModel::kMenuRecent, MenuModel::BuildRecentItems(m_history->GetEntries()));
 }
 
 void MainWindow::Close() {
+    // The checker's thread ends before the window it reports to.
+    m_updateChecker.reset();
+    m_converter.reset();
+    if (m_toolbar && !m_toolbar->Save())
+        m_registry->LogWarning("Unable to save the toolbar layout");
     if (m_history) {
         m_history->Save();
         m_history.reset();
@@ -350,30 +428,55 @@ void MainWindow::MakeRenderContextCurrent() {
         m_engine->MakeCurrent();
 }
 
+void MainWindow::RestoreSceneChanges() {
+    m_registry->WarningFlag() = false;
+    if (!m_toolbar->Save())
+        m_registry->LogWarning("Unable to save the toolbar layout");
+    if (m_toolbar->RestoreAfterScene())
+        RefreshToolbar();
+    // The items a world removed come back before the next world is read.
+    if (m_menus->RestoreMenus())
+        RebuildMenus();
+}
+
 bool MainWindow::LoadUrl(const std::string& url, const std::string& baseUrl, const std::string& extensionHint,
                          bool addToHistory, bool replaceWorld, const std::string& localFile) {
+    RestoreSceneChanges();
     HighResolutionTimer timer;
     timer.Start();
     if (m_cursors)
         m_cursors->SetWaitCursor();
     const bool loaded = LoadWorld(url, baseUrl, extensionHint, true, replaceWorld, localFile);
+    const bool loaded = LoadWorld(url, baseUrl, extensionHint, addToHistory, replaceWorld, localFile);
+    if (!loaded) {
+        m_titleText = m_registry->GetDisplayName();
+        m_titleChanged = true;
+        if (m_frame)
+            m_frame->SetTitle(m_titleText);
+        return false;
+    }
     const double seconds = timer.GetElapsedMilliseconds() / 1000.0;
     if (seconds > 1.0) {
         char text[64];
         std::snprintf(text, sizeof(text), "INFO: FileLoading Time %f seconds.", seconds);
         m_registry->Log(text);
     }
-    if (loaded && addToHistory && m_history) {
+    if (addToHistory && m_history) {
         m_history->Add(UrlInfo(url, baseUrl).GetUrl());
-        m_history->Save();
+        if (!m_history->Save())
+            m_registry->LogWarning("Unable to save the recent files: " + m_registry->GetRecentFilesPath());
         RefreshRecentMenu();
     }
     RefreshMarks();
-    return loaded;
+    return true;
 }
 
 bool MainWindow::LoadModelAsString(const std::string& text, const std::string& baseUrl, const std::string& typeName) {
-    return LoadSceneText(text, baseUrl, typeName);
+    RestoreSceneChanges();
+    const bool loaded = LoadSceneText(text, baseUrl, typeName);
+    if (!loaded && m_frame)
+        m_frame->SetTitle(m_registry->GetDisplayName());
+    return loaded;
 }
 
 void MainWindow::GetScreenSize(int& width, int& height) const {
@@ -415,11 +518,41 @@ void MainWindow::WorldActivated(const std::string& title) {
     m_titleChanged = true;
     if (m_frame)
         m_frame->SetTitle(m_titleText);
+    m_viewpointSignature.clear();
+    RefreshViewpointMenu();
     RefreshMarks();
+}
+
+void MainWindow::ApplySceneSettings(const SceneSettings& settings) {
+    const bool helpChanged = settings.customHelpMenuLabel != m_helpLabel || settings.customHelpMenuUrl != m_helpUrl;
+    m_helpLabel = settings.customHelpMenuLabel;
+    m_helpUrl = settings.customHelpMenuUrl;
+    for (const std::string& name : settings.disabledMenus)
+        m_menus->DisableMenu(name);
+    if (m_menus->ApplyDisabledMenus() || helpChanged)
+        RebuildMenus();
+    bool hidden = false;
+    for (const std::string& label : settings.disabledToolbarButtons)
+        hidden = m_toolbar->HideButtonByName(label) || hidden;
+    if (hidden)
+        RefreshToolbar();
+    if (settings.showToolbar && *settings.showToolbar != m_toolbarShown)
+        ToggleToolbar();
+    if (settings.showStatusBar && *settings.showStatusBar != m_statusBarShown)
+        ToggleStatusBar();
 }
 
 void MainWindow::AfterFrame() {
     UpdateStatusBar();
+    PollImport();
+    if (m_updateChecker && m_updateChecker->IsFinished()) {
+        UpdateInfo info;
+        if (m_updateChecker->TakeResult(info))
+            SetUpdateInfo(info.version, info.location);
+        m_updateChecker.reset();
+    }
+    RefreshViewpointMenu();
+    RefreshMarks();
 }
 
 void MainWindow::UpdateStatusBar() {
@@ -435,7 +568,73 @@ void MainWindow::UpdateStatusBar() {
         SetStatusPart(1, m_registry->GetStatusText());
         m_registry->StatusChangedFlag() = false;
     }
-    SetStatusPart(2, m_registry->WarningFlag() ? "Warnings" : "");
+    const bool warnings = m_registry->WarningFlag();
+    SetStatusPart(2, warnings ? "Warnings" : "");
+    if (m_frame)
+        m_frame->SetIndicator(platform::UiFrame::kIndicatorWarning, warnings,
+                              warnings ? "Content has Warnings" : "No Warnings");
+}
+
+void MainWindow::SetUpdateInfo(const std::string& version, const std::string& location) {
+    m_updateVersion = version;
+    m_updateLocation = location;
+    if (m_frame)
+        m_frame->SetIndicator(platform::UiFrame::kIndicatorUpdate, !version.empty(), "Update available");
+}
+
+void MainWindow::StartUpdateCheck() {
+    std::string server;
+    m_registry->GetSetting("config/network/updateServer", server);
+    if (server.empty() || m_updateChecker)
+        return;
+    const std::string& versionText = m_registry->GetVersionText();
+    const std::string request = UpdateRequestUrl(server, versionText.substr(0, versionText.find(' ')));
+    if (!IsTrustedUpdateUrl(request)) {
+        m_registry->LogWarning("The update server is not asked over an insecure connection: " + server);
+        return;
+    }
+    m_updateChecker = std::make_unique<UpdateChecker>(request, kUpdateTimeoutMs);
+    m_updateChecker->Launch();
+}
+
+void MainWindow::FinishUpdateCheck() {
+    if (!m_updateChecker)
+        return;
+    m_updateChecker->Wait();
+    UpdateInfo info;
+    if (m_updateChecker->TakeResult(info))
+        SetUpdateInfo(info.version, info.location);
+    m_updateChecker.reset();
+}
+
+void MainWindow::ShowUpdateDialog() {
+    if (m_updateVersion.empty())
+        return;
+    void* parent = m_frame ? m_frame->GetNativeWindow() : nullptr;
+    const std::string text = "There is an update available.\n\nCurrent version: " + m_registry->GetVersionText() +
+                             "\nNew version: " + m_updateVersion + "\n\nDownload it now?";
+    if (!platform::AskYesNo(parent, "Kelvra Live Update", text))
+        return;
+    for (;;) {
+        SetStatusPart(1, "Downloading update...");
+        const UpdateDownload download = DownloadUpdate(
+            m_updateLocation, [](int) { platform::DispatchAllUiEvents(); }, nullptr);
+        SetStatusPart(1, std::string());
+        if (!download.path.empty()) {
+            // A downloaded installer is never started here: the user decides what to do with it.
+            platform::ShowMessageBox("The update was saved as:\n" + download.path, "Kelvra Live Update", false);
+            return;
+        }
+        if (!platform::AskYesNo(parent, "Kelvra Error", download.error + "It may help to download it again. Retry?"))
+            return;
+    }
+}
+
+void MainWindow::OnIndicator(int which) {
+    if (which == platform::UiFrame::kIndicatorWarning)
+        ToggleConsole();
+    else
+        ShowUpdateDialog();
 }
 
 void MainWindow::SetStatusPart(int part, const std::string& text) {
@@ -458,13 +657,14 @@ void MainWindow::RefreshMarks() {
     for (int id = kCmdNavigationModeFirst; id <= kCmdNavigationModeLast; ++id)
         if (m_frame->HasCommand(id))
             m_frame->SetChecked(id, id - kCmdNavigationModeFirst == mode);
+    if (WindowManager* manager = m_registry->GetWindowManager()) {
+        m_frame->SetChecked(kCmdConsole, manager->IsConsoleVisible());
+        m_frame->SetChecked(kCmdOptions, manager->IsOptionsVisible());
+    }
 }
 
 int MainWindow::ShortcutCommand(int key, int modifiers) {
-    for (const Shortcut& shortcut : kShortcuts)
-        if (shortcut.key == key && shortcut.modifiers == modifiers)
-            return shortcut.command;
-    return 0;
+    return MenuModel::ShortcutCommand(key, modifiers);
 }
 
 void MainWindow::OnInput(const platform::UiMessage& message) {
@@ -604,11 +804,238 @@ void MainWindow::ToggleConsole() {
 void MainWindow::OpenFile() {
     if (!m_frame)
         return;
-    const std::string path = platform::AskFileName(
+    std::string path = platform::AskFileName(
         m_frame->GetNativeWindow(), false, "Open",
         {{"Worlds", "*.wrl;*.wrz;*.x3d;*.x3dv;*.x3dz;*.x3dvz;*.gz;*.kvf"}, {"All files", "*"}});
+    if (path.empty())
+        return;
+    // Shortcuts by their exact endings: a ".LNK" file is opened as itself.
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0)
+        path = FollowShellLinks(path);
+    else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".url") == 0)
+        path = ReadInternetShortcut(path);
     if (!path.empty())
         LoadUrl(path, std::string(), std::string(), true, true, std::string());
+}
+
+std::vector<NodeBase*> MainWindow::CollectViewpoints() const {
+    std::vector<NodeBase*> list;
+    if (SceneBase* scene = m_registry->GetCurrentScene())
+        CollectDescribedViewpoints(scene->GetViewpoints(), list);
+    return list;
+}
+
+void MainWindow::BindViewpoint(NodeBase* viewpoint) {
+    if (!viewpoint)
+        return;
+    SceneBase* navigable = m_registry->GetNavigationScene();
+    if (navigable && navigable == m_registry->GetCurrentScene())
+        if (AvatarBase* avatar = navigable->GetAvatar())
+            avatar->m_animateNextBind = true;
+    SceneBase* scene = m_registry->GetCurrentScene();
+    if (NodeBase* owner = scene ? scene->GetOwnerNode() : nullptr)
+        owner->RequestBind(viewpoint, false);
+}
+
+void MainWindow::GoToFirstViewpoint() {
+    const std::vector<NodeBase*> list = CollectViewpoints();
+    if (!list.empty())
+        BindViewpoint(list.front());
+}
+
+void MainWindow::GoToLastViewpoint() {
+    const std::vector<NodeBase*> list = CollectViewpoints();
+    if (!list.empty())
+        BindViewpoint(list.back());
+}
+
+void MainWindow::GoToPreviousViewpoint() {
+    const std::vector<NodeBase*> list = CollectViewpoints();
+    SceneBase* scene = m_registry->GetCurrentScene();
+    if (list.empty() || !scene)
+        return;
+    const auto found = std::find(list.begin(), list.end(), scene->GetBoundViewpoint());
+    if (found == list.end())
+        return;
+    BindViewpoint(found == list.begin() ? list.back() : *(found - 1));
+}
+
+void MainWindow::GoToNextViewpoint() {
+    const std::vector<NodeBase*> list = CollectViewpoints();
+    SceneBase* scene = m_registry->GetCurrentScene();
+    if (list.empty() || !scene)
+        return;
+    const auto found = std::find(list.begin(), list.end(), scene->GetBoundViewpoint());
+    if (found == list.end())
+        return;
+    BindViewpoint(found + 1 == list.end() ? list.front() : *(found + 1));
+}
+
+void MainWindow::OpenLocation(const std::string& typed) {
+    const std::string url = UrlDecode(typed);
+    const UrlInfo info(url);
+    bool reachable = false;
+    if (info.IsLocal()) {
+        const std::string& local = info.GetLocalFile();
+        const std::string path = local.empty() ? url : local;
+        reachable = !path.empty() && MainWindowFileExists(path);
+        if (reachable) {
+            LoadUrl(path, std::string(), std::string(), true, true, std::string());
+            return;
+        }
+    } else {
+        reachable = HttpProbe(url, "test", kProbeTimeoutMs);
+    }
+    if (reachable)
+        LoadUrl(url, std::string(), std::string(), true, true, std::string());
+    else
+        m_registry->LogWarning("Unable to load url: " + url);
+}
+
+void MainWindow::AskOpenLocation() {
+    std::string text = OpenLocationDefault(platform::GetClipboardText());
+    if (platform::AskText(m_frame ? m_frame->GetNativeWindow() : nullptr, "Open Location",
+                          "Enter the address of a world:", text, 0))
+        OpenLocation(text);
+}
+
+void MainWindow::ShowSpeedDialog() {
+    Avatar* avatar = CurrentAvatar(m_registry);
+    SpeedDialogModel model(avatar ? &avatar->speedFactor : nullptr, avatar ? &avatar->rotationSpeedFactor : nullptr,
+                           avatar ? avatar->speed : 1.0f);
+    platform::UiStepDialog dialog;
+    dialog.rowLabels = {"Movement Speed", "Rotation Speed"};
+    dialog.valueText = [&model](int row) { return model.Text(row); };
+    dialog.step = [&model](int row, bool up) { model.Step(row, up); };
+    dialog.reset = [&model] { model.Reset(); };
+    if (!platform::RunStepDialog(m_frame ? m_frame->GetNativeWindow() : nullptr, "Navigation Speed", dialog))
+        model.Cancel();
+}
+
+void MainWindow::ShowWorldInformation() {
+    std::string url, title;
+    std::vector<std::string> info;
+    if (RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot()) {
+        url = root->GetWorldUrl();
+        if (auto* worldInfo = dynamic_cast<WorldInfo*>(root->GetWorldInfo())) {
+            title = worldInfo->title.GetValue();
+            info = worldInfo->info.GetValue();
+        }
+    }
+    platform::ShowTextDialog(m_frame ? m_frame->GetNativeWindow() : nullptr, "World Information",
+                             WorldInformationText(url, title, info));
+}
+
+void MainWindow::ShowSceneHelp() {
+    if (m_helpUrl.empty())
+        return;
+    std::string target = m_helpUrl;
+    const UrlInfo help(m_helpUrl);
+    if (help.GetScheme().empty() && m_helpUrl.rfind("file:", 0) != 0) {
+        const RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
+        const UrlInfo world(root ? root->GetWorldUrl() : std::string());
+        target = "file://" + world.GetHost() + world.GetDirectory() + "/" + m_helpUrl;
+    }
+    if (UrlInfo(target).Exists())
+        NavigateToUrl(target, "_blank");
+    else
+        m_registry->LogWarning("\"" + target + "\" can not be found");
+}
+
+bool MainWindow::StartImport(const Importer& importer, const std::string& input) {
+    const std::string output = input + importer.suffix;
+    const std::vector<std::string> arguments = ImportArguments(importer.commandLine, input, output);
+    CancelImport();
+    m_converter = std::make_unique<ConverterProcess>();
+    const int error = arguments.empty() ? EINVAL : m_converter->Start(arguments);
+    if (error != 0) {
+        m_converter.reset();
+        m_registry->Log("Could not start conversion process" + std::to_string(error));
+        return false;
+    }
+    m_importOutput = output;
+    SetStatusPart(1, "Converting " + input + "...");
+    return true;
+}
+
+bool MainWindow::IsImporting() const {
+    return m_converter && m_converter->IsRunning();
+}
+
+void MainWindow::CancelImport() {
+    if (!m_converter)
+        return;
+    m_converter->Cancel();
+    m_converter.reset();
+    m_importOutput.clear();
+    SetStatusPart(1, std::string());
+}
+
+bool MainWindow::PollImport() {
+    int exitCode = 0;
+    if (!m_converter || !m_converter->Poll(exitCode))
+        return false;
+    m_converter.reset();
+    SetStatusPart(1, std::string());
+    const std::string output = std::move(m_importOutput);
+    m_importOutput.clear();
+    LoadUrl(output, std::string(), std::string(), true, true, std::string());
+    return true;
+}
+
+void MainWindow::AskImport() {
+    void* parent = m_frame ? m_frame->GetNativeWindow() : nullptr;
+    if (IsImporting()) {
+        if (platform::AskYesNo(parent, "Import", "A file is being converted. Stop the conversion?"))
+            CancelImport();
+        return;
+    }
+    const std::vector<Importer> importers = ReadImporters(*m_registry);
+    if (importers.empty()) {
+        platform::ShowMessageBox("No file importers defined!", "Import", true);
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> filters;
+    for (const Importer& importer : importers)
+        filters.emplace_back(importer.filterName, importer.filter);
+    int chosen = 0;
+    const std::string path = platform::AskFileName(parent, false, "Import", filters, &chosen);
+    if (!path.empty() && chosen >= 0 && static_cast<size_t>(chosen) < importers.size())
+        StartImport(importers[static_cast<size_t>(chosen)], path);
+}
+
+bool MainWindow::RegisterFileTypes(bool vrml, bool x3d) {
+    std::string error;
+    if (RegisterPlayerFileTypes(*m_registry, vrml, x3d, error))
+        return true;
+    platform::ShowMessageBox("The file types could not be registered.\n" + error, "Kelvra Error", true);
+    return false;
+}
+
+void MainWindow::SetToolbarStyle(int command) {
+    if (m_toolbar->IsLocked())
+        return;
+    if (command == kCmdResetToolbar)
+        m_toolbar->ResetToDefaults();
+    else
+        m_toolbar->SetTextAndIcons(command != kCmdToolbarIcons, command != kCmdToolbarText);
+    RefreshToolbar();
+}
+
+void MainWindow::ToggleToolbar() {
+    m_toolbarShown = !m_toolbarShown;
+    if (m_frame) {
+        m_frame->SetChecked(kCmdToolbar, m_toolbarShown);
+        m_frame->ShowToolbar(m_toolbarShown);
+    }
+}
+
+void MainWindow::ToggleStatusBar() {
+    m_statusBarShown = !m_statusBarShown;
+    if (m_frame) {
+        m_frame->SetChecked(kCmdStatusBar, m_statusBarShown);
+        m_frame->ShowStatusBar(m_statusBarShown);
+    }
 }
 
 void MainWindow::OnCommand(int id) {
@@ -631,27 +1058,38 @@ void MainWindow::OnCommand(int id) {
         RefreshMarks();
         return;
     }
+    if (id >= kCmdViewpointFirst && id <= kCmdViewpointLast) {
+        const std::vector<NodeBase*> list = CollectViewpoints();
+        const size_t index = static_cast<size_t>(id - kCmdViewpointFirst);
+        if (index < list.size())
+            BindViewpoint(list[index]);
+        return;
+    }
     switch (id) {
     case kCmdOpen:
         OpenFile();
         break;
+    case kCmdOpenLocation:
+        AskOpenLocation();
+        break;
     case kCmdReload:
         if (RootNode* root = scenes->GetCurrentRoot(); root && !root->GetWorldUrl().empty())
-            LoadUrl(root->GetWorldUrl(), std::string(), std::string(), false, true, std::string());
+            LoadUrl(root->GetWorldUrl(), std::string(), std::string(), true, true, std::string());
         break;
     case kCmdExit:
         RequestClose();
+        break;
+    case kCmdImport:
+        AskImport();
         break;
     case kCmdExport:
         AskExport();
         break;
     case kCmdToolbar:
-        if (m_frame)
-            m_frame->ShowToolbar(m_frame->IsChecked(kCmdToolbar));
+        ToggleToolbar();
         break;
     case kCmdStatusBar:
-        if (m_frame)
-            m_frame->ShowStatusBar(m_frame->IsChecked(kCmdStatusBar));
+        ToggleStatusBar();
         break;
     case kCmdFullScreen:
         SetFullScreen(!m_fullScreen);
@@ -678,12 +1116,34 @@ void MainWindow::OnCommand(int id) {
         if (avatar)
             scenes->StraightenView(avatar);
         break;
+    case kCmdNavigationSpeed:
+        ShowSpeedDialog();
+        break;
+    case kCmdSpeedUp:
+        if (avatar)
+            avatar->speedFactor *= 2.0f;
+        break;
+    case kCmdSpeedDown:
+        if (avatar)
+            avatar->speedFactor /= 2.0f;
+        break;
     case kCmdConsole:
         ToggleConsole();
         break;
     case kCmdOptions:
-        if (manager)
-            manager->ShowOptions(parent);
+        if (manager) {
+            if (manager->IsOptionsVisible())
+                manager->HideOptions();
+            else
+                manager->ShowOptions(parent);
+        }
+        break;
+    case kCmdCustomizeToolbar:
+    case kCmdResetToolbar:
+    case kCmdToolbarText:
+    case kCmdToolbarIcons:
+    case kCmdToolbarTextAndIcons:
+        SetToolbarStyle(id);
         break;
     case kCmdScreenshot: {
         const std::string path = AskScreenshotFileName();
@@ -692,9 +1152,37 @@ void MainWindow::OnCommand(int id) {
         break;
     }
     case kCmdAbout:
-        platform::ShowMessageBox(m_registry->GetDisplayName() + " " + m_registry->GetVersionText() + "\n\n" +
-                                     m_registry->GetCreditsText(),
-                                 "About", false);
+        platform::ShowTextDialog(parent, "About",
+                                 m_registry->GetDisplayName() + " " + m_registry->GetVersionText() + "\n\n" +
+                                     m_registry->GetCreditsText());
+        break;
+    case kCmdWorldInfo:
+        ShowWorldInformation();
+        break;
+    case kCmdSystemInfo:
+        platform::ShowTextDialog(parent, "System Information", m_registry->GetSystemInformationText());
+        break;
+    case kCmdSceneHelp:
+        ShowSceneHelp();
+        break;
+    case kCmdManual: {
+        std::string manual;
+        m_registry->GetSetting("config/interface/userManualUrl", manual);
+        if (!manual.empty())
+            NavigateToUrl(manual, "_blank");
+        break;
+    }
+    case kCmdFirstViewpoint:
+        GoToFirstViewpoint();
+        break;
+    case kCmdPreviousViewpoint:
+        GoToPreviousViewpoint();
+        break;
+    case kCmdNextViewpoint:
+        GoToNextViewpoint();
+        break;
+    case kCmdLastViewpoint:
+        GoToLastViewpoint();
         break;
     default:
         break;

@@ -20,10 +20,17 @@ namespace core {
 
 class CursorDevice;
 class CursorManager;
+class ConverterProcess;
 class History;
+class MenuModel;
+class NodeBase;
 class RenderEngineBase;
 class TouchGestureAnalyzer;
 class TouchGestureInteractor;
+class ToolbarLayout;
+class UpdateChecker;
+struct Importer;
+struct MenuState;
 
 // The program's main window: a toolkit frame with menu bar, toolbar and status bar around the 3D view,
 // its commands and shortcuts, and the input of the view passed to the interactors and key sensors.
@@ -47,6 +54,8 @@ public:
     void SetFrameTimer(int milliseconds, bool on) override;
     void ProcessUIRequests() override;
     void WorldActivated(const std::string& title) override;
+    void ApplySceneSettings(const SceneSettings& settings) override;
+    void StartUpdateCheck() override;
     void AfterFrame() override;
 
     // The window procedure of the 3D view; `handled` tells whether the window consumed the message.
@@ -56,6 +65,41 @@ public:
     virtual void OnCommand(int id);
     // The command id a key with the modifier state (1 Shift, 2 Ctrl, 4 Alt) stands for; 0 for none.
     static int ShortcutCommand(int key, int modifiers);
+
+    // What the menus show now, and the menus themselves (removals a world asked for included).
+    MenuState GetMenuState() const;
+    const MenuModel& GetMenus() const { return *m_menus; }
+    const ToolbarLayout& GetToolbar() const { return *m_toolbar; }
+    // The described viewpoints of the current scene in menu order (groups shown and active walked in place).
+    std::vector<NodeBase*> CollectViewpoints() const;
+    void BindViewpoint(NodeBase* viewpoint);
+    void GoToFirstViewpoint();
+    void GoToLastViewpoint();
+    void GoToPreviousViewpoint();
+    void GoToNextViewpoint();
+    // Loads an address typed into Open Location: a missing local file or an unreachable server is only
+    // warned about.
+    void OpenLocation(const std::string& typed);
+
+    // The update server's answer reached the window: the status bar offers the update.
+    void SetUpdateInfo(const std::string& version, const std::string& location);
+    bool IsUpdateAvailable() const { return !m_updateVersion.empty(); }
+    const std::string& GetUpdateVersion() const { return m_updateVersion; }
+    // Waits for a running update check and takes its answer (tests; the frames take it otherwise).
+    void FinishUpdateCheck();
+
+    // Starts the converter on a chosen file; the output is loaded when it ends. False (and logged) when it
+    // could not be started.
+    bool StartImport(const Importer& importer, const std::string& input);
+    bool IsImporting() const;
+    void CancelImport();
+    // Takes a finished conversion and loads its output; true when one finished.
+    bool PollImport();
+
+    // Registers the program for the VRML and/or X3D files in the user's desktop folders; false (and
+    // reported) on failure.
+    bool RegisterFileTypes(bool vrml, bool x3d);
+    platform::UiFrame* GetFrame() const { return m_frame.get(); }
 
     // Writes the current world with the writer the path's extension names; false (and logged) when no
     // writer takes it or the writer reports a failure.
@@ -82,9 +126,23 @@ public:
     CursorManager* GetCursorManager() const { return m_cursors.get(); }
 
 private:
-    std::vector<platform::UiMenuEntry> BuildMenus() const;
-    std::vector<platform::UiMenuEntry> BuildPopupMenu() const;
     void OnInput(const platform::UiMessage& message);
+    void RebuildMenus();
+    void RefreshViewpointMenu();
+    void RefreshNavigationStates();
+    void RefreshToolbar();
+    void RestoreSceneChanges();
+    void OnMenuOpening(int id);
+    void OnIndicator(int which);
+    void AskOpenLocation();
+    void ShowSpeedDialog();
+    void ShowWorldInformation();
+    void ShowSceneHelp();
+    void AskImport();
+    void ShowUpdateDialog();
+    void SetToolbarStyle(int command);
+    void ToggleToolbar();
+    void ToggleStatusBar();
     void RequestClose();
     void UpdateStatusBar();
     void SetStatusPart(int part, const std::string& text);
@@ -97,6 +155,19 @@ private:
 
     std::unique_ptr<platform::UiFrame> m_frame;
     std::unique_ptr<History> m_history;
+    std::unique_ptr<MenuModel> m_menus;
+    std::unique_ptr<ToolbarLayout> m_toolbar;
+    std::unique_ptr<UpdateChecker> m_updateChecker;
+    std::unique_ptr<ConverterProcess> m_converter;
+    std::string m_importOutput;
+    std::string m_updateVersion;
+    std::string m_updateLocation;
+    std::string m_helpLabel;
+    std::string m_helpUrl;
+    // What the Viewpoints menu was last built from, to rebuild it only when that changes.
+    std::string m_viewpointSignature;
+    bool m_toolbarShown = true;
+    bool m_statusBarShown = true;
     // The reference is held through the module base: the engine's own Release() (its GL teardown) hides
     // the reference count's, so a holder typed as the engine would never let it go.
     SPtr<ModuleBase> m_engineReference;

@@ -213,6 +213,7 @@ void OWindow::ActivateCurrentWorld() {
     root->SetState(RootNode::StateCachesBuilt);
     const SceneActivationResult result = SceneActivation::ActivateScene(*m_registry, *root);
     m_registry->NotifyBrowserListeners(0);
+    ApplySceneSettings(result.settings);
     WorldActivated(result.windowTitle);
 }
 

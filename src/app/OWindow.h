@@ -9,6 +9,7 @@ class KeyboardInteractor;
 class MouseInteractor;
 class Registry;
 class RenderEngineBase;
+struct SceneSettings;
 
 // What every main window shares whatever its toolkit: drawing a frame through the render engine and
 // putting a scene into the scene manager (the loading scene, a world from a URL or from scene text).
@@ -42,6 +43,9 @@ public:
     virtual void ProcessUIRequests() = 0;
     // A world became current: its title and META settings reach the window.
     virtual void WorldActivated(const std::string& title) { (void)title; }
+    virtual void ApplySceneSettings(const SceneSettings& settings) { (void)settings; }
+    // Asks the update server once, without delaying start-up.
+    virtual void StartUpdateCheck() {}
 
     virtual bool LoadLoadingScene(const std::string& path);
 

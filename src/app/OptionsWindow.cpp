@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/FileTypeRegistration.h"
 #include "app/OWindow.h"
 #include "app/WindowManager.h"
 #include "platform/gtk/UiFrame.h"
@@ -42,12 +43,21 @@ void OptionsWindow::Init() {
     m_dialog = platform::UiSettingsDialog::Create(
         "Options", fields, [this](size_t field) { SetValue(field, m_dialog->GetValue(field)); },
         [this](platform::UiSettingsDialog::Button button) {
-            if (button == platform::UiSettingsDialog::Button::Ok)
+            using Button = platform::UiSettingsDialog::Button;
+            if (button == Button::Ok) {
                 Confirm();
-            else if (button == platform::UiSettingsDialog::Button::Cancel)
+            } else if (button == Button::Cancel) {
                 Cancel();
-            else
+            } else if (button == Button::Default) {
                 RestoreDefaults();
+            } else {
+                std::string error;
+                if (RegisterPlayerFileTypes(*m_registry, button == Button::RegisterVrml, button == Button::RegisterX3d,
+                                            error))
+                    platform::ShowMessageBox("The player now opens these files.", "File types", false);
+                else
+                    platform::ShowMessageBox("The file types could not be registered.\n" + error, "Kelvra Error", true);
+            }
         });
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/History.h"
+#include "platform/gtk/UiFrame.h"
 #include "app/MainWindow.h"
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
@@ -96,6 +97,55 @@ TEST(PlayerWindow, OpensAWorldDrawsItTakesAScreenshotAndShowsItsToolWindows) {
     // Closing the window ends the loop.
     window->HandleRenderMessage(kMsgClose, 0, 0, 0);
     EXPECT_TRUE(manager->IsQuitting());
+}
+
+TEST(PlayerWindow, BuildsItsMenusToolbarAndStatusBarFromTheWorld) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    UserFolders folders;
+    apptest::ApplicationPtr app = apptest::MakeInitialized();
+    ASSERT_TRUE(app->Start(0, true));
+    ASSERT_TRUE(app->CreateMainWindow(0, kUseDefault, kUseDefault, 320, 240));
+    core::Registry* registry = app->GetRegistry();
+    auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
+    platform::UiFrame* frame = window->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<std::string> menus = {"_File", "_View", "_Navigation", "View_points", "_Tools", "_Recording", "_Help"};
+    EXPECT_EQ(frame->GetMenuBarLabels(), menus);
+    EXPECT_GT(frame->GetToolbarButtonCount(), 10u);
+
+    // A world that removes menus and buttons, then one that does not: everything is back.
+    ASSERT_TRUE(window->LoadUrl(KELVRA_TEST_DATA_DIR "/app/viewpoint-menu.x3dv", "", "", true, false, ""));
+    EXPECT_EQ(frame->GetMenuBarLabels(),
+              (std::vector<std::string>{"_File", "_View", "_Navigation", "View_points", "_Recording", "_Help"}));
+    EXPECT_FALSE(frame->HasCommand(kCmdConsole));
+    EXPECT_TRUE(frame->HasCommand(kCmdSceneHelp));
+    EXPECT_TRUE(frame->HasCommand(kCmdViewpointFirst + 2)) << "the viewpoint items are built";
+    const size_t buttons = frame->GetToolbarButtonCount();
+    window->OnCommand(kCmdNextViewpoint);
+    window->AfterFrame();
+    EXPECT_TRUE(frame->IsChecked(kCmdViewpointFirst + 1)) << "the bound viewpoint is marked";
+    ASSERT_TRUE(window->LoadUrl(kWorld, "", "", true, false, ""));
+    EXPECT_EQ(frame->GetMenuBarLabels(), menus);
+    EXPECT_TRUE(frame->HasCommand(kCmdConsole));
+    EXPECT_EQ(frame->GetToolbarButtonCount(), buttons + 1);
+    EXPECT_FALSE(frame->IsEnabled(kCmdViewpointFirst + 2));
+
+    registry->SetStatusText("Over the box");
+    window->AfterFrame();
+    EXPECT_EQ(frame->GetStatusText(1), "Over the box");
+    EXPECT_FALSE(frame->IsIndicatorShown(platform::UiFrame::kIndicatorUpdate));
+    window->SetUpdateInfo("5.1.0", "https://example.invalid/kelvra.deb");
+    EXPECT_TRUE(frame->IsIndicatorShown(platform::UiFrame::kIndicatorUpdate));
+
+    // The toolbar's text-only mode is kept in the settings for the next start.
+    window->OnCommand(kCmdToolbarText);
+    window->OnCommand(kCmdToolbar);
+    EXPECT_FALSE(frame->IsChecked(kCmdToolbar));
+    window->Close();
+    bool bitmaps = true;
+    EXPECT_TRUE(registry->GetSetting("config/toolbar/showBitmaps", bitmaps));
+    EXPECT_FALSE(bitmaps);
 }
 
 TEST(Launcher, RunsAWorldForSomeFramesAndExitsWithZero) {

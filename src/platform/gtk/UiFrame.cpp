@@ -97,6 +97,7 @@ struct UiFrame::State {
     GtkWidget* view = nullptr;
     GtkWidget* statusBox = nullptr;
     GtkWidget* statusParts[3] = {nullptr, nullptr, nullptr};
+    GtkWidget* indicators[2] = {nullptr, nullptr};
     GtkWidget* popup = nullptr;
     GtkAccelGroup* accelerators = nullptr;
     std::multimap<int, GtkWidget*> items;
@@ -123,6 +124,8 @@ struct UiFrame::State {
     }
 
     GtkWidget* BuildMenu(const std::vector<UiMenuEntry>& entries, bool remember);
+    void FillMenuBar(const std::vector<UiMenuEntry>& menus);
+    void FillToolbar(const std::vector<UiToolButton>& buttons);
 };
 
 namespace {
@@ -135,6 +138,33 @@ void OnMenuActivate(GtkWidget* item, gpointer data) {
 void OnToolClicked(GtkToolButton* button, gpointer data) {
     auto* state = static_cast<UiFrame::State*>(data);
     state->RunCommand(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "kelvra-command")));
+}
+
+// A remembered item leaves the id map when it goes, also when it goes with a submenu around it.
+void OnRememberedDestroy(GtkWidget* widget, gpointer data) {
+    auto& items = static_cast<UiFrame::State*>(data)->items;
+    for (auto it = items.begin(); it != items.end();)
+        it = it->second == widget ? items.erase(it) : std::next(it);
+}
+
+void OnSubmenuShow(GtkWidget* menu, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    if (state->handlers.menuOpening)
+        state->handlers.menuOpening(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(menu), "kelvra-submenu")));
+}
+
+void OnIndicatorClicked(GtkButton* button, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    if (state->handlers.indicatorClicked)
+        state->handlers.indicatorClicked(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "kelvra-indicator")));
+}
+
+gboolean OnToolbarContextMenu(GtkToolbar*, gint, gint, gint, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    if (!state->handlers.toolbarMenu)
+        return FALSE;
+    state->handlers.toolbarMenu();
+    return TRUE;
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -288,14 +318,21 @@ GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bo
         SplitMenuLabel(entry.label, label, hint);
         GtkWidget* item = entry.checkable ? gtk_check_menu_item_new_with_mnemonic(label.c_str())
                                           : gtk_menu_item_new_with_mnemonic(label.c_str());
+        if (!entry.enabled)
+            gtk_widget_set_sensitive(item, FALSE);
         if (!entry.items.empty() || entry.submenu) {
             GtkWidget* submenu = BuildMenu(entry.items, remember);
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
             if (remember && entry.id != 0) {
                 submenus[entry.id] = submenu;
+                g_object_set_data(G_OBJECT(submenu), "kelvra-submenu", GINT_TO_POINTER(entry.id));
+                g_signal_connect(submenu, "show", G_CALLBACK(OnSubmenuShow), this);
                 gtk_widget_set_sensitive(item, !entry.items.empty());
             }
         } else {
+            // Marked before the handler is connected: building a menu runs no command.
+            if (entry.checkable && entry.checked)
+                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
             g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(entry.id));
             g_signal_connect(item, "activate", G_CALLBACK(OnMenuActivate), this);
             if (!hint.empty()) {
@@ -322,12 +359,49 @@ GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bo
                 if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(item)); key != 0 && GTK_IS_ACCEL_LABEL(child))
                     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child), key, mods);
             }
-            if (remember)
+            if (remember) {
                 items.emplace(entry.id, item);
+                g_signal_connect(item, "destroy", G_CALLBACK(OnRememberedDestroy), this);
+            }
         }
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
     return menu;
+}
+
+void UiFrame::State::FillMenuBar(const std::vector<UiMenuEntry>& menus) {
+    for (const UiMenuEntry& top : menus) {
+        std::string label, hint;
+        SplitMenuLabel(top.label, label, hint);
+        GtkWidget* item = gtk_menu_item_new_with_mnemonic(label.c_str());
+        GtkWidget* submenu = BuildMenu(top.items, true);
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
+        if (top.id != 0) {
+            submenus[top.id] = submenu;
+            g_object_set_data(G_OBJECT(submenu), "kelvra-submenu", GINT_TO_POINTER(top.id));
+            g_signal_connect(submenu, "show", G_CALLBACK(OnSubmenuShow), this);
+        }
+        gtk_menu_shell_append(GTK_MENU_SHELL(menuBar), item);
+    }
+}
+
+void UiFrame::State::FillToolbar(const std::vector<UiToolButton>& buttons) {
+    for (const UiToolButton& button : buttons) {
+        GtkToolItem* item = nullptr;
+        if (button.id == 0) {
+            item = gtk_separator_tool_item_new();
+        } else {
+            item = button.toggle ? gtk_toggle_tool_button_new() : gtk_tool_button_new(nullptr, nullptr);
+            gtk_tool_button_set_label(GTK_TOOL_BUTTON(item), button.label.c_str());
+            gtk_tool_button_set_icon_name(GTK_TOOL_BUTTON(item), button.icon.c_str());
+            gtk_widget_set_tooltip_text(GTK_WIDGET(item), button.label.c_str());
+            g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(button.id));
+            g_signal_connect(item, "clicked", G_CALLBACK(OnToolClicked), this);
+            g_signal_connect(item, "destroy", G_CALLBACK(OnRememberedDestroy), this);
+            items.emplace(button.id, GTK_WIDGET(item));
+        }
+        gtk_toolbar_insert(GTK_TOOLBAR(toolbar), item, -1);
+    }
 }
 
 UiFrame::~UiFrame() {
@@ -439,32 +513,13 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     gtk_container_add(GTK_CONTAINER(state.window), box);
 
     state.menuBar = gtk_menu_bar_new();
-    for (const UiMenuEntry& top : menus) {
-        std::string label, hint;
-        SplitMenuLabel(top.label, label, hint);
-        GtkWidget* item = gtk_menu_item_new_with_mnemonic(label.c_str());
-        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), state.BuildMenu(top.items, true));
-        gtk_menu_shell_append(GTK_MENU_SHELL(state.menuBar), item);
-    }
+    state.FillMenuBar(menus);
     gtk_box_pack_start(GTK_BOX(box), state.menuBar, FALSE, FALSE, 0);
 
     state.toolbar = gtk_toolbar_new();
     gtk_toolbar_set_style(GTK_TOOLBAR(state.toolbar), GTK_TOOLBAR_BOTH);
-    for (const UiToolButton& button : buttons) {
-        GtkToolItem* item = nullptr;
-        if (button.id == 0) {
-            item = gtk_separator_tool_item_new();
-        } else {
-            item = button.toggle ? gtk_toggle_tool_button_new() : gtk_tool_button_new(nullptr, nullptr);
-            gtk_tool_button_set_label(GTK_TOOL_BUTTON(item), button.label.c_str());
-            gtk_tool_button_set_icon_name(GTK_TOOL_BUTTON(item), button.icon.c_str());
-            gtk_widget_set_tooltip_text(GTK_WIDGET(item), button.label.c_str());
-            g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(button.id));
-            g_signal_connect(item, "clicked", G_CALLBACK(OnToolClicked), &state);
-            state.items.emplace(button.id, GTK_WIDGET(item));
-        }
-        gtk_toolbar_insert(GTK_TOOLBAR(state.toolbar), item, -1);
-    }
+    g_signal_connect(state.toolbar, "popup-context-menu", G_CALLBACK(OnToolbarContextMenu), &state);
+    state.FillToolbar(buttons);
     gtk_box_pack_start(GTK_BOX(box), state.toolbar, FALSE, FALSE, 0);
 
     state.view = gtk_drawing_area_new();
@@ -498,9 +553,20 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
         gtk_widget_set_size_request(state.statusParts[part], part == 0 ? 100 : 60, -1);
         gtk_box_pack_start(GTK_BOX(state.statusBox), state.statusParts[part], part == 1, part == 1, 2);
     }
+    const char* indicatorIcons[2] = {"dialog-warning", "software-update-available"};
+    for (int which = 0; which < 2; ++which) {
+        GtkWidget* button = gtk_button_new_from_icon_name(indicatorIcons[which], GTK_ICON_SIZE_MENU);
+        gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+        g_object_set_data(G_OBJECT(button), "kelvra-indicator", GINT_TO_POINTER(which));
+        g_signal_connect(button, "clicked", G_CALLBACK(OnIndicatorClicked), &state);
+        gtk_box_pack_end(GTK_BOX(state.statusBox), button, FALSE, FALSE, 0);
+        state.indicators[which] = button;
+    }
     gtk_box_pack_start(GTK_BOX(box), state.statusBox, FALSE, FALSE, 2);
 
     gtk_widget_show_all(state.window);
+    for (GtkWidget* indicator : state.indicators)
+        gtk_widget_hide(indicator);
     gtk_widget_realize(state.view);
     GdkWindow* native = gtk_widget_get_window(state.view);
     if (!native || !gdk_window_ensure_native(native)) {
@@ -537,6 +603,61 @@ void UiFrame::SetStatusText(int part, const std::string& text) {
         gtk_label_set_text(GTK_LABEL(m_state->statusParts[part]), text.c_str());
 }
 
+std::string UiFrame::GetStatusText(int part) const {
+    if (part < 0 || part >= 3)
+        return {};
+    return gtk_label_get_text(GTK_LABEL(m_state->statusParts[part]));
+}
+
+void UiFrame::SetIndicator(int which, bool shown, const std::string& tooltip) {
+    if (which < 0 || which >= 2)
+        return;
+    gtk_widget_set_tooltip_text(m_state->indicators[which], tooltip.c_str());
+    gtk_widget_set_visible(m_state->indicators[which], shown);
+}
+
+bool UiFrame::IsIndicatorShown(int which) const {
+    return which >= 0 && which < 2 && gtk_widget_get_visible(m_state->indicators[which]);
+}
+
+void UiFrame::SetMenus(const std::vector<UiMenuEntry>& menus) {
+    m_state->submenus.clear();
+    GList* children = gtk_container_get_children(GTK_CONTAINER(m_state->menuBar));
+    for (GList* child = children; child; child = child->next)
+        gtk_widget_destroy(static_cast<GtkWidget*>(child->data));
+    g_list_free(children);
+    ++m_state->quiet;
+    m_state->FillMenuBar(menus);
+    --m_state->quiet;
+    gtk_widget_show_all(m_state->menuBar);
+}
+
+std::vector<std::string> UiFrame::GetMenuBarLabels() const {
+    std::vector<std::string> labels;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(m_state->menuBar));
+    for (GList* child = children; child; child = child->next)
+        if (const gchar* label = gtk_menu_item_get_label(GTK_MENU_ITEM(child->data)))
+            labels.emplace_back(label);
+    g_list_free(children);
+    return labels;
+}
+
+void UiFrame::SetToolbar(const std::vector<UiToolButton>& buttons, bool showText, bool showIcons) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(m_state->toolbar));
+    for (GList* child = children; child; child = child->next)
+        gtk_widget_destroy(static_cast<GtkWidget*>(child->data));
+    g_list_free(children);
+    m_state->FillToolbar(buttons);
+    gtk_toolbar_set_style(GTK_TOOLBAR(m_state->toolbar), showText && showIcons ? GTK_TOOLBAR_BOTH
+                                                         : showText            ? GTK_TOOLBAR_TEXT
+                                                                               : GTK_TOOLBAR_ICONS);
+    gtk_widget_show_all(m_state->toolbar);
+}
+
+size_t UiFrame::GetToolbarButtonCount() const {
+    return static_cast<size_t>(gtk_toolbar_get_n_items(GTK_TOOLBAR(m_state->toolbar)));
+}
+
 void UiFrame::SetChecked(int id, bool checked) {
     ++m_state->quiet;
     const auto range = m_state->items.equal_range(id);
@@ -566,6 +687,11 @@ void UiFrame::SetEnabled(int id, bool enabled) {
         gtk_widget_set_sensitive(it->second, enabled);
 }
 
+bool UiFrame::IsEnabled(int id) const {
+    const auto found = m_state->items.find(id);
+    return found != m_state->items.end() && gtk_widget_get_sensitive(found->second);
+}
+
 bool UiFrame::HasCommand(int id) const {
     return m_state->items.count(id) > 0;
 }
@@ -577,10 +703,7 @@ void UiFrame::SetSubmenuItems(int id, const std::vector<UiMenuEntry>& entries) {
     GtkWidget* menu = found->second;
     GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
     for (GList* child = children; child; child = child->next) {
-        auto* widget = static_cast<GtkWidget*>(child->data);
-        for (auto it = m_state->items.begin(); it != m_state->items.end();)
-            it = it->second == widget ? m_state->items.erase(it) : std::next(it);
-        gtk_widget_destroy(widget);
+        gtk_widget_destroy(static_cast<GtkWidget*>(child->data));
     }
     g_list_free(children);
     GtkWidget* built = m_state->BuildMenu(entries, true);
@@ -631,6 +754,15 @@ void UiFrame::PopupMenu(const std::vector<UiMenuEntry>& entries) {
     gtk_menu_attach_to_widget(GTK_MENU(m_state->popup), m_state->view, nullptr);
     gtk_widget_show_all(m_state->popup);
     gtk_menu_popup_at_pointer(GTK_MENU(m_state->popup), nullptr);
+}
+
+size_t UiFrame::GetPopupItemCount() const {
+    if (!m_state->popup)
+        return 0;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(m_state->popup));
+    const size_t count = g_list_length(children);
+    g_list_free(children);
+    return count;
 }
 
 void UiFrame::GetScreenSize(int& width, int& height) const {
@@ -691,7 +823,7 @@ void ShowMessageBox(const std::string& text, const std::string& title, bool erro
 }
 
 std::string AskFileName(void* parent, bool save, const std::string& title,
-                        const std::vector<std::pair<std::string, std::string>>& filters) {
+                        const std::vector<std::pair<std::string, std::string>>& filters, int* chosenFilter) {
     if (!InitializeUi())
         return {};
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
@@ -721,6 +853,12 @@ std::string AskFileName(void* parent, bool save, const std::string& title,
         if (name)
             result = name;
         g_free(name);
+        if (chosenFilter) {
+            GtkFileFilter* used = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(dialog));
+            GSList* all = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog));
+            *chosenFilter = used ? g_slist_index(all, used) : 0;
+            g_slist_free(all);
+        }
     }
     gtk_widget_destroy(dialog);
     DispatchAllUiEvents();

@@ -37,6 +37,8 @@ struct UiMenuEntry {
     std::vector<UiMenuEntry> items;
     // A submenu even while it has no items; a non-zero id names it for SetSubmenuItems.
     bool submenu = false;
+    bool checked = false;
+    bool enabled = true;
 };
 
 // A toolbar button; id 0 is a separator. The icon is a name of the desktop's icon theme.
@@ -64,7 +66,15 @@ public:
         // Every change of the touches on the view: all contacts down, the one that lifted last with up set,
         // and the event time in milliseconds.
         std::function<void(const std::vector<UiTouchPoint>& contacts, uint32_t timeMs)> touch;
+        // A submenu named by a non-zero id is about to open: the caller refreshes its marks.
+        std::function<void(int id)> menuOpening;
+        // A status-bar indicator (kIndicatorWarning, kIndicatorUpdate) was clicked.
+        std::function<void(int which)> indicatorClicked;
+        // The right mouse button on the toolbar.
+        std::function<void()> toolbarMenu;
     };
+    static constexpr int kIndicatorWarning = 0;
+    static constexpr int kIndicatorUpdate = 1;
 
     ~UiFrame();
     UiFrame(const UiFrame&) = delete;
@@ -80,10 +90,22 @@ public:
     void GetViewSize(int& width, int& height) const;
     void SetTitle(const std::string& title);
     void SetStatusText(int part, const std::string& text);
+    std::string GetStatusText(int part) const;
+    // Shows or hides a status-bar indicator with its tooltip.
+    void SetIndicator(int which, bool shown, const std::string& tooltip);
+    bool IsIndicatorShown(int which) const;
+    // Replaces the whole menu bar.
+    void SetMenus(const std::vector<UiMenuEntry>& menus);
+    // The menu bar's labels as shown ("_File" ...), in order.
+    std::vector<std::string> GetMenuBarLabels() const;
+    // Replaces the toolbar's buttons and how they are drawn.
+    void SetToolbar(const std::vector<UiToolButton>& buttons, bool showText, bool showIcons);
+    size_t GetToolbarButtonCount() const;
     // Marks change without running the command.
     void SetChecked(int id, bool checked);
     bool IsChecked(int id) const;
     void SetEnabled(int id, bool enabled);
+    bool IsEnabled(int id) const;
     bool HasCommand(int id) const;
     // Replaces the items of the submenu named by `id` (an empty list greys it out).
     void SetSubmenuItems(int id, const std::vector<UiMenuEntry>& items);
@@ -92,6 +114,8 @@ public:
     void ShowStatusBar(bool show);
     // A popup menu of the same commands at the pointer; its items are copies, so the bar's stay put.
     void PopupMenu(const std::vector<UiMenuEntry>& entries);
+    // The items of the last popup menu, 0 when none was shown.
+    size_t GetPopupItemCount() const;
     void GetScreenSize(int& width, int& height) const;
     // The toolkit's window, as a parent for dialogs.
     void* GetNativeWindow() const;
@@ -116,8 +140,9 @@ bool DispatchPendingUiEvent();
 void DispatchAllUiEvents();
 // A modal error or information box; standard error when the toolkit has no display.
 void ShowMessageBox(const std::string& text, const std::string& title, bool error);
-// A modal file chooser; empty when cancelled. Patterns are "*.wrl" style, one filter each.
+// A modal file chooser; empty when cancelled. Patterns are "*.wrl" style, one filter each; `chosenFilter`
+// (when given) receives the index of the filter in use.
 std::string AskFileName(void* parent, bool save, const std::string& title,
-                        const std::vector<std::pair<std::string, std::string>>& filters);
+                        const std::vector<std::pair<std::string, std::string>>& filters, int* chosenFilter = nullptr);
 
 } // namespace platform

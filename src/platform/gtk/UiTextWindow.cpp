@@ -228,6 +228,14 @@ std::unique_ptr<UiSettingsDialog> UiSettingsDialog::Create(const std::string& ti
         g_signal_connect(button, "clicked", G_CALLBACK(OnSettingsButton), &state);
         gtk_box_pack_end(GTK_BOX(row), button, FALSE, FALSE, 0);
     }
+    const std::pair<const char*, Button> registration[] = {{"Register _VRML", Button::RegisterVrml},
+                                                           {"Register _X3D", Button::RegisterX3d}};
+    for (const auto& [label, which] : registration) {
+        GtkWidget* button = gtk_button_new_with_mnemonic(label);
+        g_object_set_data(G_OBJECT(button), "kelvra-button", GINT_TO_POINTER(static_cast<int>(which)));
+        g_signal_connect(button, "clicked", G_CALLBACK(OnSettingsButton), &state);
+        gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
+    }
     gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 4);
     gtk_widget_show_all(box);
     return dialog;

@@ -47,7 +47,8 @@ struct UiSettingField {
 class UiSettingsDialog {
 public:
     struct State;
-    enum class Button { Ok, Cancel, Default };
+    // The register buttons make the program the desktop's handler of VRML or X3D files.
+    enum class Button { Ok, Cancel, Default, RegisterVrml, RegisterX3d };
 
     ~UiSettingsDialog();
     UiSettingsDialog(const UiSettingsDialog&) = delete;

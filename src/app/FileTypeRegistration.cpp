@@ -1,0 +1,255 @@
+#include "app/FileTypeRegistration.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "services/Registry.h"
+#include "services/util/FileUtils.h"
+
+extern char** environ;
+
+namespace core {
+
+namespace {
+
+struct FileTypeFamily {
+    const char* type;
+    const char* comment;
+    std::vector<const char*> patterns;
+    std::vector<const char*> aliases;
+    bool x3d;
+};
+
+const std::vector<FileTypeFamily>& FileTypeFamilies() {
+    static const std::vector<FileTypeFamily> families = {
+        {"model/vrml", "VRML World", {"*.wrl", "*.vrml", "*.wrz"}, {"x-world/x-vrml"}, false},
+        {"model/x3d+xml", "X3D World", {"*.x3d", "*.x3dz", "*.x3d.gz"}, {"model/x3d", "x-world/x-x3d"}, true},
+        {"model/x3d+vrml", "X3D World (classic encoding)", {"*.x3dv", "*.x3dvz", "*.x3dv.gz"}, {}, true},
+    };
+    return families;
+}
+
+std::string FileTypeXmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Written beside the target and renamed over it, so a reader never sees half a file.
+bool WriteFileTypeFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
+    std::error_code code;
+    std::filesystem::create_directories(path.parent_path(), code);
+    const std::filesystem::path temporary = path.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            error = "Unable to write " + path.string();
+            std::filesystem::remove(temporary, code);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, code);
+    if (code) {
+        error = "Unable to write " + path.string();
+        std::filesystem::remove(temporary, code);
+        return false;
+    }
+    return true;
+}
+
+std::string ReadFileTypeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string MimePackageText() {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const FileTypeFamily& family : FileTypeFamilies()) {
+        text += std::string("  <mime-type type=\"") + family.type + "\">\n";
+        text += std::string("    <comment>") + FileTypeXmlEscaped(family.comment) + "</comment>\n";
+        for (const char* pattern : family.patterns)
+            text += std::string("    <glob pattern=\"") + pattern + "\"/>\n";
+        for (const char* alias : family.aliases)
+            text += std::string("    <alias type=\"") + alias + "\"/>\n";
+        text += "  </mime-type>\n";
+    }
+    return text + "</mime-info>\n";
+}
+
+std::string DesktopFileText(const std::string& programPath) {
+    std::string types;
+    for (const FileTypeFamily& family : FileTypeFamilies())
+        types += std::string(family.type) + ";";
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Kelvra Player\n"
+           "Comment=View VRML and X3D worlds\n"
+           "Exec=" +
+           DesktopExecLine(programPath) +
+           "\n"
+           "Terminal=false\n"
+           "Categories=Graphics;3DGraphics;Viewer;\n"
+           "MimeType=" +
+           types + "\n";
+}
+
+// Adds `desktop` to the type's list in [Added Associations] and makes it the default in [Default
+// Applications] only where that section names nothing for the type: a choice the user made stays.
+std::string MergeMimeApps(const std::string& existing, const std::vector<std::string>& types,
+                          const std::string& desktop) {
+    struct Section {
+        std::string name;
+        std::vector<std::string> lines;
+    };
+    std::vector<Section> sections(1);
+    std::istringstream in(existing);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[' && line.back() == ']')
+            sections.push_back({line.substr(1, line.size() - 2), {}});
+        else
+            sections.back().lines.push_back(line);
+    }
+    const auto section = [&sections](const std::string& name) -> Section& {
+        for (Section& s : sections)
+            if (s.name == name)
+                return s;
+        sections.push_back({name, {}});
+        return sections.back();
+    };
+    const auto find = [](Section& s, const std::string& type) -> std::string* {
+        for (std::string& line : s.lines)
+            if (line.size() > type.size() && line.compare(0, type.size(), type) == 0 &&
+                line[type.size()] == '=')
+                return &line;
+        return nullptr;
+    };
+    for (const std::string& type : types) {
+        Section& added = section("Added Associations");
+        if (std::string* line = find(added, type)) {
+            const std::string list = line->substr(type.size() + 1);
+            if ((";" + list + ";").find(";" + desktop + ";") == std::string::npos)
+                *line += (list.empty() || list.back() == ';' ? "" : ";") + desktop + ";";
+        } else {
+            added.lines.push_back(type + "=" + desktop + ";");
+        }
+        Section& defaults = section("Default Applications");
+        if (!find(defaults, type))
+            defaults.lines.push_back(type + "=" + desktop + ";");
+    }
+    std::string text;
+    for (const Section& s : sections) {
+        if (!s.name.empty())
+            text += "[" + s.name + "]\n";
+        for (const std::string& line : s.lines)
+            if (!line.empty() || !s.name.empty())
+                text += line + "\n";
+    }
+    return text;
+}
+
+void RunFileTypeCacheTool(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return;
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+} // namespace
+
+bool RegisterPlayerFileTypes(Registry& registry, bool vrml, bool x3d, std::string& error) {
+    std::string program = GetModuleDirectory() + "KelvraPlayer";
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(program, code))
+        program = registry.GetInstallFolder() + "KelvraPlayer";
+    if (RegisterFileTypes(UserFileTypeFolders(), program, vrml, x3d, true, error))
+        return true;
+    registry.LogWarning("Unable to register the file types: " + error);
+    return false;
+}
+
+FileTypeFolders UserFileTypeFolders() {
+    return {GetUserDataFolder(), GetUserAppDataFolder()};
+}
+
+std::string DesktopExecLine(const std::string& programPath) {
+    // Quoted for the Exec field, then escaped once more as a desktop-file string.
+    std::string quoted = "\"";
+    for (char c : programPath) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c == '%' ? std::string("%%") : std::string(1, c);
+    }
+    quoted += "\"";
+    std::string line;
+    for (char c : quoted)
+        line += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return line + " %f";
+}
+
+bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& programPath, bool vrml, bool x3d,
+                       bool refreshCaches, std::string& error) {
+    if (folders.dataHome.empty() || folders.configHome.empty()) {
+        error = "The user's folders are unknown";
+        return false;
+    }
+    const std::filesystem::path data(folders.dataHome);
+    const std::filesystem::path mimeFolder = data / "mime";
+    const std::filesystem::path applications = data / "applications";
+    if (!WriteFileTypeFile(mimeFolder / "packages" / "kelvra-player.xml", MimePackageText(), error) ||
+        !WriteFileTypeFile(applications / kDesktopFileName, DesktopFileText(programPath), error))
+        return false;
+    std::vector<std::string> types;
+    for (const FileTypeFamily& family : FileTypeFamilies())
+        if (family.x3d ? x3d : vrml)
+            types.push_back(family.type);
+    if (!types.empty()) {
+        const std::filesystem::path mimeApps = std::filesystem::path(folders.configHome) / "mimeapps.list";
+        if (!WriteFileTypeFile(mimeApps, MergeMimeApps(ReadFileTypeFile(mimeApps), types, kDesktopFileName),
+                               error))
+            return false;
+    }
+    if (refreshCaches) {
+        RunFileTypeCacheTool({"update-mime-database", mimeFolder.string()});
+        RunFileTypeCacheTool({"update-desktop-database", applications.string()});
+    }
+    return true;
+}
+
+} // namespace core

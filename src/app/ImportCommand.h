@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+class Registry;
+
+// A converter from "config/Importers": what the open dialog offers, the command line ("%1" the chosen file,
+// "%2" the output file) and the suffix that names the output after the chosen file.
+struct Importer {
+    std::string filterName;
+    std::string filter;
+    std::string commandLine;
+    std::string suffix;
+};
+
+// The complete importers in file order; the first incomplete one ends the list.
+std::vector<Importer> ReadImporters(const Registry& registry);
+
+// Splits a command line into arguments as a POSIX shell would quote them (blanks separate; single quotes
+// keep everything; double quotes keep everything but \" and \\; a backslash outside quotes keeps the next
+// character), without expanding anything. False for an unterminated quote or an empty line.
+bool SplitCommandLine(const std::string& line, std::vector<std::string>& arguments);
+
+// The converter's arguments: the line split first, then the first "%1" replaced by the input and the first
+// "%2" by the output, each inside its own argument, so a file name never becomes more arguments and its own
+// text is never searched for placeholders. Empty when the line cannot be split.
+std::vector<std::string> ImportArguments(const std::string& commandLine, const std::string& input,
+                                         const std::string& output);
+
+// A converter process started from an argument vector, never through a shell. It is waited for without
+// blocking the window; ending the object ends a process still running.
+class ConverterProcess {
+public:
+    ConverterProcess() = default;
+    ~ConverterProcess();
+    ConverterProcess(const ConverterProcess&) = delete;
+    ConverterProcess& operator=(const ConverterProcess&) = delete;
+
+    // 0, or the error number of a process that could not be started.
+    int Start(const std::vector<std::string>& arguments);
+    bool IsRunning() const { return m_pid > 0; }
+    // True when the process has ended since the last call; `exitCode` is its exit status (-1 when killed).
+    bool Poll(int& exitCode);
+    // Ends the process and waits for it.
+    void Cancel();
+
+private:
+    pid_t m_pid = 0;
+};
+
+} // namespace core

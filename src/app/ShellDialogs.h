@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+// What Open Location starts with: the clipboard's text when it names a world or movie file by its
+// extension (exact case), else "http://".
+std::string OpenLocationDefault(const std::string& clipboard);
+
+// The address an Internet shortcut file holds: the text after "URL=" up to the line end before a
+// following "Modified=", or to the end of what was read (at most 5000 bytes); empty when there is none.
+std::string ReadInternetShortcut(const std::string& path);
+std::string ParseInternetShortcut(const std::string& text);
+
+// The World Information text: the world's URL ("No file loaded" without one), its title and each info
+// string followed by CR LF.
+std::string WorldInformationText(const std::string& url, const std::string& title,
+                                 const std::vector<std::string>& info);
+
+// The Navigation Speed dialog's values: the avatar's speed and rotation factors doubled or halved while
+// it is open, reset to 1, or put back by Cancel. Without a navigable scene (null factors) it shows 1
+// and changes nothing.
+class SpeedDialogModel {
+public:
+    enum Row { kMovement = 0, kRotation = 1 };
+
+    SpeedDialogModel(float* speedFactor, float* rotationFactor, float speed);
+
+    // Two significant digits when the dialog opens, six after any change.
+    std::string Text(int row) const;
+    void Step(int row, bool up);
+    void Reset();
+    void Cancel();
+
+private:
+    float* m_speedFactor;
+    float* m_rotationFactor;
+    float m_speed;
+    float m_savedSpeedFactor = 1.0f;
+    float m_savedRotationFactor = 1.0f;
+    bool m_changed = false;
+};
+
+} // namespace core

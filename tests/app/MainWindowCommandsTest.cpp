@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/AppTestSupport.h"
+#include "app/History.h"
+#include "app/ImportCommand.h"
+#include "app/MainWindow.h"
+#include "app/MenuModel.h"
+#include "app/ToolbarLayout.h"
+#include "app/WindowMessages.h"
+#include "core/abstract/ViewpointBase.h"
+#include "core/scene/AvatarBase.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "runtime/Avatar.h"
+#include "services/support/LoopbackHttpServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace core::ui;
+
+const std::string kWorlds = KELVRA_TEST_DATA_DIR "/app/";
+
+// A started application without a window: commands run as a menu would send them.
+struct Commands {
+    Commands() : app(apptest::MakeInitialized()) {
+        app->Start(0, true);
+        registry = app->GetRegistry();
+        window = static_cast<core::MainWindow*>(app->GetMainWindow());
+        window->CreateMenu();
+        registry->TakeLogText();
+    }
+    std::string Bound() const {
+        core::SceneBase* scene = registry->GetCurrentScene();
+        core::ViewpointBase* bound = scene ? scene->GetBoundViewpoint() : nullptr;
+        return bound ? bound->GetName() : std::string();
+    }
+    void Run(int id) { window->HandleRenderMessage(kMsgCommand, static_cast<uintptr_t>(id), 0, 0); }
+
+    apptest::UserFolders folders;
+    apptest::ApplicationPtr app;
+    core::Registry* registry = nullptr;
+    core::MainWindow* window = nullptr;
+};
+
+bool HasId(const std::vector<platform::UiMenuEntry>& entries, int id) {
+    for (const platform::UiMenuEntry& entry : entries)
+        if (entry.id == id || HasId(entry.items, id))
+            return true;
+    return false;
+}
+
+TEST(MainWindowCommands, ViewpointMenuAndGoToCommandsWalkTheDescribedViewpoints) {
+    Commands c;
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "viewpoint-menu.x3dv", "", "", true, false, ""));
+    std::vector<std::string> names;
+    for (core::NodeBase* node : c.window->CollectViewpoints())
+        names.push_back(node->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"})) << "no undescribed or hidden viewpoints";
+    ASSERT_EQ(c.Bound(), "A");
+
+    const std::pair<int, std::string> steps[] = {
+        {kCmdNextViewpoint, "B"},      {kCmdNextViewpoint, "C"},      {kCmdNextViewpoint, "A"},
+        {kCmdPreviousViewpoint, "C"},  {kCmdFirstViewpoint, "A"},     {kCmdLastViewpoint, "C"},
+        {kCmdViewpointFirst + 1, "B"}, {kCmdViewpointFirst + 7, "B"},
+    };
+    for (const auto& [command, expected] : steps) {
+        c.Run(command);
+        EXPECT_EQ(c.Bound(), expected) << command;
+    }
+
+    // With an undescribed viewpoint bound, Previous and Next have nowhere to go.
+    core::SceneBase* scene = c.registry->GetCurrentScene();
+    for (core::NodeBase* node : scene->GetViewpoints())
+        if (node->GetName() == "Plain")
+            c.window->BindViewpoint(node);
+    ASSERT_EQ(c.Bound(), "Plain");
+    c.Run(kCmdNextViewpoint);
+    c.Run(kCmdPreviousViewpoint);
+    EXPECT_EQ(c.Bound(), "Plain");
+
+    const core::MenuState state = c.window->GetMenuState();
+    ASSERT_EQ(state.viewpoints.size(), 3u);
+    EXPECT_TRUE(state.viewpoints[2].group);
+    EXPECT_EQ(state.viewpoints[2].label, "Rooms");
+}
+
+TEST(MainWindowCommands, AWorldsRemovalsLastUntilTheNextWorld) {
+    Commands c;
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "viewpoint-menu.x3dv", "", "", true, false, ""));
+    std::vector<platform::UiMenuEntry> bar = c.window->GetMenus().BuildBar(c.window->GetMenuState());
+    EXPECT_FALSE(HasId(bar, kCmdViewAll));
+    EXPECT_FALSE(HasId(bar, kCmdConsole)) << "the Tools menu is gone";
+    EXPECT_TRUE(HasId(bar, kCmdSceneHelp));
+    EXPECT_TRUE(c.window->GetToolbar().IsLocked());
+
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+    bar = c.window->GetMenus().BuildBar(c.window->GetMenuState());
+    EXPECT_TRUE(HasId(bar, kCmdViewAll));
+    EXPECT_TRUE(HasId(bar, kCmdConsole));
+    EXPECT_FALSE(HasId(bar, kCmdSceneHelp));
+    EXPECT_FALSE(c.window->GetToolbar().IsLocked());
+    const std::vector<std::string> labels = c.window->GetToolbar().Labels();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Fly"), labels.end());
+    ASSERT_NE(c.window->GetHistory(), nullptr);
+    EXPECT_NE(c.window->GetHistory()->GetEntries().front().find("two-viewpoints.wrl"), std::string::npos);
+}
+
+TEST(MainWindowCommands, RecentFilesFollowTheLengthSettingAndOutliveTheWindow) {
+    Commands c;
+    c.registry->SetSetting("config/interface/historyLength", 2);
+    c.window->CreateMenu();
+    for (const char* name : {"two-viewpoints.wrl", "viewpoint-menu.x3dv", "two-viewpoints.wrl"})
+        ASSERT_TRUE(c.window->LoadUrl(kWorlds + name, "", "", true, false, ""));
+    const auto names = [&c] {
+        std::vector<std::string> list;
+        for (const std::string& url : c.window->GetHistory()->GetEntries())
+            list.push_back(fs::path(url).filename().string());
+        return list;
+    };
+    const std::vector<std::string> expected = {"two-viewpoints.wrl", "viewpoint-menu.x3dv"};
+    EXPECT_EQ(names(), expected);
+    c.window->CreateMenu();
+    EXPECT_EQ(names(), expected) << "read back from the recent-files file";
+    c.Run(kCmdRecentFirst + 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"viewpoint-menu.x3dv", "two-viewpoints.wrl"}));
+}
+
+TEST(MainWindowCommands, SwitchesSpeedsAndLocations) {
+    Commands c;
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+    auto* avatar = dynamic_cast<core::Avatar*>(c.registry->GetNavigationScene()->GetAvatar());
+    ASSERT_NE(avatar, nullptr);
+    const float speed = avatar->speedFactor;
+    c.Run(kCmdSpeedUp);
+    c.Run(kCmdSpeedUp);
+    c.Run(kCmdSpeedDown);
+    EXPECT_FLOAT_EQ(avatar->speedFactor, speed * 2.0f);
+
+    for (int id : {kCmdGravity, kCmdCollision, kCmdHeadlight}) {
+        bool* value = id == kCmdGravity     ? &avatar->gravityOn
+                      : id == kCmdCollision ? &avatar->collisionOn
+                                            : &avatar->headlight;
+        const bool before = *value;
+        c.Run(id);
+        EXPECT_NE(*value, before) << id;
+        c.Run(id);
+        EXPECT_EQ(*value, before) << id << " switches back as well";
+    }
+
+    // Ids past the lists and unknown ids do nothing.
+    for (int id : {int(kCmdRecentFirst) + 60, int(kCmdViewpointLast), int(kCmdNavigationModeLast), 1})
+        c.Run(id);
+    EXPECT_NE(c.registry->GetSceneManager()->GetCurrentRoot()->GetWorldUrl().find("two-viewpoints"),
+              std::string::npos);
+
+    // Missing local files are warned about without a network probe.
+    const std::string missing = c.folders.Root().string() + "/no such.wrl";
+    for (const std::string& typed : {missing, "file://" + c.folders.Root().string() + "/no%20such.wrl"}) {
+        c.window->OpenLocation(typed);
+        EXPECT_NE(c.registry->TakeLogText().find("Unable to load url: "), std::string::npos) << typed;
+    }
+    const std::string copy = c.folders.Root().string() + "/a world.wrl";
+    fs::copy_file(kWorlds + "two-viewpoints.wrl", copy);
+    c.window->OpenLocation(c.folders.Root().string() + "/a%20world.wrl");
+    EXPECT_NE(c.window->GetHistory()->GetEntries().front().find("a world.wrl"), std::string::npos);
+}
+
+TEST(MainWindowCommands, ImportLoadsTheConvertedFileAndUpdateCheckReachesTheWindow) {
+    Commands c;
+    const std::string input = c.folders.Root().string() + "/model's \"1\".obj";
+    fs::copy_file(kWorlds + "two-viewpoints.wrl", input);
+    const core::Importer copy{"Objects", "*.obj", "cp %1 %2", ".wrl"};
+    ASSERT_TRUE(c.window->StartImport(copy, input));
+    EXPECT_TRUE(c.window->IsImporting());
+    bool finished = false;
+    for (int i = 0; i < 500 && !(finished = c.window->PollImport()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(finished);
+    EXPECT_NE(c.window->GetHistory()->GetEntries().front().find("model's \"1\".obj.wrl"), std::string::npos);
+
+    EXPECT_FALSE(c.window->StartImport({"Objects", "*.obj", "/nonexistent/converter %1", ".wrl"}, input));
+    EXPECT_NE(c.registry->TakeLogText().find("Could not start conversion process2"), std::string::npos);
+
+    testsupport::LoopbackHttpServer server;
+    server.Route("/software/KelvraPlayer/5.0/checkforupdates.php?&version=5.0.8&system=linux64",
+                 {200, "yes 5.1.0 https://example.invalid/kelvra.deb", {}, 0, false, false});
+    c.registry->SetSetting<std::string>("config/network/updateServer", server.Url(""));
+    c.window->StartUpdateCheck();
+    c.window->FinishUpdateCheck();
+    EXPECT_TRUE(c.window->IsUpdateAvailable());
+    EXPECT_EQ(c.window->GetUpdateVersion(), "5.1.0");
+}
+
+} // namespace

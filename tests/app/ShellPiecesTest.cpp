@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppTestSupport.h"
+#include "app/ShellDialogs.h"
+#include "app/ToolbarLayout.h"
+#include "app/WindowMessages.h"
+#include "services/Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShellDialogs, OpenLocationStartsFromAWorldOnTheClipboardOnly) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/u/world.wrl", "/home/u/world.wrl"},
+        {"http://x/a.x3d", "http://x/a.x3d"},
+        {"movie.mp4", "movie.mp4"},
+        {"/home/u/WORLD.WRL", "http://"},
+        {"a.x3dv", "http://"},
+        {".wrl", "http://"},
+        {"", "http://"},
+    };
+    for (const auto& [clipboard, expected] : cases)
+        EXPECT_EQ(core::OpenLocationDefault(clipboard), expected) << clipboard;
+}
+
+TEST(ShellDialogs, InternetShortcutAndWorldInformationTexts) {
+    const std::pair<std::string, std::string> shortcuts[] = {
+        {"[InternetShortcut]\r\nURL=http://x/w.wrl\r\nModified=0\r\n", "http://x/w.wrl"},
+        {"[InternetShortcut]\nURL=file:///a b.wrl\n", "file:///a b.wrl"},
+        {"[InternetShortcut]\nIcon=1\n", ""},
+    };
+    for (const auto& [text, url] : shortcuts)
+        EXPECT_EQ(core::ParseInternetShortcut(text), url);
+
+    EXPECT_NE(core::WorldInformationText("", "", {}).find("No file loaded"), std::string::npos);
+    const std::string text = core::WorldInformationText("file:///w.wrl", "Title", {"one", "two"});
+    EXPECT_NE(text.find("one\r\ntwo\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Title"), std::string::npos);
+}
+
+TEST(ShellDialogs, SpeedDialogDoublesHalvesResetsAndCancelPutsBack) {
+    float speed = 1.0f, rotation = 1.0f;
+    core::SpeedDialogModel dialog(&speed, &rotation, 1.5f);
+    using Row = core::SpeedDialogModel::Row;
+    EXPECT_EQ(dialog.Text(Row::kMovement), "1.5");
+    dialog.Step(Row::kMovement, true);
+    EXPECT_EQ(dialog.Text(Row::kMovement), "3");
+    dialog.Step(Row::kMovement, false);
+    dialog.Step(Row::kMovement, false);
+    EXPECT_EQ(dialog.Text(Row::kMovement), "0.75");
+    dialog.Step(Row::kRotation, true);
+    dialog.Step(Row::kRotation, true);
+    EXPECT_EQ(dialog.Text(Row::kRotation), "4");
+    dialog.Cancel();
+    EXPECT_EQ(speed, 1.0f);
+    EXPECT_EQ(rotation, 1.0f);
+
+    // Two significant digits on opening, six after a change.
+    core::SpeedDialogModel fast(&speed, &rotation, 100.0f);
+    EXPECT_EQ(fast.Text(Row::kMovement), "1e+02");
+    fast.Step(Row::kMovement, true);
+    EXPECT_EQ(fast.Text(Row::kMovement), "200");
+    fast.Reset();
+    EXPECT_EQ(speed, 1.0f);
+
+    // Without a navigable scene nothing changes.
+    core::SpeedDialogModel none(nullptr, nullptr, 1.0f);
+    none.Step(Row::kMovement, true);
+    EXPECT_EQ(none.Text(Row::kMovement), "1");
+}
+
+TEST(ToolbarLayout, SavedInTheSettingsHiddenByAWorldUntilTheNextOne) {
+    apptest::UserFolders folders;
+    core::Registry registry;
+    const std::string file = folders.Config() + "/options.xml";
+    registry.SetConfigFile(file);
+    core::ToolbarLayout layout(&registry);
+    layout.Load();
+    const std::vector<std::string> defaults = layout.Labels();
+    ASSERT_FALSE(defaults.empty());
+    EXPECT_EQ(defaults.front(), "Reload");
+    EXPECT_TRUE(layout.Save()) << "an unchanged layout writes nothing";
+    EXPECT_FALSE(fs::exists(file));
+
+    layout.SetTextAndIcons(false, true);
+    ASSERT_TRUE(layout.Save());
+    EXPECT_TRUE(fs::exists(file));
+    std::string element;
+    EXPECT_TRUE(registry.GetSetting("config/toolbar/toolbarElement0", element));
+    EXPECT_EQ(element, "Reload");
+    bool text = true, bitmaps = false;
+    registry.GetSetting("config/toolbar/showText", text);
+    registry.GetSetting("config/toolbar/showBitmaps", bitmaps);
+    EXPECT_FALSE(text);
+    EXPECT_TRUE(bitmaps);
+
+    // A world hides buttons: locked, never saved that way, and back with the next world.
+    EXPECT_TRUE(layout.HideButtonByName("Fly"));
+    EXPECT_FALSE(layout.HideButtonByName("fly"));
+    EXPECT_TRUE(layout.IsLocked());
+    EXPECT_EQ(layout.Labels().size(), defaults.size() - 1);
+    EXPECT_TRUE(layout.Save());
+    EXPECT_TRUE(layout.RestoreAfterScene());
+    EXPECT_EQ(layout.Labels(), defaults);
+    EXPECT_FALSE(layout.ShowText());
+
+    // A saved layout with an unknown label keeps the rest in order.
+    core::Registry other;
+    other.SetSetting<std::string>("config/toolbar/toolbarElement0", "Headlight");
+    other.SetSetting<std::string>("config/toolbar/toolbarElement1", "Gadget");
+    other.SetSetting<std::string>("config/toolbar/toolbarElement2", "separator");
+    other.SetSetting<std::string>("config/toolbar/toolbarElement3", "Reload");
+    core::ToolbarLayout saved(&other);
+    saved.Load();
+    EXPECT_EQ(saved.Labels(), (std::vector<std::string>{"Headlight", "separator", "Reload"}));
+    const std::vector<platform::UiToolButton> buttons = saved.Buttons();
+    EXPECT_EQ(buttons[0].id, core::ui::kCmdHeadlight);
+    EXPECT_TRUE(buttons[0].toggle);
+    EXPECT_EQ(buttons[1].id, 0);
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/AppTestSupport.h"
+#include "app/FileTypeRegistration.h"
+#include "app/ImportCommand.h"
+#include "app/UpdateCheck.h"
+#include "services/Registry.h"
+#include "services/support/LoopbackHttpServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Arguments = std::vector<std::string>;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST(UpdateCheck, AnswersAreParsedDefensively) {
+    struct Case {
+        std::string body;
+        bool announced;
+        std::string version;
+        std::string location;
+    };
+    const Case cases[] = {
+        {"yes 5.1.0 https://x/kelvra.deb", true, "5.1.0", "https://x/kelvra.deb"},
+        {"yes 5.1.0 https://x/kelvra.deb notes follow", true, "5.1.0", "https://x/kelvra.deb"},
+        {"yes 5.1.0\n", true, "5.1.0", "5.1.0"},
+        {"yes 5.1.0", true, "5.1.0", "5.1.0"},
+        {"yes", false, "", ""},
+        {"yes ", false, "", ""},
+        {"no", false, "", ""},
+        {"", false, "", ""},
+        {"Yes 5.1.0 https://x/a", false, "", ""},
+        {"yes 5.1\x1b[2J https://x/a", false, "", ""},
+        {"yes 5.1.0 https://x/a\rb", false, "", ""},
+        {"yes " + std::string(100, '9') + " https://x/a", false, "", ""},
+        {"yes 5.1.0 https://x/" + std::string(5000, 'a'), false, "", ""},
+        {std::string("yes 5.1.0\0 https://x/a", 22), false, "", ""},
+    };
+    for (const Case& c : cases) {
+        core::UpdateInfo info;
+        EXPECT_EQ(core::ParseUpdateAnswer(c.body, info), c.announced) << c.body.substr(0, 40);
+        EXPECT_EQ(info.version, c.version);
+        EXPECT_EQ(info.location, c.location);
+    }
+
+    const std::pair<std::string, bool> urls[] = {
+        {"https://updates.example/x", true},
+        {"http://updates.example/x", false},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://localhost/x", true},
+        {"http://127.0.0.1.evil/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"https://", false},
+        {"", false},
+        {"http://user@127.0.0.2/x", false},
+    };
+    for (const auto& [url, trusted] : urls)
+        EXPECT_EQ(core::IsTrustedUpdateUrl(url), trusted) << url;
+    EXPECT_EQ(
+        core::UpdateRequestUrl("https://u.example/", "5.0.8"),
+        "https://u.example/software/KelvraPlayer/5.0/checkforupdates.php?&version=5.0.8&system=linux64");
+}
+
+TEST(UpdateCheck, AsksTheServerOnceOnItsThreadAndDownloadsWithoutRunningAnything) {
+    apptest::UserFolders folders;
+    testsupport::LoopbackHttpServer server;
+    const std::string query = "/software/KelvraPlayer/5.0/checkforupdates.php?&version=5.0.8&system=linux64";
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    server.Route(query, {200, "yes 5.1.0 " + base + "/kelvra.deb", {}, 0, false, false});
+    server.Route("/kelvra.deb", {200, std::string(3000, 'k'), {}, 0, false, true});
+    server.Route("/missing/software/KelvraPlayer/5.0/checkforupdates.php?&version=5.0.8&system=linux64",
+                 {404, "yes 9.9.9 " + base + "/kelvra.deb", {}, 0, false, false});
+
+    core::UpdateChecker checker(core::UpdateRequestUrl(base, "5.0.8"), 5000);
+    ASSERT_TRUE(checker.Launch());
+    checker.Wait();
+    core::UpdateInfo info;
+    ASSERT_TRUE(checker.TakeResult(info));
+    EXPECT_EQ(info.version, "5.1.0");
+    EXPECT_FALSE(checker.TakeResult(info)) << "an answer is taken once";
+    EXPECT_EQ(server.LastUserAgent(), "Kelvra Player");
+
+    core::UpdateChecker notFound(core::UpdateRequestUrl(base + "/missing", "5.0.8"), 5000);
+    ASSERT_TRUE(notFound.Launch());
+    notFound.Wait();
+    EXPECT_FALSE(notFound.TakeResult(info)) << "only a 200 answer counts";
+
+    core::UpdateChecker insecure("http://updates.example/check", 5000);
+    EXPECT_FALSE(insecure.Launch());
+    EXPECT_TRUE(insecure.IsFinished());
+
+    // A server that never answers: the checker still goes away within its time-out.
+    server.Route("/silent", {200, "", {}, 0, true, false});
+    const auto start = std::chrono::steady_clock::now();
+    {
+        core::UpdateChecker silent(base + "/silent", 300);
+        ASSERT_TRUE(silent.Launch());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    // A download without a length is checked by what arrived; the file is only saved.
+    int lastPercent = -1;
+    const core::UpdateDownload download = core::DownloadUpdate(
+        info.location, [&lastPercent](int percent) { lastPercent = percent; }, nullptr);
+    ASSERT_FALSE(download.path.empty()) << download.error;
+    EXPECT_EQ(fs::file_size(download.path), 3000u);
+    EXPECT_FALSE(fs::status(download.path).permissions() == fs::perms::unknown);
+    EXPECT_EQ(fs::status(download.path).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_FALSE(core::DownloadUpdate("http://updates.example/kelvra.deb", {}, nullptr).error.empty());
+    EXPECT_FALSE(core::DownloadUpdate(base + "/nothing-here", {}, nullptr).error.empty());
+}
+
+TEST(FileTypeRegistration, WritesTheDesktopFilesAndKeepsTheUsersChoices) {
+    apptest::UserFolders folders;
+    const core::FileTypeFolders xdg{(folders.Root() / "data").string(), (folders.Root() / "config").string()};
+    const fs::path mimeApps = fs::path(xdg.configHome) / "mimeapps.list";
+    std::ofstream(mimeApps) << "[Default Applications]\nmodel/vrml=other-viewer.desktop;\n"
+                               "[Added Associations]\nmodel/vrml=other-viewer.desktop;\n";
+    const std::string program = "/opt/My Apps/$HOME/KelvraPlayer";
+    std::string error;
+    ASSERT_TRUE(core::RegisterFileTypes(xdg, program, true, false, false, error)) << error;
+    const std::string desktop = ReadText(fs::path(xdg.dataHome) / "applications" / core::kDesktopFileName);
+    EXPECT_NE(desktop.find("Exec=\"/opt/My Apps/\\\\$HOME/KelvraPlayer\" %f\n"), std::string::npos)
+        << desktop;
+    EXPECT_NE(desktop.find("MimeType=model/vrml;model/x3d+xml;model/x3d+vrml;"), std::string::npos);
+    const std::string package = ReadText(fs::path(xdg.dataHome) / "mime" / "packages" / "kelvra-player.xml");
+    EXPECT_NE(package.find("<glob pattern=\"*.wrz\"/>"), std::string::npos);
+    EXPECT_NE(package.find("<glob pattern=\"*.x3dv.gz\"/>"), std::string::npos);
+
+    std::string apps = ReadText(mimeApps);
+    EXPECT_NE(apps.find("[Default Applications]\nmodel/vrml=other-viewer.desktop;\n"), std::string::npos)
+        << "the user's own choice stays: " << apps;
+    EXPECT_NE(apps.find("model/vrml=other-viewer.desktop;kelvra-player.desktop;"), std::string::npos) << apps;
+    EXPECT_EQ(apps.find("model/x3d+xml"), std::string::npos) << "only the chosen family";
+
+    ASSERT_TRUE(core::RegisterFileTypes(xdg, program, true, true, false, error));
+    apps = ReadText(mimeApps);
+    EXPECT_NE(apps.find("model/x3d+xml=kelvra-player.desktop;"), std::string::npos) << apps;
+    ASSERT_TRUE(core::RegisterFileTypes(xdg, program, true, true, false, error));
+    EXPECT_EQ(ReadText(mimeApps), apps) << "registering twice changes nothing";
+
+    // A data folder that is a file: the failure is reported, not hidden.
+    std::ofstream(folders.Root() / "blocked") << "x";
+    const core::FileTypeFolders blocked{(folders.Root() / "blocked").string(), xdg.configHome};
+    error.clear();
+    EXPECT_FALSE(core::RegisterFileTypes(blocked, program, true, false, false, error));
+    EXPECT_NE(error.find("blocked"), std::string::npos) << error;
+}
+
+TEST(ImportCommand, ConverterArgumentsNeverComeFromAShell) {
+    struct Case {
+        std::string line;
+        std::string input;
+        Arguments expected;
+    };
+    const Case cases[] = {
+        {"conv %1 %2", "/a/b c.obj", {"conv", "/a/b c.obj", "/a/b c.obj.wrl"}},
+        {"conv \"%1\" -o '%2'", "x;rm -rf ~.obj", {"conv", "x;rm -rf ~.obj", "-o", "x;rm -rf ~.obj.wrl"}},
+        {"conv --in=%1 --out=%2", "$(id)`id`.obj", {"conv", "--in=$(id)`id`.obj", "--out=$(id)`id`.obj.wrl"}},
+        // The chosen file's own "%2" is its text, not a placeholder.
+        {"conv %1", "/tmp/100%2.obj", {"conv", "/tmp/100%2.obj"}},
+        {"conv %2:%1", "a", {"conv", "a.wrl:a"}},
+        {"conv %1:%2", "a", {"conv", "a:a.wrl"}},
+        {"\"my conv\" a\\ b %1", "i", {"my conv", "a b", "i"}},
+        {"conv \"unterminated %1", "i", {}},
+        {"   ", "i", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::ImportArguments(c.line, c.input, c.input + ".wrl"), c.expected) << c.line;
+}
+
+TEST(ImportCommand, ImportersFromTheSettingsRunWithoutBlockingAndCanBeStopped) {
+    apptest::UserFolders folders;
+    core::Registry registry;
+    const auto add = [&registry](const std::string& name, bool withSuffix) {
+        const std::string key = "config/Importers/" + name + "/";
+        registry.SetSetting<std::string>(key + "filterName", name);
+        registry.SetSetting<std::string>(key + "filter", "*.obj");
+        registry.SetSetting<std::string>(key + "commandLine", "cp %1 %2");
+        if (withSuffix)
+            registry.SetSetting<std::string>(key + "suffix", ".wrl");
+    };
+    add("first", true);
+    add("second", false);
+    add("third", true);
+    const std::vector<core::Importer> importers = core::ReadImporters(registry);
+    ASSERT_EQ(importers.size(), 1u) << "the first incomplete importer ends the list";
+    EXPECT_EQ(importers[0].filterName, "first");
+
+    const fs::path input = folders.Root() / "a b;touch pwned.obj";
+    std::ofstream(input) << "#VRML V2.0 utf8\n";
+    core::ConverterProcess converter;
+    ASSERT_EQ(converter.Start(
+                  core::ImportArguments(importers[0].commandLine, input.string(), input.string() + ".wrl")),
+              0);
+    int exitCode = -2;
+    for (int i = 0; i < 500 && !converter.Poll(exitCode); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(fs::exists(input.string() + ".wrl"));
+    EXPECT_FALSE(fs::exists("pwned.obj"));
+
+    core::ConverterProcess missing;
+    EXPECT_NE(missing.Start({"/nonexistent/converter", "x"}), 0);
+    EXPECT_FALSE(missing.IsRunning());
+
+    core::ConverterProcess slow;
+    ASSERT_EQ(slow.Start({"sleep", "30"}), 0);
+    EXPECT_FALSE(slow.Poll(exitCode)) << "the window is not held up while it runs";
+    const auto start = std::chrono::steady_clock::now();
+    slow.Cancel();
+    EXPECT_FALSE(slow.IsRunning());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+} // namespace
