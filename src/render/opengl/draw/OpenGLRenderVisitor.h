@@ -13,7 +13,9 @@ namespace core {
 class FogInterface;
 class MFGenericNode;
 class OpenGLRenderEngine;
+class ParticleSystemRenderCacheOpenGL;
 class Registry;
+struct Particle;
 struct RenderStatistics;
 struct ShaderFrameState;
 
@@ -170,6 +172,8 @@ public:
     void ConstVisit(const MovieTexture& node) override;
     // Every geometry class the geometry caches build: filled, line or point arrays from its cache.
     void ConstVisit(const GeometryBase& node) override;
+    // The system's living particles in its geometry type, under its appearance.
+    void ConstVisit(const ParticleSystem& node) override;
 
 private:
     void SetFaceCulling(bool solid, bool ccw);
@@ -183,6 +187,11 @@ private:
     void EnableVertexAttributes(const MFGenericNode& attrib, const std::vector<uint32_t>& offsets, uint32_t stride);
     void DisableVertexAttributes(const MFGenericNode& attrib);
     void UnbindClientArrays(bool fogBound);
+    // Lines, points, sprites, quads or triangles from the cache's arrays, with the system's point
+    // attenuation.
+    void DrawParticleArrays(const ParticleSystem& node, const ParticleSystemRenderCacheOpenGL& cache);
+    // One copy of the system's geometry node per particle, moved and scaled to it.
+    void DrawParticleGeometry(const ParticleSystem& node, const std::vector<Particle>& particles);
 
     // The engine's counters while statistics are on; null otherwise.
     RenderStatistics* Statistics() const;
