@@ -4,6 +4,7 @@
 #include "core/scene/RootNode.h"
 #include "nodes/interaction/JoystickSensor.h"
 #include "nodes/interaction/KelvraSensor.h"
+#include "nodes/particles/ParticleSystem.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
@@ -42,6 +43,8 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
     root.FreeQueuedCaches();
     root.UpdateAvatars(registry.GetFrameTime());
     root.DeliverRoutes();
+    // Particles move after the routes, so a routed change of a system's fields shows in this frame.
+    ParticleSystem::AdvanceAll(root);
     // Bounds carry the subtree flags the sensor walk follows; the render preparation keeps them
     // current in a drawn frame, and a headless frame must too.
     root.UpdateBounds();

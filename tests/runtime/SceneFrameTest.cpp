@@ -1,5 +1,7 @@
 #include "runtime/support/RuntimeTestEnv.h"
 
+#include "nodes/particles/ParticleSimulation.h"
+#include "nodes/particles/ParticleSystem.h"
 #include "nodes/structure/NavigationInfo.h"
 #include "runtime/SceneActivation.h"
 #include "runtime/SceneFrame.h"
@@ -52,6 +54,39 @@ TEST(SceneFrameTest, LoadDriverRunsAWorldForTheAskedBrowserTime) {
     EXPECT_NE(report.Format().find("nodes: 3  errors: 0  warnings: 0  frames: 90\n"), std::string::npos)
         << report.Format();
     EXPECT_EQ(worldload::LoadWorld(path).framesRun, 0u);
+}
+
+TEST(SceneFrameTest, ParticleSystemsAdvanceOnceAFrameByTheFrameTime) {
+    runtimetest::RuntimeTestEnv env(
+        "#X3D V3.3 utf8\nPROFILE Full\n"
+        "DEF P ParticleSystem { emitter PointEmitter { } }\n"
+        "DEF Off ParticleSystem { enabled FALSE emitter PointEmitter { } }\n"
+        "Transform { children DEF T ParticleSystem { creationRate 20 emitter PointEmitter { } } }\n"
+        "PROTO Unused [] { ParticleSystem { emitter PointEmitter { } } }\n",
+        ".x3dv");
+    core::Registry& registry = env.browser.registry;
+    env.world->SetState(core::RootNode::StateCachesBuilt);
+    env.Scenes().SetCurrentScene(env.world.Get());
+    core::SceneActivation::ActivateScene(registry, *env.world);
+    for (int frame = 0; frame < 10; ++frame)
+        ASSERT_TRUE(core::SceneFrame::StepFixed(registry, env.Scenes(), 0.1));
+
+    struct Expected {
+        const char* name;
+        size_t count;
+    };
+    // The default rate is 40 a second; a disabled system is not advanced at all.
+    for (const Expected& e : {Expected{"P", 40}, Expected{"T", 20}, Expected{"Off", 0}}) {
+        auto* system = dynamic_cast<core::ParticleSystem*>(env.Node(e.name));
+        ASSERT_NE(system, nullptr) << e.name;
+        const core::ParticleSimulation* simulation = system->GetSimulation();
+        const size_t count = simulation ? simulation->GetParticles().size() : 0;
+        EXPECT_EQ(count, e.count) << e.name;
+        if (!simulation)
+            continue;
+        for (const core::Particle& particle : simulation->GetParticles())
+            EXPECT_LE(particle.age, 1.0 + 1e-9) << e.name;
+    }
 }
 
 } // namespace

@@ -69,6 +69,7 @@ public:
         QueuedGUISensorList,
         LoadedInlineList,
         WebSocketSensorList,
+        ParticleSystemList,
         FrameListCount
     };
 

@@ -2,12 +2,17 @@
 
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
+#include "core/module/SPtr.h"
+#include "render/caches/ParticleSystemRenderCache.h"
 
+#include <array>
 #include <vector>
 
 namespace core {
 
+class NodeBase;
 class ParticleSystem;
+class RayIntersectorBase;
 
 // One living particle.
 struct Particle {
@@ -23,6 +28,11 @@ struct Particle {
     // Signed random numbers that vary the particle's colour.
     Vec3<float> random;
     Vec3<float> scale{1, 1, 1};
+    // From the colour ramp at the particle's age; white without one (or under a material).
+    std::array<float, 4> color{0, 0, 0, 0};
+    // The texture-coordinate ramp's set at the particle's age: two corners for lines, four for quads.
+    ParticleCornerCoords texCoords{};
+    bool hasTexCoords = false;
 };
 
 // The particles of one particle system and their per-frame update: ageing and moving the living ones,
@@ -34,6 +44,9 @@ public:
     static constexpr int kParticleLimit = 100000;
 
     explicit ParticleSimulation(ParticleSystem& system);
+    ~ParticleSimulation();
+    ParticleSimulation(const ParticleSimulation&) = delete;
+    ParticleSimulation& operator=(const ParticleSimulation&) = delete;
 
     // Advances by one frame of dt seconds.
     void Update(double dt);
@@ -41,10 +54,17 @@ public:
     const std::vector<Particle>& GetParticles() const { return m_particles; }
     const Vec3<float>& GetBBoxSize() const { return m_bboxSize; }
     const Vec3<float>& GetBBoxCenter() const { return m_bboxCenter; }
+    // The node's geometryType as it was when the simulation was made.
+    ParticleGeometryType GetGeometryType() const { return m_geometryType; }
 
 private:
     // Ages and moves one particle; false when it died.
-    bool _Step(Particle& particle, double h) const;
+    bool _Step(Particle& particle, double h);
+    void _UpdateRamps(Particle& particle) const;
+    // Moves the particle back off the model's geometry when its last move crossed it; false when the
+    // geometry absorbed it.
+    bool _Bounce(Particle& particle, const NodeBase& model);
+    RayIntersectorBase* _RayIntersector();
     int _CountToCreate(double dt);
     void _Create(double dt);
     void _ComputeBounds();
@@ -53,6 +73,11 @@ private:
     std::vector<Particle> m_particles;
     double m_carry = 0;
     float m_gust = 0;
+    // The appearance holds a material, which then gives the colour instead of the ramp.
+    bool m_hasMaterial = false;
+    ParticleGeometryType m_geometryType;
+    SPtr<RayIntersectorBase> m_rayIntersector;
+    bool m_rayIntersectorAsked = false;
     Vec3<float> m_bboxSize;
     Vec3<float> m_bboxCenter;
 };

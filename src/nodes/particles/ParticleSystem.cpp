@@ -2,19 +2,45 @@
 
 #include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/NodeList.h"
+#include "core/scene/RootContext.h"
 #include "nodes/particles/ParticleSimulation.h"
+#include "render/caches/ParticleSystemRenderCache.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace core {
+
+namespace {
+
+int AdvanceParticleSystems(RootContext& context) {
+    int count = 0;
+    context.GetFrameList(RootContext::ParticleSystemList).ForEach([&](NodeBase* node) {
+        auto* system = static_cast<ParticleSystem*>(node);
+        if (system->enabled.GetValue()) {
+            system->AdvanceFrame();
+            ++count;
+        }
+    });
+    const std::vector<RootContext*> children = context.GetChildContexts();
+    for (RootContext* child : children)
+        count += AdvanceParticleSystems(*child);
+    return count;
+}
+
+} // namespace
 
 ParticleSystem::ParticleSystem(RootContext* rootContext) : ParticleNode(rootContext) {
     SetNodeType(NodeTypeParticleSystem);
 }
 
 ParticleSystem::~ParticleSystem() {
+    if (RootContext* context = GetRootContext(false))
+        context->RemoveFromFrameList(RootContext::ParticleSystemList, this);
+    m_renderCache.reset();
     m_simulation.reset();
     DeleteOutputRoutes();
 }
@@ -87,6 +113,24 @@ void ParticleSystem::AdvanceFrame() {
         return;
     const BrowserContext* context = GetBrowserContext();
     GetOrCreateSimulation().Update(context ? context->GetFrameTime() : 0.0);
+}
+
+int ParticleSystem::AdvanceAll(RootContext& context) {
+    return AdvanceParticleSystems(context);
+}
+
+void ParticleSystem::SetRenderCache(std::unique_ptr<ParticleSystemRenderCache> cache) {
+    m_renderCache = std::move(cache);
+}
+
+bool ParticleSystem::AddParent(NodeField* field) {
+    if (!ParticleNode::AddParent(field))
+        return false;
+    if (IsInProtoDefinition())
+        return true;
+    if (RootContext* context = GetRootContext(false))
+        context->AddToFrameList(RootContext::ParticleSystemList, this);
+    return true;
 }
 
 std::optional<std::string> ParticleSystem::Validate() {

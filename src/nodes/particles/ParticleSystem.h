@@ -15,7 +15,9 @@
 
 namespace core {
 
+class NodeField;
 class ParticleSimulation;
+class ParticleSystemRenderCache;
 class RootContext;
 
 // A shape drawn as a cloud of particles that its emitter creates and its physics models move. The node
@@ -36,6 +38,14 @@ public:
     ParticleSimulation& GetOrCreateSimulation();
     // Advances the particles by the browser's frame time.
     void AdvanceFrame();
+    // Advances every particle system of the context and of its Inline scenes once; the count advanced.
+    static int AdvanceAll(RootContext& context);
+
+    ParticleSystemRenderCache* GetRenderCache() const { return m_renderCache.get(); }
+    void SetRenderCache(std::unique_ptr<ParticleSystemRenderCache> cache);
+
+    // A system in the scene joins its context's frame list.
+    bool AddParent(NodeField* field) override;
 
     bool HasFixedBBox() const;
     // Logs a geometry type that is no known word, or copies of a missing geometry; never invalidates.
@@ -68,6 +78,7 @@ public:
 
 private:
     std::unique_ptr<ParticleSimulation> m_simulation;
+    std::unique_ptr<ParticleSystemRenderCache> m_renderCache;
 };
 
 } // namespace core

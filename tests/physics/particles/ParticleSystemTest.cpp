@@ -3,10 +3,14 @@
 #include "nodes/particles/ParticleRandom.h"
 #include "nodes/particles/ParticleSimulation.h"
 #include "nodes/particles/ParticleSystem.h"
+#include "physics/picking/RayIntersector.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -171,6 +175,186 @@ TEST(ParticleSystemTest, BoundsFollowTheParticlesUnlessFixed) {
     fixed.system->GetBBoxCenter(center);
     EXPECT_EQ(size, core::Vec3<float>(4, 5, 6));
     EXPECT_EQ(center, core::Vec3<float>(0, 1, 0));
+}
+
+// Ramps are read at each particle's own age, so the expectations are functions of it.
+TEST(ParticleSystemTest, ColorAndScaleRampsFollowTheParticleAge) {
+    using Rgba = std::array<float, 4>;
+    struct Case {
+        const char* fields;
+        std::function<Rgba(double)> color;
+        std::function<core::Vec3<float>(double)> scale;
+    };
+    auto unscaled = [](double) { return core::Vec3<float>(1, 1, 1); };
+    const Case cases[] = {
+        {"",
+         [](double) {
+             return Rgba{1, 1, 1, 1};
+         },
+         unscaled},
+        // Red to blue turns through magenta (hue 300), never through grey; after the last key it stays blue.
+        {"colorRamp Color { color [1 0 0, 0 0 1] } colorKey [0 1]",
+         [](double age) {
+             const float t = static_cast<float>(std::min(age, 1.0));
+             return Rgba{std::min(1.0f, 2 - 2 * t), 0, std::min(1.0f, 2 * t), 1};
+         },
+         unscaled},
+        // Alpha blends linearly; a key before every age gives its colour until the next key.
+        {"colorRamp ColorRGBA { color [0 1 0 1, 0 1 0 0.5, 0 1 0 0] } colorKey [0.2 0.6 1]",
+         [](double age) {
+             const float a = age <= 0.2   ? 1.0f
+                             : age <= 0.6 ? 1.0f - 0.5f * static_cast<float>((age - 0.2) / 0.4)
+                             : age <= 1   ? 0.5f - 0.5f * static_cast<float>((age - 0.6) / 0.4)
+                                          : 0.0f;
+             return Rgba{0, 1, 0, a};
+         },
+         unscaled},
+        // Fewer colours than keys: the surplus keys are ignored.
+        {"colorRamp Color { color [1 1 0] } colorKey [0.3 0.9]",
+         [](double) {
+             return Rgba{1, 1, 0, 1};
+         },
+         unscaled},
+        {"scaleKey [0 1] scaleRamp [1 1 1, 3 5 1]",
+         [](double) {
+             return Rgba{1, 1, 1, 1};
+         },
+         [](double age) {
+             const float t = static_cast<float>(std::min(age, 1.0));
+             return core::Vec3<float>(1 + 2 * t, 1 + 4 * t, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        ParticleScene scene(std::string("emitter PointEmitter { } creationRate 10 particleLifetime 9 ") +
+                            c.fields);
+        ASSERT_EQ(scene.Advance(0.1, 15), 15u) << c.fields;
+        for (const core::Particle& particle : scene.Particles()) {
+            const Rgba expected = c.color(particle.age);
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(particle.color[k], expected[k], 1e-3)
+                    << c.fields << " age " << particle.age << " k " << k;
+            const core::Vec3<float> scale = c.scale(particle.age);
+            EXPECT_NEAR(particle.scale.x, scale.x, 1e-4) << c.fields << " age " << particle.age;
+            EXPECT_NEAR(particle.scale.y, scale.y, 1e-4) << c.fields << " age " << particle.age;
+        }
+    }
+}
+
+TEST(ParticleSystemTest, TextureCoordinateRampsStepFromKeyToKeyBySetsOfCorners) {
+    const std::string ramp =
+        "texCoordKey [0 0.5] texCoordRamp TextureCoordinate { point [0 0, 1 0, 1 1, 0 1, "
+        "0 0, 0.5 0, 0.5 0.5, 0 0.5] } ";
+    struct Case {
+        const char* type;
+        // The first s of the second set, or -1 when the type takes no coordinates.
+        float laterS;
+        size_t corners;
+    };
+    const Case cases[] = {
+        {"QUAD", 0.5f, 4},
+        {"TRIANGLE", 0.5f, 4},
+        // Lines take two corners a key: the second key's set is the first quad's upper pair.
+        {"LINE", 0.0f, 2},
+        {"POINT", -1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        ParticleScene scene("emitter PointEmitter { } creationRate 10 geometryType \"" + std::string(c.type) +
+                            "\" " + ramp);
+        scene.Advance(0.1, 10);
+        for (const core::Particle& particle : scene.Particles()) {
+            ASSERT_EQ(particle.hasTexCoords, c.corners > 0) << c.type;
+            if (!c.corners)
+                continue;
+            // No blending between keys: a set holds until the age passes the next key.
+            const bool later = particle.age > 0.5;
+            const std::array<float, 4> first = particle.texCoords[0];
+            EXPECT_FLOAT_EQ(first[0], later ? (c.corners == 4 ? 0.0f : 1.0f) : 0.0f)
+                << c.type << " " << particle.age;
+            EXPECT_FLOAT_EQ(first[3], 1.0f);
+            const std::array<float, 4> second = particle.texCoords[1];
+            EXPECT_FLOAT_EQ(second[0], later ? c.laterS : 1.0f) << c.type << " age " << particle.age;
+        }
+    }
+}
+
+TEST(ParticleSystemTest, AMaterialGivesTheColourInsteadOfTheRamp) {
+    ParticleScene scene(
+        "emitter PointEmitter { } creationRate 10 appearance Appearance { material Material { } } "
+        "colorRamp Color { color [1 0 0] } colorKey [0]");
+    scene.Advance(0.1, 5);
+    ASSERT_FALSE(scene.Particles().empty());
+    for (const core::Particle& particle : scene.Particles())
+        EXPECT_NE(particle.color[0], 1.0f) << "the ramp is not read under a material";
+}
+
+// A box around the emitter: particles flying out in every direction hit its walls from inside, which a
+// solid box does not have.
+struct BoundedCase {
+    const char* model;
+    const char* emitter;
+};
+
+TEST(ParticleSystemTest, BoundedModelsKeepParticlesInsideTheirGeometry) {
+    const BoundedCase cases[] = {
+        {"", "ExplosionEmitter { speed 5 }"},
+        {"reflection 0", "ExplosionEmitter { speed 5 }"},
+        {"reflection 0.5", "ConeEmitter { speed 8 angle 1.2 }"},
+    };
+    for (const BoundedCase& c : cases) {
+        ParticleScene scene(std::string("emitter ") + c.emitter +
+                            " creationRate 50 particleLifetime 20 particleSize 0.1 0.1 "
+                            "physics [ ForcePhysicsModel { force 0 -3 0 } BoundedPhysicsModel { " +
+                            c.model + " geometry Box { size 2 2 2 solid FALSE } } ]");
+        core::picking::RegisterRayIntersector(scene.env.browser.registry);
+        for (int frame = 0; frame < 60; ++frame) {
+            scene.Advance(1.0 / 30);
+            for (const core::Particle& particle : scene.Particles())
+                for (int axis = 0; axis < 3; ++axis)
+                    ASSERT_LE(std::abs(particle.position[axis]), 1.0f + 1e-4f)
+                        << c.model << " axis " << axis << " frame " << frame;
+        }
+        EXPECT_GT(scene.Particles().size(), 50u) << c.model;
+    }
+}
+
+TEST(ParticleSystemTest, BoundedModelsReflectOrAbsorbWhatHitsThem) {
+    const std::string box = "geometry Box { size 2 2 2 solid FALSE } ";
+    ParticleScene bounce("emitter PointEmitter { speed 5 direction 1 0 0 variation 0 } creationRate 10 "
+                         "lifetimeVariation 0 physics BoundedPhysicsModel { " +
+                         box + "}");
+    core::picking::RegisterRayIntersector(bounce.env.browser.registry);
+    bounce.Advance(0.05, 12);
+    size_t returning = 0;
+    for (const core::Particle& particle : bounce.Particles()) {
+        // A head-on hit with reflection 1 turns the velocity round whole.
+        EXPECT_FLOAT_EQ(std::abs(particle.velocity.x), 5.0f);
+        if (particle.velocity.x < 0) {
+            ++returning;
+            EXPECT_GT(particle.age, 0.15);
+        }
+    }
+    EXPECT_GT(returning, 0u);
+
+    ParticleScene absorbed("emitter ExplosionEmitter { speed 5 } creationRate 50 lifetimeVariation 0 "
+                           "physics BoundedPhysicsModel { absorption 1 " +
+                           box + "}");
+    core::picking::RegisterRayIntersector(absorbed.env.browser.registry);
+    absorbed.Advance(0.05, 30);
+    ASSERT_FALSE(absorbed.Particles().empty());
+    // From the centre at 5 units a second every particle reaches a wall within 0.35 s and dies there.
+    for (const core::Particle& particle : absorbed.Particles())
+        EXPECT_LT(particle.age, 0.35);
+
+    ParticleScene off("emitter PointEmitter { speed 5 direction 1 0 0 variation 0 } creationRate 10 "
+                      "physics BoundedPhysicsModel { enabled FALSE " +
+                      box + "}");
+    core::picking::RegisterRayIntersector(off.env.browser.registry);
+    off.Advance(0.05, 12);
+    const auto far =
+        std::max_element(off.Particles().begin(), off.Particles().end(),
+                         [](const auto& a, const auto& b) { return a.position.x < b.position.x; });
+    ASSERT_NE(far, off.Particles().end());
+    EXPECT_GT(far->position.x, 2.0f) << "a disabled model lets particles through";
 }
 
 } // namespace

@@ -17,7 +17,9 @@ class MFGenericNode;
 class OpenGLScene3D;
 struct LayerRectangle;
 class OpenGLRenderEngine;
+class ParticleSystemRenderCacheOpenGL;
 class Registry;
+struct Particle;
 struct RenderStatistics;
 struct ShaderFrameState;
 
@@ -202,6 +204,8 @@ public:
     void ConstVisit(const RenderGroup& node) override;
     // Drawn and recorded into a display list the first time, the list replayed after that.
     void ConstVisit(const StaticGroup& node) override;
+    // The system's living particles in its geometry type, under its appearance.
+    void ConstVisit(const ParticleSystem& node) override;
 
 private:
     void SetFaceCulling(bool solid, bool ccw);
@@ -215,6 +219,11 @@ private:
     void EnableVertexAttributes(const MFGenericNode& attrib, const std::vector<uint32_t>& offsets, uint32_t stride);
     void DisableVertexAttributes(const MFGenericNode& attrib);
     void UnbindClientArrays(bool fogBound);
+    // Lines, points, sprites, quads or triangles from the cache's arrays, with the system's point
+    // attenuation.
+    void DrawParticleArrays(const ParticleSystem& node, const ParticleSystemRenderCacheOpenGL& cache);
+    // One copy of the system's geometry node per particle, moved and scaled to it.
+    void DrawParticleGeometry(const ParticleSystem& node, const std::vector<Particle>& particles);
 
     // The engine's counters while statistics are on; null otherwise.
     RenderStatistics* Statistics() const;

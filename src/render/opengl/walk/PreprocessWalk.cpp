@@ -11,12 +11,13 @@
 #include "core/abstract/GeometryBase.h"
 #include "core/abstract/GroupInterface.h"
 #include "core/abstract/LightBase.h"
-#include "core/abstract/ShapeBase.h"
 #include "core/abstract/NavigationInfoBase.h"
+#include "core/abstract/ShapeBase.h"
 #include "core/abstract/StackHandler.h"
 #include "core/abstract/StackHandler2D.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/fields/MFField.h"
+#include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
@@ -24,7 +25,6 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
-#include "core/names/Namespace.h"
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/DirectionalLight.h"
 #include "nodes/appearance/GeneratedCubeMapTexture.h"
@@ -37,18 +37,24 @@
 #include "nodes/appearance/LocalFog.h"
 #include "nodes/appearance/Material.h"
 #include "nodes/appearance/PixelTexture.h"
+#include "nodes/appearance/PointLight.h"
+#include "nodes/appearance/ReflectionTexture.h"
+#include "nodes/appearance/RefractionTexture.h"
 #include "nodes/appearance/RenderGroup.h"
 #include "nodes/appearance/RenderShape.h"
+#include "nodes/appearance/Shadow.h"
+#include "nodes/appearance/ShadowTexture.h"
 #include "nodes/appearance/Shape.h"
 #include "nodes/appearance/TwoSidedMaterial.h"
 #include "nodes/geometry/ClipPlane.h"
+#include "nodes/particles/ParticleSystem.h"
 #include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
+#include "nodes/structure/Collision.h"
 #include "nodes/structure/CompositeTexture2D.h"
 #include "nodes/structure/CompositeTexture3D.h"
-#include "nodes/structure/Collision.h"
 #include "nodes/structure/Form.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
@@ -757,6 +763,27 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderShape& node) {
     }
     const Vec3<float> point = node.autoSortPosition.GetValue() ? center : node.sortPosition.GetValue();
     _CollectShape(node, point, node.sortOffset.GetValue(), node.transparencySorting.GetValue(), false);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const ParticleSystem& node) {
+    // A disabled system is hidden; the frame step has already moved the particles of the others.
+    if (!node.enabled.GetValue())
+        return;
+    const WalkCullFlagsGuard flags(m_state.cullFlags);
+    const Vec3<float> center = WalkBoxCenter(node);
+    if (_Culled(node, center, WalkBoxSize(node), 1))
+        return;
+    m_transparent = false;
+    m_sizeRatio = 0.0f;
+    m_vertexCount = 0;
+    const auto* appearance =
+        dynamic_cast<const Appearance*>(ResolveProtoInstance(node.GetAppearanceField().GetNode()));
+    _VisitNode(appearance);
+    // Particles coloured by a ramp with alpha blend, unless a material gives the colour.
+    const NodeBase* ramp = ResolveProtoInstance(node.colorRamp.GetNode());
+    if (ramp && ramp->GetNodeType() == NodeTypeColorRGBA && !(appearance && appearance->material.GetNode()))
+        m_transparent = true;
+    _CollectShape(node, center, 0.0f, m_transparent, false);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Appearance& node) {

@@ -102,6 +102,8 @@ public:
     using ReadVisitorBase::ConstVisit;
     void ConstVisit(const Shape& node) override;
     void ConstVisit(const RenderShape& node) override;
+    // Collected as one object, with the transparent ones when its appearance or colours blend.
+    void ConstVisit(const ParticleSystem& node) override;
     void ConstVisit(const Appearance& node) override;
     void ConstVisit(const Material& node) override;
     void ConstVisit(const TwoSidedMaterial& node) override;
