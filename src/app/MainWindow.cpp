@@ -446,7 +446,6 @@ bool MainWindow::LoadUrl(const std::string& url, const std::string& baseUrl, con
     timer.Start();
     if (m_cursors)
         m_cursors->SetWaitCursor();
-    const bool loaded = LoadWorld(url, baseUrl, extensionHint, true, replaceWorld, localFile);
     const bool loaded = LoadWorld(url, baseUrl, extensionHint, addToHistory, replaceWorld, localFile);
     if (!loaded) {
         m_titleText = m_registry->GetDisplayName();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
