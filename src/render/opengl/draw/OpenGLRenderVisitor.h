@@ -16,6 +16,7 @@ class OpenGLRenderEngine;
 class Registry;
 struct RenderStatistics;
 struct ShaderFrameState;
+struct TextBuffers;
 
 // What the scene being drawn tells the shaders besides the object's own matrix.
 struct RenderSceneView {
@@ -186,6 +187,9 @@ private:
 
     // The engine's counters while statistics are on; null otherwise.
     RenderStatistics* Statistics() const;
+    void DrawOutlineText(const Text& node, const TextBuffers& text);
+    // A TextureBackground's side textures on a cube of 1.5 `radius` around the viewer; the triangles drawn.
+    int32_t DrawTextureBackgroundSides(NodeBase& node, float radius);
     void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);
     ShaderFrameState ShaderFrame() const;
     // Binds a texture of an image, pixel, cube-map or volume cache, then its TextureProperties or else its wrap modes.
