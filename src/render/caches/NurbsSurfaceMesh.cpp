@@ -31,7 +31,9 @@ bool NurbsNet::IsConsistent(size_t components) const {
 
 std::vector<float> NurbsSurfaceKnots(std::span<const double> given, int32_t order, int32_t dimension) {
     std::vector<float> knots(given.begin(), given.end());
-    if (order < 1 || dimension < order || NurbsKnotsFit(knots, order, dimension))
+    // Dimensions no net can have keep what was given (and fail the consistency test) rather than ask
+    // for a huge vector.
+    if (order < 1 || dimension < order || dimension > kMaxNurbsNetPoints || NurbsKnotsFit(knots, order, dimension))
         return knots;
     knots.assign(static_cast<size_t>(dimension) + static_cast<size_t>(order), 0.0f);
     const auto spans = static_cast<float>(dimension - order + 1);

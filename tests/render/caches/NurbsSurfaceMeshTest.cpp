@@ -42,6 +42,8 @@ TEST(NurbsSurfaceMesh, KnotsAreKeptWhenTheyFitElseUniformAndClamped) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, core::NurbsSurfaceKnots(c.given, 3, 4));
+    // A dimension no net can have makes no vector of that size.
+    EXPECT_TRUE(core::NurbsSurfaceKnots({}, 3, 2000000000).empty());
     // Weights missing or not positive count as 1.
     const std::vector<Vec3<float>> points{{1, 2, 3}, {1, 1, 1}, {2, 2, 2}};
     EXPECT_EQ((std::vector<float>{2, 4, 6, 2, 1, 1, 1, 1, 2, 2, 2, 1}),
