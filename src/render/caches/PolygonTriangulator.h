@@ -30,6 +30,12 @@ public:
     virtual ~PolygonTriangulator() = default;
     virtual void Triangulate(std::span<const Vec3<float>> vertices, std::span<const int32_t> contourSizes,
                              TessellationSink& sink) = 0;
+    // Cuts one region of the z = 0 plane bounded by all the contours together (outlines with holes, as
+    // in glyphs) under the non-zero winding rule; triangles face +z. A triangulator that cannot reports an
+    // error and cuts nothing.
+    virtual void TriangulateRegion(std::span<const Vec3<float>>, std::span<const int32_t>, TessellationSink& sink) {
+        sink.ReportError(TessellationSink::Error::Other);
+    }
 };
 
 } // namespace core

@@ -107,9 +107,10 @@ public:
     float offsetX = 0;
     float offsetY = 0;
 
-    void Add(const GlyphMetrics& glyph, float penX, float penY) {
+    void Add(char32_t code, const GlyphMetrics& glyph, float penX, float penY) {
         if (glyph.width <= 0 || glyph.height <= 0)
             return;
+        m_out.glyphs.push_back({code, penX, penY, scaleX, scaleY, offsetX, offsetY});
         const float x0 = (penX + glyph.left) * scaleX + offsetX;
         const float x1 = (penX + glyph.left + glyph.width) * scaleX + offsetX;
         const float y0 = (penY + glyph.top) * scaleY + offsetY;
@@ -214,7 +215,7 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
                 continue;
             if (in.leftToRight && at > 0)
                 penX += font.Kerning(line.codes[at - 1], code);
-            writer.Add(*glyph, penX, penY);
+            writer.Add(code, *glyph, penX, penY);
             penX += glyph->advance + extra * static_cast<float>(code > 0xFFFF ? 2 : 1);
         }
     }
@@ -274,7 +275,7 @@ void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& l
             const char32_t code = line.codes[in.topToBottom ? c : count - 1 - c];
             penY -= lineHeight * static_cast<float>(code > 0xFFFF ? 2 : 1);
             if (const GlyphMetrics* glyph = font.Glyph(code))
-                writer.Add(*glyph, axis - glyph->advance / 2, penY);
+                writer.Add(code, *glyph, axis - glyph->advance / 2, penY);
         }
     }
 }

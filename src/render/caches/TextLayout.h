@@ -54,12 +54,26 @@ struct TextLayoutInput {
     std::vector<float> length;
 };
 
+// Where the layout put one glyph: a point (x, y) of the glyph in the font's pixels, relative to its pen
+// position, lands at ((penX + x) * scaleX + offsetX, (penY + y) * scaleY + offsetY) in the Text's units.
+struct GlyphPlacement {
+    char32_t code = 0;
+    float penX = 0;
+    float penY = 0;
+    float scaleX = 1;
+    float scaleY = 1;
+    float offsetX = 0;
+    float offsetY = 0;
+};
+
 // The glyph quads of a laid-out text in the Text's own units (z 0, facing +z), two triangles per glyph,
 // with the block's centre and size and each line's bounds.
 struct TextLayout {
     std::vector<Vec3<float>> positions;
     std::vector<Vec2<float>> texCoords;
     std::vector<uint32_t> indices;
+    // One entry per glyph that has a visible box, in drawing order.
+    std::vector<GlyphPlacement> glyphs;
     Vec3<float> center;
     Vec3<float> size;
     std::vector<Vec2<float>> lineBounds;

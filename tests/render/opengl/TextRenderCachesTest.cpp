@@ -116,4 +116,43 @@ TEST_F(TextCachesTest, AFontChangeOpensTheFontAgainAndAnEmptyStringDrawsNothing)
     EXPECT_EQ(1u, text->lineBounds.GetValue().size());
 }
 
+TEST_F(TextCachesTest, StylesThatAskForOutlinesGetFilledOrExtrudedGlyphs) {
+    struct Case {
+        const char* type;
+        bool useFTGL;
+        int32_t mode;
+    } cases[] = {
+        {"", true, 1}, {"TEXTURE", true, 1}, {"POLYGON", true, 0}, {"EXTRUDED", true, 2}, {"POLYGON", false, 1},
+    };
+    uint32_t polygonIndices = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SPtr<Text> node = env.Make<Text>("Text");
+        SPtr<FontStyle> own = env.Make<FontStyle>("FontStyle");
+        own->type.GetValue() = c.type;
+        own->GetUseFTGLField().GetValue() = c.useFTGL;
+        node->fontStyle.SetNode(own.Get());
+        node->string.GetValue() = {"HI"};
+        const int texturesBefore = backend.textures;
+        const TextBuffers* buffers = UpdateTextCache(*node, backend, 4);
+        ASSERT_NE(nullptr, buffers);
+        EXPECT_EQ(c.mode, TextRenderMode(*node));
+        const bool outline = c.mode == 0 || c.mode == 2;
+        EXPECT_EQ(outline, buffers->outline);
+        // Outlines need no atlas; their vertices carry normals.
+        EXPECT_EQ(outline ? 0 : 1, backend.textures - texturesBefore);
+        EXPECT_EQ(outline, buffers->normalOffset > 0);
+        if (c.mode == 0)
+            polygonIndices = buffers->indexCount;
+        // The back faces and the walls come on top of the front faces.
+        if (c.mode == 2) {
+            EXPECT_GT(buffers->indexCount, 2 * polygonIndices);
+        }
+        // The layout measures outline text as it does atlas text: centred, about one size high.
+        EXPECT_GT(node->textBounds.GetValue().x, 0.5f);
+        EXPECT_GT(node->textBounds.GetValue().y, 0.5f);
+        EXPECT_LT(node->textBounds.GetValue().y, 1.0f);
+    }
+}
+
 } // namespace

@@ -47,12 +47,52 @@ namespace {
 
 template <class Cache> class BackgroundCacheGL : public Cache {
 public:
+    ~BackgroundCacheGL() override { ReleaseFaces(); }
+
+    void ReleaseFaces() {
+        for (RenderBackend::Handle& face : faces) {
+            if (face && faceBackend && !faceBackendLife.expired())
+                faceBackend->Release(RenderBackend::Resource::Texture, face);
+            face = 0;
+        }
+    }
+
     SphereBuffer skyBuffer;
     SphereBuffer groundBuffer;
+    std::array<RenderBackend::Handle, 6> faces{};
+    RenderBackend* faceBackend = nullptr;
+    std::weak_ptr<const void> faceBackendLife;
+    uint32_t faceLoads = 0;
 };
 
+// The sides of a Background whose urls changed, loaded again; textures of a backend that is gone are
+// forgotten (they died with its context) and every side loads anew.
+template <class Cache>
+void UpdateBackgroundFaces(Background& node, Cache& cache, RenderBackend& backend,
+                           const BackgroundFaceLoader& loadFace) {
+    if (cache.faceBackend != &backend || cache.faceBackendLife.expired()) {
+        if (cache.faceBackendLife.expired())
+            cache.faces.fill(0);
+        else
+            cache.ReleaseFaces();
+        cache.faceBackend = &backend;
+        cache.faceBackendLife = backend.LifeToken();
+        cache.reload.fill(1);
+    }
+    for (size_t side = 0; side < cache.faces.size(); ++side) {
+        if (!cache.reload[side])
+            continue;
+        cache.reload[side] = 0;
+        if (cache.faces[side])
+            backend.Release(RenderBackend::Resource::Texture, cache.faces[side]);
+        cache.faces[side] = loadFace(node, static_cast<int>(side));
+        ++cache.faceLoads;
+    }
+}
+
 template <class Node>
-bool UpdateBackgroundSpheres(Node& node, RenderBackend& backend, BackgroundSpheres& out) {
+bool UpdateBackgroundSpheres(Node& node, RenderBackend& backend, BackgroundSpheres& out,
+                             const BackgroundFaceLoader* loadFace) {
     using Record = std::remove_pointer_t<decltype(node.GetRenderCache())>;
     using Cache = BackgroundCacheGL<Record>;
     if (!node.GetRenderCache())
@@ -77,17 +117,35 @@ bool UpdateBackgroundSpheres(Node& node, RenderBackend& backend, BackgroundSpher
         out.skyColor[1] = skyColors.front().g;
         out.skyColor[2] = skyColors.front().b;
     }
+    if constexpr (std::is_same_v<Node, Background>) {
+        if (loadFace)
+            UpdateBackgroundFaces(node, cache, backend, *loadFace);
+        out.faces = cache.faces;
+    }
     return true;
+}
+
+template <class Node> uint32_t FaceLoadsOf(const Node& node) {
+    using Record = std::remove_cv_t<std::remove_pointer_t<decltype(node.GetRenderCache())>>;
+    const auto* cache = dynamic_cast<const BackgroundCacheGL<Record>*>(node.GetRenderCache());
+    return cache ? cache->faceLoads : 0;
 }
 
 } // namespace
 
-bool UpdateBackgroundCache(NodeBase& node, RenderBackend& backend, BackgroundSpheres& out) {
+bool UpdateBackgroundCache(NodeBase& node, RenderBackend& backend, BackgroundSpheres& out,
+                           const BackgroundFaceLoader* loadFace) {
     if (auto* background = dynamic_cast<Background*>(&node))
-        return UpdateBackgroundSpheres(*background, backend, out);
+        return UpdateBackgroundSpheres(*background, backend, out, loadFace);
     if (auto* textured = dynamic_cast<TextureBackground*>(&node))
-        return UpdateBackgroundSpheres(*textured, backend, out);
+        return UpdateBackgroundSpheres(*textured, backend, out, loadFace);
     return false;
+}
+
+uint32_t BackgroundFaceLoadCount(const NodeBase& node) {
+    if (const auto* background = dynamic_cast<const Background*>(&node))
+        return FaceLoadsOf(*background);
+    return 0;
 }
 
 } // namespace core

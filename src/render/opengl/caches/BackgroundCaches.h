@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "render/opengl/RenderBackend.h"
 
 namespace core {
 
+class Background;
 class BackgroundSphere;
 class NodeBase;
 
@@ -46,10 +49,23 @@ struct BackgroundSpheres {
     bool hasSkyColor = false;
     float skyColor[3] = {0, 0, 0};
     float opacity = 1;
+    // A Background's side textures in the order back, bottom, front, left, right, top; 0 where a side
+    // has none (no url, or none of its urls loaded).
+    std::array<RenderBackend::Handle, 6> faces{};
 };
 
+// Loads one side of a Background (its index in the order above) into a texture of the backend; 0 when
+// nothing loads. The drawing code supplies it: loading needs the engine's decoders and upload.
+using BackgroundFaceLoader = std::function<RenderBackend::Handle(Background& node, int side)>;
+
 // Makes the render cache of a Background or TextureBackground on its first use, rebuilds the spheres the
-// node flagged since and uploads them. False for other nodes.
-bool UpdateBackgroundCache(NodeBase& node, RenderBackend& backend, BackgroundSpheres& out);
+// node flagged since and uploads them. With a loader, a Background's sides whose url lists changed (all of
+// them at first) are loaded again; a side that fails stays empty until its urls change. False for other
+// nodes.
+bool UpdateBackgroundCache(NodeBase& node, RenderBackend& backend, BackgroundSpheres& out,
+                           const BackgroundFaceLoader* loadFace = nullptr);
+
+// How many times the node's sides were loaded (one count per side loaded), 0 without a cache.
+uint32_t BackgroundFaceLoadCount(const NodeBase& node);
 
 } // namespace core

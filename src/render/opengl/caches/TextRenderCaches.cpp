@@ -13,7 +13,9 @@
 #include "nodes/structure/ScreenFontStyle.h"
 #include "render/caches/GlyphAtlas.h"
 #include "render/caches/GlyphFont.h"
+#include "render/caches/OutlineFont.h"
 #include "render/caches/TextLayout.h"
+#include "render/opengl/gl/GLUPolygonTriangulator.h"
 #include "services/fonts/InstalledFonts.h"
 
 namespace core {
@@ -48,6 +50,8 @@ public:
     std::weak_ptr<const void> backendLife;
     std::unique_ptr<GlyphAtlas> atlas;
     std::unique_ptr<GlyphFont> font;
+    std::unique_ptr<OutlineFont> outlineFont;
+    int32_t renderMode = 0;
     TextBuffers buffers;
     uint32_t atlasRevision = 0;
     // False once the atlas is replaced: a new atlas may count as many changes as the old one.
@@ -98,7 +102,34 @@ int32_t GlyphPixelsOf(FontStyleBase* style, int32_t textResolution) {
     return std::clamp(pixels, 4, kMaxGlyphPixels);
 }
 
-TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const GlyphFont& font) {
+constexpr int32_t kTextPolygon = 0;
+constexpr int32_t kTextExtruded = 2;
+constexpr int32_t kTextScreen = 3;
+
+bool DrawsOutlines(int32_t mode) {
+    return mode == kTextPolygon || mode == kTextExtruded;
+}
+
+// Outlines for styles whose type asks for polygon or extruded text; glyph atlas quads for texture styles,
+// for styles without a type, for screen text and for styles that turn the outline fonts off.
+int32_t TextRenderModeOf(FontStyleBase* style) {
+    constexpr int32_t kTextAtlas = 1;
+    if (style && style->GetNodeType() == NodeTypeScreenFontStyle)
+        return kTextScreen;
+    auto* plain = dynamic_cast<FontStyle*>(style);
+    if (!plain || !plain->GetUseFTGLField().GetValue() || plain->type.GetValue().empty())
+        return kTextAtlas;
+    return plain->GetRenderMode(false);
+}
+
+// Straight pieces per curve: the style's resolution, else the engine's text resolution.
+int32_t CurveStepsOf(FontStyleBase* style, int32_t textResolution) {
+    if (auto* plain = dynamic_cast<FontStyle*>(style); plain && plain->resolution.GetValue() != -1)
+        return plain->resolution.GetValue() & 0xFFFF;
+    return textResolution;
+}
+
+TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const GlyphSource& font) {
     TextLayoutInput input;
     input.lines = node.string.GetValue();
     input.maxExtent = node.maxExtent.GetValue();
@@ -125,6 +156,15 @@ TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const 
 }
 
 void OpenTextFont(TextCacheGL& cache, const Text& node, FontStyleBase* style, int32_t textResolution) {
+    cache.renderMode = TextRenderModeOf(style);
+    cache.haveLayout = false;
+    if (DrawsOutlines(cache.renderMode)) {
+        cache.font.reset();
+        cache.atlas.reset();
+        cache.outlineFont = std::make_unique<OutlineFont>(FontPathOf(style, node), CurveStepsOf(style, textResolution));
+        return;
+    }
+    cache.outlineFont.reset();
     const int32_t pixels = GlyphPixelsOf(style, textResolution);
     // Room for a few hundred glyphs of this size.
     int32_t side = 512;
@@ -138,12 +178,45 @@ void OpenTextFont(TextCacheGL& cache, const Text& node, FontStyleBase* style, in
     cache.atlasCurrent = false;
 }
 
-void UploadTextLayout(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout) {
+void AdoptTextBackend(TextCacheGL& cache, RenderBackend& backend) {
     if (cache.backend != &backend) {
         cache.ReleaseHandles();
         cache.backend = &backend;
         cache.backendLife = backend.LifeToken();
     }
+}
+
+PolygonTriangulator& TextTriangulator() {
+    static GLUPolygonTriangulator triangulator;
+    return triangulator;
+}
+
+void UploadOutlineText(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout, float size) {
+    AdoptTextBackend(cache, backend);
+    cache.ReleaseHandles();
+    // Extruded text is one unit deep.
+    const float depth = cache.renderMode == kTextExtruded ? 1.0f : 0.0f;
+    const OutlineTextMesh mesh = BuildOutlineTextMesh(layout, *cache.outlineFont, TextTriangulator(), size, depth);
+    if (mesh.indices.empty())
+        return;
+    std::vector<float> vertices;
+    vertices.reserve(mesh.positions.size() * 8);
+    for (const Vec3<float>& p : mesh.positions)
+        vertices.insert(vertices.end(), {p.x, p.y, p.z});
+    for (const Vec3<float>& n : mesh.normals)
+        vertices.insert(vertices.end(), {n.x, n.y, n.z});
+    for (const Vec2<float>& t : mesh.texCoords)
+        vertices.insert(vertices.end(), {t.x, t.y});
+    cache.buffers.vertices = backend.CreateBuffer(vertices.data(), vertices.size() * sizeof(float));
+    cache.buffers.indices = backend.CreateBuffer(mesh.indices.data(), mesh.indices.size() * sizeof(uint32_t));
+    cache.buffers.normalOffset = static_cast<uint32_t>(mesh.positions.size() * 3 * sizeof(float));
+    cache.buffers.texCoordOffset = static_cast<uint32_t>(mesh.positions.size() * 6 * sizeof(float));
+    if (cache.buffers.vertices && cache.buffers.indices)
+        cache.buffers.indexCount = static_cast<uint32_t>(mesh.indices.size());
+}
+
+void UploadTextLayout(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout) {
+    AdoptTextBackend(cache, backend);
     RenderBackend::Handle atlas = cache.buffers.atlas;
     const uint32_t revision = cache.atlas->Revision();
     if (!atlas || !cache.atlasCurrent || revision != cache.atlasRevision) {
@@ -192,15 +265,19 @@ const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t t
     FontStyleBase* style = TextStyleOf(node);
     const bool screen = style && style->GetNodeType() == NodeTypeScreenFontStyle;
     const bool fontChanged = cache.rebuildAll || cache.familyChanged || cache.styleChanged ||
-                             cache.typeChanged || cache.sizeChanged || !cache.font;
+                             cache.typeChanged || cache.sizeChanged || (!cache.font && !cache.outlineFont);
     if (fontChanged)
         OpenTextFont(cache, node, style, textResolution);
     cache.Clear();
 
-    TextLayoutInput input = TextLayoutInputOf(node, style, *cache.font);
+    GlyphSource& font = cache.outlineFont ? static_cast<GlyphSource&>(*cache.outlineFont) : *cache.font;
+    TextLayoutInput input = TextLayoutInputOf(node, style, font);
     if (!cache.haveLayout || !SameTextLayoutInput(input, cache.laidOut)) {
-        const TextLayout layout = LayOutText(input, *cache.font);
-        UploadTextLayout(cache, backend, layout);
+        const TextLayout layout = LayOutText(input, font);
+        if (cache.outlineFont)
+            UploadOutlineText(cache, backend, layout, input.size);
+        else
+            UploadTextLayout(cache, backend, layout);
         cache.laidOut = std::move(input);
         cache.haveLayout = true;
         ++cache.layouts;
@@ -212,7 +289,13 @@ const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t t
     }
     cache.buffers.screenPixels = screen;
     cache.buffers.emissive = style && !style->GetUseFTGLField().GetValue();
+    cache.buffers.outline = cache.outlineFont != nullptr;
     return cache.buffers.indexCount ? &cache.buffers : nullptr;
+}
+
+int32_t TextRenderMode(const Text& node) {
+    const auto* cache = dynamic_cast<const TextCacheGL*>(node.GetRenderCache());
+    return cache ? cache->renderMode : -1;
 }
 
 uint32_t TextLayoutCount(const Text& node) {

@@ -21,6 +21,11 @@ struct TextBuffers {
     bool screenPixels = false;
     // The style asks for flat text in the material's emissive colour rather than lit faces.
     bool emissive = false;
+    // Filled glyph outlines (polygon or extruded text) rather than atlas quads: the vertex buffer holds
+    // positions, then normals from `normalOffset`, then texture coordinates (one unit per line height) from
+    // `texCoordOffset`, and there is no atlas.
+    bool outline = false;
+    uint32_t normalOffset = 0;
 };
 
 // Makes the text cache on the node's first visit; opens the font again when the font style's family,
@@ -29,6 +34,10 @@ struct TextBuffers {
 // node its measured box and output fields. Null when there is nothing to draw. `textResolution` sizes
 // glyphs whose style asks for the default resolution.
 const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t textResolution);
+
+// How the node's text is drawn: 0 filled outlines, 1 atlas quads, 2 extruded outlines, 3 atlas quads in
+// window pixels; -1 without a cache.
+int32_t TextRenderMode(const Text& node);
 
 // How many times the node's text was laid out, 0 without a cache.
 uint32_t TextLayoutCount(const Text& node);

@@ -22,6 +22,7 @@ class Registry;
 struct Particle;
 struct RenderStatistics;
 struct ShaderFrameState;
+struct TextBuffers;
 
 // What the scene being drawn tells the shaders besides the object's own matrix.
 struct RenderSceneView {
@@ -227,6 +228,9 @@ private:
 
     // The engine's counters while statistics are on; null otherwise.
     RenderStatistics* Statistics() const;
+    void DrawOutlineText(const Text& node, const TextBuffers& text);
+    // A TextureBackground's side textures on a cube of 1.5 `radius` around the viewer; the triangles drawn.
+    int32_t DrawTextureBackgroundSides(NodeBase& node, float radius);
     void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);
     ShaderFrameState ShaderFrame() const;
     // The 3D scene of a layer inside the rectangle, the depth buffer cleared after it.

@@ -1,8 +1,17 @@
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "core/module/BrowserContext.h"
+#include "core/module/ImageLoaderBase.h"
+#include "core/module/ModuleBase.h"
 #include "core/module/RenderStatistics.h"
+#include "core/module/ResourceFetcher.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "nodes/appearance/Background.h"
+#include "nodes/appearance/TextureBackground.h"
 #include "nodes/structure/Background2D.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/caches/BackgroundCaches.h"
@@ -21,6 +30,10 @@ constexpr float kSkyCube[24][3] = {
     {1, 1, 1},   {1, -1, 1},   {-1, -1, 1}, {-1, 1, 1}, {-1, -1, -1}, {-1, -1, 1}, {1, -1, 1},   {1, -1, -1},
     {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, 1},   {-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1},
     {1, 1, -1},  {1, -1, -1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1},   {-1, 1, -1}, {1, 1, -1},   {1, 1, 1}};
+
+// The panorama cube's sides in the order back, bottom, front, left, right, top, four corners each as
+// seen from inside, every side with the texture corners (0, 1), (0, 0), (1, 0), (1, 1).
+constexpr float kPanoramaTexCoords[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
 
 const void* BackgroundOffset(uint32_t offset) {
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));
@@ -84,13 +97,185 @@ int32_t DrawSphere(const SphereBuffer& sphere, float radius, bool bothCaps) {
     return triangles;
 }
 
+// The first url of a side's list that fetches and decodes, uploaded with linear filtering and clamped
+// edges; 0 and a warning naming the first url when none does (an empty list, or one empty url, is quiet).
+RenderBackend::Handle LoadBackgroundSide(OpenGLRenderEngine& engine, Background& node, int side) {
+    MFURL& urls = node.GetSideUrl(static_cast<Background::Side>(side));
+    auto& entries = urls.GetValue();
+    BrowserContext* browser = node.GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    if (entries.empty() || !fetcher)
+        return 0;
+    for (UrlEntry& entry : entries) {
+        if (entry.url.empty())
+            continue;
+        bool ok = false;
+        const std::string path = fetcher->GetRequestFile(entry, urls.GetBaseUrlIndex(), ok);
+        if (!ok || path.empty())
+            continue;
+        SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, path, ""));
+        auto* loader = dynamic_cast<ImageLoaderBase*>(handler.Get());
+        uint8_t* pixels = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t format = 0;
+        int32_t levels = 1;
+        if (!loader || !loader->LoadImage(path, pixels, width, height, format, levels, 4) || !pixels ||
+            width <= 0 || height <= 0) {
+            if (loader && pixels)
+                loader->FreeImage(pixels);
+            continue;
+        }
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        const size_t used =
+            engine.UploadTextureImage(pixels, width, height, format, levels, GL_TEXTURE_2D,
+                                      engine.ClampTextureSize(width), engine.ClampTextureSize(height), false,
+                                      false, 0, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        loader->FreeImage(pixels);
+        if (used)
+            return name;
+        glDeleteTextures(1, &name);
+    }
+    if (browser && (entries.size() > 1 || !entries.front().url.empty()))
+        browser->LogWarning("Cannot load " + entries.front().url);
+    return 0;
+}
+
+// Client arrays of the panorama cube (positions from the sky cube, the same corners on every side).
+void BindPanoramaCube() {
+    static float texCoords[24][2];
+    for (int corner = 0; corner < 24; ++corner)
+        std::copy_n(kPanoramaTexCoords[corner % 4], 2, texCoords[corner]);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, kSkyCube);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+}
+
+void UnbindPanoramaCube() {
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// A Background's side images on a cube around the viewer, in white so that the images keep their colours;
+// answers the triangles drawn.
+int32_t DrawPanoramaSides(const std::array<RenderBackend::Handle, 6>& faces, float radius) {
+    int32_t triangles = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    // Images arrive top row first.
+    glLoadIdentity();
+    glTranslatef(0, 1, 0);
+    glScalef(1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glColor3f(1, 1, 1);
+    glPushMatrix();
+    glScalef(1.5f * radius, 1.5f * radius, 1.5f * radius);
+    BindPanoramaCube();
+    for (int side = 0; side < 6; ++side) {
+        if (!faces[side])
+            continue;
+        glBindTexture(GL_TEXTURE_2D, faces[side]);
+        glDrawArrays(GL_QUADS, 4 * side, 4);
+        triangles += 2;
+    }
+    UnbindPanoramaCube();
+    glPopMatrix();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_TEXTURE_2D);
+    return triangles;
+}
+
 } // namespace
+
+// A TextureBackground's sides are texture nodes: each binds itself (with its texture transform) as on a
+// shape; sides with an alpha channel blend. Answers the triangles drawn.
+int32_t OpenGLRenderVisitor::DrawTextureBackgroundSides(NodeBase& node, float radius) {
+    auto* textured = dynamic_cast<TextureBackground*>(&node);
+    if (!textured)
+        return 0;
+    const SFGenericNode* textures[6] = {&textured->backTexture,  &textured->bottomTexture,
+                                        &textured->frontTexture, &textured->leftTexture,
+                                        &textured->rightTexture, &textured->topTexture};
+    const SFGenericNode* transforms[6] = {&textured->backTextureTransform,  &textured->bottomTextureTransform,
+                                          &textured->frontTextureTransform, &textured->leftTextureTransform,
+                                          &textured->rightTextureTransform, &textured->topTextureTransform};
+    if (std::none_of(std::begin(textures), std::end(textures),
+                     [](const SFGenericNode* field) { return field->GetNode() != nullptr; }))
+        return 0;
+    int32_t triangles = 0;
+    glColor3f(1, 1, 1);
+    glPushMatrix();
+    glScalef(1.5f * radius, 1.5f * radius, 1.5f * radius);
+    BindPanoramaCube();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    for (int side = 0; side < 6; ++side) {
+        NodeBase* texture = ResolveProtoInstance(textures[side]->GetNode());
+        if (!texture)
+            continue;
+        m_state.ResetObject();
+        if (NodeBase* transform = ResolveProtoInstance(transforms[side]->GetNode()))
+            transform->ConstAccept(*this);
+        glActiveTexture(GL_TEXTURE0);
+        texture->ConstAccept(*this);
+        const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
+        if (appearance.unitsBound == 0)
+            continue;
+        const bool blend = appearance.textureComponents == 2 || appearance.textureComponents == 4;
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        glDrawArrays(GL_QUADS, 4 * side, 4);
+        triangles += 2;
+        // A multi-texture side may have bound further units; none stays on for the next side.
+        for (uint32_t unit = appearance.unitsBound; unit-- > 0;) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_TEXTURE_CUBE_MAP);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+    }
+    m_state.ResetObject();
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    UnbindPanoramaCube();
+    glPopMatrix();
+    return triangles;
+}
 
 void OpenGLRenderVisitor::DrawBackground(NodeBase& node, const Matrix4<float>& view, float nearDistance,
                                          float farDistance, bool clearAllowed) {
     RenderBackend* backend = m_engine ? m_engine->GetBackend() : nullptr;
     BackgroundSpheres spheres;
-    if (!backend || !UpdateBackgroundCache(node, *backend, spheres))
+    OpenGLRenderEngine* engine = m_engine;
+    const BackgroundFaceLoader loadSide = [engine](Background& background, int side) {
+        return LoadBackgroundSide(*engine, background, side);
+    };
+    if (!backend || !UpdateBackgroundCache(node, *backend, spheres, &loadSide))
         return;
     const float opacity = spheres.opacity;
     // The spheres lie between the clipping planes; depth clamping keeps their far side from being cut.
@@ -101,7 +286,7 @@ void OpenGLRenderVisitor::DrawBackground(NodeBase& node, const Matrix4<float>& v
     if (program)
         glUseProgram(0);
     glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT |
-                 GL_TRANSFORM_BIT);
+                 GL_TRANSFORM_BIT | GL_TEXTURE_BIT);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     // The view's turn without its move: the sky stays around the viewer.
@@ -156,6 +341,10 @@ void OpenGLRenderVisitor::DrawBackground(NodeBase& node, const Matrix4<float>& v
         BackgroundBlend blend(opacity < 1.0f);
         triangles += DrawSphere(*spheres.ground, radius, false);
     }
+    if (std::any_of(spheres.faces.begin(), spheres.faces.end(), [](RenderBackend::Handle face) { return face; }))
+        triangles += DrawPanoramaSides(spheres.faces, radius);
+    else
+        triangles += DrawTextureBackgroundSides(node, radius);
 
     glPopMatrix();
     glPopAttrib();

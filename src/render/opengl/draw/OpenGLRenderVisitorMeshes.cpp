@@ -16,6 +16,8 @@
 #include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/TriangleSet2D.h"
+#include "nodes/geometry/nurbs/NurbsPatchSurface.h"
+#include "nodes/geometry/nurbs/NurbsTrimmedSurface.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/caches/GeometryRenderCaches.h"
 #include "render/opengl/caches/MeshBuffers.h"
@@ -150,6 +152,10 @@ GeometrySurface SurfaceOf(NodeBase& node) {
     } else if (auto* extrusion = dynamic_cast<Extrusion*>(&node)) {
         surface.solid = extrusion->solid.GetValue();
         surface.ccw = extrusion->ccw.GetValue();
+    } else if (auto* patch = dynamic_cast<NurbsPatchSurface*>(&node)) {
+        surface.solid = patch->solid.GetValue();
+    } else if (auto* trimmed = dynamic_cast<NurbsTrimmedSurface*>(&node)) {
+        surface.solid = trimmed->solid.GetValue();
     } else {
         surface.solid = PrimitiveSolid<Box, Sphere, Cone, Cylinder, Rectangle2D, Disk2D, ArcClose2D, TriangleSet2D>(node);
     }

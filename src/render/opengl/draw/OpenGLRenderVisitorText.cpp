@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/module/RenderStatistics.h"
 #include "nodes/appearance/Material.h"
 #include "nodes/geometry/Text.h"
 #include "render/opengl/OpenGLRenderEngine.h"
@@ -55,6 +56,27 @@ void EndScreenPixels() {
 
 } // namespace
 
+// Filled (or extruded) glyph outlines, drawn as any face with the appearance's material and texture.
+void OpenGLRenderVisitor::DrawOutlineText(const Text& node, const TextBuffers& text) {
+    if (!ApplyFilledAppearance())
+        return;
+    GeometryBuffers buffers;
+    buffers.vertexBuffer = text.vertices;
+    buffers.normalOffset = text.normalOffset;
+    buffers.texCoordOffsets = {text.texCoordOffset};
+    GeometrySurface surface;
+    surface.solid = node.solid.GetValue();
+    const RenderBackend::Handle indices = text.indices;
+    const auto count = static_cast<GLsizei>(text.indexCount);
+    DrawFilledArrays(buffers, surface, [indices, count] {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    });
+    if (RenderStatistics* statistics = Statistics())
+        statistics->trianglesRendered += static_cast<int32_t>(text.indexCount / 3);
+}
+
 // Glyph quads from the text cache, in the material's colour (lit as a face towards +z; flat in its
 // emissive colour where the style asks for it or for screen text) with the glyph coverage as alpha; the
 // glyph atlas takes the first texture unit in place of the appearance's texture. Screen text is drawn in
@@ -67,6 +89,10 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     const TextBuffers* text = UpdateTextCache(node, *backend, m_engine->GetTextResolution());
     if (!text)
         return;
+    if (text->outline) {
+        DrawOutlineText(node, *text);
+        return;
+    }
     m_pendingTexture = nullptr;
     if (!ApplyFilledAppearance())
         return;

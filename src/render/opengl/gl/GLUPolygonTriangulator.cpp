@@ -57,14 +57,11 @@ void GLAPIENTRY TessError(GLenum error, void* sink) {
 
 using TessCallback = void(GLAPIENTRY*)();
 
-} // namespace
-
-void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
-                                         std::span<const int32_t> contourSizes, TessellationSink& sink) {
+GLUtesselator* NewTriangleTessellator(TessellationSink& sink) {
     GLUtesselator* tess = gluNewTess();
     if (!tess) {
         sink.ReportError(TessellationSink::Error::Other);
-        return;
+        return nullptr;
     }
     gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<TessCallback>(TessBegin));
     gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<TessCallback>(TessEnd));
@@ -72,6 +69,16 @@ void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
     gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<TessCallback>(TessVertex));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(TessCombine));
     gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<TessCallback>(TessError));
+    return tess;
+}
+
+} // namespace
+
+void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
+                                         std::span<const int32_t> contourSizes, TessellationSink& sink) {
+    GLUtesselator* tess = NewTriangleTessellator(sink);
+    if (!tess)
+        return;
     std::vector<GLdouble> coords(vertices.size() * 3);
     size_t j = 0;
     for (int32_t size : contourSizes) {
@@ -87,6 +94,31 @@ void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
         gluTessEndContour(tess);
         gluTessEndPolygon(tess);
     }
+    gluDeleteTess(tess);
+}
+
+void GLUPolygonTriangulator::TriangulateRegion(std::span<const Vec3<float>> vertices,
+                                               std::span<const int32_t> contourSizes, TessellationSink& sink) {
+    GLUtesselator* tess = NewTriangleTessellator(sink);
+    if (!tess)
+        return;
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    gluTessNormal(tess, 0, 0, 1);
+    std::vector<GLdouble> coords(vertices.size() * 3);
+    size_t j = 0;
+    gluTessBeginPolygon(tess, &sink);
+    for (int32_t size : contourSizes) {
+        gluTessBeginContour(tess);
+        for (int32_t k = 0; k < size && j < vertices.size(); ++k, ++j) {
+            GLdouble* c = &coords[j * 3];
+            c[0] = vertices[j].x;
+            c[1] = vertices[j].y;
+            c[2] = vertices[j].z;
+            gluTessVertex(tess, c, VertexData(static_cast<intptr_t>(j)));
+        }
+        gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
     gluDeleteTess(tess);
 }
 

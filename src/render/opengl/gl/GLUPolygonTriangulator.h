@@ -9,6 +9,8 @@ class GLUPolygonTriangulator : public PolygonTriangulator {
 public:
     void Triangulate(std::span<const Vec3<float>> vertices, std::span<const int32_t> contourSizes,
                      TessellationSink& sink) override;
+    void TriangulateRegion(std::span<const Vec3<float>> vertices, std::span<const int32_t> contourSizes,
+                           TessellationSink& sink) override;
 };
 
 } // namespace core

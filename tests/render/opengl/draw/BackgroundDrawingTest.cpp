@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "nodes/structure/Background2D.h"
 #include "render/opengl/SnapshotPixels.h"
@@ -23,11 +27,34 @@ protected:
         const std::string world = "#VRML V2.0 utf8\nNavigationInfo { headlight FALSE }\n"
                                   "Viewpoint { position " +
                                   position + " orientation " + orientation + " }\n" + background + "\n";
-        std::string log;
+        log.clear();
         const bool ok = pixels.Render(world, 64, 48, log);
         EXPECT_TRUE(ok) << log;
         return ok;
     }
+    // A 4 x 4 PNG of one colour beside the world.
+    void WriteImage(const std::string& name, unsigned char r, unsigned char g, unsigned char b) {
+        FILE* file = std::fopen((pixels.Folder() / name).string().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png)) == 0) {
+            png_init_io(png, file);
+            png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                         PNG_FILTER_TYPE_DEFAULT);
+            png_write_info(png, info);
+            std::vector<unsigned char> row;
+            for (int x = 0; x < 4; ++x)
+                row.insert(row.end(), {r, g, b});
+            for (int y = 0; y < 4; ++y)
+                png_write_row(png, row.data());
+            png_write_end(png, nullptr);
+        }
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+    }
+
+    std::string log;
 
     SnapshotPixels pixels{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
@@ -89,6 +116,69 @@ TEST_F(BackgroundDrawingTest, OneSkyColourClearsTheWindow) {
     ASSERT_TRUE(Draw("0 0 1 0", "Background { skyColor 1 1 0 groundColor 0 1 0 groundAngle 1.5708 }"));
     ExpectMostly(pixels.At(32, 40), 1, "ground");
     EXPECT_GT(pixels.At(32, 8)[0], 250);
+}
+
+// The six sides in the order back, bottom, front, left, right, top, with the view that looks at each and
+// the colour of its image.
+struct PanoramaSide {
+    const char* name;
+    const char* orientation;
+    std::array<unsigned char, 3> color;
+};
+constexpr PanoramaSide kPanoramaSides[] = {
+    {"back", "0 1 0 3.14159", {255, 0, 0}},    {"bottom", "1 0 0 -1.5708", {0, 255, 0}},
+    {"front", "0 0 1 0", {0, 0, 255}},         {"left", "0 1 0 1.5708", {255, 255, 0}},
+    {"right", "0 1 0 -1.5708", {0, 255, 255}}, {"top", "1 0 0 1.5708", {255, 0, 255}},
+};
+
+void ExpectColor(const std::array<int, 3>& pixel, const std::array<unsigned char, 3>& color, const char* where) {
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(pixel[c], color[c], 30) << where << " channel " << c;
+}
+
+TEST_F(BackgroundDrawingTest, EachPanoramaImageShowsInItsDirectionOverTheSky) {
+    std::string background = "Background { skyColor 0.5 0.5 0.5";
+    for (const PanoramaSide& side : kPanoramaSides) {
+        WriteImage(std::string(side.name) + ".png", side.color[0], side.color[1], side.color[2]);
+        background += std::string(" ") + side.name + "Url \"" + side.name + ".png\"";
+    }
+    background += " }";
+    for (const PanoramaSide& side : kPanoramaSides) {
+        ASSERT_TRUE(Draw(side.orientation, background));
+        EXPECT_EQ(std::string::npos, log.find("Cannot load")) << log;
+        ExpectColor(pixels.At(32, 24), side.color, side.name);
+        ExpectColor(pixels.At(4, 4), side.color, side.name);
+    }
+}
+
+TEST_F(BackgroundDrawingTest, TextureBackgroundSidesAreTextureNodes) {
+    WriteImage("front.png", 0, 0, 255);
+    const std::string background = "TextureBackground { skyColor 0.5 0.5 0.5\n"
+                                   "  frontTexture ImageTexture { url \"front.png\" }\n"
+                                   "  leftTexture PixelTexture { image 1 1 3 0xFF0000 } }";
+    ASSERT_TRUE(Draw("0 0 1 0", background));
+    ExpectColor(pixels.At(32, 24), {0, 0, 255}, "front");
+    ASSERT_TRUE(Draw("0 1 0 1.5708", background));
+    ExpectColor(pixels.At(32, 24), {255, 0, 0}, "left");
+    // A side without a texture shows the sky.
+    ASSERT_TRUE(Draw("0 1 0 3.14159", background));
+    ExpectColor(pixels.At(32, 24), {128, 128, 128}, "back");
+}
+
+TEST_F(BackgroundDrawingTest, ASideThatDoesNotLoadLeavesTheColourAndIsReportedOnce) {
+    WriteImage("top.png", 255, 0, 255);
+    ASSERT_TRUE(Draw("0 0 1 0", "Background { skyColor 1 1 0 frontUrl [\"missing.png\", \"gone.png\"]"
+                                " topUrl \"top.png\" backUrl \"\" }"));
+    EXPECT_GT(pixels.At(32, 24)[0], 250);
+    EXPECT_GT(pixels.At(32, 24)[1], 250);
+    EXPECT_LT(pixels.At(32, 24)[2], 5);
+    EXPECT_NE(std::string::npos, log.find("Cannot load missing.png")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Cannot load gone.png")) << log;
+    // An empty url is quiet.
+    EXPECT_EQ(std::string::npos, log.find("Cannot load \n")) << log;
+    // The side that loaded still shows.
+    ASSERT_TRUE(Draw("1 0 0 1.5708", "Background { skyColor 1 1 0 frontUrl \"missing.png\" topUrl \"top.png\" }"));
+    ExpectColor(pixels.At(32, 24), {255, 0, 255}, "top");
 }
 
 class Background2DDrawingTest : public kelvra_draw_test::DrawPixelTest {};

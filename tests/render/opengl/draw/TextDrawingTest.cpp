@@ -134,6 +134,30 @@ TEST_F(TextDrawingTest, JustifySizeAndSpacingChangeTheExtent) {
     EXPECT_NEAR(begin.Height(), squeezed.Height(), 1);
 }
 
+TEST_F(TextDrawingTest, OutlineAndExtrudedGlyphsCoverWhereTheAtlasGlyphsDo) {
+    auto styled = [](const std::string& type, const std::string& text) {
+        return "Text { string \"" + text + "\" fontStyle FontStyle { family \"SANS\" size 4 type \"" + type +
+               "\" justify [\"MIDDLE\", \"MIDDLE\"] } }";
+    };
+    const LitBox atlas = Draw(styled("TEXTURE", "HI"));
+    ASSERT_FALSE(atlas.Empty());
+    for (const char* type : {"POLYGON", "EXTRUDED"}) {
+        SCOPED_TRACE(type);
+        const LitBox outline = Draw(styled(type, "HI"));
+        ASSERT_FALSE(outline.Empty());
+        EXPECT_NEAR(atlas.left, outline.left, 2);
+        EXPECT_NEAR(atlas.right, outline.right, 2);
+        EXPECT_NEAR(atlas.top, outline.top, 2);
+        EXPECT_NEAR(atlas.bottom, outline.bottom, 2);
+        EXPECT_NEAR(atlas.count, outline.count, atlas.count / 5);
+        const LitBox o = Draw(styled(type, "O"));
+        ASSERT_FALSE(o.Empty());
+        EXPECT_LT(pixels.At(static_cast<int>(o.CenterX()), static_cast<int>(o.CenterY()))[0], 128)
+            << "the hole of the O";
+        EXPECT_GE(pixels.At(o.left + 1, static_cast<int>(o.CenterY()))[0], 128) << "the O's left stroke";
+    }
+}
+
 TEST_F(TextDrawingTest, ScreenTextKeepsItsPixelSizeAtAnyDistance) {
     const std::string text = "Text { string \"HI\" fontStyle ScreenFontStyle { family \"SANS\" pointSize 24 "
                              "justify [\"MIDDLE\", \"MIDDLE\"] } }";
