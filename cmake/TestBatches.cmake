@@ -7,10 +7,11 @@
 # inside a wrapper is then empty). A named namespace a file opens (`core`, or one a test header declares)
 # is reached from inside the wrapper through a wrapper-local namespace of that name that uses the real one.
 #
-# A file compiles alone when a batch could change its meaning: it includes system headers with macros of
-# their own (X11's None and Bool, GL, the image and sound libraries), it has preprocessor logic of its
-# own, or it defines what a shared test header declares (the support folders: a wrapper would move the
-# definitions away from the declarations).
+# Files that include system headers with macros of their own (X11's None and Bool, GL, the image and sound
+# libraries, or the GL test support headers) are batched only with each other, so the macros never reach a
+# file that does not expect them. A file compiles alone when it has preprocessor logic of its own or
+# defines what a shared test header declares (the support folders, or a header of the same name beside it:
+# a wrapper would move the definitions away from the declarations).
 
 # Sets ${out_var} to the includes of ${source}, absolute where they name a file beside it.
 function(kelvra_test_file_includes source out_var)
@@ -30,21 +31,19 @@ function(kelvra_test_file_includes source out_var)
   set(${out_var} "${includes}" PARENT_SCOPE)
 endfunction()
 
-# Sets ${batchable_var} to whether ${source} may join a batch, and ${namespaces_var} to the named
-# top-level namespaces it opens.
+# Sets ${batchable_var} to the kind of batch ${source} may join (plain, system) or to alone, and
+# ${namespaces_var} to the named top-level namespaces it opens.
 function(kelvra_test_file_traits source batchable_var namespaces_var)
   file(READ "${source}" text)
-  set(batchable TRUE)
+  set(batchable plain)
   if(text MATCHES "#include <(X11|GL|EGL|SDL|AL|jpeglib|png|openjpeg|libav|ode|gtk|gdk|glib)"
-     OR text MATCHES "#include \"[^\"]*(TestSupport|SnapshotPixels|VirtualController|FFmpegStream)\\.h\""
-     OR text MATCHES "#[ \t]*(define|if)"
-     OR source MATCHES "/support/")
-    set(batchable FALSE)
+     OR text MATCHES "#include \"[^\"]*(TestSupport|SnapshotPixels|VirtualController|FFmpegStream)\\.h\"")
+    set(batchable system)
   endif()
   # A file that goes with a header of the same name defines what the header declares.
   string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
-  if(EXISTS "${header}")
-    set(batchable FALSE)
+  if(text MATCHES "#[ \t]*(define|if)" OR source MATCHES "/support/" OR EXISTS "${header}")
+    set(batchable alone)
   endif()
   string(REGEX MATCHALL "\nnamespace [A-Za-z_][A-Za-z_:]* *{" openings "\n${text}")
   set(namespaces "")
@@ -73,19 +72,18 @@ function(kelvra_add_batched_test_sources target batch_size)
   endforeach()
   set(batch_dir "${CMAKE_CURRENT_BINARY_DIR}/batches/${target}")
   file(MAKE_DIRECTORY "${batch_dir}")
-  set(pending "")
+  set(plain "")
+  set(system "")
   set(alone "")
   foreach(source ${sources})
     kelvra_test_file_traits("${source}" batchable namespaces)
-    if(batchable)
-      list(APPEND pending "${source}")
-    else()
-      list(APPEND alone "${source}")
-    endif()
+    list(APPEND ${batchable} "${source}")
   endforeach()
 
   set(batch_sources "")
   set(index 0)
+  foreach(kind plain system)
+  set(pending ${${kind}})
   list(LENGTH pending remaining)
   while(remaining GREATER 0)
     set(head "// Generated from the test files below; edit those.\n")
@@ -129,6 +127,7 @@ function(kelvra_add_batched_test_sources target batch_size)
     math(EXPR index "${index} + 1")
     list(LENGTH pending remaining)
   endwhile()
+  endforeach()
   file(GLOB stale "${batch_dir}/batch_*.cpp")
   list(REMOVE_ITEM stale ${batch_sources} "")
   if(stale)
