@@ -83,131 +83,161 @@ void SetVec(void (*set)(dJointID, dReal, dReal, dReal), dJointID joint, const Ve
     set(joint, v.x, v.y, v.z);
 }
 
-// Per joint class: how to make it, apply its parameters, and what it reports.
-template <class J> struct JointKind;
-
-template <> struct JointKind<BallJoint> {
-    static constexpr const char* kName = "BallJoint";
-    static dJointID Create(dWorldID w) { return dJointCreateBall(w, nullptr); }
-    static void Apply(BallJoint& j, dJointID id) { SetVec(dJointSetBallAnchor, id, j.anchorPoint.GetValue()); }
-    static void EveryFrame(BallJoint&, dJointID) {}
-    static const std::vector<Output<BallJoint>>& Outputs() {
-        static const std::vector<Output<BallJoint>> list = {
-            Vector("body1AnchorPoint", &BallJoint::body1AnchorPoint, dJointGetBallAnchor),
-            Vector("body2AnchorPoint", &BallJoint::body2AnchorPoint, dJointGetBallAnchor2)};
-        return list;
-    }
+// How a joint class is made and set from its fields: its vector settings in order, then anything the
+// vectors cannot say, then its parameters through the class's one parameter setter; what it does every
+// frame, and what it reports.
+template <class J> struct JointTable {
+    struct VectorSetting {
+        void (*set)(dJointID, dReal, dReal, dReal);
+        SF<Vec3<float>> J::*field;
+    };
+    struct ParamSetting {
+        int param;
+        SF<float> J::*field;
+    };
+    const char* name;
+    dJointID (*create)(dWorldID, dJointGroupID);
+    std::vector<VectorSetting> vectors;
+    void (*special)(J&, dJointID);
+    void (*setParam)(dJointID, int, dReal);
+    std::vector<ParamSetting> params;
+    void (*everyFrame)(J&, dJointID);
+    std::vector<Output<J>> outputs;
 };
 
-template <> struct JointKind<SingleAxisHingeJoint> {
-    using J = SingleAxisHingeJoint;
-    static constexpr const char* kName = "SingleAxisHingeJoint";
-    static dJointID Create(dWorldID w) { return dJointCreateHinge(w, nullptr); }
+// Per joint class: how to make it, apply its parameters, and what it reports. Classes described by a
+// table specialise Table(); the rest specialise the whole kind.
+template <class J> struct JointKind {
+    static const JointTable<J>& Table();
+    static const char* Name() { return Table().name; }
+    static dJointID Create(dWorldID w) { return Table().create(w, nullptr); }
     static void Apply(J& j, dJointID id) {
-        SetVec(dJointSetHingeAnchor, id, j.anchorPoint.GetValue());
-        SetVec(dJointSetHingeAxis, id, j.axis.GetValue());
-        dJointSetHingeParam(id, dParamLoStop, j.minAngle.GetValue());
-        dJointSetHingeParam(id, dParamHiStop, j.maxAngle.GetValue());
-        dJointSetHingeParam(id, dParamBounce, j.stopBounce.GetValue());
-        dJointSetHingeParam(id, dParamStopERP, j.stopErrorCorrection.GetValue());
-    }
-    static void EveryFrame(J&, dJointID) {}
-    static const std::vector<Output<J>>& Outputs() {
-        static const std::vector<Output<J>> list = {
-            Scalar("angle", &J::angle, dJointGetHingeAngle, false),
-            Scalar("angleRate", &J::angleRate, dJointGetHingeAngleRate, true),
-            Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetHingeAnchor),
-            Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetHingeAnchor2)};
-        return list;
-    }
-};
-
-template <> struct JointKind<SliderJoint> {
-    using J = SliderJoint;
-    static constexpr const char* kName = "SliderJoint";
-    static dJointID Create(dWorldID w) { return dJointCreateSlider(w, nullptr); }
-    static void Apply(J& j, dJointID id) {
-        SetVec(dJointSetSliderAxis, id, j.axis.GetValue());
-        dJointSetSliderParam(id, dParamLoStop, j.minSeparation.GetValue());
-        dJointSetSliderParam(id, dParamHiStop, j.maxSeparation.GetValue());
-        dJointSetSliderParam(id, dParamBounce, j.stopBounce.GetValue());
-        dJointSetSliderParam(id, dParamStopERP, j.stopErrorCorrection.GetValue());
+        const JointTable<J>& table = Table();
+        for (const auto& vector : table.vectors)
+            SetVec(vector.set, id, (j.*vector.field).GetValue());
+        if (table.special)
+            table.special(j, id);
+        for (const auto& param : table.params)
+            table.setParam(id, param.param, (j.*param.field).GetValue());
     }
     static void EveryFrame(J& j, dJointID id) {
-        if (j.sliderForce.GetValue() != 0.0f)
-            dJointAddSliderForce(id, j.sliderForce.GetValue());
+        if (Table().everyFrame)
+            Table().everyFrame(j, id);
     }
-    static const std::vector<Output<J>>& Outputs() {
-        static const std::vector<Output<J>> list = {
-            Scalar("separation", &J::separation, dJointGetSliderPosition, true),
-            Scalar("separationRate", &J::separationRate, dJointGetSliderPositionRate, true)};
-        return list;
-    }
+    static const std::vector<Output<J>>& Outputs() { return Table().outputs; }
 };
 
-template <> struct JointKind<UniversalJoint> {
+template <> const JointTable<BallJoint>& JointKind<BallJoint>::Table() {
+    using J = BallJoint;
+    static const JointTable<J> table = {
+        "BallJoint", dJointCreateBall, {{dJointSetBallAnchor, &J::anchorPoint}}, nullptr, nullptr, {}, nullptr,
+        {Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetBallAnchor),
+         Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetBallAnchor2)}};
+    return table;
+}
+
+template <> const JointTable<SingleAxisHingeJoint>& JointKind<SingleAxisHingeJoint>::Table() {
+    using J = SingleAxisHingeJoint;
+    static const JointTable<J> table = {
+        "SingleAxisHingeJoint",
+        dJointCreateHinge,
+        {{dJointSetHingeAnchor, &J::anchorPoint}, {dJointSetHingeAxis, &J::axis}},
+        nullptr,
+        dJointSetHingeParam,
+        {{dParamLoStop, &J::minAngle},
+         {dParamHiStop, &J::maxAngle},
+         {dParamBounce, &J::stopBounce},
+         {dParamStopERP, &J::stopErrorCorrection}},
+        nullptr,
+        {Scalar("angle", &J::angle, dJointGetHingeAngle, false),
+         Scalar("angleRate", &J::angleRate, dJointGetHingeAngleRate, true),
+         Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetHingeAnchor),
+         Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetHingeAnchor2)}};
+    return table;
+}
+
+template <> const JointTable<SliderJoint>& JointKind<SliderJoint>::Table() {
+    using J = SliderJoint;
+    static const JointTable<J> table = {
+        "SliderJoint",
+        dJointCreateSlider,
+        {{dJointSetSliderAxis, &J::axis}},
+        nullptr,
+        dJointSetSliderParam,
+        {{dParamLoStop, &J::minSeparation},
+         {dParamHiStop, &J::maxSeparation},
+         {dParamBounce, &J::stopBounce},
+         {dParamStopERP, &J::stopErrorCorrection}},
+        [](J& j, dJointID id) {
+            if (j.sliderForce.GetValue() != 0.0f)
+                dJointAddSliderForce(id, j.sliderForce.GetValue());
+        },
+        {Scalar("separation", &J::separation, dJointGetSliderPosition, true),
+         Scalar("separationRate", &J::separationRate, dJointGetSliderPositionRate, true)}};
+    return table;
+}
+
+template <> const JointTable<UniversalJoint>& JointKind<UniversalJoint>::Table() {
     using J = UniversalJoint;
-    static constexpr const char* kName = "UniversalJoint";
-    static dJointID Create(dWorldID w) { return dJointCreateUniversal(w, nullptr); }
-    static void Apply(J& j, dJointID id) {
-        SetVec(dJointSetUniversalAnchor, id, j.anchorPoint.GetValue());
-        SetVec(dJointSetUniversalAxis1, id, j.axis1.GetValue());
-        SetVec(dJointSetUniversalAxis2, id, j.axis2.GetValue());
-        dJointSetUniversalParam(id, dParamBounce, j.stop1Bounce.GetValue());
-        dJointSetUniversalParam(id, dParamBounce2, j.stop2Bounce.GetValue());
-        dJointSetUniversalParam(id, dParamStopERP, j.stop1ErrorCorrection.GetValue());
-        dJointSetUniversalParam(id, dParamStopERP2, j.stop2ErrorCorrection.GetValue());
-    }
-    static void EveryFrame(J&, dJointID) {}
-    static const std::vector<Output<J>>& Outputs() {
-        static const std::vector<Output<J>> list = {
-            Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetUniversalAnchor),
-            Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetUniversalAnchor2),
-            Vector("body1Axis", &J::body1Axis, dJointGetUniversalAxis1),
-            Vector("body2Axis", &J::body2Axis, dJointGetUniversalAxis2)};
-        return list;
-    }
-};
+    static const JointTable<J> table = {
+        "UniversalJoint",
+        dJointCreateUniversal,
+        {{dJointSetUniversalAnchor, &J::anchorPoint},
+         {dJointSetUniversalAxis1, &J::axis1},
+         {dJointSetUniversalAxis2, &J::axis2}},
+        nullptr,
+        dJointSetUniversalParam,
+        {{dParamBounce, &J::stop1Bounce},
+         {dParamBounce2, &J::stop2Bounce},
+         {dParamStopERP, &J::stop1ErrorCorrection},
+         {dParamStopERP2, &J::stop2ErrorCorrection}},
+        nullptr,
+        {Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetUniversalAnchor),
+         Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetUniversalAnchor2),
+         Vector("body1Axis", &J::body1Axis, dJointGetUniversalAxis1),
+         Vector("body2Axis", &J::body2Axis, dJointGetUniversalAxis2)}};
+    return table;
+}
 
-template <> struct JointKind<DoubleAxisHingeJoint> {
+template <> const JointTable<DoubleAxisHingeJoint>& JointKind<DoubleAxisHingeJoint>::Table() {
     using J = DoubleAxisHingeJoint;
-    static constexpr const char* kName = "DoubleAxisHingeJoint";
-    static dJointID Create(dWorldID w) { return dJointCreateHinge2(w, nullptr); }
-    static void Apply(J& j, dJointID id) {
-        SetVec(dJointSetHinge2Anchor, id, j.anchorPoint.GetValue());
-        const Vec3<float> a1 = j.axis1.GetValue(), a2 = j.axis2.GetValue();
-        const dReal axis1[3] = {a1.x, a1.y, a1.z}, axis2[3] = {a2.x, a2.y, a2.z};
-        dJointSetHinge2Axes(id, axis1, axis2);
-        dJointSetHinge2Param(id, dParamLoStop, j.minAngle1.GetValue());
-        dJointSetHinge2Param(id, dParamHiStop, j.maxAngle1.GetValue());
-        dJointSetHinge2Param(id, dParamVel, j.desiredAngularVelocity1.GetValue());
-        dJointSetHinge2Param(id, dParamFMax, j.maxTorque1.GetValue());
-        dJointSetHinge2Param(id, dParamVel2, j.desiredAngularVelocity2.GetValue());
-        dJointSetHinge2Param(id, dParamFMax2, j.maxTorque2.GetValue());
-        dJointSetHinge2Param(id, dParamBounce, j.stopBounce1.GetValue());
-        dJointSetHinge2Param(id, dParamStopCFM, j.stopConstantForceMix1.GetValue());
-        dJointSetHinge2Param(id, dParamStopERP, j.stopErrorCorrection1.GetValue());
-        dJointSetHinge2Param(id, dParamSuspensionERP, j.suspensionErrorCorrection.GetValue());
-        dJointSetHinge2Param(id, dParamSuspensionCFM, j.suspensionForce.GetValue());
-    }
-    static void EveryFrame(J&, dJointID) {}
-    static const std::vector<Output<J>>& Outputs() {
-        static const std::vector<Output<J>> list = {
-            Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetHinge2Anchor),
-            Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetHinge2Anchor2),
-            Vector("body1Axis", &J::body1Axis, dJointGetHinge2Axis1),
-            Vector("body2Axis", &J::body2Axis, dJointGetHinge2Axis2),
-            Scalar("hinge1Angle", &J::hinge1Angle, dJointGetHinge2Angle1, false),
-            Scalar("hinge2Angle", &J::hinge2Angle, dJointGetHinge2Angle2, false),
-            Scalar("hinge1AngleRate", &J::hinge1AngleRate, dJointGetHinge2Angle1Rate, true),
-            Scalar("hinge2AngleRate", &J::hinge2AngleRate, dJointGetHinge2Angle2Rate, true)};
-        return list;
-    }
-};
+    static const JointTable<J> table = {
+        "DoubleAxisHingeJoint",
+        dJointCreateHinge2,
+        {{dJointSetHinge2Anchor, &J::anchorPoint}},
+        // The two axes go to the joint in one call.
+        [](J& j, dJointID id) {
+            const Vec3<float> a1 = j.axis1.GetValue(), a2 = j.axis2.GetValue();
+            const dReal axis1[3] = {a1.x, a1.y, a1.z}, axis2[3] = {a2.x, a2.y, a2.z};
+            dJointSetHinge2Axes(id, axis1, axis2);
+        },
+        dJointSetHinge2Param,
+        {{dParamLoStop, &J::minAngle1},
+         {dParamHiStop, &J::maxAngle1},
+         {dParamVel, &J::desiredAngularVelocity1},
+         {dParamFMax, &J::maxTorque1},
+         {dParamVel2, &J::desiredAngularVelocity2},
+         {dParamFMax2, &J::maxTorque2},
+         {dParamBounce, &J::stopBounce1},
+         {dParamStopCFM, &J::stopConstantForceMix1},
+         {dParamStopERP, &J::stopErrorCorrection1},
+         {dParamSuspensionERP, &J::suspensionErrorCorrection},
+         {dParamSuspensionCFM, &J::suspensionForce}},
+        nullptr,
+        {Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetHinge2Anchor),
+         Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetHinge2Anchor2),
+         Vector("body1Axis", &J::body1Axis, dJointGetHinge2Axis1),
+         Vector("body2Axis", &J::body2Axis, dJointGetHinge2Axis2),
+         Scalar("hinge1Angle", &J::hinge1Angle, dJointGetHinge2Angle1, false),
+         Scalar("hinge2Angle", &J::hinge2Angle, dJointGetHinge2Angle2, false),
+         Scalar("hinge1AngleRate", &J::hinge1AngleRate, dJointGetHinge2Angle1Rate, true),
+         Scalar("hinge2AngleRate", &J::hinge2AngleRate, dJointGetHinge2Angle2Rate, true)}};
+    return table;
+}
 
 template <> struct JointKind<MotorJoint> {
     using J = MotorJoint;
-    static constexpr const char* kName = "MotorJoint";
+    static const char* Name() { return "MotorJoint"; }
     static dJointID Create(dWorldID w) { return dJointCreateAMotor(w, nullptr); }
     static int Axes(J& j) { return std::clamp(j.enabledAxes.GetValue(), 0, 3); }
     static void Apply(J& j, dJointID id) {
@@ -279,7 +309,7 @@ template <class J> void Prepare(J& node, const std::shared_ptr<ODEWorld>& world,
     if (changes & JointNode<J>::ChangeParameters)
         Kind::Apply(node, cache->joint);
     if (changes & JointNode<J>::ChangeForceOutput)
-        cache->outputs = ParseOutputs(node, Kind::Outputs(), Kind::kName, registry);
+        cache->outputs = ParseOutputs(node, Kind::Outputs(), Kind::Name(), registry);
     Kind::EveryFrame(node, cache->joint);
     SendOutputs(node, cache->joint, b1 && b2, cache->outputs, Kind::Outputs());
 }
