@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 #include "core/module/BrowserContext.h"
 #include "core/module/ResourceFetcher.h"
@@ -145,6 +147,15 @@ int32_t SharedTextureTable::GetReferences(uint32_t name) const {
 size_t SharedTextureTable::GetCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_records.size();
+}
+
+std::vector<uint32_t> SharedTextureTable::GetNames() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<uint32_t> names;
+    names.reserve(m_records.size());
+    for (const auto& record : m_records)
+        names.push_back(record.first);
+    return names;
 }
 
 // --- Upload options ------------------------------------------------------------------------------
@@ -494,24 +505,76 @@ std::string BaseOf(const NodeBase& node, uint16_t baseIndex) {
     return fetcher ? fetcher->GetBaseUrl(baseIndex) : std::string();
 }
 
-} // namespace
+// The TextureProperties of one face or slice of a composed texture, or null.
+const NodeBase* PartTextureProperties(NodeBase* part) {
+    auto* texture = dynamic_cast<Texture2DBase*>(part);
+    auto* field = texture ? dynamic_cast<SFGenericNode*>(texture->GetTextureProperties()) : nullptr;
+    return field ? ResolveProtoInstance(field->GetNode()) : nullptr;
+}
 
-void ImageCubeMapTextureRenderCacheOpenGL::Update(ImageCubeMapTexture& node, OpenGLRenderEngine& engine) {
-    if (!engine.GetTextureTable())
-        return;
-    if (!m_texture.IsCurrent(engine) && m_texture.GetName()) {
-        m_texture.Reset();
-        needsUpdate = true;
+// Adds a face's or slice's file to a composed texture's key; false when the part is not an ImageTexture of
+// one url, which makes the texture the node's own.
+bool AppendPartUrl(std::string& key, NodeBase* part) {
+    auto* image = dynamic_cast<ImageTexture*>(part);
+    if (!image || image->url.GetValue().size() != 1)
+        return false;
+    key += ResolvedUrl(image->url.GetValue()[0].url, BaseOf(*image, image->url.GetBaseUrlIndex()));
+    return true;
+}
+
+// The pixels of one face or slice, read at once; freed by its loader when the image goes.
+struct PartImage {
+    explicit PartImage(Texture2DBase& part) : texture(part) {}
+    ~PartImage() {
+        if (pixels && !texture.FreeImage(pixels))
+            delete[] pixels;
     }
-    if (!needsUpdate)
-        return;
+    PartImage(const PartImage&) = delete;
+    PartImage& operator=(const PartImage&) = delete;
+    bool Load() {
+        bool available = true;
+        return texture.LoadImage(false, pixels, 0, available, format, width, height, levels) && pixels &&
+               width > 0 && height > 0;
+    }
+
+    Texture2DBase& texture;
+    uint8_t* pixels = nullptr;
+    int32_t format = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t levels = 1;
+};
+
+// What an ImageCubeMapTexture and an ImageTexture3D cache keep of their url texture.
+struct UrlTextureSlots {
+    SharedTextureHandle& texture;
+    int32_t& components;
+    uint32_t& textureId;
+    bool& needsUpdate;
+    int32_t& requestId;
+};
+
+// The url walk both share: an entry already in the engine's table is adopted; otherwise the entries are
+// fetched in order until `upload` (loader, path, options, info) makes a texture from one, filling `info`.
+// `announce` (info) reports the adopted texture's size. False when no entry gave a texture.
+template <class Node, class Upload, class Announce>
+bool UpdateUrlTexture(Node& node, OpenGLRenderEngine& engine, const char* keyPrefix, const UrlTextureSlots& slots,
+                      Upload upload, Announce announce) {
+    if (!engine.GetTextureTable())
+        return true;
+    if (!slots.texture.IsCurrent(engine) && slots.texture.GetName()) {
+        slots.texture.Reset();
+        slots.needsUpdate = true;
+    }
+    if (!slots.needsUpdate)
+        return true;
     const auto& entries = node.url.GetValue();
     if (entries.empty()) {
-        needsUpdate = false;
-        return;
+        slots.needsUpdate = false;
+        return true;
     }
-    m_texture.Reset();
-    textureId = 0;
+    slots.texture.Reset();
+    slots.textureId = 0;
     BrowserContext* browser = node.GetBrowserContext();
     ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
     const TextureUploadOptions options =
@@ -523,33 +586,46 @@ void ImageCubeMapTextureRenderCacheOpenGL::Update(ImageCubeMapTexture& node, Ope
     for (uint32_t i = 0; i < entries.size() && fetcher; ++i) {
         UrlEntry& entry = node.url.GetValue()[i];
         const std::string key =
-            TextureKey("C:", options, ResolvedUrl(entry.url, BaseOf(node, node.url.GetBaseUrlIndex())));
+            TextureKey(keyPrefix, options, ResolvedUrl(entry.url, BaseOf(node, node.url.GetBaseUrlIndex())));
         SharedTextureInfo info;
-        if (m_texture.Acquire(engine, key, info)) {
-            m_components = info.components;
-            textureId = info.name;
-            node.resolution_changed.SetValueAndNotify(Vec2<float>(static_cast<float>(info.imageWidth),
-                                                                  static_cast<float>(info.imageHeight)));
-            needsUpdate = false;
-            return;
+        const bool shared = slots.texture.Acquire(engine, key, info);
+        if (!shared) {
+            bool finished = false;
+            bool ok = false;
+            const std::string path =
+                fetcher->RequestFile(entry, node.url.GetBaseUrlIndex(), slots.requestId, finished, ok, !wait);
+            if (!finished)
+                return true;
+            if (!ok || path.empty())
+                continue;
+            SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, path, ""));
+            auto* loader = dynamic_cast<ImageLoaderBase*>(handler.Get());
+            if (!loader || !upload(*loader, path, options, info))
+                continue;
+            slots.texture.Adopt(engine, key, info);
         }
-        bool finished = false;
-        bool ok = false;
-        const std::string path =
-            fetcher->RequestFile(entry, node.url.GetBaseUrlIndex(), m_requestId, finished, ok, !wait);
-        if (!finished)
-            return;
-        if (!ok || path.empty())
-            continue;
-        SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, path, ""));
-        auto* loader = dynamic_cast<ImageLoaderBase*>(handler.Get());
+        slots.components = info.components;
+        slots.textureId = info.name;
+        announce(info);
+        slots.needsUpdate = false;
+        return true;
+    }
+    slots.needsUpdate = false;
+    return entries.front().url.empty() || !browser;
+}
+
+} // namespace
+
+void ImageCubeMapTextureRenderCacheOpenGL::Update(ImageCubeMapTexture& node, OpenGLRenderEngine& engine) {
+    auto upload = [&engine](ImageLoaderBase& loader, const std::string& path, const TextureUploadOptions& options,
+                            SharedTextureInfo& info) {
         uint8_t* pixels = nullptr;
         int32_t width = 0;
         int32_t height = 0;
         int32_t format = 0;
         int32_t levels = 1;
-        if (!loader || !loader->LoadCubeMap(path, pixels, width, height, format, levels, 4) || !pixels)
-            continue;
+        if (!loader.LoadCubeMap(path, pixels, width, height, format, levels, 4) || !pixels)
+            return false;
         info.imageWidth = width;
         info.imageHeight = height;
         info.textureWidth = engine.ClampTextureSize(width);
@@ -568,34 +644,28 @@ void ImageCubeMapTextureRenderCacheOpenGL::Update(ImageCubeMapTexture& node, Ope
         }
         SetCubeParameters(engine);
         glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        loader->FreeImage(pixels);
+        loader.FreeImage(pixels);
         if (!uploaded) {
             glDeleteTextures(1, &name);
-            continue;
+            return false;
         }
         info.name = name;
         info.components = GetTextureFormat(format).components;
-        m_texture.Adopt(engine, key, info);
-        m_components = info.components;
-        textureId = name;
-        node.resolution_changed.SetValueAndNotify(Vec2<float>(static_cast<float>(width), static_cast<float>(height)));
-        needsUpdate = false;
-        return;
-    }
-    needsUpdate = false;
-    if (browser && !entries.front().url.empty())
-        browser->LogWarning("Cannot load " + entries.front().url + ", File not found");
+        return true;
+    };
+    auto announce = [&node](const SharedTextureInfo& info) {
+        node.resolution_changed.SetValueAndNotify(
+            Vec2<float>(static_cast<float>(info.imageWidth), static_cast<float>(info.imageHeight)));
+    };
+    if (!UpdateUrlTexture(node, engine, "C:", {m_texture, m_components, textureId, needsUpdate, m_requestId}, upload,
+                          announce))
+        node.GetBrowserContext()->LogWarning("Cannot load " + node.url.GetValue().front().url + ", File not found");
 }
 
 const NodeBase* ComposedCubeMapTextureRenderCacheOpenGL::FindTextureProperties(const ComposedCubeMapTexture& node) {
-    for (int face = 0; face < 6; ++face) {
-        auto* texture = dynamic_cast<Texture2DBase*>(FaceNode(node, face));
-        if (!texture)
-            continue;
-        if (auto* field = dynamic_cast<SFGenericNode*>(texture->GetTextureProperties()))
-            if (const NodeBase* properties = ResolveProtoInstance(field->GetNode()))
-                return properties;
-    }
+    for (int face = 0; face < 6; ++face)
+        if (const NodeBase* properties = PartTextureProperties(FaceNode(node, face)))
+            return properties;
     return nullptr;
 }
 
@@ -603,28 +673,18 @@ bool ComposedCubeMapTextureRenderCacheOpenGL::UploadFace(NodeBase* face, uint32_
     auto* texture = dynamic_cast<Texture2DBase*>(face);
     if (!texture)
         return false;
-    uint8_t* pixels = nullptr;
-    bool available = true;
-    int32_t format = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t levels = 1;
-    if (!texture->LoadImage(false, pixels, 0, available, format, width, height, levels) || !pixels || width <= 0 ||
-        height <= 0) {
-        if (pixels && !texture->FreeImage(pixels))
-            delete[] pixels;
+    PartImage image(*texture);
+    if (!image.Load()) {
         texture->ReportLoadFailure(face->GetBrowserContext());
         return false;
     }
     if (m_faceWidth < 1 || m_faceHeight < 1) {
-        m_faceWidth = engine.ClampTextureSize(width);
-        m_faceHeight = engine.ClampTextureSize(height);
+        m_faceWidth = engine.ClampTextureSize(image.width);
+        m_faceHeight = engine.ClampTextureSize(image.height);
     }
-    const size_t used = engine.UploadTextureImage(pixels, width, height, format, levels, target, m_faceWidth,
-                                                  m_faceHeight, false, false, 0, 0);
-    m_components = GetTextureFormat(format).components;
-    if (!texture->FreeImage(pixels))
-        delete[] pixels;
+    const size_t used = engine.UploadTextureImage(image.pixels, image.width, image.height, image.format, image.levels,
+                                                  target, m_faceWidth, m_faceHeight, false, false, 0, 0);
+    m_components = GetTextureFormat(image.format).components;
     return used > 0;
 }
 
@@ -637,14 +697,11 @@ bool ComposedCubeMapTextureRenderCacheOpenGL::Update(ComposedCubeMapTexture& nod
         UploadOptionsFor(properties ? properties : FindTextureProperties(node), engine,
                          engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
     m_key = TextureKey("CC:", options, "");
-    for (int face = 0; face < 6; ++face) {
-        auto* image = dynamic_cast<ImageTexture*>(FaceNode(node, face));
-        if (!image || image->url.GetValue().size() != 1) {
+    for (int face = 0; face < 6; ++face)
+        if (!AppendPartUrl(m_key, FaceNode(node, face))) {
             m_key.clear();
             break;
         }
-        m_key += ResolvedUrl(image->url.GetValue()[0].url, BaseOf(*image, image->url.GetBaseUrlIndex()));
-    }
     SharedTextureInfo info;
     if (m_texture.Acquire(engine, m_key, info)) {
         m_components = info.components;
@@ -745,66 +802,22 @@ void PixelTexture3DRenderCacheOpenGL::Update(PixelTexture3D& node, OpenGLRenderE
 }
 
 void ImageTexture3DRenderCacheOpenGL::Update(ImageTexture3D& node, OpenGLRenderEngine& engine) {
-    if (!engine.GetTextureTable())
-        return;
-    if (!m_texture.IsCurrent(engine) && m_texture.GetName()) {
-        m_texture.Reset();
-        needsUpdate = true;
-    }
-    if (!needsUpdate)
-        return;
-    const auto& entries = node.url.GetValue();
-    if (entries.empty()) {
-        needsUpdate = false;
-        return;
-    }
-    m_texture.Reset();
-    textureId = 0;
-    BrowserContext* browser = node.GetBrowserContext();
-    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
-    const TextureUploadOptions options =
-        UploadOptionsFor(node.textureProperties.GetNode(), engine,
-                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
-    bool wait = false;
-    if (browser)
-        browser->GetSetting("config/rendering/waitForResources", wait);
-    for (uint32_t i = 0; i < entries.size() && fetcher; ++i) {
-        UrlEntry& entry = node.url.GetValue()[i];
-        const std::string key =
-            TextureKey("3D:", options, ResolvedUrl(entry.url, BaseOf(node, node.url.GetBaseUrlIndex())));
-        SharedTextureInfo info;
-        if (m_texture.Acquire(engine, key, info)) {
-            m_components = info.components;
-            textureId = info.name;
-            node.resolution_changed.SetValueAndNotify(Vec3<float>(static_cast<float>(info.imageWidth),
-                                                                  static_cast<float>(info.imageHeight),
-                                                                  static_cast<float>(info.depth)));
-            needsUpdate = false;
-            return;
-        }
-        bool finished = false;
-        bool ok = false;
-        const std::string path =
-            fetcher->RequestFile(entry, node.url.GetBaseUrlIndex(), m_requestId, finished, ok, !wait);
-        if (!finished)
-            return;
-        if (!ok || path.empty())
-            continue;
-        SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, path, ""));
-        auto* loader = dynamic_cast<ImageLoaderBase*>(handler.Get());
+    auto upload = [&engine, &node](ImageLoaderBase& loader, const std::string& path,
+                                   const TextureUploadOptions& options, SharedTextureInfo& info) {
         uint8_t* pixels = nullptr;
         int32_t width = 0;
         int32_t height = 0;
         int32_t depth = 0;
         int32_t format = 0;
         int32_t levels = 1;
-        if (!loader || !loader->LoadTexture3D(path, pixels, width, height, depth, format, levels, 4) || !pixels)
-            continue;
+        if (!loader.LoadTexture3D(path, pixels, width, height, depth, format, levels, 4) || !pixels)
+            return false;
         GLint limit = 0;
         glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &limit);
         if (width > limit || height > limit || depth > limit)
-            browser->Log("Volume texure is too big (" + std::to_string(width) + "," + std::to_string(height) + "," +
-                         std::to_string(depth) + ") for this hardware");
+            node.GetBrowserContext()->Log("Volume texure is too big (" + std::to_string(width) + "," +
+                                          std::to_string(height) + "," + std::to_string(depth) +
+                                          ") for this hardware");
         const GLuint name = NewVolumeTexture();
         const size_t used = engine.UploadTextureImage3D(
             pixels, width, height, depth, format, levels, engine.ClampTextureSize(width),
@@ -812,10 +825,10 @@ void ImageTexture3DRenderCacheOpenGL::Update(ImageTexture3D& node, OpenGLRenderE
             options.format, options.border);
         SetUploadParameters(GL_TEXTURE_3D, engine);
         glBindTexture(GL_TEXTURE_3D, 0);
-        loader->FreeImage(pixels);
+        loader.FreeImage(pixels);
         if (!used) {
             glDeleteTextures(1, &name);
-            continue;
+            return false;
         }
         info.name = name;
         info.imageWidth = width;
@@ -824,28 +837,22 @@ void ImageTexture3DRenderCacheOpenGL::Update(ImageTexture3D& node, OpenGLRenderE
         info.textureWidth = engine.ClampTextureSize(width);
         info.textureHeight = engine.ClampTextureSize(height);
         info.components = GetTextureFormat(format).components;
-        m_texture.Adopt(engine, key, info);
-        m_components = info.components;
-        textureId = name;
-        node.resolution_changed.SetValueAndNotify(
-            Vec3<float>(static_cast<float>(width), static_cast<float>(height), static_cast<float>(depth)));
-        needsUpdate = false;
-        return;
-    }
-    needsUpdate = false;
-    if (browser && !entries.front().url.empty())
-        browser->LogWarning("Cannot load " + entries.front().url);
+        return true;
+    };
+    auto announce = [&node](const SharedTextureInfo& info) {
+        node.resolution_changed.SetValueAndNotify(Vec3<float>(static_cast<float>(info.imageWidth),
+                                                              static_cast<float>(info.imageHeight),
+                                                              static_cast<float>(info.depth)));
+    };
+    if (!UpdateUrlTexture(node, engine, "3D:", {m_texture, m_components, textureId, needsUpdate, m_requestId},
+                          upload, announce))
+        node.GetBrowserContext()->LogWarning("Cannot load " + node.url.GetValue().front().url);
 }
 
 const NodeBase* ComposedTexture3DRenderCacheOpenGL::FindTextureProperties(const ComposedTexture3D& node) {
-    for (uint64_t i = 0; i < node.texture.GetCount(); ++i) {
-        auto* texture = dynamic_cast<Texture2DBase*>(ResolveProtoInstance(node.texture.GetNode(i)));
-        if (!texture)
-            continue;
-        if (auto* field = dynamic_cast<SFGenericNode*>(texture->GetTextureProperties()))
-            if (const NodeBase* properties = ResolveProtoInstance(field->GetNode()))
-                return properties;
-    }
+    for (uint64_t i = 0; i < node.texture.GetCount(); ++i)
+        if (const NodeBase* properties = PartTextureProperties(ResolveProtoInstance(node.texture.GetNode(i))))
+            return properties;
     return nullptr;
 }
 
@@ -854,20 +861,16 @@ bool ComposedTexture3DRenderCacheOpenGL::UploadSlice(NodeBase* slice, int32_t co
     auto* texture = dynamic_cast<Texture2DBase*>(slice);
     if (!texture)
         return false;
-    uint8_t* pixels = nullptr;
-    bool available = true;
-    int32_t format = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t levels = 1;
-    const bool loaded = texture->LoadImage(false, pixels, 0, available, format, width, height, levels);
-    const TextureFormatRecord record = GetTextureFormat(format);
-    if (!loaded || !pixels || width <= 0 || height <= 0 || record.compressed || record.components == 0) {
-        if (pixels && !texture->FreeImage(pixels))
-            delete[] pixels;
+    PartImage image(*texture);
+    const bool loaded = image.Load();
+    const TextureFormatRecord record = GetTextureFormat(image.format);
+    if (!loaded || record.compressed || record.components == 0) {
         texture->ReportLoadFailure(slice->GetBrowserContext());
         return false;
     }
+    const uint8_t* pixels = image.pixels;
+    const int32_t width = image.width;
+    const int32_t height = image.height;
     m_components = record.components;
     if (index == 0) {
         GLint limit = 0;
@@ -892,8 +895,6 @@ bool ComposedTexture3DRenderCacheOpenGL::UploadSlice(NodeBase* slice, int32_t co
                         record.pixelType, source);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (!texture->FreeImage(pixels))
-        delete[] pixels;
     return true;
 }
 
@@ -906,14 +907,11 @@ void ComposedTexture3DRenderCacheOpenGL::Update(ComposedTexture3D& node, OpenGLR
         UploadOptionsFor(properties ? properties : FindTextureProperties(node), engine,
                          engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
     m_key = node.texture.GetCount() ? TextureKey("C3D:", options, "") : std::string();
-    for (uint64_t i = 0; i < node.texture.GetCount() && !m_key.empty(); ++i) {
-        auto* image = dynamic_cast<ImageTexture*>(ResolveProtoInstance(node.texture.GetNode(i)));
-        if (!image || image->url.GetValue().size() != 1) {
+    for (uint64_t i = 0; i < node.texture.GetCount() && !m_key.empty(); ++i)
+        if (!AppendPartUrl(m_key, ResolveProtoInstance(node.texture.GetNode(i)))) {
             m_key.clear();
             break;
         }
-        m_key += ResolvedUrl(image->url.GetValue()[0].url, BaseOf(*image, image->url.GetBaseUrlIndex()));
-    }
     needsUpdate = false;
     SharedTextureInfo info;
     if (m_texture.Acquire(engine, m_key, info)) {
@@ -936,84 +934,61 @@ void ComposedTexture3DRenderCacheOpenGL::Update(ComposedTexture3D& node, OpenGLR
     m_texture.Adopt(engine, m_key, info);
 }
 
-PixelTexture3DRenderCacheOpenGL* UpdatePixelTexture3DCache(const PixelTexture3D& constNode,
-                                                           OpenGLRenderEngine& engine) {
-    auto& node = const_cast<PixelTexture3D&>(constNode);
-    if (!node.GetRenderCache())
-        node.SetRenderCache(std::make_unique<PixelTexture3DRenderCacheOpenGL>());
-    auto* cache = static_cast<PixelTexture3DRenderCacheOpenGL*>(node.GetRenderCache());
-    cache->Update(node, engine);
-    return cache;
-}
+namespace {
 
-ImageTexture3DRenderCacheOpenGL* UpdateImageTexture3DCache(const ImageTexture3D& constNode,
-                                                           OpenGLRenderEngine& engine) {
-    auto& node = const_cast<ImageTexture3D&>(constNode);
+// Makes a texture node's cache at its first update and updates it. A node that failed validation gets no
+// cache when `refuseInvalid`.
+template <class Cache, class Node>
+Cache* UpdateTextureNodeCache(const Node& constNode, OpenGLRenderEngine& engine, bool refuseInvalid) {
+    auto& node = const_cast<Node&>(constNode);
+    constexpr bool kCacheKnowsNode = std::is_constructible_v<Cache, Node&>;
     if (!node.GetRenderCache()) {
-        if (node.HasFlag(NodeBase::FlagInvalid))
+        if (refuseInvalid && node.HasFlag(NodeBase::FlagInvalid))
             return nullptr;
-        node.SetRenderCache(std::make_unique<ImageTexture3DRenderCacheOpenGL>());
+        if constexpr (kCacheKnowsNode)
+            node.SetRenderCache(std::make_unique<Cache>(node));
+        else
+            node.SetRenderCache(std::make_unique<Cache>());
     }
-    auto* cache = static_cast<ImageTexture3DRenderCacheOpenGL*>(node.GetRenderCache());
-    cache->Update(node, engine);
+    auto* cache = static_cast<Cache*>(node.GetRenderCache());
+    if constexpr (kCacheKnowsNode)
+        cache->Update(engine);
+    else
+        cache->Update(node, engine);
     return cache;
 }
 
-ComposedTexture3DRenderCacheOpenGL* UpdateComposedTexture3DCache(const ComposedTexture3D& constNode,
+} // namespace
+
+PixelTexture3DRenderCacheOpenGL* UpdatePixelTexture3DCache(const PixelTexture3D& node, OpenGLRenderEngine& engine) {
+    return UpdateTextureNodeCache<PixelTexture3DRenderCacheOpenGL>(node, engine, false);
+}
+
+ImageTexture3DRenderCacheOpenGL* UpdateImageTexture3DCache(const ImageTexture3D& node, OpenGLRenderEngine& engine) {
+    return UpdateTextureNodeCache<ImageTexture3DRenderCacheOpenGL>(node, engine, true);
+}
+
+ComposedTexture3DRenderCacheOpenGL* UpdateComposedTexture3DCache(const ComposedTexture3D& node,
                                                                  OpenGLRenderEngine& engine) {
-    auto& node = const_cast<ComposedTexture3D&>(constNode);
-    if (!node.GetRenderCache())
-        node.SetRenderCache(std::make_unique<ComposedTexture3DRenderCacheOpenGL>());
-    auto* cache = static_cast<ComposedTexture3DRenderCacheOpenGL*>(node.GetRenderCache());
-    cache->Update(node, engine);
-    return cache;
+    return UpdateTextureNodeCache<ComposedTexture3DRenderCacheOpenGL>(node, engine, false);
 }
 
-ImageCubeMapTextureRenderCacheOpenGL* UpdateImageCubeMapCache(const ImageCubeMapTexture& constNode,
+ImageCubeMapTextureRenderCacheOpenGL* UpdateImageCubeMapCache(const ImageCubeMapTexture& node,
                                                                OpenGLRenderEngine& engine) {
-    auto& node = const_cast<ImageCubeMapTexture&>(constNode);
-    if (!node.GetRenderCache()) {
-        if (node.HasFlag(NodeBase::FlagInvalid))
-            return nullptr;
-        node.SetRenderCache(std::make_unique<ImageCubeMapTextureRenderCacheOpenGL>());
-    }
-    auto* cache = static_cast<ImageCubeMapTextureRenderCacheOpenGL*>(node.GetRenderCache());
-    cache->Update(node, engine);
-    return cache;
+    return UpdateTextureNodeCache<ImageCubeMapTextureRenderCacheOpenGL>(node, engine, true);
 }
 
-ComposedCubeMapTextureRenderCacheOpenGL* UpdateComposedCubeMapCache(const ComposedCubeMapTexture& constNode,
+ComposedCubeMapTextureRenderCacheOpenGL* UpdateComposedCubeMapCache(const ComposedCubeMapTexture& node,
                                                                     OpenGLRenderEngine& engine) {
-    auto& node = const_cast<ComposedCubeMapTexture&>(constNode);
-    if (!node.GetRenderCache())
-        node.SetRenderCache(std::make_unique<ComposedCubeMapTextureRenderCacheOpenGL>());
-    auto* cache = static_cast<ComposedCubeMapTextureRenderCacheOpenGL*>(node.GetRenderCache());
-    cache->Update(node, engine);
-    return cache;
+    return UpdateTextureNodeCache<ComposedCubeMapTextureRenderCacheOpenGL>(node, engine, false);
 }
 
-ImageTextureRenderCacheOpenGL* UpdateImageTextureCache(const ImageTexture& constNode, OpenGLRenderEngine& engine) {
-    auto& node = const_cast<ImageTexture&>(constNode);
-    if (!node.GetRenderCache()) {
-        if (node.HasFlag(NodeBase::FlagInvalid))
-            return nullptr;
-        node.SetRenderCache(std::make_unique<ImageTextureRenderCacheOpenGL>(node));
-    }
-    auto* cache = static_cast<ImageTextureRenderCacheOpenGL*>(node.GetRenderCache());
-    cache->Update(engine);
-    return cache;
+ImageTextureRenderCacheOpenGL* UpdateImageTextureCache(const ImageTexture& node, OpenGLRenderEngine& engine) {
+    return UpdateTextureNodeCache<ImageTextureRenderCacheOpenGL>(node, engine, true);
 }
 
-PixelTextureRenderCacheOpenGL* UpdatePixelTextureCache(const PixelTexture& constNode, OpenGLRenderEngine& engine) {
-    auto& node = const_cast<PixelTexture&>(constNode);
-    if (!node.GetRenderCache()) {
-        if (node.HasFlag(NodeBase::FlagInvalid))
-            return nullptr;
-        node.SetRenderCache(std::make_unique<PixelTextureRenderCacheOpenGL>());
-    }
-    auto* cache = static_cast<PixelTextureRenderCacheOpenGL*>(node.GetRenderCache());
-    cache->Update(node, engine);
-    return cache;
+PixelTextureRenderCacheOpenGL* UpdatePixelTextureCache(const PixelTexture& node, OpenGLRenderEngine& engine) {
+    return UpdateTextureNodeCache<PixelTextureRenderCacheOpenGL>(node, engine, true);
 }
 
 } // namespace core

@@ -57,6 +57,8 @@ public:
     // 0 for a name the table does not hold.
     int32_t GetReferences(uint32_t name) const;
     size_t GetCount() const;
+    // The names of every texture the table holds, in no order.
+    std::vector<uint32_t> GetNames() const;
 
 private:
     struct Entry {
