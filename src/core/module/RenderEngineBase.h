@@ -61,6 +61,7 @@ public:
 
     BrowserContext* GetBrowserContext() const { return m_browser; }
     RenderStatistics& GetStatistics() { return *m_statistics; }
+    const RenderStatistics& GetStatistics() const { return *m_statistics; }
     // Where the audio engine is requested and the warning logged, the browser context unless
     // replaced; not owned. Without either there is no audio engine.
     void SetModuleHost(ModuleHost* host) { m_host = host; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <set>
 #include <string>
 
 namespace core {
@@ -15,8 +15,13 @@ struct RenderStatistics {
     int32_t pointsRendered = 0;
     int32_t shapesVisited = 0;
     int32_t groupsVisited = 0;
-    std::map<std::string, int32_t> counts;
-    int32_t count = 0;
+    // The texture names bound for drawing this frame, and how many times a texture was bound.
+    std::set<uint32_t> activeTextures;
+    int32_t textureUses = 0;
+    // Images handed to the GL this frame (each face of a cube map counts) and the bytes they held.
+    int32_t texturesUploaded = 0;
+    uint64_t textureBytesUploaded = 0;
+    // One free line the display shows as it is; kept from frame to frame.
     std::string text;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/gl/GLContext.h"
 #include "render/opengl/RenderScene.h"
 #include "render/opengl/RenderTargetFormat.h"
+#include "render/opengl/caches/TextRenderCaches.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
 #include "render/opengl/gl/GLBackend.h"
 #include "render/opengl/StatisticsText.h"
@@ -80,6 +81,7 @@ bool OpenGLRenderEngine::Initialize(uintptr_t window, int width, int height) {
         m_context->SetSwapInterval(0);
     m_backend->SetInitialState(width, height, m_antiAliasing);
     m_textureTable = std::make_shared<SharedTextureTable>(m_backend.get());
+    m_fontTable = std::make_unique<TextFontTable>();
     m_renderVisitor = std::make_unique<OpenGLRenderVisitor>(registry);
     m_renderVisitor->SetRenderEngine(this);
     m_ready = true;
@@ -226,6 +228,7 @@ bool OpenGLRenderEngine::CheckDriver() {
 
 bool OpenGLRenderEngine::Release() {
     m_textureTable.reset();
+    m_fontTable.reset();
     if (m_context) {
         // Names of the backend and the capture target belong to this context: free them while it is current.
         m_context->MakeCurrent();
@@ -362,8 +365,10 @@ void OpenGLRenderEngine::BeginFrame() {
     statistics.pointsRendered = 0;
     statistics.shapesVisited = 0;
     statistics.groupsVisited = 0;
-    statistics.counts.clear();
-    statistics.count = 0;
+    statistics.activeTextures.clear();
+    statistics.textureUses = 0;
+    statistics.texturesUploaded = 0;
+    statistics.textureBytesUploaded = 0;
     if (m_sRGBWanted != m_sRGBActive) {
         if (m_sRGBWanted) {
             m_sRGBActive = m_backend->SwitchSRGB(true);
@@ -458,7 +463,7 @@ void OpenGLRenderEngine::DrawStatistics() {
     }
     const float frameTime = GetRegistry()->GetFrameTime();
     const float framesPerSecond = frameTime > 0.0f ? 1.0f / frameTime : 0.0f;
-    m_overlay->Draw(BuildStatisticsLines(statistics, TextureResidency(), framesPerSecond, DescribeVideoMemory()));
+    m_overlay->Draw(BuildStatisticsLines(statistics, GetTextureResidency(), framesPerSecond, DescribeVideoMemory()));
 }
 
 void OpenGLRenderEngine::SetCapture(bool on, int width, int height) {
@@ -517,8 +522,8 @@ size_t OpenGLRenderEngine::UploadTextureImage(const uint8_t* pixels, int32_t wid
     context.registry = GetRegistry();
     context.hardwareMipmapGeneration = m_hardwareMipmapGeneration;
     context.vendorCode = GetRegistry()->GetSystemProperties().openGLVendorCode;
-    return core::UploadTextureImage(context, pixels, width, height, formatCode, levels, target, allowedWidth,
-                                    allowedHeight, compress, mipmaps, requestedCode, border);
+    return CountUpload(core::UploadTextureImage(context, pixels, width, height, formatCode, levels, target,
+                                                allowedWidth, allowedHeight, compress, mipmaps, requestedCode, border));
 }
 
 size_t OpenGLRenderEngine::UploadTextureImage3D(const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,
@@ -529,8 +534,33 @@ size_t OpenGLRenderEngine::UploadTextureImage3D(const uint8_t* pixels, int32_t w
     context.registry = GetRegistry();
     context.hardwareMipmapGeneration = m_hardwareMipmapGeneration;
     context.vendorCode = GetRegistry()->GetSystemProperties().openGLVendorCode;
-    return core::UploadTextureImage3D(context, pixels, width, height, depth, formatCode, levels, allowedWidth,
-                                      allowedHeight, allowedDepth, compress, mipmaps, requestedCode, border);
+    return CountUpload(core::UploadTextureImage3D(context, pixels, width, height, depth, formatCode, levels,
+                                                  allowedWidth, allowedHeight, allowedDepth, compress, mipmaps,
+                                                  requestedCode, border));
+}
+
+size_t OpenGLRenderEngine::CountUpload(size_t bytes) {
+    RenderStatistics& statistics = GetStatistics();
+    if (statistics.enabled && bytes > 0) {
+        ++statistics.texturesUploaded;
+        statistics.textureBytesUploaded += bytes;
+    }
+    return bytes;
+}
+
+TextureResidency OpenGLRenderEngine::GetTextureResidency() const {
+    TextureResidency residency;
+    if (!m_ready)
+        return residency;
+    const RenderStatistics& statistics = GetStatistics();
+    const std::vector<uint32_t> all = m_textureTable ? m_textureTable->GetNames() : std::vector<uint32_t>();
+    const std::vector<uint32_t> active(statistics.activeTextures.begin(), statistics.activeTextures.end());
+    residency.all = static_cast<uint32_t>(all.size());
+    residency.residentOfAll = m_backend->CountResidentTextures(all);
+    residency.active = static_cast<uint32_t>(active.size());
+    residency.residentOfActive = m_backend->CountResidentTextures(active);
+    residency.uses = static_cast<uint32_t>(std::max(statistics.textureUses, 0));
+    return residency;
 }
 
 ModuleBase* CreateRenderEngine(Registry* registry) {

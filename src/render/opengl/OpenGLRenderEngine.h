@@ -22,6 +22,8 @@ class OpenGLRenderVisitor;
 class RenderBackend;
 class Registry;
 class SharedTextureTable;
+class TextFontTable;
+struct TextureResidency;
 
 // The OpenGL render engine module: owns the context (through the platform layer) and the GL backend, runs
 // the frame over the render queue, captures frames offscreen and uploads textures. It never calls GL
@@ -82,6 +84,8 @@ public:
     // The image textures shared by key; null before Initialize and after Release (the names went with the
     // context).
     const std::shared_ptr<SharedTextureTable>& GetTextureTable() const { return m_textureTable; }
+    // The fonts every Text of this engine draws with; null before Initialize and after Release.
+    TextFontTable* GetFontTable() { return m_fontTable.get(); }
 
     // Texture upload into the bound texture; see gl/GLTextureUpload.h for the arguments.
     size_t UploadTextureImage(const uint8_t* pixels, int32_t width, int32_t height, int32_t& formatCode,
@@ -114,6 +118,9 @@ public:
     void GetCaptureSize(int& width, int& height) const;
     // The video-memory line of the statistics display.
     std::string DescribeVideoMemory() const;
+    // How many of the engine's textures, and of those bound this frame, the GL keeps resident, and how often
+    // textures were bound; all 0 before Initialize.
+    TextureResidency GetTextureResidency() const;
 
 private:
     Registry* GetRegistry() const { return m_registry; }
@@ -122,6 +129,8 @@ private:
     void ReportOpenGLInfo();
     void ApplySwapInterval();
     template <class Target> void DrawQueue(Target* target);
+    // Counts an upload of `bytes` (0 for a failed one) in the statistics; returns `bytes`.
+    size_t CountUpload(size_t bytes);
     // The statistics display over the finished frame; switches statistics off when no font loads.
     void DrawStatistics();
 
@@ -158,6 +167,7 @@ private:
     std::unique_ptr<GLContext> m_context;
     std::unique_ptr<GLBackend> m_backend;
     std::shared_ptr<SharedTextureTable> m_textureTable;
+    std::unique_ptr<TextFontTable> m_fontTable;
     std::unique_ptr<OpenGLPreprocessVisitor> m_preprocess;
     std::unique_ptr<OpenGLRenderVisitor> m_renderVisitor;
 };

@@ -55,10 +55,11 @@ struct TextCachesTest : testing::Test {
         text->fontStyle.SetNode(style.Get());
         text->string.GetValue() = {"HI"};
     }
-    const TextBuffers* Update() { return UpdateTextCache(*text, backend, 4); }
+    const TextBuffers* Update() { return UpdateTextCache(*text, backend, fonts, 4); }
 
     testsupport::NodeTestEnv env;
     CountingBackend backend;
+    TextFontTable fonts;
     SPtr<Text> text;
     SPtr<FontStyle> style;
 };
@@ -134,7 +135,9 @@ TEST_F(TextCachesTest, StylesThatAskForOutlinesGetFilledOrExtrudedGlyphs) {
         node->fontStyle.SetNode(own.Get());
         node->string.GetValue() = {"HI"};
         const int texturesBefore = backend.textures;
-        const TextBuffers* buffers = UpdateTextCache(*node, backend, 4);
+        // A table of its own, so that the case opens its font and atlas afresh.
+        TextFontTable caseFonts;
+        const TextBuffers* buffers = UpdateTextCache(*node, backend, caseFonts, 4);
         ASSERT_NE(nullptr, buffers);
         EXPECT_EQ(c.mode, TextRenderMode(*node));
         const bool outline = c.mode == 0 || c.mode == 2;

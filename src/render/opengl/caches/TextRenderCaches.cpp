@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,111 @@
 
 namespace core {
 
+// One font of the table with what its users share: the outline font, or the glyph font with its atlas and
+// the atlas's texture.
+struct TextFont {
+    ~TextFont() { DropAtlasTexture(); }
+
+    GlyphSource& Source() { return outline ? static_cast<GlyphSource&>(*outline) : *glyphs; }
+
+    // The atlas as a texture, sent again when glyphs were added since. Full intensity with the coverage as
+    // alpha, so the material's colour shows through.
+    RenderBackend::Handle AtlasTexture(RenderBackend& target) {
+        if (backend != &target || backendLife.expired()) {
+            DropAtlasTexture();
+            backend = &target;
+            backendLife = target.LifeToken();
+        }
+        if (atlasTexture && atlas->Revision() == atlasRevision)
+            return atlasTexture;
+        DropAtlasTexture();
+        const std::vector<uint8_t>& coverage = atlas->Pixels();
+        std::vector<uint8_t> texels(coverage.size() * 2, 255);
+        for (size_t i = 0; i < coverage.size(); ++i)
+            texels[2 * i + 1] = coverage[i];
+        RenderBackend::TextureImage image;
+        image.width = image.height = atlas->Size();
+        image.components = 2;
+        image.texels = texels.data();
+        atlasTexture = target.CreateTexture(image);
+        atlasRevision = atlas->Revision();
+        return atlasTexture;
+    }
+
+    void DropAtlasTexture() {
+        if (atlasTexture && backend && !backendLife.expired())
+            backend->Release(RenderBackend::Resource::Texture, atlasTexture);
+        atlasTexture = 0;
+    }
+
+    std::string key;
+    int32_t users = 0;
+    std::unique_ptr<OutlineFont> outline;
+    std::unique_ptr<GlyphAtlas> atlas;
+    std::unique_ptr<GlyphFont> glyphs;
+    RenderBackend* backend = nullptr;
+    std::weak_ptr<const void> backendLife;
+    RenderBackend::Handle atlasTexture = 0;
+    uint32_t atlasRevision = 0;
+};
+
+namespace {
+
+constexpr int32_t kTextPolygon = 0;
+constexpr int32_t kTextExtruded = 2;
+constexpr int32_t kTextScreen = 3;
+
+bool DrawsOutlines(int32_t mode) {
+    return mode == kTextPolygon || mode == kTextExtruded;
+}
+
+} // namespace
+
+TextFontTable::TextFontTable()
+    : m_triangulator(std::make_unique<GLUPolygonTriangulator>()), m_life(std::make_shared<int>(0)) {}
+
+TextFontTable::~TextFontTable() = default;
+
+std::string TextFontTable::Key(int32_t mode, float size, const std::string& path) {
+    std::ostringstream key;
+    key << mode << ':' << size << ':' << path;
+    return key.str();
+}
+
+TextFont* TextFontTable::Acquire(int32_t mode, float size, const std::string& path) {
+    const std::string key = Key(mode, size, path);
+    std::unique_ptr<TextFont>& slot = m_fonts[key];
+    if (!slot) {
+        slot = std::make_unique<TextFont>();
+        slot->key = key;
+        if (DrawsOutlines(mode)) {
+            slot->outline = std::make_unique<OutlineFont>(path, static_cast<int32_t>(size));
+        } else {
+            // Room for a few hundred glyphs of this size.
+            int32_t side = 512;
+            while (side < size * 14 && side < 2048)
+                side *= 2;
+            slot->atlas = std::make_unique<GlyphAtlas>(side);
+            slot->glyphs = std::make_unique<GlyphFont>(*slot->atlas, path, size);
+        }
+    }
+    ++slot->users;
+    return slot.get();
+}
+
+void TextFontTable::Release(TextFont* font) {
+    if (!font)
+        return;
+    const auto entry = m_fonts.find(font->key);
+    if (entry != m_fonts.end() && entry->second.get() == font && --font->users <= 0)
+        m_fonts.erase(entry);
+}
+
+int32_t TextFontTable::GetUsers(const std::string& key) const {
+    const auto entry = m_fonts.find(key);
+    return entry == m_fonts.end() ? 0 : entry->second->users;
+}
+
 namespace {
 
 // Glyphs larger than this would leave too few in an atlas for a line of text.
@@ -33,29 +139,36 @@ bool SameTextLayoutInput(const TextLayoutInput& a, const TextLayoutInput& b) {
 
 class TextCacheGL : public TextRenderFlags {
 public:
-    ~TextCacheGL() override { ReleaseHandles(); }
+    ~TextCacheGL() override {
+        ReleaseHandles();
+        ReleaseFont();
+    }
 
+    // The atlas texture belongs to the font.
     void ReleaseHandles() {
         if (backend && !backendLife.expired())
             for (RenderBackend::Handle* handle : {&buffers.vertices, &buffers.indices})
                 if (*handle)
                     backend->Release(RenderBackend::Resource::Buffer, *handle);
-        if (backend && !backendLife.expired() && buffers.atlas)
-            backend->Release(RenderBackend::Resource::Texture, buffers.atlas);
         buffers = TextBuffers{};
-        atlasCurrent = false;
     }
+
+    void ReleaseFont() {
+        if (font && fonts && !fontsLife.expired())
+            fonts->Release(font);
+        font = nullptr;
+    }
+
+    bool HasFont() const { return font && !fontsLife.expired(); }
+    bool Outline() const { return font && font->outline; }
 
     RenderBackend* backend = nullptr;
     std::weak_ptr<const void> backendLife;
-    std::unique_ptr<GlyphAtlas> atlas;
-    std::unique_ptr<GlyphFont> font;
-    std::unique_ptr<OutlineFont> outlineFont;
+    TextFontTable* fonts = nullptr;
+    std::weak_ptr<const void> fontsLife;
+    TextFont* font = nullptr;
     int32_t renderMode = 0;
     TextBuffers buffers;
-    uint32_t atlasRevision = 0;
-    // False once the atlas is replaced: a new atlas may count as many changes as the old one.
-    bool atlasCurrent = false;
     TextLayoutInput laidOut;
     bool haveLayout = false;
     uint32_t layouts = 0;
@@ -100,14 +213,6 @@ int32_t GlyphPixelsOf(FontStyleBase* style, int32_t textResolution) {
     if (auto* screen = dynamic_cast<ScreenFontStyle*>(style))
         pixels = static_cast<int32_t>(screen->pointSize.GetValue() * 96.0f / 72.0f);
     return std::clamp(pixels, 4, kMaxGlyphPixels);
-}
-
-constexpr int32_t kTextPolygon = 0;
-constexpr int32_t kTextExtruded = 2;
-constexpr int32_t kTextScreen = 3;
-
-bool DrawsOutlines(int32_t mode) {
-    return mode == kTextPolygon || mode == kTextExtruded;
 }
 
 // Outlines for styles whose type asks for polygon or extruded text; glyph atlas quads for texture styles,
@@ -155,27 +260,19 @@ TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const 
     return input;
 }
 
-void OpenTextFont(TextCacheGL& cache, const Text& node, FontStyleBase* style, int32_t textResolution) {
+void OpenTextFont(TextCacheGL& cache, TextFontTable& fonts, const Text& node, FontStyleBase* style,
+                  int32_t textResolution) {
     cache.renderMode = TextRenderModeOf(style);
     cache.haveLayout = false;
-    if (DrawsOutlines(cache.renderMode)) {
-        cache.font.reset();
-        cache.atlas.reset();
-        cache.outlineFont = std::make_unique<OutlineFont>(FontPathOf(style, node), CurveStepsOf(style, textResolution));
-        return;
-    }
-    cache.outlineFont.reset();
-    const int32_t pixels = GlyphPixelsOf(style, textResolution);
-    // Room for a few hundred glyphs of this size.
-    int32_t side = 512;
-    while (side < pixels * 14 && side < 2048)
-        side *= 2;
-    cache.font.reset();
-    cache.atlas = std::make_unique<GlyphAtlas>(side);
-    cache.font =
-        std::make_unique<GlyphFont>(*cache.atlas, FontPathOf(style, node), static_cast<float>(pixels));
-    cache.haveLayout = false;
-    cache.atlasCurrent = false;
+    const float size = DrawsOutlines(cache.renderMode)
+                           ? static_cast<float>(CurveStepsOf(style, textResolution))
+                           : static_cast<float>(GlyphPixelsOf(style, textResolution));
+    // Taken before the old one goes, so that a font this cache alone used is not closed and opened again.
+    TextFont* font = fonts.Acquire(cache.renderMode, size, FontPathOf(style, node));
+    cache.ReleaseFont();
+    cache.fonts = &fonts;
+    cache.fontsLife = fonts.LifeToken();
+    cache.font = font;
 }
 
 void AdoptTextBackend(TextCacheGL& cache, RenderBackend& backend) {
@@ -186,17 +283,12 @@ void AdoptTextBackend(TextCacheGL& cache, RenderBackend& backend) {
     }
 }
 
-PolygonTriangulator& TextTriangulator() {
-    static GLUPolygonTriangulator triangulator;
-    return triangulator;
-}
-
 void UploadOutlineText(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout, float size) {
     AdoptTextBackend(cache, backend);
     cache.ReleaseHandles();
     // Extruded text is one unit deep.
     const float depth = cache.renderMode == kTextExtruded ? 1.0f : 0.0f;
-    const OutlineTextMesh mesh = BuildOutlineTextMesh(layout, *cache.outlineFont, TextTriangulator(), size, depth);
+    const OutlineTextMesh mesh = BuildOutlineTextMesh(layout, *cache.font->outline, cache.fonts->Triangulator(), size, depth);
     if (mesh.indices.empty())
         return;
     std::vector<float> vertices;
@@ -217,24 +309,7 @@ void UploadOutlineText(TextCacheGL& cache, RenderBackend& backend, const TextLay
 
 void UploadTextLayout(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout) {
     AdoptTextBackend(cache, backend);
-    RenderBackend::Handle atlas = cache.buffers.atlas;
-    const uint32_t revision = cache.atlas->Revision();
-    if (!atlas || !cache.atlasCurrent || revision != cache.atlasRevision) {
-        if (atlas)
-            backend.Release(RenderBackend::Resource::Texture, atlas);
-        // Full intensity with the coverage as alpha, so the material's colour shows through.
-        const std::vector<uint8_t>& coverage = cache.atlas->Pixels();
-        std::vector<uint8_t> texels(coverage.size() * 2, 255);
-        for (size_t i = 0; i < coverage.size(); ++i)
-            texels[2 * i + 1] = coverage[i];
-        RenderBackend::TextureImage image;
-        image.width = image.height = cache.atlas->Size();
-        image.components = 2;
-        image.texels = texels.data();
-        atlas = backend.CreateTexture(image);
-        cache.atlasRevision = revision;
-        cache.atlasCurrent = true;
-    }
+    const RenderBackend::Handle atlas = cache.font->AtlasTexture(backend);
     for (RenderBackend::Handle handle : {cache.buffers.vertices, cache.buffers.indices})
         if (handle)
             backend.Release(RenderBackend::Resource::Buffer, handle);
@@ -258,23 +333,24 @@ void UploadTextLayout(TextCacheGL& cache, RenderBackend& backend, const TextLayo
 
 } // namespace
 
-const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t textResolution) {
+const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontTable& fonts, int32_t textResolution) {
     if (!node.GetRenderCache())
         node.SetRenderCache(std::make_unique<TextCacheGL>());
     auto& cache = static_cast<TextCacheGL&>(*node.GetRenderCache());
     FontStyleBase* style = TextStyleOf(node);
     const bool screen = style && style->GetNodeType() == NodeTypeScreenFontStyle;
+    // A cache of another engine's table, or of one gone since, opens its font in this one.
     const bool fontChanged = cache.rebuildAll || cache.familyChanged || cache.styleChanged ||
-                             cache.typeChanged || cache.sizeChanged || (!cache.font && !cache.outlineFont);
+                             cache.typeChanged || cache.sizeChanged || !cache.HasFont() || cache.fonts != &fonts;
     if (fontChanged)
-        OpenTextFont(cache, node, style, textResolution);
+        OpenTextFont(cache, fonts, node, style, textResolution);
     cache.Clear();
 
-    GlyphSource& font = cache.outlineFont ? static_cast<GlyphSource&>(*cache.outlineFont) : *cache.font;
+    GlyphSource& font = cache.font->Source();
     TextLayoutInput input = TextLayoutInputOf(node, style, font);
     if (!cache.haveLayout || !SameTextLayoutInput(input, cache.laidOut)) {
         const TextLayout layout = LayOutText(input, font);
-        if (cache.outlineFont)
+        if (cache.Outline())
             UploadOutlineText(cache, backend, layout, input.size);
         else
             UploadTextLayout(cache, backend, layout);
@@ -289,7 +365,10 @@ const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t t
     }
     cache.buffers.screenPixels = screen;
     cache.buffers.emissive = style && !style->GetUseFTGLField().GetValue();
-    cache.buffers.outline = cache.outlineFont != nullptr;
+    cache.buffers.outline = cache.Outline();
+    // Another text may have added glyphs to the shared atlas since; its texture then was sent again.
+    if (!cache.Outline() && cache.buffers.indexCount)
+        cache.buffers.atlas = cache.font->AtlasTexture(backend);
     return cache.buffers.indexCount ? &cache.buffers : nullptr;
 }
 

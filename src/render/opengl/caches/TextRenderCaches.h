@@ -1,12 +1,48 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "render/opengl/RenderBackend.h"
 
 namespace core {
 
+class PolygonTriangulator;
 class Text;
+struct TextFont;
+
+// The fonts of one render engine's text, each opened once (with its glyph atlas and the atlas's texture)
+// for every Text that draws in the same mode, size and file. Everything goes with the table; caches that
+// still name one of its fonts open theirs again from the next table they meet. Main thread only.
+class TextFontTable {
+public:
+    TextFontTable();
+    ~TextFontTable();
+    TextFontTable(const TextFontTable&) = delete;
+    TextFontTable& operator=(const TextFontTable&) = delete;
+
+    // The font for `mode` (0 polygon, 1 texture, 2 extruded, 3 screen), `size` (curve steps of an outline
+    // font, pixels of an atlas font) and `path`, opened on first use; counts one more user.
+    TextFont* Acquire(int32_t mode, float size, const std::string& path);
+    // Counts one user less; the last one closes the font.
+    void Release(TextFont* font);
+    size_t GetCount() const { return m_fonts.size(); }
+    // How many users the font of that key has; 0 for none.
+    int32_t GetUsers(const std::string& key) const;
+    // "mode:size:path", the size as a stream writes a float (72, 4, 12.5).
+    static std::string Key(int32_t mode, float size, const std::string& path);
+    // Cut the outline glyphs into triangles.
+    PolygonTriangulator& Triangulator() { return *m_triangulator; }
+    // Expires with the table.
+    std::weak_ptr<const void> LifeToken() const { return m_life; }
+
+private:
+    std::map<std::string, std::unique_ptr<TextFont>> m_fonts;
+    std::unique_ptr<PolygonTriangulator> m_triangulator;
+    std::shared_ptr<const void> m_life;
+};
 
 // What the drawing code binds for a laid-out text: one vertex buffer of positions (3 floats each) followed
 // by atlas coordinates (2 floats each), 32-bit triangle indices, and the glyph atlas as a two-component
@@ -32,8 +68,8 @@ struct TextBuffers {
 // style, type or resolution changed, and lays the text out again when the string, the font or any layout
 // input (size, spacing, directions, justification, maxExtent, length) changed. A new layout gives the
 // node its measured box and output fields. Null when there is nothing to draw. `textResolution` sizes
-// glyphs whose style asks for the default resolution.
-const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, int32_t textResolution);
+// glyphs whose style asks for the default resolution. Fonts come from the engine's `fonts`.
+const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontTable& fonts, int32_t textResolution);
 
 // How the node's text is drawn: 0 filled outlines, 1 atlas quads, 2 extruded outlines, 3 atlas quads in
 // window pixels; -1 without a cache.

@@ -117,6 +117,10 @@ bool OpenGLRenderVisitor::BindTexture(const TextureBinding& texture) {
                                            : TextureTransformMatrix(appearance.textureTransform));
     glEnable(target);
     glBindTexture(target, texture.name);
+    if (RenderStatistics* statistics = Statistics()) {
+        statistics->activeTextures.insert(texture.name);
+        ++statistics->textureUses;
+    }
     if (texture.setWrap) {
         glTexParameteri(target, GL_TEXTURE_WRAP_S, texture.repeatS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
         glTexParameteri(target, GL_TEXTURE_WRAP_T, texture.repeatT ? GL_REPEAT : GL_CLAMP_TO_EDGE);

@@ -83,10 +83,11 @@ void OpenGLRenderVisitor::DrawOutlineText(const Text& node, const TextBuffers& t
 // window pixels from the point where the Text's origin appears.
 void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     RenderBackend* backend = m_engine ? m_engine->GetBackend() : nullptr;
-    if (!backend || constNode.string.GetValue().empty())
+    TextFontTable* fonts = m_engine ? m_engine->GetFontTable() : nullptr;
+    if (!backend || !fonts || constNode.string.GetValue().empty())
         return;
     auto& node = const_cast<Text&>(constNode);
-    const TextBuffers* text = UpdateTextCache(node, *backend, m_engine->GetTextResolution());
+    const TextBuffers* text = UpdateTextCache(node, *backend, *fonts, m_engine->GetTextResolution());
     if (!text)
         return;
     if (text->outline) {

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "render/opengl/RenderTargetFormat.h"
@@ -157,6 +158,15 @@ void GLBackend::ResetState() {
 
 void GLBackend::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
     glViewport(x, y, width, height);
+}
+
+uint32_t GLBackend::CountResidentTextures(const std::vector<uint32_t>& names) const {
+    if (names.empty())
+        return 0;
+    std::vector<GLboolean> resident(names.size(), GL_FALSE);
+    if (glAreTexturesResident(static_cast<GLsizei>(names.size()), names.data(), resident.data()) == GL_TRUE)
+        return static_cast<uint32_t>(names.size());
+    return static_cast<uint32_t>(std::count(resident.begin(), resident.end(), GLboolean(GL_TRUE)));
 }
 
 std::array<int32_t, 4> GLBackend::GetViewport() const {

@@ -55,6 +55,8 @@ public:
     int32_t GetMaxTextureUnits() const;
     // Free memory of a pool in KiB; -1 when the driver does not tell.
     int32_t GetFreeMemory(MemoryPool pool) const;
+    // How many of the textures the GL keeps resident; 0 for none, without asking the GL.
+    uint32_t CountResidentTextures(const std::vector<uint32_t>& names) const;
     // The video-memory line of the statistics display; "unknown" values where the driver does not tell.
     std::string DescribeVideoMemory() const;
     // Waits for the GL to finish (tests and read-backs).
