@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,45 @@ TEST_F(TextCachesTest, AFontChangeOpensTheFontAgainAndAnEmptyStringDrawsNothing)
     testsupport::NodeTestEnv::Set(*text, "string", blank);
     EXPECT_EQ(nullptr, Update());
     EXPECT_EQ(1u, text->lineBounds.GetValue().size());
+}
+
+TEST_F(TextCachesTest, TextsOfOneStyleShareOneFontAndAtlasUntilTheLastGoes) {
+    SPtr<Text> other = env.Make<Text>("Text");
+    other->fontStyle.SetNode(style.Get());
+    other->string.GetValue() = {"IH"};
+    const TextBuffers* first = Update();
+    const TextBuffers* second = UpdateTextCache(*other, backend, fonts, 4);
+    ASSERT_TRUE(first && second);
+    const std::string key = TextFontTable::Key(
+        1, 72.0f, FindFontFile({"SERIF"}, "PLAIN", std::string(), std::string(), GetFontFolders()));
+    EXPECT_EQ(1u, fonts.GetCount());
+    EXPECT_EQ(2, fonts.GetUsers(key));
+    // The second text found its glyphs in the atlas the first one sent.
+    EXPECT_EQ(1, backend.textures);
+    EXPECT_EQ(first->atlas, second->atlas);
+
+    other->SetRenderCache(nullptr);
+    EXPECT_EQ(1, fonts.GetUsers(key));
+    const RenderBackend::Handle atlas = first->atlas;
+    EXPECT_EQ(backend.released.end(), std::find(backend.released.begin(), backend.released.end(), atlas));
+    text->SetRenderCache(nullptr);
+    EXPECT_EQ(0u, fonts.GetCount());
+    EXPECT_NE(backend.released.end(), std::find(backend.released.begin(), backend.released.end(), atlas));
+}
+
+TEST_F(TextCachesTest, ATextOutlivingItsFontTableOpensItsFontInTheNextOne) {
+    auto engineFonts = std::make_unique<TextFontTable>();
+    ASSERT_NE(nullptr, UpdateTextCache(*text, backend, *engineFonts, 4));
+    EXPECT_EQ(1u, engineFonts->GetCount());
+    engineFonts.reset();
+    ASSERT_NE(nullptr, Update());
+    EXPECT_EQ(1u, fonts.GetCount());
+}
+
+TEST(TextFontTableKey, ModeSizeAsAStreamWritesItAndPath) {
+    EXPECT_EQ("1:72:/fonts/a.ttf", TextFontTable::Key(1, 72.0f, "/fonts/a.ttf"));
+    EXPECT_EQ("0:4:/b.otf", TextFontTable::Key(0, 4.0f, "/b.otf"));
+    EXPECT_EQ("3:12.5:x", TextFontTable::Key(3, 12.5f, "x"));
 }
 
 TEST_F(TextCachesTest, StylesThatAskForOutlinesGetFilledOrExtrudedGlyphs) {

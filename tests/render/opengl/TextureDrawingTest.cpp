@@ -31,7 +31,9 @@
 #include "core/module/ModuleBase.h"
 #include "core/module/VideoLoaderBase.h"
 #include "nodes/appearance/Shape.h"
+#include "core/module/RenderStatistics.h"
 #include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/StatisticsText.h"
 #include "render/opengl/RenderScenes.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
 #include "render/opengl/draw/TextureCaches.h"
@@ -242,6 +244,45 @@ TEST_F(TextureDrawingTest, ShapesLoadingOneFileShareOneTextureUntilTheLastLetsGo
     TextureOf(1)->SetRenderCache(nullptr);
     EXPECT_EQ(0, table->GetReferences(name));
     EXPECT_EQ(1u, table->GetCount());
+}
+
+TEST_F(TextureDrawingTest, StatisticsCountTheTexturesAFrameUploadsBindsAndHolds) {
+    WritePng("quad.png", false, QuadrantColour);
+    const std::string texture = ImageTextureOf("\"" + Path("quad.png") + "\"");
+    Load(Rectangle(texture) + Rectangle(texture) + Rectangle(QuadrantPixelTexture()));
+    RenderStatistics& statistics = engine->GetStatistics();
+    statistics.enabled = true;
+    Draw();
+    // One upload per file and one for the inline image, 8 x 8 RGB rows of 24 bytes each.
+    EXPECT_EQ(2, statistics.texturesUploaded);
+    EXPECT_EQ(2u * 8 * 24, statistics.textureBytesUploaded);
+    EXPECT_EQ(2u, statistics.activeTextures.size());
+    EXPECT_EQ(3, statistics.textureUses);
+    TextureResidency residency = engine->GetTextureResidency();
+    // The shared table holds the file's texture; the inline image is its node's own.
+    EXPECT_EQ(1u, residency.all);
+    EXPECT_EQ(2u, residency.active);
+    EXPECT_EQ(3u, residency.uses);
+    EXPECT_LE(residency.residentOfAll, residency.all);
+    EXPECT_LE(residency.residentOfActive, residency.active);
+    const std::vector<std::string> lines = BuildStatisticsLines(statistics, residency, 60.0f, "");
+    EXPECT_EQ("Resident textures: " + std::to_string(residency.residentOfAll) + " / 1 (total), " +
+                  std::to_string(residency.residentOfActive) + " / 2 (active), 3 (instances)",
+              lines[1]);
+
+    // A frame starts counting afresh; textures already made are not sent again.
+    engine->BeginFrame();
+    EXPECT_TRUE(statistics.activeTextures.empty());
+    Draw();
+    EXPECT_EQ(0, statistics.texturesUploaded);
+    EXPECT_EQ(3, statistics.textureUses);
+    // Switched off, nothing is counted.
+    engine->BeginFrame();
+    statistics.enabled = false;
+    Draw();
+    EXPECT_EQ(0, statistics.textureUses);
+    EXPECT_TRUE(statistics.activeTextures.empty());
+    EXPECT_EQ(0u, engine->GetTextureResidency().active);
 }
 
 TEST_F(TextureDrawingTest, AMissingImageDrawsUntexturedWithOneMessageAndTheNextEntryServes) {
