@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/fields/FieldCodes.h"
+#include "core/fields/NodeField.h"
+#include "core/fields/SF.h"
 #include "core/node/NodeBase.h"
 #include "core/scene/RootNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
@@ -53,6 +56,25 @@ bool NeedsOwnRenderScene(const RootNode& root) {
         return true;
     const uint16_t type = only->GetNodeType();
     return type != NodeTypeLayer2D && type != NodeTypeLayer3D && type != NodeTypeOrderedGroup;
+}
+
+int32_t GeoLODLevelFor(const Matrix4<float>& modelView, const Vec3<float>& center, float range) {
+    Matrix4<float> inverse = modelView;
+    inverse.Invert();
+    Vec3<float> viewer;
+    inverse.TransformPoint(viewer);
+    const Vec3<float> offset(viewer.x - center.x, viewer.y - center.y, viewer.z - center.z);
+    const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+    return distance < range ? 0 : 1;
+}
+
+bool SetGeoLODLevel(NodeBase& geoLOD, int32_t level) {
+    const uint16_t index = geoLOD.GetFieldIndex("level_changed");
+    NodeField* field = index == kNoFieldIndex ? nullptr : geoLOD.GetField(index);
+    if (!field || field->GetType() != FieldCode::SFInt32)
+        return false;
+    static_cast<SF<int32_t>*>(field)->SetValueAndNotify(level);
+    return true;
 }
 
 } // namespace core

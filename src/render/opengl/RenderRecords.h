@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/math/Matrix4.h"
 #include "core/math/Vec3.h"
 
@@ -54,5 +56,13 @@ struct RenderProjection {
 // Whether a world's root gets a render scene of its own: not when it is empty, nor when its only child is
 // a 2D layer, a 3D layer or an OrderedGroup, which bring their own.
 bool NeedsOwnRenderScene(const RootNode& root);
+
+// The level a GeoLOD shows for a viewer placed by `modelView`: 0 (its children) when the viewer is nearer
+// to `center`, in the GeoLOD's coordinates, than `range`; otherwise 1 (its root content).
+int32_t GeoLODLevelFor(const Matrix4<float>& modelView, const Vec3<float>& center, float range);
+
+// Reports the level a GeoLOD shows through its SFInt32 level_changed output, sending the event on every
+// call, also when the level did not change. False, and nothing sent, for a node without that output.
+bool SetGeoLODLevel(NodeBase& geoLOD, int32_t level);
 
 } // namespace core

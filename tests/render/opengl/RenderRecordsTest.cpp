@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include "core/fields/NodeField.h"
+#include "core/fields/SF.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/routes/Route.h"
 #include "core/scene/RootNode.h"
+#include "io/SceneReaders.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "support/NodeTestEnv.h"
@@ -68,6 +72,53 @@ TEST(RenderRecords, RootNeedsItsOwnSceneUnlessALayerBringsOne) {
     SPtr<NodeBase> second = env.Make("Group");
     root.GetChildren().AddNode(second.Get());
     EXPECT_TRUE(NeedsOwnRenderScene(root));
+}
+
+TEST(RenderRecords, GeoLODLevelIsZeroOnlyWithinRange) {
+    Matrix4<float> viewer;
+    viewer.AppendTranslation(0.0f, 0.0f, -10.0f);
+    const struct {
+        Vec3<float> center;
+        float range;
+        int32_t level;
+    } cases[] = {{{0, 0, 0}, 20.0f, 0}, {{0, 0, 0}, 10.0f, 1}, {{0, 0, 0}, 5.0f, 1}, {{0, 0, 8}, 5.0f, 0},
+                 {{0, 0, 0}, 0.0f, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.level, GeoLODLevelFor(viewer, c.center, c.range)) << c.center.z << " " << c.range;
+}
+
+// Counts the events of one output field.
+struct GeoLODLevelCounter : Route {
+    explicit GeoLODLevelCounter(NodeField& field, std::vector<int32_t>& seen) : m_seen(seen) {
+        m_sourceField = &field;
+        field.AddRoute(this);
+    }
+    void Queue() override { m_seen.push_back(static_cast<SF<int32_t>*>(m_sourceField)->GetValue()); }
+    std::vector<int32_t>& m_seen;
+};
+
+TEST(RenderRecords, GeoLODLevelIsSentEveryTimeItIsSet) {
+    testsupport::NodeTestEnv env{BuiltInNodeClasses()};
+    RegisterSceneReaders(env.registry);
+    ASSERT_TRUE(env.registry.CreateSceneFromString(
+        "#VRML V2.0 utf8\nPROTO GeoLODStandIn [ eventOut SFInt32 level_changed ] { Group {} }\nGeoLODStandIn {}\n"
+        "Group {}\n",
+        &env.world->GetChildren(), "", "VRML", false))
+        << env.registry.GetLogText();
+    NodeBase* geoLOD = env.world->GetChildren().GetNode(0);
+    ASSERT_TRUE(geoLOD);
+    const uint16_t index = geoLOD->GetFieldIndex("level_changed");
+    ASSERT_NE(kNoFieldIndex, index);
+    std::vector<int32_t> seen;
+    new GeoLODLevelCounter(*geoLOD->GetField(index), seen);
+    for (int frame = 0; frame < 10; ++frame)
+        EXPECT_TRUE(SetGeoLODLevel(*geoLOD, 0));
+    EXPECT_TRUE(SetGeoLODLevel(*geoLOD, 1));
+    std::vector<int32_t> expected(10, 0);
+    expected.push_back(1);
+    EXPECT_EQ(expected, seen);
+    // A node without the output is left alone.
+    EXPECT_FALSE(SetGeoLODLevel(*env.world->GetChildren().GetNode(1), 0));
 }
 
 } // namespace

@@ -76,6 +76,7 @@
 #include "render/caches/OrderedGroupRenderCache.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/RenderScenes.h"
+#include "render/opengl/RenderRecords.h"
 #include "render/opengl/draw/RenderTextures.h"
 #include "render/opengl/walk/WalkCaches.h"
 #include "services/Registry.h"
@@ -1058,6 +1059,12 @@ void OpenGLPreprocessVisitor::ConstVisit(const LOD& node) {
         return;
     WalkMutable(node).ShowLevel(level);
     _VisitNode(children.GetNode(static_cast<uint64_t>(level)));
+}
+
+int32_t OpenGLPreprocessVisitor::ShowGeoLODLevel(NodeBase& geoLOD, const Vec3<float>& center, float range) {
+    const int32_t level = GeoLODLevelFor(m_state.matrix, center, range);
+    SetGeoLODLevel(geoLOD, level);
+    return level;
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const OrderedGroup& node) {

@@ -149,6 +149,11 @@ public:
     // Fills the cube map's face scene for one face (0 to 5); the drawing side calls it for each face.
     void PreprocessCubeMapFace(const GeneratedCubeMapTexture& node, int face);
 
+    // The level a GeoLOD shows this frame for the viewer under the current matrix, reported through its
+    // level_changed output: 0 when the viewer is within `range` of `center` (its local centre), and the
+    // caller then walks its children; 1 otherwise, and the caller walks its root content.
+    int32_t ShowGeoLODLevel(NodeBase& geoLOD, const Vec3<float>& center, float range);
+
 private:
     // What a node handler changes and gives back after its subtree.
     struct WalkState {
