@@ -235,7 +235,7 @@ TEST(RenderEngineTest, AudioEngineIsRequestedOnceAndAFailureWarnedOnce) {
     const RenderStatistics& stats = withSound.GetStatistics();
     EXPECT_FALSE(stats.enabled);
     EXPECT_EQ(stats.trianglesRendered, 0);
-    EXPECT_TRUE(stats.counts.empty());
+    EXPECT_TRUE(stats.activeTextures.empty());
 }
 
 TEST(RenderEngineTest, BuildQueuedCachesEmptiesThePreprocessQueueInOrder) {
