@@ -22,8 +22,6 @@
 #include <memory>
 #include <string>
 
-extern char** environ;
-
 namespace {
 
 const char* const kArithmeticAndText =
@@ -94,7 +92,7 @@ void RunDuktape(benchmark::State& state, const char* name, const char* source) {
         char* argv[] = {const_cast<char*>(duk), const_cast<char*>(path.c_str()), nullptr};
         pid_t pid = 0;
         int status = 0;
-        if (posix_spawn(&pid, duk, &actions, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+        if (posix_spawn(&pid, duk, &actions, nullptr, argv, ::environ) != 0 || waitpid(pid, &status, 0) < 0 ||
             !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("duk failed");
             break;

@@ -42,7 +42,9 @@ function(kelvra_test_file_traits source batchable_var namespaces_var)
   endif()
   # A file that goes with a header of the same name defines what the header declares.
   string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
-  if(text MATCHES "#[ \t]*(define|if)" OR source MATCHES "/support/" OR EXISTS "${header}")
+  # An include through a macro (FreeType's FT_FREETYPE_H) cannot be hoisted.
+  if(text MATCHES "#[ \t]*(define|if)" OR text MATCHES "#[ \t]*include[ \t]+[A-Za-z_]"
+     OR source MATCHES "/support/" OR EXISTS "${header}")
     set(batchable alone)
   endif()
   string(REGEX MATCHALL "\nnamespace [A-Za-z_][A-Za-z_:]* *{" openings "\n${text}")
