@@ -69,6 +69,7 @@ bool CalcUpVisitor::_Apply(const NodeBase& node) {
         return true;
     }
     case NodeTypeGroup:
+    case NodeTypePickableGroup:
     case NodeTypeOrderedGroup:
     case NodeTypeRenderGroup:
     case NodeTypeCollision:

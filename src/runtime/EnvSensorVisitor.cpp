@@ -20,7 +20,6 @@
 #include "nodes/structure/Switch.h"
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/ViewpointGroup.h"
-#include "physics/picking/PickSensors.h"
 #include "runtime/Avatar.h"
 #include "runtime/CalcUpVisitor.h"
 #include "runtime/SceneManager.h"
@@ -213,6 +212,7 @@ void EnvSensorVisitor::_Visit(NodeBase& start) {
     NodeBase& node = *resolved;
     switch (node.GetNodeType()) {
     case NodeTypeGroup:
+    case NodeTypePickableGroup:
     case NodeTypeOrderedGroup:
     case NodeTypeRenderGroup:
     case NodeTypeCollision:
@@ -275,11 +275,6 @@ void EnvSensorVisitor::_Visit(NodeBase& start) {
         break;
     case NodeTypeViewpointGroup:
         _EvaluateViewpointGroup(node);
-        break;
-    case NodeTypeLinePickSensor:
-        if (Avatar* avatar = AvatarOf(m_scene))
-            if (RayIntersectorBase* intersector = avatar->GetRayIntersector())
-                m_changed |= picking::UpdateLinePickSensor(node, *intersector);
         break;
     default:
         if (dynamic_cast<RootNode*>(&node))

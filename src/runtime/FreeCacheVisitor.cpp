@@ -91,6 +91,7 @@ void FreeCacheVisitor::_Free(NodeBase& node, int depth) {
     };
     switch (node.GetNodeType()) {
     case NodeTypeGroup:
+    case NodeTypePickableGroup:
     case NodeTypeTransform:
     case NodeTypeSwitch:
     case NodeTypeLOD:

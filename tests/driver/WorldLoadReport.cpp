@@ -11,12 +11,13 @@
 #include "core/scene/SceneManagerBase.h"
 #include "image/ImageLoaders.h"
 #include "io/SceneReaders.h"
-#include "physics/ode/ODEPhysicsEngine.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
-#include "script/bindings/ScriptEngines.h"
 #include "nodes/structure/Inline.h"
+#include "physics/collision/SWCollisionDetector.h"
+#include "physics/ode/ODEPhysicsEngine.h"
+#include "physics/picking/RayIntersector.h"
 #include "runtime/Avatar.h"
 #include "runtime/FreeCacheVisitor.h"
 #include "runtime/Joystick.h"
@@ -24,6 +25,7 @@
 #include "runtime/SceneActivation.h"
 #include "runtime/SceneFrame.h"
 #include "runtime/SceneManager.h"
+#include "script/bindings/ScriptEngines.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
 #include "services/util/TimeValues.h"
@@ -125,6 +127,10 @@ BrowserContext::BrowserContext()
     core::RegisterImageLoaders(registry);
     core::RegisterPhysicsEngine(registry);
     core::RegisterScriptEngines(registry);
+    // Picking and avatar collision as the player registers them, so particles, pick casts and avatars of
+    // loaded worlds get their modules.
+    core::picking::RegisterRayIntersector(registry);
+    core::RegisterCollisionDetector(registry);
     registry.SetSetting("config/interface/contentWarnings", true);
     registry.ReadInterfaceSettings();
 }

@@ -11,8 +11,9 @@ namespace core {
 
 class RootContext;
 
-// A picking sensor: its lines are cast against its targets once a frame by the environmental-sensor walk
-// (physics/picking/PickSensors), which writes the picked outputs.
+// A picking sensor kept as data: its fields are stored and routed, but nothing casts its lines, so isActive
+// stays FALSE and the picked lists stay empty. The environmental-sensor flag only lets that walk descend
+// into the groups holding one.
 class LinePickSensor : public InteractionNode<LinePickSensor, PickingBase> {
 public:
     explicit LinePickSensor(RootContext* rootContext);

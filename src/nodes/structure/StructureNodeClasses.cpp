@@ -33,6 +33,7 @@
 #include "nodes/structure/NavigationInfo.h"
 #include "nodes/structure/OrderedGroup.h"
 #include "nodes/structure/OrthoViewpoint.h"
+#include "nodes/structure/PickableGroup.h"
 #include "nodes/structure/PlaneSensor2D.h"
 #include "nodes/structure/ScreenFontStyle.h"
 #include "nodes/structure/ScreenGroup.h"
@@ -78,6 +79,7 @@ void AddStructureNodeClasses(NodeFactoryList& list) {
     list.Add<MetadataString>(NodeTypeMetadataString);
     list.Add<NavigationInfo>(NodeTypeNavigationInfo);
     list.Add<OrderedGroup>(NodeTypeOrderedGroup);
+    list.Add<PickableGroup>(NodeTypePickableGroup);
     list.Add<OrthoViewpoint>(NodeTypeOrthoViewpoint);
     list.Add<PlaneSensor2D>(NodeTypePlaneSensor2D);
     list.Add<ScreenFontStyle>(NodeTypeScreenFontStyle);

@@ -165,6 +165,7 @@ bool CollisionDetectionVisitor::_BoundsReachable(const NodeBase& node) const {
 void CollisionDetectionVisitor::ConstVisitUnknown(const NodeBase& node) {
     switch (node.GetNodeType()) {
     case NodeTypeGroup:
+    case NodeTypePickableGroup:
     case NodeTypeRenderGroup:
     case NodeTypeCADAssembly:
     case NodeTypeStaticGroup:

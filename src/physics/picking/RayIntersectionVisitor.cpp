@@ -329,6 +329,7 @@ void RayIntersectionVisitor::Walk(NodeBase& start) {
     NodeBase& node = *resolved;
     switch (node.GetNodeType()) {
     case NodeTypeGroup:
+    case NodeTypePickableGroup:
     case NodeTypeRenderGroup:
     case NodeTypeCADAssembly:
     case NodeTypeAnchor:
@@ -510,28 +511,29 @@ void RayIntersectionVisitor::_WalkGeometry(NodeBase& node) {
     case NodeTypeBox: {
         const auto& box = static_cast<const Box&>(node);
         _LocalRay(o, d);
-        IntersectBox(o, d, box.size.GetValue(), box.solid.GetValue(), hits);
+        IntersectBox(o, d, box.size.GetValue(), _OneSided(box.solid.GetValue()), hits);
         break;
     }
     case NodeTypeSphere: {
         const auto& sphere = static_cast<const Sphere&>(node);
         _LocalRay(o, d);
-        IntersectSphere(o, d, sphere.radius.GetValue(), sphere.solid.GetValue(), hits);
+        IntersectSphere(o, d, sphere.radius.GetValue(), _OneSided(sphere.solid.GetValue()), hits);
         withTexCoord = HasTouchSensor();
         break;
     }
     case NodeTypeCylinder: {
         const auto& cylinder = static_cast<const Cylinder&>(node);
         _LocalRay(o, d);
-        IntersectCylinder(o, d, cylinder.radius.GetValue(), cylinder.height.GetValue(), cylinder.top.GetValue(),
-                          cylinder.bottom.GetValue(), cylinder.solid.GetValue(), hits);
+        IntersectCylinder(o, d, cylinder.radius.GetValue(), cylinder.height.GetValue(),
+                          cylinder.top.GetValue(), cylinder.bottom.GetValue(),
+                          _OneSided(cylinder.solid.GetValue()), hits);
         break;
     }
     case NodeTypeCone: {
         const auto& cone = static_cast<const Cone&>(node);
         _LocalRay(o, d);
         IntersectCone(o, d, cone.bottomRadius.GetValue(), cone.height.GetValue(), cone.bottom.GetValue(),
-                      cone.solid.GetValue(), hits);
+                      _OneSided(cone.solid.GetValue()), hits);
         break;
     }
     case NodeTypeRectangle2D: {
@@ -539,8 +541,8 @@ void RayIntersectionVisitor::_WalkGeometry(NodeBase& node) {
         const Vec2<float> size = rectangle.size.GetValue();
         _LocalRay(o, d);
         SurfaceHit hit;
-        if (CrossPlaneZ(o, d, rectangle.solid.GetValue(), hit) && std::fabs(hit.point.x) < size.x * 0.5f &&
-            std::fabs(hit.point.y) < size.y * 0.5f) {
+        if (CrossPlaneZ(o, d, _OneSided(rectangle.solid.GetValue()), hit) &&
+            std::fabs(hit.point.x) < size.x * 0.5f && std::fabs(hit.point.y) < size.y * 0.5f) {
             hit.texCoord = {hit.point.x / size.x + 0.5f, hit.point.y / size.y + 0.5f};
             hits.Add(hit);
         }
@@ -551,7 +553,7 @@ void RayIntersectionVisitor::_WalkGeometry(NodeBase& node) {
         const float outer = disk.outerRadius.GetValue(), inner = disk.innerRadius.GetValue();
         _LocalRay(o, d);
         SurfaceHit hit;
-        if (CrossPlaneZ(o, d, disk.solid.GetValue(), hit)) {
+        if (CrossPlaneZ(o, d, _OneSided(disk.solid.GetValue()), hit)) {
             const float r2 = hit.point.x * hit.point.x + hit.point.y * hit.point.y;
             if (r2 < outer * outer && r2 >= inner * inner) {
                 hit.texCoord = {hit.point.x / (2.0f * outer) + 0.5f, hit.point.y / (2.0f * outer) + 0.5f};
@@ -577,9 +579,9 @@ void RayIntersectionVisitor::_WalkGeometry(NodeBase& node) {
         const float radius = arc.radius.GetValue();
         _LocalRay(o, d);
         SurfaceHit hit;
-        if (CrossPlaneZ(o, d, arc.solid.GetValue(), hit) &&
-            InsideArcClose(hit.point.x, hit.point.y, radius, arc.startAngle.GetValue(), arc.endAngle.GetValue(),
-                           arc.chordClosure != 0)) {
+        if (CrossPlaneZ(o, d, _OneSided(arc.solid.GetValue()), hit) &&
+            InsideArcClose(hit.point.x, hit.point.y, radius, arc.startAngle.GetValue(),
+                           arc.endAngle.GetValue(), arc.chordClosure != 0)) {
             hit.texCoord = {hit.point.x / (2.0f * radius) + 0.5f, hit.point.y / (2.0f * radius) + 0.5f};
             hits.Add(hit);
         }
@@ -590,7 +592,7 @@ void RayIntersectionVisitor::_WalkGeometry(NodeBase& node) {
         const std::vector<Vec2<float>>& vertices = set.vertices.GetValue();
         _LocalRay(o, d);
         SurfaceHit hit;
-        if (vertices.size() < 3 || !CrossPlaneZ(o, d, set.solid.GetValue(), hit))
+        if (vertices.size() < 3 || !CrossPlaneZ(o, d, _OneSided(set.solid.GetValue()), hit))
             break;
         Vec3<float> center, size;
         node.GetBBoxCenter(center);
@@ -650,7 +652,8 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
         return bound == kNoFarLimit ? -1.0f : std::sqrt(bound);
     };
     bool any = false;
-    mesh->Intersect(o, d, static_cast<PickMesh::Sides>(sides), limit(), [&](const SurfaceHit& hit) {
+    const auto faces = bothSides ? PickMesh::Sides::Both : static_cast<PickMesh::Sides>(sides);
+    mesh->Intersect(o, d, faces, limit(), [&](const SurfaceHit& hit) {
         const float distanceSq = hit.t * hit.t;
         if (Accepts(distanceSq)) {
             hitDistanceSq = distanceSq;

@@ -82,6 +82,9 @@ public:
     bool pointingPick = false;
     // Casts for the avatar's collision and gravity: Collision nodes answer differently.
     bool collisionMode = false;
+    // Every surface counts from both sides, whatever solid says: a segment test against a bounding
+    // geometry must meet its walls from inside as well.
+    bool bothSides = false;
     SPtr<NodeBase> activeGroup;
     SPtr<NodeBase> overGroup;
     SceneBase* scene = nullptr;
@@ -98,6 +101,8 @@ private:
     void _WalkShape(NodeBase& shape);
     void _WalkGeometry(NodeBase& geometry);
     void _LocalRay(Vec3<float>& o, Vec3<float>& d) const;
+    // A node's solid flag as the tests take it.
+    bool _OneSided(bool solid) const { return solid && !bothSides; }
     void _OfferAll(NodeBase& geometry, const SurfaceHits& hits, bool withTexCoord);
     void _Record(NodeBase& geometry);
     void _IntersectMesh(NodeBase& geometry);

@@ -424,6 +424,7 @@ void RayIntersectionVisitor2D::Walk(NodeBase& start) {
     NodeBase& node = *resolved;
     switch (node.GetNodeType()) {
     case NodeTypeGroup:
+    case NodeTypePickableGroup:
     case NodeTypeRenderGroup:
     case NodeTypeCADAssembly:
         _GroupWalk(node, static_cast<Group3DBase&>(node).GetChildrenField().GetNodes());

@@ -455,8 +455,10 @@ bool RayIntersector::IntersectSegment(const Vec3<float>& from, const Vec3<float>
     v.currentSensorGroup = v.hitSensorGroup = v.hitGeometry = nullptr;
     v.pointingPick = false;
     v.collisionMode = true;
+    v.bothSides = true;
     node->UpdateBounds();
     v.Walk(*node);
+    v.bothSides = false;
     if (!(v.hitDistanceSq < lengthSq) || !v.hitGeometry)
         return false;
     v.hitMatrix.Invert();

@@ -3,7 +3,6 @@
 #include "nodes/particles/ParticleRandom.h"
 #include "nodes/particles/ParticleSimulation.h"
 #include "nodes/particles/ParticleSystem.h"
-#include "physics/picking/RayIntersector.h"
 
 #include <gtest/gtest.h>
 
@@ -287,33 +286,37 @@ TEST(ParticleSystemTest, AMaterialGivesTheColourInsteadOfTheRamp) {
         EXPECT_NE(particle.color[0], 1.0f) << "the ramp is not read under a material";
 }
 
-// A box around the emitter: particles flying out in every direction hit its walls from inside, which a
-// solid box does not have.
+// A closed geometry around the emitter: particles flying out in every direction meet its walls from
+// inside, also when the geometry is solid (drawn from outside only).
 struct BoundedCase {
     const char* model;
     const char* emitter;
+    const char* geometry;
 };
 
 TEST(ParticleSystemTest, BoundedModelsKeepParticlesInsideTheirGeometry) {
     const BoundedCase cases[] = {
-        {"", "ExplosionEmitter { speed 5 }"},
-        {"reflection 0", "ExplosionEmitter { speed 5 }"},
-        {"reflection 0.5", "ConeEmitter { speed 8 angle 1.2 }"},
+        {"", "ExplosionEmitter { speed 5 }", "Box { size 2 2 2 solid FALSE }"},
+        {"reflection 0", "ExplosionEmitter { speed 5 }", "Box { size 2 2 2 solid FALSE }"},
+        {"reflection 0.5", "ConeEmitter { speed 8 angle 1.2 }", "Box { size 2 2 2 solid FALSE }"},
+        {"", "ExplosionEmitter { speed 5 }", "Box { }"},
+        {"reflection 0.5", "ExplosionEmitter { speed 5 }", "Sphere { }"},
+        {"", "ExplosionEmitter { speed 5 }", "Cylinder { }"},
     };
     for (const BoundedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.geometry);
         ParticleScene scene(std::string("emitter ") + c.emitter +
                             " creationRate 50 particleLifetime 20 particleSize 0.1 0.1 "
                             "physics [ ForcePhysicsModel { force 0 -3 0 } BoundedPhysicsModel { " +
-                            c.model + " geometry Box { size 2 2 2 solid FALSE } } ]");
-        core::picking::RegisterRayIntersector(scene.env.browser.registry);
+                            c.model + " geometry " + c.geometry + " } ]");
         for (int frame = 0; frame < 60; ++frame) {
             scene.Advance(1.0 / 30);
             for (const core::Particle& particle : scene.Particles())
                 for (int axis = 0; axis < 3; ++axis)
                     ASSERT_LE(std::abs(particle.position[axis]), 1.0f + 1e-4f)
-                        << c.model << " axis " << axis << " frame " << frame;
+                        << "axis " << axis << " frame " << frame;
         }
-        EXPECT_GT(scene.Particles().size(), 50u) << c.model;
+        EXPECT_GT(scene.Particles().size(), 50u);
     }
 }
 
@@ -322,7 +325,6 @@ TEST(ParticleSystemTest, BoundedModelsReflectOrAbsorbWhatHitsThem) {
     ParticleScene bounce("emitter PointEmitter { speed 5 direction 1 0 0 variation 0 } creationRate 10 "
                          "lifetimeVariation 0 physics BoundedPhysicsModel { " +
                          box + "}");
-    core::picking::RegisterRayIntersector(bounce.env.browser.registry);
     bounce.Advance(0.05, 12);
     size_t returning = 0;
     for (const core::Particle& particle : bounce.Particles()) {
@@ -338,7 +340,6 @@ TEST(ParticleSystemTest, BoundedModelsReflectOrAbsorbWhatHitsThem) {
     ParticleScene absorbed("emitter ExplosionEmitter { speed 5 } creationRate 50 lifetimeVariation 0 "
                            "physics BoundedPhysicsModel { absorption 1 " +
                            box + "}");
-    core::picking::RegisterRayIntersector(absorbed.env.browser.registry);
     absorbed.Advance(0.05, 30);
     ASSERT_FALSE(absorbed.Particles().empty());
     // From the centre at 5 units a second every particle reaches a wall within 0.35 s and dies there.
@@ -348,7 +349,6 @@ TEST(ParticleSystemTest, BoundedModelsReflectOrAbsorbWhatHitsThem) {
     ParticleScene off("emitter PointEmitter { speed 5 direction 1 0 0 variation 0 } creationRate 10 "
                       "physics BoundedPhysicsModel { enabled FALSE " +
                       box + "}");
-    core::picking::RegisterRayIntersector(off.env.browser.registry);
     off.Advance(0.05, 12);
     const auto far =
         std::max_element(off.Particles().begin(), off.Particles().end(),

@@ -125,6 +125,42 @@ TEST(TraversalTest, SegmentsCountOnlySurfacesStrictlyBeforeTheirEnd) {
     EXPECT_FALSE(world.intersector->IntersectSegment({-5, 0, 0}, {5, 0, 0}, nullptr, point, normal));
 }
 
+// A segment test takes every surface from both sides, so a segment leaving a solid geometry from inside
+// meets its wall; a pick ray from inside still passes the walls of a solid geometry.
+TEST(TraversalTest, SegmentsLeavingSolidGeometryMeetItsWalls) {
+    const struct {
+        const char* geometry;
+        Vec3<float> from;
+        Vec3<float> to;
+        Vec3<float> point;
+    } rows[] = {
+        {"Box { }", {0, 0, 0}, {3, 0, 0}, {1, 0, 0}},
+        {"Box { }", {0.5f, 0, 0}, {0.5f, 0, -3}, {0.5f, 0, -1}},
+        {"Sphere { }", {0, 0, 0}, {0, 3, 0}, {0, 1, 0}},
+        {"Cylinder { }", {0, 0, 0}, {0, 0, 3}, {0, 0, 1}},
+        {"Cone { }", {0, -0.5f, 0}, {3, -0.5f, 0}, {0.75f, -0.5f, 0}},
+        {"IndexedFaceSet { coord Coordinate { point [ -1 -1 1, 1 -1 1, 1 1 1, -1 1 1, -1 -1 -1, 1 -1 -1, "
+         "1 1 -1, -1 1 -1 ] } coordIndex [ 0 1 2 3 -1 5 4 7 6 -1 1 5 6 2 -1 4 0 3 7 -1 3 2 6 7 -1 "
+         "4 5 1 0 ] }",
+         {0, 0, 0},
+         {0, 0, 3},
+         {0, 0, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.geometry);
+        picktest::PickWorld world(std::string("DEF T Transform { children Shape { geometry ") + row.geometry +
+                                  " } }\n");
+        core::NodeBase* node = world.env.Node("T");
+        Vec3<float> point, normal;
+        ASSERT_TRUE(world.intersector->IntersectSegment(row.from, row.to, node, point, normal));
+        runtimetest::ExpectNear(point, row.point);
+        // Only up to the wall: a segment ending short of it meets nothing.
+        EXPECT_FALSE(world.intersector->IntersectSegment(row.from, (row.from + row.point) * 0.5f, node, point,
+                                                         normal));
+        EXPECT_FALSE(world.Cast(row.from, row.to - row.from, false));
+    }
+}
+
 TEST(TraversalTest, AvatarRayFindsTheGroundBelowTheEye) {
     picktest::PickWorld world("Transform { translation 0 -2 0 children Shape { geometry Box { size 40 1 40 } } }\n");
     Vec3<float> down;
