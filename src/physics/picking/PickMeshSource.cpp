@@ -17,10 +17,10 @@
 #include "render/caches/ExtrusionMesh.h"
 #include "render/caches/IndexedFaceSetMesh.h"
 #include "render/opengl/caches/GeometryInputs.h"
+#include "render/opengl/caches/MeshInputs.h"
 #include "render/opengl/gl/GLUPolygonTriangulator.h"
 
 #include <cstring>
-#include <type_traits>
 
 namespace core::picking {
 
@@ -46,39 +46,12 @@ void AddFirstTexCoordSet(PickMeshSource::Fingerprint& key, const GeometryInputs&
     key.AddSpan(in.texCoordSets.front().values);
 }
 
-template <class T> constexpr ComposedTriangleInput::Kind ComposedKind() {
-    using Kind = ComposedTriangleInput::Kind;
-    if constexpr (std::is_same_v<T, TriangleSet> || std::is_same_v<T, IndexedTriangleSet>)
-        return Kind::Triangles;
-    else if constexpr (std::is_same_v<T, QuadSet> || std::is_same_v<T, IndexedQuadSet>)
-        return Kind::Quads;
-    else if constexpr (std::is_same_v<T, TriangleFanSet> || std::is_same_v<T, IndexedTriangleFanSet>)
-        return Kind::Fans;
-    else
-        return Kind::Strips;
-}
-
 template <class T>
 bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     GeometryInputs in;
     in.ReadNormal(node.normal);
     in.ReadTexCoord(node.texCoord);
-    ComposedTriangleInput input;
-    input.kind = ComposedKind<T>();
-    input.points = CoordinatePointsOf(node.coord);
-    if constexpr (requires { node.index; }) {
-        input.indexed = true;
-        input.index = node.index.GetValue();
-    }
-    if constexpr (requires { node.fanCount; })
-        input.counts = node.fanCount.GetValue();
-    if constexpr (requires { node.stripCount; })
-        input.counts = node.stripCount.GetValue();
-    input.hasNormalNode = in.hasNormalNode;
-    input.normals = in.normals;
-    input.normalPerVertex = node.normalPerVertex.GetValue();
-    input.texCoordSets = in.texCoordSets;
-    input.ccw = node.ccw.GetValue();
+    ComposedTriangleInput input = ComposedSetInputOf(node, in);
     input.texturing = true;
     const bool solid = node.solid.GetValue();
     key.AddSpan(input.points);
@@ -103,18 +76,7 @@ bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMes
     GeometryInputs in;
     in.ReadNormal(node.normal);
     in.ReadTexCoord(node.texCoord);
-    IndexedFaceSetInput input;
-    input.points = CoordinatePointsOf(node.coord);
-    input.coordIndex = node.coordIndex.GetValue();
-    input.hasNormalNode = in.hasNormalNode;
-    input.normals = in.normals;
-    input.normalIndex = node.normalIndex.GetValue();
-    input.normalPerVertex = node.normalPerVertex.GetValue();
-    input.texCoordSets = in.texCoordSets;
-    input.texCoordIndex = node.texCoordIndex.GetValue();
-    input.convex = node.convex.GetValue();
-    input.ccw = node.ccw.GetValue();
-    input.creaseAngle = node.creaseAngle.GetValue();
+    IndexedFaceSetInput input = FaceSetInputOf(node, in);
     input.texturing = true;
     const bool solid = node.solid.GetValue();
     key.AddSpan(input.points);
@@ -142,18 +104,7 @@ bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& m
     GeometryInputs in;
     in.ReadNormal(node.normal);
     in.ReadTexCoord(node.texCoord);
-    ElevationGridInput input;
-    input.xDimension = node.xDimension.GetValue();
-    input.zDimension = node.zDimension.GetValue();
-    input.xSpacing = node.xSpacing.GetValue();
-    input.zSpacing = node.zSpacing.GetValue();
-    input.heights = node.height.GetValue();
-    input.hasNormalNode = in.hasNormalNode;
-    input.normals = in.normals;
-    input.normalPerVertex = node.normalPerVertex.GetValue();
-    input.texCoordSets = in.texCoordSets;
-    input.ccw = node.ccw.GetValue();
-    input.creaseAngle = node.creaseAngle.GetValue();
+    ElevationGridInput input = ElevationGridInputOf(node, in);
     input.texturing = true;
     key.AddValue(input.xDimension);
     key.AddValue(input.zDimension);
@@ -177,15 +128,7 @@ bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& m
 }
 
 bool SweepMesh(Extrusion& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
-    ExtrusionInput input;
-    input.spine = node.spine.GetValue();
-    input.crossSection = node.crossSection.GetValue();
-    input.scale = node.scale.GetValue();
-    input.orientation = node.orientation.GetValue();
-    input.beginCap = node.beginCap.GetValue();
-    input.endCap = node.endCap.GetValue();
-    input.ccw = node.ccw.GetValue();
-    input.creaseAngle = node.creaseAngle.GetValue();
+    const ExtrusionInput input = ExtrusionInputOf(node);
     key.AddSpan(input.spine);
     key.AddSpan(input.crossSection);
     key.AddSpan(input.scale);

@@ -50,6 +50,7 @@
 #include "render/caches/PrimitiveMeshes.h"
 #include "render/opengl/caches/GeometryInputs.h"
 #include "render/opengl/caches/MeshBuffers.h"
+#include "render/opengl/caches/MeshInputs.h"
 #include "render/opengl/caches/NurbsCurvePoints.h"
 #include "render/opengl/gl/GLUNurbsTessellator.h"
 #include "render/opengl/gl/GLUPolygonTriangulator.h"
@@ -103,23 +104,7 @@ public:
         in.ReadTexCoord(node.texCoord);
         in.ReadFogCoord(node.fogCoord);
         in.ReadAttribs(node.attrib);
-        IndexedFaceSetInput input;
-        input.points = CoordinatePointsOf(node.coord);
-        input.coordIndex = node.coordIndex.GetValue();
-        input.hasNormalNode = in.hasNormalNode;
-        input.normals = in.normals;
-        input.normalIndex = node.normalIndex.GetValue();
-        input.normalPerVertex = node.normalPerVertex.GetValue();
-        input.colors = in.colors;
-        input.colorIndex = node.colorIndex.GetValue();
-        input.colorPerVertex = node.colorPerVertex.GetValue();
-        input.texCoordSets = in.texCoordSets;
-        input.texCoordIndex = node.texCoordIndex.GetValue();
-        input.fogCoords = in.fogCoords;
-        input.attribs = in.attribs;
-        input.convex = node.convex.GetValue();
-        input.ccw = node.ccw.GetValue();
-        input.creaseAngle = node.creaseAngle.GetValue();
+        IndexedFaceSetInput input = FaceSetInputOf(node, in);
         // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
         // shapes is not rebuilt back and forth.
         input.lighting = state.lighting || triedNormals;
@@ -145,18 +130,6 @@ public:
     bool triedTexCoords = false;
 };
 
-template <class T> constexpr ComposedTriangleInput::Kind ComposedKindOf() {
-    using Kind = ComposedTriangleInput::Kind;
-    if constexpr (std::is_same_v<T, TriangleSet> || std::is_same_v<T, IndexedTriangleSet>)
-        return Kind::Triangles;
-    else if constexpr (std::is_same_v<T, QuadSet> || std::is_same_v<T, IndexedQuadSet>)
-        return Kind::Quads;
-    else if constexpr (std::is_same_v<T, TriangleFanSet> || std::is_same_v<T, IndexedTriangleFanSet>)
-        return Kind::Fans;
-    else
-        return Kind::Strips;
-}
-
 class ComposedSetCacheGL : public GeometryRenderFlags {
 public:
     template <class T>
@@ -178,26 +151,7 @@ public:
         in.ReadTexCoord(node.texCoord);
         in.ReadFogCoord(node.fogCoord);
         in.ReadAttribs(node.attrib);
-        ComposedTriangleInput input;
-        input.kind = ComposedKindOf<T>();
-        input.points = CoordinatePointsOf(node.coord);
-        if constexpr (requires { node.index; }) {
-            input.indexed = true;
-            input.index = node.index.GetValue();
-        } else if constexpr (requires { node.fanCount; }) {
-            input.counts = node.fanCount.GetValue();
-        } else if constexpr (requires { node.stripCount; }) {
-            input.counts = node.stripCount.GetValue();
-        }
-        input.hasNormalNode = in.hasNormalNode;
-        input.normals = in.normals;
-        input.normalPerVertex = node.normalPerVertex.GetValue();
-        input.colors = in.colors;
-        input.colorPerVertex = node.colorPerVertex.GetValue();
-        input.texCoordSets = in.texCoordSets;
-        input.fogCoords = in.fogCoords;
-        input.attribs = in.attribs;
-        input.ccw = node.ccw.GetValue();
+        ComposedTriangleInput input = ComposedSetInputOf(node, in);
         // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
         // shapes is not rebuilt back and forth.
         input.lighting = state.lighting || triedNormals;
@@ -254,22 +208,7 @@ public:
         in.ReadTexCoord(node.texCoord);
         in.ReadFogCoord(node.fogCoord);
         in.ReadAttribs(node.attrib);
-        ElevationGridInput input;
-        input.xDimension = node.xDimension.GetValue();
-        input.zDimension = node.zDimension.GetValue();
-        input.xSpacing = node.xSpacing.GetValue();
-        input.zSpacing = node.zSpacing.GetValue();
-        input.heights = node.height.GetValue();
-        input.hasNormalNode = in.hasNormalNode;
-        input.normals = in.normals;
-        input.normalPerVertex = node.normalPerVertex.GetValue();
-        input.colors = in.colors;
-        input.colorPerVertex = node.colorPerVertex.GetValue();
-        input.texCoordSets = in.texCoordSets;
-        input.fogCoords = in.fogCoords;
-        input.attribs = in.attribs;
-        input.ccw = node.ccw.GetValue();
-        input.creaseAngle = node.creaseAngle.GetValue();
+        ElevationGridInput input = ElevationGridInputOf(node, in);
         // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
         // shapes is not rebuilt back and forth.
         input.lighting = state.lighting || triedNormals;
@@ -303,15 +242,7 @@ public:
         const bool shapeChanged = !std::equal(shape, shape + 4, lastShape);
         if (!(spineChanged || crossSectionChanged || orientationChanged || scaleChanged || shapeChanged))
             return &buffers;
-        ExtrusionInput input;
-        input.spine = node.spine.GetValue();
-        input.crossSection = node.crossSection.GetValue();
-        input.scale = node.scale.GetValue();
-        input.orientation = node.orientation.GetValue();
-        input.beginCap = shape[0];
-        input.endCap = shape[1];
-        input.ccw = shape[2];
-        input.creaseAngle = node.creaseAngle.GetValue();
+        const ExtrusionInput input = ExtrusionInputOf(node);
         mesh.Build(input, GeometryTriangulator(), node.GetBrowserContext());
         buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
         Clear();

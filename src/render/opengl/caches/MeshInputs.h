@@ -1,0 +1,39 @@
+#pragma once
+
+#include "render/caches/ComposedTriangleMesh.h"
+#include "render/caches/ElevationGridMesh.h"
+#include "render/caches/ExtrusionMesh.h"
+#include "render/caches/IndexedFaceSetMesh.h"
+
+namespace core {
+
+class ElevationGrid;
+class Extrusion;
+class GeometryInputs;
+class IndexedFaceSet;
+class IndexedQuadSet;
+class IndexedTriangleFanSet;
+class IndexedTriangleSet;
+class IndexedTriangleStripSet;
+class QuadSet;
+class TriangleFanSet;
+class TriangleSet;
+class TriangleStripSet;
+
+// The tessellator inputs of the mesh geometry nodes, one reading for the drawing caches and the picking
+// meshes: the node's own fields plus the property lists already read into `in` (lists not read there
+// stay empty). What the drawing state asks for (lighting, texturing, transparency) is the caller's to
+// set. The views point into the nodes, so an input holds only while they stay unchanged.
+IndexedFaceSetInput FaceSetInputOf(const IndexedFaceSet& node, const GeometryInputs& in);
+ElevationGridInput ElevationGridInputOf(const ElevationGrid& node, const GeometryInputs& in);
+ExtrusionInput ExtrusionInputOf(const Extrusion& node);
+ComposedTriangleInput ComposedSetInputOf(const TriangleSet& node, const GeometryInputs& in);
+ComposedTriangleInput ComposedSetInputOf(const QuadSet& node, const GeometryInputs& in);
+ComposedTriangleInput ComposedSetInputOf(const TriangleFanSet& node, const GeometryInputs& in);
+ComposedTriangleInput ComposedSetInputOf(const TriangleStripSet& node, const GeometryInputs& in);
+ComposedTriangleInput ComposedSetInputOf(const IndexedTriangleSet& node, const GeometryInputs& in);
+ComposedTriangleInput ComposedSetInputOf(const IndexedQuadSet& node, const GeometryInputs& in);
+ComposedTriangleInput ComposedSetInputOf(const IndexedTriangleFanSet& node, const GeometryInputs& in);
+ComposedTriangleInput ComposedSetInputOf(const IndexedTriangleStripSet& node, const GeometryInputs& in);
+
+} // namespace core
