@@ -117,6 +117,8 @@ void PickMesh::AddArrays(const GeometryArrays& arrays) {
                 AddTriangle(vertex(first + i), vertex(first + i + 1), vertex(first + i + 2));
             break;
         case MeshPrimitive::TriangleStrip:
+        // A quad strip's quads split along their rungs give the same triangles as a triangle strip.
+        case MeshPrimitive::QuadStrip:
             for (uint32_t i = 0; i + 2 < n; ++i) {
                 if (i % 2 == 0)
                     AddTriangle(vertex(first + i), vertex(first + i + 1), vertex(first + i + 2));

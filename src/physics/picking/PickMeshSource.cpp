@@ -12,12 +12,16 @@
 #include "nodes/geometry/TriangleFanSet.h"
 #include "nodes/geometry/TriangleSet.h"
 #include "nodes/geometry/TriangleStripSet.h"
+#include "nodes/geometry/nurbs/NurbsPatchSurface.h"
+#include "nodes/geometry/nurbs/NurbsTrimmedSurface.h"
 #include "render/caches/ComposedTriangleMesh.h"
 #include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ExtrusionMesh.h"
+#include "render/caches/GeometryArrays.h"
 #include "render/caches/IndexedFaceSetMesh.h"
 #include "render/opengl/caches/GeometryInputs.h"
 #include "render/opengl/caches/MeshInputs.h"
+#include "render/opengl/gl/GLUNurbsTessellator.h"
 #include "render/opengl/gl/GLUPolygonTriangulator.h"
 
 #include <cstring>
@@ -29,6 +33,11 @@ namespace {
 PolygonTriangulator& PickTriangulator() {
     static GLUPolygonTriangulator triangulator;
     return triangulator;
+}
+
+NurbsSurfaceTessellator& PickSurfaceTessellator() {
+    static GLUNurbsTessellator tessellator;
+    return tessellator;
 }
 
 PickMesh::Sides SidesOf(bool solid, bool ccw) {
@@ -148,6 +157,41 @@ bool SweepMesh(Extrusion& node, PickMeshSource::Fingerprint& key, PickMesh& mesh
     return true;
 }
 
+void AddNurbsNet(PickMeshSource::Fingerprint& key, const NurbsNet& net) {
+    key.AddSpan(net.homogeneous);
+    key.AddSpan(net.uKnots);
+    key.AddSpan(net.vKnots);
+    key.AddValue(net.uOrder);
+    key.AddValue(net.vOrder);
+    key.AddValue(net.uDimension);
+    key.AddValue(net.vDimension);
+}
+
+template <class T>
+bool SurfaceMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+    const NurbsSurfaceInput input = NurbsSurfaceInputOf(node);
+    const bool solid = node.solid.GetValue();
+    AddNurbsNet(key, input.surface);
+    key.AddValue(input.hasTexture);
+    if (input.hasTexture)
+        AddNurbsNet(key, input.texture);
+    key.AddValue(input.uSamples);
+    key.AddValue(input.vSamples);
+    key.AddValue(input.trimLoops.size());
+    for (const std::vector<Vec2<float>>& loop : input.trimLoops)
+        key.AddSpan(loop);
+    key.AddValue(solid);
+    if (key.End())
+        return false;
+    mesh.Clear();
+    GeometryArrays arrays;
+    PickSurfaceTessellator().Tessellate(input, arrays);
+    mesh.AddArrays(arrays);
+    // A surface has no ccw: its front is where the tessellated faces' normals point.
+    sides = solid ? PickMesh::Sides::CounterClockwise : PickMesh::Sides::Both;
+    return true;
+}
+
 } // namespace
 
 void PickMeshSource::Fingerprint::Add(const void* data, size_t size) {
@@ -182,6 +226,8 @@ bool PickMeshSource::Handles(int nodeType) {
     case NodeTypeQuadSet:
     case NodeTypeElevationGrid:
     case NodeTypeExtrusion:
+    case NodeTypeNurbsPatchSurface:
+    case NodeTypeNurbsTrimmedSurface:
         return true;
     default:
         return false;
@@ -205,6 +251,12 @@ const PickMesh* PickMeshSource::Update(NodeBase& node) {
     case NodeTypeQuadSet: rebuilt = ComposedSetMesh(static_cast<QuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
     case NodeTypeElevationGrid: rebuilt = GridMesh(static_cast<ElevationGrid&>(node), m_fingerprint, m_mesh, m_sides); break;
     case NodeTypeExtrusion: rebuilt = SweepMesh(static_cast<Extrusion&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeNurbsPatchSurface:
+        rebuilt = SurfaceMesh(static_cast<NurbsPatchSurface&>(node), m_fingerprint, m_mesh, m_sides);
+        break;
+    case NodeTypeNurbsTrimmedSurface:
+        rebuilt = SurfaceMesh(static_cast<NurbsTrimmedSurface&>(node), m_fingerprint, m_mesh, m_sides);
+        break;
     default:
         return nullptr;
     }

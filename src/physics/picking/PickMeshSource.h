@@ -13,9 +13,9 @@ class NodeBase;
 namespace picking {
 
 // The triangles of one mesh geometry node (face, triangle, quad, fan and strip sets, elevation grids,
-// extrusions), made by the same tessellators the renderer draws with and kept until the node's inputs
-// change. Whether they changed is decided on the inputs themselves, compared with the copy kept from the
-// last build, so an edit is never missed and an unchanged mesh is never built twice.
+// extrusions, NURBS surfaces), made by the same tessellators the renderer draws with and kept until the
+// node's inputs change. Whether they changed is decided on the inputs themselves, compared with the copy
+// kept from the last build, so an edit is never missed and an unchanged mesh is never built twice.
 class PickMeshSource {
 public:
     static bool Handles(int nodeType);

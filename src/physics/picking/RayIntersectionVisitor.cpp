@@ -18,23 +18,24 @@
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/Text.h"
 #include "nodes/geometry/TriangleSet2D.h"
+#include "nodes/geometry/nurbs/NurbsSet.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
-#include "nodes/structure/Layer.h"
-#include "nodes/structure/LayoutLayer.h"
 #include "nodes/structure/CADPart.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
+#include "nodes/structure/Layer.h"
+#include "nodes/structure/LayoutLayer.h"
 #include "nodes/structure/OrderedGroup.h"
 #include "nodes/structure/OrthoViewpoint.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/Viewpoint.h"
-#include "physics/picking/PickMeshSource.h"
 #include "physics/picking/PickMesh.h"
+#include "physics/picking/PickMeshSource.h"
 #include "physics/picking/RayShapes.h"
 #include "render/caches/OrderedGroupRenderCache.h"
 #include "runtime/Avatar.h"
@@ -395,6 +396,18 @@ void RayIntersectionVisitor::Walk(NodeBase& start) {
                 pathList->pop_back();
         }
         break;
+    case NodeTypeNurbsSet: {
+        // Its surfaces are tested where the set stands, with the set on the path.
+        const std::vector<SPtr<NodeBase>> surfaces = static_cast<NurbsSet&>(node).children.GetNodes();
+        if (pathList)
+            pathList->push_back(&node);
+        for (const SPtr<NodeBase>& surface : surfaces)
+            if (surface)
+                Walk(*surface);
+        if (pathList)
+            pathList->pop_back();
+        break;
+    }
     case NodeTypeTransform:
     case NodeTypeCADPart:
         if (!_BoundsMissed(node))

@@ -158,3 +158,33 @@ TEST(GeometryHitTest, EditedCoordinatesArePickedAfterTheEdit) {
 }
 
 } // namespace
+
+// NURBS surfaces are picked on the tessellation the renderer draws; a solid one only from the side its
+// faces look at; a NurbsSet as a shape's geometry is hit on its surfaces.
+TEST(GeometryHitTest, NurbsSurfacesArePickedOnTheirTessellation) {
+    const std::string patch = "uDimension 2 vDimension 2 uOrder 2 vOrder 2 "
+                              "controlPoint Coordinate { point [ -1 -1 0, 1 -1 0, -1 1 0, 1 1 0 ] }";
+    picktest::PickWorld open("Shape { geometry NurbsPatchSurface { solid FALSE " + patch + " } }\n");
+    for (float side : {1.0f, -1.0f}) {
+        ASSERT_TRUE(open.Cast({0.2f, 0.3f, 5 * side}, {0, 0, -side}, false)) << side;
+        runtimetest::ExpectNear(open.Visitor().hitPoint, {0.2f, 0.3f, 0});
+    }
+    EXPECT_FALSE(open.Cast({1.5f, 0, 5}, {0, 0, -1}, false));
+
+    picktest::PickWorld solid("Shape { geometry NurbsPatchSurface { " + patch + " } }\n");
+    int sidesHit = 0;
+    for (float side : {1.0f, -1.0f})
+        if (solid.Cast({0.2f, 0.3f, 5 * side}, {0, 0, -side}, false)) {
+            ++sidesHit;
+            // The face looks back at the ray.
+            EXPECT_GT(solid.Visitor().hitNormal.z * side, 0.0f);
+        }
+    EXPECT_EQ(sidesHit, 1);
+
+    picktest::PickWorld set("Transform { translation 0 0 -2 children Shape { geometry NurbsSet { children "
+                            "DEF S NurbsPatchSurface { solid FALSE " +
+                            patch + " } } } }\n");
+    ASSERT_TRUE(set.Cast({0, 0, 5}, {0, 0, -1}, false));
+    EXPECT_EQ(set.Visitor().hitGeometry, set.env.Node("S"));
+    runtimetest::ExpectNear(set.Visitor().hitPoint, {0, 0, 0});
+}

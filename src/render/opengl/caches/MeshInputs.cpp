@@ -11,13 +11,36 @@
 #include "nodes/geometry/TriangleFanSet.h"
 #include "nodes/geometry/TriangleSet.h"
 #include "nodes/geometry/TriangleStripSet.h"
+#include "nodes/geometry/nurbs/Contour2D.h"
+#include "nodes/geometry/nurbs/ContourPolyline2D.h"
+#include "nodes/geometry/nurbs/NurbsCurve2D.h"
+#include "nodes/geometry/nurbs/NurbsPatchSurface.h"
+#include "nodes/geometry/nurbs/NurbsTextureCoordinate.h"
+#include "nodes/geometry/nurbs/NurbsTrimmedSurface.h"
 #include "render/opengl/caches/GeometryInputs.h"
+#include "render/opengl/caches/NurbsCurvePoints.h"
 
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace core {
 
 namespace {
+
+// The property lists and flags every mesh input shares.
+template <class Input, class Node>
+void MeshInputsProperties(Input& input, const Node& node, const GeometryInputs& in) {
+    input.hasNormalNode = in.hasNormalNode;
+    input.normals = in.normals;
+    input.normalPerVertex = node.normalPerVertex.GetValue();
+    input.colors = in.colors;
+    input.colorPerVertex = node.colorPerVertex.GetValue();
+    input.texCoordSets = in.texCoordSets;
+    input.fogCoords = in.fogCoords;
+    input.attribs = in.attribs;
+    input.ccw = node.ccw.GetValue();
+}
 
 template <class T> constexpr ComposedTriangleInput::Kind MeshInputsComposedKind() {
     using Kind = ComposedTriangleInput::Kind;
@@ -43,37 +66,99 @@ template <class T> ComposedTriangleInput MeshInputsComposedSet(const T& node, co
     } else if constexpr (requires { node.stripCount; }) {
         input.counts = node.stripCount.GetValue();
     }
-    input.hasNormalNode = in.hasNormalNode;
-    input.normals = in.normals;
-    input.normalPerVertex = node.normalPerVertex.GetValue();
-    input.colors = in.colors;
-    input.colorPerVertex = node.colorPerVertex.GetValue();
-    input.texCoordSets = in.texCoordSets;
-    input.fogCoords = in.fogCoords;
-    input.attribs = in.attribs;
-    input.ccw = node.ccw.GetValue();
+    MeshInputsProperties(input, node, in);
+    return input;
+}
+
+// The texture-coordinate net of a NurbsTextureCoordinate; false for any other node (or none).
+bool MeshInputsTextureNet(const NodeBase* node, NurbsNet& net) {
+    const auto* texture = dynamic_cast<const NurbsTextureCoordinate*>(node);
+    if (!texture)
+        return false;
+    const auto& points = texture->controlPoint.GetValue();
+    const auto& weights = texture->weight.GetValue();
+    net.homogeneous.clear();
+    net.homogeneous.reserve(points.size() * 4);
+    for (size_t i = 0; i < points.size(); ++i) {
+        float w = i < weights.size() ? weights[i] : 1.0f;
+        if (!(w > 0))
+            w = 1.0f;
+        net.homogeneous.insert(net.homogeneous.end(), {points[i].x * w, points[i].y * w, 0.0f, w});
+    }
+    net.uOrder = texture->uOrder.GetValue();
+    net.vOrder = texture->vOrder.GetValue();
+    net.uDimension = texture->uDimension.GetValue();
+    net.vDimension = texture->vDimension.GetValue();
+    net.uKnots = NurbsSurfaceKnots(texture->uKnot.GetValue(), net.uOrder, net.uDimension);
+    net.vKnots = NurbsSurfaceKnots(texture->vKnot.GetValue(), net.vOrder, net.vDimension);
+    return true;
+}
+
+// A trimming contour's pieces as closed loops in (u, v): polylines as given, curves evaluated; the pieces
+// of one Contour2D (and of the contours inside it) join into one loop.
+void MeshInputsAddTrimPieces(const NodeBase* node, std::vector<Vec2<float>>& loop, int depth) {
+    if (!node || depth > 16)
+        return;
+    if (const auto* polyline = dynamic_cast<const ContourPolyline2D*>(node)) {
+        const auto& points = polyline->controlPoint.GetValue();
+        loop.insert(loop.end(), points.begin(), points.end());
+    } else if (const auto* curve = dynamic_cast<const NurbsCurve2D*>(node)) {
+        std::vector<Vec3<float>> flat;
+        for (const Vec2<float>& p : curve->controlPoint.GetValue())
+            flat.emplace_back(p.x, p.y, 0.0f);
+        for (const Vec3<float>& p :
+             EvaluateNurbsCurve(flat, curve->weight.GetValue(), curve->knot.GetValue(),
+                                curve->order.GetValue(), curve->tessellation.GetValue()))
+            loop.emplace_back(p.x, p.y);
+    } else if (const auto* contour = dynamic_cast<const Contour2D*>(node)) {
+        for (const SPtr<NodeBase>& child : contour->children.GetNodes())
+            MeshInputsAddTrimPieces(ResolveProtoInstance(child.Get()), loop, depth + 1);
+    }
+}
+
+template <class Surface> NurbsSurfaceInput MeshInputsSurface(const Surface& node) {
+    NurbsSurfaceInput input;
+    NurbsNet& net = input.surface;
+    net.homogeneous = HomogeneousPoints(CoordinatePointsOf(node.controlPoint), node.weight.GetValue());
+    net.uOrder = node.uOrder.GetValue();
+    net.vOrder = node.vOrder.GetValue();
+    net.uDimension = node.uDimension.GetValue();
+    net.vDimension = node.vDimension.GetValue();
+    net.uKnots = NurbsSurfaceKnots(node.uKnot.GetValue(), net.uOrder, net.uDimension);
+    net.vKnots = NurbsSurfaceKnots(node.vKnot.GetValue(), net.vOrder, net.vDimension);
+    input.uSamples = NurbsSurfaceSamples(node.uTessellation.GetValue(), net.uDimension);
+    input.vSamples = NurbsSurfaceSamples(node.vTessellation.GetValue(), net.vDimension);
+    input.hasTexture = MeshInputsTextureNet(ResolveProtoInstance(node.texCoord.GetNode()), input.texture);
+    if constexpr (std::is_same_v<Surface, NurbsTrimmedSurface>) {
+        for (const SPtr<NodeBase>& contour : node.trimmingContour.GetNodes()) {
+            std::vector<Vec2<float>> loop;
+            MeshInputsAddTrimPieces(ResolveProtoInstance(contour.Get()), loop, 0);
+            if (loop.size() >= 2)
+                input.trimLoops.push_back(std::move(loop));
+        }
+    }
     return input;
 }
 
 } // namespace
 
+NurbsSurfaceInput NurbsSurfaceInputOf(const NurbsPatchSurface& node) {
+    return MeshInputsSurface(node);
+}
+
+NurbsSurfaceInput NurbsSurfaceInputOf(const NurbsTrimmedSurface& node) {
+    return MeshInputsSurface(node);
+}
+
 IndexedFaceSetInput FaceSetInputOf(const IndexedFaceSet& node, const GeometryInputs& in) {
     IndexedFaceSetInput input;
     input.points = CoordinatePointsOf(node.coord);
     input.coordIndex = node.coordIndex.GetValue();
-    input.hasNormalNode = in.hasNormalNode;
-    input.normals = in.normals;
+    MeshInputsProperties(input, node, in);
     input.normalIndex = node.normalIndex.GetValue();
-    input.normalPerVertex = node.normalPerVertex.GetValue();
-    input.colors = in.colors;
     input.colorIndex = node.colorIndex.GetValue();
-    input.colorPerVertex = node.colorPerVertex.GetValue();
-    input.texCoordSets = in.texCoordSets;
     input.texCoordIndex = node.texCoordIndex.GetValue();
-    input.fogCoords = in.fogCoords;
-    input.attribs = in.attribs;
     input.convex = node.convex.GetValue();
-    input.ccw = node.ccw.GetValue();
     input.creaseAngle = node.creaseAngle.GetValue();
     return input;
 }
@@ -85,15 +170,7 @@ ElevationGridInput ElevationGridInputOf(const ElevationGrid& node, const Geometr
     input.xSpacing = node.xSpacing.GetValue();
     input.zSpacing = node.zSpacing.GetValue();
     input.heights = node.height.GetValue();
-    input.hasNormalNode = in.hasNormalNode;
-    input.normals = in.normals;
-    input.normalPerVertex = node.normalPerVertex.GetValue();
-    input.colors = in.colors;
-    input.colorPerVertex = node.colorPerVertex.GetValue();
-    input.texCoordSets = in.texCoordSets;
-    input.fogCoords = in.fogCoords;
-    input.attribs = in.attribs;
-    input.ccw = node.ccw.GetValue();
+    MeshInputsProperties(input, node, in);
     input.creaseAngle = node.creaseAngle.GetValue();
     return input;
 }

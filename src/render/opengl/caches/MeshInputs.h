@@ -4,6 +4,7 @@
 #include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ExtrusionMesh.h"
 #include "render/caches/IndexedFaceSetMesh.h"
+#include "render/caches/NurbsSurfaceMesh.h"
 
 namespace core {
 
@@ -15,6 +16,8 @@ class IndexedQuadSet;
 class IndexedTriangleFanSet;
 class IndexedTriangleSet;
 class IndexedTriangleStripSet;
+class NurbsPatchSurface;
+class NurbsTrimmedSurface;
 class QuadSet;
 class TriangleFanSet;
 class TriangleSet;
@@ -27,6 +30,10 @@ class TriangleStripSet;
 IndexedFaceSetInput FaceSetInputOf(const IndexedFaceSet& node, const GeometryInputs& in);
 ElevationGridInput ElevationGridInputOf(const ElevationGrid& node, const GeometryInputs& in);
 ExtrusionInput ExtrusionInputOf(const Extrusion& node);
+// A surface's nets, samples and trimming loops (the texture net when its texCoord is a
+// NurbsTextureCoordinate).
+NurbsSurfaceInput NurbsSurfaceInputOf(const NurbsPatchSurface& node);
+NurbsSurfaceInput NurbsSurfaceInputOf(const NurbsTrimmedSurface& node);
 ComposedTriangleInput ComposedSetInputOf(const TriangleSet& node, const GeometryInputs& in);
 ComposedTriangleInput ComposedSetInputOf(const QuadSet& node, const GeometryInputs& in);
 ComposedTriangleInput ComposedSetInputOf(const TriangleFanSet& node, const GeometryInputs& in);
