@@ -1054,7 +1054,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const LOD& node) {
     inverse.Invert();
     Vec3<float> viewer;
     inverse.TransformPoint(viewer);
-    const int32_t level = node.ChooseLevel(viewer, static_cast<int32_t>(m_autoLodLevel));
+    int32_t level = node.ChooseLevel(viewer, static_cast<int32_t>(m_autoLodLevel));
+    if (level < 0)
+        return;
+    level = _ReadyLodLevel(WalkMutable(node), level);
     if (level < 0)
         return;
     WalkMutable(node).ShowLevel(level);
@@ -1065,6 +1068,32 @@ int32_t OpenGLPreprocessVisitor::ShowGeoLODLevel(NodeBase& geoLOD, const Vec3<fl
     const int32_t level = GeoLODLevelFor(m_state.matrix, center, range);
     SetGeoLODLevel(geoLOD, level);
     return level;
+}
+
+int32_t OpenGLPreprocessVisitor::_ReadyLodLevel(LOD& node, int32_t level) {
+    const uint8_t state = node.GetLevelState(level);
+    if (state == LOD::LevelReady)
+        return level;
+    NodeBase* child = node.GetChildrenField().GetNode(static_cast<uint64_t>(level));
+    if (!child) {
+        node.SetLevelState(level, LOD::LevelReady);
+        return level;
+    }
+    if (state == LOD::LevelNone)
+        node.SetLevelState(level, LOD::LevelBuilding);
+    bool built = m_cacheBuilder->TakeFinished(child);
+    if (!built && !m_cacheBuilder->IsQueued(child)) {
+        // First sight of the level, or its queue entry was dropped: the builder takes it now, and outside
+        // a drain builds it at once.
+        m_cacheBuilder->Enqueue(child);
+        built = m_cacheBuilder->TakeFinished(child);
+    }
+    if (built) {
+        node.SetLevelState(level, LOD::LevelReady);
+        return level;
+    }
+    // Until it is built a coarser level that is ready stands in.
+    return node.FindReadyLevel(level);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const OrderedGroup& node) {
