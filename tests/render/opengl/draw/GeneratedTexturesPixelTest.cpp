@@ -162,11 +162,12 @@ TEST_F(GeneratedTexturesPixelTest, ARefractionTextureShowsItsChildrenWhereTheyLi
 
 TEST_F(GeneratedTexturesPixelTest, AShadowTextureGivesAShaderTheDepthOfItsOccluders) {
     // Seen from above: a white plane whose shader looks its eye-space position up in the depth map through
-    // the matrix the texture sends; the slab over its middle hides the light there, the rim stays lit.
+    // the matrix the texture sends; the slab over its middle (cast, not shown) hides the light there, the
+    // rim stays lit.
     const std::string world = R"(Viewpoint { position 0 10 0 orientation 1 0 0 -1.5708 }
 DEF Sun DirectionalLight { direction 0 -1 0 intensity 0 }
-DEF Slab Transform { translation 0 2 0 children Shape {
-  appearance Appearance { material Material { diffuseColor 0 0 0 } } geometry Box { size 2 0.2 2 } } }
+Switch { whichChoice -1 choice DEF Slab Transform { translation 0 2 0 children Shape {
+  appearance Appearance { material Material { diffuseColor 0 0 0 } } geometry Box { size 2 0.2 2 } } } }
 Shape {
   appearance Appearance {
     material Material { }
