@@ -8,6 +8,7 @@
 #include "core/proto/Proto.h"
 #include "core/scene/RootNode.h"
 #include "nodes/structure/Inline.h"
+#include "nodes/structure/LOD.h"
 #include "nodes/structure/SceneWalkChildren.h"
 
 #include <algorithm>
@@ -175,6 +176,25 @@ void CacheVisitor::_Walk(NodeBase& node, int depth) {
         if (NodeBase* texture = CacheWalkFieldNode(node, "renderTexture"))
             next.push_back(texture);
         break;
+    case NodeTypeSwitch:
+    case NodeTypeLOD: {
+        _BuildNode(node);
+        SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::BuildCaches, next);
+        std::vector<SPtr<NodeBase>> kept(next.begin(), next.end());
+        auto* lod = node.GetNodeType() == NodeTypeLOD ? static_cast<LOD*>(&node) : nullptr;
+        const MFGenericNode* levels = lod ? &lod->GetChildrenField() : nullptr;
+        for (const SPtr<NodeBase>& child : kept) {
+            child->UpdateBounds();
+            _Walk(*child, depth + 1);
+            if (!levels)
+                continue;
+            // The shown level may switch to this one without waiting for a build.
+            for (uint64_t i = 0; i < levels->GetCount(); ++i)
+                if (levels->GetNode(i) == child.Get())
+                    lod->SetLevelState(static_cast<int32_t>(i), LOD::LevelReady);
+        }
+        return;
+    }
     case NodeTypeStaticGroup: {
         _BuildNode(node);
         SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::BuildCaches, next);

@@ -1,15 +1,31 @@
 #include "runtime/SceneFrame.h"
 
 #include "core/abstract/FrameWalks.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "nodes/interaction/JoystickSensor.h"
 #include "nodes/interaction/KelvraSensor.h"
 #include "nodes/particles/ParticleSystem.h"
 #include "nodes/structure/Inline.h"
+#include "nodes/structure/LayerSet.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
 
 namespace core {
+
+namespace {
+
+// A world of layers has its LayerSet among the root's nodes.
+LayerSet* SceneFrameLayerSet(RootNode& root) {
+    for (const SPtr<NodeBase>& child : root.GetChildren().GetNodes()) {
+        NodeBase* node = child ? ResolveProtoInstance(child.Get()) : nullptr;
+        if (node && node->GetNodeType() == NodeTypeLayerSet)
+            return static_cast<LayerSet*>(node);
+    }
+    return nullptr;
+}
+
+} // namespace
 
 bool SceneFrame::StepFixed(Registry& registry, SceneManager& scenes, double step) {
     registry.SetEventTime(registry.GetEventTime() + step);
@@ -35,6 +51,9 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
     }
     Inline::ActivateLoadedInlines(root);
     FrameWalks::PrepareEvents(root);
+    // The pointer and keys navigate in the layer the world made active.
+    if (LayerSet* layers = SceneFrameLayerSet(root))
+        layers->FollowActiveLayer(registry, &root.GetRootScene());
     registry.UpdateInteractors();
     FrameWalks::UpdateTimeDependents(root);
     JoystickSensor::UpdateAll(root);

@@ -8,6 +8,7 @@
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedLineSet.h"
 #include "nodes/structure/Inline.h"
+#include "nodes/structure/LOD.h"
 #include "render/caches/GeometryRenderFlags.h"
 #include "render/caches/ImageTextureRenderFlags.h"
 #include "render/caches/LineRenderFlags.h"
@@ -140,6 +141,30 @@ TEST_F(CacheWalkTest, InlineSwitchedOffIsNeitherLoadedNorQueuedUntilSwitchedOn) 
     RecordingCacheVisitor loadedOnly(&world->browser.registry);
     loadedOnly.BuildLoaded(*world->Node("Top"));
     EXPECT_LT(loadedOnly.IndexOf("InnerBox"), loadedOnly.seen.size());
+}
+
+TEST(CacheWalkLodTest, EveryLevelIsBuiltAndThenCountsInTheBounds) {
+    runtimetest::RuntimeTestEnv world("#VRML V2.0 utf8\n"
+                                      "DEF Detail LOD { range [1] children [\n"
+                                      "  Transform { translation -5 0 0 children Shape { geometry Box { } } }\n"
+                                      "  Transform { translation 5 0 0 children Shape { geometry Box { } } }\n"
+                                      "] }\n");
+    auto& lod = static_cast<core::LOD&>(*world.Node("Detail"));
+    core::Vec3<float> size;
+    lod.MarkChanged();
+    lod.UpdateBounds();
+    lod.GetBBoxSize(size);
+    // No level is built yet: the box is the cube of the shown level's range alone.
+    EXPECT_FLOAT_EQ(size.x, 2.0f);
+    for (int32_t level = 0; level < 2; ++level)
+        EXPECT_EQ(lod.GetLevelState(level), core::LOD::LevelNone);
+    core::CacheVisitor walk(&world.browser.registry);
+    walk.Enqueue(world.world.Get());
+    for (int32_t level = 0; level < 2; ++level)
+        EXPECT_EQ(lod.GetLevelState(level), core::LOD::LevelReady) << level;
+    lod.UpdateBounds();
+    lod.GetBBoxSize(size);
+    EXPECT_FLOAT_EQ(size.x, 12.0f);
 }
 
 struct FreeCacheWalkTest : ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "nodes/particles/ParticleSimulation.h"
 #include "nodes/particles/ParticleSystem.h"
+#include "nodes/structure/LayerSet.h"
 #include "nodes/structure/NavigationInfo.h"
 #include "runtime/SceneActivation.h"
 #include "runtime/SceneFrame.h"
@@ -40,6 +41,42 @@ TEST(SceneFrameTest, FixedStepsAdvanceTheClockAndTheWorldOnlyOnceItIsReady) {
     runtimetest::ExpectNear(env.WorldPosition(), {0, 0, -10});
     EXPECT_TRUE(info.GetTransitionCompleteField().GetValue());
     EXPECT_DOUBLE_EQ(registry.GetEventTime(), 101.75);
+}
+
+TEST(SceneFrameTest, NavigationFollowsTheLayerSetsActiveLayerWhenItChanges) {
+    runtimetest::RuntimeTestEnv env("#X3D V3.3 utf8\nPROFILE Full\n"
+                                    "DEF Set LayerSet { activeLayer 2 order [0 1 2] layers [\n"
+                                    "  DEF First Layer { children Viewpoint { } }\n"
+                                    "  DEF Second Layer { children Viewpoint { } }\n"
+                                    "] }\n",
+                                    ".x3dv");
+    core::Registry& registry = env.browser.registry;
+    env.world->SetState(core::RootNode::StateCachesBuilt);
+    env.Scenes().SetCurrentScene(env.world.Get());
+    core::SceneActivation::ActivateScene(registry, *env.world);
+    core::SceneBase* const world = &env.world->GetRootScene();
+    core::SceneBase* const second = env.Node("Second")->GetScene();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->IsNavigable());
+    ASSERT_TRUE(core::SceneFrame::StepFixed(registry, env.Scenes(), 0.1));
+    EXPECT_EQ(registry.GetNavigationScene(), second);
+    // The pointer's scene, which drawing and picking start from, stays the world's.
+    EXPECT_EQ(registry.GetCurrentScene(), world);
+    // A choice made since holds until the field changes again.
+    registry.SetNavigationScene(world);
+    ASSERT_TRUE(core::SceneFrame::StepFixed(registry, env.Scenes(), 0.1));
+    EXPECT_EQ(registry.GetNavigationScene(), world);
+    auto& set = static_cast<core::LayerSet&>(*env.Node("Set"));
+    struct Row {
+        int active;
+        core::SceneBase* navigation;
+    };
+    // Layer 1, back to the world, then a layer that does not exist, which changes nothing.
+    for (const Row& row : {Row{1, env.Node("First")->GetScene()}, Row{0, world}, Row{7, world}}) {
+        set.GetActiveLayerField().GetValue() = row.active;
+        ASSERT_TRUE(core::SceneFrame::StepFixed(registry, env.Scenes(), 0.1));
+        EXPECT_EQ(registry.GetNavigationScene(), row.navigation) << row.active;
+    }
 }
 
 TEST(SceneFrameTest, LoadDriverRunsAWorldForTheAskedBrowserTime) {

@@ -98,19 +98,33 @@ NodeBase* LayerSet::GetLayer(int32_t k) const {
     return ResolveProtoInstance(m_layers.GetNode(static_cast<uint64_t>(k - 1)));
 }
 
-bool LayerSet::SelectInputLayer(BrowserContext& browser, SceneBase* worldScene) const {
+SceneBase* LayerSet::GetInputScene(SceneBase* worldScene) const {
     const int32_t active = m_activeLayer.GetValue();
-    SceneBase* scene = nullptr;
-    if (active == 0) {
-        scene = worldScene;
-    } else if (NodeBase* layer = GetLayer(active)) {
-        scene = layer->GetScene();
-    }
+    if (active == 0)
+        return worldScene;
+    NodeBase* layer = GetLayer(active);
+    return layer ? layer->GetScene() : nullptr;
+}
+
+bool LayerSet::SelectInputLayer(BrowserContext& browser, SceneBase* worldScene) const {
+    SceneBase* scene = GetInputScene(worldScene);
     if (!scene)
         return false;
     browser.SetCurrentScene(scene);
     if (scene->IsNavigable())
         browser.SetNavigationScene(scene);
+    return true;
+}
+
+bool LayerSet::FollowActiveLayer(BrowserContext& browser, SceneBase* worldScene) {
+    const int32_t active = m_activeLayer.GetValue();
+    if (active == m_followedLayer)
+        return false;
+    m_followedLayer = active;
+    SceneBase* scene = GetInputScene(worldScene);
+    if (!scene || !scene->IsNavigable() || browser.GetNavigationScene() == scene)
+        return false;
+    browser.SetNavigationScene(scene);
     return true;
 }
 

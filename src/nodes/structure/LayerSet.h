@@ -45,6 +45,12 @@ public:
     // Makes the activeLayer's scene (worldScene for layer 0) the browser's pointer scene and, when it can
     // be navigated, its navigation scene; false when activeLayer names no layer, which changes nothing.
     bool SelectInputLayer(BrowserContext& browser, SceneBase* worldScene) const;
+    // The activeLayer's scene (worldScene for layer 0), or null when it names no layer.
+    SceneBase* GetInputScene(SceneBase* worldScene) const;
+    // Makes the activeLayer's scene the navigation scene when it can be navigated, once for each value
+    // activeLayer takes, so that a choice made since (a viewpoint menu) holds until the field changes.
+    // True when the navigation scene changed.
+    bool FollowActiveLayer(BrowserContext& browser, SceneBase* worldScene);
 
     SF<int32_t>& GetActiveLayerField() { return m_activeLayer; }
     MFNodeDataType<22>& GetLayersField() { return m_layers; }
@@ -69,6 +75,8 @@ private:
     MFNodeDataType<22> m_layers;
     MF<int32_t> m_order;
     std::unique_ptr<LayerSetRenderCache> m_renderCache;
+    // The activeLayer value last followed; none at first.
+    int64_t m_followedLayer = INT64_MIN;
 };
 
 } // namespace core

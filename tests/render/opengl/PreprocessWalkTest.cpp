@@ -227,6 +227,30 @@ TEST_F(PreprocessWalkTest, ChoosingGroupsPickTheirChildren) {
     EXPECT_EQ(2, lod->levelChanged.GetValue());
 }
 
+TEST_F(PreprocessWalkTest, AnLodLevelIsBuiltTheFirstTimeItIsShown) {
+    Load("DEF Detail LOD { range [5 15] children [" + ShapeAt("L0", 0, 0, 0) + ShapeAt("L1", 0, 0, 0) +
+         ShapeAt("L2", 0, 0, 0) + "] }\n");
+    auto* lod = dynamic_cast<LOD*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, lod);
+    auto states = [&] {
+        return std::vector<int>{lod->GetLevelState(0), lod->GetLevelState(1), lod->GetLevelState(2)};
+    };
+    // Read without the cache walk: nothing is built until a level is chosen.
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), states());
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"L1"}), Names(scene().objects));
+    EXPECT_EQ((std::vector<int>{0, LOD::LevelReady, 0}), states());
+    env.world->GetAvatar()->SetWorldPosition({0.0f, 0.0f, 30.0f}, Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f));
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"L2"}), Names(scene().objects));
+    EXPECT_EQ((std::vector<int>{0, LOD::LevelReady, LOD::LevelReady}), states());
+    // A level left building by a dropped queue is handed over again rather than never shown.
+    lod->SetLevelState(2, LOD::LevelBuilding);
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"L2"}), Names(scene().objects));
+    EXPECT_EQ(LOD::LevelReady, lod->GetLevelState(2));
+}
+
 TEST_F(PreprocessWalkTest, LayoutAndScreenGroupsAreWalkedAsGroups) {
     Load("LayoutGroup { children [" + ShapeAt("InLayout", 0, 0, 0) + "] }\n" + "ScreenGroup { children [" +
          ShapeAt("OnScreen", 0, 0, 0) + "] }\n" + "Collision { children [" + ShapeAt("Colliding", 0, 0, 0) +

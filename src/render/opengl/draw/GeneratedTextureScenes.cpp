@@ -305,10 +305,10 @@ void ShadowMap::Fit(bool directional, const Vec3<float>& lightVector, const std:
 }
 
 void ShadowMap::BeginDepthPass(float scale, float bias) const {
-    // The occluders draw through the whole visitor; nothing they set (materials, colours, arrays) may
-    // reach the scenes drawn after the pass.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    // What the pass itself changes: the colour mask, the switches, the polygon offset, and the materials
+    // its occluders load. The materials are set again by every shape drawn after the pass, yet on Mesa the
+    // receivers drawn next have come out in the occluders' material when it was not put back here.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LIGHTING_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadMatrixf(projection.e);
@@ -328,7 +328,6 @@ void ShadowMap::EndDepthPass() const {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    glPopClientAttrib();
     glPopAttrib();
 }
 

@@ -200,6 +200,10 @@ void OpenGLRenderVisitor::ResetTexCoords() {
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_TEXTURE_CUBE_MAP);
         glDisable(GL_TEXTURE_3D);
+        // Binding a texture loaded its transform; drawing that is not this shape's must not inherit it.
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
         if (coordinates) {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glDisable(GL_TEXTURE_GEN_S);

@@ -43,6 +43,8 @@ void LoadOrtho2D(const OpenGLScene2D& scene);
 void EnableBlending(bool on);
 void PushModelView();
 void PopModelView();
+// The model-view matrix as GL holds it now.
+Matrix4<float> CurrentModelView();
 } // namespace scene_gl
 
 // Draws the render scenes the preprocess walk fills. The scene types are the walk's: a 3D scene with its

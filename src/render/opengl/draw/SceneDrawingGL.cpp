@@ -160,6 +160,12 @@ void PopModelView() {
     glPopMatrix();
 }
 
+Matrix4<float> CurrentModelView() {
+    Matrix4<float> matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    glGetFloatv(GL_MODELVIEW_MATRIX, matrix.e);
+    return matrix;
+}
+
 void PushFog() {
     glPushAttrib(GL_FOG_BIT);
 }

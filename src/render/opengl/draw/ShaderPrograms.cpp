@@ -234,10 +234,13 @@ void UploadChangedFields(NodeBase& node, uint16_t from, ChangedFieldSet& changed
     }
 }
 
-void ReleaseName(RenderBackend* backend, RenderBackend::Resource kind, GLuint name) {
+void ReleaseName(RenderBackend* backend, const std::weak_ptr<const void>& life, RenderBackend::Resource kind,
+                 GLuint name) {
     if (!name)
         return;
     if (backend) {
+        if (life.expired())
+            return;
         backend->Release(kind, name);
         return;
     }
@@ -291,7 +294,7 @@ uint32_t ShaderGeometryOutputType(const std::string& keyword, BrowserContext* co
 // --- ShaderPart ----------------------------------------------------------------------------------
 
 ShaderPartRenderCacheOpenGL::ShaderPartRenderCacheOpenGL(ShaderPart& part, RenderBackend* backend)
-    : m_backend(backend) {
+    : m_backend(backend), m_backendLife(backend ? backend->LifeToken() : std::weak_ptr<const void>()) {
     part.UpdateShaderKind();
     GLuint shader = 0;
     m_compiled = CompileStage(part, part.GetShaderKind(), part.type.GetValue(), part.url, false, shader);
@@ -299,31 +302,32 @@ ShaderPartRenderCacheOpenGL::ShaderPartRenderCacheOpenGL(ShaderPart& part, Rende
 }
 
 ShaderPartRenderCacheOpenGL::~ShaderPartRenderCacheOpenGL() {
-    ReleaseName(m_backend, RenderBackend::Resource::Shader, m_shader);
+    ReleaseName(m_backend, m_backendLife, RenderBackend::Resource::Shader, m_shader);
 }
 
 // --- ProgramShader -------------------------------------------------------------------------------
 
 ProgramShaderRenderCacheOpenGL::ProgramShaderRenderCacheOpenGL(ProgramShader& node, RenderBackend* backend)
-    : m_node(node), m_backend(backend) {
+    : m_node(node), m_backend(backend),
+      m_backendLife(backend ? backend->LifeToken() : std::weak_ptr<const void>()) {
     BuildProgram();
 }
 
 ProgramShaderRenderCacheOpenGL::~ProgramShaderRenderCacheOpenGL() {
     // The stages were flagged for deletion when attached, so they go with the program.
-    ReleaseName(m_backend, RenderBackend::Resource::Program, m_program);
+    ReleaseName(m_backend, m_backendLife, RenderBackend::Resource::Program, m_program);
 }
 
 void ProgramShaderRenderCacheOpenGL::DeleteProgram() {
     if (!m_program)
         return;
-    ReleaseName(nullptr, RenderBackend::Resource::Program, m_program);
+    ReleaseName(nullptr, {}, RenderBackend::Resource::Program, m_program);
     m_program = 0;
     m_linked = false;
 }
 
 void ProgramShaderRenderCacheOpenGL::Release() {
-    ReleaseName(m_backend, RenderBackend::Resource::Program, m_program);
+    ReleaseName(m_backend, m_backendLife, RenderBackend::Resource::Program, m_program);
     m_program = 0;
     m_linked = false;
     m_rebuild = true;
@@ -457,12 +461,12 @@ void ProgramShaderRenderCacheOpenGL::Activate(const ShaderFrameState& frame) {
 // --- ComposedShader ------------------------------------------------------------------------------
 
 ComposedShaderRenderCacheOpenGL::ComposedShaderRenderCacheOpenGL(ComposedShader& node, RenderBackend* backend)
-    : m_backend(backend) {
+    : m_backend(backend), m_backendLife(backend ? backend->LifeToken() : std::weak_ptr<const void>()) {
     BuildProgram(node);
 }
 
 ComposedShaderRenderCacheOpenGL::~ComposedShaderRenderCacheOpenGL() {
-    ReleaseName(m_backend, RenderBackend::Resource::Program, m_program);
+    ReleaseName(m_backend, m_backendLife, RenderBackend::Resource::Program, m_program);
 }
 
 void ComposedShaderRenderCacheOpenGL::BuildProgram(ComposedShader& node) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "render/caches/ComposedShaderRenderCache.h"
@@ -33,6 +34,8 @@ public:
 
 private:
     RenderBackend* m_backend;
+    // Gone with the backend: its context took the names along.
+    std::weak_ptr<const void> m_backendLife;
     bool m_compiled = false;
     uint32_t m_shader = 0;
 };
@@ -62,6 +65,8 @@ private:
 
     ProgramShader& m_node;
     RenderBackend* m_backend;
+    // Gone with the backend: its context took the names along.
+    std::weak_ptr<const void> m_backendLife;
     bool m_rebuild = false;
     // Nothing marks geometry fields yet; the set keeps their place.
     ChangedFieldSet m_geometryChangedFields;
@@ -90,6 +95,8 @@ private:
     void BuildProgram(ComposedShader& node);
 
     RenderBackend* m_backend;
+    // Gone with the backend: its context took the names along.
+    std::weak_ptr<const void> m_backendLife;
     uint32_t m_program = 0;
     bool m_linked = false;
     std::vector<int32_t> m_locations;

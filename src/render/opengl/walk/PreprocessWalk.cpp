@@ -29,6 +29,8 @@
 #include "nodes/appearance/DirectionalLight.h"
 #include "nodes/appearance/GeneratedCubeMapTexture.h"
 #include "nodes/appearance/PointLight.h"
+#include "nodes/appearance/ComposedShader.h"
+#include "nodes/appearance/ProgramShader.h"
 #include "nodes/appearance/ReflectionTexture.h"
 #include "nodes/appearance/RefractionTexture.h"
 #include "nodes/appearance/Shadow.h"
@@ -78,6 +80,7 @@
 #include "render/opengl/RenderScenes.h"
 #include "render/opengl/RenderRecords.h"
 #include "render/opengl/draw/RenderTextures.h"
+#include "render/opengl/draw/ShaderPrograms.h"
 #include "render/opengl/walk/WalkCaches.h"
 #include "services/Registry.h"
 
@@ -788,7 +791,27 @@ void OpenGLPreprocessVisitor::ConstVisit(const ParticleSystem& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Appearance& node) {
-    // Shader programs and their textures come with the shader caches of the drawing side.
+    // The drawing side builds the shader programs; the textures their fields sample are prepared here like
+    // any other, so that a texture drawn by the renderer (a shadow map, a mirror) is drawn for a shader too.
+    for (uint64_t i = 0; i < node.shaders.GetCount(); ++i) {
+        const NodeBase* shader = ResolveProtoInstance(node.shaders.GetNode(i));
+        const std::vector<const NodeBase*>* textures = nullptr;
+        if (const auto* composed = dynamic_cast<const ComposedShader*>(shader)) {
+            if (const auto* cache = dynamic_cast<const ComposedShaderRenderCacheOpenGL*>(composed->GetRenderCache()))
+                textures = &cache->GetTextures();
+        } else if (const auto* program = dynamic_cast<const ProgramShader*>(shader)) {
+            if (const auto* cache = dynamic_cast<const ProgramShaderRenderCacheOpenGL*>(program->GetRenderCache()))
+                textures = &cache->GetTextures();
+        }
+        if (!textures)
+            continue;
+        const size_t units = static_cast<size_t>(std::max(m_engine ? m_engine->GetMaxCombinedTextureImageUnits() : 0, 0));
+        for (size_t unit = 0; unit < textures->size() && unit < units; ++unit)
+            _VisitNode((*textures)[unit]);
+        // A shader decides its own transparency; its textures do not.
+        if (shader->GetNodeType() == NodeTypeComposedShader)
+            m_transparent = false;
+    }
     _VisitNode(node.material.GetNode());
     _VisitNode(node.texture.GetNode());
 }
@@ -1054,7 +1077,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const LOD& node) {
     inverse.Invert();
     Vec3<float> viewer;
     inverse.TransformPoint(viewer);
-    const int32_t level = node.ChooseLevel(viewer, static_cast<int32_t>(m_autoLodLevel));
+    int32_t level = node.ChooseLevel(viewer, static_cast<int32_t>(m_autoLodLevel));
+    if (level < 0)
+        return;
+    level = _ReadyLodLevel(WalkMutable(node), level);
     if (level < 0)
         return;
     WalkMutable(node).ShowLevel(level);
@@ -1065,6 +1091,32 @@ int32_t OpenGLPreprocessVisitor::ShowGeoLODLevel(NodeBase& geoLOD, const Vec3<fl
     const int32_t level = GeoLODLevelFor(m_state.matrix, center, range);
     SetGeoLODLevel(geoLOD, level);
     return level;
+}
+
+int32_t OpenGLPreprocessVisitor::_ReadyLodLevel(LOD& node, int32_t level) {
+    const uint8_t state = node.GetLevelState(level);
+    if (state == LOD::LevelReady)
+        return level;
+    NodeBase* child = node.GetChildrenField().GetNode(static_cast<uint64_t>(level));
+    if (!child) {
+        node.SetLevelState(level, LOD::LevelReady);
+        return level;
+    }
+    if (state == LOD::LevelNone)
+        node.SetLevelState(level, LOD::LevelBuilding);
+    bool built = m_cacheBuilder->TakeFinished(child);
+    if (!built && !m_cacheBuilder->IsQueued(child)) {
+        // First sight of the level, or its queue entry was dropped: the builder takes it now, and outside
+        // a drain builds it at once.
+        m_cacheBuilder->Enqueue(child);
+        built = m_cacheBuilder->TakeFinished(child);
+    }
+    if (built) {
+        node.SetLevelState(level, LOD::LevelReady);
+        return level;
+    }
+    // Until it is built a coarser level that is ready stands in.
+    return node.FindReadyLevel(level);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const OrderedGroup& node) {

@@ -182,6 +182,8 @@ private:
     void _Walk3DRoot(RootNode& root);
     void _Walk2DRoot(RootNode& root);
     void _AutoFrameRate();
+    // The level to show in place of the chosen one while its caches are built (-1: none yet).
+    int32_t _ReadyLodLevel(LOD& node, int32_t level);
     void _SetupView(AvatarBase* avatar, NavigationInfoBase* info);
     void _SetupProjection(ViewpointBase* viewpoint, OpenGLScene3D& scene, float visibilityLimit, int32_t width,
                           int32_t height, float collisionDistance, const Vec3<float>& boxSize,

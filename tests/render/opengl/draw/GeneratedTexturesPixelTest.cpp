@@ -116,4 +116,97 @@ Shadow {
     EXPECT_NEAR(pixels.At(32, 24)[0], 204, 8) << log;
 }
 
+// A dark wall far behind the quad: the world's depth range, which the mirror and lens textures draw
+// within, reaches past their children.
+const char* const kFarBackWall = "Transform { translation 0 0 -30 children Shape { appearance Appearance { "
+                                 "material Material { diffuseColor 0 0 0 } } geometry Box { size 100 100 1 } } }\n";
+
+TEST_F(GeneratedTexturesPixelTest, AReflectionTextureShowsWhatLiesInFrontOfTheMirror) {
+    // The mirror quad faces the viewer; its children are seen as the mirror shows them: a red wall behind
+    // the viewer appears in it, the same wall behind the mirror does not.
+    auto mirror = [](const char* wallTranslation) {
+        return TexturedQuad(std::string("ReflectionTexture { reflectionNormal 0 0 1 children Transform { translation ") +
+                            wallTranslation +
+                            " children Shape { appearance Appearance { material Material { diffuseColor 0 0 0 "
+                            "emissiveColor 1 0 0 } } geometry Box { size 40 40 1 } } } }") +
+               kFarBackWall;
+    };
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 4 }\n" + mirror("0 0 20")));
+    const std::array<int, 3> reflected = pixels.At(32, 24);
+    EXPECT_GT(reflected[0], 200) << log;
+    EXPECT_LT(reflected[1], 40);
+    EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
+
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 4 }\n" + mirror("0 0 -20")));
+    EXPECT_LT(pixels.At(32, 24)[0], 40) << log;
+}
+
+TEST_F(GeneratedTexturesPixelTest, ARefractionTextureShowsItsChildrenWhereTheyLieBehindIt) {
+    // The lens quad shows its children as the camera sees them through it: a green block behind its
+    // centre, and nothing at the centre once the block stands off to the side.
+    auto lens = [](const char* blockTranslation) {
+        return TexturedQuad(std::string("RefractionTexture { children Transform { translation ") + blockTranslation +
+                            " children Shape { appearance Appearance { material Material { diffuseColor 0 0 0 "
+                            "emissiveColor 0 1 0 } } geometry Box { size 4 4 1 } } } }") +
+               kFarBackWall;
+    };
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 4 }\n" + lens("0 0 -10")));
+    const std::array<int, 3> through = pixels.At(32, 24);
+    EXPECT_LT(through[0], 40) << log;
+    EXPECT_GT(through[1], 200) << log;
+    EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
+
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 4 }\n" + lens("12 0 -10")));
+    EXPECT_LT(pixels.At(32, 24)[1], 40) << log;
+}
+
+TEST_F(GeneratedTexturesPixelTest, AShadowTextureGivesAShaderTheDepthOfItsOccluders) {
+    // Seen from above: a white plane whose shader looks its eye-space position up in the depth map through
+    // the matrix the texture sends; the slab over its middle (cast, not shown) hides the light there, the
+    // rim stays lit.
+    const std::string world = R"(Viewpoint { position 0 10 0 orientation 1 0 0 -1.5708 }
+DEF Sun DirectionalLight { direction 0 -1 0 intensity 0 }
+Switch { whichChoice -1 choice DEF Slab Transform { translation 0 2 0 children Shape {
+  appearance Appearance { material Material { diffuseColor 0 0 0 } } geometry Box { size 2 0.2 2 } } } }
+Shape {
+  appearance Appearance {
+    material Material { }
+    shaders DEF Receiver ComposedShader {
+      language "GLSL"
+      field SFNode depthMap DEF Depth ShadowTexture { occluderRefs "OCCLUDER" lightRef "Sun" pixelSize 256 }
+      exposedField SFMatrix4f toLight 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1
+      parts [
+        ShaderPart { type "VERTEX" url "#version 120
+uniform mat4 toLight;
+varying vec4 shadowCoord;
+void main() {
+  vec4 eye = gl_ModelViewMatrix * gl_Vertex;
+  shadowCoord = toLight * eye;
+  gl_Position = gl_ProjectionMatrix * eye;
+}" }
+        ShaderPart { type "FRAGMENT" url "#version 120
+uniform sampler2DShadow depthMap;
+varying vec4 shadowCoord;
+void main() {
+  float lit = shadow2DProj(depthMap, shadowCoord).r;
+  gl_FragColor = vec4(lit, lit, lit, 1.0);
+}" }
+      ]
+    }
+  }
+  geometry IndexedFaceSet { coord Coordinate { point [-10 -1 10, 10 -1 10, 10 -1 -10, -10 -1 -10] }
+    coordIndex [0 1 2 3] }
+}
+ROUTE Depth.textureMatrix TO Receiver.toLight
+)";
+    auto withOccluder = [&](const char* name) {
+        std::string text = world;
+        text.replace(text.find("OCCLUDER"), 8, name);
+        return text;
+    };
+    ASSERT_TRUE(Draw(withOccluder("Slab")));
+    EXPECT_GT(pixels.At(4, 4)[0], 200) << log;
+    EXPECT_LT(pixels.At(32, 24)[0], 40) << log;
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "render/opengl/SnapshotPixels.h"
@@ -112,6 +113,39 @@ TEST_F(LayerDrawingTest, GroupsAndRenderShapesDrawTheirShapesInTheirOwnWay) {
                          "Background { skyColor 0 0 0 } " + c.shapes));
         Expect(32, 24, c.centre, c.what);
     }
+}
+
+TEST_F(LayerDrawingTest, ARenderGroupsLightsFogAndClipPlanesReachItsContentAlone) {
+    // One white block inside the group on the left, its twin outside on the right.
+    auto scene = [](const std::string& inGroup, const std::string& appearance) {
+        const std::string block = "Shape { appearance Appearance { material Material { " + appearance +
+                                  " } } geometry Box { size 2 2 0.1 } }";
+        return "RenderGroup { children [ " + inGroup + " Transform { translation -2.5 0 0 children " + block +
+               " } ] }\nTransform { translation 2.5 0 0 children " + block + " }";
+    };
+    const struct {
+        const char* what;
+        std::string shapes;
+        std::array<int, 3> left;
+        std::array<int, 3> right;
+    } cases[] = {
+        {"a light", scene("DirectionalLight { direction 0 0 -1 color 1 0 0 }", "diffuseColor 1 1 1"), kRed, {0, 0, 0}},
+        {"a local fog", scene("LocalFog { color 0 0 1 visibilityRange 5 }", "diffuseColor 0 0 0 emissiveColor 1 0 0"),
+         kBlue, kRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Draw("NavigationInfo { headlight FALSE } Viewpoint { position 0 0 10 } "
+                         "Background { skyColor 0 0 0 } " + c.shapes));
+        Expect(18, 24, c.left, "in the group");
+        Expect(46, 24, c.right, "beside the group");
+    }
+    // A clip plane in the group cuts its content at x = 0, in the group's own coordinates.
+    ASSERT_TRUE(Draw("NavigationInfo { headlight FALSE } Viewpoint { position 0 0 10 } Background { skyColor 0 0 0 } "
+                     "Transform { translation 1 0 0 children RenderGroup { children [ ClipPlane { plane 1 0 0 0 } " +
+                     Flat("1 0 0", "Box { size 4 2 0.1 }") + " ] } }"));
+    Expect(40, 24, kRed, "on the kept side");
+    Expect(26, 24, {0, 0, 0}, "on the cut side");
 }
 
 } // namespace
