@@ -1,8 +1,12 @@
 #include "media/OpenALAudioEngine.h"
 
 #include "media/SoundEllipsoid.h"
+#include "media/SoundSourceCaches.h"
 #include "media/StaticSoundBuffer.h"
 #include "platform/audio/AudioDevice.h"
+#include "nodes/sound/AudioClip.h"
+#include "nodes/sound/Sound.h"
+#include "nodes/sound/Sound2D.h"
 #include "services/Registry.h"
 
 #include <algorithm>
@@ -41,7 +45,15 @@ void OpenALAudioEngine::Commit() {
     m_deferring = false;
 }
 
+void OpenALAudioEngine::BeginHearing() {
+    m_hearingWalks = true;
+    m_hearingOpen = true;
+}
+
 void OpenALAudioEngine::UpdateSounds() {
+    if (m_hearingWalks && !m_hearingOpen)
+        return;
+    m_hearingOpen = false;
     for (const auto& source : m_lastFrame)
         source->EndFrame();
     for (const auto& source : m_thisFrame)
@@ -97,6 +109,54 @@ bool OpenALAudioEngine::HearSound2D(const std::shared_ptr<StaticSoundBuffer>& so
         return false;
     Drive(source, state.intensity, Vec3<float>(x, y, 1), state, outFraction);
     return true;
+}
+
+std::shared_ptr<StaticSoundBuffer> OpenALAudioEngine::_ClipSound(NodeBase* source, float intensity,
+                                                              SoundPlayState& state) {
+    auto* clip = dynamic_cast<AudioClip*>(ResolveProtoInstance(source));
+    if (!clip)
+        return nullptr;
+    const std::shared_ptr<StaticSoundBuffer>& buffer = AudioClipSoundCache::Of(*clip, m_registry, m_device).GetBuffer();
+    if (!buffer)
+        return nullptr;
+    state.playing = clip->GetIsActiveField().GetValue();
+    state.paused = clip->GetIsPausedField().GetValue();
+    state.fraction = clip->GetPosition();
+    state.loop = clip->GetLoopField().GetValue();
+    state.pitch = clip->pitch.GetValue();
+    state.intensity = intensity;
+    return buffer;
+}
+
+void OpenALAudioEngine::RenderSound(NodeBase* node) {
+    auto* sound = dynamic_cast<Sound*>(node);
+    if (!sound || !m_enabled)
+        return;
+    auto* shape = dynamic_cast<SoundShapeCache*>(sound->GetRenderCache());
+    if (!shape) {
+        auto made = std::make_unique<SoundShapeCache>();
+        shape = made.get();
+        sound->SetRenderCache(std::move(made));
+    }
+    shape->Refresh(*sound);
+    SoundPlayState state;
+    const std::shared_ptr<StaticSoundBuffer> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
+    float reached = 0;
+    if (buffer && HearSound(buffer, shape->GetEllipsoid(), sound->location.GetValue(), sound->spatialize.GetValue(),
+                            state, reached))
+        static_cast<AudioClip*>(ResolveProtoInstance(sound->source.GetNode()))->SetPlaybackFraction(reached);
+}
+
+void OpenALAudioEngine::RenderSound2D(NodeBase* node) {
+    auto* sound = dynamic_cast<Sound2D*>(node);
+    if (!sound || !m_enabled)
+        return;
+    SoundPlayState state;
+    const std::shared_ptr<StaticSoundBuffer> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
+    const Vec2<float> at = sound->location.GetValue();
+    float reached = 0;
+    if (buffer && HearSound2D(buffer, at.x, at.y, state, reached))
+        static_cast<AudioClip*>(ResolveProtoInstance(sound->source.GetNode()))->SetPlaybackFraction(reached);
 }
 
 void RegisterAudioEngine(Registry& registry) {

@@ -9,6 +9,7 @@
 
 namespace core {
 
+class AudioClip;
 class AudioDevice;
 class Registry;
 class SoundEllipsoid;
@@ -35,13 +36,14 @@ public:
 
     void SetTransform(const Matrix4<float>& transform) override { m_transform = transform; }
     void Commit() override;
+    void BeginHearing() override;
     void UpdateSounds() override;
     void ApplySettings() override;
     void ClearSounds() override;
-    // The Sound and Sound2D node classes hand their fields to HearSound and HearSound2D; until they
-    // exist these have nothing to read.
-    void RenderSound2D(NodeBase*) override {}
-    void RenderSound(NodeBase*) override {}
+    // A Sound (under the current transform) or Sound2D node hears its source: an AudioClip is opened at
+    // its first hearing, played by its time and told the position reached. Any other source is silent.
+    void RenderSound2D(NodeBase* sound2D) override;
+    void RenderSound(NodeBase* sound) override;
 
     // A Sound node with the shape of its ellipsoids hears the source under the current transform;
     // false when the listener is outside the outer ellipsoid (the source is then not updated).
@@ -56,6 +58,9 @@ public:
     bool IsEnabled() const { return m_enabled; }
 
 private:
+    // The clip's sound and what the clip's time asks of it; null for a clip that did not open.
+    std::shared_ptr<StaticSoundBuffer> _ClipSound(NodeBase* source, float intensity, SoundPlayState& state);
+
     OpenALAudioEngine(Registry* registry, std::unique_ptr<AudioDevice> device);
     void Drive(const std::shared_ptr<StaticSoundBuffer>& source, float gain, const Vec3<float>& position,
                const SoundPlayState& state, float& outFraction);
@@ -65,6 +70,9 @@ private:
     Matrix4<float> m_transform;
     bool m_enabled = true;
     bool m_deferring = false;
+    // Set once a walk opens frames; from then on only an open frame is ended.
+    bool m_hearingWalks = false;
+    bool m_hearingOpen = false;
     std::vector<std::shared_ptr<StaticSoundBuffer>> m_lastFrame;
     std::vector<std::shared_ptr<StaticSoundBuffer>> m_thisFrame;
 };

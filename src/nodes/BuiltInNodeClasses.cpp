@@ -9,6 +9,7 @@
 #include "nodes/physics/PhysicsNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/script/Script.h"
+#include "nodes/sound/SoundNodeClasses.h"
 #include "nodes/structure/StructureNodeClasses.h"
 
 namespace core {
@@ -25,6 +26,7 @@ NodeFactoryList BuiltInNodeClasses() {
     AddPhysicsNodeClasses(list);
     AddParticleNodeClasses(list);
     AddScriptNodeClasses(list);
+    AddSoundNodeClasses(list);
     return list;
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/SceneFrame.h"
 
 #include "core/abstract/FrameWalks.h"
+#include "core/module/RenderEngineBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "nodes/interaction/JoystickSensor.h"
@@ -9,6 +10,7 @@
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LayerSet.h"
 #include "runtime/SceneManager.h"
+#include "runtime/SoundHearing.h"
 #include "services/Registry.h"
 
 namespace core {
@@ -78,6 +80,13 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
         registry.focusLost = false;
     }
     root.EndCascade();
+    // Heard after the frame's events, so a sound plays where the routes and the avatar left it.
+    RenderEngineBase* render = registry.GetMainRenderEngine();
+    SoundHearing::Run(root, &scenes, [render](bool ask) -> AudioEngineBase* {
+        if (!render)
+            return nullptr;
+        return ask ? render->GetAudioEngine() : render->GetExistingAudioEngine();
+    });
     if (physics)
         physics->Step();
     registry.viewChanged = false;

@@ -1,8 +1,12 @@
+#include "core/abstract/FrameWalks.h"
 #include "media/OpenALAudioEngine.h"
 #include "media/SoundEllipsoid.h"
 #include "media/SoundTestFiles.h"
 #include "media/StaticSoundBuffer.h"
 #include "media/WavLoader.h"
+#include "nodes/sound/AudioClip.h"
+#include "runtime/SoundHearing.h"
+#include "runtime/support/RuntimeTestEnv.h"
 #include "services/Registry.h"
 #include "services/TempFolder.h"
 
@@ -14,6 +18,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <thread>
 
 namespace core {
@@ -137,8 +143,64 @@ protected:
         return levels[levels.size() / 2];
     }
 
+    // A file of the given bytes in the test folder; its path.
+    std::string File(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = *folder / name;
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+    std::string ToneFile(const std::string& name, double frequency = 440) {
+        return File(name, WavFile({{"fmt ", FormatChunk(1, 1, kRate, 16)}, {"data", SineSamples(frequency, kRate, 1)}}));
+    }
+
+    // A world read from the text, seen from the origin, whose sounds a new engine on the world's browser
+    // hears; the engine made by SetUp goes first, so one device writes the output file.
+    std::unique_ptr<runtimetest::RuntimeTestEnv> World(const std::string& body) {
+        engine = nullptr;
+        auto world = std::make_unique<runtimetest::RuntimeTestEnv>("#VRML V2.0 utf8\nViewpoint { position 0 0 0 }\n" +
+                                                                   body);
+        engine = SPtr<OpenALAudioEngine>(OpenALAudioEngine::Create(&world->browser.registry));
+        return world;
+    }
+
+    // Frames at about 60 a second for the given time, the world's clock following the wall clock: the
+    // time-dependent nodes, the routes, the hearing walk, then the drawing's end of the audio frame.
+    void RunWorld(runtimetest::RuntimeTestEnv& world, double seconds) {
+        Registry& worldRegistry = world.browser.registry;
+        const auto start = std::chrono::steady_clock::now();
+        const double base = worldRegistry.GetEventTime();
+        for (;;) {
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (elapsed >= seconds)
+                break;
+            worldRegistry.SetFrameTime(1.0f / 60);
+            worldRegistry.SetEventTime(base + elapsed);
+            FrameWalks::UpdateTimeDependents(*world.world);
+            world.world->DeliverRoutes();
+            SoundHearing::Run(*world.world, &world.Scenes(), [this](bool ask) -> AudioEngineBase* {
+                engineAsked = engineAsked || ask;
+                return engine.Get();
+            });
+            world.world->EndCascade();
+            // A drawn frame ends the engine's frame again; the walk already did, so nothing may change.
+            if (engine) {
+                engine->UpdateSounds();
+                engine->Commit();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+
+    // The output once the world, whose clips hold their sounds and with them the device, is gone.
+    Output FinishWorld(std::unique_ptr<runtimetest::RuntimeTestEnv>& world) {
+        engine = nullptr;
+        world.reset();
+        return Finish();
+    }
+
     static TempFolder* folder;
     inline static int made = 0;
+    bool engineAsked = false;
     Registry registry;
     SPtr<OpenALAudioEngine> engine;
     std::vector<std::shared_ptr<StaticSoundBuffer>> sounds;
@@ -235,6 +297,80 @@ TEST_F(AudioEngineTest, ATurnedOffEngineHearsNothing) {
     float fraction = 0;
     EXPECT_FALSE(engine->HearSound2D(tone, 0, 0, Playing(), fraction));
     EXPECT_EQ(tone->GetUseCount(), 0u);
+}
+
+TEST_F(AudioEngineTest, AWorldClipPlaysFromTheFirstUrlThatOpens) {
+    const std::string corrupt = File("corrupt.wav", {'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'A', 'V', 'E', 'j', 'u', 'n', 'k'});
+    const std::string tone = ToneFile("world-tone.wav");
+    auto world = World("Sound { spatialize FALSE source DEF C AudioClip { loop TRUE url [\"" + *folder / "missing.wav" +
+                       "\" \"" + corrupt + "\" \"" + tone + "\"] } }\n");
+    auto* clip = dynamic_cast<AudioClip*>(world->Node("C"));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetDuration(), -1.0f);
+    RunWorld(*world, 0.4);
+    EXPECT_TRUE(engineAsked);
+    EXPECT_NEAR(clip->GetDuration(), 1.0f, 1e-3f);
+    EXPECT_TRUE(clip->GetIsActiveField().GetValue());
+    EXPECT_GT(clip->playbackFraction.GetValue(), 0.0f);
+    EXPECT_EQ(world->browser.registry.TakeLogText().find("Cannot open sound file"), std::string::npos);
+    EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+}
+
+TEST_F(AudioEngineTest, AClipThatOpensNowhereWarnsOnceAndAWorldWithoutSoundsMakesNoEngine) {
+    auto world = World("Sound { source DEF C AudioClip { loop TRUE url [\"" + *folder / "none.wav" + "\" \"" +
+                       *folder / "none.mp3" + "\"] } }\nSound { source AudioClip { url [] } }\n");
+    RunWorld(*world, 0.1);
+    const std::string log = world->browser.registry.TakeLogText();
+    const std::string warning = "Cannot open sound file " + *folder / "none.wav";
+    ASSERT_NE(log.find(warning), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cannot open sound file"), log.rfind("Cannot open sound file"));
+    EXPECT_FALSE(dynamic_cast<AudioClip*>(world->Node("C"))->GetIsActiveField().GetValue());
+
+    engineAsked = false;
+    auto silent = World("Group { children Shape { geometry Box {} } }\n");
+    RunWorld(*silent, 0.05);
+    EXPECT_FALSE(engineAsked);
+}
+
+TEST_F(AudioEngineTest, TheEllipsoidsSetTheGainOfAWorldSound) {
+    const std::string tone = ToneFile("ellipsoid-tone.wav");
+    auto at = [&](const char* location) {
+        return "Sound { location " + std::string(location) + " minFront 1 minBack 1 maxFront 3 maxBack 3 " +
+               "spatialize FALSE source AudioClip { loop TRUE url \"" + tone + "\" } }\n";
+    };
+    auto inside = World(at("0 0 0"));
+    RunWorld(*inside, 0.4);
+    const double full = LoudRms(FinishWorld(inside));
+    ASSERT_GT(full, 1000);
+    // Halfway between the inner and the outer sphere.
+    auto halfway = World(at("0 0 -2"));
+    RunWorld(*halfway, 0.4);
+    EXPECT_NEAR(LoudRms(FinishWorld(halfway)) / full, 0.5, 0.05);
+}
+
+TEST_F(AudioEngineTest, ASoundLeavingTheWorldAndAStoppedClipFallSilent) {
+    const std::string tone = ToneFile("switch-tone.wav");
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopTime" : "whichChoice");
+        auto world = World("DEF S Switch { whichChoice 0 choice Sound { spatialize FALSE source DEF C AudioClip {"
+                           " loop TRUE url \"" + tone + "\" } } }\n");
+        RunWorld(*world, 0.3);
+        if (stop) {
+            SF<double> now(world->browser.registry.GetEventTime());
+            NodeBase* clip = world->Node("C");
+            clip->SetField(clip->GetFieldIndex("stopTime"), &now);
+            EXPECT_FALSE(dynamic_cast<AudioClip*>(clip)->GetIsActiveField().GetValue());
+        } else {
+            SF<int> none(-1);
+            NodeBase* group = world->Node("S");
+            group->SetField(group->GetFieldIndex("whichChoice"), &none);
+        }
+        RunWorld(*world, 0.3);
+        const Output out = FinishWorld(world);
+        ASSERT_GT(out.left.size(), 4410u);
+        EXPECT_GT(LoudRms(out), 1000);
+        EXPECT_LT(Rms(out.left, out.left.size() - 2205, out.left.size()), 50);
+    }
 }
 
 TEST(AudioEngineWithoutDeviceTest, NoDeviceGivesNoEngineAndOneWarning) {

@@ -13,6 +13,9 @@ public:
     // The transform that applies to the sound rendered next.
     virtual void SetTransform(const Matrix4<float>& transform) = 0;
     virtual void Commit() = 0;
+    // Opens a frame of hearing: the UpdateSounds that follows ends it, and a further UpdateSounds before
+    // the next opening changes nothing, so a frame ends once whoever else asks for it.
+    virtual void BeginHearing() {}
     // Per-frame update of every active sound.
     virtual void UpdateSounds() = 0;
     // Reads the "config/audio/..." settings.

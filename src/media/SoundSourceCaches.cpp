@@ -1,0 +1,63 @@
+#include "media/SoundSourceCaches.h"
+
+#include "core/fields/UrlEntry.h"
+#include "core/module/ResourceFetcher.h"
+#include "media/StaticSoundBuffer.h"
+#include "media/WavLoader.h"
+#include "nodes/sound/AudioClip.h"
+#include "nodes/sound/Sound.h"
+#include "services/Registry.h"
+
+namespace core {
+
+void SoundShapeCache::Refresh(const Sound& sound) {
+    if (!updateNeeded)
+        return;
+    SoundShape shape;
+    shape.location = sound.location.GetValue();
+    shape.direction = sound.direction.GetValue();
+    shape.minBack = sound.minBack.GetValue();
+    shape.minFront = sound.minFront.GetValue();
+    shape.maxBack = sound.maxBack.GetValue();
+    shape.maxFront = sound.maxFront.GetValue();
+    m_ellipsoid.Update(shape);
+    updateNeeded = false;
+}
+
+AudioClipSoundCache& AudioClipSoundCache::Of(AudioClip& clip, Registry* registry,
+                                             const std::shared_ptr<AudioDevice>& device) {
+    if (auto* cache = dynamic_cast<AudioClipSoundCache*>(clip.GetRenderCache()))
+        return *cache;
+    auto made = std::make_unique<AudioClipSoundCache>();
+    AudioClipSoundCache& cache = *made;
+    // Owned by the clip before loading: the clip keeps a failed cache too, so it is tried only once.
+    clip.SetRenderCache(std::move(made));
+    cache._Load(clip, registry, device);
+    return cache;
+}
+
+void AudioClipSoundCache::_Load(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device) {
+    std::vector<UrlEntry>& entries = clip.url.GetValue();
+    if (entries.empty() || !registry)
+        return;
+    ResourceFetcher* fetcher = registry->GetResourceFetcher();
+    for (UrlEntry& entry : entries) {
+        // Sounds are fetched blocking: a clip plays from its first frame or not at all.
+        bool ok = true;
+        const std::string path = fetcher ? fetcher->GetRequestFile(entry, clip.url.GetBaseUrlIndex(), ok) : entry.url;
+        if (!ok || path.empty())
+            continue;
+        SoundLoaderBase* loader = OpenSoundFile(path);
+        if (!loader)
+            continue;
+        auto buffer = std::make_shared<StaticSoundBuffer>(registry, device, loader);
+        if (!buffer->Create())
+            continue;
+        m_buffer = std::move(buffer);
+        clip.SetDuration(m_buffer->GetDuration());
+        return;
+    }
+    registry->LogWarning("Cannot open sound file " + entries.front().url);
+}
+
+} // namespace core

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "media/SoundEllipsoid.h"
+#include "render/caches/AudioClipRenderCache.h"
+#include "render/caches/SoundRenderCache.h"
+
+#include <memory>
+
+namespace core {
+
+class AudioClip;
+class AudioDevice;
+class Registry;
+class Sound;
+class StaticSoundBuffer;
+
+// A Sound node's hearing shape, rebuilt from the node's fields when it marks its cache.
+class SoundShapeCache : public SoundRenderCache {
+public:
+    // Reshapes from the node when it asked for it.
+    void Refresh(const Sound& sound);
+    const SoundEllipsoid& GetEllipsoid() const { return m_ellipsoid; }
+
+private:
+    SoundEllipsoid m_ellipsoid;
+};
+
+// An AudioClip's opened sound. The first url entry that downloads and opens as a sound is played; a
+// file that does not open counts as a failure, so the next entry is tried. When none opens the warning
+// "Cannot open sound file " + the first url is given once and the clip stays silent until its url changes.
+class AudioClipSoundCache : public AudioClipRenderCache {
+public:
+    // Made for the clip at its first hearing: loads the sound and tells the clip its length.
+    static AudioClipSoundCache& Of(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
+
+    // Null when no entry opened.
+    const std::shared_ptr<StaticSoundBuffer>& GetBuffer() const { return m_buffer; }
+
+private:
+    void _Load(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
+
+    std::shared_ptr<StaticSoundBuffer> m_buffer;
+};
+
+} // namespace core

@@ -1,0 +1,163 @@
+#include "runtime/SoundHearing.h"
+
+#include "core/abstract/ViewpointBase.h"
+#include "core/math/Matrix4.h"
+#include "core/math/Quaternion.h"
+#include "core/module/AudioEngineBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootContext.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
+#include "core/scene/SceneManagerBase.h"
+#include "nodes/structure/CADPart.h"
+#include "nodes/structure/SceneWalkChildren.h"
+#include "nodes/structure/Transform.h"
+#include "runtime/Avatar.h"
+#include "runtime/CalcUpVisitor.h"
+
+#include <vector>
+
+namespace core {
+
+namespace {
+
+// A scene graph deeper than this is a cycle the walk must not follow.
+constexpr int kHearingWalkMostDepth = 512;
+
+struct HeardSound {
+    NodeBase* node;
+    Matrix4<float> transform;
+};
+
+class HearingCollector {
+public:
+    explicit HearingCollector(SceneManagerBase* scenes) : m_scenes(scenes) {}
+
+    // Inline content is reached through its Inline node and seen by the world's viewer.
+    void VisitWorld(RootContext& world) {
+        for (AvatarBase* base : world.GetAvatars()) {
+            auto* avatar = dynamic_cast<Avatar*>(base);
+            SceneBase* scene = avatar ? avatar->GetScene() : nullptr;
+            if (!scene || scene->GetOwnerNode() != &world)
+                continue;
+            m_matrix = ViewOf(*scene, *avatar);
+            m_depth = 0;
+            Visit(world);
+            return;
+        }
+    }
+
+    std::vector<HeardSound> heard;
+
+private:
+    // The viewer's transform as the environmental sensors see it: the avatar in the bound viewpoint's
+    // frame, a fixed camera without avatar navigation, the origin for a scene nobody navigates.
+    Matrix4<float> ViewOf(SceneBase& scene, Avatar& avatar) const {
+        Matrix4<float> view = Matrix4<float>::Identity();
+        if (!scene.IsNavigable())
+            return view;
+        if (m_scenes && !m_scenes->IsAvatarNavigation()) {
+            view.Translate(m_scenes->GetFixedCameraPosition());
+            view.RotateQuaternion(Quaternion<float>(m_scenes->GetFixedCameraOrientation()));
+            return view;
+        }
+        view.RotateQuaternion(ConjugateQuaternion(avatar.GetOrientation()));
+        view.Translate(-avatar.GetPosition());
+        if (ViewpointBase* viewpoint = scene.GetBoundViewpoint()) {
+            CalcUpVisitor up(false, false, true, false);
+            up.inverseMatrix = view;
+            up.WalkFrom(*viewpoint);
+            view = up.inverseMatrix;
+        }
+        return view;
+    }
+
+    void Visit(NodeBase& start) {
+        NodeBase* node = ResolveProtoInstance(&start);
+        if (!node || m_depth >= kHearingWalkMostDepth)
+            return;
+        ++m_depth;
+        const int type = node->GetNodeType();
+        if (type == NodeTypeSound || type == NodeTypeSound2D) {
+            heard.push_back({node, m_matrix});
+        } else if (type == NodeTypeTransform || type == NodeTypeCADPart) {
+            const Matrix4<float> saved = m_matrix;
+            ApplyTransform(*node);
+            VisitChildren(*node);
+            m_matrix = saved;
+        } else {
+            VisitChildren(*node);
+        }
+        --m_depth;
+    }
+
+    void VisitChildren(NodeBase& node) {
+        std::vector<NodeBase*> children;
+        SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::Render, children);
+        for (NodeBase* child : children)
+            Visit(*child);
+    }
+
+    void ApplyTransform(NodeBase& node) {
+        Vec3<float> c;
+        Rotation4<float> r;
+        Vec3<float> s;
+        Rotation4<float> so;
+        Vec3<float> t;
+        if (auto* transform = dynamic_cast<Transform*>(&node)) {
+            c = transform->center.GetValue();
+            r = transform->rotation.GetValue();
+            s = transform->scale.GetValue();
+            so = transform->scaleOrientation.GetValue();
+            t = transform->translation.GetValue();
+        } else if (auto* part = dynamic_cast<CADPart*>(&node)) {
+            c = part->center.GetValue();
+            r = part->rotation.GetValue();
+            s = part->scale.GetValue();
+            so = part->scaleOrientation.GetValue();
+            t = part->translation.GetValue();
+        } else {
+            return;
+        }
+        m_matrix.Translate(t);
+        m_matrix.Translate(c);
+        m_matrix.Rotate(r);
+        if (so.angle != 0.0f) {
+            m_matrix.Rotate(so);
+            m_matrix.Scale(s);
+            m_matrix.Rotate(so.x, so.y, so.z, -so.angle);
+        } else {
+            m_matrix.Scale(s);
+        }
+        m_matrix.Translate(-c);
+    }
+
+    SceneManagerBase* m_scenes;
+    Matrix4<float> m_matrix;
+    int m_depth = 0;
+};
+
+} // namespace
+
+void SoundHearing::Run(RootContext& root, SceneManagerBase* scenes, const EngineSource& engineSource) {
+    if (!engineSource)
+        return;
+    HearingCollector collector(scenes);
+    collector.VisitWorld(root);
+    AudioEngineBase* engine = engineSource(!collector.heard.empty());
+    if (!engine)
+        return;
+    engine->BeginHearing();
+    for (const HeardSound& sound : collector.heard) {
+        if (sound.node->GetNodeType() == NodeTypeSound) {
+            engine->SetTransform(sound.transform);
+            engine->RenderSound(sound.node);
+        } else {
+            engine->RenderSound2D(sound.node);
+        }
+    }
+    engine->UpdateSounds();
+    engine->Commit();
+}
+
+} // namespace core
