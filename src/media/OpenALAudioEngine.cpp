@@ -62,7 +62,7 @@ void OpenALAudioEngine::UpdateSounds() {
     std::swap(m_lastFrame, m_thisFrame);
 }
 
-void OpenALAudioEngine::Drive(const std::shared_ptr<StaticSoundBuffer>& source, float gain,
+void OpenALAudioEngine::Drive(const std::shared_ptr<SoundBufferBase>& source, float gain,
                               const Vec3<float>& position, const SoundPlayState& state, float& outFraction) {
     if (!m_deferring) {
         m_device->BeginDeferred();
@@ -81,7 +81,7 @@ void OpenALAudioEngine::Drive(const std::shared_ptr<StaticSoundBuffer>& source, 
     source->EndUse();
 }
 
-bool OpenALAudioEngine::HearSound(const std::shared_ptr<StaticSoundBuffer>& source, const SoundEllipsoid& ellipsoid,
+bool OpenALAudioEngine::HearSound(const std::shared_ptr<SoundBufferBase>& source, const SoundEllipsoid& ellipsoid,
                                   const Vec3<float>& location, bool spatialize, const SoundPlayState& state,
                                   float& outFraction) {
     if (!m_enabled || !source)
@@ -103,7 +103,7 @@ bool OpenALAudioEngine::HearSound(const std::shared_ptr<StaticSoundBuffer>& sour
     return true;
 }
 
-bool OpenALAudioEngine::HearSound2D(const std::shared_ptr<StaticSoundBuffer>& source, float x, float y,
+bool OpenALAudioEngine::HearSound2D(const std::shared_ptr<SoundBufferBase>& source, float x, float y,
                                     const SoundPlayState& state, float& outFraction) {
     if (!m_enabled || !source)
         return false;
@@ -111,12 +111,12 @@ bool OpenALAudioEngine::HearSound2D(const std::shared_ptr<StaticSoundBuffer>& so
     return true;
 }
 
-std::shared_ptr<StaticSoundBuffer> OpenALAudioEngine::_ClipSound(NodeBase* source, float intensity,
+std::shared_ptr<SoundBufferBase> OpenALAudioEngine::_ClipSound(NodeBase* source, float intensity,
                                                               SoundPlayState& state) {
     auto* clip = dynamic_cast<AudioClip*>(ResolveProtoInstance(source));
     if (!clip)
         return nullptr;
-    const std::shared_ptr<StaticSoundBuffer>& buffer = AudioClipSoundCache::Of(*clip, m_registry, m_device).GetBuffer();
+    const std::shared_ptr<SoundBufferBase>& buffer = AudioClipSoundCache::Of(*clip, m_registry, m_device).GetBuffer();
     if (!buffer)
         return nullptr;
     state.playing = clip->GetIsActiveField().GetValue();
@@ -140,7 +140,7 @@ void OpenALAudioEngine::RenderSound(NodeBase* node) {
     }
     shape->Refresh(*sound);
     SoundPlayState state;
-    const std::shared_ptr<StaticSoundBuffer> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
+    const std::shared_ptr<SoundBufferBase> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
     float reached = 0;
     if (buffer && HearSound(buffer, shape->GetEllipsoid(), sound->location.GetValue(), sound->spatialize.GetValue(),
                             state, reached))
@@ -152,7 +152,7 @@ void OpenALAudioEngine::RenderSound2D(NodeBase* node) {
     if (!sound || !m_enabled)
         return;
     SoundPlayState state;
-    const std::shared_ptr<StaticSoundBuffer> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
+    const std::shared_ptr<SoundBufferBase> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
     const Vec2<float> at = sound->location.GetValue();
     float reached = 0;
     if (buffer && HearSound2D(buffer, at.x, at.y, state, reached))

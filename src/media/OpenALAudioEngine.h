@@ -13,7 +13,7 @@ class AudioClip;
 class AudioDevice;
 class Registry;
 class SoundEllipsoid;
-class StaticSoundBuffer;
+class SoundBufferBase;
 
 // What a Sound or Sound2D node asks of its source in one frame.
 struct SoundPlayState {
@@ -47,10 +47,10 @@ public:
 
     // A Sound node with the shape of its ellipsoids hears the source under the current transform;
     // false when the listener is outside the outer ellipsoid (the source is then not updated).
-    bool HearSound(const std::shared_ptr<StaticSoundBuffer>& source, const SoundEllipsoid& ellipsoid,
+    bool HearSound(const std::shared_ptr<SoundBufferBase>& source, const SoundEllipsoid& ellipsoid,
                    const Vec3<float>& location, bool spatialize, const SoundPlayState& state, float& outFraction);
     // A Sound2D node at (x, y): placed at (x, y, 1), its intensity the gain.
-    bool HearSound2D(const std::shared_ptr<StaticSoundBuffer>& source, float x, float y, const SoundPlayState& state,
+    bool HearSound2D(const std::shared_ptr<SoundBufferBase>& source, float x, float y, const SoundPlayState& state,
                      float& outFraction);
 
     // Shared with the sound buffers made on it, which may outlive the engine.
@@ -59,10 +59,10 @@ public:
 
 private:
     // The clip's sound and what the clip's time asks of it; null for a clip that did not open.
-    std::shared_ptr<StaticSoundBuffer> _ClipSound(NodeBase* source, float intensity, SoundPlayState& state);
+    std::shared_ptr<SoundBufferBase> _ClipSound(NodeBase* source, float intensity, SoundPlayState& state);
 
     OpenALAudioEngine(Registry* registry, std::unique_ptr<AudioDevice> device);
-    void Drive(const std::shared_ptr<StaticSoundBuffer>& source, float gain, const Vec3<float>& position,
+    void Drive(const std::shared_ptr<SoundBufferBase>& source, float gain, const Vec3<float>& position,
                const SoundPlayState& state, float& outFraction);
 
     Registry* m_registry;
@@ -73,8 +73,8 @@ private:
     // Set once a walk opens frames; from then on only an open frame is ended.
     bool m_hearingWalks = false;
     bool m_hearingOpen = false;
-    std::vector<std::shared_ptr<StaticSoundBuffer>> m_lastFrame;
-    std::vector<std::shared_ptr<StaticSoundBuffer>> m_thisFrame;
+    std::vector<std::shared_ptr<SoundBufferBase>> m_lastFrame;
+    std::vector<std::shared_ptr<SoundBufferBase>> m_thisFrame;
 };
 
 // Registers the audio engine's factory under module kind 1024.

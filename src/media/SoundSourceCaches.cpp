@@ -3,6 +3,7 @@
 #include "core/fields/UrlEntry.h"
 #include "core/module/ResourceFetcher.h"
 #include "media/StaticSoundBuffer.h"
+#include "media/StreamingSoundBuffer.h"
 #include "media/WavLoader.h"
 #include "nodes/sound/AudioClip.h"
 #include "nodes/sound/Sound.h"
@@ -50,7 +51,12 @@ void AudioClipSoundCache::_Load(AudioClip& clip, Registry* registry, const std::
         SoundLoaderBase* loader = OpenSoundFile(path);
         if (!loader)
             continue;
-        auto buffer = std::make_shared<StaticSoundBuffer>(registry, device, loader);
+        // Up to the length of the streaming ring a sound is decoded whole, once.
+        std::shared_ptr<SoundBufferBase> buffer;
+        if (loader->GetDuration() > static_cast<float>(StreamingSoundBuffer::kRingSeconds))
+            buffer = std::make_shared<StreamingSoundBuffer>(registry, device, loader);
+        else
+            buffer = std::make_shared<StaticSoundBuffer>(registry, device, loader);
         if (!buffer->Create())
             continue;
         m_buffer = std::move(buffer);

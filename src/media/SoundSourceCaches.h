@@ -12,7 +12,7 @@ class AudioClip;
 class AudioDevice;
 class Registry;
 class Sound;
-class StaticSoundBuffer;
+class SoundBufferBase;
 
 // A Sound node's hearing shape, rebuilt from the node's fields when it marks its cache.
 class SoundShapeCache : public SoundRenderCache {
@@ -26,7 +26,8 @@ private:
 };
 
 // An AudioClip's opened sound. The first url entry that downloads and opens as a sound is played; a
-// file that does not open counts as a failure, so the next entry is tried. When none opens the warning
+// file that does not open counts as a failure, so the next entry is tried. A sound of up to ten seconds
+// is held whole, a longer one streams. When none opens the warning
 // "Cannot open sound file " + the first url is given once and the clip stays silent until its url changes.
 class AudioClipSoundCache : public AudioClipRenderCache {
 public:
@@ -34,12 +35,12 @@ public:
     static AudioClipSoundCache& Of(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
 
     // Null when no entry opened.
-    const std::shared_ptr<StaticSoundBuffer>& GetBuffer() const { return m_buffer; }
+    const std::shared_ptr<SoundBufferBase>& GetBuffer() const { return m_buffer; }
 
 private:
     void _Load(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
 
-    std::shared_ptr<StaticSoundBuffer> m_buffer;
+    std::shared_ptr<SoundBufferBase> m_buffer;
 };
 
 } // namespace core

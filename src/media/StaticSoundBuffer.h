@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
+#include "media/SoundBufferBase.h"
 
 namespace core {
 
@@ -16,30 +17,30 @@ class SoundLoaderBase;
 // (instance 0 and duplicates sharing its data). Instances always loop on the device: the node's time
 // decides when a sound runs and where it should be, and instance 0 is moved back into step when it
 // drifts further than max(0.1 s, 3 frame times).
-class StaticSoundBuffer {
+class StaticSoundBuffer : public SoundBufferBase {
 public:
     // Takes the loader, which must be open; keeps the device open while the buffer lives.
     StaticSoundBuffer(Registry* registry, std::shared_ptr<AudioDevice> device, SoundLoaderBase* loader);
-    ~StaticSoundBuffer();
+    ~StaticSoundBuffer() override;
     StaticSoundBuffer(const StaticSoundBuffer&) = delete;
     StaticSoundBuffer& operator=(const StaticSoundBuffer&) = delete;
 
     // Reads the samples and makes instance 0; false leaves the buffer unusable.
-    bool Create();
-    float GetDuration() const { return m_duration; }
+    bool Create() override;
+    float GetDuration() const override { return m_duration; }
 
     // The per-use operations address the current instance, the one of the current use count.
-    void BeginUse();
-    void Update(bool play, float fraction, bool loop);
-    void SetVolume(float gain);
+    void BeginUse() override;
+    void Update(bool play, float fraction, bool loop) override;
+    void SetVolume(float gain) override;
     // A pitch the device refuses is logged once and answered false.
-    bool SetPitch(float pitch);
-    void SetPosition(const Vec3<float>& eyePosition);
-    void EndUse() { ++m_useCount; }
+    bool SetPitch(float pitch) override;
+    void SetPosition(const Vec3<float>& eyePosition) override;
+    void EndUse() override { ++m_useCount; }
     // Trims the instances to the uses of the frame; a sound nobody used is stopped.
-    void EndFrame();
+    void EndFrame() override;
 
-    uint32_t GetUseCount() const { return m_useCount; }
+    uint32_t GetUseCount() const override { return m_useCount; }
     size_t GetInstanceCount() const { return m_instances.size(); }
     bool IsInstancePlaying(size_t index) const;
 

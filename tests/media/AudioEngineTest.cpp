@@ -2,7 +2,9 @@
 #include "media/OpenALAudioEngine.h"
 #include "media/SoundEllipsoid.h"
 #include "media/SoundTestFiles.h"
+#include "media/SoundSourceCaches.h"
 #include "media/StaticSoundBuffer.h"
+#include "media/StreamingSoundBuffer.h"
 #include "media/WavLoader.h"
 #include "nodes/sound/AudioClip.h"
 #include "runtime/SoundHearing.h"
@@ -371,6 +373,72 @@ TEST_F(AudioEngineTest, ASoundLeavingTheWorldAndAStoppedClipFallSilent) {
         EXPECT_GT(LoudRms(out), 1000);
         EXPECT_LT(Rms(out.left, out.left.size() - 2205, out.left.size()), 50);
     }
+}
+
+TEST_F(AudioEngineTest, ClipsLongerThanTheRingStreamAndWrapAtTheirEnd) {
+    constexpr uint32_t kLowRate = 8000;
+    // Ten seconds are held whole; a hundredth more streams.
+    const std::string ten = File("ten.wav", WavFile({{"fmt ", FormatChunk(1, 1, kLowRate, 16)},
+                                                     {"data", SineSamples(300, kLowRate, 10)}}));
+    // Eleven seconds: the first at 300 Hz, the rest at 600 Hz.
+    std::vector<uint8_t> samples = SineSamples(300, kLowRate, 1);
+    const std::vector<uint8_t> rest = SineSamples(600, kLowRate, 10);
+    samples.insert(samples.end(), rest.begin(), rest.end());
+    const std::string eleven = File("eleven.wav", WavFile({{"fmt ", FormatChunk(1, 1, kLowRate, 16)}, {"data", samples}}));
+    const std::string tenPlus = File("tenplus.wav", WavFile({{"fmt ", FormatChunk(1, 1, kLowRate, 16)},
+                                                             {"data", SineSamples(300, kLowRate, 10.01)}}));
+    // Started half a second before its end, the clip wraps to its start while it plays.
+    auto world = World("Sound { spatialize FALSE source DEF L AudioClip { loop TRUE startTime 989.5 url \"" + eleven +
+                       "\" } }\nSound { intensity 0 source DEF T AudioClip { url \"" + ten + "\" } }\n" +
+                       "Sound { intensity 0 source DEF P AudioClip { url \"" + tenPlus + "\" } }\n");
+    world->browser.registry.SetEventTime(1000);
+    RunWorld(*world, 1.4);
+    auto bufferOf = [&](const char* name) {
+        auto* cache = dynamic_cast<AudioClipSoundCache*>(dynamic_cast<AudioClip*>(world->Node(name))->GetRenderCache());
+        return cache ? cache->GetBuffer().get() : nullptr;
+    };
+    EXPECT_NE(dynamic_cast<StaticSoundBuffer*>(bufferOf("T")), nullptr);
+    EXPECT_NE(dynamic_cast<StreamingSoundBuffer*>(bufferOf("P")), nullptr);
+    auto* stream = dynamic_cast<StreamingSoundBuffer*>(bufferOf("L"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->IsPlaying());
+    // Now in the first second of the data again.
+    EXPECT_LT(stream->GetPlayByte(), 2u * kLowRate);
+    const Output out = FinishWorld(world);
+    size_t start = 0;
+    while (start < out.left.size() && std::abs(out.left[start]) < 500)
+        ++start;
+    ASSERT_LT(start + 22050, out.left.size());
+    // 600 Hz before the wrap, 300 Hz after it, with no gap between.
+    EXPECT_NEAR(Crossings(out.left, start, start + 4410), 2 * 600 / 5, 12);
+    EXPECT_NEAR(Crossings(out.left, start + 13230, start + 17640), 2 * 300 / 5, 12);
+    EXPECT_GT(Rms(out.left, start, start + 22050), 1000);
+}
+
+TEST_F(AudioEngineTest, AStreamFollowsAJumpOfItsNodesTimeAndStopsItsThreadAtOnce) {
+    constexpr uint32_t kLowRate = 8000;
+    const std::string path = File("long.wav", WavFile({{"fmt ", FormatChunk(1, 1, kLowRate, 16)},
+                                                       {"data", SineSamples(300, kLowRate, 20)}}));
+    auto stream = std::make_shared<StreamingSoundBuffer>(&registry, engine->GetDevice(), OpenSoundFile(path));
+    ASSERT_TRUE(stream->Create());
+    registry.SetFrameTime(1.0f / 60);
+    float fraction = 0;
+    SoundPlayState state = Playing();
+    RunFrames(0.2, [&](double t) {
+        state.fraction = static_cast<float>(t / 20);
+        engine->HearSound2D(stream, 0, 0, state, fraction);
+    });
+    registry.TakeLogText();
+    // The node's time jumps to 12 s: past the ring, which is filled anew from there.
+    state.fraction = 0.6f;
+    engine->HearSound2D(stream, 0, 0, state, fraction);
+    EXPECT_NE(registry.TakeLogText().find("StreamingSoundBuffer::SYNC offset = "), std::string::npos);
+    EXPECT_NEAR(static_cast<double>(stream->GetPlayByte()) / (2.0 * kLowRate), 12.0, 0.2);
+    engine->UpdateSounds();
+    const auto before = std::chrono::steady_clock::now();
+    engine = nullptr;
+    stream.reset();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 0.3);
 }
 
 TEST(AudioEngineWithoutDeviceTest, NoDeviceGivesNoEngineAndOneWarning) {

@@ -45,13 +45,53 @@ AudioDevice::~AudioDevice() {
         alcCloseDevice(AlDevice(m_device));
 }
 
+namespace {
+
+ALenum AlSampleFormat(int channels, int bitsPerSample) {
+    if (channels == 1)
+        return bitsPerSample == 8 ? AL_FORMAT_MONO8 : bitsPerSample == 16 ? AL_FORMAT_MONO16 : 0;
+    if (channels == 2)
+        return bitsPerSample == 8 ? AL_FORMAT_STEREO8 : bitsPerSample == 16 ? AL_FORMAT_STEREO16 : 0;
+    return 0;
+}
+
+} // namespace
+
+bool AudioDevice::FillBuffer(uint32_t buffer, const void* data, size_t bytes, int channels, int bitsPerSample,
+                             uint32_t sampleRate) {
+    const ALenum format = AlSampleFormat(channels, bitsPerSample);
+    if (format == 0 || sampleRate == 0 || bytes > 0x7FFFFFFF || buffer == 0)
+        return false;
+    alGetError();
+    alBufferData(buffer, format, data, static_cast<ALsizei>(bytes), static_cast<ALsizei>(sampleRate));
+    return alGetError() == AL_NO_ERROR;
+}
+
+void AudioDevice::QueueBuffer(uint32_t source, uint32_t buffer) {
+    ALuint name = buffer;
+    alSourceQueueBuffers(source, 1, &name);
+}
+
+size_t AudioDevice::UnqueuePlayed(uint32_t source, uint32_t* buffers, size_t most) {
+    ALint played = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &played);
+    size_t count = 0;
+    while (played-- > 0 && count < most) {
+        ALuint name = 0;
+        alSourceUnqueueBuffers(source, 1, &name);
+        buffers[count++] = name;
+    }
+    return count;
+}
+
+void AudioDevice::ClearQueue(uint32_t source) {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+}
+
 uint32_t AudioDevice::CreateBuffer(const void* data, size_t bytes, int channels, int bitsPerSample,
                                    uint32_t sampleRate) {
-    ALenum format = 0;
-    if (channels == 1)
-        format = bitsPerSample == 8 ? AL_FORMAT_MONO8 : bitsPerSample == 16 ? AL_FORMAT_MONO16 : 0;
-    else if (channels == 2)
-        format = bitsPerSample == 8 ? AL_FORMAT_STEREO8 : bitsPerSample == 16 ? AL_FORMAT_STEREO16 : 0;
+    const ALenum format = AlSampleFormat(channels, bitsPerSample);
     if (format == 0 || sampleRate == 0 || bytes > 0x7FFFFFFF)
         return 0;
     alGetError();

@@ -20,10 +20,21 @@ public:
     // PCM of 8 or 16 bits and 1 or 2 channels; 0 when the library refuses it.
     uint32_t CreateBuffer(const void* data, size_t bytes, int channels, int bitsPerSample, uint32_t sampleRate);
     void DeleteBuffer(uint32_t buffer);
+    // Replaces the samples of a buffer that no source holds; false when the library refuses them.
+    bool FillBuffer(uint32_t buffer, const void* data, size_t bytes, int channels, int bitsPerSample,
+                    uint32_t sampleRate);
 
     // 0 when no source can be had.
     uint32_t CreateSource(uint32_t buffer);
     void DeleteSource(uint32_t source);
+
+    // A source that plays a queue of buffers (streaming). Its play position counts from the start of
+    // the first buffer still queued.
+    void QueueBuffer(uint32_t source, uint32_t buffer);
+    // Takes the buffers the source has played off the front of its queue, in order; at most `most`.
+    size_t UnqueuePlayed(uint32_t source, uint32_t* buffers, size_t most);
+    // Stops the source and empties its queue.
+    void ClearQueue(uint32_t source);
 
     void Play(uint32_t source);
     void Stop(uint32_t source);

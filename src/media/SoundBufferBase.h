@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/Vec3.h"
+
+namespace core {
+
+// A sound ready to play on the device, as the audio engine drives it each frame: every node that hears
+// it is one use (BeginUse, the settings, Update, EndUse), and EndFrame silences a sound nobody used.
+// The node's time decides when the sound runs and where it should be; the buffer follows.
+class SoundBufferBase {
+public:
+    virtual ~SoundBufferBase() = default;
+
+    // Reads what it needs from the loader and makes the device objects; false leaves it unusable.
+    virtual bool Create() = 0;
+    virtual float GetDuration() const = 0;
+
+    virtual void BeginUse() = 0;
+    virtual void Update(bool play, float fraction, bool loop) = 0;
+    virtual void SetVolume(float gain) = 0;
+    // A pitch the device refuses is logged once and answered false.
+    virtual bool SetPitch(float pitch) = 0;
+    virtual void SetPosition(const Vec3<float>& eyePosition) = 0;
+    virtual void EndUse() = 0;
+    virtual void EndFrame() = 0;
+    virtual uint32_t GetUseCount() const = 0;
+};
+
+} // namespace core
