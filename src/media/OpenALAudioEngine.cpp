@@ -4,6 +4,8 @@
 #include "media/SoundSourceCaches.h"
 #include "media/StaticSoundBuffer.h"
 #include "platform/audio/AudioDevice.h"
+#include "core/module/SoundRendererBase.h"
+#include "nodes/appearance/MovieTexture.h"
 #include "nodes/sound/AudioClip.h"
 #include "nodes/sound/Sound.h"
 #include "nodes/sound/Sound2D.h"
@@ -37,6 +39,8 @@ void OpenALAudioEngine::ApplySettings() {
 void OpenALAudioEngine::ClearSounds() {
     m_lastFrame.clear();
     m_thisFrame.clear();
+    m_lastFrameTracks.clear();
+    m_thisFrameTracks.clear();
 }
 
 void OpenALAudioEngine::Commit() {
@@ -60,6 +64,12 @@ void OpenALAudioEngine::UpdateSounds() {
         source->EndFrame();
     m_lastFrame.clear();
     std::swap(m_lastFrame, m_thisFrame);
+    for (const auto& track : m_lastFrameTracks)
+        track->EndFrame();
+    for (const auto& track : m_thisFrameTracks)
+        track->EndFrame();
+    m_lastFrameTracks.clear();
+    std::swap(m_lastFrameTracks, m_thisFrameTracks);
 }
 
 void OpenALAudioEngine::Drive(const std::shared_ptr<SoundBufferBase>& source, float gain,
@@ -139,6 +149,20 @@ void OpenALAudioEngine::RenderSound(NodeBase* node) {
         sound->SetRenderCache(std::move(made));
     }
     shape->Refresh(*sound);
+    if (NodeBase* source = ResolveProtoInstance(sound->source.GetNode()); source && dynamic_cast<MovieTexture*>(source)) {
+        Matrix4<float> inverse = m_transform;
+        inverse.Invert();
+        Vec3<float> listener(0, 0, 0);
+        inverse.TransformPoint(listener);
+        float gain = 0;
+        if (!shape->GetEllipsoid().Gain(listener, gain))
+            return;
+        Vec3<float> position = sound->location.GetValue();
+        m_transform.TransformPoint(position);
+        _HearMovie(source, gain * sound->intensity.GetValue(),
+                   sound->spatialize.GetValue() ? position : Vec3<float>(0, 0, -1));
+        return;
+    }
     SoundPlayState state;
     const std::shared_ptr<SoundBufferBase> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
     float reached = 0;
@@ -147,13 +171,42 @@ void OpenALAudioEngine::RenderSound(NodeBase* node) {
         static_cast<AudioClip*>(ResolveProtoInstance(sound->source.GetNode()))->SetPlaybackFraction(reached);
 }
 
+void OpenALAudioEngine::_HearMovie(NodeBase* source, float gain, const Vec3<float>& eye) {
+    auto& movie = static_cast<MovieTexture&>(*source);
+    const std::shared_ptr<SoundRendererBase>& track = MovieSoundCache::Of(movie, m_registry, m_device).GetRenderer();
+    if (!track)
+        return;
+    if (!m_deferring) {
+        m_device->BeginDeferred();
+        m_deferring = true;
+    }
+    if (!track->IsInUse()) {
+        m_thisFrameTracks.push_back(track);
+        m_lastFrameTracks.erase(std::remove(m_lastFrameTracks.begin(), m_lastFrameTracks.end(), track),
+                                m_lastFrameTracks.end());
+    }
+    track->AddUser();
+    track->SetVolume(gain);
+    track->SetDirection(eye.x, eye.y, eye.z);
+    // The sound track cannot run backwards: a movie played in reverse is silent.
+    const float speed = movie.speed.GetValue();
+    track->SetRate(speed > 0 ? speed : 1.0f);
+    float reached = 0;
+    track->Update(movie.GetIsActiveField().GetValue() && speed > 0, movie.GetIsPausedField().GetValue(),
+                  movie.GetFraction(), movie.GetLoopField().GetValue(), reached);
+}
+
 void OpenALAudioEngine::RenderSound2D(NodeBase* node) {
     auto* sound = dynamic_cast<Sound2D*>(node);
     if (!sound || !m_enabled)
         return;
+    const Vec2<float> at = sound->location.GetValue();
+    if (NodeBase* source = ResolveProtoInstance(sound->source.GetNode()); source && dynamic_cast<MovieTexture*>(source)) {
+        _HearMovie(source, sound->intensity.GetValue(), Vec3<float>(at.x, at.y, 1));
+        return;
+    }
     SoundPlayState state;
     const std::shared_ptr<SoundBufferBase> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
-    const Vec2<float> at = sound->location.GetValue();
     float reached = 0;
     if (buffer && HearSound2D(buffer, at.x, at.y, state, reached))
         static_cast<AudioClip*>(ResolveProtoInstance(sound->source.GetNode()))->SetPlaybackFraction(reached);

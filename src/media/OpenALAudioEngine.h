@@ -14,6 +14,7 @@ class AudioDevice;
 class Registry;
 class SoundEllipsoid;
 class SoundBufferBase;
+class SoundRendererBase;
 
 // What a Sound or Sound2D node asks of its source in one frame.
 struct SoundPlayState {
@@ -58,6 +59,8 @@ public:
     bool IsEnabled() const { return m_enabled; }
 
 private:
+    // A MovieTexture's sound track heard by a Sound at the eye position with the gain.
+    void _HearMovie(NodeBase* source, float gain, const Vec3<float>& eyePosition);
     // The clip's sound and what the clip's time asks of it; null for a clip that did not open.
     std::shared_ptr<SoundBufferBase> _ClipSound(NodeBase* source, float intensity, SoundPlayState& state);
 
@@ -75,6 +78,8 @@ private:
     bool m_hearingOpen = false;
     std::vector<std::shared_ptr<SoundBufferBase>> m_lastFrame;
     std::vector<std::shared_ptr<SoundBufferBase>> m_thisFrame;
+    std::vector<std::shared_ptr<SoundRendererBase>> m_lastFrameTracks;
+    std::vector<std::shared_ptr<SoundRendererBase>> m_thisFrameTracks;
 };
 
 // Registers the audio engine's factory under module kind 1024.

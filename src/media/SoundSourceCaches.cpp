@@ -2,9 +2,12 @@
 
 #include "core/fields/UrlEntry.h"
 #include "core/module/ResourceFetcher.h"
+#include "core/module/SoundRendererBase.h"
+#include "media/FFmpegSoundDecoder.h"
 #include "media/StaticSoundBuffer.h"
 #include "media/StreamingSoundBuffer.h"
 #include "media/WavLoader.h"
+#include "nodes/appearance/MovieTexture.h"
 #include "nodes/sound/AudioClip.h"
 #include "nodes/sound/Sound.h"
 #include "services/Registry.h"
@@ -64,6 +67,33 @@ void AudioClipSoundCache::_Load(AudioClip& clip, Registry* registry, const std::
         return;
     }
     registry->LogWarning("Cannot open sound file " + entries.front().url);
+}
+
+MovieSoundCache::~MovieSoundCache() = default;
+
+MovieSoundCache& MovieSoundCache::Of(MovieTexture& movie, Registry* registry,
+                                     const std::shared_ptr<AudioDevice>& device) {
+    if (auto* cache = dynamic_cast<MovieSoundCache*>(movie.GetAudioCache()))
+        return *cache;
+    auto made = std::make_unique<MovieSoundCache>();
+    MovieSoundCache& cache = *made;
+    movie.SetAudioCache(std::move(made));
+    ResourceFetcher* fetcher = registry ? registry->GetResourceFetcher() : nullptr;
+    for (UrlEntry& entry : movie.url.GetValue()) {
+        bool ok = true;
+        const std::string path = fetcher ? fetcher->GetRequestFile(entry, movie.url.GetBaseUrlIndex(), ok) : entry.url;
+        if (!ok || path.empty())
+            continue;
+        auto decoder = std::make_unique<FFmpegSoundDecoder>(registry, device);
+        if (!decoder->Open(path))
+            continue;
+        cache.m_renderer.reset(decoder->CreateSoundRenderer());
+        cache.m_decoder = std::move(decoder);
+        if (movie.GetDuration() == -1)
+            movie.SetDuration(cache.m_renderer->GetDuration());
+        break;
+    }
+    return cache;
 }
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include "media/SoundEllipsoid.h"
 #include "render/caches/AudioClipRenderCache.h"
+#include "render/caches/MovieTextureAudioRenderCache.h"
 #include "render/caches/SoundRenderCache.h"
 
 #include <memory>
@@ -10,6 +11,9 @@ namespace core {
 
 class AudioClip;
 class AudioDevice;
+class FFmpegSoundDecoder;
+class MovieTexture;
+class SoundRendererBase;
 class Registry;
 class Sound;
 class SoundBufferBase;
@@ -41,6 +45,22 @@ private:
     void _Load(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
 
     std::shared_ptr<SoundBufferBase> m_buffer;
+};
+
+// A MovieTexture's sound track, which plays itself through a renderer; opened from the first url
+// entry whose file holds sound. A movie without sound stays silent, without a warning: its pictures
+// are the texture's affair.
+class MovieSoundCache : public MovieTextureAudioRenderCache {
+public:
+    static MovieSoundCache& Of(MovieTexture& movie, Registry* registry, const std::shared_ptr<AudioDevice>& device);
+    ~MovieSoundCache() override;
+
+    // Null for a movie without sound. Shared with the engine's list of the frame's sources.
+    const std::shared_ptr<SoundRendererBase>& GetRenderer() const { return m_renderer; }
+
+private:
+    std::unique_ptr<FFmpegSoundDecoder> m_decoder;
+    std::shared_ptr<SoundRendererBase> m_renderer;
 };
 
 } // namespace core

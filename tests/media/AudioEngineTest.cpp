@@ -441,6 +441,26 @@ TEST_F(AudioEngineTest, AStreamFollowsAJumpOfItsNodesTimeAndStopsItsThreadAtOnce
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 0.3);
 }
 
+TEST_F(AudioEngineTest, AMoviesSoundTrackPlaysAtItsBalanceAndFallsSilentUnheard) {
+    const std::string track = ToneFile("movie-track.wav");
+    // Straight to the viewer's right: all in the right channel.
+    auto world = World("DEF S Switch { whichChoice 0 choice Sound { location 4 0 0 maxFront 20 maxBack 20 "
+                       "source DEF M MovieTexture { loop TRUE url \"" + track + "\" } } }\n");
+    RunWorld(*world, 0.4);
+    SF<int> none(-1);
+    NodeBase* group = world->Node("S");
+    group->SetField(group->GetFieldIndex("whichChoice"), &none);
+    RunWorld(*world, 0.3);
+    const Output out = FinishWorld(world);
+    size_t start = 0;
+    while (start < out.right.size() && std::abs(out.right[start]) < 500)
+        ++start;
+    ASSERT_LT(start + 2205, out.right.size());
+    EXPECT_GT(Rms(out.right, start, start + 2205), 1000);
+    EXPECT_LT(Rms(out.left, start, start + 2205), 0.1 * Rms(out.right, start, start + 2205));
+    EXPECT_LT(Rms(out.right, out.right.size() - 2205, out.right.size()), 50);
+}
+
 TEST(AudioEngineWithoutDeviceTest, NoDeviceGivesNoEngineAndOneWarning) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A fresh process, whose OpenAL finds no output to open.
