@@ -2,6 +2,7 @@
 
 #include "nodes/particles/ParticleSimulation.h"
 #include "nodes/particles/ParticleSystem.h"
+#include "nodes/sound/AudioClip.h"
 #include "nodes/structure/LayerSet.h"
 #include "nodes/structure/NavigationInfo.h"
 #include "runtime/SceneActivation.h"
@@ -124,6 +125,23 @@ TEST(SceneFrameTest, ParticleSystemsAdvanceOnceAFrameByTheFrameTime) {
         for (const core::Particle& particle : simulation->GetParticles())
             EXPECT_LE(particle.age, 1.0 + 1e-9) << e.name;
     }
+}
+
+TEST(SceneFrameTest, SoundsWithoutAnAudioEngineStayIdle) {
+    // No render engine, so no audio engine: the frames run, and a clip nobody hears never learns its length.
+    runtimetest::RuntimeTestEnv env("#VRML V2.0 utf8\nSound { source DEF C AudioClip { loop TRUE url \"a.wav\" } }\n"
+                                    "Sound2D { source USE C }\n");
+    core::Registry& registry = env.browser.registry;
+    env.world->SetState(core::RootNode::StateCachesBuilt);
+    env.Scenes().SetCurrentScene(env.world.Get());
+    core::SceneActivation::ActivateScene(registry, *env.world);
+    for (int frame = 0; frame < 5; ++frame)
+        ASSERT_TRUE(core::SceneFrame::StepFixed(registry, env.Scenes(), 0.1));
+    auto* clip = dynamic_cast<core::AudioClip*>(env.Node("C"));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetDuration(), -1.0f);
+    EXPECT_FALSE(clip->GetIsActiveField().GetValue());
+    EXPECT_EQ(registry.TakeLogText().find("Cannot open sound file"), std::string::npos);
 }
 
 } // namespace
