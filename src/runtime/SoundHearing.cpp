@@ -4,6 +4,7 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Quaternion.h"
 #include "core/module/AudioEngineBase.h"
+#include "core/module/SPtr.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
@@ -24,8 +25,9 @@ namespace {
 // A scene graph deeper than this is a cycle the walk must not follow.
 constexpr int kHearingWalkMostDepth = 512;
 
+// Held: what the engine sends while it hears one sound must not take another from under the walk.
 struct HeardSound {
-    NodeBase* node;
+    SPtr<NodeBase> node;
     Matrix4<float> transform;
 };
 
@@ -79,7 +81,7 @@ private:
         ++m_depth;
         const int type = node->GetNodeType();
         if (type == NodeTypeSound || type == NodeTypeSound2D) {
-            heard.push_back({node, m_matrix});
+            heard.push_back({SPtr<NodeBase>(node), m_matrix});
         } else if (type == NodeTypeTransform || type == NodeTypeCADPart) {
             const Matrix4<float> saved = m_matrix;
             ApplyTransform(*node);
@@ -151,9 +153,9 @@ void SoundHearing::Run(RootContext& root, SceneManagerBase* scenes, const Engine
     for (const HeardSound& sound : collector.heard) {
         if (sound.node->GetNodeType() == NodeTypeSound) {
             engine->SetTransform(sound.transform);
-            engine->RenderSound(sound.node);
+            engine->RenderSound(sound.node.Get());
         } else {
-            engine->RenderSound2D(sound.node);
+            engine->RenderSound2D(sound.node.Get());
         }
     }
     engine->UpdateSounds();
