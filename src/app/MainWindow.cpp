@@ -509,7 +509,12 @@ void MainWindow::ProcessUIRequests() {
             ToggleConsole();
         if (requests & Registry::kRequestQuit)
             manager->Quit();
+        if (requests & Registry::kRequestSetFrameRate)
+            manager->SetMaxFrameRate(m_registry->requestedFrameRate);
     }
+    if ((requests & Registry::kRequestLoadCursorFiles) && m_cursors)
+        if (RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot())
+            m_cursors->LoadUserCursors(root->GetCursorFiles());
 }
 
 void MainWindow::WorldActivated(const std::string& title) {

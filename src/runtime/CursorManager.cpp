@@ -3,6 +3,7 @@
 #include "runtime/CursorArt.h"
 #include "runtime/CursorChoice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace core {
@@ -56,8 +57,15 @@ void CursorManager::UpdateCursor(int32_t userCursor, int32_t nodeType, bool left
 }
 
 void CursorManager::LoadUserCursors(const std::vector<std::string>& paths) {
-    for (size_t i = m_userCursors.size(); i < paths.size(); ++i)
+    if (paths.size() < m_userCursorPaths.size() ||
+        !std::equal(m_userCursorPaths.begin(), m_userCursorPaths.end(), paths.begin())) {
+        m_userCursors.clear();
+        m_userCursorPaths.clear();
+    }
+    for (size_t i = m_userCursors.size(); i < paths.size(); ++i) {
         m_userCursors.push_back(m_device.LoadCursorFile(paths[i]));
+        m_userCursorPaths.push_back(paths[i]);
+    }
 }
 
 } // namespace core

@@ -33,7 +33,8 @@ public:
     // userCursor: the world's selected cursor (1-based, 0 none); nodeType: the sensor or anchor type under
     // the pointer (-1 none); dragAngle: the drag's direction in degrees, 0 right and 90 up.
     void UpdateCursor(int32_t userCursor, int32_t nodeType, bool leftHeld, float dragAngle);
-    // Loads the files beyond those loaded already; earlier ones are kept as they are.
+    // Loads the files beyond those loaded already; earlier ones are kept as they are. A list that does not
+    // begin with the loaded files is another world's: its cursors replace them all.
     void LoadUserCursors(const std::vector<std::string>& paths);
 
     // The cursor id last shown (615 the cross, 0 a user cursor or the wait cursor); for the window's checks.
@@ -46,6 +47,7 @@ private:
     CursorDevice& m_device;
     std::map<int32_t, uintptr_t> m_cursors;
     std::vector<uintptr_t> m_userCursors;
+    std::vector<std::string> m_userCursorPaths;
     int32_t m_shownId = 0;
 };
 

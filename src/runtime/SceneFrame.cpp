@@ -9,6 +9,7 @@
 #include "nodes/particles/ParticleSystem.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LayerSet.h"
+#include "runtime/SceneActivation.h"
 #include "runtime/SceneManager.h"
 #include "runtime/SoundHearing.h"
 #include "services/Registry.h"
@@ -91,6 +92,20 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
         physics->Step();
     registry.viewChanged = false;
     registry.cameraMoved = false;
+    // Every caller holds the root it runs, so the old world goes only after this frame is over.
+    ReplaceRequestedWorld(registry, scenes);
+    return true;
+}
+
+bool SceneFrame::ReplaceRequestedWorld(Registry& registry, SceneManager& scenes) {
+    std::lock_guard<std::recursive_mutex> lock(scenes.GetSceneLock());
+    const SPtr<RootNode> next = scenes.TakeReplacement();
+    if (!next || scenes.GetPendingRoot())
+        return false;
+    const SPtr<RootNode> previous(scenes.GetCurrentRoot());
+    next->SetState(RootNode::StateCachesBuilt);
+    SceneActivation::ActivateScene(registry, *next);
+    registry.NotifyBrowserListeners(0);
     return true;
 }
 

@@ -18,6 +18,10 @@ public:
     // One frame on the root at the registry's current event and frame time; a root that is not yet
     // ready (caches built) is left alone.
     static bool Run(Registry& registry, SceneManager& scenes, RootNode& root);
+    // Makes the world a script asked for current, once no script of the old world runs; the caller keeps
+    // the old root alive until it is done with it. False when nothing was asked, or a world the user is
+    // loading takes precedence.
+    static bool ReplaceRequestedWorld(Registry& registry, SceneManager& scenes);
 };
 
 } // namespace core

@@ -274,6 +274,8 @@ public:
     void MarkSceneChanged() override { sceneChanged = true; }
     uint32_t pendingRequests = 0;
     std::string pendingUrl;
+    // The frame rate limit a world's script asked for, with kRequestSetFrameRate.
+    int requestedFrameRate = 0;
     // A node the scene access asked to make the new world; the registry holds a reference.
     NodeBase* GetPendingNode() const { return m_pendingNode.Get(); }
     void SetPendingNode(NodeBase* node);
@@ -290,6 +292,7 @@ public:
         kRequestLoadCursorFiles = 0x100,
         kRequestRefreshToolbar = 0x200,
         kRequestRebuildMenu = 0x400,
+        kRequestSetFrameRate = 0x800,
     };
 
 private:

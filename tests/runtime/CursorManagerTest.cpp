@@ -90,6 +90,23 @@ TEST(CursorManagerTest, ChoosesForUserCursorsSensorsDragsAndRest) {
     EXPECT_EQ(manager.GetShownId(), 615);
 }
 
+// Another world's list replaces the cursors of the last one: its first cursor is its own first file.
+TEST(CursorManagerTest, AnotherWorldsCursorFilesReplaceTheLoadedOnes) {
+    FakeCursorDevice device;
+    core::CursorManager manager(device);
+    manager.LoadUserCursors({"/old/a.cur", "/old/b.cur"});
+    manager.LoadUserCursors({"/old/a.cur", "/old/b.cur"});
+    EXPECT_EQ(device.fileLoads, 2);
+    manager.LoadUserCursors({"/new/a.cur"});
+    EXPECT_EQ(device.fileLoads, 3);
+    ASSERT_EQ(manager.GetUserCursorCount(), 1u);
+    manager.UpdateCursor(1, -1, false, 0.0f);
+    EXPECT_EQ(device.shown, 103u);
+    manager.LoadUserCursors({"/other/a.cur", "/other/b.cur"});
+    EXPECT_EQ(manager.GetUserCursorCount(), 2u);
+    EXPECT_EQ(device.fileLoads, 5);
+}
+
 bool Opaque(const CursorImage& image, int x, int y) {
     return (image.pixels[static_cast<size_t>(y * CursorImage::kSize + x)] >> 24) != 0;
 }

@@ -105,4 +105,15 @@ TEST(ScriptScene, HostileCallsNeverCrash) {
         EXPECT_THAT(text, HasSubstr(line)) << text;
 }
 
+// A route the script makes between nodes of an Inline is found in the Inline's scene, until it is deleted.
+TEST(ScriptScene, RouteBetweenNodesOfAnInlineKeepsItsEnds) {
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    const worldload::WorldLoadReport report = worldload::LoadWorld(kSceneDataDir + "inline_routes.wrl", options);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("made fraction_changed set_fraction CLOCK MOVE\n"));
+    EXPECT_THAT(text, HasSubstr("deleted undefined undefined\n"));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "driver/WorldLoadReport.h"
+#include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "io/SceneWriters.h"
 #include "script/bindings/ScriptKelvraObject.h"
@@ -157,6 +158,45 @@ TEST_F(ScriptProductObject, MovesTheAvatarAndQueuesWindowRequests) {
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(requests, core::Registry::kRequestEnterFullScreen | core::Registry::kRequestHideCursor |
                             core::Registry::kRequestShowConsole | core::Registry::kRequestQuit);
+}
+
+// Cursor files come only from the world's folder or the scripts' temporary folder, and only so many; a frame
+// rate is asked of the window as an unsigned number, so a negative one is the highest allowed.
+TEST_F(ScriptProductObject, NamesCursorFilesOfItsFoldersAndAsksForAFrameRate) {
+    uint32_t requests = 0;
+    int rate = 0;
+    int32_t selected = 0;
+    std::vector<std::string> files;
+    const std::string text = RunWorld(
+        "Script { url \"" + ScriptUrl(R"(
+        print('cursors ' + Kelvra.loadCursor('hand.cur') + ' ' + Kelvra.loadCursor('%temp%/busy.ani') + ' ' +
+              Kelvra.loadCursor('../outside.cur') + ' ' + Kelvra.loadCursor('/etc/passwd') + ' ' + Kelvra.loadCursor());
+        Kelvra.setCursor(2);
+        Kelvra.setFramerate(25);
+        Kelvra.setFramerate(-1);
+        Kelvra.setFramerate();
+        for (var i = 0; i < 70; i++)
+            last = Kelvra.loadCursor('many.cur');
+        print('last ' + last);
+    )") + "\" }\n",
+        {}, [&](core::Registry& registry) {
+            requests = registry.pendingRequests;
+            rate = registry.requestedFrameRate;
+            core::RootNode* root = registry.GetSceneManager()->GetCurrentRoot();
+            files = root->GetCursorFiles();
+            selected = root->GetCursorIndex();
+        });
+    for (const char* line : {"cursors 1 2 undefined undefined undefined\n",
+                             "reads cursor files only inside the world's folder: ../outside.cur",
+                             "reads cursor files only inside the world's folder: /etc/passwd",
+                             "a world may name at most 64 cursor files", "last 64\n"})
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    ASSERT_EQ(files.size(), 64u);
+    EXPECT_EQ(files[0], world_ + "/hand.cur");
+    EXPECT_THAT(files[1], ::testing::EndsWith("/busy.ani"));
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(rate, 1000);
+    EXPECT_EQ(requests, core::Registry::kRequestLoadCursorFiles | core::Registry::kRequestSetFrameRate);
 }
 
 // Each PROTO instance's script gets host objects of its own node.

@@ -53,6 +53,20 @@ TEST(ScriptWorlds, ScriptFileIsReadBesideTheWorldAfterAMissingOne) {
     EXPECT_THAT(text, ::testing::Not(HasSubstr("Unable to initialize script")));
 }
 
+// The old world stays whole while its script runs on after asking; the frame after makes the last request's
+// world current, made of copies that keep the routes among them.
+TEST(ScriptWorlds, ReplaceWorldTakesEffectAfterTheCascade) {
+    const worldload::WorldLoadReport report = RunWorld("replace_world.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("still 4 5 6 3\n"));
+    EXPECT_THAT(text, HasSubstr("WARNING: Browser.replaceWorld() takes an MFNode value or a scene"));
+    // The old world's reporter runs in the first frame only; its copy runs in every frame after.
+    const size_t firstNew = text.find("position 1 true\n");
+    ASSERT_NE(firstNew, std::string::npos) << text;
+    EXPECT_EQ(text.find("position 3", firstNew), std::string::npos) << text;
+}
+
 // Each bad script ends with its message; the world and the scripts after it go on.
 TEST(ScriptWorlds, HostileScriptsEndWithAMessage) {
     const auto start = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -140,7 +141,9 @@ public:
     // The scene's own choice (META "UseV8"), which replaces the setting.
     void SetUseV8(bool on) { m_useV8 = on ? 1 : 0; }
 
-    std::vector<uint64_t>& GetCursors() { return m_cursors; }
+    // The cursor files the scene's scripts named, in order; the window loads them and a script selects one
+    // by its 1-based place.
+    std::vector<std::string>& GetCursorFiles() { return m_cursorFiles; }
     void SetCursorIndex(int32_t index) { m_cursorIndex = index; }
     int32_t GetCursorIndex() const { return m_cursorIndex; }
 
@@ -174,7 +177,7 @@ private:
     uint8_t m_navigationDefault = 1;
     float m_loadProgress = 0.0f;
     uint8_t m_bindAfterParse = 0;
-    std::vector<uint64_t> m_cursors;
+    std::vector<std::string> m_cursorFiles;
     int32_t m_cursorIndex = 0;
     static constexpr uint8_t kUseV8Unread = 0xFF;
     mutable uint8_t m_useV8 = kUseV8Unread;

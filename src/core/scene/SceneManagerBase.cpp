@@ -22,6 +22,8 @@ void SceneManagerBase::Reset() {
     std::vector<SPtr<RootNode>> kept;
     kept.swap(m_keptRoots);
     kept.clear();
+    // A world loaded by the user wins over what a script of the old world asked for.
+    TakeReplacement();
     m_currentRoot = nullptr;
 
     m_avatarNavigation = true;
@@ -82,6 +84,12 @@ void SceneManagerBase::ActivateLoadedScene() {
     m_pendingRoot = nullptr;
     if (m_browser)
         m_browser->MarkSceneChanged();
+}
+
+SPtr<RootNode> SceneManagerBase::TakeReplacement() {
+    SPtr<RootNode> taken = std::move(m_replacementRoot);
+    m_replacementRoot = nullptr;
+    return taken;
 }
 
 void SceneManagerBase::ShowLoadingScene() {

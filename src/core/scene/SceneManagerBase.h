@@ -62,6 +62,11 @@ public:
     RootNode* GetCurrentRoot() const { return m_currentRoot.Get(); }
     RootNode* GetPendingRoot() const { return m_pendingRoot.Get(); }
     void SetPendingRoot(RootNode* root) { m_pendingRoot = root; }
+    // A world a script asked for. It replaces the current world only once the frame's event cascade is
+    // over: the script that asked is a node of the world it replaces. A later request replaces an earlier one.
+    void RequestReplacement(RootNode* root) { m_replacementRoot = root; }
+    RootNode* GetRequestedReplacement() const { return m_replacementRoot.Get(); }
+    SPtr<RootNode> TakeReplacement();
     RootNode* GetLoadingRoot() const { return m_loadingRoot.Get(); }
     void SetLoadingRoot(RootNode* root) { m_loadingRoot = root; }
     size_t GetKeptRootCount() const { return m_keptRoots.size(); }
@@ -100,6 +105,7 @@ private:
     SPtr<RootNode> m_loadingRoot;
     SPtr<RootNode> m_prototypesRoot;
     std::vector<SPtr<RootNode>> m_keptRoots;
+    SPtr<RootNode> m_replacementRoot;
 };
 
 } // namespace core

@@ -1,13 +1,16 @@
 #include "script/bindings/ScriptBrowserObjects.h"
 
 #include <memory>
+#include <unordered_set>
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
 #include "core/module/BrowserContext.h"
 #include "core/module/SceneLoaderBase.h"
+#include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFNodeDataType.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeCategories.h"
 #include "core/nodetable/NodeData.h"
@@ -16,6 +19,7 @@
 #include "core/routes/Route.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
 #include "script/bindings/ScriptFieldObjects.h"
 #include "script/bindings/ScriptSceneObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
@@ -43,6 +47,7 @@ const char* const kBrowserMethods[] = {"getName",
                                        "addRoute",
                                        "deleteRoute",
                                        "loadURL",
+                                       "replaceWorld",
                                        "toString"};
 
 template <size_t N> bool BrowserNameListed(const char* const (&list)[N], const std::string& name) {
@@ -112,6 +117,65 @@ const X3DConstantEntry kX3DConstantTable[] = {
     {"COMPLETE_STATE", 6},
     {"FAILED_STATE", 7},
 };
+
+// The nodes below the given ones, themselves included, through their node fields; each once.
+void BrowserCollectSubtrees(const std::vector<NodeBase*>& tops, std::vector<NodeBase*>& nodes) {
+    std::unordered_set<const NodeBase*> seen;
+    std::vector<NodeBase*> open(tops.rbegin(), tops.rend());
+    while (!open.empty()) {
+        NodeBase* node = open.back();
+        open.pop_back();
+        if (!node || !seen.insert(node).second)
+            continue;
+        nodes.push_back(node);
+        const NodeData* data = node->GetNodeData();
+        const size_t count = data ? data->GetEntryCount() : 0;
+        for (size_t i = 0; i < count; ++i) {
+            NodeField* field = node->GetField(static_cast<uint16_t>(i));
+            if (!field)
+                continue;
+            if (field->GetType() == FieldCode::SFNode)
+                open.push_back(static_cast<SFGenericNode*>(field)->GetNode());
+            else if (field->GetType() == FieldCode::MFNode)
+                for (const SPtr<NodeBase>& child : static_cast<MFGenericNode*>(field)->GetNodes())
+                    open.push_back(child.Get());
+        }
+    }
+}
+
+// The node of that DEF name in the namespace, or null.
+NodeBase* BrowserNamedNode(Namespace* space, const NodeBase* source) {
+    const int64_t id = source ? source->GetNameId() : -1;
+    const Namespace* own = id >= 0 ? source->GetNamespace(true) : nullptr;
+    const std::optional<std::string> name = own ? own->GetNodeIdMap().GetName(id) : std::nullopt;
+    if (!name || !space)
+        return nullptr;
+    return space->GetNodeIdMap().GetNode(space->GetNodeIdMap().GetId(*name));
+}
+
+// The routes among the source nodes, made again between their copies in the new world, which carry the
+// sources' DEF names (a route always joins named nodes).
+void BrowserCopyRoutes(const std::vector<NodeBase*>& sources, Namespace* target) {
+    std::vector<NodeBase*> nodes;
+    BrowserCollectSubtrees(sources, nodes);
+    const std::unordered_set<const NodeBase*> inside(nodes.begin(), nodes.end());
+    for (NodeBase* node : nodes) {
+        NodeBase* copy = BrowserNamedNode(target, node);
+        const NodeData* data = copy ? node->GetNodeData() : nullptr;
+        const size_t count = data ? data->GetEntryCount() : 0;
+        for (size_t i = 0; i < count; ++i) {
+            NodeField* field = node->GetField(static_cast<uint16_t>(i));
+            FieldRouteList* routes = field ? field->GetRouteList() : nullptr;
+            for (size_t r = 0; routes && r < routes->GetRouteCount(); ++r) {
+                Route* route = routes->GetRoute(r);
+                if (!route || route->GetSourceNode() != node || !inside.count(route->GetDestinationNode()))
+                    continue;
+                if (NodeBase* destination = BrowserNamedNode(target, route->GetDestinationNode()))
+                    CreateRoute(route->GetSourceIndex(), copy, route->GetDestinationIndex(), destination);
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -190,6 +254,10 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
         return _CreateFromUrl(interpreter, arguments);
     if (name == "addRoute" || name == "deleteRoute")
         return _Route(interpreter, arguments, name == "addRoute");
+    if (name == "replaceWorld") {
+        _ReplaceWorld(interpreter, arguments);
+        return ScriptValue();
+    }
     if (name == "loadURL") {
         // Opening other documents from a world's script is left to the user's own action.
         interpreter.Warning("Browser.loadURL() is not available");
@@ -315,6 +383,43 @@ ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const Sc
     if (add && !CreateRoute(sourceIndex, source, destIndex, destination))
         interpreter.Warning("Unable to create route in " + place);
     return ScriptValue();
+}
+
+void ScriptBrowserObject::_ReplaceWorld(ScriptInterpreter& interpreter, const ScriptArguments& arguments) {
+    if (arguments.Count() != 1 || !m_node)
+        return;
+    ScriptValue value = arguments.Evaluate(0);
+    // A scene value stands for its root nodes.
+    if (dynamic_cast<ScriptSceneObject*>(value.GetObject()))
+        value = value.GetObject()->GetMember(interpreter, 0, "rootNodes");
+    auto* list = dynamic_cast<ScriptFieldArray*>(value.GetObject());
+    if (!list || list->GetKind() != FieldCode::MFNode) {
+        interpreter.Warning("Browser.replaceWorld() takes an MFNode value or a scene");
+        return;
+    }
+    BrowserContext* browser = m_node->GetBrowserContext();
+    SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
+    if (!manager)
+        return;
+    std::vector<NodeBase*> sources;
+    MFNodeDataType<NodeCategoryAnyNode> holder(m_node);
+    for (const ScriptValue& element : *list->GetElementList()) {
+        auto* nodeValue = dynamic_cast<ScriptNodeObject*>(element.GetObject());
+        if (NodeBase* node = nodeValue ? nodeValue->GetNode() : nullptr) {
+            holder.AddNode(node);
+            sources.push_back(node);
+        }
+    }
+    // The new world holds copies that belong to it: the old world and every node of it go once the new
+    // one is current, and nothing of the new world may lead back into the freed one.
+    SPtr<RootNode> root(new RootNode(browser, nullptr));
+    RootContext* context = m_node->GetRootContext(false);
+    if (auto* old = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr)
+        root->SetBaseUrl(old->GetBaseUrl());
+    root->GetChildren().Assign(holder, root->GetNamespace(false));
+    holder.Clear();
+    BrowserCopyRoutes(sources, root->GetNamespace(false));
+    manager->RequestReplacement(root.Get());
 }
 
 bool ScriptConstantsObject::HasMember(const std::string& name) const {

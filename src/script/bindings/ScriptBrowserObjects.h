@@ -31,6 +31,8 @@ public:
 private:
     ScriptValue _CreateFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     ScriptValue _Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add);
+    // Asks for a world made of copies of the nodes; the frame makes it current after its event cascade.
+    void _ReplaceWorld(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
 
     NodeBase* m_node;
 };

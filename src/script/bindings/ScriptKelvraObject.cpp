@@ -1,5 +1,6 @@
 #include "script/bindings/ScriptKelvraObject.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -50,9 +51,9 @@ const char* const kKelvraMethods[] = {
     "forceCrash",      "freeCache",         "fullScreen",      "getConfigValue",
     "getFarClip",      "getNavigationMode", "getNearClip",     "getProperty",
     "getSceneProperty", "getTime",          "gravity",         "headlight",
-    "isMaster",        "isPanorama",        "maxFPS",          "numberOfConnectedSlaves",
+    "isMaster",        "isPanorama",        "loadCursor",      "maxFPS",          "numberOfConnectedSlaves",
     "preprocess",      "resetView",         "saveWorld",       "scriptEngine",
-    "setActiveScene",  "setCursor",         "setNavigationMode", "setProperty",
+    "setActiveScene",  "setCursor",         "setFramerate",    "setNavigationMode", "setProperty",
     "setRenderingMode", "setSceneProperty", "showConsole",     "showCursor",
     "shutdown",        "warning",           "windowHeight",    "windowWidth",
     "windowWith",      "executeFile1",      "executeFile2",    "getSystemTime"};
@@ -62,6 +63,11 @@ const char* const kKelvraPrivateSettingWords[] = {"pass",  "secret",  "token", "
                                                   "auth",  "proxy",   "licen", "serial",     "user",
                                                   "account", "login", "mail",  "recent",     "history",
                                                   "key",   "folder",  "path",  "file",       "dir"};
+
+// A world names at most this many cursor files; each is an image the window keeps while it lives.
+constexpr size_t kKelvraMaxCursorFiles = 64;
+// The highest frame rate a world may ask for.
+constexpr uint32_t kKelvraMaxFrameRate = 1000;
 
 constexpr const char* kKelvraPixelThresholdSetting = "config/rendering/openGL/smallObjectPixelThreshold";
 
@@ -141,6 +147,32 @@ AvatarBase* ScriptKelvraObject::_Avatar(const ScriptArguments& arguments, size_t
             if (AvatarBase* own = scene->GetAvatar())
                 avatar = own;
     return avatar;
+}
+
+ScriptValue ScriptKelvraObject::_LoadCursor(ScriptInterpreter& interpreter, const ScriptArguments& arguments) {
+    if (!arguments.Count())
+        return ScriptValue();
+    const std::string location = arguments.Evaluate(0).ToString();
+    RootContext* context = m_node ? m_node->GetRootContext(false) : nullptr;
+    if (!context)
+        return ScriptValue();
+    std::vector<std::string>& files = context->GetCursorFiles();
+    const ScriptFilePath path = ResolveScriptPath(ScriptWorldUrl(m_node), location);
+    if (path.kind != ScriptFilePath::Local) {
+        interpreter.Warning("Kelvra.loadCursor() reads cursor files only inside the world's folder: " + location);
+        return ScriptValue();
+    }
+    if (files.size() >= kKelvraMaxCursorFiles) {
+        interpreter.Warning("Kelvra.loadCursor(): a world may name at most " + std::to_string(kKelvraMaxCursorFiles) +
+                            " cursor files");
+        return ScriptValue::Integer(static_cast<int64_t>(files.size()));
+    }
+    std::string file = path.folder;
+    for (size_t i = 0; i < path.segments.size(); ++i)
+        file += (i ? "/" : "") + path.segments[i];
+    files.push_back(file);
+    _Request(Registry::kRequestLoadCursorFiles);
+    return ScriptValue::Integer(static_cast<int64_t>(files.size()));
 }
 
 void ScriptKelvraObject::_Request(uint32_t request) {
@@ -466,6 +498,17 @@ ScriptValue ScriptKelvraObject::CallMethod(ScriptInterpreter& interpreter, int c
                 root->AddFreeCacheNode(node);
             else
                 root->AddPreprocessNode(node);
+        }
+        return ScriptValue();
+    }
+    if (name == "loadCursor")
+        return _LoadCursor(interpreter, arguments);
+    if (name == "setFramerate") {
+        if (arguments.Count() && registry) {
+            // Taken as unsigned, as the window's limit is: a negative rate is a very high one.
+            const auto asked = static_cast<uint32_t>(arguments.Evaluate(0).ToInt32());
+            registry->requestedFrameRate = static_cast<int>(std::clamp<uint32_t>(asked, 1, kKelvraMaxFrameRate));
+            _Request(Registry::kRequestSetFrameRate);
         }
         return ScriptValue();
     }

@@ -47,6 +47,8 @@ private:
     ScriptValue _Execute(ScriptInterpreter& interpreter, const std::string& name, const ScriptArguments& arguments);
     void _SaveWorld(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     void _Request(uint32_t request);
+    // Adds a cursor file of the world's folder to the scene's list; its 1-based place, or undefined.
+    ScriptValue _LoadCursor(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
 
     NodeBase* m_node;
 };

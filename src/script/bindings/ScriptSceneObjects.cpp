@@ -149,17 +149,28 @@ ScriptValue MakeScriptProfileComponentArray(const std::string& profileName) {
 
 // --- Routes ---
 
+namespace {
+
+bool SceneRouteListed(const Namespace* space, const Route* route) {
+    if (!space)
+        return false;
+    const RouteVector& routes = space->GetRouteVector();
+    for (size_t i = 0; i < routes.Size(); ++i)
+        if (routes.At(i) == route)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool IsScriptReachableRoute(NodeBase* scriptNode, const Route* route) {
     if (!scriptNode || !route)
         return false;
     NodeBase* context = scriptNode->GetExecutionContext(false);
     Namespace* space = context ? context->GetNamespace(false) : scriptNode->GetNamespace(false);
-    for (int depth = 0; space && depth < 10000; ++depth, space = space->GetEnclosingNamespace()) {
-        const RouteVector& routes = space->GetRouteVector();
-        for (size_t i = 0; i < routes.Size(); ++i)
-            if (routes.At(i) == route)
-                return true;
-    }
+    for (int depth = 0; space && depth < 10000; ++depth, space = space->GetEnclosingNamespace())
+        if (SceneRouteListed(space, route))
+            return true;
     return false;
 }
 
@@ -167,10 +178,26 @@ ScriptRouteObject::ScriptRouteObject(NodeBase* scriptNode, Route* route)
     : m_scriptNode(scriptNode), m_route(route), m_source(route ? route->GetSourceNode() : nullptr),
       m_destination(route ? route->GetDestinationNode() : nullptr),
       m_sourceIndex(route ? route->GetSourceIndex() : kNoFieldIndex),
-      m_destinationIndex(route ? route->GetDestinationIndex() : kNoFieldIndex) {}
+      m_destinationIndex(route ? route->GetDestinationIndex() : kNoFieldIndex) {
+    // A route between nodes of an Inline or a prototype instance belongs to that scene, which the Script
+    // node's scopes do not reach: the value keeps that scene, so the route is found there while it lives.
+    if (!route || IsScriptReachableRoute(scriptNode, route))
+        return;
+    for (NodeBase* end : {m_source, m_destination}) {
+        NodeBase* scene = end ? end->GetExecutionContext(false) : nullptr;
+        if (scene && scene->GetNamespace(false) == route->GetRegisteredNamespace()) {
+            m_scene = scene;
+            return;
+        }
+    }
+}
+
+ScriptRouteObject::~ScriptRouteObject() = default;
 
 Route* ScriptRouteObject::GetLiveRoute() const {
-    if (!IsScriptReachableRoute(m_scriptNode, m_route))
+    const bool found = m_scene ? SceneRouteListed(m_scene->GetNamespace(false), m_route)
+                               : IsScriptReachableRoute(m_scriptNode, m_route);
+    if (!found)
         return nullptr;
     // A new route made where a deleted one was is a different route.
     if (m_route->GetSourceNode() != m_source || m_route->GetDestinationNode() != m_destination ||

@@ -99,11 +99,12 @@ ScriptValue MakeScriptComponentInfoArray();
 ScriptValue MakeScriptProfileComponentArray(const std::string& profileName);
 
 // One route of the scene. The value owns neither the route nor its ends: every use finds the route again
-// among the routes of the Script node's scopes, so a value whose route was deleted answers undefined
-// instead of reaching freed memory.
+// among the routes of the scene that holds it (the Script node's scopes, or an Inline or prototype instance
+// the value keeps), so a value whose route was deleted answers undefined instead of reaching freed memory.
 class ScriptRouteObject : public ScriptObjectBase {
 public:
     ScriptRouteObject(NodeBase* scriptNode, Route* route);
+    ~ScriptRouteObject() override;
 
     int GetTypeCode() const override { return ScriptSceneTypeCode::Route; }
     std::string GetClassName() const override { return "Route"; }
@@ -122,6 +123,8 @@ private:
     NodeBase* m_destination;
     uint16_t m_sourceIndex;
     uint16_t m_destinationIndex;
+    // The Inline or prototype instance whose scene holds the route, when the Script node's scopes do not.
+    SPtr<NodeBase> m_scene;
 };
 
 // A PROTO or EXTERNPROTO declaration; the value keeps the declaration alive.
