@@ -67,6 +67,38 @@ TEST(ScriptWorlds, ReplaceWorldTakesEffectAfterTheCascade) {
     EXPECT_EQ(text.find("position 3", firstNew), std::string::npos) << text;
 }
 
+// A world that replaces itself in every frame frees each old one in turn; writes out of reach are refused.
+TEST(ScriptWorlds, HostileReplacementsAndFieldWritesEndCleanly) {
+    const worldload::WorldLoadReport report = RunWorld("replace_hostile.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    size_t worlds = 0;
+    for (size_t at = text.find("world 4\n"); at != std::string::npos; at = text.find("world 4\n", at + 1))
+        ++worlds;
+    EXPECT_GE(worlds, 5u) << text;
+    EXPECT_THAT(text, HasSubstr("negative 1\n"));
+    EXPECT_THAT(text, HasSubstr("Invalid array length"));
+}
+
+TEST(ScriptWorlds, WritesThroughNodeFieldsReachTheFieldsAndCopiesStayApart) {
+    const worldload::WorldLoadReport report = RunWorld("field_references.wrl", 0.02);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "member 7 2 3\n",
+             "element 7 5 4\n",
+             "nested [0 0 0, 1 1 9]\n",
+             "grown 3 4 4 4\n",
+             "through nodes 0 5 0\n",
+             "copies 7 8 4 | 100 5 4 | 0 5 0 | 7 5 4\n",
+             // A method that changes the value changes the field; one that answers a new value does not.
+             "methods 1 0 0 0 | 7 8 4\n",
+             "reference translation 5 set_translation 5 42 5 true true undefined undefined 11.3578 7 8 4\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // Each bad script ends with its message; the world and the scripts after it go on.
 TEST(ScriptWorlds, HostileScriptsEndWithAMessage) {
     const auto start = std::chrono::steady_clock::now();

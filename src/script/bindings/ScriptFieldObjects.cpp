@@ -522,6 +522,15 @@ bool ScriptNodeObject::HasMember(const std::string& name) const {
     return _FieldIndex(name) != kNoFieldIndex;
 }
 
+ScriptValue ScriptNodeObject::GetMemberFieldType(const std::string& name) const {
+    if (name == "bboxCenter" || name == "bboxSize")
+        return ScriptValue::Integer(FieldCode::SFVec3f);
+    const uint16_t index = _FieldIndex(name);
+    const NodeData* data = index == kNoFieldIndex ? nullptr : m_node->GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    return entry ? ScriptValue::Integer(entry->GetTypeCode()) : ScriptValue();
+}
+
 ScriptValue ScriptNodeObject::GetMember(ScriptInterpreter& interpreter, int, const std::string& name) {
     const uint16_t index = _FieldIndex(name);
     NodeField* field = index == kNoFieldIndex ? nullptr : m_node->GetField(index);

@@ -74,6 +74,7 @@ public:
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool CanSetMember(const std::string& name) const override { return HasMember(name); }
+    ScriptValue GetMemberFieldType(const std::string& name) const override;
     void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
                    const ScriptValue& value) override;
     bool HasMethod(const std::string& name) const override;

@@ -587,13 +587,17 @@ ScriptValue ScriptInterpreter::ReadPlace(ScriptPlace& place) {
 
 void ScriptInterpreter::WritePlace(ScriptPlace& place, const ScriptValue& value) {
     const ScriptObjectBase* container = place.object ? place.object : place.holder.GetObject();
-    if (container && value.IsObject()) {
-        ScriptValue stored = ScriptValueForStore(value, container);
-        if (stored.GetObject() != value.GetObject()) {
-            WritePlace(place, stored);
-            return;
-        }
-    }
+    ScriptValue stored = container && value.IsObject() ? ScriptValueForStore(value, container) : value;
+    _StorePlace(place, stored);
+    WriteBackCopies(place);
+}
+
+void ScriptInterpreter::WriteBackCopies(ScriptPlace& place) {
+    if (place.writeBack)
+        WritePlace(place.writeBack->place, place.writeBack->value);
+}
+
+void ScriptInterpreter::_StorePlace(ScriptPlace& place, const ScriptValue& value) {
     if (place.slot) {
         *place.slot = value;
         if (place.identifier >= 0) {

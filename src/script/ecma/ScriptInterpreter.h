@@ -121,7 +121,10 @@ public:
     ScriptValue CallMethodOf(const ScriptValue& value, int code, const std::string& name, const ScriptArguments& arguments);
     ScriptValue ReadGlobal(int64_t identifier);
     ScriptValue ReadPlace(ScriptPlace& place);
+    // Writes the value and, for a place inside a copy of a member, stores the changed copy back.
     void WritePlace(ScriptPlace& place, const ScriptValue& value);
+    // Stores the copies that a place lies inside back where they were read.
+    void WriteBackCopies(ScriptPlace& place);
     ScriptValue CallNamed(int64_t identifier, int localSlot, bool insideWith, const ScriptExpressionList& arguments);
     ScriptValue Construct(const std::string& className, int64_t identifier, const ScriptExpressionList& arguments);
     bool CallGlobalFunction(const std::string& name, const ScriptArguments& arguments, ScriptValue& result);
@@ -131,6 +134,7 @@ public:
     [[noreturn]] void ThrowError(const std::string& name, const std::string& message);
 
 private:
+    void _StorePlace(ScriptPlace& place, const ScriptValue& value);
     static constexpr uint32_t kTicksPerClockCheck = 4096;
     bool _Run(const std::function<void()>& body, const char* uncaughtText = "Unhandeled exception caught: ");
     void _CheckClock();

@@ -81,6 +81,8 @@ public:
         return nullptr;
     }
     virtual bool CanSetMember(const std::string& /*name*/) const { return false; }
+    // The field type code of the member as a number, for objects whose members are fields; else undefined.
+    virtual ScriptValue GetMemberFieldType(const std::string& /*name*/) const { return ScriptValue(); }
     virtual void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name, const ScriptValue& value);
     virtual bool HasMethod(const std::string& name) const { return name == "toString"; }
     virtual ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,

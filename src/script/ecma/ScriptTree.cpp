@@ -39,8 +39,15 @@ int64_t ScriptElementIndex(const ScriptValue& key) {
 }
 
 // Finds the object a member or element of `objectExpression` belongs to, ready to change.
+bool TreeIsValueLike(const ScriptValue& value) {
+    return value.GetObject() && value.GetObject()->IsValueLike();
+}
+
+// `writeBack` receives what a change inside the container must be stored back into: the member or element
+// the container was read from as a copy (a node's field), or the copy around the container's slot. A
+// container that is a handle (a node) is changed in itself and needs none.
 bool ResolveContainer(ScriptInterpreter& interpreter, const ScriptExpression& objectExpression, ScriptKeyList& keys,
-                      ScriptValue& container) {
+                      ScriptValue& container, std::shared_ptr<ScriptWriteBack>& writeBack) {
     if (!objectExpression.IsTarget()) {
         container = objectExpression.Evaluate(interpreter);
         return true;
@@ -52,9 +59,40 @@ bool ResolveContainer(ScriptInterpreter& interpreter, const ScriptExpression& ob
         if (!place.keepShared)
             ScriptMakeUnique(*place.slot);
         container = *place.slot;
+        if (TreeIsValueLike(container))
+            writeBack = place.writeBack;
         return true;
     }
     container = interpreter.ReadPlace(place);
+    if (TreeIsValueLike(container)) {
+        const bool ownName = place.name == &place.computedName;
+        writeBack = std::make_shared<ScriptWriteBack>();
+        writeBack->place = std::move(place);
+        if (ownName)
+            writeBack->place.name = &writeBack->place.computedName;
+        writeBack->value = container;
+    }
+    return true;
+}
+
+// A member of an object that keeps no storage of its own for it: a node's field, read and written through
+// the node.
+bool TreeIsFieldReference(const ScriptPlace& place) {
+    return !place.slot && place.object && place.name && place.index < 0;
+}
+
+// The methods a field reference answers itself; false for the others, which go to its value.
+bool TreeFieldReferenceMethod(const ScriptPlace& place, const std::string& method, ScriptValue& result) {
+    if (method == "getName")
+        result = ScriptValue::String(*place.name);
+    else if (method == "getType")
+        result = place.object->GetMemberFieldType(*place.name);
+    else if (method == "isReadable" || method == "isWritable")
+        result = ScriptValue::Boolean(true);
+    else if (method == "addFieldCallback" || method == "removeFieldCallback")
+        result = ScriptValue();
+    else
+        return false;
     return true;
 }
 
@@ -472,8 +510,10 @@ void ScriptMemberExpression::EvaluateKeys(ScriptInterpreter& interpreter, Script
 
 bool ScriptMemberExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
     ScriptValue container;
-    if (!ResolveContainer(interpreter, *m_object, keys, container))
+    std::shared_ptr<ScriptWriteBack> writeBack;
+    if (!ResolveContainer(interpreter, *m_object, keys, container, writeBack))
         return false;
+    place.writeBack = std::move(writeBack);
     return PlaceInContainer(interpreter, container, nullptr, m_code, &m_name, keys.noGrow, place);
 }
 
@@ -506,10 +546,12 @@ void ScriptIndexExpression::EvaluateKeys(ScriptInterpreter& interpreter, ScriptK
 
 bool ScriptIndexExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
     ScriptValue container;
-    bool found = ResolveContainer(interpreter, *m_object, keys, container);
+    std::shared_ptr<ScriptWriteBack> writeBack;
+    bool found = ResolveContainer(interpreter, *m_object, keys, container, writeBack);
     const ScriptValue& key = keys.Next();
     if (!found)
         return false;
+    place.writeBack = std::move(writeBack);
     return PlaceInContainer(interpreter, container, &key, 0, nullptr, keys.noGrow, place);
 }
 
@@ -586,6 +628,9 @@ ScriptValue ScriptMethodCallExpression::Evaluate(ScriptInterpreter& interpreter)
         m_object->EvaluateKeys(interpreter, keys);
         ScriptPlace place;
         if (m_object->Resolve(interpreter, keys, place)) {
+            ScriptValue fieldAnswer;
+            if (TreeIsFieldReference(place) && TreeFieldReferenceMethod(place, m_name, fieldAnswer))
+                return fieldAnswer;
             ScriptValue receiver;
             if (place.slot) {
                 if (place.slot->IsObject() && !place.keepShared)
@@ -595,9 +640,23 @@ ScriptValue ScriptMethodCallExpression::Evaluate(ScriptInterpreter& interpreter)
                 receiver = interpreter.ReadPlace(place);
             }
             // A method may change a value it holds (push, sort, a date's setters): its variable counts as changed.
-            if (receiver.GetObject() && receiver.GetObject()->IsValueLike())
-                interpreter.MarkChanged(keys.rootIdentifier);
-            return interpreter.CallMethodOf(receiver, m_code, m_name, arguments);
+            if (!TreeIsValueLike(receiver))
+                return interpreter.CallMethodOf(receiver, m_code, m_name, arguments);
+            interpreter.MarkChanged(keys.rootIdentifier);
+            // A value read as a copy of a node's field (or lying inside one) goes back to the field when the
+            // method changed it.
+            const bool copied = !place.slot || place.writeBack;
+            if (!copied)
+                return interpreter.CallMethodOf(receiver, m_code, m_name, arguments);
+            const ScriptValue before = ScriptDeepCopy(receiver, 0);
+            ScriptValue result = interpreter.CallMethodOf(receiver, m_code, m_name, arguments);
+            if (!before.GetObject() || !before.GetObject()->Equals(receiver)) {
+                if (place.slot)
+                    interpreter.WriteBackCopies(place);
+                else
+                    interpreter.WritePlace(place, receiver);
+            }
+            return result;
         }
         keys.Rewind();
     }

@@ -122,6 +122,8 @@ private:
     size_t m_next = 0;
 };
 
+struct ScriptWriteBack;
+
 // Where an assignment writes: a slot of storage, or a member or element of an object.
 struct ScriptPlace {
     ScriptValue* slot = nullptr;
@@ -136,6 +138,15 @@ struct ScriptPlace {
     ScriptValue holder;
     // The slot holds the object a method or constructor runs on: it changes in place, never copied.
     bool keepShared = false;
+    // Set when the place lies inside a copy that was read from an object's member or element (a node's
+    // field): after a write the changed copy goes back there, so the write reaches the field.
+    std::shared_ptr<ScriptWriteBack> writeBack;
+};
+
+// A member or element read as a copy, and that copy, to store back once something inside it changed.
+struct ScriptWriteBack {
+    ScriptPlace place;
+    ScriptValue value;
 };
 
 class ScriptExpression {
