@@ -512,6 +512,12 @@ void MainWindow::ProcessUIRequests() {
         if (requests & Registry::kRequestSetFrameRate)
             manager->SetMaxFrameRate(m_registry->requestedFrameRate);
     }
+    if (requests & Registry::kRequestLoadWorld) {
+        const std::string url = m_registry->pendingUrl;
+        m_registry->pendingUrl.clear();
+        if (!url.empty())
+            LoadUrl(url, std::string(), std::string(), true, true, std::string());
+    }
     if ((requests & Registry::kRequestLoadCursorFiles) && m_cursors)
         if (RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot())
             m_cursors->LoadUserCursors(root->GetCursorFiles());

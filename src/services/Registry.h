@@ -293,6 +293,8 @@ public:
         kRequestRefreshToolbar = 0x200,
         kRequestRebuildMenu = 0x400,
         kRequestSetFrameRate = 0x800,
+        // pendingUrl is loaded as the new world.
+        kRequestLoadWorld = 0x1000,
     };
 
 private:

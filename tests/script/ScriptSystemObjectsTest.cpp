@@ -199,6 +199,47 @@ TEST_F(ScriptProductObject, NamesCursorFilesOfItsFoldersAndAsksForAFrameRate) {
     EXPECT_EQ(requests, core::Registry::kRequestLoadCursorFiles | core::Registry::kRequestSetFrameRate);
 }
 
+// The Browser's status text, rendering facts and URL requests: a #name binds that viewpoint at once, a
+// _self target asks the window for a new world, and only web addresses leave the program.
+TEST_F(ScriptProductObject, BrowserDescriptionPropertiesAndUrlRequests) {
+    uint32_t requests = 0;
+    std::string pendingUrl;
+    std::string status;
+    const std::string text = RunWorld(
+        "DEF ONE Viewpoint { position 0 0 10 }\nDEF TWO Viewpoint { position 5 5 5 }\nScript {\n"
+        "  field SFNode two USE TWO\n  url \"" +
+            ScriptUrl(R"(
+        Browser.description = 'first';
+        print('description ' + Browser.description + ' ' + Browser.getDescription());
+        Browser.setDescription('second', 'extra');
+        Browser.setDescription('status');
+        Browser.name = 'renamed';
+        print('rendering ' + Browser.getRenderingProperty('MaxTextureSize') + ' ' +
+              Browser.getRenderingProperty('AntiAliased') + ' ' + Browser.getRenderingProperty('shading') + ' ' +
+              typeof Browser.getRenderingProperty() + ' ' + Browser.addBrowserListener(print) + ' ' + Browser.name);
+        Browser.loadURL(new MFString('#TWO'));
+        print('bound ' + two.isBound);
+        Browser.loadURL('file:///etc/passwd', new MFString('target=_blank'));
+        Browser.loadURL('next.wrl', new MFString('x=1', 'TARGET=_self'));
+        print('strings ' + Browser.loadURLString('file:///etc/passwd').length + ' ' +
+              Browser.loadURLString('secret.txt').length + ' ' + Browser.loadURLString());
+    )") + "\" }\n",
+        {}, [&](core::Registry& registry) {
+            requests = registry.pendingRequests;
+            pendingUrl = registry.pendingUrl;
+            status = registry.GetStatusText();
+        });
+    for (const char* line :
+         {"description first first\n", "rendering 0x0 false unknown property undefined undefined Kelvra Player (64-bit)\n",
+          "bound true\n", "Browser.loadURL() opens only http, https, ftp and mailto addresses: /etc/passwd",
+          "strings 0 0 ERROR? ScriptBrowser: _LoadURLString(std::vector<ScriptExpression*>& parameterList) - returned "
+          "nothing\n"})
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(status, "status");
+    EXPECT_EQ(pendingUrl, world_ + "/next.wrl");
+    EXPECT_EQ(requests, core::Registry::kRequestLoadWorld);
+}
+
 // Each PROTO instance's script gets host objects of its own node.
 TEST_F(ScriptProductObject, PrototypeInstancesHaveTheirHostObjects) {
     const std::string text = RunWorld("PROTO Probe [] { Script { url \"" +

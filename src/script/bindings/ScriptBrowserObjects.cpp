@@ -1,7 +1,11 @@
 #include "script/bindings/ScriptBrowserObjects.h"
 
+#include <cctype>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
@@ -24,6 +28,10 @@
 #include "script/bindings/ScriptSceneObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
+#include "services/Registry.h"
+#include "services/net/HttpAccess.h"
+#include "services/net/UrlInfo.h"
+#include "services/sysinfo/SystemProperties.h"
 
 namespace core {
 
@@ -31,7 +39,7 @@ namespace {
 
 const char* const kBrowserMembers[] = {"name",         "version",  "currentTime",  "currentFrameRate",
                                        "currentSpeed", "worldURL", "currentScene", "supportedProfiles",
-                                       "supportedComponents"};
+                                       "supportedComponents", "description"};
 const char* const kBrowserMethods[] = {"getName",
                                        "getVersion",
                                        "getCurrentTime",
@@ -48,7 +56,16 @@ const char* const kBrowserMethods[] = {"getName",
                                        "deleteRoute",
                                        "loadURL",
                                        "replaceWorld",
+                                       "loadURLString",
+                                       "getDescription",
+                                       "getRenderingProperty",
+                                       "addBrowserListener",
+                                       "removeBrowserListener",
                                        "toString"};
+
+// Answered by the user agent of every download a script starts.
+constexpr const char* kBrowserUserAgent = "KelvraPlayer";
+constexpr int kBrowserDownloadMilliseconds = 1000;
 
 template <size_t N> bool BrowserNameListed(const char* const (&list)[N], const std::string& name) {
     for (const char* entry : list)
@@ -213,6 +230,10 @@ ScriptValue ScriptBrowserObject::GetMember(ScriptInterpreter& interpreter, int c
         return MakeScriptProfileInfoArray();
     if (name == "supportedComponents")
         return MakeScriptComponentInfoArray();
+    if (name == "description") {
+        const auto* registry = dynamic_cast<const Registry*>(browser);
+        return ScriptValue::String(registry ? registry->GetStatusText() : std::string());
+    }
     return ScriptObjectBase::GetMember(interpreter, code, name);
 }
 
@@ -226,7 +247,8 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
                    {"getCurrentTime", "currentTime"},
                    {"getCurrentFrameRate", "currentFrameRate"},
                    {"getCurrentSpeed", "currentSpeed"},
-                   {"getWorldURL", "worldURL"}};
+                   {"getWorldURL", "worldURL"},
+                   {"getDescription", "description"}};
     for (const auto& getter : getters)
         if (name == getter.method)
             return GetMember(interpreter, code, getter.member);
@@ -238,10 +260,16 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
         return ScriptValue();
     }
     if (name == "setDescription") {
-        if (arguments.Count())
-            interpreter.GetHost().Log(arguments.Evaluate(0).ToString());
+        if (arguments.Count() == 1)
+            _SetDescription(arguments.Evaluate(0).ToString());
         return ScriptValue();
     }
+    if (name == "addBrowserListener" || name == "removeBrowserListener")
+        return ScriptValue();
+    if (name == "getRenderingProperty")
+        return arguments.Count() ? _RenderingProperty(arguments.Evaluate(0).ToString()) : ScriptValue();
+    if (name == "loadURLString")
+        return _LoadUrlString(arguments);
     if (name == "createVrmlFromString" || name == "createX3DFromString") {
         if (arguments.Count() != 1) {
             interpreter.Warning("Bad number of arguments in Browser." + name + "()");
@@ -259,8 +287,7 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
         return ScriptValue();
     }
     if (name == "loadURL") {
-        // Opening other documents from a world's script is left to the user's own action.
-        interpreter.Warning("Browser.loadURL() is not available");
+        _LoadUrl(interpreter, arguments);
         return ScriptValue();
     }
     return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
@@ -420,6 +447,131 @@ void ScriptBrowserObject::_ReplaceWorld(ScriptInterpreter& interpreter, const Sc
     holder.Clear();
     BrowserCopyRoutes(sources, root->GetNamespace(false));
     manager->RequestReplacement(root.Get());
+}
+
+bool ScriptBrowserObject::CanSetMember(const std::string& name) const {
+    return name == "description";
+}
+
+void ScriptBrowserObject::SetMember(ScriptInterpreter&, int, const std::string& name, const ScriptValue& value) {
+    // The other members are read-only: a write changes nothing and says nothing.
+    if (name == "description")
+        _SetDescription(value.ToString());
+}
+
+Registry* ScriptBrowserObject::_Registry() const {
+    return m_node ? dynamic_cast<Registry*>(m_node->GetBrowserContext()) : nullptr;
+}
+
+void ScriptBrowserObject::_SetDescription(const std::string& text) {
+    if (Registry* registry = _Registry()) {
+        registry->SetStatusText(text);
+        registry->StatusChangedFlag() = true;
+    }
+}
+
+ScriptValue ScriptBrowserObject::_RenderingProperty(const std::string& name) const {
+    const Registry* registry = _Registry();
+    static const SystemProperties kNoSystem;
+    const SystemProperties& system = registry ? const_cast<Registry*>(registry)->GetSystemProperties() : kNoSystem;
+    const auto flag = [](bool on) { return ScriptValue::String(on ? "true" : "false"); };
+    if (name == "Shading")
+        return ScriptValue::String(system.shading);
+    if (name == "MaxTextureSize")
+        return ScriptValue::String(std::to_string(system.maxTextureSize) + "x" + std::to_string(system.maxTextureSize));
+    if (name == "TextureUnits")
+        return ScriptValue::String(std::to_string(system.textureUnits));
+    if (name == "AntiAliased")
+        return flag(system.antiAliased);
+    if (name == "ColorDepth")
+        return ScriptValue::String(std::to_string(system.colorDepth));
+    if (name == "TextureMemory")
+        return ScriptValue::String(ScriptNumberText(static_cast<double>(system.textureMemoryMB)));
+    if (name == "ShaderSupport")
+        return flag(system.shaderSupport);
+    return ScriptValue::String("unknown property");
+}
+
+std::string ScriptBrowserObject::_ResolvedUrl(const ScriptValue& value) const {
+    std::string url = value.ToString();
+    if (const auto* list = value.GetObject() ? value.GetObject()->GetElementList() : nullptr)
+        url = list->empty() ? std::string("undefined") : (*list)[0].ToString();
+    if (url.rfind("javascript:", 0) == 0)
+        return url;
+    RootContext* context = m_node ? m_node->GetRootContext(false) : nullptr;
+    auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
+    return UrlInfo(url, root ? root->GetBaseUrl() : std::string()).GetUrl();
+}
+
+ScriptValue ScriptBrowserObject::_LoadUrlString(const ScriptArguments& arguments) {
+    if (arguments.Count() != 1)
+        return ScriptValue::String("ERROR? ScriptBrowser: _LoadURLString(std::vector<ScriptExpression*>& parameterList) - "
+                                   "returned nothing");
+    const std::string url = _ResolvedUrl(arguments.Evaluate(0));
+    // Only web documents: a world's script never reads local files or other schemes this way.
+    const UrlInfo info(url);
+    if (info.GetScheme() != "http" && info.GetScheme() != "https")
+        return ScriptValue::String(std::string());
+    int status = 0;
+    bool flag = false;
+    std::string body = DownloadUrlToString(url, status, flag, kBrowserUserAgent, kBrowserDownloadMilliseconds);
+    return ScriptValue::String(status == 200 ? body : std::string());
+}
+
+void ScriptBrowserObject::_LoadUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments) {
+    if (arguments.Count() != 1 && arguments.Count() != 2)
+        return;
+    std::string target;
+    if (arguments.Count() == 2) {
+        const ScriptValue parameter = arguments.Evaluate(1);
+        std::vector<std::string> texts;
+        if (const auto* list = parameter.GetObject() ? parameter.GetObject()->GetElementList() : nullptr)
+            for (const ScriptValue& element : *list)
+                texts.push_back(element.ToString());
+        else
+            texts.push_back(parameter.ToString());
+        for (const std::string& text : texts) {
+            const size_t equals = text.find('=');
+            if (equals == std::string::npos)
+                continue;
+            std::string key = text.substr(0, equals);
+            for (char& c : key)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (key == "target")
+                target = text.substr(equals + 1);
+        }
+    }
+    const ScriptValue urlValue = arguments.Evaluate(0);
+    std::string url = urlValue.ToString();
+    if (const auto* list = urlValue.GetObject() ? urlValue.GetObject()->GetElementList() : nullptr)
+        url = list->empty() ? std::string("undefined") : (*list)[0].ToString();
+    if (!url.empty() && url[0] == '#') {
+        // A viewpoint (or other bindable node) of the script's own scene is bound, as by a set_bind event.
+        Namespace* space = m_node ? m_node->GetNamespace(false) : nullptr;
+        NodeBase* node = space ? space->GetNodeIdMap().GetNode(space->GetNodeIdMap().GetId(url.substr(1))) : nullptr;
+        if (node && node->GetFieldIndex("set_bind") != kNoFieldIndex) {
+            ScriptValue holder = ScriptValue::Object(new ScriptNodeObject(node));
+            holder.GetObject()->SetMember(interpreter, 0, "set_bind", ScriptValue::Boolean(true));
+        }
+        return;
+    }
+    url = _ResolvedUrl(ScriptValue::String(url));
+    Registry* registry = _Registry();
+    if (!registry)
+        return;
+    if (target == "_self" || target == "standalone") {
+        // The window loads it at its next update, once no script of this world runs.
+        registry->pendingUrl = url;
+        registry->pendingRequests |= Registry::kRequestLoadWorld;
+        registry->UiUpdateFlag() = true;
+        return;
+    }
+    const std::string scheme = UrlInfo(url).GetScheme();
+    if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto") {
+        interpreter.Warning("Browser.loadURL() opens only http, https, ftp and mailto addresses: " + url);
+        return;
+    }
+    NavigateToUrl(url, target);
 }
 
 bool ScriptConstantsObject::HasMember(const std::string& name) const {

@@ -8,6 +8,7 @@
 namespace core {
 
 class NodeBase;
+class Registry;
 
 // The Browser object of a Script node: the browser's name, version and clock, printing, scene text made
 // into nodes, and routes made and removed at run time.
@@ -21,6 +22,9 @@ public:
     std::string ToString() const override { return "[Browser]"; }
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    bool CanSetMember(const std::string& name) const override;
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                   const ScriptValue& value) override;
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;
@@ -33,6 +37,14 @@ private:
     ScriptValue _Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add);
     // Asks for a world made of copies of the nodes; the frame makes it current after its event cascade.
     void _ReplaceWorld(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
+    Registry* _Registry() const;
+    // The status-bar text.
+    void _SetDescription(const std::string& text);
+    ScriptValue _RenderingProperty(const std::string& name) const;
+    // The first URL of a list (or the text), resolved against the world's base URL.
+    std::string _ResolvedUrl(const ScriptValue& value) const;
+    ScriptValue _LoadUrlString(const ScriptArguments& arguments);
+    void _LoadUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
 
     NodeBase* m_node;
 };
