@@ -521,14 +521,20 @@ bool WriteTwoColourClip(const std::string& path) {
 
 TEST_F(TextureDrawingTest, ARecordedClipPlaysThroughEitherDecoder) {
     RegisterMediaModules(env.registry);
+    // The clip goes through the encoder's 4:2:0 layout: colours come back near, not exact.
+    const auto expectClose = [](const std::array<int, 3>& pixel, int r, int g, int b, const std::string& what) {
+        EXPECT_NEAR(r, pixel[0], 12) << what;
+        EXPECT_NEAR(g, pixel[1], 12) << what;
+        EXPECT_NEAR(b, pixel[2], 12) << what;
+    };
     ASSERT_TRUE(WriteTwoColourClip(Path("clip.avi")));
     for (const bool aviReader : {false, true}) {
         SCOPED_TRACE(aviReader ? "AVI reader" : "general decoder");
         Load(Rectangle(std::string("MovieTexture { enableVFW ") + (aviReader ? "TRUE" : "FALSE") + " url \"" +
                        Path("clip.avi") + "\" }"));
         Draw();
-        ExpectNear(Quadrant(0), 0, 255, 0, "top of the first frame");
-        ExpectNear(Quadrant(3), 255, 0, 0, "bottom of the first frame");
+        expectClose(Quadrant(0), 0, 255, 0, "top of the first frame");
+        expectClose(Quadrant(3), 255, 0, 0, "bottom of the first frame");
         auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(0)->GetAppearanceField().GetNode());
         auto* movie = dynamic_cast<MovieTexture*>(appearance->texture.GetNode());
         ASSERT_NE(nullptr, movie->GetRenderCache());
@@ -537,12 +543,12 @@ TEST_F(TextureDrawingTest, ARecordedClipPlaysThroughEitherDecoder) {
         EXPECT_EQ(16, movie->GetImageWidth());
         movie->GetRenderCache()->Seek(0.75f, false);
         Draw();
-        ExpectNear(Quadrant(2), 0, 0, 255, "bottom of a later frame");
-        ExpectNear(Quadrant(1), 0, 255, 0, "top of a later frame");
+        expectClose(Quadrant(2), 0, 0, 255, "bottom of a later frame");
+        expectClose(Quadrant(1), 0, 255, 0, "top of a later frame");
         // Back to the start, as a loop does.
         movie->GetRenderCache()->Seek(0.1f, true);
         Draw();
-        ExpectNear(Quadrant(2), 255, 0, 0, "bottom after going back");
+        expectClose(Quadrant(2), 255, 0, 0, "bottom after going back");
     }
     // A file that is no movie logs and draws untextured.
     std::ofstream(Path("noise.avi")) << "RIFF not a movie";

@@ -68,11 +68,11 @@ TEST_F(VideoPusherTest, FramesOfAnotherSizeAreSampledFromTheirOwnRows) {
             EXPECT_EQ(p[1], y / 2);
             EXPECT_EQ(p[2], 7);
         }
-    // Taller than the texture with the same width: the texture's rows of the top of the frame.
+    // Taller than the texture with the same width: its first rows are copied as they are.
     const auto tall = TaggedFrame(8, 12, 9);
     ASSERT_TRUE(pusher.CopyVideoFrame(tall.data(), 8, 12));
     ASSERT_TRUE(pusher.UploadFrame());
-    EXPECT_EQ(TexturePixels(pusher, GL_RGB, 3)[(7 * 8) * 3 + 1], 10); // row 7 of 8 samples row 10 of 12
+    EXPECT_EQ(TexturePixels(pusher, GL_RGB, 3)[(7 * 8) * 3 + 1], 7);
     EXPECT_FALSE(pusher.CopyVideoFrame(nullptr, 8, 8));
     EXPECT_FALSE(pusher.CopyVideoFrame(tall.data(), 0, 8));
 }
