@@ -43,7 +43,10 @@ bool VideoPusher::Initialize(int32_t format, int32_t width, int32_t height) {
         m_bytesPerPixel = record.bytes;
         m_pixelFormat = record.pixelFormat;
         m_pixelType = record.pixelType ? record.pixelType : GL_UNSIGNED_BYTE;
-        m_buffer.assign(static_cast<size_t>(width) * static_cast<size_t>(textureHeight) * record.bytes, 0);
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(textureHeight) * record.bytes;
+        m_writing.assign(bytes, 0);
+        m_ready.assign(bytes, 0);
+        m_uploading.assign(bytes, 0);
         m_pending = false;
     }
     glBindTexture(GL_TEXTURE_2D, m_texture);
@@ -59,10 +62,7 @@ bool VideoPusher::Initialize(int32_t format, int32_t width, int32_t height) {
 }
 
 bool VideoPusher::CopyVideoFrame(const uint8_t* pixels, int32_t width, int32_t height) {
-    if (!pixels || width <= 0 || height <= 0)
-        return false;
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    if (m_buffer.empty())
+    if (!pixels || width <= 0 || height <= 0 || m_writing.empty())
         return false;
     const size_t pixel = static_cast<size_t>(m_bytesPerPixel);
     const size_t destinationRow = static_cast<size_t>(m_width) * pixel;
@@ -70,15 +70,15 @@ bool VideoPusher::CopyVideoFrame(const uint8_t* pixels, int32_t width, int32_t h
         // Two planes of one layout: copied as they are when the size agrees, else the frame is dropped.
         if (width != m_width || height + height / 2 != m_height)
             return false;
-        std::memcpy(m_buffer.data(), pixels, m_buffer.size());
+        std::memcpy(m_writing.data(), pixels, m_writing.size());
     } else if (width == m_width && height >= m_height) {
-        std::memcpy(m_buffer.data(), pixels, m_buffer.size());
+        std::memcpy(m_writing.data(), pixels, m_writing.size());
     } else {
         const size_t sourceRow = static_cast<size_t>(width) * pixel;
         for (int32_t row = 0; row < m_height; ++row) {
             const auto sourceY = static_cast<size_t>(static_cast<int64_t>(row) * height / m_height);
             const uint8_t* source = pixels + sourceY * sourceRow;
-            uint8_t* destination = m_buffer.data() + static_cast<size_t>(row) * destinationRow;
+            uint8_t* destination = m_writing.data() + static_cast<size_t>(row) * destinationRow;
             if (width == m_width) {
                 std::memcpy(destination, source, destinationRow);
                 continue;
@@ -89,20 +89,25 @@ bool VideoPusher::CopyVideoFrame(const uint8_t* pixels, int32_t width, int32_t h
             }
         }
     }
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    m_writing.swap(m_ready);
     m_pending = true;
     return true;
 }
 
 bool VideoPusher::UploadFrame() {
     glBindTexture(GL_TEXTURE_2D, m_texture);
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    if (!m_pending)
-        return false;
-    // The upload reads the staging buffer before it returns, so the decoder may overwrite it afterwards.
+    {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        if (!m_pending)
+            return false;
+        m_uploading.swap(m_ready);
+        m_pending = false;
+    }
+    // The upload has read the buffer when it returns; the decoder gets it back at the next exchange.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, m_pixelFormat, m_pixelType, m_buffer.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, m_pixelFormat, m_pixelType, m_uploading.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    m_pending = false;
     return true;
 }
 

@@ -9,8 +9,10 @@
 namespace core {
 
 // The hand-over of a pushing movie decoder's frames to the texture that shows them. The decoder's thread
-// copies each frame into a staging buffer (it makes no GL calls); the render thread uploads the latest
-// one once per drawn frame. Frames that arrive between two uploads replace each other.
+// copies each frame into a staging buffer of its own (it makes no GL calls) and then swaps it with the
+// ready one; the render thread takes the ready one in exchange for the one it uploaded last and uploads
+// it outside the lock, so neither waits for the other's copy. Frames that arrive between two uploads
+// replace each other. The decoder copies from one thread at a time.
 class VideoPusher : public VideoSourceBase {
 public:
     // Makes the texture object: the render context must be current.
@@ -46,8 +48,11 @@ private:
     uint32_t m_pixelFormat = 0;
     uint32_t m_pixelType = 0;
     bool m_waitForFrames = false;
+    // Guards the exchange of the three buffers and m_pending; each thread then works on its own buffer.
     std::mutex m_frameMutex;
-    std::vector<uint8_t> m_buffer;
+    std::vector<uint8_t> m_writing;
+    std::vector<uint8_t> m_ready;
+    std::vector<uint8_t> m_uploading;
     bool m_pending = false;
 };
 
