@@ -26,10 +26,13 @@
 #include "core/scene/RootNode.h"
 #include "image/JPEGLoader.h"
 #include "image/TGALoader.h"
+#include "media/video/Recorder.h"
+#include "media/video/VideoSettingsModel.h"
 #include "nodes/structure/ViewpointGroup.h"
 #include "nodes/structure/WorldInfo.h"
 #include "platform/gtk/UiDialogs.h"
 #include "platform/gtk/UiFrame.h"
+#include "platform/gtk/UiRecordingDialog.h"
 #include "runtime/Avatar.h"
 #include "runtime/CursorArt.h"
 #include "runtime/CursorManager.h"
@@ -88,6 +91,37 @@ void ForwardPointerToInteractor(MouseInteractor& mouse, uint32_t message, uintpt
         break;
     }
 }
+
+// The recorder's questions go to the window's dialogs; its fixed time step to the window manager.
+class MainWindowRecorderHost final : public RecorderHost {
+public:
+    MainWindowRecorderHost(MainWindow& window, Registry* registry) : m_window(window), m_registry(registry) {}
+    std::string AskFolder(const std::string& title) override {
+        return platform::AskFolderName(Parent(), title);
+    }
+    std::string AskSaveFileName(const std::string& title, const std::string& filterName,
+                                const std::string& pattern) override {
+        return platform::AskFileName(Parent(), true, title, {{filterName, pattern}});
+    }
+    bool AskYesNo(const std::string& caption, const std::string& text) override {
+        return platform::AskYesNo(Parent(), caption, text);
+    }
+    std::string AskSnapshotFileName() override { return m_window.AskScreenshotFileName(); }
+    void SetFixedTimeStep(bool on) override {
+        if (WindowManager* manager = m_registry->GetWindowManager())
+            manager->SetFixedStep(on);
+    }
+    void GetViewportSize(int& width, int& height) override {
+        width = m_window.GetWidth();
+        height = m_window.GetHeight();
+    }
+
+private:
+    void* Parent() const { return m_window.GetFrame() ? m_window.GetFrame()->GetNativeWindow() : nullptr; }
+
+    MainWindow& m_window;
+    Registry* m_registry;
+};
 
 // GL_RGB: packed R G B bytes, what the image writers take.
 constexpr uint32_t kCaptureRgb = 0x1907;
@@ -192,7 +226,10 @@ private:
 
 MainWindow::MainWindow(Registry* registry)
     : OWindow(registry), m_menus(std::make_unique<MenuModel>()), m_toolbar(std::make_unique<ToolbarLayout>(registry)),
-      m_touchAnalyzer(std::make_unique<TouchGestureAnalyzer>()) {
+      m_touchAnalyzer(std::make_unique<TouchGestureAnalyzer>()),
+      m_recorderHost(std::make_unique<MainWindowRecorderHost>(*this, registry)),
+      m_recorder(std::make_unique<Recorder>(registry, m_recorderHost.get())),
+      m_recordingSettings(std::make_unique<VideoSettingsModel>()) {
     m_toolbar->Load();
 }
 
@@ -353,6 +390,11 @@ void MainWindow::RefreshRecentMenu() {
 }
 
 void MainWindow::Close() {
+    // A running recording finishes its file while the engine it captures from is still there.
+    if (m_recorder) {
+        m_recorder->Stop();
+        m_recorder->SetRenderEngine(nullptr);
+    }
     // The checker's thread ends before the window it reports to.
     m_updateChecker.reset();
     m_converter.reset();
@@ -416,6 +458,119 @@ void MainWindow::Resize(int width, int height) {
         m_engine->Resize(width, height);
     if (RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot())
         root->GetRootScene().SetViewportSize(width, height);
+}
+
+void MainWindow::Render(bool force) {
+    OWindow::Render(force);
+    if (m_recorder && m_engine && m_engine->IsInitialized())
+        m_recorder->ProcessFrame(m_engine);
+}
+
+int MainWindow::GetRecordingFrameRate() const {
+    return m_recorder->GetStepFrameRate();
+}
+
+void MainWindow::MarkRecordingState() {
+    if (!m_frame)
+        return;
+    const bool recording = m_recorder->IsCapturing() && !m_recorder->IsSnapshotPending();
+    const bool paused = m_recorder->IsPaused();
+    m_frame->SetChecked(kCmdRecord, recording);
+    m_frame->SetChecked(kCmdPause, paused);
+    m_frame->SetChecked(kCmdStop, !recording && !paused);
+}
+
+void MainWindow::OnRecordingCommand(int id) {
+    if (id == kCmdRecord && !m_recorder->IsPaused())
+        m_recorder->Start();
+    else if (id == kCmdStop)
+        m_recorder->Stop();
+    else if (id == kCmdPause)
+        m_recorder->TogglePause();
+    // The marks follow the recorder: a refused command (whose button the toolkit already toggled) shows the
+    // state as it was.
+    MarkRecordingState();
+}
+
+bool MainWindow::ShowRecordingSettings() {
+    VideoSettingsModel& model = *m_recordingSettings;
+    model.Open(*m_recorder);
+    platform::UiRecordingDialog dialog;
+    for (const auto& size : VideoSettingsModel::Sizes())
+        dialog.sizes.emplace_back(size.name);
+    for (const char* type : VideoSettingsModel::OutputTypes())
+        dialog.types.emplace_back(type);
+    dialog.codecs = VideoSettingsModel::AviCodecs();
+    const auto show = [&](platform::UiRecordingValues& v) {
+        v.size = model.shownSize;
+        v.width = model.widthText;
+        v.height = model.heightText;
+        v.frameRate = model.frameRateText;
+        v.bitrate = model.bitrateText;
+        v.useSpecifiedSize = model.useSpecifiedSize;
+        v.resizePlayerWindow = model.resizePlayerWindow;
+        v.outputType = model.outputType;
+        v.useJpeg = model.useJpeg;
+        const auto codec = std::find(dialog.codecs.begin(), dialog.codecs.end(), model.codec);
+        v.codec = codec == dialog.codecs.end() ? 0 : static_cast<int>(codec - dialog.codecs.begin());
+        const VideoSettingsModel::Controls controls = model.GetControls();
+        v.bitrateEnabled = controls.bitrate;
+        v.codecEnabled = controls.codec;
+        v.imageTypeEnabled = controls.imageType;
+        v.qualityEnabled = controls.quality;
+        v.destination = controls.destination;
+        v.qualityText = controls.qualityText;
+        v.qualityPosition = controls.qualityPosition;
+    };
+    const auto take = [&](const platform::UiRecordingValues& v) {
+        model.shownSize = v.size;
+        model.widthText = v.width;
+        model.heightText = v.height;
+        model.frameRateText = v.frameRate;
+        model.bitrateText = v.bitrate;
+        model.useSpecifiedSize = v.useSpecifiedSize;
+        model.resizePlayerWindow = v.resizePlayerWindow;
+        model.SelectOutputType(v.outputType);
+        model.ChooseJpeg(v.useJpeg);
+        if (v.codec >= 0 && static_cast<size_t>(v.codec) < dialog.codecs.size())
+            model.codec = dialog.codecs[static_cast<size_t>(v.codec)];
+    };
+    void* parent = m_frame ? m_frame->GetNativeWindow() : nullptr;
+    dialog.action = [&](platform::UiRecordingValues& v, platform::UiRecordingDialog::Action what) {
+        take(v);
+        switch (what) {
+        case platform::UiRecordingDialog::kSizeChosen:
+            model.SelectSize(v.size);
+            break;
+        case platform::UiRecordingDialog::kQualityMoved:
+            if (model.useJpeg)
+                model.MoveQuality(v.qualityPosition);
+            break;
+        case platform::UiRecordingDialog::kBrowse:
+            if (model.outputType == Recorder::kNumberedStills)
+                model.SetDestination(platform::AskFolderName(parent, model.DestinationTitle()));
+            else if (model.outputType == Recorder::kWmvVideo)
+                model.SetDestination(platform::AskFileName(parent, true, model.DestinationTitle(),
+                                                           {{"WMV video Files (*.wmv)", "*.wmv"}}));
+            else
+                model.SetDestination(platform::AskFileName(parent, true, model.DestinationTitle(),
+                                                           {{"AVI video Files (*.avi)", "*.avi"}}));
+            break;
+        case platform::UiRecordingDialog::kDefault:
+            model.Default(*m_recorder);
+            break;
+        default:
+            break;
+        }
+        show(v);
+    };
+    dialog.accept = [&](platform::UiRecordingValues& v) {
+        take(v);
+        return model.Accept(*m_recorder);
+    };
+    platform::UiRecordingValues values;
+    show(values);
+    return platform::RunRecordingDialog(parent, dialog, values);
 }
 
 void MainWindow::Activate(bool on) {
@@ -667,6 +822,7 @@ void MainWindow::RefreshMarks() {
     for (int id = kCmdNavigationModeFirst; id <= kCmdNavigationModeLast; ++id)
         if (m_frame->HasCommand(id))
             m_frame->SetChecked(id, id - kCmdNavigationModeFirst == mode);
+    MarkRecordingState();
     if (WindowManager* manager = m_registry->GetWindowManager()) {
         m_frame->SetChecked(kCmdConsole, manager->IsConsoleVisible());
         m_frame->SetChecked(kCmdOptions, manager->IsOptionsVisible());
@@ -749,7 +905,12 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
             SetFullScreen(false);
             return 0;
         }
-        if (const int command = ShortcutCommand(key, modifiers)) {
+        int command = ShortcutCommand(key, modifiers);
+        // The Pause and Stop keys act only on a recording that runs; a paused one resumes from the menu.
+        if ((command == kCmdPause || command == kCmdStop) &&
+            !(m_recorder->IsCapturing() && !m_recorder->IsSnapshotPending()))
+            command = 0;
+        if (command) {
             OnCommand(command);
             return 0;
         }
@@ -1161,6 +1322,14 @@ void MainWindow::OnCommand(int id) {
             m_registry->LogWarning("Unable to save the screenshot: " + path);
         break;
     }
+    case kCmdRecord:
+    case kCmdStop:
+    case kCmdPause:
+        OnRecordingCommand(id);
+        break;
+    case kCmdRecordingSettings:
+        ShowRecordingSettings();
+        break;
     case kCmdAbout:
         platform::ShowTextDialog(parent, "About",
                                  m_registry->GetDisplayName() + " " + m_registry->GetVersionText() + "\n\n" +

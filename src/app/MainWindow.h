@@ -24,7 +24,10 @@ class ConverterProcess;
 class History;
 class MenuModel;
 class NodeBase;
+class Recorder;
+class RecorderHost;
 class RenderEngineBase;
+class VideoSettingsModel;
 class TouchGestureAnalyzer;
 class TouchGestureInteractor;
 class ToolbarLayout;
@@ -45,6 +48,10 @@ public:
     void SetFullScreen(bool on) override;
     bool AttachRenderSurface(uintptr_t parentWindow) override;
     void Resize(int width, int height) override;
+    // Draws the frame, then hands it to the recorder.
+    void Render(bool force) override;
+    // The recorder's frame rate: the frame loop's fixed step while a recording runs.
+    int GetRecordingFrameRate() const override;
     void Activate(bool on) override;
     void MakeRenderContextCurrent() override;
     bool LoadUrl(const std::string& url, const std::string& baseUrl, const std::string& extensionHint,
@@ -107,6 +114,8 @@ public:
 
     // Saves the next drawn frame as a JPEG (".jpg") or TGA image; false when nothing was written.
     bool SaveScreenshot(const std::string& path);
+    // The recorder of the Recording menu (record, pause, stop and their settings).
+    Recorder* GetRecorder() const { return m_recorder.get(); }
     // The name the next screenshot command saves to instead of asking (used once).
     void SetScreenshotFileName(const std::string& path) { m_nextScreenshotPath = path; }
     std::string AskScreenshotFileName();
@@ -127,6 +136,11 @@ public:
 
 private:
     void OnInput(const platform::UiMessage& message);
+    // Record, Pause and Stop: the recorder's answer sets the items' marks and the buttons.
+    void OnRecordingCommand(int id);
+    void MarkRecordingState();
+    // The "Recording Settings" dialog; true when it ended with OK.
+    bool ShowRecordingSettings();
     void RebuildMenus();
     void RefreshViewpointMenu();
     void RefreshNavigationStates();
@@ -181,6 +195,9 @@ private:
     std::unique_ptr<CursorManager> m_cursors;
     bool m_leftHeld = false;
     std::unique_ptr<TouchGestureAnalyzer> m_touchAnalyzer;
+    std::unique_ptr<RecorderHost> m_recorderHost;
+    std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<VideoSettingsModel> m_recordingSettings;
     TouchGestureInteractor* m_touchInteractor = nullptr;
     uint32_t m_lastTouchTime = 0;
     bool m_touchSeen = false;

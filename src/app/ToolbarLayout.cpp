@@ -29,6 +29,10 @@ const std::vector<ToolbarButtonInfo> kToolbarButtons = {
     {kCmdFullScreen, "Fullscreen", "view-fullscreen", false, true},
     {0, kToolbarSeparator, "", false, true},
     {kCmdScreenshot, "Screenshot", "camera-photo", false, true},
+    {kCmdRecordingSettings, "Video", "video-display", false, false},
+    {kCmdRecord, "Record", "media-record", true, true},
+    {kCmdPause, "Pause", "media-playback-pause", true, true},
+    {kCmdStop, "Stop", "media-playback-stop", true, true},
 };
 
 int FindToolbarButton(const std::string& label) {

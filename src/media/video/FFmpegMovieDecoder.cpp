@@ -4,6 +4,7 @@
 #include "core/module/ImageFormat.h"
 #include "image/ImageLoader.h"
 #include "media/FFmpegStream.h"
+#include "media/video/MovieGraphReport.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
 
@@ -48,7 +49,8 @@ void FFmpegMovieDecoder::Close() {
 bool FFmpegMovieDecoder::CanHandle(const std::string& path, const std::string& hint) {
     if (path.find("://") != std::string::npos && path.compare(0, 7, "file://") != 0)
         return false;
-    const std::string name = hint.empty() ? ImageLoader::Extension(path) : hint;
+    // "noVFW" only keeps the AVI reader out; it names no extension.
+    const std::string name = hint.empty() || hint == "noVFW" ? ImageLoader::Extension(path) : hint;
     for (const char* extension : kMovieExtensions)
         if (CompareNoCase(name, extension) == 0)
             return true;
@@ -71,7 +73,7 @@ int32_t FFmpegMovieDecoder::GetPixelFormat() {
     return kImageFormatBGRX;
 }
 
-bool FFmpegMovieDecoder::Open(BrowserContext*, const std::string& url) {
+bool FFmpegMovieDecoder::Open(BrowserContext* browser, const std::string& url) {
     Close();
     std::string path = url.compare(0, 7, "file://") == 0 ? url.substr(7) : url;
     auto state = std::make_unique<State>();
@@ -101,6 +103,7 @@ bool FFmpegMovieDecoder::Open(BrowserContext*, const std::string& url) {
     m_duration = static_cast<float>(duration);
     m_state = std::move(state);
     m_frame.assign(static_cast<size_t>(width) * height * 4, 0);
+    LogMovieGraph(browser, path);
     return true;
 }
 

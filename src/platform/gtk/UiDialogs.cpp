@@ -101,6 +101,24 @@ bool AskYesNo(void* parent, const std::string& title, const std::string& text) {
     return yes;
 }
 
+std::string AskFolderName(void* parent, const std::string& title) {
+    if (!InitializeUi())
+        return {};
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent ? GTK_WINDOW(parent) : nullptr,
+                                                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+                                                    GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(dialog), TRUE);
+    std::string result;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        if (name)
+            result = name;
+        g_free(name);
+    }
+    FinishDialog(dialog);
+    return result;
+}
+
 std::string GetClipboardText() {
     if (!InitializeUi())
         return {};

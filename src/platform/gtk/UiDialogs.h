@@ -15,6 +15,8 @@ bool AskText(void* parent, const std::string& title, const std::string& prompt, 
 void ShowTextDialog(void* parent, const std::string& title, const std::string& text);
 // Yes (true) or no.
 bool AskYesNo(void* parent, const std::string& title, const std::string& text);
+// A folder chosen (or made) by the user; empty when cancelled.
+std::string AskFolderName(void* parent, const std::string& title);
 // The clipboard's text; empty when it holds none.
 std::string GetClipboardText();
 

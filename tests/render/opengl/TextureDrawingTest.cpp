@@ -22,6 +22,9 @@
 #include "image/ImageLoaders.h"
 #include "io/ParsedSceneBinder.h"
 #include "io/SceneReaders.h"
+#include "media/MediaModules.h"
+#include "media/video/AVIEncoder.h"
+#include "media/video/AVILoader.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/ComposedCubeMapTexture.h"
@@ -485,6 +488,75 @@ TEST_F(TextureDrawingTest, AMovieShowsTheFrameOfItsPosition) {
     Draw();
     ExpectNear(Quadrant(0), 255, 255, 255, "untextured");
     EXPECT_NE(std::string::npos, env.TakeLog().find("Failed to load video " + Path("missing.fakemovie")));
+}
+
+// A lossless clip of ten frames at ten per second: green over the top half, and a bottom half that is red
+// for the first five frames and blue for the last five.
+bool WriteTwoColourClip(const std::string& path) {
+    AVIEncoder encoder;
+    AVIParameters parameters;
+    parameters.width = 16;
+    parameters.height = 16;
+    parameters.frameRate = 10;
+    parameters.codec = "ffv1";
+    encoder.SetParameters(parameters);
+    encoder.SetFileName(path);
+    if (!encoder.Open())
+        return false;
+    for (int frame = 0; frame < 10; ++frame) {
+        std::vector<uint8_t> bgr(16 * 16 * 3, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint8_t* p = &bgr[(y * 16 + x) * 3];
+                if (y >= 8)
+                    p[1] = 255; // rows come bottom first: these are the top
+                else
+                    p[frame < 5 ? 2 : 0] = 255;
+            }
+        if (!encoder.WriteFrame(bgr.data()))
+            return false;
+    }
+    return encoder.Close();
+}
+
+TEST_F(TextureDrawingTest, ARecordedClipPlaysThroughEitherDecoder) {
+    RegisterMediaModules(env.registry);
+    // The clip goes through the encoder's 4:2:0 layout: colours come back near, not exact.
+    const auto expectClose = [](const std::array<int, 3>& pixel, int r, int g, int b, const std::string& what) {
+        EXPECT_NEAR(r, pixel[0], 12) << what;
+        EXPECT_NEAR(g, pixel[1], 12) << what;
+        EXPECT_NEAR(b, pixel[2], 12) << what;
+    };
+    ASSERT_TRUE(WriteTwoColourClip(Path("clip.avi")));
+    for (const bool aviReader : {false, true}) {
+        SCOPED_TRACE(aviReader ? "AVI reader" : "general decoder");
+        Load(Rectangle(std::string("MovieTexture { enableVFW ") + (aviReader ? "TRUE" : "FALSE") + " url \"" +
+                       Path("clip.avi") + "\" }"));
+        Draw();
+        expectClose(Quadrant(0), 0, 255, 0, "top of the first frame");
+        expectClose(Quadrant(3), 255, 0, 0, "bottom of the first frame");
+        auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(0)->GetAppearanceField().GetNode());
+        auto* movie = dynamic_cast<MovieTexture*>(appearance->texture.GetNode());
+        ASSERT_NE(nullptr, movie->GetRenderCache());
+        EXPECT_EQ(aviReader, dynamic_cast<AVILoader*>(movie->GetDecoder()) != nullptr);
+        EXPECT_NEAR(1.0f, movie->GetDuration(), 0.05f);
+        EXPECT_EQ(16, movie->GetImageWidth());
+        movie->GetRenderCache()->Seek(0.75f, false);
+        Draw();
+        expectClose(Quadrant(2), 0, 0, 255, "bottom of a later frame");
+        expectClose(Quadrant(1), 0, 255, 0, "top of a later frame");
+        // Back to the start, as a loop does.
+        movie->GetRenderCache()->Seek(0.1f, true);
+        Draw();
+        expectClose(Quadrant(2), 255, 0, 0, "bottom after going back");
+    }
+    // A file that is no movie logs and draws untextured.
+    std::ofstream(Path("noise.avi")) << "RIFF not a movie";
+    Load(Rectangle("MovieTexture { url \"" + Path("noise.avi") + "\" }"));
+    env.TakeLog();
+    Draw();
+    ExpectNear(Quadrant(0), 255, 255, 255, "untextured");
+    EXPECT_NE(std::string::npos, env.TakeLog().find("Failed to load video " + Path("noise.avi")));
 }
 
 TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {
