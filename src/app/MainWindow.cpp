@@ -530,7 +530,13 @@ void MainWindow::ProcessUIRequests() {
     }
 }
 
+void MainWindow::ReleaseWorldObjects() {
+    m_viewpointTour.reset();
+}
+
 void MainWindow::WorldActivated(const std::string& title) {
+    // The flight's temporary viewpoint belongs to the world that is going.
+    m_viewpointTour.reset();
     m_titleText = title.empty() ? m_registry->GetDisplayName() : title;
     m_titleChanged = true;
     if (m_frame)

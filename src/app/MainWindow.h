@@ -59,6 +59,7 @@ public:
     void WorldActivated(const std::string& title) override;
     void ApplySceneSettings(const SceneSettings& settings) override;
     void StartUpdateCheck() override;
+    void ReleaseWorldObjects() override;
     void AfterFrame() override;
 
     // The window procedure of the 3D view; `handled` tells whether the window consumed the message.
