@@ -237,6 +237,7 @@ void Application::Shutdown() {
             m_sceneManager = static_cast<SceneManager*>(m_registry->GetSceneManager());
         if (m_windowManager && m_windowManager->GetMainWindow()) {
             OWindow* window = m_windowManager->GetMainWindow();
+            window->ReleaseWorldObjects();
             window->MakeRenderContextCurrent();
             if (RenderEngineBase* engine = window->GetRenderEngine())
                 engine->ResetCaches();

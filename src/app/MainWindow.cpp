@@ -23,11 +23,16 @@
 #include "core/module/ModelExporterBase.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/RenderEngineBase.h"
+#include "core/module/RenderStatistics.h"
 #include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
 #include "image/JPEGLoader.h"
 #include "image/TGALoader.h"
+#include "io/viewpoints/RecordedViewpoint.h"
+#include "io/viewpoints/ViewpointRecorder.h"
 #include "media/video/Recorder.h"
 #include "media/video/VideoSettingsModel.h"
+#include "nodes/structure/Viewpoint.h"
 #include "nodes/structure/ViewpointGroup.h"
 #include "nodes/structure/WorldInfo.h"
 #include "platform/gtk/UiDialogs.h"
@@ -43,6 +48,7 @@
 #include "runtime/SceneManager.h"
 #include "runtime/TouchGestureAnalyzer.h"
 #include "runtime/TouchGestureInteractor.h"
+#include "runtime/ViewpointTour.h"
 #include "services/Registry.h"
 #include "services/net/HttpAccess.h"
 #include "services/net/UrlInfo.h"
@@ -194,6 +200,16 @@ void BuildViewpointMenuNodes(const std::vector<NodeBase*>& list, const NodeBase*
     }
 }
 
+// The Rendering menu's items by render mode: 0 smooth, 1 solid, 2 wireframe, 3 points.
+constexpr int kRenderModeCommands[] = {kCmdRenderSmooth, kCmdRenderSolid, kCmdRenderWireframe, kCmdRenderPoints};
+
+int RenderModeOfCommand(int id) {
+    for (int mode = 0; mode < 4; ++mode)
+        if (kRenderModeCommands[mode] == id)
+            return mode;
+    return 0;
+}
+
 SceneManager* ScenesOfWindow(Registry* registry) {
     return static_cast<SceneManager*>(registry->GetSceneManager());
 }
@@ -229,7 +245,8 @@ MainWindow::MainWindow(Registry* registry)
       m_touchAnalyzer(std::make_unique<TouchGestureAnalyzer>()),
       m_recorderHost(std::make_unique<MainWindowRecorderHost>(*this, registry)),
       m_recorder(std::make_unique<Recorder>(registry, m_recorderHost.get())),
-      m_recordingSettings(std::make_unique<VideoSettingsModel>()) {
+      m_recordingSettings(std::make_unique<VideoSettingsModel>()),
+      m_viewpointRecorder(std::make_unique<ViewpointRecorder>(registry)) {
     m_toolbar->Load();
 }
 
@@ -249,6 +266,7 @@ MenuState MainWindow::GetMenuState() const {
         std::string signature;
         BuildViewpointMenuNodes(scene->GetViewpoints(), scene->GetBoundViewpoint(), state.viewpoints, signature);
     }
+    RecordedViewpointNames(state.recordedViewpoints, state.boundRecordedViewpoint);
     state.helpLabel = m_helpLabel;
     state.helpUrl = m_helpUrl;
     state.hasOwnWindow = m_frame != nullptr;
@@ -272,20 +290,18 @@ void MainWindow::RefreshViewpointMenu() {
     std::string signature = "-";
     if (scene)
         BuildViewpointMenuNodes(scene->GetViewpoints(), scene->GetBoundViewpoint(), nodes, signature);
+    std::vector<std::string> recorded;
+    int boundRecorded = -1;
+    RecordedViewpointNames(recorded, boundRecorded);
+    signature += "\x04" + std::to_string(boundRecorded);
+    for (const std::string& name : recorded)
+        signature += "\x05" + name;
     if (signature == m_viewpointSignature)
         return;
     m_viewpointSignature = signature;
     if (!m_frame)
         return;
-    std::vector<UiMenuEntry> items = {
-        {kCmdFirstViewpoint, "First Viewpoint \tHome", false, {}},
-        {kCmdPreviousViewpoint, "Previous Viewpoint \tPage Up", false, {}},
-        {kCmdNextViewpoint, "Next Viewpoint \tPage Down", false, {}},
-        {kCmdLastViewpoint, "Last Viewpoint \tEnd", false, {}},
-        {},
-    };
-    for (UiMenuEntry& item : MenuModel::BuildViewpointItems(nodes))
-        items.push_back(std::move(item));
+    const std::vector<UiMenuEntry> items = MenuModel::BuildViewpointsMenu(nodes, recorded, boundRecorded);
     m_frame->SetSubmenuItems(MenuModel::kMenuViewpoints, items);
 }
 
@@ -398,6 +414,8 @@ void MainWindow::Close() {
     // The checker's thread ends before the window it reports to.
     m_updateChecker.reset();
     m_converter.reset();
+    // The flight's temporary viewpoint holds its world: it goes before the world does.
+    m_viewpointTour.reset();
     if (m_toolbar && !m_toolbar->Save())
         m_registry->LogWarning("Unable to save the toolbar layout");
     if (m_history) {
@@ -678,7 +696,13 @@ void MainWindow::ProcessUIRequests() {
             m_cursors->LoadUserCursors(root->GetCursorFiles());
 }
 
+void MainWindow::ReleaseWorldObjects() {
+    m_viewpointTour.reset();
+}
+
 void MainWindow::WorldActivated(const std::string& title) {
+    // The flight's temporary viewpoint belongs to the world that is going.
+    m_viewpointTour.reset();
     m_titleText = title.empty() ? m_registry->GetDisplayName() : title;
     m_titleChanged = true;
     if (m_frame)
@@ -827,6 +851,11 @@ void MainWindow::RefreshMarks() {
         m_frame->SetChecked(kCmdConsole, manager->IsConsoleVisible());
         m_frame->SetChecked(kCmdOptions, manager->IsOptionsVisible());
     }
+    m_frame->SetChecked(kCmdStatistics, IsStatisticsShown());
+    const SceneBase* scene = m_registry->GetCurrentScene();
+    const int renderMode = scene ? scene->GetRenderMode() : 0;
+    for (int mode = 0; mode < 4; ++mode)
+        m_frame->SetChecked(RenderModeCommand(mode), mode == renderMode);
 }
 
 int MainWindow::ShortcutCommand(int key, int modifiers) {
@@ -1193,6 +1222,27 @@ void MainWindow::SetToolbarStyle(int command) {
     RefreshToolbar();
 }
 
+void MainWindow::CustomizeToolbar() {
+    if (m_toolbar->IsLocked())
+        return;
+    platform::UiListCustomizer customizer;
+    ToolbarLayout& layout = *m_toolbar;
+    customizer.pool = [&layout] { return layout.Addable(); };
+    customizer.list = [&layout] { return layout.Labels(); };
+    customizer.add = [&layout](int poolRow, int before) {
+        return poolRow >= 0 && before >= 0 && layout.Insert(static_cast<size_t>(poolRow), static_cast<size_t>(before));
+    };
+    customizer.remove = [&layout](int row) { return row >= 0 && layout.Remove(static_cast<size_t>(row)); };
+    customizer.move = [&layout](int row, int delta) { return row >= 0 && layout.Move(static_cast<size_t>(row), delta); };
+    customizer.reset = [&layout] { layout.ResetToDefaults(); };
+    customizer.changed = [this] { RefreshToolbar(); };
+    platform::RunListCustomizeDialog(m_frame ? m_frame->GetNativeWindow() : nullptr, "Customize Toolbar",
+                                     "Available toolbar buttons:", "Current toolbar buttons:", customizer);
+    RefreshToolbar();
+    if (!m_toolbar->Save())
+        m_registry->LogWarning("Unable to save the toolbar layout");
+}
+
 void MainWindow::ToggleToolbar() {
     m_toolbarShown = !m_toolbarShown;
     if (m_frame) {
@@ -1227,6 +1277,10 @@ void MainWindow::OnCommand(int id) {
         if (avatar && static_cast<size_t>(mode) < m_registry->GetNavigationTypeCount())
             avatar->SetNavigationMode(mode);
         RefreshMarks();
+        return;
+    }
+    if (id >= kCmdRecordedViewpointFirst && id <= kCmdRecordedViewpointLast) {
+        GoToRecordedViewpoint(id - kCmdRecordedViewpointFirst);
         return;
     }
     if (id >= kCmdViewpointFirst && id <= kCmdViewpointLast) {
@@ -1310,6 +1364,8 @@ void MainWindow::OnCommand(int id) {
         }
         break;
     case kCmdCustomizeToolbar:
+        CustomizeToolbar();
+        break;
     case kCmdResetToolbar:
     case kCmdToolbarText:
     case kCmdToolbarIcons:
@@ -1354,6 +1410,24 @@ void MainWindow::OnCommand(int id) {
     case kCmdFirstViewpoint:
         GoToFirstViewpoint();
         break;
+    case kCmdRenderSmooth:
+    case kCmdRenderSolid:
+    case kCmdRenderWireframe:
+    case kCmdRenderPoints:
+        if (SceneBase* scene = m_registry->GetCurrentScene())
+            scene->SetRenderMode(RenderModeOfCommand(id));
+        break;
+    case kCmdStatistics:
+        if (m_engine) {
+            RenderStatistics& statistics = m_engine->GetStatistics();
+            statistics.enabled = !statistics.enabled;
+            // An old text would stand until the next hundred frames.
+            statistics.text.clear();
+        }
+        break;
+    case kCmdNewViewpoint:
+        NewViewpoint();
+        break;
     case kCmdPreviousViewpoint:
         GoToPreviousViewpoint();
         break;
@@ -1367,6 +1441,55 @@ void MainWindow::OnCommand(int id) {
         break;
     }
     RefreshMarks();
+}
+
+int MainWindow::RenderModeCommand(int mode) {
+    return mode >= 0 && mode < 4 ? kRenderModeCommands[mode] : kCmdRenderSmooth;
+}
+
+bool MainWindow::IsStatisticsShown() const {
+    return m_engine && m_engine->GetStatistics().enabled;
+}
+
+void MainWindow::RecordedViewpointNames(std::vector<std::string>& names, int& bound) const {
+    names.clear();
+    bound = -1;
+    for (size_t i = 0; i < m_viewpointRecorder->GetCount(); ++i)
+        names.push_back(m_viewpointRecorder->GetViewpoint(i).description);
+    if (!m_viewpointTour || !m_viewpointTour->GetTourViewpoint())
+        return;
+    const SceneBase* scene = m_registry->GetNavigationScene();
+    const int32_t current = m_viewpointRecorder->GetCurrent();
+    if (scene && scene->GetBoundViewpoint() == static_cast<NodeBase*>(m_viewpointTour->GetTourViewpoint()) &&
+        current >= 0 && static_cast<size_t>(current) < names.size())
+        bound = current;
+}
+
+bool MainWindow::NewViewpoint() {
+    std::unique_ptr<RecordedViewpoint> record = m_viewpointRecorder->CaptureViewpoint();
+    if (!record)
+        return false;
+    std::string name = RecordedViewpoint::kDefaultDescription;
+    if (m_nextViewpointName) {
+        name = *m_nextViewpointName;
+        m_nextViewpointName.reset();
+    } else if (!platform::AskText(m_frame ? m_frame->GetNativeWindow() : nullptr, "Viewpoint name",
+                                  "Viewpoint Name", name, kViewpointNameMaxLength)) {
+        return false;
+    }
+    record->description = ViewpointNameFromEntry(name);
+    m_viewpointRecorder->AddViewpoint(std::move(record));
+    RefreshViewpointMenu();
+    return true;
+}
+
+void MainWindow::GoToRecordedViewpoint(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_viewpointRecorder->GetCount())
+        return;
+    if (!m_viewpointTour)
+        m_viewpointTour = std::make_unique<ViewpointTour>(m_registry, *m_viewpointRecorder);
+    m_viewpointTour->GoToViewpoint(index);
+    RefreshViewpointMenu();
 }
 
 bool MainWindow::ExportWorld(const std::string& path, bool sideFile) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class TouchGestureAnalyzer;
 class TouchGestureInteractor;
 class ToolbarLayout;
 class UpdateChecker;
+class ViewpointRecorder;
+class ViewpointTour;
 struct Importer;
 struct MenuState;
 
@@ -63,6 +66,7 @@ public:
     void WorldActivated(const std::string& title) override;
     void ApplySceneSettings(const SceneSettings& settings) override;
     void StartUpdateCheck() override;
+    void ReleaseWorldObjects() override;
     void AfterFrame() override;
 
     // The window procedure of the 3D view; `handled` tells whether the window consumed the message.
@@ -120,6 +124,19 @@ public:
     void SetScreenshotFileName(const std::string& path) { m_nextScreenshotPath = path; }
     std::string AskScreenshotFileName();
 
+    // Records the current view under a name the user gives (the name dialog); false when there is no view
+    // to record or the dialog was cancelled.
+    bool NewViewpoint();
+    // The name the next New Viewpoint takes instead of asking (used once).
+    void SetNextViewpointName(const std::string& name) { m_nextViewpointName = name; }
+    const ViewpointRecorder& GetViewpointRecorder() const { return *m_viewpointRecorder; }
+    // Flies to the user's recorded viewpoint; nothing for an index out of range.
+    void GoToRecordedViewpoint(int index);
+    // Whether the render engine draws its statistics (the Statistics item toggles it).
+    bool IsStatisticsShown() const;
+    // The Rendering menu's item for a render mode (0 smooth, 1 solid, 2 wireframe, 3 points).
+    static int RenderModeCommand(int mode);
+
     bool IsFullScreen() const { return m_fullScreen; }
     // The recently opened worlds; null before CreateMenu.
     const History* GetHistory() const { return m_history.get(); }
@@ -156,6 +173,7 @@ private:
     void ShowUpdateDialog();
     void SetToolbarStyle(int command);
     void ToggleToolbar();
+    void CustomizeToolbar();
     void ToggleStatusBar();
     void RequestClose();
     void UpdateStatusBar();
@@ -166,6 +184,7 @@ private:
     void RefreshRecentMenu();
     void AskExport();
     void UpdatePointerCursor();
+    void RecordedViewpointNames(std::vector<std::string>& names, int& bound) const;
 
     std::unique_ptr<platform::UiFrame> m_frame;
     std::unique_ptr<History> m_history;
@@ -201,6 +220,10 @@ private:
     TouchGestureInteractor* m_touchInteractor = nullptr;
     uint32_t m_lastTouchTime = 0;
     bool m_touchSeen = false;
+    std::unique_ptr<ViewpointRecorder> m_viewpointRecorder;
+    // Made on the first flight to a recorded viewpoint; refers to the recorder, so it is declared after it.
+    std::unique_ptr<ViewpointTour> m_viewpointTour;
+    std::optional<std::string> m_nextViewpointName;
 };
 
 } // namespace core

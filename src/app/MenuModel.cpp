@@ -29,6 +29,11 @@ const std::vector<CommandInfo> kMenuCommands = {
     {MenuModel::kMenuView, "view", 0, 0},
     {kCmdToolbar, "toolbar", 0, 0},
     {kCmdStatusBar, "status", 0, 0},
+    {MenuModel::kMenuRendering, "rendering", 0, 0},
+    {kCmdRenderSmooth, nullptr, '1', kMenuCtrlShift},
+    {kCmdRenderSolid, nullptr, '2', kMenuCtrlShift},
+    {kCmdRenderWireframe, nullptr, '3', kMenuCtrlShift},
+    {kCmdRenderPoints, nullptr, '4', kMenuCtrlShift},
     {kCmdFullScreen, "fullscreen", kKeyF11, 0},
     {MenuModel::kMenuNavigation, "navigation", 0, 0},
     {kCmdViewAll, "viewAll", 'A', kMenuCtrlAlt},
@@ -49,10 +54,12 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdPreviousViewpoint, nullptr, kKeyPageUp, 0},
     {kCmdNextViewpoint, nullptr, kKeyPageDown, 0},
     {kCmdLastViewpoint, nullptr, kKeyEnd, 0},
+    {kCmdNewViewpoint, nullptr, 'V', kMenuCtrl},
     {MenuModel::kMenuTools, "tools", 0, 0},
     {kCmdConsole, "console", 'C', kMenuCtrlShift},
     {kCmdWorldInfo, "worldinfo", 'W', kMenuCtrlShift},
     {kCmdSystemInfo, "systeminfo", 'S', kMenuCtrlShift},
+    {kCmdStatistics, nullptr, 'T', kMenuCtrlShift},
     {kCmdOptions, "options", 'O', kMenuCtrlShift},
     {MenuModel::kMenuRecording, "recording", 0, 0},
     {kCmdScreenshot, "screenshot", 'S', kMenuCtrl},
@@ -135,6 +142,44 @@ std::vector<UiMenuEntry> MenuModel::BuildViewpointItems(const std::vector<Viewpo
     return items;
 }
 
+std::vector<UiMenuEntry> MenuModel::BuildViewpointsMenu(const std::vector<ViewpointMenuNode>& nodes,
+                                                        const std::vector<std::string>& recorded, int boundRecorded) {
+    std::vector<UiMenuEntry> items = {
+        MenuItemEntry(kCmdNewViewpoint, "&New Viewpoint \tCtrl+V"),
+        {},
+        MenuItemEntry(kCmdFirstViewpoint, "First Viewpoint \tHome"),
+        MenuItemEntry(kCmdPreviousViewpoint, "Previous Viewpoint \tPage Up"),
+        MenuItemEntry(kCmdNextViewpoint, "Next Viewpoint \tPage Down"),
+        MenuItemEntry(kCmdLastViewpoint, "Last Viewpoint \tEnd"),
+        {},
+    };
+    int next = kCmdViewpointFirst;
+    const size_t before = items.size();
+    AddViewpointMenuItems(nodes, next, items);
+    const bool sceneItems = items.size() > before;
+    if (recorded.empty()) {
+        if (!sceneItems) {
+            UiMenuEntry none = MenuItemEntry(kCmdViewpointFirst, "No viewpoints");
+            none.enabled = false;
+            items.push_back(none);
+        }
+        return items;
+    }
+    if (sceneItems)
+        items.push_back({});
+    // The user's recordings stop at the end of their range, as the scene's do.
+    const size_t shown = std::min<size_t>(recorded.size(), kCmdRecordedViewpointLast - kCmdRecordedViewpointFirst + 1);
+    for (size_t i = 0; i < shown; ++i) {
+        std::string label;
+        for (char c : recorded[i])
+            label += c == '&' ? std::string("&&") : std::string(1, c);
+        UiMenuEntry item{kCmdRecordedViewpointFirst + static_cast<int>(i), label, true, {}};
+        item.checked = static_cast<int>(i) == boundRecorded;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
     std::vector<UiMenuEntry> navigation;
     const size_t modes =
@@ -157,15 +202,8 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
     navigation.push_back({});
     navigation.push_back(MenuItemEntry(kCmdResetNavigation, "&Reset Navigation \tCtrl+Alt+R"));
 
-    std::vector<UiMenuEntry> viewpoints = {
-        MenuItemEntry(kCmdFirstViewpoint, "First Viewpoint \tHome"),
-        MenuItemEntry(kCmdPreviousViewpoint, "Previous Viewpoint \tPage Up"),
-        MenuItemEntry(kCmdNextViewpoint, "Next Viewpoint \tPage Down"),
-        MenuItemEntry(kCmdLastViewpoint, "Last Viewpoint \tEnd"),
-        {},
-    };
-    for (UiMenuEntry& item : BuildViewpointItems(state.viewpoints))
-        viewpoints.push_back(std::move(item));
+    std::vector<UiMenuEntry> viewpoints =
+        BuildViewpointsMenu(state.viewpoints, state.recordedViewpoints, state.boundRecordedViewpoint);
 
     std::vector<UiMenuEntry> help = {{}, MenuItemEntry(kCmdAbout, "&About...")};
     if (!state.helpUrl.empty()) {
@@ -187,6 +225,12 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
                      {MenuItemEntry(kCmdToolbar, "&Toolbar", true),
                       MenuItemEntry(kCmdStatusBar, "&Status Bar", true),
                       {},
+                      SubmenuEntry(kMenuRendering, "&Rendering",
+                                   {MenuItemEntry(kCmdRenderSmooth, "&Smooth \tCtrl+Shift+1", true),
+                                    MenuItemEntry(kCmdRenderSolid, "S&olid \tCtrl+Shift+2", true),
+                                    MenuItemEntry(kCmdRenderWireframe, "&Wireframe \tCtrl+Shift+3", true),
+                                    MenuItemEntry(kCmdRenderPoints, "&Points \tCtrl+Shift+4", true)}),
+                      {},
                       MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter")}),
         SubmenuEntry(kMenuNavigation, "&Navigation", std::move(navigation)),
         SubmenuEntry(kMenuViewpoints, "View&points", std::move(viewpoints)),
@@ -194,6 +238,7 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
                      {MenuItemEntry(kCmdConsole, "&Console... \tCtrl+Shift+C", true),
                       MenuItemEntry(kCmdWorldInfo, "&World Information... \tCtrl+Shift+W"),
                       MenuItemEntry(kCmdSystemInfo, "&System Information... \tCtrl+Shift+S"),
+                      MenuItemEntry(kCmdStatistics, "S&tatistics... \tCtrl+Shift+T", true),
                       {},
                       MenuItemEntry(kCmdOptions, "&Options... \tCtrl+Shift+O", true)}),
         SubmenuEntry(kMenuRecording, "&Recording",
@@ -221,6 +266,12 @@ std::vector<UiMenuEntry> MenuModel::BuildPopup(const MenuState& state) const {
         return {};
     };
     std::vector<UiMenuEntry> popup;
+    // The bar's View menu holds the Rendering submenu; the popup lifts it to its own first place.
+    for (UiMenuEntry& view : bar)
+        if (view.id == kMenuView)
+            for (UiMenuEntry& entry : view.items)
+                if (entry.id == kMenuRendering)
+                    popup.push_back(entry);
     for (int id : {kMenuNavigation, kMenuViewpoints})
         for (UiMenuEntry& entry : take(id, id == kMenuNavigation ? "&Navigation" : "&Viewpoints"))
             popup.push_back(std::move(entry));

@@ -24,6 +24,9 @@ struct MenuState {
     int noneIndex = -1;
     std::vector<std::string> recentFiles;
     std::vector<ViewpointMenuNode> viewpoints;
+    // The names of the user's recorded viewpoints and the one shown now (-1 for none).
+    std::vector<std::string> recordedViewpoints;
+    int boundRecordedViewpoint = -1;
     std::string helpLabel;
     std::string helpUrl;
     // False when the program draws into a host's window: the popup is then its only menu.
@@ -54,6 +57,7 @@ public:
         kMenuTools = -14,
         kMenuRecording = -15,
         kMenuHelp = -16,
+        kMenuRendering = -17,
     };
 
     std::vector<platform::UiMenuEntry> BuildBar(const MenuState& state) const;
@@ -63,6 +67,11 @@ public:
     // id, stopping at the end of that range; "No viewpoints" greyed when there is none.
     static std::vector<platform::UiMenuEntry>
     BuildViewpointItems(const std::vector<ViewpointMenuNode>& nodes);
+    // The whole Viewpoints submenu: New Viewpoint, the go-to commands, the scene's viewpoint items, then
+    // the user's recorded viewpoints (the one at `boundRecorded` marked).
+    static std::vector<platform::UiMenuEntry> BuildViewpointsMenu(const std::vector<ViewpointMenuNode>& nodes,
+                                                                  const std::vector<std::string>& recorded = {},
+                                                                  int boundRecorded = -1);
     static std::vector<platform::UiMenuEntry> BuildRecentItems(const std::vector<std::string>& entries);
 
     // Queues the removal of the menu or item a world names (exact, case-sensitive); false for an unknown

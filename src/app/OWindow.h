@@ -46,6 +46,9 @@ public:
     virtual void ApplySceneSettings(const SceneSettings& settings) { (void)settings; }
     // Asks the update server once, without delaying start-up.
     virtual void StartUpdateCheck() {}
+    // Lets go of the nodes the window put into the worlds; at shutdown, before the scenes and the node
+    // table are deleted.
+    virtual void ReleaseWorldObjects() {}
 
     virtual bool LoadLoadingScene(const std::string& path);
 

@@ -16,6 +16,18 @@ std::string SpeedDialogNumber(double value, int precision) {
 
 } // namespace
 
+std::string ViewpointNameFromEntry(const std::string& typed) {
+    size_t characters = 0;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        // A continuation byte belongs to the character before it.
+        if ((static_cast<unsigned char>(typed[i]) & 0xC0) == 0x80)
+            continue;
+        if (++characters > static_cast<size_t>(kViewpointNameMaxLength))
+            return typed.substr(0, i);
+    }
+    return typed;
+}
+
 std::string ParseInternetShortcut(const std::string& text) {
     const size_t start = text.find("URL=");
     if (start == std::string::npos)

@@ -19,6 +19,12 @@ std::string ParseInternetShortcut(const std::string& text);
 std::string WorldInformationText(const std::string& url, const std::string& title,
                                  const std::vector<std::string>& info);
 
+// The viewpoint name dialog keeps at most this many characters of what was typed.
+inline constexpr int kViewpointNameMaxLength = 255;
+// The name a recorded viewpoint takes from the dialog's text: its first 255 characters (UTF-8 sequences
+// kept whole); empty is a name too.
+std::string ViewpointNameFromEntry(const std::string& typed);
+
 // The Navigation Speed dialog's values: the avatar's speed and rotation factors doubled or halved while
 // it is open, reset to 1, or put back by Cancel. Without a navigable scene (null factors) it shows 1
 // and changes nothing.

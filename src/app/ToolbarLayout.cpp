@@ -1,5 +1,8 @@
 #include "app/ToolbarLayout.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "app/WindowMessages.h"
 #include "services/Registry.h"
 #include "services/settings/Key.h"
@@ -29,6 +32,7 @@ const std::vector<ToolbarButtonInfo> kToolbarButtons = {
     {kCmdFullScreen, "Fullscreen", "view-fullscreen", false, true},
     {0, kToolbarSeparator, "", false, true},
     {kCmdScreenshot, "Screenshot", "camera-photo", false, true},
+    {kCmdNewViewpoint, "Viewpoint", "bookmark-new", false, true},
     {kCmdRecordingSettings, "Video", "video-display", false, false},
     {kCmdRecord, "Record", "media-record", true, true},
     {kCmdPause, "Pause", "media-playback-pause", true, true},
@@ -133,6 +137,50 @@ bool ToolbarLayout::RestoreAfterScene() {
         m_showIcons = icons;
         m_changed = true;
     }
+    return true;
+}
+
+std::vector<int> ToolbarLayout::AddableIndices() const {
+    std::vector<int> indices = {-1};
+    for (size_t i = 0; i < kToolbarButtons.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (kToolbarButtons[i].id != 0 && std::find(m_shown.begin(), m_shown.end(), index) == m_shown.end())
+            indices.push_back(index);
+    }
+    return indices;
+}
+
+std::vector<std::string> ToolbarLayout::Addable() const {
+    std::vector<std::string> labels;
+    for (int index : AddableIndices())
+        labels.emplace_back(index < 0 ? kToolbarSeparator : kToolbarButtons[static_cast<size_t>(index)].label);
+    return labels;
+}
+
+bool ToolbarLayout::Insert(size_t addable, size_t before) {
+    const std::vector<int> indices = AddableIndices();
+    if (m_locked || addable >= indices.size())
+        return false;
+    m_shown.insert(m_shown.begin() + static_cast<std::ptrdiff_t>(std::min(before, m_shown.size())), indices[addable]);
+    m_changed = true;
+    return true;
+}
+
+bool ToolbarLayout::Remove(size_t position) {
+    if (m_locked || position >= m_shown.size())
+        return false;
+    m_shown.erase(m_shown.begin() + static_cast<std::ptrdiff_t>(position));
+    m_changed = true;
+    return true;
+}
+
+bool ToolbarLayout::Move(size_t position, int delta) {
+    if (m_locked || position >= m_shown.size() || (delta != -1 && delta != 1))
+        return false;
+    if ((delta < 0 && position == 0) || (delta > 0 && position + 1 >= m_shown.size()))
+        return false;
+    std::swap(m_shown[position], m_shown[delta < 0 ? position - 1 : position + 1]);
+    m_changed = true;
     return true;
 }
 

@@ -40,6 +40,16 @@ public:
     // buttons.
     bool RestoreAfterScene();
 
+    // The customize dialog's work. Addable lists what may still be put on the toolbar: "separator" first
+    // (any number of them), then each available button not shown, in the available order. Every change
+    // refuses while the toolbar is locked or an index is out of range, and marks the layout changed.
+    std::vector<std::string> Addable() const;
+    // Puts Addable()[addable] before the shown entry at `before` (at the end when `before` is past it).
+    bool Insert(size_t addable, size_t before);
+    bool Remove(size_t position);
+    // Moves a shown entry one place up (delta -1) or down (+1).
+    bool Move(size_t position, int delta);
+
     std::vector<platform::UiToolButton> Buttons() const;
     // The shown labels, "separator" for a separator.
     std::vector<std::string> Labels() const;
@@ -49,6 +59,8 @@ public:
     bool IsChanged() const { return m_changed; }
 
 private:
+    std::vector<int> AddableIndices() const;
+
     Registry* m_registry;
     // Indices into Available(); -1 for a separator.
     std::vector<int> m_shown;

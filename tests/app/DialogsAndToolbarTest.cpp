@@ -123,4 +123,65 @@ TEST(ToolbarLayout, SavedInTheSettingsHiddenByAWorldUntilTheNextOne) {
     EXPECT_EQ(buttons[1].id, 0);
 }
 
+TEST(ShellDialogs, ViewpointNameKeepsAtMost255WholeCharacters) {
+    const std::string accented = "\xC3\xA9"; // one character in two bytes
+    std::string accents;
+    for (int i = 0; i < 300; ++i)
+        accents += accented;
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"unnamed viewpoint", "unnamed viewpoint"},
+        {std::string(255, 'a'), std::string(255, 'a')},
+        {std::string(300, 'a'), std::string(255, 'a')},
+        {accents, accents.substr(0, 510)},
+        {std::string(254, 'a') + accented + "b", std::string(254, 'a') + accented},
+    };
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(core::ViewpointNameFromEntry(typed), expected) << typed.size();
+}
+
+TEST(ToolbarLayout, CustomizingAddsRemovesAndMovesAndIsSavedInOrder) {
+    apptest::UserFolders folders;
+    core::Registry registry;
+    registry.SetConfigFile(folders.Config() + "/options.xml");
+    core::ToolbarLayout layout(&registry);
+    layout.Load();
+    const std::vector<std::string> defaults = layout.Labels();
+    // Every button is shown by default: only separators can be added.
+    EXPECT_EQ(layout.Addable(), (std::vector<std::string>{"separator"}));
+
+    ASSERT_TRUE(layout.Remove(0)); // Reload
+    EXPECT_EQ(layout.Addable(), (std::vector<std::string>{"separator", "Reload"}));
+    ASSERT_TRUE(layout.Insert(1, 99)); // past the end: appended
+    EXPECT_EQ(layout.Labels().back(), "Reload");
+    ASSERT_TRUE(layout.Insert(0, 0)); // a separator first
+    EXPECT_EQ(layout.Labels().front(), "separator");
+    EXPECT_EQ(layout.Addable(), (std::vector<std::string>{"separator"}));
+    ASSERT_TRUE(layout.Move(0, 1));
+    EXPECT_EQ(layout.Labels()[1], "separator");
+    EXPECT_FALSE(layout.Move(0, -1));
+    EXPECT_FALSE(layout.Move(layout.Labels().size() - 1, 1));
+    EXPECT_FALSE(layout.Move(0, 2));
+    EXPECT_FALSE(layout.Remove(layout.Labels().size()));
+    EXPECT_FALSE(layout.Insert(1, 0)) << "Reload is shown again";
+
+    const std::vector<std::string> arranged = layout.Labels();
+    ASSERT_TRUE(layout.Save());
+    EXPECT_TRUE(fs::exists(folders.Config() + "/options.xml"));
+    core::ToolbarLayout again(&registry);
+    again.Load();
+    EXPECT_EQ(again.Labels(), arranged);
+
+    // A world's hiding locks the layout against the dialog.
+    ASSERT_TRUE(layout.HideButtonByName("Walk"));
+    const std::vector<std::string> hidden = layout.Labels();
+    EXPECT_FALSE(layout.Remove(0));
+    EXPECT_FALSE(layout.Insert(0, 0));
+    EXPECT_FALSE(layout.Move(1, -1));
+    EXPECT_EQ(layout.Labels(), hidden);
+    ASSERT_TRUE(layout.RestoreAfterScene());
+    layout.ResetToDefaults();
+    EXPECT_EQ(layout.Labels(), defaults);
+}
+
 } // namespace

@@ -13,6 +13,9 @@
 #include "app/ToolbarLayout.h"
 #include "app/WindowMessages.h"
 #include "core/abstract/ViewpointBase.h"
+#include "core/scene/SceneBase.h"
+#include "io/viewpoints/RecordedViewpoint.h"
+#include "io/viewpoints/ViewpointRecorder.h"
 #include "core/scene/AvatarBase.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
@@ -195,6 +198,50 @@ TEST(MainWindowCommands, ImportLoadsTheConvertedFileAndUpdateCheckReachesTheWind
     c.window->FinishUpdateCheck();
     EXPECT_TRUE(c.window->IsUpdateAvailable());
     EXPECT_EQ(c.window->GetUpdateVersion(), "5.1.0");
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainWindowCommands, RenderModesStatisticsAndRecordedViewpoints) {
+    Commands c;
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+    core::SceneBase* scene = c.registry->GetCurrentScene();
+    ASSERT_NE(scene, nullptr);
+    const std::pair<int, int> modes[] = {
+        {kCmdRenderPoints, 3}, {kCmdRenderWireframe, 2}, {kCmdRenderSolid, 1}, {kCmdRenderSmooth, 0}};
+    for (const auto& [command, mode] : modes) {
+        c.Run(command);
+        EXPECT_EQ(scene->GetRenderMode(), mode) << command;
+        EXPECT_EQ(core::MainWindow::RenderModeCommand(mode), command);
+    }
+    // Without a render engine the switch has nothing to turn on.
+    c.Run(kCmdStatistics);
+    EXPECT_FALSE(c.window->IsStatisticsShown());
+
+    // The name dialog's answer is given ahead: a long name is cut, an empty one is kept.
+    const core::ViewpointRecorder& recorder = c.window->GetViewpointRecorder();
+    c.window->SetNextViewpointName(std::string(300, 'v'));
+    c.Run(kCmdNewViewpoint);
+    c.window->SetNextViewpointName("");
+    c.Run(kCmdNewViewpoint);
+    ASSERT_EQ(recorder.GetCount(), 2u);
+    EXPECT_EQ(recorder.GetViewpoint(0).description, std::string(255, 'v'));
+    EXPECT_EQ(recorder.GetViewpoint(1).description, "");
+
+    core::MenuState state = c.window->GetMenuState();
+    EXPECT_EQ(state.recordedViewpoints.size(), 2u);
+    EXPECT_EQ(state.boundRecordedViewpoint, -1);
+    const std::string sceneBound = c.Bound();
+    c.Run(kCmdRecordedViewpointFirst + 1);
+    EXPECT_NE(c.Bound(), sceneBound) << "the flight binds a viewpoint of its own";
+    EXPECT_EQ(c.window->GetMenuState().boundRecordedViewpoint, 1);
+    c.Run(kCmdRecordedViewpointFirst + 7);
+    EXPECT_EQ(c.window->GetMenuState().boundRecordedViewpoint, 1) << "a number past the records does nothing";
+    // The scene's own viewpoints still take over.
+    c.Run(kCmdFirstViewpoint);
+    EXPECT_EQ(c.window->GetMenuState().boundRecordedViewpoint, -1);
 }
 
 } // namespace

@@ -65,6 +65,9 @@ TEST(MenuModel, WorldRemovalsByExactNameTidySeparatorsAndEndWithTheNextWorld) {
          {"&Open File...\tCtrl+O", "Open &Location...\tCtrl+L", "Open Re&cent", "&Reload", "-",
           "&Export...\tCtrl+E", "-", "E&xit\tCtrl+Q"},
          false},
+        // The View menu's separators around the Rendering submenu fold into one.
+        {{"rendering"}, MenuModel::kMenuView, false,
+         {"&Toolbar", "&Status Bar", "-", "&Fullscreen \tAlt+Enter"}, true},
         {{"viewAll", "resetviewpoint"},
          MenuModel::kMenuNavigation,
          false,
@@ -99,6 +102,7 @@ TEST(MenuModel, CommandIdsNeverMeetAndEveryShortcutPostsOneCommand) {
     for (int i = 0; i < 400; ++i) {
         state.recentFiles.push_back("file" + std::to_string(i) + ".wrl");
         state.viewpoints.push_back({"View " + std::to_string(i), false, false, {}});
+        state.recordedViewpoints.push_back("Mine " + std::to_string(i));
     }
     state.helpUrl = "help.html";
     MenuModel menus;
@@ -117,6 +121,11 @@ TEST(MenuModel, CommandIdsNeverMeetAndEveryShortcutPostsOneCommand) {
     EXPECT_EQ(std::count_if(ids.begin(), ids.end(),
                             [](int id) { return id >= kCmdViewpointFirst && id <= kCmdViewpointLast; }),
               100);
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(),
+                            [](int id) { return id >= kCmdRecordedViewpointFirst && id <= kCmdRecordedViewpointLast; }),
+              100);
+    for (int id : ids)
+        EXPECT_LE(id, kCmdRecordedViewpointLast);
 
     std::map<std::pair<int, int>, int> keys;
     for (const core::CommandInfo& command : MenuModel::Commands()) {
@@ -139,6 +148,11 @@ TEST(MenuModel, CommandIdsNeverMeetAndEveryShortcutPostsOneCommand) {
         {kKeyPageDown, 0, kCmdNextViewpoint},
         {'I', kModControl | kModAlt, kCmdSpeedUp},
         {'W', kModControl | kModShift, kCmdWorldInfo},
+        {'1', kModControl | kModShift, kCmdRenderSmooth},
+        {'4', kModControl | kModShift, kCmdRenderPoints},
+        {'4', kModControl, 0},
+        {'T', kModControl | kModShift, kCmdStatistics},
+        {'V', kModControl, kCmdNewViewpoint},
         {'O', 0, 0},
     };
     for (const auto& s : shortcuts)
@@ -199,9 +213,52 @@ TEST(MenuModel, CustomHelpItemAndPopupOfAHostedWindow) {
 
     state.hasOwnWindow = false;
     const std::vector<UiMenuEntry> popup = MenuModel().BuildPopup(state);
-    EXPECT_EQ(Labels(popup), (std::vector<std::string>{"&Navigation", "&Viewpoints", "&Tools", "&Help"}));
+    EXPECT_EQ(Labels(popup),
+              (std::vector<std::string>{"&Rendering", "&Navigation", "&Viewpoints", "&Tools", "&Help"}));
     for (const UiMenuEntry& entry : popup)
         EXPECT_GE(entry.id, 0) << "the popup never claims the bar's submenu names";
+}
+
+TEST(MenuModel, RenderingStatisticsAndRecordedViewpointItems) {
+    const std::vector<UiMenuEntry> bar = MenuModel().BuildBar(PlainState());
+    const UiMenuEntry* rendering = FindMenu(bar, MenuModel::kMenuRendering);
+    ASSERT_NE(rendering, nullptr);
+    EXPECT_EQ(Labels(rendering->items), (std::vector<std::string>{"&Smooth \tCtrl+Shift+1", "S&olid \tCtrl+Shift+2",
+                                                                  "&Wireframe \tCtrl+Shift+3", "&Points \tCtrl+Shift+4"}));
+    for (const UiMenuEntry& item : rendering->items)
+        EXPECT_TRUE(item.checkable);
+    const UiMenuEntry* tools = FindMenu(bar, MenuModel::kMenuTools);
+    ASSERT_NE(tools, nullptr);
+    ASSERT_GE(tools->items.size(), 4u);
+    EXPECT_EQ(tools->items[3].id, kCmdStatistics);
+    EXPECT_TRUE(tools->items[3].checkable);
+
+    // Recorded viewpoints follow the scene's after a separator; "No viewpoints" only when both are empty.
+    const std::vector<ViewpointMenuNode> scene = {{"Hall", true, false, {}}};
+    const struct {
+        std::vector<ViewpointMenuNode> nodes;
+        std::vector<std::string> recorded;
+        int bound;
+        std::vector<std::string> tail; // the labels after New Viewpoint and the go-to block
+        int checked;                   // the id that carries the mark, 0 for none among recorded items
+    } cases[] = {
+        {{}, {}, -1, {"No viewpoints"}, 0},
+        {{}, {"A & B"}, 0, {"A && B"}, kCmdRecordedViewpointFirst},
+        {scene, {"One", "Two"}, 1, {"Hall", "-", "One", "Two"}, kCmdRecordedViewpointFirst + 1},
+        {scene, {"One"}, -1, {"Hall", "-", "One"}, 0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<UiMenuEntry> items = MenuModel::BuildViewpointsMenu(c.nodes, c.recorded, c.bound);
+        ASSERT_GT(items.size(), 7u);
+        EXPECT_EQ(items[0].id, kCmdNewViewpoint);
+        const std::vector<std::string> tail = Labels({items.begin() + 7, items.end()});
+        EXPECT_EQ(tail, c.tail);
+        for (const UiMenuEntry& item : items) {
+            if (item.id >= kCmdRecordedViewpointFirst && item.id <= kCmdRecordedViewpointLast) {
+                EXPECT_EQ(item.checked, item.id == c.checked) << item.label;
+            }
+        }
+    }
 }
 
 } // namespace

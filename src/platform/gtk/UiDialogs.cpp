@@ -2,7 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/gtk/UiFrame.h"
 
@@ -48,7 +50,180 @@ void OnStepClicked(GtkButton* button, gpointer data) {
     rows->Refresh();
 }
 
+// The customize dialog's widgets and its caller's callbacks, alive while the dialog runs.
+struct ListCustomizeState {
+    const UiListCustomizer* customizer = nullptr;
+    GtkWidget* pool = nullptr;
+    GtkWidget* list = nullptr;
+
+    static int Selected(GtkWidget* box) {
+        GtkListBoxRow* row = gtk_list_box_get_selected_row(GTK_LIST_BOX(box));
+        return row ? gtk_list_box_row_get_index(row) : -1;
+    }
+    static void Fill(GtkWidget* box, const std::vector<std::string>& rows, int select) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+        for (GList* child = children; child; child = child->next)
+            gtk_widget_destroy(GTK_WIDGET(child->data));
+        g_list_free(children);
+        for (const std::string& text : rows) {
+            GtkWidget* label = gtk_label_new(text.c_str());
+            gtk_widget_set_halign(label, GTK_ALIGN_START);
+            gtk_container_add(GTK_CONTAINER(box), label);
+        }
+        gtk_widget_show_all(box);
+        if (select >= 0 && !rows.empty())
+            gtk_list_box_select_row(GTK_LIST_BOX(box),
+                                    gtk_list_box_get_row_at_index(GTK_LIST_BOX(box),
+                                                                  std::min(select, static_cast<int>(rows.size()) - 1)));
+    }
+    void Refresh(int poolSelect, int listSelect) const {
+        Fill(pool, customizer->pool ? customizer->pool() : std::vector<std::string>(), poolSelect);
+        Fill(list, customizer->list ? customizer->list() : std::vector<std::string>(), listSelect);
+    }
+    void Changed(int poolSelect, int listSelect) const {
+        if (customizer->changed)
+            customizer->changed();
+        Refresh(poolSelect, listSelect);
+    }
+};
+
+enum ListCustomizeAction { kListCustomizeAdd = 1, kListCustomizeRemove, kListCustomizeUp, kListCustomizeDown, kListCustomizeReset };
+
+void OnListCustomizeClicked(GtkButton* button, gpointer data) {
+    auto* state = static_cast<ListCustomizeState*>(data);
+    const UiListCustomizer& c = *state->customizer;
+    const int action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "kelvra-action"));
+    const int poolRow = ListCustomizeState::Selected(state->pool);
+    const int listRow = ListCustomizeState::Selected(state->list);
+    switch (action) {
+    case kListCustomizeAdd: {
+        // Before the selected entry of the list, at its end without a selection.
+        const int before = listRow >= 0 ? listRow : static_cast<int>(c.list ? c.list().size() : 0);
+        if (poolRow >= 0 && c.add && c.add(poolRow, before))
+            state->Changed(poolRow, before);
+        break;
+    }
+    case kListCustomizeRemove:
+        if (listRow >= 0 && c.remove && c.remove(listRow))
+            state->Changed(poolRow, listRow);
+        break;
+    case kListCustomizeUp:
+    case kListCustomizeDown: {
+        const int delta = action == kListCustomizeUp ? -1 : 1;
+        if (listRow >= 0 && c.move && c.move(listRow, delta))
+            state->Changed(poolRow, listRow + delta);
+        break;
+    }
+    case kListCustomizeReset:
+        if (c.reset) {
+            c.reset();
+            state->Changed(-1, -1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+GtkWidget* ListCustomizeColumn(const std::string& title, GtkWidget*& box) {
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    GtkWidget* label = gtk_label_new(title.c_str());
+    gtk_widget_set_halign(label, GTK_ALIGN_START);
+    gtk_box_pack_start(GTK_BOX(column), label, FALSE, FALSE, 0);
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_widget_set_size_request(scroller, 200, 260);
+    box = gtk_list_box_new();
+    gtk_list_box_set_selection_mode(GTK_LIST_BOX(box), GTK_SELECTION_SINGLE);
+    gtk_container_add(GTK_CONTAINER(scroller), box);
+    gtk_box_pack_start(GTK_BOX(column), scroller, TRUE, TRUE, 0);
+    return column;
+}
+
+gboolean OnDriverWarningLink(GtkLinkButton* button, gpointer data) {
+    const auto* open = static_cast<const std::function<void(const std::string&)>*>(data);
+    if (*open)
+        (*open)(gtk_link_button_get_uri(button));
+    return TRUE;
+}
+
+// The warning's texts end their lines in carriage returns.
+std::string DriverWarningLines(const std::string& text) {
+    std::string lines = text;
+    for (char& c : lines)
+        if (c == '\r')
+            c = '\n';
+    return lines;
+}
+
 } // namespace
+
+bool ShowDriverWarning(void* parent, const std::string& message, const std::string& url,
+                       const std::string& information, const std::function<void(const std::string&)>& openLink,
+                       bool& doNotShowAgain) {
+    doNotShowAgain = false;
+    if (!IsUiInitialized())
+        return false;
+    GtkWidget* dialog = NewDialog(parent, "Kelvra Driver Warning", false, "_OK");
+    gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+    gtk_container_set_border_width(GTK_CONTAINER(area), 8);
+    gtk_box_set_spacing(GTK_BOX(area), 8);
+    GtkWidget* heading = gtk_label_new(nullptr);
+    gchar* markup = g_markup_printf_escaped("<b><big>%s</big></b>", message.c_str());
+    gtk_label_set_markup(GTK_LABEL(heading), markup);
+    g_free(markup);
+    gtk_label_set_line_wrap(GTK_LABEL(heading), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(heading), 60);
+    gtk_box_pack_start(GTK_BOX(area), heading, FALSE, FALSE, 0);
+    GtkWidget* linkRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    gtk_box_pack_start(GTK_BOX(linkRow), gtk_label_new("Driver download link:"), FALSE, FALSE, 0);
+    GtkWidget* link = gtk_link_button_new_with_label(url.c_str(), url.c_str());
+    g_signal_connect(link, "activate-link", G_CALLBACK(OnDriverWarningLink),
+                     const_cast<std::function<void(const std::string&)>*>(&openLink));
+    gtk_box_pack_start(GTK_BOX(linkRow), link, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(area), linkRow, FALSE, FALSE, 0);
+    GtkWidget* info = gtk_label_new(DriverWarningLines(information).c_str());
+    gtk_label_set_xalign(GTK_LABEL(info), 0.0f);
+    gtk_label_set_selectable(GTK_LABEL(info), TRUE);
+    gtk_box_pack_start(GTK_BOX(area), info, FALSE, FALSE, 0);
+    GtkWidget* box = gtk_check_button_new_with_label("Do not show this warning again");
+    gtk_box_pack_start(GTK_BOX(area), box, FALSE, FALSE, 0);
+    gtk_widget_show_all(dialog);
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK)
+        doNotShowAgain = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box)) != FALSE;
+    FinishDialog(dialog);
+    return true;
+}
+
+void RunListCustomizeDialog(void* parent, const std::string& title, const std::string& poolLabel,
+                            const std::string& listLabel, const UiListCustomizer& customizer) {
+    if (!InitializeUi())
+        return;
+    GtkWidget* dialog = NewDialog(parent, title, false, "_Close");
+    ListCustomizeState state;
+    state.customizer = &customizer;
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    gtk_container_set_border_width(GTK_CONTAINER(row), 8);
+    gtk_box_pack_start(GTK_BOX(row), ListCustomizeColumn(poolLabel, state.pool), TRUE, TRUE, 0);
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_widget_set_valign(buttons, GTK_ALIGN_CENTER);
+    const std::pair<const char*, int> actions[] = {
+        {"_Add ->", kListCustomizeAdd}, {"<- _Remove", kListCustomizeRemove}, {"Move _Up", kListCustomizeUp},
+        {"Move _Down", kListCustomizeDown}, {"R_eset", kListCustomizeReset}};
+    for (const auto& [label, action] : actions) {
+        GtkWidget* button = gtk_button_new_with_mnemonic(label);
+        g_object_set_data(G_OBJECT(button), "kelvra-action", GINT_TO_POINTER(action));
+        g_signal_connect(button, "clicked", G_CALLBACK(OnListCustomizeClicked), &state);
+        gtk_box_pack_start(GTK_BOX(buttons), button, FALSE, FALSE, 0);
+    }
+    gtk_box_pack_start(GTK_BOX(row), buttons, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), ListCustomizeColumn(listLabel, state.list), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), row, TRUE, TRUE, 0);
+    state.Refresh(-1, -1);
+    gtk_widget_show_all(dialog);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    FinishDialog(dialog);
+}
 
 bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text,
              int maxLength) {

@@ -30,4 +30,29 @@ struct UiStepDialog {
 };
 bool RunStepDialog(void* parent, const std::string& title, const UiStepDialog& dialog);
 
+// A dialog that arranges a list from a pool: the pool on the left, the list on the right, with Add,
+// Remove, Move Up, Move Down, Reset and Close. Rows are asked afresh after every change; each action
+// answers whether it changed anything, and the selection follows the moved or added row.
+struct UiListCustomizer {
+    std::function<std::vector<std::string>()> pool;
+    std::function<std::vector<std::string>()> list;
+    std::function<bool(int poolRow, int beforeListRow)> add;
+    std::function<bool(int listRow)> remove;
+    std::function<bool(int listRow, int delta)> move;
+    std::function<void()> reset;
+    // After each change, to show it at once.
+    std::function<void()> changed;
+};
+// Returns when the dialog is closed; at once without a display.
+void RunListCustomizeDialog(void* parent, const std::string& title, const std::string& poolLabel,
+                            const std::string& listLabel, const UiListCustomizer& customizer);
+
+// The graphics-driver warning: the message in bold, the driver download link (handed to `openLink`), the
+// information lines and a "Do not show this warning again" box. Shown only while the toolkit runs (false
+// otherwise, nothing shown). `doNotShowAgain` is true only when the box was ticked at OK; closing the
+// window leaves it false.
+bool ShowDriverWarning(void* parent, const std::string& message, const std::string& url,
+                       const std::string& information, const std::function<void(const std::string&)>& openLink,
+                       bool& doNotShowAgain);
+
 } // namespace platform

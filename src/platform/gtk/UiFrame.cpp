@@ -192,7 +192,16 @@ void OnViewSize(GtkWidget*, GdkRectangle* allocation, gpointer data) {
 // Every key goes to the window procedure, which owns the shortcut table.
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* state = static_cast<UiFrame::State*>(data);
-    const int key = VirtualKeyFromKeySym(event->keyval);
+    int key = VirtualKeyFromKeySym(event->keyval);
+    // A key is named by its unshifted symbol, as virtual keys are: Shift+1 is '1', not '!'.
+    if (key == 0 && (event->state & GDK_SHIFT_MASK)) {
+        guint unshifted = 0;
+        GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+        if (gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                                static_cast<GdkModifierType>(event->state & ~GDK_SHIFT_MASK),
+                                                event->group, &unshifted, nullptr, nullptr, nullptr))
+            key = VirtualKeyFromKeySym(unshifted);
+    }
     const int modifiers = ModifiersOf(event->state);
     if (event->type == GDK_KEY_PRESS) {
         if (key != 0)

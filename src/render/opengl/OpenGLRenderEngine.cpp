@@ -8,6 +8,9 @@
 #include "core/module/AudioEngineBase.h"
 #include "core/scene/SceneBase.h"
 #include "platform/gl/GLContext.h"
+#include "platform/gtk/UiDialogs.h"
+#include "platform/gtk/UiFrame.h"
+#include "render/opengl/DriverCheck.h"
 #include "render/opengl/RenderScene.h"
 #include "render/opengl/RenderTargetFormat.h"
 #include "render/opengl/caches/TextRenderCaches.h"
@@ -24,6 +27,8 @@
 #include "render/opengl/walk/PreprocessWalk.h"
 #include "services/Registry.h"
 #include "services/fonts/InstalledFonts.h"
+#include "services/net/HttpAccess.h"
+#include "services/sysinfo/SystemProbes.h"
 #include "services/sysinfo/SystemProperties.h"
 
 namespace core {
@@ -183,9 +188,14 @@ bool OpenGLRenderEngine::CreateContext(uintptr_t window, int width, int height) 
 void OpenGLRenderEngine::ReportOpenGLInfo() {
     Registry* registry = GetRegistry();
     GLInfoFacts facts;
-    const std::string report = BuildOpenGLInfoReport(m_context->GetPlatformExtensions(), facts);
-    registry->SetSystemInformationText(registry->GetSystemInformationText() + report);
+    std::string report = BuildOpenGLInfoReport(m_context->GetPlatformExtensions(), facts);
     SystemProperties& properties = registry->GetSystemProperties();
+    // The GL cannot count the adapters here; the kernel's display devices can. Unknown is left out.
+    if (const int adapters = SystemProbes().CountDisplayAdapters(); adapters > 0) {
+        properties.gpuCount = adapters;
+        report = "Number of GPUs:\r\n\t" + std::to_string(adapters) + "\r\n" + report;
+    }
+    registry->SetSystemInformationText(registry->GetSystemInformationText() + report);
     properties.openGLRenderer = facts.renderer;
     properties.openGLVendor = facts.vendor;
     properties.openGLVendorCode = facts.vendorCode;
@@ -208,22 +218,41 @@ void OpenGLRenderEngine::ReportOpenGLInfo() {
 bool OpenGLRenderEngine::CheckDriver() {
     Registry* registry = GetRegistry();
     const GLBackend::ApiFacts facts = m_backend->GetFacts();
-    const bool version20 = facts.major > 2 || (facts.major == 2 && facts.minor >= 0);
-    const bool version30 = facts.major >= 3;
-    const bool requirementsMet = version20 && facts.framebufferObject && facts.vertexArrayObject;
-    // The driver's age is not known on this system; an unknown age never counts as old.
-    if (requirementsMet && (version30 || m_hideDriverWarnings)) {
-        registry->LogInfo("The age of your graphics drivers is unknown.");
+    const SystemProperties& properties = registry->GetSystemProperties();
+    DriverCheckInput input;
+    input.glMajor = facts.major;
+    input.glMinor = facts.minor;
+    input.framebufferObject = facts.framebufferObject;
+    input.vertexArrayObject = facts.vertexArrayObject;
+    input.ageDays = properties.GetDriverAgeInDays();
+    input.hideWarnings = m_hideDriverWarnings;
+    input.vendorCode = properties.openGLVendorCode;
+    input.manufacturer = properties.adapterManufacturer;
+    input.productName = properties.adapterName.empty() ? properties.openGLRenderer : properties.adapterName;
+    input.operatingSystem = properties.operatingSystem;
+    const DriverCheckResult result = CheckGraphicsDriver(input);
+    if (!result.warn) {
+        registry->LogInfo(result.infoLine);
         return true;
     }
-    if (!requirementsMet) {
-        registry->LogWarning("Your graphics card does not meet the requirements of Kelvra Player. Updating the "
-                             "graphics driver may solve the problem.");
-        registry->LogError("Kelvra Player will now close.");
-        return false;
+    // Without the toolkit (a program of its own, no display) the warning is a log line.
+    bool doNotShowAgain = false;
+    const auto open = [](const std::string& url) { NavigateToUrl(url, "_blank"); };
+    if (!platform::ShowDriverWarning(nullptr, result.message, result.downloadUrl, result.information, open,
+                                     doNotShowAgain))
+        registry->LogWarning(result.message);
+    if (doNotShowAgain) {
+        // The engine's own flag stays as it is until the next start.
+        registry->SetSetting("config/interface/hideDriverWarnings", true);
+        if (!registry->GetConfigFile().empty() && !registry->WriteOptionsFile())
+            registry->LogWarning("Unable to save the settings file");
     }
-    registry->LogWarning("Your graphics card does not support OpenGL 3.0. Updating the graphics driver may help.");
-    return true;
+    if (result.requirementsMet)
+        return true;
+    registry->LogError("Kelvra Player will now close.");
+    if (platform::IsUiInitialized())
+        platform::ShowMessageBox("Kelvra Player will now close.", "Kelvra Player Error", true);
+    return false;
 }
 
 bool OpenGLRenderEngine::Release() {

@@ -48,6 +48,8 @@ std::string SystemInformation::Build(const std::string& displayName, const std::
     properties.textureMemoryMB = adapter.memoryMB;
     properties.gpuDriverVersion = adapter.driverVersion;
     properties.gpuDriverDate = adapter.driverDate;
+    properties.adapterManufacturer = adapter.manufacturer;
+    properties.adapterName = adapter.description.empty() ? adapter.driverDescription : adapter.description;
     out << "Graphics card:\r\n=========="
         << "\r\ndescription:\r\n\t"
         << (adapter.description.empty() ? adapter.driverDescription : adapter.description) << " ("

@@ -184,12 +184,13 @@ std::string SystemProbes::GetShortOperatingSystemText() const {
     return name + Bitness(machine_);
 }
 
-bool SystemProbes::GetDisplayAdapterInfo(DisplayAdapter& adapter) const {
+std::vector<std::string> SystemProbes::ListDisplayCards(bool& readable) const {
+    std::vector<std::string> cards;
     std::string folder = root_ + "sys/class/drm";
     DIR* dir = opendir(folder.c_str());
+    readable = dir != nullptr;
     if (dir == nullptr)
-        return true;
-    std::vector<std::string> cards;
+        return cards;
     while (struct dirent* item = readdir(dir)) {
         std::string name = item->d_name;
         // card0, card1 ...; the connector entries (card0-HDMI-A-1) are not devices.
@@ -198,6 +199,18 @@ bool SystemProbes::GetDisplayAdapterInfo(DisplayAdapter& adapter) const {
     }
     closedir(dir);
     std::sort(cards.begin(), cards.end());
+    return cards;
+}
+
+int SystemProbes::CountDisplayAdapters() const {
+    bool readable = false;
+    const std::vector<std::string> cards = ListDisplayCards(readable);
+    return readable && !cards.empty() ? static_cast<int>(cards.size()) : -1;
+}
+
+bool SystemProbes::GetDisplayAdapterInfo(DisplayAdapter& adapter) const {
+    bool readable = false;
+    const std::vector<std::string> cards = ListDisplayCards(readable);
     if (cards.empty())
         return true;
     std::string device = "sys/class/drm/" + cards.front() + "/device/";

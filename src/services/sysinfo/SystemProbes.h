@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -31,6 +32,9 @@ public:
     std::string GetOperatingSystemText() const;
     std::string GetShortOperatingSystemText() const;
     bool GetDisplayAdapterInfo(DisplayAdapter& adapter) const;
+    // The graphics adapters the kernel's display drivers know (card0, card1, ...); -1 when that cannot be
+    // told (no readable /sys/class/drm, or no card in it).
+    int CountDisplayAdapters() const;
     // The working set of the own process in whole megabytes; 0 when it cannot be read.
     unsigned GetProcessMemoryUsage() const;
     // The assessment score service does not exist here: nothing is appended, the scores stay as they are.
@@ -41,6 +45,7 @@ public:
 
 private:
     std::string Read(const std::string& path) const;
+    std::vector<std::string> ListDisplayCards(bool& readable) const;
     std::string CpuField(const std::string& name) const;
 
     std::string root_;

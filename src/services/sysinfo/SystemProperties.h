@@ -16,7 +16,11 @@ public:
     // The same, counted to the given time (seconds since 1970) instead of now.
     int GetDriverAgeInDays(double now) const;
 
+    // 1 unless the graphics adapters could be counted.
     int gpuCount = 1;
+    // The first graphics adapter as the system describes it (empty when unknown), for the driver warning.
+    std::string adapterManufacturer;
+    std::string adapterName;
     std::string gpuVendor;
     std::string gpuDescription;
     std::string gpuDriverVersion;

@@ -5,6 +5,7 @@
 #include "render/opengl/StatisticsText.h"
 #include "render/opengl/gl/GLInfoReport.h"
 #include "render/opengl/GLTestSupport.h"
+#include "services/sysinfo/SystemProbes.h"
 #include "services/sysinfo/SystemProperties.h"
 
 namespace core {
@@ -37,6 +38,15 @@ TEST_F(EngineTest, InitReportsTheSurfaceAndTheGL) {
     EXPECT_GE(engine->GetMaxCombinedTextureImageUnits(), engine->GetMaxTextureUnits());
     // No driver date exists here, and an unknown age is never old.
     EXPECT_EQ(std::string::npos, registry.GetLogText().find("days old"));
+    // The adapters are counted where the system can tell, and left out where it cannot.
+    const int adapters = SystemProbes().CountDisplayAdapters();
+    if (adapters > 0) {
+        EXPECT_NE(std::string::npos, text.find("Number of GPUs:\r\n\t" + std::to_string(adapters) + "\r\n"));
+        EXPECT_EQ(properties.gpuCount, adapters);
+    } else {
+        EXPECT_EQ(std::string::npos, text.find("Number of GPUs"));
+        EXPECT_EQ(properties.gpuCount, 1);
+    }
 }
 
 TEST_F(EngineTest, ExtensionLinesAreSorted) {

@@ -70,6 +70,8 @@ TEST(SystemInformationTest, BuildsTextAndRecordFromFixedInputs) {
     EXPECT_EQ(properties.screenWidth, 1920u);
     EXPECT_EQ(properties.gpuDriverDate, "");
     EXPECT_EQ(properties.GetDriverAgeInDays(), -1);
+    EXPECT_EQ(properties.adapterManufacturer, "Intel");
+    EXPECT_EQ(properties.adapterName, "PCI device 8086:3e92");
     EXPECT_EQ(properties.baseScore, 0.0f);
     EXPECT_EQ(system.Probes().GetShortOperatingSystemText(), "Debian GNU/Linux 12, 64-bit");
 }
@@ -93,6 +95,20 @@ TEST(SystemInformationTest, ProbesGiveEmptyValuesWhenSourcesAreMissing) {
     EXPECT_NE(text.find("Hyper-Threading not supported\r\n\r\n"), std::string::npos);
     EXPECT_NE(text.find("Physical Memory: 0 MB\r\n"), std::string::npos);
     EXPECT_NE(text.find("description:\r\n\t ()"), std::string::npos);
+}
+
+TEST(SystemInformationTest, AdaptersAreCountedFromTheDisplayDevicesOrUnknown) {
+    FakeSystem none;
+    none.Write("proc/meminfo", "MemTotal: 1 kB\n");
+    EXPECT_EQ(none.Probes().CountDisplayAdapters(), -1) << "no /sys/class/drm";
+    FakeSystem empty;
+    empty.Write("sys/class/drm/version", "drm 1.1.0\n");
+    EXPECT_EQ(empty.Probes().CountDisplayAdapters(), -1) << "no card in it";
+    FakeSystem two;
+    for (const char* entry : {"card0/dev", "card0-eDP-1/status", "card1/dev", "card1-HDMI-A-1/status",
+                              "renderD128/dev", "version"})
+        two.Write(std::string("sys/class/drm/") + entry, "x\n");
+    EXPECT_EQ(two.Probes().CountDisplayAdapters(), 2);
 }
 
 TEST(SystemInformationTest, DriverAgeCountsWholeDays) {

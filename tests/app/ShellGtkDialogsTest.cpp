@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "app/MainWindow.h"
+#include "app/ToolbarLayout.h"
+#include "app/WindowMessages.h"
+#include "io/viewpoints/RecordedViewpoint.h"
+#include "io/viewpoints/ViewpointRecorder.h"
+#include "platform/gtk/UiDialogs.h"
+#include "platform/gtk/UiFrame.h"
+#include "services/Registry.h"
+
+namespace {
+
+using namespace core::ui;
+
+// Answers the modal dialog of a title once it is up: the toolkit's nested loop of the dialog runs the
+// timer. Gives up after ten seconds so that a dialog that never comes cannot hang the test.
+class DialogResponder {
+public:
+    DialogResponder(std::string title, std::function<void(GtkDialog*)> act)
+        : m_title(std::move(title)), m_act(std::move(act)) {
+        m_source = g_timeout_add(20, &DialogResponder::Tick, this);
+    }
+    ~DialogResponder() {
+        if (m_source != 0)
+            g_source_remove(m_source);
+    }
+    bool Answered() const { return m_answered; }
+
+private:
+    static gboolean Tick(gpointer data) {
+        auto* self = static_cast<DialogResponder*>(data);
+        GList* windows = gtk_window_list_toplevels();
+        GtkDialog* found = nullptr;
+        for (GList* item = windows; item; item = item->next) {
+            GtkWindow* window = GTK_WINDOW(item->data);
+            const gchar* title = gtk_window_get_title(window);
+            if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) && title && self->m_title == title)
+                found = GTK_DIALOG(window);
+        }
+        g_list_free(windows);
+        if (!found && ++self->m_ticks < 500)
+            return G_SOURCE_CONTINUE;
+        self->m_source = 0;
+        if (found) {
+            self->m_answered = true;
+            self->m_act(found);
+        }
+        return G_SOURCE_REMOVE;
+    }
+
+    std::string m_title;
+    std::function<void(GtkDialog*)> m_act;
+    guint m_source = 0;
+    int m_ticks = 0;
+    bool m_answered = false;
+};
+
+// The widgets of a type inside a dialog, in the order they were packed.
+template <class Test> void CollectWidgets(GtkWidget* widget, Test test, std::vector<GtkWidget*>& out) {
+    if (test(widget))
+        out.push_back(widget);
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child; child = child->next)
+            CollectWidgets(GTK_WIDGET(child->data), test, out);
+        g_list_free(children);
+    }
+}
+
+std::vector<GtkWidget*> ListBoxes(GtkDialog* dialog) {
+    std::vector<GtkWidget*> boxes;
+    CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_LIST_BOX(w); }, boxes);
+    return boxes;
+}
+
+GtkWidget* ButtonLabelled(GtkDialog* dialog, const std::string& label) {
+    std::vector<GtkWidget*> buttons;
+    CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_BUTTON(w); }, buttons);
+    for (GtkWidget* button : buttons) {
+        const gchar* text = gtk_button_get_label(GTK_BUTTON(button));
+        if (text && label == text)
+            return button;
+    }
+    return nullptr;
+}
+
+void SelectRow(GtkWidget* box, int row) {
+    gtk_list_box_select_row(GTK_LIST_BOX(box), gtk_list_box_get_row_at_index(GTK_LIST_BOX(box), row));
+}
+
+struct PlayerWindow {
+    PlayerWindow() : app(apptest::MakeInitialized()) {}
+    bool Open() {
+        if (!app->Start(0, true) || !app->CreateMainWindow(0, kUseDefault, kUseDefault, 320, 240))
+            return false;
+        window = static_cast<core::MainWindow*>(app->GetMainWindow());
+        return window->GetFrame() != nullptr;
+    }
+    apptest::UserFolders folders;
+    apptest::ApplicationPtr app;
+    core::MainWindow* window = nullptr;
+};
+
+TEST(ShellGtkDialogs, ToolbarCustomizeDialogMovesAndAddsButtonsAndSavesTheLayout) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    const std::vector<std::string> before = p.window->GetToolbar().Labels();
+    ASSERT_GE(before.size(), 3u);
+    const size_t buttons = p.window->GetFrame()->GetToolbarButtonCount();
+
+    DialogResponder responder("Customize Toolbar", [](GtkDialog* dialog) {
+        const std::vector<GtkWidget*> boxes = ListBoxes(dialog);
+        ASSERT_EQ(boxes.size(), 2u);
+        SelectRow(boxes[1], 0);
+        gtk_button_clicked(GTK_BUTTON(ButtonLabelled(dialog, "Move _Down")));
+        SelectRow(boxes[0], 0); // the separator
+        SelectRow(boxes[1], 0);
+        gtk_button_clicked(GTK_BUTTON(ButtonLabelled(dialog, "_Add ->")));
+        gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+    });
+    p.window->OnCommand(kCmdCustomizeToolbar);
+    ASSERT_TRUE(responder.Answered());
+
+    const std::vector<std::string> after = p.window->GetToolbar().Labels();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after[0], "separator");
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2], before[0]);
+    EXPECT_EQ(p.window->GetFrame()->GetToolbarButtonCount(), buttons + 1) << "the toolbar shows the change";
+    std::string saved;
+    EXPECT_TRUE(p.app->GetRegistry()->GetSetting("config/toolbar/toolbarElement2", saved));
+    EXPECT_EQ(saved, before[0]);
+}
+
+TEST(ShellGtkDialogs, NewViewpointAsksForItsNameAndCancelRecordsNothing) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    ASSERT_TRUE(p.window->LoadUrl(KELVRA_TEST_DATA_DIR "/app/two-viewpoints.wrl", "", "", true, false, ""));
+
+    std::vector<std::string> offered;
+    const auto answer = [&offered](const char* name, GtkResponseType response) {
+        return [&offered, name, response](GtkDialog* dialog) {
+            std::vector<GtkWidget*> entries;
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_ENTRY(w); }, entries);
+            ASSERT_EQ(entries.size(), 1u);
+            offered.emplace_back(gtk_entry_get_text(GTK_ENTRY(entries[0])));
+            gtk_entry_set_text(GTK_ENTRY(entries[0]), name);
+            gtk_dialog_response(dialog, response);
+        };
+    };
+    {
+        DialogResponder responder("Viewpoint name", answer("Porch", GTK_RESPONSE_OK));
+        p.window->OnCommand(kCmdNewViewpoint);
+        ASSERT_TRUE(responder.Answered());
+    }
+    {
+        DialogResponder responder("Viewpoint name", answer("Attic", GTK_RESPONSE_CANCEL));
+        p.window->OnCommand(kCmdNewViewpoint);
+        ASSERT_TRUE(responder.Answered());
+    }
+    const core::ViewpointRecorder& recorder = p.window->GetViewpointRecorder();
+    ASSERT_EQ(recorder.GetCount(), 1u);
+    EXPECT_EQ(recorder.GetViewpoint(0).description, "Porch");
+    EXPECT_EQ(offered, (std::vector<std::string>{"unnamed viewpoint", "unnamed viewpoint"}));
+    EXPECT_TRUE(p.window->GetFrame()->HasCommand(kCmdRecordedViewpointFirst));
+
+    // The Rendering and Statistics items keep their marks with the engine's state.
+    p.window->OnCommand(kCmdRenderWireframe);
+    EXPECT_TRUE(p.window->GetFrame()->IsChecked(kCmdRenderWireframe));
+    EXPECT_FALSE(p.window->GetFrame()->IsChecked(kCmdRenderSmooth));
+    p.window->OnCommand(kCmdStatistics);
+    EXPECT_TRUE(p.window->IsStatisticsShown());
+    EXPECT_TRUE(p.window->GetFrame()->IsChecked(kCmdStatistics));
+    p.window->OnCommand(kCmdStatistics);
+    EXPECT_FALSE(p.window->IsStatisticsShown());
+    EXPECT_FALSE(p.window->GetFrame()->IsChecked(kCmdStatistics));
+}
+
+TEST(ShellGtkDialogs, DriverWarningTellsTheTickedBoxOnlyAtOk) {
+    if (!apptest::HasDisplay() || !platform::InitializeUi())
+        GTEST_SKIP() << "no X display";
+    std::vector<std::string> opened;
+    const auto open = [&opened](const std::string& url) { opened.push_back(url); };
+    const auto tickThen = [](GtkResponseType response, bool followLink) {
+        return [response, followLink](GtkDialog* dialog) {
+            std::vector<GtkWidget*> boxes, links;
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_CHECK_BUTTON(w); }, boxes);
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_LINK_BUTTON(w); }, links);
+            ASSERT_EQ(boxes.size(), 1u);
+            ASSERT_EQ(links.size(), 1u);
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(boxes[0]), TRUE);
+            if (followLink)
+                gtk_button_clicked(GTK_BUTTON(links[0]));
+            gtk_dialog_response(dialog, response);
+        };
+    };
+    const struct {
+        GtkResponseType response;
+        bool followLink;
+        bool doNotShow;
+    } cases[] = {{GTK_RESPONSE_OK, true, true}, {GTK_RESPONSE_DELETE_EVENT, false, false}};
+    for (const auto& c : cases) {
+        DialogResponder responder("Kelvra Driver Warning", tickThen(c.response, c.followLink));
+        bool doNotShow = !c.doNotShow;
+        EXPECT_TRUE(platform::ShowDriverWarning(nullptr, "Old driver", "https://example.invalid/drivers",
+                                                "Manufacturer:\t\tX\r", open, doNotShow));
+        ASSERT_TRUE(responder.Answered());
+        EXPECT_EQ(doNotShow, c.doNotShow);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/drivers"}))
+        << "the link goes to the caller's opener, never to the toolkit's";
+}
+
+} // namespace
