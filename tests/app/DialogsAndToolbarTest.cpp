@@ -147,23 +147,23 @@ TEST(ToolbarLayout, CustomizingAddsRemovesAndMovesAndIsSavedInOrder) {
     core::ToolbarLayout layout(&registry);
     layout.Load();
     const std::vector<std::string> defaults = layout.Labels();
-    // Every button is shown by default: only separators can be added.
-    EXPECT_EQ(layout.Addable(), (std::vector<std::string>{"separator"}));
+    // Every button but the recording settings is shown by default.
+    EXPECT_EQ(layout.Addable(), (std::vector<std::string>{"separator", "Video"}));
 
     ASSERT_TRUE(layout.Remove(0)); // Reload
-    EXPECT_EQ(layout.Addable(), (std::vector<std::string>{"separator", "Reload"}));
+    EXPECT_EQ(layout.Addable(), (std::vector<std::string>{"separator", "Reload", "Video"}));
     ASSERT_TRUE(layout.Insert(1, 99)); // past the end: appended
     EXPECT_EQ(layout.Labels().back(), "Reload");
     ASSERT_TRUE(layout.Insert(0, 0)); // a separator first
     EXPECT_EQ(layout.Labels().front(), "separator");
-    EXPECT_EQ(layout.Addable(), (std::vector<std::string>{"separator"}));
+    EXPECT_EQ(layout.Addable(), (std::vector<std::string>{"separator", "Video"}));
     ASSERT_TRUE(layout.Move(0, 1));
     EXPECT_EQ(layout.Labels()[1], "separator");
     EXPECT_FALSE(layout.Move(0, -1));
     EXPECT_FALSE(layout.Move(layout.Labels().size() - 1, 1));
     EXPECT_FALSE(layout.Move(0, 2));
     EXPECT_FALSE(layout.Remove(layout.Labels().size()));
-    EXPECT_FALSE(layout.Insert(1, 0)) << "Reload is shown again";
+    EXPECT_FALSE(layout.Insert(2, 0)) << "Reload is shown again: only two buttons can be added";
 
     const std::vector<std::string> arranged = layout.Labels();
     ASSERT_TRUE(layout.Save());
