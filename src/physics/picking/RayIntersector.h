@@ -64,6 +64,8 @@ private:
     bool _PickFlatScene(SceneBase* scene, float x, float y, float aspect);
     bool _PickScene(SceneBase* scene, float x, float y, float aspect);
     bool _Press(SceneBase* scene, float x, float y, float aspect);
+    // Follows the Anchors above a pressed geometry; true when the press hit one.
+    static bool _ActivateAnchors(const std::vector<NodeBase*>& path);
     bool _Drag(SceneBase* scene, float x, float y, float aspect);
     bool _DragFlat(float x, float y, float aspect);
     void _Hover(SceneBase* scene, float x, float y, float aspect);
@@ -75,6 +77,8 @@ private:
     RayIntersectionVisitor m_visitor;
     RayIntersectionVisitor2D m_visitor2D;
     SceneBase* m_pointerScene = nullptr;
+    // A press went to an Anchor outside any sensor group; held until the button comes up.
+    bool m_anchorHeld = false;
 };
 
 // Registers the module's factory with the browser context.
