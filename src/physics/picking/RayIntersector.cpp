@@ -141,13 +141,7 @@ bool RayIntersector::ProcessPointer(float x, float y, float aspect, bool buttonD
 }
 
 bool RayIntersector::_Press(SceneBase* scene, float x, float y, float aspect) {
-    std::vector<NodeBase*> path;
-    std::vector<NodeBase*>* const outerPath = m_visitor.pathList;
-    m_visitor.pathList = &path;
-    m_visitor.hitPath.clear();
-    const bool hit = _PickScene(scene, x, y, aspect);
-    m_visitor.pathList = outerPath;
-    if (!hit)
+    if (!_PickSceneWithPath(scene, x, y, aspect))
         return false;
     NodeBase* group = m_visitor.hitSensorGroup;
     if (m_visitor.overGroup && m_visitor.overGroup.Get() != group)
@@ -179,6 +173,33 @@ bool RayIntersector::_Press(SceneBase* scene, float x, float y, float aspect) {
         }
     }
     return true;
+}
+
+bool RayIntersector::_PickSceneWithPath(SceneBase* scene, float x, float y, float aspect) {
+    std::vector<NodeBase*> path;
+    std::vector<NodeBase*>* const outerPath = m_visitor.pathList;
+    m_visitor.pathList = &path;
+    m_visitor.hitPath.clear();
+    const bool hit = _PickScene(scene, x, y, aspect);
+    m_visitor.pathList = outerPath;
+    return hit;
+}
+
+Anchor* RayIntersector::_InnermostAnchor(const std::vector<NodeBase*>& path) {
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if (*it && (*it)->GetNodeType() == NodeTypeAnchor)
+            return static_cast<Anchor*>(*it);
+    return nullptr;
+}
+
+void RayIntersector::_HoverAnchor(bool hit) {
+    const Anchor* anchor = hit ? _InnermostAnchor(m_visitor.hitPath) : nullptr;
+    if (anchor == m_anchorUnderPointer)
+        return;
+    m_anchorUnderPointer = anchor;
+    _SetStatus(anchor ? anchor->description.GetValue() : std::string());
+    if (m_registry)
+        m_registry->sensorUnderPointer = anchor ? NodeTypeAnchor : -1;
 }
 
 bool RayIntersector::_ActivateAnchors(const std::vector<NodeBase*>& path) {
@@ -254,9 +275,14 @@ bool RayIntersector::_DragFlat(float x, float y, float aspect) {
 }
 
 void RayIntersector::_Hover(SceneBase* scene, float x, float y, float aspect) {
-    const bool hit = _PickScene(scene, x, y, aspect);
+    const bool hit = _PickSceneWithPath(scene, x, y, aspect);
     NodeBase* group = hit ? m_visitor.hitSensorGroup : nullptr;
     if (group) {
+        // The group's sensors speak for the pointer; an Anchor above them is followed on a press only.
+        if (m_anchorUnderPointer) {
+            m_anchorUnderPointer = nullptr;
+            _SetStatus("");
+        }
         if (m_visitor.overGroup && m_visitor.overGroup.Get() != group)
             _SendOut(*m_visitor.overGroup);
         m_visitor.overGroup = group;
@@ -287,8 +313,10 @@ void RayIntersector::_Hover(SceneBase* scene, float x, float y, float aspect) {
         }
         return;
     }
-    if (!m_visitor.overGroup)
+    if (!m_visitor.overGroup) {
+        _HoverAnchor(hit);
         return;
+    }
     for (const SPtr<NodeBase>& sensor : _SensorsOf(m_visitor.overGroup.Get())) {
         const int type = sensor->GetNodeType();
         if (IsDragSensorType(type)) {
@@ -303,6 +331,7 @@ void RayIntersector::_Hover(SceneBase* scene, float x, float y, float aspect) {
     m_visitor.overGroup = nullptr;
     if (m_registry)
         m_registry->sensorUnderPointer = -1;
+    _HoverAnchor(hit);
 }
 
 void RayIntersector::_SendOut(NodeBase& group) {
@@ -339,6 +368,7 @@ void RayIntersector::ResetPickState() {
     m_visitor.activeGroup = nullptr;
     m_visitor.overGroup = nullptr;
     m_anchorHeld = false;
+    m_anchorUnderPointer = nullptr;
 }
 
 bool RayIntersector::ProcessDrop(float x, float y, float aspect, const std::vector<std::string>& files) {

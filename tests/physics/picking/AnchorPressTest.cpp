@@ -84,6 +84,26 @@ TEST_F(AnchorPress, ViewpointEntryBindsItAndStopsThere) {
     EXPECT_EQ(Registry().pendingRequests & core::Registry::kRequestLoadWorld, 0u);
 }
 
+TEST(AnchorPressWorlds, HoveringShowsTheDescriptionAndTheLinkCursorUntilThePointerLeaves) {
+    picktest::PickWorld world("Anchor { description \"To the tour\" url \"#Tour\" "
+                              "children Shape { geometry Box {} } }\n"
+                              "Transform { translation -2.5 0 0 children [ TouchSensor {} "
+                              "Shape { geometry Box {} } ] }\n");
+    core::Registry& registry = world.env.browser.registry;
+    world.intersector->ProcessPointer(0, 0, 1.0f, false, true);
+    EXPECT_EQ(registry.GetStatusText(), "To the tour");
+    EXPECT_EQ(registry.sensorUnderPointer, core::NodeTypeAnchor);
+    // Straight onto a sensor group, then off everything.
+    world.intersector->ProcessPointer(-0.67f, 0, 1.0f, false, true);
+    EXPECT_EQ(registry.GetStatusText(), "");
+    EXPECT_EQ(registry.sensorUnderPointer, core::NodeTypeTouchSensor);
+    world.intersector->ProcessPointer(0, 0, 1.0f, false, true);
+    EXPECT_EQ(registry.GetStatusText(), "To the tour");
+    world.intersector->ProcessPointer(0.9f, 0, 1.0f, false, true);
+    EXPECT_EQ(registry.GetStatusText(), "");
+    EXPECT_EQ(registry.sensorUnderPointer, -1);
+}
+
 TEST(AnchorPressWorlds, ATouchSensorBesideTheAnchorHearsTheSamePress) {
     picktest::PickWorld world("DEF Tour Viewpoint { position 0 0 50 }\n"
                               "Anchor { url \"#Tour\" children [ DEF T TouchSensor {} Shape { geometry Box {} } ] }\n");
