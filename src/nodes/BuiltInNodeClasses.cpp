@@ -5,6 +5,7 @@
 #include "nodes/appearance/EffectNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 #include "nodes/interaction/InteractionNodeClasses.h"
+#include "nodes/networking/NetworkingNodeClasses.h"
 #include "nodes/particles/ParticleNodeClasses.h"
 #include "nodes/physics/PhysicsNodeClasses.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -23,6 +24,7 @@ NodeFactoryList BuiltInNodeClasses() {
     AddAppearanceNodeClasses(list);
     AddStructureNodeClasses(list);
     AddInteractionNodeClasses(list);
+    AddNetworkingNodeClasses(list);
     AddPhysicsNodeClasses(list);
     AddParticleNodeClasses(list);
     AddScriptNodeClasses(list);

@@ -6,6 +6,7 @@
 #include "core/scene/RootNode.h"
 #include "nodes/interaction/JoystickSensor.h"
 #include "nodes/interaction/KelvraSensor.h"
+#include "nodes/networking/NetworkSensor.h"
 #include "nodes/particles/ParticleSystem.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LayerSet.h"
@@ -62,6 +63,7 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
     JoystickSensor::UpdateAll(root);
     FrameWalks::UpdateFollowers(root);
     KelvraSensor::UpdateAll(root);
+    NetworkSensor::UpdateAll(root);
     root.FreeQueuedCaches();
     root.UpdateAvatars(registry.GetFrameTime());
     root.DeliverRoutes();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace core {
 
 // The embedding host's navigation interface; handed to the browser context, which owns and deletes it.
@@ -9,6 +11,18 @@ public:
     PluginBase(const PluginBase&) = delete;
     PluginBase& operator=(const PluginBase&) = delete;
     virtual ~PluginBase();
+
+    // Asks the host page to follow a hyperlink into the named frame (empty: the host's choice).
+    virtual bool Navigate(const std::string& url, const std::string& targetFrame) {
+        (void)url;
+        (void)targetFrame;
+        return false;
+    }
+    // A "javascript:" link for the host page's script; nothing is done with it here.
+    virtual bool HandleScriptUrl(const std::string& url) {
+        (void)url;
+        return false;
+    }
 };
 
 } // namespace core

@@ -10,6 +10,7 @@
 #include "core/scene/SceneBase.h"
 #include "nodes/interaction/CylinderSensor.h"
 #include "nodes/interaction/DropSensor.h"
+#include "nodes/networking/Anchor.h"
 #include "runtime/Avatar.h"
 #include "runtime/CalcUpVisitor.h"
 #include "services/Registry.h"
@@ -125,8 +126,13 @@ bool RayIntersector::ProcessPointer(float x, float y, float aspect, bool buttonD
     auto* root = scene ? dynamic_cast<RootNode*>(scene->GetOwnerNode()) : nullptr;
     if (root && !root->HasPointingSensors() && scene->IsNavigable())
         return false;
-    if (buttonDown)
+    if (buttonDown) {
+        // The rest of a press that followed a link is the link's: no second activation, no navigation.
+        if (m_anchorHeld)
+            return true;
         return m_visitor.activeGroup ? _Drag(scene, x, y, aspect) : _Press(scene, x, y, aspect);
+    }
+    m_anchorHeld = false;
     if (moved)
         _Hover(scene, x, y, aspect);
     if (m_visitor.activeGroup)
@@ -135,13 +141,16 @@ bool RayIntersector::ProcessPointer(float x, float y, float aspect, bool buttonD
 }
 
 bool RayIntersector::_Press(SceneBase* scene, float x, float y, float aspect) {
-    if (!_PickScene(scene, x, y, aspect))
+    if (!_PickSceneWithPath(scene, x, y, aspect))
         return false;
     NodeBase* group = m_visitor.hitSensorGroup;
     if (m_visitor.overGroup && m_visitor.overGroup.Get() != group)
         _SendOut(*m_visitor.overGroup);
-    if (!group)
-        return false;
+    const bool onAnchor = _ActivateAnchors(m_visitor.hitPath);
+    if (!group) {
+        m_anchorHeld = onAnchor;
+        return onAnchor;
+    }
     m_visitor.HitPointToSensorSpace();
     m_visitor.activeGroup = group;
     for (const SPtr<NodeBase>& sensor : _SensorsOf(group)) {
@@ -164,6 +173,46 @@ bool RayIntersector::_Press(SceneBase* scene, float x, float y, float aspect) {
         }
     }
     return true;
+}
+
+bool RayIntersector::_PickSceneWithPath(SceneBase* scene, float x, float y, float aspect) {
+    std::vector<NodeBase*> path;
+    std::vector<NodeBase*>* const outerPath = m_visitor.pathList;
+    m_visitor.pathList = &path;
+    m_visitor.hitPath.clear();
+    const bool hit = _PickScene(scene, x, y, aspect);
+    m_visitor.pathList = outerPath;
+    return hit;
+}
+
+Anchor* RayIntersector::_InnermostAnchor(const std::vector<NodeBase*>& path) {
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if (*it && (*it)->GetNodeType() == NodeTypeAnchor)
+            return static_cast<Anchor*>(*it);
+    return nullptr;
+}
+
+void RayIntersector::_HoverAnchor(bool hit) {
+    const Anchor* anchor = hit ? _InnermostAnchor(m_visitor.hitPath) : nullptr;
+    if (anchor == m_anchorUnderPointer)
+        return;
+    m_anchorUnderPointer = anchor;
+    _SetStatus(anchor ? anchor->description.GetValue() : std::string());
+    if (m_registry)
+        m_registry->sensorUnderPointer = anchor ? NodeTypeAnchor : -1;
+}
+
+bool RayIntersector::_ActivateAnchors(const std::vector<NodeBase*>& path) {
+    // Held: following a link runs routes that may take the Anchors out of the graph.
+    std::vector<SPtr<NodeBase>> anchors;
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if (*it && (*it)->GetNodeType() == NodeTypeAnchor)
+            anchors.emplace_back(*it);
+    // The innermost link that leads somewhere wins, as nested hyperlinks do on a page.
+    for (const SPtr<NodeBase>& anchor : anchors)
+        if (static_cast<Anchor&>(*anchor).Activate())
+            return true;
+    return !anchors.empty();
 }
 
 bool RayIntersector::_Drag(SceneBase* scene, float x, float y, float aspect) {
@@ -226,9 +275,14 @@ bool RayIntersector::_DragFlat(float x, float y, float aspect) {
 }
 
 void RayIntersector::_Hover(SceneBase* scene, float x, float y, float aspect) {
-    const bool hit = _PickScene(scene, x, y, aspect);
+    const bool hit = _PickSceneWithPath(scene, x, y, aspect);
     NodeBase* group = hit ? m_visitor.hitSensorGroup : nullptr;
     if (group) {
+        // The group's sensors speak for the pointer; an Anchor above them is followed on a press only.
+        if (m_anchorUnderPointer) {
+            m_anchorUnderPointer = nullptr;
+            _SetStatus("");
+        }
         if (m_visitor.overGroup && m_visitor.overGroup.Get() != group)
             _SendOut(*m_visitor.overGroup);
         m_visitor.overGroup = group;
@@ -259,8 +313,10 @@ void RayIntersector::_Hover(SceneBase* scene, float x, float y, float aspect) {
         }
         return;
     }
-    if (!m_visitor.overGroup)
+    if (!m_visitor.overGroup) {
+        _HoverAnchor(hit);
         return;
+    }
     for (const SPtr<NodeBase>& sensor : _SensorsOf(m_visitor.overGroup.Get())) {
         const int type = sensor->GetNodeType();
         if (IsDragSensorType(type)) {
@@ -275,6 +331,7 @@ void RayIntersector::_Hover(SceneBase* scene, float x, float y, float aspect) {
     m_visitor.overGroup = nullptr;
     if (m_registry)
         m_registry->sensorUnderPointer = -1;
+    _HoverAnchor(hit);
 }
 
 void RayIntersector::_SendOut(NodeBase& group) {
@@ -291,6 +348,7 @@ void RayIntersector::_SendOut(NodeBase& group) {
 }
 
 void RayIntersector::ReleasePointingSensors(NodeBase*) {
+    m_anchorHeld = false;
     const SPtr<NodeBase> active = m_visitor.activeGroup;
     if (!active)
         return;
@@ -309,6 +367,8 @@ void RayIntersector::ResetPickState() {
     m_visitor.currentSensorGroup = m_visitor.hitSensorGroup = m_visitor.hitGeometry = nullptr;
     m_visitor.activeGroup = nullptr;
     m_visitor.overGroup = nullptr;
+    m_anchorHeld = false;
+    m_anchorUnderPointer = nullptr;
 }
 
 bool RayIntersector::ProcessDrop(float x, float y, float aspect, const std::vector<std::string>& files) {

@@ -9,6 +9,7 @@
 
 namespace core {
 
+class Anchor;
 class Registry;
 class SceneBase;
 
@@ -64,6 +65,13 @@ private:
     bool _PickFlatScene(SceneBase* scene, float x, float y, float aspect);
     bool _PickScene(SceneBase* scene, float x, float y, float aspect);
     bool _Press(SceneBase* scene, float x, float y, float aspect);
+    // Follows the Anchors above a pressed geometry; true when the press hit one.
+    static bool _ActivateAnchors(const std::vector<NodeBase*>& path);
+    // A pick that records the nodes above the hit in the visitor's hitPath.
+    bool _PickSceneWithPath(SceneBase* scene, float x, float y, float aspect);
+    static Anchor* _InnermostAnchor(const std::vector<NodeBase*>& path);
+    // The pointer over an Anchor outside any sensor group shows its description and the link cursor.
+    void _HoverAnchor(bool hit);
     bool _Drag(SceneBase* scene, float x, float y, float aspect);
     bool _DragFlat(float x, float y, float aspect);
     void _Hover(SceneBase* scene, float x, float y, float aspect);
@@ -75,6 +83,10 @@ private:
     RayIntersectionVisitor m_visitor;
     RayIntersectionVisitor2D m_visitor2D;
     SceneBase* m_pointerScene = nullptr;
+    // A press went to an Anchor outside any sensor group; held until the button comes up.
+    bool m_anchorHeld = false;
+    // Compared only, never followed: the Anchor whose description the status line shows.
+    const Anchor* m_anchorUnderPointer = nullptr;
 };
 
 // Registers the module's factory with the browser context.

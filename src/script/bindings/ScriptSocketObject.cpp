@@ -43,6 +43,8 @@ void SocketDispose(std::unique_ptr<OSocket>& connection) {
 
 } // namespace
 
+ScriptSocketObject::ScriptSocketObject() = default;
+
 ScriptSocketObject::~ScriptSocketObject() {
     _Close();
 }

@@ -21,7 +21,8 @@ public:
     // The wait of a connection attempt while the script has set no time-out.
     static constexpr int kDefaultConnectMilliseconds = 3000;
 
-    ScriptSocketObject() = default;
+    // Out of line: the socket is complete only in the source.
+    ScriptSocketObject();
     ~ScriptSocketObject() override;
     ScriptSocketObject(const ScriptSocketObject&) = delete;
     ScriptSocketObject& operator=(const ScriptSocketObject&) = delete;

@@ -37,6 +37,7 @@
 #include "nodes/appearance/ShadowTexture.h"
 #include "nodes/appearance/TextureProperties.h"
 #include "nodes/appearance/LocalFog.h"
+#include "nodes/networking/LoadSensor.h"
 #include "nodes/appearance/Material.h"
 #include "nodes/appearance/PixelTexture.h"
 #include "nodes/appearance/PointLight.h"
@@ -870,6 +871,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const GeometryBase& node) {
                     m_transparent = true;
     if (countField)
         m_vertexCount = WalkListLength(node, countField);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const LoadSensor& node) {
+    WalkMutable(node).Update();
 }
 
 // --- Lights and scoped nodes ---------------------------------------------------------------------

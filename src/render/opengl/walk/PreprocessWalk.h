@@ -145,6 +145,8 @@ public:
     void ConstVisit(const RefractionTexture& node) override;
     void ConstVisit(const CompositeTexture2D& node) override;
     void ConstVisit(const CompositeTexture3D& node) override;
+    // Runs the sensor's load check: a sensor the walk does not reach is not updated.
+    void ConstVisit(const LoadSensor& node) override;
 
     // Fills the cube map's face scene for one face (0 to 5); the drawing side calls it for each face.
     void PreprocessCubeMapFace(const GeneratedCubeMapTexture& node, int face);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/abstract/NetworkSensorBase.h"
+#include "core/fields/SF.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/FieldTable.h"
+#include "nodes/interaction/InteractionNode.h"
+
+namespace core {
+
+class NodeField;
+class RootContext;
+
+// Reports the loading of the nodes in its watch list: active once enabled, the loaded fraction while
+// they load, then isLoaded and loadTime, or isLoaded FALSE when timeOut passes first. With watchBrowser
+// it follows the world the browser is loading instead and never finishes on its own.
+class LoadSensor : public InteractionNode<LoadSensor, NetworkSensorBase> {
+public:
+    explicit LoadSensor(RootContext* rootContext);
+    ~LoadSensor() override;
+
+    static void BuildFieldTable(FieldTable<LoadSensor>& table);
+
+    // One frame's check, run by the render preparation for each sensor it reaches.
+    void Update();
+    // A new enable starts a new watch.
+    void OnDisabled() override { m_started = false; }
+
+    void SetWatchList(NodeField* value);
+    void SetTimeOut(NodeField* value);
+    void SetWatchBrowser(NodeField* value);
+
+    MFGenericNode watchList{this};
+    SF<double> timeOut;
+    SF<bool> isLoaded;
+    SF<double> loadTime;
+    SF<float> progress;
+    SF<bool> watchBrowser;
+
+private:
+    void _Finish(double now);
+    void _SendProgress(float value);
+
+    bool m_started = false;
+    double m_startTime = 0.0;
+};
+
+} // namespace core

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/abstract/SensorBase.h"
+#include "core/abstract/UserFieldInterface.h"
+#include "core/fields/MFString.h"
+#include "core/fields/SF.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "nodes/appearance/DeclaredFieldList.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class Namespace;
+class NodeVisitorBase;
+class ReadVisitorBase;
+class RootContext;
+
+// The connection field of a NetworkSensor: a Connection node, or what may stand for one (a PROTO
+// instance, a type made at run time).
+class ConnectionNodeField : public SFGenericNode {
+public:
+    using SFGenericNode::SFGenericNode;
+    bool AcceptsNodeType(int nodeType) const override;
+};
+
+// Shares field events between browsers through a Connection node: the scene declares its fields
+// besides the built-in ones, as for a Script. Without a Connection it stays unregistered and inactive,
+// and no event leaves it.
+class NetworkSensor : public SensorBase, public UserFieldInterface {
+public:
+    static constexpr const char* kTypeName = "NetworkSensor";
+    static constexpr bool kHasOwnFieldTable = true;
+    static constexpr uint16_t kBuiltInFieldCount = 7;
+
+    explicit NetworkSensor(RootContext* rootContext);
+    ~NetworkSensor() override;
+
+    static void BuildFieldTable(FieldTable<NetworkSensor>& table) { table.SetName(kTypeName); }
+    // One frame of every sensor listed in the context (the top world's, Inline scenes' are not
+    // walked); returns how many registered or took a received record.
+    static int UpdateAll(RootContext& context);
+
+    // NodeBase
+    void GetTypes(std::vector<int>& types) const override { ChildBase::GetTypes(types); }
+    bool IsOfType(int code) const override { return ChildBase::IsOfType(code); }
+    NodeField* GetField(uint16_t index) override { return m_fieldList.Get(index); }
+    NodeData* GetNodeData() const override { return m_fieldList.GetTable(); }
+    // Stores the value and sends it on; an input field's event is then offered to the connection.
+    void SetField(uint16_t index, NodeField* value) override;
+    NodeBase* Clone(NodeField* parentField, Namespace* target) override;
+    void Accept(NodeVisitorBase& visitor) override;
+    void ConstAccept(ReadVisitorBase& visitor) const override;
+    bool AddParent(NodeField* field) override;
+
+    // SensorBase: an enabled event is stored and sent; the next update acts on it.
+    void SetEnabled(NodeField* value) override;
+    SF<bool>* GetEnabled() override { return &m_enabled; }
+
+    bool AddUserField(int accessCode, int typeCode, const std::string& name) override;
+
+    // The frame's work; true when the sensor registered or took a received record.
+    bool Update();
+    bool IsRegistered() const { return m_registered; }
+
+    ConnectionNodeField connection{this};
+    SF<std::string> httpRequest;
+    MFString httpResponse;
+    SF<std::string> networkSensorId;
+
+private:
+    // The connection's node when it is a Connection; null otherwise.
+    NodeBase* _ResolveConnection() const;
+    // Builds and queues the event of an input field; nothing leaves an unregistered sensor.
+    void _SendFieldEvent(uint16_t index);
+
+    SF<bool> m_enabled{true};
+    DeclaredFieldList<NetworkSensor> m_fieldList;
+    bool m_registered = false;
+    bool m_listed = false;
+};
+
+} // namespace core

@@ -1,0 +1,219 @@
+// A press on the geometry under an Anchor follows its links: a viewpoint of the world, the window's next
+// world, the embedding page or the desktop.
+#include "physics/picking/support/PickWorld.h"
+
+#include "core/abstract/TouchSensorBase.h"
+#include "core/abstract/ViewpointBase.h"
+#include "core/fields/MFString.h"
+#include "core/module/PluginBase.h"
+#include "nodes/networking/Anchor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> anchorOpened;
+
+bool RecordDesktopOpen(const std::string& url) {
+    anchorOpened.push_back(url);
+    return true;
+}
+
+struct HostRecord {
+    std::vector<std::string> calls;
+};
+
+class RecordingHost : public core::PluginBase {
+public:
+    explicit RecordingHost(HostRecord& record) : m_record(record) {}
+    bool Navigate(const std::string& url, const std::string& target) override {
+        m_record.calls.push_back("navigate " + url + " [" + target + "]");
+        return true;
+    }
+    bool HandleScriptUrl(const std::string& url) override {
+        m_record.calls.push_back("script " + url);
+        return true;
+    }
+
+private:
+    HostRecord& m_record;
+};
+
+// Anchors around a box at the origin; the pointer at the centre presses it, (0.9, 0) misses it.
+struct AnchorPress : ::testing::Test {
+    AnchorPress() {
+        anchorOpened.clear();
+        core::Anchor::SetDesktopOpener(&RecordDesktopOpen);
+        std::ofstream(world.env.home.Root() + "/second.wrl") << "#VRML V2.0 utf8\n";
+    }
+    ~AnchorPress() override { core::Anchor::SetDesktopOpener(nullptr); }
+
+    bool Down(float x) { return world.intersector->ProcessPointer(x, 0, 1.0f, true, false); }
+    bool Up(float x) { return world.intersector->ProcessPointer(x, 0, 1.0f, false, false); }
+    core::Anchor& Link() { return dynamic_cast<core::Anchor&>(*world.env.Node("A")); }
+    core::Registry& Registry() { return world.env.browser.registry; }
+    std::string Second() const { return world.env.home.Root() + "/second.wrl"; }
+    void SetUrls(const std::vector<std::string>& urls, const std::vector<std::string>& parameters = {}) {
+        core::MFString value;
+        value.GetValue() = urls;
+        Link().SetUrlField(&value);
+        value.GetValue() = parameters;
+        Link().SetParameter(&value);
+    }
+
+    picktest::PickWorld world{"DEF Tour Viewpoint { position 0 0 50 }\n"
+                              "DEF Box Transform { }\n"
+                              "DEF A Anchor { url [ \"#Tour\" \"second.wrl\" ] "
+                              "children Shape { geometry Box {} } }\n"};
+};
+
+TEST_F(AnchorPress, ViewpointEntryBindsItAndStopsThere) {
+    core::ViewpointBase* tour = world.env.Viewpoint("Tour");
+    ASSERT_FALSE(tour->GetIsBoundField().GetValue());
+    EXPECT_FALSE(Down(0.9f));
+    EXPECT_FALSE(tour->GetIsBoundField().GetValue());
+
+    EXPECT_TRUE(Down(0));
+    EXPECT_TRUE(tour->GetIsBoundField().GetValue());
+    EXPECT_TRUE(tour->GetSetBindField().GetValue());
+    EXPECT_TRUE(anchorOpened.empty());
+    EXPECT_EQ(Registry().pendingRequests & core::Registry::kRequestLoadWorld, 0u);
+}
+
+TEST(AnchorPressWorlds, HoveringShowsTheDescriptionAndTheLinkCursorUntilThePointerLeaves) {
+    picktest::PickWorld world("Anchor { description \"To the tour\" url \"#Tour\" "
+                              "children Shape { geometry Box {} } }\n"
+                              "Transform { translation -2.5 0 0 children [ TouchSensor {} "
+                              "Shape { geometry Box {} } ] }\n");
+    core::Registry& registry = world.env.browser.registry;
+    world.intersector->ProcessPointer(0, 0, 1.0f, false, true);
+    EXPECT_EQ(registry.GetStatusText(), "To the tour");
+    EXPECT_EQ(registry.sensorUnderPointer, core::NodeTypeAnchor);
+    // Straight onto a sensor group, then off everything.
+    world.intersector->ProcessPointer(-0.67f, 0, 1.0f, false, true);
+    EXPECT_EQ(registry.GetStatusText(), "");
+    EXPECT_EQ(registry.sensorUnderPointer, core::NodeTypeTouchSensor);
+    world.intersector->ProcessPointer(0, 0, 1.0f, false, true);
+    EXPECT_EQ(registry.GetStatusText(), "To the tour");
+    world.intersector->ProcessPointer(0.9f, 0, 1.0f, false, true);
+    EXPECT_EQ(registry.GetStatusText(), "");
+    EXPECT_EQ(registry.sensorUnderPointer, -1);
+}
+
+TEST(AnchorPressWorlds, ATouchSensorBesideTheAnchorHearsTheSamePress) {
+    picktest::PickWorld world("DEF Tour Viewpoint { position 0 0 50 }\n"
+                              "Anchor { url \"#Tour\" children [ DEF T TouchSensor {} Shape { geometry Box {} } ] }\n");
+    EXPECT_TRUE(world.intersector->ProcessPointer(0, 0, 1.0f, true, false));
+    EXPECT_TRUE(world.env.Viewpoint("Tour")->GetIsBoundField().GetValue());
+    EXPECT_TRUE(dynamic_cast<core::TouchSensorBase&>(*world.env.Node("T")).GetIsActiveField().GetValue());
+}
+
+TEST_F(AnchorPress, UnknownOrNonViewpointNamesFallThroughToTheNextEntry) {
+    for (const char* name : {"#Nobody", "#Box"}) {
+        SCOPED_TRACE(name);
+        anchorOpened.clear();
+        SetUrls({name, "", "missing.wrl", "second.wrl"});
+        Down(0);
+        Up(0);
+        EXPECT_FALSE(world.env.Viewpoint("Tour")->GetIsBoundField().GetValue());
+        EXPECT_EQ(anchorOpened, std::vector<std::string>{Second()});
+    }
+}
+
+TEST_F(AnchorPress, TargetDecidesBetweenTheWindowAndTheDesktop) {
+    struct Case {
+        std::vector<std::string> parameters;
+        bool loadsInWindow;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"foo", "target=_blank"}, false},
+        {{"target=_self"}, true},
+        {{"target=standalone"}, true},
+        {{"target= _self"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters.empty() ? std::string("none") : c.parameters.back());
+        anchorOpened.clear();
+        Registry().pendingRequests = 0;
+        Registry().pendingUrl.clear();
+        SetUrls({"second.wrl"}, c.parameters);
+        EXPECT_TRUE(Down(0));
+        Up(0);
+        if (c.loadsInWindow) {
+            EXPECT_TRUE(anchorOpened.empty());
+            EXPECT_NE(Registry().pendingRequests & core::Registry::kRequestLoadWorld, 0u);
+            EXPECT_EQ(Registry().pendingUrl, Second());
+        } else {
+            EXPECT_EQ(anchorOpened, std::vector<std::string>{Second()});
+            EXPECT_EQ(Registry().pendingRequests & core::Registry::kRequestLoadWorld, 0u);
+        }
+    }
+}
+
+TEST_F(AnchorPress, OnePressFollowsTheLinkOnceHoweverLongItIsHeld) {
+    SetUrls({"second.wrl"});
+    EXPECT_TRUE(Down(0));
+    EXPECT_TRUE(Down(0.01f));
+    EXPECT_TRUE(Down(0));
+    EXPECT_EQ(anchorOpened.size(), 1u);
+    Up(0);
+    Down(0);
+    EXPECT_EQ(anchorOpened.size(), 2u);
+}
+
+TEST_F(AnchorPress, UnreachableLinksDoNothing) {
+    SetUrls({"missing.wrl", "#"}, {"target=_self"});
+    Down(0);
+    EXPECT_TRUE(anchorOpened.empty());
+    EXPECT_EQ(Registry().pendingRequests & core::Registry::kRequestLoadWorld, 0u);
+    EXPECT_FALSE(world.env.Viewpoint("Tour")->GetIsBoundField().GetValue());
+}
+
+TEST_F(AnchorPress, EmbeddedEveryLinkGoesToTheHostWithItsTarget) {
+    HostRecord host;
+    Registry().SetPlugin(new RecordingHost(host));
+    SetUrls({"javascript:go()", "second.wrl"});
+    Down(0);
+    Up(0);
+    SetUrls({"missing.wrl", "second.wrl"}, {"target=standalone"});
+    Down(0);
+    Up(0);
+    SetUrls({"second.wrl"});
+    Down(0);
+    Up(0);
+    Registry().SetPlugin(nullptr);
+    const std::vector<std::string> expected = {"script javascript:go()",
+                                               "navigate " + Second() + " [standalone]",
+                                               "navigate " + Second() + " []"};
+    EXPECT_EQ(host.calls, expected);
+    EXPECT_TRUE(anchorOpened.empty());
+    EXPECT_EQ(Registry().pendingRequests & core::Registry::kRequestLoadWorld, 0u);
+}
+
+TEST(AnchorParameters, TargetIsTheFirstExactKey) {
+    struct Case {
+        std::vector<std::string> parameters;
+        const char* target;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"target"}, ""},
+        {{"targets=x", "Target=y"}, ""},
+        {{"foo", "target=_blank", "target=_self"}, "_blank"},
+        {{"target==a"}, "=a"},
+        {{"target="}, ""},
+    };
+    picktest::PickWorld world("DEF A Anchor {}\n");
+    auto& anchor = dynamic_cast<core::Anchor&>(*world.env.Node("A"));
+    for (const Case& c : cases) {
+        anchor.parameter.GetValue() = c.parameters;
+        EXPECT_EQ(anchor.GetParameter("target"), c.target) << ::testing::PrintToString(c.parameters);
+    }
+}
+
+} // namespace
