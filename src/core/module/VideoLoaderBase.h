@@ -37,6 +37,8 @@ public:
     virtual bool Initialize(void* /*frameSink*/, int32_t /*pixelFormat*/) { return false; }
     virtual bool Start() { return false; }
     virtual bool SetRate(float /*rate*/) { return false; }
+    // Ends the hand-over: when it returns, the frame sink given to Initialize is no longer used.
+    virtual void Stop() {}
     virtual bool IsStream(const std::string& /*url*/) { return false; }
 };
 

@@ -70,7 +70,31 @@ void FFmpegMovieDecoder::AddMediaTypes(std::vector<MediaType>& types) {
 }
 
 int32_t FFmpegMovieDecoder::GetPixelFormat() {
-    return kImageFormatBGRX;
+    return m_imageFormat ? m_imageFormat : kImageFormatBGRX;
+}
+
+double FFmpegMovieDecoder::GetFrameDuration() const {
+    return m_state ? m_state->frameDuration : 0;
+}
+
+bool FFmpegMovieDecoder::SetOutputLayout(int32_t avPixelFormat, int32_t imageFormat) {
+    if (!m_state)
+        return false;
+    const auto layout = static_cast<AVPixelFormat>(avPixelFormat);
+    const int bytes = av_image_get_buffer_size(layout, m_width, m_height, 1);
+    if (bytes <= 0)
+        return false;
+    SwsContext* scaler = sws_getContext(m_width, m_height, m_state->input.codec->pix_fmt, m_width, m_height, layout,
+                                        SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler)
+        return false;
+    sws_freeContext(m_state->scaler);
+    m_state->scaler = scaler;
+    m_outputPixelFormat = avPixelFormat;
+    m_imageFormat = imageFormat;
+    m_frame.assign(static_cast<size_t>(bytes), 0);
+    m_frameTime = -1;
+    return true;
 }
 
 bool FFmpegMovieDecoder::Open(BrowserContext* browser, const std::string& url) {
@@ -103,11 +127,12 @@ bool FFmpegMovieDecoder::Open(BrowserContext* browser, const std::string& url) {
     m_duration = static_cast<float>(duration);
     m_state = std::move(state);
     m_frame.assign(static_cast<size_t>(width) * height * 4, 0);
+    m_outputPixelFormat = AV_PIX_FMT_BGRA;
+    m_imageFormat = 0;
     LogMovieGraph(browser, path);
     return true;
 }
 
-// Decodes forwards until the frame that covers the time is on show; false when none could be had.
 bool FFmpegMovieDecoder::DecodeAt(double seconds) {
     State& s = *m_state;
     const double half = s.frameDuration / 2;
@@ -132,8 +157,10 @@ bool FFmpegMovieDecoder::DecodeAt(double seconds) {
         const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
         const double time = pts * av_q2d(s.timeBase);
         if (frame->width == m_width && frame->height == m_height) {
-            uint8_t* planes[1] = {m_frame.data()};
-            const int strides[1] = {m_width * 4};
+            uint8_t* planes[4] = {};
+            int strides[4] = {};
+            av_image_fill_arrays(planes, strides, m_frame.data(), static_cast<AVPixelFormat>(m_outputPixelFormat),
+                                 m_width, m_height, 1);
             sws_scale(s.scaler, frame->data, frame->linesize, 0, m_height, planes, strides);
             m_frameTime = time;
             shown = true;

@@ -31,9 +31,17 @@ public:
     // The time in seconds of the frame on show, or -1 before the first.
     double GetFrameTime() const { return m_frameTime; }
 
+protected:
+    // Converts frames to FFmpeg's pixel format, reported as the image format code; false when the
+    // converter cannot be made (the old layout stays).
+    bool SetOutputLayout(int32_t avPixelFormat, int32_t imageFormat);
+    // Decodes forwards until the frame that covers the time is on show; false when none could be had.
+    bool DecodeAt(double seconds);
+    double GetFrameDuration() const;
+    const std::vector<uint8_t>& GetFrame() const { return m_frame; }
+
 private:
     struct State;
-    bool DecodeAt(double seconds);
     void Close();
 
     std::unique_ptr<State> m_state;
@@ -41,6 +49,8 @@ private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     double m_frameTime = -1;
+    int32_t m_outputPixelFormat = -1;
+    int32_t m_imageFormat = 0;
     std::vector<uint8_t> m_frame;
 };
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "media/MediaModules.h"
 #include "media/video/AVIEncoder.h"
 #include "media/video/AVILoader.h"
+#include "media/video/FFmpegPushingDecoder.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/ComposedCubeMapTexture.h"
@@ -557,6 +561,38 @@ TEST_F(TextureDrawingTest, ARecordedClipPlaysThroughEitherDecoder) {
     Draw();
     ExpectNear(Quadrant(0), 255, 255, 255, "untextured");
     EXPECT_NE(std::string::npos, env.TakeLog().find("Failed to load video " + Path("noise.avi")));
+}
+
+TEST_F(TextureDrawingTest, APushingDecoderFeedsTheMovieTextureThroughAPusher) {
+    RegisterMediaModules(env.registry);
+    ASSERT_TRUE(WriteTwoColourClip(Path("pushed.avi")));
+    Load(Rectangle("MovieTexture { url \"" + Path("pushed.avi") + "\" }"));
+    auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(0)->GetAppearanceField().GetNode());
+    auto* movie = dynamic_cast<MovieTexture*>(appearance->texture.GetNode());
+    movie->SetDecoder(new FFmpegPushingDecoder());
+    // Frames reach the texture from the decoder's thread: draw until the expected one shows.
+    const auto drawUntil = [this](int quadrant, int r, int g, int b) {
+        for (int attempt = 0; attempt < 150; ++attempt) {
+            Draw();
+            const std::array<int, 3> pixel = Quadrant(quadrant);
+            if (std::abs(pixel[0] - r) <= 12 && std::abs(pixel[1] - g) <= 12 && std::abs(pixel[2] - b) <= 12)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    EXPECT_TRUE(drawUntil(3, 255, 0, 0)) << "bottom of the first frame";
+    EXPECT_TRUE(drawUntil(0, 0, 255, 0)) << "top of the first frame, the right way up";
+    ASSERT_NE(nullptr, movie->GetRenderCache());
+    EXPECT_NE(nullptr, dynamic_cast<FFmpegPushingDecoder*>(movie->GetDecoder()));
+    EXPECT_EQ(16, movie->GetImageWidth());
+    EXPECT_NEAR(1.0f, movie->GetDuration(), 0.05f);
+    movie->GetRenderCache()->Seek(0.75f, false);
+    EXPECT_TRUE(drawUntil(2, 0, 0, 255)) << "bottom of a later frame";
+    movie->GetRenderCache()->Seek(0.1f, true);
+    EXPECT_TRUE(drawUntil(2, 255, 0, 0)) << "bottom after going back";
+    // The node, its cache and the decoder's thread go with the scene.
+    Load(Rectangle("MovieTexture { url \"" + Path("pushed.avi") + "\" }"));
 }
 
 TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {

@@ -8,9 +8,11 @@
 #include "core/module/ModuleBase.h"
 #include "core/module/ResourceFetcher.h"
 #include "core/module/VideoLoaderBase.h"
+#include "core/module/VideoSourceBase.h"
 #include "nodes/appearance/MovieTexture.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/RenderBackend.h"
+#include "render/opengl/draw/VideoPusher.h"
 #include "render/opengl/gl/GLTextureFormats.h"
 
 namespace core {
@@ -18,6 +20,12 @@ namespace core {
 MovieTextureRenderCacheOpenGL::MovieTextureRenderCacheOpenGL(MovieTexture& node) : m_node(&node) {}
 
 MovieTextureRenderCacheOpenGL::~MovieTextureRenderCacheOpenGL() {
+    if (m_pushingDecoder)
+        m_pushingDecoder->Stop();
+    if (m_pusher && m_backendLife.expired())
+        // The context that held its texture is gone with the backend; only the memory is left to free.
+        m_pusher->ForgetTexture();
+    m_pusher.reset();
     if (m_texture && !m_backendLife.expired())
         m_backend->Release(RenderBackend::Resource::Texture, m_texture);
 }
@@ -30,11 +38,15 @@ int MovieTextureRenderCacheOpenGL::GetFrameHeight() const {
     return m_decoder ? m_decoder->GetHeight() : -1;
 }
 
+uint32_t MovieTextureRenderCacheOpenGL::GetTexture() const {
+    return m_pusher ? m_pusher->GetTexture() : m_texture;
+}
+
 float MovieTextureRenderCacheOpenGL::Seek(float position, bool loop) {
     if (!m_decoder)
         return position;
     float reached = position;
-    if (m_decoder->UpdateFrame(false, false, position, loop, reached))
+    if (m_decoder->UpdateFrame(false, false, position, loop, reached) && !m_pusher)
         m_framePending = true;
     return reached;
 }
@@ -80,7 +92,7 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
         m_node->SetDuration(decoder->GetDuration());
         m_node->resolution_changed.SetValueAndNotify(
             Vec2<float>(static_cast<float>(decoder->GetWidth()), static_cast<float>(decoder->GetHeight())));
-        if (!CreateTexture(engine))
+        if (decoder->PushesFrames() ? !AttachPusher(engine, path) : !CreateTexture(engine))
             m_decoder = nullptr;
         return;
     }
@@ -112,9 +124,54 @@ bool MovieTextureRenderCacheOpenGL::CreateTexture(OpenGLRenderEngine& engine) {
     return true;
 }
 
+bool MovieTextureRenderCacheOpenGL::AttachPusher(OpenGLRenderEngine& engine, const std::string& path) {
+    m_backend = engine.GetBackend();
+    if (!m_backend)
+        return false;
+    m_backendLife = m_backend->LifeToken();
+    auto pusher = std::make_unique<VideoPusher>();
+    m_pushingDecoder = SPtr<VideoLoaderBase>(m_decoder);
+    // The format a TextureProperties node asks for is not honoured yet: frames come in the decoder's own.
+    if (!m_decoder->Initialize(static_cast<VideoSourceBase*>(pusher.get()), 0)) {
+        if (BrowserContext* browser = m_node->GetBrowserContext())
+            browser->LogWarning("Failed to load video " + path);
+        m_pushingDecoder = nullptr;
+        return false;
+    }
+    m_flip = m_decoder->IsTopDown();
+    const int32_t format = m_decoder->GetPixelFormat();
+    if (!pusher->Initialize(format, m_decoder->GetWidth(), m_decoder->GetHeight())) {
+        m_decoder->Stop();
+        m_pushingDecoder = nullptr;
+        return false;
+    }
+    m_components = GetTextureFormat(format).components;
+    m_pusher = std::move(pusher);
+    Seek(m_node->GetPosition(), m_node->GetLoop()->GetValue());
+    return true;
+}
+
 bool MovieTextureRenderCacheOpenGL::Update(OpenGLRenderEngine& engine) {
     if (m_retry)
         LoadVideo(engine);
+    if (m_decoder && m_pusher) {
+        BrowserContext* browser = m_node->GetBrowserContext();
+        if (!m_decoder->SetRate(m_node->speed.GetValue()) && browser)
+            browser->LogContent("Movietexture: unable to set correct speed");
+        const bool active = m_node->GetIsActiveField().GetValue();
+        const bool paused = m_node->GetIsPausedField().GetValue();
+        float reached = m_node->GetPosition();
+        // Once stopped, the decoder is told so once; the node's Seek moves it after that.
+        if (active || m_wasActive) {
+            m_decoder->UpdateFrame(active && !paused, active && paused, m_node->GetPosition(),
+                                   m_node->GetLoop()->GetValue(), reached);
+            m_node->SetPlaybackFraction(reached);
+        }
+        m_wasActive = active;
+        m_pusher->UploadFrame();
+        m_pusher->SetWaitForFrames(active && !paused);
+        return true;
+    }
     if (!m_decoder || !m_texture)
         return false;
     // A stopped movie keeps the frame the node's last Seek chose.

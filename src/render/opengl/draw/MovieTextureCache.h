@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "core/module/SPtr.h"
 #include "render/caches/MovieTextureRenderCache.h"
 
 namespace core {
@@ -11,9 +13,12 @@ class MovieTexture;
 class OpenGLRenderEngine;
 class RenderBackend;
 class VideoLoaderBase;
+class VideoPusher;
 
 // The picture side of a MovieTexture: opens the first url entry a movie decoder takes (waiting while its
 // file downloads), keeps a texture of the frame size and copies each new frame into it as the node plays.
+// A decoder that pushes frames from its own thread gets a video pusher instead, whose latest frame is
+// uploaded at each drawing.
 class MovieTextureRenderCacheOpenGL final : public MovieTextureRenderCache {
 public:
     explicit MovieTextureRenderCacheOpenGL(MovieTexture& node);
@@ -27,7 +32,7 @@ public:
     // and uploads a new frame into the bound texture's place. False while there is no movie to show.
     bool Update(OpenGLRenderEngine& engine);
 
-    uint32_t GetTexture() const { return m_texture; }
+    uint32_t GetTexture() const;
     int GetComponents() const { return m_components; }
     // Decoders that hand frames top row first need t turned over.
     bool IsFlipped() const { return m_flip; }
@@ -35,6 +40,7 @@ public:
 private:
     void LoadVideo(OpenGLRenderEngine& engine);
     bool CreateTexture(OpenGLRenderEngine& engine);
+    bool AttachPusher(OpenGLRenderEngine& engine, const std::string& path);
 
     MovieTexture* m_node;
     VideoLoaderBase* m_decoder = nullptr;
@@ -47,6 +53,10 @@ private:
     int32_t m_requestId = -1;
     RenderBackend* m_backend = nullptr;
     std::weak_ptr<const void> m_backendLife;
+    // Held as well as borrowed, so that its thread can be stopped before the pusher it writes into goes.
+    SPtr<VideoLoaderBase> m_pushingDecoder;
+    std::unique_ptr<VideoPusher> m_pusher;
+    bool m_wasActive = false;
 };
 
 // The node's cache, made on first use, with its movie moved to the node's state; null without a movie.

@@ -33,6 +33,8 @@ public:
     bool UploadFrame();
 
     uint32_t GetTexture() const { return m_texture; }
+    // The texture went with its context: the destructor leaves it alone.
+    void ForgetTexture() { m_texture = 0; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
     // Set while the movie plays; a stopped movie never waits for frames.

@@ -1,0 +1,164 @@
+#include "media/video/FFmpegPushingDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/module/VideoSourceBase.h"
+#include "media/video/TextureRenderer.h"
+
+namespace core {
+
+FFmpegPushingDecoder::FFmpegPushingDecoder() = default;
+
+FFmpegPushingDecoder::~FFmpegPushingDecoder() {
+    Stop();
+}
+
+bool FFmpegPushingDecoder::Open(BrowserContext* browser, const std::string& url) {
+    Stop();
+    return FFmpegMovieDecoder::Open(browser, url);
+}
+
+bool FFmpegPushingDecoder::Initialize(void* frameSink, int32_t requestedFormat) {
+    Stop();
+    if (GetWidth() <= 0 || GetHeight() <= 0 || !(GetDuration() > 0))
+        return false;
+    auto renderer = std::make_unique<TextureRenderer>(static_cast<VideoSourceBase*>(frameSink), requestedFormat);
+    MovieMediaType offer;
+    offer.video = true;
+    offer.hasPictureFormat = true;
+    offer.pixelFormat = renderer->GetRequestedPixelFormat();
+    offer.width = GetWidth();
+    offer.height = -GetHeight();
+    if (renderer->CheckMediaType(&offer) != TextureRenderer::Result::Ok ||
+        renderer->SetMediaType(offer) != TextureRenderer::Result::Ok ||
+        !SetOutputLayout(offer.pixelFormat, renderer->GetAcceptedFormat()))
+        return false;
+    m_renderer = std::move(renderer);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_quit = false;
+        m_playing = false;
+        m_finished = false;
+        m_clockBase = 0;
+        m_clockStart = Clock::now();
+        // The first frame shows before the movie plays.
+        m_seekTo = 0;
+    }
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+bool FFmpegPushingDecoder::Start() {
+    return m_thread.joinable();
+}
+
+void FFmpegPushingDecoder::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool FFmpegPushingDecoder::SetRate(float rate) {
+    if (!std::isfinite(rate) || rate <= 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (rate != m_rate) {
+        const Clock::time_point now = Clock::now();
+        SetPositionLocked(PositionLocked(now), now);
+        m_rate = rate;
+        m_wake.notify_all();
+    }
+    return true;
+}
+
+double FFmpegPushingDecoder::PositionLocked(Clock::time_point now) const {
+    if (!m_playing)
+        return m_clockBase;
+    return m_clockBase + std::chrono::duration<double>(now - m_clockStart).count() * m_rate;
+}
+
+void FFmpegPushingDecoder::SetPositionLocked(double seconds, Clock::time_point now) {
+    m_clockBase = seconds;
+    m_clockStart = now;
+}
+
+bool FFmpegPushingDecoder::UpdateFrame(bool playing, bool paused, float fraction, bool loop, float& outFraction) {
+    outFraction = fraction;
+    const double length = GetDuration();
+    if (!m_thread.joinable() || !(length > 0))
+        return false;
+    const double at = std::isfinite(fraction) ? std::clamp(static_cast<double>(fraction), 0.0, 1.0) * length : 0.0;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const Clock::time_point now = Clock::now();
+    m_loop = loop;
+    if (playing) {
+        if (!m_playing && !m_finished) {
+            // Resuming from a pause goes on from where the pictures stopped; a fresh start from the node's.
+            SetPositionLocked(m_clockBase > 0 ? m_clockBase : at, now);
+            m_playing = true;
+        }
+    } else {
+        const double position = PositionLocked(now);
+        m_playing = false;
+        m_finished = false;
+        SetPositionLocked(paused ? position : at, now);
+        if (!paused && std::fabs(at - position) >= GetFrameDuration() / 2)
+            m_seekTo = at;
+    }
+    m_wake.notify_all();
+    outFraction = static_cast<float>(std::clamp(PositionLocked(now) / length, 0.0, 1.0));
+    return true;
+}
+
+void FFmpegPushingDecoder::Run() {
+    const double length = GetDuration();
+    const double frameDuration = std::max(GetFrameDuration(), 1e-3);
+    // The frame slot last decoded, so that a slot that yields no frame (the end) is not tried again.
+    int64_t decodedSlot = -1;
+    std::unique_lock<std::mutex> lock(m_lock);
+    while (!m_quit) {
+        const Clock::time_point now = Clock::now();
+        double target = -1;
+        if (m_seekTo >= 0) {
+            target = m_seekTo;
+            m_seekTo = -1;
+        } else if (m_playing) {
+            double position = PositionLocked(now);
+            if (position >= length) {
+                if (m_loop) {
+                    position = std::fmod(position, length);
+                    SetPositionLocked(position, now);
+                } else {
+                    SetPositionLocked(length, now);
+                    m_playing = false;
+                    m_finished = true;
+                    continue;
+                }
+            }
+            if (static_cast<int64_t>(position / frameDuration) != decodedSlot)
+                target = position;
+        }
+        if (target >= 0) {
+            decodedSlot = static_cast<int64_t>(target / frameDuration);
+            lock.unlock();
+            if (DecodeAt(target))
+                m_renderer->RenderSample(std::make_shared<const std::vector<uint8_t>>(GetFrame()));
+            lock.lock();
+            continue;
+        }
+        if (m_playing) {
+            const double untilNext = ((decodedSlot + 1) * frameDuration - PositionLocked(now)) / m_rate;
+            m_wake.wait_for(lock, std::chrono::duration<double>(std::clamp(untilNext, 0.001, 0.1)));
+        } else {
+            m_wake.wait(lock);
+        }
+    }
+}
+
+} // namespace core

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "media/video/FFmpegMovieDecoder.h"
+
+namespace core {
+
+class TextureRenderer;
+
+// Movies through FFmpeg that play by themselves: after Initialize a thread of its own decodes at the
+// movie's pace (times the rate) and hands each frame through a texture renderer to the frame sink. The
+// caller's updates only start, pause, stop or move it; a stopped movie shows the frame at its fraction.
+class FFmpegPushingDecoder : public FFmpegMovieDecoder {
+public:
+    FFmpegPushingDecoder();
+    ~FFmpegPushingDecoder() override;
+
+    bool Open(BrowserContext* browser, const std::string& url) override;
+    bool PushesFrames() override { return true; }
+    // Frame sink: a VideoSourceBase. The requested image format code picks the layout frames arrive in
+    // (0: 32-bit blue-green-red); GetPixelFormat then reports the one accepted.
+    bool Initialize(void* frameSink, int32_t requestedFormat) override;
+    bool Start() override;
+    // Positive, finite rates only: frames are never played backwards.
+    bool SetRate(float rate) override;
+    void Stop() override;
+    bool UpdateFrame(bool playing, bool paused, float fraction, bool loop, float& outFraction) override;
+    const uint8_t* GetFrameData() override { return nullptr; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Run();
+    // Movie seconds now; the lock is held.
+    double PositionLocked(Clock::time_point now) const;
+    void SetPositionLocked(double seconds, Clock::time_point now);
+
+    std::unique_ptr<TextureRenderer> m_renderer;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_quit = false;
+    bool m_playing = false;
+    bool m_loop = false;
+    // Played to its end without a loop: it waits there until the caller stops or moves it.
+    bool m_finished = false;
+    float m_rate = 1;
+    // Movie seconds at m_clockStart; the clock runs from there while playing.
+    double m_clockBase = 0;
+    Clock::time_point m_clockStart;
+    // A frame to show at once (a seek or a stopped movie's position); negative when none.
+    double m_seekTo = -1;
+};
+
+} // namespace core

@@ -1,0 +1,176 @@
+#include "core/module/VideoSourceBase.h"
+#include "media/video/AVIEncoder.h"
+#include "media/video/FFmpegPushingDecoder.h"
+#include "services/Registry.h"
+#include "services/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace core {
+namespace {
+
+using test::TempFolder;
+using namespace std::chrono_literals;
+
+// A lossless second of ten frames of 16 x 16: red for the first five, blue for the last five.
+bool WriteRedThenBlueClip(const std::string& path) {
+    AVIEncoder encoder;
+    AVIParameters parameters;
+    parameters.width = 16;
+    parameters.height = 16;
+    parameters.frameRate = 10;
+    parameters.codec = "ffv1";
+    encoder.SetParameters(parameters);
+    encoder.SetFileName(path);
+    if (!encoder.Open())
+        return false;
+    for (int frame = 0; frame < 10; ++frame) {
+        std::vector<uint8_t> bgr(16 * 16 * 3, 0);
+        for (size_t i = 0; i < bgr.size(); i += 3)
+            bgr[i + (frame < 5 ? 2 : 0)] = 255;
+        if (!encoder.WriteFrame(bgr.data()))
+            return false;
+    }
+    return encoder.Close();
+}
+
+// Keeps the colour of every frame handed over: 'r' or 'b' by the first pixel (blue byte first).
+class ColourSink : public VideoSourceBase {
+public:
+    bool CopyVideoFrame(const uint8_t* pixels, int32_t width, int32_t height) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_size = {width, height};
+        m_colours.push_back(pixels[2] > 128 && pixels[0] < 128 ? 'r' : pixels[0] > 128 && pixels[2] < 128 ? 'b' : '?');
+        m_changed.notify_all();
+        return true;
+    }
+    // Waits (at most three seconds) until the colours seen so far satisfy the test.
+    bool WaitFor(const std::function<bool(const std::string&)>& test) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, 3s, [&] { return test(m_colours); });
+    }
+    std::string Colours() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_colours;
+    }
+    std::array<int32_t, 2> Size() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_size;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::string m_colours;
+    std::array<int32_t, 2> m_size{0, 0};
+};
+
+class PushingMovieDecoderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WriteRedThenBlueClip(folder / "clip.avi"));
+        ASSERT_TRUE(decoder.Open(&registry, folder / "clip.avi"));
+        ASSERT_TRUE(decoder.Initialize(static_cast<VideoSourceBase*>(&sink), 0));
+    }
+    bool Update(bool playing, bool paused, float fraction, bool loop) {
+        float out = -1;
+        const bool result = decoder.UpdateFrame(playing, paused, fraction, loop, out);
+        lastFraction = out;
+        return result;
+    }
+    static bool Contains(const std::string& colours, const std::string& run) {
+        return colours.find(run) != std::string::npos;
+    }
+
+    TempFolder folder;
+    Registry registry;
+    ColourSink sink;
+    FFmpegPushingDecoder decoder;
+    float lastFraction = -1;
+};
+
+TEST_F(PushingMovieDecoderTest, PlaysAtItsOwnPaceAndLoops) {
+    EXPECT_TRUE(decoder.PushesFrames());
+    EXPECT_TRUE(decoder.IsTopDown());
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return !c.empty(); })) << "the first frame comes unasked";
+    EXPECT_EQ('r', sink.Colours().front());
+    EXPECT_EQ((std::array<int32_t, 2>{16, 16}), sink.Size());
+    EXPECT_TRUE(decoder.SetRate(2));
+    EXPECT_FALSE(decoder.SetRate(-1));
+    EXPECT_FALSE(decoder.SetRate(0));
+    const auto started = std::chrono::steady_clock::now();
+    Update(true, false, 0, true);
+    // Red, then blue, then red again from the start: a loop, at twice the pace.
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return Contains(c, "rb") && c.find('r', c.find("rb") + 1) != std::string::npos; }))
+        << sink.Colours();
+    EXPECT_GT(std::chrono::steady_clock::now() - started, 400ms) << "frames follow the clock, not the decoder's speed";
+    Update(true, false, 0, true);
+    EXPECT_GE(lastFraction, 0.0f);
+    EXPECT_LE(lastFraction, 1.0f);
+    EXPECT_EQ(std::string::npos, sink.Colours().find('?')) << sink.Colours();
+}
+
+TEST_F(PushingMovieDecoderTest, PausingHoldsTheFrameAndStoppingShowsTheFractionsFrame) {
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return !c.empty(); }));
+    Update(true, false, 0, false);
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return c.size() >= 3; }));
+    Update(false, true, 0, false);
+    const float pausedAt = lastFraction;
+    std::this_thread::sleep_for(50ms);
+    const size_t frames = sink.Colours().size();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(frames, sink.Colours().size()) << "a paused movie pushes nothing";
+    Update(false, true, 0, false);
+    EXPECT_FLOAT_EQ(pausedAt, lastFraction);
+
+    // Stopped, the movie shows the frame of the fraction it is given.
+    Update(false, false, 0.75f, false);
+    ASSERT_TRUE(sink.WaitFor([frames](const std::string& c) { return c.size() > frames && c.back() == 'b'; }))
+        << sink.Colours();
+    EXPECT_FLOAT_EQ(0.75f, lastFraction);
+
+    // Without a loop the movie ends on its last frame and stays there.
+    Update(true, false, 0.75f, false);
+    for (int attempt = 0; attempt < 100 && lastFraction != 1.0f; ++attempt) {
+        std::this_thread::sleep_for(20ms);
+        Update(true, false, 0.75f, false);
+    }
+    EXPECT_FLOAT_EQ(1.0f, lastFraction);
+    std::this_thread::sleep_for(50ms);
+    const std::string ended = sink.Colours();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(ended, sink.Colours());
+    EXPECT_EQ('b', ended.back());
+}
+
+TEST_F(PushingMovieDecoderTest, StopJoinsThePlayingThreadBeforeTheSinkGoes) {
+    auto early = std::make_unique<ColourSink>();
+    ASSERT_TRUE(decoder.Initialize(static_cast<VideoSourceBase*>(early.get()), 0));
+    Update(true, false, 0, true);
+    ASSERT_TRUE(early->WaitFor([](const std::string& c) { return c.size() >= 2; }));
+    decoder.Stop();
+    early.reset();
+    // Nothing more reaches the old sink, and the decoder can be given a new one.
+    ASSERT_TRUE(decoder.Initialize(static_cast<VideoSourceBase*>(&sink), 0));
+    EXPECT_TRUE(sink.WaitFor([](const std::string& c) { return !c.empty(); }));
+    // A decoder destroyed while it plays joins its thread on the way out.
+    auto playing = std::make_unique<FFmpegPushingDecoder>();
+    ColourSink own;
+    ASSERT_TRUE(playing->Open(&registry, folder / "clip.avi"));
+    ASSERT_TRUE(playing->Initialize(static_cast<VideoSourceBase*>(&own), 0));
+    float out = 0;
+    playing->UpdateFrame(true, false, 0, true, out);
+    ASSERT_TRUE(own.WaitFor([](const std::string& c) { return c.size() >= 2; }));
+    playing.reset();
+}
+
+} // namespace
+} // namespace core
