@@ -116,8 +116,23 @@ Rotation4<float> GeoElevationGrid::GetOriginRotation() const {
     return Rotation4<float>(0, 0, 1, 0);
 }
 
+void GeoElevationGrid::GetScenePoints(std::vector<Vec3<float>>& out) const {
+    out.clear();
+    out.reserve(m_points.size());
+    const Rotation4<float> rotation = GetOriginRotation();
+    const bool turned = rotation.angle != 0;
+    const Quaternion<double> turn(
+        Rotation4<double>(rotation.x, rotation.y, rotation.z, static_cast<double>(rotation.angle)));
+    for (Vec3<double> p : m_points) {
+        if (turned)
+            turn.RotateVector(p);
+        out.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+    }
+}
+
 void GeoElevationGrid::ComputeGridPoints() {
     m_gridChanged = false;
+    MarkCache(&ElevationGridRenderFlags::heightChanged);
     RootContext* context = GetRootContext(false);
     BrowserContext* browser = context ? context->GetBrowserContext() : nullptr;
     Vec3<double> originPosition;

@@ -43,6 +43,8 @@ public:
     const std::vector<Vec3<double>>& GetGridPoints() const { return m_points; }
     // The GeoOrigin's rotation, the identity without one.
     Rotation4<float> GetOriginRotation() const;
+    // The grid points turned by the GeoOrigin's rotation, in single precision: what is drawn and picked.
+    void GetScenePoints(std::vector<Vec3<float>>& out) const;
 
     void SetSetHeight(NodeField* value);
     void MarkGridChanged();
