@@ -994,8 +994,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const GeoLocation& node) {
     if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
         return;
     m_state.matrix.MultLeft(location.GetLocalMatrix());
-    // The orientation follows the matrix's order: the frame rotation reaches the children first.
-    for (const Rotation4<float>& rotation : {location.GetRotation(), location.GetOriginRotation()})
+    // Composed as for a Transform holding a Transform: the origin rotation is the outer one.
+    for (const Rotation4<float>& rotation : {location.GetOriginRotation(), location.GetRotation()})
         if (rotation.angle != 0.0f)
             m_state.rotation = Quaternion<float>(rotation) * m_state.rotation;
     _VisitChildren(node, children, true);
