@@ -20,6 +20,7 @@
 #include "nodes/geo/GeoTransform.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/structure/Group.h"
+#include "nodes/structure/SceneWalkChildren.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,33 @@ TEST(GeoNodesTest, GeoLodBoundsCoverRootNodeOnly) {
     ExpectNear(lod->GetCenter(), V(0, 0, 0), 10.5f);
     EXPECT_NEAR(lod->GetCenter().Length(), 10, 1e-3f);
 
+}
+
+TEST(GeoNodesTest, WalksFollowTheGeoLodLevelShownLast) {
+    GeoTestEnv env;
+    SPtr<GeoLOD> lod = env.Make<GeoLOD>("GeoLOD");
+    SPtr<Group> root = BoxChild(env, V(0, 0, 0), V(1, 1, 1));
+    SPtr<Group> tile1 = BoxChild(env, V(0, 0, 0), V(1, 1, 1));
+    SPtr<Group> tile4 = BoxChild(env, V(0, 0, 0), V(1, 1, 1));
+    lod->rootNode.AddNode(root.Get());
+    lod->GetTiles(0).AddNode(tile1.Get());
+    lod->GetTiles(3).AddNode(tile4.Get());
+    using Walk = SceneWalkChildren::Walk;
+    const auto collect = [&](Walk walk) {
+        std::vector<NodeBase*> out;
+        SceneWalkChildren::Collect(*lod, walk, out);
+        return out;
+    };
+    const std::vector<NodeBase*> tiles{tile1.Get(), tile4.Get()};
+    const std::vector<NodeBase*> rootOnly{root.Get()};
+    const std::vector<NodeBase*> all{root.Get(), tile1.Get(), tile4.Get()};
+    // A new GeoLOD reports level 0: until the first frame chooses, the other walks see the (empty) tiles.
+    EXPECT_EQ(collect(Walk::Pick), tiles);
+    lod->SetLevel(1);
+    for (Walk walk : {Walk::Render, Walk::Pick, Walk::Collide})
+        EXPECT_EQ(collect(walk), rootOnly);
+    for (Walk walk : {Walk::BuildCaches, Walk::Bind})
+        EXPECT_EQ(collect(walk), all);
 }
 
 TEST(GeoNodesTest, GeoCoordinateAndGeoMetadataHoldTheirValues) {
