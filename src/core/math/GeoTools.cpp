@@ -92,9 +92,8 @@ unsigned GeoTools::GeodeticToGeocentric(double latitude, double longitude, doubl
                                         double& z) const {
     if (!std::isfinite(longitude))
         longitude = 0;
+    // fmax also turns a NaN latitude into the south pole rather than spreading it.
     latitude = std::fmin(std::fmax(latitude, -kGeoHalfPi), kGeoHalfPi);
-    if (latitude != latitude)
-        latitude = 0;
     // fmod instead of repeated steps, so a huge longitude cannot spin.
     if (longitude < -kGeoPi)
         longitude += kGeoTwoPi * std::ceil((-kGeoPi - longitude) / kGeoTwoPi);

@@ -7,6 +7,7 @@
 #include "nodes/geo/GeoLocation.h"
 #include "nodes/geo/GeoMetadata.h"
 #include "nodes/geo/GeoOrigin.h"
+#include "nodes/geo/GeoPositionInterpolator.h"
 #include "nodes/geo/GeoTransform.h"
 #include "nodes/registry/NodeFactoryList.h"
 
@@ -19,6 +20,7 @@ void AddGeoNodeClasses(NodeFactoryList& list) {
     list.Add<GeoLocation>(NodeTypeGeoLocation);
     list.Add<GeoMetadata>(NodeTypeGeoMetadata);
     list.Add<GeoOrigin>(NodeTypeGeoOrigin);
+    list.Add<GeoPositionInterpolator>(NodeTypeGeoPositionInterpolator);
     list.Add<GeoTransform>(NodeTypeGeoTransform);
 }
 

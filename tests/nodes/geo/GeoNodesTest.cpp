@@ -17,6 +17,7 @@
 #include "nodes/geo/GeoLocation.h"
 #include "nodes/geo/GeoMetadata.h"
 #include "nodes/geo/GeoOrigin.h"
+#include "nodes/geo/GeoPositionInterpolator.h"
 #include "nodes/geo/GeoTransform.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/structure/Group.h"
@@ -93,6 +94,9 @@ TEST(GeoNodesTest, FieldTablesInOrderWithTheirDefaults) {
         {"GeoTransform",
          {"addChildren", "removeChildren", "children", "geoCenter", "metadata", "rotation", "scale",
           "scaleOrientation", "translation", "bboxCenter", "bboxSize", "geoOrigin", "geoSystem"}},
+        {"GeoPositionInterpolator",
+         {"set_fraction", "key", "keyValue", "metadata", "geovalue_changed", "value_changed", "geoOrigin",
+          "geoSystem"}},
         {"GeoLOD",
          {"metadata", "children", "level_changed", "center", "child1Url", "child2Url", "child3Url", "child4Url",
           "geoOrigin", "geoSystem", "range", "rootUrl", "rootNode", "bboxCenter", "bboxSize"}},
@@ -402,6 +406,46 @@ TEST(GeoNodesTest, WalksFollowTheGeoLodLevelShownLast) {
         EXPECT_EQ(collect(walk), rootOnly);
     for (Walk walk : {Walk::BuildCaches, Walk::Bind})
         EXPECT_EQ(collect(walk), all);
+}
+
+TEST(GeoNodesTest, GeoPositionInterpolatorBlendsInTheGeoSystem) {
+    GeoTestEnv env;
+    GeoSystemSpec gd;
+    ParseGeoSystem(nullptr, {"GD"}, gd);
+    const auto toFloat = [](const D& v) { return V(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)); };
+    SPtr<GeoPositionInterpolator> node = env.Make<GeoPositionInterpolator>("GeoPositionInterpolator");
+    node->key.GetValue() = {0, 1, 2};
+    node->keyValue.GetValue() = {D(0, 0, 0), D(10, 20, 100)};
+    // Before any fraction, reading value_changed gives the first key value's scene position.
+    EXPECT_NE(env.Get(*node, "value_changed"), nullptr);
+    ExpectNear(node->value_changed.GetValue(), V(6378137, 0, 0), 0.5f);
+
+    struct Case {
+        float fraction;
+        D geo;
+    } const cases[] = {{0.5f, D(5, 10, 50)}, {-1, D(0, 0, 0)}, {2, D(10, 20, 100)}, {1.5f, D(10, 20, 100)}};
+    for (const Case& c : cases) {
+        SF<float> fraction(c.fraction);
+        env.Set(*node, "set_fraction", fraction);
+        const D got = node->geovalue_changed.GetValue();
+        EXPECT_NEAR((got - c.geo).Length(), 0, 1e-9) << c.fraction;
+        ExpectNear(node->value_changed.GetValue(), toFloat(GeoToGeocentric(nullptr, gd, c.geo)), 0.5f);
+    }
+
+    // With a GeoOrigin the position is relative to it, turned or not; no key values send 0 0 0.
+    SPtr<GeoOrigin> origin = env.Make<GeoOrigin>("GeoOrigin");
+    origin->geoCoords.GetValue() = D(10, 20, 0);
+    origin->rotateYUp.GetValue() = true;
+    node->geoOrigin.SetNode(origin.Get());
+    SF<float> end(1.0f);
+    env.Set(*node, "set_fraction", end);
+    ExpectNear(node->value_changed.GetValue(), toFloat(GeoToGeocentric(nullptr, gd, D(10, 20, 100)) -
+                                                       GeoToGeocentric(nullptr, gd, D(10, 20, 0))), 1e-2f);
+    node->keyValue.GetValue().clear();
+    node->geovalue_changed.GetValue() = D(1, 2, 3);
+    env.Set(*node, "set_fraction", end);
+    EXPECT_EQ(node->value_changed.GetValue(), V(0, 0, 0));
+    EXPECT_EQ(node->geovalue_changed.GetValue(), D(1, 2, 3));
 }
 
 TEST(GeoNodesTest, GeoCoordinateAndGeoMetadataHoldTheirValues) {
