@@ -3,6 +3,7 @@
 #include "nodes/appearance/AppearanceNodeClasses.h"
 #include "nodes/appearance/CubeMapAndVolumeTextureClasses.h"
 #include "nodes/appearance/EffectNodeClasses.h"
+#include "nodes/geo/GeoNodeClasses.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 #include "nodes/interaction/InteractionNodeClasses.h"
 #include "nodes/networking/NetworkingNodeClasses.h"
@@ -29,6 +30,7 @@ NodeFactoryList BuiltInNodeClasses() {
     AddParticleNodeClasses(list);
     AddScriptNodeClasses(list);
     AddSoundNodeClasses(list);
+    AddGeoNodeClasses(list);
     return list;
 }
 

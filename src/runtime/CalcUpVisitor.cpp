@@ -4,6 +4,8 @@
 #include "core/node/NodeBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/CADPart.h"
+#include "nodes/geo/GeoLocation.h"
+#include "nodes/geo/GeoTransform.h"
 #include "nodes/structure/Transform.h"
 
 namespace core {
@@ -60,6 +62,19 @@ bool CalcUpVisitor::_Apply(const NodeBase& node) {
         const auto& t = static_cast<const CADPart&>(node);
         _ApplyTransform(t.center.GetValue(), t.rotation.GetValue(), t.scale.GetValue(),
                         t.scaleOrientation.GetValue(), t.translation.GetValue());
+        return true;
+    }
+    case NodeTypeGeoTransform: {
+        const auto& t = static_cast<const GeoTransform&>(node);
+        _ApplyTransform(Vec3<float>(0, 0, 0), t.rotation.GetValue(), t.scale.GetValue(),
+                        t.scaleOrientation.GetValue(), t.translation.GetValue());
+        return true;
+    }
+    case NodeTypeGeoLocation: {
+        // The frame rotation with the translation first, then the GeoOrigin's rotation.
+        auto& location = const_cast<GeoLocation&>(static_cast<const GeoLocation&>(node));
+        _ApplyPose(location.GetRotation(), location.GetTranslation());
+        _ApplyPose(location.GetOriginRotation(), Vec3<float>(0, 0, 0));
         return true;
     }
     case NodeTypeViewpoint:

@@ -18,6 +18,10 @@
 #include "nodes/structure/Layer.h"
 #include "nodes/structure/LayerSet.h"
 #include "nodes/structure/Switch.h"
+#include "nodes/geo/GeoLOD.h"
+#include "nodes/geo/GeoLocation.h"
+#include "nodes/geo/GeoTransform.h"
+#include "nodes/structure/SceneWalkChildren.h"
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/ViewpointGroup.h"
 #include "runtime/Avatar.h"
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -228,6 +233,20 @@ void EnvSensorVisitor::_Visit(NodeBase& start) {
     case NodeTypeCADPart:
         _ApplyTransform(node);
         break;
+    case NodeTypeGeoTransform:
+    case NodeTypeGeoLocation:
+        _ApplyGeoPlacement(node);
+        break;
+    case NodeTypeGeoLOD: {
+        std::vector<NodeBase*> shown;
+        SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::Collide, shown);
+        // Held while walked: a sensor's event never reaches a route before the walk ends.
+        std::vector<SPtr<NodeBase>> held(shown.begin(), shown.end());
+        for (const SPtr<NodeBase>& child : held)
+            if (child->HasFlag(NodeBase::FlagEnvSensor))
+                _Visit(*child);
+        break;
+    }
     case NodeTypeSwitch:
         if (NodeBase* chosen = static_cast<Switch&>(node).GetChosenChild(); chosen && chosen->HasFlag(NodeBase::FlagEnvSensor))
             _Visit(*chosen);
@@ -382,6 +401,27 @@ void EnvSensorVisitor::_ApplyTransform(NodeBase& node) {
     m_matrix.Translate(-c);
     if (r.angle != 0.0f)
         m_rotation = m_rotation * SensorTurn(r, r.angle);
+    _VisitChildren(node, true);
+    m_matrix = savedMatrix;
+    m_rotation = savedRotation;
+}
+
+void EnvSensorVisitor::_ApplyGeoPlacement(NodeBase& node) {
+    const Matrix4<float> savedMatrix = m_matrix;
+    const Quaternion<float> savedRotation = m_rotation;
+    if (node.GetNodeType() == NodeTypeGeoTransform) {
+        auto& transform = static_cast<GeoTransform&>(node);
+        m_matrix.MultLeft(transform.GetLocalMatrix());
+        const Rotation4<float> r = transform.rotation.GetValue();
+        if (r.angle != 0.0f)
+            m_rotation = m_rotation * SensorTurn(r, r.angle);
+    } else {
+        auto& location = static_cast<GeoLocation&>(node);
+        m_matrix.MultLeft(location.GetLocalMatrix());
+        for (const Rotation4<float>& r : {location.GetOriginRotation(), location.GetRotation()})
+            if (r.angle != 0.0f)
+                m_rotation = m_rotation * SensorTurn(r, r.angle);
+    }
     _VisitChildren(node, true);
     m_matrix = savedMatrix;
     m_rotation = savedRotation;

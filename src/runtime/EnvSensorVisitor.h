@@ -60,6 +60,7 @@ private:
     void _ViewFromAvatar(Avatar& avatar);
     void _ApplyBoundViewpoint();
     void _ApplyTransform(NodeBase& node);
+    void _ApplyGeoPlacement(NodeBase& node);
     bool _IsBoxCulled(const Vec3<float>& center, const Vec3<float>& size);
     Vec3<float> _ViewerPosition() const;
     Marks& _List(NodeBase& node);

@@ -17,6 +17,7 @@
 #include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/LineSet.h"
 #include "nodes/geometry/PatchSet.h"
+#include "nodes/geo/GeoLOD.h"
 #include "nodes/structure/Inline.h"
 
 #include <string_view>
@@ -93,6 +94,8 @@ void FreeCacheVisitor::_Free(NodeBase& node, int depth) {
     case NodeTypeGroup:
     case NodeTypePickableGroup:
     case NodeTypeTransform:
+    case NodeTypeGeoTransform:
+    case NodeTypeGeoLocation:
     case NodeTypeSwitch:
     case NodeTypeLOD:
     case NodeTypeBillboard:
@@ -107,6 +110,13 @@ void FreeCacheVisitor::_Free(NodeBase& node, int depth) {
         return enterAll(FreeCacheFieldNodes(node, "children"));
     case NodeTypeInline:
         return enterAll(&static_cast<Inline&>(node).GetContent());
+    case NodeTypeGeoLOD: {
+        auto& lod = static_cast<GeoLOD&>(node);
+        enterAll(&lod.rootNode);
+        for (int tile = 0; tile < GeoLOD::kTileCount; ++tile)
+            enterAll(&lod.GetTiles(tile));
+        return;
+    }
     case NodeTypeShape:
         enter(FreeCacheFieldNode(node, "appearance"));
         return enter(FreeCacheFieldNode(node, "geometry"));

@@ -4,6 +4,7 @@
 #include "core/abstract/Group3DBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootNode.h"
+#include "nodes/geo/GeoLOD.h"
 #include "nodes/appearance/RenderShape.h"
 #include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
@@ -89,6 +90,16 @@ void CollectInline(const Inline& node, ChildWalk walk, std::vector<NodeBase*>& o
         AddAll(node.GetContent(), out);
 }
 
+// Walks other than cache building and binding follow the level the render preparation chose last.
+void CollectGeoLod(const GeoLOD& node, ChildWalk walk, std::vector<NodeBase*>& out) {
+    const bool all = ReachesAll(walk);
+    if (all || node.GetLevel() != 0)
+        AddAll(node.rootNode, out);
+    if (all || node.GetLevel() == 0)
+        for (int tile = 0; tile < GeoLOD::kTileCount; ++tile)
+            AddAll(node.GetTiles(tile), out);
+}
+
 // Drawing and 3D picking follow the order list; the 2D pick reverses it where it picks.
 void CollectOrdered(const OrderedGroup& node, ChildWalk walk, std::vector<NodeBase*>& out) {
     if (walk != ChildWalk::Render && walk != ChildWalk::Pick)
@@ -120,6 +131,8 @@ void SceneWalkChildren::Collect(const NodeBase& node, ChildWalk walk, std::vecto
         return CollectSwitch(*choice, walk, out);
     if (const auto* lod = dynamic_cast<const LOD*>(&node))
         return CollectLod(*lod, walk, out);
+    if (const auto* geoLod = dynamic_cast<const GeoLOD*>(&node))
+        return CollectGeoLod(*geoLod, walk, out);
     if (const auto* collision = dynamic_cast<const Collision*>(&node))
         return CollectCollision(*collision, walk, out);
     if (const auto* embedded = dynamic_cast<const Inline*>(&node))

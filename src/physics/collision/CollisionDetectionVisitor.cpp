@@ -10,6 +10,9 @@
 #include "nodes/geometry/Cone.h"
 #include "nodes/geometry/CoordinateBase.h"
 #include "nodes/geometry/Cylinder.h"
+#include "nodes/geo/GeoElevationGrid.h"
+#include "nodes/geo/GeoLocation.h"
+#include "nodes/geo/GeoTransform.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedQuadSet.h"
@@ -33,7 +36,10 @@
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace core {
 
@@ -182,9 +188,12 @@ void CollisionDetectionVisitor::ConstVisitUnknown(const NodeBase& node) {
     case NodeTypeInline:
     case NodeTypeCADFace:
     case NodeTypeRenderShape:
+    case NodeTypeGeoLOD:
         _VisitChildren(node);
         return;
     case NodeTypeTransform:
+    case NodeTypeGeoTransform:
+    case NodeTypeGeoLocation:
     case NodeTypeCADPart:
     case NodeTypeTransform2D:
     case NodeTypeBillboard:
@@ -227,6 +236,10 @@ void CollisionDetectionVisitor::_VisitTransform(const NodeBase& node) {
     };
     if (type == NodeTypeTransform) {
         apply3D(static_cast<const Transform&>(node));
+    } else if (type == NodeTypeGeoTransform) {
+        m_matrix.MultLeft(static_cast<const GeoTransform&>(node).GetLocalMatrix());
+    } else if (type == NodeTypeGeoLocation) {
+        m_matrix.MultLeft(const_cast<GeoLocation&>(static_cast<const GeoLocation&>(node)).GetLocalMatrix());
     } else if (type == NodeTypeCADPart) {
         apply3D(static_cast<const CADPart&>(node));
     } else if (type == NodeTypeTransform2D) {
@@ -275,6 +288,8 @@ void CollisionDetectionVisitor::_VisitGeometry(const NodeBase& node) {
         return _Sphere(node);
     case NodeTypeElevationGrid:
         return _ElevationGrid(node);
+    case NodeTypeGeoElevationGrid:
+        return _GeoElevationGrid(node);
     case NodeTypeIndexedFaceSet:
         return _FaceSet(node);
     case NodeTypeIndexedTriangleSet:
@@ -394,6 +409,28 @@ void CollisionDetectionVisitor::_Sphere(const NodeBase& node) {
     _Transform(m_local);
     m_indices = SphereFaces();
     _TestPolygons(!sphere.solid.GetValue(), true);
+}
+
+// The converted points as drawn, each grid cell wound the other way round from an ElevationGrid's.
+void CollisionDetectionVisitor::_GeoElevationGrid(const NodeBase& node) {
+    const auto& grid = static_cast<const GeoElevationGrid&>(node);
+    if (node.HasFlag(NodeBase::FlagInvalid))
+        return;
+    const int64_t nx = grid.xDimension.GetValue();
+    const int64_t nz = grid.zDimension.GetValue();
+    if (nx < 2 || nz < 2 || grid.GetGridPoints().size() != static_cast<size_t>(nx * nz) || nx * nz > INT32_MAX)
+        return;
+    std::vector<Vec3<float>> local;
+    grid.GetScenePoints(local);
+    _Transform(local);
+    m_indices.clear();
+    for (int64_t i = 0; i + 1 < nz; ++i)
+        for (int64_t j = 0; j + 1 < nx; ++j) {
+            const auto u = static_cast<int32_t>(i * nx + j);
+            const auto w = static_cast<int32_t>(nx);
+            m_indices.insert(m_indices.end(), {u, u + 1, u + w, u + 1, u + w, u + w + 1});
+        }
+    _TestTriangles(!grid.solid.GetValue(), grid.ccw.GetValue());
 }
 
 void CollisionDetectionVisitor::_ElevationGrid(const NodeBase& node) {

@@ -45,6 +45,7 @@ private:
     void _Cylinder(const NodeBase& node);
     void _Sphere(const NodeBase& node);
     void _ElevationGrid(const NodeBase& node);
+    void _GeoElevationGrid(const NodeBase& node);
     void _ComposedSet(const NodeBase& node);
     void _FaceSet(const NodeBase& node);
     void _Planar(const NodeBase& node);

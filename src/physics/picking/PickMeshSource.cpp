@@ -1,6 +1,7 @@
 #include "physics/picking/PickMeshSource.h"
 
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/geo/GeoElevationGrid.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/IndexedFaceSet.h"
@@ -25,6 +26,7 @@
 #include "render/opengl/gl/GLUPolygonTriangulator.h"
 
 #include <cstring>
+#include <vector>
 
 namespace core::picking {
 
@@ -136,6 +138,35 @@ bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& m
     return true;
 }
 
+// Picked only once drawing has made its cache, on the points as drawn.
+bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+    node.UpdateBounds();
+    const bool drawn = node.GetRenderCache() != nullptr && !node.HasFlag(NodeBase::FlagInvalid);
+    GeometryInputs in;
+    in.ReadNormal(node.normal);
+    in.ReadTexCoord(node.texCoord);
+    std::vector<Vec3<float>> points;
+    ElevationGridInput input = GeoElevationGridInputOf(node, in, points);
+    input.texturing = true;
+    key.AddValue(drawn);
+    key.AddValue(input.xDimension);
+    key.AddValue(input.zDimension);
+    key.AddSpan(input.geoPoints);
+    key.AddSpan(input.normals);
+    AddFirstTexCoordSet(key, in);
+    key.AddValue(input.normalPerVertex);
+    key.AddValue(input.ccw);
+    key.AddValue(input.creaseAngle);
+    if (key.End())
+        return false;
+    mesh.Clear();
+    ElevationGridMesh built;
+    if (drawn && built.Build(input))
+        mesh.AddArrays(built.Arrays());
+    sides = PickMesh::Sides::Both;
+    return true;
+}
+
 bool SweepMesh(Extrusion& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     const ExtrusionInput input = ExtrusionInputOf(node);
     key.AddSpan(input.spine);
@@ -225,6 +256,7 @@ bool PickMeshSource::Handles(int nodeType) {
     case NodeTypeTriangleFanSet:
     case NodeTypeQuadSet:
     case NodeTypeElevationGrid:
+    case NodeTypeGeoElevationGrid:
     case NodeTypeExtrusion:
     case NodeTypeNurbsPatchSurface:
     case NodeTypeNurbsTrimmedSurface:
@@ -250,6 +282,9 @@ const PickMesh* PickMeshSource::Update(NodeBase& node) {
     case NodeTypeTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<TriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides); break;
     case NodeTypeQuadSet: rebuilt = ComposedSetMesh(static_cast<QuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
     case NodeTypeElevationGrid: rebuilt = GridMesh(static_cast<ElevationGrid&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeGeoElevationGrid:
+        rebuilt = GeoGridMesh(static_cast<GeoElevationGrid&>(node), m_fingerprint, m_mesh, m_sides);
+        break;
     case NodeTypeExtrusion: rebuilt = SweepMesh(static_cast<Extrusion&>(node), m_fingerprint, m_mesh, m_sides); break;
     case NodeTypeNurbsPatchSurface:
         rebuilt = SurfaceMesh(static_cast<NurbsPatchSurface&>(node), m_fingerprint, m_mesh, m_sides);

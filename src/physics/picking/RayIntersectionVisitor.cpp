@@ -32,6 +32,10 @@
 #include "nodes/structure/OrthoViewpoint.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
+#include "nodes/geo/GeoLOD.h"
+#include "nodes/geo/GeoLocation.h"
+#include "nodes/geo/GeoTransform.h"
+#include "nodes/structure/SceneWalkChildren.h"
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/Viewpoint.h"
 #include "physics/picking/PickMesh.h"
@@ -44,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace core::picking {
 
@@ -412,6 +417,31 @@ void RayIntersectionVisitor::Walk(NodeBase& start) {
     case NodeTypeCADPart:
         if (!_BoundsMissed(node))
             _WalkTransform(node);
+        break;
+    case NodeTypeGeoTransform:
+    case NodeTypeGeoLocation:
+        if (!_BoundsMissed(node)) {
+            Matrix4<float> inverse = node.GetNodeType() == NodeTypeGeoTransform
+                                         ? static_cast<GeoTransform&>(node).GetLocalMatrix()
+                                         : static_cast<GeoLocation&>(node).GetLocalMatrix();
+            inverse.Invert();
+            const Matrix4<float> saved = matrix;
+            matrix.MultRight(inverse);
+            _GroupWalk(node, static_cast<Group3DBase&>(node).GetChildrenField().GetNodes());
+            matrix = saved;
+        }
+        break;
+    case NodeTypeGeoLOD:
+        if (!_BoundsMissed(node)) {
+            std::vector<NodeBase*> shown;
+            SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::Pick, shown);
+            if (pathList)
+                pathList->push_back(&node);
+            for (NodeBase* child : shown)
+                Walk(*child);
+            if (pathList)
+                pathList->pop_back();
+        }
         break;
     case NodeTypeCollision: {
         auto& collision = static_cast<Collision&>(node);

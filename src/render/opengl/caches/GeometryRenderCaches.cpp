@@ -1,6 +1,7 @@
 #include "render/opengl/caches/GeometryRenderCaches.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <type_traits>
 
@@ -11,6 +12,7 @@
 #include "nodes/geometry/Cone.h"
 #include "nodes/geometry/Cylinder.h"
 #include "nodes/geometry/Disk2D.h"
+#include "nodes/geo/GeoElevationGrid.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/IndexedFaceSet.h"
@@ -223,6 +225,52 @@ public:
         return &buffers;
     }
 
+    ElevationGridMesh mesh;
+    MeshBuffers buffers;
+    float lastTransparency = 0;
+    bool lastCcw = true;
+    bool triedNormals = false;
+    bool triedTexCoords = false;
+};
+
+// The grid points come converted from the node, which updates them first.
+class GeoElevationGridCacheGL : public ElevationGridRenderFlags {
+public:
+    const MeshBuffers* Update(GeoElevationGrid& node, RenderBackend& backend, const GeometryDrawState& state) {
+        node.UpdateBounds();
+        GeometryInputs in;
+        in.ReadColor(node.color);
+        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
+        if ((asks.normals && !triedNormals) || node.ccw.GetValue() != lastCcw)
+            Mark(&ElevationGridRenderFlags::normalChanged);
+        if (asks.texCoords && !triedTexCoords)
+            Mark(&ElevationGridRenderFlags::texCoordChanged);
+        if (asks.colors)
+            Mark(&ElevationGridRenderFlags::colorChanged);
+        if (!changed)
+            return &buffers;
+        in.ReadNormal(node.normal);
+        in.ReadTexCoord(node.texCoord);
+        ElevationGridInput input = GeoElevationGridInputOf(node, in, points);
+        input.lighting = state.lighting || triedNormals;
+        input.texturing = state.texturing || triedTexCoords;
+        input.transparency = state.transparency;
+        if (!mesh.Build(input))
+            return &buffers;
+        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        Clear();
+        node.SetTriangleCount(static_cast<int32_t>(
+            std::min<int64_t>(2 * std::max<int64_t>(int64_t{input.xDimension} - 1, 0) *
+                                  std::max<int64_t>(int64_t{input.zDimension} - 1, 0),
+                              INT32_MAX)));
+        lastTransparency = state.transparency;
+        lastCcw = input.ccw;
+        triedNormals = input.lighting;
+        triedTexCoords = input.texturing;
+        return &buffers;
+    }
+
+    std::vector<Vec3<float>> points;
     ElevationGridMesh mesh;
     MeshBuffers buffers;
     float lastTransparency = 0;
@@ -522,6 +570,10 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
     if (auto* grid = dynamic_cast<ElevationGrid*>(&node)) {
         ElevationGridCacheGL* cache = GeometryCacheOf<ElevationGridCacheGL>(*grid);
         return cache ? cache->Update(*grid, backend, state) : nullptr;
+    }
+    if (auto* geoGrid = dynamic_cast<GeoElevationGrid*>(&node)) {
+        GeoElevationGridCacheGL* cache = GeometryCacheOf<GeoElevationGridCacheGL>(*geoGrid);
+        return cache ? cache->Update(*geoGrid, backend, state) : nullptr;
     }
     if (auto* extrusion = dynamic_cast<Extrusion*>(&node)) {
         ExtrusionCacheGL* cache = GeometryCacheOf<ExtrusionCacheGL>(*extrusion);

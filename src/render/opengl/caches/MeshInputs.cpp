@@ -1,5 +1,6 @@
 #include "render/opengl/caches/MeshInputs.h"
 
+#include "nodes/geo/GeoElevationGrid.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/IndexedFaceSet.h"
@@ -172,6 +173,25 @@ ElevationGridInput ElevationGridInputOf(const ElevationGrid& node, const Geometr
     input.heights = node.height.GetValue();
     MeshInputsProperties(input, node, in);
     input.creaseAngle = node.creaseAngle.GetValue();
+    return input;
+}
+
+ElevationGridInput GeoElevationGridInputOf(const GeoElevationGrid& node, const GeometryInputs& in,
+                                           std::vector<Vec3<float>>& points) {
+    ElevationGridInput input;
+    node.GetScenePoints(points);
+    input.geo = true;
+    input.geoPoints = points;
+    input.xDimension = node.xDimension.GetValue();
+    input.zDimension = node.zDimension.GetValue();
+    input.hasNormalNode = in.hasNormalNode;
+    input.normals = in.normals;
+    input.normalPerVertex = node.normalPerVertex.GetValue();
+    input.colors = in.colors;
+    input.colorPerVertex = node.colorPerVertex.GetValue();
+    input.texCoordSets = in.texCoordSets;
+    input.ccw = node.ccw.GetValue();
+    input.creaseAngle = static_cast<float>(node.creaseAngle.GetValue());
     return input;
 }
 

@@ -6,10 +6,13 @@
 #include "render/caches/IndexedFaceSetMesh.h"
 #include "render/caches/NurbsSurfaceMesh.h"
 
+#include <vector>
+
 namespace core {
 
 class ElevationGrid;
 class Extrusion;
+class GeoElevationGrid;
 class GeometryInputs;
 class IndexedFaceSet;
 class IndexedQuadSet;
@@ -29,6 +32,9 @@ class TriangleStripSet;
 // set. The views point into the nodes, so an input holds only while they stay unchanged.
 IndexedFaceSetInput FaceSetInputOf(const IndexedFaceSet& node, const GeometryInputs& in);
 ElevationGridInput ElevationGridInputOf(const ElevationGrid& node, const GeometryInputs& in);
+// The converted grid points, turned by the GeoOrigin's rotation, go to `points`, which the input views.
+ElevationGridInput GeoElevationGridInputOf(const GeoElevationGrid& node, const GeometryInputs& in,
+                                           std::vector<Vec3<float>>& points);
 ExtrusionInput ExtrusionInputOf(const Extrusion& node);
 // A surface's nets, samples and trimming loops (the texture net when its texCoord is a
 // NurbsTextureCoordinate).

@@ -11,6 +11,7 @@
 #include "nodes/geometry/Cone.h"
 #include "nodes/geometry/Cylinder.h"
 #include "nodes/geometry/Disk2D.h"
+#include "nodes/geo/GeoElevationGrid.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/Rectangle2D.h"
@@ -149,6 +150,10 @@ GeometrySurface SurfaceOf(NodeBase& node) {
         surface.ccw = grid->ccw.GetValue();
         surface.texCoord = ResolveProtoInstance(grid->texCoord.GetNode());
         surface.attrib = &grid->attrib;
+    } else if (auto* geoGrid = dynamic_cast<GeoElevationGrid*>(&node)) {
+        surface.solid = geoGrid->solid.GetValue();
+        surface.ccw = geoGrid->ccw.GetValue();
+        surface.texCoord = ResolveProtoInstance(geoGrid->texCoord.GetNode());
     } else if (auto* extrusion = dynamic_cast<Extrusion*>(&node)) {
         surface.solid = extrusion->solid.GetValue();
         surface.ccw = extrusion->ccw.GetValue();

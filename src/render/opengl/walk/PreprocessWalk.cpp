@@ -70,6 +70,9 @@
 #include "nodes/structure/OrthoViewpoint.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
+#include "nodes/geo/GeoLOD.h"
+#include "nodes/geo/GeoLocation.h"
+#include "nodes/geo/GeoTransform.h"
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/Transform2D.h"
 #include "nodes/structure/Viewpoint.h"
@@ -847,6 +850,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const GeometryBase& node) {
         countField = "index";
         break;
     case NodeTypeElevationGrid:
+    case NodeTypeGeoElevationGrid:
         countField = "height";
         break;
     case NodeTypeIndexedLineSet:
@@ -969,6 +973,54 @@ void OpenGLPreprocessVisitor::ConstVisit(const Transform& node) {
     if (rotation.angle != 0.0f)
         m_state.rotation = Quaternion<float>(rotation) * m_state.rotation;
     _VisitChildren(node, children, true);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const GeoTransform& node) {
+    const MFGenericNode& children = node.GetChildrenField();
+    StateGuard guard(*this);
+    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
+        return;
+    m_state.matrix.MultLeft(node.GetLocalMatrix());
+    const Rotation4<float>& rotation = node.rotation.GetValue();
+    if (rotation.angle != 0.0f)
+        m_state.rotation = Quaternion<float>(rotation) * m_state.rotation;
+    _VisitChildren(node, children, true);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const GeoLocation& node) {
+    GeoLocation& location = WalkMutable(node);
+    const MFGenericNode& children = node.GetChildrenField();
+    StateGuard guard(*this);
+    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
+        return;
+    m_state.matrix.MultLeft(location.GetLocalMatrix());
+    // Composed as for a Transform holding a Transform: the origin rotation is the outer one.
+    for (const Rotation4<float>& rotation : {location.GetOriginRotation(), location.GetRotation()})
+        if (rotation.angle != 0.0f)
+            m_state.rotation = Quaternion<float>(rotation) * m_state.rotation;
+    _VisitChildren(node, children, true);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const GeoLOD& node) {
+    GeoLOD& lod = WalkMutable(node);
+    // The distance is measured in the GeoOrigin's turned frame; the levels are walked in the node's own.
+    const Matrix4<float> matrix = m_state.matrix;
+    const Rotation4<float> originRotation = lod.GetOriginRotation();
+    if (originRotation.angle != 0.0f)
+        m_state.matrix.Rotate(originRotation);
+    const int32_t level = ShowGeoLODLevel(lod, lod.GetCenter(), lod.range.GetValue());
+    m_state.matrix = matrix;
+    if (level == 0) {
+        lod.LoadChildren();
+        for (int tile = 0; tile < GeoLOD::kTileCount; ++tile) {
+            const MFGenericNode& nodes = lod.GetTiles(tile);
+            for (uint64_t i = 0; i < nodes.GetCount(); ++i)
+                _VisitNode(nodes.GetNode(i));
+        }
+        return;
+    }
+    for (uint64_t i = 0; i < lod.rootNode.GetCount(); ++i)
+        _VisitNode(lod.rootNode.GetNode(i));
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const CADPart& node) {

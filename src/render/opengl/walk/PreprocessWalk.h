@@ -121,6 +121,9 @@ public:
     void ConstVisit(const Group3DBase& node) override;
     void ConstVisit(const Group2DBase& node) override;
     void ConstVisit(const Transform& node) override;
+    void ConstVisit(const GeoTransform& node) override;
+    void ConstVisit(const GeoLocation& node) override;
+    void ConstVisit(const GeoLOD& node) override;
     void ConstVisit(const CADPart& node) override;
     void ConstVisit(const Billboard& node) override;
     void ConstVisit(const Collision& node) override;

@@ -1,0 +1,117 @@
+#include "nodes/geo/GeoLocation.h"
+
+#include "core/abstract/BoxUnion.h"
+#include "core/math/GeoTools.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootContext.h"
+#include "nodes/geo/GeoNode.h"
+#include "nodes/geo/GeoOrigin.h"
+#include "nodes/geometry/DeliveredNodes.h"
+#include "nodes/structure/ChildBounds.h"
+
+namespace core {
+
+GeoLocation::GeoLocation(RootContext* rootContext) : StructureNode(rootContext), geoSystem(DefaultGeoSystem()) {
+    SetNodeType(NodeTypeGeoLocation);
+}
+
+GeoLocation::~GeoLocation() {
+    DeleteOutputRoutes();
+}
+
+void GeoLocation::BuildFieldTable(FieldTable<GeoLocation>& table) {
+    table.SetName("GeoLocation");
+    AddAddRemoveEntries(table);
+    AddChildrenEntry(table);
+    table.AddEntry(FieldCode::SFVec3d, "geoCoords", AccessCode::InputOutput, &GeoLocation::geoCoords,
+                   &GeoLocation::SetGeoCoords);
+    table.AddMetadataEntry();
+    table.AddEntry(FieldCode::SFNode, "geoOrigin", AccessCode::InitializeOnly, &GeoLocation::geoOrigin,
+                   &GeoLocation::SetGeoOrigin);
+    table.AddEntry(FieldCode::MFString, "geoSystem", AccessCode::InitializeOnly, &GeoLocation::geoSystem,
+                   &GeoLocation::SetGeoSystem);
+    AddBoundsEntries(table);
+}
+
+void GeoLocation::SetGeoCoords(NodeField* value) {
+    if (!StoreDelivered(geoCoords, value))
+        return;
+    m_coordsChanged = true;
+    MarkChildChanged();
+}
+
+void GeoLocation::SetGeoOrigin(NodeField* value) {
+    StoreDeliveredNode(geoOrigin, value);
+    MarkChanged();
+}
+
+void GeoLocation::SetGeoSystem(NodeField* value) {
+    if (!StoreDelivered(geoSystem, value))
+        return;
+    m_geoSystemChanged = true;
+    MarkChanged();
+}
+
+void GeoLocation::Refresh() {
+    RootContext* context = GetRootContext(false);
+    BrowserContext* browser = context ? context->GetBrowserContext() : nullptr;
+    if (m_geoSystemChanged) {
+        m_geoSystemChanged = false;
+        ParseGeoSystem(browser, geoSystem.GetValue(), m_spec);
+        m_coordsChanged = true;
+    }
+    if (m_coordsChanged) {
+        m_coordsChanged = false;
+        m_geocentric = GeoToGeocentric(browser, m_spec, geoCoords.GetValue());
+    }
+}
+
+Vec3<float> GeoLocation::GetTranslation() {
+    Refresh();
+    Vec3<double> position = m_geocentric;
+    if (GeoOrigin* origin = GeoOriginOf(geoOrigin))
+        position -= origin->GetGeocentricPosition();
+    return Vec3<float>(static_cast<float>(position.x), static_cast<float>(position.y),
+                       static_cast<float>(position.z));
+}
+
+Rotation4<float> GeoLocation::GetRotation() {
+    Refresh();
+    return GeoFrameRotation(m_geocentric, GeoTools::GetSemiMinorAxis(m_spec.ellipsoid));
+}
+
+Rotation4<float> GeoLocation::GetOriginRotation() const {
+    if (GeoOrigin* origin = GeoOriginOf(geoOrigin))
+        return origin->GetRotation();
+    return Rotation4<float>(0, 0, 1, 0);
+}
+
+Matrix4<float> GeoLocation::GetLocalMatrix() {
+    // Building steps act before what is there: the frame rotation reaches a child point first.
+    Matrix4<float> matrix;
+    matrix.Rotate(GetOriginRotation());
+    matrix.Translate(GetTranslation());
+    matrix.Rotate(GetRotation());
+    return matrix;
+}
+
+bool GeoLocation::UpdateBounds(bool) {
+    if (!HasFlag(FlagChanged | FlagChildChanged))
+        return false;
+    ChildBounds::UpdateChildren(*this, m_children);
+    ClearFlags(FlagChanged | FlagChildChanged);
+    const Matrix4<float> matrix = GetLocalMatrix();
+    if (!ChildBounds::IsComputedSize(m_bboxSize.GetValue())) {
+        Vec3<float> boxCenter = m_bboxCenter.GetValue();
+        Vec3<float> boxSize = m_bboxSize.GetValue();
+        ChildBounds::Carry(matrix, boxCenter, boxSize);
+        SetComputedBox(boxCenter, boxSize);
+        return false;
+    }
+    BoxUnion box;
+    ChildBounds::Unite(m_children, box, &matrix);
+    SetComputedBox(box.GetCenter(), box.GetSize());
+    return true;
+}
+
+} // namespace core

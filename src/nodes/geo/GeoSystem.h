@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/math/Rotation4.h"
+#include "core/math/Vec3.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class BrowserContext;
+
+// A node's parsed geoSystem. Parsing only overwrites what the new value names.
+struct GeoSystemSpec {
+    enum Kind : int { Unknown = 0, Geodetic = 1, Geocentric = 2, Utm = 3 };
+
+    int kind = Unknown;
+    int ellipsoid = 0;
+    uint8_t zone = 0;
+    char hemisphere = 0;
+    // GD: latitude before longitude; UTM: northing before easting.
+    bool northFirst = false;
+};
+
+// The conversions every geospatial node uses. The browser, which may be null, only receives content warnings.
+void ParseGeoSystem(BrowserContext* browser, const std::vector<std::string>& geoSystem, GeoSystemSpec& spec);
+Vec3<double> GeoToGeocentric(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& coords);
+Vec3<double> GeocentricToGeo(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& geocentric);
+// Adds an (east-west, north-south, height) step to a coordinate of the spec's frame.
+Vec3<double> AddGeoOffset(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& base,
+                          const Vec3<double>& offset);
+
+// The rotation that turns the scene axes into the local frame at a geocentric point: +Y into the direction
+// from the earth's centre, +Z into south (away from the pole at (0, 0, polarRadius)), +X east. The identity
+// at the centre.
+Rotation4<float> GeoFrameRotation(const Vec3<double>& geocentric, double polarRadius);
+
+} // namespace core
