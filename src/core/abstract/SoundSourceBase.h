@@ -36,10 +36,10 @@ public:
 
 protected:
     // The playback rate (pitch or speed) the media's length is divided by to give a cycle.
-    virtual float GetCycleRate() const = 0;
-    // The fraction of the current cycle the source stands at.
-    virtual float GetCycleFraction() const = 0;
-    virtual void SetCycleFraction(float fraction) = 0;
+    virtual float GetCycleRate() const { return 1; }
+    // The fraction of the current cycle the source stands at; a source keeps it where it plays from.
+    virtual float GetCycleFraction() const { return 0; }
+    virtual void SetCycleFraction(float) {}
     // Called when the source stops, after its last fraction is set.
     virtual void OnStopped() {}
 
