@@ -519,14 +519,18 @@ bool MainWindow::ShowRecordingSettings() {
     for (const char* type : VideoSettingsModel::OutputTypes())
         dialog.types.emplace_back(type);
     dialog.codecs = VideoSettingsModel::AviCodecs();
+    // The settings the dialog shows just as the model keeps them, paired for copying either way.
+    const auto pairPlain = [&model](auto& v, auto&& copy) {
+        copy(v.size, model.shownSize);
+        copy(v.width, model.widthText);
+        copy(v.height, model.heightText);
+        copy(v.frameRate, model.frameRateText);
+        copy(v.bitrate, model.bitrateText);
+        copy(v.useSpecifiedSize, model.useSpecifiedSize);
+        copy(v.resizePlayerWindow, model.resizePlayerWindow);
+    };
     const auto show = [&](platform::UiRecordingValues& v) {
-        v.size = model.shownSize;
-        v.width = model.widthText;
-        v.height = model.heightText;
-        v.frameRate = model.frameRateText;
-        v.bitrate = model.bitrateText;
-        v.useSpecifiedSize = model.useSpecifiedSize;
-        v.resizePlayerWindow = model.resizePlayerWindow;
+        pairPlain(v, [](auto& shown, const auto& kept) { shown = kept; });
         v.outputType = model.outputType;
         v.useJpeg = model.useJpeg;
         const auto codec = std::find(dialog.codecs.begin(), dialog.codecs.end(), model.codec);
@@ -541,13 +545,7 @@ bool MainWindow::ShowRecordingSettings() {
         v.qualityPosition = controls.qualityPosition;
     };
     const auto take = [&](const platform::UiRecordingValues& v) {
-        model.shownSize = v.size;
-        model.widthText = v.width;
-        model.heightText = v.height;
-        model.frameRateText = v.frameRate;
-        model.bitrateText = v.bitrate;
-        model.useSpecifiedSize = v.useSpecifiedSize;
-        model.resizePlayerWindow = v.resizePlayerWindow;
+        pairPlain(v, [](const auto& shown, auto& kept) { kept = shown; });
         model.SelectOutputType(v.outputType);
         model.ChooseJpeg(v.useJpeg);
         if (v.codec >= 0 && static_cast<size_t>(v.codec) < dialog.codecs.size())

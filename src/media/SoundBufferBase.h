@@ -6,6 +6,8 @@
 
 namespace core {
 
+class Registry;
+
 // A sound ready to play on the device, as the audio engine drives it each frame: every node that hears
 // it is one use (BeginUse, the settings, Update, EndUse), and EndFrame silences a sound nobody used.
 // The node's time decides when the sound runs and where it should be; the buffer follows.
@@ -15,7 +17,7 @@ public:
 
     // Reads what it needs from the loader and makes the device objects; false leaves it unusable.
     virtual bool Create() = 0;
-    virtual float GetDuration() const = 0;
+    virtual float GetDuration() const { return m_duration; }
 
     virtual void BeginUse() = 0;
     virtual void Update(bool play, float fraction, bool loop) = 0;
@@ -23,9 +25,19 @@ public:
     // A pitch the device refuses is logged once and answered false.
     virtual bool SetPitch(float pitch) = 0;
     virtual void SetPosition(const Vec3<float>& eyePosition) = 0;
-    virtual void EndUse() = 0;
+    virtual void EndUse() { ++m_useCount; }
     virtual void EndFrame() = 0;
-    virtual uint32_t GetUseCount() const = 0;
+    virtual uint32_t GetUseCount() const { return m_useCount; }
+
+protected:
+    // Logs the first pitch the device refuses, through registry when there is one; answers false.
+    bool RefusePitch(Registry* registry, float pitch);
+
+    float m_duration = -1;
+    uint32_t m_useCount = 0;
+
+private:
+    bool m_pitchRefusalLogged = false;
 };
 
 } // namespace core

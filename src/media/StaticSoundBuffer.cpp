@@ -151,13 +151,7 @@ bool StaticSoundBuffer::SetPitch(float pitch) {
         return false;
     if (m_device->SetPitch(instance->source, pitch))
         return true;
-    if (!m_pitchRefusalLogged && m_registry) {
-        std::ostringstream line;
-        line << "Sound playback rate " << pitch << " refused";
-        m_registry->LogWarning(line.str());
-    }
-    m_pitchRefusalLogged = true;
-    return false;
+    return RefusePitch(m_registry, pitch);
 }
 
 void StaticSoundBuffer::SetPosition(const Vec3<float>& eye) {

@@ -27,7 +27,6 @@ public:
 
     // Reads the samples and makes instance 0; false leaves the buffer unusable.
     bool Create() override;
-    float GetDuration() const override { return m_duration; }
 
     // The per-use operations address the current instance, the one of the current use count.
     void BeginUse() override;
@@ -36,11 +35,9 @@ public:
     // A pitch the device refuses is logged once and answered false.
     bool SetPitch(float pitch) override;
     void SetPosition(const Vec3<float>& eyePosition) override;
-    void EndUse() override { ++m_useCount; }
     // Trims the instances to the uses of the frame; a sound nobody used is stopped.
     void EndFrame() override;
 
-    uint32_t GetUseCount() const override { return m_useCount; }
     size_t GetInstanceCount() const { return m_instances.size(); }
     bool IsInstancePlaying(size_t index) const;
 
@@ -62,10 +59,7 @@ private:
     uint32_t m_buffer = 0;
     uint32_t m_dataSize = 0;
     uint32_t m_blockAlign = 1;
-    float m_duration = -1;
     std::vector<Instance> m_instances;
-    uint32_t m_useCount = 0;
-    bool m_pitchRefusalLogged = false;
 };
 
 } // namespace core

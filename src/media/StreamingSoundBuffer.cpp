@@ -201,13 +201,7 @@ bool StreamingSoundBuffer::SetPitch(float pitch) {
         return false;
     if (m_useCount > 0 || m_device->SetPitch(m_source, pitch))
         return true;
-    if (!m_pitchRefusalLogged && m_registry) {
-        std::ostringstream line;
-        line << "Sound playback rate " << pitch << " refused";
-        m_registry->LogWarning(line.str());
-    }
-    m_pitchRefusalLogged = true;
-    return false;
+    return RefusePitch(m_registry, pitch);
 }
 
 void StreamingSoundBuffer::SetPosition(const Vec3<float>& eye) {

@@ -33,16 +33,13 @@ public:
     static constexpr uint32_t kRingSeconds = 10;
 
     bool Create() override;
-    float GetDuration() const override { return m_duration; }
 
     void BeginUse() override {}
     void Update(bool play, float fraction, bool loop) override;
     void SetVolume(float gain) override;
     bool SetPitch(float pitch) override;
     void SetPosition(const Vec3<float>& eyePosition) override;
-    void EndUse() override { ++m_useCount; }
     void EndFrame() override;
-    uint32_t GetUseCount() const override { return m_useCount; }
 
     bool IsPlaying();
     // The data byte the device is playing, or the start of the ring while it is stopped.
@@ -70,7 +67,6 @@ private:
     uint32_t m_blockAlign = 1;
     uint32_t m_chunkBytes = 0;
     uint64_t m_dataSize = 0;
-    float m_duration = -1;
     uint32_t m_source = 0;
     std::vector<uint32_t> m_free;
     std::vector<uint32_t> m_allBuffers;
@@ -78,9 +74,7 @@ private:
     std::vector<uint8_t> m_chunk;
     uint64_t m_decodeByte = 0;
     bool m_playing = false;
-    uint32_t m_useCount = 0;
     float m_gain = 0;
-    bool m_pitchRefusalLogged = false;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -26,6 +26,7 @@
 #include "nodes/structure/ViewpointGroup.h"
 #include "runtime/Avatar.h"
 #include "runtime/CalcUpVisitor.h"
+#include "runtime/LocalTransform.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
 
@@ -366,39 +367,9 @@ void EnvSensorVisitor::_ApplyBoundViewpoint() {
 }
 
 void EnvSensorVisitor::_ApplyTransform(NodeBase& node) {
-    Vec3<float> c;
-    Rotation4<float> r;
-    Vec3<float> s;
-    Rotation4<float> so;
-    Vec3<float> t;
-    if (node.GetNodeType() == NodeTypeTransform) {
-        auto& transform = static_cast<Transform&>(node);
-        c = transform.center.GetValue();
-        r = transform.rotation.GetValue();
-        s = transform.scale.GetValue();
-        so = transform.scaleOrientation.GetValue();
-        t = transform.translation.GetValue();
-    } else {
-        auto& part = static_cast<CADPart&>(node);
-        c = part.center.GetValue();
-        r = part.rotation.GetValue();
-        s = part.scale.GetValue();
-        so = part.scaleOrientation.GetValue();
-        t = part.translation.GetValue();
-    }
     const Matrix4<float> savedMatrix = m_matrix;
     const Quaternion<float> savedRotation = m_rotation;
-    m_matrix.Translate(t);
-    m_matrix.Translate(c);
-    m_matrix.Rotate(r);
-    if (so.angle != 0.0f) {
-        m_matrix.Rotate(so);
-        m_matrix.Scale(s);
-        m_matrix.Rotate(so.x, so.y, so.z, -so.angle);
-    } else {
-        m_matrix.Scale(s);
-    }
-    m_matrix.Translate(-c);
+    const Rotation4<float> r = AppendLocalTransform(node, m_matrix);
     if (r.angle != 0.0f)
         m_rotation = m_rotation * SensorTurn(r, r.angle);
     _VisitChildren(node, true);

@@ -10,11 +10,10 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
-#include "nodes/structure/CADPart.h"
 #include "nodes/structure/SceneWalkChildren.h"
-#include "nodes/structure/Transform.h"
 #include "runtime/Avatar.h"
 #include "runtime/CalcUpVisitor.h"
+#include "runtime/LocalTransform.h"
 
 #include <vector>
 
@@ -84,7 +83,7 @@ private:
             heard.push_back({SPtr<NodeBase>(node), m_matrix});
         } else if (type == NodeTypeTransform || type == NodeTypeCADPart) {
             const Matrix4<float> saved = m_matrix;
-            ApplyTransform(*node);
+            AppendLocalTransform(*node, m_matrix);
             VisitChildren(*node);
             m_matrix = saved;
         } else {
@@ -98,40 +97,6 @@ private:
         SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::Render, children);
         for (NodeBase* child : children)
             Visit(*child);
-    }
-
-    void ApplyTransform(NodeBase& node) {
-        Vec3<float> c;
-        Rotation4<float> r;
-        Vec3<float> s;
-        Rotation4<float> so;
-        Vec3<float> t;
-        if (auto* transform = dynamic_cast<Transform*>(&node)) {
-            c = transform->center.GetValue();
-            r = transform->rotation.GetValue();
-            s = transform->scale.GetValue();
-            so = transform->scaleOrientation.GetValue();
-            t = transform->translation.GetValue();
-        } else if (auto* part = dynamic_cast<CADPart*>(&node)) {
-            c = part->center.GetValue();
-            r = part->rotation.GetValue();
-            s = part->scale.GetValue();
-            so = part->scaleOrientation.GetValue();
-            t = part->translation.GetValue();
-        } else {
-            return;
-        }
-        m_matrix.Translate(t);
-        m_matrix.Translate(c);
-        m_matrix.Rotate(r);
-        if (so.angle != 0.0f) {
-            m_matrix.Rotate(so);
-            m_matrix.Scale(s);
-            m_matrix.Rotate(so.x, so.y, so.z, -so.angle);
-        } else {
-            m_matrix.Scale(s);
-        }
-        m_matrix.Translate(-c);
     }
 
     SceneManagerBase* m_scenes;

@@ -18,6 +18,19 @@ bool TimeDependentBase::IsOfType(int code) const {
     return code == 59 || NodeBase::IsOfType(code);
 }
 
+bool TimeDependentBase::AddParent(NodeField* field) {
+    if (!NodeBase::AddParent(field))
+        return false;
+    if (!IsInProtoDefinition())
+        AddToContext();
+    return true;
+}
+
+double TimeDependentBase::GetEventTime() const {
+    const BrowserContext* browser = GetBrowserContext();
+    return browser ? browser->GetEventTime() : 0;
+}
+
 bool TimeDependentBase::UpdateTime(bool enabled, double cycleInterval, SF<double>& cycleTime,
                                    SF<float>& fraction, SF<double>& time) {
     TimeDependentClock::Input in;

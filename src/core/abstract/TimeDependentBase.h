@@ -21,6 +21,8 @@ public:
 
     void GetTypes(std::vector<int>& types) const override;
     bool IsOfType(int code) const override;
+    // The frame drives the node once it has a parent outside a prototype declaration.
+    bool AddParent(NodeField* field) override;
 
     virtual void SetLoop(NodeField* value) = 0;
     virtual SF<bool>* GetLoop() = 0;
@@ -57,6 +59,9 @@ public:
     const SF<bool>& GetIsPausedField() const { return m_isPaused; }
 
 protected:
+    // The browser's event time, 0 without a browser.
+    double GetEventTime() const;
+
     SF<bool> m_loop;
     SF<double> m_pauseTime;
     SF<double> m_resumeTime;

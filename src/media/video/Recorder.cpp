@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "core/module/ImageLoaderBase.h"
@@ -23,6 +24,18 @@ constexpr uint32_t kRecorderCaptureBgr = 0x80E0;
 
 bool RecorderEndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A new encoder of kind E set up with the kind's own parameters and the recording's frame size and rate.
+template <class E, class P>
+std::unique_ptr<VideoEncoderBase> RecorderEncoder(P parameters, int32_t width, int32_t height,
+                                                  int32_t frameRate) {
+    parameters.width = width;
+    parameters.height = height;
+    parameters.frameRate = frameRate;
+    auto encoder = std::make_unique<E>();
+    encoder->SetParameters(parameters);
+    return encoder;
 }
 
 // Opens the path for writing and closes it again: this makes or empties the file.
@@ -98,31 +111,19 @@ bool Recorder::OpenEncoder() {
     std::unique_ptr<VideoEncoderBase> encoder;
     if (outputType == kWmvVideo) {
         WMVParameters parameters;
-        parameters.width = width;
-        parameters.height = height;
-        parameters.frameRate = frameRate;
         parameters.bitrate = bitrate;
-        encoder = std::make_unique<WMVEncoder>();
-        encoder->SetParameters(parameters);
+        encoder = RecorderEncoder<WMVEncoder>(parameters, width, height, frameRate);
     } else if (outputType == kAviVideo) {
         AVIParameters parameters;
-        parameters.width = width;
-        parameters.height = height;
-        parameters.frameRate = frameRate;
         parameters.codec = aviCodec;
         parameters.quality = aviQuality;
-        encoder = std::make_unique<AVIEncoder>();
-        encoder->SetParameters(parameters);
+        encoder = RecorderEncoder<AVIEncoder>(parameters, width, height, frameRate);
     } else {
         // The H.264 type has no encoder: it refuses to open, and the recording does not start.
         m_encoder.reset();
         H264Parameters parameters;
-        parameters.width = width;
-        parameters.height = height;
-        parameters.frameRate = frameRate;
         parameters.bitrate = bitrate;
-        encoder = std::make_unique<H264Encoder>();
-        encoder->SetParameters(parameters);
+        encoder = RecorderEncoder<H264Encoder>(parameters, width, height, frameRate);
     }
     encoder->SetFileName(name);
     if (!encoder->Open()) {

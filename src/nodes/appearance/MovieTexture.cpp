@@ -1,7 +1,6 @@
 #include "nodes/appearance/MovieTexture.h"
 
 #include "core/fields/FieldCodes.h"
-#include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 
 #include <cmath>
@@ -68,15 +67,6 @@ bool MovieTexture::IsOfType(int code) const {
     return SoundSourceBase::IsOfType(code) || Texture2DBase::IsOfType(code) || UrlInterface::IsOfType(code);
 }
 
-// The frame loop drives the node once it has a parent outside a prototype declaration.
-bool MovieTexture::AddParent(NodeField* field) {
-    if (!NodeBase::AddParent(field))
-        return false;
-    if (!IsInProtoDefinition())
-        AddToContext();
-    return true;
-}
-
 float MovieTexture::GetLoadProgress() const {
     return const_cast<MovieTexture*>(this)->UrlInterface::GetLoadProgress();
 }
@@ -132,12 +122,12 @@ void MovieTexture::SetPlaybackFraction(float fraction) {
         playbackFraction.SetValueAndNotify(fraction);
 }
 
-void MovieTexture::_SetFraction(float fraction) {
+void MovieTexture::SetCycleFraction(float fraction) {
     m_fraction = fraction;
     m_position = speed.GetValue() < 0 ? 1 - fraction : fraction;
 }
 
-void MovieTexture::_SeekToPosition() {
+void MovieTexture::OnStopped() {
     if (m_renderCache)
         SetPlaybackFraction(m_renderCache->Seek(m_position, m_loop.GetValue()));
 }
@@ -145,45 +135,7 @@ void MovieTexture::_SeekToPosition() {
 bool MovieTexture::Update() {
     // While the length is unknown (-1) a cycle lasts 1 / |speed| seconds. A zero length plays
     // nothing, and neither does speed 0, whose cycle would never end.
-    const float interval = std::fabs(m_duration / speed.GetValue());
-    if (!(interval > 0) || !std::isfinite(interval))
-        return false;
-    const bool wasActive = m_isActive.GetValue();
-    // The node has no cycle-time or time outputs; the state machine writes them into scratch fields.
-    SF<double> cycleTime;
-    SF<double> time;
-    SF<float> fraction(m_fraction);
-    UpdateTime(true, interval, cycleTime, fraction, time);
-    _SetFraction(fraction.GetValue());
-    if (wasActive && !m_isActive.GetValue())
-        _SeekToPosition();
-    return wasActive || m_isActive.GetValue();
-}
-
-void MovieTexture::SetStopTime(NodeField* value) {
-    const auto* delivered = DeliveredAs<SF<double>>(value);
-    if (!delivered)
-        return;
-    const double stop = delivered->GetValue();
-    if (m_isActive.GetValue()) {
-        const double start = m_startTime.GetValue();
-        if (stop <= start)
-            return;
-        BrowserContext* browser = GetBrowserContext();
-        const double now = browser ? browser->GetEventTime() : 0;
-        if (stop <= now) {
-            // Cycles run so far; with a length of 0 or speed 0 there is no cycle to cut.
-            const double cycles = (now - start) / (static_cast<double>(m_duration) / speed.GetValue());
-            if (std::isfinite(cycles) && cycles > 0)
-                _SetFraction(static_cast<float>(cycles - std::floor(cycles)));
-            m_isActive.SetValueAndNotify(false);
-            m_stopTime.SetValueAndNotify(stop);
-            SetFinishCycle(false);
-            _SeekToPosition();
-            return;
-        }
-    }
-    m_stopTime.SetValueAndNotify(stop);
+    return UpdateCycle(std::fabs(m_duration / speed.GetValue()));
 }
 
 } // namespace core

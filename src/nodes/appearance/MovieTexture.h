@@ -39,13 +39,10 @@ public:
     void GetTypes(std::vector<int>& types) const override;
     bool IsOfType(int code) const override;
     bool IsUrlContentNode() const override { return true; }
-    bool AddParent(NodeField* field) override;
     float GetLoadProgress() const override;
     NodeBase* Clone(NodeField* parentField, Namespace* target) override;
 
     // TimeDependentBase
-    void SetStopTime(NodeField* value) override;
-    SF<double>* GetStopTime() override { return &m_stopTime; }
     bool Update() override;
 
     // Texture2DBase
@@ -61,7 +58,6 @@ public:
 
     // The length the opened movie reports; taken only while the duration is unknown.
     void SetDuration(float seconds);
-    float GetDuration() const { return m_duration; }
     // The fraction of the current cycle and the position in the movie it stands for (mirrored
     // while the speed is negative).
     float GetFraction() const { return m_fraction; }
@@ -88,13 +84,17 @@ public:
     // Kept for the scene files that set it; every movie goes through the same decoder.
     SF<bool> enableVFW{false};
 
+protected:
+    // SoundSourceBase
+    float GetCycleRate() const override { return speed.GetValue(); }
+    float GetCycleFraction() const override { return m_fraction; }
+    void SetCycleFraction(float fraction) override;
+    // Moves the opened movie to the position it stopped at and takes the fraction it reached.
+    void OnStopped() override;
+
 private:
-    void _SetFraction(float fraction);
-    // Moves the opened movie to the current position and takes the fraction it reached.
-    void _SeekToPosition();
     void _ReleaseCaches();
 
-    float m_duration = -1;
     float m_fraction = 0;
     float m_position = 0;
     std::unique_ptr<MovieTextureRenderCache> m_renderCache;

@@ -1,6 +1,5 @@
 #include "nodes/interaction/TimeSensor.h"
 
-#include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 
 #include <cmath>
@@ -46,20 +45,6 @@ void TimeSensor::BuildFieldTable(FieldTable<TimeSensor>& table) {
     AddOutputEntry(table, FieldCode::SFBool, "isPaused", &TimeDependentBase::GetIsPausedField);
     AddOutputEntry(table, FieldCode::SFTime, "elapsedTime", &TimeDependentBase::GetElapsedTimeField);
     table.AddMetadataEntry();
-}
-
-// The frame drives the node once it has a parent outside a prototype declaration.
-bool TimeSensor::AddParent(NodeField* field) {
-    if (!NodeBase::AddParent(field))
-        return false;
-    if (!IsInProtoDefinition())
-        AddToContext();
-    return true;
-}
-
-double TimeSensor::_Now() const {
-    const BrowserContext* browser = GetBrowserContext();
-    return browser ? browser->GetEventTime() : 0;
 }
 
 bool TimeSensor::Update() {
@@ -111,7 +96,7 @@ void TimeSensor::SetStopTime(NodeField* value) {
         const double start = m_startTime.GetValue();
         if (stop <= start)
             return;
-        const double now = _Now();
+        const double now = GetEventTime();
         if (stop <= now) {
             // The paused time is not taken off here: the cut falls where the plain clock says.
             const double g = (now - start) / cycleInterval.GetValue();

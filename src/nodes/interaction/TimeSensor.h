@@ -19,8 +19,6 @@ public:
 
     static void BuildFieldTable(FieldTable<TimeSensor>& table);
 
-    bool AddParent(NodeField* field) override;
-
     // TimeDependentBase
     void SetLoop(NodeField* value) override;
     SF<bool>* GetLoop() override { return &m_loop; }
@@ -41,7 +39,6 @@ public:
 
 private:
     bool _Running() const { return enabled.GetValue() && m_isActive.GetValue(); }
-    double _Now() const;
 };
 
 } // namespace core

@@ -1,10 +1,7 @@
 #include "nodes/sound/AudioClip.h"
 
 #include "core/fields/FieldCodes.h"
-#include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-
-#include <cmath>
 
 namespace core {
 
@@ -55,15 +52,6 @@ bool AudioClip::IsOfType(int code) const {
     return SoundSourceBase::IsOfType(code) || UrlInterface::IsOfType(code);
 }
 
-// The frame drives the node once it has a parent outside a prototype declaration.
-bool AudioClip::AddParent(NodeField* field) {
-    if (!NodeBase::AddParent(field))
-        return false;
-    if (!IsInProtoDefinition())
-        AddToContext();
-    return true;
-}
-
 float AudioClip::GetLoadProgress() const {
     return const_cast<AudioClip*>(this)->UrlInterface::GetLoadProgress();
 }
@@ -73,11 +61,6 @@ NodeBase* AudioClip::Clone(NodeField* parentField, Namespace* target) {
     auto* copy = static_cast<AudioClip*>(SoundNode::Clone(parentField, target));
     copy->m_duration = m_duration;
     return copy;
-}
-
-double AudioClip::_Now() const {
-    const BrowserContext* browser = GetBrowserContext();
-    return browser ? browser->GetEventTime() : 0;
 }
 
 void AudioClip::SetPitch(NodeField* value) {
@@ -105,40 +88,7 @@ void AudioClip::SetPlaybackFraction(float fraction) {
 }
 
 bool AudioClip::Update() {
-    const float cycle = m_duration / pitch.GetValue();
-    if (!(cycle > 0) || !std::isfinite(cycle))
-        return false;
-    const bool wasActive = m_isActive.GetValue();
-    // The clip has no cycle-time, fraction or time outputs; the shared update writes them into scratch fields.
-    SF<double> cycleTime;
-    SF<double> time;
-    SF<float> fraction(m_position);
-    UpdateTime(true, cycle, cycleTime, fraction, time);
-    m_position = fraction.GetValue();
-    return wasActive || m_isActive.GetValue();
-}
-
-void AudioClip::SetStopTime(NodeField* value) {
-    const auto* delivered = DeliveredAs<SF<double>>(value);
-    if (!delivered)
-        return;
-    const double stop = delivered->GetValue();
-    if (m_isActive.GetValue()) {
-        const double start = m_startTime.GetValue();
-        if (stop <= start)
-            return;
-        const double now = _Now();
-        if (stop <= now) {
-            const double cycles = (now - start) / (static_cast<double>(m_duration) / pitch.GetValue());
-            if (std::isfinite(cycles) && cycles > 0)
-                m_position = static_cast<float>(cycles - std::floor(cycles));
-            m_isActive.SetValueAndNotify(false);
-            m_stopTime.SetValueAndNotify(stop);
-            SetFinishCycle(false);
-            return;
-        }
-    }
-    m_stopTime.SetValueAndNotify(stop);
+    return UpdateCycle(m_duration / pitch.GetValue());
 }
 
 } // namespace core

@@ -31,13 +31,10 @@ public:
     void GetTypes(std::vector<int>& types) const override;
     bool IsOfType(int code) const override;
     bool IsUrlContentNode() const override { return true; }
-    bool AddParent(NodeField* field) override;
     float GetLoadProgress() const override;
     NodeBase* Clone(NodeField* parentField, Namespace* target) override;
 
     // TimeDependentBase
-    void SetStopTime(NodeField* value) override;
-    SF<double>* GetStopTime() override { return &m_stopTime; }
     bool Update() override;
 
     // UrlInterface
@@ -48,7 +45,6 @@ public:
     void SetPitch(NodeField* value);
     // The length of the opened sound in seconds, sent as duration_changed.
     void SetDuration(float seconds);
-    float GetDuration() const { return m_duration; }
     // The fraction of the current cycle the clip's time stands at.
     float GetPosition() const { return m_position; }
     // Stores and sends playbackFraction when it changes.
@@ -61,10 +57,13 @@ public:
     MFURL url;
     SF<float> playbackFraction{0};
 
-private:
-    double _Now() const;
+protected:
+    // SoundSourceBase
+    float GetCycleRate() const override { return pitch.GetValue(); }
+    float GetCycleFraction() const override { return m_position; }
+    void SetCycleFraction(float fraction) override { m_position = fraction; }
 
-    float m_duration = -1;
+private:
     float m_position = 0;
     std::unique_ptr<AudioClipRenderCache> m_renderCache;
 };

@@ -82,6 +82,17 @@ void RecordingRow(GtkWidget* grid, int row, const char* label, GtkWidget* widget
     gtk_grid_attach(GTK_GRID(grid), widget, 1, row, 2, 1);
 }
 
+// Typing a width or height selects the last size, the one the fields specify.
+void OnRecordingSizeTyped(GtkEditable*, gchar*, gint, gpointer, gpointer data) {
+    auto* widgets = static_cast<RecordingDialogWidgets*>(data);
+    if (!widgets->quiet) {
+        ++widgets->quiet;
+        gtk_combo_box_set_active(GTK_COMBO_BOX(widgets->size),
+                                 static_cast<int>(widgets->dialog->sizes.size()) - 1);
+        --widgets->quiet;
+    }
+}
+
 } // namespace
 
 bool RunRecordingDialog(void* parent, const UiRecordingDialog& dialog, UiRecordingValues& values) {
@@ -139,26 +150,8 @@ bool RunRecordingDialog(void* parent, const UiRecordingDialog& dialog, UiRecordi
     w.Show();
 
     g_signal_connect(w.size, "changed", G_CALLBACK(OnRecordingChanged<UiRecordingDialog::kSizeChosen>), &w);
-    g_signal_connect(w.width, "insert-text", G_CALLBACK(+[](GtkEditable*, gchar*, gint, gpointer, gpointer data) {
-                         auto* widgets = static_cast<RecordingDialogWidgets*>(data);
-                         if (!widgets->quiet) {
-                             ++widgets->quiet;
-                             gtk_combo_box_set_active(GTK_COMBO_BOX(widgets->size),
-                                                      static_cast<int>(widgets->dialog->sizes.size()) - 1);
-                             --widgets->quiet;
-                         }
-                     }),
-                     &w);
-    g_signal_connect(w.height, "insert-text", G_CALLBACK(+[](GtkEditable*, gchar*, gint, gpointer, gpointer data) {
-                         auto* widgets = static_cast<RecordingDialogWidgets*>(data);
-                         if (!widgets->quiet) {
-                             ++widgets->quiet;
-                             gtk_combo_box_set_active(GTK_COMBO_BOX(widgets->size),
-                                                      static_cast<int>(widgets->dialog->sizes.size()) - 1);
-                             --widgets->quiet;
-                         }
-                     }),
-                     &w);
+    g_signal_connect(w.width, "insert-text", G_CALLBACK(OnRecordingSizeTyped), &w);
+    g_signal_connect(w.height, "insert-text", G_CALLBACK(OnRecordingSizeTyped), &w);
     g_signal_connect(w.type, "changed", G_CALLBACK(OnRecordingChanged<UiRecordingDialog::kTypeChosen>), &w);
     g_signal_connect(w.jpeg, "toggled", G_CALLBACK(OnRecordingChanged<UiRecordingDialog::kImageTypeChosen>), &w);
     g_signal_connect(w.quality, "value-changed", G_CALLBACK(OnRecordingChanged<UiRecordingDialog::kQualityMoved>),

@@ -71,6 +71,16 @@ template <class T> ComposedTriangleInput MeshInputsComposedSet(const T& node, co
     return input;
 }
 
+// The orders, dimensions and knot vectors of a net, from a node that has the usual NURBS net fields.
+template <class Node> void MeshInputsNetLayout(const Node& node, NurbsNet& net) {
+    net.uOrder = node.uOrder.GetValue();
+    net.vOrder = node.vOrder.GetValue();
+    net.uDimension = node.uDimension.GetValue();
+    net.vDimension = node.vDimension.GetValue();
+    net.uKnots = NurbsSurfaceKnots(node.uKnot.GetValue(), net.uOrder, net.uDimension);
+    net.vKnots = NurbsSurfaceKnots(node.vKnot.GetValue(), net.vOrder, net.vDimension);
+}
+
 // The texture-coordinate net of a NurbsTextureCoordinate; false for any other node (or none).
 bool MeshInputsTextureNet(const NodeBase* node, NurbsNet& net) {
     const auto* texture = dynamic_cast<const NurbsTextureCoordinate*>(node);
@@ -86,12 +96,7 @@ bool MeshInputsTextureNet(const NodeBase* node, NurbsNet& net) {
             w = 1.0f;
         net.homogeneous.insert(net.homogeneous.end(), {points[i].x * w, points[i].y * w, 0.0f, w});
     }
-    net.uOrder = texture->uOrder.GetValue();
-    net.vOrder = texture->vOrder.GetValue();
-    net.uDimension = texture->uDimension.GetValue();
-    net.vDimension = texture->vDimension.GetValue();
-    net.uKnots = NurbsSurfaceKnots(texture->uKnot.GetValue(), net.uOrder, net.uDimension);
-    net.vKnots = NurbsSurfaceKnots(texture->vKnot.GetValue(), net.vOrder, net.vDimension);
+    MeshInputsNetLayout(*texture, net);
     return true;
 }
 
@@ -121,12 +126,7 @@ template <class Surface> NurbsSurfaceInput MeshInputsSurface(const Surface& node
     NurbsSurfaceInput input;
     NurbsNet& net = input.surface;
     net.homogeneous = HomogeneousPoints(CoordinatePointsOf(node.controlPoint), node.weight.GetValue());
-    net.uOrder = node.uOrder.GetValue();
-    net.vOrder = node.vOrder.GetValue();
-    net.uDimension = node.uDimension.GetValue();
-    net.vDimension = node.vDimension.GetValue();
-    net.uKnots = NurbsSurfaceKnots(node.uKnot.GetValue(), net.uOrder, net.uDimension);
-    net.vKnots = NurbsSurfaceKnots(node.vKnot.GetValue(), net.vOrder, net.vDimension);
+    MeshInputsNetLayout(node, net);
     input.uSamples = NurbsSurfaceSamples(node.uTessellation.GetValue(), net.uDimension);
     input.vSamples = NurbsSurfaceSamples(node.vTessellation.GetValue(), net.vDimension);
     input.hasTexture = MeshInputsTextureNet(ResolveProtoInstance(node.texCoord.GetNode()), input.texture);
