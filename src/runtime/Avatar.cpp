@@ -7,6 +7,7 @@
 #include "core/module/RayIntersectorBase.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/geo/GeoViewpoint.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "nodes/structure/NavigationInfo.h"
@@ -541,6 +542,8 @@ void Avatar::UpdateProjection(float nearDistance, float farDistance) {
     float fieldOfView = kQuarterPi;
     if (viewpoint && viewpoint->GetNodeType() == NodeTypeViewpoint)
         fieldOfView = static_cast<Viewpoint*>(viewpoint)->GetFieldOfViewField().GetValue();
+    else if (viewpoint && viewpoint->GetNodeType() == NodeTypeGeoViewpoint)
+        fieldOfView = static_cast<GeoViewpoint*>(viewpoint)->fieldOfView.GetValue();
     if (m_transitionRunning && m_currentFieldOfView > 0.0f)
         fieldOfView = m_currentFieldOfView;
     if (m_scene && m_scene->GetViewportWidth() < m_scene->GetViewportHeight())

@@ -6,6 +6,7 @@
 #include "nodes/structure/CADPart.h"
 #include "nodes/geo/GeoLocation.h"
 #include "nodes/geo/GeoTransform.h"
+#include "nodes/geo/GeoViewpoint.h"
 #include "nodes/structure/Transform.h"
 
 namespace core {
@@ -81,6 +82,11 @@ bool CalcUpVisitor::_Apply(const NodeBase& node) {
     case NodeTypeOrthoViewpoint: {
         auto& viewpoint = const_cast<ViewpointBase&>(static_cast<const ViewpointBase&>(node));
         _ApplyPose(viewpoint.GetOrientationField().GetValue(), viewpoint.GetPositionField().GetValue());
+        return true;
+    }
+    case NodeTypeGeoViewpoint: {
+        auto& viewpoint = const_cast<GeoViewpoint&>(static_cast<const GeoViewpoint&>(node));
+        _ApplyPose(viewpoint.GetRotation(), viewpoint.GetTranslation());
         return true;
     }
     case NodeTypeGroup:

@@ -1,6 +1,8 @@
 #include "runtime/support/RuntimeTestEnv.h"
 
+#include "core/math/Matrix4.h"
 #include "core/math/Quaternion.h"
+#include "core/scene/RootNode.h"
 #include "nodes/interaction/InteractionTestEnv.h"
 #include "runtime/SceneActivation.h"
 #include "runtime/SceneFrame.h"
@@ -117,6 +119,38 @@ TEST(TransformSensorTest, TargetBoxOverlappingTheSensorBox) {
     EXPECT_EQ(world.FrameAt({0, 0, 10}), Events{"S.position_changed 0 -1 0"});
     core::interaction_test::InteractionTestEnv::Put(target, "translation", Vec3<float>(3, 0, 0));
     EXPECT_EQ(world.FrameAt({0, 0, 10}), (Events{"S.isActive FALSE", "S.exitTime 12"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GeoProximitySensorTest, BoxSitsAtTheLocalOriginWhateverTheGeoCenter) {
+    SensorWorld world("DEF G GeoProximitySensor { size 10 10 10 geoCenter 45 90 1000 }\n");
+    world.Watch("G", {"isActive", "enterTime", "exitTime", "position_changed", "geoCoord_changed"});
+    EXPECT_EQ(world.FrameAt({0, 0, 6}), Events{});
+    EXPECT_EQ(world.FrameAt({4, -4, 4}), (Events{"G.isActive TRUE", "G.enterTime 11", "G.position_changed 4 -4 4"}));
+    EXPECT_EQ(world.FrameAt({0, 5, 0}), (Events{"G.isActive FALSE", "G.exitTime 11.5"}));
+}
+
+TEST(GeoViewpointBindingTest, BoundGeoViewpointPlacesTheCameraAtItsGeocentricPosition) {
+    runtimetest::RuntimeTestEnv env("#X3D V3.0 utf8\nPROFILE Immersive\n"
+                                    "DEF GV GeoViewpoint { position 0 90 1000 fieldOfView 1.2 }\n",
+                                    ".x3dv");
+    core::ViewpointBase* viewpoint = env.Viewpoint("GV");
+    ASSERT_NE(viewpoint, nullptr);
+    EXPECT_EQ(env.world->GetRootScene().GetBoundViewpoint(), viewpoint);
+    // The camera frame the avatar moves in: the viewpoint's converted position and local horizon.
+    core::Matrix4<float> matrix;
+    env.Avatar().GetViewpointWorldMatrix(matrix);
+    Vec3<float> position;
+    matrix.TransformPoint(position);
+    EXPECT_NEAR(position.x, 0.0f, 1.0f);
+    EXPECT_NEAR(position.y, 6379137.0f, 1.0f);
+    EXPECT_NEAR(position.z, 0.0f, 1.0f);
+    Vec3<float> ahead(0, 0, -1);
+    env.Avatar().GetViewpointWorldRotation().RotateVector(ahead);
+    EXPECT_NEAR(ahead.z, 1.0f, 1e-4f) << "looking north";
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "nodes/geo/GeoMetadata.h"
 #include "nodes/geo/GeoOrigin.h"
 #include "nodes/geo/GeoPositionInterpolator.h"
+#include "nodes/geo/GeoProximitySensor.h"
+#include "nodes/geo/GeoTouchSensor.h"
 #include "nodes/geo/GeoTransform.h"
+#include "nodes/geo/GeoViewpoint.h"
 #include "nodes/registry/NodeFactoryList.h"
 
 namespace core {
@@ -21,7 +24,10 @@ void AddGeoNodeClasses(NodeFactoryList& list) {
     list.Add<GeoMetadata>(NodeTypeGeoMetadata);
     list.Add<GeoOrigin>(NodeTypeGeoOrigin);
     list.Add<GeoPositionInterpolator>(NodeTypeGeoPositionInterpolator);
+    list.Add<GeoProximitySensor>(NodeTypeGeoProximitySensor);
+    list.Add<GeoTouchSensor>(NodeTypeGeoTouchSensor);
     list.Add<GeoTransform>(NodeTypeGeoTransform);
+    list.Add<GeoViewpoint>(NodeTypeGeoViewpoint);
 }
 
 } // namespace core

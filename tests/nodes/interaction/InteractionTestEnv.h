@@ -74,6 +74,12 @@ public:
                 number(c);
             break;
         }
+        case FieldCode::SFVec3d: {
+            const auto& v = static_cast<const SF<Vec3<double>>&>(field).GetValue();
+            for (double c : {v.x, v.y, v.z})
+                number(c);
+            break;
+        }
         case FieldCode::SFColor: {
             const auto& v = static_cast<const SF<Color3<float>>&>(field).GetValue();
             for (float c : {v.r, v.g, v.b})
