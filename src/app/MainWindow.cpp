@@ -29,6 +29,7 @@
 #include "image/JPEGLoader.h"
 #include "image/TGALoader.h"
 #include "io/viewpoints/RecordedViewpoint.h"
+#include "io/viewpoints/ViewpointFileOpener.h"
 #include "io/viewpoints/ViewpointRecorder.h"
 #include "media/video/Recorder.h"
 #include "media/video/VideoSettingsModel.h"
@@ -480,6 +481,8 @@ void MainWindow::Resize(int width, int height) {
 
 void MainWindow::Render(bool force) {
     OWindow::Render(force);
+    if (m_viewpointTour)
+        m_viewpointTour->UpdateTour();
     if (m_recorder && m_engine && m_engine->IsInitialized())
         m_recorder->ProcessFrame(m_engine);
 }
@@ -610,8 +613,20 @@ void MainWindow::RestoreSceneChanges() {
         RebuildMenus();
 }
 
-bool MainWindow::LoadUrl(const std::string& url, const std::string& baseUrl, const std::string& extensionHint,
-                         bool addToHistory, bool replaceWorld, const std::string& localFile) {
+bool MainWindow::LoadUrl(const std::string& requestedUrl, const std::string& requestedBase,
+                         const std::string& extensionHint, bool addToHistory, bool replaceWorld,
+                         const std::string& localFile) {
+    std::string url = requestedUrl;
+    std::string baseUrl = requestedBase;
+    // A viewpoint file brings its records and opens the world it names, relative to its own folder.
+    if (ViewpointFileOpener::IsViewpointFileUrl(url)) {
+        std::string worldUrl;
+        if (!m_viewpointRecorder->LoadViewpointFile(url, worldUrl))
+            return false;
+        baseUrl = UrlInfo(url, baseUrl).GetBaseUrl();
+        url = worldUrl;
+        RefreshViewpointMenu();
+    }
     RestoreSceneChanges();
     HighResolutionTimer timer;
     timer.Start();
@@ -924,6 +939,7 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
     RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
     switch (message) {
     case kMsgClose:
+        DiscardRecordedViewpoints();
         RequestClose();
         return 0;
     case kMsgKeyDown: {
@@ -1012,8 +1028,10 @@ void MainWindow::OpenFile() {
         path = FollowShellLinks(path);
     else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".url") == 0)
         path = ReadInternetShortcut(path);
-    if (!path.empty())
-        LoadUrl(path, std::string(), std::string(), true, true, std::string());
+    if (path.empty())
+        return;
+    DiscardRecordedViewpoints();
+    LoadUrl(path, std::string(), std::string(), true, true, std::string());
 }
 
 std::vector<NodeBase*> MainWindow::CollectViewpoints() const {
@@ -1266,6 +1284,7 @@ void MainWindow::OnCommand(int id) {
         const size_t index = static_cast<size_t>(id - kCmdRecentFirst);
         if (m_history && index < m_history->GetEntries().size()) {
             const std::string url = m_history->GetEntries()[index];
+            DiscardRecordedViewpoints();
             LoadUrl(url, std::string(), std::string(), true, true, std::string());
         }
         return;
@@ -1293,9 +1312,11 @@ void MainWindow::OnCommand(int id) {
         OpenFile();
         break;
     case kCmdOpenLocation:
+        DiscardRecordedViewpoints();
         AskOpenLocation();
         break;
     case kCmdReload:
+        DiscardRecordedViewpoints();
         if (RootNode* root = scenes->GetCurrentRoot(); root && !root->GetWorldUrl().empty())
             LoadUrl(root->GetWorldUrl(), std::string(), std::string(), true, true, std::string());
         break;
@@ -1426,6 +1447,12 @@ void MainWindow::OnCommand(int id) {
     case kCmdNewViewpoint:
         NewViewpoint();
         break;
+    case kCmdExportViewpoints:
+        ExportViewpoints();
+        break;
+    case kCmdViewpointTour:
+        StartViewpointTour();
+        break;
     case kCmdPreviousViewpoint:
         GoToPreviousViewpoint();
         break;
@@ -1488,6 +1515,75 @@ void MainWindow::GoToRecordedViewpoint(int index) {
         m_viewpointTour = std::make_unique<ViewpointTour>(m_registry, *m_viewpointRecorder);
     m_viewpointTour->GoToViewpoint(index);
     RefreshViewpointMenu();
+}
+
+void MainWindow::StartViewpointTour() {
+    if (m_viewpointRecorder->GetCount() == 0)
+        return;
+    if (!m_viewpointTour)
+        m_viewpointTour = std::make_unique<ViewpointTour>(m_registry, *m_viewpointRecorder);
+    m_viewpointTour->StartTour();
+    RefreshViewpointMenu();
+}
+
+std::string MainWindow::ViewpointFileNameFor(const std::string& chosen, int filter) {
+    if (chosen.find('.') != std::string::npos)
+        return chosen;
+    return chosen + (filter == 1 ? ".wrl" : ".kvf");
+}
+
+bool MainWindow::SaveRecordedViewpoints(const std::string& path) {
+    const auto endsWith = [&path](const char* ending) {
+        return path.size() > 4 && path.compare(path.size() - 4, 4, ending) == 0;
+    };
+    if (endsWith(".kvf"))
+        return m_viewpointRecorder->SaveViewpointFile(path);
+    if (endsWith(".wrl"))
+        return m_viewpointRecorder->ExportVrml(path);
+    return false;
+}
+
+bool MainWindow::ExportViewpoints() {
+    std::string chosen;
+    int filter = 0;
+    if (m_nextViewpointExportPath) {
+        chosen = *m_nextViewpointExportPath;
+        m_nextViewpointExportPath.reset();
+    } else {
+        chosen = platform::AskFileName(m_frame ? m_frame->GetNativeWindow() : nullptr, true,
+                                       "Select viewpoint file name...",
+                                       {{"Kelvra Viewpoint File (*.kvf)", "*.kvf"},
+                                        {"VRML Viewpoint File (*.wrl)", "*.wrl"}},
+                                       &filter);
+    }
+    if (chosen.empty())
+        return false;
+    return SaveRecordedViewpoints(ViewpointFileNameFor(chosen, filter));
+}
+
+bool MainWindow::DiscardRecordedViewpoints() {
+    bool asked = false;
+    if (m_viewpointRecorder->GetCount() > 0 && m_viewpointRecorder->IsModified()) {
+        asked = true;
+        bool save = false;
+        if (m_nextSaveViewpointsAnswer) {
+            save = *m_nextSaveViewpointsAnswer;
+            m_nextSaveViewpointsAnswer.reset();
+        } else {
+            save = platform::AskYesNo(m_frame ? m_frame->GetNativeWindow() : nullptr, "Save Viewpoints",
+                                      "Your custom viewpoints will be deleted. Do you want to save before "
+                                      "continuing?");
+        }
+        if (save)
+            ExportViewpoints();
+    }
+    // The tour's temporary viewpoint leaves the scene with the records it shows, and a running tour ends.
+    if (m_viewpointTour)
+        m_viewpointTour->Clear();
+    m_viewpointTour.reset();
+    m_viewpointRecorder->Clear();
+    RefreshViewpointMenu();
+    return asked;
 }
 
 bool MainWindow::ExportWorld(const std::string& path, bool sideFile) {

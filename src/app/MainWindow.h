@@ -132,6 +132,22 @@ public:
     const ViewpointRecorder& GetViewpointRecorder() const { return *m_viewpointRecorder; }
     // Flies to the user's recorded viewpoint; nothing for an index out of range.
     void GoToRecordedViewpoint(int index);
+    // Flies over the recorded viewpoints one after the other; nothing without records.
+    void StartViewpointTour();
+    // Writes the recorded viewpoints to the path by its exact ending: ".kvf" a viewpoint file, ".wrl" a VRML
+    // world of viewpoints; false (nothing written) for any other ending.
+    bool SaveRecordedViewpoints(const std::string& path);
+    // The name the save dialog gave with the filter in use (0 viewpoint file, 1 VRML): a name without any dot
+    // takes the filter's extension.
+    static std::string ViewpointFileNameFor(const std::string& chosen, int filter);
+    // The save dialog for the recorded viewpoints; false when cancelled or nothing was written.
+    bool ExportViewpoints();
+    // Before the recorded viewpoints are discarded: unsaved ones are offered for saving first. Then they
+    // are cleared. True when the question was asked.
+    bool DiscardRecordedViewpoints();
+    // The answers the next save question and save dialog take instead of asking (used once; tests).
+    void SetSaveViewpointsAnswer(bool yes) { m_nextSaveViewpointsAnswer = yes; }
+    void SetViewpointExportFileName(const std::string& path) { m_nextViewpointExportPath = path; }
     // Whether the render engine draws its statistics (the Statistics item toggles it).
     bool IsStatisticsShown() const;
     // The Rendering menu's item for a render mode (0 smooth, 1 solid, 2 wireframe, 3 points).
@@ -224,6 +240,8 @@ private:
     // Made on the first flight to a recorded viewpoint; refers to the recorder, so it is declared after it.
     std::unique_ptr<ViewpointTour> m_viewpointTour;
     std::optional<std::string> m_nextViewpointName;
+    std::optional<bool> m_nextSaveViewpointsAnswer;
+    std::optional<std::string> m_nextViewpointExportPath;
 };
 
 } // namespace core

@@ -146,13 +146,18 @@ std::vector<UiMenuEntry> MenuModel::BuildViewpointsMenu(const std::vector<Viewpo
                                                         const std::vector<std::string>& recorded, int boundRecorded) {
     std::vector<UiMenuEntry> items = {
         MenuItemEntry(kCmdNewViewpoint, "&New Viewpoint \tCtrl+V"),
+        MenuItemEntry(kCmdExportViewpoints, "&Export Viewpoints..."),
         {},
+        MenuItemEntry(kCmdViewpointTour, "Viewpoint &Tour"),
         MenuItemEntry(kCmdFirstViewpoint, "First Viewpoint \tHome"),
         MenuItemEntry(kCmdPreviousViewpoint, "Previous Viewpoint \tPage Up"),
         MenuItemEntry(kCmdNextViewpoint, "Next Viewpoint \tPage Down"),
         MenuItemEntry(kCmdLastViewpoint, "Last Viewpoint \tEnd"),
         {},
     };
+    // Export and tour work on the user's recordings only.
+    items[1].enabled = !recorded.empty();
+    items[3].enabled = !recorded.empty();
     int next = kCmdViewpointFirst;
     const size_t before = items.size();
     AddViewpointMenuItems(nodes, next, items);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/AppTestSupport.h"
@@ -15,6 +16,7 @@
 #include "core/abstract/ViewpointBase.h"
 #include "core/scene/SceneBase.h"
 #include "io/viewpoints/RecordedViewpoint.h"
+#include "io/viewpoints/ViewpointFileOpener.h"
 #include "io/viewpoints/ViewpointRecorder.h"
 #include "core/scene/AvatarBase.h"
 #include "core/scene/RootNode.h"
@@ -242,6 +244,67 @@ TEST(MainWindowCommands, RenderModesStatisticsAndRecordedViewpoints) {
     // The scene's own viewpoints still take over.
     c.Run(kCmdFirstViewpoint);
     EXPECT_EQ(c.window->GetMenuState().boundRecordedViewpoint, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainWindowCommands, RecordedViewpointsAreSavedReadBackAndOfferedBeforeTheyGo) {
+    Commands c;
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+    const core::ViewpointRecorder& recorder = c.window->GetViewpointRecorder();
+    EXPECT_FALSE(c.window->DiscardRecordedViewpoints()) << "nothing recorded, nothing asked";
+
+    c.window->SetNextViewpointName("Hall");
+    c.Run(kCmdNewViewpoint);
+    ASSERT_EQ(recorder.GetCount(), 1u);
+    // A name without a dot takes the viewpoint file's extension; the answer Yes saves before clearing.
+    const std::string saved = c.folders.Root().string() + "/views";
+    c.window->SetSaveViewpointsAnswer(true);
+    c.window->SetViewpointExportFileName(saved);
+    EXPECT_TRUE(c.window->DiscardRecordedViewpoints());
+    EXPECT_EQ(recorder.GetCount(), 0u);
+    ASSERT_TRUE(fs::exists(saved + ".kvf"));
+
+    // Opening the viewpoint file brings the records back with the world it names.
+    ASSERT_TRUE(c.window->LoadUrl(saved + ".kvf", "", "", false, false, ""));
+    ASSERT_EQ(recorder.GetCount(), 1u);
+    EXPECT_EQ(recorder.GetViewpoint(0).description, "Hall");
+    EXPECT_NE(c.registry->GetCurrentScene(), nullptr);
+    EXPECT_FALSE(c.window->DiscardRecordedViewpoints()) << "records read from a file are not unsaved";
+    EXPECT_EQ(recorder.GetCount(), 0u);
+
+    // Export through the menu command writes VRML by its ending; an unknown ending writes nothing.
+    c.window->SetNextViewpointName("Door");
+    c.Run(kCmdNewViewpoint);
+    c.window->SetViewpointExportFileName(c.folders.Root().string() + "/views.txt");
+    c.Run(kCmdExportViewpoints);
+    EXPECT_FALSE(fs::exists(c.folders.Root().string() + "/views.txt"));
+    c.window->SetViewpointExportFileName(c.folders.Root().string() + "/views.wrl");
+    c.Run(kCmdExportViewpoints);
+    std::ifstream vrml(c.folders.Root().string() + "/views.wrl");
+    const std::string text((std::istreambuf_iterator<char>(vrml)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Door"), std::string::npos);
+    // A record added after the save is unsaved again: the question comes, and No clears without writing.
+    c.window->SetNextViewpointName("Stair");
+    c.Run(kCmdNewViewpoint);
+    c.window->SetSaveViewpointsAnswer(false);
+    EXPECT_TRUE(c.window->DiscardRecordedViewpoints());
+    EXPECT_EQ(recorder.GetCount(), 0u);
+
+    // A missing viewpoint file loads no world; a bare ".kvf" or an upper-case ending is a world name.
+    EXPECT_FALSE(c.window->LoadUrl(c.folders.Root().string() + "/none.kvf", "", "", false, false, ""));
+    EXPECT_FALSE(core::ViewpointFileOpener::IsViewpointFileUrl(".kvf"));
+    EXPECT_FALSE(core::ViewpointFileOpener::IsViewpointFileUrl("a.KVF"));
+    EXPECT_TRUE(core::ViewpointFileOpener::IsViewpointFileUrl("a.kvf"));
+    const struct {
+        const char* chosen;
+        int filter;
+        const char* name;
+    } names[] = {{"views", 0, "views.kvf"}, {"views", 1, "views.wrl"}, {"my.views", 0, "my.views"}};
+    for (const auto& n : names)
+        EXPECT_EQ(core::MainWindow::ViewpointFileNameFor(n.chosen, n.filter), n.name);
 }
 
 } // namespace

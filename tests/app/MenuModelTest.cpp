@@ -239,7 +239,7 @@ TEST(MenuModel, RenderingStatisticsAndRecordedViewpointItems) {
         std::vector<ViewpointMenuNode> nodes;
         std::vector<std::string> recorded;
         int bound;
-        std::vector<std::string> tail; // the labels after New Viewpoint and the go-to block
+        std::vector<std::string> tail; // the labels after New Viewpoint, Export, Tour and the go-to block
         int checked;                   // the id that carries the mark, 0 for none among recorded items
     } cases[] = {
         {{}, {}, -1, {"No viewpoints"}, 0},
@@ -249,9 +249,14 @@ TEST(MenuModel, RenderingStatisticsAndRecordedViewpointItems) {
     };
     for (const auto& c : cases) {
         const std::vector<UiMenuEntry> items = MenuModel::BuildViewpointsMenu(c.nodes, c.recorded, c.bound);
-        ASSERT_GT(items.size(), 7u);
+        ASSERT_GT(items.size(), 9u);
         EXPECT_EQ(items[0].id, kCmdNewViewpoint);
-        const std::vector<std::string> tail = Labels({items.begin() + 7, items.end()});
+        // Export and Tour are greyed while there is nothing recorded to export or fly over.
+        EXPECT_EQ(items[1].id, kCmdExportViewpoints);
+        EXPECT_EQ(items[3].id, kCmdViewpointTour);
+        EXPECT_EQ(items[1].enabled, !c.recorded.empty());
+        EXPECT_EQ(items[3].enabled, !c.recorded.empty());
+        const std::vector<std::string> tail = Labels({items.begin() + 9, items.end()});
         EXPECT_EQ(tail, c.tail);
         for (const UiMenuEntry& item : items) {
             if (item.id >= kCmdRecordedViewpointFirst && item.id <= kCmdRecordedViewpointLast) {

@@ -175,6 +175,18 @@ TEST(ShellGtkDialogs, NewViewpointAsksForItsNameAndCancelRecordsNothing) {
     EXPECT_EQ(recorder.GetViewpoint(0).description, "Porch");
     EXPECT_EQ(offered, (std::vector<std::string>{"unnamed viewpoint", "unnamed viewpoint"}));
     EXPECT_TRUE(p.window->GetFrame()->HasCommand(kCmdRecordedViewpointFirst));
+    EXPECT_TRUE(p.window->GetFrame()->IsEnabled(kCmdViewpointTour));
+
+    // Before they are discarded the unsaved records are offered for saving; No drops them and greys the
+    // items that work on them.
+    {
+        DialogResponder responder("Save Viewpoints", [](GtkDialog* d) { gtk_dialog_response(d, GTK_RESPONSE_NO); });
+        EXPECT_TRUE(p.window->DiscardRecordedViewpoints());
+        ASSERT_TRUE(responder.Answered());
+    }
+    EXPECT_EQ(recorder.GetCount(), 0u);
+    EXPECT_FALSE(p.window->GetFrame()->IsEnabled(kCmdViewpointTour));
+    EXPECT_FALSE(p.window->GetFrame()->IsEnabled(kCmdExportViewpoints));
 
     // The Rendering and Statistics items keep their marks with the engine's state.
     p.window->OnCommand(kCmdRenderWireframe);

@@ -7,7 +7,7 @@
 namespace core {
 
 bool ViewpointFileOpener::IsViewpointFileUrl(const std::string& url) {
-    return url.size() >= 4 && url.compare(url.size() - 4, 4, ".kvf") == 0;
+    return url.size() > 4 && url.compare(url.size() - 4, 4, ".kvf") == 0;
 }
 
 bool ViewpointFileOpener::OpenUrl(BrowserContext* browser, ViewpointRecorder& recorder,
