@@ -100,18 +100,12 @@ bool GeoLocation::UpdateBounds(bool) {
         return false;
     ChildBounds::UpdateChildren(*this, m_children);
     ClearFlags(FlagChanged | FlagChildChanged);
-    const Matrix4<float> matrix = GetLocalMatrix();
-    if (!ChildBounds::IsComputedSize(m_bboxSize.GetValue())) {
-        Vec3<float> boxCenter = m_bboxCenter.GetValue();
-        Vec3<float> boxSize = m_bboxSize.GetValue();
-        ChildBounds::Carry(matrix, boxCenter, boxSize);
-        SetComputedBox(boxCenter, boxSize);
-        return false;
-    }
-    BoxUnion box;
-    ChildBounds::Unite(m_children, box, &matrix);
-    SetComputedBox(box.GetCenter(), box.GetSize());
-    return true;
+    Vec3<float> boxCenter;
+    Vec3<float> boxSize;
+    const bool fromChildren = ChildBounds::PlacedBox(m_children, GetLocalMatrix(), m_bboxCenter.GetValue(),
+                                                     m_bboxSize.GetValue(), boxCenter, boxSize);
+    SetComputedBox(boxCenter, boxSize);
+    return fromChildren;
 }
 
 } // namespace core

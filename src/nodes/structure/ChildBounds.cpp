@@ -91,4 +91,20 @@ void ChildBounds::Carry(const Matrix4<float>& matrix, Vec3<float>& center, Vec3<
     size = carried;
 }
 
+bool ChildBounds::PlacedBox(const MFGenericNode& children, const Matrix4<float>& matrix,
+                            const Vec3<float>& declaredCenter, const Vec3<float>& declaredSize, Vec3<float>& center,
+                            Vec3<float>& size) {
+    if (!IsComputedSize(declaredSize)) {
+        center = declaredCenter;
+        size = declaredSize;
+        Carry(matrix, center, size);
+        return false;
+    }
+    BoxUnion box;
+    Unite(children, box, &matrix);
+    center = box.GetCenter();
+    size = box.GetSize();
+    return true;
+}
+
 } // namespace core

@@ -21,6 +21,11 @@ public:
     static void Unite(const MFGenericNode& children, BoxUnion& box, const Matrix4<float>* matrix = nullptr);
     // The axis-aligned box around a box carried through the matrix.
     static void Carry(const Matrix4<float>& matrix, Vec3<float>& center, Vec3<float>& size);
+    // The box of a group that places its children with a matrix: the declared box carried by the matrix,
+    // or the union of the children's boxes; true when it came from the children.
+    static bool PlacedBox(const MFGenericNode& children, const Matrix4<float>& matrix,
+                          const Vec3<float>& declaredCenter, const Vec3<float>& declaredSize, Vec3<float>& center,
+                          Vec3<float>& size);
     // For a node that holds one child (a shape): the declared box, or the child's when the declared
     // size asks for it to be computed.
     static void OneChildSize(const Vec3<float>& declaredSize, const NodeBase* child, Vec3<float>& size);
