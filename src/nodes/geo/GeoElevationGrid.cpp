@@ -7,6 +7,7 @@
 #include "nodes/geo/GeoOrigin.h"
 #include "nodes/geometry/ChildChangeFlags.h"
 #include "nodes/geometry/DeliveredNodes.h"
+#include "nodes/geometry/ElevationGridChecks.h"
 #include "nodes/geometry/NodeFieldStore.h"
 #include "nodes/geometry/PropertyCounts.h"
 
@@ -233,14 +234,8 @@ std::optional<std::string> GeoElevationGrid::Validate() {
     holders.normal = &normal;
     holders.texCoord = &texCoord;
     const PropertyCounts counts = PropertyCounts::Of(holders);
-    if (counts.colors > 0 && counts.colors < (colorPerVertex.GetValue() ? vertices : cells))
-        return "Not enough color values";
-    if (counts.normals > 0 && counts.normals < (normalPerVertex.GetValue() ? vertices : cells))
-        return "Not enough normal values";
-    for (int64_t count : counts.texCoords)
-        if (count >= 0 && static_cast<uint64_t>(count) < vertices)
-            return "There is less TextureCoordinate values than vertices";
-    return std::nullopt;
+    return ElevationGridChecks::CheckProperties(counts, vertices, cells, colorPerVertex.GetValue(),
+                                                normalPerVertex.GetValue());
 }
 
 } // namespace core

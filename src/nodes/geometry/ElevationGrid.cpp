@@ -2,6 +2,7 @@
 
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/ChildChangeFlags.h"
+#include "nodes/geometry/ElevationGridChecks.h"
 #include "nodes/geometry/NodeFieldStore.h"
 #include "nodes/geometry/PropertyCounts.h"
 
@@ -163,13 +164,9 @@ std::optional<std::string> ElevationGrid::Validate() {
     holders.fogCoord = &fogCoord;
     holders.attrib = &attrib;
     const PropertyCounts counts = PropertyCounts::Of(holders);
-    if (counts.colors > 0 && counts.colors < (colorPerVertex.GetValue() ? vertices : cells))
-        return "Not enough color values";
-    if (counts.normals > 0 && counts.normals < (normalPerVertex.GetValue() ? vertices : cells))
-        return "Not enough normal values";
-    for (int64_t count : counts.texCoords)
-        if (count >= 0 && static_cast<uint64_t>(count) < vertices)
-            return "There is less TextureCoordinate values than vertices";
+    if (auto shortfall = ElevationGridChecks::CheckProperties(counts, vertices, cells, colorPerVertex.GetValue(),
+                                                              normalPerVertex.GetValue()))
+        return shortfall;
     // The cache reads one fog depth and one attribute value per vertex as well.
     if (counts.fogDepths > 0 && counts.fogDepths < vertices)
         return "Not enough fog coordinate values";
