@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "app/FileTypeRegistration.h"
 #include "app/History.h"
@@ -26,8 +24,6 @@
 #include "core/module/RenderStatistics.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
-#include "image/JPEGLoader.h"
-#include "image/TGALoader.h"
 #include "io/viewpoints/RecordedViewpoint.h"
 #include "io/viewpoints/ViewpointFileOpener.h"
 #include "io/viewpoints/ViewpointRecorder.h"
@@ -130,9 +126,6 @@ private:
     Registry* m_registry;
 };
 
-// GL_RGB: packed R G B bytes, what the image writers take.
-constexpr uint32_t kCaptureRgb = 0x1907;
-constexpr int kJpegQuality = 90;
 constexpr int kDefaultHistoryLength = 5;
 // Names the recent-files submenu; no command has a negative id.
 constexpr int kRecentSubmenu = -1;
@@ -501,10 +494,15 @@ void MainWindow::MarkRecordingState() {
     m_frame->SetChecked(kCmdStop, !recording && !paused);
 }
 
+bool MainWindow::ResizeForRecording(int width, int height) {
+    return m_frame && m_frame->ResizeView(width, height);
+}
+
 void MainWindow::OnRecordingCommand(int id) {
-    if (id == kCmdRecord && !m_recorder->IsPaused())
-        m_recorder->Start();
-    else if (id == kCmdStop)
+    if (id == kCmdRecord && !m_recorder->IsPaused()) {
+        if (m_recorder->Start() && m_recorder->resizePlayerWindow)
+            ResizeForRecording(m_recorder->width, m_recorder->height);
+    } else if (id == kCmdStop)
         m_recorder->Stop();
     else if (id == kCmdPause)
         m_recorder->TogglePause();
@@ -1391,19 +1389,18 @@ void MainWindow::OnCommand(int id) {
     case kCmdToolbarTextAndIcons:
         SetToolbarStyle(id);
         break;
-    case kCmdScreenshot: {
-        const std::string path = AskScreenshotFileName();
-        if (!path.empty() && !SaveScreenshot(path))
-            m_registry->LogWarning("Unable to save the screenshot: " + path);
+    case kCmdScreenshot:
+        // The recorder captures the next drawn frame and asks for the file name then.
+        m_recorder->TakeSnapshot();
         break;
-    }
     case kCmdRecord:
     case kCmdStop:
     case kCmdPause:
         OnRecordingCommand(id);
         break;
     case kCmdRecordingSettings:
-        ShowRecordingSettings();
+        if (ShowRecordingSettings() && m_recorder->resizePlayerWindow)
+            ResizeForRecording(m_recorder->width, m_recorder->height);
         break;
     case kCmdAbout:
         platform::ShowTextDialog(parent, "About",
@@ -1618,6 +1615,13 @@ void MainWindow::AskExport() {
         platform::ShowMessageBox("The file " + path + " could not be exported.", "Export", true);
 }
 
+std::string MainWindow::ScreenshotFileNameFor(const std::string& chosen, int filter) {
+    // A dot in a folder's name does not count.
+    if (chosen.empty() || chosen.find('.', chosen.rfind('/') + 1) != std::string::npos)
+        return chosen;
+    return chosen + (filter == 1 ? ".tga" : ".jpg");
+}
+
 std::string MainWindow::AskScreenshotFileName() {
     if (!m_nextScreenshotPath.empty()) {
         std::string path;
@@ -1626,45 +1630,11 @@ std::string MainWindow::AskScreenshotFileName() {
     }
     if (!m_frame)
         return {};
+    int filter = 0;
     std::string path = platform::AskFileName(m_frame->GetNativeWindow(), true, "Select image file name...",
-                                             {{"JPEG image Files (*.jpg)", "*.jpg"}, {"TGA image Files (*.tga)", "*.tga"}});
-    if (!path.empty() && path.find('.', path.rfind('/') + 1) == std::string::npos)
-        path += ".jpg";
-    return path;
-}
-
-bool MainWindow::SaveScreenshot(const std::string& path) {
-    if (!m_engine || !m_engine->IsInitialized() || m_width <= 0 || m_height <= 0)
-        return false;
-    std::lock_guard<std::recursive_mutex> lock(ScenesOfWindow(m_registry)->GetSceneLock());
-    m_engine->MakeCurrent();
-    m_engine->SetCaptureFormat(kCaptureRgb);
-    m_engine->SetCapture(true, m_width, m_height);
-    m_engine->BeginFrame();
-    m_engine->RenderFrame();
-    int width = 0, height = 0;
-    const uint8_t* pixels = m_engine->GetCapturedFrame(width, height);
-    bool written = false;
-    if (pixels && width > 0 && height > 0) {
-        // The capture is bottom-up; image files start at the top row.
-        const size_t row = static_cast<size_t>(width) * 3;
-        std::vector<uint8_t> topDown(row * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y)
-            std::memcpy(topDown.data() + row * static_cast<size_t>(y),
-                        pixels + row * static_cast<size_t>(height - 1 - y), row);
-        const size_t dot = path.rfind('.');
-        std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        SPtr<ImageLoaderBase> writer;
-        if (extension == "jpg" || extension == "jpeg")
-            writer = new JPEGLoader(m_registry);
-        else
-            writer = new TGALoader(m_registry);
-        written = writer->WriteImage(path, topDown.data(), width, height, kJpegQuality);
-    }
-    m_engine->SetCapture(false, m_width, m_height);
-    return written;
+                                             {{"JPEG image Files (*.jpg)", "*.jpg"}, {"TGA image Files (*.tga)", "*.tga"}},
+                                             &filter);
+    return ScreenshotFileNameFor(path, filter);
 }
 
 } // namespace core

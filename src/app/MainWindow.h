@@ -116,13 +116,17 @@ public:
     // writer takes it or the writer reports a failure.
     bool ExportWorld(const std::string& path, bool sideFile);
 
-    // Saves the next drawn frame as a JPEG (".jpg") or TGA image; false when nothing was written.
-    bool SaveScreenshot(const std::string& path);
-    // The recorder of the Recording menu (record, pause, stop and their settings).
+    // The recorder of the Recording menu (screenshot, record, pause, stop and their settings).
     Recorder* GetRecorder() const { return m_recorder.get(); }
-    // The name the next screenshot command saves to instead of asking (used once).
+    // The name the next screenshot saves to instead of asking (used once).
     void SetScreenshotFileName(const std::string& path) { m_nextScreenshotPath = path; }
+    // The screenshot's save dialog; empty when cancelled.
     std::string AskScreenshotFileName();
+    // The name the screenshot dialog gave with the filter in use (0 JPEG, 1 TGA): a name without any dot
+    // takes the filter's extension.
+    static std::string ScreenshotFileNameFor(const std::string& chosen, int filter);
+    // Resizes the frame so that the 3D view is exactly width x height; false when it could not be made so.
+    bool ResizeForRecording(int width, int height);
 
     // Records the current view under a name the user gives (the name dialog); false when there is no view
     // to record or the dialog was cancelled.

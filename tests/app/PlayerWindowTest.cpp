@@ -82,6 +82,8 @@ TEST(PlayerWindow, OpensAWorldDrawsItTakesAScreenshotAndShowsItsToolWindows) {
     const std::string shot = (folders.Root() / "shot.tga").string();
     window->SetScreenshotFileName(shot);
     window->OnCommand(kCmdScreenshot);
+    manager->SetFrameLimit(1);
+    app->Run();
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_GT(DistinctColours(shot), 1u) << "the world is drawn, not only the clear colour";
 

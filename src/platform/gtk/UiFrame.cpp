@@ -93,6 +93,8 @@ struct UiFrame::State {
     Handlers handlers;
     GtkWidget* window = nullptr;
     GtkWidget* menuBar = nullptr;
+    // Holds the menu bar so that the frame may be narrower than all its menus: the bar is cut off then.
+    GtkWidget* menuHolder = nullptr;
     GtkWidget* toolbar = nullptr;
     GtkWidget* view = nullptr;
     GtkWidget* statusBox = nullptr;
@@ -523,7 +525,11 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
 
     state.menuBar = gtk_menu_bar_new();
     state.FillMenuBar(menus);
-    gtk_box_pack_start(GTK_BOX(box), state.menuBar, FALSE, FALSE, 0);
+    state.menuHolder = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(state.menuHolder), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
+    gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(state.menuHolder), TRUE);
+    gtk_container_add(GTK_CONTAINER(state.menuHolder), state.menuBar);
+    gtk_box_pack_start(GTK_BOX(box), state.menuHolder, FALSE, FALSE, 0);
 
     state.toolbar = gtk_toolbar_new();
     gtk_toolbar_set_style(GTK_TOOLBAR(state.toolbar), GTK_TOOLBAR_BOTH);
@@ -601,6 +607,45 @@ uintptr_t UiFrame::GetRenderWindow() const {
 void UiFrame::GetViewSize(int& width, int& height) const {
     width = m_state->viewWidth;
     height = m_state->viewHeight;
+}
+
+namespace {
+
+// Runs the toolkit until the view has been laid out at the size or the time is up: a window manager
+// answers a resize later, and the toolkit lays out on its frame clock.
+bool UiFrameAwaitViewSize(const UiFrame::State& state, int width, int height) {
+    const gint64 deadline = g_get_monotonic_time() + 500 * 1000;
+    for (;;) {
+        gdk_display_sync(gtk_widget_get_display(state.window));
+        DispatchAllUiEvents();
+        if (state.viewWidth == width && state.viewHeight == height)
+            return true;
+        if (g_get_monotonic_time() >= deadline)
+            return false;
+        g_usleep(2000);
+    }
+}
+
+} // namespace
+
+bool UiFrame::ResizeView(int width, int height) {
+    State& state = *m_state;
+    if (width <= 0 || height <= 0 || state.fullScreen)
+        return false;
+    if (state.viewWidth == width && state.viewHeight == height)
+        return true;
+    // The frame grows or shrinks by what the view lacks; the bars around the view keep their sizes. A
+    // second step corrects what the first one changed in them (a bar that wrapped or was squeezed).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int frameWidth = 0;
+        int frameHeight = 0;
+        gtk_window_get_size(GTK_WINDOW(state.window), &frameWidth, &frameHeight);
+        gtk_window_resize(GTK_WINDOW(state.window), std::max(1, frameWidth + width - state.viewWidth),
+                          std::max(1, frameHeight + height - state.viewHeight));
+        if (UiFrameAwaitViewSize(state, width, height))
+            return true;
+    }
+    return false;
 }
 
 void UiFrame::SetTitle(const std::string& title) {
@@ -736,13 +781,13 @@ void UiFrame::SetFullScreen(bool on) {
         return;
     m_state->fullScreen = on;
     if (on) {
-        gtk_widget_hide(m_state->menuBar);
+        gtk_widget_hide(m_state->menuHolder);
         gtk_widget_hide(m_state->toolbar);
         gtk_widget_hide(m_state->statusBox);
         gtk_window_fullscreen(GTK_WINDOW(m_state->window));
     } else {
         gtk_window_unfullscreen(GTK_WINDOW(m_state->window));
-        gtk_widget_show(m_state->menuBar);
+        gtk_widget_show(m_state->menuHolder);
         gtk_widget_show(m_state->toolbar);
         gtk_widget_show(m_state->statusBox);
     }

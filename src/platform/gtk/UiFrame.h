@@ -88,6 +88,9 @@ public:
     // The X window of the 3D view.
     uintptr_t GetRenderWindow() const;
     void GetViewSize(int& width, int& height) const;
+    // Resizes the frame, in place, so that the 3D view gets exactly width x height whatever the menu bar,
+    // toolbar and status bar take; true when the view has that size afterwards. Nothing in full screen.
+    bool ResizeView(int width, int height);
     void SetTitle(const std::string& title);
     void SetStatusText(int part, const std::string& text);
     std::string GetStatusText(int part) const;
