@@ -221,4 +221,18 @@ TEST(RecordingCommands, TheScreenshotCommandSavesTheNextDrawnFrameThroughTheReco
     window->HandleRenderMessage(kMsgClose, 0, 0, 0);
 }
 
+TEST(RecordingCommands, AScreenshotNameWithoutExtensionTakesTheChosenFilters) {
+    const struct {
+        const char* chosen;
+        int filter;
+        const char* name;
+    } names[] = {{"shot", 0, "shot.jpg"},
+                 {"shot", 1, "shot.tga"},
+                 {"/home/a.b/shot", 1, "/home/a.b/shot.tga"},
+                 {"shot.png", 1, "shot.png"},
+                 {"", 0, ""}};
+    for (const auto& n : names)
+        EXPECT_EQ(core::MainWindow::ScreenshotFileNameFor(n.chosen, n.filter), n.name) << n.chosen;
+}
+
 } // namespace
