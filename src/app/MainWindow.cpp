@@ -456,6 +456,8 @@ bool MainWindow::AttachRenderSurface(uintptr_t parentWindow) {
     }
     m_renderEngine = m_engine;
     m_registry->SetMainRenderEngine(m_renderEngine);
+    // A screenshot or recording asked for before the first drawn frame reaches the engine too.
+    m_recorder->SetRenderEngine(m_engine);
     if (SceneBase* scene = m_registry->GetCurrentScene())
         scene->SetViewportSize(m_width, m_height);
     return true;

@@ -114,9 +114,8 @@ TEST(RecordingCommands, ARecordingResizesTheViewToItsFrameSizeWhenAsked) {
     core::Registry* registry = app->GetRegistry();
     auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
     core::WindowManager* manager = registry->GetWindowManager();
+    // Recorded from before the first drawn frame.
     ASSERT_TRUE(app->LoadUrl(kRecordedWorld, "", "", true, true, ""));
-    manager->SetFrameLimit(2);
-    app->Run();
     int viewWidth = 0, viewHeight = 0;
     window->GetFrame()->GetViewSize(viewWidth, viewHeight);
     ASSERT_NE(viewWidth, 320);
