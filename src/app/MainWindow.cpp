@@ -1633,9 +1633,9 @@ std::string MainWindow::AskScreenshotFileName() {
     if (!m_frame)
         return {};
     int filter = 0;
-    std::string path = platform::AskFileName(m_frame->GetNativeWindow(), true, "Select image file name...",
-                                             {{"JPEG image Files (*.jpg)", "*.jpg"}, {"TGA image Files (*.tga)", "*.tga"}},
-                                             &filter);
+    const std::string path =
+        platform::AskFileName(m_frame->GetNativeWindow(), true, "Select image file name...",
+                              {{"JPEG image Files (*.jpg)", "*.jpg"}, {"TGA image Files (*.tga)", "*.tga"}}, &filter);
     return ScreenshotFileNameFor(path, filter);
 }
 
