@@ -7,13 +7,12 @@
 #include "core/module/RayIntersectorBase.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/geo/GeoViewpoint.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "nodes/structure/NavigationInfo.h"
 #include "nodes/structure/OrthoViewpoint.h"
-#include "nodes/structure/Viewpoint.h"
 #include "nodes/structure/ViewpointGroup.h"
+#include "runtime/BoundViewpoint.h"
 #include "runtime/CalcUpVisitor.h"
 #include "services/Registry.h"
 
@@ -21,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace core {
 
@@ -273,7 +273,19 @@ Quaternion<float> Avatar::GetCameraOrientation() const {
 }
 
 Vec3<float> Avatar::GetUpAxis() const {
-    return -m_gravityDirection;
+    return -GetDownDirection();
+}
+
+Vec3<float> Avatar::GetDownDirection() const {
+    const BoundViewpoint bound = BoundViewpoint::Of(m_scene);
+    std::optional<Vec3<float>> up = bound.LocalUp(m_position);
+    if (!up)
+        return m_gravityDirection;
+    // On a globe "down" is towards the earth's centre wherever the avatar stands, not the world's -Y.
+    CalcUpVisitor walk(false, true, false, false);
+    walk.WalkAbove(*bound.Node());
+    walk.forwardRotation.RotateVector(*up);
+    return -*up;
 }
 
 Vec3<float> Avatar::_ToWorld(const Vec3<float>& point) const {
@@ -331,7 +343,7 @@ Vec3<float> Avatar::GetCenterOfRotation() const {
         return m_scene->GetCenter();
     CalcUpVisitor up(true, false, false, false);
     up.WalkAbove(*viewpoint);
-    Vec3<float> center = viewpoint->GetCenterOfRotationField().GetValue();
+    Vec3<float> center = BoundViewpoint(viewpoint).CenterOfRotation();
     return up.forwardMatrix.TransformPoint(center);
 }
 
@@ -423,10 +435,11 @@ bool Avatar::Update(float frameTime) {
         // Terrain following: a ray down the gravity direction from the eye at the requested place.
         const float eyeHeight = avatarSize.y;
         const float stepHeight = avatarSize.z;
-        if (gravityOn && ModeHasGravity() && m_rayIntersector && m_gravityDirection.Length() > 0.0f) {
+        const Vec3<float> down = GetDownDirection();
+        if (gravityOn && ModeHasGravity() && m_rayIntersector && down.Length() > 0.0f) {
             m_rayIntersector->SetCollisionQuery(1);
             Vec3<float> v;
-            if (m_rayIntersector->CastAvatarRay(*this, m_gravityDirection, true, v)) {
+            if (m_rayIntersector->CastAvatarRay(*this, down, true, v)) {
                 const float d = v.Length();
                 const float m = eyeHeight - d;
                 if (d > 0.0f) {
@@ -539,11 +552,7 @@ void Avatar::UpdateProjection(float nearDistance, float farDistance) {
                                   m_scene->GetViewportWidth(), m_scene->GetViewportHeight());
         return;
     }
-    float fieldOfView = kQuarterPi;
-    if (viewpoint && viewpoint->GetNodeType() == NodeTypeViewpoint)
-        fieldOfView = static_cast<Viewpoint*>(viewpoint)->GetFieldOfViewField().GetValue();
-    else if (viewpoint && viewpoint->GetNodeType() == NodeTypeGeoViewpoint)
-        fieldOfView = static_cast<GeoViewpoint*>(viewpoint)->fieldOfView.GetValue();
+    float fieldOfView = BoundViewpoint(viewpoint).FieldOfView(kQuarterPi);
     if (m_transitionRunning && m_currentFieldOfView > 0.0f)
         fieldOfView = m_currentFieldOfView;
     if (m_scene && m_scene->GetViewportWidth() < m_scene->GetViewportHeight())
@@ -674,8 +683,7 @@ void Avatar::ViewAll(bool animated) {
     owner->GetBBoxCenter(center);
     float halfFieldOfView = static_cast<float>(std::numbers::pi / 8.0);
     if (ViewpointBase* viewpoint = m_scene->GetBoundViewpoint()) {
-        if (viewpoint->GetNodeType() == NodeTypeViewpoint)
-            halfFieldOfView = static_cast<Viewpoint*>(viewpoint)->GetFieldOfViewField().GetValue() / 2.0f;
+        halfFieldOfView = BoundViewpoint(viewpoint).FieldOfView(2.0f * halfFieldOfView) / 2.0f;
         CalcUpVisitor up(false, false, true, false);
         up.WalkFrom(*viewpoint);
         up.inverseMatrix.TransformPoint(center);
@@ -727,11 +735,9 @@ void Avatar::LookAt(Avatar& navigating, float x, float y, bool setCenterOnly) {
     const Vec3<float> centerOffset = cameraToOffset(center);
     navigating.SetExplicitCenterOfRotation(navigating._ToWorld(centerOffset));
 
-    float halfFieldOfView = static_cast<float>(std::numbers::pi / 8.0);
     SceneBase* scene = navigating.m_scene;
-    ViewpointBase* viewpoint = scene ? scene->GetBoundViewpoint() : nullptr;
-    if (viewpoint && viewpoint->GetNodeType() == NodeTypeViewpoint)
-        halfFieldOfView = static_cast<Viewpoint*>(viewpoint)->GetFieldOfViewField().GetValue() / 2.0f;
+    const float halfFieldOfView =
+        BoundViewpoint::Of(scene).FieldOfView(static_cast<float>(std::numbers::pi / 4.0)) / 2.0f;
     const float distance = 0.75f * r / std::tan(halfFieldOfView) + 0.5f * r;
     Vec3<float> offsetDirection = centerOffset - navigating.m_position;
     offsetDirection.Normalize();

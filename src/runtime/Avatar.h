@@ -87,8 +87,11 @@ public:
     Quaternion<float> GetCameraOrientation() const;
     Quaternion<float> GetViewpointWorldRotation() const;
     void GetViewpointWorldMatrix(Matrix4<float>& matrix) const;
-    // The negated gravity direction.
+    // The vertical navigation keeps: the negated gravity direction, or under a bound GeoViewpoint the
+    // local vertical at the avatar's position, in world coordinates.
     Vec3<float> GetUpAxis() const;
+    // The direction the terrain ray is cast in: down along that vertical.
+    Vec3<float> GetDownDirection() const;
 
     // --- Centre of rotation ----------------------------------------------------------------------
     void SetExplicitCenterOfRotation(const Vec3<float>& center) override;

@@ -25,6 +25,7 @@
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/ViewpointGroup.h"
 #include "runtime/Avatar.h"
+#include "runtime/BoundViewpoint.h"
 #include "runtime/CalcUpVisitor.h"
 #include "runtime/LocalTransform.h"
 #include "runtime/SceneManager.h"
@@ -473,8 +474,9 @@ Vec3<float> EnvSensorVisitor::_CenterOfRotationFor(NodeBase& sensor) {
     if (avatar && avatar->HasExplicitCenterOfRotation()) {
         c = avatar->GetExplicitCenterOfRotation();
     } else if (viewpoint && !autoCenter) {
-        const Rotation4<float>& r = viewpoint->GetOrientationField().GetValue();
-        Vec3<float> local = viewpoint->GetCenterOfRotationField().GetValue() - viewpoint->GetPositionField().GetValue();
+        const BoundViewpoint bound(viewpoint);
+        const Rotation4<float> r = bound.Orientation();
+        Vec3<float> local = bound.CenterOfRotation() - bound.Position();
         Matrix4<float> turn;
         turn.SetRotation(Rotation4<float>(r.x, r.y, r.z, -r.angle));
         turn.TransformDirection(local);

@@ -1,12 +1,10 @@
 #include "runtime/MouseInteractor.h"
 
-#include "core/abstract/ViewpointBase.h"
-#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "nodes/interaction/MouseSensor.h"
-#include "nodes/structure/Viewpoint.h"
 #include "runtime/Avatar.h"
+#include "runtime/BoundViewpoint.h"
 #include "runtime/NavigationProfile.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
@@ -404,10 +402,7 @@ void MouseInteractor::Update() {
                         } else if (binding.action >= 3 && binding.action <= 11) {
                             rotation[static_cast<size_t>(binding.action - 3)] = value * rotationScale;
                         } else if (binding.action == kActionAlongPointer && !binding.absolute) {
-                            const ViewpointBase* viewpoint = navigationScene->GetBoundViewpoint();
-                            const float fov = viewpoint && viewpoint->GetNodeType() == NodeTypeViewpoint
-                                                  ? static_cast<const Viewpoint*>(viewpoint)->GetFieldOfViewField().GetValue()
-                                                  : kMouseDefaultFieldOfView;
+                            const float fov = BoundViewpoint::Of(navigationScene).FieldOfView(kMouseDefaultFieldOfView);
                             const float t = std::tan(fov * 0.5f);
                             const float aspect = avatar->GetAspectRatio();
                             const float v = value * translationScale;

@@ -11,7 +11,9 @@
 #include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/NavigationInfo.h"
 #include "nodes/structure/Viewpoint.h"
+#include "nodes/geo/GeoViewpoint.h"
 #include "runtime/Avatar.h"
+#include "runtime/BoundViewpoint.h"
 #include "runtime/CalcUpVisitor.h"
 #include "runtime/EnvSensorVisitor.h"
 #include "services/Registry.h"
@@ -235,9 +237,26 @@ void SceneManager::MoveAvatar(AvatarBase* base, const Vec3<float>& translation, 
     Avatar* avatar = AsAvatar(base);
     if (!avatar)
         return;
+    if (GeoViewpoint* geo = BoundViewpoint::Of(avatar->GetScene()).Geo()) {
+        MoveGeoAvatar(*geo, *avatar, translation, rotation);
+        return;
+    }
+    _Move(avatar, translation, rotation, nullptr);
+}
+
+void SceneManager::MoveGeoAvatar(GeoViewpoint& viewpoint, Avatar& avatar, const Vec3<float>& translation,
+                                 const NavigationRotation& rotation) {
+    _Move(&avatar, translation, rotation, &viewpoint);
+}
+
+void SceneManager::_Move(Avatar* avatar, const Vec3<float>& translation, const NavigationRotation& rotation,
+                         GeoViewpoint* geo) {
     if (!(translation == Vec3<float>())) {
         Vec3<float> step = translation;
         avatar->GetOrientation().RotateVector(step);
+        // Near the ground a step is small, from orbit it crosses continents.
+        if (geo)
+            step = step * geo->GetSpeedScale(avatar->GetPosition());
         avatar->SetRequestedPosition(avatar->GetPosition() + step);
     }
 
@@ -245,7 +264,7 @@ void SceneManager::MoveAvatar(AvatarBase* base, const Vec3<float>& translation, 
     bool headPan = false;
     bool headTilt = false;
     bool headRoll = false;
-    if (NavigationInfoBase* info = scene ? scene->GetBoundNavigationInfo() : nullptr) {
+    if (NavigationInfoBase* info = scene && !geo ? scene->GetBoundNavigationInfo() : nullptr) {
         NodeBase* body = ResolveProtoInstance(info->GetAvatarField().GetNode());
         if (auto* head = dynamic_cast<AvatarNode*>(body)) {
             headPan = head->GetHeadPanField().GetValue();
@@ -283,6 +302,8 @@ void SceneManager::MoveAvatar(AvatarBase* base, const Vec3<float>& translation, 
 
     const Vec3<float> up = UpAxisOf(*avatar);
     if (rotation[3] != 0.0f || rotation[4] != 0.0f || rotation[5] != 0.0f) {
+        if (geo)
+            avatar->BeginOrbitMove();
         const Quaternion<float> turn = AxisTurn(up, rotation[3]) * AxisTurn(Vec3<float>(1, 0, 0), rotation[4]) *
                                        AxisTurn(Vec3<float>(0, 0, 1), rotation[5]);
         const Quaternion<float> camera = avatar->GetCameraOrientation();
@@ -350,14 +371,15 @@ void SceneManager::StraightenView(AvatarBase* base) {
         if (avatar->HasExplicitCenterOfRotation())
             center = avatar->GetExplicitCenterOfRotation();
         else if (viewpoint && !autoCenter)
-            center = viewpoint->GetCenterOfRotationField().GetValue();
+            center = BoundViewpoint(viewpoint).CenterOfRotation();
         else if (scene)
             center = scene->GetCenter();
         // In the viewpoint's parent frame: through the viewpoint's own pose, turned about the centre, back.
         Matrix4<float> pose;
         if (viewpoint) {
-            const Rotation4<float>& r = viewpoint->GetOrientationField().GetValue();
-            const Vec3<float>& p = viewpoint->GetPositionField().GetValue();
+            const BoundViewpoint bound(viewpoint);
+            const Rotation4<float> r = bound.Orientation();
+            const Vec3<float> p = bound.Position();
             pose.AppendRotation(r.x, r.y, r.z, r.angle);
             pose.AppendTranslation(p.x, p.y, p.z);
         }

@@ -9,6 +9,7 @@ namespace core {
 class Avatar;
 class EnvSensorVisitor;
 class BrowserContext;
+class GeoViewpoint;
 class RootContext;
 
 // The browser's scene manager: binds viewpoints (keeping the camera where it is and then jumping or
@@ -30,6 +31,10 @@ public:
     // Back onto the first viewpoint, or, without one, the whole scene (0 0 10 under strict conformance).
     void ResetView(AvatarBase* avatar) override;
     void MoveAvatar(AvatarBase* avatar, const Vec3<float>& translation, const NavigationRotation& rotation) override;
+    // The motion under a bound GeoViewpoint: steps grow with the height above the earth, yaw turns about
+    // the local vertical, there is no head routing, and every world rotation may be undone by a collision.
+    void MoveGeoAvatar(GeoViewpoint& viewpoint, Avatar& avatar, const Vec3<float>& translation,
+                       const NavigationRotation& rotation);
 
     // The frame's environmental-sensor walk over the world's scenes; true when routes may have events.
     bool UpdateEnvironmentalSensors(RootContext& root);
@@ -37,6 +42,9 @@ public:
 
 private:
     void _MarkViewChanged(bool cameraMoved);
+    // The motion shared by both kinds; geo is the bound GeoViewpoint or null.
+    void _Move(Avatar* avatar, const Vec3<float>& translation, const NavigationRotation& rotation,
+               GeoViewpoint* geo);
 
     std::unique_ptr<EnvSensorVisitor> m_envSensors;
 };

@@ -1,7 +1,7 @@
 #include "runtime/TouchGestureInteractor.h"
 
 #include "core/scene/SceneBase.h"
-#include "nodes/structure/Viewpoint.h"
+#include "runtime/BoundViewpoint.h"
 #include "runtime/Avatar.h"
 #include "runtime/NavigationProfile.h"
 #include "runtime/SceneManager.h"
@@ -72,9 +72,7 @@ void TouchGestureInteractor::Update() {
                 const Vec2<float>& p = g.position;
                 if (binding.set && binding.zoom != 0.0f) {
                     if (m_previousScale < 0.0f) {
-                        float fieldOfView = 0.785398f;
-                        if (auto* viewpoint = dynamic_cast<Viewpoint*>(scene->GetBoundViewpoint()))
-                            fieldOfView = viewpoint->GetFieldOfViewField().GetValue();
+                        const float fieldOfView = BoundViewpoint::Of(scene).FieldOfView(0.785398f);
                         const float t = std::tan(fieldOfView / 2.0f);
                         const float height = static_cast<float>(scene->GetViewportHeight());
                         const float a = height > 0.0f ? static_cast<float>(scene->GetViewportWidth()) / height : 1.0f;
