@@ -140,13 +140,20 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
 
     const UrlInfo info(entry.url, base);
     NodeBase* owner = holder->GetOwnerNode();
-    if (RootNode* scene = RootOf(owner, false)) {
+    RootNode* scene = RootOf(owner, false);
+    // A GeoLOD tile is read into the world's own context: the relative URLs inside it resolve against the
+    // tile's folder while it is read, and the world keeps its own address and base afterwards.
+    const bool lent = !OwnsSceneContent(owner);
+    const std::string worldUrl = scene ? scene->GetWorldUrl() : std::string();
+    if (scene)
         scene->SetWorldUrl(info.GetUrl());
-        scene->SetBaseUrl(info.GetBaseUrl());
-    }
+    BorrowedBaseUrl borrowed(scene, info.GetBaseUrl(), lent);
     if (owner && owner->GetNodeType() == NodeTypeInline)
         reader->AddProgressCallback(&Inline::LoadProgressCallback, owner);
-    return reader->LoadFile(localFile, holder);
+    const bool loaded = reader->LoadFile(localFile, holder);
+    if (scene && lent)
+        scene->SetWorldUrl(worldUrl);
+    return loaded;
 }
 
 bool SceneLoader::CreateSceneFromString(BrowserContext* browser, const std::string& text, NodeField* holder,
