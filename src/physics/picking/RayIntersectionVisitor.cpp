@@ -37,12 +37,12 @@
 #include "nodes/geo/GeoTransform.h"
 #include "nodes/structure/SceneWalkChildren.h"
 #include "nodes/structure/Transform.h"
-#include "nodes/structure/Viewpoint.h"
 #include "physics/picking/PickMesh.h"
 #include "physics/picking/PickMeshSource.h"
 #include "physics/picking/RayShapes.h"
 #include "render/caches/OrderedGroupRenderCache.h"
 #include "runtime/Avatar.h"
+#include "runtime/BoundViewpoint.h"
 #include "runtime/CalcUpVisitor.h"
 
 #include <algorithm>
@@ -117,9 +117,7 @@ void RayIntersectionVisitor::SetUpRay(SceneBase* sceneIn, float x, float y, floa
         rayDirection = {0, 0, -1};
         return;
     }
-    float fov = kPickDefaultFieldOfView;
-    if (viewpoint && viewpoint->GetNodeType() == NodeTypeViewpoint)
-        fov = static_cast<const Viewpoint*>(viewpoint)->GetFieldOfViewField().GetValue();
+    float fov = BoundViewpoint::Of(sceneIn).FieldOfView(kPickDefaultFieldOfView);
     // The field of view belongs to the viewport's smaller side.
     if (aspect < 1.0f)
         fov = 2.0f * std::atan(std::tan(fov * 0.5f) / aspect);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -184,6 +185,16 @@ TEST(TraversalTest, OrthographicPickSpansTheWidenedViewRectangle) {
     runtimetest::ExpectNear(v.rayDirection, {0, 0, -1});
     v.SetUpRay(&world.env.world->GetRootScene(), -1, 0, 2.0f);
     runtimetest::ExpectNear(v.rayOrigin, {-2, 0, 0});
+}
+
+TEST(TraversalTest, PickRayFollowsTheBoundViewpointsFieldOfView) {
+    for (const char* viewpoint : {"Viewpoint { fieldOfView 1.2 }", "GeoViewpoint { fieldOfView 1.2 }"}) {
+        runtimetest::RuntimeTestEnv env(std::string("#X3D V3.0 utf8\nPROFILE Full\n") + viewpoint + "\n", ".x3dv");
+        core::picking::RayIntersectionVisitor v(&env.browser.registry);
+        // At the right edge of a square view the ray leans out by half the field of view.
+        v.SetUpRay(&env.world->GetRootScene(), 1, 0, 1.0f);
+        EXPECT_NEAR(v.rayDirection.x / -v.rayDirection.z, std::tan(0.6f), 1e-5f) << viewpoint;
+    }
 }
 
 } // namespace

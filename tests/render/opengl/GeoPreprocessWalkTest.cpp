@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -108,6 +109,13 @@ TEST_F(GeoPreprocessWalkTest, GeoLodShowsItsTilesInsideRangeAndItsRootOutside) {
     Frame();
     EXPECT_EQ((std::vector<std::string>{"Root"}), Names());
     EXPECT_EQ(1u, lod->GetTiles(0).GetCount()) << "loaded tiles stay";
+}
+
+TEST_F(GeoPreprocessWalkTest, BoundGeoViewpointsFieldOfViewShapesTheProjection) {
+    Load("GeoViewpoint { fieldOfView 1.2 }\nShape { geometry Box {} }\n");
+    Frame();
+    const RenderProjection& projection = engine.GetPreprocessVisitor().GetRootScene3D().projection;
+    EXPECT_NEAR(std::tan(0.6f), projection.right / projection.nearDistance, 1e-4f);
 }
 
 TEST_F(GeoPreprocessWalkTest, GeoTransformAndGeoLocationPlaceTheirChildren) {

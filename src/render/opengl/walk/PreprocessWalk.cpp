@@ -1,5 +1,6 @@
 #include "render/opengl/walk/PreprocessWalk.h"
 
+#include "runtime/BoundViewpoint.h"
 #include "runtime/CacheVisitor.h"
 #include "runtime/FreeCacheVisitor.h"
 
@@ -75,7 +76,6 @@
 #include "nodes/geo/GeoTransform.h"
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/Transform2D.h"
-#include "nodes/structure/Viewpoint.h"
 #include "nodes/structure/Viewport.h"
 #include "render/caches/BillboardRenderCache.h"
 #include "render/caches/FormRenderCache.h"
@@ -523,9 +523,7 @@ void OpenGLPreprocessVisitor::_SetupProjection(ViewpointBase* viewpoint, OpenGLS
         WalkSetPlane(view.topPlane, 1.0f, 0.0f, -top);
         return;
     }
-    float fieldOfView = kWalkDefaultFieldOfView;
-    if (const auto* perspective = dynamic_cast<const Viewpoint*>(viewpoint))
-        fieldOfView = perspective->GetFieldOfViewField().GetValue();
+    float fieldOfView = BoundViewpoint(viewpoint).FieldOfView(kWalkDefaultFieldOfView);
     if (height > width)
         fieldOfView = 2.0f * std::atan(std::tan(fieldOfView / 2.0f) /
                                        (static_cast<float>(width) / static_cast<float>(height)));
@@ -1829,10 +1827,7 @@ bool OpenGLPreprocessVisitor::_QueueTextureScene(OpenGLSceneBase& scene) {
 }
 
 float OpenGLPreprocessVisitor::_SceneFieldOfView(SceneBase* scene) const {
-    if (scene)
-        if (const auto* viewpoint = dynamic_cast<const Viewpoint*>(scene->GetBoundViewpoint()))
-            return viewpoint->GetFieldOfViewField().GetValue();
-    return kWalkDefaultFieldOfView;
+    return BoundViewpoint::Of(scene).FieldOfView(kWalkDefaultFieldOfView);
 }
 
 namespace {
