@@ -72,7 +72,7 @@ struct GeoWorld : ::testing::Test {
         ASSERT_TRUE(env.Avatar().SetNavigationMode(env.browser.registry.GetNavigationTypeId(name))) << name;
     }
 
-    RuntimeTestEnv env{kGeoHeader +
+    RuntimeTestEnv env{kGeoHeader + "NavigationInfo { type [\"EXAMINE\" \"ANY\"] avatar Avatar { headPan TRUE } }\n"
                            "GeoViewpoint { geoOrigin GeoOrigin { geoCoords 0 0 0 rotateYUp FALSE }\n"
                            "  position 0 0 1000 fieldOfView 0.5 }\n"
                            "Transform { translation 900 0 0 children DEF S Shape { geometry Box { size 2 4 6 } } }\n",
@@ -86,10 +86,16 @@ TEST_F(GeoWorld, LocalVerticalRulesGravityYawAndStraightening) {
     env.Step(0.1f);
     ExpectNear(intersector->lastDown, {-1, 0, 0});
 
-    // Yaw turns about the local vertical: from north to west, never up into the sky.
+    // Yaw turns about the local vertical: from north to west, never up into the sky. Like an orbit, a
+    // collision may undo it.
     ExpectNear(env.WorldDirection(), {0, 0, 1});
     env.Scenes().MoveAvatar(&env.Avatar(), {}, GeoTurn(3, static_cast<float>(std::numbers::pi / 2)));
     ExpectNear(env.WorldDirection(), {0, -1, 0});
+    EXPECT_TRUE(env.Avatar().IsOrbitMove());
+    // The navigation info's head routing does not apply: the body turns.
+    env.Scenes().MoveAvatar(&env.Avatar(), {}, GeoTurn(0, static_cast<float>(std::numbers::pi)));
+    ExpectNear(env.WorldDirection(), {0, 1, 0});
+    EXPECT_EQ(env.Avatar().GetHeadOrientation(), (Quaternion<float>()));
 
     Quaternion<float> roll;
     roll.FromAxisAngle(0, 0, 1, 0.3f);
