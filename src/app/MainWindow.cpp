@@ -227,6 +227,7 @@ public:
     uintptr_t LoadCursorFile(const std::string& path) override { return m_frame.LoadCursorFile(path); }
     void ShowCursor(uintptr_t cursor) override { m_frame.SetViewCursor(cursor); }
     void ShowWaitCursor() override { m_frame.SetViewWaitCursor(); }
+    void HideCursor() override { m_frame.SetViewBlankCursor(); }
 
 private:
     platform::UiFrame& m_frame;
@@ -703,6 +704,12 @@ void MainWindow::ProcessUIRequests() {
         m_registry->pendingUrl.clear();
         if (!url.empty())
             LoadUrl(url, std::string(), std::string(), true, true, std::string());
+    }
+    if (m_cursors) {
+        if (requests & Registry::kRequestShowCursor)
+            m_cursors->SetHidden(false);
+        if (requests & Registry::kRequestHideCursor)
+            m_cursors->SetHidden(true);
     }
     if ((requests & Registry::kRequestLoadCursorFiles) && m_cursors)
         if (RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot())

@@ -24,8 +24,31 @@ void CursorManager::_Show(int32_t id) {
     const auto found = m_cursors.find(id);
     if (found == m_cursors.end() || found->second == 0)
         return;
-    m_device.ShowCursor(found->second);
+    _ShowHandle(found->second);
     m_shownId = id;
+}
+
+void CursorManager::_ShowHandle(uintptr_t cursor) {
+    m_chosen = true;
+    m_chosenCursor = cursor;
+    if (m_hidden)
+        return;
+    if (cursor)
+        m_device.ShowCursor(cursor);
+    else
+        m_device.ShowWaitCursor();
+}
+
+void CursorManager::SetHidden(bool hidden) {
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    if (hidden)
+        m_device.HideCursor();
+    else if (m_chosen)
+        _ShowHandle(m_chosenCursor);
+    else
+        SetDefaultCursor();
 }
 
 void CursorManager::SetDefaultCursor() {
@@ -33,7 +56,7 @@ void CursorManager::SetDefaultCursor() {
 }
 
 void CursorManager::SetWaitCursor() {
-    m_device.ShowWaitCursor();
+    _ShowHandle(0);
     m_shownId = 0;
 }
 
@@ -48,7 +71,7 @@ void CursorManager::UpdateCursor(int32_t userCursor, int32_t nodeType, bool left
         angle += 360.0f;
     const CursorChoice::Choice choice = CursorChoice::Choose(userCursor, loaded, nodeType, leftHeld, angle);
     if (choice.userCursor >= 0) {
-        m_device.ShowCursor(m_userCursors[static_cast<size_t>(choice.userCursor)]);
+        _ShowHandle(m_userCursors[static_cast<size_t>(choice.userCursor)]);
         m_shownId = 0;
         return;
     }

@@ -18,6 +18,8 @@ public:
     virtual uintptr_t LoadCursorFile(const std::string& path) = 0;
     virtual void ShowCursor(uintptr_t cursor) = 0;
     virtual void ShowWaitCursor() = 0;
+    // No pointer over the view until another cursor is shown.
+    virtual void HideCursor() = 0;
 };
 
 // Chooses the cursor of the render window: the cursor a world's script selected, the hand of the sensor
@@ -36,6 +38,10 @@ public:
     // Loads the files beyond those loaded already; earlier ones are kept as they are. A list that does not
     // begin with the loaded files is another world's: its cursors replace them all.
     void LoadUserCursors(const std::vector<std::string>& paths);
+    // A world's script hides the pointer over the view: the choices go on but none is shown until the
+    // pointer is shown again, which brings back the cursor last chosen.
+    void SetHidden(bool hidden);
+    bool IsHidden() const { return m_hidden; }
 
     // The cursor id last shown (615 the cross, 0 a user cursor or the wait cursor); for the window's checks.
     int32_t GetShownId() const { return m_shownId; }
@@ -43,12 +49,17 @@ public:
 
 private:
     void _Show(int32_t id);
+    // Shows the cursor (0: the wait cursor) unless the pointer is hidden, and keeps it for showing later.
+    void _ShowHandle(uintptr_t cursor);
 
     CursorDevice& m_device;
     std::map<int32_t, uintptr_t> m_cursors;
     std::vector<uintptr_t> m_userCursors;
     std::vector<std::string> m_userCursorPaths;
     int32_t m_shownId = 0;
+    bool m_hidden = false;
+    bool m_chosen = false;
+    uintptr_t m_chosenCursor = 0;
 };
 
 } // namespace core

@@ -237,8 +237,12 @@ void KeyboardInteractor::Update() {
     const Binding binding = m_heldKey ? GetBinding(mode, row, m_heldKey) : Binding();
     Vec3<float> translation;
     NavigationRotation rotation{};
+    const bool moving = binding.enabled && binding.action >= 0 && binding.action <= 2;
+    if (!moving && m_setSpeed)
+        avatar->currentSpeed = 0.0f;
+    m_setSpeed = moving;
     if (binding.enabled) {
-        if (binding.action >= 0 && binding.action <= 2) {
+        if (moving) {
             avatar->currentSpeed = binding.multiplier * translationScale;
             translation[binding.action] = binding.multiplier * translationScale * frameTime;
         } else if (binding.action >= 3 && binding.action <= 11) {

@@ -50,6 +50,8 @@ private:
     Registry* m_registry;
     std::vector<std::vector<std::map<int, Binding>>> m_bindings;
     int m_heldKey = 0;
+    // The avatar's speed is this interactor's to clear once its key no longer moves it.
+    bool m_setSpeed = false;
 };
 
 } // namespace core

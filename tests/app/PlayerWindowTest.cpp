@@ -15,6 +15,7 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "image/TGALoader.h"
+#include "runtime/CursorManager.h"
 
 namespace {
 
@@ -139,6 +140,14 @@ TEST(PlayerWindow, BuildsItsMenusToolbarAndStatusBarFromTheWorld) {
     EXPECT_FALSE(frame->IsIndicatorShown(platform::UiFrame::kIndicatorUpdate));
     window->SetUpdateInfo("5.1.0", "https://example.invalid/kelvra.deb");
     EXPECT_TRUE(frame->IsIndicatorShown(platform::UiFrame::kIndicatorUpdate));
+
+    // A script's request to hide or show the pointer reaches the view's cursors at the window's next update.
+    ASSERT_NE(window->GetCursorManager(), nullptr);
+    for (const bool hide : {true, false}) {
+        registry->pendingRequests = hide ? core::Registry::kRequestHideCursor : core::Registry::kRequestShowCursor;
+        window->ProcessUIRequests();
+        EXPECT_EQ(window->GetCursorManager()->IsHidden(), hide);
+    }
 
     // The toolbar's text-only mode is kept in the settings for the next start.
     window->OnCommand(kCmdToolbarText);

@@ -29,8 +29,10 @@ public:
     }
     void ShowCursor(uintptr_t cursor) override { shown = cursor; }
     void ShowWaitCursor() override { shown = kWait; }
+    void HideCursor() override { shown = kHidden; }
 
     static constexpr uintptr_t kWait = 999;
+    static constexpr uintptr_t kHidden = 998;
     std::vector<CursorImage> images;
     int fileLoads = 0;
     uintptr_t shown = 0;
@@ -105,6 +107,30 @@ TEST(CursorManagerTest, AnotherWorldsCursorFilesReplaceTheLoadedOnes) {
     manager.LoadUserCursors({"/other/a.cur", "/other/b.cur"});
     EXPECT_EQ(manager.GetUserCursorCount(), 2u);
     EXPECT_EQ(device.fileLoads, 5);
+}
+
+// While a world's script keeps the pointer hidden no choice reaches the window; showing it brings back the
+// cursor chosen meanwhile.
+TEST(CursorManagerTest, AHiddenPointerStaysHiddenUntilShownAgain) {
+    FakeCursorDevice device;
+    core::CursorManager manager(device);
+    manager.LoadCursors();
+    manager.LoadUserCursors({"/hand.cur"});
+    manager.SetHidden(false);
+    EXPECT_EQ(device.shown, 0u) << "showing a shown pointer changes nothing";
+    manager.SetHidden(true);
+    EXPECT_EQ(device.shown, FakeCursorDevice::kHidden);
+    manager.UpdateCursor(0, core::NodeTypeTouchSensor, false, 0.0f);
+    manager.SetWaitCursor();
+    manager.UpdateCursor(1, -1, false, 0.0f);
+    EXPECT_EQ(device.shown, FakeCursorDevice::kHidden);
+    EXPECT_TRUE(manager.IsHidden());
+    manager.SetHidden(false);
+    EXPECT_EQ(device.shown, 101u);
+    manager.SetHidden(true);
+    manager.SetWaitCursor();
+    manager.SetHidden(false);
+    EXPECT_EQ(device.shown, FakeCursorDevice::kWait);
 }
 
 bool Opaque(const CursorImage& image, int x, int y) {

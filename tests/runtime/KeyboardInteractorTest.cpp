@@ -46,6 +46,19 @@ TEST_F(KeyboardTest, WWalksForwardAtTheNavigationSpeedAndShiftRunsTenTimesFaster
     runtimetest::ExpectNear(Frame(), {0, 0, -11});
 }
 
+// A released key leaves the avatar standing, and a speed another device set is left alone.
+TEST_F(KeyboardTest, ReleasingTheKeyStopsTheReportedSpeed) {
+    env.Avatar().SetNavigationMode(Mode("FLY"));
+    keyboard.OnKeyDown(kW, false);
+    Frame();
+    keyboard.OnKeyUp(kW);
+    Frame();
+    EXPECT_FLOAT_EQ(env.Avatar().currentSpeed, 0.0f);
+    env.Avatar().currentSpeed = 3.0f;
+    Frame();
+    EXPECT_FLOAT_EQ(env.Avatar().currentSpeed, 3.0f);
+}
+
 TEST_F(KeyboardTest, OnlyTheLastKeyDrivesAndFocusLossStopsEverything) {
     env.Avatar().SetNavigationMode(Mode("FLY"));
     keyboard.OnKeyDown(kW, false);

@@ -112,6 +112,7 @@ struct UiFrame::State {
     // Every cursor handed out, released with the frame; the toolkit's wait cursor made on first use.
     std::vector<GdkCursor*> cursors;
     GdkCursor* waitCursor = nullptr;
+    GdkCursor* blankCursor = nullptr;
     // The touches down on the view, by the toolkit's sequence, in the order they began.
     std::vector<std::pair<GdkEventSequence*, UiTouchPoint>> touches;
 
@@ -430,6 +431,8 @@ UiFrame::~UiFrame() {
         g_object_unref(cursor);
     if (m_state->waitCursor)
         g_object_unref(m_state->waitCursor);
+    if (m_state->blankCursor)
+        g_object_unref(m_state->blankCursor);
     DispatchAllUiEvents();
 }
 
@@ -487,6 +490,17 @@ void UiFrame::SetViewCursor(uintptr_t cursor) {
         return;
     if (GdkWindow* window = gtk_widget_get_window(m_state->view))
         gdk_window_set_cursor(window, reinterpret_cast<GdkCursor*>(cursor));
+}
+
+void UiFrame::SetViewBlankCursor() {
+    if (!m_state || !m_state->view)
+        return;
+    if (!m_state->blankCursor)
+        m_state->blankCursor = gdk_cursor_new_for_display(gdk_display_get_default(), GDK_BLANK_CURSOR);
+    if (!m_state->blankCursor)
+        return;
+    if (GdkWindow* window = gtk_widget_get_window(m_state->view))
+        gdk_window_set_cursor(window, m_state->blankCursor);
 }
 
 void UiFrame::SetViewWaitCursor() {

@@ -128,6 +128,8 @@ public:
     uintptr_t LoadCursorFile(const std::string& path);
     void SetViewCursor(uintptr_t cursor);
     void SetViewWaitCursor();
+    // No pointer over the view until another cursor is set.
+    void SetViewBlankCursor();
 
 private:
     UiFrame() = default;

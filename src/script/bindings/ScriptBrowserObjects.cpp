@@ -1,6 +1,7 @@
 #include "script/bindings/ScriptBrowserObjects.h"
 
 #include <cctype>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,9 @@
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
+#include "runtime/Avatar.h"
 #include "script/bindings/ScriptFieldObjects.h"
+#include "script/bindings/ScriptSceneLoads.h"
 #include "script/bindings/ScriptSceneObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
@@ -52,6 +55,7 @@ const char* const kBrowserMethods[] = {"getName",
                                        "createVrmlFromString",
                                        "createX3DFromString",
                                        "createVrmlFromURL",
+                                       "createX3DFromURL",
                                        "addRoute",
                                        "deleteRoute",
                                        "loadURL",
@@ -61,6 +65,7 @@ const char* const kBrowserMethods[] = {"getName",
                                        "getRenderingProperty",
                                        "addBrowserListener",
                                        "removeBrowserListener",
+                                       "importDocument",
                                        "toString"};
 
 // Answered by the user agent of every download a script starts.
@@ -218,7 +223,7 @@ ScriptValue ScriptBrowserObject::GetMember(ScriptInterpreter& interpreter, int c
         return ScriptValue::Double(frame > 0 ? 1.0 / frame : 0.0);
     }
     if (name == "currentSpeed")
-        return ScriptValue::Double(0.0);
+        return ScriptValue::Double(_CurrentSpeed());
     if (name == "worldURL") {
         RootContext* context = m_node ? m_node->GetRootContext(false) : nullptr;
         auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
@@ -270,16 +275,24 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
         return arguments.Count() ? _RenderingProperty(arguments.Evaluate(0).ToString()) : ScriptValue();
     if (name == "loadURLString")
         return _LoadUrlString(arguments);
-    if (name == "createVrmlFromString" || name == "createX3DFromString") {
+    if (name == "createVrmlFromString") {
         if (arguments.Count() != 1) {
             interpreter.Warning("Bad number of arguments in Browser." + name + "()");
             return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode));
         }
-        return CreateScriptNodesFromText(interpreter, m_node, arguments.Evaluate(0).ToString(),
-                                         name == "createVrmlFromString" ? "vrml" : "x3d");
+        return CreateScriptNodesFromText(interpreter, m_node, arguments.Evaluate(0).ToString(), "vrml");
     }
+    if (name == "createX3DFromString")
+        return _CreateSceneFromString(interpreter, arguments);
     if (name == "createVrmlFromURL")
         return _CreateFromUrl(interpreter, arguments);
+    if (name == "createX3DFromURL")
+        return _CreateSceneFromUrl(interpreter, arguments);
+    if (name == "importDocument") {
+        // Listed, so a with statement over Browser finds it, but never offered.
+        interpreter.Warning("Browser does not have a method called " + name);
+        return ScriptValue();
+    }
     if (name == "addRoute" || name == "deleteRoute")
         return _Route(interpreter, arguments, name == "addRoute");
     if (name == "replaceWorld") {
@@ -346,6 +359,74 @@ ScriptValue ScriptBrowserObject::_CreateFromUrl(ScriptInterpreter& interpreter, 
         node->SetField(index, &holder);
     holder.Clear();
     return ScriptValue();
+}
+
+std::string ScriptBrowserObject::_WorldBaseUrl() const {
+    RootContext* context = m_node ? m_node->GetRootContext(false) : nullptr;
+    auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
+    return root ? root->GetBaseUrl() : std::string();
+}
+
+double ScriptBrowserObject::_CurrentSpeed() const {
+    BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
+    SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
+    RootNode* world = manager ? manager->GetCurrentRoot() : nullptr;
+    const auto* avatar = world ? dynamic_cast<const Avatar*>(world->GetAvatar()) : nullptr;
+    // Interactors keep the sign of the direction they move in; a speed has none.
+    return avatar ? std::fabs(static_cast<double>(avatar->currentSpeed)) : 0.0;
+}
+
+ScriptValue ScriptBrowserObject::_CreateSceneFromString(ScriptInterpreter& interpreter,
+                                                        const ScriptArguments& arguments) {
+    if (arguments.Count() != 1 || !m_node)
+        return ScriptValue();
+    const ScriptValue textValue = arguments.Evaluate(0);
+    if (!textValue.IsString())
+        return ScriptValue();
+    const std::string& text = textValue.GetText();
+    BrowserContext* browser = m_node->GetBrowserContext();
+    SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
+    SPtr<RootNode> root(new RootNode(browser, nullptr));
+    const size_t first = text.find_first_not_of(" \t\n\r");
+    const bool xml = first != std::string::npos && text[first] == '<';
+    const std::string base = _WorldBaseUrl();
+    // The other reader is tried only when the first reports failure; whatever it left is dropped first.
+    bool read = loader && loader->CreateSceneFromString(text, &root->GetChildren(), base, xml ? "x3d" : "vrml", true);
+    if (loader && !read) {
+        root->GetChildren().Clear();
+        read = loader->CreateSceneFromString(text, &root->GetChildren(), base, xml ? "vrml" : "x3d", true);
+    }
+    if (!read)
+        interpreter.Warning("Browser.createX3DFromString() : unable to parse the scene text");
+    return ScriptValue::Object(new ScriptSceneObject(m_node, root.Get()));
+}
+
+ScriptValue ScriptBrowserObject::_CreateSceneFromUrl(ScriptInterpreter& interpreter,
+                                                     const ScriptArguments& arguments) {
+    if (arguments.Count() == 0 || !m_node)
+        return ScriptValue();
+    const ScriptValue urlValue = arguments.Evaluate(0);
+    std::string url = urlValue.ToString();
+    if (const auto* list = urlValue.GetObject() ? urlValue.GetObject()->GetElementList() : nullptr)
+        url = list->empty() ? std::string("undefined") : (*list)[0].ToString();
+    BrowserContext* browser = m_node->GetBrowserContext();
+    SPtr<RootNode> root(new RootNode(browser, nullptr));
+    ScriptValue scene = ScriptValue::Object(new ScriptSceneObject(m_node, root.Get()));
+    const std::string base = _WorldBaseUrl();
+    // Web documents and files; other schemes (javascript:, ftp:, data: ...) make no scene.
+    const std::string scheme = UrlInfo(url, base).GetScheme();
+    if (!scheme.empty() && scheme != "file" && scheme != "http" && scheme != "https") {
+        interpreter.Warning("Browser.createX3DFromURL() reads only http, https and local files: " + url);
+        return scene;
+    }
+    SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
+    // Without an engine's scene loads nobody would read a later arrival: such a Browser reads at once.
+    const bool started = m_sceneLoads ? m_sceneLoads->Start(root.Get(), url, base)
+                                      : loader && loader->LoadSceneFromUrl(url, &root->GetChildren(), base,
+                                                                           std::string(), false);
+    if (!started)
+        interpreter.Warning("Browser.createX3DFromURL() : unable to load " + url);
+    return scene;
 }
 
 ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments,
@@ -589,8 +670,9 @@ ScriptValue ScriptConstantsObject::GetMember(ScriptInterpreter& interpreter, int
     return ScriptObjectBase::GetMember(interpreter, code, name);
 }
 
-void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode) {
-    interpreter.SetGlobal("Browser", ScriptValue::Object(new ScriptBrowserObject(scriptNode)));
+void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode,
+                                 ScriptSceneLoads* sceneLoads) {
+    interpreter.SetGlobal("Browser", ScriptValue::Object(new ScriptBrowserObject(scriptNode, sceneLoads)));
     interpreter.SetGlobal("X3DConstants", ScriptValue::Object(new ScriptConstantsObject()));
 }
 

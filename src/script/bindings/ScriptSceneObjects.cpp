@@ -294,7 +294,17 @@ ScriptValue ScriptProtoDeclarationObject::CallMethod(ScriptInterpreter& interpre
 
 // --- The scene ---
 
+ScriptSceneObject::ScriptSceneObject(NodeBase* scriptNode, RootNode* root) : m_scriptNode(scriptNode), m_root(root) {}
+
+ScriptSceneObject::~ScriptSceneObject() = default;
+
+RootNode* ScriptSceneObject::GetOwnRoot() const {
+    return static_cast<RootNode*>(m_root.Get());
+}
+
 NodeBase* ScriptSceneObject::_SceneNode() const {
+    if (m_root)
+        return m_root.Get();
     if (!m_scriptNode)
         return nullptr;
     if (NodeBase* context = m_scriptNode->GetExecutionContext(false))
@@ -452,6 +462,16 @@ ScriptValue ScriptSceneObject::_CreateProto(const std::string& protoName) {
     });
 }
 
+NodeBase* ScriptSceneObject::_ImportedNode(const std::string& localName) const {
+    // A world keeps no export list of its own: its IMPORT statements name the Inline whose list publishes
+    // the node under the local name.
+    Namespace* space = _Namespace();
+    const int64_t inlineId = space ? space->FindImportedName(localName) : -1;
+    NodeBase* inlineNode = inlineId >= 0 ? space->GetNodeIdMap().GetNode(inlineId) : nullptr;
+    ExportImportList* exports = inlineNode ? inlineNode->GetExportList() : nullptr;
+    return exports ? exports->GetImportedNode(localName) : nullptr;
+}
+
 ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, const std::string& name,
                                           const ScriptArguments& arguments) {
     if (!HasMethod(name)) {
@@ -500,6 +520,8 @@ ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, c
         return ScriptValue::String(context ? context->GetFileInfo().GetMetaData(text(0)) : std::string());
     }
     ExportImportList* exports = scene ? scene->GetExportList() : nullptr;
+    if (name == "getImportedNode" && !exports && space && space->FindImportedName(text(0)) >= 0)
+        return SceneNodeValue(_ImportedNode(text(0)));
     if (name == "getImportedNode" || name == "getExportedNode") {
         if (!exports)
             return ScriptValue();

@@ -13,6 +13,7 @@ namespace core {
 class Namespace;
 class NodeBase;
 class ProtoDefinition;
+class RootNode;
 class Route;
 
 // Type codes of the scene-describing objects and of the arrays that hold them.
@@ -155,6 +156,12 @@ public:
     // The Script node outlives the engine that holds this object; the scene is found through it on every
     // access, so the object never keeps the scene (and with it the script) alive.
     explicit ScriptSceneObject(NodeBase* scriptNode) : m_scriptNode(scriptNode) {}
+    // A scene the script made (from text or a URL): the object keeps its root alive, and with it the scene.
+    ScriptSceneObject(NodeBase* scriptNode, RootNode* root);
+    ~ScriptSceneObject() override;
+
+    // The root of a scene the script made, else null.
+    RootNode* GetOwnRoot() const;
 
     int GetTypeCode() const override { return ScriptSceneTypeCode::Scene; }
     std::string GetClassName() const override { return "X3DScene"; }
@@ -173,8 +180,11 @@ private:
     ScriptValue _AddRoute(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     ScriptValue _CreateNode(const std::string& typeName);
     ScriptValue _CreateProto(const std::string& protoName);
+    // The node a top-level scene imported under the local name from one of its Inlines, else null.
+    NodeBase* _ImportedNode(const std::string& localName) const;
 
     NodeBase* m_scriptNode;
+    SPtr<NodeBase> m_root;
 };
 
 // Whether the route is one of the routes of the Script node's scopes (its scene's and those around it).

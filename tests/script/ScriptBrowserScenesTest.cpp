@@ -1,0 +1,194 @@
+// Scenes a script makes through the Browser object, from text and from URLs, and the browser facts and
+// imported nodes it reads, run in small worlds through the player's frames.
+#include "driver/WorldLoadReport.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "runtime/Avatar.h"
+#include "services/support/LoopbackHttpServer.h"
+#include "services/support/TempHome.h"
+#include "services/util/TimeValues.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+// A world folder of its own; the world runs frame by frame in real time until its log holds a text.
+class BrowserScenesWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_ = home_.Root() + "/world";
+        fs::create_directories(world_);
+    }
+
+    void Write(const std::string& name, const std::string& text) { std::ofstream(world_ + "/" + name) << text; }
+
+    // A Script whose url holds the functions, escaped for a scene file string.
+    static std::string ScriptNode(const std::string& functions) {
+        std::string escaped;
+        for (char c : "javascript:\n" + functions) {
+            if (c == '"' || c == '\\')
+                escaped += '\\';
+            escaped += c;
+        }
+        return "Script { url \"" + escaped + "\" }\n";
+    }
+
+    // Runs frames until the log holds every text of `until` (or `frames` frames when there is none), giving
+    // `beforeFrame` the browser before each frame; answers the log with plain line ends.
+    std::string RunWorld(const std::string& scene, const std::vector<std::string>& until, int frames = 2,
+                         const std::function<void(core::Registry&)>& beforeFrame = nullptr) {
+        const std::string path = world_ + "/world.wrl";
+        Write("world.wrl", "#VRML V2.0 utf8\n" + scene);
+        worldload::BrowserContext context;
+        context.registry.SetSetting("config/script/maxRunMilliseconds", 8000);
+        context.registry.SetEventTime(core::TimeNow());
+        worldload::WorldLoadReport report;
+        std::string log;
+        {
+            core::SPtr<core::RootNode> world(new core::RootNode(&context.registry, nullptr));
+            worldload::LoadWorldInto(context, *world, path, worldload::LoadOptions(), report);
+            EXPECT_TRUE(report.loaded);
+            worldload::ActivateWorld(context, *world, path);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            for (int frame = 0; until.empty() ? frame < frames : std::chrono::steady_clock::now() < end; ++frame) {
+                if (beforeFrame)
+                    beforeFrame(context.registry);
+                worldload::StepWorld(context, 1.0 / 60.0);
+                log += context.registry.TakeLogText();
+                if (!until.empty() && std::all_of(until.begin(), until.end(), [&](const std::string& wanted) {
+                        return log.find(wanted) != std::string::npos;
+                    }))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            context.scenes->Reset();
+            world->GetChildren().Clear();
+        }
+        log += context.registry.TakeLogText();
+        log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
+        return log;
+    }
+
+    testsupport::TempHome home_;
+    std::string world_;
+};
+
+TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
+    Write("part.wrl", "#VRML V2.0 utf8\nDEF CLOCK TimeSensor { cycleInterval 4 }\nEXPORT CLOCK\n");
+    const std::string text = RunWorld("DEF ROOM Inline { url \"part.wrl\" }\nIMPORT ROOM.CLOCK AS CLOCK\n" +
+                                          ScriptNode(R"(
+        function initialize() {
+            var s = Browser.currentScene;
+            print('imported ' + s.getImportedNode('CLOCK').cycleInterval + ' ' + s.getImportedNode('ROOM') + ' ' +
+                  s.getExportedNode('CLOCK'));
+            var x = Browser.createX3DFromString(' ' + String.fromCharCode(10, 9, 13) +
+                "<X3D><Scene><Transform DEF='T' translation='1 2 3'/></Scene></X3D>");
+            print('xml ' + x + ' ' + x.rootNodes.length + ' ' + x.getNamedNode('T').translation + ' ' + (x == x) + ' ' +
+                  (x == Browser.currentScene));
+            var v = Browser.createX3DFromString('DEF G Group {} Transform {}');
+            v.setMetaData('k', 'v');
+            var made = v.createNode('Shape');
+            print('vrml ' + v.rootNodes.length + ' ' + v.getNamedNode('G') + ' ' + v.getMetaData('k') + ' ' + made + ' ' +
+                  v.rootNodes.length + ' ' + s.getNamedNode('G'));
+            var r = v.addRoute(v.rootNodes[1], 'translation_changed', v.rootNodes[1], 'set_scale');
+            print('routed ' + r.sourceField + ' ' + v.routes.length);
+            print('empty ' + Browser.createX3DFromString('').rootNodes.length + ' ' +
+                  Browser.createX3DFromString('Transform {').rootNodes.length + ' ' +
+                  typeof Browser.createX3DFromString(5) + ' ' + typeof Browser.createX3DFromString());
+            print('import ' + Browser.importDocument('x'));
+            with (Browser) { importDocument(); }
+        }
+        var frames = 0;
+        function prepareEvents() {
+            if (++frames == 2)
+                print('speed ' + Browser.currentSpeed + ' ' + Browser.getCurrentSpeed());
+        }
+    )"),
+                                      {}, 3, [](core::Registry& registry) {
+                                          core::RootNode* world = registry.GetSceneManager()->GetCurrentRoot();
+                                          if (auto* avatar = dynamic_cast<core::Avatar*>(world->GetAvatar()))
+                                              avatar->currentSpeed = -2.5f;
+                                      });
+    for (const char* line : {
+             "imported 4 undefined undefined\n",
+             "xml [X3DScene] 1 1 2 3 true false\n",
+             "vrml 2 Group v Shape 2 undefined\n",
+             "routed translation 1\n",
+             "WARNING: Browser.createX3DFromString() : unable to parse the scene text",
+             "empty 0 0 undefined undefined\n",
+             "WARNING: Browser does not have a method called importDocument",
+             "import undefined\n",
+             "speed 2.5 2.5\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    // Each text went to its own reader first: no reader of the other kind complained before it was read.
+    const size_t xml = text.find("xml ["), vrml = text.find("vrml 2");
+    EXPECT_EQ(text.substr(0, xml).find("VRMLParser"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(xml, vrml - xml).find("X3DParser"), std::string::npos) << text;
+    // Called directly and as a name inside a with statement over Browser.
+    const std::string refusal = "Browser does not have a method called importDocument";
+    EXPECT_NE(text.find(refusal, text.find(refusal) + 1), std::string::npos) << text;
+}
+
+// A download arrives frames later without holding any frame up; files are read at once, relative names beside
+// the world; what cannot be read leaves an empty scene and a message, and the world goes on.
+TEST_F(BrowserScenesWorld, ScenesFromUrlsArriveWithoutHoldingTheFrames) {
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response slow;
+    slow.body = "#X3D V3.0 utf8\nPROFILE Interchange\nDEF R Transform { translation 4 5 6 }\nGroup {}\n";
+    slow.delayMs = 300;
+    server.Route("/scene.x3dv", slow);
+    Write("local.wrl", "#VRML V2.0 utf8\nDEF L Transform { translation 7 8 9 }\n");
+    const std::string port = std::to_string(server.Port());
+    const std::string text = RunWorld(ScriptNode(R"(
+        var remote, missing, frames = 0, waiting = true;
+        function initialize() {
+            remote = Browser.createX3DFromURL(new MFString('http://127.0.0.1:)" + port +
+                                                 R"(/scene.x3dv', 'local.wrl'));
+            print('at once ' + remote + ' ' + remote.rootNodes.length);
+            var local = Browser.createX3DFromURL('local.wrl', 'ignored');
+            print('local ' + local.rootNodes.length + ' ' + local.getNamedNode('L').translation);
+            missing = Browser.createX3DFromURL('http://127.0.0.1:)" +
+                                                 port + R"(/missing.wrl');
+            print('refused ' + Browser.createX3DFromURL('ftp://127.0.0.1/x.wrl').rootNodes.length + ' ' +
+                  Browser.createX3DFromURL('nothing-here.wrl').rootNodes.length + ' ' +
+                  Browser.createX3DFromURL(new MFString()).rootNodes.length + ' ' + typeof Browser.createX3DFromURL());
+        }
+        function prepareEvents() {
+            frames++;
+            if (waiting && remote.rootNodes.length > 0) {
+                waiting = false;
+                print('arrived ' + remote.rootNodes.length + ' ' + remote.getNamedNode('R').translation + ' ' +
+                      (frames > 3) + ' ' + missing.rootNodes.length);
+            }
+        }
+    )"),
+                                      {"arrived", "/missing.wrl"});
+    for (const char* line : {
+             "at once [X3DScene] 0\n",
+             "local 1 7 8 9\n",
+             "Browser.createX3DFromURL() reads only http, https and local files: ftp://127.0.0.1/x.wrl",
+             "Browser.createX3DFromURL() : unable to load nothing-here.wrl",
+             "refused 0 0 0 undefined\n",
+             "Browser.createX3DFromURL() : unable to load http://127.0.0.1:" ,
+             "arrived 2 4 5 6 true 0\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_THAT(text, HasSubstr("/missing.wrl")) << text;
+    EXPECT_EQ(server.Requests("/scene.x3dv"), 1);
+}
+
+} // namespace
