@@ -298,10 +298,6 @@ ScriptSceneObject::ScriptSceneObject(NodeBase* scriptNode, RootNode* root) : m_s
 
 ScriptSceneObject::~ScriptSceneObject() = default;
 
-RootNode* ScriptSceneObject::GetOwnRoot() const {
-    return static_cast<RootNode*>(m_root.Get());
-}
-
 NodeBase* ScriptSceneObject::_SceneNode() const {
     if (m_root)
         return m_root.Get();

@@ -160,9 +160,6 @@ public:
     ScriptSceneObject(NodeBase* scriptNode, RootNode* root);
     ~ScriptSceneObject() override;
 
-    // The root of a scene the script made, else null.
-    RootNode* GetOwnRoot() const;
-
     int GetTypeCode() const override { return ScriptSceneTypeCode::Scene; }
     std::string GetClassName() const override { return "X3DScene"; }
     std::string ToString() const override { return "[X3DScene]"; }
