@@ -144,7 +144,8 @@ TEST(PlayerWindow, BuildsItsMenusToolbarAndStatusBarFromTheWorld) {
     // A script's request to hide or show the pointer reaches the view's cursors at the window's next update.
     ASSERT_NE(window->GetCursorManager(), nullptr);
     for (const bool hide : {true, false}) {
-        registry->pendingRequests = hide ? core::Registry::kRequestHideCursor : core::Registry::kRequestShowCursor;
+        registry->pendingRequests =
+            hide ? core::Registry::kRequestHideCursor : core::Registry::kRequestShowCursor;
         window->ProcessUIRequests();
         EXPECT_EQ(window->GetCursorManager()->IsHidden(), hide);
     }

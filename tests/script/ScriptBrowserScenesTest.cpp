@@ -1,8 +1,8 @@
 // Scenes a script makes through the Browser object, from text and from URLs, and the browser facts and
 // imported nodes it reads, run in small worlds through the player's frames.
-#include "driver/WorldLoadReport.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
+#include "driver/WorldLoadReport.h"
 #include "runtime/Avatar.h"
 #include "services/support/LoopbackHttpServer.h"
 #include "services/support/TempHome.h"
@@ -33,7 +33,9 @@ protected:
         fs::create_directories(world_);
     }
 
-    void Write(const std::string& name, const std::string& text) { std::ofstream(world_ + "/" + name) << text; }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(world_ + "/" + name) << text;
+    }
 
     // A Script whose url holds the functions, escaped for a scene file string.
     static std::string ScriptNode(const std::string& functions) {
@@ -63,7 +65,8 @@ protected:
             EXPECT_TRUE(report.loaded);
             worldload::ActivateWorld(context, *world, path);
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            for (int frame = 0; until.empty() ? frame < frames : std::chrono::steady_clock::now() < end; ++frame) {
+            for (int frame = 0; until.empty() ? frame < frames : std::chrono::steady_clock::now() < end;
+                 ++frame) {
                 if (beforeFrame)
                     beforeFrame(context.registry);
                 worldload::StepWorld(context, 1.0 / 60.0);
@@ -88,8 +91,8 @@ protected:
 
 TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
     Write("part.wrl", "#VRML V2.0 utf8\nDEF CLOCK TimeSensor { cycleInterval 4 }\nEXPORT CLOCK\n");
-    const std::string text = RunWorld("DEF ROOM Inline { url \"part.wrl\" }\nIMPORT ROOM.CLOCK AS CLOCK\n" +
-                                          ScriptNode(R"(
+    const std::string text =
+        RunWorld("DEF ROOM Inline { url \"part.wrl\" }\nIMPORT ROOM.CLOCK AS CLOCK\n" + ScriptNode(R"(
         function initialize() {
             var s = Browser.currentScene;
             print('imported ' + s.getImportedNode('CLOCK').cycleInterval + ' ' + s.getImportedNode('ROOM') + ' ' +
@@ -117,11 +120,11 @@ TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
                 print('speed ' + Browser.currentSpeed + ' ' + Browser.getCurrentSpeed());
         }
     )"),
-                                      {}, 3, [](core::Registry& registry) {
-                                          core::RootNode* world = registry.GetSceneManager()->GetCurrentRoot();
-                                          if (auto* avatar = dynamic_cast<core::Avatar*>(world->GetAvatar()))
-                                              avatar->currentSpeed = -2.5f;
-                                      });
+                 {}, 3, [](core::Registry& registry) {
+                     core::RootNode* world = registry.GetSceneManager()->GetCurrentRoot();
+                     if (auto* avatar = dynamic_cast<core::Avatar*>(world->GetAvatar()))
+                         avatar->currentSpeed = -2.5f;
+                 });
     for (const char* line : {
              "imported 4 undefined undefined\n",
              "xml [X3DScene] 1 1 2 3 true false\n",
@@ -156,7 +159,8 @@ TEST_F(BrowserScenesWorld, ScenesFromUrlsArriveWithoutHoldingTheFrames) {
     const std::string text = RunWorld(ScriptNode(R"(
         var remote, missing, frames = 0, waiting = true;
         function initialize() {
-            remote = Browser.createX3DFromURL(new MFString('http://127.0.0.1:)" + port +
+            remote = Browser.createX3DFromURL(new MFString('http://127.0.0.1:)" +
+                                                 port +
                                                  R"(/scene.x3dv', 'local.wrl'));
             print('at once ' + remote + ' ' + remote.rootNodes.length);
             var local = Browser.createX3DFromURL('local.wrl', 'ignored');
@@ -183,7 +187,7 @@ TEST_F(BrowserScenesWorld, ScenesFromUrlsArriveWithoutHoldingTheFrames) {
              "Browser.createX3DFromURL() reads only http, https and local files: ftp://127.0.0.1/x.wrl",
              "Browser.createX3DFromURL() : unable to load nothing-here.wrl",
              "refused 0 0 0 undefined\n",
-             "Browser.createX3DFromURL() : unable to load http://127.0.0.1:" ,
+             "Browser.createX3DFromURL() : unable to load http://127.0.0.1:",
              "arrived 2 4 5 6 true 0\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;

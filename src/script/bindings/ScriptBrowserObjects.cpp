@@ -391,7 +391,8 @@ ScriptValue ScriptBrowserObject::_CreateSceneFromString(ScriptInterpreter& inter
     const bool xml = first != std::string::npos && text[first] == '<';
     const std::string base = _WorldBaseUrl();
     // The other reader is tried only when the first reports failure; whatever it left is dropped first.
-    bool read = loader && loader->CreateSceneFromString(text, &root->GetChildren(), base, xml ? "x3d" : "vrml", true);
+    bool read =
+        loader && loader->CreateSceneFromString(text, &root->GetChildren(), base, xml ? "x3d" : "vrml", true);
     if (loader && !read) {
         root->GetChildren().Clear();
         read = loader->CreateSceneFromString(text, &root->GetChildren(), base, xml ? "vrml" : "x3d", true);

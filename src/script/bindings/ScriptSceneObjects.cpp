@@ -294,7 +294,8 @@ ScriptValue ScriptProtoDeclarationObject::CallMethod(ScriptInterpreter& interpre
 
 // --- The scene ---
 
-ScriptSceneObject::ScriptSceneObject(NodeBase* scriptNode, RootNode* root) : m_scriptNode(scriptNode), m_root(root) {}
+ScriptSceneObject::ScriptSceneObject(NodeBase* scriptNode, RootNode* root)
+    : m_scriptNode(scriptNode), m_root(root) {}
 
 ScriptSceneObject::~ScriptSceneObject() = default;
 
