@@ -167,6 +167,10 @@ TEST_F(BrowserScenesWorld, ScenesFromUrlsArriveWithoutHoldingTheFrames) {
             print('local ' + local.rootNodes.length + ' ' + local.getNamedNode('L').translation);
             missing = Browser.createX3DFromURL('http://127.0.0.1:)" +
                                                  port + R"(/missing.wrl');
+            // One download serves them all, and no more than so many wait.
+            for (var i = 0; i < 70; i++)
+                Browser.createX3DFromURL('http://127.0.0.1:)" +
+                                                 port + R"(/scene.x3dv');
             print('refused ' + Browser.createX3DFromURL('ftp://127.0.0.1/x.wrl').rootNodes.length + ' ' +
                   Browser.createX3DFromURL('nothing-here.wrl').rootNodes.length + ' ' +
                   Browser.createX3DFromURL(new MFString()).rootNodes.length + ' ' + typeof Browser.createX3DFromURL());
@@ -180,18 +184,19 @@ TEST_F(BrowserScenesWorld, ScenesFromUrlsArriveWithoutHoldingTheFrames) {
             }
         }
     )"),
-                                      {"arrived", "/missing.wrl"});
+                                      {"arrived", "unable to load http://127.0.0.1:"});
     for (const char* line : {
              "at once [X3DScene] 0\n",
              "local 1 7 8 9\n",
              "Browser.createX3DFromURL() reads only http, https and local files: ftp://127.0.0.1/x.wrl",
              "Browser.createX3DFromURL() : unable to load nothing-here.wrl",
              "refused 0 0 0 undefined\n",
-             "Browser.createX3DFromURL() : unable to load http://127.0.0.1:",
+             "Browser.createX3DFromURL(): a script may wait for at most 64 scenes: http://127.0.0.1:",
              "arrived 2 4 5 6 true 0\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
-    EXPECT_THAT(text, HasSubstr("/missing.wrl")) << text;
+    EXPECT_THAT(text, HasSubstr("Browser.createX3DFromURL() : unable to load " + server.Url("/missing.wrl")))
+        << text;
     EXPECT_EQ(server.Requests("/scene.x3dv"), 1);
 }
 

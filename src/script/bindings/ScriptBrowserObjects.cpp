@@ -420,6 +420,12 @@ ScriptValue ScriptBrowserObject::_CreateSceneFromUrl(ScriptInterpreter& interpre
         interpreter.Warning("Browser.createX3DFromURL() reads only http, https and local files: " + url);
         return scene;
     }
+    if (m_sceneLoads && m_sceneLoads->GetPendingCount() >= ScriptSceneLoads::kMaxPending &&
+        !UrlInfo(url, base).IsLocal()) {
+        interpreter.Warning("Browser.createX3DFromURL(): a script may wait for at most " +
+                            std::to_string(ScriptSceneLoads::kMaxPending) + " scenes: " + url);
+        return scene;
+    }
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
     // Without an engine's scene loads nobody would read a later arrival: such a Browser reads at once.
     const bool started = m_sceneLoads ? m_sceneLoads->Start(root.Get(), url, base)

@@ -7,6 +7,7 @@
 #include "core/module/SceneLoaderBase.h"
 #include "core/node/NodeBase.h"
 #include "core/scene/RootNode.h"
+#include "services/net/UrlInfo.h"
 
 namespace core {
 
@@ -41,6 +42,8 @@ bool ScriptSceneLoads::Start(RootNode* root, const std::string& url, const std::
     ResourceFetcher* fetcher = browser->GetResourceFetcher();
     if (!fetcher)
         return loader->LoadSceneFromUrl(url, &root->GetChildren(), baseUrl, std::string(), false);
+    if (m_pending.size() >= kMaxPending && !UrlInfo(url, baseUrl).IsLocal())
+        return false;
     auto pending = std::make_unique<Pending>();
     pending->root = root;
     pending->entry.url = url;

@@ -21,11 +21,14 @@ public:
     ScriptSceneLoads& operator=(const ScriptSceneLoads&) = delete;
 
     // Reads the URL, resolved against baseUrl, into the root's children now or once it has arrived; false
-    // when it failed at once. A download that fails later is logged when it ends.
+    // when it failed at once or kMaxPending downloads are waiting. A download that fails later is logged
+    // when it ends.
     bool Start(RootNode* root, const std::string& url, const std::string& baseUrl);
     // Reads the downloads that have arrived into their scenes; the number of scenes read or given up.
     size_t Poll();
     size_t GetPendingCount() const { return m_pending.size(); }
+    // Downloads one script may wait for at a time; a world cannot queue up the network without end.
+    static constexpr size_t kMaxPending = 64;
 
 private:
     struct Pending;
