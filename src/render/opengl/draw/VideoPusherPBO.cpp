@@ -98,7 +98,9 @@ std::unique_ptr<VideoPusherPBO> VideoPusherPBO::Create(GLContext* renderContext,
 }
 
 VideoPusherPBO::VideoPusherPBO(std::unique_ptr<GLContext> decoderContext)
-    : m_decoderContext(std::move(decoderContext)), m_haveSync(GLEW_ARB_sync || GLEW_VERSION_3_2) {}
+    : m_decoderContext(std::move(decoderContext)),
+      m_haveSync(GLEW_ARB_sync || GLEW_VERSION_3_2),
+      m_haveMapRange(GLEW_ARB_map_buffer_range || GLEW_VERSION_3_0) {}
 
 VideoPusherPBO::~VideoPusherPBO() {
     // The decoder's thread has ended (its owner stops it first), so the render thread holds every slot.
@@ -175,11 +177,15 @@ bool VideoPusherPBO::CopyVideoFrame(const uint8_t* pixels, int32_t width, int32_
         return false;
     if (!MakeDecoderContextCurrent())
         return false;
-    // The render thread's upload from this buffer is done before it is written again.
+    // The render thread's upload from this buffer is done before it is written again (its fence, or the
+    // glFinish after the upload without fences), so the mapping need not wait for the GL nor give the
+    // buffer new storage; a new storage per frame costs some drivers more than the copy.
     VideoPusherPBOClientWait(m_writingSlot.fence);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, m_writingSlot.buffer);
-    glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(m_frameBytes), nullptr, GL_STREAM_DRAW);
-    auto* target = static_cast<uint8_t*>(glMapBuffer(GL_PIXEL_UNPACK_BUFFER, GL_WRITE_ONLY));
+    auto* target = static_cast<uint8_t*>(
+        m_haveMapRange ? glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, static_cast<GLsizeiptr>(m_frameBytes),
+                                          GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)
+                       : glMapBuffer(GL_PIXEL_UNPACK_BUFFER, GL_WRITE_ONLY));
     if (!target) {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         return false;

@@ -49,6 +49,7 @@ private:
     std::unique_ptr<GLContext> m_decoderContext;
     size_t m_frameBytes = 0;
     bool m_haveSync = false;
+    bool m_haveMapRange = false;
     // Signalled with m_frameMutex when a frame becomes pending.
     std::condition_variable m_frameArrived;
     // m_writingSlot belongs to the decoder thread and m_uploadingSlot to the render thread; the ready
