@@ -24,8 +24,7 @@ namespace core {
 
 namespace {
 
-// Pixel buffers where the GL has them, except on machines with several AMD GPUs, whose drivers are known
-// to stall on them.
+// Pixel buffers where the GL has them; a machine with several AMD GPUs keeps to the memory copy.
 std::unique_ptr<VideoPusher> MakeMovieVideoSource(OpenGLRenderEngine& engine, BrowserContext* browser) {
     Registry* registry = Registry::From(browser);
     const bool severalAmdGpus = registry && registry->GetSystemProperties().openGLVendorCode == 1 &&
