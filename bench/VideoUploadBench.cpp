@@ -1,12 +1,14 @@
-// Movie frames of 1920 x 1080 (32-bit, blue byte first) going to a texture: through the video pusher,
-// with the decoder's copy on a thread of its own as a pushing decoder makes it and the upload on the
-// render thread, against a bare glTexSubImage2D loop of the same frames in the same run. Frames per
+// Movie frames of 1920 x 1080 (32-bit, blue byte first) going to a texture: through the video pusher
+// (memory staging) and the pixel-buffer pusher (the decoder thread writes pixel buffers on a context of its
+// own), each with the decoder's copy on a thread of its own as a pushing decoder makes it and the upload on
+// the render thread, against a bare glTexSubImage2D loop of the same frames in the same run. Frames per
 // second are the items per second. Needs an X display (Xvfb will do).
 #include <GL/glew.h>
 
 #include "core/module/ImageFormat.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/draw/VideoPusher.h"
+#include "render/opengl/draw/VideoPusherPBO.h"
 #include "services/Registry.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,13 +46,8 @@ struct VideoUploadContext {
     std::vector<uint8_t> frame;
 };
 
-void BM_VideoPusherFrames(benchmark::State& state) {
-    VideoUploadContext context;
-    if (!context.engine) {
-        state.SkipWithError("no X display");
-        return;
-    }
-    VideoPusher pusher;
+// A decoder thread copies frames as fast as it can while each iteration uploads the latest one.
+void RunVideoPusherFrames(benchmark::State& state, VideoUploadContext& context, VideoPusher& pusher) {
     if (!pusher.Initialize(kImageFormatBGRX, kVideoUploadWidth, kVideoUploadHeight)) {
         state.SkipWithError("pusher not made");
         return;
@@ -71,7 +69,33 @@ void BM_VideoPusherFrames(benchmark::State& state) {
     decoder.join();
     state.SetItemsProcessed(uploads);
 }
+
+void BM_VideoPusherFrames(benchmark::State& state) {
+    VideoUploadContext context;
+    if (!context.engine) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    VideoPusher pusher;
+    RunVideoPusherFrames(state, context, pusher);
+}
 BENCHMARK(BM_VideoPusherFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VideoPusherPBOFrames(benchmark::State& state) {
+    VideoUploadContext context;
+    if (!context.engine) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    std::string failure;
+    auto pusher = VideoPusherPBO::Create(context.engine->GetRenderContext(), failure);
+    if (!pusher) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    RunVideoPusherFrames(state, context, *pusher);
+}
+BENCHMARK(BM_VideoPusherPBOFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareTexSubImageFrames(benchmark::State& state) {
     VideoUploadContext context;

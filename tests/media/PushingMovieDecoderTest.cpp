@@ -1,5 +1,9 @@
+#include "core/module/ModuleBase.h"
+#include "core/module/SPtr.h"
 #include "core/module/VideoSourceBase.h"
+#include "media/MediaModules.h"
 #include "media/video/AVIEncoder.h"
+#include "media/video/AVILoader.h"
 #include "media/video/FFmpegPushingDecoder.h"
 #include "services/Registry.h"
 #include "services/TempFolder.h"
@@ -170,6 +174,59 @@ TEST_F(PushingMovieDecoderTest, StopJoinsThePlayingThreadBeforeTheSinkGoes) {
     playing->UpdateFrame(true, false, 0, true, out);
     ASSERT_TRUE(own.WaitFor([](const std::string& c) { return c.size() >= 2; }));
     playing.reset();
+}
+
+TEST_F(PushingMovieDecoderTest, TheFirstUpdateOfAStoppedMovieHandsItsFrameOverAgain) {
+    // A sink made ready only after Initialize may have missed the frame that came unasked.
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return !c.empty(); }));
+    std::this_thread::sleep_for(50ms);
+    const size_t before = sink.Colours().size();
+    Update(false, false, 0, false);
+    ASSERT_TRUE(sink.WaitFor([before](const std::string& c) { return c.size() > before; }));
+    EXPECT_EQ('r', sink.Colours().back());
+    const size_t after = sink.Colours().size();
+    Update(false, false, 0, false);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(after, sink.Colours().size()) << "only the first update repeats the frame";
+}
+
+TEST(PushingMovieDecoderChoiceTest, TheRegistryGivesItEveryMovieTheAviReaderIsNotLetHave) {
+    Registry registry;
+    RegisterMediaModules(registry);
+    enum Chosen { None, Avi, Pushing };
+    const struct {
+        const char* path;
+        const char* hint;
+        Chosen chosen;
+    } cases[] = {
+        {"clip.AVI", "", Avi},
+        {"clip.AVI", "noVFW", Pushing},
+        {"clip.avi", "mpg", Pushing},
+        {"trip.Mkv", "", Pushing},
+        {"trip.png", "", None},
+        {"MMS://host/live.asf", "", Pushing}, // a stream, opened without a download
+        {"http://host/trip.mpg", "", None},   // downloaded first, then asked again
+        {"file:///tmp/trip.mpg", "", None},
+        {"Camera*LIVE", "", Pushing},         // the capture devices
+        {"live.mpg", "", Pushing},
+        {"wmv", "", Pushing}, // no '.': the whole name is the extension
+        {"avi", "", Avi},
+        {"avi", "noVFW", Pushing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " / " + c.hint);
+        SPtr<ContentHandlerBase> handler(registry.CreateLoader(kModuleVideoLoader, c.path, c.hint));
+        const Chosen chosen = !handler.Get()                                          ? None
+                              : dynamic_cast<AVILoader*>(handler.Get())               ? Avi
+                              : dynamic_cast<FFmpegPushingDecoder*>(handler.Get()) ? Pushing
+                                                                                      : None;
+        EXPECT_EQ(c.chosen, chosen);
+    }
+    FFmpegPushingDecoder decoder;
+    EXPECT_TRUE(decoder.IsStream("mms://host/a.wmv"));
+    EXPECT_FALSE(decoder.IsStream("http://host/a.wmv"));
+    EXPECT_FALSE(decoder.Open(&registry, "Camera*live"));
+    EXPECT_NE(std::string::npos, registry.GetLogText().find("Cannot play video. Do you have the right codecs installed?"));
 }
 
 } // namespace

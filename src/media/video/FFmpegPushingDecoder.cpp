@@ -2,14 +2,62 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
+#include "core/module/BrowserContext.h"
+#include "core/module/ModuleBase.h"
 #include "core/module/VideoSourceBase.h"
+#include "image/ImageLoader.h"
 #include "media/video/TextureRenderer.h"
+#include "services/media/MediaType.h"
+#include "services/text/TextHelpers.h"
 
 namespace core {
 
+namespace {
+
+const char* const kPushingMovieExtensions[] = {
+    "wmv", "asf", "avi", "divx", "mpg", "mpeg", "mpe", "m1v", "m2v", "mpv2", "mp2v", "m2p", "vob", "evo",
+    "mod", "ts",  "m2ts", "m2t", "mts", "pva", "tp", "tpr", "mp4", "m4v", "mp4v", "mpv4", "3gp", "3gpp",
+    "3g2", "3gp2", "mkv", "webm", "ogm", "ogv", "flv", "amv", "rm", "mov", "hdmov", "qt"};
+
+bool PushingMovieIsMms(const std::string& url) {
+    return url.size() >= 6 && CompareNoCase(url.substr(0, 6), "mms://") == 0;
+}
+
+bool PushingMovieIsLive(const std::string& path) {
+    return path.size() >= 5 && CompareNoCase(path.substr(path.size() - 5), "*live") == 0;
+}
+
+} // namespace
+
 FFmpegPushingDecoder::FFmpegPushingDecoder() = default;
+
+bool FFmpegPushingDecoder::CanHandle(const std::string& path, const std::string& hint) {
+    const size_t scheme = path.find("://");
+    if (scheme != std::string::npos)
+        return CompareNoCase(path.substr(0, scheme), "mms") == 0;
+    const std::string extension = !hint.empty() && hint != "noVFW" ? hint : ImageLoader::Extension(path);
+    for (const char* known : kPushingMovieExtensions)
+        if (CompareNoCase(extension, known) == 0)
+            return true;
+    const size_t star = path.rfind('*');
+    return CompareNoCase(star == std::string::npos ? path : path.substr(star + 1), "live") == 0;
+}
+
+void FFmpegPushingDecoder::AddMediaTypes(std::vector<MediaType>& types) {
+    MediaType type(kModuleVideoLoader, "movie files");
+    for (const char* extension : kPushingMovieExtensions)
+        if (std::string_view(extension) != "avi")
+            type.AddExtension(extension);
+    type.AddMimeType("video/mpg");
+    types.push_back(type);
+}
+
+bool FFmpegPushingDecoder::IsStream(const std::string& url) {
+    return PushingMovieIsMms(url);
+}
 
 FFmpegPushingDecoder::~FFmpegPushingDecoder() {
     Stop();
@@ -17,6 +65,17 @@ FFmpegPushingDecoder::~FFmpegPushingDecoder() {
 
 bool FFmpegPushingDecoder::Open(BrowserContext* browser, const std::string& url) {
     Stop();
+    if (PushingMovieIsLive(url)) {
+        // Capture devices are not reachable through the libraries this build uses.
+        if (browser)
+            browser->Log("Cannot play video. Do you have the right codecs installed?");
+        return false;
+    }
+    if (PushingMovieIsMms(url)) {
+        // FFmpeg names the two transports of the scheme itself.
+        const std::string rest = url.substr(6);
+        return FFmpegMovieDecoder::Open(browser, "mmsh://" + rest) || FFmpegMovieDecoder::Open(browser, "mmst://" + rest);
+    }
     return FFmpegMovieDecoder::Open(browser, url);
 }
 
@@ -45,6 +104,7 @@ bool FFmpegPushingDecoder::Initialize(void* frameSink, int32_t requestedFormat) 
         m_clockStart = Clock::now();
         // The first frame shows before the movie plays.
         m_seekTo = 0;
+        m_firstUpdate = true;
     }
     m_thread = std::thread([this] { Run(); });
     return true;
@@ -97,6 +157,9 @@ bool FFmpegPushingDecoder::UpdateFrame(bool playing, bool paused, float fraction
     std::lock_guard<std::mutex> lock(m_lock);
     const Clock::time_point now = Clock::now();
     m_loop = loop;
+    if (m_firstUpdate && !playing)
+        m_seekTo = paused ? PositionLocked(now) : at;
+    m_firstUpdate = false;
     if (playing) {
         if (!m_playing && !m_finished) {
             // Resuming from a pause goes on from where the pictures stopped; a fresh start from the node's.

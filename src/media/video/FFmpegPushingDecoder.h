@@ -15,10 +15,17 @@ class TextureRenderer;
 // Movies through FFmpeg that play by themselves: after Initialize a thread of its own decodes at the
 // movie's pace (times the rate) and hands each frame through a texture renderer to the frame sink. The
 // caller's updates only start, pause, stop or move it; a stopped movie shows the frame at its fraction.
+// It takes every movie extension, "avi" included (the AVI reader, asked first, keeps the AVI files a
+// world lets it have), "mms" streams, which it opens without a download, and paths ending in "*live",
+// the capture devices, which it cannot open here.
 class FFmpegPushingDecoder : public FFmpegMovieDecoder {
 public:
     FFmpegPushingDecoder();
     ~FFmpegPushingDecoder() override;
+
+    bool CanHandle(const std::string& path, const std::string& hint) override;
+    void AddMediaTypes(std::vector<MediaType>& types) override;
+    bool IsStream(const std::string& url) override;
 
     bool Open(BrowserContext* browser, const std::string& url) override;
     bool PushesFrames() override { return true; }
@@ -54,6 +61,9 @@ private:
     Clock::time_point m_clockStart;
     // A frame to show at once (a seek or a stopped movie's position); negative when none.
     double m_seekTo = -1;
+    // No update since Initialize: the first one of a movie that does not play shows its frame again, so
+    // that a frame sink made ready after Initialize gets one.
+    bool m_firstUpdate = false;
 };
 
 } // namespace core

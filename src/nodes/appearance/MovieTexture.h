@@ -25,7 +25,8 @@ class RootContext;
 
 // A movie shown as a 2D texture, and at the same time a time-dependent node and a sound source.
 // The node keeps the time state and the playback position; opening and decoding belong to its
-// caches, which go through the media layer's one movie decoder whatever enableVFW says.
+// caches, which ask for a movie decoder: the AVI reader for AVI files when enableVFW lets it, else
+// the one that pushes frames from a thread of its own.
 class MovieTexture : public AppearanceNode<MovieTexture, SoundSourceBase>,
                      public Texture2DBase,
                      public UrlInterface {

@@ -239,6 +239,14 @@ bool GLContext::MakeCurrent() {
                                  static_cast<GLXContext>(m_context)) == True;
 }
 
+bool GLContext::IsCurrent() const {
+    return m_context && glXGetCurrentContext() == static_cast<GLXContext>(m_context);
+}
+
+bool GLContext::AnyCurrent() {
+    return glXGetCurrentContext() != nullptr;
+}
+
 void GLContext::ReleaseCurrent() {
     if (Display* display = glXGetCurrentDisplay())
         glXMakeContextCurrent(display, None, None, nullptr);

@@ -56,6 +56,10 @@ public:
     static std::unique_ptr<GLContext> CreateSecondary(const GLContext& share, Failure& failure);
 
     bool MakeCurrent();
+    // Whether this context is the calling thread's current one.
+    bool IsCurrent() const;
+    // Whether the calling thread has any context current.
+    static bool AnyCurrent();
     // Leaves no context current on the calling thread.
     static void ReleaseCurrent();
     void SwapBuffers();

@@ -28,6 +28,7 @@
 #include "media/MediaModules.h"
 #include "media/video/AVIEncoder.h"
 #include "media/video/AVILoader.h"
+#include "media/video/FFmpegMovieDecoder.h"
 #include "media/video/FFmpegPushingDecoder.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/appearance/Appearance.h"
@@ -36,6 +37,7 @@
 #include "nodes/appearance/MovieTexture.h"
 #include "core/module/ImageFormat.h"
 #include "core/module/ModuleBase.h"
+#include "core/module/SPtr.h"
 #include "core/module/VideoLoaderBase.h"
 #include "nodes/appearance/Shape.h"
 #include "core/module/RenderStatistics.h"
@@ -43,10 +45,13 @@
 #include "render/opengl/StatisticsText.h"
 #include "render/opengl/RenderScenes.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
+#include "render/opengl/draw/MovieTextureCache.h"
 #include "render/opengl/draw/TextureCaches.h"
+#include "render/opengl/draw/VideoPusherPBO.h"
 #include "render/opengl/walk/PreprocessWalk.h"
 #include "render/opengl/GLTestSupport.h"
 #include "services/net/DownloadManager.h"
+#include "services/sysinfo/SystemProperties.h"
 #include "support/NodeTestEnv.h"
 
 namespace core {
@@ -156,6 +161,23 @@ protected:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel.data());
         return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    // Draws until the quadrant shows the colour (within the error of a movie's YUV round trip): movie
+    // frames that a decoder pushes reach the texture from its own thread.
+    bool DrawUntil(int quadrant, int r, int g, int b) {
+        for (int attempt = 0; attempt < 150; ++attempt) {
+            Draw();
+            const std::array<int, 3> pixel = Quadrant(quadrant);
+            if (std::abs(pixel[0] - r) <= 12 && std::abs(pixel[1] - g) <= 12 && std::abs(pixel[2] - b) <= 12)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    MovieTexture* MovieOf(uint64_t index) {
+        auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(index)->GetAppearanceField().GetNode());
+        return dynamic_cast<MovieTexture*>(appearance->texture.GetNode());
     }
 
     template <class T = NodeBase> T* Child(uint64_t index) {
@@ -525,34 +547,31 @@ bool WriteTwoColourClip(const std::string& path) {
 
 TEST_F(TextureDrawingTest, ARecordedClipPlaysThroughEitherDecoder) {
     RegisterMediaModules(env.registry);
-    // The clip goes through the encoder's 4:2:0 layout: colours come back near, not exact.
-    const auto expectClose = [](const std::array<int, 3>& pixel, int r, int g, int b, const std::string& what) {
-        EXPECT_NEAR(r, pixel[0], 12) << what;
-        EXPECT_NEAR(g, pixel[1], 12) << what;
-        EXPECT_NEAR(b, pixel[2], 12) << what;
-    };
     ASSERT_TRUE(WriteTwoColourClip(Path("clip.avi")));
-    for (const bool aviReader : {false, true}) {
-        SCOPED_TRACE(aviReader ? "AVI reader" : "general decoder");
-        Load(Rectangle(std::string("MovieTexture { enableVFW ") + (aviReader ? "TRUE" : "FALSE") + " url \"" +
-                       Path("clip.avi") + "\" }"));
-        Draw();
-        expectClose(Quadrant(0), 0, 255, 0, "top of the first frame");
-        expectClose(Quadrant(3), 255, 0, 0, "bottom of the first frame");
-        auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(0)->GetAppearanceField().GetNode());
-        auto* movie = dynamic_cast<MovieTexture*>(appearance->texture.GetNode());
+    // The AVI reader when the world lets it, else the decoder that pushes frames; the one that decodes on
+    // the caller's thread when the node is handed it.
+    enum class Way { AviReader, Pushing, Pulling };
+    for (const Way way : {Way::AviReader, Way::Pushing, Way::Pulling}) {
+        SCOPED_TRACE(way == Way::AviReader ? "AVI reader" : way == Way::Pushing ? "pushing decoder" : "pulling decoder");
+        Load(Rectangle(std::string("MovieTexture { enableVFW ") + (way == Way::AviReader ? "TRUE" : "FALSE") +
+                       " url \"" + Path("clip.avi") + "\" }"));
+        MovieTexture* movie = MovieOf(0);
+        if (way == Way::Pulling)
+            movie->SetDecoder(new FFmpegMovieDecoder());
+        // The clip goes through the encoder's 4:2:0 layout: colours come back near, not exact.
+        EXPECT_TRUE(DrawUntil(0, 0, 255, 0)) << "top of the first frame";
+        EXPECT_TRUE(DrawUntil(3, 255, 0, 0)) << "bottom of the first frame";
         ASSERT_NE(nullptr, movie->GetRenderCache());
-        EXPECT_EQ(aviReader, dynamic_cast<AVILoader*>(movie->GetDecoder()) != nullptr);
+        EXPECT_EQ(way == Way::AviReader, dynamic_cast<AVILoader*>(movie->GetDecoder()) != nullptr);
+        EXPECT_EQ(way == Way::Pushing, dynamic_cast<FFmpegPushingDecoder*>(movie->GetDecoder()) != nullptr);
         EXPECT_NEAR(1.0f, movie->GetDuration(), 0.05f);
         EXPECT_EQ(16, movie->GetImageWidth());
         movie->GetRenderCache()->Seek(0.75f, false);
-        Draw();
-        expectClose(Quadrant(2), 0, 0, 255, "bottom of a later frame");
-        expectClose(Quadrant(1), 0, 255, 0, "top of a later frame");
+        EXPECT_TRUE(DrawUntil(2, 0, 0, 255)) << "bottom of a later frame";
+        EXPECT_TRUE(DrawUntil(1, 0, 255, 0)) << "top of a later frame";
         // Back to the start, as a loop does.
         movie->GetRenderCache()->Seek(0.1f, true);
-        Draw();
-        expectClose(Quadrant(2), 255, 0, 0, "bottom after going back");
+        EXPECT_TRUE(DrawUntil(2, 255, 0, 0)) << "bottom after going back";
     }
     // A file that is no movie logs and draws untextured.
     std::ofstream(Path("noise.avi")) << "RIFF not a movie";
@@ -567,32 +586,103 @@ TEST_F(TextureDrawingTest, APushingDecoderFeedsTheMovieTextureThroughAPusher) {
     RegisterMediaModules(env.registry);
     ASSERT_TRUE(WriteTwoColourClip(Path("pushed.avi")));
     Load(Rectangle("MovieTexture { url \"" + Path("pushed.avi") + "\" }"));
-    auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(0)->GetAppearanceField().GetNode());
-    auto* movie = dynamic_cast<MovieTexture*>(appearance->texture.GetNode());
+    MovieTexture* movie = MovieOf(0);
     movie->SetDecoder(new FFmpegPushingDecoder());
-    // Frames reach the texture from the decoder's thread: draw until the expected one shows.
-    const auto drawUntil = [this](int quadrant, int r, int g, int b) {
-        for (int attempt = 0; attempt < 150; ++attempt) {
-            Draw();
-            const std::array<int, 3> pixel = Quadrant(quadrant);
-            if (std::abs(pixel[0] - r) <= 12 && std::abs(pixel[1] - g) <= 12 && std::abs(pixel[2] - b) <= 12)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
-    EXPECT_TRUE(drawUntil(3, 255, 0, 0)) << "bottom of the first frame";
-    EXPECT_TRUE(drawUntil(0, 0, 255, 0)) << "top of the first frame, the right way up";
+    EXPECT_TRUE(DrawUntil(3, 255, 0, 0)) << "bottom of the first frame";
+    EXPECT_TRUE(DrawUntil(0, 0, 255, 0)) << "top of the first frame, the right way up";
     ASSERT_NE(nullptr, movie->GetRenderCache());
     EXPECT_NE(nullptr, dynamic_cast<FFmpegPushingDecoder*>(movie->GetDecoder()));
     EXPECT_EQ(16, movie->GetImageWidth());
     EXPECT_NEAR(1.0f, movie->GetDuration(), 0.05f);
     movie->GetRenderCache()->Seek(0.75f, false);
-    EXPECT_TRUE(drawUntil(2, 0, 0, 255)) << "bottom of a later frame";
+    EXPECT_TRUE(DrawUntil(2, 0, 0, 255)) << "bottom of a later frame";
     movie->GetRenderCache()->Seek(0.1f, true);
-    EXPECT_TRUE(drawUntil(2, 255, 0, 0)) << "bottom after going back";
+    EXPECT_TRUE(DrawUntil(2, 255, 0, 0)) << "bottom after going back";
     // The node, its cache and the decoder's thread go with the scene.
     Load(Rectangle("MovieTexture { url \"" + Path("pushed.avi") + "\" }"));
+}
+
+TEST_F(TextureDrawingTest, PushedFramesGoThroughPixelBuffersUnlessTwoAmdGpusShareTheMachine) {
+    RegisterMediaModules(env.registry);
+    ASSERT_TRUE(WriteTwoColourClip(Path("clip.avi")));
+    for (const bool twoAmdGpus : {false, true}) {
+        SCOPED_TRACE(twoAmdGpus ? "two AMD GPUs" : "one GPU");
+        SystemProperties& machine = env.registry.GetSystemProperties();
+        machine.openGLVendorCode = twoAmdGpus ? 1 : 3;
+        machine.gpuCount = twoAmdGpus ? 2 : 1;
+        Load(Rectangle("MovieTexture { url \"" + Path("clip.avi") + "\" }"));
+        EXPECT_TRUE(DrawUntil(3, 255, 0, 0)) << "bottom of the first frame";
+        auto* cache = static_cast<MovieTextureRenderCacheOpenGL*>(MovieOf(0)->GetRenderCache());
+        ASSERT_NE(nullptr, cache);
+        ASSERT_NE(nullptr, cache->GetVideoSource());
+        EXPECT_EQ(!twoAmdGpus, dynamic_cast<const VideoPusherPBO*>(cache->GetVideoSource()) != nullptr);
+        cache->Seek(0.75f, false);
+        EXPECT_TRUE(DrawUntil(2, 0, 0, 255)) << "bottom of a later frame";
+    }
+}
+
+TEST_F(TextureDrawingTest, APushingDecoderDeliversTheFormatTexturePropertiesAskFor) {
+    RegisterMediaModules(env.registry);
+    ASSERT_TRUE(WriteTwoColourClip(Path("clip.avi")));
+    const struct {
+        const char* keyword;
+        int32_t format;
+        int32_t textureHeight;
+        bool message;
+    } cases[] = {
+        {"", kImageFormatBGRX, 16, false},
+        {"BGR", kImageFormatBGR, 16, false},
+        {"NV12", kImageFormatNV12, 24, false}, // the chroma plane below the luminance plane
+        {"FANCY", kImageFormatBGRX, 16, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        env.TakeLog();
+        Load(Rectangle(std::string("MovieTexture { textureProperties TextureProperties { format \"") + c.keyword +
+                       "\" } url \"" + Path("clip.avi") + "\" }"));
+        Draw();
+        MovieTexture* movie = MovieOf(0);
+        auto* cache = static_cast<MovieTextureRenderCacheOpenGL*>(movie->GetRenderCache());
+        ASSERT_NE(nullptr, cache);
+        ASSERT_NE(nullptr, cache->GetVideoSource());
+        EXPECT_EQ(c.format, movie->GetDecoder()->GetPixelFormat());
+        EXPECT_EQ(c.textureHeight, cache->GetVideoSource()->GetHeight());
+        EXPECT_EQ(c.message, env.TakeLog().find("Unhandeled format in TextureProperties (using default): FANCY") !=
+                                 std::string::npos);
+        if (c.format == kImageFormatBGR) {
+            EXPECT_TRUE(DrawUntil(3, 255, 0, 0)) << "24-bit frames";
+        }
+    }
+}
+
+TEST_F(TextureDrawingTest, ASceneTornDownWhileItsMoviePlaysJoinsTheDecodersThread) {
+    RegisterMediaModules(env.registry);
+    ASSERT_TRUE(WriteTwoColourClip(Path("clip.avi")));
+    Load(Rectangle("MovieTexture { loop TRUE url \"" + Path("clip.avi") + "\" }"));
+    EXPECT_TRUE(DrawUntil(3, 255, 0, 0));
+    // Held beyond the node, so that whether its thread still runs can be asked after the scene is gone.
+    SPtr<VideoLoaderBase> decoder(MovieOf(0)->GetDecoder());
+    ASSERT_NE(nullptr, dynamic_cast<FFmpegPushingDecoder*>(decoder.Get()));
+    float reached = 0;
+    decoder->UpdateFrame(true, false, 0, true, reached);
+    EXPECT_TRUE(DrawUntil(2, 0, 0, 255)) << "playing on its own";
+    EXPECT_TRUE(decoder->Start()) << "its thread runs";
+    Load(Rectangle("MovieTexture { }"));
+    Draw();
+    EXPECT_FALSE(decoder->Start()) << "the cache joined the thread";
+}
+
+TEST_F(TextureDrawingTest, AnMmsStreamGoesToThePushingDecoderWithoutADownload) {
+    RegisterMediaModules(env.registry);
+    // Nothing listens there: the stream fails to open, after the decoder was chosen for its url.
+    const std::string url = "mms://127.0.0.1:9/clip.wmv";
+    Load(Rectangle("MovieTexture { url \"" + url + "\" }"));
+    env.TakeLog();
+    Draw();
+    const std::string log = env.TakeLog();
+    EXPECT_NE(std::string::npos, log.find("Failed to load video " + url)) << log;
+    EXPECT_EQ(std::string::npos, log.find("Cannot load")) << log;
+    EXPECT_NE(nullptr, dynamic_cast<FFmpegPushingDecoder*>(MovieOf(0)->GetDecoder()));
 }
 
 TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {

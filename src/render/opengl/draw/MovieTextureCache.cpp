@@ -12,10 +12,28 @@
 #include "nodes/appearance/MovieTexture.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/RenderBackend.h"
+#include "render/opengl/draw/TexturePropertiesFormat.h"
 #include "render/opengl/draw/VideoPusher.h"
+#include "render/opengl/draw/VideoPusherPBO.h"
 #include "render/opengl/gl/GLTextureFormats.h"
+#include "services/Registry.h"
+#include "services/net/UrlInfo.h"
+#include "services/sysinfo/SystemProperties.h"
 
 namespace core {
+
+namespace {
+
+// Pixel buffers where the GL has them; a machine with several AMD GPUs keeps to the memory copy.
+std::unique_ptr<VideoPusher> MakeMovieVideoSource(OpenGLRenderEngine& engine, BrowserContext* browser) {
+    Registry* registry = Registry::From(browser);
+    const bool severalAmdGpus = registry && registry->GetSystemProperties().openGLVendorCode == 1 &&
+                                registry->GetSystemProperties().gpuCount > 1;
+    const bool pixelBuffers = (GLEW_ARB_pixel_buffer_object || GLEW_VERSION_2_1) && !severalAmdGpus;
+    return MakeVideoPusher(engine.GetRenderContext(), pixelBuffers, browser);
+}
+
+} // namespace
 
 MovieTextureRenderCacheOpenGL::MovieTextureRenderCacheOpenGL(MovieTexture& node) : m_node(&node) {}
 
@@ -64,17 +82,31 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
     browser->GetSetting("config/rendering/waitForResources", wait);
     const std::string options = m_node->enableVFW.GetValue() ? "" : "noVFW";
     for (uint32_t i = 0; i < entries.size(); ++i) {
-        bool finished = false;
-        bool ok = false;
-        const std::string path = fetcher->RequestFile(m_node->url.GetValue()[i], m_node->url.GetBaseUrlIndex(),
-                                                      m_requestId, finished, ok, !wait);
+        const std::string& entry = entries[i].url;
+        VideoLoaderBase* decoder = m_node->GetDecoder();
+        if (!decoder) {
+            // A stream goes to the decoder as its url; a decoder that does not stream is asked again
+            // with the downloaded file.
+            const std::string resolved = UrlInfo(entry, fetcher->GetBaseUrl(m_node->url.GetBaseUrlIndex())).GetUrl();
+            SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleVideoLoader, resolved, options));
+            auto* made = dynamic_cast<VideoLoaderBase*>(handler.Get());
+            if (made && made->IsStream(entry)) {
+                m_node->SetDecoder(made);
+                decoder = made;
+            }
+        }
+        const bool stream = decoder && decoder->IsStream(entry);
+        bool finished = true;
+        bool ok = stream;
+        const std::string path = stream ? entry
+                                        : fetcher->RequestFile(m_node->url.GetValue()[i], m_node->url.GetBaseUrlIndex(),
+                                                               m_requestId, finished, ok, !wait);
         if (!finished) {
             m_retry = true;
             return;
         }
         if (!ok || path.empty())
             continue;
-        VideoLoaderBase* decoder = m_node->GetDecoder();
         if (!decoder) {
             SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleVideoLoader, path, options));
             auto* made = dynamic_cast<VideoLoaderBase*>(handler.Get());
@@ -129,11 +161,12 @@ bool MovieTextureRenderCacheOpenGL::AttachPusher(OpenGLRenderEngine& engine, con
     if (!m_backend)
         return false;
     m_backendLife = m_backend->LifeToken();
-    auto pusher = std::make_unique<VideoPusher>();
+    BrowserContext* browser = m_node->GetBrowserContext();
+    std::unique_ptr<VideoPusher> pusher = MakeMovieVideoSource(engine, browser);
     m_pushingDecoder = SPtr<VideoLoaderBase>(m_decoder);
-    // The format a TextureProperties node asks for is not honoured yet: frames come in the decoder's own.
-    if (!m_decoder->Initialize(static_cast<VideoSourceBase*>(pusher.get()), 0)) {
-        if (BrowserContext* browser = m_node->GetBrowserContext())
+    const int32_t requested = TexturePropertiesImageFormat(m_node->textureProperties.GetNode(), browser);
+    if (!m_decoder->Initialize(static_cast<VideoSourceBase*>(pusher.get()), requested)) {
+        if (browser)
             browser->LogWarning("Failed to load video " + path);
         m_pushingDecoder = nullptr;
         return false;

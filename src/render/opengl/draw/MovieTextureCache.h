@@ -34,6 +34,8 @@ public:
 
     uint32_t GetTexture() const;
     int GetComponents() const { return m_components; }
+    // The frame hand-over of a decoder that pushes frames; null for the others.
+    const VideoPusher* GetVideoSource() const { return m_pusher.get(); }
     // Decoders that hand frames top row first need t turned over.
     bool IsFlipped() const { return m_flip; }
 

@@ -29,26 +29,18 @@ VideoPusher::~VideoPusher() {
     }
 }
 
-bool VideoPusher::Initialize(int32_t format, int32_t width, int32_t height) {
+bool VideoPusher::DefineTexture(int32_t format, int32_t width, int32_t height) {
     const TextureFormatRecord record = GetTextureFormat(format);
-    if (!m_texture || record.compressed || record.bytes <= 0 || width <= 0 || height <= 0 ||
+    if (!m_texture || IsReady() || record.compressed || record.bytes <= 0 || width <= 0 || height <= 0 ||
         width > kVideoPusherMaxSide || height > kVideoPusherMaxSide)
         return false;
     const int32_t textureHeight = format == kImageFormatNV12 ? height + height / 2 : height;
-    {
-        std::lock_guard<std::mutex> lock(m_frameMutex);
-        m_format = format;
-        m_width = width;
-        m_height = textureHeight;
-        m_bytesPerPixel = record.bytes;
-        m_pixelFormat = record.pixelFormat;
-        m_pixelType = record.pixelType ? record.pixelType : GL_UNSIGNED_BYTE;
-        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(textureHeight) * record.bytes;
-        m_writing.assign(bytes, 0);
-        m_ready.assign(bytes, 0);
-        m_uploading.assign(bytes, 0);
-        m_pending = false;
-    }
+    m_format = format;
+    m_width = width;
+    m_height = textureHeight;
+    m_bytesPerPixel = record.bytes;
+    m_pixelFormat = record.pixelFormat;
+    m_pixelType = record.pixelType ? record.pixelType : GL_UNSIGNED_BYTE;
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(record.internalFormat), width, textureHeight, 0,
@@ -61,36 +53,55 @@ bool VideoPusher::Initialize(int32_t format, int32_t width, int32_t height) {
     return glGetError() == GL_NO_ERROR;
 }
 
-bool VideoPusher::CopyVideoFrame(const uint8_t* pixels, int32_t width, int32_t height) {
-    if (!pixels || width <= 0 || height <= 0 || m_writing.empty())
+bool VideoPusher::Initialize(int32_t format, int32_t width, int32_t height) {
+    if (!DefineTexture(format, width, height))
         return false;
+    const size_t bytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * m_bytesPerPixel;
+    m_writingBuffer.assign(bytes, 0);
+    m_readyBuffer.assign(bytes, 0);
+    m_uploadingBuffer.assign(bytes, 0);
+    SetReady();
+    return true;
+}
+
+bool VideoPusher::SampleFrame(uint8_t* destination, const uint8_t* pixels, int32_t width, int32_t height) const {
     const size_t pixel = static_cast<size_t>(m_bytesPerPixel);
     const size_t destinationRow = static_cast<size_t>(m_width) * pixel;
     if (m_format == kImageFormatNV12) {
         // Two planes of one layout: copied as they are when the size agrees, else the frame is dropped.
         if (width != m_width || height + height / 2 != m_height)
             return false;
-        std::memcpy(m_writing.data(), pixels, m_writing.size());
-    } else if (width == m_width && height >= m_height) {
-        std::memcpy(m_writing.data(), pixels, m_writing.size());
-    } else {
-        const size_t sourceRow = static_cast<size_t>(width) * pixel;
-        for (int32_t row = 0; row < m_height; ++row) {
-            const auto sourceY = static_cast<size_t>(static_cast<int64_t>(row) * height / m_height);
-            const uint8_t* source = pixels + sourceY * sourceRow;
-            uint8_t* destination = m_writing.data() + static_cast<size_t>(row) * destinationRow;
-            if (width == m_width) {
-                std::memcpy(destination, source, destinationRow);
-                continue;
-            }
-            for (int32_t column = 0; column < m_width; ++column) {
-                const auto sourceX = static_cast<size_t>(static_cast<int64_t>(column) * width / m_width);
-                std::memcpy(destination + static_cast<size_t>(column) * pixel, source + sourceX * pixel, pixel);
-            }
+        std::memcpy(destination, pixels, destinationRow * static_cast<size_t>(m_height));
+        return true;
+    }
+    if (width == m_width && height >= m_height) {
+        std::memcpy(destination, pixels, destinationRow * static_cast<size_t>(m_height));
+        return true;
+    }
+    const size_t sourceRow = static_cast<size_t>(width) * pixel;
+    for (int32_t row = 0; row < m_height; ++row) {
+        const auto sourceY = static_cast<size_t>(static_cast<int64_t>(row) * height / m_height);
+        const uint8_t* source = pixels + sourceY * sourceRow;
+        uint8_t* target = destination + static_cast<size_t>(row) * destinationRow;
+        if (width == m_width) {
+            std::memcpy(target, source, destinationRow);
+            continue;
+        }
+        for (int32_t column = 0; column < m_width; ++column) {
+            const auto sourceX = static_cast<size_t>(static_cast<int64_t>(column) * width / m_width);
+            std::memcpy(target + static_cast<size_t>(column) * pixel, source + sourceX * pixel, pixel);
         }
     }
+    return true;
+}
+
+bool VideoPusher::CopyVideoFrame(const uint8_t* pixels, int32_t width, int32_t height) {
+    if (!pixels || width <= 0 || height <= 0 || !IsReady())
+        return false;
+    if (!SampleFrame(m_writingBuffer.data(), pixels, width, height))
+        return false;
     std::lock_guard<std::mutex> lock(m_frameMutex);
-    m_writing.swap(m_ready);
+    m_writingBuffer.swap(m_readyBuffer);
     m_pending = true;
     return true;
 }
@@ -101,12 +112,12 @@ bool VideoPusher::UploadFrame() {
         std::lock_guard<std::mutex> lock(m_frameMutex);
         if (!m_pending)
             return false;
-        m_uploading.swap(m_ready);
+        m_uploadingBuffer.swap(m_readyBuffer);
         m_pending = false;
     }
     // The upload has read the buffer when it returns; the decoder gets it back at the next exchange.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, m_pixelFormat, m_pixelType, m_uploading.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, m_pixelFormat, m_pixelType, m_uploadingBuffer.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return true;
 }
