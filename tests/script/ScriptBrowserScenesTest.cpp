@@ -146,58 +146,52 @@ TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
     EXPECT_NE(text.find(refusal, text.find(refusal) + 1), std::string::npos) << text;
 }
 
-// A download arrives frames later without holding any frame up; files are read at once, relative names beside
-// the world; what cannot be read leaves an empty scene and a message, and the world goes on.
-TEST_F(BrowserScenesWorld, ScenesFromUrlsArriveWithoutHoldingTheFrames) {
+// A download is read before the call returns, like a file beside the world; what cannot be read (a missing
+// document, a port nobody listens on, another scheme) leaves an empty scene and a message, and the world
+// goes on without waiting for it.
+TEST_F(BrowserScenesWorld, ScenesFromUrlsAreReadBeforeTheCallReturns) {
     testsupport::LoopbackHttpServer server;
     testsupport::LoopbackHttpServer::Response slow;
     slow.body = "#X3D V3.0 utf8\nPROFILE Interchange\nDEF R Transform { translation 4 5 6 }\nGroup {}\n";
-    slow.delayMs = 300;
+    slow.delayMs = 50;
     server.Route("/scene.x3dv", slow);
     Write("local.wrl", "#VRML V2.0 utf8\nDEF L Transform { translation 7 8 9 }\n");
     const std::string port = std::to_string(server.Port());
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/x.wrl";
+    const auto started = std::chrono::steady_clock::now();
     const std::string text = RunWorld(ScriptNode(R"(
-        var remote, missing, frames = 0, waiting = true;
         function initialize() {
-            remote = Browser.createX3DFromURL(new MFString('http://127.0.0.1:)" +
-                                                 port +
-                                                 R"(/scene.x3dv', 'local.wrl'));
-            print('at once ' + remote + ' ' + remote.rootNodes.length);
+            var remote = Browser.createX3DFromURL(new MFString('http://127.0.0.1:)" +
+                                                 port + R"(/scene.x3dv', 'local.wrl'));
+            print('at once ' + remote + ' ' + remote.rootNodes.length + ' ' + remote.getNamedNode('R').translation);
             var local = Browser.createX3DFromURL('local.wrl', 'ignored');
             print('local ' + local.rootNodes.length + ' ' + local.getNamedNode('L').translation);
-            missing = Browser.createX3DFromURL('http://127.0.0.1:)" +
-                                                 port + R"(/missing.wrl');
-            // One download serves them all, and no more than so many wait.
-            for (var i = 0; i < 70; i++)
-                Browser.createX3DFromURL('http://127.0.0.1:)" +
-                                                 port + R"(/scene.x3dv');
+            print('unread ' + Browser.createX3DFromURL('http://127.0.0.1:)" +
+                                                 port + R"(/missing.wrl').rootNodes.length + ' ' +
+                  Browser.createX3DFromURL(')" + closed +
+                                                 R"(').rootNodes.length);
             print('refused ' + Browser.createX3DFromURL('ftp://127.0.0.1/x.wrl').rootNodes.length + ' ' +
                   Browser.createX3DFromURL('nothing-here.wrl').rootNodes.length + ' ' +
                   Browser.createX3DFromURL(new MFString()).rootNodes.length + ' ' + typeof Browser.createX3DFromURL());
         }
-        function prepareEvents() {
-            frames++;
-            if (waiting && remote.rootNodes.length > 0) {
-                waiting = false;
-                print('arrived ' + remote.rootNodes.length + ' ' + remote.getNamedNode('R').translation + ' ' +
-                      (frames > 3) + ' ' + missing.rootNodes.length);
-            }
-        }
     )"),
-                                      {"arrived", "unable to load http://127.0.0.1:"});
-    for (const char* line : {
-             "at once [X3DScene] 0\n",
-             "local 1 7 8 9\n",
-             "Browser.createX3DFromURL() reads only http, https and local files: ftp://127.0.0.1/x.wrl",
-             "Browser.createX3DFromURL() : unable to load nothing-here.wrl",
-             "refused 0 0 0 undefined\n",
-             "Browser.createX3DFromURL(): a script may wait for at most 64 scenes: http://127.0.0.1:",
-             "arrived 2 4 5 6 true 0\n",
+                                      {"refused "});
+    for (const std::string& line : {
+             std::string("at once [X3DScene] 2 4 5 6\n"),
+             std::string("local 1 7 8 9\n"),
+             "Browser.createX3DFromURL() : unable to load " + server.Url("/missing.wrl"),
+             "Browser.createX3DFromURL() : unable to load " + closed,
+             std::string("unread 0 0\n"),
+             std::string(
+                 "Browser.createX3DFromURL() reads only http, https and local files: ftp://127.0.0.1/x.wrl"),
+             std::string("Browser.createX3DFromURL() : unable to load nothing-here.wrl"),
+             std::string("Browser.createX3DFromURL() : unable to load undefined"),
+             std::string("refused 0 0 0 undefined\n"),
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
-    EXPECT_THAT(text, HasSubstr("Browser.createX3DFromURL() : unable to load " + server.Url("/missing.wrl")))
-        << text;
     EXPECT_EQ(server.Requests("/scene.x3dv"), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
 }
 
 } // namespace

@@ -27,7 +27,6 @@
 #include "core/scene/SceneManagerBase.h"
 #include "runtime/Avatar.h"
 #include "script/bindings/ScriptFieldObjects.h"
-#include "script/bindings/ScriptSceneLoads.h"
 #include "script/bindings/ScriptSceneObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
@@ -420,18 +419,11 @@ ScriptValue ScriptBrowserObject::_CreateSceneFromUrl(ScriptInterpreter& interpre
         interpreter.Warning("Browser.createX3DFromURL() reads only http, https and local files: " + url);
         return scene;
     }
-    if (m_sceneLoads && m_sceneLoads->GetPendingCount() >= ScriptSceneLoads::kMaxPending &&
-        !UrlInfo(url, base).IsLocal()) {
-        interpreter.Warning("Browser.createX3DFromURL(): a script may wait for at most " +
-                            std::to_string(ScriptSceneLoads::kMaxPending) + " scenes: " + url);
-        return scene;
-    }
+    // Read before the call returns, downloads included: the script finds the root nodes on its next line.
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
-    // Without an engine's scene loads nobody would read a later arrival: such a Browser reads at once.
-    const bool started = m_sceneLoads ? m_sceneLoads->Start(root.Get(), url, base)
-                                      : loader && loader->LoadSceneFromUrl(url, &root->GetChildren(), base,
-                                                                           std::string(), false);
-    if (!started)
+    const bool read =
+        loader && loader->LoadSceneFromUrl(url, &root->GetChildren(), base, std::string(), false);
+    if (!read)
         interpreter.Warning("Browser.createX3DFromURL() : unable to load " + url);
     return scene;
 }
@@ -677,9 +669,8 @@ ScriptValue ScriptConstantsObject::GetMember(ScriptInterpreter& interpreter, int
     return ScriptObjectBase::GetMember(interpreter, code, name);
 }
 
-void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode,
-                                 ScriptSceneLoads* sceneLoads) {
-    interpreter.SetGlobal("Browser", ScriptValue::Object(new ScriptBrowserObject(scriptNode, sceneLoads)));
+void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode) {
+    interpreter.SetGlobal("Browser", ScriptValue::Object(new ScriptBrowserObject(scriptNode)));
     interpreter.SetGlobal("X3DConstants", ScriptValue::Object(new ScriptConstantsObject()));
 }
 

@@ -9,16 +9,13 @@ namespace core {
 
 class NodeBase;
 class Registry;
-class ScriptSceneLoads;
 
 // The Browser object of a Script node: the browser's name, version and clock, printing, scene text made
 // into nodes, and routes made and removed at run time.
 class ScriptBrowserObject : public ScriptObjectBase {
 public:
-    // The node and the scene loads live as long as the engine that holds this object. Without scene loads,
-    // createX3DFromURL reads at once.
-    explicit ScriptBrowserObject(NodeBase* scriptNode, ScriptSceneLoads* sceneLoads = nullptr)
-        : m_node(scriptNode), m_sceneLoads(sceneLoads) {}
+    // The node lives as long as the engine that holds this object.
+    explicit ScriptBrowserObject(NodeBase* scriptNode) : m_node(scriptNode) {}
 
     int GetTypeCode() const override { return ScriptTypeCode::Browser; }
     std::string GetClassName() const override { return "Browser"; }
@@ -39,7 +36,7 @@ private:
     ScriptValue _CreateFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     // A scene object over a new root read from the text, X3D first when it starts with '<'.
     ScriptValue _CreateSceneFromString(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
-    // A scene object at once; its root nodes arrive when the URL has been read.
+    // A scene object over a new root read from the URL before the call returns.
     ScriptValue _CreateSceneFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     // The base URL of the Script node's world.
     std::string _WorldBaseUrl() const;
@@ -58,7 +55,6 @@ private:
     void _LoadUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
 
     NodeBase* m_node;
-    ScriptSceneLoads* m_sceneLoads;
 };
 
 // X3DConstants: the numbers of field types, access types and load states.
@@ -77,7 +73,6 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
                                       const std::string& text, const char* type);
 
 // Gives a script of the node its Browser and X3DConstants.
-void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode,
-                                 ScriptSceneLoads* sceneLoads = nullptr);
+void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode);
 
 } // namespace core

@@ -39,7 +39,7 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
     std::unique_ptr<OScript> engine(new OScript(scriptNode,
                                                 static_cast<uint32_t>(source.line > 0 ? source.line : 1),
                                                 ScriptLimitsFromSettings(m_registry)));
-    InstallScriptBrowserObjects(engine->GetInterpreter(), scriptNode, &engine->GetSceneLoads());
+    InstallScriptBrowserObjects(engine->GetInterpreter(), scriptNode);
     InstallScriptSystemObjects(engine->GetInterpreter(), scriptNode);
     for (const ScriptEngineField& field : fields) {
         engine->DeclareField(field.name);

@@ -8,7 +8,6 @@
 #include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
 #include "script/bindings/ScriptBrowserObjects.h"
-#include "script/bindings/ScriptSceneLoads.h"
 #include "script/bindings/ScriptSystemObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
@@ -19,7 +18,6 @@ namespace core {
 
 OScript::OScript(NodeBase* scriptNode, uint32_t startLine, ScriptLimits limits)
     : m_node(scriptNode), m_startLine(startLine), m_limits(limits),
-      m_sceneLoads(std::make_unique<ScriptSceneLoads>(scriptNode)),
       m_interpreter(std::make_unique<ScriptInterpreter>(static_cast<ScriptHost&>(*this), limits)) {
     m_interpreter->SetStartLine(startLine);
 }
@@ -120,9 +118,8 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
     m_node = scriptNode;
     m_interpreter = std::make_unique<ScriptInterpreter>(static_cast<ScriptHost&>(*this), m_limits);
     m_interpreter->SetStartLine(m_startLine);
-    m_sceneLoads = std::make_unique<ScriptSceneLoads>(scriptNode);
     // The host objects belong to this node; the original's would act on the other one.
-    InstallScriptBrowserObjects(*m_interpreter, scriptNode, m_sceneLoads.get());
+    InstallScriptBrowserObjects(*m_interpreter, scriptNode);
     InstallScriptSystemObjects(*m_interpreter, scriptNode);
     ScriptInterpreter& from = original->GetInterpreter();
     for (size_t i = 0; i < from.GetIdentifierCount(); ++i) {
@@ -163,7 +160,6 @@ bool OScript::EventsProcessed() {
 }
 
 bool OScript::PrepareEvents() {
-    m_sceneLoads->Poll();
     return _CallEngineFunction("prepareEvents", 1, "prepareEvents declared with more than one argument!",
                                {ScriptValue::Double(_EventTime())}, "Unhandeled exception caught: ");
 }

@@ -13,7 +13,6 @@ namespace core {
 
 class BrowserContext;
 class ScriptInterpreter;
-class ScriptSceneLoads;
 
 // The engine of a Script node whose script the program's own interpreter runs: it loads the source,
 // gives field values to the script's variables, calls the script's functions for the node's events and
@@ -28,8 +27,6 @@ public:
     // Makes the field's name a variable of the script, before the source is loaded.
     void DeclareField(const std::string& name);
     ScriptInterpreter& GetInterpreter() { return *m_interpreter; }
-    // The scenes the script asked for by URL; read as they arrive, before each prepareEvents.
-    ScriptSceneLoads& GetSceneLoads() { return *m_sceneLoads; }
     // The line of the scene file at which the script text starts, named in messages.
     void SetStartLine(uint32_t line);
 
@@ -67,8 +64,6 @@ private:
     NodeBase* m_node;
     uint32_t m_startLine;
     ScriptLimits m_limits;
-    // Before the interpreter: its Browser object refers to it.
-    std::unique_ptr<ScriptSceneLoads> m_sceneLoads;
     std::unique_ptr<ScriptInterpreter> m_interpreter;
     std::string m_source;
     std::string m_nodeName;

@@ -13,6 +13,7 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using testsupport::ClosedLoopbackPort;
 using testsupport::LoopbackHttpServer;
 
 namespace {
@@ -22,19 +23,6 @@ std::string ReadAll(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// A port on 127.0.0.1 that nobody listens on.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 const unsigned char kGzipHello[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03,
@@ -82,7 +70,7 @@ TEST_F(HttpAccessTest, DownloadToStringReportsBodyAndStatus) {
 TEST_F(HttpAccessTest, RequestThatReachesNoServerReportsStatusZero) {
     int status = -7;
     bool flag = true;
-    std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.txt";
+    std::string url = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/x.txt";
     EXPECT_EQ(core::DownloadUrlToString(url, status, flag, "KelvraPlayer", 1000), "");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(core::DownloadUrlToString("notascheme://x", status, flag, "KelvraPlayer", 1000), "");
@@ -110,7 +98,7 @@ TEST_F(HttpAccessTest, ProbeCountsStatus200OrCachedCopy) {
     ASSERT_TRUE(fs::is_directory(fs::path(place).parent_path()));
     std::ofstream(place) << "copy";
     EXPECT_TRUE(core::HttpProbe(missing, "Kelvra", 2000));
-    std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.png";
+    std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/x.png";
     EXPECT_FALSE(core::HttpProbe(unreachable, "Kelvra", 1000));
 }
 
@@ -172,7 +160,7 @@ TEST_F(HttpAccessTest, DownloadToCacheFileFollowsRedirectsAndFailsCleanly) {
 
     EXPECT_EQ(core::DownloadUrlToCacheFile(server.Url("/none.png"), nullptr, 0, nullptr, &status), "");
     EXPECT_EQ(status, 404);
-    std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.png";
+    std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/x.png";
     EXPECT_EQ(core::DownloadUrlToCacheFile(unreachable, nullptr, 0, nullptr, &status), "");
     EXPECT_EQ(status, 0);
     // No half-written files are left in the URL cache.
