@@ -275,6 +275,42 @@ TEST_F(TextureDrawingTest, ShapesLoadingOneFileShareOneTextureUntilTheLastLetsGo
     EXPECT_EQ(1u, table->GetCount());
 }
 
+TEST_F(TextureDrawingTest, AnImageIsStoredInTheFormatTexturePropertiesAskFor) {
+    WritePng("quad.png", false, QuadrantColour);
+    struct Case {
+        const char* keyword;
+        const char* keyPart;
+        bool luminance;
+        bool message;
+    };
+    const Case cases[] = {
+        {"DEFAULT", ":N:0:0", false, false},
+        {"LUMINANCE", ":N:2:0", true, false},
+        {"FANCY", ":N:0:0", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        env.TakeLog();
+        Load(Rectangle("ImageTexture { url \"" + Path("quad.png") +
+                       "\" textureProperties TextureProperties { minificationFilter \"DEFAULT\" format \"" +
+                       c.keyword + "\" } }"));
+        Draw();
+        const auto* cache = static_cast<ImageTextureRenderCacheOpenGL*>(TextureOf(0)->GetRenderCache());
+        ASSERT_NE(nullptr, cache);
+        EXPECT_NE(std::string::npos, cache->GetKey().find(std::string(c.keyPart) + Path("quad.png")));
+        // Stored as luminance, each texel keeps only its red: the red quadrant turns white, the green black.
+        if (c.luminance) {
+            ExpectNear(Quadrant(0), 255, 255, 255, "top left");
+            ExpectNear(Quadrant(1), 0, 0, 0, "top right");
+        } else {
+            ExpectNear(Quadrant(0), 255, 0, 0, "top left");
+            ExpectNear(Quadrant(1), 0, 255, 0, "top right");
+        }
+        EXPECT_EQ(c.message, env.TakeLog().find("Unhandeled format in TextureProperties (using default): FANCY") !=
+                                 std::string::npos);
+    }
+}
+
 TEST_F(TextureDrawingTest, StatisticsCountTheTexturesAFrameUploadsBindsAndHolds) {
     WritePng("quad.png", false, QuadrantColour);
     const std::string texture = ImageTextureOf("\"" + Path("quad.png") + "\"");

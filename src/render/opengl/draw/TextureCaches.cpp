@@ -27,6 +27,7 @@
 #include "render/caches/TextureSampling.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/RenderBackend.h"
+#include "render/opengl/draw/TexturePropertiesFormat.h"
 #include "render/opengl/gl/GLTextureFormats.h"
 
 namespace core {
@@ -178,6 +179,8 @@ TextureUploadOptions UploadOptionsFor(const NodeBase* properties, const OpenGLRe
         // The filter keyword alone decides: DEFAULT builds no levels even under a mipmapped engine default.
         options.mipmaps = MinificationUsesMipmaps(ParseMinificationFilter(node->minificationFilter.GetValue()));
         options.border = node->borderWidth.GetValue();
+        options.format =
+            TexturePropertiesImageFormat(const_cast<NodeBase*>(properties), properties->GetBrowserContext());
     }
     return options;
 }
