@@ -64,6 +64,7 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
     FrameWalks::UpdateFollowers(root);
     KelvraSensor::UpdateAll(root);
     NetworkSensor::UpdateAll(root);
+    root.UpdateWebSocketSensors();
     root.FreeQueuedCaches();
     root.UpdateAvatars(registry.GetFrameTime());
     root.DeliverRoutes();
