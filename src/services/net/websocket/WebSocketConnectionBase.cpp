@@ -108,6 +108,11 @@ void WebSocketConnectionBase::TakeBinaryMessages(std::vector<std::string>& out) 
     m_binaryQueue.clear();
 }
 
+size_t WebSocketConnectionBase::GetQueuedMessageCount() {
+    std::lock_guard<std::mutex> lock(m_messageMutex);
+    return m_textQueue.size() + m_binaryQueue.size();
+}
+
 std::string WebSocketConnectionBase::TakeQueuedOutput() {
     std::lock_guard<std::mutex> lock(m_sendMutex);
     std::string all;

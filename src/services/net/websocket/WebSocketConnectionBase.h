@@ -53,6 +53,7 @@ public:
     // Append the queued messages, oldest first, to `out` and empty the queue.
     void TakeTextMessages(std::vector<std::string>& out);
     void TakeBinaryMessages(std::vector<std::string>& out);
+    size_t GetQueuedMessageCount();
     // The frames queued for sending and not yet handed to the writer, taken (for a connection that was
     // never started).
     std::string TakeQueuedOutput();

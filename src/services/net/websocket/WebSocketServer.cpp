@@ -161,4 +161,12 @@ size_t WebSocketServer::GetConnectionCount() const {
     return m_connections.size();
 }
 
+size_t WebSocketServer::GetQueuedMessageCount() const {
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    size_t count = 0;
+    for (const auto& connection : m_connections)
+        count += connection->GetQueuedMessageCount();
+    return count;
+}
+
 } // namespace core

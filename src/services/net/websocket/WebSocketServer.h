@@ -44,6 +44,8 @@ public:
     void SendToAll(const std::string& text);
     void SendBinaryToAll(const std::string& bytes);
     size_t GetConnectionCount() const;
+    // Text and binary messages waiting in all connections.
+    size_t GetQueuedMessageCount() const;
 
     // The connection class the request's protocol version asks for; null for a version not served.
     static std::unique_ptr<WebSocketConnectionBase> CreateConnection(std::unique_ptr<ByteChannel> channel,
