@@ -2,6 +2,7 @@
 
 #include "services/net/websocket/ByteChannel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace core {
@@ -147,6 +148,18 @@ bool WebSocketConnectionBase::SendNow(const std::string& bytes) {
 
 bool WebSocketConnectionBase::ReceiveBytes(char* buffer, size_t n) {
     return ReceiveAll(*m_channel, buffer, n, &m_stop);
+}
+
+bool WebSocketConnectionBase::ReceivePayload(uint64_t length, std::string& out) {
+    char chunk[16384];
+    while (length > 0) {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(length, sizeof chunk));
+        if (!ReceiveBytes(chunk, count))
+            return false;
+        out.append(chunk, count);
+        length -= count;
+    }
+    return true;
 }
 
 bool WebSocketConnectionBase::ReceiveByte(uint8_t& byte) {

@@ -68,6 +68,9 @@ protected:
     // Sends at once, on the calling thread: the handshake answer, before the threads run.
     bool SendNow(const std::string& bytes);
     bool ReceiveBytes(char* buffer, size_t n);
+    // Appends a payload of the stated length to `out` as it arrives, so that memory follows the bytes
+    // received rather than the length a client claims.
+    bool ReceivePayload(uint64_t length, std::string& out);
     // One byte within the read time-out; false when none came.
     bool ReceiveByte(uint8_t& byte);
 

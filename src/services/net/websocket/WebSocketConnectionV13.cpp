@@ -115,7 +115,7 @@ bool WebSocketConnectionV13::ReadMessage(std::string& message, bool& isBinary) {
         for (size_t i = 0; i < count; ++i)
             length = (length << 8) | extended[i];
     }
-    // Checked before anything is reserved: the length is the client's word.
+    // Checked before the payload is read: the length is only the client's word.
     if (length > kMaxMessageBytes || m_fragments.size() + length > kMaxMessageBytes) {
         MarkClosed();
         SendClose(1009);
@@ -134,8 +134,7 @@ bool WebSocketConnectionV13::ReadMessage(std::string& message, bool& isBinary) {
         if (!_ReceiveText(length, key))
             return false;
     } else {
-        payload.resize(length);
-        if (!ReceiveBytes(payload.data(), payload.size()))
+        if (!ReceivePayload(length, payload))
             return false;
         UnmaskWebSocketPayload(payload.data(), payload.size(), key, 0);
     }
@@ -162,7 +161,6 @@ bool WebSocketConnectionV13::ReadMessage(std::string& message, bool& isBinary) {
 }
 
 bool WebSocketConnectionV13::_ReceiveText(uint64_t length, const uint8_t key[4]) {
-    m_fragments.reserve(m_fragments.size() + length);
     char chunk[16384];
     uint64_t got = 0;
     while (got < length) {

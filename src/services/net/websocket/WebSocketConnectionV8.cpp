@@ -81,8 +81,8 @@ bool WebSocketConnectionV8::ReadMessage(std::string& message, bool& isBinary) {
     const bool masked = (header[1] & 0x80) != 0;
     if (masked && !ReceiveBytes(reinterpret_cast<char*>(key), 4))
         return false;
-    std::string payload(length, '\0');
-    if (!ReceiveBytes(payload.data(), payload.size()))
+    std::string payload;
+    if (!ReceivePayload(length, payload))
         return false;
     if (masked)
         UnmaskWebSocketPayload(payload.data(), payload.size(), key, 0);
