@@ -218,9 +218,17 @@ TEST_F(WebSocketSensorFixture, DisablingStopsAcceptingButKeepsClients) {
     ASSERT_TRUE(WaitFor([&] { return sensor->GetServer().GetConnectionCount() == 1; }));
     EXPECT_EQ(log.Take(), Strings{"ws.isActive"});
 
+    // A client that connects and says nothing holds the accept thread, but not the frame that stops it.
+    TestClient silent;
+    ASSERT_TRUE(silent.Open(port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     SetEnabled(false);
     log.Take();
-    for (int frame = 0; frame < 3; ++frame)
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(env.world->UpdateWebSocketSensors(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(silent.SeesEnd());
+    for (int frame = 0; frame < 2; ++frame)
         EXPECT_EQ(env.world->UpdateWebSocketSensors(), 1);
     EXPECT_EQ(log.Take(), Strings{"ws.isActive"});
     EXPECT_FALSE(sensor->GetIsActiveField().GetValue());

@@ -26,9 +26,9 @@ public:
     virtual void Shutdown() = 0;
     virtual void Close() = 0;
 
-    // A set flag makes a waiting Receive give up (returning 0) within a short while.
+    // A set flag makes a waiting Receive fail within a short while, and the channel count as broken.
     virtual void SetCancelFlag(const std::atomic<bool>* flag) { (void)flag; }
-    // Receives give up once this many milliseconds have passed from now; negative: no limit.
+    // Receives fail the same way once this many milliseconds have passed from now; negative: no limit.
     virtual void SetDeadline(int milliseconds) { (void)milliseconds; }
 };
 

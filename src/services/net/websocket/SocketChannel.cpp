@@ -49,8 +49,12 @@ int SocketChannel::Receive(char* buffer, int size) {
             m_broken = true;
             return -1;
         }
-        if ((m_cancel && m_cancel->load()) || (m_timeout >= 0 && Clock::now() >= end) ||
-            (m_hasDeadline && Clock::now() >= m_deadline))
+        // Giving up for the owner's sake ends the stream: nothing more is to be read from it.
+        if ((m_cancel && m_cancel->load()) || (m_hasDeadline && Clock::now() >= m_deadline)) {
+            m_broken = true;
+            return -1;
+        }
+        if (m_timeout >= 0 && Clock::now() >= end)
             return 0;
     }
 }

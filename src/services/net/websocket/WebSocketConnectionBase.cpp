@@ -41,7 +41,9 @@ void WebSocketConnectionBase::_ReadLoop() {
         bool isBinary = false;
         if (ReadMessage(message, isBinary))
             _Queue(std::move(message), isBinary);
-        AfterRead();
+        // Nothing follows a close frame.
+        if (!m_closed)
+            AfterRead();
         if (m_channel->IsBroken() || m_sendFailed)
             m_closed = true;
         if (m_closed) {
