@@ -49,6 +49,18 @@ std::string FrameStatistics::Format() const {
     return text.str();
 }
 
+void FrameStatistics::Add(const SceneFrameCounts& counts) {
+    routes += counts.routes;
+    timers += counts.timers;
+    prepareEvents += counts.prepareEvents;
+    eventsProcessed += counts.eventsProcessed;
+    followers += counts.followers;
+    joysticks += counts.joysticks;
+    networkSensors += counts.networkSensors;
+    kelvraSensors += counts.kelvraSensors;
+    webSocketSensors += counts.webSocketSensors;
+}
+
 FrameStatistics& OWindowManager::Statistics() {
     static FrameStatistics statistics;
     return statistics;
@@ -134,12 +146,13 @@ void OWindowManager::UpdateFrame() {
             RefreshConsole();
         HighResolutionTimer timer;
         timer.Start();
+        SceneFrameCounts counts;
         if (!m_registry->newWorldPending) {
             if (SPtr<RootNode> root = scenes->GetCurrentRoot()) {
                 if (root->GetState() >= RootNode::StateCachesBuilt) {
                     if (engine)
                         engine->BuildQueuedCaches(root.Get());
-                    SceneFrame::Run(*m_registry, *scenes, *root);
+                    SceneFrame::Run(*m_registry, *scenes, *root, &counts);
                 }
             }
         }
@@ -148,6 +161,7 @@ void OWindowManager::UpdateFrame() {
         if (engine && engine->GetStatistics().enabled) {
             FrameStatistics& statistics = Statistics();
             statistics.totalMilliseconds += timer.GetElapsedMilliseconds();
+            statistics.Add(counts);
             if (++statistics.frames >= kStatisticsBlock) {
                 engine->GetStatistics().text = statistics.Format();
                 statistics = FrameStatistics();

@@ -9,6 +9,7 @@ class ConsoleWindow;
 class OptionsWindow;
 class OWindow;
 class Registry;
+struct SceneFrameCounts;
 
 // The frame statistics of every window manager: the means over blocks of 100 drawn frames.
 struct FrameStatistics {
@@ -26,6 +27,8 @@ struct FrameStatistics {
 
     // "Simulation time: ..." with the counters that are not 0.
     std::string Format() const;
+    // Adds one frame's counts.
+    void Add(const SceneFrameCounts& counts);
 };
 
 // Owns the program's message loop and the one function that advances the world by a frame, and

@@ -41,8 +41,10 @@ bool SceneFrame::StepFixed(Registry& registry, SceneManager& scenes, double step
     return Run(registry, scenes, *root);
 }
 
-bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
+bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, SceneFrameCounts* counts) {
     std::lock_guard<std::recursive_mutex> lock(scenes.GetSceneLock());
+    SceneFrameCounts ignored;
+    SceneFrameCounts& count = counts ? *counts : ignored;
     // The simulation runs whatever the world's state: held, since a collection the frame destroys may
     // take the engine with it.
     const SPtr<PhysicsEngineBase> physics(registry.GetPhysicsEngine());
@@ -54,28 +56,31 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root) {
         return false;
     }
     Inline::ActivateLoadedInlines(root);
-    FrameWalks::PrepareEvents(root);
+    count.prepareEvents += FrameWalks::PrepareEvents(root);
     // The pointer and keys navigate in the layer the world made active.
     if (LayerSet* layers = SceneFrameLayerSet(root))
         layers->FollowActiveLayer(registry, &root.GetRootScene());
     registry.UpdateInteractors();
-    FrameWalks::UpdateTimeDependents(root);
-    JoystickSensor::UpdateAll(root);
-    FrameWalks::UpdateFollowers(root);
-    KelvraSensor::UpdateAll(root);
-    NetworkSensor::UpdateAll(root);
+    count.timers += FrameWalks::UpdateTimeDependents(root);
+    count.joysticks += JoystickSensor::UpdateAll(root);
+    count.followers += FrameWalks::UpdateFollowers(root);
+    count.kelvraSensors += KelvraSensor::UpdateAll(root);
+    count.networkSensors += NetworkSensor::UpdateAll(root);
+    count.webSocketSensors += root.UpdateWebSocketSensors();
     root.FreeQueuedCaches();
     root.UpdateAvatars(registry.GetFrameTime());
-    root.DeliverRoutes();
+    count.routes += root.DeliverRoutes();
     // Particles move after the routes, so a routed change of a system's fields shows in this frame.
     ParticleSystem::AdvanceAll(root);
     // Bounds carry the subtree flags the sensor walk follows; the render preparation keeps them
     // current in a drawn frame, and a headless frame must too.
     root.UpdateBounds();
     if (scenes.UpdateEnvironmentalSensors(root))
-        root.DeliverRoutes();
-    if (FrameWalks::EventsProcessed(root) > 0)
-        root.DeliverRoutes();
+        count.routes += root.DeliverRoutes();
+    const int processed = FrameWalks::EventsProcessed(root);
+    count.eventsProcessed += processed;
+    if (processed > 0)
+        count.routes += root.DeliverRoutes();
     if (registry.focusLost) {
         root.EndCascade();
         root.ReleasePointingSensors();

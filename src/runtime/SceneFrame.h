@@ -6,6 +6,19 @@ class Registry;
 class RootNode;
 class SceneManager;
 
+// What the steps of one frame served, for the frame statistics.
+struct SceneFrameCounts {
+    int routes = 0;
+    int timers = 0;
+    int prepareEvents = 0;
+    int eventsProcessed = 0;
+    int followers = 0;
+    int joysticks = 0;
+    int networkSensors = 0;
+    int kelvraSensors = 0;
+    int webSocketSensors = 0;
+};
+
 // The simulation half of one browser frame on a world: Inline activation, scripts, interactors,
 // time-dependent nodes, followers, queued cache frees, the avatars' navigation step, route delivery,
 // the particle systems' step, the environmental sensors, the end of the event cascade and the hearing of
@@ -16,8 +29,8 @@ public:
     // the scene manager's current world when that world is ready. Returns whether the frame ran.
     static bool StepFixed(Registry& registry, SceneManager& scenes, double step);
     // One frame on the root at the registry's current event and frame time; a root that is not yet
-    // ready (caches built) is left alone.
-    static bool Run(Registry& registry, SceneManager& scenes, RootNode& root);
+    // ready (caches built) is left alone. With counts, the steps' counts are added to them.
+    static bool Run(Registry& registry, SceneManager& scenes, RootNode& root, SceneFrameCounts* counts = nullptr);
     // Makes the world a script asked for current, once no script of the old world runs; the caller keeps
     // the old root alive until it is done with it. False when nothing was asked, or a world the user is
     // loading takes precedence.

@@ -144,4 +144,19 @@ TEST(SceneFrameTest, SoundsWithoutAnAudioEngineStayIdle) {
     EXPECT_EQ(registry.TakeLogText().find("Cannot open sound file"), std::string::npos);
 }
 
+TEST(SceneFrameTest, CountsWhatTheStepsServedForTheStatistics) {
+    runtimetest::RuntimeTestEnv env("#X3D V3.3 utf8\nPROFILE Full\n"
+                                    "WebSocketSensor { enabled FALSE }\n"
+                                    "Group { children WebSocketSensor { enabled FALSE } }\n",
+                                    ".x3dv");
+    core::Registry& registry = env.browser.registry;
+    env.world->SetState(core::RootNode::StateCachesBuilt);
+    env.Scenes().SetCurrentScene(env.world.Get());
+    core::SceneActivation::ActivateScene(registry, *env.world);
+    core::SceneFrameCounts counts;
+    ASSERT_TRUE(core::SceneFrame::Run(registry, env.Scenes(), *env.world, &counts));
+    ASSERT_TRUE(core::SceneFrame::Run(registry, env.Scenes(), *env.world, &counts));
+    EXPECT_EQ(counts.webSocketSensors, 4);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/abstract/KeyDeviceSensorBase.h"
 #include "core/abstract/ReadVisitorBase.h"
+#include "core/abstract/WebSocketSensorBase.h"
 #include "core/module/BrowserContext.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/Route.h"
@@ -180,6 +181,28 @@ bool RootContext::RemoveFromFrameList(FrameList list, NodeBase* node) {
     if (list < 0 || list >= FrameListCount)
         return false;
     return m_frameLists[list].Remove(node);
+}
+
+void RootContext::AddWebSocketSensor(NodeBase* sensor) {
+    m_frameLists[WebSocketSensorList].Add(sensor);
+}
+
+void RootContext::RemoveWebSocketSensor(NodeBase* sensor) {
+    m_frameLists[WebSocketSensorList].Remove(sensor);
+}
+
+int RootContext::UpdateWebSocketSensors() {
+    int served = 0;
+    m_frameLists[WebSocketSensorList].ForEach([&](NodeBase* node) {
+        if (static_cast<WebSocketSensorBase*>(node)->Update())
+            ++served;
+    });
+    // A copy: an update's events may load or drop an Inline scene.
+    const std::vector<RootContext*> children = m_childContexts;
+    for (RootContext* child : children)
+        if (child)
+            served += child->UpdateWebSocketSensors();
+    return served;
 }
 
 void RootContext::QueueScript(NodeBase* script) {

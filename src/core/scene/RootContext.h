@@ -97,6 +97,13 @@ public:
     void RemoveNetworkSensor(NodeBase* sensor);
     std::vector<NodeBase*> GetNetworkSensors() const;
 
+    // Lists a WebSocket sensor (a WebSocketSensorBase) for the frame's update, once.
+    void AddWebSocketSensor(NodeBase* sensor);
+    void RemoveWebSocketSensor(NodeBase* sensor);
+    // Updates the sensors listed here, then those of the child contexts (loaded Inline scenes); returns
+    // how many updates reported true.
+    int UpdateWebSocketSensors();
+
     void AddAvatar(AvatarBase* avatar);
     void RemoveAvatar(AvatarBase* avatar);
     const std::vector<AvatarBase*>& GetAvatars() const { return m_avatars; }

@@ -4,6 +4,7 @@
 #include "nodes/networking/Anchor.h"
 #include "nodes/networking/LoadSensor.h"
 #include "nodes/networking/NetworkSensor.h"
+#include "nodes/networking/WebSocketSensor.h"
 #include "nodes/registry/NodeFactoryList.h"
 
 namespace core {
@@ -12,6 +13,7 @@ void AddNetworkingNodeClasses(NodeFactoryList& list) {
     list.Add<Anchor>(NodeTypeAnchor);
     list.Add<LoadSensor>(NodeTypeLoadSensor);
     list.Add<NetworkSensor>(NodeTypeNetworkSensor);
+    list.Add<WebSocketSensor>(NodeTypeWebSocketSensor);
 }
 
 } // namespace core

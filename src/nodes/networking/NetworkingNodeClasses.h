@@ -4,7 +4,7 @@ namespace core {
 
 class NodeFactoryList;
 
-// Adds the hyperlink and network sensor node classes to the initializer's list.
+// Adds the hyperlink, network sensor and WebSocket sensor node classes to the initializer's list.
 void AddNetworkingNodeClasses(NodeFactoryList& list);
 
 } // namespace core

@@ -210,6 +210,11 @@ bool OSocket::SetSendTimeout(int milliseconds) {
     return socket_ >= 0 && setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
 }
 
+void OSocket::Shutdown() {
+    if (socket_ >= 0)
+        shutdown(socket_, SHUT_RDWR);
+}
+
 void OSocket::Close() {
     delete address_;
     address_ = nullptr;

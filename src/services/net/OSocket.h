@@ -46,6 +46,8 @@ public:
     int SetNoDelay();
     // Bounds how long one Send may block on a peer that does not read; false without a socket.
     bool SetSendTimeout(int milliseconds);
+    // Wakes a thread waiting on the socket (its Receive or Send fails) without giving the descriptor up.
+    void Shutdown();
     void Close();
 
     // The port the socket is bound to (useful after binding port 0), or 0.

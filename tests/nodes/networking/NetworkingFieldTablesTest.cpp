@@ -76,6 +76,18 @@ TEST(NetworkingFieldTablesTest, NamesOrderTypesAccessAndAbstractTypes) {
           {"httpResponse", F::MFString, kOut},
           {"networkSensorId", F::SFString, kInit}},
          {33, 6}},
+        {"WebSocketSensor",
+         230,
+         {{"port", F::SFInt32, kInit},
+          {"enabled", F::SFBool, kInOut},
+          {"metadata", F::SFNode, kInOut},
+          {"isActive", F::SFBool, kOut},
+          {"message", F::MFString, kOut},
+          {"send", F::SFString, kIn},
+          {"binaryMessage", F::MFString, kOut},
+          {"binarySend", F::SFString, kIn},
+          {"options", F::MFString, kInit}},
+         {33, 6}},
     };
     for (const TableRow& expected : tables) {
         SCOPED_TRACE(expected.node);

@@ -1,0 +1,172 @@
+#include "services/net/websocket/WebSocketServer.h"
+
+#include "services/net/OSocket.h"
+#include "services/net/websocket/ByteChannel.h"
+#include "services/net/websocket/SocketChannel.h"
+#include "services/net/websocket/WebSocketConnectionBase.h"
+#include "services/net/websocket/WebSocketConnectionV0.h"
+#include "services/net/websocket/WebSocketConnectionV13.h"
+#include "services/net/websocket/WebSocketConnectionV8.h"
+#include "services/net/websocket/WebSocketRequest.h"
+
+#include <chrono>
+#include <utility>
+
+namespace core {
+
+namespace {
+
+// How long one accept wait lasts: Stop waits at most about this long for an idle accept thread.
+constexpr int kWebSocketAcceptWaitMs = 100;
+// A client gets this long to send its whole request and take the answer; the accept thread serves one
+// client at a time, so a silent one must not hold it.
+constexpr int kWebSocketHandshakeLimitMs = 3000;
+// A client that takes no data for this long while a frame waits for it is dropped.
+constexpr int kWebSocketSendLimitMs = 5000;
+
+} // namespace
+
+WebSocketServer::WebSocketServer() = default;
+
+WebSocketServer::~WebSocketServer() {
+    Stop();
+    std::vector<std::unique_ptr<WebSocketConnectionBase>> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        connections.swap(m_connections);
+    }
+    connections.clear();
+}
+
+void WebSocketServer::Configure(uint16_t port, bool echo, bool latencyWorkaround) {
+    m_port = port;
+    m_echo = echo;
+    m_latencyWorkaround = latencyWorkaround;
+    m_stopRequest = false;
+}
+
+void WebSocketServer::Start() {
+    if (m_acceptThread.joinable())
+        return;
+    m_stopRequest = false;
+    m_running = true;
+    m_acceptThread = std::thread([this] { _Run(); });
+}
+
+void WebSocketServer::Stop() {
+    m_stopRequest = true;
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+}
+
+void WebSocketServer::_Run() {
+    OSocket listener;
+    listener.SetTimeout(kWebSocketAcceptWaitMs);
+    if (listener.OpenServer(m_port) && listener.Bind() && listener.Listen()) {
+        m_listeningPort = listener.GetLocalPort();
+        while (!m_stopRequest) {
+            OSocket* accepted = listener.Accept();
+            if (!accepted) {
+                // A failing accept (no descriptors left, say) must not spin.
+                if (listener.GetState() == OSocket::Error)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kWebSocketAcceptWaitMs));
+                continue;
+            }
+            std::unique_ptr<OSocket> socket(accepted);
+            socket->SetNoDelay();
+            socket->SetSendTimeout(kWebSocketSendLimitMs);
+            _Serve(std::make_unique<SocketChannel>(std::move(socket)));
+        }
+    }
+    listener.Close();
+    m_listeningPort = 0;
+    m_running = false;
+}
+
+void WebSocketServer::_Serve(std::unique_ptr<ByteChannel> client) {
+    client->SetCancelFlag(&m_stopRequest);
+    client->SetDeadline(kWebSocketHandshakeLimitMs);
+    client->SetTimeout(-1);
+    WebSocketRequest request;
+    ReadHttpRequest(*client, request);
+    std::unique_ptr<WebSocketConnectionBase> connection =
+        CreateConnection(std::move(client), request, m_echo, m_latencyWorkaround);
+    // A request of no served version, or a failed handshake, gets no answer: the socket just closes.
+    if (!connection || !connection->Handshake())
+        return;
+    connection->Start();
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    m_connections.push_back(std::move(connection));
+}
+
+std::unique_ptr<WebSocketConnectionBase> WebSocketServer::CreateConnection(std::unique_ptr<ByteChannel> channel,
+                                                                           const WebSocketRequest& request,
+                                                                           bool echo, bool latencyWorkaround) {
+    if (request.version == 0)
+        return std::make_unique<WebSocketConnectionV0>(std::move(channel), request, echo, latencyWorkaround);
+    if (request.version >= 4 && request.version <= 8)
+        return std::make_unique<WebSocketConnectionV8>(std::move(channel), request, echo, latencyWorkaround);
+    if (request.version == 13)
+        return std::make_unique<WebSocketConnectionV13>(std::move(channel), request, echo, latencyWorkaround);
+    return nullptr;
+}
+
+std::vector<std::string> WebSocketServer::TakeMessages() {
+    std::vector<std::string> messages;
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    for (const auto& connection : m_connections)
+        connection->TakeTextMessages(messages);
+    return messages;
+}
+
+std::vector<std::string> WebSocketServer::TakeBinaryMessages() {
+    std::vector<std::string> messages;
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    for (const auto& connection : m_connections)
+        connection->TakeBinaryMessages(messages);
+    return messages;
+}
+
+void WebSocketServer::RemoveClosedConnections() {
+    std::vector<std::unique_ptr<WebSocketConnectionBase>> closed;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        auto kept = m_connections.begin();
+        for (auto& connection : m_connections) {
+            if (connection->IsClosed())
+                closed.push_back(std::move(connection));
+            else
+                *kept++ = std::move(connection);
+        }
+        m_connections.erase(kept, m_connections.end());
+    }
+    // Their threads have ended or are about to; joined outside the lock.
+    closed.clear();
+}
+
+void WebSocketServer::SendToAll(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    for (const auto& connection : m_connections)
+        connection->SendText(text);
+}
+
+void WebSocketServer::SendBinaryToAll(const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    for (const auto& connection : m_connections)
+        connection->SendBinary(bytes);
+}
+
+size_t WebSocketServer::GetConnectionCount() const {
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    return m_connections.size();
+}
+
+size_t WebSocketServer::GetQueuedMessageCount() const {
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    size_t count = 0;
+    for (const auto& connection : m_connections)
+        count += connection->GetQueuedMessageCount();
+    return count;
+}
+
+} // namespace core

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace core {
+
+class ByteChannel;
+class WebSocketConnectionBase;
+struct WebSocketRequest;
+
+// A WebSocket server on one TCP port of every local interface: clients on the network (a page, a tablet
+// application) connect, and the frame takes their messages and sends to all of them. An accept thread
+// reads each client's request and answers the handshake; each connection has threads of its own. Stopping
+// the server ends only the accept thread: connected clients stay until they leave or the server goes.
+class WebSocketServer {
+public:
+    WebSocketServer();
+    WebSocketServer(const WebSocketServer&) = delete;
+    WebSocketServer& operator=(const WebSocketServer&) = delete;
+    ~WebSocketServer();
+
+    // The settings of the next run; echo and the latency workaround go to the connections made in it.
+    void Configure(uint16_t port, bool echo, bool latencyWorkaround);
+    // Starts the accept thread; nothing when it already runs.
+    void Start();
+    // Ends the accept thread and waits for it.
+    void Stop();
+    // The port the running server listens on (the one the system chose for port 0); 0 while it does not.
+    uint16_t GetListeningPort() const { return m_listeningPort; }
+    bool IsAcceptThreadRunning() const { return m_running; }
+
+    // The messages queued by every connection, connection by connection in the order they were accepted.
+    std::vector<std::string> TakeMessages();
+    std::vector<std::string> TakeBinaryMessages();
+    // Drops the connections whose client left or failed.
+    void RemoveClosedConnections();
+    // One message to every connection; it is queued for sending, so no client can hold the caller.
+    void SendToAll(const std::string& text);
+    void SendBinaryToAll(const std::string& bytes);
+    size_t GetConnectionCount() const;
+    // Text and binary messages waiting in all connections.
+    size_t GetQueuedMessageCount() const;
+
+    // The connection class the request's protocol version asks for; null for a version not served.
+    static std::unique_ptr<WebSocketConnectionBase> CreateConnection(std::unique_ptr<ByteChannel> channel,
+                                                                     const WebSocketRequest& request, bool echo,
+                                                                     bool latencyWorkaround);
+
+private:
+    void _Run();
+    void _Serve(std::unique_ptr<ByteChannel> client);
+
+    mutable std::mutex m_listMutex;
+    std::vector<std::unique_ptr<WebSocketConnectionBase>> m_connections;
+
+    std::thread m_acceptThread;
+    std::atomic<bool> m_stopRequest{false};
+    std::atomic<bool> m_running{false};
+    std::atomic<uint16_t> m_listeningPort{0};
+    uint16_t m_port = 9998;
+    bool m_echo = false;
+    bool m_latencyWorkaround = true;
+};
+
+} // namespace core

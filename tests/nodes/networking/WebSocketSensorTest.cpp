@@ -1,0 +1,340 @@
+#include "core/fields/MFString.h"
+#include "core/fields/SF.h"
+#include "core/scene/RootNode.h"
+#include "nodes/networking/NetworkingNodeClasses.h"
+#include "nodes/networking/WebSocketSensor.h"
+#include "services/net/OSocket.h"
+#include "services/net/websocket/WebSocketConnectionV13.h"
+#include "services/net/websocket/WebSocketServer.h"
+#include "support/EventLog.h"
+#include "support/NodeTestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace core;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+template <class F> bool WaitFor(F done, int milliseconds = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A WebSocket client over a plain socket: it sends masked frames and reads the server's frames, passing
+// over the pongs the server sends unasked.
+class TestClient {
+public:
+    struct Frame {
+        int opcode = -1;
+        std::string payload;
+    };
+
+    ~TestClient() { m_socket.Close(); }
+
+    bool Open(uint16_t port) {
+        return m_socket.OpenClient("127.0.0.1", port) && m_socket.Connect();
+    }
+    // Connects and completes the handshake; false when the server did not answer as it should.
+    bool Connect(uint16_t port) {
+        const std::string key = "dGhlIHNhbXBsZSBub25jZQ==";
+        if (!Open(port))
+            return false;
+        SendRaw("GET /chat HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: " + key + "\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (m_buffer.find("\r\n\r\n") == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end || !_Fill())
+                return false;
+        }
+        const size_t headerEnd = m_buffer.find("\r\n\r\n") + 4;
+        const std::string header = m_buffer.substr(0, headerEnd);
+        m_buffer.erase(0, headerEnd);
+        return header.rfind("HTTP/1.1 101", 0) == 0 &&
+               header.find("Sec-WebSocket-Accept: " + WebSocketConnectionV13::ComputeAccept(key) + "\r\n") !=
+                   std::string::npos;
+    }
+    void SendRaw(const std::string& bytes) { m_socket.Send(bytes.data(), static_cast<int>(bytes.size())); }
+    void SendFrame(uint8_t first, const std::string& payload) {
+        std::string frame(1, static_cast<char>(first));
+        frame.push_back(static_cast<char>(0x80 | payload.size()));
+        const char key[4] = {1, 2, 3, 4};
+        frame.append(key, 4);
+        for (size_t i = 0; i < payload.size(); ++i)
+            frame.push_back(static_cast<char>(payload[i] ^ key[i % 4]));
+        SendRaw(frame);
+    }
+    // The next frame other than a pong, or opcode -1 when none came in time or the server closed.
+    Frame Read(int milliseconds = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;) {
+            Frame frame;
+            if (_Parse(frame)) {
+                if (frame.opcode == 0xA)
+                    continue;
+                return frame;
+            }
+            if (std::chrono::steady_clock::now() > end || !_Fill())
+                return {};
+        }
+    }
+    // True once the server has closed the connection.
+    bool SeesEnd() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!_Fill())
+                return m_socket.GetState() == OSocket::PeerClosed || m_socket.GetState() == OSocket::Error;
+            m_buffer.clear();
+        }
+        return false;
+    }
+
+private:
+    bool _Fill() {
+        char bytes[4096];
+        m_socket.SetTimeout(50);
+        const int count = m_socket.Receive(bytes, sizeof bytes);
+        if (count > 0)
+            m_buffer.append(bytes, static_cast<size_t>(count));
+        return count >= 0;
+    }
+    bool _Parse(Frame& frame) {
+        if (m_buffer.size() < 2)
+            return false;
+        size_t length = static_cast<uint8_t>(m_buffer[1]) & 0x7F;
+        size_t offset = 2;
+        if (length == 126) {
+            if (m_buffer.size() < 4)
+                return false;
+            length = (static_cast<size_t>(static_cast<uint8_t>(m_buffer[2])) << 8) | static_cast<uint8_t>(m_buffer[3]);
+            offset = 4;
+        }
+        if (m_buffer.size() < offset + length)
+            return false;
+        frame.opcode = m_buffer[0] & 0x0F;
+        frame.payload = m_buffer.substr(offset, length);
+        m_buffer.erase(0, offset + length);
+        return true;
+    }
+
+    OSocket m_socket;
+    std::string m_buffer;
+};
+
+struct WebSocketSensorFixture : ::testing::Test {
+    WebSocketSensorFixture() {
+        sensor = env.Make<WebSocketSensor>("WebSocketSensor");
+        sensor->AddParent(&env.world->GetChildren());
+        env.world->GetChildren().NodeInsert(sensor.Get());
+        log.Watch(*sensor, "isActive", "ws");
+        log.Watch(*sensor, "message", "ws");
+        log.Watch(*sensor, "binaryMessage", "ws");
+    }
+    ~WebSocketSensorFixture() override { env.world->GetChildren().Clear(); }
+
+    // Runs the frame step until the server listens; its port.
+    uint16_t StartServer() {
+        env.world->UpdateWebSocketSensors();
+        uint16_t port = 0;
+        EXPECT_TRUE(WaitFor([&] { return (port = sensor->GetServer().GetListeningPort()) != 0; }));
+        return port;
+    }
+    void WaitForMessages(size_t count) {
+        EXPECT_TRUE(WaitFor([&] { return sensor->GetServer().GetQueuedMessageCount() >= count; }));
+    }
+    void SetString(const char* field, const std::string& value) {
+        SF<std::string> delivered(value);
+        testsupport::NodeTestEnv::Set(*sensor, field, delivered);
+    }
+    void SetEnabled(bool on) {
+        SF<bool> delivered(on);
+        testsupport::NodeTestEnv::Set(*sensor, "enabled", delivered);
+    }
+
+    testsupport::NodeTestEnv env{testsupport::NodeClasses(AddNetworkingNodeClasses)};
+    SPtr<WebSocketSensor> sensor;
+    testsupport::EventLog log;
+};
+
+TEST_F(WebSocketSensorFixture, TextAndBinaryBothWays) {
+    TestClient client;
+    ASSERT_TRUE(client.Connect(StartServer()));
+    log.Take();
+    client.SendFrame(0x81, "hello");
+    client.SendFrame(0x82, std::string("\0\x01", 2));
+    WaitForMessages(2);
+    EXPECT_EQ(env.world->UpdateWebSocketSensors(), 1);
+    EXPECT_EQ(log.Take(), (Strings{"ws.message", "ws.binaryMessage"}));
+    EXPECT_EQ(sensor->message.GetValue(), Strings{"hello"});
+    EXPECT_EQ(sensor->binaryMessage.GetValue(), Strings{std::string("\0\x01", 2)});
+    // A running sensor with nothing new is not counted.
+    EXPECT_EQ(env.world->UpdateWebSocketSensors(), 0);
+    EXPECT_EQ(log.Take(), Strings{});
+
+    SetString("send", "to you");
+    SetString("binarySend", std::string("\xFF\0", 2));
+    const TestClient::Frame text = client.Read();
+    EXPECT_EQ(text.opcode, 1);
+    EXPECT_EQ(text.payload, "to you");
+    const TestClient::Frame binary = client.Read();
+    EXPECT_EQ(binary.opcode, 2);
+    EXPECT_EQ(binary.payload, std::string("\xFF\0", 2));
+}
+
+TEST_F(WebSocketSensorFixture, TwoClientsInOneFrameGiveOneEventInConnectionOrder) {
+    const uint16_t port = StartServer();
+    TestClient first;
+    TestClient second;
+    ASSERT_TRUE(first.Connect(port));
+    ASSERT_TRUE(second.Connect(port));
+    ASSERT_TRUE(WaitFor([&] { return sensor->GetServer().GetConnectionCount() == 2; }));
+    log.Take();
+    second.SendFrame(0x81, "from second");
+    WaitForMessages(1);
+    first.SendFrame(0x81, "from first");
+    WaitForMessages(2);
+    env.world->UpdateWebSocketSensors();
+    EXPECT_EQ(log.Take(), Strings{"ws.message"});
+    EXPECT_EQ(sensor->message.GetValue(), (Strings{"from first", "from second"}));
+}
+
+TEST_F(WebSocketSensorFixture, DisablingStopsAcceptingButKeepsClients) {
+    const uint16_t port = StartServer();
+    TestClient kept;
+    ASSERT_TRUE(kept.Connect(port));
+    ASSERT_TRUE(WaitFor([&] { return sensor->GetServer().GetConnectionCount() == 1; }));
+    EXPECT_EQ(log.Take(), Strings{"ws.isActive"});
+
+    // A client that connects and says nothing holds the accept thread, but not the frame that stops it.
+    TestClient silent;
+    ASSERT_TRUE(silent.Open(port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    SetEnabled(false);
+    log.Take();
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(env.world->UpdateWebSocketSensors(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(silent.SeesEnd());
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(env.world->UpdateWebSocketSensors(), 1);
+    EXPECT_EQ(log.Take(), Strings{"ws.isActive"});
+    EXPECT_FALSE(sensor->GetIsActiveField().GetValue());
+    EXPECT_EQ(sensor->GetServer().GetListeningPort(), 0);
+    TestClient refused;
+    EXPECT_FALSE(refused.Open(port));
+
+    // The connected client still hears sends and its messages wait for the next start.
+    SetString("send", "still there");
+    EXPECT_EQ(kept.Read().payload, "still there");
+    kept.SendFrame(0x81, "while stopped");
+    WaitForMessages(1);
+    EXPECT_EQ(log.Take(), Strings{});
+
+    SetEnabled(true);
+    log.Take();
+    const uint16_t again = StartServer();
+    EXPECT_EQ(log.Take(), (Strings{"ws.isActive", "ws.message"}));
+    EXPECT_TRUE(sensor->GetIsActiveField().GetValue());
+    EXPECT_EQ(sensor->message.GetValue(), Strings{"while stopped"});
+    TestClient late;
+    EXPECT_TRUE(late.Connect(again));
+}
+
+TEST_F(WebSocketSensorFixture, BadClientsEndOnlyTheirOwnConnection) {
+    const uint16_t port = StartServer();
+    TestClient good;
+    TestClient huge;
+    TestClient badOpcode;
+    TestClient noVersion;
+    ASSERT_TRUE(good.Connect(port));
+    ASSERT_TRUE(huge.Connect(port));
+    ASSERT_TRUE(badOpcode.Connect(port));
+
+    // A stated length of 2^63 is answered with a close and the end of the connection.
+    huge.SendRaw(std::string("\x82\xFF\x80\0\0\0\0\0\0\0\1\2\3\4", 14));
+    const TestClient::Frame closing = huge.Read();
+    EXPECT_EQ(closing.opcode, 8);
+    EXPECT_EQ(closing.payload, std::string("\x03\xF1", 2));
+    EXPECT_TRUE(huge.SeesEnd());
+    // An unknown opcode is a protocol error: the client is told so and delivers nothing more.
+    badOpcode.SendFrame(0x83, "?");
+    EXPECT_EQ(badOpcode.Read().payload, std::string("\x03\xEA", 2));
+    badOpcode.SendFrame(0x81, "ignored");
+    // A request of no served version gets no answer.
+    ASSERT_TRUE(noVersion.Open(port));
+    noVersion.SendRaw("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(noVersion.SeesEnd());
+
+    good.SendFrame(0x81, "fine");
+    WaitForMessages(1);
+    ASSERT_TRUE(WaitFor([&] {
+        sensor->GetServer().RemoveClosedConnections();
+        return sensor->GetServer().GetConnectionCount() == 2;
+    }));
+    env.world->UpdateWebSocketSensors();
+    EXPECT_EQ(sensor->message.GetValue(), Strings{"fine"});
+}
+
+TEST_F(WebSocketSensorFixture, SendWithoutClientsIsLostAndTeardownEndsOpenClients) {
+    SetString("send", "nobody");
+    EXPECT_EQ(sensor->send.GetValue(), "nobody");
+    TestClient client;
+    ASSERT_TRUE(client.Connect(StartServer()));
+    EXPECT_EQ(client.Read(300).opcode, -1);
+
+    // The node goes with a client connected: the client sees the end, and every thread is joined.
+    env.world->GetChildren().Clear();
+    sensor = nullptr;
+    EXPECT_TRUE(client.SeesEnd());
+}
+
+TEST(WebSocketSensorTest, OptionsAndCountsOverInlineScenes) {
+    struct Row {
+        Strings options;
+        bool echo;
+        bool workaround;
+    };
+    const Row rows[] = {
+        {{}, false, true},
+        {{"echo_server_mode"}, true, false},
+        {{"ECHO_SERVER_MODE", "USE_IPAD_LATENCY_WORKAROUND"}, true, true},
+        {{"USE_IPAD_LATENCY_WORKAROUND", "Echo_Server_Mode"}, true, false},
+        {{"something else"}, false, true},
+    };
+    for (const Row& row : rows) {
+        const WebSocketSensor::ServerOptions parsed = WebSocketSensor::ParseOptions(row.options);
+        EXPECT_EQ(parsed.echo, row.echo);
+        EXPECT_EQ(parsed.latencyWorkaround, row.workaround);
+    }
+
+    // A stopped sensor counts as served, here and in a loaded Inline scene's context.
+    testsupport::NodeTestEnv env(testsupport::NodeClasses(AddNetworkingNodeClasses));
+    testsupport::FreeStandingContext inlineScene(&env.registry);
+    env.world->AddChildContext(&inlineScene);
+    SPtr<WebSocketSensor> top = env.Make<WebSocketSensor>("WebSocketSensor");
+    SPtr<WebSocketSensor> inner = env.Make<WebSocketSensor>("WebSocketSensor", &inlineScene);
+    top->GetEnabled()->GetValue() = false;
+    inner->GetEnabled()->GetValue() = false;
+    env.world->AddWebSocketSensor(top.Get());
+    env.world->AddWebSocketSensor(top.Get());
+    inlineScene.AddWebSocketSensor(inner.Get());
+    EXPECT_EQ(env.world->UpdateWebSocketSensors(), 2);
+    env.world->RemoveWebSocketSensor(top.Get());
+    inlineScene.RemoveWebSocketSensor(inner.Get());
+    env.world->RemoveChildContext(&inlineScene);
+}
+
+} // namespace
