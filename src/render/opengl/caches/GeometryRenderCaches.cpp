@@ -58,68 +58,56 @@ namespace core {
 
 namespace {
 
-// A new cache has every flag set; these asks come from the drawing state instead of the node.
-struct GeometryAsks {
-    bool normals = false;
-    bool texCoords = false;
-    bool colors = false;
-};
-
-GeometryAsks GeometryAsksOf(const MeshBuffers& buffers, const GeometryInputs& in,
-                            const GeometryDrawState& state, float lastTransparency) {
-    GeometryAsks asks;
-    const PackedGeometry& layout = buffers.Layout();
-    asks.normals = state.lighting && layout.normalOffset == 0;
-    asks.texCoords = state.texturing && layout.texCoordOffsets.empty();
-    // Unordered (NaN) counts as different.
-    asks.colors = in.colors.components == 3 && !(state.transparency == lastTransparency);
-    return asks;
-}
-
 PolygonTriangulator& GeometryTriangulator() {
     static GLUPolygonTriangulator triangulator;
     return triangulator;
 }
 
-class FaceSetCacheGL : public GeometryRenderFlags {
+// The inputs a rebuild reads besides the colours, which are read first for the drawing state's asks.
+template <class T> void ReadVertexInputs(GeometryInputs& in, const T& node) {
+    in.ReadNormal(node.normal);
+    in.ReadTexCoord(node.texCoord);
+    in.ReadFogCoord(node.fogCoord);
+    in.ReadAttribs(node.attrib);
+}
+
+// The cache of a shaded mesh: besides the node's own flags, it rebuilds when the drawing state asks for
+// normals, texture coordinates or a new colour transparency, and when the winding turns.
+template <class Flags, class Mesh> class ShadedMeshCacheGL : public Flags {
 public:
-    const MeshBuffers* Update(const IndexedFaceSet& node, RenderBackend& backend,
-                              const GeometryDrawState& state) {
-        GeometryInputs in;
-        in.ReadColor(node.color);
-        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
-        if (asks.normals && !triedNormals)
-            Mark(&GeometryRenderFlags::normalChanged);
-        if (asks.texCoords && !triedTexCoords)
-            Mark(&GeometryRenderFlags::texCoordChanged);
-        if (asks.colors)
-            Mark(&GeometryRenderFlags::colorChanged);
-        // A change of ccw reverses generated normals.
-        if (node.ccw.GetValue() != lastCcw)
-            Mark(&GeometryRenderFlags::normalChanged);
-        if (!changed)
-            return &buffers;
-        in.ReadNormal(node.normal);
-        in.ReadTexCoord(node.texCoord);
-        in.ReadFogCoord(node.fogCoord);
-        in.ReadAttribs(node.attrib);
-        IndexedFaceSetInput input = FaceSetInputOf(node, in);
-        // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
-        // shapes is not rebuilt back and forth.
+    // Marks what the drawing state and the winding ask for; true when a rebuild is due.
+    bool NeedsBuild(const GeometryInputs& in, const GeometryDrawState& state, bool ccw) {
+        const PackedGeometry& layout = buffers.Layout();
+        if ((state.lighting && layout.normalOffset == 0 && !triedNormals) || ccw != lastCcw)
+            this->Mark(&Flags::normalChanged);
+        if (state.texturing && layout.texCoordOffsets.empty() && !triedTexCoords)
+            this->Mark(&Flags::texCoordChanged);
+        // Unordered (NaN) counts as different.
+        if (in.colors.components == 3 && !(state.transparency == lastTransparency))
+            this->Mark(&Flags::colorChanged);
+        return this->changed;
+    }
+
+    // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
+    // shapes is not rebuilt back and forth.
+    template <class Input> void AskOfDrawState(Input& input, const GeometryDrawState& state) const {
         input.lighting = state.lighting || triedNormals;
         input.texturing = state.texturing || triedTexCoords;
         input.transparency = state.transparency;
-        mesh.Build(input, coordChanged || normalChanged, &GeometryTriangulator(), node.GetBrowserContext());
+    }
+
+    // Uploads the mesh just built and remembers what it was built for.
+    template <class Input> const MeshBuffers* UploadBuilt(RenderBackend& backend, const Input& input) {
         buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
-        Clear();
-        lastTransparency = state.transparency;
+        this->Clear();
+        lastTransparency = input.transparency;
         lastCcw = input.ccw;
         triedNormals = input.lighting;
         triedTexCoords = input.texturing;
         return &buffers;
     }
 
-    IndexedFaceSetMesh mesh;
+    Mesh mesh;
     MeshBuffers buffers;
     float lastTransparency = 0;
     bool lastCcw = true;
@@ -129,50 +117,37 @@ public:
     bool triedTexCoords = false;
 };
 
-class ComposedSetCacheGL : public GeometryRenderFlags {
+class FaceSetCacheGL : public ShadedMeshCacheGL<GeometryRenderFlags, IndexedFaceSetMesh> {
+public:
+    const MeshBuffers* Update(const IndexedFaceSet& node, RenderBackend& backend,
+                              const GeometryDrawState& state) {
+        GeometryInputs in;
+        in.ReadColor(node.color);
+        if (!NeedsBuild(in, state, node.ccw.GetValue()))
+            return &buffers;
+        ReadVertexInputs(in, node);
+        IndexedFaceSetInput input = FaceSetInputOf(node, in);
+        AskOfDrawState(input, state);
+        mesh.Build(input, coordChanged || normalChanged, &GeometryTriangulator(), node.GetBrowserContext());
+        return UploadBuilt(backend, input);
+    }
+};
+
+class ComposedSetCacheGL : public ShadedMeshCacheGL<GeometryRenderFlags, ComposedTriangleMesh> {
 public:
     template <class T>
     const MeshBuffers* Update(const T& node, RenderBackend& backend, const GeometryDrawState& state) {
         GeometryInputs in;
         in.ReadColor(node.color);
-        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
-        if (asks.normals && !triedNormals)
-            Mark(&GeometryRenderFlags::normalChanged);
-        if (asks.texCoords && !triedTexCoords)
-            Mark(&GeometryRenderFlags::texCoordChanged);
-        if (asks.colors)
-            Mark(&GeometryRenderFlags::colorChanged);
-        if (node.ccw.GetValue() != lastCcw)
-            Mark(&GeometryRenderFlags::normalChanged);
-        if (!changed)
+        if (!NeedsBuild(in, state, node.ccw.GetValue()))
             return &buffers;
-        in.ReadNormal(node.normal);
-        in.ReadTexCoord(node.texCoord);
-        in.ReadFogCoord(node.fogCoord);
-        in.ReadAttribs(node.attrib);
+        ReadVertexInputs(in, node);
         ComposedTriangleInput input = ComposedSetInputOf(node, in);
-        // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
-        // shapes is not rebuilt back and forth.
-        input.lighting = state.lighting || triedNormals;
-        input.texturing = state.texturing || triedTexCoords;
-        input.transparency = state.transparency;
+        AskOfDrawState(input, state);
         input.strictConformance = state.strictConformance;
         mesh.Build(input, coordChanged || normalChanged);
-        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
-        Clear();
-        lastTransparency = state.transparency;
-        lastCcw = input.ccw;
-        triedNormals = input.lighting;
-        triedTexCoords = input.texturing;
-        return &buffers;
+        return UploadBuilt(backend, input);
     }
-
-    ComposedTriangleMesh mesh;
-    MeshBuffers buffers;
-    float lastTransparency = 0;
-    bool lastCcw = true;
-    bool triedNormals = false;
-    bool triedTexCoords = false;
 };
 
 class PrimitiveCacheGL : public PrimitiveRenderFlags {
@@ -188,95 +163,47 @@ public:
     MeshBuffers buffers;
 };
 
-class ElevationGridCacheGL : public ElevationGridRenderFlags {
+class ElevationGridCacheGL : public ShadedMeshCacheGL<ElevationGridRenderFlags, ElevationGridMesh> {
 public:
     const MeshBuffers* Update(const ElevationGrid& node, RenderBackend& backend,
                               const GeometryDrawState& state) {
         GeometryInputs in;
         in.ReadColor(node.color);
-        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
-        if ((asks.normals && !triedNormals) || node.ccw.GetValue() != lastCcw)
-            Mark(&ElevationGridRenderFlags::normalChanged);
-        if (asks.texCoords && !triedTexCoords)
-            Mark(&ElevationGridRenderFlags::texCoordChanged);
-        if (asks.colors)
-            Mark(&ElevationGridRenderFlags::colorChanged);
-        if (!changed)
+        if (!NeedsBuild(in, state, node.ccw.GetValue()))
             return &buffers;
-        in.ReadNormal(node.normal);
-        in.ReadTexCoord(node.texCoord);
-        in.ReadFogCoord(node.fogCoord);
-        in.ReadAttribs(node.attrib);
+        ReadVertexInputs(in, node);
         ElevationGridInput input = ElevationGridInputOf(node, in);
-        // Once asked for, normals and texture coordinates stay, so a geometry shared by lit and unlit
-        // shapes is not rebuilt back and forth.
-        input.lighting = state.lighting || triedNormals;
-        input.texturing = state.texturing || triedTexCoords;
-        input.transparency = state.transparency;
+        AskOfDrawState(input, state);
         // Too few heights: the flags stay and the last build is drawn until the node changes.
         if (!mesh.Build(input))
             return &buffers;
-        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
-        Clear();
-        lastTransparency = state.transparency;
-        lastCcw = input.ccw;
-        triedNormals = input.lighting;
-        triedTexCoords = input.texturing;
-        return &buffers;
+        return UploadBuilt(backend, input);
     }
-
-    ElevationGridMesh mesh;
-    MeshBuffers buffers;
-    float lastTransparency = 0;
-    bool lastCcw = true;
-    bool triedNormals = false;
-    bool triedTexCoords = false;
 };
 
 // The grid points come converted from the node, which updates them first.
-class GeoElevationGridCacheGL : public ElevationGridRenderFlags {
+class GeoElevationGridCacheGL : public ShadedMeshCacheGL<ElevationGridRenderFlags, ElevationGridMesh> {
 public:
     const MeshBuffers* Update(GeoElevationGrid& node, RenderBackend& backend, const GeometryDrawState& state) {
         node.UpdateBounds();
         GeometryInputs in;
         in.ReadColor(node.color);
-        const GeometryAsks asks = GeometryAsksOf(buffers, in, state, lastTransparency);
-        if ((asks.normals && !triedNormals) || node.ccw.GetValue() != lastCcw)
-            Mark(&ElevationGridRenderFlags::normalChanged);
-        if (asks.texCoords && !triedTexCoords)
-            Mark(&ElevationGridRenderFlags::texCoordChanged);
-        if (asks.colors)
-            Mark(&ElevationGridRenderFlags::colorChanged);
-        if (!changed)
+        if (!NeedsBuild(in, state, node.ccw.GetValue()))
             return &buffers;
         in.ReadNormal(node.normal);
         in.ReadTexCoord(node.texCoord);
         ElevationGridInput input = GeoElevationGridInputOf(node, in, points);
-        input.lighting = state.lighting || triedNormals;
-        input.texturing = state.texturing || triedTexCoords;
-        input.transparency = state.transparency;
+        AskOfDrawState(input, state);
         if (!mesh.Build(input))
             return &buffers;
-        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
-        Clear();
         node.SetTriangleCount(static_cast<int32_t>(
             std::min<int64_t>(2 * std::max<int64_t>(int64_t{input.xDimension} - 1, 0) *
                                   std::max<int64_t>(int64_t{input.zDimension} - 1, 0),
                               INT32_MAX)));
-        lastTransparency = state.transparency;
-        lastCcw = input.ccw;
-        triedNormals = input.lighting;
-        triedTexCoords = input.texturing;
-        return &buffers;
+        return UploadBuilt(backend, input);
     }
 
     std::vector<Vec3<float>> points;
-    ElevationGridMesh mesh;
-    MeshBuffers buffers;
-    float lastTransparency = 0;
-    bool lastCcw = true;
-    bool triedNormals = false;
-    bool triedTexCoords = false;
 };
 
 class ExtrusionCacheGL : public ExtrusionRenderFlags {
@@ -479,10 +406,7 @@ const MeshBuffers* UpdatePatches(T& node, RenderBackend& backend, const Geometry
     GeometryInputs in;
     in.ReadColor(node.color);
     return cache->Update(backend, state, in.colors.components, false, [&] {
-        in.ReadNormal(node.normal);
-        in.ReadTexCoord(node.texCoord);
-        in.ReadFogCoord(node.fogCoord);
-        in.ReadAttribs(node.attrib);
+        ReadVertexInputs(in, node);
         PatchSetInput input;
         input.points = CoordinatePointsOf(node.coord);
         if constexpr (std::is_same_v<T, IndexedPatchSet>) {
