@@ -961,7 +961,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Group2DBase& node) {
     _VisitChildren2D(node, node.GetChildrenField());
 }
 
-void OpenGLPreprocessVisitor::ConstVisit(const Transform& node) {
+template <class T> void OpenGLPreprocessVisitor::_VisitTransformed(const T& node) {
     const MFGenericNode& children = node.GetChildrenField();
     StateGuard guard(*this);
     if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
@@ -973,16 +973,12 @@ void OpenGLPreprocessVisitor::ConstVisit(const Transform& node) {
     _VisitChildren(node, children, true);
 }
 
+void OpenGLPreprocessVisitor::ConstVisit(const Transform& node) {
+    _VisitTransformed(node);
+}
+
 void OpenGLPreprocessVisitor::ConstVisit(const GeoTransform& node) {
-    const MFGenericNode& children = node.GetChildrenField();
-    StateGuard guard(*this);
-    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
-        return;
-    m_state.matrix.MultLeft(node.GetLocalMatrix());
-    const Rotation4<float>& rotation = node.rotation.GetValue();
-    if (rotation.angle != 0.0f)
-        m_state.rotation = Quaternion<float>(rotation) * m_state.rotation;
-    _VisitChildren(node, children, true);
+    _VisitTransformed(node);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const GeoLocation& node) {
@@ -1022,15 +1018,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const GeoLOD& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const CADPart& node) {
-    const MFGenericNode& children = node.GetChildrenField();
-    StateGuard guard(*this);
-    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
-        return;
-    m_state.matrix.MultLeft(node.GetLocalMatrix());
-    const Rotation4<float>& rotation = node.rotation.GetValue();
-    if (rotation.angle != 0.0f)
-        m_state.rotation = Quaternion<float>(rotation) * m_state.rotation;
-    _VisitChildren(node, children, true);
+    _VisitTransformed(node);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Billboard& node) {
@@ -1202,6 +1190,22 @@ void OpenGLPreprocessVisitor::ConstVisit(const CADLayer& node) {
             _VisitNode(children.GetNode(i));
 }
 
+// The group nodes do not tell their cache when their children change, so the group's scene is filled again
+// each frame rather than kept with nodes that may be gone.
+void OpenGLPreprocessVisitor::_WalkIntoGroupScene(const NodeBase& group, OpenGLScene3D& scene,
+                                                  const MFGenericNode& children) {
+    AddObject(group);
+    scene.Clear();
+    _SetRenderScene(scene);
+    m_state.lightScope = nullptr;
+    m_state.matrix.MakeIdentity();
+    m_state.staticFlag = true;
+    // The content lies in the group's own coordinates, not the eye's: the view volume says nothing of it.
+    m_state.cullingEnabled = false;
+    m_state.occlusionEnabled = false;
+    _VisitChildren(group, children, false);
+}
+
 void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
     if (m_state.mode2D)
         return;
@@ -1215,19 +1219,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
     if (!group.GetRenderCache())
         group.SetRenderCache(std::make_unique<StaticGroupRenderCacheOpenGL>());
     auto* cache = static_cast<StaticGroupRenderCacheOpenGL*>(group.GetRenderCache());
-    AddObject(node);
-    // The group nodes do not tell their cache when their children change, so the scene is filled again
-    // each frame rather than kept with nodes that may be gone.
     cache->filled = true;
-    cache->scene.Clear();
-    _SetRenderScene(cache->scene);
-    m_state.lightScope = nullptr;
-    m_state.matrix.MakeIdentity();
-    m_state.staticFlag = true;
-    // The content lies in the group's own coordinates, not the eye's: the view volume says nothing of it.
-    m_state.cullingEnabled = false;
-    m_state.occlusionEnabled = false;
-    _VisitChildren(node, node.children, false);
+    _WalkIntoGroupScene(node, cache->scene, node.children);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const RenderGroup& node) {
@@ -1238,19 +1231,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderGroup& node) {
     if (!group.GetRenderCache())
         group.SetRenderCache(std::make_unique<RenderGroupRenderCacheOpenGL>());
     auto* cache = static_cast<RenderGroupRenderCacheOpenGL*>(group.GetRenderCache());
-    AddObject(node);
-    // The group nodes do not tell their cache when their children change, so the scene is filled again
-    // each frame rather than kept with nodes that may be gone.
     cache->filled = true;
-    cache->scene.Clear();
-    _SetRenderScene(cache->scene);
-    m_state.lightScope = nullptr;
-    m_state.matrix.MakeIdentity();
-    m_state.staticFlag = true;
-    // The content lies in the group's own coordinates, not the eye's: the view volume says nothing of it.
-    m_state.cullingEnabled = false;
-    m_state.occlusionEnabled = false;
-    _VisitChildren(node, node.GetChildrenField(), false);
+    _WalkIntoGroupScene(node, cache->scene, node.GetChildrenField());
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Inline& node) {

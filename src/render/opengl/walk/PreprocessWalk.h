@@ -197,6 +197,10 @@ private:
     bool _Culled(const NodeBase& node, const Vec3<float>& center, const Vec3<float>& size, uint64_t count);
     void _VisitChildren(const NodeBase& group, const MFGenericNode& children, bool useFilter);
     void _VisitChildren2D(const NodeBase& group, const MFGenericNode& children);
+    // Culls a Transform-like group, or walks its children placed by its matrix and turned by its rotation.
+    template <class T> void _VisitTransformed(const T& node);
+    // Walks a group's children into the group's own scene, in the group's own coordinates.
+    void _WalkIntoGroupScene(const NodeBase& group, OpenGLScene3D& scene, const MFGenericNode& children);
     void _VisitNode(const NodeBase* node);
     void _CountGroup();
     void _CollectShape(const NodeBase& collected, const Vec3<float>& point, float sortOffset, bool transparentSorting,
