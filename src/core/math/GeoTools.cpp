@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <string_view>
 
@@ -37,6 +38,23 @@ constexpr std::array<GeoEllipsoidRow, GeoTools::kEllipsoidCount> kGeoEllipsoids 
 
 const GeoEllipsoidRow& GeoEllipsoidAt(int index) {
     return kGeoEllipsoids[index >= 0 && index < GeoTools::kEllipsoidCount ? index : GeoTools::kWgs84];
+}
+
+// 1, x, x², … x^N, each the one before times x, as the series terms take them.
+template <size_t N> std::array<double, N + 1> GeoPowers(double x) {
+    std::array<double, N + 1> powers;
+    powers[0] = 1;
+    for (size_t i = 1; i <= N; ++i)
+        powers[i] = powers[i - 1] * x;
+    return powers;
+}
+
+// An order word of a geoSystem: true when it is one of the two, with `first` set by which.
+bool GeoParseOrder(const std::string& text, std::string_view firstWord, std::string_view secondWord, bool& first) {
+    if (text != firstWord && text != secondWord)
+        return false;
+    first = text == firstWord;
+    return true;
 }
 
 // The central meridian of a UTM zone, in radians.
@@ -242,22 +260,11 @@ unsigned GeoTools::GeodeticToTransverseMercator(double latitude, double longitud
     const double c5 = c3 * c2;
     const double c7 = c5 * c2;
     const double t = std::tan(latitude);
-    const double t2 = t * t;
-    const double t4 = t2 * t2;
-    const double t6 = t4 * t2;
-    const double eta = m_ep2 * c2;
-    const double eta2 = eta * eta;
-    const double eta3 = eta2 * eta;
-    const double eta4 = eta3 * eta;
+    const auto [t0, t2, t4, t6] = GeoPowers<3>(t * t);
+    const auto [eta0, eta, eta2, eta3, eta4] = GeoPowers<4>(m_ep2 * c2);
     const double nu = m_a / std::sqrt(1 - m_e2 * s * s);
     const double k0 = m_scaleFactor;
-    const double d2 = dLambda * dLambda;
-    const double d3 = d2 * dLambda;
-    const double d4 = d3 * dLambda;
-    const double d5 = d4 * dLambda;
-    const double d6 = d5 * dLambda;
-    const double d7 = d6 * dLambda;
-    const double d8 = d7 * dLambda;
+    const auto [d0, d1, d2, d3, d4, d5, d6, d7, d8] = GeoPowers<8>(dLambda);
 
     northing = m_falseNorthing + k0 * (MeridianArc(latitude) - MeridianArc(m_originLatitude)) +
                d2 * nu * s * c * k0 / 2 + d4 * nu * s * c3 * k0 * (5 - t2 + 9 * eta + 4 * eta2) / 24 +
@@ -296,36 +303,16 @@ unsigned GeoTools::TransverseMercatorToGeodetic(double easting, double northing,
 
     const double r = rho(phi);
     const double s = std::sin(phi);
-    const double nu = m_a / std::sqrt(1 - m_e2 * s * s);
+    const auto [nu0, nu, nu2, nu3, nu4, nu5, nu6, nu7] = GeoPowers<7>(m_a / std::sqrt(1 - m_e2 * s * s));
     const double c = std::cos(phi);
     const double t = std::tan(phi);
-    const double t2 = t * t;
-    const double t4 = t2 * t2;
-    const double t6 = t4 * t2;
-    const double eta = m_ep2 * c * c;
-    const double eta2 = eta * eta;
-    const double eta3 = eta2 * eta;
-    const double eta4 = eta3 * eta;
+    const auto [t0, t2, t4, t6] = GeoPowers<3>(t * t);
+    const auto [eta0, eta, eta2, eta3, eta4] = GeoPowers<4>(m_ep2 * c * c);
     double d = easting - m_falseEasting;
     if (std::fabs(d) < 0.0001)
         d = 0;
-    const double d2 = d * d;
-    const double d3 = d2 * d;
-    const double d4 = d3 * d;
-    const double d5 = d4 * d;
-    const double d6 = d5 * d;
-    const double d7 = d6 * d;
-    const double d8 = d7 * d;
-    const double nu3 = nu * nu * nu;
-    const double nu5 = nu3 * nu * nu;
-    const double nu7 = nu5 * nu * nu;
-    const double k2 = k0 * k0;
-    const double k3 = k2 * k0;
-    const double k4 = k3 * k0;
-    const double k5 = k4 * k0;
-    const double k6 = k5 * k0;
-    const double k7 = k6 * k0;
-    const double k8 = k7 * k0;
+    const auto [d0, d1, d2, d3, d4, d5, d6, d7, d8] = GeoPowers<8>(d);
+    const auto [k00, k1, k2, k3, k4, k5, k6, k7, k8] = GeoPowers<8>(k0);
 
     latitude = phi - d2 * t / (2 * r * nu * k2) +
                d4 * t * (5 + 3 * t2 + eta - 4 * eta2 - 9 * t2 * eta) / (24 * r * nu3 * k4) -
@@ -471,19 +458,11 @@ bool GeoTools::ParseEllipsoid(const std::string& text, int& ellipsoid) {
 }
 
 bool GeoTools::ParseLatitudeOrder(const std::string& text, bool& latitudeFirst) {
-    if (text == "latitude_first" || text == "longitude_first") {
-        latitudeFirst = text == "latitude_first";
-        return true;
-    }
-    return false;
+    return GeoParseOrder(text, "latitude_first", "longitude_first", latitudeFirst);
 }
 
 bool GeoTools::ParseNorthingOrder(const std::string& text, bool& northingFirst) {
-    if (text == "northing_first" || text == "easting_first") {
-        northingFirst = text == "northing_first";
-        return true;
-    }
-    return false;
+    return GeoParseOrder(text, "northing_first", "easting_first", northingFirst);
 }
 
 bool GeoTools::ParseHemisphere(const std::string& text, char& hemisphere) {
