@@ -57,21 +57,32 @@ void AddFirstTexCoordSet(PickMeshSource::Fingerprint& key, const GeometryInputs&
     key.AddSpan(in.texCoordSets.front().values);
 }
 
+// The normals and texture coordinates a picked mesh is built with.
+template <class T> void ReadShadingInputs(GeometryInputs& in, const T& node) {
+    in.ReadNormal(node.normal);
+    in.ReadTexCoord(node.texCoord);
+}
+
+// What shades a mesh besides its points: its normals, first texture coordinates and winding.
+template <class Input>
+void AddShadingInputs(PickMeshSource::Fingerprint& key, const Input& input, const GeometryInputs& in) {
+    key.AddSpan(input.normals);
+    AddFirstTexCoordSet(key, in);
+    key.AddValue(input.normalPerVertex);
+    key.AddValue(input.ccw);
+}
+
 template <class T>
 bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     GeometryInputs in;
-    in.ReadNormal(node.normal);
-    in.ReadTexCoord(node.texCoord);
+    ReadShadingInputs(in, node);
     ComposedTriangleInput input = ComposedSetInputOf(node, in);
     input.texturing = true;
     const bool solid = node.solid.GetValue();
     key.AddSpan(input.points);
     key.AddSpan(input.index);
     key.AddSpan(input.counts);
-    key.AddSpan(input.normals);
-    AddFirstTexCoordSet(key, in);
-    key.AddValue(input.normalPerVertex);
-    key.AddValue(input.ccw);
+    AddShadingInputs(key, input, in);
     key.AddValue(solid);
     if (key.End())
         return false;
@@ -85,20 +96,16 @@ bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, 
 
 bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     GeometryInputs in;
-    in.ReadNormal(node.normal);
-    in.ReadTexCoord(node.texCoord);
+    ReadShadingInputs(in, node);
     IndexedFaceSetInput input = FaceSetInputOf(node, in);
     input.texturing = true;
     const bool solid = node.solid.GetValue();
     key.AddSpan(input.points);
     key.AddSpan(input.coordIndex);
-    key.AddSpan(input.normals);
     key.AddSpan(input.normalIndex);
-    AddFirstTexCoordSet(key, in);
     key.AddSpan(input.texCoordIndex);
-    key.AddValue(input.normalPerVertex);
+    AddShadingInputs(key, input, in);
     key.AddValue(input.convex);
-    key.AddValue(input.ccw);
     key.AddValue(input.creaseAngle);
     key.AddValue(solid);
     if (key.End())
@@ -113,8 +120,7 @@ bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMes
 
 bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     GeometryInputs in;
-    in.ReadNormal(node.normal);
-    in.ReadTexCoord(node.texCoord);
+    ReadShadingInputs(in, node);
     ElevationGridInput input = ElevationGridInputOf(node, in);
     input.texturing = true;
     key.AddValue(input.xDimension);
@@ -122,10 +128,7 @@ bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& m
     key.AddValue(input.xSpacing);
     key.AddValue(input.zSpacing);
     key.AddSpan(input.heights);
-    key.AddSpan(input.normals);
-    AddFirstTexCoordSet(key, in);
-    key.AddValue(input.normalPerVertex);
-    key.AddValue(input.ccw);
+    AddShadingInputs(key, input, in);
     key.AddValue(input.creaseAngle);
     if (key.End())
         return false;
@@ -143,8 +146,7 @@ bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickM
     node.UpdateBounds();
     const bool drawn = node.GetRenderCache() != nullptr && !node.HasFlag(NodeBase::FlagInvalid);
     GeometryInputs in;
-    in.ReadNormal(node.normal);
-    in.ReadTexCoord(node.texCoord);
+    ReadShadingInputs(in, node);
     std::vector<Vec3<float>> points;
     ElevationGridInput input = GeoElevationGridInputOf(node, in, points);
     input.texturing = true;
@@ -152,10 +154,7 @@ bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickM
     key.AddValue(input.xDimension);
     key.AddValue(input.zDimension);
     key.AddSpan(input.geoPoints);
-    key.AddSpan(input.normals);
-    AddFirstTexCoordSet(key, in);
-    key.AddValue(input.normalPerVertex);
-    key.AddValue(input.ccw);
+    AddShadingInputs(key, input, in);
     key.AddValue(input.creaseAngle);
     if (key.End())
         return false;
