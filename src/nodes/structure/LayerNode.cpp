@@ -3,6 +3,7 @@
 #include "core/abstract/BoxUnion.h"
 #include "core/abstract/ChildrenHandlers.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "nodes/structure/ChildBounds.h"
 #include "nodes/structure/Layer.h"
 #include "nodes/structure/LayoutLayer.h"
 
@@ -77,27 +78,9 @@ template <class T> void LayerNode<T>::UnregisterViewpoint(NodeBase* viewpoint) {
 template <class T> bool LayerNode<T>::UpdateBounds(bool) {
     if (!this->HasFlag(NodeBase::kChangeFlags))
         return true;
-    if (this->HasFlag(NodeBase::FlagChildChanged)) {
-        this->ClearFlags(NodeBase::kSubtreeFlags);
-        for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
-            NodeBase* child = m_children.GetNode(i);
-            if (!child)
-                continue;
-            child->UpdateBounds();
-            this->SetFlags(child->GetFlags() & NodeBase::kSubtreeFlags);
-        }
-    }
+    ChildBounds::UpdateChildren(*this, m_children);
     BoxUnion box;
-    for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
-        NodeBase* child = m_children.GetNode(i);
-        if (!child)
-            continue;
-        Vec3<float> size;
-        Vec3<float> center;
-        child->GetBBoxSize(size);
-        child->GetBBoxCenter(center);
-        box.Add(center, size);
-    }
+    ChildBounds::Unite(m_children, box);
     m_center = box.GetCenter();
     m_size = box.GetSize();
     this->ClearFlags(NodeBase::kChangeFlags);

@@ -3,6 +3,7 @@
 #include "core/abstract/BoxUnion.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/DeliveredNodes.h"
+#include "nodes/structure/ChildBounds.h"
 
 namespace core {
 
@@ -47,34 +48,16 @@ bool NurbsSet::IsOfType(int code) const {
 bool NurbsSet::UpdateBounds(bool) {
     if (!HasFlag(kChangeFlags))
         return false;
-    if (HasFlag(FlagChildChanged)) {
-        ClearFlags(kSubtreeFlags);
-        // The count is read again after each child: a child's update may change the list.
-        for (uint64_t i = 0; i < children.GetCount(); ++i) {
-            NodeBase* child = children.GetNode(i);
-            if (!child)
-                continue;
-            child->UpdateBounds();
-            SetFlags(child->GetFlags() & kSubtreeFlags);
-        }
-    }
+    ChildBounds::UpdateChildren(*this, children);
     ClearFlags(kChangeFlags);
     const Vec3<float>& explicitSize = m_bboxSize.GetValue();
-    if (!(explicitSize.x == -1 && explicitSize.y == -1 && explicitSize.z == -1)) {
+    if (!ChildBounds::IsComputedSize(explicitSize)) {
         m_computedSize = explicitSize;
         m_computedCenter = m_bboxCenter.GetValue();
         return false;
     }
     BoxUnion box;
-    for (uint64_t i = 0; i < children.GetCount(); ++i) {
-        NodeBase* child = children.GetNode(i);
-        if (!child)
-            continue;
-        Vec3<float> size, center;
-        child->GetBBoxSize(size);
-        child->GetBBoxCenter(center);
-        box.Add(center, size);
-    }
+    ChildBounds::Unite(children, box);
     m_computedSize = box.GetSize();
     m_computedCenter = box.GetCenter();
     return true;
