@@ -4,8 +4,12 @@
 #include "core/math/Vec3.h"
 #include "nodes/geometry/ComposedGeometryNode.h"
 #include "nodes/geometry/CoordinateBase.h"
+#include "nodes/geometry/PropertyCounts.h"
+#include "nodes/geometry/TriangleSetChecks.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -82,6 +86,37 @@ public:
 
     MF<int> set_index;
     MF<int> index;
+
+protected:
+    static constexpr const char* kCoordIndexPastPoints =
+        "The coordIndex field includes indexes larger than the size of the available Cooordinate values";
+
+    // Validation of a set whose faces take `perFace` indices each, `trianglesPerFace` triangles when drawn.
+    std::optional<std::string> ValidateFixedFaces(uint64_t perFace, uint64_t trianglesPerFace, const char* faceText,
+                                                  const char* pastPointsText) {
+        uint64_t largest = 0;
+        for (int i : index.GetValue()) {
+            if (i < 0)
+                return "The index field includes negative values";
+            largest = std::max<uint64_t>(largest, static_cast<uint64_t>(i));
+        }
+        const uint64_t faces = index.GetValue().size() / perFace;
+        this->SetFaceCount(static_cast<uint32_t>(trianglesPerFace * faces));
+        return CheckIndexedFaces(largest, faces, faceText, pastPointsText);
+    }
+
+    // The tests once the faces are counted: every index up to `largest` needs a point, and the property
+    // nodes must cover the indices or the faces.
+    std::optional<std::string> CheckIndexedFaces(uint64_t largest, uint64_t faces, const char* faceText,
+                                                 const char* pastPointsText) {
+        const PropertyCounts counts = PropertyCounts::Of(*this);
+        if (!counts.hasCoordinates || counts.points == 0 || index.GetValue().empty())
+            return std::nullopt;
+        if (largest >= counts.points)
+            return pastPointsText;
+        return TriangleSetChecks::CheckIndexed(counts, largest, faces, this->colorPerVertex.GetValue(),
+                                               this->normalPerVertex.GetValue(), !this->attrib.IsEmpty(), faceText);
+    }
 
 private:
     Vec3<float> m_bboxSize;

@@ -1,10 +1,7 @@
 #include "nodes/geometry/IndexedTriangleFanSet.h"
 
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/geometry/PropertyCounts.h"
 #include "nodes/geometry/TriangleSetChecks.h"
-
-#include <algorithm>
 
 namespace core {
 
@@ -28,14 +25,7 @@ std::optional<std::string> IndexedTriangleFanSet::Validate() {
             index.GetValue(), "Each trianglefan must have at least three vertices", largest, triangles))
         return message;
     SetFaceCount(static_cast<uint32_t>(triangles));
-    const PropertyCounts counts = PropertyCounts::Of(*this);
-    if (!counts.hasCoordinates || counts.points == 0 || index.GetValue().empty())
-        return std::nullopt;
-    if (largest >= counts.points)
-        return "The coordIndex field includes indexes larger than the size of the available Cooordinate "
-               "values";
-    return TriangleSetChecks::CheckIndexed(counts, largest, triangles, colorPerVertex.GetValue(),
-                                           normalPerVertex.GetValue(), !attrib.IsEmpty());
+    return CheckIndexedFaces(largest, triangles, "triangles", kCoordIndexPastPoints);
 }
 
 } // namespace core

@@ -1,10 +1,6 @@
 #include "nodes/geometry/PatchSet.h"
 
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/geometry/PropertyCounts.h"
-#include "nodes/geometry/TriangleSetChecks.h"
-
-#include <algorithm>
 
 namespace core {
 
@@ -24,18 +20,7 @@ void PatchSet::BuildFieldTable(FieldTable<PatchSet>& table) {
 }
 
 std::optional<std::string> PatchSet::Validate() {
-    const PropertyCounts counts = PropertyCounts::Of(*this);
-    const uint64_t quads = counts.points / 4;
-    SetFaceCount(static_cast<uint32_t>(2 * quads));
-    if (counts.points == 0)
-        return std::nullopt;
-    static const TriangleSetChecks::Texts kTexts = {
-        "There is less Color values than Coordinates", "There is less Normal values than Coordinates",
-        "There is less TextureCoordinate values than Coordinates",
-        "There is less FogCoordinate values than Coordinates",
-        "There is less available values in one of the specified vertex attributes than Coordinates"};
-    return TriangleSetChecks::Check(counts, counts.points, quads, colorPerVertex.GetValue(),
-                                    normalPerVertex.GetValue(), !attrib.IsEmpty(), kTexts, "quads");
+    return ValidateListFaces(4, 2, "quads");
 }
 
 } // namespace core

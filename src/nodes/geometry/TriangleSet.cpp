@@ -27,13 +27,8 @@ std::optional<std::string> TriangleSet::Validate() {
     SetFaceCount(static_cast<uint32_t>(triangles));
     if (counts.points == 0)
         return std::nullopt;
-    static const TriangleSetChecks::Texts kTexts = {
-        "There is less Color values than Coordinates", "There is less Normal values than Coordinates",
-        "There is less TextureCoordinate values than Coordinates",
-        "There is less FogCoordinate values than Coordinates",
-        "There is less available values in one of the specified vertex attributes than Coordinates"};
     return TriangleSetChecks::Check(counts, counts.points, triangles, colorPerVertex.GetValue(),
-                                    normalPerVertex.GetValue(), !attrib.IsEmpty(), kTexts);
+                                    normalPerVertex.GetValue(), !attrib.IsEmpty(), TriangleSetChecks::ListTexts());
 }
 
 } // namespace core

@@ -14,6 +14,15 @@ TriangleSetChecks::Texts TriangleSetChecks::CountFieldTexts(const std::string& f
                 field};
 }
 
+const TriangleSetChecks::Texts& TriangleSetChecks::ListTexts() {
+    static const Texts kTexts = {
+        "There is less Color values than Coordinates", "There is less Normal values than Coordinates",
+        "There is less TextureCoordinate values than Coordinates",
+        "There is less FogCoordinate values than Coordinates",
+        "There is less available values in one of the specified vertex attributes than Coordinates"};
+    return kTexts;
+}
+
 std::optional<std::string> TriangleSetChecks::SumCounts(const std::vector<int>& counts,
                                                         const std::string& field, uint64_t& vertices,
                                                         uint64_t& triangles) {

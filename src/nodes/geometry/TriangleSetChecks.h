@@ -23,6 +23,8 @@ public:
 
     // The texts of a set whose vertices come from a count field ("fanCount", "stripCount").
     static Texts CountFieldTexts(const std::string& field);
+    // The texts of a set that takes its points in list order.
+    static const Texts& ListTexts();
 
     // Sums a count field in 64 bits: vertices and v - 2 triangles per entry. Refuses negative
     // entries and entries below three, naming the first.
