@@ -1335,9 +1335,7 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, LayerRenderCac
     _SetRenderScene(scene3D);
     m_state.lightScope = nullptr;
     m_state.cullFlags = 0;
-    const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
-    m_state.halfWidth = h < w ? 1.0f : w / h;
-    m_state.halfHeight = h < w ? h / w : 1.0f;
+    _SetHalfExtents(width, height);
     m_state.rotation = Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f);
     m_state.matrix.MakeIdentity();
     WalkMutable(layer).UpdateBounds();
@@ -1430,6 +1428,31 @@ void OpenGLPreprocessVisitor::_PlaceLayer2D(const NodeBase&, float sizeX, float 
     }
 }
 
+void OpenGLPreprocessVisitor::_SetHalfExtents(int32_t width, int32_t height) {
+    const float w = static_cast<float>(std::max(width, 1));
+    const float h = static_cast<float>(std::max(height, 1));
+    m_state.halfWidth = h < w ? 1.0f : w / h;
+    m_state.halfHeight = h < w ? h / w : 1.0f;
+}
+
+template <class Cache>
+SceneBase* OpenGLPreprocessVisitor::_EnterEmbeddedLayer(const NodeBase& node, Cache& cache, SceneBase* layerScene,
+                                                        const Vec2<float>& size, const int32_t rect[4],
+                                                        float rotation) {
+    cache.undoneRotation = rotation;
+    Add2DObject(node, false);
+    const int32_t sceneX = m_state.scene ? m_state.scene->GetViewportX() : 0;
+    const int32_t sceneY = m_state.scene ? m_state.scene->GetViewportY() : 0;
+    cache.rectangle = {sceneX + rect[0], sceneY + rect[1], rect[2] - rect[0], rect[3] - rect[1]};
+    cache.scaleX = size.x > 0.0f ? size.x : 1.0f;
+    cache.scaleY = size.y > 0.0f ? size.y : 1.0f;
+    if (!layerScene)
+        return nullptr;
+    layerScene->SetViewport(cache.rectangle.x, cache.rectangle.y, cache.rectangle.width, cache.rectangle.height);
+    m_state.scene = layerScene;
+    return layerScene;
+}
+
 void OpenGLPreprocessVisitor::ConstVisit(const Layer2D& node) {
     if (!m_state.mode2D)
         return;
@@ -1442,28 +1465,16 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer2D& node) {
     int32_t rect[4];
     float rotation = 0.0f;
     _PlaceLayer2D(node, size.x, size.y, rect, rotation);
-    cache->undoneRotation = rotation;
-    Add2DObject(node, false);
-    const int32_t sceneX = m_state.scene ? m_state.scene->GetViewportX() : 0;
-    const int32_t sceneY = m_state.scene ? m_state.scene->GetViewportY() : 0;
-    cache->rectangle = {sceneX + rect[0], sceneY + rect[1], rect[2] - rect[0], rect[3] - rect[1]};
-    cache->scaleX = size.x > 0.0f ? size.x : 1.0f;
-    cache->scaleY = size.y > 0.0f ? size.y : 1.0f;
-    SceneBase* layerScene = layer.GetScene();
+    SceneBase* layerScene = _EnterEmbeddedLayer(node, *cache, layer.GetScene(), size, rect, rotation);
     if (!layerScene)
         return;
-    layerScene->SetViewport(cache->rectangle.x, cache->rectangle.y, cache->rectangle.width, cache->rectangle.height);
-    m_state.scene = layerScene;
     OpenGLScene2D& scene2D = cache->scene;
     scene2D.Clear();
     scene2D.inUse = true;
     _SetRenderScene(scene2D);
     m_state.mode2D = true;
     m_state.lightScope = nullptr;
-    const float w = static_cast<float>(std::max(cache->rectangle.width, 1));
-    const float h = static_cast<float>(std::max(cache->rectangle.height, 1));
-    m_state.halfWidth = h >= w ? w / h : 1.0f;
-    m_state.halfHeight = h >= w ? 1.0f : h / w;
+    _SetHalfExtents(cache->rectangle.width, cache->rectangle.height);
     m_state.matrix.MakeIdentity();
     layer.UpdateBounds();
     scene2D.right = m_state.halfWidth;
@@ -1490,18 +1501,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer3D& node) {
     const int32_t height = m_state.scene ? m_state.scene->GetViewportHeight() : 0;
     if (rect[2] <= 0 || rect[0] >= width || rect[3] <= 0 || rect[1] >= height)
         return;
-    cache->undoneRotation = rotation;
-    Add2DObject(node, false);
-    const int32_t sceneX = m_state.scene ? m_state.scene->GetViewportX() : 0;
-    const int32_t sceneY = m_state.scene ? m_state.scene->GetViewportY() : 0;
-    cache->rectangle = {sceneX + rect[0], sceneY + rect[1], rect[2] - rect[0], rect[3] - rect[1]};
-    cache->scaleX = size.x > 0.0f ? size.x : 1.0f;
-    cache->scaleY = size.y > 0.0f ? size.y : 1.0f;
-    SceneBase* layerScene = layer.GetScene();
+    SceneBase* layerScene = _EnterEmbeddedLayer(node, *cache, layer.GetScene(), size, rect, rotation);
     if (!layerScene)
         return;
-    layerScene->SetViewport(cache->rectangle.x, cache->rectangle.y, cache->rectangle.width, cache->rectangle.height);
-    m_state.scene = layerScene;
     if (layerScene == m_registry->GetNavigationScene())
         m_mainSceneSeen = true;
     if (!m_first3DScene)
@@ -1513,10 +1515,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer3D& node) {
     _SetRenderScene(scene3D);
     m_state.lightScope = nullptr;
     m_state.cullFlags = 0;
-    const float w = static_cast<float>(std::max(cache->rectangle.width, 1));
-    const float h = static_cast<float>(std::max(cache->rectangle.height, 1));
-    m_state.halfWidth = h < w ? 1.0f : w / h;
-    m_state.halfHeight = h < w ? h / w : 1.0f;
+    _SetHalfExtents(cache->rectangle.width, cache->rectangle.height);
     m_state.rotation = Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f);
     m_state.matrix.MakeIdentity();
     layer.UpdateBounds();
@@ -2012,9 +2011,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture2D& node) {
     _SetRenderScene(cache->scene);
     m_state.mode2D = true;
     m_state.lightScope = nullptr;
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    m_state.halfWidth = h < w ? 1.0f : w / h;
-    m_state.halfHeight = h < w ? h / w : 1.0f;
+    _SetHalfExtents(width, height);
     texture.UpdateBounds();
     m_state.matrix.MakeIdentity();
     if (scene)
@@ -2060,9 +2057,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
     _SetRenderScene(cache->scene);
     m_state.mode2D = false;
     m_state.lightScope = nullptr;
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    m_state.halfWidth = h < w ? 1.0f : w / h;
-    m_state.halfHeight = h < w ? h / w : 1.0f;
+    _SetHalfExtents(width, height);
     texture.UpdateBounds();
     m_state.rotation = Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f);
     m_state.matrix.MakeIdentity();

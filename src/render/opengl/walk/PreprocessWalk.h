@@ -26,6 +26,7 @@ class Registry;
 class SceneBase;
 class ViewpointBase;
 struct ShadowLight;
+template <typename T> class Vec2;
 
 // Free helpers that build 4x4 matrices in the row-vector layout (translation in elements 12..14).
 Matrix4<float> MakeRotationMatrix(const Vec3<float>& axis, float angle);
@@ -208,6 +209,13 @@ private:
     void _Walk3DLayer(const NodeBase& layer, LayerRenderCacheOpenGL& cache, SceneBase* scene,
                       const MFGenericNode& children, bool withEnvironment);
     void _PlaceLayer2D(const NodeBase& layer, float sizeX, float sizeY, int32_t rect[4], float& rotation);
+    // A layer in a 2D scene, once placed: its rectangle in the window and the scale of its unit square; its
+    // own scene (null when it has none) takes the rectangle as viewport and becomes the walk's.
+    template <class Cache>
+    SceneBase* _EnterEmbeddedLayer(const NodeBase& node, Cache& cache, SceneBase* layerScene, const Vec2<float>& size,
+                                   const int32_t rect[4], float rotation);
+    // The 2D view's half extents for a viewport of these pixels: the longer side spans -1 to 1.
+    void _SetHalfExtents(int32_t width, int32_t height);
     void _CollectLight(const NodeBase& light, bool global);
     // Queues a texture's scene in front once per frame; false when it is queued already.
     bool _QueueTextureScene(OpenGLSceneBase& scene);
