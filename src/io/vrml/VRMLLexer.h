@@ -86,6 +86,16 @@ private:
     // Handles a '[' or ']' of a list; answers -1 when scanning goes on, else the token.
     int _ListBracket(bool numeric);
     void _SendListEvent();
+    // The value is over: scanning goes back to statements. Answers the token.
+    int _EndValue(int token) {
+        m_expect = 0;
+        m_headerMode = false;
+        return token;
+    }
+    // Stores a single value into the field being read, unless its node is being skipped.
+    void _StoreSingleValue(NodeField& value);
+    // After a list item: with no bracket open the list ends and sends its event; -1 while it goes on.
+    int _EndListItem(NodeField* listField, int token);
     NodeField* _TargetField(int typeCode) const;
     // A side-data marker at the position, when there is one; true when it was handled.
     bool _SideDataMarker();

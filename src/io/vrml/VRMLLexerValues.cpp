@@ -164,6 +164,20 @@ void VRMLLexer::_SendListEvent() {
         field->SendEvent();
 }
 
+void VRMLLexer::_StoreSingleValue(NodeField& value) {
+    NodeBase* node = m_host.GetCurrentNode();
+    if (node && !m_host.IsSkippingValue())
+        node->SetField(m_host.GetCurrentFieldIndex(), &value);
+}
+
+int VRMLLexer::_EndListItem(NodeField* listField, int token) {
+    if (m_bracket)
+        return -1;
+    if (listField)
+        listField->SendEvent();
+    return _EndValue(token);
+}
+
 int VRMLLexer::_UnexpectedData() {
     m_host.ReportError("unexpected data while reading field value");
     m_expect = 0;
@@ -367,24 +381,14 @@ template <class T, class S, int N, int Code> int VRMLLexer::_ScanNumbers(int sfT
         T value{};
         FillValue<T, S, N>(value, values);
         if (!multiple) {
-            NodeBase* node = m_host.GetCurrentNode();
-            if (node && !m_host.IsSkippingValue()) {
-                SF<T, Code> field(value);
-                node->SetField(m_host.GetCurrentFieldIndex(), &field);
-            }
-            m_expect = 0;
-            m_headerMode = false;
-            return sfToken;
+            SF<T, Code> field(value);
+            _StoreSingleValue(field);
+            return _EndValue(sfToken);
         }
         if (list)
             list->push_back(value);
-        if (!m_bracket) {
-            if (listField)
-                listField->SendEvent();
-            m_expect = 0;
-            m_headerMode = false;
-            return sfToken;
-        }
+        if (const int token = _EndListItem(listField, sfToken); token >= 0)
+            return token;
     }
 }
 
@@ -416,24 +420,14 @@ int VRMLLexer::_ScanBool(bool multiple) {
             return _UnexpectedData();
         }
         if (!multiple) {
-            NodeBase* node = m_host.GetCurrentNode();
-            if (node && !m_host.IsSkippingValue()) {
-                SF<bool> field(value);
-                node->SetField(m_host.GetCurrentFieldIndex(), &field);
-            }
-            m_expect = 0;
-            m_headerMode = false;
-            return VRMLToken::SFBool;
+            SF<bool> field(value);
+            _StoreSingleValue(field);
+            return _EndValue(VRMLToken::SFBool);
         }
         if (listField)
             static_cast<MF<bool>*>(listField)->PushBack(value);
-        if (!m_bracket) {
-            if (listField)
-                listField->SendEvent();
-            m_expect = 0;
-            m_headerMode = false;
-            return VRMLToken::SFBool;
-        }
+        if (const int token = _EndListItem(listField, VRMLToken::SFBool); token >= 0)
+            return token;
     }
 }
 
@@ -463,24 +457,14 @@ int VRMLLexer::_ScanInt(bool multiple) {
         }
         m_pos += n;
         if (!multiple) {
-            NodeBase* node = m_host.GetCurrentNode();
-            if (node && !m_host.IsSkippingValue()) {
-                SF<int> field(value);
-                node->SetField(m_host.GetCurrentFieldIndex(), &field);
-            }
-            m_expect = 0;
-            m_headerMode = false;
-            return VRMLToken::SFInt32;
+            SF<int> field(value);
+            _StoreSingleValue(field);
+            return _EndValue(VRMLToken::SFInt32);
         }
         if (list)
             list->push_back(value);
-        if (!m_bracket) {
-            if (listField)
-                listField->SendEvent();
-            m_expect = 0;
-            m_headerMode = false;
-            return VRMLToken::SFInt32;
-        }
+        if (const int token = _EndListItem(listField, VRMLToken::SFInt32); token >= 0)
+            return token;
     }
 }
 
