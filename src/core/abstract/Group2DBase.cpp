@@ -1,6 +1,7 @@
 #include "core/abstract/Group2DBase.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/abstract/ChildBounds.h"
 #include "core/fields/FieldCodes.h"
 
 #include <unordered_set>
@@ -33,27 +34,9 @@ void Group2DBase::GetBBoxCenter(Vec3<float>& center) const {
 bool Group2DBase::UpdateBounds(bool) {
     if (!HasFlag(kChangeFlags))
         return false;
-    if (HasFlag(FlagChildChanged)) {
-        ClearFlags(kSubtreeFlags);
-        for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
-            NodeBase* child = m_children.GetNode(i);
-            if (!child)
-                continue;
-            child->UpdateBounds();
-            SetFlags(child->GetFlags() & kSubtreeFlags);
-        }
-    }
+    ChildBounds::UpdateChildren(*this, m_children);
     BoxUnion box;
-    for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
-        NodeBase* child = m_children.GetNode(i);
-        if (!child)
-            continue;
-        Vec3<float> size;
-        Vec3<float> center;
-        child->GetBBoxSize(size);
-        child->GetBBoxCenter(center);
-        box.Add(center, size);
-    }
+    ChildBounds::Unite(m_children, box);
     m_size = box.GetSize();
     m_center = box.GetCenter();
     ClearFlags(kChangeFlags);

@@ -1,6 +1,7 @@
 #include "core/abstract/Group3DBase.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/abstract/ChildBounds.h"
 #include "core/abstract/ChildrenHandlers.h"
 
 namespace core {
@@ -32,35 +33,16 @@ void Group3DBase::GetBBoxCenter(Vec3<float>& center) const {
 bool Group3DBase::UpdateBounds(bool) {
     if (!HasFlag(kChangeFlags))
         return false;
-    if (HasFlag(FlagChildChanged)) {
-        ClearFlags(kSubtreeFlags);
-        // The count is read again after each child: a child's update may change the list.
-        for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
-            NodeBase* child = m_children.GetNode(i);
-            if (!child)
-                continue;
-            child->UpdateBounds();
-            SetFlags(child->GetFlags() & kSubtreeFlags);
-        }
-    }
+    ChildBounds::UpdateChildren(*this, m_children);
     ClearFlags(kChangeFlags);
     const Vec3<float>& explicitSize = m_bboxSize.GetValue();
-    if (!(explicitSize.x == -1 && explicitSize.y == -1 && explicitSize.z == -1)) {
+    if (!ChildBounds::IsComputedSize(explicitSize)) {
         m_size = explicitSize;
         m_center = m_bboxCenter.GetValue();
         return false;
     }
     BoxUnion box;
-    for (uint64_t i = 0; i < m_children.GetCount(); ++i) {
-        NodeBase* child = m_children.GetNode(i);
-        if (!child)
-            continue;
-        Vec3<float> size;
-        Vec3<float> center;
-        child->GetBBoxSize(size);
-        child->GetBBoxCenter(center);
-        box.Add(center, size);
-    }
+    ChildBounds::Unite(m_children, box);
     m_size = box.GetSize();
     m_center = box.GetCenter();
     return true;

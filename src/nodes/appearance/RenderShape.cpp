@@ -1,9 +1,9 @@
 #include "nodes/appearance/RenderShape.h"
 
+#include "core/abstract/ChildBounds.h"
 #include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/structure/ChildBounds.h"
 #include "nodes/structure/StructureNode.h"
 
 #include <array>

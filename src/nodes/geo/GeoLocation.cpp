@@ -1,13 +1,13 @@
 #include "nodes/geo/GeoLocation.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/abstract/ChildBounds.h"
 #include "core/math/GeoTools.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
 #include "nodes/geo/GeoNode.h"
 #include "nodes/geo/GeoOrigin.h"
 #include "nodes/geometry/DeliveredNodes.h"
-#include "nodes/structure/ChildBounds.h"
 
 namespace core {
 

@@ -1,10 +1,10 @@
 #include "nodes/geo/GeoTransform.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/abstract/ChildBounds.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geo/GeoNode.h"
 #include "nodes/geometry/DeliveredNodes.h"
-#include "nodes/structure/ChildBounds.h"
 #include "nodes/structure/PlacementMatrix.h"
 
 namespace core {

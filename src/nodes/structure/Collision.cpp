@@ -1,9 +1,9 @@
 #include "nodes/structure/Collision.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/abstract/ChildBounds.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/structure/ChildBounds.h"
 
 namespace core {
 

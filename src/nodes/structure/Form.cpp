@@ -1,7 +1,7 @@
 #include "nodes/structure/Form.h"
 
+#include "core/abstract/ChildBounds.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/structure/ChildBounds.h"
 #include "nodes/structure/FormLayout.h"
 #include "render/caches/FormRenderCache.h"
 

@@ -1,6 +1,7 @@
 #include "nodes/structure/Inline.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/abstract/ChildBounds.h"
 #include "core/abstract/FrameWalks.h"
 #include "core/module/BrowserContext.h"
 #include "core/module/SceneLoaderBase.h"
@@ -8,7 +9,6 @@
 #include "core/names/Namespace.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
-#include "nodes/structure/ChildBounds.h"
 
 namespace core {
 

@@ -1,9 +1,9 @@
 #include "nodes/structure/LayerNode.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/abstract/ChildBounds.h"
 #include "core/abstract/ChildrenHandlers.h"
 #include "core/nodefields/SFGenericNode.h"
-#include "nodes/structure/ChildBounds.h"
 #include "nodes/structure/Layer.h"
 #include "nodes/structure/LayoutLayer.h"
 

@@ -1,8 +1,8 @@
 #include "nodes/structure/LayoutGroup.h"
 
+#include "core/abstract/ChildBounds.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/structure/ChildBounds.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #include "nodes/structure/Switch.h"
 
+#include "core/abstract/ChildBounds.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/structure/ChildBounds.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 #include "nodes/structure/Transform.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/abstract/ChildBounds.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/structure/ChildBounds.h"
 #include "nodes/structure/PlacementMatrix.h"
 
 namespace core {

@@ -1,9 +1,9 @@
 #include "nodes/geometry/nurbs/NurbsSet.h"
 
 #include "core/abstract/BoxUnion.h"
+#include "core/abstract/ChildBounds.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/DeliveredNodes.h"
-#include "nodes/structure/ChildBounds.h"
 
 namespace core {
 

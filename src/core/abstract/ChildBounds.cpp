@@ -1,4 +1,4 @@
-#include "nodes/structure/ChildBounds.h"
+#include "core/abstract/ChildBounds.h"
 
 #include "core/abstract/BoxUnion.h"
 #include "core/node/NodeBase.h"
