@@ -27,24 +27,20 @@ std::string CubeMapViewerScene::Text(const std::string& url) {
 
 bool CubeMapViewerScene::Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                               NodeField* holder) {
-    const std::string local = WrapperScene::FetchLocal(browser, url, baseUrl);
-    if (local.empty())
+    const bool isCubeMap =
+        WrapperScene::ProbeImage(browser, url, baseUrl, [](ImageLoaderBase& loader, const std::string& local) {
+            uint8_t* pixels = nullptr;
+            int32_t width = 0;
+            int32_t height = 0;
+            int32_t format = 0;
+            int32_t levels = 0;
+            const bool loaded = loader.LoadCubeMap(local, pixels, width, height, format, levels, 4);
+            if (pixels)
+                loader.FreeImage(pixels);
+            return loaded;
+        });
+    if (!isCubeMap)
         return false;
-    {
-        SPtr<ImageLoaderBase> loader = WrapperScene::CreateImageLoader(browser, local);
-        if (!loader)
-            return false;
-        uint8_t* pixels = nullptr;
-        int32_t width = 0;
-        int32_t height = 0;
-        int32_t format = 0;
-        int32_t levels = 0;
-        const bool isCubeMap = loader->LoadCubeMap(local, pixels, width, height, format, levels, 4);
-        if (pixels)
-            loader->FreeImage(pixels);
-        if (!isCubeMap)
-            return false;
-    }
     return WrapperScene::ParseInGroup(browser, Text(url), holder, NodeTypeGroup, baseUrl);
 }
 

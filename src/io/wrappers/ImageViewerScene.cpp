@@ -57,20 +57,16 @@ std::string ImageViewerScene::Text(const std::string& url, bool hasAlpha) {
 
 bool ImageViewerScene::Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                             NodeField* holder) {
-    const std::string local = WrapperScene::FetchLocal(browser, url, baseUrl);
-    if (local.empty())
-        return false;
     int32_t format = 0;
-    {
-        SPtr<ImageLoaderBase> loader = WrapperScene::CreateImageLoader(browser, local);
-        if (!loader)
-            return false;
-        int32_t width = 0;
-        int32_t height = 0;
-        bool notPlain = false;
-        if (!loader->GetImageInfo(local, width, height, format, notPlain) || notPlain)
-            return false;
-    }
+    const bool isPlainImage =
+        WrapperScene::ProbeImage(browser, url, baseUrl, [&format](ImageLoaderBase& loader, const std::string& local) {
+            int32_t width = 0;
+            int32_t height = 0;
+            bool notPlain = false;
+            return loader.GetImageInfo(local, width, height, format, notPlain) && !notPlain;
+        });
+    if (!isPlainImage)
+        return false;
     return WrapperScene::ParseInGroup(browser, Text(url, FormatHasAlpha(format)), holder,
                                       NodeTypeOrderedGroup, baseUrl);
 }

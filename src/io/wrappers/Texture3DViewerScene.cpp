@@ -50,25 +50,21 @@ std::string Texture3DViewerScene::Text(const std::string& url) {
 
 bool Texture3DViewerScene::Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                                 NodeField* holder) {
-    const std::string local = WrapperScene::FetchLocal(browser, url, baseUrl);
-    if (local.empty())
+    const bool isVolume =
+        WrapperScene::ProbeImage(browser, url, baseUrl, [](ImageLoaderBase& loader, const std::string& local) {
+            uint8_t* pixels = nullptr;
+            int32_t width = 0;
+            int32_t height = 0;
+            int32_t depth = 0;
+            int32_t format = 0;
+            int32_t levels = 0;
+            const bool loaded = loader.LoadTexture3D(local, pixels, width, height, depth, format, levels, 4);
+            if (pixels)
+                loader.FreeImage(pixels);
+            return loaded;
+        });
+    if (!isVolume)
         return false;
-    {
-        SPtr<ImageLoaderBase> loader = WrapperScene::CreateImageLoader(browser, local);
-        if (!loader)
-            return false;
-        uint8_t* pixels = nullptr;
-        int32_t width = 0;
-        int32_t height = 0;
-        int32_t depth = 0;
-        int32_t format = 0;
-        int32_t levels = 0;
-        const bool isVolume = loader->LoadTexture3D(local, pixels, width, height, depth, format, levels, 4);
-        if (pixels)
-            loader->FreeImage(pixels);
-        if (!isVolume)
-            return false;
-    }
     return WrapperScene::ParseInGroup(browser, Text(url), holder, NodeTypeGroup, baseUrl);
 }
 

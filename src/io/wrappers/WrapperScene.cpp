@@ -78,6 +78,15 @@ SPtr<ImageLoaderBase> WrapperScene::CreateImageLoader(BrowserContext* browser, c
     return SPtr<ImageLoaderBase>(dynamic_cast<ImageLoaderBase*>(handler.Get()));
 }
 
+bool WrapperScene::ProbeImage(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
+                              const ImageProbe& probe) {
+    const std::string local = FetchLocal(browser, url, baseUrl);
+    if (local.empty())
+        return false;
+    SPtr<ImageLoaderBase> loader = CreateImageLoader(browser, local);
+    return loader && probe(*loader, local);
+}
+
 MFGenericNode* WrapperScene::CreateOuterNode(BrowserContext* browser, NodeField* holder, int nodeType) {
     auto* list = dynamic_cast<MFGenericNode*>(holder);
     NodeBase* outer = list ? list->CreateNode(nodeType) : nullptr;

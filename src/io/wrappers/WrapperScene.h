@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,12 @@ public:
 
     // The first image loader that accepts the local file, or null.
     static SPtr<ImageLoaderBase> CreateImageLoader(BrowserContext* browser, const std::string& localFile);
+
+    // Fetches the URL and hands its local copy to the first image loader that accepts it; true when both
+    // succeed and the probe answers true. The loader is let go before the answer.
+    using ImageProbe = std::function<bool(ImageLoaderBase& loader, const std::string& localFile)>;
+    static bool ProbeImage(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
+                           const ImageProbe& probe);
 
     // A new grouping node of the type appended to the holder (a node list); its children field, or null
     // when the holder is no node list or the node type cannot be made.
