@@ -56,6 +56,18 @@ std::vector<NodeBase*> OrderedGroup::GetDrawOrder() const {
     return nodes;
 }
 
+std::vector<SPtr<NodeBase>> OrderedGroup::GetChildrenInValueOrder() const {
+    const std::vector<SPtr<NodeBase>>& children = GetChildrenField().GetNodes();
+    const std::vector<float>& values = order.GetValue();
+    if (values.empty())
+        return children;
+    std::vector<SPtr<NodeBase>> ordered;
+    for (uint32_t index : OrderedGroupRenderCache::DrawOrder(OrderedGroupRenderCache::SortIndices(values),
+                                                              values.size(), children.size()))
+        ordered.push_back(children[index]);
+    return ordered;
+}
+
 std::vector<NodeBase*> OrderedGroup::GetPickOrder2D() const {
     std::vector<NodeBase*> nodes = GetDrawOrder();
     std::reverse(nodes.begin(), nodes.end());

@@ -2,6 +2,7 @@
 
 #include "core/abstract/Group3DBase.h"
 #include "core/fields/MF.h"
+#include "core/module/SPtr.h"
 #include "core/nodetable/FieldTable.h"
 #include "nodes/structure/StructureNode.h"
 
@@ -34,6 +35,9 @@ public:
 
     // The children in drawing order as of the last preparation (sorted afresh while there is no cache).
     std::vector<NodeBase*> GetDrawOrder() const;
+    // The children in the order their order values give, without the render cache: what the picking
+    // walks see.
+    std::vector<SPtr<NodeBase>> GetChildrenInValueOrder() const;
     // A 2D pick tests the child drawn last first.
     std::vector<NodeBase*> GetPickOrder2D() const;
 

@@ -40,7 +40,6 @@
 #include "physics/picking/PickMesh.h"
 #include "physics/picking/PickMeshSource.h"
 #include "physics/picking/RayShapes.h"
-#include "render/caches/OrderedGroupRenderCache.h"
 #include "runtime/Avatar.h"
 #include "runtime/BoundViewpoint.h"
 #include "runtime/CalcUpVisitor.h"
@@ -351,22 +350,10 @@ void RayIntersectionVisitor::Walk(NodeBase& start) {
     case NodeTypeLayoutLayer:
         _GroupWalk(node, static_cast<LayoutLayer&>(node).GetChildrenField().GetNodes());
         break;
-    case NodeTypeOrderedGroup: {
-        auto& ordered = static_cast<OrderedGroup&>(node);
-        const std::vector<SPtr<NodeBase>>& children = ordered.GetChildrenField().GetNodes();
-        const std::vector<float>& order = ordered.order.GetValue();
-        if (order.empty()) {
-            _GroupWalk(node, children);
-            break;
-        }
+    case NodeTypeOrderedGroup:
         // Later in the drawing order wins a tie, as it would on screen.
-        std::vector<SPtr<NodeBase>> sorted;
-        for (uint32_t index : OrderedGroupRenderCache::DrawOrder(OrderedGroupRenderCache::SortIndices(order),
-                                                                  order.size(), children.size()))
-            sorted.push_back(children[index]);
-        _GroupWalk(node, sorted);
+        _GroupWalk(node, static_cast<OrderedGroup&>(node).GetChildrenInValueOrder());
         break;
-    }
     case NodeTypeBillboard: {
         // Turned as the renderer last turned it towards the viewer.
         const Matrix4<float> saved = matrix;

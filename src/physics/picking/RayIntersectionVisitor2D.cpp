@@ -28,7 +28,6 @@
 #include "physics/picking/RayShapes.h"
 #include "render/caches/Layer2DRenderCache.h"
 #include "render/caches/Layer3DRenderCache.h"
-#include "render/caches/OrderedGroupRenderCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -459,22 +458,10 @@ void RayIntersectionVisitor2D::Walk(NodeBase& start) {
         _GroupWalk(node, shown, false);
         break;
     }
-    case NodeTypeOrderedGroup: {
-        auto& ordered = static_cast<OrderedGroup&>(node);
-        const std::vector<SPtr<NodeBase>>& children = ordered.GetChildrenField().GetNodes();
-        const std::vector<float>& order = ordered.order.GetValue();
-        if (order.empty()) {
-            _GroupWalk(node, children);
-            break;
-        }
+    case NodeTypeOrderedGroup:
         // In drawing order, so that the last drawn is tried first.
-        std::vector<SPtr<NodeBase>> drawn;
-        for (uint32_t index : OrderedGroupRenderCache::DrawOrder(OrderedGroupRenderCache::SortIndices(order),
-                                                                  order.size(), children.size()))
-            drawn.push_back(children[index]);
-        _GroupWalk(node, drawn);
+        _GroupWalk(node, static_cast<OrderedGroup&>(node).GetChildrenInValueOrder());
         break;
-    }
     case NodeTypeTransform2D:
         _WalkTransform2D(node);
         break;
