@@ -3,6 +3,7 @@
 #include "core/abstract/BoxUnion.h"
 #include "core/abstract/ChildBounds.h"
 #include "core/abstract/ChildrenHandlers.h"
+#include "core/math/Matrix4.h"
 
 namespace core {
 
@@ -46,6 +47,17 @@ bool Group3DBase::UpdateBounds(bool) {
     m_size = box.GetSize();
     m_center = box.GetCenter();
     return true;
+}
+
+bool Group3DBase::UpdatePlacedBounds(const Matrix4<float>& local) {
+    ChildBounds::UpdateChildren(*this, m_children);
+    ClearFlags(kChangeFlags);
+    Vec3<float> center;
+    Vec3<float> size;
+    const bool fromChildren =
+        ChildBounds::PlacedBox(m_children, local, m_bboxCenter.GetValue(), m_bboxSize.GetValue(), center, size);
+    SetComputedBox(center, size);
+    return fromChildren;
 }
 
 void Group3DBase::RemoveChildren() {

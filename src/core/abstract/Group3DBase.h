@@ -12,6 +12,7 @@ namespace core {
 
 class NodeField;
 class RootContext;
+template <typename T> class Matrix4;
 
 // Base of the 3D grouping nodes: the children fields, the box computed from the children (unless an
 // explicit bboxSize is given) and the group interface of the children's sensors and scoped nodes.
@@ -55,6 +56,10 @@ protected:
         m_center = center;
         m_size = size;
     }
+    // The bounds rule of a group that places its children with its own matrix, once the caller has found
+    // it changed: the declared box carried by the matrix, or the children's boxes carried by it. True when
+    // the box came from the children.
+    bool UpdatePlacedBounds(const Matrix4<float>& local);
 
     MFNodeDataType<1> m_addChildren;
     MFNodeDataType<1> m_removeChildren;

@@ -1,7 +1,5 @@
 #include "nodes/geo/GeoLocation.h"
 
-#include "core/abstract/BoxUnion.h"
-#include "core/abstract/ChildBounds.h"
 #include "core/math/GeoTools.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
@@ -98,14 +96,7 @@ Matrix4<float> GeoLocation::GetLocalMatrix() {
 bool GeoLocation::UpdateBounds(bool) {
     if (!HasFlag(FlagChanged | FlagChildChanged))
         return false;
-    ChildBounds::UpdateChildren(*this, m_children);
-    ClearFlags(FlagChanged | FlagChildChanged);
-    Vec3<float> boxCenter;
-    Vec3<float> boxSize;
-    const bool fromChildren = ChildBounds::PlacedBox(m_children, GetLocalMatrix(), m_bboxCenter.GetValue(),
-                                                     m_bboxSize.GetValue(), boxCenter, boxSize);
-    SetComputedBox(boxCenter, boxSize);
-    return fromChildren;
+    return UpdatePlacedBounds(GetLocalMatrix());
 }
 
 } // namespace core

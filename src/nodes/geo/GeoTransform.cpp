@@ -1,7 +1,5 @@
 #include "nodes/geo/GeoTransform.h"
 
-#include "core/abstract/BoxUnion.h"
-#include "core/abstract/ChildBounds.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geo/GeoNode.h"
 #include "nodes/geometry/DeliveredNodes.h"
@@ -58,14 +56,7 @@ Matrix4<float> GeoTransform::GetLocalMatrix() const {
 bool GeoTransform::UpdateBounds(bool) {
     if (!HasFlag(FlagChanged | FlagChildChanged))
         return false;
-    ChildBounds::UpdateChildren(*this, m_children);
-    ClearFlags(FlagChanged | FlagChildChanged);
-    Vec3<float> boxCenter;
-    Vec3<float> boxSize;
-    const bool fromChildren = ChildBounds::PlacedBox(m_children, GetLocalMatrix(), m_bboxCenter.GetValue(),
-                                                     m_bboxSize.GetValue(), boxCenter, boxSize);
-    SetComputedBox(boxCenter, boxSize);
-    return fromChildren;
+    return UpdatePlacedBounds(GetLocalMatrix());
 }
 
 } // namespace core

@@ -1,7 +1,5 @@
 #include "nodes/structure/CADPart.h"
 
-#include "core/abstract/BoxUnion.h"
-#include "core/abstract/ChildBounds.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/PlacementMatrix.h"
 
@@ -61,14 +59,7 @@ Matrix4<float> CADPart::GetLocalMatrix() const {
 bool CADPart::UpdateBounds(bool) {
     if (!HasFlag(FlagChanged | FlagChildChanged))
         return false;
-    ChildBounds::UpdateChildren(*this, m_children);
-    ClearFlags(FlagChanged | FlagChildChanged);
-    Vec3<float> boxCenter;
-    Vec3<float> boxSize;
-    const bool fromChildren = ChildBounds::PlacedBox(m_children, GetLocalMatrix(), m_bboxCenter.GetValue(),
-                                                     m_bboxSize.GetValue(), boxCenter, boxSize);
-    SetComputedBox(boxCenter, boxSize);
-    return fromChildren;
+    return UpdatePlacedBounds(GetLocalMatrix());
 }
 
 } // namespace core
