@@ -30,11 +30,6 @@ bool DragSensor2DBase::AddParent(NodeField* field) {
     return true;
 }
 
-bool DragSensor2DBase::RemoveParent(NodeField* field) {
-    UnregisterFromParentGroup(field);
-    return NodeBase::RemoveParent(field);
-}
-
 void DragSensor2DBase::SetEnabled(NodeField* value) {
     const auto* incoming = IncomingValue<SF<bool>>(value);
     const bool endsDrag = incoming && !incoming->GetValue() && m_enabled.GetValue() && m_isActive.GetValue();

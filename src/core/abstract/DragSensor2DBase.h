@@ -23,7 +23,6 @@ public:
     bool IsOfType(int code) const override;
     // An enabled sensor registers with the grouping parent; a disabled one stays out of its lists.
     bool AddParent(NodeField* field) override;
-    bool RemoveParent(NodeField* field) override;
     // Disabling a sensor in the middle of a drag ends the drag (isActive FALSE), so it cannot stay
     // active once the release is no longer heard.
     void SetEnabled(NodeField* value) override;

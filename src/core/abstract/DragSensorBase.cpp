@@ -1,7 +1,5 @@
 #include "core/abstract/DragSensorBase.h"
 
-#include "core/fields/NodeField.h"
-
 namespace core {
 
 DragSensorBase::DragSensorBase(RootContext* rootContext)
@@ -16,20 +14,6 @@ void DragSensorBase::GetTypes(std::vector<int>& types) const {
 
 bool DragSensorBase::IsOfType(int code) const {
     return code == 11 || PointingDeviceSensorBase::IsOfType(code);
-}
-
-bool DragSensorBase::AddParent(NodeField* field) {
-    if (!NodeBase::AddParent(field))
-        return false;
-    if (!field->GetOwnerNode())
-        return false;
-    RegisterWithParentGroup(field);
-    return true;
-}
-
-bool DragSensorBase::RemoveParent(NodeField* field) {
-    UnregisterFromParentGroup(field);
-    return NodeBase::RemoveParent(field);
 }
 
 void DragSensorBase::Over() {

@@ -21,9 +21,6 @@ public:
 
     void GetTypes(std::vector<int>& types) const override;
     bool IsOfType(int code) const override;
-    // Registration with the grouping parent, whether the sensor is enabled or not.
-    bool AddParent(NodeField* field) override;
-    bool RemoveParent(NodeField* field) override;
     virtual void Press2D(const Vec2<float>&) {}
     // The hit point of the press.
     virtual void Press(const Vec3<float>& hitPoint) = 0;

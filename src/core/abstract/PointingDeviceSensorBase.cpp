@@ -3,6 +3,7 @@
 #include "core/abstract/GroupInterface.h"
 #include "core/abstract/IncomingValue.h"
 #include "core/abstract/ParentLinks.h"
+#include "core/fields/NodeField.h"
 #include "core/scene/RootNode.h"
 
 namespace core {
@@ -52,6 +53,20 @@ void PointingDeviceSensorBase::SetEnabled(NodeField* value) {
     // A disabled sensor receives no release, so an activity it had ends here.
     if (m_isActive.GetValue())
         m_isActive.SetValueAndNotify(false);
+}
+
+bool PointingDeviceSensorBase::AddParent(NodeField* field) {
+    if (!NodeBase::AddParent(field))
+        return false;
+    if (!field->GetOwnerNode())
+        return false;
+    RegisterWithParentGroup(field);
+    return true;
+}
+
+bool PointingDeviceSensorBase::RemoveParent(NodeField* field) {
+    UnregisterFromParentGroup(field);
+    return NodeBase::RemoveParent(field);
 }
 
 void PointingDeviceSensorBase::RegisterWithParentGroup(NodeField* parentField) {

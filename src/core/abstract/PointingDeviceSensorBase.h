@@ -25,6 +25,10 @@ public:
     // sensor lists. Disabling an active sensor ends its activity.
     void SetEnabled(NodeField* value) override;
     SF<bool>* GetEnabled() override { return &m_enabled; }
+    // Registration with the grouping parent, whether the sensor is enabled or not; leaving a parent
+    // leaves its lists.
+    bool AddParent(NodeField* field) override;
+    bool RemoveParent(NodeField* field) override;
 
     SF<std::string>& GetDescriptionField() { return m_description; }
     const SF<std::string>& GetDescriptionField() const { return m_description; }

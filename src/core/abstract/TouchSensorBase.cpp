@@ -28,21 +28,6 @@ bool TouchSensorBase::IsOfType(int code) const {
     return code == 60 || PointingDeviceSensorBase::IsOfType(code);
 }
 
-// Registration happens whether the sensor is enabled or not.
-bool TouchSensorBase::AddParent(NodeField* field) {
-    if (!NodeBase::AddParent(field))
-        return false;
-    if (!field->GetOwnerNode())
-        return false;
-    RegisterWithParentGroup(field);
-    return true;
-}
-
-bool TouchSensorBase::RemoveParent(NodeField* field) {
-    UnregisterFromParentGroup(field);
-    return NodeBase::RemoveParent(field);
-}
-
 void TouchSensorBase::_SendHits(const Vec3<float>& hitPoint, const Vec3<float>& hitNormal,
                                 const Vec2<float>& hitTexCoord) {
     SendIfChanged(m_hitPoint, hitPoint);

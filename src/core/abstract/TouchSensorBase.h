@@ -21,8 +21,6 @@ public:
 
     void GetTypes(std::vector<int>& types) const override;
     bool IsOfType(int code) const override;
-    bool AddParent(NodeField* field) override;
-    bool RemoveParent(NodeField* field) override;
 
     // Hit point and normal in the sensor's coordinates, and the hit texture coordinate. All four do
     // nothing while the sensor is disabled.
