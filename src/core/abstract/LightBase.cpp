@@ -1,9 +1,7 @@
 #include "core/abstract/LightBase.h"
 
-#include "core/abstract/GroupInterface.h"
 #include "core/abstract/ParentLinks.h"
-
-#include <algorithm>
+#include "core/fields/NodeField.h"
 
 namespace core {
 
@@ -29,20 +27,12 @@ bool LightBase::AddParent(NodeField* field) {
         return false;
     if (!field->GetOwnerNode())
         return false;
-    if (m_global.GetValue())
-        return true;
-    if (GroupInterface* group = ParentLinks::GetScopingGroup(field))
-        group->AddScopedNodes(1);
+    ParentLinks::CountNewParent(field, !m_global.GetValue());
     return true;
 }
 
 bool LightBase::RemoveParent(NodeField* field) {
-    const auto& parents = GetParentFields();
-    bool linked = std::find(parents.begin(), parents.end(), field) != parents.end();
-    if (linked && !m_global.GetValue()) {
-        if (GroupInterface* group = ParentLinks::GetScopingGroup(field))
-            group->RemoveScopedNodes(1);
-    }
+    ParentLinks::UncountParent(*this, field, !m_global.GetValue());
     return NodeBase::RemoveParent(field);
 }
 

@@ -6,6 +6,8 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 
+#include <algorithm>
+
 namespace core {
 
 GroupInterface* ParentLinks::GetScopingGroup(const NodeField* parentField) {
@@ -15,6 +17,21 @@ GroupInterface* ParentLinks::GetScopingGroup(const NodeField* parentField) {
     if (owner->GetNodeType() == NodeTypeProto && parentField != &static_cast<const Proto*>(owner)->GetBody())
         return nullptr;
     return owner->GetGroupInterface();
+}
+
+void ParentLinks::CountNewParent(NodeField* parentField, bool counted) {
+    if (!counted)
+        return;
+    if (GroupInterface* group = GetScopingGroup(parentField))
+        group->AddScopedNodes(1);
+}
+
+void ParentLinks::UncountParent(const NodeBase& node, NodeField* parentField, bool counted) {
+    const auto& parents = node.GetParentFields();
+    if (!counted || std::find(parents.begin(), parents.end(), parentField) == parents.end())
+        return;
+    if (GroupInterface* group = GetScopingGroup(parentField))
+        group->RemoveScopedNodes(1);
 }
 
 namespace {

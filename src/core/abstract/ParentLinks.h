@@ -13,6 +13,12 @@ public:
     // The group interface of the field's owner, or null when the field has no owner, the owner has no
     // group interface, or the owner is a prototype instance holding the node outside its body field.
     static GroupInterface* GetScopingGroup(const NodeField* parentField);
+
+    // The parent hooks of a scoped node (a light, a local fog, a clip plane) while it is `counted`: a new
+    // link raises its scoping group's count; a link about to go lowers it, if the node holds that link.
+    // Both follow GetScopingGroup, so a group's count returns to where it was.
+    static void CountNewParent(NodeField* parentField, bool counted);
+    static void UncountParent(const NodeBase& node, NodeField* parentField, bool counted);
 };
 
 // Raise (lower, never below 0) the scoped-node count of the group interface of every counting parent of

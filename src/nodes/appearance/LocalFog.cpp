@@ -1,11 +1,9 @@
 #include "nodes/appearance/LocalFog.h"
 
-#include "core/abstract/GroupInterface.h"
 #include "core/abstract/ParentLinks.h"
+#include "core/fields/NodeField.h"
 #include "core/module/SPtr.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-
-#include <algorithm>
 
 namespace core {
 
@@ -62,20 +60,13 @@ void LocalFog::SetEnabled(NodeField* value) {
 bool LocalFog::AddParent(NodeField* field) {
     if (!NodeBase::AddParent(field) || !field->GetOwnerNode())
         return false;
-    if (!enabled.GetValue())
-        return true;
-    if (GroupInterface* group = ParentLinks::GetScopingGroup(field))
-        group->AddScopedNodes(1);
+    ParentLinks::CountNewParent(field, enabled.GetValue());
     return true;
 }
 
 bool LocalFog::RemoveParent(NodeField* field) {
     SPtr<NodeBase> self(this);
-    const auto& parents = GetParentFields();
-    const bool linked = std::find(parents.begin(), parents.end(), field) != parents.end();
-    if (linked && enabled.GetValue())
-        if (GroupInterface* group = ParentLinks::GetScopingGroup(field))
-            group->RemoveScopedNodes(1);
+    ParentLinks::UncountParent(*this, field, enabled.GetValue());
     return NodeBase::RemoveParent(field);
 }
 

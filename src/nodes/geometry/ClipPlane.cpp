@@ -1,10 +1,8 @@
 #include "nodes/geometry/ClipPlane.h"
 
-#include "core/abstract/GroupInterface.h"
 #include "core/abstract/ParentLinks.h"
+#include "core/fields/NodeField.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-
-#include <algorithm>
 
 namespace core {
 
@@ -30,20 +28,12 @@ bool ClipPlane::AddParent(NodeField* field) {
         return false;
     if (!field->GetOwnerNode())
         return false;
-    if (!enabled.GetValue())
-        return true;
-    if (GroupInterface* group = ParentLinks::GetScopingGroup(field))
-        group->AddScopedNodes(1);
+    ParentLinks::CountNewParent(field, enabled.GetValue());
     return true;
 }
 
 bool ClipPlane::RemoveParent(NodeField* field) {
-    const auto& parents = GetParentFields();
-    const bool linked = std::find(parents.begin(), parents.end(), field) != parents.end();
-    if (linked && enabled.GetValue()) {
-        if (GroupInterface* group = ParentLinks::GetScopingGroup(field))
-            group->RemoveScopedNodes(1);
-    }
+    ParentLinks::UncountParent(*this, field, enabled.GetValue());
     return NodeBase::RemoveParent(field);
 }
 
