@@ -63,6 +63,32 @@ NodeBase* ChildExecutionContext(NodeField* field) {
     return owner->GetExecutionContext(false);
 }
 
+// Passes a request up to the owner of every parent field: the answer is whether a plain owner took it. A
+// prototype instance hears it through its body field only, for its first body node, and does not answer.
+template <class Ask> bool AskParentOwners(const NodeBase& node, Ask ask) {
+    const std::list<NodeField*>& parentList = node.GetParentFields();
+    if (parentList.empty())
+        return false;
+    bool taken = false;
+    // The request may relink nodes; walk a copy of the parent list.
+    const std::vector<NodeField*> parents(parentList.begin(), parentList.end());
+    for (NodeField* field : parents) {
+        NodeBase* owner = field->GetOwnerNode();
+        if (!owner)
+            continue;
+        if (owner->GetNodeType() != NodeTypeProto) {
+            taken = ask(*owner) || taken;
+            continue;
+        }
+        if (!IsProtoBodyField(owner, field))
+            continue;
+        NodeBase* first = FirstProtoBodyNode(owner);
+        if (!first || first == &node)
+            ask(*owner);
+    }
+    return taken;
+}
+
 } // namespace
 
 NodeBase::NodeBase(RootContext* rootContext)
@@ -174,48 +200,11 @@ const Namespace* NodeBase::GetNamespace(bool enclosing) const {
 }
 
 bool NodeBase::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
-    if (m_parents.empty())
-        return false;
-    bool bound = false;
-    // The request may relink nodes; walk a copy of the parent list.
-    const std::vector<NodeField*> parents(m_parents.begin(), m_parents.end());
-    for (NodeField* field : parents) {
-        NodeBase* owner = field->GetOwnerNode();
-        if (!owner)
-            continue;
-        if (owner->GetNodeType() != NodeTypeProto) {
-            bound = owner->RequestBind(bindable, onlyIfNoneBound) || bound;
-            continue;
-        }
-        if (!IsProtoBodyField(owner, field))
-            continue;
-        NodeBase* first = FirstProtoBodyNode(owner);
-        if (!first || first == this)
-            owner->RequestBind(bindable, onlyIfNoneBound);
-    }
-    return bound;
+    return AskParentOwners(*this, [&](NodeBase& owner) { return owner.RequestBind(bindable, onlyIfNoneBound); });
 }
 
 bool NodeBase::RegisterViewpoint(NodeBase* viewpoint) {
-    if (m_parents.empty())
-        return false;
-    bool registered = false;
-    const std::vector<NodeField*> parents(m_parents.begin(), m_parents.end());
-    for (NodeField* field : parents) {
-        NodeBase* owner = field->GetOwnerNode();
-        if (!owner)
-            continue;
-        if (owner->GetNodeType() != NodeTypeProto) {
-            registered = owner->RegisterViewpoint(viewpoint) || registered;
-            continue;
-        }
-        if (!IsProtoBodyField(owner, field))
-            continue;
-        NodeBase* first = FirstProtoBodyNode(owner);
-        if (!first || first == this)
-            owner->RegisterViewpoint(viewpoint);
-    }
-    return registered;
+    return AskParentOwners(*this, [&](NodeBase& owner) { return owner.RegisterViewpoint(viewpoint); });
 }
 
 void NodeBase::GetBBoxSize(Vec3<float>& size) const {
