@@ -159,21 +159,7 @@ void ComposedTriangleMesh::Build(const ComposedTriangleInput& in, bool regenerat
         form_ = Form::Shared;
         const size_t n = in.points.size();
         arrays_.positions.assign(in.points.begin(), in.points.end());
-        if (!normals.empty()) {
-            arrays_.normals.assign(normals.begin(), normals.begin() + std::min(n, normals.size()));
-            arrays_.normals.resize(n);
-        }
-        if (!colors.Empty())
-            arrays_.colors = geometry::PaddedStream(colorView, n);
-        for (const FloatListView& set : sets)
-            arrays_.texCoordSets.push_back(geometry::PaddedStream(set, n));
-        if (!in.fogCoords.empty()) {
-            arrays_.fogCoords.assign(in.fogCoords.begin(),
-                                     in.fogCoords.begin() + std::min(n, in.fogCoords.size()));
-            arrays_.fogCoords.resize(n, 0.0f);
-        }
-        for (const FloatListView& attrib : attribs)
-            arrays_.attribs.push_back(geometry::PaddedStream(attrib, n));
+        geometry::AddSharedStreams(arrays_, n, normals, colorView, sets, in.fogCoords, attribs);
         arrays_.indices.assign(corners_.begin(), corners_.end());
         arrays_.AddRange(primitive, 0, static_cast<uint32_t>(arrays_.indices.size()));
         return;
@@ -182,14 +168,7 @@ void ComposedTriangleMesh::Build(const ComposedTriangleInput& in, bool regenerat
     form_ = Form::Expanded;
     const size_t vertexCount = corners_.size();
     arrays_.positions.reserve(vertexCount);
-    if (!colors.Empty())
-        arrays_.colors.components = colors.components;
-    arrays_.texCoordSets.resize(sets.size());
-    for (size_t i = 0; i < sets.size(); ++i)
-        arrays_.texCoordSets[i].components = static_cast<uint8_t>(sets[i].components);
-    arrays_.attribs.resize(attribs.size());
-    for (size_t i = 0; i < attribs.size(); ++i)
-        arrays_.attribs[i].components = static_cast<uint8_t>(attribs[i].components);
+    geometry::SetExpandedComponents(arrays_, colorView, sets, attribs);
     for (size_t v = 0; v < vertexCount; ++v) {
         const int32_t p = corners_[v];
         const size_t face = v / m;

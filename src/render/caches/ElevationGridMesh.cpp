@@ -172,20 +172,7 @@ bool ElevationGridMesh::Build(const ElevationGridInput& in) {
         form_ = Form::Strips;
         const size_t n = points.size();
         arrays_.positions = std::move(points);
-        if (!normals.empty()) {
-            arrays_.normals.assign(normals.begin(), normals.begin() + std::min(n, normals.size()));
-            arrays_.normals.resize(n);
-        }
-        if (!colors.Empty())
-            arrays_.colors = geometry::PaddedStream(colorView, n);
-        for (const FloatListView& set : sets)
-            arrays_.texCoordSets.push_back(geometry::PaddedStream(set, n));
-        if (!fog.empty()) {
-            arrays_.fogCoords.assign(fog.begin(), fog.begin() + std::min(n, fog.size()));
-            arrays_.fogCoords.resize(n, 0.0f);
-        }
-        for (const FloatListView& a : attribs)
-            arrays_.attribs.push_back(geometry::PaddedStream(a, n));
+        geometry::AddSharedStreams(arrays_, n, normals, colorView, sets, fog, attribs);
         arrays_.indices.reserve(static_cast<size_t>((z - 1) * x * 2));
         for (int64_t i = 0; i + 1 < z; ++i) {
             const uint32_t first = static_cast<uint32_t>(arrays_.indices.size());
@@ -203,14 +190,7 @@ bool ElevationGridMesh::Build(const ElevationGridInput& in) {
     form_ = Form::Expanded;
     const size_t vertexCount = static_cast<size_t>(cells * 6);
     arrays_.positions.reserve(vertexCount);
-    if (!colors.Empty())
-        arrays_.colors.components = colors.components;
-    arrays_.texCoordSets.resize(sets.size());
-    for (size_t s = 0; s < sets.size(); ++s)
-        arrays_.texCoordSets[s].components = static_cast<uint8_t>(sets[s].components);
-    arrays_.attribs.resize(attribs.size());
-    for (size_t a = 0; a < attribs.size(); ++a)
-        arrays_.attribs[a].components = static_cast<uint8_t>(attribs[a].components);
+    geometry::SetExpandedComponents(arrays_, colorView, sets, attribs);
     size_t m = 0;
     for (int64_t i = 0; i + 1 < z; ++i)
         for (int64_t j = 0; j + 1 < x; ++j) {

@@ -117,4 +117,36 @@ VertexStream PaddedStream(const FloatListView& list, size_t count) {
     return out;
 }
 
+void AddSharedStreams(GeometryArrays& arrays, size_t count, std::span<const Vec3<float>> normals,
+                      const FloatListView& colors, std::span<const FloatListView> texCoordSets,
+                      std::span<const float> fogCoords, std::span<const FloatListView> attribs) {
+    if (!normals.empty()) {
+        arrays.normals.assign(normals.begin(), normals.begin() + std::min(count, normals.size()));
+        arrays.normals.resize(count);
+    }
+    if (!colors.values.empty())
+        arrays.colors = PaddedStream(colors, count);
+    for (const FloatListView& set : texCoordSets)
+        arrays.texCoordSets.push_back(PaddedStream(set, count));
+    if (!fogCoords.empty()) {
+        arrays.fogCoords.assign(fogCoords.begin(), fogCoords.begin() + std::min(count, fogCoords.size()));
+        arrays.fogCoords.resize(count, 0.0f);
+    }
+    for (const FloatListView& attrib : attribs)
+        if (!attrib.Empty())
+            arrays.attribs.push_back(PaddedStream(attrib, count));
+}
+
+void SetExpandedComponents(GeometryArrays& arrays, const FloatListView& colors,
+                           std::span<const FloatListView> texCoordSets, std::span<const FloatListView> attribs) {
+    if (!colors.values.empty())
+        arrays.colors.components = colors.components;
+    arrays.texCoordSets.resize(texCoordSets.size());
+    for (size_t i = 0; i < texCoordSets.size(); ++i)
+        arrays.texCoordSets[i].components = static_cast<uint8_t>(texCoordSets[i].components);
+    for (const FloatListView& attrib : attribs)
+        if (!attrib.Empty())
+            arrays.attribs.push_back({{}, static_cast<uint8_t>(attrib.components)});
+}
+
 } // namespace core::geometry

@@ -40,6 +40,16 @@ void AppendEntry(const FloatListView& list, long long index, VertexStream& out);
 // `list` copied into a stream of exactly `count` entries, padded with zeros.
 VertexStream PaddedStream(const FloatListView& list, size_t count);
 
+// The streams of a mesh whose vertices are its `count` points: each property list cut or padded to
+// `count` entries; empty lists stay absent.
+void AddSharedStreams(GeometryArrays& arrays, size_t count, std::span<const Vec3<float>> normals,
+                      const FloatListView& colors, std::span<const FloatListView> texCoordSets,
+                      std::span<const float> fogCoords, std::span<const FloatListView> attribs);
+// The streams of a mesh written vertex by vertex: empty, with the component counts of the lists that will
+// fill them; empty lists stay absent.
+void SetExpandedComponents(GeometryArrays& arrays, const FloatListView& colors,
+                           std::span<const FloatListView> texCoordSets, std::span<const FloatListView> attribs);
+
 inline FloatListView ViewOf(std::span<const Vec2<float>> values) {
     return {{reinterpret_cast<const float*>(values.data()), values.size() * 2}, 2};
 }

@@ -98,22 +98,8 @@ void IndexedFaceSetMesh::_BuildShared(const IndexedFaceSetInput& in, const FaceL
     form_ = Form::Shared;
     const size_t n = in.points.size();
     arrays_.positions.assign(in.points.begin(), in.points.end());
-    if (!normals_.empty()) {
-        arrays_.normals.assign(normals_.begin(), normals_.begin() + std::min(n, normals_.size()));
-        arrays_.normals.resize(n);
-    }
-    if (!colors_.Empty())
-        arrays_.colors = geometry::PaddedStream({colors_.values, colors_.components}, n);
-    for (const FloatListView& set : texCoordSets_)
-        arrays_.texCoordSets.push_back(geometry::PaddedStream(set, n));
-    if (!in.fogCoords.empty()) {
-        arrays_.fogCoords.assign(in.fogCoords.begin(),
-                                 in.fogCoords.begin() + std::min(n, in.fogCoords.size()));
-        arrays_.fogCoords.resize(n, 0.0f);
-    }
-    for (const FloatListView& attrib : in.attribs)
-        if (!attrib.Empty())
-            arrays_.attribs.push_back(geometry::PaddedStream(attrib, n));
+    geometry::AddSharedStreams(arrays_, n, normals_, {colors_.values, colors_.components}, texCoordSets_,
+                               in.fogCoords, in.attribs);
     arrays_.indices.reserve(faces.TriangleCount() * 3);
     ForEachFanCorner(faces, [&](int32_t position, size_t) {
         arrays_.indices.push_back(static_cast<uint32_t>(in.coordIndex[position]));
@@ -132,14 +118,7 @@ void IndexedFaceSetMesh::_BuildExpanded(const IndexedFaceSetInput& in, const Fac
     arrays_.positions.reserve(vertexCount);
     if (!normals_.empty())
         arrays_.normals.reserve(vertexCount);
-    if (!colors_.Empty())
-        arrays_.colors.components = colors_.components;
-    arrays_.texCoordSets.resize(texCoordSets_.size());
-    for (size_t i = 0; i < texCoordSets_.size(); ++i)
-        arrays_.texCoordSets[i].components = static_cast<uint8_t>(texCoordSets_[i].components);
-    for (const FloatListView& attrib : in.attribs)
-        if (!attrib.Empty())
-            arrays_.attribs.push_back({{}, static_cast<uint8_t>(attrib.components)});
+    geometry::SetExpandedComponents(arrays_, colorView, texCoordSets_, in.attribs);
 
     ForEachFanCorner(faces, [&](int32_t position, size_t face) {
         const int32_t v = in.coordIndex[position];
