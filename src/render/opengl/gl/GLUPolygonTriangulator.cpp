@@ -72,6 +72,21 @@ GLUtesselator* NewTriangleTessellator(TessellationSink& sink) {
     return tess;
 }
 
+// Hands GLU the next `size` vertices from `next` on as one contour. GLU keeps the coordinates' addresses
+// until the polygon ends, so they live in `coords`, which holds a place for every vertex.
+void FeedContour(GLUtesselator* tess, std::span<const Vec3<float>> vertices, int32_t size,
+                 std::vector<GLdouble>& coords, size_t& next) {
+    gluTessBeginContour(tess);
+    for (int32_t k = 0; k < size && next < vertices.size(); ++k, ++next) {
+        GLdouble* c = &coords[next * 3];
+        c[0] = vertices[next].x;
+        c[1] = vertices[next].y;
+        c[2] = vertices[next].z;
+        gluTessVertex(tess, c, VertexData(static_cast<intptr_t>(next)));
+    }
+    gluTessEndContour(tess);
+}
+
 } // namespace
 
 void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
@@ -80,18 +95,10 @@ void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
     if (!tess)
         return;
     std::vector<GLdouble> coords(vertices.size() * 3);
-    size_t j = 0;
+    size_t next = 0;
     for (int32_t size : contourSizes) {
         gluTessBeginPolygon(tess, &sink);
-        gluTessBeginContour(tess);
-        for (int32_t k = 0; k < size && j < vertices.size(); ++k, ++j) {
-            GLdouble* c = &coords[j * 3];
-            c[0] = vertices[j].x;
-            c[1] = vertices[j].y;
-            c[2] = vertices[j].z;
-            gluTessVertex(tess, c, VertexData(static_cast<intptr_t>(j)));
-        }
-        gluTessEndContour(tess);
+        FeedContour(tess, vertices, size, coords, next);
         gluTessEndPolygon(tess);
     }
     gluDeleteTess(tess);
@@ -105,19 +112,10 @@ void GLUPolygonTriangulator::TriangulateRegion(std::span<const Vec3<float>> vert
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
     gluTessNormal(tess, 0, 0, 1);
     std::vector<GLdouble> coords(vertices.size() * 3);
-    size_t j = 0;
+    size_t next = 0;
     gluTessBeginPolygon(tess, &sink);
-    for (int32_t size : contourSizes) {
-        gluTessBeginContour(tess);
-        for (int32_t k = 0; k < size && j < vertices.size(); ++k, ++j) {
-            GLdouble* c = &coords[j * 3];
-            c[0] = vertices[j].x;
-            c[1] = vertices[j].y;
-            c[2] = vertices[j].z;
-            gluTessVertex(tess, c, VertexData(static_cast<intptr_t>(j)));
-        }
-        gluTessEndContour(tess);
-    }
+    for (int32_t size : contourSizes)
+        FeedContour(tess, vertices, size, coords, next);
     gluTessEndPolygon(tess);
     gluDeleteTess(tess);
 }
