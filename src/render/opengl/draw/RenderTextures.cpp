@@ -21,24 +21,9 @@ bool FramebuffersAvailable() {
     return GLEW_ARB_framebuffer_object == GL_TRUE || GLEW_VERSION_3_0 == GL_TRUE;
 }
 
-GLenum DepthTextureFormat(uint8_t format) {
-    switch (format) {
-    case kTargetDepth16:
-        return GL_DEPTH_COMPONENT16;
-    case kTargetDepth24:
-        return GL_DEPTH_COMPONENT24;
-    case kTargetDepth32:
-        return GL_DEPTH_COMPONENT32;
-    case kTargetDepthFloat:
-        return GL_DEPTH_COMPONENT32F;
-    default:
-        return GL_DEPTH_COMPONENT;
-    }
-}
-
 // A resolve copies depth only between equal formats, so the multisampled buffer takes the texture's.
 GLenum SizedDepthFormat(uint8_t format) {
-    const GLenum internal = DepthTextureFormat(format);
+    const GLenum internal = DepthTargetInternalFormat(format);
     return internal == GL_DEPTH_COMPONENT ? GL_DEPTH_COMPONENT24 : internal;
 }
 

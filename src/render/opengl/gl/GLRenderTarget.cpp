@@ -9,9 +9,7 @@
 
 namespace core {
 
-namespace {
-
-GLenum DepthInternalFormat(uint8_t format) {
+uint32_t DepthTargetInternalFormat(uint8_t format) {
     switch (format) {
     case kTargetDepth16:
         return GL_DEPTH_COMPONENT16;
@@ -25,8 +23,6 @@ GLenum DepthInternalFormat(uint8_t format) {
         return GL_DEPTH_COMPONENT;
     }
 }
-
-} // namespace
 
 GLRenderTarget::~GLRenderTarget() {
     if (m_depthRenderbuffer)
@@ -81,7 +77,7 @@ bool GLRenderTarget::CreateTargets(int32_t width, int32_t height, uint8_t depthF
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
     if (depthFormat) {
         glBindTexture(GL_TEXTURE_2D, m_depthTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(DepthInternalFormat(depthFormat)), m_width, m_height, 0,
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(DepthTargetInternalFormat(depthFormat)), m_width, m_height, 0,
                      GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

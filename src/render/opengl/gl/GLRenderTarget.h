@@ -12,6 +12,9 @@ namespace core {
 // buffer cannot be had. Leaves no texture bound.
 std::unique_ptr<uint8_t[]> ReadTexturePixels(uint32_t texture, int32_t width, int32_t height, uint32_t pixelFormat);
 
+// The GL internal format (a GLenum) of a depth target format; the unsized depth format for any other.
+uint32_t DepthTargetInternalFormat(uint8_t format);
+
 class GLRenderTarget {
 public:
     GLRenderTarget() = default;
