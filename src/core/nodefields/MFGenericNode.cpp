@@ -18,6 +18,17 @@ void UnlinkEach(std::vector<SPtr<NodeBase>>& nodes, NodeField* field) {
         if (node)
             node->RemoveParent(field);
 }
+
+// Puts `nodes` (none null) in the place of `current`, emptying `nodes`. New links first: a node kept in
+// the list must not lose its DEF name on the way.
+void ReplaceLinkedNodes(std::vector<SPtr<NodeBase>>& current, std::vector<SPtr<NodeBase>>& nodes, NodeField* field) {
+    for (SPtr<NodeBase>& node : nodes)
+        node->AddParent(field);
+    nodes.swap(current);
+    UnlinkEach(nodes, field);
+    nodes.clear();
+}
+
 } // namespace
 
 MFGenericNode::MFGenericNode(NodeBase* owner) : m_owner(owner) {}
@@ -136,12 +147,7 @@ void MFGenericNode::SetValueAndNotify(const MFGenericNode& source) {
             continue;
         nodes.push_back(node);
     }
-    // New links first: a node kept in the list must not lose its DEF name on the way.
-    for (SPtr<NodeBase>& node : nodes)
-        node->AddParent(this);
-    nodes.swap(m_nodes);
-    UnlinkEach(nodes, this);
-    nodes.clear();
+    ReplaceLinkedNodes(m_nodes, nodes, this);
     SendEvent();
 }
 
@@ -163,11 +169,7 @@ void MFGenericNode::CopyValue(const MFGenericNode& source) {
             continue;
         nodes.push_back(node);
     }
-    for (SPtr<NodeBase>& node : nodes)
-        node->AddParent(this);
-    nodes.swap(m_nodes);
-    UnlinkEach(nodes, this);
-    nodes.clear();
+    ReplaceLinkedNodes(m_nodes, nodes, this);
     SendEvent();
 }
 
