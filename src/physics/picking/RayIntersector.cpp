@@ -145,7 +145,7 @@ bool RayIntersector::_Press(SceneBase* scene, float x, float y, float aspect) {
         return false;
     NodeBase* group = m_visitor.hitSensorGroup;
     if (m_visitor.overGroup && m_visitor.overGroup.Get() != group)
-        _SendOut(*m_visitor.overGroup);
+        _SendOut(*m_visitor.overGroup.Get());
     const bool onAnchor = _ActivateAnchors(m_visitor.hitPath);
     if (!group) {
         m_anchorHeld = onAnchor;
@@ -284,7 +284,7 @@ void RayIntersector::_Hover(SceneBase* scene, float x, float y, float aspect) {
             _SetStatus("");
         }
         if (m_visitor.overGroup && m_visitor.overGroup.Get() != group)
-            _SendOut(*m_visitor.overGroup);
+            _SendOut(*m_visitor.overGroup.Get());
         m_visitor.overGroup = group;
         const std::vector<SPtr<NodeBase>> sensors = _SensorsOf(group);
         if (m_registry)
@@ -317,17 +317,11 @@ void RayIntersector::_Hover(SceneBase* scene, float x, float y, float aspect) {
         _HoverAnchor(hit);
         return;
     }
-    for (const SPtr<NodeBase>& sensor : _SensorsOf(m_visitor.overGroup.Get())) {
-        const int type = sensor->GetNodeType();
-        if (IsDragSensorType(type)) {
-            if (auto* drag = dynamic_cast<DragSensorBase*>(sensor.Get()))
-                drag->Out();
-        } else if (IsTouchSensorType(type)) {
-            if (auto* touch = dynamic_cast<TouchSensorBase*>(sensor.Get()))
-                touch->PointerOut();
-        }
+    // The status text was the description of one of the group's sensors.
+    const bool hadSensors = !_SensorsOf(m_visitor.overGroup.Get()).empty();
+    _SendOut(*m_visitor.overGroup.Get());
+    if (hadSensors)
         _SetStatus("");
-    }
     m_visitor.overGroup = nullptr;
     if (m_registry)
         m_registry->sensorUnderPointer = -1;
