@@ -30,6 +30,18 @@ bool DragSensor2DBase::AddParent(NodeField* field) {
     return true;
 }
 
+void DragSensor2DBase::Press2D(const Vec2<float>& point) {
+    Press(Vec3<float>(point.x, point.y, m_press.z));
+}
+
+void DragSensor2DBase::Drag(const Vec3<float>& rayStart, const Vec3<float>& rayEnd) {
+    if (!m_enabled.GetValue())
+        return;
+    Vec2<float> point;
+    if (CutRayAtZ(rayStart, rayEnd, m_press.z, point))
+        Drag2D(point);
+}
+
 void DragSensor2DBase::SetEnabled(NodeField* value) {
     const auto* incoming = IncomingValue<SF<bool>>(value);
     const bool endsDrag = incoming && !incoming->GetValue() && m_enabled.GetValue() && m_isActive.GetValue();

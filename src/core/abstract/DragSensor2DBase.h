@@ -26,12 +26,13 @@ public:
     // Disabling a sensor in the middle of a drag ends the drag (isActive FALSE), so it cannot stay
     // active once the release is no longer heard.
     void SetEnabled(NodeField* value) override;
-    virtual void Press2D(const Vec2<float>&) {}
+    // A press at a point of the 2D view: in the plane of the last press.
+    virtual void Press2D(const Vec2<float>& point);
     // The hit point of the press.
     virtual void Press(const Vec3<float>& hitPoint) = 0;
     virtual void Drag2D(const Vec2<float>&) {}
-    // Two points of the pointer ray, from the picking.
-    virtual void Drag(const Vec3<float>& rayStart, const Vec3<float>& rayEnd) = 0;
+    // Two points of the pointer ray, from the picking: dragged to where the ray meets the press's plane.
+    virtual void Drag(const Vec3<float>& rayStart, const Vec3<float>& rayEnd);
     virtual void Over() {}
     virtual void Out() {}
     // The pointer button was released; named apart from the reference count's Release.
@@ -54,6 +55,8 @@ protected:
 
     SF<bool> m_autoOffset;
     SF<Vec2<float>> m_trackPoint;
+    // Where the last drag started; its z is the plane the drag follows.
+    Vec3<float> m_press;
 };
 
 } // namespace core

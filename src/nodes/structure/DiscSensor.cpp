@@ -65,10 +65,6 @@ void DiscSensor::_Start(const Vec3<float>& point) {
     m_press = point;
 }
 
-void DiscSensor::Press2D(const Vec2<float>& point) {
-    _Start(Vec3<float>(point.x, point.y, m_press.z));
-}
-
 void DiscSensor::Press(const Vec3<float>& hitPoint) {
     _Start(hitPoint);
 }
@@ -87,14 +83,6 @@ void DiscSensor::Drag2D(const Vec2<float>& point) {
 }
 
 // The ray is cut with the sensor's own plane through the press point, the plane the angle is taken in.
-void DiscSensor::Drag(const Vec3<float>& rayStart, const Vec3<float>& rayEnd) {
-    if (!m_enabled.GetValue())
-        return;
-    Vec2<float> point;
-    if (CutRayAtZ(rayStart, rayEnd, m_press.z, point))
-        Drag2D(point);
-}
-
 void DiscSensor::ReleasePointer() {
     if (!m_enabled.GetValue() || !m_isActive.GetValue())
         return;

@@ -23,10 +23,8 @@ public:
 
     NodeBase* Clone(NodeField* parentField, Namespace* target) override;
 
-    void Press2D(const Vec2<float>& point) override;
     void Press(const Vec3<float>& hitPoint) override;
     void Drag2D(const Vec2<float>& point) override;
-    void Drag(const Vec3<float>& rayStart, const Vec3<float>& rayEnd) override;
     void ReleasePointer() override;
 
     // The signed angle from the press direction to the point's direction, in (-pi, pi]; 0 when either
@@ -43,7 +41,6 @@ public:
 private:
     void _Start(const Vec3<float>& point);
 
-    Vec3<float> m_press;
     float m_angle = 0.0f;
 };
 

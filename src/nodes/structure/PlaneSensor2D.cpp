@@ -66,10 +66,6 @@ void PlaneSensor2D::_Start(const Vec3<float>& point) {
     m_trackPoint.SetValueAndNotify(Vec2<float>(point.x, point.y));
 }
 
-void PlaneSensor2D::Press2D(const Vec2<float>& point) {
-    _Start(Vec3<float>(point.x, point.y, m_press.z));
-}
-
 void PlaneSensor2D::Press(const Vec3<float>& hitPoint) {
     _Start(hitPoint);
 }
@@ -84,14 +80,6 @@ void PlaneSensor2D::Drag2D(const Vec2<float>& point) {
     const Vec2<float> translation(ClampAxis(point.x - m_press.x + shift.x, low.x, high.x),
                                   ClampAxis(point.y - m_press.y + shift.y, low.y, high.y));
     translation_changed.SetValueAndNotify(translation);
-}
-
-void PlaneSensor2D::Drag(const Vec3<float>& rayStart, const Vec3<float>& rayEnd) {
-    if (!m_enabled.GetValue())
-        return;
-    Vec2<float> point;
-    if (CutRayAtZ(rayStart, rayEnd, m_press.z, point))
-        Drag2D(point);
 }
 
 void PlaneSensor2D::ReleasePointer() {

@@ -24,10 +24,8 @@ public:
     NodeBase* Clone(NodeField* parentField, Namespace* target) override;
 
     // A press on an active sensor starts the drag again from the new point.
-    void Press2D(const Vec2<float>& point) override;
     void Press(const Vec3<float>& hitPoint) override;
     void Drag2D(const Vec2<float>& point) override;
-    void Drag(const Vec3<float>& rayStart, const Vec3<float>& rayEnd) override;
     void ReleasePointer() override;
 
     SF<Vec2<float>> maxPosition;
@@ -38,7 +36,6 @@ public:
 private:
     void _Start(const Vec3<float>& point);
 
-    Vec3<float> m_press;
 };
 
 } // namespace core
