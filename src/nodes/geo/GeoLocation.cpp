@@ -34,7 +34,7 @@ void GeoLocation::BuildFieldTable(FieldTable<GeoLocation>& table) {
 void GeoLocation::SetGeoCoords(NodeField* value) {
     if (!StoreDelivered(geoCoords, value))
         return;
-    m_coordsChanged = true;
+    m_coords.MarkCoordsChanged();
     MarkChildChanged();
 }
 
@@ -46,27 +46,18 @@ void GeoLocation::SetGeoOrigin(NodeField* value) {
 void GeoLocation::SetGeoSystem(NodeField* value) {
     if (!StoreDelivered(geoSystem, value))
         return;
-    m_geoSystemChanged = true;
+    m_coords.MarkSystemChanged();
     MarkChanged();
 }
 
 void GeoLocation::Refresh() {
     RootContext* context = GetRootContext(false);
-    BrowserContext* browser = context ? context->GetBrowserContext() : nullptr;
-    if (m_geoSystemChanged) {
-        m_geoSystemChanged = false;
-        ParseGeoSystem(browser, geoSystem.GetValue(), m_spec);
-        m_coordsChanged = true;
-    }
-    if (m_coordsChanged) {
-        m_coordsChanged = false;
-        m_geocentric = GeoToGeocentric(browser, m_spec, geoCoords.GetValue());
-    }
+    m_coords.Refresh(context ? context->GetBrowserContext() : nullptr, geoSystem.GetValue(), geoCoords.GetValue());
 }
 
 Vec3<float> GeoLocation::GetTranslation() {
     Refresh();
-    Vec3<double> position = m_geocentric;
+    Vec3<double> position = m_coords.GetGeocentric();
     if (GeoOrigin* origin = GeoOriginOf(geoOrigin))
         position -= origin->GetGeocentricPosition();
     return Vec3<float>(static_cast<float>(position.x), static_cast<float>(position.y),
@@ -75,7 +66,7 @@ Vec3<float> GeoLocation::GetTranslation() {
 
 Rotation4<float> GeoLocation::GetRotation() {
     Refresh();
-    return GeoFrameRotation(m_geocentric, GeoTools::GetSemiMinorAxis(m_spec.ellipsoid));
+    return GeoFrameRotation(m_coords.GetGeocentric(), GeoTools::GetSemiMinorAxis(m_coords.GetSpec().ellipsoid));
 }
 
 Rotation4<float> GeoLocation::GetOriginRotation() const {

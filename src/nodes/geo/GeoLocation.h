@@ -45,10 +45,7 @@ public:
 private:
     void Refresh();
 
-    GeoSystemSpec m_spec;
-    bool m_geoSystemChanged = true;
-    bool m_coordsChanged = true;
-    Vec3<double> m_geocentric;
+    GeoCoordsCache m_coords;
 };
 
 } // namespace core

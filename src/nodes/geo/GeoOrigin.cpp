@@ -33,38 +33,30 @@ void GeoOrigin::BuildFieldTable(FieldTable<GeoOrigin>& table) {
 
 void GeoOrigin::SetGeoCoords(NodeField* value) {
     if (StoreDelivered(geoCoords, value))
-        m_coordsChanged = true;
+        m_coords.MarkCoordsChanged();
 }
 
 void GeoOrigin::SetGeoSystem(NodeField* value) {
     if (StoreDelivered(geoSystem, value))
-        m_geoSystemChanged = true;
+        m_coords.MarkSystemChanged();
 }
 
 void GeoOrigin::Refresh() {
     RootContext* context = GetRootContext(false);
-    BrowserContext* browser = context ? context->GetBrowserContext() : nullptr;
-    if (m_geoSystemChanged) {
-        m_geoSystemChanged = false;
-        ParseGeoSystem(browser, geoSystem.GetValue(), m_spec);
-        m_coordsChanged = true;
-    }
-    if (m_coordsChanged) {
-        m_coordsChanged = false;
-        m_geocentric = GeoToGeocentric(browser, m_spec, geoCoords.GetValue());
-    }
+    m_coords.Refresh(context ? context->GetBrowserContext() : nullptr, geoSystem.GetValue(), geoCoords.GetValue());
 }
 
 Vec3<double> GeoOrigin::GetGeocentricPosition() {
     Refresh();
-    return m_geocentric;
+    return m_coords.GetGeocentric();
 }
 
 Rotation4<float> GeoOrigin::GetRotation() {
     if (!rotateYUp.GetValue())
         return Rotation4<float>(0, 0, 1, 0);
     Refresh();
-    Rotation4<float> rotation = GeoFrameRotation(m_geocentric, GeoTools::GetSemiMinorAxis(m_spec.ellipsoid));
+    Rotation4<float> rotation = GeoFrameRotation(m_coords.GetGeocentric(),
+                                                 GeoTools::GetSemiMinorAxis(m_coords.GetSpec().ellipsoid));
     rotation.angle = -rotation.angle;
     return rotation;
 }

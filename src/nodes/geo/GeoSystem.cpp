@@ -160,6 +160,19 @@ Vec3<double> AddGeoOffset(BrowserContext* browser, const GeoSystemSpec& spec, co
     }
 }
 
+void GeoCoordsCache::Refresh(BrowserContext* browser, const std::vector<std::string>& geoSystem,
+                             const Vec3<double>& coords) {
+    if (m_systemChanged) {
+        m_systemChanged = false;
+        ParseGeoSystem(browser, geoSystem, m_spec);
+        m_coordsChanged = true;
+    }
+    if (m_coordsChanged) {
+        m_coordsChanged = false;
+        m_geocentric = GeoToGeocentric(browser, m_spec, coords);
+    }
+}
+
 Rotation4<float> GeoFrameRotation(const Vec3<double>& geocentric, double polarRadius) {
     const double length = geocentric.Length();
     if (!(length > 0) || !std::isfinite(length))

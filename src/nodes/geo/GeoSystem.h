@@ -31,6 +31,25 @@ Vec3<double> GeocentricToGeo(BrowserContext* browser, const GeoSystemSpec& spec,
 Vec3<double> AddGeoOffset(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& base,
                           const Vec3<double>& offset);
 
+// A node's geoCoords in geocentric coordinates, kept up to date: the geoSystem is parsed again after it
+// changed, and the point converted again after either changed.
+class GeoCoordsCache {
+public:
+    void MarkSystemChanged() { m_systemChanged = true; }
+    void MarkCoordsChanged() { m_coordsChanged = true; }
+    // The browser, which may be null, only receives content warnings.
+    void Refresh(BrowserContext* browser, const std::vector<std::string>& geoSystem, const Vec3<double>& coords);
+
+    const GeoSystemSpec& GetSpec() const { return m_spec; }
+    const Vec3<double>& GetGeocentric() const { return m_geocentric; }
+
+private:
+    GeoSystemSpec m_spec;
+    bool m_systemChanged = true;
+    bool m_coordsChanged = true;
+    Vec3<double> m_geocentric;
+};
+
 // The rotation that turns the scene axes into the local frame at a geocentric point: +Y into the direction
 // from the earth's centre, +Z into south (away from the pole at (0, 0, polarRadius)), +X east. The identity
 // at the centre.
