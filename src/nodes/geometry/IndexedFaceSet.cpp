@@ -6,6 +6,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/geometry/CoordinateBase.h"
 #include "nodes/geometry/IndexLists.h"
+#include "nodes/geometry/PointBounds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -146,27 +147,7 @@ bool IndexedFaceSet::UpdateBounds(bool) {
     if (!coordinate)
         return true;
     coordinate->UpdateBounds();
-    const std::vector<Vec3<float>>& points = coordinate->point.GetValue();
-    bool first = true;
-    Vec3<float> low, high;
-    for (int index : coordIndex.GetValue()) {
-        if (index < 0 || static_cast<size_t>(index) >= points.size())
-            continue;
-        const Vec3<float>& p = points[static_cast<size_t>(index)];
-        if (first) {
-            low = high = p;
-            first = false;
-            continue;
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(low[axis], p[axis]);
-            high[axis] = std::max(high[axis], p[axis]);
-        }
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        m_bboxSize[axis] = high[axis] - low[axis];
-        m_bboxCenter[axis] = low[axis] + m_bboxSize[axis] * 0.5f;
-    }
+    PointBounds(coordinate->point.GetValue(), &coordIndex.GetValue(), m_bboxSize, m_bboxCenter);
     return true;
 }
 

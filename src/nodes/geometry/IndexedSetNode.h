@@ -4,6 +4,7 @@
 #include "core/math/Vec3.h"
 #include "nodes/geometry/ComposedGeometryNode.h"
 #include "nodes/geometry/CoordinateBase.h"
+#include "nodes/geometry/PointBounds.h"
 #include "nodes/geometry/PropertyCounts.h"
 #include "nodes/geometry/TriangleSetChecks.h"
 
@@ -47,26 +48,7 @@ public:
         if (!coordinate)
             return true;
         coordinate->UpdateBounds();
-        const std::vector<Vec3<float>>& points = coordinate->point.GetValue();
-        bool first = true;
-        Vec3<float> low, high;
-        for (int i : index.GetValue()) {
-            if (i < 0 || static_cast<size_t>(i) >= points.size())
-                continue;
-            const Vec3<float>& p = points[static_cast<size_t>(i)];
-            if (first) {
-                low = high = p;
-                first = false;
-            }
-            for (int axis = 0; axis < 3; ++axis) {
-                low[axis] = std::min(low[axis], p[axis]);
-                high[axis] = std::max(high[axis], p[axis]);
-            }
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            m_bboxSize[axis] = high[axis] - low[axis];
-            m_bboxCenter[axis] = low[axis] + m_bboxSize[axis] * 0.5f;
-        }
+        PointBounds(coordinate->point.GetValue(), &index.GetValue(), m_bboxSize, m_bboxCenter);
         return true;
     }
 

@@ -8,6 +8,7 @@
 #include "nodes/geometry/CoordinateBase.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "nodes/geometry/NodeFieldStore.h"
+#include "nodes/geometry/PointBounds.h"
 #include "nodes/geometry/PropertyCounts.h"
 #include "render/caches/LineRenderFlags.h"
 
@@ -93,37 +94,7 @@ protected:
     // The box of the points, or of those `indices` names when given (entries outside the
     // list skipped); zero when no point counts.
     void SetBoxOver(const std::vector<Vec3<float>>& points, const std::vector<int>* indices) {
-        m_bboxSize = m_bboxCenter = Vec3<float>();
-        bool first = true;
-        Vec3<float> low, high;
-        auto widen = [&](const Vec3<float>& p) {
-            if (first) {
-                low = high = p;
-                first = false;
-                return;
-            }
-            for (int axis = 0; axis < 3; ++axis) {
-                low[axis] = std::min(low[axis], p[axis]);
-                high[axis] = std::max(high[axis], p[axis]);
-            }
-        };
-        if (indices) {
-            for (int index : *indices)
-                if (index >= 0 && static_cast<size_t>(index) < points.size())
-                    widen(points[static_cast<size_t>(index)]);
-        } else {
-            for (const Vec3<float>& p : points)
-                widen(p);
-        }
-        if (first)
-            return;
-        SetBox(low, high);
-    }
-    void SetBox(const Vec3<float>& low, const Vec3<float>& high) {
-        for (int axis = 0; axis < 3; ++axis) {
-            m_bboxSize[axis] = high[axis] - low[axis];
-            m_bboxCenter[axis] = low[axis] + m_bboxSize[axis] * 0.5f;
-        }
+        PointBounds(points, indices, m_bboxSize, m_bboxCenter);
     }
     void SetBoxSize(const Vec3<float>& size) { m_bboxSize = size; }
     void ClearBox() { m_bboxSize = m_bboxCenter = Vec3<float>(); }

@@ -2,9 +2,7 @@
 
 #include "core/nodefields/SFGenericNode.h"
 #include "nodes/geometry/CoordinateBase.h"
-
-#include <algorithm>
-#include <vector>
+#include "nodes/geometry/PointBounds.h"
 
 namespace core {
 
@@ -14,18 +12,7 @@ void ControlPointBounds(const SFGenericNode& field, Vec3<float>& size, Vec3<floa
     if (!coordinate)
         return;
     coordinate->UpdateBounds();
-    const std::vector<Vec3<float>>& points = coordinate->point.GetValue();
-    if (points.empty())
-        return;
-    Vec3<float> low = points.front(), high = points.front();
-    for (const Vec3<float>& p : points) {
-        for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(low[axis], p[axis]);
-            high[axis] = std::max(high[axis], p[axis]);
-        }
-    }
-    size = high - low;
-    center = low + size * 0.5f;
+    PointBounds(coordinate->point.GetValue(), nullptr, size, center);
 }
 
 } // namespace core
