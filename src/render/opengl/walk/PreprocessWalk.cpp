@@ -104,6 +104,13 @@ template <class T> T& WalkMutable(const T& node) {
     return const_cast<T&>(node);
 }
 
+// The node's cache of type C, made at its first walk.
+template <class C, class T> C& WalkCacheOf(T& node) {
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<C>());
+    return *static_cast<C*>(node.GetRenderCache());
+}
+
 NodeBase* WalkResolvedNode(const SFGenericNode& field) {
     return ResolveProtoInstance(field.GetNode());
 }
@@ -1022,10 +1029,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CADPart& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Billboard& node) {
-    Billboard& billboard = WalkMutable(node);
-    if (!billboard.GetRenderCache())
-        billboard.SetRenderCache(std::make_unique<BillboardRenderCache>());
-    BillboardRenderCache& cache = *billboard.GetRenderCache();
+    BillboardRenderCache& cache = WalkCacheOf<BillboardRenderCache>(WalkMutable(node));
     StateGuard guard(*this);
     Matrix4<float> inverse = m_state.matrix;
     inverse.Invert();
@@ -1168,10 +1172,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const OrderedGroup& node) {
         _VisitChildren(node, node.GetChildrenField(), true);
         return;
     }
-    OrderedGroup& group = WalkMutable(node);
-    if (!group.GetRenderCache())
-        group.SetRenderCache(std::make_unique<OrderedGroupRenderCache>());
-    group.GetRenderCache()->Prepare(node.order.GetValue());
+    WalkCacheOf<OrderedGroupRenderCache>(WalkMutable(node)).Prepare(node.order.GetValue());
     for (NodeBase* child : node.GetDrawOrder())
         _VisitNode(child);
 }
@@ -1215,10 +1216,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
         _VisitChildren(node, node.children, false);
         return;
     }
-    StaticGroup& group = WalkMutable(node);
-    if (!group.GetRenderCache())
-        group.SetRenderCache(std::make_unique<StaticGroupRenderCacheOpenGL>());
-    auto* cache = static_cast<StaticGroupRenderCacheOpenGL*>(group.GetRenderCache());
+    auto* cache = &WalkCacheOf<StaticGroupRenderCacheOpenGL>(WalkMutable(node));
     cache->filled = true;
     _WalkIntoGroupScene(node, cache->scene, node.children);
 }
@@ -1227,10 +1225,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderGroup& node) {
     if (m_state.mode2D)
         return;
     StateGuard guard(*this);
-    RenderGroup& group = WalkMutable(node);
-    if (!group.GetRenderCache())
-        group.SetRenderCache(std::make_unique<RenderGroupRenderCacheOpenGL>());
-    auto* cache = static_cast<RenderGroupRenderCacheOpenGL*>(group.GetRenderCache());
+    auto* cache = &WalkCacheOf<RenderGroupRenderCacheOpenGL>(WalkMutable(node));
     cache->filled = true;
     _WalkIntoGroupScene(node, cache->scene, node.GetChildrenField());
 }
@@ -1264,10 +1259,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Inline& node) {
 void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
     if (RootNode* root = dynamic_cast<RootNode*>(node.GetRootContext(false)))
         root->SetLayerSet(&WalkMutable(node));
-    LayerSet& set = WalkMutable(node);
-    if (!set.GetRenderCache())
-        set.SetRenderCache(std::make_unique<LayerSetRenderCacheOpenGL>());
-    auto& cache = *static_cast<LayerSetRenderCacheOpenGL*>(set.GetRenderCache());
+    auto& cache = WalkCacheOf<LayerSetRenderCacheOpenGL>(WalkMutable(node));
     // Only this frame's scene: the one a LayerSet stands in for may be gone by the next.
     cache.enclosing = nullptr;
     StateGuard guard(*this);
@@ -1370,17 +1362,13 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, LayerRenderCac
 
 void OpenGLPreprocessVisitor::ConstVisit(const Layer& node) {
     Layer& layer = WalkMutable(node);
-    if (!layer.GetRenderCache())
-        layer.SetRenderCache(std::make_unique<LayerRenderCacheOpenGL>());
-    auto& cache = *static_cast<LayerRenderCacheOpenGL*>(layer.GetRenderCache());
+    auto& cache = WalkCacheOf<LayerRenderCacheOpenGL>(layer);
     _Walk3DLayer(node, cache, layer.GetScene(), layer.GetChildrenField(), true);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const LayoutLayer& node) {
     LayoutLayer& layer = WalkMutable(node);
-    if (!layer.GetRenderCache())
-        layer.SetRenderCache(std::make_unique<LayerRenderCacheOpenGL>());
-    auto& cache = *static_cast<LayerRenderCacheOpenGL*>(layer.GetRenderCache());
+    auto& cache = WalkCacheOf<LayerRenderCacheOpenGL>(layer);
     _Walk3DLayer(node, cache, layer.GetScene(), layer.GetChildrenField(), false);
 }
 
@@ -1457,9 +1445,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer2D& node) {
     if (!m_state.mode2D)
         return;
     Layer2D& layer = WalkMutable(node);
-    if (!layer.GetRenderCache())
-        layer.SetRenderCache(std::make_unique<Layer2DRenderCacheOpenGL>());
-    auto* cache = static_cast<Layer2DRenderCacheOpenGL*>(layer.GetRenderCache());
+    auto* cache = &WalkCacheOf<Layer2DRenderCacheOpenGL>(layer);
     StateGuard guard(*this);
     const Vec2<float> size = node.size.GetValue();
     int32_t rect[4];
@@ -1489,9 +1475,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer3D& node) {
     if (!m_state.mode2D)
         return;
     Layer3D& layer = WalkMutable(node);
-    if (!layer.GetRenderCache())
-        layer.SetRenderCache(std::make_unique<Layer3DRenderCacheOpenGL>());
-    auto* cache = static_cast<Layer3DRenderCacheOpenGL*>(layer.GetRenderCache());
+    auto* cache = &WalkCacheOf<Layer3DRenderCacheOpenGL>(layer);
     StateGuard guard(*this);
     const Vec2<float> size = node.size.GetValue();
     int32_t rect[4];
