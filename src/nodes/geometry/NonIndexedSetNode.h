@@ -7,7 +7,6 @@
 #include "nodes/geometry/PropertyCounts.h"
 #include "nodes/geometry/TriangleSetChecks.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>

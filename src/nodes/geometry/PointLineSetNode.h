@@ -12,7 +12,6 @@
 #include "nodes/geometry/PropertyCounts.h"
 #include "render/caches/LineRenderFlags.h"
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
