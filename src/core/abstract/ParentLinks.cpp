@@ -58,4 +58,11 @@ void RemoveFromParentScopeCount(NodeBase* node) {
     ForEachCountingParentGroup(node, [](GroupInterface& group) { group.RemoveScopedNodes(1); });
 }
 
+void SetParentScopeCounted(NodeBase* node, bool counted) {
+    if (counted)
+        AddToParentScopeCount(node);
+    else
+        RemoveFromParentScopeCount(node);
+}
+
 } // namespace core

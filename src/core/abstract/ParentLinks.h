@@ -25,5 +25,7 @@ public:
 // the node: Script owners are skipped, prototype instances count only through their body field.
 void AddToParentScopeCount(NodeBase* node);
 void RemoveFromParentScopeCount(NodeBase* node);
+// The node's switch (enabled, or not global) changed: it joins or leaves those counts.
+void SetParentScopeCounted(NodeBase* node, bool counted);
 
 } // namespace core

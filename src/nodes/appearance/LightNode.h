@@ -27,10 +27,7 @@ public:
         if (!delivered || delivered->GetValue() == this->m_global.GetValue())
             return;
         this->m_global.SetValueAndNotify(delivered->GetValue());
-        if (this->m_global.GetValue())
-            RemoveFromParentScopeCount(this);
-        else
-            AddToParentScopeCount(this);
+        SetParentScopeCounted(this, !this->m_global.GetValue());
     }
 
     // The copy is linked while global, so linking counts nothing; once the fields are copied

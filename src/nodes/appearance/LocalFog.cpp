@@ -51,10 +51,7 @@ void LocalFog::SetEnabled(NodeField* value) {
     if (!delivered || delivered->GetValue() == enabled.GetValue())
         return;
     enabled.SetValueAndNotify(delivered->GetValue());
-    if (enabled.GetValue())
-        AddToParentScopeCount(this);
-    else
-        RemoveFromParentScopeCount(this);
+    SetParentScopeCounted(this, enabled.GetValue());
 }
 
 bool LocalFog::AddParent(NodeField* field) {

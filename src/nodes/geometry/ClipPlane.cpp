@@ -52,10 +52,7 @@ void ClipPlane::SetEnabled(NodeField* value) {
     if (!delivered || delivered->GetValue() == enabled.GetValue())
         return;
     enabled.SetValueAndNotify(delivered->GetValue());
-    if (enabled.GetValue())
-        AddToParentScopeCount(this);
-    else
-        RemoveFromParentScopeCount(this);
+    SetParentScopeCounted(this, enabled.GetValue());
 }
 
 void ClipPlane::SetPlane(NodeField* value) {
