@@ -55,6 +55,16 @@ void PointingDeviceSensorBase::SetEnabled(NodeField* value) {
         m_isActive.SetValueAndNotify(false);
 }
 
+float PointingDeviceSensorBase::ClampToDragLimits(float value, float minimum, float maximum) {
+    if (maximum < minimum)
+        return value;
+    if (value > maximum)
+        value = maximum;
+    if (value < minimum)
+        value = minimum;
+    return value;
+}
+
 bool PointingDeviceSensorBase::AddParent(NodeField* field) {
     if (!NodeBase::AddParent(field))
         return false;

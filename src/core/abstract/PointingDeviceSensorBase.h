@@ -36,6 +36,9 @@ public:
     const SF<bool>& GetIsOverField() const { return m_isOver; }
 
 protected:
+    // A drag's limit on one axis: a minimum above the maximum leaves the axis free; equal bounds fix it.
+    static float ClampToDragLimits(float value, float minimum, float maximum);
+
     // The parent hooks of the concrete sensors: register with (or leave) the group interface of the
     // parent field's owner. A prototype instance counts only through its body field.
     void RegisterWithParentGroup(NodeField* parentField);

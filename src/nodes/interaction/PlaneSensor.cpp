@@ -10,17 +10,6 @@ namespace core {
 
 namespace {
 
-// Bounds apply only when the maximum is not below the minimum; equal bounds fix the value.
-float ClampToBounds(float v, float minimum, float maximum) {
-    if (maximum < minimum)
-        return v;
-    if (v > maximum)
-        v = maximum;
-    if (v < minimum)
-        v = minimum;
-    return v;
-}
-
 Vec3<float> Rotated(const Quaternion<float>& q, Vec3<float> v) {
     return q.RotateVector(v);
 }
@@ -90,14 +79,14 @@ void PlaneSensor::Drag(const Vec3<float>& rayStart, const Vec3<float>& rayEnd) {
     Vec3<float> t;
     if (high.x == low.x && std::fabs(d.x) > std::fabs(d.z)) {
         t = Vec3<float>(high.x, ((p.x - o.x) / d.x) * d.y + o.y - p.y + f.y, f.z);
-        t.y = ClampToBounds(t.y, low.y, high.y);
+        t.y = ClampToDragLimits(t.y, low.y, high.y);
     } else if (high.y == low.y && std::fabs(d.y) > std::fabs(d.z)) {
         t = Vec3<float>(((p.y - o.y) / d.y) * d.x + o.x - p.x + f.x, high.y, f.z);
-        t.x = ClampToBounds(t.x, low.x, high.x);
+        t.x = ClampToDragLimits(t.x, low.x, high.x);
     } else if (meetsPlane) {
         t = hit - p + f;
-        t.x = ClampToBounds(t.x, low.x, high.x);
-        t.y = ClampToBounds(t.y, low.y, high.y);
+        t.x = ClampToDragLimits(t.x, low.x, high.x);
+        t.y = ClampToDragLimits(t.y, low.y, high.y);
     } else {
         return;
     }

@@ -7,21 +7,6 @@
 
 namespace core {
 
-namespace {
-
-// A minimum above the maximum leaves the axis free.
-float ClampAxis(float value, float minimum, float maximum) {
-    if (maximum < minimum)
-        return value;
-    if (value > maximum)
-        value = maximum;
-    if (value < minimum)
-        value = minimum;
-    return value;
-}
-
-} // namespace
-
 PlaneSensor2D::PlaneSensor2D(RootContext* rootContext) : StructureNode(rootContext) {
     SetNodeType(NodeTypePlaneSensor2D);
 }
@@ -77,8 +62,8 @@ void PlaneSensor2D::Drag2D(const Vec2<float>& point) {
     const Vec2<float>& shift = offset.GetValue();
     const Vec2<float>& low = minPosition.GetValue();
     const Vec2<float>& high = maxPosition.GetValue();
-    const Vec2<float> translation(ClampAxis(point.x - m_press.x + shift.x, low.x, high.x),
-                                  ClampAxis(point.y - m_press.y + shift.y, low.y, high.y));
+    const Vec2<float> translation(ClampToDragLimits(point.x - m_press.x + shift.x, low.x, high.x),
+                                  ClampToDragLimits(point.y - m_press.y + shift.y, low.y, high.y));
     translation_changed.SetValueAndNotify(translation);
 }
 
