@@ -54,8 +54,8 @@ bool Group3DBase::UpdatePlacedBounds(const Matrix4<float>& local) {
     ClearFlags(kChangeFlags);
     Vec3<float> center;
     Vec3<float> size;
-    const bool fromChildren =
-        ChildBounds::PlacedBox(m_children, local, m_bboxCenter.GetValue(), m_bboxSize.GetValue(), center, size);
+    const bool fromChildren = ChildBounds::PlacedBox(m_children, local, m_bboxCenter.GetValue(),
+                                                     m_bboxSize.GetValue(), center, size);
     SetComputedBox(center, size);
     return fromChildren;
 }

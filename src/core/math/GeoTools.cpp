@@ -50,7 +50,8 @@ template <size_t N> std::array<double, N + 1> GeoPowers(double x) {
 }
 
 // An order word of a geoSystem: true when it is one of the two, with `first` set by which.
-bool GeoParseOrder(const std::string& text, std::string_view firstWord, std::string_view secondWord, bool& first) {
+bool GeoParseOrder(const std::string& text, std::string_view firstWord, std::string_view secondWord,
+                   bool& first) {
     if (text != firstWord && text != secondWord)
         return false;
     first = text == firstWord;

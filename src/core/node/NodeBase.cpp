@@ -200,7 +200,8 @@ const Namespace* NodeBase::GetNamespace(bool enclosing) const {
 }
 
 bool NodeBase::RequestBind(NodeBase* bindable, bool onlyIfNoneBound) {
-    return AskParentOwners(*this, [&](NodeBase& owner) { return owner.RequestBind(bindable, onlyIfNoneBound); });
+    return AskParentOwners(*this,
+                           [&](NodeBase& owner) { return owner.RequestBind(bindable, onlyIfNoneBound); });
 }
 
 bool NodeBase::RegisterViewpoint(NodeBase* viewpoint) {

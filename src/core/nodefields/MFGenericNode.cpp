@@ -21,7 +21,8 @@ void UnlinkEach(std::vector<SPtr<NodeBase>>& nodes, NodeField* field) {
 
 // Puts `nodes` (none null) in the place of `current`, emptying `nodes`. New links first: a node kept in
 // the list must not lose its DEF name on the way.
-void ReplaceLinkedNodes(std::vector<SPtr<NodeBase>>& current, std::vector<SPtr<NodeBase>>& nodes, NodeField* field) {
+void ReplaceLinkedNodes(std::vector<SPtr<NodeBase>>& current, std::vector<SPtr<NodeBase>>& nodes,
+                        NodeField* field) {
     for (SPtr<NodeBase>& node : nodes)
         node->AddParent(field);
     nodes.swap(current);

@@ -27,8 +27,8 @@ std::string CubeMapViewerScene::Text(const std::string& url) {
 
 bool CubeMapViewerScene::Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                               NodeField* holder) {
-    const bool isCubeMap =
-        WrapperScene::ProbeImage(browser, url, baseUrl, [](ImageLoaderBase& loader, const std::string& local) {
+    const bool isCubeMap = WrapperScene::ProbeImage(
+        browser, url, baseUrl, [](ImageLoaderBase& loader, const std::string& local) {
             uint8_t* pixels = nullptr;
             int32_t width = 0;
             int32_t height = 0;

@@ -58,8 +58,8 @@ std::string ImageViewerScene::Text(const std::string& url, bool hasAlpha) {
 bool ImageViewerScene::Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                             NodeField* holder) {
     int32_t format = 0;
-    const bool isPlainImage =
-        WrapperScene::ProbeImage(browser, url, baseUrl, [&format](ImageLoaderBase& loader, const std::string& local) {
+    const bool isPlainImage = WrapperScene::ProbeImage(
+        browser, url, baseUrl, [&format](ImageLoaderBase& loader, const std::string& local) {
             int32_t width = 0;
             int32_t height = 0;
             bool notPlain = false;

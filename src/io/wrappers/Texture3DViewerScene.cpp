@@ -50,8 +50,8 @@ std::string Texture3DViewerScene::Text(const std::string& url) {
 
 bool Texture3DViewerScene::Show(BrowserContext* browser, const std::string& url, const std::string& baseUrl,
                                 NodeField* holder) {
-    const bool isVolume =
-        WrapperScene::ProbeImage(browser, url, baseUrl, [](ImageLoaderBase& loader, const std::string& local) {
+    const bool isVolume = WrapperScene::ProbeImage(
+        browser, url, baseUrl, [](ImageLoaderBase& loader, const std::string& local) {
             uint8_t* pixels = nullptr;
             int32_t width = 0;
             int32_t height = 0;

@@ -52,7 +52,8 @@ void GeoLocation::SetGeoSystem(NodeField* value) {
 
 void GeoLocation::Refresh() {
     RootContext* context = GetRootContext(false);
-    m_coords.Refresh(context ? context->GetBrowserContext() : nullptr, geoSystem.GetValue(), geoCoords.GetValue());
+    m_coords.Refresh(context ? context->GetBrowserContext() : nullptr, geoSystem.GetValue(),
+                     geoCoords.GetValue());
 }
 
 Vec3<float> GeoLocation::GetTranslation() {
@@ -66,7 +67,8 @@ Vec3<float> GeoLocation::GetTranslation() {
 
 Rotation4<float> GeoLocation::GetRotation() {
     Refresh();
-    return GeoFrameRotation(m_coords.GetGeocentric(), GeoTools::GetSemiMinorAxis(m_coords.GetSpec().ellipsoid));
+    return GeoFrameRotation(m_coords.GetGeocentric(),
+                            GeoTools::GetSemiMinorAxis(m_coords.GetSpec().ellipsoid));
 }
 
 Rotation4<float> GeoLocation::GetOriginRotation() const {

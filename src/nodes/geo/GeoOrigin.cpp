@@ -43,7 +43,8 @@ void GeoOrigin::SetGeoSystem(NodeField* value) {
 
 void GeoOrigin::Refresh() {
     RootContext* context = GetRootContext(false);
-    m_coords.Refresh(context ? context->GetBrowserContext() : nullptr, geoSystem.GetValue(), geoCoords.GetValue());
+    m_coords.Refresh(context ? context->GetBrowserContext() : nullptr, geoSystem.GetValue(),
+                     geoCoords.GetValue());
 }
 
 Vec3<double> GeoOrigin::GetGeocentricPosition() {
@@ -55,8 +56,8 @@ Rotation4<float> GeoOrigin::GetRotation() {
     if (!rotateYUp.GetValue())
         return Rotation4<float>(0, 0, 1, 0);
     Refresh();
-    Rotation4<float> rotation = GeoFrameRotation(m_coords.GetGeocentric(),
-                                                 GeoTools::GetSemiMinorAxis(m_coords.GetSpec().ellipsoid));
+    Rotation4<float> rotation =
+        GeoFrameRotation(m_coords.GetGeocentric(), GeoTools::GetSemiMinorAxis(m_coords.GetSpec().ellipsoid));
     rotation.angle = -rotation.angle;
     return rotation;
 }

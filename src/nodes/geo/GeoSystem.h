@@ -38,7 +38,8 @@ public:
     void MarkSystemChanged() { m_systemChanged = true; }
     void MarkCoordsChanged() { m_coordsChanged = true; }
     // The browser, which may be null, only receives content warnings.
-    void Refresh(BrowserContext* browser, const std::vector<std::string>& geoSystem, const Vec3<double>& coords);
+    void Refresh(BrowserContext* browser, const std::vector<std::string>& geoSystem,
+                 const Vec3<double>& coords);
 
     const GeoSystemSpec& GetSpec() const { return m_spec; }
     const Vec3<double>& GetGeocentric() const { return m_geocentric; }

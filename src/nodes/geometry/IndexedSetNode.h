@@ -74,8 +74,8 @@ protected:
         "The coordIndex field includes indexes larger than the size of the available Cooordinate values";
 
     // Validation of a set whose faces take `perFace` indices each, `trianglesPerFace` triangles when drawn.
-    std::optional<std::string> ValidateFixedFaces(uint64_t perFace, uint64_t trianglesPerFace, const char* faceText,
-                                                  const char* pastPointsText) {
+    std::optional<std::string> ValidateFixedFaces(uint64_t perFace, uint64_t trianglesPerFace,
+                                                  const char* faceText, const char* pastPointsText) {
         uint64_t largest = 0;
         for (int i : index.GetValue()) {
             if (i < 0)
@@ -97,7 +97,8 @@ protected:
         if (largest >= counts.points)
             return pastPointsText;
         return TriangleSetChecks::CheckIndexed(counts, largest, faces, this->colorPerVertex.GetValue(),
-                                               this->normalPerVertex.GetValue(), !this->attrib.IsEmpty(), faceText);
+                                               this->normalPerVertex.GetValue(), !this->attrib.IsEmpty(),
+                                               faceText);
     }
 
 private:

@@ -40,7 +40,8 @@ public:
 protected:
     // Validation of a set whose points run in faces of `perFace` points, `trianglesPerFace` triangles when
     // drawn.
-    std::optional<std::string> ValidateListFaces(uint64_t perFace, uint64_t trianglesPerFace, const char* faceText) {
+    std::optional<std::string> ValidateListFaces(uint64_t perFace, uint64_t trianglesPerFace,
+                                                 const char* faceText) {
         const PropertyCounts counts = PropertyCounts::Of(*this);
         const uint64_t faces = counts.points / perFace;
         this->SetFaceCount(static_cast<uint32_t>(trianglesPerFace * faces));
@@ -52,7 +53,8 @@ protected:
     }
 
     // Validation of a set whose points run in strips or fans of the lengths `runCounts` gives.
-    std::optional<std::string> ValidateCountedRuns(const std::vector<int>& runCounts, const std::string& field,
+    std::optional<std::string> ValidateCountedRuns(const std::vector<int>& runCounts,
+                                                   const std::string& field,
                                                    const TriangleSetChecks::Texts& texts) {
         uint64_t vertices = 0;
         uint64_t triangles = 0;

@@ -28,7 +28,8 @@ std::optional<std::string> TriangleSet::Validate() {
     if (counts.points == 0)
         return std::nullopt;
     return TriangleSetChecks::Check(counts, counts.points, triangles, colorPerVertex.GetValue(),
-                                    normalPerVertex.GetValue(), !attrib.IsEmpty(), TriangleSetChecks::ListTexts());
+                                    normalPerVertex.GetValue(), !attrib.IsEmpty(),
+                                    TriangleSetChecks::ListTexts());
 }
 
 } // namespace core

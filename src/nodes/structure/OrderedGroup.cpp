@@ -63,7 +63,7 @@ std::vector<SPtr<NodeBase>> OrderedGroup::GetChildrenInValueOrder() const {
         return children;
     std::vector<SPtr<NodeBase>> ordered;
     for (uint32_t index : OrderedGroupRenderCache::DrawOrder(OrderedGroupRenderCache::SortIndices(values),
-                                                              values.size(), children.size()))
+                                                             values.size(), children.size()))
         ordered.push_back(children[index]);
     return ordered;
 }

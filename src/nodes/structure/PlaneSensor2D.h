@@ -35,7 +35,6 @@ public:
 
 private:
     void _Start(const Vec3<float>& point);
-
 };
 
 } // namespace core

@@ -138,7 +138,8 @@ void AddSharedStreams(GeometryArrays& arrays, size_t count, std::span<const Vec3
 }
 
 void SetExpandedComponents(GeometryArrays& arrays, const FloatListView& colors,
-                           std::span<const FloatListView> texCoordSets, std::span<const FloatListView> attribs) {
+                           std::span<const FloatListView> texCoordSets,
+                           std::span<const FloatListView> attribs) {
     if (!colors.values.empty())
         arrays.colors.components = colors.components;
     arrays.texCoordSets.resize(texCoordSets.size());

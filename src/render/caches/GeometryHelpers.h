@@ -48,7 +48,8 @@ void AddSharedStreams(GeometryArrays& arrays, size_t count, std::span<const Vec3
 // The streams of a mesh written vertex by vertex: empty, with the component counts of the lists that will
 // fill them; empty lists stay absent.
 void SetExpandedComponents(GeometryArrays& arrays, const FloatListView& colors,
-                           std::span<const FloatListView> texCoordSets, std::span<const FloatListView> attribs);
+                           std::span<const FloatListView> texCoordSets,
+                           std::span<const FloatListView> attribs);
 
 inline FloatListView ViewOf(std::span<const Vec2<float>> values) {
     return {{reinterpret_cast<const float*>(values.data()), values.size() * 2}, 2};

@@ -77,8 +77,8 @@ bool GLRenderTarget::CreateTargets(int32_t width, int32_t height, uint8_t depthF
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
     if (depthFormat) {
         glBindTexture(GL_TEXTURE_2D, m_depthTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(DepthTargetInternalFormat(depthFormat)), m_width, m_height, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(DepthTargetInternalFormat(depthFormat)), m_width,
+                     m_height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         if (mipmaps)

@@ -1424,9 +1424,9 @@ void OpenGLPreprocessVisitor::_SetHalfExtents(int32_t width, int32_t height) {
 }
 
 template <class Cache>
-SceneBase* OpenGLPreprocessVisitor::_EnterEmbeddedLayer(const NodeBase& node, Cache& cache, SceneBase* layerScene,
-                                                        const Vec2<float>& size, const int32_t rect[4],
-                                                        float rotation) {
+SceneBase* OpenGLPreprocessVisitor::_EnterEmbeddedLayer(const NodeBase& node, Cache& cache,
+                                                        SceneBase* layerScene, const Vec2<float>& size,
+                                                        const int32_t rect[4], float rotation) {
     cache.undoneRotation = rotation;
     Add2DObject(node, false);
     const int32_t sceneX = m_state.scene ? m_state.scene->GetViewportX() : 0;
@@ -1436,7 +1436,8 @@ SceneBase* OpenGLPreprocessVisitor::_EnterEmbeddedLayer(const NodeBase& node, Ca
     cache.scaleY = size.y > 0.0f ? size.y : 1.0f;
     if (!layerScene)
         return nullptr;
-    layerScene->SetViewport(cache.rectangle.x, cache.rectangle.y, cache.rectangle.width, cache.rectangle.height);
+    layerScene->SetViewport(cache.rectangle.x, cache.rectangle.y, cache.rectangle.width,
+                            cache.rectangle.height);
     m_state.scene = layerScene;
     return layerScene;
 }

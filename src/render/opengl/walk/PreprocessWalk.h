@@ -212,8 +212,8 @@ private:
     // A layer in a 2D scene, once placed: its rectangle in the window and the scale of its unit square; its
     // own scene (null when it has none) takes the rectangle as viewport and becomes the walk's.
     template <class Cache>
-    SceneBase* _EnterEmbeddedLayer(const NodeBase& node, Cache& cache, SceneBase* layerScene, const Vec2<float>& size,
-                                   const int32_t rect[4], float rotation);
+    SceneBase* _EnterEmbeddedLayer(const NodeBase& node, Cache& cache, SceneBase* layerScene,
+                                   const Vec2<float>& size, const int32_t rect[4], float rotation);
     // The 2D view's half extents for a viewport of these pixels: the longer side spans -1 to 1.
     void _SetHalfExtents(int32_t width, int32_t height);
     void _CollectLight(const NodeBase& light, bool global);
