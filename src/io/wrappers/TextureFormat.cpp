@@ -82,7 +82,7 @@ int32_t TextureFormatFromName(std::string_view name) {
         if (entry.name == name)
             return entry.code;
     }
-    return kTextureFormatDefault;
+    return kTextureFormatNone;
 }
 
 bool FormatHasAlpha(int32_t code) {

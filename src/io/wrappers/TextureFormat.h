@@ -5,13 +5,22 @@
 
 namespace core {
 
-// Pixel layout codes of decoded images: 0 is "no particular format", 1 to 35 the uploadable layouts,
-// 36 and 37 the video layouts NV12 and YUY2.
+// Pixel layout codes of decoded images, as the image loaders set them: 0 is "no particular format", 1 to 35
+// the uploadable layouts, 36 and 37 the video layouts NV12 and YUY2.
 enum TextureFormatCode : int32_t {
-    kTextureFormatDefault = 0,
-    kTextureFormatRGBA = 15,
-    kTextureFormatNV12 = 36,
-    kTextureFormatYUY2 = 37,
+    kTextureFormatNone = 0,
+    kTextureFormatAlpha = 1,
+    kTextureFormatLuminance = 2,
+    kTextureFormatRgb = 5,
+    kTextureFormatRgba = 15,
+    kTextureFormatRgbaHalf = 28,
+    kTextureFormatRgbaFloat = 29,
+    kTextureFormatDxt1 = 30,
+    kTextureFormatDxt3 = 31,
+    kTextureFormatDxt5 = 32,
+    kTextureFormatBptc = 35,
+    kTextureFormatNv12 = 36,
+    kTextureFormatYuy2 = 37,
     kTextureFormatCount = 38,
 };
 

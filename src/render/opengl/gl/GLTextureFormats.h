@@ -3,25 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace core {
+#include "io/wrappers/TextureFormat.h"
 
-// Pixel layout codes of decoded images, as the image loaders set them.
-enum TextureFormatCode : int32_t {
-    kTextureFormatNone = 0,
-    kTextureFormatAlpha = 1,
-    kTextureFormatLuminance = 2,
-    kTextureFormatRgb = 5,
-    kTextureFormatRgba = 15,
-    kTextureFormatRgbaHalf = 28,
-    kTextureFormatRgbaFloat = 29,
-    kTextureFormatDxt1 = 30,
-    kTextureFormatDxt3 = 31,
-    kTextureFormatDxt5 = 32,
-    kTextureFormatBptc = 35,
-    kTextureFormatNv12 = 36,
-    kTextureFormatYuy2 = 37,
-    kTextureFormatCount = 38,
-};
+namespace core {
 
 // How one code goes to the GL. For compressed codes `bytes` counts a 4 x 4 block.
 struct TextureFormatRecord {
