@@ -4,6 +4,7 @@
 #include "services/net/HttpAccess.h"
 
 #include <fstream>
+#include <utility>
 
 namespace core {
 
@@ -179,7 +180,7 @@ UrlInfo::UrlInfo(const std::string& rawText, const std::string& baseUrl, const s
     // A file: URL, a relative one, or any reference resolved against a base is a URL: its path is
     // percent-decoded when it names a local file. An absolute path with no base is a file name as it
     // stands (a world opened by its path).
-    bool decodePath = !TrimBlanks(baseUrl).empty();
+    bool decodePath = baseUrl.find_first_not_of(" \t\r\n") != std::string::npos;
     if (StartsWithNoCase(text, "file:")) {
         decodePath = true;
         text = LocalNameFromFileUrl(text.substr(5));
@@ -220,8 +221,17 @@ UrlInfo::UrlInfo(const std::string& rawText, const std::string& baseUrl, const s
         return;
     }
     host_ = parts.root;
-    localUrl_ = host_ + (directory_.empty() ? std::string() : directory_ + "/") + fileName_;
-    localFile_ = decodePath ? DecodeLocalPath(localUrl_) : localUrl_;
+    localFile_ = host_;
+    if (!directory_.empty())
+        localFile_.append(directory_).append(1, '/');
+    localFile_ += fileName_;
+    // The URL's own spelling is kept apart only when decoding changed it.
+    if (decodePath && localFile_.find('%') != std::string::npos) {
+        localUrl_ = std::move(localFile_);
+        localFile_ = DecodeLocalPath(localUrl_);
+        if (localFile_ == localUrl_)
+            localUrl_.clear();
+    }
     localName_ = true;
     state_ = LocalFileAvailable | Finished;
     bytesTotal_ = -1;
@@ -229,8 +239,10 @@ UrlInfo::UrlInfo(const std::string& rawText, const std::string& baseUrl, const s
 }
 
 std::string UrlInfo::GetUrl() const {
-    if (localName_)
-        return query_.empty() ? localUrl_ : localUrl_ + "?" + query_;
+    if (localName_) {
+        const std::string& url = localUrl_.empty() ? localFile_ : localUrl_;
+        return query_.empty() ? url : url + "?" + query_;
+    }
     if (scheme_ == "data")
         return "data:" + fileName_;
     std::string url;

@@ -52,7 +52,7 @@ private:
     std::string directory_;
     std::string fileName_;
     std::string query_;
-    // A local name as the URL writes it (escapes kept) and as the file system names it.
+    // A local name as the file system names it, and as the URL writes it (escapes kept) when that differs.
     std::string localUrl_;
     std::string localFile_;
     uint8_t state_ = 0;
