@@ -1,5 +1,11 @@
 #include "media/FFmpegStream.h"
 
+extern "C" {
+#include <libavdevice/avdevice.h>
+}
+
+#include <mutex>
+
 namespace core {
 
 FFmpegStream::~FFmpegStream() {
@@ -9,8 +15,16 @@ FFmpegStream::~FFmpegStream() {
     avformat_close_input(&format);
 }
 
-bool FFmpegStream::Open(const std::string& path, AVMediaType kind) {
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+bool FFmpegStream::Open(const std::string& path, AVMediaType kind, const char* inputFormat) {
+    const AVInputFormat* forced = nullptr;
+    if (inputFormat) {
+        static std::once_flag devicesRegistered;
+        std::call_once(devicesRegistered, [] { avdevice_register_all(); });
+        forced = av_find_input_format(inputFormat);
+        if (!forced)
+            return false;
+    }
+    if (avformat_open_input(&format, path.c_str(), forced, nullptr) < 0 ||
         avformat_find_stream_info(format, nullptr) < 0)
         return false;
     const AVCodec* decoder = nullptr;

@@ -19,8 +19,9 @@ public:
     FFmpegStream& operator=(const FFmpegStream&) = delete;
     ~FFmpegStream();
 
-    // Opens the file's best stream of the kind with a decoder for it; false on any failure.
-    bool Open(const std::string& path, AVMediaType kind);
+    // Opens the file's best stream of the kind with a decoder for it; false on any failure. An input
+    // format name ("video4linux2", "alsa", ...) opens a device of that kind instead of probing a file.
+    bool Open(const std::string& path, AVMediaType kind, const char* inputFormat = nullptr);
 
     AVStream* Stream() const { return format->streams[streamIndex]; }
     // Seconds by the stream's own duration, else the container's; 0 when neither says.

@@ -190,6 +190,36 @@ TEST_F(PushingMovieDecoderTest, TheFirstUpdateOfAStoppedMovieHandsItsFrameOverAg
     EXPECT_EQ(after, sink.Colours().size()) << "only the first update repeats the frame";
 }
 
+TEST(PushingMovieDecoderLiveTest, ACaptureNeedsBothDevicesThenRunsFromItsFirstUpdateAndNeverPauses) {
+    const FFmpegPushingDecoder::CaptureInput redCamera{"lavfi", "color=c=red:size=16x16:rate=25"};
+    Registry registry;
+    FFmpegPushingDecoder decoder;
+    decoder.SetCaptureInputs({redCamera}, {{"alsa", "kelvra-no-such-card"}});
+    EXPECT_FALSE(decoder.Open(&registry, "Camera*live")) << "a camera without a microphone is refused";
+    EXPECT_NE(std::string::npos, registry.GetLogText().find("Cannot play video. Do you have the right codecs installed?"));
+
+    // The first camera that opens is taken.
+    decoder.SetCaptureInputs({{"video4linux2", "/kelvra/no/such/video0"}, redCamera}, {{"lavfi", "anullsrc"}});
+    ASSERT_TRUE(decoder.Open(&registry, "Camera*live"));
+    EXPECT_EQ(0.0f, decoder.GetDuration());
+    ColourSink sink;
+    ASSERT_TRUE(decoder.Initialize(static_cast<VideoSourceBase*>(&sink), 0));
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return !c.empty(); }));
+    EXPECT_EQ('r', sink.Colours().front());
+    EXPECT_EQ((std::array<int32_t, 2>{16, 16}), sink.Size());
+    // Even a first update that asks for a pause starts it, and later pauses and fractions are ignored.
+    float out = -1;
+    EXPECT_TRUE(decoder.UpdateFrame(false, true, 0.5f, false, out));
+    EXPECT_EQ(0.0f, out);
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return c.size() >= 4; })) << sink.Colours();
+    EXPECT_TRUE(decoder.UpdateFrame(false, true, 0.75f, false, out));
+    EXPECT_EQ(0.0f, out);
+    const size_t pausedAt = sink.Colours().size();
+    ASSERT_TRUE(sink.WaitFor([pausedAt](const std::string& c) { return c.size() >= pausedAt + 3; }))
+        << "a capture keeps pushing frames";
+    EXPECT_EQ(std::string::npos, sink.Colours().find_first_not_of('r')) << sink.Colours();
+}
+
 TEST(PushingMovieDecoderChoiceTest, TheRegistryGivesItEveryMovieTheAviReaderIsNotLetHave) {
     Registry registry;
     RegisterMediaModules(registry);

@@ -30,6 +30,7 @@ struct FFmpegMovieDecoder::State {
     AVRational timeBase{1, 1};
     double frameDuration = 0;
     bool ended = false;
+    bool live = false;
 
     ~State() { sws_freeContext(scaler); }
 };
@@ -98,11 +99,19 @@ bool FFmpegMovieDecoder::SetOutputLayout(int32_t avPixelFormat, int32_t imageFor
 }
 
 bool FFmpegMovieDecoder::Open(BrowserContext* browser, const std::string& url) {
+    return OpenInput(browser, url.compare(0, 7, "file://") == 0 ? url.substr(7) : url, nullptr);
+}
+
+bool FFmpegMovieDecoder::OpenCapture(BrowserContext* browser, const std::string& device, const char* inputFormat) {
+    return OpenInput(browser, device, inputFormat);
+}
+
+bool FFmpegMovieDecoder::OpenInput(BrowserContext* browser, const std::string& path, const char* inputFormat) {
     Close();
-    std::string path = url.compare(0, 7, "file://") == 0 ? url.substr(7) : url;
     auto state = std::make_unique<State>();
+    state->live = inputFormat != nullptr;
     FFmpegStream& input = state->input;
-    if (!input.Open(path, AVMEDIA_TYPE_VIDEO))
+    if (!input.Open(path, AVMEDIA_TYPE_VIDEO, inputFormat))
         return false;
     AVStream* stream = input.Stream();
     const int width = input.codec->width;
@@ -112,10 +121,13 @@ bool FFmpegMovieDecoder::Open(BrowserContext* browser, const std::string& url) {
         input.codec->pix_fmt == AV_PIX_FMT_NONE)
         return false;
     state->timeBase = stream->time_base;
-    const double duration = input.DurationSeconds();
+    const double duration = state->live ? 0 : input.DurationSeconds();
     AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate
                                                                                         : stream->r_frame_rate;
-    if (!(duration > 0) || rate.num <= 0 || rate.den <= 0)
+    // A device that names no rate is read as often as a common camera delivers.
+    if (state->live && (rate.num <= 0 || rate.den <= 0))
+        rate = AVRational{30, 1};
+    if ((!state->live && !(duration > 0)) || rate.num <= 0 || rate.den <= 0)
         return false;
     state->frameDuration = av_q2d(av_inv_q(rate));
     state->scaler = sws_getContext(width, height, input.codec->pix_fmt, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
@@ -138,7 +150,7 @@ bool FFmpegMovieDecoder::DecodeAt(double seconds) {
     const double half = s.frameDuration / 2;
     const bool behind = m_frameTime >= 0 && seconds + half < m_frameTime;
     const bool farAhead = seconds > m_frameTime + 2.0;
-    if (m_frameTime < 0 || behind || farAhead || s.ended) {
+    if (!s.live && (m_frameTime < 0 || behind || farAhead || s.ended)) {
         const auto target = static_cast<int64_t>(seconds / av_q2d(s.timeBase));
         if (av_seek_frame(s.input.format, s.input.streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0 &&
             av_seek_frame(s.input.format, s.input.streamIndex, 0, AVSEEK_FLAG_BACKWARD) < 0)
@@ -166,7 +178,7 @@ bool FFmpegMovieDecoder::DecodeAt(double seconds) {
             shown = true;
         }
         av_frame_unref(frame);
-        if (time + half >= seconds)
+        if (s.live || time + half >= seconds)
             break;
     }
     return shown;

@@ -35,6 +35,9 @@ protected:
     // Converts frames to FFmpeg's pixel format, reported as the image format code; false when the
     // converter cannot be made (the old layout stays).
     bool SetOutputLayout(int32_t avPixelFormat, int32_t imageFormat);
+    // Opens a capture device through the named input format. It has no length: DecodeAt then shows
+    // the device's next frame whatever the time asked.
+    bool OpenCapture(BrowserContext* browser, const std::string& device, const char* inputFormat);
     // Decodes forwards until the frame that covers the time is on show; false when none could be had.
     bool DecodeAt(double seconds);
     double GetFrameDuration() const;
@@ -43,6 +46,7 @@ protected:
 private:
     struct State;
     void Close();
+    bool OpenInput(BrowserContext* browser, const std::string& path, const char* inputFormat);
 
     std::unique_ptr<State> m_state;
     float m_duration = 0;

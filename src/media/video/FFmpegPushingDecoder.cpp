@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "core/module/ModuleBase.h"
 #include "core/module/VideoSourceBase.h"
 #include "image/ImageLoader.h"
+#include "media/FFmpegStream.h"
 #include "media/video/TextureRenderer.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
@@ -30,9 +33,25 @@ bool PushingMovieIsLive(const std::string& path) {
     return path.size() >= 5 && CompareNoCase(path.substr(path.size() - 5), "*live") == 0;
 }
 
+std::vector<FFmpegPushingDecoder::CaptureInput> PushingMovieCameras() {
+    std::vector<FFmpegPushingDecoder::CaptureInput> cameras;
+    // Device nodes that are not there are passed over quietly rather than through FFmpeg's complaints.
+    std::error_code error;
+    for (int n = 0; n < 64; ++n)
+        if (std::filesystem::exists("/dev/video" + std::to_string(n), error))
+            cameras.push_back({"video4linux2", "/dev/video" + std::to_string(n)});
+    return cameras;
+}
+
 } // namespace
 
 FFmpegPushingDecoder::FFmpegPushingDecoder() = default;
+
+void FFmpegPushingDecoder::SetCaptureInputs(std::vector<CaptureInput> video, std::vector<CaptureInput> audio) {
+    m_customCapture = true;
+    m_videoInputs = std::move(video);
+    m_audioInputs = std::move(audio);
+}
 
 bool FFmpegPushingDecoder::CanHandle(const std::string& path, const std::string& hint) {
     const size_t scheme = path.find("://");
@@ -65,11 +84,27 @@ FFmpegPushingDecoder::~FFmpegPushingDecoder() {
 
 bool FFmpegPushingDecoder::Open(BrowserContext* browser, const std::string& url) {
     Stop();
+    m_live = false;
     if (PushingMovieIsLive(url)) {
-        // Capture devices are not reachable through the libraries this build uses.
-        if (browser)
-            browser->Log("Cannot play video. Do you have the right codecs installed?");
-        return false;
+        const std::vector<CaptureInput> video = m_customCapture ? m_videoInputs : PushingMovieCameras();
+        const std::vector<CaptureInput> audio =
+            m_customCapture ? m_audioInputs : std::vector<CaptureInput>{{"alsa", "default"}, {"pulse", "default"}};
+        bool opened = false;
+        for (const CaptureInput& input : video)
+            if ((opened = OpenCapture(browser, input.device, input.format.c_str())))
+                break;
+        // The microphone is only required to be there; the capture plays its pictures.
+        const bool heard = opened && std::any_of(audio.begin(), audio.end(), [](const CaptureInput& input) {
+                               FFmpegStream probe;
+                               return probe.Open(input.device, AVMEDIA_TYPE_AUDIO, input.format.c_str());
+                           });
+        if (!heard) {
+            if (browser)
+                browser->Log("Cannot play video. Do you have the right codecs installed?");
+            return false;
+        }
+        m_live = true;
+        return true;
     }
     if (PushingMovieIsMms(url)) {
         // FFmpeg names the two transports of the scheme itself.
@@ -81,7 +116,7 @@ bool FFmpegPushingDecoder::Open(BrowserContext* browser, const std::string& url)
 
 bool FFmpegPushingDecoder::Initialize(void* frameSink, int32_t requestedFormat) {
     Stop();
-    if (GetWidth() <= 0 || GetHeight() <= 0 || !(GetDuration() > 0))
+    if (GetWidth() <= 0 || GetHeight() <= 0 || !(m_live || GetDuration() > 0))
         return false;
     auto renderer = std::make_unique<TextureRenderer>(static_cast<VideoSourceBase*>(frameSink), requestedFormat);
     MovieMediaType offer;
@@ -151,8 +186,19 @@ void FFmpegPushingDecoder::SetPositionLocked(double seconds, Clock::time_point n
 bool FFmpegPushingDecoder::UpdateFrame(bool playing, bool paused, float fraction, bool loop, float& outFraction) {
     outFraction = fraction;
     const double length = GetDuration();
-    if (!m_thread.joinable() || !(length > 0))
+    if (!m_thread.joinable() || !(m_live || length > 0))
         return false;
+    if (m_live) {
+        outFraction = 0;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_firstUpdate = false;
+        if (!m_playing) {
+            SetPositionLocked(0, Clock::now());
+            m_playing = true;
+            m_wake.notify_all();
+        }
+        return true;
+    }
     const double at = std::isfinite(fraction) ? std::clamp(static_cast<double>(fraction), 0.0, 1.0) * length : 0.0;
     std::lock_guard<std::mutex> lock(m_lock);
     const Clock::time_point now = Clock::now();
@@ -193,7 +239,7 @@ void FFmpegPushingDecoder::Run() {
             m_seekTo = -1;
         } else if (m_playing) {
             double position = PositionLocked(now);
-            if (position >= length) {
+            if (!m_live && position >= length) {
                 if (m_loop) {
                     position = std::fmod(position, length);
                     SetPositionLocked(position, now);

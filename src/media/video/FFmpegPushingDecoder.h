@@ -4,7 +4,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "media/video/FFmpegMovieDecoder.h"
 
@@ -17,7 +19,8 @@ class TextureRenderer;
 // caller's updates only start, pause, stop or move it; a stopped movie shows the frame at its fraction.
 // It takes every movie extension, "avi" included (the AVI reader, asked first, keeps the AVI files a
 // world lets it have), "mms" streams, which it opens without a download, and paths ending in "*live",
-// the capture devices, which it cannot open here.
+// the first camera and microphone: a capture has no length, plays from its first update and never
+// pauses, loops or moves.
 class FFmpegPushingDecoder : public FFmpegMovieDecoder {
 public:
     FFmpegPushingDecoder();
@@ -28,6 +31,14 @@ public:
     bool IsStream(const std::string& url) override;
 
     bool Open(BrowserContext* browser, const std::string& url) override;
+    // A capture input: an FFmpeg input format name and the device it opens.
+    struct CaptureInput {
+        std::string format;
+        std::string device;
+    };
+    // Replaces the devices a "*live" path tries, in order (the system's cameras and microphones when
+    // never set); the first of each list that opens is used.
+    void SetCaptureInputs(std::vector<CaptureInput> video, std::vector<CaptureInput> audio);
     bool PushesFrames() override { return true; }
     // Frame sink: a VideoSourceBase. The requested image format code picks the layout frames arrive in
     // (0: 32-bit blue-green-red); GetPixelFormat then reports the one accepted.
@@ -64,6 +75,11 @@ private:
     // No update since Initialize: the first one of a movie that does not play shows its frame again, so
     // that a frame sink made ready after Initialize gets one.
     bool m_firstUpdate = false;
+    // Opened from a capture device: no length, position 0, never paused.
+    bool m_live = false;
+    bool m_customCapture = false;
+    std::vector<CaptureInput> m_videoInputs;
+    std::vector<CaptureInput> m_audioInputs;
 };
 
 } // namespace core
