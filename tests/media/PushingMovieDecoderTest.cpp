@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -218,6 +219,30 @@ TEST(PushingMovieDecoderLiveTest, ACaptureNeedsBothDevicesThenRunsFromItsFirstUp
     ASSERT_TRUE(sink.WaitFor([pausedAt](const std::string& c) { return c.size() >= pausedAt + 3; }))
         << "a capture keeps pushing frames";
     EXPECT_EQ(std::string::npos, sink.Colours().find_first_not_of('r')) << sink.Colours();
+}
+
+TEST(PushingMovieDecoderLiveTest, AnMmsStreamPlaysAsItArrivesWithNoLengthAndNoPause) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kelvra-mms-stream";
+    std::filesystem::create_directories(folder);
+    const std::string clip = (folder / "clip.avi").string();
+    ASSERT_TRUE(WriteRedThenBlueClip(clip));
+    Registry registry;
+    FFmpegPushingDecoder decoder;
+    // The file protocol stands in for the network transports; the first that fails is passed over.
+    decoder.SetStreamTransports({"kelvra-no-such-protocol://", "file:"});
+    ASSERT_TRUE(decoder.Open(&registry, "mms://" + clip));
+    EXPECT_EQ(0.0f, decoder.GetDuration());
+    ColourSink sink;
+    ASSERT_TRUE(decoder.Initialize(static_cast<VideoSourceBase*>(&sink), 0));
+    float out = -1;
+    EXPECT_TRUE(decoder.UpdateFrame(false, true, 0.5f, false, out));
+    EXPECT_EQ(0.0f, out);
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return c.find('b') != std::string::npos; }))
+        << "a paused first update still plays the stream on: " << sink.Colours();
+    EXPECT_EQ('r', sink.Colours().front());
+    decoder.SetStreamTransports({"kelvra-no-such-protocol://"});
+    EXPECT_FALSE(decoder.Open(&registry, "mms://" + clip));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PushingMovieDecoderChoiceTest, TheRegistryGivesItEveryMovieTheAviReaderIsNotLetHave) {

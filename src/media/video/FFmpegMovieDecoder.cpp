@@ -99,17 +99,22 @@ bool FFmpegMovieDecoder::SetOutputLayout(int32_t avPixelFormat, int32_t imageFor
 }
 
 bool FFmpegMovieDecoder::Open(BrowserContext* browser, const std::string& url) {
-    return OpenInput(browser, url.compare(0, 7, "file://") == 0 ? url.substr(7) : url, nullptr);
+    return OpenInput(browser, url.compare(0, 7, "file://") == 0 ? url.substr(7) : url, nullptr, false);
 }
 
 bool FFmpegMovieDecoder::OpenCapture(BrowserContext* browser, const std::string& device, const char* inputFormat) {
-    return OpenInput(browser, device, inputFormat);
+    return OpenInput(browser, device, inputFormat, true);
 }
 
-bool FFmpegMovieDecoder::OpenInput(BrowserContext* browser, const std::string& path, const char* inputFormat) {
+bool FFmpegMovieDecoder::OpenLiveStream(BrowserContext* browser, const std::string& url) {
+    return OpenInput(browser, url, nullptr, true);
+}
+
+bool FFmpegMovieDecoder::OpenInput(BrowserContext* browser, const std::string& path, const char* inputFormat,
+                                   bool live) {
     Close();
     auto state = std::make_unique<State>();
-    state->live = inputFormat != nullptr;
+    state->live = live;
     FFmpegStream& input = state->input;
     if (!input.Open(path, AVMEDIA_TYPE_VIDEO, inputFormat))
         return false;

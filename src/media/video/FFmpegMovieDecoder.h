@@ -38,6 +38,8 @@ protected:
     // Opens a capture device through the named input format. It has no length: DecodeAt then shows
     // the device's next frame whatever the time asked.
     bool OpenCapture(BrowserContext* browser, const std::string& device, const char* inputFormat);
+    // Opens a network stream that plays as it arrives: like a capture, it has no length.
+    bool OpenLiveStream(BrowserContext* browser, const std::string& url);
     // Decodes forwards until the frame that covers the time is on show; false when none could be had.
     bool DecodeAt(double seconds);
     double GetFrameDuration() const;
@@ -46,7 +48,7 @@ protected:
 private:
     struct State;
     void Close();
-    bool OpenInput(BrowserContext* browser, const std::string& path, const char* inputFormat);
+    bool OpenInput(BrowserContext* browser, const std::string& path, const char* inputFormat, bool live);
 
     std::unique_ptr<State> m_state;
     float m_duration = 0;

@@ -107,9 +107,14 @@ bool FFmpegPushingDecoder::Open(BrowserContext* browser, const std::string& url)
         return true;
     }
     if (PushingMovieIsMms(url)) {
-        // FFmpeg names the two transports of the scheme itself.
+        // FFmpeg names the two transports of the scheme itself. A stream plays as it arrives, like a capture.
         const std::string rest = url.substr(6);
-        return FFmpegMovieDecoder::Open(browser, "mmsh://" + rest) || FFmpegMovieDecoder::Open(browser, "mmst://" + rest);
+        for (const std::string& transport : m_streamTransports)
+            if (OpenLiveStream(browser, transport + rest)) {
+                m_live = true;
+                return true;
+            }
+        return false;
     }
     return FFmpegMovieDecoder::Open(browser, url);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     // Replaces the devices a "*live" path tries, in order (the system's cameras and microphones when
     // never set); the first of each list that opens is used.
     void SetCaptureInputs(std::vector<CaptureInput> video, std::vector<CaptureInput> audio);
+    // Replaces the transports an "mms://" address is tried with, in order (mmsh://, then mmst://).
+    void SetStreamTransports(std::vector<std::string> transports) { m_streamTransports = std::move(transports); }
     bool PushesFrames() override { return true; }
     // Frame sink: a VideoSourceBase. The requested image format code picks the layout frames arrive in
     // (0: 32-bit blue-green-red); GetPixelFormat then reports the one accepted.
@@ -80,6 +83,7 @@ private:
     bool m_customCapture = false;
     std::vector<CaptureInput> m_videoInputs;
     std::vector<CaptureInput> m_audioInputs;
+    std::vector<std::string> m_streamTransports{"mmsh://", "mmst://"};
 };
 
 } // namespace core
