@@ -37,6 +37,7 @@
 #include "nodes/geo/GeoTransform.h"
 #include "nodes/structure/SceneWalkChildren.h"
 #include "nodes/structure/Transform.h"
+#include "nodes/structure/TransformFields.h"
 #include "physics/picking/PickMesh.h"
 #include "physics/picking/PickMeshSource.h"
 #include "physics/picking/RayShapes.h"
@@ -284,23 +285,12 @@ void RayIntersectionVisitor::_GroupWalk(NodeBase& group, const std::vector<SPtr<
 }
 
 void RayIntersectionVisitor::_WalkTransform(NodeBase& node) {
-    Vec3<float> c, s, t;
-    Rotation4<float> r, so;
-    if (node.GetNodeType() == NodeTypeTransform) {
-        auto& transform = static_cast<Transform&>(node);
-        c = transform.center.GetValue();
-        r = transform.rotation.GetValue();
-        s = transform.scale.GetValue();
-        so = transform.scaleOrientation.GetValue();
-        t = transform.translation.GetValue();
-    } else {
-        auto& part = static_cast<CADPart&>(node);
-        c = part.center.GetValue();
-        r = part.rotation.GetValue();
-        s = part.scale.GetValue();
-        so = part.scaleOrientation.GetValue();
-        t = part.translation.GetValue();
-    }
+    const TransformFields fields = ReadTransformFields(node);
+    const Vec3<float>& c = fields.center;
+    const Rotation4<float>& r = fields.rotation;
+    const Vec3<float>& s = fields.scale;
+    const Rotation4<float>& so = fields.scaleOrientation;
+    const Vec3<float>& t = fields.translation;
     const Matrix4<float> saved = matrix;
     const Vec3<float> zero;
     if (!(t == zero))
