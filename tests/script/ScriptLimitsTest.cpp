@@ -95,7 +95,8 @@ TEST(ScriptLimits, ComparersThatChangeTheArrayCannotBreakTheSort) {
     EXPECT_TRUE(run.Load("a = [5, 3, 8, 1, 9, 2]; function c(x, y) { a.length = 0; return y - x; } a.sort(c); "
                          "print(a.length); function r(x, y) { return Math.random() - 0.5; } b = [1, 2, 3, 4, 5, 6, 7, "
                          "8]; b.sort(r); print(b.length);"));
-    EXPECT_EQ(run.Output(), "0 | 8");
+    // The comparer empties the array being sorted; the sort then stores its own result.
+    EXPECT_EQ(run.Output(), "6 | 8");
 }
 
 } // namespace

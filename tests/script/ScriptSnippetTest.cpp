@@ -228,7 +228,8 @@ TEST(ScriptSnippets, FunctionsAndScopes) {
         {"function f(a) { return a * 2; } g = f; print(g(4))", "8"},
         {"function f(a) { return a * 2; } print((f)(2))", "4"},
         {"function f() { return g; } function g(x) { return x + 1; } print(f()(1))", "2"},
-        {"function f(a) { a.push(4); a[0] = 0 } b = [1]; f(b); print(b)", "1"},
+        // From compatibility version 2.3 on the function works on the caller's own array.
+        {"function f(a) { a.push(4); a[0] = 0 } b = [1]; f(b); print(b)", "0,4"},
         {"function f(n) { n++; return n; } m = 1; f(m); print(m)", "1"},
         {"print(typeof print2)", "WARNING: print2 is undefined (in script starting at line 1 in test.wrl ) | undefined"},
         {"y = x + 1; z = x", "WARNING: x is undefined (in script starting at line 1 in test.wrl )"},

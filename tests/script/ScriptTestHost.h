@@ -14,12 +14,32 @@ namespace core {
 // Collects what a script prints and reports.
 class ScriptTestHost : public ScriptHost {
 public:
-    void LogWarning(const std::string& message) override { lines.push_back("WARNING: " + message); }
-    void LogContent(const std::string& message) override { lines.push_back("CONTENT: " + message); }
-    void Log(const std::string& message) override { lines.push_back(message); }
-    void Print(const std::string& line) override { lines.push_back(line); }
+    void LogWarning(const std::string& message) override { _Line("WARNING: " + message); }
+    void LogContent(const std::string& message) override { _Line("CONTENT: " + message); }
+    void Log(const std::string& message) override { _Line(message); }
+    void Print(const std::string& line) override { _Line(line); }
+    // Text without a line end continues the open line, as a console shows it.
+    void PrintText(const std::string& text) override {
+        if (m_lineOpen)
+            lines.back() += text;
+        else
+            lines.push_back(text);
+        m_lineOpen = true;
+    }
+    double GetCompatibilityVersion() const override { return compatibilityVersion; }
 
     std::vector<std::string> lines;
+    double compatibilityVersion = 99999.99;
+
+private:
+    void _Line(const std::string& line) {
+        if (m_lineOpen)
+            lines.back() += line;
+        else
+            lines.push_back(line);
+        m_lineOpen = false;
+    }
+    bool m_lineOpen = false;
 };
 
 // Parses and runs a script; the result is every printed and reported line, joined by " | ".
@@ -50,8 +70,9 @@ struct ScriptRun {
     ScriptInterpreter engine;
 };
 
-inline std::string RunScriptSnippet(const std::string& source) {
+inline std::string RunScriptSnippet(const std::string& source, double compatibilityVersion = 99999.99) {
     ScriptRun run;
+    run.host.compatibilityVersion = compatibilityVersion;
     run.Load(source);
     return run.Output();
 }

@@ -31,6 +31,16 @@ TEST(ScriptWorlds, TimeSensorFractionReachesATransformThroughAScript) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// Browser.print continues the console line, println ends it; a node names its type and its DEF name apart;
+// the frame rate reads the same through the method and the member.
+TEST(ScriptWorlds, BrowserPrintNodeNamesAndFrameRate) {
+    const worldload::WorldLoadReport report = RunWorld("browser_print.wrl", 0.2);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("abc\nnames Transform Holder [Group] []\n"));
+    EXPECT_THAT(text, HasSubstr("rates 60 60\n"));
+}
+
 TEST(ScriptWorlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
     const worldload::WorldLoadReport report = RunWorld("create_nodes.wrl", 0.2);
     ASSERT_TRUE(report.loaded) << report.Format();

@@ -256,11 +256,15 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
     for (const auto& getter : getters)
         if (name == getter.method)
             return GetMember(interpreter, code, getter.member);
+    // The first argument only; print continues the line, println ends it.
     if (name == "print" || name == "println") {
-        std::string text;
-        for (size_t i = 0; i < arguments.Count(); ++i)
-            text += arguments.Evaluate(i).ToString();
-        interpreter.Print(text);
+        if (arguments.Count()) {
+            const std::string text = arguments.Evaluate(0).ToString();
+            if (name == "print")
+                interpreter.PrintText(text);
+            else
+                interpreter.Print(text);
+        }
         return ScriptValue();
     }
     if (name == "setDescription") {

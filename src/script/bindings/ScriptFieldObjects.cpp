@@ -20,6 +20,7 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeCategories.h"
 #include "core/nodetable/NodeData.h"
+#include "script/bindings/ScriptFieldArithmetic.h"
 #include "script/bindings/ScriptImageValue.h"
 #include "script/bindings/ScriptMatrixMethods.h"
 #include "script/ecma/ScriptCodes.h"
@@ -253,6 +254,12 @@ int ScriptFieldValue::_Component(const std::string& name) const {
     if (name == "angle" && m_kind == FieldCode::SFRotation)
         return 3;
     return -1;
+}
+
+bool ScriptFieldValue::Arithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other, bool onRight,
+                                  ScriptValue& result) {
+    return ScriptFieldArithmetic(interpreter, kind, *this, other, onRight, result) ||
+           ScriptFieldFallbackArithmetic(interpreter, kind, other, onRight, result);
 }
 
 ScriptValue ScriptFieldValue::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
@@ -561,12 +568,16 @@ void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std:
 }
 
 bool ScriptNodeObject::HasMethod(const std::string& name) const {
-    return name == "getNodeName" || name == "getType" || name == "getFieldNames" || name == "toString";
+    return name == "getNodeName" || name == "getDefName" || name == "getType" || name == "getFieldNames" ||
+           name == "toString";
 }
 
 ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                                          const ScriptArguments& arguments) {
+    // The node's type ("Transform"); the DEF name is getDefName's.
     if (name == "getNodeName")
+        return m_node ? ScriptValue::String(ToString()) : ScriptValue();
+    if (name == "getDefName")
         return ScriptValue::String(m_node ? m_node->GetName() : std::string());
     if (name == "getType")
         return ScriptValue::String(ToString());
@@ -656,6 +667,11 @@ ScriptValue ScriptFieldArray::DeepCopy(int depth) const {
     return hold;
 }
 
+bool ScriptFieldArray::Arithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other, bool onRight,
+                                  ScriptValue& result) {
+    return ScriptFieldFallbackArithmetic(interpreter, kind, other, onRight, result);
+}
+
 ScriptValue ScriptFieldArray::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
     if (name == "length")
         return ScriptValue::Integer(static_cast<int64_t>(m_elements.size()));
@@ -664,10 +680,11 @@ ScriptValue ScriptFieldArray::GetMember(ScriptInterpreter& interpreter, int code
 
 void ScriptFieldArray::SetLength(ScriptInterpreter& interpreter, int64_t length) {
     interpreter.CheckLength(length, "array length");
-    m_elements.resize(static_cast<size_t>(length), ScriptValue());
-    for (ScriptValue& element : m_elements)
-        if (element.IsUndefined())
-            element = ScriptDefaultElement(m_kind - FieldCode::MultipleOffset);
+    // Only the new elements take the default: growing one element at a time stays linear.
+    const size_t old = m_elements.size();
+    m_elements.resize(static_cast<size_t>(length));
+    for (size_t i = old; i < m_elements.size(); ++i)
+        m_elements[i] = ScriptDefaultElement(m_kind - FieldCode::MultipleOffset);
 }
 
 void ScriptFieldArray::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
@@ -847,6 +864,101 @@ NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bo
 
 // --- Constructors ---
 
+namespace {
+
+// A lone argument of the constructor's own kind is copied.
+bool ConstructedCopy(int kind, const ScriptValue& value, ScriptValue& result) {
+    auto* object = dynamic_cast<ScriptFieldValue*>(value.GetObject());
+    if (!object || object->GetKind() != kind)
+        return false;
+    result = ScriptValue::Object(new ScriptFieldValue(kind, object->Components()));
+    return true;
+}
+
+// new SFMatrix3f(...) and the other matrices: the identity, a copy, or the first 9 (16) arguments row by row;
+// undefined for other forms, whose arguments are left unevaluated. The 4-row kinds take numbers only.
+ScriptValue ConstructScriptMatrix(int kind, const ScriptArguments& arguments) {
+    const size_t count = arguments.Count();
+    const size_t size = static_cast<size_t>(ScriptComponentCount(kind));
+    ScriptValue result;
+    if (count == 0)
+        return ScriptValue::Object(new ScriptFieldValue(kind));
+    if (count == 1) {
+        ConstructedCopy(kind, arguments.Evaluate(0), result);
+        return result;
+    }
+    if (count < size)
+        return result;
+    std::vector<double> elements(size, 0.0);
+    for (size_t i = 0; i < size; ++i) {
+        const ScriptValue value = arguments.Evaluate(i);
+        if (size == 9)
+            elements[i] = value.ToDouble();
+        else if (value.IsNumber())
+            elements[i] = value.GetNumber();
+    }
+    return ScriptValue::Object(new ScriptFieldValue(kind, std::move(elements)));
+}
+
+// new SFRotation(...): (0, 1, 0, 0) to start from; two vectors give the rotation from the first to the
+// second, a vector and a number an axis (as given) and an angle; five or more arguments give undefined.
+ScriptValue ConstructScriptRotation(const ScriptArguments& arguments) {
+    const size_t count = arguments.Count();
+    const int kind = FieldCode::SFRotation;
+    std::vector<double> values{0, 1, 0, 0};
+    ScriptValue result;
+    if (count >= 5) {
+        for (size_t i = 0; i < 4; ++i)
+            arguments.Evaluate(i);
+        return result;
+    }
+    std::vector<ScriptValue> given;
+    for (size_t i = 0; i < count; ++i)
+        given.push_back(arguments.Evaluate(i));
+    if (count == 1 && ConstructedCopy(kind, given[0], result))
+        return result;
+    auto vectorOf = [](const ScriptValue& value) -> const ScriptFieldValue* {
+        auto* object = dynamic_cast<const ScriptFieldValue*>(value.GetObject());
+        return object && object->GetKind() == FieldCode::SFVec3f ? object : nullptr;
+    };
+    if (count == 2 && vectorOf(given[0])) {
+        const std::vector<double>& from = vectorOf(given[0])->Components();
+        auto vec3 = [](const std::vector<double>& c) {
+            return Vec3<float>{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+        };
+        const Vec3<float> axis = vec3(from);
+        Rotation4<float> rotation{axis.x, axis.y, axis.z, static_cast<float>(given[1].ToDouble())};
+        if (const ScriptFieldValue* to = vectorOf(given[1]))
+            Rotation4<float>::FromVectors(rotation, axis, vec3(to->Components()));
+        return ScriptValue::Object(new ScriptFieldValue(kind, {rotation.x, rotation.y, rotation.z, rotation.angle}));
+    }
+    for (size_t i = 0; i < count; ++i)
+        values[i] = given[i].ToDouble();
+    return ScriptValue::Object(new ScriptFieldValue(kind, std::move(values)));
+}
+
+} // namespace
+
+ScriptValue ConstructScriptSingleValue(int kind, const ScriptArguments& arguments) {
+    const size_t components = static_cast<size_t>(ScriptComponentCount(kind));
+    if (components > 4)
+        return ConstructScriptMatrix(kind, arguments);
+    if (kind == FieldCode::SFRotation)
+        return ConstructScriptRotation(arguments);
+    // Vectors and colours: zeros, a copy, or one number per component; arguments beyond the components are
+    // not evaluated.
+    const size_t count = arguments.Count();
+    std::vector<double> values(components, 0.0);
+    ScriptValue result;
+    for (size_t i = 0; i < count && i < components; ++i) {
+        const ScriptValue value = arguments.Evaluate(i);
+        if (count == 1 && ConstructedCopy(kind, value, result))
+            return result;
+        values[i] = value.ToDouble();
+    }
+    return ScriptValue::Object(new ScriptFieldValue(kind, std::move(values)));
+}
+
 bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string& className,
                                const ScriptArguments& arguments, ScriptValue& result) {
     // Matrix4 and VrmlMatrix are other names of SFMatrix4f, Matrix3 of SFMatrix3f.
@@ -867,41 +979,7 @@ bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string
     const size_t count = arguments.Count();
     const int components = ScriptComponentCount(kind);
     if (components > 0) {
-        auto* object = new ScriptFieldValue(kind);
-        result = ScriptValue::Object(object);
-        std::vector<ScriptValue> values;
-        for (size_t i = 0; i < count; ++i)
-            values.push_back(arguments.Evaluate(i));
-        auto* first = values.empty() ? nullptr : dynamic_cast<ScriptFieldValue*>(values[0].GetObject());
-        if (kind == FieldCode::SFRotation && first && first->GetKind() == FieldCode::SFVec3f) {
-            const std::vector<double>& axis = first->Components();
-            auto* second =
-                values.size() > 1 ? dynamic_cast<ScriptFieldValue*>(values[1].GetObject()) : nullptr;
-            if (second && second->GetKind() == FieldCode::SFVec3f) {
-                // The rotation that turns the first vector into the second.
-                const std::vector<double>& to = second->Components();
-                double c[3] = {axis[1] * to[2] - axis[2] * to[1], axis[2] * to[0] - axis[0] * to[2],
-                               axis[0] * to[1] - axis[1] * to[0]};
-                double la = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-                double lb = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
-                double lc = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-                double dot = axis[0] * to[0] + axis[1] * to[1] + axis[2] * to[2];
-                if (lc > 0 && la > 0 && lb > 0)
-                    *object = ScriptFieldValue(kind, {c[0] / lc, c[1] / lc, c[2] / lc, std::atan2(lc, dot)});
-                return true;
-            }
-            *object = ScriptFieldValue(
-                kind, {axis[0], axis[1], axis[2], values.size() > 1 ? values[1].ToDouble() : 0});
-            return true;
-        }
-        if (first && first->GetKind() == kind) {
-            *object = ScriptFieldValue(kind, first->Components());
-            return true;
-        }
-        std::vector<double> numbers = object->Components();
-        for (size_t i = 0; i < values.size() && i < numbers.size(); ++i)
-            numbers[i] = values[i].ToDouble();
-        *object = ScriptFieldValue(kind, numbers);
+        result = ConstructScriptSingleValue(kind, arguments);
         return true;
     }
     const int single = kind - FieldCode::MultipleOffset;

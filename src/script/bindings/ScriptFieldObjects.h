@@ -31,6 +31,10 @@ public:
     int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
     std::string GetClassName() const override { return ScriptFieldTypeName(m_kind); }
     std::string ToString() const override;
+    // In arithmetic a field value counts as 0.
+    ScriptValue ToNumber() const override { return ScriptValue::Integer(0); }
+    bool Arithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other, bool onRight,
+                    ScriptValue& result) override;
     ScriptObjectBase* CopyForChange() const override { return new ScriptFieldValue(*this); }
     bool IsValueLike() const override { return true; }
     bool HasMember(const std::string& name) const override { return _Component(name) >= 0; }
@@ -103,6 +107,9 @@ public:
     int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
     std::string GetClassName() const override { return ScriptFieldTypeName(m_kind); }
     std::string ToString() const override;
+    ScriptValue ToNumber() const override { return ScriptValue::Integer(0); }
+    bool Arithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other, bool onRight,
+                    ScriptValue& result) override;
     ScriptObjectBase* CopyForChange() const override { return new ScriptFieldArray(*this); }
     bool IsValueLike() const override { return true; }
     bool Reaches(const ScriptObjectBase* target, int depth) const override;
@@ -140,6 +147,9 @@ bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value);
 // A new field owned by the caller, or null for types without a mapping.
 NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bool& known);
 
+// new SFVec3f(...), new SFRotation(...), new SFMatrix4f(...): a value of that kind with its components
+// from the arguments, or undefined for a form the kind refuses.
+ScriptValue ConstructScriptSingleValue(int kind, const ScriptArguments& arguments);
 // `new SFVec3f(...)`, `new MFNode(...)` ...; false for other class names.
 bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string& className,
                                const ScriptArguments& arguments, ScriptValue& result);

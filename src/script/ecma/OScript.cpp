@@ -13,6 +13,7 @@
 #include "script/ecma/ScriptInterpreter.h"
 #include "script/ecma/ScriptParser.h"
 #include "script/ecma/ScriptTree.h"
+#include "services/Registry.h"
 
 namespace core {
 
@@ -54,6 +55,15 @@ void OScript::Log(const std::string& message) {
 
 void OScript::Print(const std::string& line) {
     Log(line);
+}
+
+void OScript::PrintText(const std::string& text) {
+    if (auto* registry = dynamic_cast<Registry*>(_Context()))
+        registry->LogText(text);
+    else if (BrowserContext* context = _Context())
+        context->Log(text);
+    else
+        std::fprintf(stderr, "%s", text.c_str());
 }
 
 double OScript::GetCompatibilityVersion() const {

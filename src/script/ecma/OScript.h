@@ -52,6 +52,7 @@ private:
     void LogContent(const std::string& message) override;
     void Log(const std::string& message) override;
     void Print(const std::string& line) override;
+    void PrintText(const std::string& text) override;
     double GetCompatibilityVersion() const override;
     bool Construct(ScriptInterpreter& interpreter, const std::string& className, const ScriptArguments& arguments,
                    ScriptValue& result) override;

@@ -163,7 +163,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
     const int64_t length = static_cast<int64_t>(m_elements.size());
     const size_t count = arguments.Count();
     // Keeps this array alive while script code (arguments, comparers) runs.
-    ScriptValue self = ScriptValue::Object(this);
+    ScriptHeldValue self(ScriptValue::Object(this));
     switch (code) {
     case ScriptMethod::ToString:
         return ScriptValue::String(Join(","));
@@ -212,7 +212,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
     }
     case ScriptMethod::Reverse:
         std::reverse(m_elements.begin(), m_elements.end());
-        return self;
+        return self.Get();
     case ScriptMethod::Concat: {
         std::vector<ScriptValue> values = m_elements;
         for (size_t i = 0; i < count; ++i) {
@@ -267,7 +267,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
     }
     case ScriptMethod::Sort:
         _Sort(interpreter, count ? arguments.Evaluate(0) : ScriptValue());
-        return self;
+        return self.Get();
     default:
         interpreter.Warning("Array does not have a method called " + name);
         return ScriptValue();

@@ -289,7 +289,8 @@ ScriptValue ScriptDate::CallMethod(ScriptInterpreter& interpreter, int code, con
     case ScriptMethod::GetTime:
         return integer(time);
     case ScriptMethod::GetTimezoneOffset:
-        return integer(-LocalOffset(time) / 60000);
+        // East of Greenwich the offset is negative; in UTC it is 0, never -0.
+        return integer(0.0 - LocalOffset(time) / 60000);
     case ScriptMethod::GetFullYear:
         return integer(Fields(time, false).year);
     case ScriptMethod::GetYear:

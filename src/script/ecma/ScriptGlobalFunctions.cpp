@@ -171,12 +171,15 @@ bool ScriptInterpreter::CallGlobalFunction(const std::string& name, const Script
         std::vector<ScriptValue> values;
         for (size_t i = 0; i < count; ++i)
             values.push_back(arguments.Evaluate(i));
-        if (values.size() == 1 && values[0].IsNumber()) {
-            double length = values[0].GetNumber();
-            if (!(length >= 0) || length != std::trunc(length) || length > 9007199254740992.0)
+        // A whole number is a length; any other lone number (2.5) is the one element.
+        const bool length = values.size() == 1 && values[0].IsNumber() &&
+                            (values[0].IsInteger() || std::trunc(values[0].GetNumber()) == values[0].GetNumber());
+        if (length) {
+            double count = values[0].GetNumber();
+            if (!(count >= 0) || count > 9007199254740992.0)
                 ThrowError("RangeError", "Invalid array length " + values[0].ToString());
-            CheckLength(static_cast<int64_t>(length), "array length");
-            values.assign(static_cast<size_t>(length), ScriptValue());
+            CheckLength(static_cast<int64_t>(count), "array length");
+            values.assign(static_cast<size_t>(count), ScriptValue());
         } else {
             CheckLength(static_cast<int64_t>(values.size()), "array length");
         }

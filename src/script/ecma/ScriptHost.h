@@ -21,6 +21,8 @@ public:
     virtual void Log(const std::string& message) = 0;
     // A line a script printed.
     virtual void Print(const std::string& line) = 0;
+    // Text a script printed that continues the current line (Browser.print).
+    virtual void PrintText(const std::string& text) { Print(text); }
     virtual double GetCompatibilityVersion() const { return 99999.99; }
     // `new` of a class the host adds (SFNode from scene text ...); false when it has none of that name.
     virtual bool Construct(ScriptInterpreter& /*interpreter*/, const std::string& /*className*/,

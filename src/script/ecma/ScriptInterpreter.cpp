@@ -197,6 +197,7 @@ bool ScriptInterpreter::MakeBuiltin(const std::string& name, int& kind, ScriptVa
 bool ScriptInterpreter::_Run(const std::function<void()>& body, const char* uncaughtText) {
     bool outermost = m_runDepth == 0;
     if (outermost) {
+        m_shareArguments = m_host.GetCompatibilityVersion() >= 2.3;
         m_stopped = false;
         m_stopLocation.clear();
         m_runStart = std::chrono::steady_clock::now();
@@ -291,10 +292,25 @@ ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, std::vecto
         heapLocals.resize(function.locals.size());
         locals = heapLocals.data();
     }
+    // From compatibility version 2.3 on, an object argument is the caller's own: the parameter's slot
+    // and the list below hold it for the call without making it shared, so changes reach the caller.
+    struct ParameterHolds {
+        std::vector<ScriptValue> objects;
+        ~ParameterHolds() {
+            for (const ScriptValue& object : objects)
+                object.GetObject()->AddHolds(-2);
+        }
+    } parameterHolds;
     for (size_t i = 0; i < function.parameters.size() && i < arguments.size(); ++i) {
         int slot = function.LocalSlotOf(function.parameters[i]);
-        if (slot >= 0)
-            locals[slot] = std::move(arguments[i]);
+        if (slot < 0)
+            continue;
+        locals[slot] = std::move(arguments[i]);
+        ScriptObjectBase* object = locals[slot].GetObject();
+        if (m_shareArguments && object && object->IsValueLike()) {
+            parameterHolds.objects.push_back(locals[slot]);
+            object->AddHolds(2);
+        }
     }
     Frame frame;
     frame.function = &function;
@@ -309,6 +325,8 @@ ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, std::vecto
             ScriptValue& to;
             ~RestoreThis() { to = std::move(from); }
         } restore{frame.thisValue, thisValue};
+        // `this` is the object the method works on, whatever other names it has.
+        const ScriptHeldValue thisHold(frame.thisValue, 1);
         if (function.body && function.body->Execute(*this) == ScriptCompletion::Return)
             result = std::move(m_returnValue);
         m_returnValue = ScriptValue();
@@ -331,8 +349,17 @@ ScriptValue ScriptInterpreter::CallFunctionValue(const ScriptValue& callee, std:
 
 void ScriptInterpreter::EvaluateAll(const ScriptExpressionList& expressions, std::vector<ScriptValue>& values) {
     values.reserve(expressions.size());
-    for (const auto& expression : expressions)
+    for (const auto& expression : expressions) {
+        // A variable handed to a function that shares it must own its object alone, so that what the
+        // function changes reaches that variable and no other.
+        if (m_shareArguments && expression->GetKind() == K::Variable) {
+            ScriptKeyList keys;
+            ScriptPlace place;
+            if (expression->Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared)
+                ScriptMakeUnique(*place.slot);
+        }
         values.push_back(expression->Evaluate(*this));
+    }
 }
 
 void ScriptInterpreter::_CheckClock() {
@@ -428,6 +455,14 @@ bool ScriptInterpreter::LooseEquals(const ScriptValue& left, const ScriptValue& 
 }
 
 ScriptValue ScriptInterpreter::BinaryOperation(int kind, const ScriptValue& left, const ScriptValue& right) {
+    if (kind == K::Add || kind == K::Subtract || kind == K::Multiply || kind == K::Divide) {
+        ScriptValue result;
+        if (ScriptObjectBase* object = left.GetObject(); object && object->Arithmetic(*this, kind, right, false, result))
+            return result;
+        if (ScriptObjectBase* object = right.GetObject();
+            object && left.IsNumber() && object->Arithmetic(*this, kind, left, true, result))
+            return result;
+    }
     switch (kind) {
     case K::Add: {
         if (left.IsNumber() && right.IsNumber())

@@ -87,6 +87,7 @@ public:
     void Warning(const std::string& message);
     void ContentMessage(const std::string& message);
     void Print(const std::string& line) { m_host.Print(line); }
+    void PrintText(const std::string& text) { m_host.PrintText(text); }
     std::string LocationText() const;
 
     // --- Services of the tree ---
@@ -152,6 +153,8 @@ private:
     int m_callDepth = 0;
     int m_runDepth = 0;
     bool m_stopped = false;
+    // Whether script functions share their object arguments with the caller (compatibility 2.3 and on).
+    bool m_shareArguments = true;
     // Where the innermost call was when a stop unwound the calls.
     std::string m_stopLocation;
     std::vector<ScriptValue> m_withObjects;

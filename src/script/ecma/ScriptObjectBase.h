@@ -56,6 +56,17 @@ enum : int {
 };
 } // namespace ScriptTypeCode
 
+// How many references to an object belong to a call that works on it (the receiver of a method, `this`,
+// a parameter sharing the caller's object): they do not make the object shared, so a change made during
+// the call is not moved to a copy. A copy of an object starts with none.
+class ScriptHoldCount {
+public:
+    ScriptHoldCount() = default;
+    ScriptHoldCount(const ScriptHoldCount&) {}
+    ScriptHoldCount& operator=(const ScriptHoldCount&) { return *this; }
+    int32_t value = 0;
+};
+
 // Base of every object value. Objects that behave as values (arrays, generic objects, field values,
 // dates, errors) are copied when a shared one is about to change, so a store always acts as a whole
 // copy; handles (nodes, the host objects) are shared.
@@ -102,12 +113,46 @@ public:
                                 ScriptValue& /*result*/) {
         return false;
     }
+    // The operators + - * / where the object gives them its own meaning (vectors, matrices): `kind` is the
+    // operator's expression kind, `onRight` says the object stands right of it. False: the generic rules.
+    virtual bool Arithmetic(ScriptInterpreter& /*interpreter*/, int /*kind*/, const ScriptValue& /*other*/,
+                            bool /*onRight*/, ScriptValue& /*result*/) {
+        return false;
+    }
     // Whether `target` is inside this value (for values that hold other values).
     virtual bool Reaches(const ScriptObjectBase* /*target*/, int /*depth*/) const { return false; }
     // A copy that shares no value-like object with this one.
     virtual ScriptValue DeepCopy(int /*depth*/) const { return ScriptValue::Object(CopyForChange()); }
     // Equality against another value; by default an object equals only itself.
     virtual bool Equals(const ScriptValue& other) const { return other.GetObject() == this; }
+
+    void AddHolds(int32_t count) const { m_holds.value += count; }
+    int32_t GetHoldCount() const { return m_holds.value; }
+
+private:
+    mutable ScriptHoldCount m_holds;
+};
+
+// A reference held for the length of a call that works on the object, with `extraHolds` more references
+// held elsewhere for that call (the frame's `this`, a parameter's slot); none of them counts as sharing.
+class ScriptHeldValue {
+public:
+    explicit ScriptHeldValue(ScriptValue value, int32_t extraHolds = 0)
+        : m_value(std::move(value)), m_holds(m_value.GetObject() ? 1 + extraHolds : 0) {
+        if (m_holds)
+            m_value.GetObject()->AddHolds(m_holds);
+    }
+    ~ScriptHeldValue() {
+        if (m_holds)
+            m_value.GetObject()->AddHolds(-m_holds);
+    }
+    ScriptHeldValue(const ScriptHeldValue&) = delete;
+    ScriptHeldValue& operator=(const ScriptHeldValue&) = delete;
+    const ScriptValue& Get() const { return m_value; }
+
+private:
+    ScriptValue m_value;
+    int32_t m_holds;
 };
 
 // How deep text conversions and comparisons may follow values inside values.

@@ -43,7 +43,7 @@ ScriptValue ScriptObjectBase::GetElement(ScriptInterpreter&, int64_t) {
 
 void ScriptMakeUnique(ScriptValue& slot) {
     ScriptObjectBase* object = slot.GetObject();
-    if (!object || object->GetRefCount() <= 1)
+    if (!object || object->GetRefCount() - object->GetHoldCount() <= 1)
         return;
     ScriptObjectBase* copy = object->CopyForChange();
     if (copy != object)
@@ -141,8 +141,8 @@ ScriptValue ScriptGenericObject::CallMethod(ScriptInterpreter& interpreter, int 
             for (size_t i = 0; i < arguments.Count(); ++i)
                 values.push_back(arguments.Evaluate(i));
             // The object itself is `this`: what the method assigns to its members stays in the object.
-            ScriptValue self = ScriptValue::Object(this);
-            return interpreter.CallFunctionValue(member, values, self, name);
+            ScriptHeldValue self(ScriptValue::Object(this));
+            return interpreter.CallFunctionValue(member, values, self.Get(), name);
         }
     }
     if (code == ScriptMethod::ToString)

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 #include "script/ecma/ScriptCodes.h"
@@ -47,23 +49,74 @@ std::string NumberInRadix(double value, int radix) {
     return text;
 }
 
-// printf's exponent has at least two digits; scripts write it without padding.
-std::string TrimExponent(std::string text) {
-    size_t e = text.find('e');
-    if (e == std::string::npos || e + 2 >= text.size())
-        return text;
-    size_t digits = e + 2;
-    while (digits + 1 < text.size() && text[digits] == '0')
-        text.erase(digits, 1);
-    return text;
-}
-
 std::string FormatNumber(const char* format, int digits, double value) {
     char buffer[512];
     const int length = std::snprintf(buffer, sizeof buffer, format, digits, value);
     if (length < 0)
         return std::string();
     return std::string(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof buffer - 1));
+}
+
+// The exact decimal digits of a finite magnitude (glibc prints every digit a double has), rounded to
+// `count` significant digits with a tie going up, as the number methods want; `exponent` receives the
+// power of ten of the first digit.
+std::string RoundedSignificantDigits(double magnitude, int count, int& exponent) {
+    char buffer[1100];
+    std::snprintf(buffer, sizeof buffer, "%.800e", magnitude);
+    std::string text(buffer);
+    const size_t e = text.find('e');
+    exponent = std::atoi(text.c_str() + e + 1);
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    const bool up = digits[static_cast<size_t>(count)] >= '5';
+    digits.resize(static_cast<size_t>(count));
+    if (up) {
+        int i = count - 1;
+        for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
+            digits[static_cast<size_t>(i)] = '0';
+        if (i >= 0) {
+            ++digits[static_cast<size_t>(i)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        }
+    }
+    return digits;
+}
+
+// x.toFixed(fraction) for |x| below 1e21: the exact value rounded at the last kept digit, a tie going up.
+std::string FixedNumberText(double value, int fraction) {
+    char buffer[1200];
+    std::snprintf(buffer, sizeof buffer, "%.1080f", std::fabs(value));
+    std::string text(buffer);
+    const size_t point = text.find('.');
+    std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<size_t>(fraction));
+    if (text[point + 1 + static_cast<size_t>(fraction)] >= '5') {
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
+            digits[static_cast<size_t>(i)] = '0';
+        if (i >= 0)
+            ++digits[static_cast<size_t>(i)];
+        else
+            digits.insert(digits.begin(), '1');
+    }
+    std::string result = value < 0 ? "-" : "";
+    const size_t whole = digits.size() - static_cast<size_t>(fraction);
+    result += digits.substr(0, whole);
+    if (fraction > 0)
+        result += "." + digits.substr(whole);
+    return result;
+}
+
+// d.ddde+x from significant digits and their exponent.
+std::string ExponentialText(bool negative, const std::string& digits, int exponent) {
+    std::string text = negative ? "-" : "";
+    text += digits.substr(0, 1);
+    if (digits.size() > 1)
+        text += "." + digits.substr(1);
+    text += exponent < 0 ? "e-" : "e+";
+    text += std::to_string(exponent < 0 ? -exponent : exponent);
+    return text;
 }
 
 } // namespace
@@ -238,7 +291,7 @@ ScriptValue CallScriptNumberMethod(ScriptInterpreter& interpreter, const ScriptV
         int digits = digitsArgument(0, 20, 0, given);
         if (!std::isfinite(value) || std::fabs(value) >= 1e21)
             return ScriptValue::String(ScriptNumberText(number));
-        return ScriptValue::String(FormatNumber("%.*f", digits, value));
+        return ScriptValue::String(FixedNumberText(value, digits));
     }
     case ScriptMethod::ToExponential: {
         int digits = digitsArgument(0, 20, 0, given);
@@ -250,7 +303,11 @@ ScriptValue CallScriptNumberMethod(ScriptInterpreter& interpreter, const ScriptV
                 if (std::strtod(FormatNumber("%.*e", digits, value).c_str(), nullptr) == value)
                     break;
         }
-        return ScriptValue::String(TrimExponent(FormatNumber("%.*e", digits, value)));
+        if (value == 0)
+            return ScriptValue::String(ExponentialText(false, std::string(static_cast<size_t>(digits) + 1, '0'), 0));
+        int exponent = 0;
+        std::string significant = RoundedSignificantDigits(std::fabs(value), digits + 1, exponent);
+        return ScriptValue::String(ExponentialText(value < 0, significant, exponent));
     }
     case ScriptMethod::ToPrecision: {
         int precision = digitsArgument(1, 21, 0, given);
@@ -258,11 +315,17 @@ ScriptValue CallScriptNumberMethod(ScriptInterpreter& interpreter, const ScriptV
             return ScriptValue::String(ScriptNumberText(number));
         if (value == 0)
             return ScriptValue::String(FormatNumber("%.*f", precision - 1, 0.0));
-        std::string exponential = FormatNumber("%.*e", precision - 1, value);
-        int exponent = std::atoi(exponential.c_str() + exponential.find('e') + 1);
+        int exponent = 0;
+        std::string significant = RoundedSignificantDigits(std::fabs(value), precision, exponent);
         if (exponent < -6 || exponent >= precision)
-            return ScriptValue::String(TrimExponent(exponential));
-        return ScriptValue::String(FormatNumber("%.*f", precision - 1 - exponent, value));
+            return ScriptValue::String(ExponentialText(value < 0, significant, exponent));
+        std::string text = value < 0 ? "-" : "";
+        if (exponent < 0)
+            return ScriptValue::String(text + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + significant);
+        text += significant.substr(0, static_cast<size_t>(exponent) + 1);
+        if (exponent + 1 < precision)
+            text += "." + significant.substr(static_cast<size_t>(exponent) + 1);
+        return ScriptValue::String(text);
     }
     default:
         interpreter.Warning("Number does not have a method called " + name);

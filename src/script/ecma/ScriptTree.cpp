@@ -13,13 +13,14 @@ namespace K = ScriptExpressionKind;
 
 namespace {
 
-// The element index a subscript means, or -1 when it names no element (negative, fractional, text).
+// The element index a subscript means, or -1 when it names no element (negative, text that is no index).
+// A fractional number is truncated toward zero: a[1.5] is a[1].
 int64_t ScriptElementIndex(const ScriptValue& key) {
     if (key.IsInteger())
         return key.GetInteger() >= 0 ? key.GetInteger() : -1;
     if (key.GetType() == ScriptValue::Type::Double) {
-        double d = key.GetNumber();
-        if (d >= 0 && std::trunc(d) == d && d < 9007199254740992.0)
+        double d = std::trunc(key.GetNumber());
+        if (d >= 0 && d < 2147483648.0)
             return static_cast<int64_t>(d);
         return -1;
     }
@@ -643,6 +644,9 @@ ScriptValue ScriptMethodCallExpression::Evaluate(ScriptInterpreter& interpreter)
             if (!TreeIsValueLike(receiver))
                 return interpreter.CallMethodOf(receiver, m_code, m_name, arguments);
             interpreter.MarkChanged(keys.rootIdentifier);
+            // The arguments may call methods on the same value (b.push(b.pop())): the receiver's reference
+            // must not make it look shared, or they would change a copy and this call the original.
+            const ScriptHeldValue held(receiver, 1);
             // A value read as a copy of a node's field (or lying inside one) goes back to the field when the
             // method changed it.
             const bool copied = !place.slot || place.writeBack;

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "ScriptTestHost.h"
+
+namespace core {
+namespace {
+
+struct Snippet {
+    const char* source;
+    const char* output;
+};
+
+void ExpectSnippets(const std::vector<Snippet>& snippets, double compatibilityVersion = 99999.99) {
+    for (const Snippet& snippet : snippets)
+        EXPECT_EQ(RunScriptSnippet(snippet.source, compatibilityVersion), snippet.output) << snippet.source;
+}
+
+// A method whose arguments call methods on the same value keeps both changes.
+TEST(ScriptDialectFaults, MethodCallsOnTheSameValueInTheArgumentsKeepTheirChanges) {
+    ExpectSnippets({
+        {"b = [1, 2]; b.push(b.join('-')); print(b)", "1,2,1-2"},
+        {"p = [1, 2, 3]; p.push(p.pop() * 10); print(p)", "1,2,30"},
+        {"q = [3, 1, 2]; q.push(q.sort().length); print(q)", "1,2,3,3"},
+        {"d = new Date(Date.UTC(2020, 0, 31)); d.setUTCDate(d.getUTCDate() + 1); print(d.getUTCMonth() + ' ' + "
+         "d.getUTCDate())",
+         "1 1"},
+        {"function C() { this.n = 1; this.get = g; this.add = a; } function g() { return this.n; } "
+         "function a(x) { this.n += x; } c = new C(); c.add(c.get()); print(c.n)",
+         "2"},
+        {"function C() { this.n = 1; this.inc = i; this.twice = t; } function i() { this.n++; } "
+         "function t() { this.inc(); c.inc(); this.n += 10; } c = new C(); c.twice(); print(c.n)",
+         "13"},
+        // A copy made before the call stays apart.
+        {"a = [1]; b = a; b.push(b.pop() + 1); print(a + ' ' + b)", "1 2"},
+        {"v = new SFVec3f(1, 2, 3); v.x = v.length(); print(v.x > 3.7)", "true"},
+    });
+}
+
+TEST(ScriptDialectFaults, VectorAndMatrixOperatorsComputeWithAContentMessage) {
+    ExpectSnippets({
+        {"print(new SFVec3f(1, 2, 3) + new SFVec3f(1, 1, 1))",
+         "CONTENT: SFVec3f + SFVec3f is nonstandard ecmascript. Use SFVec3f.add(SFVec3f) instead (in script "
+         "starting at line 1 in test.wrl ) | 2 3 4"},
+        {"print(2 * new SFVec3f(1, 2, 3))",
+         "CONTENT: SFVec3f * Number is nonstandard ecmascript. Use SFVec3f.multiply(Number) instead (in script "
+         "starting at line 1 in test.wrl ) | 2 4 6"},
+        {"print(new SFVec2f(4, 6) / 2)",
+         "CONTENT: SFVec2f / Number is nonstandard ecmascript. Use SFVec2f.divide(Number) instead (in script "
+         "starting at line 1 in test.wrl ) | 2 3"},
+        {"print(new SFVec3f(1, 2, 3) * new SFVec3f(4, 5, 6))",
+         "CONTENT: SFVec3f * SFVec3f is nonstandard ecmascript. Use SFVec3f.dot(SFVec3f) instead (in script "
+         "starting at line 1 in test.wrl ) | 32"},
+        {"print(new SFVec3f(5, 5, 5) - new SFVec3f(1, 2, 3))",
+         "CONTENT: SFVec3f - SFVec3f is nonstandard ecmascript. Use SFVec3f.subtract(SFVec3f) instead (in script "
+         "starting at line 1 in test.wrl ) | 4 3 2"},
+        {"m = new SFMatrix3f(1, 0, 0, 0, 1, 0, 5, 6, 1); print(new SFVec2f(1, 1) * m)",
+         "CONTENT: SFVec2f * SFMatrix3f is nonstandard ecmascript. Use SFMatrix3f.multVecMatrix(SFVec2f) "
+         "instead (in script starting at line 1 in test.wrl ) | 6 7"},
+        {"a = new SFMatrix4f(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1); b = new SFMatrix4f(2, 0, 0, 0, 0, 2, 0, "
+         "0, 0, 0, 2, 0, 0, 0, 0, 1); print((a * b) == a.multRight(b))",
+         "CONTENT: SFMatrix4f * SFMatrix4f is nonstandard ecmascript. Use SFMatrix4f.multRight(SFMatrix4f) "
+         "instead (in script starting at line 1 in test.wrl ) | true"},
+        {"print(new SFVec3d(1, 2, 3) + new SFVec3d(0.5, 0.5, 0.5))",
+         "CONTENT: SFVec3d + SFVec3d is nonstandard ecmascript. Use SFVec3d.add(SFVec3d) instead (in script "
+         "starting at line 1 in test.wrl ) | 1.5 2.5 3.5"},
+        // Mismatched operands count as 0; text still joins.
+        {"print(new SFColor(1, 2, 3) + new SFColor(1, 1, 1))", "0"},
+        {"print(2 * new SFVec3d(1, 2, 3))", "0"},
+        {"print(new SFVec3d(5, 5, 5) - new SFVec3d(1, 2, 3))", "0"},
+        {"print(new SFVec3f(1, 2, 3) + 'x')", "1 2 3x"},
+    });
+}
+
+TEST(ScriptDialectFaults, ConstructorsFillTheirDefaultsAndEvaluateOnlyWhatTheyUse) {
+    ExpectSnippets({
+        {"print(new SFRotation())", "0 1 0 0"},
+        {"print(new SFRotation(1))", "1 1 0 0"},
+        {"print(new SFRotation(0, 0, 1))", "0 0 1 0"},
+        {"print(typeof new SFRotation(1, 2, 3, 4, 5))", "undefined"},
+        {"print(new SFRotation(new SFVec3f(0, 0, 2), 1.5))", "0 0 2 1.5"},
+        {"print(new SFRotation(new SFVec3f(1, 0, 0), new SFVec3f(2, 0, 0)))", "0 1 0 0"},
+        {"print(new SFVec3f(5) + ' | ' + new SFVec3f(1, 2))", "5 0 0 | 1 2 0"},
+        {"n = 0; function f() { n++; return 9; } v = new SFVec3f(1, 2, 3, f()); print(v + ' ' + n)", "1 2 3 0"},
+        {"n = 0; function f() { n++; return 9; } x = new SFMatrix4f(1, 2, f()); print(typeof x + ' ' + n)",
+         "undefined 0"},
+        {"print(new SFMatrix3f(1, 2, 3, 4, 5, 6, 7, '8', 9))", "1 2 3 4 5 6 7 8 9"},
+        {"print(new SFMatrix4f(1, 0, 0, 0, '7', 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1))",
+         "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
+        {"print(typeof new SFMatrix3f(new SFVec3f()))", "undefined"},
+        {"print(new SFVec3f(new SFColor(1, 1, 1)))", "0 0 0"},
+        {"v = new SFVec3f(1, 2, 3); w = new SFVec3f(v); print(w)", "1 2 3"},
+        {"a = new Array(2.5); print(a.length + ' ' + a[0])", "1 2.5"},
+        {"a = new Array(3); print(a.length)", "3"},
+        {"a = new Array('s'); print(a.length)", "1"},
+    });
+}
+
+TEST(ScriptDialectFaults, NumberTextRoundsTiesAwayFromZeroOnTheExactValue) {
+    ExpectSnippets({
+        {"print((2.5).toFixed(0))", "3"},
+        {"print((1.25).toFixed(1))", "1.3"},
+        {"print((-2.5).toFixed(0))", "-3"},
+        {"print((1.005).toFixed(2))", "1.00"},
+        {"print((0.5).toFixed(0))", "1"},
+        {"print((-0).toFixed(0))", "0"},
+        {"print((-0.0001).toFixed(2))", "-0.00"},
+        {"print((999.995).toFixed(2))", "1000.00"},
+        {"print((9.5).toFixed(0))", "10"},
+        {"print((123.456).toFixed(10))", "123.4560000000"},
+        {"print((2.5).toPrecision(1))", "3"},
+        {"print((1.25).toPrecision(2))", "1.3"},
+        {"print((0.000125).toPrecision(2))", "0.00013"},
+        {"print((99.95).toPrecision(3))", "100"},
+        {"print((999.5).toPrecision(3))", "1.00e+3"},
+        {"print((123.456).toPrecision(4))", "123.5"},
+        {"print((1.5e-7).toPrecision(1))", "1e-7"},
+        {"print((-0.00001234).toPrecision(2))", "-0.000012"},
+        {"print((123456).toPrecision(2))", "1.2e+5"},
+        {"print((2.5).toExponential(0))", "3e+0"},
+        {"print((12345).toExponential(2))", "1.23e+4"},
+        {"print((-1.25).toExponential(1))", "-1.3e+0"},
+        {"print((0).toExponential(2))", "0.00e+0"},
+        {"print(new Date(0).getTimezoneOffset() === 0 ? 'zero' : 'local')", "zero"},
+    });
+}
+
+TEST(ScriptDialectFaults, FractionalSubscriptsNameTheTruncatedElement) {
+    ExpectSnippets({
+        {"a = ['a', 'b', 'c']; a[1.5] = 'f'; print(a)", "a,f,c"},
+        {"a = ['a', 'b', 'c']; print(a[2.9])", "c"},
+        {"m = new MFFloat(1, 2, 3); m[0.5] = 7; print(m[0])", "7"},
+    });
+}
+
+// From compatibility version 2.3 on a function shares the objects it is given; below, it works on copies.
+TEST(ScriptDialectFaults, ObjectArgumentsAreSharedFromVersion23AndCopiedBelow) {
+    const char* const source =
+        "function f(a, n, o, d) { a.push(9); n = n + 1; o.x = 5; d.setTime(0); } "
+        "x = [1]; k = 1; p = new Object(); p.x = 1; t = new Date(1000); y = x; f(x, k, p, t); "
+        "print(x + ' ' + y + ' ' + k + ' ' + p.x + ' ' + t.getTime())";
+    EXPECT_EQ(RunScriptSnippet(source, 2.3), "1,9 1 1 5 0");
+    EXPECT_EQ(RunScriptSnippet(source, 3.3), "1,9 1 1 5 0");
+    EXPECT_EQ(RunScriptSnippet(source, 2.2), "1 1 1 1 1000");
+    EXPECT_EQ(RunScriptSnippet(source, 2.0), "1 1 1 1 1000");
+}
+
+} // namespace
+} // namespace core
