@@ -86,6 +86,21 @@ TEST_F(ECMAScriptLoaderTest, ReportsMissingFilesAndSyntaxErrorsFromTheStartLine)
     EXPECT_EQ(Loader()->LoadFile("/nonexistent/x.js", &missing), 0);
     EXPECT_NE(m_registry.TakeLogText().find("Could not open file '/nonexistent/x.js'"), std::string::npos);
 
+    // A device would be read without end; a file that unpacks beyond the cap is refused.
+    OScript device(m_node.Get(), 1);
+    EXPECT_EQ(Loader()->LoadFile("/dev/zero", &device), 0);
+    EXPECT_NE(m_registry.TakeLogText().find("Script file '/dev/zero' is not a regular file"), std::string::npos);
+    std::string bomb = TempPath("bomb.js");
+    gzFile file = gzopen(bomb.c_str(), "wb9");
+    ASSERT_TRUE(file);
+    const std::string spaces(1 << 20, ' ');
+    for (size_t written = 0; written <= ECMAScriptLoader::kMaxScriptBytes; written += spaces.size())
+        gzwrite(file, spaces.data(), static_cast<unsigned>(spaces.size()));
+    gzclose(file);
+    OScript large(m_node.Get(), 1);
+    EXPECT_EQ(Loader()->LoadFile(bomb, &large), 0);
+    EXPECT_NE(m_registry.TakeLogText().find("' is larger than 16777216 bytes"), std::string::npos);
+
     OScript broken(m_node.Get(), 1);
     EXPECT_FALSE(Loader()->LoadString("a = 1;\nb = 2;\nreturn 1 }", &broken, 40, "", ""));
     EXPECT_NE(m_registry.TakeLogText().find("ECMAParser: Error near line 42 : syntax error"), std::string::npos);

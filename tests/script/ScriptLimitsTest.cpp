@@ -20,6 +20,14 @@ TEST(ScriptLimits, EndlessRecursionStopsAtTheCallDepth) {
     EXPECT_EQ(result.ToString(), "7");
 }
 
+// Plain recursion runs ten thousand levels deep in every build; what stops it is the native stack left.
+TEST(ScriptLimits, DeepRecursionRunsAndTheNativeStackStopsIt) {
+    ScriptRun run;
+    EXPECT_TRUE(run.Load("function sum(n) { return n == 0 ? 0 : n + sum(n - 1); } print(sum(10000)); "
+                         "function count(n) { var local = n; if (n > 0) count(n - 1); return local; } print(count(12000));"));
+    EXPECT_EQ(run.Output(), "50005000 | 12000");
+}
+
 TEST(ScriptLimits, NativeStackIsGuardedWhateverTheDepthSetting) {
     ScriptLimits limits;
     limits.maxCallDepth = 100000000;
@@ -47,6 +55,49 @@ TEST(ScriptLimits, EndlessLoopsStopAfterTheRunTime) {
                                     "script starting at line 1 in test.wrl )")
             << loop.source;
     }
+}
+
+// Statements that each cost much (a split of a long text, a copy of a long array) cannot outrun the clock.
+TEST(ScriptLimits, CostlyStatementsStopAfterTheRunTime) {
+    ScriptLimits limits;
+    limits.maxRunSeconds = 0.2;
+    for (const char* source : {"s = 'x'; for (i = 0; i < 18; i++) s += s; while (true) { t = s.split(''); }",
+                               "a = []; a.length = 200000; while (true) { b = a.concat(a); }"}) {
+        ScriptRun run(limits);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(run.Load(source)) << source;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << source;
+        EXPECT_EQ(run.Output(), "WARNING: Script stopped: it ran longer than 0.2 seconds (in script starting at line 1 "
+                                "in test.wrl )")
+            << source;
+    }
+}
+
+// An array holding one array twice, nested 40 times, would make terabytes of text.
+TEST(ScriptLimits, TextOfNestedSharedArraysStopsAtTheLengthLimit) {
+    ScriptLimits limits;
+    limits.maxLength = 1 << 20;
+    ScriptRun run(limits);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(run.Load("a = [1]; for (i = 0; i < 40; i++) a = [a, a]; "
+                         "try { s = String(a); } catch (e) { print(e.name); } "
+                         "try { s = a + ''; } catch (e) { print(e.name); } "
+                         "try { s = a.join('--'); } catch (e) { print(e.name); } print('after');"));
+    EXPECT_EQ(run.Output(), "RangeError | RangeError | RangeError | after");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST(ScriptLimits, MemoryBudgetStopsAScriptThatKeepsGrowing) {
+    ScriptLimits limits;
+    limits.maxMemoryBytes = int64_t(64) << 20;
+    ScriptRun run(limits);
+    EXPECT_FALSE(run.Load("a = []; while (true) a.push(new Array(100000));"));
+    EXPECT_EQ(run.Output(), "WARNING: Script stopped: it took more than 64 MB of memory (in script starting at line 1 "
+                            "in test.wrl )");
+    ScriptValue result;
+    EXPECT_TRUE(run.Load("function g() { return 7; }"));
+    EXPECT_TRUE(run.engine.CallFunction("g", {}, &result));
+    EXPECT_EQ(result.ToString(), "7");
 }
 
 TEST(ScriptLimits, TryCannotCatchAStop) {

@@ -21,11 +21,14 @@ ScriptLimits ScriptLimitsFromSettings(Registry* registry) {
     if (!registry)
         return limits;
     int depth = 0;
-    if (registry->GetSetting("config/script/maxCallDepth", depth) && depth > 0 && depth <= 10000)
+    if (registry->GetSetting("config/script/maxCallDepth", depth) && depth > 0 && depth <= 10000000)
         limits.maxCallDepth = depth;
     int milliseconds = 0;
     if (registry->GetSetting("config/script/maxRunMilliseconds", milliseconds) && milliseconds > 0)
         limits.maxRunSeconds = milliseconds / 1000.0;
+    int megabytes = 0;
+    if (registry->GetSetting("config/script/maxMemoryMegabytes", megabytes) && megabytes > 0)
+        limits.maxMemoryBytes = int64_t(megabytes) << 20;
     return limits;
 }
 

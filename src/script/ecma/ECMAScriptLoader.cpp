@@ -1,6 +1,9 @@
 #include "script/ecma/ECMAScriptLoader.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
+
+#include <string>
 
 #include "script/ecma/OScript.h"
 #include "services/Registry.h"
@@ -27,18 +30,29 @@ void ECMAScriptLoader::AddMediaTypes(std::vector<MediaType>& types) {
 
 int ECMAScriptLoader::LoadFile(const std::string& path, void* program) {
     auto* engine = static_cast<OScript*>(program);
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (!file) {
+    auto warn = [&](const std::string& message) {
         if (m_registry)
-            m_registry->LogWarning("Could not open file '" + path + "'");
+            m_registry->LogWarning(message);
         return 0;
-    }
+    };
+    // Only regular files: a device or a pipe named by a url would be read without end.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return warn("Script file '" + path + "' is not a regular file");
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file)
+        return warn("Could not open file '" + path + "'");
     std::string text;
     char buffer[8192];
     for (;;) {
         int count = gzread(file, buffer, sizeof buffer);
         if (count <= 0)
             break;
+        // The cap holds for the unpacked text: a small compressed file may unpack without end.
+        if (text.size() + static_cast<size_t>(count) > kMaxScriptBytes) {
+            gzclose(file);
+            return warn("Script file '" + path + "' is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+        }
         text.append(buffer, static_cast<size_t>(count));
     }
     gzclose(file);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@ class Registry;
 class ECMAScriptLoader : public ScriptLoaderBase {
 public:
     explicit ECMAScriptLoader(Registry* registry) : m_registry(registry) {}
+    // The longest script file read, unpacked; its text could not be a script string anyway.
+    static constexpr size_t kMaxScriptBytes = size_t(16) << 20;
 
     bool CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) override;
     void AddMediaTypes(std::vector<MediaType>& types) override;

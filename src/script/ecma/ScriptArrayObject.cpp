@@ -54,6 +54,15 @@ ScriptValue ScriptArrayObject::DeepCopy(int depth) const {
 }
 
 std::string ScriptArrayObject::Join(const std::string& separator) const {
+    std::string text;
+    _AppendJoined(text, separator);
+    return text;
+}
+
+// The text of arrays inside the array is written into the same text, so that the length limit and the
+// clock see all of it: an array that holds one array twice, nested 40 times, would otherwise make
+// terabytes of text before anything noticed.
+void ScriptArrayObject::_AppendJoined(std::string& text, const std::string& separator) const {
     // An array inside itself, or nested without end, must not recurse without bound.
     static thread_local int depth = 0;
     if (depth >= kMaxScriptNesting)
@@ -62,15 +71,24 @@ std::string ScriptArrayObject::Join(const std::string& separator) const {
     struct Leave {
         ~Leave() { --depth; }
     } leave;
-    std::string text;
+    ScriptInterpreter* running = ScriptInterpreter::Running();
+    const size_t limit = static_cast<size_t>(running ? running->GetLimits().maxLength : ScriptLimits().maxLength);
+    static const std::string comma = ",";
     for (size_t i = 0; i < m_elements.size(); ++i) {
         if (i)
             text += separator;
         const ScriptValue& element = m_elements[i];
-        if (!element.IsUndefined() && !element.IsNull())
+        const ScriptObjectBase* object = element.GetObject();
+        if (object && object->GetTypeCode() == ScriptTypeCode::ScriptArray)
+            static_cast<const ScriptArrayObject*>(object)->_AppendJoined(text, comma);
+        else if (!element.IsUndefined() && !element.IsNull())
             text += element.ToString();
+        if (text.size() > limit)
+            throw ScriptThrow{ScriptValue::Object(
+                new ScriptErrorObject("RangeError", "Invalid string length " + std::to_string(text.size())))};
+        if (running)
+            running->Tick();
     }
-    return text;
 }
 
 void ScriptArrayObject::SetLength(ScriptInterpreter& interpreter, int64_t length) {
@@ -147,7 +165,10 @@ void ScriptArrayObject::_Sort(ScriptInterpreter& interpreter, const ScriptValue&
     std::vector<ScriptValue> defined(values.begin(), firstUndefined);
     size_t undefinedCount = static_cast<size_t>(values.end() - firstUndefined);
     if (comparer.IsUndefined()) {
-        ArrayMergeSort(defined, [](const ScriptValue& a, const ScriptValue& b) { return a.ToString() < b.ToString(); });
+        ArrayMergeSort(defined, [&](const ScriptValue& a, const ScriptValue& b) {
+            interpreter.Tick();
+            return a.ToString() < b.ToString();
+        });
     } else {
         ArrayMergeSort(defined, [&](const ScriptValue& a, const ScriptValue& b) {
             std::vector<ScriptValue> pair{a, b};

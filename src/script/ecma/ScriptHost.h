@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace core {
@@ -33,12 +34,14 @@ public:
 
 // Bounds on what one script may do; the Script node fills them from the settings.
 struct ScriptLimits {
-    // Nested script function calls.
-    int maxCallDepth = 400;
+    // Nested script function calls; the native stack left stops deeper recursion before this count.
+    int maxCallDepth = 100000;
     // Wall time of one entry into the script (top level, one event, one call), in seconds.
     double maxRunSeconds = 5.0;
     // Elements of one array and bytes of one string.
     int64_t maxLength = 16 * 1024 * 1024;
+    // Memory one entry into the script may take (its growth of the heap while it runs).
+    int64_t maxMemoryBytes = int64_t(512) << 20;
 };
 
 } // namespace core

@@ -6,10 +6,17 @@
 #include <exception>
 #include <new>
 
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator, which replaces the heap, answers for it (GCC ships no header for this).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "script/bindings/ScriptFieldObjects.h"
 #include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptDate.h"
 #include "script/ecma/ScriptObjects.h"
+#include "script/ecma/ScriptStack.h"
 #include "script/ecma/ScriptTree.h"
 
 namespace core {
@@ -18,9 +25,21 @@ namespace K = ScriptExpressionKind;
 
 namespace {
 
-// Native stack a script may use below the entry into the engine; deep recursion stops there even
-// when the call-depth setting allows more.
-constexpr ptrdiff_t kScriptStackBudget = 3 * 1024 * 1024;
+// Native stack kept free below the deepest script call, for what that call runs natively (text of
+// nested values, copies, the scene reader).
+constexpr size_t kScriptStackReserve = size_t(2) << 20;
+
+thread_local ScriptInterpreter* t_runningInterpreter = nullptr;
+
+// Bytes the heap has handed out and not taken back.
+int64_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+#endif
+}
 
 bool IsErrorKindName(const std::string& name) {
     static const char* const kinds[] = {"Error",       "EvalError", "RangeError", "ReferenceError",
@@ -194,6 +213,10 @@ bool ScriptInterpreter::MakeBuiltin(const std::string& name, int& kind, ScriptVa
 
 // --- Running ---
 
+ScriptInterpreter* ScriptInterpreter::Running() {
+    return t_runningInterpreter;
+}
+
 bool ScriptInterpreter::_Run(const std::function<void()>& body, const char* uncaughtText) {
     bool outermost = m_runDepth == 0;
     if (outermost) {
@@ -201,17 +224,24 @@ bool ScriptInterpreter::_Run(const std::function<void()>& body, const char* unca
         m_stopped = false;
         m_stopLocation.clear();
         m_runStart = std::chrono::steady_clock::now();
+        m_lastCheck = m_runStart;
+        m_lastMemoryCheck = m_runStart;
+        m_memoryAtStart = HeapBytesInUse();
         m_ticks = 0;
-        // The frame address is on the real stack even where a sanitizer moves locals elsewhere.
-        m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
+        m_ticksPerCheck = 1;
     }
     ++m_runDepth;
     struct LeaveRun {
         int& depth;
-        ~LeaveRun() { --depth; }
-    } leave{m_runDepth};
+        ScriptInterpreter* previous;
+        ~LeaveRun() {
+            --depth;
+            t_runningInterpreter = previous;
+        }
+    } leave{m_runDepth, t_runningInterpreter};
+    t_runningInterpreter = this;
     try {
-        body();
+        ScriptStack::Run(body);
         return true;
     } catch (ScriptThrow& exception) {
         m_host.Log(uncaughtText + exception.value.ToString());
@@ -279,9 +309,12 @@ private:
 
 ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, std::vector<ScriptValue>& arguments,
                                       ScriptValue& thisValue) {
-    const char* stackNow = static_cast<const char*>(__builtin_frame_address(0));
-    if (m_callDepth >= m_limits.maxCallDepth || (m_stackBase && m_stackBase - stackNow > kScriptStackBudget))
+    if (m_callDepth >= m_limits.maxCallDepth)
         throw ScriptAbort{"Script stopped: function calls nested deeper than " + std::to_string(m_limits.maxCallDepth)};
+    // What a call costs on the native stack differs by build and by function: measure what is left.
+    if (ScriptStack::Left() < kScriptStackReserve)
+        throw ScriptAbort{"Script stopped: function calls nested deeper than " + std::to_string(m_callDepth) +
+                          " (no native stack left)"};
     Tick();
     // Most functions have few locals: keep them on the native stack.
     constexpr size_t kInlineLocals = 8;
@@ -366,11 +399,25 @@ void ScriptInterpreter::_CheckClock() {
     m_ticks = 0;
     if (m_runDepth == 0)
         return;
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_runStart;
+    const auto now = std::chrono::steady_clock::now();
+    // Cheap ticks are counted longer between readings, costly ones (a big join, a deep copy) shorter.
+    const std::chrono::duration<double> sinceLast = now - m_lastCheck;
+    m_lastCheck = now;
+    if (sinceLast.count() < 0.0005 && m_ticksPerCheck < kMaxTicksPerClockCheck)
+        m_ticksPerCheck *= 2;
+    else if (sinceLast.count() > 0.002 && m_ticksPerCheck > 1)
+        m_ticksPerCheck /= 2;
+    std::chrono::duration<double> elapsed = now - m_runStart;
     if (elapsed.count() > m_limits.maxRunSeconds) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", m_limits.maxRunSeconds);
         throw ScriptAbort{std::string("Script stopped: it ran longer than ") + seconds + " seconds"};
+    }
+    if (std::chrono::duration<double>(now - m_lastMemoryCheck).count() >= 0.005) {
+        m_lastMemoryCheck = now;
+        if (HeapBytesInUse() - m_memoryAtStart > m_limits.maxMemoryBytes)
+            throw ScriptAbort{"Script stopped: it took more than " + std::to_string(m_limits.maxMemoryBytes >> 20) +
+                              " MB of memory"};
     }
 }
 

@@ -100,11 +100,15 @@ public:
     Frame& CurrentFrame() { return *m_frame; }
     std::vector<ScriptValue>& WithObjects() { return m_withObjects; }
     ScriptValue& ReturnValue() { return m_returnValue; }
-    // Counts work and stops a script that runs too long.
-    void Tick() {
-        if (++m_ticks >= kTicksPerClockCheck)
+    // Counts work (a loop turn, a call, or `work` units of a costly operation) and stops a script that
+    // runs too long or takes too much memory.
+    void Tick(uint32_t work = 1) {
+        m_ticks += work;
+        if (m_ticks >= m_ticksPerCheck)
             _CheckClock();
     }
+    // The interpreter running on this thread, innermost first; null outside scripts.
+    static ScriptInterpreter* Running();
     // Calls a function value or a declared function with values already evaluated.
     ScriptValue CallFunctionValue(const ScriptValue& callee, std::vector<ScriptValue>& arguments,
                                   const ScriptValue& thisValue, const std::string& nameForReport);
@@ -136,7 +140,7 @@ public:
 
 private:
     void _StorePlace(ScriptPlace& place, const ScriptValue& value);
-    static constexpr uint32_t kTicksPerClockCheck = 4096;
+    static constexpr uint32_t kMaxTicksPerClockCheck = 4096;
     bool _Run(const std::function<void()>& body, const char* uncaughtText = "Unhandeled exception caught: ");
     void _CheckClock();
 
@@ -161,8 +165,13 @@ private:
     ScriptValue m_returnValue;
     ScriptValue m_globalObject;
     uint32_t m_ticks = 0;
+    // Adapts so that the clock is read about every millisecond, whatever a tick costs.
+    uint32_t m_ticksPerCheck = 1;
     std::chrono::steady_clock::time_point m_runStart;
-    const char* m_stackBase = nullptr;
+    std::chrono::steady_clock::time_point m_lastCheck;
+    std::chrono::steady_clock::time_point m_lastMemoryCheck;
+    // Heap bytes in use when the outermost run began.
+    int64_t m_memoryAtStart = 0;
 
     friend class ScriptCallGuard;
 };

@@ -72,6 +72,7 @@ public:
 
 private:
     void _Sort(ScriptInterpreter& interpreter, const ScriptValue& comparer);
+    void _AppendJoined(std::string& text, const std::string& separator) const;
 
     std::vector<ScriptValue> m_elements;
 };

@@ -227,11 +227,14 @@ ScriptValue CallScriptStringMethod(ScriptInterpreter& interpreter, const ScriptV
         } else {
             std::string separator = separatorValue.ToString();
             if (separator.empty()) {
-                for (char c : text)
+                for (char c : text) {
+                    interpreter.Tick();
                     pieces.push_back(ScriptValue::String(std::string(1, c)));
+                }
             } else {
                 size_t from = 0;
                 for (;;) {
+                    interpreter.Tick();
                     size_t at = text.find(separator, from);
                     if (at == std::string::npos) {
                         pieces.push_back(ScriptValue::String(text.substr(from)));
