@@ -100,6 +100,12 @@ bool ResolveCodes(int32_t& formatCode, int32_t requestedCode, int32_t& uploadCod
     return true;
 }
 
+// The S3TC formats name 2D blocks only; a volume takes them only where the driver stacks them in slices,
+// and otherwise refuses the whole image.
+bool CanCompressVolumes() {
+    return GLEW_NV_texture_compression_vtc == GL_TRUE;
+}
+
 } // namespace
 
 size_t UploadTextureImage(const TextureUploadContext& context, const uint8_t* pixels, int32_t width, int32_t height,
@@ -220,7 +226,7 @@ size_t UploadTextureImage3D(const TextureUploadContext& context, const uint8_t* 
 
     if (levels <= 1 && !image.compressed) {
         GLenum internalFormat = upload.internalFormat;
-        if (compress && IsTextureFormatSupported(upload.compressedInternalFormat, true)) {
+        if (compress && CanCompressVolumes() && IsTextureFormatSupported(upload.compressedInternalFormat, true)) {
             NotePerformance(context, "Compressing Texture");
             internalFormat = upload.compressedInternalFormat;
         }
@@ -273,7 +279,8 @@ size_t UploadTextureImage3D(const TextureUploadContext& context, const uint8_t* 
         return 0;
     }
     GLenum internalFormat = image.internalFormat;
-    if (!image.compressed && compress && IsTextureFormatSupported(upload.compressedInternalFormat, true))
+    if (!image.compressed && compress && CanCompressVolumes() &&
+        IsTextureFormatSupported(upload.compressedInternalFormat, true))
         internalFormat = image.compressedInternalFormat;
     size_t total = 0;
     int32_t w = width;

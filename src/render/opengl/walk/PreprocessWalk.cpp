@@ -640,8 +640,9 @@ bool OpenGLPreprocessVisitor::IsCulled(const Vec3<float>& center, const Vec3<flo
 
 bool OpenGLPreprocessVisitor::_Culled(const NodeBase& node, const Vec3<float>& center, const Vec3<float>& size,
                                       uint64_t count) {
-    // A node whose box may be stale is walked untested.
-    if (!m_state.cullingEnabled || node.HasFlag(NodeBase::kChangeFlags))
+    // A node whose box may be stale is walked untested, and so is a subtree marked never to be culled:
+    // a light placed off screen still lights what is on it.
+    if (!m_state.cullingEnabled || node.HasFlag(NodeBase::kChangeFlags | NodeBase::FlagPreprocess))
         return false;
     // Lights, sounds and other children without a box leave their group's box empty; such a group is
     // walked untested, or a Transform that only places a light would put it out.

@@ -115,6 +115,9 @@ public:
     void ConstVisit(const ImageCubeMapTexture& node) override;
     void ConstVisit(const ComposedCubeMapTexture& node) override;
     void ConstVisit(const ComposedTexture3D& node) override;
+    void ConstVisit(const ImageTexture3D& node) override;
+    void ConstVisit(const PixelTexture3D& node) override;
+    void ConstVisit(const MovieTexture& node) override;
     void ConstVisit(const GeometryBase& node) override;
     void ConstVisit(const LightBase& node) override;
     void ConstVisit(const ClipPlane& node) override;

@@ -3,8 +3,12 @@
 #include "nodes/appearance/ImageCubeMapTexture.h"
 #include "nodes/appearance/ComposedTexture3D.h"
 #include "nodes/appearance/ImageTexture.h"
+#include "nodes/appearance/ImageTexture3D.h"
+#include "nodes/appearance/MovieTexture.h"
 #include "nodes/appearance/MultiTexture.h"
+#include "nodes/appearance/PixelTexture3D.h"
 #include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/draw/MovieTextureCache.h"
 #include "render/opengl/draw/MultiTextureCombiner.h"
 #include "render/opengl/draw/TextureCaches.h"
 #include "render/opengl/walk/PreprocessWalk.h"
@@ -43,6 +47,32 @@ void OpenGLPreprocessVisitor::ConstVisit(const ComposedTexture3D& node) {
         return;
     const ComposedTexture3DRenderCacheOpenGL* cache = UpdateComposedTexture3DCache(node, *m_engine);
     if (cache && cache->GetTexture() && (cache->GetComponents() == 2 || cache->GetComponents() == 4))
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const ImageTexture3D& node) {
+    if (!m_engine || !m_engine->IsInitialized())
+        return;
+    const ImageTexture3DRenderCacheOpenGL* cache = UpdateImageTexture3DCache(node, *m_engine);
+    if (cache && cache->textureId && (cache->GetComponents() == 2 || cache->GetComponents() == 4))
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const PixelTexture3D& node) {
+    // The fourth value is the component count the volume is uploaded with.
+    const std::vector<int32_t>& image = node.image.GetValue();
+    if (image.size() >= 4 && (image[3] == 2 || image[3] == 4))
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const MovieTexture& node) {
+    if (!m_engine || !m_engine->IsInitialized())
+        return;
+    // The drawing side steps the movie; an existing cache is only read here, so a frame is decoded once.
+    const auto* cache = dynamic_cast<const MovieTextureRenderCacheOpenGL*>(node.GetRenderCache());
+    if (!cache)
+        cache = UpdateMovieTextureCache(node, *m_engine);
+    if (cache && cache->GetComponents() == 4)
         m_transparent = true;
 }
 
