@@ -17,6 +17,28 @@
 
 namespace kelvra_snapshot_test {
 
+// A 4 x 4 RGB PNG of one colour.
+inline void WriteSolidPng(const std::string& path, unsigned char r, unsigned char g, unsigned char b) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<unsigned char> row;
+        for (int x = 0; x < 4; ++x)
+            row.insert(row.end(), {r, g, b});
+        for (int y = 0; y < 4; ++y)
+            png_write_row(png, row.data());
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
 // A world written to a file and drawn through the player's snapshot path, read back as rows of RGB
 // pixels, top row first.
 class SnapshotPixels {

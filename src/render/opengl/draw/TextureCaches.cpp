@@ -29,6 +29,7 @@
 #include "render/opengl/RenderBackend.h"
 #include "render/opengl/draw/TexturePropertiesFormat.h"
 #include "render/opengl/gl/GLTextureFormats.h"
+#include "services/net/UrlInfo.h"
 
 namespace core {
 
@@ -54,12 +55,10 @@ void SetUploadParameters(GLenum target, const OpenGLRenderEngine& engine) {
                         std::min(engine.GetAnisotropicFiltering(), MaxTextureAnisotropy()));
 }
 
-// The entry as the key names it: relative names joined to the base of the node's scene.
+// The entry as the key names it: resolved against the base of the node's scene as the download is, so
+// two files of one name in different folders (two Inlines, two prototype files) never share a texture.
 std::string ResolvedUrl(const std::string& entry, const std::string& base) {
-    if (entry.find("://") != std::string::npos || entry.rfind("/", 0) == 0 || base.empty())
-        return entry;
-    const size_t slash = base.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + entry;
+    return UrlInfo(entry, base).GetUrl();
 }
 
 GLenum MinFilterToGL(int32_t code, uint32_t engineDefault) {

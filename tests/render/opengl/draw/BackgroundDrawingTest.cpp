@@ -34,24 +34,7 @@ protected:
     }
     // A 4 x 4 PNG of one colour beside the world.
     void WriteImage(const std::string& name, unsigned char r, unsigned char g, unsigned char b) {
-        FILE* file = std::fopen((pixels.Folder() / name).string().c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png)) == 0) {
-            png_init_io(png, file);
-            png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                         PNG_FILTER_TYPE_DEFAULT);
-            png_write_info(png, info);
-            std::vector<unsigned char> row;
-            for (int x = 0; x < 4; ++x)
-                row.insert(row.end(), {r, g, b});
-            for (int y = 0; y < 4; ++y)
-                png_write_row(png, row.data());
-            png_write_end(png, nullptr);
-        }
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
+        kelvra_snapshot_test::WriteSolidPng((pixels.Folder() / name).string(), r, g, b);
     }
 
     std::string log;
