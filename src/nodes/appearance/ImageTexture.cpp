@@ -94,6 +94,8 @@ bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index
     ResourceFetcher* downloads = browser ? browser->GetResourceFetcher() : nullptr;
     if (!downloads || index >= url.GetValue().size())
         return false;
+    if (index == 0)
+        m_foundUndecodable = false;
     bool ready = false;
     bool hasFile = false;
     const std::string path = downloads->RequestFile(url.GetValue()[index], url.GetBaseUrlIndex(), m_requestId,
@@ -112,11 +114,11 @@ bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index
     // Held from here, so a handler of the wrong kind is released too.
     SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, image, ""));
     SPtr<ImageLoaderBase> loader(dynamic_cast<ImageLoaderBase*>(handler.Get()));
-    if (!loader)
-        return false;
     uint8_t* decoded = nullptr;
-    if (!loader->LoadImage(image, decoded, width, height, format, levels, kRowAlignment) || !decoded)
+    if (!loader || !loader->LoadImage(image, decoded, width, height, format, levels, kRowAlignment) || !decoded) {
+        m_foundUndecodable = true;
         return false;
+    }
     m_loadedImages.emplace_back(decoded, loader);
     pixels = decoded;
     return true;
@@ -138,7 +140,8 @@ void ImageTexture::ReportLoadFailure(BrowserContext* browser) {
         browser = GetBrowserContext();
     if (!browser || url.GetValue().empty() || url.GetValue().front().url.empty())
         return;
-    browser->LogWarning("Cannot load " + url.GetValue().front().url + ", File not found");
+    const std::string& first = url.GetValue().front().url;
+    browser->LogWarning(m_foundUndecodable ? "Cannot load " + first : "Cannot load " + first + ", File not found");
 }
 
 } // namespace core

@@ -67,6 +67,9 @@ private:
     int32_t m_requestId = -1;
     // Each handed-out image with the decoder that must free it.
     std::vector<std::pair<uint8_t*, SPtr<ImageLoaderBase>>> m_loadedImages;
+    // An entry of the last walk over the urls was there but could not be decoded: the decoder has said
+    // why, so the failure report does not claim the file was missing.
+    bool m_foundUndecodable = false;
 };
 
 } // namespace core

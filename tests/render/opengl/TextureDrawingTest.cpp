@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -370,6 +371,26 @@ TEST_F(TextureDrawingTest, AMissingImageDrawsUntexturedWithOneMessageAndTheNextE
     Draw();
     ExpectNear(Quadrant(1), 0, 255, 0, "second entry");
     EXPECT_EQ(std::string::npos, env.TakeLog().find("Cannot load"));
+}
+
+TEST_F(TextureDrawingTest, ADamagedImageIsReportedAsDamagedNotAsMissing) {
+    WritePng("whole.png", false, QuadrantColour);
+    std::string bytes;
+    {
+        std::ifstream whole(Path("whole.png"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(whole), {});
+    }
+    std::ofstream(Path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(Path("cut.jpg"), std::ios::binary) << std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
+    for (const char* name : {"cut.png", "cut.jpg"}) {
+        Load(Rectangle(ImageTextureOf("\"" + Path(name) + "\"")));
+        env.TakeLog();
+        Draw();
+        const std::string log = env.TakeLog();
+        EXPECT_NE(std::string::npos, log.find(Path(name) + " is damaged")) << log;
+        EXPECT_NE(std::string::npos, log.find("Cannot load " + Path(name))) << log;
+        EXPECT_EQ(std::string::npos, log.find("File not found")) << log;
+    }
 }
 
 TEST_F(TextureDrawingTest, ATextureWithAlphaSortsAsTransparentAndBlends) {
