@@ -17,8 +17,10 @@
 
 namespace kelvra_snapshot_test {
 
-// A 4 x 4 RGB PNG of one colour.
-inline void WriteSolidPng(const std::string& path, unsigned char r, unsigned char g, unsigned char b) {
+using Rgb = std::array<unsigned char, 3>;
+
+// A 4 x 4 RGB PNG whose upper two rows are `top` and lower two rows `bottom`.
+inline void WriteTwoBandPng(const std::string& path, const Rgb& top, const Rgb& bottom) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr) << path;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -28,15 +30,21 @@ inline void WriteSolidPng(const std::string& path, unsigned char r, unsigned cha
         png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        std::vector<unsigned char> row;
-        for (int x = 0; x < 4; ++x)
-            row.insert(row.end(), {r, g, b});
-        for (int y = 0; y < 4; ++y)
+        for (int y = 0; y < 4; ++y) {
+            std::vector<unsigned char> row;
+            for (int x = 0; x < 4; ++x)
+                row.insert(row.end(), (y < 2 ? top : bottom).begin(), (y < 2 ? top : bottom).end());
             png_write_row(png, row.data());
+        }
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
+}
+
+// A 4 x 4 RGB PNG of one colour.
+inline void WriteSolidPng(const std::string& path, unsigned char r, unsigned char g, unsigned char b) {
+    WriteTwoBandPng(path, {r, g, b}, {r, g, b});
 }
 
 // A world written to a file and drawn through the player's snapshot path, read back as rows of RGB

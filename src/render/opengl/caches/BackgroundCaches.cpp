@@ -6,6 +6,7 @@
 
 #include "nodes/appearance/Background.h"
 #include "nodes/appearance/TextureBackground.h"
+#include "nodes/structure/Background2D.h"
 #include "render/caches/BackgroundSphere.h"
 
 namespace core {
@@ -125,6 +126,22 @@ bool UpdateBackgroundSpheres(Node& node, RenderBackend& backend, BackgroundSpher
     return true;
 }
 
+// A Background2D's one image, given back to the backend that made it while that backend lives.
+class Background2DCacheGL : public Background2DRenderCache {
+public:
+    ~Background2DCacheGL() override { ReleaseTexture(); }
+
+    void ReleaseTexture() {
+        if (texture && backend && !backendLife.expired())
+            backend->Release(RenderBackend::Resource::Texture, texture);
+        texture = 0;
+    }
+
+    RenderBackend::Handle texture = 0;
+    RenderBackend* backend = nullptr;
+    std::weak_ptr<const void> backendLife;
+};
+
 template <class Node> uint32_t FaceLoadsOf(const Node& node) {
     using Record = std::remove_cv_t<std::remove_pointer_t<decltype(node.GetRenderCache())>>;
     const auto* cache = dynamic_cast<const BackgroundCacheGL<Record>*>(node.GetRenderCache());
@@ -140,6 +157,30 @@ bool UpdateBackgroundCache(NodeBase& node, RenderBackend& backend, BackgroundSph
     if (auto* textured = dynamic_cast<TextureBackground*>(&node))
         return UpdateBackgroundSpheres(*textured, backend, out, loadFace);
     return false;
+}
+
+RenderBackend::Handle UpdateBackground2DCache(Background2D& node, RenderBackend& backend,
+                                              const Background2DImageLoader& loadImage) {
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<Background2DCacheGL>());
+    auto* cache = dynamic_cast<Background2DCacheGL*>(node.GetRenderCache());
+    if (!cache)
+        return 0;
+    if (cache->backend != &backend || cache->backendLife.expired()) {
+        // A texture of a backend that is gone died with its context.
+        if (cache->backendLife.expired())
+            cache->texture = 0;
+        cache->ReleaseTexture();
+        cache->backend = &backend;
+        cache->backendLife = backend.LifeToken();
+        cache->reload = true;
+    }
+    if (cache->reload) {
+        cache->reload = false;
+        cache->ReleaseTexture();
+        cache->texture = loadImage(node);
+    }
+    return cache->texture;
 }
 
 uint32_t BackgroundFaceLoadCount(const NodeBase& node) {

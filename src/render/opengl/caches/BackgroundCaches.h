@@ -10,6 +10,7 @@
 namespace core {
 
 class Background;
+class Background2D;
 class BackgroundSphere;
 class NodeBase;
 
@@ -64,6 +65,15 @@ using BackgroundFaceLoader = std::function<RenderBackend::Handle(Background& nod
 // nodes.
 bool UpdateBackgroundCache(NodeBase& node, RenderBackend& backend, BackgroundSpheres& out,
                            const BackgroundFaceLoader* loadFace = nullptr);
+
+// Loads a Background2D's image into a texture of the backend; 0 when nothing loads.
+using Background2DImageLoader = std::function<RenderBackend::Handle(Background2D& node)>;
+
+// Makes the render cache of a Background2D on its first use and loads its image again when its url list
+// changed (or the backend is new); an image that fails stays away until the urls change. The texture, 0
+// without one.
+RenderBackend::Handle UpdateBackground2DCache(Background2D& node, RenderBackend& backend,
+                                              const Background2DImageLoader& loadImage);
 
 // How many times the node's sides were loaded (one count per side loaded), 0 without a cache.
 uint32_t BackgroundFaceLoadCount(const NodeBase& node);

@@ -97,12 +97,10 @@ int32_t DrawSphere(const SphereBuffer& sphere, float radius, bool bothCaps) {
     return triangles;
 }
 
-// The first url of a side's list that fetches and decodes, uploaded with linear filtering and clamped
-// edges; 0 and a warning naming the first url when none does (an empty list, or one empty url, is quiet).
-RenderBackend::Handle LoadBackgroundSide(OpenGLRenderEngine& engine, Background& node, int side) {
-    MFURL& urls = node.GetSideUrl(static_cast<Background::Side>(side));
+// The first url of a list that fetches and decodes, uploaded with linear filtering and clamped edges; 0
+// and a warning naming the first url when none does (an empty list, or one empty url, is quiet).
+RenderBackend::Handle LoadBackgroundImage(OpenGLRenderEngine& engine, MFURL& urls, BrowserContext* browser) {
     auto& entries = urls.GetValue();
-    BrowserContext* browser = node.GetBrowserContext();
     ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
     if (entries.empty() || !fetcher)
         return 0;
@@ -146,6 +144,11 @@ RenderBackend::Handle LoadBackgroundSide(OpenGLRenderEngine& engine, Background&
     if (browser && (entries.size() > 1 || !entries.front().url.empty()))
         browser->LogWarning("Cannot load " + entries.front().url);
     return 0;
+}
+
+RenderBackend::Handle LoadBackgroundSide(OpenGLRenderEngine& engine, Background& node, int side) {
+    return LoadBackgroundImage(engine, node.GetSideUrl(static_cast<Background::Side>(side)),
+                               node.GetBrowserContext());
 }
 
 // Client arrays of the panorama cube (positions from the sky cube, the same corners on every side).
@@ -379,13 +382,47 @@ void OpenGLRenderVisitor::DrawBackground2D(NodeBase& node) {
     glVertex2f(1, 1);
     glVertex2f(-1, 1);
     glEnd();
+    RenderBackend* backend = m_engine ? m_engine->GetBackend() : nullptr;
+    OpenGLRenderEngine* engine = m_engine;
+    const RenderBackend::Handle image =
+        backend ? UpdateBackground2DCache(*background, *backend,
+                                          [engine](Background2D& node) {
+                                              return LoadBackgroundImage(*engine, node.url, node.GetBrowserContext());
+                                          })
+                : 0;
+    if (image) {
+        // The image is stored top row first: t runs down the viewport.
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, image);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glColor3f(1, 1, 1);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, -1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, -1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, 1);
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, 1);
+        glEnd();
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
     if (RenderStatistics* statistics = Statistics())
-        statistics->trianglesRendered += 2;
+        statistics->trianglesRendered += image ? 4 : 2;
 }
 
 } // namespace core

@@ -164,6 +164,24 @@ TEST_F(BackgroundDrawingTest, ASideThatDoesNotLoadLeavesTheColourAndIsReportedOn
     ExpectColor(pixels.At(32, 24), {255, 0, 255}, "top");
 }
 
+TEST_F(BackgroundDrawingTest, ABackground2DStretchesItsImageOverItsColour) {
+    // Red over green, top row first; the blue colour shows only where no image is.
+    kelvra_snapshot_test::WriteTwoBandPng((pixels.Folder() / "bands.png").string(), {255, 0, 0}, {0, 255, 0});
+    for (const char* url : {"\"bands.png\"", "\"missing.png\""}) {
+        log.clear();
+        ASSERT_TRUE(pixels.Render(std::string("#VRML V2.0 utf8\nLayer2D { background Background2D { backColor 0 0 1 "
+                                              "url ") + url + " } }\n",
+                                  64, 48, log))
+            << log;
+        if (url[1] == 'b') {
+            ExpectMostly(pixels.At(32, 4), 0, "top");
+            ExpectMostly(pixels.At(32, 44), 1, "bottom");
+        } else {
+            ExpectMostly(pixels.At(32, 24), 2, "colour");
+        }
+    }
+}
+
 class Background2DDrawingTest : public kelvra_draw_test::DrawPixelTest {};
 
 TEST_F(Background2DDrawingTest, FillsTheViewportOnlyInItsColour) {
