@@ -208,16 +208,12 @@ bool TGALoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
     const int64_t stride = RowStride(m_components, m_width, rowAlignment);
     if (!SizeAllowed(m_width, m_height, stride))
         return false;
-    // Refused before allocating: a packet covers at most 128 pixels, so the file must hold at least this.
-    const uint64_t count = static_cast<uint64_t>(m_width) * m_height;
-    const uint64_t least = m_runLength ? (count + 127) / 128 * (1 + static_cast<uint64_t>(m_bytesPerPixel))
-                                       : count * static_cast<uint64_t>(m_bytesPerPixel);
-    if (reader.Remaining() < least)
-        return false;
     uint8_t* buffer = Allocate(static_cast<uint64_t>(stride) * m_height);
     if (!buffer)
         return false;
-    for (int i = 0; i < m_height && reader.ok(); ++i) {
+    // A file cut short decodes in full: the reader gives 0 for every byte past the end, so the missing
+    // pixels come out 0.
+    for (int i = 0; i < m_height; ++i) {
         const int row = m_bottomUp ? m_height - 1 - i : i;
         uint8_t* line = buffer + static_cast<uint64_t>(row) * static_cast<uint64_t>(stride);
         for (int j = 0; j < m_width; ++j) {
@@ -248,10 +244,6 @@ bool TGALoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
                     out[3] = in[3];
             }
         }
-    }
-    if (!reader.ok()) {
-        FreeImage(buffer);
-        return false;
     }
     pixels = buffer;
     width = m_width;

@@ -156,7 +156,7 @@ TEST_F(TGALoaderTest, TheExtensionAreaDecidesAlpha) {
     EXPECT_EQ(d.format, kImageFormatRGBA);
 }
 
-TEST_F(TGALoaderTest, RefusesBadHeadersAndShortData) {
+TEST_F(TGALoaderTest, RefusesBadHeaders) {
     const auto refused = [&](TgaSpec spec) { return !Write(spec).ok; };
     TgaSpec good;
     good.data.assign(12, 1);
@@ -182,23 +182,36 @@ TEST_F(TGALoaderTest, RefusesBadHeadersAndShortData) {
     TgaSpec descriptor = good;
     descriptor.descriptor = 64;
     EXPECT_TRUE(refused(descriptor));
-    TgaSpec cut = good;
-    cut.data.resize(5);
-    // Without a footer the last bytes would be read as pixels: these files end inside their data.
-    std::vector<uint8_t> bytes = TgaFile(cut);
-    bytes.resize(bytes.size() - 26);
-    WriteBytes(folder / "cut.tga", bytes);
-    EXPECT_FALSE(Load(loader, folder / "cut.tga").ok);
-    TgaSpec rle = good;
-    rle.imageType = 10;
-    rle.data = {0x81, 1, 2, 3}; // two of four pixels
-    bytes = TgaFile(rle);
-    bytes.resize(bytes.size() - 26);
-    WriteBytes(folder / "rle.tga", bytes);
-    EXPECT_FALSE(Load(loader, folder / "rle.tga").ok);
     TgaSpec huge = good;
     huge.width = huge.height = 65535;
     EXPECT_TRUE(refused(huge));
+}
+
+TEST_F(TGALoaderTest, AFileCutShortLoadsWithTheMissingPixelsZero) {
+    // 2 x 2, bottom row first in the file; the output is top row first.
+    TgaSpec cut;
+    cut.data = {10, 20, 30, 40, 50}; // one and two thirds of four pixels
+    TgaSpec rle = cut;
+    rle.imageType = 10;
+    rle.data = {0x81, 1, 2, 3}; // a run of two of four pixels
+    struct Case {
+        const char* name;
+        TgaSpec spec;
+        std::vector<uint8_t> pixels;
+    };
+    for (const Case& c : {Case{"raw", cut, {0, 0, 0, 0, 0, 0, 30, 20, 10, 0, 50, 40}},
+                          Case{"rle", rle, {0, 0, 0, 0, 0, 0, 3, 2, 1, 3, 2, 1}}}) {
+        // Without a footer the last bytes would be read as pixels: these files end inside their data.
+        std::vector<uint8_t> bytes = TgaFile(c.spec);
+        bytes.resize(bytes.size() - 26);
+        WriteBytes(folder / "cut.tga", bytes);
+        const Decoded d = Load(loader, folder / "cut.tga");
+        ASSERT_TRUE(d.ok) << c.name;
+        EXPECT_EQ(d.width, 2);
+        EXPECT_EQ(d.height, 2);
+        EXPECT_EQ(d.format, kImageFormatRGB);
+        EXPECT_EQ(d.pixels, c.pixels) << c.name;
+    }
 }
 
 TEST_F(TGALoaderTest, WritesUncompressedBottomUpFilesAndReportsFailure) {
