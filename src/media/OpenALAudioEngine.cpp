@@ -149,33 +149,53 @@ void OpenALAudioEngine::RenderSound(NodeBase* node) {
         sound->SetRenderCache(std::move(made));
     }
     shape->Refresh(*sound);
-    if (NodeBase* source = ResolveProtoInstance(sound->source.GetNode()); source && dynamic_cast<MovieTexture*>(source)) {
-        Matrix4<float> inverse = m_transform;
-        inverse.Invert();
-        Vec3<float> listener(0, 0, 0);
-        inverse.TransformPoint(listener);
-        float gain = 0;
-        if (!shape->GetEllipsoid().Gain(listener, gain))
-            return;
-        Vec3<float> position = sound->location.GetValue();
-        m_transform.TransformPoint(position);
-        _HearMovie(source, gain * sound->intensity.GetValue(),
-                   sound->spatialize.GetValue() ? position : Vec3<float>(0, 0, -1));
+    NodeBase* source = ResolveProtoInstance(sound->source.GetNode());
+    const bool movie = dynamic_cast<MovieTexture*>(source) != nullptr;
+    SoundPlayState state;
+    const std::shared_ptr<SoundBufferBase> buffer =
+        movie ? nullptr : _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
+    if (buffer) {
+        float reached = 0;
+        if (HearSound(buffer, shape->GetEllipsoid(), sound->location.GetValue(), sound->spatialize.GetValue(), state,
+                      reached))
+            static_cast<AudioClip*>(source)->SetPlaybackFraction(reached);
         return;
     }
-    SoundPlayState state;
-    const std::shared_ptr<SoundBufferBase> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
-    float reached = 0;
-    if (buffer && HearSound(buffer, shape->GetEllipsoid(), sound->location.GetValue(), sound->spatialize.GetValue(),
-                            state, reached))
-        static_cast<AudioClip*>(ResolveProtoInstance(sound->source.GetNode()))->SetPlaybackFraction(reached);
+    // A track that plays itself: a movie's sound, or a clip in a compressed format.
+    Matrix4<float> inverse = m_transform;
+    inverse.Invert();
+    Vec3<float> listener(0, 0, 0);
+    inverse.TransformPoint(listener);
+    float gain = 0;
+    if (!source || !shape->GetEllipsoid().Gain(listener, gain))
+        return;
+    Vec3<float> position = sound->location.GetValue();
+    m_transform.TransformPoint(position);
+    const Vec3<float> eye = sound->spatialize.GetValue() ? position : Vec3<float>(0, 0, -1);
+    if (movie)
+        _HearMovie(source, gain * sound->intensity.GetValue(), eye);
+    else
+        _HearClipTrack(source, gain * sound->intensity.GetValue(), eye);
 }
 
 void OpenALAudioEngine::_HearMovie(NodeBase* source, float gain, const Vec3<float>& eye) {
     auto& movie = static_cast<MovieTexture&>(*source);
-    const std::shared_ptr<SoundRendererBase>& track = MovieSoundCache::Of(movie, m_registry, m_device).GetRenderer();
+    // The sound track cannot run backwards: a movie played in reverse is silent.
+    const float speed = movie.speed.GetValue();
+    SoundPlayState state;
+    state.playing = movie.GetIsActiveField().GetValue() && speed > 0;
+    state.paused = movie.GetIsPausedField().GetValue();
+    state.fraction = movie.GetFraction();
+    state.loop = movie.GetLoopField().GetValue();
+    state.pitch = speed > 0 ? speed : 1.0f;
+    float reached = 0;
+    _HearTrack(MovieSoundCache::Of(movie, m_registry, m_device).GetRenderer(), gain, eye, state, reached);
+}
+
+bool OpenALAudioEngine::_HearTrack(const std::shared_ptr<SoundRendererBase>& track, float gain,
+                                   const Vec3<float>& eye, const SoundPlayState& state, float& reached) {
     if (!track)
-        return;
+        return false;
     if (!m_deferring) {
         m_device->BeginDeferred();
         m_deferring = true;
@@ -188,12 +208,28 @@ void OpenALAudioEngine::_HearMovie(NodeBase* source, float gain, const Vec3<floa
     track->AddUser();
     track->SetVolume(gain);
     track->SetDirection(eye.x, eye.y, eye.z);
-    // The sound track cannot run backwards: a movie played in reverse is silent.
-    const float speed = movie.speed.GetValue();
-    track->SetRate(speed > 0 ? speed : 1.0f);
+    track->SetRate(state.pitch);
+    track->Update(state.playing, state.paused, state.fraction, state.loop, reached);
+    return true;
+}
+
+bool OpenALAudioEngine::_HearClipTrack(NodeBase* source, float gain, const Vec3<float>& eye) {
+    auto* clip = dynamic_cast<AudioClip*>(ResolveProtoInstance(source));
+    if (!clip)
+        return false;
+    const std::shared_ptr<SoundRendererBase>& track = AudioClipSoundCache::Of(*clip, m_registry, m_device).GetRenderer();
+    if (!track)
+        return false;
+    SoundPlayState state;
+    state.playing = clip->GetIsActiveField().GetValue();
+    state.paused = clip->GetIsPausedField().GetValue();
+    state.fraction = clip->GetPosition();
+    state.loop = clip->GetLoopField().GetValue();
+    state.pitch = clip->pitch.GetValue();
     float reached = 0;
-    track->Update(movie.GetIsActiveField().GetValue() && speed > 0, movie.GetIsPausedField().GetValue(),
-                  movie.GetFraction(), movie.GetLoopField().GetValue(), reached);
+    if (_HearTrack(track, gain, eye, state, reached))
+        clip->SetPlaybackFraction(reached);
+    return true;
 }
 
 void OpenALAudioEngine::RenderSound2D(NodeBase* node) {
@@ -207,8 +243,12 @@ void OpenALAudioEngine::RenderSound2D(NodeBase* node) {
     }
     SoundPlayState state;
     const std::shared_ptr<SoundBufferBase> buffer = _ClipSound(sound->source.GetNode(), sound->intensity.GetValue(), state);
+    if (!buffer) {
+        _HearClipTrack(sound->source.GetNode(), sound->intensity.GetValue(), Vec3<float>(at.x, at.y, 1));
+        return;
+    }
     float reached = 0;
-    if (buffer && HearSound2D(buffer, at.x, at.y, state, reached))
+    if (HearSound2D(buffer, at.x, at.y, state, reached))
         static_cast<AudioClip*>(ResolveProtoInstance(sound->source.GetNode()))->SetPlaybackFraction(reached);
 }
 

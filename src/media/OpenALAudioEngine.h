@@ -61,6 +61,12 @@ public:
 private:
     // A MovieTexture's sound track heard by a Sound at the eye position with the gain.
     void _HearMovie(NodeBase* source, float gain, const Vec3<float>& eyePosition);
+    // A sound track that plays itself (a movie's, or a clip in a compressed format) heard in this frame at
+    // the gain from the eye-space direction; false without a track. The position reached goes to `reached`.
+    bool _HearTrack(const std::shared_ptr<SoundRendererBase>& track, float gain, const Vec3<float>& eyePosition,
+                    const SoundPlayState& state, float& reached);
+    // A Sound's or Sound2D's AudioClip that plays through a track; false when the clip has none.
+    bool _HearClipTrack(NodeBase* source, float gain, const Vec3<float>& eyePosition);
     // The clip's sound and what the clip's time asks of it; null for a clip that did not open.
     std::shared_ptr<SoundBufferBase> _ClipSound(NodeBase* source, float intensity, SoundPlayState& state);
 

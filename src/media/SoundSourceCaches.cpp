@@ -52,8 +52,16 @@ void AudioClipSoundCache::_Load(AudioClip& clip, Registry* registry, const std::
         if (!ok || path.empty())
             continue;
         SoundLoaderBase* loader = OpenSoundFile(path);
-        if (!loader)
-            continue;
+        if (!loader) {
+            // Not a WAV file: a compressed format (MP3, Ogg ...) plays through a track of its own.
+            auto decoder = std::make_unique<FFmpegSoundDecoder>(registry, device);
+            if (!decoder->CanHandle(path, "") || !decoder->Open(path))
+                continue;
+            m_renderer.reset(decoder->CreateSoundRenderer());
+            m_decoder = std::move(decoder);
+            clip.SetDuration(m_renderer->GetDuration());
+            return;
+        }
         // Up to the length of the streaming ring a sound is decoded whole, once.
         std::shared_ptr<SoundBufferBase> buffer;
         if (loader->GetDuration() > static_cast<float>(StreamingSoundBuffer::kRingSeconds))
@@ -68,6 +76,8 @@ void AudioClipSoundCache::_Load(AudioClip& clip, Registry* registry, const std::
     }
     registry->LogWarning("Cannot open sound file " + entries.front().url);
 }
+
+AudioClipSoundCache::~AudioClipSoundCache() = default;
 
 MovieSoundCache::~MovieSoundCache() = default;
 

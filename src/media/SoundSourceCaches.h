@@ -30,21 +30,28 @@ private:
 };
 
 // An AudioClip's opened sound. The first url entry that downloads and opens as a sound is played; a
-// file that does not open counts as a failure, so the next entry is tried. A sound of up to ten seconds
-// is held whole, a longer one streams. When none opens the warning
-// "Cannot open sound file " + the first url is given once and the clip stays silent until its url changes.
+// file that does not open counts as a failure, so the next entry is tried. A WAV file plays from a
+// buffer: a sound of up to ten seconds is held whole, a longer one streams. Any other format FFmpeg
+// decodes (MP3, Ogg ...) plays through a track of its own, like a movie's sound. When none opens the
+// warning "Cannot open sound file " + the first url is given once and the clip stays silent until its
+// url changes.
 class AudioClipSoundCache : public AudioClipRenderCache {
 public:
     // Made for the clip at its first hearing: loads the sound and tells the clip its length.
     static AudioClipSoundCache& Of(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
+    ~AudioClipSoundCache() override;
 
-    // Null when no entry opened.
+    // Null unless a WAV file opened.
     const std::shared_ptr<SoundBufferBase>& GetBuffer() const { return m_buffer; }
+    // Null unless a file of another format opened.
+    const std::shared_ptr<SoundRendererBase>& GetRenderer() const { return m_renderer; }
 
 private:
     void _Load(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
 
     std::shared_ptr<SoundBufferBase> m_buffer;
+    std::unique_ptr<FFmpegSoundDecoder> m_decoder;
+    std::shared_ptr<SoundRendererBase> m_renderer;
 };
 
 // A MovieTexture's sound track, which plays itself through a renderer; opened from the first url

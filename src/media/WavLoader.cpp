@@ -155,9 +155,10 @@ SoundLoaderBase* OpenSoundFile(const std::string& path) {
         delete loader;
         return nullptr;
     }
-    if (loader->IsPcm())
+    if (loader->IsPcm() && loader->IsPlayableAsIs())
         return loader;
-    // Compressed samples in a WAV file are turned into PCM by FFmpeg.
+    // Compressed samples, and PCM of more than 16 bits or more than two channels, are turned into 16-bit
+    // PCM of at most two channels by FFmpeg: the output takes nothing else.
     delete loader;
     auto* decoder = new FFmpegSoundLoader();
     if (!decoder->Open(path)) {

@@ -32,6 +32,11 @@ public:
     const std::vector<uint8_t>& GetFormatExtra() const { return m_formatExtra; }
     // Whether the samples are plain PCM (tag 1, or the extensible tag 0xFFFE).
     bool IsPcm() const { return m_format.formatTag == 1 || m_format.formatTag == 0xFFFE; }
+    // Whether the samples are 8 or 16 bits in one or two channels, as the sound output takes them.
+    bool IsPlayableAsIs() const {
+        return (m_format.bitsPerSample == 8 || m_format.bitsPerSample == 16) &&
+               (m_format.channels == 1 || m_format.channels == 2);
+    }
 
 private:
     FILE* m_file = nullptr;
@@ -43,7 +48,8 @@ private:
 };
 
 // A PCM loader opened on the file, or null: the road by which sound clips open WAV files. Compressed
-// samples are decoded through FFmpeg; a file without sample bytes gives null.
+// samples, 24- and 32-bit samples and more than two channels are decoded through FFmpeg into 16-bit
+// stereo or mono; a file without sample bytes gives null.
 SoundLoaderBase* OpenSoundFile(const std::string& path);
 
 } // namespace core

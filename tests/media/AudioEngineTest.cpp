@@ -1,4 +1,5 @@
 #include "core/abstract/FrameWalks.h"
+#include "media/EncodedSoundFile.h"
 #include "media/OpenALAudioEngine.h"
 #include "media/SoundEllipsoid.h"
 #include "media/SoundTestFiles.h"
@@ -316,6 +317,72 @@ TEST_F(AudioEngineTest, AWorldClipPlaysFromTheFirstUrlThatOpens) {
     EXPECT_GT(clip->playbackFraction.GetValue(), 0.0f);
     EXPECT_EQ(world->browser.registry.TakeLogText().find("Cannot open sound file"), std::string::npos);
     EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+}
+
+// Samples of a sine at 0.8 of full scale in `channels` equal channels of `bits` bits.
+std::vector<uint8_t> WideSamples(int channels, int bits, double seconds) {
+    std::vector<uint8_t> data;
+    const auto count = static_cast<uint32_t>(kRate * seconds);
+    for (uint32_t i = 0; i < count; ++i) {
+        const double value = 0.8 * std::sin(2 * M_PI * 440 * i / kRate);
+        const auto sample = static_cast<int32_t>(std::lround(value * ((1 << (bits - 1)) - 1)));
+        for (int c = 0; c < channels; ++c)
+            test::PutWavLe(data, static_cast<uint32_t>(sample), bits / 8);
+    }
+    return data;
+}
+
+TEST_F(AudioEngineTest, ClipsOfEveryCommonFormatPlay) {
+    // 24-bit, six-channel and compressed clips: each plays at full loudness without a warning.
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    std::vector<Case> cases = {
+        {"24-bit", File("deep.wav", WavFile({{"fmt ", FormatChunk(1, 1, kRate, 24)}, {"data", WideSamples(1, 24, 1)}}))},
+        {"six channels",
+         File("surround.wav", WavFile({{"fmt ", FormatChunk(1, 6, kRate, 16)}, {"data", WideSamples(6, 16, 1)}}))}};
+    for (const auto& [file, encoder] : {std::pair{"tone.mp3", "libmp3lame"}, std::pair{"tone.ogg", "libvorbis"}}) {
+        const std::string path = *folder / file;
+        if (test::WriteEncodedTone(path, encoder, 440, 1))
+            cases.push_back({file, path});
+    }
+    EXPECT_GT(cases.size(), 2u) << "this FFmpeg encodes neither MP3 nor Vorbis";
+    for (const Case& c : cases) {
+        auto world = World("Sound { spatialize FALSE source DEF C AudioClip { loop TRUE url \"" + c.path + "\" } }\n");
+        RunWorld(*world, 0.4);
+        auto* clip = dynamic_cast<AudioClip*>(world->Node("C"));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NEAR(clip->GetDuration(), 1.0f, 0.1f) << c.name;
+        EXPECT_EQ(world->browser.registry.TakeLogText().find("Cannot open sound file"), std::string::npos) << c.name;
+        EXPECT_GT(LoudRms(FinishWorld(world)), 1000) << c.name;
+    }
+}
+
+TEST_F(AudioEngineTest, AStereoClipIsPannedTowardsItsSource) {
+    const std::string path =
+        File("stereo.wav", WavFile({{"fmt ", FormatChunk(1, 2, kRate, 16)}, {"data", WideSamples(2, 16, 1)}}));
+    for (const float side : {-4.0f, 4.0f}) {
+        // One device at a time writes the output file.
+        engine = nullptr;
+        engine = SPtr<OpenALAudioEngine>(OpenALAudioEngine::Create(&registry));
+        ASSERT_TRUE(engine);
+        auto tone = std::make_shared<StaticSoundBuffer>(&registry, engine->GetDevice(), OpenSoundFile(path));
+        ASSERT_TRUE(tone->Create());
+        float fraction = 0;
+        RunFrames(0.3, [&](double t) { engine->HearSound2D(tone, side, 0, Playing(1, 1, t), fraction); });
+        const Output out = Finish({&tone});
+        size_t start = 0;
+        while (start < out.left.size() && std::abs(out.left[start]) < 500 && std::abs(out.right[start]) < 500)
+            ++start;
+        ASSERT_LT(start + 2205, out.left.size());
+        const double left = Rms(out.left, start, start + 2205);
+        const double right = Rms(out.right, start, start + 2205);
+        if (side < 0)
+            EXPECT_GT(left, 1.3 * right);
+        else
+            EXPECT_GT(right, 1.3 * left);
+    }
 }
 
 TEST_F(AudioEngineTest, AClipThatOpensNowhereWarnsOnceAndAWorldWithoutSoundsMakesNoEngine) {

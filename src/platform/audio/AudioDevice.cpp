@@ -4,6 +4,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <cmath>
+
 namespace core {
 
 namespace {
@@ -175,6 +177,24 @@ bool AudioDevice::SetPitch(uint32_t source, float pitch) {
 
 void AudioDevice::SetPosition(uint32_t source, float x, float y, float z) {
     alSource3f(source, AL_POSITION, x, y, z);
+    // The library places only one-channel sounds; a stereo sound is panned by turning its two channels
+    // towards the side the source lies on, by the sine of its bearing (full left or right at the side).
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    ALint channels = 1;
+    if (buffer > 0)
+        alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &channels);
+    if (channels < 2 || !alIsExtensionPresent("AL_EXT_STEREO_ANGLES"))
+        return;
+    float pan = 0.0f;
+    if (x != 0.0f)
+        pan = z != 0.0f ? x / std::sqrt(x * x + z * z) : (x > 0.0f ? 1.0f : -1.0f);
+    // Angles count anticlockwise from straight ahead: the left channel at +30 degrees, the right at -30.
+    constexpr float kDegree = 3.14159265f / 180.0f;
+    const float left = (pan >= 0.0f ? 30.0f - 120.0f * pan : 30.0f - 60.0f * pan) * kDegree;
+    const float right = (pan >= 0.0f ? -30.0f - 60.0f * pan : -30.0f - 120.0f * pan) * kDegree;
+    const ALfloat angles[2] = {left, right};
+    alSourcefv(source, AL_STEREO_ANGLES, angles);
 }
 
 void AudioDevice::BeginDeferred() {

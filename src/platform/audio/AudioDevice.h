@@ -46,7 +46,8 @@ public:
     void SetGain(uint32_t source, float gain);
     // A pitch the library refuses (not above 0) is answered false and leaves the pitch as it was.
     bool SetPitch(uint32_t source, float pitch);
-    // Eye-space position of the source, relative to the listener.
+    // Eye-space position of the source, relative to the listener. A one-channel sound is placed there; a
+    // stereo sound is panned towards it.
     void SetPosition(uint32_t source, float x, float y, float z);
 
     // Settings made between these take effect together.
