@@ -53,6 +53,8 @@ struct TextCachesTest : testing::Test {
             GTEST_SKIP() << "no installed fonts";
         text = env.Make<Text>("Text");
         style = env.Make<FontStyle>("FontStyle");
+        // A texture font: glyph quads from an atlas.
+        style->type.GetValue() = "TEXTURE";
         style->GetJustifyField().GetValue() = {"MIDDLE", "MIDDLE"};
         text->fontStyle.SetNode(style.Get());
         text->string.GetValue() = {"HI"};
@@ -164,7 +166,7 @@ TEST_F(TextCachesTest, StylesThatAskForOutlinesGetFilledOrExtrudedGlyphs) {
         bool useFTGL;
         int32_t mode;
     } cases[] = {
-        {"", true, 1}, {"TEXTURE", true, 1}, {"POLYGON", true, 0}, {"EXTRUDED", true, 2}, {"POLYGON", false, 1},
+        {"", true, 0}, {"TEXTURE", true, 1}, {"POLYGON", true, 0}, {"EXTRUDED", true, 2}, {"POLYGON", false, 1},
     };
     uint32_t polygonIndices = 0;
     for (const Case& c : cases) {

@@ -215,14 +215,17 @@ int32_t GlyphPixelsOf(FontStyleBase* style, int32_t textResolution) {
     return std::clamp(pixels, 4, kMaxGlyphPixels);
 }
 
-// Outlines for styles whose type asks for polygon or extruded text; glyph atlas quads for texture styles,
-// for styles without a type, for screen text and for styles that turn the outline fonts off.
+// The style's type chooses filled or extruded outlines or a texture font's atlas quads, and a Text without
+// a style, or a style without a type, has filled outlines, which take the appearance's texture; screen
+// text and styles that turn the outline fonts off draw atlas quads.
 int32_t TextRenderModeOf(FontStyleBase* style) {
     constexpr int32_t kTextAtlas = 1;
     if (style && style->GetNodeType() == NodeTypeScreenFontStyle)
         return kTextScreen;
     auto* plain = dynamic_cast<FontStyle*>(style);
-    if (!plain || !plain->GetUseFTGLField().GetValue() || plain->type.GetValue().empty())
+    if (!plain)
+        return DefaultFontRenderMode(false);
+    if (!plain->GetUseFTGLField().GetValue())
         return kTextAtlas;
     return plain->GetRenderMode(false);
 }
@@ -241,8 +244,12 @@ TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const 
     input.length = node.length.GetValue();
     if (!style)
         return input;
-    if (auto* plain = dynamic_cast<FontStyle*>(style))
+    if (auto* plain = dynamic_cast<FontStyle*>(style)) {
         input.size = plain->size.GetValue();
+        // Without the outline fonts the text keeps its natural line lengths.
+        if (!plain->GetUseFTGLField().GetValue())
+            input.length.clear();
+    }
     if (style->GetNodeType() == NodeTypeScreenFontStyle) {
         // One unit per pixel; the line lengths are not applied.
         input.size = font.Ascender() - font.Descender();

@@ -118,6 +118,8 @@ public:
     void ConstVisit(const ImageTexture3D& node) override;
     void ConstVisit(const PixelTexture3D& node) override;
     void ConstVisit(const MovieTexture& node) override;
+    // Glyph quads blend their edges: such text sorts with the transparent shapes.
+    void ConstVisit(const Text& node) override;
     void ConstVisit(const GeometryBase& node) override;
     void ConstVisit(const LightBase& node) override;
     void ConstVisit(const ClipPlane& node) override;

@@ -7,7 +7,9 @@
 #include "nodes/appearance/MovieTexture.h"
 #include "nodes/appearance/MultiTexture.h"
 #include "nodes/appearance/PixelTexture3D.h"
+#include "nodes/geometry/Text.h"
 #include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/caches/TextRenderCaches.h"
 #include "render/opengl/draw/MovieTextureCache.h"
 #include "render/opengl/draw/MultiTextureCombiner.h"
 #include "render/opengl/draw/TextureCaches.h"
@@ -73,6 +75,21 @@ void OpenGLPreprocessVisitor::ConstVisit(const MovieTexture& node) {
     if (!cache)
         cache = UpdateMovieTextureCache(node, *m_engine);
     if (cache && cache->GetComponents() == 4)
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const Text& node) {
+    if (!m_engine || !m_engine->IsInitialized() || node.string.GetValue().empty())
+        return;
+    if (!node.GetRenderCache() && node.HasFlag(NodeBase::FlagInvalid))
+        return;
+    RenderBackend* backend = m_engine->GetBackend();
+    TextFontTable* fonts = m_engine->GetFontTable();
+    if (!backend || !fonts)
+        return;
+    UpdateTextCache(const_cast<Text&>(node), *backend, *fonts, m_engine->GetTextResolution());
+    const int32_t mode = TextRenderMode(node);
+    if (mode == 1 || mode == 3)
         m_transparent = true;
 }
 

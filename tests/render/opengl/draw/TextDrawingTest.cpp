@@ -218,4 +218,50 @@ TEST_F(TextDrawingTest, AMissingFamilyFallsBackAndNoFontStyleDrawsToo) {
     EXPECT_TRUE(Draw("Text { string [] }").Empty());
 }
 
+TEST_F(TextDrawingTest, ATextureOnTextColoursItsGlyphs) {
+    // A red texture, no material: the glyphs show the texture, with or without a style.
+    expectWhite = false;
+    for (const char* style : {"", "fontStyle FontStyle { size 2 }"}) {
+        const LitBox box = DrawWorld(std::string("Shape { appearance Appearance { texture PixelTexture { image 1 1 3 "
+                                                 "0xFF0000 } } geometry Text { string \"HHHH\" ") +
+                                     style + " } }");
+        ASSERT_GT(box.count, 20) << style;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x) {
+                const auto p = pixels.At(x, y);
+                if (std::max({p[0], p[1], p[2]}) >= 128)
+                    EXPECT_LT(p[1], p[0] / 2) << style << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(TextDrawingTest, WithoutTheOutlineFontsTheLineKeepsItsNaturalLength) {
+    const auto text = [](const char* length) {
+        return std::string("Shape { appearance Appearance { material Material { emissiveColor 1 1 1 } } geometry "
+                           "Text { string \"HI\" length ") +
+               length + " fontStyle FontStyle { size 2 useFTGL FALSE } } }";
+    };
+    const LitBox natural = DrawWorld(text("[]"));
+    const LitBox asked = DrawWorld(text("[9]"));
+    ASSERT_FALSE(natural.Empty());
+    EXPECT_NEAR(asked.Width(), natural.Width(), 2);
+}
+
+TEST_F(TextDrawingTest, GlyphQuadsBlendOverWhatLiesBehindThem) {
+    // White flat text before a blue wall: every pixel of the text's box keeps the wall's blue, also the
+    // glyphs' soft edges, which are drawn over the wall and not over the black behind it.
+    expectWhite = false;
+    const LitBox box = DrawWorld(
+        "Shape { appearance Appearance { material Material { emissiveColor 1 1 1 } } geometry Text { string "
+        "\"WAVE\" fontStyle FontStyle { size 2 justify [\"MIDDLE\" \"MIDDLE\"] useFTGL FALSE } } }\n"
+        "Transform { translation 0 0 -2 children Shape { appearance Appearance { material Material { "
+        "emissiveColor 0 0 1 } } geometry Box { size 20 20 0.1 } } }");
+    ASSERT_FALSE(box.Empty());
+    int darker = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x)
+            darker += pixels.At(x, y)[2] < 200;
+    EXPECT_EQ(darker, 0);
+}
+
 } // namespace
