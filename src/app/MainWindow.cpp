@@ -60,40 +60,6 @@ namespace {
 using platform::UiMenuEntry;
 using namespace core::ui;
 
-// Pointer messages carry the client point as two signed 16-bit halves and the wheel turn in the high half
-// of the first parameter, as window messages do.
-void ForwardPointerToInteractor(MouseInteractor& mouse, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    const int32_t x = static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFF);
-    const int32_t y = static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
-    switch (message) {
-    case kMsgMouseMove:
-        mouse.OnMove(x, y);
-        break;
-    case kMsgLeftButtonDown:
-        mouse.OnButtonDown(MouseInteractor::ButtonLeft, x, y);
-        break;
-    case kMsgLeftButtonUp:
-        mouse.OnButtonUp(MouseInteractor::ButtonLeft, x, y);
-        break;
-    case kMsgRightButtonDown:
-        mouse.OnButtonDown(MouseInteractor::ButtonRight, x, y);
-        break;
-    case kMsgRightButtonUp:
-        mouse.OnButtonUp(MouseInteractor::ButtonRight, x, y);
-        break;
-    case kMsgMiddleButtonDown:
-        mouse.OnButtonDown(MouseInteractor::ButtonMiddle, x, y);
-        break;
-    case kMsgMiddleButtonUp:
-        mouse.OnButtonUp(MouseInteractor::ButtonMiddle, x, y);
-        break;
-    case kMsgMouseWheel:
-        mouse.OnWheel(static_cast<int16_t>((wParam >> 16) & 0xFFFF));
-        break;
-    default:
-        break;
-    }
-}
 
 // The recorder's questions go to the window's dialogs; its fixed time step to the window manager.
 class MainWindowRecorderHost final : public RecorderHost {
@@ -131,13 +97,6 @@ constexpr int kDefaultHistoryLength = 5;
 constexpr int kRecentSubmenu = -1;
 
 constexpr int kUpdateTimeoutMs = 5000;
-constexpr int kProbeTimeoutMs = 2000;
-
-bool MainWindowFileExists(const std::string& path) {
-    double modified = 0.0;
-    int32_t size = 0;
-    return StatFile(path, modified, size);
-}
 
 bool IsDescribedViewpoint(NodeBase* node) {
     const int type = node->GetNodeType();
@@ -335,9 +294,8 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
     handlers.viewResized = [this](int w, int h) { Resize(w, h); };
     handlers.command = [this](int id) { OnCommand(id); };
     handlers.input = [this](const platform::UiMessage& message) { OnInput(message); };
-    handlers.fileDropped = [this](const std::string& path) {
-        m_registry->Log("INFO: File dropped");
-        LoadUrl(path, std::string(), std::string(), true, true, std::string());
+    handlers.filesDropped = [this](const std::vector<std::string>& paths, int x, int y) {
+        OnFilesDropped(paths, x, y);
     };
     handlers.touch = [this](const std::vector<platform::UiTouchPoint>& contacts, uint32_t timeMs) {
         OnTouch(contacts, timeMs);
@@ -393,11 +351,6 @@ void MainWindow::CreateMenu() {
     m_history = std::make_unique<History>(m_registry->GetRecentFilesPath(), length);
     m_history->Load();
     RebuildMenus();
-}
-
-void MainWindow::RefreshRecentMenu() {
-    if (m_frame && m_history)
-        m_frame->SetSubmenuItems(MenuModel::kMenuRecent, MenuModel::BuildRecentItems(m_history->GetEntries()));
 }
 
 void MainWindow::Close() {
@@ -601,68 +554,6 @@ void MainWindow::Activate(bool on) {
 void MainWindow::MakeRenderContextCurrent() {
     if (m_engine)
         m_engine->MakeCurrent();
-}
-
-void MainWindow::RestoreSceneChanges() {
-    m_registry->WarningFlag() = false;
-    if (!m_toolbar->Save())
-        m_registry->LogWarning("Unable to save the toolbar layout");
-    if (m_toolbar->RestoreAfterScene())
-        RefreshToolbar();
-    // The items a world removed come back before the next world is read.
-    if (m_menus->RestoreMenus())
-        RebuildMenus();
-}
-
-bool MainWindow::LoadUrl(const std::string& requestedUrl, const std::string& requestedBase,
-                         const std::string& extensionHint, bool addToHistory, bool replaceWorld,
-                         const std::string& localFile) {
-    std::string url = requestedUrl;
-    std::string baseUrl = requestedBase;
-    // A viewpoint file brings its records and opens the world it names, relative to its own folder.
-    if (ViewpointFileOpener::IsViewpointFileUrl(url)) {
-        std::string worldUrl;
-        if (!m_viewpointRecorder->LoadViewpointFile(url, worldUrl))
-            return false;
-        baseUrl = UrlInfo(url, baseUrl).GetBaseUrl();
-        url = worldUrl;
-        RefreshViewpointMenu();
-    }
-    RestoreSceneChanges();
-    HighResolutionTimer timer;
-    timer.Start();
-    if (m_cursors)
-        m_cursors->SetWaitCursor();
-    const bool loaded = LoadWorld(url, baseUrl, extensionHint, addToHistory, replaceWorld, localFile);
-    if (!loaded) {
-        m_titleText = m_registry->GetDisplayName();
-        m_titleChanged = true;
-        if (m_frame)
-            m_frame->SetTitle(m_titleText);
-        return false;
-    }
-    const double seconds = timer.GetElapsedMilliseconds() / 1000.0;
-    if (seconds > 1.0) {
-        char text[64];
-        std::snprintf(text, sizeof(text), "INFO: FileLoading Time %f seconds.", seconds);
-        m_registry->Log(text);
-    }
-    if (addToHistory && m_history) {
-        m_history->Add(UrlInfo(url, baseUrl).GetUrl());
-        if (!m_history->Save())
-            m_registry->LogWarning("Unable to save the recent files: " + m_registry->GetRecentFilesPath());
-        RefreshRecentMenu();
-    }
-    RefreshMarks();
-    return true;
-}
-
-bool MainWindow::LoadModelAsString(const std::string& text, const std::string& baseUrl, const std::string& typeName) {
-    RestoreSceneChanges();
-    const bool loaded = LoadSceneText(text, baseUrl, typeName);
-    if (!loaded && m_frame)
-        m_frame->SetTitle(m_registry->GetDisplayName());
-    return loaded;
 }
 
 void MainWindow::GetScreenSize(int& width, int& height) const {
@@ -882,131 +773,6 @@ int MainWindow::ShortcutCommand(int key, int modifiers) {
     return MenuModel::ShortcutCommand(key, modifiers);
 }
 
-void MainWindow::OnInput(const platform::UiMessage& message) {
-    HandleRenderMessage(message.message, message.wParam, message.lParam, message.modifiers);
-    switch (message.message) {
-    case kMsgLeftButtonDown:
-        m_leftHeld = true;
-        UpdatePointerCursor();
-        break;
-    case kMsgLeftButtonUp:
-        m_leftHeld = false;
-        UpdatePointerCursor();
-        break;
-    case kMsgMouseMove:
-        UpdatePointerCursor();
-        break;
-    default:
-        break;
-    }
-}
-
-void MainWindow::UpdatePointerCursor() {
-    if (!m_cursors)
-        return;
-    RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
-    const int32_t userCursor = root ? root->GetCursorIndex() : 0;
-    const float angle = m_mouseInteractor ? static_cast<float>(m_mouseInteractor->GetDragAngle()) : 0.0f;
-    m_cursors->UpdateCursor(userCursor, m_registry->sensorUnderPointer, m_leftHeld, angle);
-}
-
-void MainWindow::OnTouch(const std::vector<platform::UiTouchPoint>& contacts, uint32_t timeMs) {
-    std::vector<TouchRecord> records;
-    records.reserve(contacts.size());
-    bool allUp = true;
-    for (const platform::UiTouchPoint& contact : contacts) {
-        records.push_back({contact.x, contact.y, contact.up});
-        allUp = allUp && contact.up;
-    }
-    // Event times are a wrapping millisecond count; only the step between batches matters.
-    const float elapsed = m_touchSeen ? static_cast<float>(static_cast<uint32_t>(timeMs - m_lastTouchTime)) : 0.0f;
-    m_touchSeen = true;
-    m_lastTouchTime = timeMs;
-    const float size = static_cast<float>(std::max(std::max(m_width, m_height), 1));
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
-    auto deliver = [&](const std::vector<TouchRecord>& batch, const TouchGestureAnalyzer::Result& result) {
-        if (root)
-            DeliverTouchBatch(*root, batch, result);
-        if (m_touchInteractor)
-            for (const TouchGesture& gesture : result.gestures)
-                if (TouchGestureAnalyzer::ReachesInteractor(gesture.code))
-                    m_touchInteractor->OnGesture(gesture);
-    };
-    deliver(records, m_touchAnalyzer->OnTouch(records, elapsed, size, now));
-    // The lift of the last finger is followed by the empty batch that ends the gesture.
-    if (allUp && !records.empty())
-        deliver({}, m_touchAnalyzer->OnTouch({}, 0.0f, size, now));
-}
-
-intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
-    (void)lParam;
-    m_handled = true;
-    m_registry->modifierKeys = static_cast<uint8_t>(modifiers);
-    RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
-    switch (message) {
-    case kMsgClose:
-        DiscardRecordedViewpoints();
-        RequestClose();
-        return 0;
-    case kMsgKeyDown: {
-        const int key = static_cast<int>(wParam);
-        if (key == kKeyEscape && m_fullScreen) {
-            SetFullScreen(false);
-            return 0;
-        }
-        int command = ShortcutCommand(key, modifiers);
-        // The Pause and Stop keys act only on a recording that runs; a paused one resumes from the menu.
-        if ((command == kCmdPause || command == kCmdStop) &&
-            !(m_recorder->IsCapturing() && !m_recorder->IsSnapshotPending()))
-            command = 0;
-        if (command) {
-            OnCommand(command);
-            return 0;
-        }
-        if (m_keyboardInteractor)
-            m_keyboardInteractor->OnKeyDown(key, false);
-        if (root && key > 0 && key < 256)
-            DispatchKeyDown(*root, static_cast<uint8_t>(key), false);
-        return 0;
-    }
-    case kMsgKeyUp: {
-        const int key = static_cast<int>(wParam);
-        if (m_keyboardInteractor)
-            m_keyboardInteractor->OnKeyUp(key);
-        if (root && key > 0 && key < 256)
-            DispatchKeyUp(*root, static_cast<uint8_t>(key));
-        return 0;
-    }
-    case kMsgChar:
-        if (root && wParam < 0x10000)
-            DispatchCharacter(*root, static_cast<uint16_t>(wParam));
-        return 0;
-    case kMsgMouseMove:
-    case kMsgLeftButtonDown:
-    case kMsgLeftButtonUp:
-    case kMsgRightButtonDown:
-    case kMsgRightButtonUp:
-    case kMsgMiddleButtonDown:
-    case kMsgMiddleButtonUp:
-    case kMsgMouseWheel:
-        if (m_mouseInteractor)
-            ForwardPointerToInteractor(*m_mouseInteractor, message, wParam, lParam);
-        return 0;
-    case kMsgKillFocus:
-        m_registry->focusLost = true;
-        if (m_keyboardInteractor)
-            m_keyboardInteractor->OnFocusLost();
-        return 0;
-    case kMsgCommand:
-        OnCommand(static_cast<int>(wParam & 0xFFFF));
-        return 0;
-    default:
-        m_handled = false;
-        return 0;
-    }
-}
-
 void MainWindow::RequestClose() {
     if (WindowManager* manager = m_registry->GetWindowManager())
         manager->Quit();
@@ -1020,25 +786,6 @@ void MainWindow::ToggleConsole() {
         manager->HideConsole();
     else
         manager->ShowConsole(m_frame ? m_frame->GetNativeWindow() : nullptr);
-}
-
-void MainWindow::OpenFile() {
-    if (!m_frame)
-        return;
-    std::string path = platform::AskFileName(
-        m_frame->GetNativeWindow(), false, "Open",
-        {{"Worlds", "*.wrl;*.wrz;*.x3d;*.x3dv;*.x3dz;*.x3dvz;*.gz;*.kvf"}, {"All files", "*"}});
-    if (path.empty())
-        return;
-    // Shortcuts by their exact endings: a ".LNK" file is opened as itself.
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0)
-        path = FollowShellLinks(path);
-    else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".url") == 0)
-        path = ReadInternetShortcut(path);
-    if (path.empty())
-        return;
-    DiscardRecordedViewpoints();
-    LoadUrl(path, std::string(), std::string(), true, true, std::string());
 }
 
 std::vector<NodeBase*> MainWindow::CollectViewpoints() const {
@@ -1092,34 +839,6 @@ void MainWindow::GoToNextViewpoint() {
     if (found == list.end())
         return;
     BindViewpoint(found + 1 == list.end() ? list.front() : *(found + 1));
-}
-
-void MainWindow::OpenLocation(const std::string& typed) {
-    const std::string url = UrlDecode(typed);
-    const UrlInfo info(url);
-    bool reachable = false;
-    if (info.IsLocal()) {
-        const std::string& local = info.GetLocalFile();
-        const std::string path = local.empty() ? url : local;
-        reachable = !path.empty() && MainWindowFileExists(path);
-        if (reachable) {
-            LoadUrl(path, std::string(), std::string(), true, true, std::string());
-            return;
-        }
-    } else {
-        reachable = HttpProbe(url, "test", kProbeTimeoutMs);
-    }
-    if (reachable)
-        LoadUrl(url, std::string(), std::string(), true, true, std::string());
-    else
-        m_registry->LogWarning("Unable to load url: " + url);
-}
-
-void MainWindow::AskOpenLocation() {
-    std::string text = OpenLocationDefault(platform::GetClipboardText());
-    if (platform::AskText(m_frame ? m_frame->GetNativeWindow() : nullptr, "Open Location",
-                          "Enter the address of a world:", text, 0))
-        OpenLocation(text);
 }
 
 void MainWindow::ShowSpeedDialog() {

@@ -64,6 +64,7 @@ public:
     void SetFrameTimer(int milliseconds, bool on) override;
     void ProcessUIRequests() override;
     void WorldActivated(const std::string& title) override;
+    void ReplacingLoadEnded(bool readFailed) override;
     void ApplySceneSettings(const SceneSettings& settings) override;
     void StartUpdateCheck() override;
     void ReleaseWorldObjects() override;
@@ -166,6 +167,8 @@ public:
     const std::string& GetStatusPart(int part) const { return m_statusParts[static_cast<size_t>(part) % 3]; }
     // Gestures that navigate go to this interactor; the gesture sensors get every touch batch anyway.
     void SetTouchInteractor(TouchGestureInteractor* interactor) { m_touchInteractor = interactor; }
+    // Files dropped on the view at a point of it: a DropSensor there takes them, or the first is opened.
+    void OnFilesDropped(const std::vector<std::string>& paths, int x, int y);
     // One change of the touches on the view (all contacts down, a lifted one marked up).
     void OnTouch(const std::vector<platform::UiTouchPoint>& contacts, uint32_t timeMs);
     // The cursor manager of the view; null without a frame.
@@ -202,6 +205,8 @@ private:
     void ToggleConsole();
     void OpenFile();
     void RefreshRecentMenu();
+    void AddToHistory(const std::string& fullUrl);
+    void ShowTitle(const std::string& title);
     void AskExport();
     void UpdatePointerCursor();
     void RecordedViewpointNames(std::vector<std::string>& names, int& bound) const;
@@ -213,6 +218,8 @@ private:
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<ConverterProcess> m_converter;
     std::string m_importOutput;
+    // The URL of a replacing load in progress, entered in the history when its world was read.
+    std::string m_historyOnActivation;
     std::string m_updateVersion;
     std::string m_updateLocation;
     std::string m_helpLabel;

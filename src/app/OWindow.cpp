@@ -235,6 +235,7 @@ bool OWindow::ActivatePromotedWorld() {
         root->SetWorldUrl(m_pendingFragmentUrl);
     m_pendingFragmentUrl.clear();
     ActivateCurrentWorld();
+    ReplacingLoadEnded(root->HasReadFailed());
     return true;
 }
 

@@ -44,6 +44,8 @@ public:
     // A world became current: its title and META settings reach the window.
     virtual void WorldActivated(const std::string& title) { (void)title; }
     virtual void ApplySceneSettings(const SceneSettings& settings) { (void)settings; }
+    // A replacing load ended with its world current; `readFailed` when its file could not be read whole.
+    virtual void ReplacingLoadEnded(bool readFailed) { (void)readFailed; }
     // Asks the update server once, without delaying start-up.
     virtual void StartUpdateCheck() {}
     // Lets go of the nodes the window put into the worlds; at shutdown, before the scenes and the node

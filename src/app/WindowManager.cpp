@@ -12,6 +12,7 @@
 #include "core/module/RenderEngineBase.h"
 #include "core/module/SPtr.h"
 #include "core/scene/RootNode.h"
+#include "platform/StopSignals.h"
 #include "platform/gtk/UiFrame.h"
 #include "runtime/SceneFrame.h"
 #include "runtime/SceneManager.h"
@@ -119,12 +120,16 @@ void OWindowManager::SetMaxFrameRate(int framesPerSecond) {
 void OWindowManager::UpdateFrame() {
     if (m_inFrame)
         return;
-    const double now = TimeNow();
+    double now = TimeNow();
     const double elapsed = now - m_lastFrameTime;
     if (m_minimumFramePeriod > elapsed) {
         const auto sleep = static_cast<long>((m_minimumFramePeriod - elapsed) * 1000.0);
-        if (sleep > 0)
+        if (sleep > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(sleep));
+            // The frame starts after the wait: timed from before it, every second frame would find the
+            // period already spent and run at once, and the rate would settle far above the maximum.
+            now = TimeNow();
+        }
     }
     m_inFrame = true;
     if (m_fixedStep && m_mainWindow) {
@@ -238,7 +243,13 @@ void WindowManager::SetConsoleWindow(ConsoleWindow* window) {
 }
 
 void WindowManager::Run() {
+    const platform::StopSignalGuard stopSignals;
     while (!m_quit) {
+        // Ctrl+C or SIGTERM: the program ends as File > Exit ends it, settings saved.
+        if (platform::TakeStopRequest()) {
+            Quit();
+            break;
+        }
         if (!platform::DispatchPendingUiEvent())
             UpdateFrame();
     }

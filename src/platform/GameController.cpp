@@ -12,6 +12,9 @@ namespace {
 bool StartControllers() {
     static const bool started = [] {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // The library's own SIGINT and SIGTERM handlers would only queue a quit event nobody reads, and the
+        // program could no longer be stopped; the shell's message loop owns those signals.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             return false;
         // Nobody drains the library's event queue: the state is read directly, so no events are queued.

@@ -69,6 +69,9 @@ public:
 
     int32_t GetState() const;
     void SetState(int32_t state);
+    // The world's file could not be read whole (or at all): what was read is shown, and the window says so.
+    bool HasReadFailed() const { return m_readFailed; }
+    void SetReadFailed(bool failed) { m_readFailed = failed; }
 
     void RegisterSceneNode(NodeBase* node);
     // Keeps a node made through the scene-access interface alive for the life of the scene.
@@ -138,6 +141,7 @@ private:
     std::vector<NodeBase*> m_viewpoints;
     Scene<RootNode> m_scene;
     int32_t m_state = StateCachesBuilt;
+    bool m_readFailed = false;
     mutable std::mutex m_stateLock;
     std::string m_baseUrl;
     std::string m_worldUrl;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/KeySymbols.h"
@@ -65,6 +66,7 @@ constexpr uint32_t kKillFocus = 0x0008;
 constexpr uint32_t kKeyDown = 0x0100;
 constexpr uint32_t kKeyUp = 0x0101;
 constexpr uint32_t kChar = 0x0102;
+constexpr intptr_t kKeyWasDown = intptr_t{1} << 30;
 constexpr uint32_t kMouseMove = 0x0200;
 constexpr uint32_t kWheel = 0x020A;
 // Button down messages by GDK button number 1..3; the up message follows each.
@@ -115,10 +117,28 @@ struct UiFrame::State {
     GdkCursor* blankCursor = nullptr;
     // The touches down on the view, by the toolkit's sequence, in the order they began.
     std::vector<std::pair<GdkEventSequence*, UiTouchPoint>> touches;
+    // The keys down now, by hardware code: a second press without a release is the keyboard's repeat.
+    std::set<guint16> heldKeys;
 
     void Input(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
         if (handlers.input)
             handlers.input(UiMessage{message, wParam, lParam, modifiers});
+    }
+
+    // Hands the local files among the URIs to the owner; false when there was none.
+    bool Drop(const std::vector<std::string>& uris, int x, int y) {
+        std::vector<std::string> paths;
+        for (const std::string& uri : uris) {
+            // The whole path of each file, however long.
+            if (gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr)) {
+                paths.emplace_back(path);
+                g_free(path);
+            }
+        }
+        if (paths.empty() || !handlers.filesDropped)
+            return false;
+        handlers.filesDropped(paths, x, y);
+        return true;
     }
 
     void RunCommand(int id) {
@@ -207,13 +227,17 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     }
     const int modifiers = ModifiersOf(event->state);
     if (event->type == GDK_KEY_PRESS) {
+        // Bit 30 of the message's second parameter: the key was already down.
+        const bool repeat = !state->heldKeys.insert(event->hardware_keycode).second;
         if (key != 0)
-            state->Input(kKeyDown, static_cast<uintptr_t>(key), 0, modifiers);
+            state->Input(kKeyDown, static_cast<uintptr_t>(key), repeat ? kKeyWasDown : 0, modifiers);
         const gunichar character = gdk_keyval_to_unicode(event->keyval);
         if (character != 0 && !(modifiers & (kModifierControl | kModifierAlt)))
             state->Input(kChar, character, 0, modifiers);
-    } else if (key != 0) {
-        state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, modifiers);
+    } else {
+        state->heldKeys.erase(event->hardware_keycode);
+        if (key != 0)
+            state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, modifiers);
     }
     return TRUE;
 }
@@ -295,26 +319,23 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
-    static_cast<UiFrame::State*>(data)->Input(kKillFocus, 0, 0, 0);
+    auto* state = static_cast<UiFrame::State*>(data);
+    // Keys released elsewhere send no release here.
+    state->heldKeys.clear();
+    state->Input(kKillFocus, 0, 0, 0);
     return FALSE;
 }
 
-void OnDrop(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time,
+void OnDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, GtkSelectionData* selection, guint, guint time,
             gpointer data) {
     auto* state = static_cast<UiFrame::State*>(data);
-    gchar** uris = gtk_selection_data_get_uris(selection);
-    bool taken = false;
-    if (uris && uris[0]) {
-        // The whole path of the first file, however long.
-        gchar* path = g_filename_from_uri(uris[0], nullptr, nullptr);
-        if (path && state->handlers.fileDropped) {
-            state->handlers.fileDropped(path);
-            taken = true;
-        }
-        g_free(path);
+    std::vector<std::string> uris;
+    if (gchar** list = gtk_selection_data_get_uris(selection)) {
+        for (gchar** uri = list; *uri; ++uri)
+            uris.emplace_back(*uri);
+        g_strfreev(list);
     }
-    g_strfreev(uris);
-    gtk_drag_finish(context, taken, FALSE, time);
+    gtk_drag_finish(context, state->Drop(uris, x, y), FALSE, time);
 }
 
 } // namespace
@@ -843,6 +864,10 @@ void UiFrame::GetScreenSize(int& width, int& height) const {
         gdk_monitor_get_geometry(monitor, &area);
     width = area.width;
     height = area.height;
+}
+
+void UiFrame::DropUris(const std::vector<std::string>& uris, int x, int y) {
+    m_state->Drop(uris, x, y);
 }
 
 void* UiFrame::GetNativeWindow() const {

@@ -60,7 +60,8 @@ public:
         std::function<void(int width, int height)> viewResized;
         std::function<void(int id)> command;
         std::function<void(const UiMessage&)> input;
-        std::function<void(const std::string& path)> fileDropped;
+        // Local files dropped on the view, in the order the desktop gave them, at a point of the view.
+        std::function<void(const std::vector<std::string>& paths, int x, int y)> filesDropped;
         // The right mouse button in the view: the caller pops up its menu.
         std::function<void()> contextMenu;
         // Every change of the touches on the view: all contacts down, the one that lifted last with up set,
@@ -120,6 +121,8 @@ public:
     // The items of the last popup menu, 0 when none was shown.
     size_t GetPopupItemCount() const;
     void GetScreenSize(int& width, int& height) const;
+    // What a drop of these URIs ("file:///...") at a point of the view does; the toolkit's drops end here.
+    void DropUris(const std::vector<std::string>& uris, int x, int y);
     // The toolkit's window, as a parent for dialogs.
     void* GetNativeWindow() const;
     // Cursors of the view, kept until the frame goes: one made from ARGB pixels (rows from the top) with

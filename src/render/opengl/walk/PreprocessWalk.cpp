@@ -323,10 +323,9 @@ RootNode* OpenGLPreprocessVisitor::UpdatePendingScene(RootNode* current, RootNod
         pending->SetBindAfterParse(false);
         if (!loaded) {
             m_registry->LogWarning("Cannot load " + url);
-            // A world that cannot be read is dropped; the loading scene must not stay up.
-            if (manager && manager->GetPendingRoot() == pending)
-                manager->SetPendingRoot(nullptr);
-            return current;
+            // What could be read is shown rather than the loading scene for ever; the window names the
+            // failure in its title.
+            pending->SetReadFailed(true);
         }
         pending->SetState(RootNode::StateParsed);
         // Its Inlines are read before it is shown; their content is attached by the world's first frames.

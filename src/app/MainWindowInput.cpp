@@ -1,0 +1,225 @@
+#include "app/MainWindow.h"
+
+#include <chrono>
+
+#include "app/WindowMessages.h"
+#include "core/abstract/KeyDeviceSensorBase.h"
+#include "core/module/RayIntersectorBase.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
+#include "platform/gtk/UiFrame.h"
+#include "runtime/CursorManager.h"
+#include "runtime/GestureDelivery.h"
+#include "runtime/KeyboardInteractor.h"
+#include "runtime/MouseInteractor.h"
+#include "runtime/SceneManager.h"
+#include "runtime/TouchGestureAnalyzer.h"
+#include "runtime/TouchGestureInteractor.h"
+#include "media/video/Recorder.h"
+#include "services/Registry.h"
+
+// The main window's input: keys, pointer, touches and dropped files on the 3D view.
+namespace core {
+
+namespace {
+
+using namespace core::ui;
+
+constexpr uintptr_t kKeyWasDownBit = uintptr_t{1} << 30;
+constexpr uintptr_t kCharEnter = 13;
+
+SceneManager* ScenesOfInputWindow(Registry* registry) {
+    return static_cast<SceneManager*>(registry->GetSceneManager());
+}
+
+// Pointer messages carry the client point as two signed 16-bit halves and the wheel turn in the high half
+// of the first parameter, as window messages do.
+void ForwardPointerToInteractor(MouseInteractor& mouse, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    const int32_t x = static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFF);
+    const int32_t y = static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+    switch (message) {
+    case kMsgMouseMove:
+        mouse.OnMove(x, y);
+        break;
+    case kMsgLeftButtonDown:
+        mouse.OnButtonDown(MouseInteractor::ButtonLeft, x, y);
+        break;
+    case kMsgLeftButtonUp:
+        mouse.OnButtonUp(MouseInteractor::ButtonLeft, x, y);
+        break;
+    case kMsgRightButtonDown:
+        mouse.OnButtonDown(MouseInteractor::ButtonRight, x, y);
+        break;
+    case kMsgRightButtonUp:
+        mouse.OnButtonUp(MouseInteractor::ButtonRight, x, y);
+        break;
+    case kMsgMiddleButtonDown:
+        mouse.OnButtonDown(MouseInteractor::ButtonMiddle, x, y);
+        break;
+    case kMsgMiddleButtonUp:
+        mouse.OnButtonUp(MouseInteractor::ButtonMiddle, x, y);
+        break;
+    case kMsgMouseWheel:
+        mouse.OnWheel(static_cast<int16_t>((wParam >> 16) & 0xFFFF));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void MainWindow::OnInput(const platform::UiMessage& message) {
+    HandleRenderMessage(message.message, message.wParam, message.lParam, message.modifiers);
+    switch (message.message) {
+    case kMsgLeftButtonDown:
+        m_leftHeld = true;
+        UpdatePointerCursor();
+        break;
+    case kMsgLeftButtonUp:
+        m_leftHeld = false;
+        UpdatePointerCursor();
+        break;
+    case kMsgMouseMove:
+        UpdatePointerCursor();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::UpdatePointerCursor() {
+    if (!m_cursors)
+        return;
+    RootNode* root = ScenesOfInputWindow(m_registry)->GetCurrentRoot();
+    const int32_t userCursor = root ? root->GetCursorIndex() : 0;
+    const float angle = m_mouseInteractor ? static_cast<float>(m_mouseInteractor->GetDragAngle()) : 0.0f;
+    m_cursors->UpdateCursor(userCursor, m_registry->sensorUnderPointer, m_leftHeld, angle);
+}
+
+void MainWindow::OnTouch(const std::vector<platform::UiTouchPoint>& contacts, uint32_t timeMs) {
+    std::vector<TouchRecord> records;
+    records.reserve(contacts.size());
+    bool allUp = true;
+    for (const platform::UiTouchPoint& contact : contacts) {
+        records.push_back({contact.x, contact.y, contact.up});
+        allUp = allUp && contact.up;
+    }
+    // Event times are a wrapping millisecond count; only the step between batches matters.
+    const float elapsed = m_touchSeen ? static_cast<float>(static_cast<uint32_t>(timeMs - m_lastTouchTime)) : 0.0f;
+    m_touchSeen = true;
+    m_lastTouchTime = timeMs;
+    const float size = static_cast<float>(std::max(std::max(m_width, m_height), 1));
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    RootNode* root = ScenesOfInputWindow(m_registry)->GetCurrentRoot();
+    auto deliver = [&](const std::vector<TouchRecord>& batch, const TouchGestureAnalyzer::Result& result) {
+        if (root)
+            DeliverTouchBatch(*root, batch, result);
+        if (m_touchInteractor)
+            for (const TouchGesture& gesture : result.gestures)
+                if (TouchGestureAnalyzer::ReachesInteractor(gesture.code))
+                    m_touchInteractor->OnGesture(gesture);
+    };
+    deliver(records, m_touchAnalyzer->OnTouch(records, elapsed, size, now));
+    // The lift of the last finger is followed by the empty batch that ends the gesture.
+    if (allUp && !records.empty())
+        deliver({}, m_touchAnalyzer->OnTouch({}, 0.0f, size, now));
+}
+
+intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
+    m_handled = true;
+    m_registry->modifierKeys = static_cast<uint8_t>(modifiers);
+    RootNode* root = ScenesOfInputWindow(m_registry)->GetCurrentRoot();
+    switch (message) {
+    case kMsgClose:
+        DiscardRecordedViewpoints();
+        RequestClose();
+        return 0;
+    case kMsgKeyDown: {
+        const int key = static_cast<int>(wParam);
+        if (key == kKeyEscape && m_fullScreen) {
+            SetFullScreen(false);
+            return 0;
+        }
+        int command = ShortcutCommand(key, modifiers);
+        // The Pause and Stop keys act only on a recording that runs; a paused one resumes from the menu.
+        if ((command == kCmdPause || command == kCmdStop) &&
+            !(m_recorder->IsCapturing() && !m_recorder->IsSnapshotPending()))
+            command = 0;
+        if (command) {
+            OnCommand(command);
+            return 0;
+        }
+        // Bit 30, as window messages carry it: the key was already down (the keyboard repeats it).
+        const bool repeat = (static_cast<uintptr_t>(lParam) & kKeyWasDownBit) != 0;
+        // The interactor hands the key to the key sensors itself: they must get it once.
+        if (m_keyboardInteractor)
+            m_keyboardInteractor->OnKeyDown(key, repeat);
+        else if (root && key > 0 && key < 256)
+            DispatchKeyDown(*root, static_cast<uint8_t>(key), repeat);
+        return 0;
+    }
+    case kMsgKeyUp: {
+        const int key = static_cast<int>(wParam);
+        if (m_keyboardInteractor)
+            m_keyboardInteractor->OnKeyUp(key);
+        else if (root && key > 0 && key < 256)
+            DispatchKeyUp(*root, static_cast<uint8_t>(key));
+        return 0;
+    }
+    case kMsgChar:
+        // Enter ends a StringSensor's text on its key-down; as a character it would add nothing.
+        if (root && wParam < 0x10000 && wParam != kCharEnter)
+            DispatchCharacter(*root, static_cast<uint16_t>(wParam));
+        return 0;
+    case kMsgMouseMove:
+    case kMsgLeftButtonDown:
+    case kMsgLeftButtonUp:
+    case kMsgRightButtonDown:
+    case kMsgRightButtonUp:
+    case kMsgMiddleButtonDown:
+    case kMsgMiddleButtonUp:
+    case kMsgMouseWheel:
+        if (m_mouseInteractor)
+            ForwardPointerToInteractor(*m_mouseInteractor, message, wParam, lParam);
+        return 0;
+    case kMsgKillFocus:
+        m_registry->focusLost = true;
+        if (m_keyboardInteractor)
+            m_keyboardInteractor->OnFocusLost();
+        return 0;
+    case kMsgCommand:
+        OnCommand(static_cast<int>(wParam & 0xFFFF));
+        return 0;
+    default:
+        m_handled = false;
+        return 0;
+    }
+}
+
+void MainWindow::OnFilesDropped(const std::vector<std::string>& paths, int x, int y) {
+    m_registry->Log("INFO: File dropped");
+    if (paths.empty())
+        return;
+    SceneManager* scenes = ScenesOfInputWindow(m_registry);
+    bool taken = false;
+    if (RootNode* root = scenes->GetCurrentRoot()) {
+        // The DropSensor under the drop point gets every file; a drop it takes opens nothing.
+        const SceneBase& scene = root->GetRootScene();
+        const int width = scene.GetViewportWidth();
+        const int height = scene.GetViewportHeight();
+        SPtr<ModuleBase> module = m_registry->CreateModule(kModuleRayIntersector);
+        auto* intersector = dynamic_cast<RayIntersectorBase*>(module.Get());
+        if (intersector && width > 0 && height > 0) {
+            const float pointX = 2.0f * static_cast<float>(x) / static_cast<float>(width) - 1.0f;
+            const float pointY = 1.0f - 2.0f * static_cast<float>(y) / static_cast<float>(height);
+            taken = intersector->ProcessDrop(pointX, pointY, static_cast<float>(width) / static_cast<float>(height),
+                                             paths);
+        }
+    }
+    if (taken || scenes->GetDropSensorDisablesDropFiles())
+        return;
+    LoadUrl(paths.front(), std::string(), std::string(), true, true, std::string());
+}
+
+} // namespace core

@@ -1,0 +1,189 @@
+#include "app/MainWindow.h"
+
+#include <cstdio>
+
+#include "app/History.h"
+#include "app/ShellDialogs.h"
+#include "app/MenuModel.h"
+#include "app/ToolbarLayout.h"
+#include "core/scene/RootNode.h"
+#include "io/viewpoints/ViewpointFileOpener.h"
+#include "io/viewpoints/ViewpointRecorder.h"
+#include "platform/gtk/UiDialogs.h"
+#include "platform/gtk/UiFrame.h"
+#include "runtime/CursorManager.h"
+#include "runtime/SceneManager.h"
+#include "services/Registry.h"
+#include "services/net/HttpAccess.h"
+#include "services/net/UrlInfo.h"
+#include "services/util/FileUtils.h"
+#include "services/util/HighResolutionTimer.h"
+#include "services/util/ShellLink.h"
+
+// The main window's side of opening worlds: the open commands, the title and the recent-files history.
+namespace core {
+
+namespace {
+
+constexpr int kOpenLocationProbeMs = 2000;
+
+bool LoadingWindowFileExists(const std::string& path) {
+    double modified = 0.0;
+    int32_t size = 0;
+    return StatFile(path, modified, size);
+}
+
+SceneManager* ScenesOfLoadingWindow(Registry* registry) {
+    return static_cast<SceneManager*>(registry->GetSceneManager());
+}
+
+} // namespace
+
+void MainWindow::RestoreSceneChanges() {
+    m_registry->WarningFlag() = false;
+    if (!m_toolbar->Save())
+        m_registry->LogWarning("Unable to save the toolbar layout");
+    if (m_toolbar->RestoreAfterScene())
+        RefreshToolbar();
+    // The items a world removed come back before the next world is read.
+    if (m_menus->RestoreMenus())
+        RebuildMenus();
+    // Until the next world names itself, the window carries only the program's name: a load that fails
+    // must not leave the previous world's title over what is shown.
+    ShowTitle(m_registry->GetDisplayName());
+}
+
+bool MainWindow::LoadUrl(const std::string& requestedUrl, const std::string& requestedBase,
+                         const std::string& extensionHint, bool addToHistory, bool replaceWorld,
+                         const std::string& localFile) {
+    std::string url = requestedUrl;
+    std::string baseUrl = requestedBase;
+    // A viewpoint file brings its records and opens the world it names, relative to its own folder.
+    if (ViewpointFileOpener::IsViewpointFileUrl(url)) {
+        std::string worldUrl;
+        if (!m_viewpointRecorder->LoadViewpointFile(url, worldUrl))
+            return false;
+        baseUrl = UrlInfo(url, baseUrl).GetBaseUrl();
+        url = worldUrl;
+        RefreshViewpointMenu();
+    }
+    RestoreSceneChanges();
+    HighResolutionTimer timer;
+    timer.Start();
+    if (m_cursors)
+        m_cursors->SetWaitCursor();
+    // A new load ends what the last replacing one would still have entered in the history.
+    m_historyOnActivation.clear();
+    const bool loaded = LoadWorld(url, baseUrl, extensionHint, addToHistory, replaceWorld, localFile);
+    if (!loaded) {
+        ShowTitle(m_registry->GetDisplayName());
+        return false;
+    }
+    const double seconds = timer.GetElapsedMilliseconds() / 1000.0;
+    if (seconds > 1.0) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "INFO: FileLoading Time %f seconds.", seconds);
+        m_registry->Log(text);
+    }
+    if (addToHistory) {
+        // A replacing load is only started here: its world enters the history once it was read.
+        if (ScenesOfLoadingWindow(m_registry)->GetPendingRoot())
+            m_historyOnActivation = UrlInfo(url, baseUrl).GetUrl();
+        else
+            AddToHistory(UrlInfo(url, baseUrl).GetUrl());
+    }
+    RefreshMarks();
+    return true;
+}
+
+void MainWindow::AddToHistory(const std::string& fullUrl) {
+    if (!m_history)
+        return;
+    m_history->Add(fullUrl);
+    if (!m_history->Save())
+        m_registry->LogWarning("Unable to save the recent files: " + m_registry->GetRecentFilesPath());
+    RefreshRecentMenu();
+}
+
+void MainWindow::ReplacingLoadEnded(bool readFailed) {
+    std::string entry;
+    entry.swap(m_historyOnActivation);
+    if (readFailed) {
+        // What could be read stays on screen; the title and the warning mark say that it is not the world.
+        ShowTitle(m_registry->GetDisplayName());
+        m_registry->WarningFlag() = true;
+        UpdateStatusBar();
+        return;
+    }
+    if (!entry.empty())
+        AddToHistory(entry);
+}
+
+void MainWindow::ShowTitle(const std::string& title) {
+    m_titleText = title;
+    m_titleChanged = true;
+    if (m_frame)
+        m_frame->SetTitle(m_titleText);
+}
+
+bool MainWindow::LoadModelAsString(const std::string& text, const std::string& baseUrl, const std::string& typeName) {
+    RestoreSceneChanges();
+    const bool loaded = LoadSceneText(text, baseUrl, typeName);
+    if (!loaded)
+        ShowTitle(m_registry->GetDisplayName());
+    return loaded;
+}
+
+void MainWindow::RefreshRecentMenu() {
+    if (m_frame && m_history)
+        m_frame->SetSubmenuItems(MenuModel::kMenuRecent, MenuModel::BuildRecentItems(m_history->GetEntries()));
+}
+
+void MainWindow::OpenFile() {
+    if (!m_frame)
+        return;
+    std::string path = platform::AskFileName(
+        m_frame->GetNativeWindow(), false, "Open",
+        {{"Worlds", "*.wrl;*.wrz;*.x3d;*.x3dv;*.x3dz;*.x3dvz;*.gz;*.kvf"}, {"All files", "*"}});
+    if (path.empty())
+        return;
+    // Shortcuts by their exact endings: a ".LNK" file is opened as itself.
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0)
+        path = FollowShellLinks(path);
+    else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".url") == 0)
+        path = ReadInternetShortcut(path);
+    if (path.empty())
+        return;
+    DiscardRecordedViewpoints();
+    LoadUrl(path, std::string(), std::string(), true, true, std::string());
+}
+
+void MainWindow::OpenLocation(const std::string& typed) {
+    const std::string url = UrlDecode(typed);
+    const UrlInfo info(url);
+    bool reachable = false;
+    if (info.IsLocal()) {
+        const std::string& local = info.GetLocalFile();
+        const std::string path = local.empty() ? url : local;
+        reachable = !path.empty() && LoadingWindowFileExists(path);
+        if (reachable) {
+            LoadUrl(path, std::string(), std::string(), true, true, std::string());
+            return;
+        }
+    } else {
+        reachable = HttpProbe(url, "test", kOpenLocationProbeMs);
+    }
+    if (reachable)
+        LoadUrl(url, std::string(), std::string(), true, true, std::string());
+    else
+        m_registry->LogWarning("Unable to load url: " + url);
+}
+
+void MainWindow::AskOpenLocation() {
+    std::string text = OpenLocationDefault(platform::GetClipboardText());
+    if (platform::AskText(m_frame ? m_frame->GetNativeWindow() : nullptr, "Open Location",
+                          "Enter the address of a world:", text, 0))
+        OpenLocation(text);
+}
+
+} // namespace core

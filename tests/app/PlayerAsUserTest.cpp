@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "app/AppTestSupport.h"
+#include "app/History.h"
+#include "app/MainWindow.h"
+#include "app/WindowManager.h"
+#include "core/scene/RootNode.h"
+#include "platform/gtk/UiFrame.h"
+#include "runtime/SceneManager.h"
+#include "services/support/LoopbackHttpServer.h"
+
+// The player as a user meets it: the real program stopped by signals, and the real window fed broken
+// worlds, keys and drops through the toolkit's own paths.
+namespace {
+
+using apptest::UserFolders;
+namespace fs = std::filesystem;
+using namespace core::ui;
+
+const std::string kData = KELVRA_TEST_DATA_DIR "/app/";
+const std::string kDisplayName = "Kelvra Player (64-bit)";
+
+// The player in this process with its own window, driven by its own frame loop.
+struct Player {
+    Player(const std::vector<std::string>& arguments = {}) : app(apptest::MakeInitialized(arguments)) {
+        app->Start(0, true);
+        created = app->CreateMainWindow(0, kUseDefault, kUseDefault, 320, 240);
+        registry = app->GetRegistry();
+        window = static_cast<core::MainWindow*>(app->GetMainWindow());
+        manager = registry->GetWindowManager();
+        frame = window ? window->GetFrame() : nullptr;
+    }
+    void Frames(uint64_t count) {
+        manager->SetFrameLimit(count);
+        app->Run();
+    }
+    core::SceneManager* Scenes() const { return static_cast<core::SceneManager*>(registry->GetSceneManager()); }
+    core::RootNode* Current() const { return Scenes()->GetCurrentRoot(); }
+    std::vector<std::string> History() const {
+        return window->GetHistory() ? window->GetHistory()->GetEntries() : std::vector<std::string>();
+    }
+    // A key pressed or released as the X server would report it to the frame.
+    void Key(guint keyval, bool press) {
+        GtkWidget* top = static_cast<GtkWidget*>(frame->GetNativeWindow());
+        GdkDisplay* display = gtk_widget_get_display(top);
+        GdkEvent* event = gdk_event_new(press ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+        event->key.send_event = FALSE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) && count > 0)
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        g_free(keys);
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    void Type(guint keyval) {
+        Key(keyval, true);
+        Key(keyval, false);
+    }
+
+    UserFolders folders;
+    apptest::ApplicationPtr app;
+    bool created = false;
+    core::Registry* registry = nullptr;
+    core::MainWindow* window = nullptr;
+    core::WindowManager* manager = nullptr;
+    platform::UiFrame* frame = nullptr;
+};
+
+TEST(PlayerAsUser, AWorldThatCannotBeReadEndsTheLoadingSceneWithTheProgramNameAndTheWarningMark) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    const fs::path noise = player.folders.Root() / "noise.wrl";
+    {
+        std::mt19937 random(31);
+        std::ofstream out(noise, std::ios::binary);
+        for (int i = 0; i < 4096; ++i)
+            out.put(static_cast<char>(random() & 0xFF));
+    }
+    for (const std::string& path : {noise.string(), kData + "cut-short.wrl", kData + "no-such-world.wrl"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, ""));
+        player.Frames(3);
+        ASSERT_EQ(player.window->GetTitle(), "Two viewpoints - " + kDisplayName);
+        player.window->LoadUrl(path, "", "", true, true, "");
+        player.Frames(4);
+        EXPECT_EQ(player.Scenes()->GetPendingRoot(), nullptr);
+        EXPECT_NE(player.Current(), player.Scenes()->GetLoadingRoot()) << "the loading scene does not stay";
+        EXPECT_EQ(player.window->GetTitle(), kDisplayName);
+        EXPECT_TRUE(player.frame->IsIndicatorShown(platform::UiFrame::kIndicatorWarning));
+        EXPECT_EQ(player.History().front().find(fs::path(path).filename().string()), std::string::npos)
+            << "a failed world is no recent file";
+        EXPECT_EQ(player.manager->GetMaxFrameRate(), 70);
+    }
+}
+
+TEST(PlayerAsUser, AWorldFromTheCommandLineIsARecentFileOnceItWasRead) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player({kData + "two-viewpoints.wrl"});
+    ASSERT_TRUE(player.created);
+    player.Frames(4);
+    ASSERT_EQ(player.window->GetTitle(), "Two viewpoints - " + kDisplayName);
+    ASSERT_FALSE(player.History().empty());
+    EXPECT_NE(player.History().front().find("two-viewpoints.wrl"), std::string::npos);
+}
+
+TEST(PlayerAsUser, AFailedOpenLocationLeavesNoOldTitle) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    testsupport::LoopbackHttpServer server;
+    server.Route("/garbage.wrl", {200, std::string(2048, '\x7f'), {"Content-Type: model/vrml"}});
+    player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
+    player.Frames(3);
+    ASSERT_EQ(player.window->GetTitle(), "Two viewpoints - " + kDisplayName);
+    player.window->OpenLocation(server.Url("/garbage.wrl"));
+    player.Frames(4);
+    EXPECT_EQ(player.window->GetTitle(), kDisplayName);
+    EXPECT_EQ(player.History().front().find("garbage"), std::string::npos);
+}
+
+TEST(PlayerAsUser, AStillWorldIsDrawnNoFasterThanTheMaximumFrameRate) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
+    player.Frames(3);
+    ASSERT_EQ(player.manager->GetMaxFrameRate(), 70);
+    // The loop runs on its own for a few seconds; a toolkit timer ends it.
+    constexpr guint kMilliseconds = 3000;
+    const uint64_t before = player.manager->GetFramesDrawn();
+    player.manager->SetFrameLimit(0);
+    g_timeout_add(kMilliseconds, [](gpointer manager) -> gboolean {
+        static_cast<core::WindowManager*>(manager)->Quit();
+        return G_SOURCE_REMOVE;
+    }, player.manager);
+    const auto start = std::chrono::steady_clock::now();
+    player.app->Run();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double rate = static_cast<double>(player.manager->GetFramesDrawn() - before) / seconds;
+    EXPECT_LE(rate, 70.0 * 1.03) << "frames per second over " << seconds << " s";
+    EXPECT_GE(rate, 20.0) << "the frames still run";
+}
+
+TEST(PlayerAsUser, KeysReachKeyAndStringSensorsOnceWithTheirRepeats) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.window->LoadUrl(kData + "keys.wrl", "", "", true, true, "");
+    player.Frames(3);
+    ASSERT_EQ(player.window->GetTitle(), "Keys - " + kDisplayName);
+    player.registry->TakeLogText();
+    for (guint key : {GDK_KEY_a, GDK_KEY_b, GDK_KEY_c, GDK_KEY_d}) {
+        player.Type(key);
+        player.Frames(1);
+    }
+    player.Type(GDK_KEY_BackSpace);
+    player.Frames(1);
+    player.Type(GDK_KEY_Return);
+    player.Frames(2);
+    // A held key: the second press without a release is the keyboard's repeat.
+    player.Key(GDK_KEY_x, true);
+    player.Frames(1);
+    player.Key(GDK_KEY_x, true);
+    player.Frames(1);
+    player.Key(GDK_KEY_x, false);
+    player.Frames(2);
+    // Every event the world's script saw, in order: each key once, Backspace erasing one character, Enter
+    // ending the text once, and a held key's repeat typing again without a second press.
+    std::vector<std::string> seen;
+    std::istringstream lines(player.registry->GetLogText());
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("pressed ", 0) == 0 || line.rfind("typed ", 0) == 0 || line.rfind("done ", 0) == 0)
+            seen.push_back(line);
+    }
+    const std::vector<std::string> expected = {"pressed A", "typed [a]", "pressed B", "typed [ab]", "pressed C",
+                                               "typed [abc]", "pressed D", "typed [abcd]", "typed [abc]",
+                                               "done [abc]", "pressed X", "typed [x]", "typed [xx]"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(PlayerAsUser, DroppedFilesGoToTheDropSensorUnderThemOrOpenTheFirst) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    int width = 0, height = 0;
+    player.frame->GetViewSize(width, height);
+    const std::vector<std::string> files = {"file://" + kData + "two-viewpoints.wrl", "file://" + kData + "keys.wrl"};
+    struct Case {
+        std::string world;
+        int x, y;
+        bool opensFirst;
+    };
+    // The box fills the middle of the view; a corner is empty sky.
+    const Case cases[] = {{"drop-target.x3dv", width / 2, height / 2, false},
+                          {"drop-target.x3dv", 2, 2, true},
+                          {"drop-target-only.x3dv", 2, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        player.window->LoadUrl(kData + c.world, "", "", true, true, "");
+        player.Frames(3);
+        const std::string title = player.window->GetTitle();
+        ASSERT_NE(title.find("Drop target"), std::string::npos) << title;
+        player.registry->TakeLogText();
+        player.frame->DropUris(files, c.x, c.y);
+        player.Frames(4);
+        const std::string log = player.registry->GetLogText();
+        const bool sensed = log.find("files dropped on the target") != std::string::npos;
+        EXPECT_EQ(sensed, !c.opensFirst && c.x > 2) << log;
+        EXPECT_EQ(player.window->GetTitle() == "Two viewpoints - " + kDisplayName, c.opensFirst) << log;
+    }
+}
+
+// The real program in a process of its own, with the given arguments, in the test's user folders.
+pid_t StartPlayer(const std::vector<std::string>& arguments) {
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::vector<char*> argv{const_cast<char*>(KELVRA_PLAYER_PROGRAM)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(KELVRA_PLAYER_PROGRAM, argv.data());
+    _exit(127);
+}
+
+// True once the process catches the signal (its message loop runs), false when it ended or time ran out.
+bool WaitUntilCaught(pid_t pid, int signal, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The exit status, or -1 when the process was still running after the time (it is killed then).
+int WaitForExit(pid_t pid, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(PlayerAsUser, CtrlCAndSigtermEndTheProgramAsExitDoes) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        UserFolders folders;
+        const pid_t player = StartPlayer({kData + "two-viewpoints.wrl"});
+        ASSERT_GT(player, 0);
+        // At the loop's first turn the start world is still to be read: the stop comes while it loads.
+        ASSERT_TRUE(WaitUntilCaught(player, signal, 60.0));
+        ASSERT_EQ(kill(player, signal), 0);
+        EXPECT_EQ(WaitForExit(player, 30.0), 0);
+        // What File > Exit saves is saved: the recent files went to the user's folder.
+        bool saved = false;
+        for (const auto& entry : fs::recursive_directory_iterator(folders.Config()))
+            saved = saved || entry.path().filename() == "RecentFiles.tmp";
+        EXPECT_TRUE(saved);
+    }
+}
+
+} // namespace
