@@ -132,8 +132,13 @@ TEST(MainWindowCommands, RecentFilesFollowTheLengthSettingAndOutliveTheWindow) {
     EXPECT_EQ(names(), expected);
     c.window->CreateMenu();
     EXPECT_EQ(names(), expected) << "read back from the recent-files file";
+    // A recent file opens as a replacing load; it moves to the top once its world was read (no frames run
+    // here: the player's own tests see that).
     c.Run(kCmdRecentFirst + 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"viewpoint-menu.x3dv", "two-viewpoints.wrl"}));
+    ASSERT_NE(c.registry->GetSceneManager()->GetPendingRoot(), nullptr);
+    EXPECT_NE(c.registry->GetSceneManager()->GetPendingRoot()->GetWorldUrl().find("viewpoint-menu.x3dv"),
+              std::string::npos);
+    EXPECT_EQ(names(), expected);
 }
 
 TEST(MainWindowCommands, SwitchesSpeedsAndLocations) {
@@ -173,7 +178,8 @@ TEST(MainWindowCommands, SwitchesSpeedsAndLocations) {
     const std::string copy = c.folders.Root().string() + "/a world.wrl";
     fs::copy_file(kWorlds + "two-viewpoints.wrl", copy);
     c.window->OpenLocation(c.folders.Root().string() + "/a%20world.wrl");
-    EXPECT_NE(c.window->GetHistory()->GetEntries().front().find("a world.wrl"), std::string::npos);
+    ASSERT_NE(c.registry->GetSceneManager()->GetPendingRoot(), nullptr);
+    EXPECT_NE(c.registry->GetSceneManager()->GetPendingRoot()->GetWorldUrl().find("a world.wrl"), std::string::npos);
 }
 
 TEST(MainWindowCommands, ImportLoadsTheConvertedFileAndUpdateCheckReachesTheWindow) {
@@ -187,7 +193,9 @@ TEST(MainWindowCommands, ImportLoadsTheConvertedFileAndUpdateCheckReachesTheWind
     for (int i = 0; i < 500 && !(finished = c.window->PollImport()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(finished);
-    EXPECT_NE(c.window->GetHistory()->GetEntries().front().find("model's \"1\".obj.wrl"), std::string::npos);
+    ASSERT_NE(c.registry->GetSceneManager()->GetPendingRoot(), nullptr);
+    EXPECT_NE(c.registry->GetSceneManager()->GetPendingRoot()->GetWorldUrl().find("model's \"1\".obj.wrl"),
+              std::string::npos);
 
     EXPECT_FALSE(c.window->StartImport({"Objects", "*.obj", "/nonexistent/converter %1", ".wrl"}, input));
     EXPECT_NE(c.registry->TakeLogText().find("Could not start conversion process2"), std::string::npos);

@@ -615,14 +615,18 @@ TEST_F(PreprocessWalkTest, APendingWorldIsReadThenShownAFrameLater) {
     EXPECT_EQ(next.Get(), manager.GetCurrentRoot());
     EXPECT_EQ(1u, scene().objects.size());
 
-    // A world that cannot be read is dropped with a warning.
+    // A world that cannot be read is shown with what was read (nothing here), marked and warned about:
+    // the loading scene does not stay.
     SPtr<RootNode> missing(new RootNode(&env.registry, nullptr));
     missing->SetWorldUrl((std::filesystem::temp_directory_path() / "kelvra_walk_missing.wrl").string());
     missing->SetState(RootNode::StateUrlSet);
     manager.SetPendingRoot(missing.Get());
     Frame();
-    EXPECT_EQ(nullptr, manager.GetPendingRoot());
     EXPECT_NE(std::string::npos, env.TakeLog().find("Cannot load "));
+    EXPECT_TRUE(missing->HasReadFailed());
+    Frame();
+    EXPECT_EQ(nullptr, manager.GetPendingRoot());
+    EXPECT_EQ(missing.Get(), manager.GetCurrentRoot());
     std::filesystem::remove(file);
     manager.SetCurrentScene(nullptr);
     env.registry.SetSceneManager(nullptr);
