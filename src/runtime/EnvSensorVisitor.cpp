@@ -309,11 +309,14 @@ void EnvSensorVisitor::_VisitChildren(NodeBase& node, bool flagTest) {
     const MFGenericNode* children = ChildrenOf(node);
     if (!children)
         return;
-    // A copy: a sensor's event never reaches a route before the walk ends, but a held list is cheap.
-    const std::vector<SPtr<NodeBase>> nodes = children->GetNodes();
-    for (const SPtr<NodeBase>& child : nodes)
+    // Held while walked, though a sensor's event never reaches a route before the walk ends. Only the
+    // children the walk enters are held: most of a big world has no sensor below it.
+    std::vector<SPtr<NodeBase>> entered;
+    for (const SPtr<NodeBase>& child : children->GetNodes())
         if (child && (!flagTest || child->HasFlag(NodeBase::FlagEnvSensor)))
-            _Visit(*child);
+            entered.push_back(child);
+    for (const SPtr<NodeBase>& child : entered)
+        _Visit(*child);
 }
 
 void EnvSensorVisitor::_StartLayer(NodeBase& owner, LayerKind kind) {

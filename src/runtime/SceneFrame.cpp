@@ -21,6 +21,8 @@ namespace {
 
 // A world of layers has its LayerSet among the root's nodes.
 LayerSet* SceneFrameLayerSet(RootNode& root) {
+    if (!root.AnyListed(RootContext::LayerSetList))
+        return nullptr;
     for (const SPtr<NodeBase>& child : root.GetChildren().GetNodes()) {
         NodeBase* node = child ? ResolveProtoInstance(child.Get()) : nullptr;
         if (node && node->GetNodeType() == NodeTypeLayerSet)

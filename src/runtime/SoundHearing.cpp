@@ -92,14 +92,18 @@ private:
         --m_depth;
     }
 
+    // One buffer for the whole walk: each level visits the entries it appended and drops them.
     void VisitChildren(NodeBase& node) {
-        std::vector<NodeBase*> children;
-        SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::Render, children);
-        for (NodeBase* child : children)
-            Visit(*child);
+        const size_t first = m_children.size();
+        SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::Render, m_children);
+        const size_t end = m_children.size();
+        for (size_t i = first; i < end; ++i)
+            Visit(*m_children[i]);
+        m_children.resize(first);
     }
 
     SceneManagerBase* m_scenes;
+    std::vector<NodeBase*> m_children;
     Matrix4<float> m_matrix;
     int m_depth = 0;
 };
@@ -110,7 +114,9 @@ void SoundHearing::Run(RootContext& root, SceneManagerBase* scenes, const Engine
     if (!engineSource)
         return;
     HearingCollector collector(scenes);
-    collector.VisitWorld(root);
+    // Sounds register with the context they are made in, so a world without one is not walked at all.
+    if (root.AnyListed(RootContext::SoundList))
+        collector.VisitWorld(root);
     AudioEngineBase* engine = engineSource(!collector.heard.empty());
     if (!engine)
         return;

@@ -177,6 +177,17 @@ bool RootContext::AddToFrameList(FrameList list, NodeBase* node) {
     return m_frameLists[list].Add(node);
 }
 
+bool RootContext::AnyListed(FrameList list) const {
+    if (list < 0 || list >= FrameListCount)
+        return false;
+    if (!m_frameLists[list].IsEmpty())
+        return true;
+    for (const RootContext* child : m_childContexts)
+        if (child->AnyListed(list))
+            return true;
+    return false;
+}
+
 bool RootContext::RemoveFromFrameList(FrameList list, NodeBase* node) {
     if (list < 0 || list >= FrameListCount)
         return false;

@@ -71,6 +71,11 @@ public:
         LoadedInlineList,
         WebSocketSensorList,
         ParticleSystemList,
+        // Every Sound and Sound2D made here, in the scene or not: the hearing walk runs only when a
+        // context of the world lists one.
+        SoundList,
+        // Every LayerSet made here: the frame looks for the world's set among its nodes only when one exists.
+        LayerSetList,
         FrameListCount
     };
 
@@ -79,6 +84,8 @@ public:
     bool RemoveFromFrameList(FrameList list, NodeBase* node);
     NodeList& GetFrameList(FrameList list) { return m_frameLists[list]; }
     const NodeList& GetFrameList(FrameList list) const { return m_frameLists[list]; }
+    // Whether the list has a node here or in a child context (a loaded Inline scene).
+    bool AnyListed(FrameList list) const;
 
     // Hands a key press or release to every key-device sensor here, in list order, then to those of the
     // child contexts.

@@ -14,10 +14,14 @@ LayerSet::LayerSet(RootContext* rootContext)
     SetNodeType(NodeTypeLayerSet);
     // Never culled by a box: the set has none.
     SetFlags(FlagPreprocess);
+    if (RootContext* context = GetRootContext(false))
+        context->AddToFrameList(RootContext::LayerSetList, this);
 }
 
 LayerSet::~LayerSet() {
     DeleteOutputRoutes();
+    if (RootContext* context = GetRootContext(false))
+        context->RemoveFromFrameList(RootContext::LayerSetList, this);
     if (auto* root = dynamic_cast<RootNode*>(GetRootContext(false))) {
         if (root->GetLayerSet() == this)
             root->SetLayerSet(nullptr);

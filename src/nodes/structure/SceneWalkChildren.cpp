@@ -16,6 +16,11 @@
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
 
+#include <cstdint>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 namespace core {
 
 namespace {
@@ -108,12 +113,6 @@ void CollectOrdered(const OrderedGroup& node, ChildWalk walk, std::vector<NodeBa
     out.insert(out.end(), ordered.begin(), ordered.end());
 }
 
-// A form that failed its check is laid out by nothing, so nothing of it is drawn or picked.
-bool SkipsFailedForm(const NodeBase& node, ChildWalk walk) {
-    return walk != ChildWalk::Collide && walk != ChildWalk::Bind && node.HasFlag(NodeBase::FlagInvalid) &&
-           dynamic_cast<const Form*>(&node);
-}
-
 // Hidden children are out of drawing, picking and collision; cache building and binding still reach them.
 void CollectCadLayer(const CADLayer& node, ChildWalk walk, std::vector<NodeBase*>& out) {
     const MFGenericNode& children = node.GetChildrenField();
@@ -124,37 +123,110 @@ void CollectCadLayer(const CADLayer& node, ChildWalk walk, std::vector<NodeBase*
             AddOne(children.GetNode(i), out);
 }
 
+// Which rule a node's class follows. Found once per class with the casts below and then looked up by
+// the class's type information, so a walk pays no cast per node.
+enum class ChildRule : uint8_t {
+    None,
+    Switch,
+    Lod,
+    GeoLod,
+    Collision,
+    Inline,
+    Ordered,
+    CadLayer,
+    CadFace,
+    RenderShape,
+    Group3D,
+    Group2D,
+    Form2D,
+    StaticGroup,
+    Root
+};
+
+ChildRule FindRule(const NodeBase& node) {
+    if (dynamic_cast<const Switch*>(&node))
+        return ChildRule::Switch;
+    if (dynamic_cast<const LOD*>(&node))
+        return ChildRule::Lod;
+    if (dynamic_cast<const GeoLOD*>(&node))
+        return ChildRule::GeoLod;
+    if (dynamic_cast<const Collision*>(&node))
+        return ChildRule::Collision;
+    if (dynamic_cast<const Inline*>(&node))
+        return ChildRule::Inline;
+    if (dynamic_cast<const OrderedGroup*>(&node))
+        return ChildRule::Ordered;
+    if (dynamic_cast<const CADLayer*>(&node))
+        return ChildRule::CadLayer;
+    if (dynamic_cast<const CADFace*>(&node))
+        return ChildRule::CadFace;
+    if (dynamic_cast<const RenderShape*>(&node))
+        return ChildRule::RenderShape;
+    if (dynamic_cast<const Group3DBase*>(&node))
+        return ChildRule::Group3D;
+    if (dynamic_cast<const Group2DBase*>(&node))
+        return dynamic_cast<const Form*>(&node) ? ChildRule::Form2D : ChildRule::Group2D;
+    if (dynamic_cast<const StaticGroup*>(&node))
+        return ChildRule::StaticGroup;
+    if (dynamic_cast<const RootNode*>(&node))
+        return ChildRule::Root;
+    return ChildRule::None;
+}
+
+// Per thread, since readers on loading threads walk too; a handful of classes, read far more than written.
+ChildRule RuleOf(const NodeBase& node) {
+    thread_local std::unordered_map<std::type_index, ChildRule> rules;
+    const std::type_index type(typeid(node));
+    const auto found = rules.find(type);
+    if (found != rules.end())
+        return found->second;
+    const ChildRule rule = FindRule(node);
+    rules.emplace(type, rule);
+    return rule;
+}
+
+// A form that failed its check is laid out by nothing, so nothing of it is drawn or picked.
+bool SkipsFailedForm(const NodeBase& node, ChildWalk walk) {
+    return walk != ChildWalk::Collide && walk != ChildWalk::Bind && node.HasFlag(NodeBase::FlagInvalid);
+}
+
 } // namespace
 
 void SceneWalkChildren::Collect(const NodeBase& node, ChildWalk walk, std::vector<NodeBase*>& out) {
-    if (const auto* choice = dynamic_cast<const Switch*>(&node))
-        return CollectSwitch(*choice, walk, out);
-    if (const auto* lod = dynamic_cast<const LOD*>(&node))
-        return CollectLod(*lod, walk, out);
-    if (const auto* geoLod = dynamic_cast<const GeoLOD*>(&node))
-        return CollectGeoLod(*geoLod, walk, out);
-    if (const auto* collision = dynamic_cast<const Collision*>(&node))
-        return CollectCollision(*collision, walk, out);
-    if (const auto* embedded = dynamic_cast<const Inline*>(&node))
-        return CollectInline(*embedded, walk, out);
-    if (const auto* ordered = dynamic_cast<const OrderedGroup*>(&node))
-        return CollectOrdered(*ordered, walk, out);
-    if (const auto* layer = dynamic_cast<const CADLayer*>(&node))
-        return CollectCadLayer(*layer, walk, out);
-    if (const auto* face = dynamic_cast<const CADFace*>(&node))
-        return AddOne(face->shape.GetNode(), out);
-    if (const auto* wrapper = dynamic_cast<const RenderShape*>(&node))
-        return AddOne(wrapper->shape.GetNode(), out);
-    if (const auto* group = dynamic_cast<const Group3DBase*>(&node))
-        return AddAll(group->GetChildrenField(), out);
-    if (SkipsFailedForm(node, walk))
+    switch (RuleOf(node)) {
+    case ChildRule::Switch:
+        return CollectSwitch(static_cast<const Switch&>(node), walk, out);
+    case ChildRule::Lod:
+        return CollectLod(static_cast<const LOD&>(node), walk, out);
+    case ChildRule::GeoLod:
+        return CollectGeoLod(static_cast<const GeoLOD&>(node), walk, out);
+    case ChildRule::Collision:
+        return CollectCollision(static_cast<const Collision&>(node), walk, out);
+    case ChildRule::Inline:
+        return CollectInline(static_cast<const Inline&>(node), walk, out);
+    case ChildRule::Ordered:
+        return CollectOrdered(static_cast<const OrderedGroup&>(node), walk, out);
+    case ChildRule::CadLayer:
+        return CollectCadLayer(static_cast<const CADLayer&>(node), walk, out);
+    case ChildRule::CadFace:
+        return AddOne(static_cast<const CADFace&>(node).shape.GetNode(), out);
+    case ChildRule::RenderShape:
+        return AddOne(static_cast<const RenderShape&>(node).shape.GetNode(), out);
+    case ChildRule::Group3D:
+        return AddAll(static_cast<const Group3DBase&>(node).GetChildrenField(), out);
+    case ChildRule::Form2D:
+        if (SkipsFailedForm(node, walk))
+            return;
+        [[fallthrough]];
+    case ChildRule::Group2D:
+        return AddAll(static_cast<const Group2DBase&>(node).GetChildrenField(), out);
+    case ChildRule::StaticGroup:
+        return AddAll(static_cast<const StaticGroup&>(node).children, out);
+    case ChildRule::Root:
+        return AddAll(static_cast<const RootNode&>(node).GetChildren(), out);
+    case ChildRule::None:
         return;
-    if (const auto* group = dynamic_cast<const Group2DBase*>(&node))
-        return AddAll(group->GetChildrenField(), out);
-    if (const auto* staticGroup = dynamic_cast<const StaticGroup*>(&node))
-        return AddAll(staticGroup->children, out);
-    if (const auto* root = dynamic_cast<const RootNode*>(&node))
-        return AddAll(root->GetChildren(), out);
+    }
 }
 
 } // namespace core

@@ -1,5 +1,7 @@
 #include "render/opengl/caches/GeometryRenderCaches.h"
 
+#include "core/nodetable/NodeTypeNumbers.h"
+
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -441,99 +443,144 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
     if (node.HasFlag(NodeBase::FlagInvalid))
         return nullptr;
     const int resolution = state.primitiveResolution > 0 ? state.primitiveResolution : 10;
-    if (auto* faces = dynamic_cast<IndexedFaceSet*>(&node)) {
+    // The kind comes from the type number: one switch instead of a cast per geometry class tried.
+    switch (node.GetNodeType()) {
+    case NodeTypeIndexedFaceSet: {
+        auto* faces = static_cast<IndexedFaceSet*>(&node);
         FaceSetCacheGL* cache = GeometryCacheOf<FaceSetCacheGL>(*faces);
         return cache ? cache->Update(*faces, backend, state) : nullptr;
     }
-    if (dynamic_cast<TriangleSet*>(&node))
+    case NodeTypeTriangleSet:
         return UpdateComposed<TriangleSet>(node, backend, state);
-    if (dynamic_cast<QuadSet*>(&node))
+    case NodeTypeQuadSet:
         return UpdateComposed<QuadSet>(node, backend, state);
-    if (dynamic_cast<TriangleFanSet*>(&node))
+    case NodeTypeTriangleFanSet:
         return UpdateComposed<TriangleFanSet>(node, backend, state);
-    if (dynamic_cast<TriangleStripSet*>(&node))
+    case NodeTypeTriangleStripSet:
         return UpdateComposed<TriangleStripSet>(node, backend, state);
-    if (dynamic_cast<IndexedTriangleSet*>(&node))
+    case NodeTypeIndexedTriangleSet:
         return UpdateComposed<IndexedTriangleSet>(node, backend, state);
-    if (dynamic_cast<IndexedQuadSet*>(&node))
+    case NodeTypeIndexedQuadSet:
         return UpdateComposed<IndexedQuadSet>(node, backend, state);
-    if (dynamic_cast<IndexedTriangleFanSet*>(&node))
+    case NodeTypeIndexedTriangleFanSet:
         return UpdateComposed<IndexedTriangleFanSet>(node, backend, state);
-    if (dynamic_cast<IndexedTriangleStripSet*>(&node))
+    case NodeTypeIndexedTriangleStripSet:
         return UpdateComposed<IndexedTriangleStripSet>(node, backend, state);
-    if (auto* box = dynamic_cast<Box*>(&node))
+    case NodeTypeBox: {
+        auto* box = static_cast<Box*>(&node);
         return UpdatePrimitive(*box, backend, [&] { return primitives::Box(box->size.GetValue()); });
-    if (auto* cone = dynamic_cast<Cone*>(&node))
+    }
+    case NodeTypeCone: {
+        auto* cone = static_cast<Cone*>(&node);
         return UpdatePrimitive(*cone, backend, [&] {
             return primitives::Cone(cone->bottomRadius.GetValue(), cone->height.GetValue(),
                                     cone->GetTessellationResolution(resolution));
         });
-    if (auto* cylinder = dynamic_cast<Cylinder*>(&node))
+    }
+    case NodeTypeCylinder: {
+        auto* cylinder = static_cast<Cylinder*>(&node);
         return UpdatePrimitive(*cylinder, backend, [&] {
             return primitives::Cylinder(cylinder->radius.GetValue(), cylinder->height.GetValue(),
                                         cylinder->GetTessellationResolution(resolution));
         });
-    if (auto* sphere = dynamic_cast<Sphere*>(&node))
+    }
+    case NodeTypeSphere: {
+        auto* sphere = static_cast<Sphere*>(&node);
         return UpdatePrimitive(*sphere, backend, [&] {
             return primitives::Sphere(sphere->radius.GetValue(),
                                       sphere->GetTessellationResolution(resolution));
         });
-    if (auto* arc = dynamic_cast<Arc2D*>(&node))
+    }
+    case NodeTypeArc2D: {
+        auto* arc = static_cast<Arc2D*>(&node);
         return UpdatePrimitive(*arc, backend, [&] {
             return primitives::Arc2D(arc->radius.GetValue(), arc->startAngle.GetValue(),
                                      arc->endAngle.GetValue(), arc->GetTessellationResolution(resolution));
         });
-    if (auto* circle = dynamic_cast<Circle2D*>(&node))
+    }
+    case NodeTypeCircle2D: {
+        auto* circle = static_cast<Circle2D*>(&node);
         return UpdatePrimitive(*circle, backend, [&] {
             return primitives::Circle2D(circle->radius.GetValue(),
                                         circle->GetTessellationPointCount(resolution));
         });
-    if (auto* rectangle = dynamic_cast<Rectangle2D*>(&node))
+    }
+    case NodeTypeRectangle2D: {
+        auto* rectangle = static_cast<Rectangle2D*>(&node);
         return UpdatePrimitive(*rectangle, backend,
                                [&] { return primitives::Rectangle2D(rectangle->size.GetValue()); });
-    if (auto* grid = dynamic_cast<ElevationGrid*>(&node)) {
+    }
+    case NodeTypeElevationGrid: {
+        auto* grid = static_cast<ElevationGrid*>(&node);
         ElevationGridCacheGL* cache = GeometryCacheOf<ElevationGridCacheGL>(*grid);
         return cache ? cache->Update(*grid, backend, state) : nullptr;
     }
-    if (auto* geoGrid = dynamic_cast<GeoElevationGrid*>(&node)) {
+    case NodeTypeGeoElevationGrid: {
+        auto* geoGrid = static_cast<GeoElevationGrid*>(&node);
         GeoElevationGridCacheGL* cache = GeometryCacheOf<GeoElevationGridCacheGL>(*geoGrid);
         return cache ? cache->Update(*geoGrid, backend, state) : nullptr;
     }
-    if (auto* extrusion = dynamic_cast<Extrusion*>(&node)) {
+    case NodeTypeExtrusion: {
+        auto* extrusion = static_cast<Extrusion*>(&node);
         ExtrusionCacheGL* cache = GeometryCacheOf<ExtrusionCacheGL>(*extrusion);
         return cache ? cache->Update(*extrusion, backend) : nullptr;
     }
-    if (auto* patches = dynamic_cast<PatchSet*>(&node))
+    case NodeTypePatchSet: {
+        auto* patches = static_cast<PatchSet*>(&node);
         return UpdatePatches(*patches, backend, state);
-    if (auto* indexedPatches = dynamic_cast<IndexedPatchSet*>(&node))
+    }
+    case NodeTypeIndexedPatchSet: {
+        auto* indexedPatches = static_cast<IndexedPatchSet*>(&node);
         return UpdatePatches(*indexedPatches, backend, state);
-    if (auto* lines = dynamic_cast<IndexedLineSet*>(&node))
+    }
+    case NodeTypeIndexedLineSet: {
+        auto* lines = static_cast<IndexedLineSet*>(&node);
         return UpdateLines<IndexedLineRenderFlags>(*lines, backend, state);
-    if (auto* adjacency = dynamic_cast<IndexedLineSetAdjacency*>(&node))
+    }
+    case NodeTypeIndexedLineSetAdjacency: {
+        auto* adjacency = static_cast<IndexedLineSetAdjacency*>(&node);
         return UpdateLines<LineRenderFlags>(*adjacency, backend, state);
-    if (auto* lineSet = dynamic_cast<LineSet*>(&node))
+    }
+    case NodeTypeLineSet: {
+        auto* lineSet = static_cast<LineSet*>(&node);
         return UpdateLines<LineRenderFlags>(*lineSet, backend, state);
-    if (auto* pointSet = dynamic_cast<PointSet*>(&node))
+    }
+    case NodeTypePointSet: {
+        auto* pointSet = static_cast<PointSet*>(&node);
         return UpdateLines<LineRenderFlags>(*pointSet, backend, state);
-    if (auto* polyline = dynamic_cast<Polyline2D*>(&node))
+    }
+    case NodeTypePolyline2D: {
+        auto* polyline = static_cast<Polyline2D*>(&node);
         return UpdatePlanar(*polyline, backend, state);
-    if (auto* polypoint = dynamic_cast<Polypoint2D*>(&node))
+    }
+    case NodeTypePolypoint2D: {
+        auto* polypoint = static_cast<Polypoint2D*>(&node);
         return UpdatePlanar(*polypoint, backend, state);
-    if (auto* triangles2D = dynamic_cast<TriangleSet2D*>(&node))
+    }
+    case NodeTypeTriangleSet2D: {
+        auto* triangles2D = static_cast<TriangleSet2D*>(&node);
         return UpdatePlanar(*triangles2D, backend, state);
-    if (auto* arcClose = dynamic_cast<ArcClose2D*>(&node))
+    }
+    case NodeTypeArcClose2D: {
+        auto* arcClose = static_cast<ArcClose2D*>(&node);
         return UpdateTriangleMesh(*arcClose, backend, resolution);
-    if (auto* disk = dynamic_cast<Disk2D*>(&node))
+    }
+    case NodeTypeDisk2D: {
+        auto* disk = static_cast<Disk2D*>(&node);
         return UpdateTriangleMesh(*disk, backend, resolution);
-    if (auto* patch = dynamic_cast<NurbsPatchSurface*>(&node)) {
+    }
+    case NodeTypeNurbsPatchSurface: {
+        auto* patch = static_cast<NurbsPatchSurface*>(&node);
         NurbsSurfaceCacheGL* cache = GeometryCacheOf<NurbsSurfaceCacheGL>(*patch);
         return cache ? cache->Update(*patch, backend) : nullptr;
     }
-    if (auto* trimmed = dynamic_cast<NurbsTrimmedSurface*>(&node)) {
+    case NodeTypeNurbsTrimmedSurface: {
+        auto* trimmed = static_cast<NurbsTrimmedSurface*>(&node);
         NurbsSurfaceCacheGL* cache = GeometryCacheOf<NurbsSurfaceCacheGL>(*trimmed);
         return cache ? cache->Update(*trimmed, backend) : nullptr;
     }
-    if (auto* curve = dynamic_cast<NurbsCurve*>(&node)) {
+    case NodeTypeNurbsCurve: {
+        auto* curve = static_cast<NurbsCurve*>(&node);
         NurbsCurveCacheGL* cache = GeometryCacheOf<NurbsCurveCacheGL>(*curve);
         return cache ? cache->Update(backend,
                                      [&] {
@@ -544,7 +591,8 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
                                      })
                      : nullptr;
     }
-    if (auto* curve2D = dynamic_cast<NurbsCurve2D*>(&node)) {
+    case NodeTypeNurbsCurve2D: {
+        auto* curve2D = static_cast<NurbsCurve2D*>(&node);
         NurbsCurveCacheGL* cache = GeometryCacheOf<NurbsCurveCacheGL>(*curve2D);
         return cache ? cache->Update(backend,
                                      [&] {
@@ -557,7 +605,9 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
                                      })
                      : nullptr;
     }
-    return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace core

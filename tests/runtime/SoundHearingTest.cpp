@@ -1,0 +1,85 @@
+// The frame's hearing walk: the sounds it hands the audio engine, from the world and from a loaded Inline's
+// scene, and the engine's frame still closed in a world with no sound at all.
+#include "runtime/support/RuntimeTestEnv.h"
+
+#include "core/module/AudioEngineBase.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootContext.h"
+#include "nodes/structure/Inline.h"
+#include "runtime/SoundHearing.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingAudioEngine : public core::AudioEngineBase {
+public:
+    void SetTransform(const core::Matrix4<float>&) override {}
+    void BeginHearing() override { ++begun; }
+    void Commit() override { ++committed; }
+    void UpdateSounds() override {}
+    void ApplySettings() override {}
+    void ClearSounds() override {}
+    void RenderSound2D(core::NodeBase* sound) override { heard.push_back(sound); }
+    void RenderSound(core::NodeBase* sound) override { heard.push_back(sound); }
+
+    int begun = 0;
+    int committed = 0;
+    std::vector<core::NodeBase*> heard;
+};
+
+std::vector<core::NodeBase*> HearOnce(runtimetest::RuntimeTestEnv& env, RecordingAudioEngine& engine,
+                                      bool& asked) {
+    engine.heard.clear();
+    core::SoundHearing::Run(*env.world, &env.Scenes(), [&](bool ask) -> core::AudioEngineBase* {
+        asked = ask;
+        return &engine;
+    });
+    return engine.heard;
+}
+
+TEST(SoundHearingTest, SoundsOfTheWorldAndOfItsLoadedInlinesAreHeard) {
+    runtimetest::RuntimeTestEnv env(
+        "#X3D V3.3 utf8\nPROFILE Full\n"
+        "Transform { translation 1 0 0 children DEF Near Sound { source AudioClip { } } }\n"
+        "DEF In Inline { url \"inner.wrl\" }\n",
+        ".x3dv");
+    std::ofstream(env.home.Root() + "/inner.wrl")
+        << "#VRML V2.0 utf8\nGroup { children [ Shape { geometry Box { } } DEF Far Sound { } ] }\n";
+    RecordingAudioEngine engine;
+    bool asked = false;
+    EXPECT_EQ(HearOnce(env, engine, asked), std::vector<core::NodeBase*>{env.Node("Near")});
+    EXPECT_TRUE(asked);
+
+    auto& embedded = static_cast<core::Inline&>(*env.Node("In"));
+    ASSERT_TRUE(embedded.LoadContent());
+    core::Inline::ActivateLoadedInlines(*env.world);
+    ASSERT_EQ(embedded.GetState(), core::Inline::StateInUse);
+    const std::vector<core::NodeBase*> heard = HearOnce(env, engine, asked);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], env.Node("Near"));
+    EXPECT_EQ(heard[1]->GetNodeType(), core::NodeTypeSound);
+}
+
+TEST(SoundHearingTest, AWorldWithoutSoundsStillClosesTheEnginesFrame) {
+    runtimetest::RuntimeTestEnv env(
+        "#VRML V2.0 utf8\nSound { }\nTransform { children Shape { geometry Box { } } }\n");
+    RecordingAudioEngine engine;
+    bool asked = false;
+    EXPECT_EQ(HearOnce(env, engine, asked).size(), 1u);
+    // The last sound leaves the world: the engine still hears an empty frame, so what played stops.
+    core::NodeBase* sound = env.world->GetChildren().GetNode(0);
+    ASSERT_EQ(sound->GetNodeType(), core::NodeTypeSound);
+    env.world->GetChildren().RemoveNode(sound);
+    EXPECT_FALSE(env.world->AnyListed(core::RootContext::SoundList));
+    EXPECT_TRUE(HearOnce(env, engine, asked).empty());
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(engine.begun, 2);
+    EXPECT_EQ(engine.committed, 2);
+}
+
+} // namespace
