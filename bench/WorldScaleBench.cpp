@@ -1,6 +1,7 @@
 // Loading worlds of N Transform/Shape/Appearance/Material/Box groups from files in both encodings,
 // through the scene loader as the player does: load time and resident memory per group should stay flat as
-// N grows from 1,000 to 100,000.
+// N grows from 1,000 to 100,000. The floor, timed in the same iterations, reads the same file with fread and
+// converts every number in it with from_chars: the least any reader of the text must do.
 #include "core/module/SPtr.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/NodeTable.h"
@@ -11,18 +12,22 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
+#include "support/FloorRatio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -78,6 +83,36 @@ double ResidentBytes() {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// Reads the file whole and converts each number in it; answers their sum so that nothing is skipped.
+double ScanNumbers(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    std::vector<char> text(static_cast<size_t>(std::max(size, 0L)));
+    const size_t read = std::fread(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    double sum = 0;
+    const char* p = text.data();
+    const char* end = p + read;
+    while (p < end) {
+        const char c = *p;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+            double value = 0;
+            const std::from_chars_result result = std::from_chars(p, end, value);
+            if (result.ec == std::errc()) {
+                sum += value;
+                p = result.ptr;
+                continue;
+            }
+        }
+        ++p;
+    }
+    return sum;
+}
+
 std::string WriteWorld(const std::string& name, const std::string& text) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("kelvra-scale-" + std::to_string(getpid()) + "-" + name))
@@ -93,22 +128,28 @@ void LoadGroups(benchmark::State& state, bool xml) {
     ScaleWorld world;
     double residentBytes = 0;
     size_t top = 0;
+    benchsupport::FloorTimes times;
     for (auto _ : state) {
         SPtr<RootNode> root(new RootNode(&world.registry, nullptr));
         const double before = ResidentBytes();
         const auto start = std::chrono::steady_clock::now();
         world.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false);
-        const auto end = std::chrono::steady_clock::now();
+        const double seconds = benchsupport::SecondsSince(start);
         // Later runs reuse what the first one freed, so the first growth is the figure.
         residentBytes = std::max(residentBytes, ResidentBytes() - before);
         top = root->GetChildren().GetCount();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(seconds);
         state.PauseTiming();
         root = nullptr;
+        const auto floorStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ScanNumbers(path));
+        times.Add(seconds, benchsupport::SecondsSince(floorStart));
         state.ResumeTiming();
     }
+    times.Report(state);
     std::filesystem::remove(path);
     state.counters["top_nodes"] = static_cast<double>(top);
+    state.SetComplexityN(count);
     state.counters["rss_bytes_per_group"] = residentBytes / static_cast<double>(count);
     state.counters["us_per_group"] =
         benchmark::Counter(static_cast<double>(count) * 1e-6,
@@ -121,7 +162,19 @@ void BM_VrmlGroups(benchmark::State& state) {
 void BM_X3dGroups(benchmark::State& state) {
     LoadGroups(state, true);
 }
-BENCHMARK(BM_VrmlGroups)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_X3dGroups)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VrmlGroups)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_X3dGroups)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

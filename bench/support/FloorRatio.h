@@ -21,26 +21,43 @@ inline double MedianOf(std::vector<double>& times) {
     return *middle;
 }
 
+// The seconds of both sides, one pair per iteration, for loops that time their own parts.
+class FloorTimes {
+public:
+    void Add(double oursSeconds, double floorSeconds) {
+        m_ours.push_back(oursSeconds);
+        m_floor.push_back(floorSeconds);
+    }
+    void Report(benchmark::State& state) {
+        const double oursMedian = MedianOf(m_ours);
+        const double floorMedian = MedianOf(m_floor);
+        state.counters["ours_ms"] = oursMedian * 1e3;
+        state.counters["floor_ms"] = floorMedian * 1e3;
+        state.counters["x_floor"] = floorMedian > 0 ? oursMedian / floorMedian : 0.0;
+    }
+
+private:
+    std::vector<double> m_ours;
+    std::vector<double> m_floor;
+};
+
+inline double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 template <class Ours, class Floor> void RunAgainstFloor(benchmark::State& state, Ours&& ours, Floor&& floor) {
     using Clock = std::chrono::steady_clock;
-    std::vector<double> oursTimes;
-    std::vector<double> floorTimes;
+    FloorTimes times;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         ours();
+        const double oursSeconds = SecondsSince(start);
         const Clock::time_point middle = Clock::now();
         floor();
-        const Clock::time_point end = Clock::now();
-        const double oursSeconds = std::chrono::duration<double>(middle - start).count();
+        times.Add(oursSeconds, SecondsSince(middle));
         state.SetIterationTime(oursSeconds);
-        oursTimes.push_back(oursSeconds);
-        floorTimes.push_back(std::chrono::duration<double>(end - middle).count());
     }
-    const double oursMedian = MedianOf(oursTimes);
-    const double floorMedian = MedianOf(floorTimes);
-    state.counters["ours_ms"] = oursMedian * 1e3;
-    state.counters["floor_ms"] = floorMedian * 1e3;
-    state.counters["x_floor"] = floorMedian > 0 ? oursMedian / floorMedian : 0.0;
+    times.Report(state);
 }
 
 } // namespace benchsupport

@@ -164,6 +164,9 @@ bool VRMLParser::_ReadFile(const std::string& path, std::string& text) {
     if (!file)
         return false;
     gzbuffer(file, 1 << 16);
+    // A plain file's text is its size; a compressed one grows past it as it must.
+    if (size > 0)
+        text.reserve(static_cast<size_t>(size));
     char block[1 << 16];
     for (;;) {
         const int n = gzread(file, block, sizeof(block));
