@@ -8,6 +8,8 @@ namespace core {
 namespace {
 
 enum ConsoleButton { kButtonCopy, kButtonClear, kButtonPause, kButtonClose };
+constexpr int kMinimumWidth = 300;
+constexpr int kMinimumHeight = 150;
 
 } // namespace
 
@@ -32,6 +34,8 @@ void ConsoleWindow::Init() {
             break;
         }
     });
+    if (m_window)
+        m_window->SetMinimumSize(kMinimumWidth, kMinimumHeight);
 }
 
 void ConsoleWindow::Close() {
@@ -50,6 +54,10 @@ void ConsoleWindow::Show(void* parent) {
 void ConsoleWindow::Hide() {
     if (m_window)
         m_window->Hide();
+}
+
+void* ConsoleWindow::GetNativeWindow() const {
+    return m_window ? m_window->GetNativeWindow() : nullptr;
 }
 
 bool ConsoleWindow::IsVisible() const {

@@ -28,6 +28,8 @@ public:
     void Show(void* parent);
     void Hide();
     bool IsVisible() const;
+    // The toolkit's window; null without a display.
+    void* GetNativeWindow() const;
     // Moves the new log text into the console and shows it unless paused.
     void Refresh();
     void Clear();

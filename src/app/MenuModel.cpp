@@ -149,10 +149,11 @@ std::vector<UiMenuEntry> MenuModel::BuildViewpointsMenu(const std::vector<Viewpo
         MenuItemEntry(kCmdExportViewpoints, "&Export Viewpoints..."),
         {},
         MenuItemEntry(kCmdViewpointTour, "Viewpoint &Tour"),
-        MenuItemEntry(kCmdFirstViewpoint, "First Viewpoint \tHome"),
-        MenuItemEntry(kCmdPreviousViewpoint, "Previous Viewpoint \tPage Up"),
-        MenuItemEntry(kCmdNextViewpoint, "Next Viewpoint \tPage Down"),
-        MenuItemEntry(kCmdLastViewpoint, "Last Viewpoint \tEnd"),
+        SubmenuEntry(0, "&Go To",
+                     {MenuItemEntry(kCmdFirstViewpoint, "First Viewpoint \tHome"),
+                      MenuItemEntry(kCmdPreviousViewpoint, "Previous Viewpoint \tPage Up"),
+                      MenuItemEntry(kCmdNextViewpoint, "Next Viewpoint \tPage Down"),
+                      MenuItemEntry(kCmdLastViewpoint, "Last Viewpoint \tEnd")}),
         {},
     };
     // Export and tour work on the user's recordings only.
@@ -210,10 +211,13 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
     std::vector<UiMenuEntry> viewpoints =
         BuildViewpointsMenu(state.viewpoints, state.recordedViewpoints, state.boundRecordedViewpoint);
 
-    std::vector<UiMenuEntry> help = {{}, MenuItemEntry(kCmdAbout, "&About...")};
+    std::vector<UiMenuEntry> help = {MenuItemEntry(kCmdManual, "&Online User Manual "), {},
+                                     MenuItemEntry(kCmdAbout, "&About Kelvra Player...")};
+    // A world's own help page sits between the manual and About, behind a separator of its own.
     if (!state.helpUrl.empty()) {
-        help.push_back({});
-        help.push_back({kCmdSceneHelp, state.helpLabel.empty() ? state.helpUrl : state.helpLabel, false, {}});
+        help.insert(help.begin() + 2, {});
+        help.insert(help.begin() + 3,
+                    {kCmdSceneHelp, state.helpLabel.empty() ? state.helpUrl : state.helpLabel, false, {}});
     }
 
     std::vector<UiMenuEntry> bar = {

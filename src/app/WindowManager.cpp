@@ -244,6 +244,8 @@ void WindowManager::SetConsoleWindow(ConsoleWindow* window) {
 
 void WindowManager::Run() {
     const platform::StopSignalGuard stopSignals;
+    // A modal dialog runs a loop of its own: the frames go on behind it, at the same pace.
+    const platform::UiModalTicker dialogFrames(static_cast<int>(m_minimumFramePeriod * 1000.0f), [this] { UpdateFrame(); });
     while (!m_quit) {
         // Ctrl+C or SIGTERM: the program ends as File > Exit ends it, settings saved.
         if (platform::TakeStopRequest()) {

@@ -57,8 +57,8 @@ TEST(MenuModel, WorldRemovalsByExactNameTidySeparatorsAndEndWithTheNextWorld) {
     };
     const Case cases[] = {
         {{"help", "about"}, MenuModel::kMenuHelp, true, {}, true},
-        // The leading separator left alone is dropped by the tidying.
-        {{"about"}, MenuModel::kMenuHelp, false, {}, true},
+        // The separator left last is dropped by the tidying.
+        {{"about"}, MenuModel::kMenuHelp, false, {"&Online User Manual "}, true},
         {{" open", "Open"},
          MenuModel::kMenuFile,
          false,
@@ -249,14 +249,19 @@ TEST(MenuModel, RenderingStatisticsAndRecordedViewpointItems) {
     };
     for (const auto& c : cases) {
         const std::vector<UiMenuEntry> items = MenuModel::BuildViewpointsMenu(c.nodes, c.recorded, c.bound);
-        ASSERT_GT(items.size(), 9u);
+        ASSERT_GT(items.size(), 6u);
         EXPECT_EQ(items[0].id, kCmdNewViewpoint);
         // Export and Tour are greyed while there is nothing recorded to export or fly over.
         EXPECT_EQ(items[1].id, kCmdExportViewpoints);
         EXPECT_EQ(items[3].id, kCmdViewpointTour);
         EXPECT_EQ(items[1].enabled, !c.recorded.empty());
         EXPECT_EQ(items[3].enabled, !c.recorded.empty());
-        const std::vector<std::string> tail = Labels({items.begin() + 9, items.end()});
+        // The go-to block is a submenu of its own, its keys shown beside its items.
+        EXPECT_EQ(items[4].label, "&Go To");
+        EXPECT_EQ(Labels(items[4].items),
+                  (std::vector<std::string>{"First Viewpoint \tHome", "Previous Viewpoint \tPage Up",
+                                            "Next Viewpoint \tPage Down", "Last Viewpoint \tEnd"}));
+        const std::vector<std::string> tail = Labels({items.begin() + 6, items.end()});
         EXPECT_EQ(tail, c.tail);
         for (const UiMenuEntry& item : items) {
             if (item.id >= kCmdRecordedViewpointFirst && item.id <= kCmdRecordedViewpointLast) {

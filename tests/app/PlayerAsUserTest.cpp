@@ -14,7 +14,9 @@
 
 #include "app/AppTestSupport.h"
 #include "app/History.h"
+#include "app/ConsoleWindow.h"
 #include "app/MainWindow.h"
+#include "app/WindowMessages.h"
 #include "app/WindowManager.h"
 #include "core/scene/RootNode.h"
 #include "platform/gtk/UiFrame.h"
@@ -234,6 +236,81 @@ TEST(PlayerAsUser, DroppedFilesGoToTheDropSensorUnderThemOrOpenTheFirst) {
         EXPECT_EQ(sensed, !c.opensFirst && c.x > 2) << log;
         EXPECT_EQ(player.window->GetTitle() == "Two viewpoints - " + kDisplayName, c.opensFirst) << log;
     }
+}
+
+TEST(PlayerAsUser, TheViewKeepsDrawingBehindAModalDialog) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
+    player.Frames(3);
+    // An event of the loop opens a message box; a second timer answers it a second later.
+    struct Probe {
+        core::WindowManager* manager;
+        uint64_t during = 0;
+    } probe{player.manager};
+    g_timeout_add(50, [](gpointer data) -> gboolean {
+        auto* probe = static_cast<Probe*>(data);
+        g_timeout_add(1000, [](gpointer) -> gboolean {
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* each = windows; each; each = each->next)
+                if (GTK_IS_DIALOG(each->data) && gtk_widget_get_visible(GTK_WIDGET(each->data)))
+                    gtk_dialog_response(GTK_DIALOG(each->data), GTK_RESPONSE_OK);
+            g_list_free(windows);
+            return G_SOURCE_REMOVE;
+        }, nullptr);
+        const uint64_t before = probe->manager->GetFramesDrawn();
+        platform::ShowMessageBox("A question", "Kelvra Player", false);
+        probe->during = probe->manager->GetFramesDrawn() - before;
+        probe->manager->Quit();
+        return G_SOURCE_REMOVE;
+    }, &probe);
+    player.manager->SetFrameLimit(0);
+    player.app->Run();
+    EXPECT_GE(probe.during, 10u) << "frames drawn while the box was open for a second";
+    EXPECT_LE(probe.during, 75u);
+}
+
+TEST(PlayerAsUser, TheConsoleOpensOverTheViewKeepsItsSmallestSizeAndAltEnterHidesIt) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    auto* frame = static_cast<GtkWindow*>(player.frame->GetNativeWindow());
+    gtk_window_move(frame, 200, 150);
+    platform::DispatchAllUiEvents();
+    player.window->OnCommand(kCmdConsole);
+    ASSERT_TRUE(player.manager->IsConsoleVisible());
+    auto* console = static_cast<GtkWindow*>(player.manager->GetConsoleWindow()->GetNativeWindow());
+    ASSERT_NE(console, nullptr);
+    platform::DispatchAllUiEvents();
+    int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0, x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(frame, &frameX, &frameY);
+    gtk_window_get_size(frame, &frameWidth, &frameHeight);
+    gtk_window_get_position(console, &x, &y);
+    gtk_window_get_size(console, &width, &height);
+    EXPECT_NEAR(x + width / 2, frameX + frameWidth / 2, 2);
+    EXPECT_NEAR(y + height / 2, frameY + frameHeight / 2, 2);
+
+    gtk_window_resize(console, 50, 20);
+    for (int i = 0; i < 20; ++i) {
+        platform::DispatchAllUiEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    gtk_window_get_size(console, &width, &height);
+    EXPECT_GE(width, 300);
+    EXPECT_GE(height, 150);
+
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(console))));
+    event->key.keyval = GDK_KEY_Return;
+    event->key.state = GDK_MOD1_MASK;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(console));
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    EXPECT_FALSE(player.manager->IsConsoleVisible());
 }
 
 // The real program in a process of its own, with the given arguments, in the test's user folders.

@@ -372,8 +372,9 @@ GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bo
                 guint key = 0;
                 GdkModifierType mods = GdkModifierType(0);
                 std::string accel;
+                // Key names as the toolkit spells them: "Page Up" is Page_Up.
                 for (char c : hint)
-                    accel += c == '+' ? '>' : c;
+                    accel += c == '+' ? '>' : c == ' ' ? '_' : c;
                 // "Ctrl>Alt>1" → "<Ctrl><Alt>1": the last piece is the key.
                 const size_t last = accel.rfind('>');
                 std::string parsed;
@@ -872,6 +873,36 @@ void UiFrame::DropUris(const std::vector<std::string>& uris, int x, int y) {
 
 void* UiFrame::GetNativeWindow() const {
     return m_state->window;
+}
+
+UiModalTicker::UiModalTicker(int milliseconds, std::function<void()> tick) : m_tick(std::move(tick)) {
+    m_source = g_timeout_add(static_cast<guint>(std::max(1, milliseconds)), reinterpret_cast<GSourceFunc>(OnTimer), this);
+}
+
+UiModalTicker::~UiModalTicker() {
+    if (m_source)
+        g_source_remove(m_source);
+}
+
+namespace {
+
+bool ModalWindowShown() {
+    GList* windows = gtk_window_list_toplevels();
+    bool shown = false;
+    for (GList* each = windows; each && !shown; each = each->next)
+        shown = gtk_window_get_modal(GTK_WINDOW(each->data)) && gtk_widget_get_visible(GTK_WIDGET(each->data));
+    g_list_free(windows);
+    return shown;
+}
+
+} // namespace
+
+int UiModalTicker::OnTimer(void* self) {
+    // Depth 1 is an event of the program's own loop; deeper, with a modal window up, a dialog's loop runs
+    // inside one (other nested turns, such as waiting for a resize, draw nothing).
+    if (g_main_depth() > 1 && g_uiInitialized && ModalWindowShown())
+        static_cast<UiModalTicker*>(self)->m_tick();
+    return G_SOURCE_CONTINUE;
 }
 
 bool InitializeUi() {

@@ -139,6 +139,22 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// While it lives, calls `tick` every `milliseconds` whenever a loop of the toolkit's own runs inside an
+// event (a modal dialog's), so that the view keeps drawing behind the dialog; the program's own loop is
+// not ticked.
+class UiModalTicker {
+public:
+    UiModalTicker(int milliseconds, std::function<void()> tick);
+    ~UiModalTicker();
+    UiModalTicker(const UiModalTicker&) = delete;
+    UiModalTicker& operator=(const UiModalTicker&) = delete;
+
+private:
+    static int OnTimer(void* self);
+    std::function<void()> m_tick;
+    unsigned m_source = 0;
+};
+
 // Opens the toolkit on the X display; false when there is none. Safe to call more than once.
 bool InitializeUi();
 bool IsUiInitialized();

@@ -1,5 +1,7 @@
 #include "platform/gtk/UiTextWindow.h"
 
+#include <algorithm>
+
 #include <gtk/gtk.h>
 
 #include "platform/gtk/UiFrame.h"
@@ -29,6 +31,34 @@ gboolean OnTextWindowDelete(GtkWidget* widget, GdkEvent*, gpointer) {
     return TRUE;
 }
 
+gboolean OnTextWindowKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
+    if (!enter || !(event->state & GDK_MOD1_MASK))
+        return FALSE;
+    gtk_widget_hide(widget);
+    return TRUE;
+}
+
+// The window's place centred over the parent's, moved back onto the parent's monitor where it would leave it.
+void CentreOver(GtkWindow* window, GtkWindow* parent) {
+    int parentX = 0, parentY = 0, parentWidth = 0, parentHeight = 0, width = 0, height = 0;
+    gtk_window_get_position(parent, &parentX, &parentY);
+    gtk_window_get_size(parent, &parentWidth, &parentHeight);
+    gtk_window_get_size(window, &width, &height);
+    int x = parentX + (parentWidth - width) / 2;
+    int y = parentY + (parentHeight - height) / 2;
+    GdkRectangle area{0, 0, 0, 0};
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(parent));
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(parent));
+    if (GdkMonitor* monitor = native ? gdk_display_get_monitor_at_window(display, native) : nullptr)
+        gdk_monitor_get_geometry(monitor, &area);
+    if (area.width > 0 && area.height > 0) {
+        x = std::min(x, area.x + area.width - width);
+        y = std::min(y, area.y + area.height - height);
+    }
+    gtk_window_move(window, std::max(x, area.x), std::max(y, area.y));
+}
+
 } // namespace
 
 UiTextWindow::~UiTextWindow() {
@@ -48,6 +78,7 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title, con
     gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(state.window), 600, 400);
     g_signal_connect(state.window, "delete-event", G_CALLBACK(OnTextWindowDelete), nullptr);
+    g_signal_connect(state.window, "key-press-event", G_CALLBACK(OnTextWindowKey), nullptr);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
     gtk_container_add(GTK_CONTAINER(state.window), box);
@@ -71,9 +102,22 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title, con
 }
 
 void UiTextWindow::Show(void* parent) {
-    if (parent)
+    if (parent) {
         gtk_window_set_transient_for(GTK_WINDOW(m_state->window), GTK_WINDOW(parent));
+        CentreOver(GTK_WINDOW(m_state->window), GTK_WINDOW(parent));
+    }
     gtk_widget_show(m_state->window);
+}
+
+void UiTextWindow::SetMinimumSize(int width, int height) {
+    GdkGeometry hints{};
+    hints.min_width = width;
+    hints.min_height = height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(m_state->window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+}
+
+void* UiTextWindow::GetNativeWindow() const {
+    return m_state->window;
 }
 
 void UiTextWindow::Hide() {

@@ -19,9 +19,14 @@ public:
     static std::unique_ptr<UiTextWindow> Create(const std::string& title, const std::vector<std::string>& buttons,
                                                 std::function<void(int button)> clicked);
 
+    // Shown centred over the parent window (kept on its screen); Alt+Enter in the window hides it again.
     void Show(void* parent);
     void Hide();
     bool IsVisible() const;
+    // The smallest size the user can give it.
+    void SetMinimumSize(int width, int height);
+    // The toolkit's window.
+    void* GetNativeWindow() const;
     void SetText(const std::string& text);
     // Scrolls to the end after the text changes.
     void SetFollowEnd(bool follow);
