@@ -15,7 +15,8 @@ const std::string kDataDir = std::string(KELVRA_TEST_DATA_DIR) + "/script/";
 worldload::WorldLoadReport RunWorld(const std::string& file, double seconds) {
     worldload::LoadOptions options;
     options.seconds = seconds;
-    options.settings = {{"config/script/maxRunMilliseconds", 200}};
+    // A small call depth stops endless recursion well inside the run limit, however slow the build.
+    options.settings = {{"config/script/maxRunMilliseconds", 200}, {"config/script/maxCallDepth", 1000}};
     return worldload::LoadWorld(kDataDir + file, options);
 }
 

@@ -81,6 +81,8 @@ void ScriptArrayObject::_AppendJoined(std::string& text, const std::string& sepa
         const ScriptObjectBase* object = element.GetObject();
         if (object && object->GetTypeCode() == ScriptTypeCode::ScriptArray)
             static_cast<const ScriptArrayObject*>(object)->_AppendJoined(text, comma);
+        else if (element.IsString())
+            text += element.GetText();
         else if (!element.IsUndefined() && !element.IsNull())
             text += element.ToString();
         if (text.size() > limit)

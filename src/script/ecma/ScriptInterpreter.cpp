@@ -307,7 +307,7 @@ private:
     int m_exceptions;
 };
 
-ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, std::vector<ScriptValue>& arguments,
+ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, ScriptValue* arguments, size_t count,
                                       ScriptValue& thisValue) {
     if (m_callDepth >= m_limits.maxCallDepth)
         throw ScriptAbort{"Script stopped: function calls nested deeper than " + std::to_string(m_limits.maxCallDepth)};
@@ -334,7 +334,7 @@ ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, std::vecto
                 object.GetObject()->AddHolds(-2);
         }
     } parameterHolds;
-    for (size_t i = 0; i < function.parameters.size() && i < arguments.size(); ++i) {
+    for (size_t i = 0; i < function.parameters.size() && i < count; ++i) {
         int slot = function.LocalSlotOf(function.parameters[i]);
         if (slot < 0)
             continue;
@@ -380,19 +380,34 @@ ScriptValue ScriptInterpreter::CallFunctionValue(const ScriptValue& callee, std:
     ThrowError("TypeError", nameForReport + " is not a function");
 }
 
+ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expression) {
+    // A variable handed to a function that shares it must own its object alone, so that what the
+    // function changes reaches that variable and no other.
+    if (m_shareArguments && expression.GetKind() == K::Variable) {
+        ScriptKeyList keys;
+        ScriptPlace place;
+        if (expression.Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared)
+            ScriptMakeUnique(*place.slot);
+    }
+    return expression.Evaluate(*this);
+}
+
 void ScriptInterpreter::EvaluateAll(const ScriptExpressionList& expressions, std::vector<ScriptValue>& values) {
     values.reserve(expressions.size());
-    for (const auto& expression : expressions) {
-        // A variable handed to a function that shares it must own its object alone, so that what the
-        // function changes reaches that variable and no other.
-        if (m_shareArguments && expression->GetKind() == K::Variable) {
-            ScriptKeyList keys;
-            ScriptPlace place;
-            if (expression->Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared)
-                ScriptMakeUnique(*place.slot);
-        }
-        values.push_back(expression->Evaluate(*this));
-    }
+    for (const auto& expression : expressions)
+        values.push_back(EvaluateArgument(*expression));
+}
+
+bool ScriptInterpreter::AppendToText(ScriptValue& slot, ScriptValue& old, const ScriptValue& right) {
+    ScriptText* text = slot.IsString() ? slot.GetTextObject() : nullptr;
+    if (!text || right.IsObject() || !old.IsString() || old.GetTextObject() != text || text->GetRefCount() != 2)
+        return false;
+    const std::string more = right.IsString() ? std::string() : right.ToString();
+    const std::string& added = right.IsString() ? right.GetText() : more;
+    CheckLength(static_cast<int64_t>(text->Get().size() + added.size()), "string length");
+    old = ScriptValue();
+    text->AppendUnshared(added);
+    return true;
 }
 
 void ScriptInterpreter::_CheckClock() {
@@ -718,10 +733,19 @@ ScriptValue ScriptInterpreter::CallNamed(int64_t index, int localSlot, bool insi
     bool holdsOther = identifier.hasValue && !identifier.value.IsUndefined();
     if (identifier.function && !(holdsOther && identifier.value.GetObject() &&
                                  identifier.value.GetObject()->GetTypeCode() == ScriptTypeCode::Function)) {
+        const ScriptFunction& function = *identifier.function;
+        ScriptValue thisValue = m_globalObject;
+        // Few arguments need no list on the heap.
+        constexpr size_t kInlineArguments = 6;
+        if (arguments.size() <= kInlineArguments) {
+            ScriptValue values[kInlineArguments];
+            for (size_t i = 0; i < arguments.size(); ++i)
+                values[i] = EvaluateArgument(*arguments[i]);
+            return Invoke(function, values, arguments.size(), thisValue);
+        }
         std::vector<ScriptValue> values;
         EvaluateAll(arguments, values);
-        ScriptValue thisValue = m_globalObject;
-        return Invoke(*identifier.function, values, thisValue);
+        return Invoke(function, values, thisValue);
     }
     if (holdsOther && identifier.value.GetObject() &&
         identifier.value.GetObject()->GetTypeCode() == ScriptTypeCode::Function) {
@@ -737,7 +761,8 @@ ScriptValue ScriptInterpreter::CallNamed(int64_t index, int localSlot, bool insi
     return ScriptValue();
 }
 
-ScriptValue ScriptInterpreter::Construct(const std::string& className, int64_t index, const ScriptExpressionList& expressions) {
+ScriptValue ScriptInterpreter::Construct(const std::string& className, int64_t index, const ScriptExpressionList& expressions,
+                                         bool* byFunction) {
     ScriptArguments arguments(*this, expressions);
     if (className == "Object")
         return ScriptValue::Object(new ScriptGenericObject());
@@ -766,12 +791,29 @@ ScriptValue ScriptInterpreter::Construct(const std::string& className, int64_t i
     if (ConstructScriptFieldValue(*this, className, arguments, constructed) ||
         m_host.Construct(*this, className, arguments, constructed))
         return constructed;
+    if (byFunction)
+        *byFunction = true;
+    return ConstructByFunction(className, index, expressions);
+}
+
+ScriptValue ScriptInterpreter::ConstructByFunction(const std::string& className, int64_t index,
+                                                   const ScriptExpressionList& expressions) {
     ScriptIdentifier& identifier = GetIdentifier(index);
     if (identifier.function) {
-        std::vector<ScriptValue> values;
-        EvaluateAll(expressions, values);
+        const ScriptFunction& function = *identifier.function;
         ScriptValue object = ScriptValue::Object(new ScriptGenericObject());
-        ScriptValue result = Invoke(*identifier.function, values, object);
+        constexpr size_t kInlineArguments = 6;
+        ScriptValue result;
+        if (expressions.size() <= kInlineArguments) {
+            ScriptValue values[kInlineArguments];
+            for (size_t i = 0; i < expressions.size(); ++i)
+                values[i] = EvaluateArgument(*expressions[i]);
+            result = Invoke(function, values, expressions.size(), object);
+        } else {
+            std::vector<ScriptValue> values;
+            EvaluateAll(expressions, values);
+            result = Invoke(function, values, object);
+        }
         return result.IsObject() ? result : object;
     }
     Warning("ScriptObjectConstructExpression::Evaluate() : Unable to create object " + className);

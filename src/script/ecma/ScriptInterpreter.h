@@ -112,7 +112,15 @@ public:
     // Calls a function value or a declared function with values already evaluated.
     ScriptValue CallFunctionValue(const ScriptValue& callee, std::vector<ScriptValue>& arguments,
                                   const ScriptValue& thisValue, const std::string& nameForReport);
-    ScriptValue Invoke(const ScriptFunction& function, std::vector<ScriptValue>& arguments, ScriptValue& thisValue);
+    ScriptValue Invoke(const ScriptFunction& function, std::vector<ScriptValue>& arguments, ScriptValue& thisValue) {
+        return Invoke(function, arguments.data(), arguments.size(), thisValue);
+    }
+    // The arguments are moved into the call's parameters.
+    ScriptValue Invoke(const ScriptFunction& function, ScriptValue* arguments, size_t count, ScriptValue& thisValue);
+    // One argument of a call to a script function (a variable that shares its object is made its own first).
+    ScriptValue EvaluateArgument(const ScriptExpression& expression);
+    // `s += t` on the slot: appends in place when the slot's text is held only by the slot and `old`.
+    bool AppendToText(ScriptValue& slot, ScriptValue& old, const ScriptValue& right);
     // The global object, `this` at top level.
     const ScriptValue& GetGlobalObject() const { return m_globalObject; }
     // Refuses lengths a script may not reach (negative or beyond the limit).
@@ -131,7 +139,11 @@ public:
     // Stores the copies that a place lies inside back where they were read.
     void WriteBackCopies(ScriptPlace& place);
     ScriptValue CallNamed(int64_t identifier, int localSlot, bool insideWith, const ScriptExpressionList& arguments);
-    ScriptValue Construct(const std::string& className, int64_t identifier, const ScriptExpressionList& arguments);
+    // `byFunction` is set when no built-in class has the name, so a script function constructs.
+    ScriptValue Construct(const std::string& className, int64_t identifier, const ScriptExpressionList& arguments,
+                          bool* byFunction = nullptr);
+    ScriptValue ConstructByFunction(const std::string& className, int64_t identifier,
+                                    const ScriptExpressionList& arguments);
     bool CallGlobalFunction(const std::string& name, const ScriptArguments& arguments, ScriptValue& result);
     void EvaluateAll(const ScriptExpressionList& expressions, std::vector<ScriptValue>& values);
 

@@ -94,9 +94,14 @@ ScriptValue ScriptGenericObject::DeepCopy(int depth) const {
 }
 
 int64_t ScriptGenericObject::_Find(const std::string& name) const {
-    for (size_t i = 0; i < m_members.size(); ++i)
-        if (m_members[i].first == name)
+    // Member names are short: their length and last letter tell most apart before any comparison call.
+    const size_t size = name.size();
+    const char last = size ? name[size - 1] : '\0';
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        const std::string& key = m_members[i].first;
+        if (key.size() == size && (size == 0 || (key[size - 1] == last && key.compare(0, size - 1, name, 0, size - 1) == 0)))
             return static_cast<int64_t>(i);
+    }
     return -1;
 }
 

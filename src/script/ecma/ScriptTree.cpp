@@ -132,6 +132,91 @@ bool PlaceInContainer(ScriptInterpreter& interpreter, const ScriptValue& contain
     return true;
 }
 
+// Integer and floating-point arithmetic and comparison without a call: the common case of loops,
+// counters and geometry. False when the operands need the general rules.
+inline bool ScriptQuickArithmetic(int kind, const ScriptValue& left, const ScriptValue& right, ScriptValue& result) {
+    if (left.IsInteger() && right.IsInteger()) {
+        const int64_t a = left.GetInteger();
+        const int64_t b = right.GetInteger();
+        int64_t r;
+        switch (kind) {
+        case K::Add:
+            if (__builtin_add_overflow(a, b, &r))
+                return false;
+            result = ScriptValue::Integer(r);
+            return true;
+        case K::Subtract:
+            if (__builtin_sub_overflow(a, b, &r))
+                return false;
+            result = ScriptValue::Integer(r);
+            return true;
+        case K::Multiply:
+            // -0 has no integer form.
+            if (__builtin_mul_overflow(a, b, &r) || (r == 0 && (a < 0 || b < 0)))
+                return false;
+            result = ScriptValue::Integer(r);
+            return true;
+        case K::Modulo:
+            if (b <= 0 || a < 0)
+                return false;
+            // The 32-bit division is several times quicker where the operands allow it.
+            if (a <= INT32_MAX && b <= INT32_MAX)
+                result = ScriptValue::Integer(static_cast<uint32_t>(a) % static_cast<uint32_t>(b));
+            else
+                result = ScriptValue::Integer(a % b);
+            return true;
+        case K::Less:
+            result = ScriptValue::Boolean(a < b);
+            return true;
+        case K::LessOrEqual:
+            result = ScriptValue::Boolean(a <= b);
+            return true;
+        case K::Greater:
+            result = ScriptValue::Boolean(a > b);
+            return true;
+        case K::GreaterOrEqual:
+            result = ScriptValue::Boolean(a >= b);
+            return true;
+        case K::Equal:
+        case K::StrictEqual:
+            result = ScriptValue::Boolean(a == b);
+            return true;
+        case K::NotEqual:
+        case K::StrictNotEqual:
+            result = ScriptValue::Boolean(a != b);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (!left.IsNumber() || !right.IsNumber())
+        return false;
+    const double a = left.GetNumber();
+    const double b = right.GetNumber();
+    switch (kind) {
+    case K::Add:
+        result = ScriptValue::Double(a + b);
+        return true;
+    case K::Subtract:
+        result = ScriptValue::Double(a - b);
+        return true;
+    case K::Multiply:
+        result = ScriptValue::Double(a * b);
+        return true;
+    case K::Divide:
+        result = ScriptValue::Double(a / b);
+        return true;
+    case K::Less:
+        result = ScriptValue::Boolean(a < b);
+        return true;
+    case K::Greater:
+        result = ScriptValue::Boolean(a > b);
+        return true;
+    default:
+        return false;
+    }
+}
+
 ScriptCompletion ScriptLoopBody(ScriptInterpreter& interpreter, const ScriptStatementBlock* body, bool& leave) {
     leave = false;
     if (!body)
@@ -172,8 +257,20 @@ int ScriptFunction::AddLocal(int64_t id) {
 // --- Statements ---------------------------------------------------------------------------------
 
 ScriptCompletion ScriptStatementBlock::Execute(ScriptInterpreter& interpreter) const {
-    for (const ScriptStatementPtr& statement : statements) {
-        ScriptCompletion completion = statement->Execute(interpreter);
+    if (!m_prepared) {
+        m_expressionOf.clear();
+        for (const ScriptStatementPtr& statement : statements)
+            m_expressionOf.push_back(statement->GetKind() == ScriptStatementKind::Compound
+                                         ? static_cast<const ScriptCompoundExpression&>(*statement).GetSingle()
+                                         : nullptr);
+        m_prepared = true;
+    }
+    for (size_t i = 0; i < statements.size(); ++i) {
+        if (const ScriptExpression* expression = m_expressionOf[i]) {
+            expression->Evaluate(interpreter);
+            continue;
+        }
+        ScriptCompletion completion = statements[i]->Execute(interpreter);
         if (completion != ScriptCompletion::Normal)
             return completion;
     }
@@ -181,6 +278,8 @@ ScriptCompletion ScriptStatementBlock::Execute(ScriptInterpreter& interpreter) c
 }
 
 ScriptValue ScriptCompoundExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (expressions.size() == 1)
+        return expressions.front()->Evaluate(interpreter);
     ScriptValue result;
     for (const ScriptExpressionPtr& expression : expressions)
         result = expression->Evaluate(interpreter);
@@ -225,15 +324,20 @@ ScriptCompletion ScriptDoWhileStatement::Execute(ScriptInterpreter& interpreter)
 ScriptCompletion ScriptForStatement::Execute(ScriptInterpreter& interpreter) const {
     if (init)
         init->Evaluate(interpreter);
+    // A condition or step of one expression is evaluated without the list around it.
+    const ScriptExpression* test = condition ? condition->GetSingle() : nullptr;
+    const ScriptExpression* next = step ? step->GetSingle() : nullptr;
     for (;;) {
         interpreter.Tick();
-        if (!ScriptTest(interpreter, condition.get()))
+        if (test ? !test->Evaluate(interpreter).ToBoolean() : !ScriptTest(interpreter, condition.get()))
             return ScriptCompletion::Normal;
         bool leave;
         ScriptCompletion completion = ScriptLoopBody(interpreter, body.get(), leave);
         if (leave)
             return completion;
-        if (step)
+        if (next)
+            next->Evaluate(interpreter);
+        else if (step)
             step->Evaluate(interpreter);
     }
 }
@@ -439,45 +543,47 @@ ScriptValue ScriptUnaryExpression::Evaluate(ScriptInterpreter& interpreter) cons
     }
 }
 
-ScriptValue ScriptBinaryExpression::Evaluate(ScriptInterpreter& interpreter) const {
-    ScriptValue left = m_left->Evaluate(interpreter);
-    if (m_kind == K::LogicalAnd)
-        return left.ToBoolean() ? m_right->Evaluate(interpreter) : left;
-    if (m_kind == K::LogicalOr)
-        return left.ToBoolean() ? left : m_right->Evaluate(interpreter);
-    ScriptValue right = m_right->Evaluate(interpreter);
-    // Integer arithmetic and comparison without a call: the common case of loops and counters.
-    if (left.IsInteger() && right.IsInteger()) {
-        int64_t a = left.GetInteger();
-        int64_t b = right.GetInteger();
-        int64_t r;
-        switch (m_kind) {
-        case K::Add:
-            if (!__builtin_add_overflow(a, b, &r))
-                return ScriptValue::Integer(r);
+static const ScriptExpression* ScriptEvaluatedOperand(const ScriptExpression* expression) {
+    while (expression->GetKind() == K::Curved) {
+        const ScriptExpression* single = static_cast<const ScriptCurvedExpression*>(expression)->GetSingle();
+        if (!single)
             break;
-        case K::Subtract:
-            if (!__builtin_sub_overflow(a, b, &r))
-                return ScriptValue::Integer(r);
-            break;
-        case K::Less:
-            return ScriptValue::Boolean(a < b);
-        case K::LessOrEqual:
-            return ScriptValue::Boolean(a <= b);
-        case K::Greater:
-            return ScriptValue::Boolean(a > b);
-        case K::GreaterOrEqual:
-            return ScriptValue::Boolean(a >= b);
-        case K::Equal:
-        case K::StrictEqual:
-            return ScriptValue::Boolean(a == b);
-        case K::NotEqual:
-        case K::StrictNotEqual:
-            return ScriptValue::Boolean(a != b);
-        default:
-            break;
-        }
+        expression = single;
     }
+    return expression;
+}
+
+void ScriptBinaryExpression::_ResolveOperands() const {
+    m_leftOperand = ScriptEvaluatedOperand(m_left.get());
+    m_rightOperand = ScriptEvaluatedOperand(m_right.get());
+    m_leftLocal = ScriptLocalSlotOf(*m_leftOperand);
+    m_rightLocal = ScriptLocalSlotOf(*m_rightOperand);
+    const int rightKind = m_rightOperand->GetKind();
+    if (rightKind == K::NumberLiteral || rightKind == K::StringLiteral || rightKind == K::BooleanLiteral ||
+        rightKind == K::NullLiteral) {
+        if (const auto* literal = dynamic_cast<const ScriptValueExpression*>(m_rightOperand))
+            m_rightLiteral = &literal->GetValue();
+    }
+    m_operandsResolved = true;
+}
+
+ScriptValue ScriptBinaryExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (!m_operandsResolved)
+        _ResolveOperands();
+    ScriptValue left =
+        m_leftLocal >= 0 ? interpreter.CurrentFrame().locals[m_leftLocal] : m_leftOperand->Evaluate(interpreter);
+    if (m_kind == K::LogicalAnd)
+        return left.ToBoolean() ? m_rightOperand->Evaluate(interpreter) : left;
+    if (m_kind == K::LogicalOr)
+        return left.ToBoolean() ? left : m_rightOperand->Evaluate(interpreter);
+    // The right operand is read last, so a local or a literal is read in place.
+    ScriptValue evaluated;
+    const ScriptValue& right = m_rightLiteral      ? *m_rightLiteral
+                               : m_rightLocal >= 0 ? interpreter.CurrentFrame().locals[m_rightLocal]
+                                                   : (evaluated = m_rightOperand->Evaluate(interpreter));
+    ScriptValue quick;
+    if (ScriptQuickArithmetic(m_kind, left, right, quick))
+        return quick;
     return interpreter.BinaryOperation(m_kind, left, right);
 }
 
@@ -496,12 +602,31 @@ ScriptValue ScriptCurvedExpression::Evaluate(ScriptInterpreter& interpreter) con
     return m_inner->Evaluate(interpreter);
 }
 
+const ScriptExpression* ScriptCurvedExpression::GetSingle() const {
+    return m_inner && m_inner->expressions.size() == 1 ? m_inner->expressions.front().get() : nullptr;
+}
+
 ScriptMemberExpression::ScriptMemberExpression(ScriptExpressionPtr object, std::string name)
     : m_object(std::move(object)), m_name(std::move(name)), m_code(LookupMemberCode(m_name)) {
     RaiseDepth(m_object->GetDepth());
 }
 
+int ScriptLocalSlotOf(const ScriptExpression& expression) {
+    const int kind = expression.GetKind();
+    if (kind != K::Variable && kind != K::VarDeclaration)
+        return -1;
+    const auto& variable = static_cast<const ScriptVariableExpression&>(expression);
+    return variable.IsInsideWith() ? -1 : variable.GetLocalSlot();
+}
+
 ScriptValue ScriptMemberExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (m_localObject == -2)
+        m_localObject = ScriptLocalSlotOf(*m_object);
+    if (m_localObject >= 0) {
+        // The frame keeps the object alive while its member is read.
+        const ScriptValue& object = interpreter.CurrentFrame().locals[m_localObject];
+        return interpreter.GetMemberOf(object, m_code, m_name);
+    }
     return interpreter.GetMemberOf(m_object->Evaluate(interpreter), m_code, m_name);
 }
 
@@ -556,7 +681,123 @@ bool ScriptIndexExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyLis
     return PlaceInContainer(interpreter, container, &key, 0, nullptr, keys.noGrow, place);
 }
 
+int ScriptAssignExpression::_Operator() const {
+    static const int kOperatorOfAssignment[] = {K::Add,    K::Subtract, K::Multiply, K::Divide,
+                                                K::Modulo, K::BitAnd,   K::BitOr,    K::BitXor,
+                                                K::ShiftLeft, K::ShiftRight, K::UnsignedShiftRight};
+    return kOperatorOfAssignment[m_kind - K::AddAssign];
+}
+
+// A plain local variable needs no place: the frame's slot is written directly.
+ScriptValue ScriptAssignExpression::_EvaluateOnLocal(ScriptInterpreter& interpreter, int slot) const {
+    ScriptValue* locals = interpreter.CurrentFrame().locals;
+    if (m_kind == K::Assign) {
+        ScriptValue value = m_value->Evaluate(interpreter);
+        locals[slot] = value;
+        return value;
+    }
+    if (!m_value) {
+        ScriptValue& target = locals[slot];
+        const int64_t delta = (m_kind == K::PreIncrement || m_kind == K::PostIncrement) ? 1 : -1;
+        const bool post = m_kind == K::PostIncrement || m_kind == K::PostDecrement;
+        int64_t sum;
+        if (target.IsInteger() && !__builtin_add_overflow(target.GetInteger(), delta, &sum)) {
+            const int64_t before = target.GetInteger();
+            target = ScriptValue::Integer(sum);
+            return post ? ScriptValue::Integer(before) : target;
+        }
+        ScriptValue number = target.ToNumber();
+        ScriptValue result;
+        if (number.IsInteger() && !__builtin_add_overflow(number.GetInteger(), delta, &sum))
+            result = ScriptValue::Integer(sum);
+        else
+            result = ScriptValue::Double(number.GetNumber() + static_cast<double>(delta));
+        locals[slot] = result;
+        return post ? number : result;
+    }
+    ScriptValue old = locals[slot];
+    ScriptValue right = m_value->Evaluate(interpreter);
+    if (m_kind == K::AddAssign && interpreter.AppendToText(locals[slot], old, right))
+        return locals[slot];
+    ScriptValue result;
+    if (!ScriptQuickArithmetic(_Operator(), old, right, result))
+        result = interpreter.BinaryOperation(_Operator(), old, right);
+    locals[slot] = result;
+    return result;
+}
+
+bool ScriptAssignExpression::_EvaluateOnLocalMember(ScriptInterpreter& interpreter, int slot, ScriptValue& result) const {
+    const auto& member = static_cast<const ScriptMemberExpression&>(*m_target);
+    ScriptValue* locals = interpreter.CurrentFrame().locals;
+    // The member's storage, ready to change: null when the object keeps no slot for it.
+    // `this` is changed in place, never copied.
+    const bool self = slot == kThisObject;
+    auto container = [&]() -> ScriptValue& { return self ? interpreter.CurrentFrame().thisValue : locals[slot]; };
+    auto memberSlot = [&]() -> ScriptValue* {
+        ScriptValue& object = container();
+        if (!object.IsObject())
+            return nullptr;
+        if (!self)
+            ScriptMakeUnique(object);
+        return object.GetObject()->GetMemberSlot(member.GetCode(), member.GetName(), true);
+    };
+    auto store = [&](const ScriptValue& value) {
+        if (ScriptValue* target = memberSlot()) {
+            *target = value.IsObject() ? ScriptValueForStore(value, container().GetObject()) : value;
+            return;
+        }
+        // The right side changed what the variable holds: the general way.
+        ScriptKeyList keys;
+        ScriptPlace place;
+        if (m_target->Resolve(interpreter, keys, place))
+            interpreter.WritePlace(place, value);
+    };
+    if (m_kind == K::Assign) {
+        ScriptValue value = m_value->Evaluate(interpreter);
+        store(value);
+        result = value;
+        return true;
+    }
+    ScriptValue* target = memberSlot();
+    if (!target)
+        return false;
+    ScriptValue old = *target;
+    if (!m_value) {
+        ScriptValue number = old.ToNumber();
+        const int64_t delta = (m_kind == K::PreIncrement || m_kind == K::PostIncrement) ? 1 : -1;
+        int64_t sum;
+        ScriptValue stepped = number.IsInteger() && !__builtin_add_overflow(number.GetInteger(), delta, &sum)
+                                  ? ScriptValue::Integer(sum)
+                                  : ScriptValue::Double(number.GetNumber() + static_cast<double>(delta));
+        *target = stepped;
+        result = (m_kind == K::PostIncrement || m_kind == K::PostDecrement) ? number : stepped;
+        return true;
+    }
+    ScriptValue right = m_value->Evaluate(interpreter);
+    if (!ScriptQuickArithmetic(_Operator(), old, right, result))
+        result = interpreter.BinaryOperation(_Operator(), old, right);
+    store(result);
+    return true;
+}
+
 ScriptValue ScriptAssignExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (m_localTarget == kUnresolved) {
+        m_localTarget = ScriptLocalSlotOf(*m_target);
+        if (m_target->GetKind() == K::MemberAccess) {
+            const auto& member = static_cast<const ScriptMemberExpression&>(*m_target);
+            m_localMemberObject = member.GetObject()->GetKind() == K::This ? kThisObject
+                                                                          : ScriptLocalSlotOf(*member.GetObject());
+        }
+    }
+    if (m_localTarget >= 0)
+        return _EvaluateOnLocal(interpreter, m_localTarget);
+    ScriptValue result;
+    if (m_localMemberObject != -1 && _EvaluateOnLocalMember(interpreter, m_localMemberObject, result))
+        return result;
+    return _EvaluateGeneral(interpreter);
+}
+
+ScriptValue ScriptAssignExpression::_EvaluateGeneral(ScriptInterpreter& interpreter) const {
     if (!m_target->IsTarget()) {
         // Assigning to what names no place changes nothing.
         m_target->Evaluate(interpreter);
@@ -593,11 +834,18 @@ ScriptValue ScriptAssignExpression::Evaluate(ScriptInterpreter& interpreter) con
             result = ScriptValue::Double(number.GetNumber() + static_cast<double>(delta));
         yielded = (m_kind == K::PostIncrement || m_kind == K::PostDecrement) ? number : result;
     } else {
-        static const int kOperatorOfAssignment[] = {K::Add,    K::Subtract, K::Multiply, K::Divide,
-                                                    K::Modulo, K::BitAnd,   K::BitOr,    K::BitXor,
-                                                    K::ShiftLeft, K::ShiftRight, K::UnsignedShiftRight};
         ScriptValue right = m_value->Evaluate(interpreter);
-        result = interpreter.BinaryOperation(kOperatorOfAssignment[m_kind - K::AddAssign], old, right);
+        // A string built with += on a variable grows in place while nothing else holds it.
+        if (m_kind == K::AddAssign && old.IsString() && !right.IsObject()) {
+            ScriptPlace again;
+            keys.Rewind();
+            if (m_target->Resolve(interpreter, keys, again) && again.slot && !again.writeBack &&
+                interpreter.AppendToText(*again.slot, old, right)) {
+                interpreter.MarkChanged(keys.rootIdentifier);
+                return *again.slot;
+            }
+        }
+        result = interpreter.BinaryOperation(_Operator(), old, right);
         yielded = result;
     }
     // The right side may have moved what the place pointed into; find it again.
@@ -704,7 +952,9 @@ ScriptValue ScriptConstructExpression::Evaluate(ScriptInterpreter& interpreter) 
         interpreter.CheckLength(static_cast<int64_t>(elements.size()), "array length");
         return ScriptValue::Object(new ScriptArrayObject(std::move(elements)));
     }
-    return interpreter.Construct(m_className, m_identifier, m_arguments);
+    if (m_byFunction)
+        return interpreter.ConstructByFunction(m_className, m_identifier, m_arguments);
+    return interpreter.Construct(m_className, m_identifier, m_arguments, &m_byFunction);
 }
 
 } // namespace core

@@ -193,6 +193,12 @@ public:
     ScriptCompletion Execute(ScriptInterpreter& interpreter) const;
 
     std::vector<ScriptStatementPtr> statements;
+
+private:
+    // For each statement that is one expression, that expression (run without the statement's own call);
+    // made on the first run, once the parser is done with the block.
+    mutable std::vector<const ScriptExpression*> m_expressionOf;
+    mutable bool m_prepared = false;
 };
 
 using ScriptBlockPtr = std::unique_ptr<ScriptStatementBlock>;
@@ -234,6 +240,7 @@ public:
 
     int64_t GetIdentifier() const { return m_identifier; }
     bool IsDeclaration() const { return m_declaration; }
+    bool IsInsideWith() const { return m_insideWith; }
     void SetLocalSlot(int slot) { m_localSlot = slot; }
     int GetLocalSlot() const { return m_localSlot; }
 
@@ -271,9 +278,20 @@ public:
     const ScriptExpression* GetRight() const { return m_right.get(); }
 
 private:
+    void _ResolveOperands() const;
+
     int m_kind;
     ScriptExpressionPtr m_left;
     ScriptExpressionPtr m_right;
+    // The operands evaluated: parentheses around one expression add nothing to evaluate.
+    mutable const ScriptExpression* m_leftOperand = nullptr;
+    mutable const ScriptExpression* m_rightOperand = nullptr;
+    // Operands read without a call: a plain local variable (its slot) or a literal (its value); found on
+    // the first evaluation.
+    mutable bool m_operandsResolved = false;
+    mutable int m_leftLocal = -1;
+    mutable int m_rightLocal = -1;
+    mutable const ScriptValue* m_rightLiteral = nullptr;
 };
 
 class ScriptConditionExpression : public ScriptExpression {
@@ -298,6 +316,8 @@ public:
     ~ScriptCurvedExpression() override;
     int GetKind() const override { return ScriptExpressionKind::Curved; }
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    // The one expression inside the parentheses, or null when there is a list.
+    const ScriptExpression* GetSingle() const;
 
 private:
     std::unique_ptr<ScriptCompoundExpression> m_inner;
@@ -314,12 +334,19 @@ public:
 
     ScriptExpressionPtr TakeObject() { return std::move(m_object); }
     const std::string& GetName() const { return m_name; }
+    int GetCode() const { return m_code; }
+    const ScriptExpression* GetObject() const { return m_object.get(); }
 
 private:
     ScriptExpressionPtr m_object;
     std::string m_name;
     int m_code;
+    // The local slot of the object when it is a plain local variable (read without a copy), else -1.
+    mutable int m_localObject = -2;
 };
+
+// The frame slot a plain local variable expression names directly, or -1.
+int ScriptLocalSlotOf(const ScriptExpression& expression);
 
 class ScriptIndexExpression : public ScriptExpression {
 public:
@@ -351,9 +378,24 @@ public:
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
 
 private:
+    ScriptValue _EvaluateOnLocal(ScriptInterpreter& interpreter, int slot) const;
+    // o.name = v, o.name += v, o.name++ where o is a plain local variable holding an object that keeps its
+    // members in slots; false (nothing evaluated) when that does not hold.
+    bool _EvaluateOnLocalMember(ScriptInterpreter& interpreter, int slot, ScriptValue& result) const;
+    ScriptValue _EvaluateGeneral(ScriptInterpreter& interpreter) const;
+    // The binary operator of a compound assignment.
+    int _Operator() const;
+
     int m_kind;
     ScriptExpressionPtr m_target;
     ScriptExpressionPtr m_value;
+    // The local slot the target names directly (a plain local variable), -1 for other targets; found on
+    // the first evaluation.
+    mutable int m_localTarget = kUnresolved;
+    // The local slot of o in a target o.name (kThisObject for this.name), -1 for other targets.
+    mutable int m_localMemberObject = -1;
+    static constexpr int kUnresolved = -2;
+    static constexpr int kThisObject = -3;
 };
 
 class ScriptCallExpressionBase : public ScriptExpression {
@@ -432,6 +474,8 @@ private:
     int64_t m_identifier;
     // An array literal: its arguments are always the elements.
     bool m_literal;
+    // Set once no built-in class had the name: later evaluations go straight to the script function.
+    mutable bool m_byFunction = false;
 };
 
 // --- Statements ---------------------------------------------------------------------------------
@@ -442,6 +486,8 @@ public:
     ScriptCompletion Execute(ScriptInterpreter& interpreter) const override;
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const;
     bool IsEmpty() const { return expressions.empty(); }
+    // The one expression of the list, or null.
+    const ScriptExpression* GetSingle() const { return expressions.size() == 1 ? expressions.front().get() : nullptr; }
     int GetDepth() const {
         int depth = 0;
         for (const ScriptExpressionPtr& expression : expressions)

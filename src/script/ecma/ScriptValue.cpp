@@ -99,7 +99,7 @@ const std::string& ScriptValue::GetText() const {
     return m_type == Type::String ? m_text->Get() : kEmptyScriptText;
 }
 
-bool ScriptValue::ToBoolean() const {
+bool ScriptValue::_ToBooleanOther() const {
     switch (m_type) {
     case Type::Undefined:
     case Type::Null:

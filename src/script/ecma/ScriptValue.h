@@ -15,6 +15,9 @@ class ScriptText : public RefCounterBase {
 public:
     explicit ScriptText(std::string text) : m_text(std::move(text)) {}
     const std::string& Get() const { return m_text; }
+    // Only for text nobody else holds (s += t on the one variable that has it): building a string piece by
+    // piece stays linear.
+    void AppendUnshared(const std::string& more) { m_text += more; }
 
 private:
     std::string m_text;
@@ -27,11 +30,18 @@ public:
     enum class Type : uint8_t { Undefined, Null, Boolean, Integer, Double, String, Object };
 
     ScriptValue() : m_type(Type::Undefined), m_integer(0) {}
-    ScriptValue(const ScriptValue& other) : m_type(other.m_type), m_integer(other.m_integer) { _Acquire(); }
+    ScriptValue(const ScriptValue& other) : m_type(other.m_type), m_integer(other.m_integer) {
+        if (m_type >= Type::String)
+            _Acquire();
+    }
     ScriptValue(ScriptValue&& other) noexcept : m_type(other.m_type), m_integer(other.m_integer) {
         other.m_type = Type::Undefined;
     }
-    ~ScriptValue() { _Drop(); }
+    // Numbers and the other primitives need no call to go.
+    ~ScriptValue() {
+        if (m_type >= Type::String)
+            _Drop();
+    }
     ScriptValue& operator=(const ScriptValue& other) {
         if (this != &other) {
             ScriptValue copy(other);
@@ -41,7 +51,8 @@ public:
     }
     ScriptValue& operator=(ScriptValue&& other) noexcept {
         if (this != &other) {
-            _Drop();
+            if (m_type >= Type::String)
+                _Drop();
             m_type = other.m_type;
             m_integer = other.m_integer;
             other.m_type = Type::Undefined;
@@ -93,7 +104,7 @@ public:
     ScriptObjectBase* GetObject() const { return m_type == Type::Object ? m_object : nullptr; }
 
     // The conversions of the language.
-    bool ToBoolean() const;
+    bool ToBoolean() const { return m_type == Type::Boolean ? m_boolean : _ToBooleanOther(); }
     std::string ToString() const;
     ScriptValue ToNumber() const;
     double ToDouble() const;
@@ -107,6 +118,7 @@ public:
 
 private:
     explicit ScriptValue(Type type) : m_type(type), m_integer(0) {}
+    bool _ToBooleanOther() const;
     void _Acquire() const;
     void _Drop();
 

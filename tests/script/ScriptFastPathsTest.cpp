@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "ScriptTestHost.h"
+
+namespace core {
+namespace {
+
+struct Snippet {
+    const char* source;
+    const char* output;
+};
+
+// The short cuts for locals, members of locals, literals and in-place text keep what the language says.
+TEST(ScriptFastPaths, LocalsMembersAndTextKeepTheirMeaning) {
+    const Snippet snippets[] = {
+        {"function f() { var x = 1; return x + (x = 5); } print(f())", "6"},
+        {"function f() { var x = 2; return (x) * ((x + 1)); } print(f())", "6"},
+        {"function f() { var i = 5; var j = i++; var k = ++i; return i + ' ' + j + ' ' + k; } print(f())", "7 5 7"},
+        {"function f() { var d = 0.5; d++; d *= 3; return d; } print(f())", "4.5"},
+        {"function f() { var s = 'a'; var t = s; s += 'b'; t += 'c'; s += 1; return s + ' ' + t; } print(f())",
+         "ab1 ac"},
+        {"a = 'x'; b = a; a += 'y'; a += 'z'; print(a + ' ' + b)", "xyz x"},
+        {"function f() { var s = ''; for (var i = 0; i < 5; i++) s += i; return s; } print(f())", "01234"},
+        {"o = new Object(); o.s = 'p'; q = o; o.s += 'q'; print(o.s + ' ' + q.s)", "pq p"},
+        {"function f() { var a = new Object(); a.n = 1; var b = a; b.n += 1; b.m = 7; a.n++; return a.n + ' ' + b.n "
+         "+ ' ' + b.m; } print(f())",
+         "2 2 7"},
+        {"function P() { this.n = 1; this.k = 0; this.k += this.n; this.n++; } function f() { var p = new P(); "
+         "return p.n + ' ' + p.k; } print(f())",
+         "2 1"},
+        {"function f() { var v = new SFVec3f(1, 2, 3); v.x += 1; v.y = 9; return v; } print(f())", "2 9 3"},
+        {"function f() { var n = 5; n.x = 1; return n; } print(f())",
+         "WARNING: number does not have a member called x (in function f in script starting at line 1 in test.wrl ) | 5"},
+        {"function f() { var x = 7; return x % 3 + ' ' + -7 % 3 + ' ' + x % 0 + ' ' + 4294967297 % 2; } print(f())",
+         "1 -1 NaN 1"},
+        {"function f() { var x = 1.5; return (x < 2) + ' ' + (x > 2) + ' ' + x / 0; } print(f())",
+         "true false Infinity"},
+    };
+    for (const Snippet& snippet : snippets)
+        EXPECT_EQ(RunScriptSnippet(snippet.source), snippet.output) << snippet.source;
+}
+
+// Building a text with += and filling an MF field one element at a time take time in proportion to the
+// result, so long ones finish well inside the run limit.
+TEST(ScriptFastPaths, TextAndFieldBuildingStayLinear) {
+    ScriptLimits limits;
+    limits.maxRunSeconds = 3;
+    ScriptRun run(limits);
+    EXPECT_TRUE(run.Load("function text() { var s = ''; for (var i = 0; i < 200000; i++) s += 'ab'; return s.length; }"
+                         "function field() { var m = new MFFloat(); for (var i = 0; i < 100000; i++) m[m.length] = i;"
+                         " return m.length + ' ' + m[99999]; }"
+                         "g = ''; for (i = 0; i < 100000; i++) g += 'c';"
+                         "print(text() + ' ' + field() + ' ' + g.length);"));
+    EXPECT_EQ(run.Output(), "400000 100000 99999 100000");
+}
+
+} // namespace
+} // namespace core
