@@ -291,6 +291,7 @@ public:
     ScriptCallGuard(ScriptInterpreter& interpreter, ScriptInterpreter::Frame& frame)
         : m_interpreter(interpreter), m_saved(interpreter.m_frame), m_exceptions(std::uncaught_exceptions()) {
         interpreter.m_frame = &frame;
+        interpreter.m_locals = frame.locals;
         ++interpreter.m_callDepth;
     }
     ~ScriptCallGuard() {
@@ -298,6 +299,7 @@ public:
         if (std::uncaught_exceptions() > m_exceptions && m_interpreter.m_stopLocation.empty())
             m_interpreter.m_stopLocation = m_interpreter.LocationText();
         m_interpreter.m_frame = m_saved;
+        m_interpreter.m_locals = m_saved->locals;
         --m_interpreter.m_callDepth;
     }
 

@@ -98,6 +98,8 @@ public:
         size_t withBase = 0;
     };
     Frame& CurrentFrame() { return *m_frame; }
+    // The local slots of the running function (null at top level).
+    ScriptValue* Locals() const { return m_locals; }
     std::vector<ScriptValue>& WithObjects() { return m_withObjects; }
     ScriptValue& ReturnValue() { return m_returnValue; }
     // Counts work (a loop turn, a call, or `work` units of a costly operation) and stops a script that
@@ -166,6 +168,7 @@ private:
 
     Frame m_topFrame;
     Frame* m_frame = &m_topFrame;
+    ScriptValue* m_locals = nullptr;
     int m_callDepth = 0;
     int m_runDepth = 0;
     bool m_stopped = false;

@@ -134,7 +134,7 @@ bool PlaceInContainer(ScriptInterpreter& interpreter, const ScriptValue& contain
 
 // Integer and floating-point arithmetic and comparison without a call: the common case of loops,
 // counters and geometry. False when the operands need the general rules.
-inline bool ScriptQuickArithmetic(int kind, const ScriptValue& left, const ScriptValue& right, ScriptValue& result) {
+__attribute__((always_inline)) inline bool ScriptQuickArithmetic(int kind, const ScriptValue& left, const ScriptValue& right, ScriptValue& result) {
     if (left.IsInteger() && right.IsInteger()) {
         const int64_t a = left.GetInteger();
         const int64_t b = right.GetInteger();
@@ -267,7 +267,7 @@ ScriptCompletion ScriptStatementBlock::Execute(ScriptInterpreter& interpreter) c
     }
     for (size_t i = 0; i < statements.size(); ++i) {
         if (const ScriptExpression* expression = m_expressionOf[i]) {
-            expression->Evaluate(interpreter);
+            expression->EvaluateForEffect(interpreter);
             continue;
         }
         ScriptCompletion completion = statements[i]->Execute(interpreter);
@@ -336,7 +336,7 @@ ScriptCompletion ScriptForStatement::Execute(ScriptInterpreter& interpreter) con
         if (leave)
             return completion;
         if (next)
-            next->Evaluate(interpreter);
+            next->EvaluateForEffect(interpreter);
         else if (step)
             step->Evaluate(interpreter);
     }
@@ -481,7 +481,7 @@ ScriptValue ScriptVariableExpression::Evaluate(ScriptInterpreter& interpreter) c
         }
     }
     if (m_localSlot >= 0)
-        return interpreter.CurrentFrame().locals[m_localSlot];
+        return interpreter.Locals()[m_localSlot];
     if (m_declaration)
         return ScriptValue();
     return interpreter.ReadGlobal(m_identifier);
@@ -570,21 +570,22 @@ void ScriptBinaryExpression::_ResolveOperands() const {
 ScriptValue ScriptBinaryExpression::Evaluate(ScriptInterpreter& interpreter) const {
     if (!m_operandsResolved)
         _ResolveOperands();
-    ScriptValue left =
-        m_leftLocal >= 0 ? interpreter.CurrentFrame().locals[m_leftLocal] : m_leftOperand->Evaluate(interpreter);
-    if (m_kind == K::LogicalAnd)
-        return left.ToBoolean() ? m_rightOperand->Evaluate(interpreter) : left;
-    if (m_kind == K::LogicalOr)
-        return left.ToBoolean() ? left : m_rightOperand->Evaluate(interpreter);
+    // One result object throughout, so that it is built where the caller wants it.
+    ScriptValue result =
+        m_leftLocal >= 0 ? interpreter.Locals()[m_leftLocal] : m_leftOperand->Evaluate(interpreter);
+    if (m_kind == K::LogicalAnd || m_kind == K::LogicalOr) {
+        if (result.ToBoolean() == (m_kind == K::LogicalAnd))
+            result = m_rightOperand->Evaluate(interpreter);
+        return result;
+    }
     // The right operand is read last, so a local or a literal is read in place.
     ScriptValue evaluated;
     const ScriptValue& right = m_rightLiteral      ? *m_rightLiteral
-                               : m_rightLocal >= 0 ? interpreter.CurrentFrame().locals[m_rightLocal]
+                               : m_rightLocal >= 0 ? interpreter.Locals()[m_rightLocal]
                                                    : (evaluated = m_rightOperand->Evaluate(interpreter));
-    ScriptValue quick;
-    if (ScriptQuickArithmetic(m_kind, left, right, quick))
-        return quick;
-    return interpreter.BinaryOperation(m_kind, left, right);
+    if (!ScriptQuickArithmetic(m_kind, result, right, result))
+        result = interpreter.BinaryOperation(m_kind, ScriptValue(result), right);
+    return result;
 }
 
 ScriptValue ScriptConditionExpression::Evaluate(ScriptInterpreter& interpreter) const {
@@ -624,7 +625,7 @@ ScriptValue ScriptMemberExpression::Evaluate(ScriptInterpreter& interpreter) con
         m_localObject = ScriptLocalSlotOf(*m_object);
     if (m_localObject >= 0) {
         // The frame keeps the object alive while its member is read.
-        const ScriptValue& object = interpreter.CurrentFrame().locals[m_localObject];
+        const ScriptValue& object = interpreter.Locals()[m_localObject];
         return interpreter.GetMemberOf(object, m_code, m_name);
     }
     return interpreter.GetMemberOf(m_object->Evaluate(interpreter), m_code, m_name);
@@ -690,7 +691,7 @@ int ScriptAssignExpression::_Operator() const {
 
 // A plain local variable needs no place: the frame's slot is written directly.
 ScriptValue ScriptAssignExpression::_EvaluateOnLocal(ScriptInterpreter& interpreter, int slot) const {
-    ScriptValue* locals = interpreter.CurrentFrame().locals;
+    ScriptValue* locals = interpreter.Locals();
     if (m_kind == K::Assign) {
         ScriptValue value = m_value->Evaluate(interpreter);
         locals[slot] = value;
@@ -780,15 +781,40 @@ bool ScriptAssignExpression::_EvaluateOnLocalMember(ScriptInterpreter& interpret
     return true;
 }
 
-ScriptValue ScriptAssignExpression::Evaluate(ScriptInterpreter& interpreter) const {
-    if (m_localTarget == kUnresolved) {
-        m_localTarget = ScriptLocalSlotOf(*m_target);
-        if (m_target->GetKind() == K::MemberAccess) {
-            const auto& member = static_cast<const ScriptMemberExpression&>(*m_target);
-            m_localMemberObject = member.GetObject()->GetKind() == K::This ? kThisObject
-                                                                          : ScriptLocalSlotOf(*member.GetObject());
+void ScriptAssignExpression::_ResolveTarget() const {
+    m_localTarget = ScriptLocalSlotOf(*m_target);
+    if (m_target->GetKind() == K::MemberAccess) {
+        const auto& member = static_cast<const ScriptMemberExpression&>(*m_target);
+        m_localMemberObject =
+            member.GetObject()->GetKind() == K::This ? kThisObject : ScriptLocalSlotOf(*member.GetObject());
+    }
+}
+
+void ScriptAssignExpression::EvaluateForEffect(ScriptInterpreter& interpreter) const {
+    if (m_localTarget == kUnresolved)
+        _ResolveTarget();
+    if (m_localTarget >= 0) {
+        ScriptValue& target = interpreter.Locals()[m_localTarget];
+        // x = e and x++ on a local whose value nobody reads: no value to hand back.
+        if (m_kind == K::Assign) {
+            ScriptValue value = m_value->Evaluate(interpreter);
+            interpreter.Locals()[m_localTarget] = std::move(value);
+            return;
+        }
+        int64_t sum;
+        if (!m_value && target.IsInteger() &&
+            !__builtin_add_overflow(target.GetInteger(),
+                                    (m_kind == K::PreIncrement || m_kind == K::PostIncrement) ? 1 : -1, &sum)) {
+            target.SetInteger(sum);
+            return;
         }
     }
+    Evaluate(interpreter);
+}
+
+ScriptValue ScriptAssignExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    if (m_localTarget == kUnresolved)
+        _ResolveTarget();
     if (m_localTarget >= 0)
         return _EvaluateOnLocal(interpreter, m_localTarget);
     ScriptValue result;

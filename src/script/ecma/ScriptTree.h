@@ -154,6 +154,8 @@ public:
     virtual ~ScriptExpression() = default;
     virtual int GetKind() const = 0;
     virtual ScriptValue Evaluate(ScriptInterpreter& interpreter) const = 0;
+    // Evaluation whose value nobody reads (an expression statement, a loop's step).
+    virtual void EvaluateForEffect(ScriptInterpreter& interpreter) const { Evaluate(interpreter); }
     // Targets of assignments and increments: evaluate their keys, then find their place.
     virtual bool IsTarget() const { return false; }
     virtual void EvaluateKeys(ScriptInterpreter& /*interpreter*/, ScriptKeyList& /*keys*/) const {}
@@ -376,8 +378,10 @@ public:
     }
     int GetKind() const override { return m_kind; }
     ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    void EvaluateForEffect(ScriptInterpreter& interpreter) const override;
 
 private:
+    void _ResolveTarget() const;
     ScriptValue _EvaluateOnLocal(ScriptInterpreter& interpreter, int slot) const;
     // o.name = v, o.name += v, o.name++ where o is a plain local variable holding an object that keeps its
     // members in slots; false (nothing evaluated) when that does not hold.

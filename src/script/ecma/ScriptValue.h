@@ -80,6 +80,13 @@ public:
         v.m_double = value;
         return v;
     }
+    // Makes the value the integer in place.
+    void SetInteger(int64_t value) {
+        if (m_type >= Type::String)
+            _Drop();
+        m_type = Type::Integer;
+        m_integer = value;
+    }
     // A whole double within the exact integer range becomes an integer.
     static ScriptValue Number(double value);
     static ScriptValue String(std::string text);
