@@ -656,7 +656,9 @@ ScriptCompoundPtr ScriptIndexExpression::TakeSubscript() {
 }
 
 ScriptValue ScriptIndexExpression::Evaluate(ScriptInterpreter& interpreter) const {
-    ScriptValue object = m_object->Evaluate(interpreter);
+    if (m_localObject == -2)
+        m_localObject = ScriptLocalSlotOf(*m_object);
+    ScriptValue object = m_localObject >= 0 ? interpreter.Locals()[m_localObject] : m_object->Evaluate(interpreter);
     ScriptValue key = m_subscript->Evaluate(interpreter);
     int64_t index = ScriptElementIndex(key);
     if (index >= 0) {

@@ -366,6 +366,8 @@ public:
 private:
     ScriptExpressionPtr m_object;
     std::unique_ptr<ScriptCompoundExpression> m_subscript;
+    // The local slot of the object when it is a plain local variable (read without a call), else -1.
+    mutable int m_localObject = -2;
 };
 
 // Assignments (= and the compound forms) and the four increments.
