@@ -67,7 +67,9 @@ public:
     static ScriptValue Null() { return ScriptValue(Type::Null); }
     static ScriptValue Boolean(bool value) {
         ScriptValue v(Type::Boolean);
-        v.m_boolean = value;
+        // The whole word is written (its low byte is the flag), so that copying the value right after
+        // does not wait for a one-byte store to reach it.
+        v.m_integer = value ? 1 : 0;
         return v;
     }
     static ScriptValue Integer(int64_t value) {
