@@ -42,6 +42,35 @@ void PngError(png_structp png, png_const_charp) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
+// The writer's counterpart of PngRead.
+struct PngWrite {
+    FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    ~PngWrite() {
+        if (png)
+            png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (file)
+            std::fclose(file);
+    }
+};
+
+// Rows bottom first, as a read-back gives them; the file gets them top first.
+bool WritePngRows(PngWrite& write, const uint8_t* pixels, int32_t width, int32_t height) {
+    if (setjmp(png_jmpbuf(write.png)))
+        return false;
+    png_init_io(write.png, write.file);
+    png_set_IHDR(write.png, write.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(write.png, write.info);
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (int32_t row = height - 1; row >= 0; --row)
+        png_write_row(write.png, const_cast<png_bytep>(pixels + static_cast<size_t>(row) * rowBytes));
+    png_write_end(write.png, write.info);
+    return true;
+}
+
 bool OpenPng(PngRead& read, const std::string& path) {
     read.file = OpenFileUtf8(path, "rb");
     if (!read.file)
@@ -183,6 +212,34 @@ bool PNGLoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
     height = static_cast<int32_t>(fileHeight);
     format = code;
     return true;
+}
+
+bool PNGLoader::CanWrite(bool& lossy) {
+    lossy = false;
+    return true;
+}
+
+bool PNGLoader::WriteImage(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height, int32_t) {
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension)
+        return false;
+    PngWrite write;
+    write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngError, &PngWarning);
+    write.info = write.png ? png_create_info_struct(write.png) : nullptr;
+    if (!write.info)
+        return false;
+    write.file = OpenFileUtf8(path, "wb");
+    if (!write.file)
+        return false;
+    bool written = WritePngRows(write, pixels, width, height);
+    written = std::fflush(write.file) == 0 && written && !std::ferror(write.file);
+    written = std::fclose(write.file) == 0 && written;
+    write.file = nullptr;
+    if (!written) {
+        RemovePartialFile(path);
+        if (m_registry)
+            m_registry->LogError("Cannot write the picture " + path);
+    }
+    return written;
 }
 
 } // namespace core

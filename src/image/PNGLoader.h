@@ -18,6 +18,10 @@ public:
                    int32_t& mipLevels, int32_t rowAlignment) override;
     bool GetImageInfo(const std::string& path, int32_t& width, int32_t& height, int32_t& format,
                       bool& notPlain) override;
+    // Screenshots: 8-bit RGB, lossless; the quality is not used.
+    bool CanWrite(bool& lossy) override;
+    bool WriteImage(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
+                    int32_t quality) override;
 
 private:
     Registry* m_registry;

@@ -18,6 +18,8 @@
 #include "app/MainWindow.h"
 #include "app/WindowMessages.h"
 #include "app/WindowManager.h"
+#include "core/module/RenderEngineBase.h"
+#include "core/module/RenderStatistics.h"
 #include "core/scene/RootNode.h"
 #include "platform/gtk/UiFrame.h"
 #include "runtime/SceneManager.h"
@@ -311,6 +313,62 @@ TEST(PlayerAsUser, TheConsoleOpensOverTheViewKeepsItsSmallestSizeAndAltEnterHide
     gtk_main_do_event(event);
     gdk_event_free(event);
     EXPECT_FALSE(player.manager->IsConsoleVisible());
+}
+
+TEST(PlayerAsUser, TheStatisticsCountTheTrianglesDrawnInEachFrame) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    const fs::path world = player.folders.Root() / "boxes.wrl";
+    {
+        // Two boxes (12 triangles each) and a face set of two quads (4 triangles), nothing that moves.
+        std::ofstream out(world);
+        out << "#VRML V2.0 utf8\nViewpoint { position 0 0 12 }\n"
+               "Transform { translation -2 0 0 children Shape { geometry Box { } } }\n"
+               "Transform { translation 2 0 0 children Shape { geometry Box { } } }\n"
+               "Shape { geometry IndexedFaceSet { coord Coordinate { point [ -1 -3 0, 1 -3 0, 1 -2 0, -1 -2 0,"
+               " -1 -4 0, 1 -4 0 ] } coordIndex [ 0 1 2 3 -1 4 5 1 0 -1 ] solid FALSE } }\n";
+    }
+    player.window->LoadUrl(world.string(), "", "", true, true, "");
+    player.Frames(3);
+    player.window->OnCommand(kCmdStatistics);
+    ASSERT_TRUE(player.window->IsStatisticsShown());
+    for (int frame = 0; frame < 3; ++frame) {
+        player.Frames(1);
+        EXPECT_EQ(player.window->GetRenderEngine()->GetStatistics().trianglesRendered, 28) << "frame " << frame;
+    }
+}
+
+TEST(PlayerAsUser, ScreenshotsWriteEachFormatOrSayWhyNot) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
+    player.Frames(3);
+    const std::pair<const char*, std::string> cases[] = {
+        {"shot.png", "\x89PNG"}, {"shot.jpg", "\xFF\xD8"}, {"shot.tga", ""}, {"shot.xyz", "none"}};
+    for (const auto& [name, signature] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path path = player.folders.Root() / name;
+        player.registry->TakeLogText();
+        player.window->SetScreenshotFileName(path.string());
+        player.window->OnCommand(kCmdScreenshot);
+        player.Frames(1);
+        if (signature == "none") {
+            EXPECT_FALSE(fs::exists(path)) << "no empty file is left";
+            EXPECT_NE(player.registry->GetLogText().find("Unable to write image file: " + path.string()),
+                      std::string::npos);
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(path));
+        EXPECT_GT(fs::file_size(path), 100u);
+        std::ifstream in(path, std::ios::binary);
+        std::string head(signature.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, signature);
+    }
 }
 
 // The real program in a process of its own, with the given arguments, in the test's user folders.

@@ -245,13 +245,19 @@ void Recorder::WriteStill(const std::string& folder, const std::string& path) {
         m_imageWriter = m_registry->CreateLoader(kModuleImageLoader, std::string(), extension);
     }
     auto* writer = dynamic_cast<ImageLoaderBase*>(m_imageWriter.Get());
-    if (!writer || !m_engine)
-        return;
+    bool lossy = false;
     int w = 0;
     int h = 0;
-    const uint8_t* pixels = m_engine->GetCapturedFrame(w, h);
-    if (pixels)
-        writer->WriteImage(path, pixels, w, h, jpegQuality);
+    const uint8_t* pixels = m_engine ? m_engine->GetCapturedFrame(w, h) : nullptr;
+    // A name no writer takes, or a write that failed, leaves no empty file behind and is said.
+    if (!writer || !writer->CanWrite(lossy) || !pixels || !writer->WriteImage(path, pixels, w, h, jpegQuality)) {
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored) && std::filesystem::file_size(path, ignored) == 0)
+            std::filesystem::remove(path, ignored);
+        if (m_registry)
+            m_registry->LogWarning("Unable to write image file: " + path);
+        return;
+    }
     ++m_frameCount;
     SetFrameStatus();
 }

@@ -490,9 +490,17 @@ void OpenGLRenderEngine::DrawStatistics() {
         statistics.enabled = false;
         return;
     }
-    const float frameTime = GetRegistry()->GetFrameTime();
-    const float framesPerSecond = frameTime > 0.0f ? 1.0f / frameTime : 0.0f;
-    m_overlay->Draw(BuildStatisticsLines(statistics, GetTextureResidency(), framesPerSecond, DescribeVideoMemory()));
+    // One frame's time swings widely; the mean over a second is the figure the status bar shows too.
+    m_statisticsInterval += GetRegistry()->GetFrameTime();
+    ++m_statisticsFrames;
+    if (m_statisticsInterval > 1.0f || m_statisticsRate == 0.0f) {
+        m_statisticsRate = m_statisticsInterval > 0.0f ? static_cast<float>(m_statisticsFrames) / m_statisticsInterval : 0.0f;
+        if (m_statisticsInterval > 1.0f) {
+            m_statisticsInterval = 0.0f;
+            m_statisticsFrames = 0;
+        }
+    }
+    m_overlay->Draw(BuildStatisticsLines(statistics, GetTextureResidency(), m_statisticsRate, DescribeVideoMemory()));
 }
 
 void OpenGLRenderEngine::SetCapture(bool on, int width, int height) {

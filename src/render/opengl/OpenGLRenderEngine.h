@@ -163,6 +163,10 @@ private:
     std::unique_ptr<GLRenderTarget> m_captureTarget;
     std::unique_ptr<GLMultisampleTarget> m_captureMultisample;
     std::unique_ptr<GLStatisticsOverlay> m_overlay;
+    // The display's frame rate: frames over at least a second, as the status bar counts them.
+    float m_statisticsInterval = 0.0f;
+    int m_statisticsFrames = 0;
+    float m_statisticsRate = 0.0f;
     bool m_hideDriverWarnings = false;
     std::unique_ptr<GLContext> m_context;
     std::unique_ptr<GLBackend> m_backend;

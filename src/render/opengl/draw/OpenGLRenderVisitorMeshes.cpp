@@ -24,6 +24,10 @@
 #include "render/opengl/caches/MeshBuffers.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
 
+#include <algorithm>
+
+#include "core/module/RenderStatistics.h"
+
 namespace core {
 
 namespace {
@@ -96,7 +100,38 @@ GeometryBuffers BuffersOf(const MeshBuffers& mesh) {
 
 enum class RangeSet : uint8_t { All, Outline, Surface };
 
-void DrawRanges(const MeshBuffers& mesh, RangeSet set = RangeSet::All) {
+// What a draw of `count` vertices as `mode` puts on screen, for the statistics display.
+void CountPrimitives(RenderStatistics& statistics, GLenum mode, int64_t count) {
+    if (count <= 0)
+        return;
+    switch (mode) {
+    case GL_POINTS:
+        statistics.pointsRendered += static_cast<int32_t>(count);
+        break;
+    case GL_LINES:
+        statistics.linesRendered += static_cast<int32_t>(count / 2);
+        break;
+    case GL_LINE_STRIP:
+    case GL_LINE_STRIP_ADJACENCY:
+        statistics.linesRendered += static_cast<int32_t>(count - 1);
+        break;
+    case GL_LINE_LOOP:
+        statistics.linesRendered += static_cast<int32_t>(count);
+        break;
+    case GL_TRIANGLES:
+        statistics.trianglesRendered += static_cast<int32_t>(count / 3);
+        break;
+    case GL_QUADS:
+        statistics.trianglesRendered += static_cast<int32_t>(count / 4 * 2);
+        break;
+    default:
+        // Strips, fans and polygons: one triangle per vertex after the first two.
+        statistics.trianglesRendered += static_cast<int32_t>(std::max<int64_t>(count - 2, 0));
+        break;
+    }
+}
+
+void DrawRanges(const MeshBuffers& mesh, RenderStatistics* statistics, RangeSet set = RangeSet::All) {
     const PackedGeometry& layout = mesh.Layout();
     const bool indexed = mesh.Indices() != 0 && layout.indexSize != 0;
     if (indexed)
@@ -111,6 +146,8 @@ void DrawRanges(const MeshBuffers& mesh, RangeSet set = RangeSet::All) {
         const GLenum mode = GLPrimitive(range.primitive);
         if (!mode)
             continue;
+        if (statistics)
+            CountPrimitives(*statistics, mode, static_cast<int64_t>(range.count));
         if (indexed) {
             const uintptr_t offset = static_cast<uintptr_t>(range.first) * layout.indexSize;
             glDrawElements(mode, static_cast<GLsizei>(range.count), indexType, reinterpret_cast<const void*>(offset));
@@ -183,19 +220,21 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
     const MeshBuffers* mesh = UpdateGeometryCache(node, *backend, state);
     if (!mesh || mesh->DrawsNothing() || !mesh->Vertices())
         return;
+    RenderStatistics* statistics = Statistics();
     if (HasOutline(mesh->Layout())) {
         const FillProperties* fill = m_state.GetAppearance().fillProperties;
         if (fill && !fill->filled.GetValue()) {
-            DrawLineArrays(BuffersOf(*mesh), nullptr, [mesh] { DrawRanges(*mesh, RangeSet::Outline); });
+            DrawLineArrays(BuffersOf(*mesh), nullptr,
+                           [mesh, statistics] { DrawRanges(*mesh, statistics, RangeSet::Outline); });
             return;
         }
     }
     switch (KindOf(mesh->Layout())) {
     case MeshKind::Points:
-        DrawPointArrays(BuffersOf(*mesh), nullptr, nullptr, [mesh] { DrawRanges(*mesh); });
+        DrawPointArrays(BuffersOf(*mesh), nullptr, nullptr, [mesh, statistics] { DrawRanges(*mesh, statistics); });
         return;
     case MeshKind::Lines:
-        DrawLineArrays(BuffersOf(*mesh), nullptr, [mesh] { DrawRanges(*mesh); });
+        DrawLineArrays(BuffersOf(*mesh), nullptr, [mesh, statistics] { DrawRanges(*mesh, statistics); });
         return;
     case MeshKind::Filled:
         break;
@@ -211,7 +250,8 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
             return;
         }
     }
-    DrawFilledArrays(BuffersOf(*mesh), SurfaceOf(node), [mesh] { DrawRanges(*mesh, RangeSet::Surface); });
+    DrawFilledArrays(BuffersOf(*mesh), SurfaceOf(node),
+                     [mesh, statistics] { DrawRanges(*mesh, statistics, RangeSet::Surface); });
 }
 
 } // namespace core
