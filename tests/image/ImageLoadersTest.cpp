@@ -127,8 +127,9 @@ TEST(ImageLoaderTest, OnlyTheSurfaceLoaderOffersCubeMapsAndLeavesOutputsAlone) {
     EXPECT_FALSE(loader.LoadCubeMap("any.png", pixels, width, height, format, mips, 4));
     EXPECT_EQ(pixels, nullptr);
     EXPECT_EQ(width + height + format + mips, 28);
-    bool lossy = false;
-    EXPECT_FALSE(loader.CanWrite(lossy));
+    // PNG writes screenshots, without loss.
+    bool lossy = true;
+    EXPECT_TRUE(loader.CanWrite(lossy));
     EXPECT_FALSE(lossy);
 }
 
