@@ -1,5 +1,6 @@
 #include "image/ImageLoader.h"
 
+#include "services/Registry.h"
 #include "services/text/TextHelpers.h"
 #include "services/util/FileUtils.h"
 
@@ -68,6 +69,18 @@ void ImageLoader::RemovePartialFile(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::path(path), error))
         std::filesystem::remove(std::filesystem::path(path), error);
+}
+
+bool ImageLoader::FinishWrittenFile(FILE*& file, bool written, const std::string& path, Registry* registry) {
+    written = std::fflush(file) == 0 && written && !std::ferror(file);
+    written = std::fclose(file) == 0 && written;
+    file = nullptr;
+    if (!written) {
+        RemovePartialFile(path);
+        if (registry)
+            registry->LogError("Cannot write the picture " + path);
+    }
+    return written;
 }
 
 bool ImageLoader::ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -9,6 +10,9 @@
 #include "core/module/ImageLoaderBase.h"
 
 namespace core {
+
+class Registry;
+
 
 // What every built-in image loader shares: the buffer rules (stride, size bounds, the allocator that
 // FreeImage matches) and the two ways a loader recognises its files.
@@ -40,6 +44,9 @@ public:
     // Removes what a failed write left at the path, but only a regular file: a writer may have been
     // pointed at a device or a special file, which must outlive the failure.
     static void RemovePartialFile(const std::string& path);
+    // Flushes and closes a written file (the pointer becomes null); when anything failed, the partial file
+    // goes and the error is logged. True when the file was written whole.
+    static bool FinishWrittenFile(FILE*& file, bool written, const std::string& path, Registry* registry);
 
     static bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes,
                               uint64_t maxBytes = kMaxBytes + (uint64_t{1} << 20));

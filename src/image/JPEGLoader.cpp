@@ -261,16 +261,7 @@ bool JPEGLoader::WriteImage(const std::string& path, const uint8_t* pixels, int3
     write.file = OpenFileUtf8(path, "wb");
     if (!write.file)
         return false;
-    bool written = WriteJpegRows(write, pixels, width, height, quality);
-    written = std::fflush(write.file) == 0 && written && !std::ferror(write.file);
-    written = std::fclose(write.file) == 0 && written;
-    write.file = nullptr;
-    if (!written) {
-        RemovePartialFile(path);
-        if (m_registry)
-            m_registry->LogError("Cannot write the picture " + path);
-    }
-    return written;
+    return FinishWrittenFile(write.file, WriteJpegRows(write, pixels, width, height, quality), path, m_registry);
 }
 
 } // namespace core

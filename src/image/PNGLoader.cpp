@@ -230,16 +230,7 @@ bool PNGLoader::WriteImage(const std::string& path, const uint8_t* pixels, int32
     write.file = OpenFileUtf8(path, "wb");
     if (!write.file)
         return false;
-    bool written = WritePngRows(write, pixels, width, height);
-    written = std::fflush(write.file) == 0 && written && !std::ferror(write.file);
-    written = std::fclose(write.file) == 0 && written;
-    write.file = nullptr;
-    if (!written) {
-        RemovePartialFile(path);
-        if (m_registry)
-            m_registry->LogError("Cannot write the picture " + path);
-    }
-    return written;
+    return FinishWrittenFile(write.file, WritePngRows(write, pixels, width, height), path, m_registry);
 }
 
 } // namespace core

@@ -46,6 +46,11 @@ struct Player {
         manager = registry->GetWindowManager();
         frame = window ? window->GetFrame() : nullptr;
     }
+    // Opens a world of the test data as the open commands do and runs the frames that read it.
+    void Open(const std::string& name) {
+        window->LoadUrl(kData + name, "", "", true, true, "");
+        Frames(3);
+    }
     void Frames(uint64_t count) {
         manager->SetFrameLimit(count);
         app->Run();
@@ -134,8 +139,7 @@ TEST(PlayerAsUser, AFailedOpenLocationLeavesNoOldTitle) {
     ASSERT_TRUE(player.created);
     testsupport::LoopbackHttpServer server;
     server.Route("/garbage.wrl", {200, std::string(2048, '\x7f'), {"Content-Type: model/vrml"}});
-    player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
-    player.Frames(3);
+    player.Open("two-viewpoints.wrl");
     ASSERT_EQ(player.window->GetTitle(), "Two viewpoints - " + kDisplayName);
     player.window->OpenLocation(server.Url("/garbage.wrl"));
     player.Frames(4);
@@ -148,8 +152,7 @@ TEST(PlayerAsUser, AStillWorldIsDrawnNoFasterThanTheMaximumFrameRate) {
         GTEST_SKIP() << "no X display";
     Player player;
     ASSERT_TRUE(player.created);
-    player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
-    player.Frames(3);
+    player.Open("two-viewpoints.wrl");
     ASSERT_EQ(player.manager->GetMaxFrameRate(), 70);
     // The loop runs on its own for a few seconds; a toolkit timer ends it.
     constexpr guint kMilliseconds = 3000;
@@ -172,8 +175,7 @@ TEST(PlayerAsUser, KeysReachKeyAndStringSensorsOnceWithTheirRepeats) {
         GTEST_SKIP() << "no X display";
     Player player;
     ASSERT_TRUE(player.created);
-    player.window->LoadUrl(kData + "keys.wrl", "", "", true, true, "");
-    player.Frames(3);
+    player.Open("keys.wrl");
     ASSERT_EQ(player.window->GetTitle(), "Keys - " + kDisplayName);
     player.registry->TakeLogText();
     for (guint key : {GDK_KEY_a, GDK_KEY_b, GDK_KEY_c, GDK_KEY_d}) {
@@ -226,8 +228,7 @@ TEST(PlayerAsUser, DroppedFilesGoToTheDropSensorUnderThemOrOpenTheFirst) {
                           {"drop-target-only.x3dv", 2, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
-        player.window->LoadUrl(kData + c.world, "", "", true, true, "");
-        player.Frames(3);
+        player.Open(c.world);
         const std::string title = player.window->GetTitle();
         ASSERT_NE(title.find("Drop target"), std::string::npos) << title;
         player.registry->TakeLogText();
@@ -245,8 +246,7 @@ TEST(PlayerAsUser, TheViewKeepsDrawingBehindAModalDialog) {
         GTEST_SKIP() << "no X display";
     Player player;
     ASSERT_TRUE(player.created);
-    player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
-    player.Frames(3);
+    player.Open("two-viewpoints.wrl");
     // An event of the loop opens a message box; a second timer answers it a second later.
     struct Probe {
         core::WindowManager* manager;
@@ -345,8 +345,7 @@ TEST(PlayerAsUser, ScreenshotsWriteEachFormatOrSayWhyNot) {
         GTEST_SKIP() << "no X display";
     Player player;
     ASSERT_TRUE(player.created);
-    player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
-    player.Frames(3);
+    player.Open("two-viewpoints.wrl");
     const std::pair<const char*, std::string> cases[] = {
         {"shot.png", "\x89PNG"}, {"shot.jpg", "\xFF\xD8"}, {"shot.tga", ""}, {"shot.xyz", "none"}};
     for (const auto& [name, signature] : cases) {
