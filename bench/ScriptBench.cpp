@@ -1,7 +1,7 @@
 // The script interpreter against Duktape (Debian's duktape-dev) on the same programs in the same run and
 // the same process: each program does its work inside a function, and each engine's time covers making a
 // fresh engine, compiling the text and running it. BM_ScriptVersusDuktape reports our time over Duktape's
-// per program (below 1 is faster) and their geometric mean.
+// per program (below 1 is faster, processor time of the running thread) and their geometric mean.
 #include "core/fields/FieldCodes.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
@@ -18,7 +18,7 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -167,11 +167,19 @@ bool ScriptBenchRunDuktape(const char* source, std::string& printed) {
 }
 #endif
 
+// The thread's processor time: both engines run on this thread, and on a shared machine the wall clock
+// counts the other programs' turns too.
+double ScriptBenchThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double ScriptBenchSeconds(bool (*run)(const char*, std::string&), const char* source, std::string& printed) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ScriptBenchThreadSeconds();
     if (!run(source, printed))
         return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ScriptBenchThreadSeconds() - start;
 }
 
 void BM_Ours_Script(benchmark::State& state, const char* source) {
