@@ -57,6 +57,7 @@ GlyphFont::GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize
     const FT_Size_Metrics& metrics = face->face->size->metrics;
     m_ascender = static_cast<float>(metrics.ascender) / 64.0f;
     m_descender = static_cast<float>(metrics.descender) / 64.0f;
+    m_lineHeight = std::max(static_cast<float>(metrics.height) / 64.0f, m_ascender - m_descender);
     m_hasKerning = FT_HAS_KERNING(face->face);
     m_face = std::move(face);
 }

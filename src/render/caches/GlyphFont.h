@@ -28,6 +28,7 @@ public:
 
     float Ascender() const override { return m_ascender; }
     float Descender() const override { return m_descender; }
+    float LineHeight() const override { return m_lineHeight; }
     const GlyphMetrics* Glyph(char32_t code) override;
     float Kerning(char32_t previous, char32_t code) override;
 
@@ -39,6 +40,7 @@ private:
     float m_pixelSize;
     float m_ascender = 0;
     float m_descender = 0;
+    float m_lineHeight = 0;
     std::unique_ptr<Face> m_face;
     // A code whose glyph could not be made keeps an empty entry, so it is tried once.
     std::unordered_map<char32_t, std::optional<GlyphMetrics>> m_glyphs;

@@ -71,16 +71,12 @@ struct LineMeasure {
     std::u32string codes;
     float width = 0;
     size_t units = 0;
-    // The box of the line's glyphs above and below the baseline.
-    float top = 0;
-    float bottom = 0;
 };
 
 LineMeasure MeasureTextLine(const std::string& text, GlyphSource& font) {
     LineMeasure line;
     line.codes = DecodeUtf8(text);
     line.units = CountUtf16Units(line.codes);
-    bool any = false;
     for (size_t i = 0; i < line.codes.size(); ++i) {
         const GlyphMetrics* glyph = font.Glyph(line.codes[i]);
         if (!glyph)
@@ -88,12 +84,6 @@ LineMeasure MeasureTextLine(const std::string& text, GlyphSource& font) {
         if (i > 0)
             line.width += font.Kerning(line.codes[i - 1], line.codes[i]);
         line.width += glyph->advance;
-        if (glyph->width > 0 && glyph->height > 0) {
-            line.top = any ? std::max(line.top, glyph->top) : glyph->top;
-            line.bottom =
-                any ? std::min(line.bottom, glyph->top - glyph->height) : glyph->top - glyph->height;
-            any = true;
-        }
     }
     return line;
 }
@@ -135,10 +125,11 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
                       TextLayout& out, GlyphSource& font) {
     const size_t n = lines.size();
     const float h = in.size / lineHeight;
-    const float advance = lineHeight * in.spacing;
-    const float top = lines.front().top;
-    const float topLast = lines.back().top;
-    const float v = n == 1 ? top : static_cast<float>(n - 1) * advance - lines.back().bottom + top;
+    const float advance = (in.withLineGap ? font.LineHeight() : lineHeight) * in.spacing;
+    // The font's ascender and descender, not the glyphs' boxes, bound the lines.
+    const float top = font.Ascender();
+    const float topLast = top;
+    const float v = n == 1 ? top : static_cast<float>(n - 1) * advance - font.Descender() + top;
     float widest = 0;
     for (size_t i = 0; i < n; ++i) {
         out.lineBounds[i] = Vec2<float>(lines[i].width * h, advance * h);

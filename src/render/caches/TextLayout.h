@@ -30,6 +30,8 @@ public:
     // Above the baseline (positive) and below it (negative), in pixels.
     virtual float Ascender() const = 0;
     virtual float Descender() const = 0;
+    // From one baseline to the next, the font's line gap included.
+    virtual float LineHeight() const { return Ascender() - Descender(); }
     virtual const GlyphMetrics* Glyph(char32_t code) = 0;
     // The pen's move between two characters of a line, in pixels.
     virtual float Kerning(char32_t previous, char32_t code) = 0;
@@ -52,6 +54,8 @@ struct TextLayoutInput {
     float maxExtent = 0;
     // Per line; entries of 0 or less leave their line as it is.
     std::vector<float> length;
+    // Lines follow the font's line height, its gap included, rather than ascender minus descender.
+    bool withLineGap = false;
 };
 
 // Where the layout put one glyph: a point (x, y) of the glyph in the font's pixels, relative to its pen
@@ -79,8 +83,10 @@ struct TextLayout {
     std::vector<Vec2<float>> lineBounds;
 };
 
-// Lays the lines out with the font: the font's line height (ascender - descender) becomes `size`, lines
-// follow `spacing` line heights apart; justification places the block around the origin, maxExtent
+// Lays the lines out with the font: the font's ascender minus descender becomes `size`, lines follow
+// `spacing` of those (or of the font's line height with its gap) apart, and the block reaches from the
+// first line's ascender to the last line's descender (one line: from its ascender to its baseline);
+// justification places the block around the origin, maxExtent
 // compresses the longest line to fit and `length` stretches (by spacing between characters) or
 // compresses single lines. Counts of characters are UTF-16 units; characters outside the BMP are drawn.
 TextLayout LayOutText(const TextLayoutInput& input, GlyphSource& font);

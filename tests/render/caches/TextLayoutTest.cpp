@@ -14,12 +14,13 @@ using core::TextJustify;
 using core::TextLayout;
 using core::TextLayoutInput;
 
-// Line height 10 (ascender 8, descender -2). Every glyph advances 6 with a 4 x 7 bitmap one pixel right of
+// Ascender 8, descender -2, line height with its gap 12. Every glyph advances 6 with a 4 x 7 bitmap one pixel right of
 // the pen standing on the baseline; 'g' reaches 3 below it; 'x' has no glyph; A then V kerns by -2.
 class FakeFont : public core::GlyphSource {
 public:
     float Ascender() const override { return 8; }
     float Descender() const override { return -2; }
+    float LineHeight() const override { return 12; }
     const GlyphMetrics* Glyph(char32_t code) override {
         if (code == U'x')
             return nullptr;
@@ -60,9 +61,9 @@ TEST(TextLayout, OneLineStandsOnTheBaselineFromTheOrigin) {
     const TextLayout layout = Lay(Lines({"AB"}, 20));
     // The line height becomes the size: 2 local units per pixel.
     EXPECT_FLOAT_EQ(24, layout.size.x);
-    EXPECT_FLOAT_EQ(14, layout.size.y); // the box top only: descenders of a single line do not count
+    EXPECT_FLOAT_EQ(16, layout.size.y); // the ascender only: descenders of a single line do not count
     EXPECT_FLOAT_EQ(12, layout.center.x);
-    EXPECT_FLOAT_EQ(7, layout.center.y);
+    EXPECT_FLOAT_EQ(8, layout.center.y);
     ASSERT_EQ(1u, layout.lineBounds.size());
     EXPECT_FLOAT_EQ(24, layout.lineBounds[0].x);
     EXPECT_FLOAT_EQ(20, layout.lineBounds[0].y);
@@ -79,7 +80,8 @@ TEST(TextLayout, LinesFollowTheSpacingAndTheLastLineCountsItsDescent) {
     TextLayoutInput input = Lines({"A", "A", "g"});
     input.spacing = 2;
     const TextLayout layout = Lay(input);
-    EXPECT_FLOAT_EQ(2 * 20 + 3 + 7, layout.size.y);
+    // From the first ascender to the last descender, whatever the glyphs reach.
+    EXPECT_FLOAT_EQ(2 * 20 + 2 + 8, layout.size.y);
     EXPECT_FLOAT_EQ(20, layout.lineBounds[2].y);
     // The third baseline lies two advances down; the g's bitmap reaches 3 below it.
     EXPECT_FLOAT_EQ(-43, layout.positions[8 + 1].y);
@@ -88,6 +90,12 @@ TEST(TextLayout, LinesFollowTheSpacingAndTheLastLineCountsItsDescent) {
     const TextLayout up = Lay(input);
     EXPECT_FLOAT_EQ(layout.size.y, up.size.y);
     EXPECT_GT(up.positions[0].y, up.positions[8].y);
+    // With the font's line gap the baselines lie two line heights of 12 apart.
+    input.topToBottom = true;
+    input.withLineGap = true;
+    const TextLayout gapped = Lay(input);
+    EXPECT_FLOAT_EQ(2 * 24 + 2 + 8, gapped.size.y);
+    EXPECT_FLOAT_EQ(-51, gapped.positions[8 + 1].y);
 }
 
 TEST(TextLayout, JustificationPlacesTheBlock) {
@@ -97,16 +105,16 @@ TEST(TextLayout, JustificationPlacesTheBlock) {
         bool leftToRight;
         float firstLeft, top, centerX, centerY;
     };
-    // "AB" at one unit per pixel: 12 wide, 7 high.
+    // "AB" at one unit per pixel: 12 wide, 8 high (the ascender); the glyphs reach 7 above the baseline.
     const Case cases[] = {
-        {"begin first", TextJustify::Begin, TextJustify::First, true, 1, 7, 6, 3.5f},
-        {"middle middle", TextJustify::Middle, TextJustify::Middle, true, -5, 3.5f, 0, 0},
-        {"end begin", TextJustify::End, TextJustify::Begin, true, -11, 0, -6, -3.5f},
+        {"begin first", TextJustify::Begin, TextJustify::First, true, 1, 7, 6, 4},
+        {"middle middle", TextJustify::Middle, TextJustify::Middle, true, -5, 3, 0, 0},
+        {"end begin", TextJustify::End, TextJustify::Begin, true, -11, -1, -6, -4},
         // One line ends where it begins: the block of a single line is its first line.
-        {"begin end", TextJustify::Begin, TextJustify::End, true, 1, 7, 6, 3.5f},
+        {"begin end", TextJustify::Begin, TextJustify::End, true, 1, 7, 6, 4},
         // Right to left: the line ends at the origin and its characters come in reverse order.
-        {"begin, right to left", TextJustify::Begin, TextJustify::First, false, -11, 7, -6, 3.5f},
-        {"end, right to left", TextJustify::End, TextJustify::First, false, 1, 7, 6, 3.5f},
+        {"begin, right to left", TextJustify::Begin, TextJustify::First, false, -11, 7, -6, 4},
+        {"end, right to left", TextJustify::End, TextJustify::First, false, 1, 7, 6, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,7 +84,42 @@ bool DrawsOutlines(int32_t mode) {
 TextFontTable::TextFontTable()
     : m_triangulator(std::make_unique<GLUPolygonTriangulator>()), m_life(std::make_shared<int>(0)) {}
 
-TextFontTable::~TextFontTable() = default;
+TextFontTable::~TextFontTable() {
+    if (m_atlasProgram && m_programBackend && !m_programBackendLife.expired())
+        m_programBackend->Release(RenderBackend::Resource::Program, m_atlasProgram);
+}
+
+RenderBackend::Handle TextFontTable::AtlasProgram(RenderBackend& backend, std::string& messages) {
+    if (m_programBackend != &backend || m_programBackendLife.expired()) {
+        if (m_atlasProgram && m_programBackend && !m_programBackendLife.expired())
+            m_programBackend->Release(RenderBackend::Resource::Program, m_atlasProgram);
+        m_atlasProgram = 0;
+        m_atlasProgramTried = false;
+        m_programBackend = &backend;
+        m_programBackendLife = backend.LifeToken();
+    }
+    if (!m_atlasProgramTried) {
+        m_atlasProgramTried = true;
+        RenderBackend::ProgramSource source;
+        source.vertex = "#version 120\n"
+                        "attribute vec3 vertex;\n"
+                        "attribute vec2 tex_coord;\n"
+                        "varying vec4 emissive;\n"
+                        "void main() {\n"
+                        "    gl_TexCoord[0] = vec4(tex_coord, 0.0, 1.0);\n"
+                        "    emissive = vec4(gl_FrontMaterial.emission.rgb, gl_FrontMaterial.diffuse.a);\n"
+                        "    gl_Position = gl_ModelViewProjectionMatrix * vec4(vertex, 1.0);\n"
+                        "}\n";
+        source.fragment = "#version 120\n"
+                          "uniform sampler2D texture;\n"
+                          "varying vec4 emissive;\n"
+                          "void main() {\n"
+                          "    gl_FragColor = vec4(emissive.rgb, texture2D(texture, gl_TexCoord[0].st).a * emissive.a);\n"
+                          "}\n";
+        m_atlasProgram = backend.CreateProgram(source, messages);
+    }
+    return m_atlasProgram;
+}
 
 std::string TextFontTable::Key(int32_t mode, float size, const std::string& path) {
     std::ostringstream key;
@@ -134,7 +169,8 @@ constexpr int32_t kMaxGlyphPixels = 160;
 bool SameTextLayoutInput(const TextLayoutInput& a, const TextLayoutInput& b) {
     return a.lines == b.lines && a.size == b.size && a.spacing == b.spacing && a.horizontal == b.horizontal &&
            a.leftToRight == b.leftToRight && a.topToBottom == b.topToBottom && a.major == b.major &&
-           a.minor == b.minor && a.maxExtent == b.maxExtent && a.length == b.length;
+           a.minor == b.minor && a.maxExtent == b.maxExtent && a.length == b.length &&
+           a.withLineGap == b.withLineGap;
 }
 
 class TextCacheGL : public TextRenderFlags {
@@ -246,9 +282,12 @@ TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const 
         return input;
     if (auto* plain = dynamic_cast<FontStyle*>(style)) {
         input.size = plain->size.GetValue();
-        // Without the outline fonts the text keeps its natural line lengths.
-        if (!plain->GetUseFTGLField().GetValue())
+        // Without the outline fonts the text keeps its natural line lengths, and its lines follow the
+        // font's line height.
+        if (!plain->GetUseFTGLField().GetValue()) {
             input.length.clear();
+            input.withLineGap = true;
+        }
     }
     if (style->GetNodeType() == NodeTypeScreenFontStyle) {
         // One unit per pixel; the line lengths are not applied.

@@ -37,8 +37,16 @@ public:
     PolygonTriangulator& Triangulator() { return *m_triangulator; }
     // Expires with the table.
     std::weak_ptr<const void> LifeToken() const { return m_life; }
+    // The program that draws glyph quads without the outline fonts: the front material's emissive colour,
+    // with its diffuse alpha times the glyph's coverage. Built on the backend at its first use; 0 when it
+    // does not build, with the compiler's messages in `messages` that one time.
+    RenderBackend::Handle AtlasProgram(RenderBackend& backend, std::string& messages);
 
 private:
+    RenderBackend::Handle m_atlasProgram = 0;
+    RenderBackend* m_programBackend = nullptr;
+    std::weak_ptr<const void> m_programBackendLife;
+    bool m_atlasProgramTried = false;
     std::map<std::string, std::unique_ptr<TextFont>> m_fonts;
     std::unique_ptr<PolygonTriangulator> m_triangulator;
     std::shared_ptr<const void> m_life;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "core/module/RenderStatistics.h"
 #include "nodes/appearance/Material.h"
@@ -9,6 +10,7 @@
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/caches/TextRenderCaches.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
+#include "services/Registry.h"
 
 namespace core {
 
@@ -128,31 +130,61 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
     glNormal3f(0.0f, 0.0f, 1.0f);
+    // Without the outline fonts the text has a program of its own, unless a scene shader draws it.
+    GLuint atlasProgram = 0;
+    if (text->emissive && !m_state.GetProgram()) {
+        std::string messages;
+        atlasProgram = fonts->AtlasProgram(*backend, messages);
+        if (!messages.empty() && m_registry)
+            m_registry->LogWarning("The text program does not build: " + messages);
+    }
     if (text->emissive) {
-        // Flat text in the emissive colour, with the material's opacity.
+        // Flat text in the emissive colour, with the material's opacity; white without a material.
         glDisable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
         const Material* material = m_state.GetAppearance().material;
-        if (material) {
-            const Color3<float>& e = material->emissiveColor.GetValue();
-            glColor4f(e.r, e.g, e.b, 1.0f - material->transparency.GetValue());
-        }
+        const Color3<float> e = material ? material->emissiveColor.GetValue() : Color3<float>(1, 1, 1);
+        const float opacity = material ? 1.0f - material->transparency.GetValue() : 1.0f;
+        if (material)
+            glColor4f(e.r, e.g, e.b, opacity);
+        const GLfloat emission[4] = {e.r, e.g, e.b, 1.0f};
+        const GLfloat diffuse[4] = {0.0f, 0.0f, 0.0f, opacity};
+        glMaterialfv(GL_FRONT, GL_EMISSION, emission);
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
     }
     if (text->screenPixels)
         glDepthFunc(GL_LEQUAL);
 
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, text->vertices);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0,
-                      reinterpret_cast<const void*>(static_cast<uintptr_t>(text->texCoordOffset)));
+    const void* texCoords = reinterpret_cast<const void*>(static_cast<uintptr_t>(text->texCoordOffset));
+    const GLint vertex = atlasProgram ? glGetAttribLocation(atlasProgram, "vertex") : -1;
+    const GLint texCoord = atlasProgram ? glGetAttribLocation(atlasProgram, "tex_coord") : -1;
+    if (vertex >= 0 && texCoord >= 0) {
+        glUseProgram(atlasProgram);
+        glUniform1i(glGetUniformLocation(atlasProgram, "texture"), 0);
+        glEnableVertexAttribArray(static_cast<GLuint>(vertex));
+        glVertexAttribPointer(static_cast<GLuint>(vertex), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(static_cast<GLuint>(texCoord));
+        glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+    } else {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glClientActiveTexture(GL_TEXTURE0);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, text->indices);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(text->indexCount), GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    if (vertex >= 0 && texCoord >= 0) {
+        glDisableVertexAttribArray(static_cast<GLuint>(vertex));
+        glDisableVertexAttribArray(static_cast<GLuint>(texCoord));
+        glUseProgram(0);
+    } else {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (text->screenPixels)
         EndScreenPixels();

@@ -247,6 +247,22 @@ TEST_F(TextDrawingTest, WithoutTheOutlineFontsTheLineKeepsItsNaturalLength) {
     EXPECT_NEAR(asked.Width(), natural.Width(), 2);
 }
 
+TEST_F(TextDrawingTest, WithoutTheOutlineFontsTheTextsOwnProgramGivesItsEmissiveColourAlone) {
+    // A fog that turns every fixed-function face half blue at this distance leaves the glyphs red.
+    expectWhite = false;
+    const LitBox box = DrawWorld("Fog { color 0 0 1 visibilityRange 20 }\n"
+                                 "Shape { appearance Appearance { material Material { emissiveColor 1 0 0 } } "
+                                 "geometry Text { string \"HH\" fontStyle FontStyle { size 2 useFTGL FALSE } } }");
+    ASSERT_FALSE(box.Empty());
+    std::array<int, 3> reddest{};
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x)
+            if (pixels.At(x, y)[0] > reddest[0])
+                reddest = pixels.At(x, y);
+    EXPECT_GT(reddest[0], 200);
+    EXPECT_LT(reddest[2], 40);
+}
+
 TEST_F(TextDrawingTest, GlyphQuadsBlendOverWhatLiesBehindThem) {
     // White flat text before a blue wall: every pixel of the text's box keeps the wall's blue, also the
     // glyphs' soft edges, which are drawn over the wall and not over the black behind it.
