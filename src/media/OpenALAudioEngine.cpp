@@ -121,6 +121,22 @@ bool OpenALAudioEngine::HearSound2D(const std::shared_ptr<SoundBufferBase>& sour
     return true;
 }
 
+namespace {
+
+// What the clip's time asks of its sound.
+SoundPlayState ClipPlayState(AudioClip& clip, float intensity) {
+    SoundPlayState state;
+    state.playing = clip.GetIsActiveField().GetValue();
+    state.paused = clip.GetIsPausedField().GetValue();
+    state.fraction = clip.GetPosition();
+    state.loop = clip.GetLoopField().GetValue();
+    state.pitch = clip.pitch.GetValue();
+    state.intensity = intensity;
+    return state;
+}
+
+} // namespace
+
 std::shared_ptr<SoundBufferBase> OpenALAudioEngine::_ClipSound(NodeBase* source, float intensity,
                                                               SoundPlayState& state) {
     auto* clip = dynamic_cast<AudioClip*>(ResolveProtoInstance(source));
@@ -129,12 +145,7 @@ std::shared_ptr<SoundBufferBase> OpenALAudioEngine::_ClipSound(NodeBase* source,
     const std::shared_ptr<SoundBufferBase>& buffer = AudioClipSoundCache::Of(*clip, m_registry, m_device).GetBuffer();
     if (!buffer)
         return nullptr;
-    state.playing = clip->GetIsActiveField().GetValue();
-    state.paused = clip->GetIsPausedField().GetValue();
-    state.fraction = clip->GetPosition();
-    state.loop = clip->GetLoopField().GetValue();
-    state.pitch = clip->pitch.GetValue();
-    state.intensity = intensity;
+    state = ClipPlayState(*clip, intensity);
     return buffer;
 }
 
@@ -220,14 +231,8 @@ bool OpenALAudioEngine::_HearClipTrack(NodeBase* source, float gain, const Vec3<
     const std::shared_ptr<SoundRendererBase>& track = AudioClipSoundCache::Of(*clip, m_registry, m_device).GetRenderer();
     if (!track)
         return false;
-    SoundPlayState state;
-    state.playing = clip->GetIsActiveField().GetValue();
-    state.paused = clip->GetIsPausedField().GetValue();
-    state.fraction = clip->GetPosition();
-    state.loop = clip->GetLoopField().GetValue();
-    state.pitch = clip->pitch.GetValue();
     float reached = 0;
-    if (_HearTrack(track, gain, eye, state, reached))
+    if (_HearTrack(track, gain, eye, ClipPlayState(*clip, 1), reached))
         clip->SetPlaybackFraction(reached);
     return true;
 }
