@@ -1,6 +1,8 @@
 #include "script/bindings/ScriptEngines.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "core/abstract/ScriptSourceInterface.h"
 #include "core/module/ResourceFetcher.h"
@@ -9,6 +11,7 @@
 #include "script/bindings/ScriptSystemObjects.h"
 #include "script/ecma/ECMAScriptLoader.h"
 #include "script/ecma/OScript.h"
+#include "script/v8/V8ScriptEngine.h"
 #include "services/Registry.h"
 
 namespace core {
@@ -32,10 +35,40 @@ ScriptLimits ScriptLimitsFromSettings(Registry* registry) {
     return limits;
 }
 
+// The text of a V8 script: inline text as it is, a file read beside the scene that names it.
+bool ReadV8ScriptText(Registry* registry, const ScriptSource& source, std::string& text) {
+    if (source.isInline) {
+        text = source.text;
+        return true;
+    }
+    ResourceFetcher* fetcher = registry ? registry->GetResourceFetcher() : nullptr;
+    const size_t slash = source.fileName.find_last_of('/');
+    const std::string base = slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);
+    bool ok = false;
+    const std::string path = fetcher ? fetcher->GetFile(source.text, base, ok) : source.text;
+    std::ifstream file(path, std::ios::binary);
+    if ((fetcher && !ok) || !file) {
+        if (registry)
+            registry->LogWarning("Could not open file '" + source.text + "'");
+        return false;
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return true;
+}
+
 } // namespace
 
 OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const ScriptSource& source,
                                                   const std::vector<ScriptEngineField>& fields) {
+    if (source.engine == ScriptSource::V8) {
+        std::string text;
+        if (!ReadV8ScriptText(m_registry, source, text))
+            return nullptr;
+        return CreateV8ScriptEngine(scriptNode, text, source.isInline && source.line > 0 ? source.line : 1,
+                                    source.fileName, fields, V8ScriptLimitsFromSettings(m_registry));
+    }
     if (source.engine != ScriptSource::OwnInterpreter)
         return nullptr;
     // Nothing counts references to the engine before the node takes it.

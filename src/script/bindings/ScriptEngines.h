@@ -6,8 +6,9 @@ namespace core {
 
 class Registry;
 
-// Makes the program's own interpreter the engine of Script nodes whose sources it runs: inline
-// "javascript:", "vrmlscript:" and "ecmascript:" text and .js files. Other engines give none.
+// Makes the engines of Script nodes: the program's own interpreter for the sources it runs (inline
+// "javascript:", "vrmlscript:" and "ecmascript:" text and .js files) and V8 for the sources that choose it.
+// Java sources give none.
 class OwnScriptEngineFactory : public ScriptEngineFactory {
 public:
     explicit OwnScriptEngineFactory(Registry* registry) : m_registry(registry) {}

@@ -1,0 +1,1 @@
+function initialize() { var m = new MFVec3f(new SFVec3f(1,2,3)); var e = m[0]; m.length = 0; e.x = 4; out.length = -1; }

@@ -1,0 +1,1 @@
+function initialize() { self = new SFNode(); print(SFVec3f(1)); Browser.print(new SFRotation(new SFVec3f(0,1,0), new SFVec3f(0,-1,0))); }

@@ -1,0 +1,440 @@
+#include "script/v8/V8EngineWrapper.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "core/fields/CreateField.h"
+#include "core/fields/FieldCodes.h"
+#include "core/fields/NodeField.h"
+#include "core/module/BrowserContext.h"
+#include "core/module/ScriptEngineFactory.h"
+#include "core/node/NodeBase.h"
+#include "script/v8/V8HostObjects.h"
+#include "script/v8/V8Runtime.h"
+
+namespace core {
+
+namespace {
+
+v8::Local<v8::String> V8Text(v8::Isolate* isolate, const std::string& text) {
+    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+        .ToLocalChecked();
+}
+
+std::string FormatSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", seconds);
+    return text;
+}
+
+// A field the engine keeps a copy of: node fields hold their nodes without becoming their parent.
+NodeField* NewFieldOfType(int typeCode, NodeBase* scriptNode) {
+    const bool nodes = typeCode == FieldCode::SFNode || typeCode == FieldCode::MFNode;
+    return CreateField(typeCode, nodes ? nullptr : scriptNode);
+}
+
+} // namespace
+
+V8EngineWrapper::V8EngineWrapper(NodeBase* scriptNode, const V8ScriptLimits& limits)
+    : m_node(scriptNode), m_limits(limits) {}
+
+V8EngineWrapper::~V8EngineWrapper() {
+    if (!m_isolate)
+        return;
+    {
+        v8::Isolate::Scope isolateScope(m_isolate);
+        v8::HandleScope handles(m_isolate);
+        _FreeRecords();
+        m_fields.clear();
+        for (auto& classTemplate : m_classes)
+            classTemplate.Reset();
+        m_context.Reset();
+        m_data.Reset();
+    }
+    m_isolate->Dispose();
+}
+
+void V8EngineWrapper::_FreeRecords() {
+    for (V8ObjectRecord* record : m_records) {
+        record->handle.Reset();
+        delete record;
+    }
+    m_records.clear();
+}
+
+BrowserContext* V8EngineWrapper::GetBrowserContext() const {
+    return m_node ? m_node->GetBrowserContext() : nullptr;
+}
+
+void V8EngineWrapper::Print(const std::string& line) {
+    if (BrowserContext* context = GetBrowserContext())
+        context->Log(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void V8EngineWrapper::LogWarning(const std::string& message) {
+    if (BrowserContext* context = GetBrowserContext())
+        context->LogWarning(message);
+    else
+        std::fprintf(stderr, "WARNING: %s\n", message.c_str());
+}
+
+void V8EngineWrapper::LogError(const std::string& message) {
+    if (BrowserContext* context = GetBrowserContext())
+        context->LogError(message);
+    else
+        std::fprintf(stderr, "ERROR: %s\n", message.c_str());
+}
+
+double V8EngineWrapper::EventTime() const {
+    BrowserContext* context = GetBrowserContext();
+    return context ? context->GetEventTime() : 0.0;
+}
+
+void V8EngineWrapper::SetClassTemplate(int typeCode, v8::Local<v8::FunctionTemplate> classTemplate) {
+    m_classes[static_cast<size_t>(typeCode) & 63].Reset(m_isolate, classTemplate);
+}
+
+v8::Local<v8::FunctionTemplate> V8EngineWrapper::GetClassTemplate(int typeCode) const {
+    if (typeCode < 0 || typeCode >= 64)
+        return {};
+    return m_classes[static_cast<size_t>(typeCode)].Get(m_isolate);
+}
+
+v8::Local<v8::Object> V8EngineWrapper::WrapValue(const std::shared_ptr<V8FieldValue>& value, int64_t element,
+                                                 int typeCode) {
+    v8::Local<v8::FunctionTemplate> classTemplate = GetClassTemplate(typeCode);
+    if (classTemplate.IsEmpty())
+        return {};
+    v8::Local<v8::Object> object;
+    if (!classTemplate->InstanceTemplate()->NewInstance(GetContext()).ToLocal(&object))
+        return {};
+    AttachRecord(object, value, element, typeCode);
+    return object;
+}
+
+V8ObjectRecord* V8EngineWrapper::AttachRecord(v8::Local<v8::Object> object, std::shared_ptr<V8FieldValue> value,
+                                              int64_t element, int typeCode) {
+    auto* record = new V8ObjectRecord();
+    record->engine = this;
+    record->value = std::move(value);
+    record->element = element;
+    record->typeCode = typeCode;
+    record->externalBytes = static_cast<int64_t>(sizeof(V8ObjectRecord));
+    if (element < 0 && record->value && record->value.use_count() == 1 && record->value->field)
+        record->externalBytes += static_cast<int64_t>(sizeof(V8FieldValue)) + record->value->field->GetValueSize();
+    record->handle.Reset(m_isolate, object);
+    record->handle.SetWeak(record, &V8EngineWrapper::_FreeRecord, v8::WeakCallbackType::kParameter);
+    object->SetAlignedPointerInInternalField(0, record);
+    m_records.insert(record);
+    m_isolate->AdjustAmountOfExternalAllocatedMemory(record->externalBytes);
+    return record;
+}
+
+void V8EngineWrapper::_FreeRecord(const v8::WeakCallbackInfo<V8ObjectRecord>& info) {
+    V8ObjectRecord* record = info.GetParameter();
+    record->handle.Reset();
+    V8EngineWrapper* engine = record->engine;
+    engine->m_records.erase(record);
+    info.GetIsolate()->AdjustAmountOfExternalAllocatedMemory(-record->externalBytes);
+    delete record;
+}
+
+V8ObjectRecord* V8EngineWrapper::RecordOf(v8::Local<v8::Value> value) {
+    if (value.IsEmpty() || !value->IsObject())
+        return nullptr;
+    v8::Local<v8::Object> object = value.As<v8::Object>();
+    if (object->InternalFieldCount() != 1)
+        return nullptr;
+    return static_cast<V8ObjectRecord*>(object->GetAlignedPointerFromInternalField(0));
+}
+
+void V8EngineWrapper::ValueChanged(V8FieldValue& value) {
+    if (!value.scriptFieldName.empty())
+        m_changed.insert(value.scriptFieldName);
+    if (value.writeBackNode && value.field) {
+        // The node may answer by running another script; it and the value stay while it does.
+        SPtr<NodeBase> node(value.writeBackNode);
+        node->SetField(value.writeBackIndex, value.field.get());
+    }
+}
+
+bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const std::string& sceneUrl,
+                                 const std::vector<ScriptEngineField>& fields) {
+    StartV8();
+    m_source = source;
+    m_startLine = startLine;
+    m_sceneUrl = sceneUrl;
+    if (IsFailed())
+        return false;
+
+    v8::Isolate::CreateParams params;
+    m_allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
+    params.array_buffer_allocator = m_allocator.get();
+    params.constraints.ConfigureDefaultsFromHeapSize(0, m_limits.maxHeapMegabytes * 1024 * 1024);
+    m_isolate = v8::Isolate::New(params);
+    m_isolate->AddNearHeapLimitCallback(&V8EngineWrapper::_NearHeapLimit, this);
+
+    v8::Isolate::Scope isolateScope(m_isolate);
+    v8::HandleScope handles(m_isolate);
+    v8::Local<v8::External> data = v8::External::New(m_isolate, this);
+    m_data.Reset(m_isolate, data);
+
+    v8::Local<v8::ObjectTemplate> global = v8::ObjectTemplate::New(m_isolate);
+    global->Set(m_isolate, "print", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_Print, data));
+    for (const ScriptEngineField& declaration : fields) {
+        if (declaration.access == AccessCode::InputOnly || !declaration.value)
+            continue;
+        auto variable = std::make_unique<FieldVariable>();
+        variable->engine = this;
+        variable->name = declaration.name;
+        variable->access = declaration.access;
+        variable->value = std::make_shared<V8FieldValue>();
+        variable->value->field.reset(NewFieldOfType(declaration.value->GetType(), m_node));
+        if (!variable->value->field)
+            continue;
+        variable->value->field->Assign(*declaration.value, nullptr);
+        variable->value->scriptFieldName = declaration.name;
+        global->SetAccessor(V8Text(m_isolate, declaration.name), &V8EngineWrapper::_GetFieldVariable,
+                            &V8EngineWrapper::_SetFieldVariable, v8::External::New(m_isolate, variable.get()));
+        m_fields[declaration.name] = std::move(variable);
+    }
+    InstallFieldClasses(*this, global);
+    InstallHostObjects(*this, global);
+
+    const char* extensionNames[] = {"v8/gc"};
+    v8::ExtensionConfiguration extensions(1, extensionNames);
+    v8::Local<v8::Context> context = v8::Context::New(m_isolate, &extensions, global);
+    if (context.IsEmpty()) {
+        LogWarning("JavaScript error: unable to create the script's context");
+        SetFailed();
+        return false;
+    }
+    m_context.Reset(m_isolate, context);
+    v8::Context::Scope contextScope(context);
+
+    v8::TryCatch tryCatch(m_isolate);
+    V8RunGuard guard(m_isolate, m_limits.maxRunSeconds);
+    v8::Local<v8::String> text;
+    v8::Local<v8::Script> script;
+    bool ok = v8::String::NewFromUtf8(m_isolate, source.data(), v8::NewStringType::kNormal,
+                                      static_cast<int>(source.size()))
+                  .ToLocal(&text) &&
+              v8::Script::Compile(context, text).ToLocal(&script);
+    if (ok) {
+        v8::Local<v8::Value> result;
+        ok = script->Run(context).ToLocal(&result);
+    }
+    const bool timedOut = guard.Finish();
+    if (!ok) {
+        _ReportException(tryCatch, timedOut, "the script's top level");
+        SetFailed();
+        return false;
+    }
+    return !IsFailed();
+}
+
+void V8EngineWrapper::_GetFieldVariable(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    auto* variable = static_cast<FieldVariable*>(info.Data().As<v8::External>()->Value());
+    V8EngineWrapper& engine = *variable->engine;
+    NodeField& field = *variable->value->field;
+    if (IsPlainFieldType(field.GetType())) {
+        info.GetReturnValue().Set(FieldToV8(engine, variable->value));
+        return;
+    }
+    if (variable->object.IsEmpty()) {
+        v8::Local<v8::Value> object = FieldToV8(engine, variable->value);
+        if (object.IsEmpty())
+            return;
+        variable->object.Reset(engine.m_isolate, object);
+    }
+    info.GetReturnValue().Set(variable->object.Get(engine.m_isolate));
+}
+
+void V8EngineWrapper::_SetFieldVariable(v8::Local<v8::Name>, v8::Local<v8::Value> value,
+                                        const v8::PropertyCallbackInfo<void>& info) {
+    auto* variable = static_cast<FieldVariable*>(info.Data().As<v8::External>()->Value());
+    V8EngineWrapper& engine = *variable->engine;
+    if (engine.m_topLevel && value->IsFunction() && variable->access == AccessCode::InputOutput) {
+        engine.LogWarning("JavaScript error (in Script starting at line " + std::to_string(engine.m_startLine) +
+                          ", " + engine.m_sceneUrl + ")\n\t : Script contains an exposedField named \"" +
+                          variable->name +
+                          "\" and a javascript function by the same name; This is *not* allowed. Solve this "
+                          "problem by calling the function \"set_" +
+                          variable->name + "\" instead");
+        engine.SetFailed();
+        return;
+    }
+    if (AssignToField(engine, value, *variable->value->field)) {
+        engine.m_changed.insert(variable->name);
+        return;
+    }
+    engine.LogWarning("Unable to set global value: " + variable->name + " (in script starting at line " +
+                      std::to_string(engine.m_startLine) + " in " + engine.m_sceneUrl + " )");
+}
+
+void V8EngineWrapper::_Print(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    auto* engine = static_cast<V8EngineWrapper*>(info.Data().As<v8::External>()->Value());
+    std::string line;
+    for (int i = 0; i < info.Length(); ++i) {
+        if (i > 0)
+            line += ' ';
+        v8::String::Utf8Value text(info.GetIsolate(), info[i]);
+        if (*text)
+            line.append(*text, static_cast<size_t>(text.length()));
+    }
+    engine->Print(line);
+}
+
+size_t V8EngineWrapper::_NearHeapLimit(void* data, size_t currentLimit, size_t) {
+    auto* engine = static_cast<V8EngineWrapper*>(data);
+    engine->m_heapExceeded = true;
+    engine->m_isolate->TerminateExecution();
+    // Room for the script to unwind; the engine is never entered again.
+    ++engine->m_heapLimitRaises;
+    return currentLimit + currentLimit / 2;
+}
+
+void V8EngineWrapper::_ReportException(v8::TryCatch& tryCatch, bool timedOut, const std::string& where) {
+    const std::string place = " (in " + where + ", in script starting at line " + std::to_string(m_startLine) +
+                              " in " + m_sceneUrl + ")";
+    if (m_heapExceeded) {
+        m_isolate->CancelTerminateExecution();
+        LogWarning("Script stopped: it used more than " + std::to_string(m_limits.maxHeapMegabytes) +
+                   " MB of memory" + place);
+        return;
+    }
+    if (timedOut) {
+        LogWarning("Script stopped: it ran longer than " + FormatSeconds(m_limits.maxRunSeconds) + " seconds" +
+                   place);
+        return;
+    }
+    if (tryCatch.HasTerminated()) {
+        m_isolate->CancelTerminateExecution();
+        LogWarning("Script stopped" + place);
+        return;
+    }
+    v8::HandleScope handles(m_isolate);
+    std::string text;
+    if (!tryCatch.Exception().IsEmpty()) {
+        v8::String::Utf8Value exception(m_isolate, tryCatch.Exception());
+        if (*exception)
+            text.assign(*exception, static_cast<size_t>(exception.length()));
+    }
+    v8::Local<v8::Message> message = tryCatch.Message();
+    if (message.IsEmpty()) {
+        if (!text.empty())
+            LogWarning(text);
+        return;
+    }
+    const int line = message->GetLineNumber(GetContext()).FromMaybe(1);
+    std::string sourceLine;
+    v8::Local<v8::String> sourceText;
+    if (message->GetSourceLine(GetContext()).ToLocal(&sourceText)) {
+        v8::String::Utf8Value utf8(m_isolate, sourceText);
+        if (*utf8)
+            sourceLine.assign(*utf8, static_cast<size_t>(utf8.length()));
+    }
+    LogWarning("JavaScript error (line " + std::to_string(m_startLine + line - 1) + ", " + m_sceneUrl +
+               "): " + text + "\n" + sourceLine);
+}
+
+bool V8EngineWrapper::_Call(const std::string& functionName, const NodeField* value, const std::string& eventName) {
+    if (IsFailed() || !m_isolate)
+        return false;
+    // The node may let go of this engine while the script runs.
+    SPtr<OScriptBase> keep(this);
+    v8::Isolate::Scope isolateScope(m_isolate);
+    v8::HandleScope handles(m_isolate);
+    v8::Local<v8::Context> context = GetContext();
+    v8::Context::Scope contextScope(context);
+    m_topLevel = false;
+    v8::Local<v8::Value> function;
+    if (!context->Global()->Get(context, V8Text(m_isolate, functionName)).ToLocal(&function) ||
+        !function->IsFunction())
+        return false;
+    v8::Local<v8::Value> arguments[2];
+    int count = 0;
+    if (value) {
+        arguments[count] = FieldCopyToV8(*this, *value);
+        if (arguments[count].IsEmpty())
+            return false;
+        ++count;
+    }
+    arguments[count++] = v8::Number::New(m_isolate, EventTime());
+    v8::TryCatch tryCatch(m_isolate);
+    V8RunGuard guard(m_isolate, m_limits.maxRunSeconds);
+    v8::Local<v8::Value> result;
+    const bool ok = function.As<v8::Function>()->Call(context, context->Global(), count, arguments).ToLocal(&result);
+    const bool timedOut = guard.Finish();
+    if (!ok || m_heapExceeded) {
+        _ReportException(tryCatch, timedOut, "function " + eventName);
+        SetFailed();
+        return false;
+    }
+    return !IsFailed();
+}
+
+bool V8EngineWrapper::Initialize() {
+    return _Call("initialize", nullptr, "initialize");
+}
+
+bool V8EngineWrapper::PrepareEvents() {
+    return _Call("prepareEvents", nullptr, "prepareEvents");
+}
+
+bool V8EngineWrapper::EventsProcessed() {
+    return _Call("eventsProcessed", nullptr, "eventsProcessed");
+}
+
+bool V8EngineWrapper::CallFunction(const std::string& name) {
+    return _Call(name, nullptr, name);
+}
+
+bool V8EngineWrapper::ProcessEvent(const std::string& fieldName, const NodeField* value, int) {
+    auto it = m_fields.find(fieldName);
+    const bool inputOutput = it != m_fields.end() && it->second->access == AccessCode::InputOutput;
+    return _Call(value && inputOutput ? "set_" + fieldName : fieldName, value, fieldName);
+}
+
+NodeField* V8EngineWrapper::GetChangedOutput(const std::string& fieldName, int typeCode, bool& changed) {
+    changed = false;
+    if (!m_changed.count(fieldName))
+        return nullptr;
+    auto it = m_fields.find(fieldName);
+    if (it == m_fields.end() || !it->second->value->field)
+        return nullptr;
+    changed = true;
+    NodeField* copy = NewFieldOfType(typeCode, m_node);
+    if (copy)
+        copy->Assign(*it->second->value->field, nullptr);
+    return copy;
+}
+
+void V8EngineWrapper::ClearChangedOutputs() {
+    m_changed.clear();
+}
+
+void V8EngineWrapper::SetField(const std::string& fieldName, const NodeField* value, int, int) {
+    auto it = m_fields.find(fieldName);
+    if (it == m_fields.end() || !value || !it->second->value->field)
+        return;
+    it->second->value->field->Assign(*value, nullptr);
+}
+
+void V8EngineWrapper::Export(std::ostream& out, const std::string&) {
+    out << m_source;
+}
+
+OScriptBase* CreateV8ScriptEngine(NodeBase* scriptNode, const std::string& source, int startLine,
+                                  const std::string& sceneUrl, const std::vector<ScriptEngineField>& fields,
+                                  const V8ScriptLimits& limits) {
+    // Nothing counts references to the engine before the node takes it.
+    std::unique_ptr<V8EngineWrapper> engine(new V8EngineWrapper(scriptNode, limits));
+    if (!engine->LoadScript(source, startLine, sceneUrl, fields))
+        return nullptr;
+    return engine.release();
+}
+
+} // namespace core

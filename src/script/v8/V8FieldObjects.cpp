@@ -1,0 +1,1065 @@
+#include "script/v8/V8FieldObjects.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/fields/CreateField.h"
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/fields/MFDouble.h"
+#include "core/fields/MFString.h"
+#include "core/fields/MFURL.h"
+#include "core/fields/PixelImage.h"
+#include "core/fields/SF.h"
+#include "core/fields/SFDouble.h"
+#include "core/fields/SFURL.h"
+#include "core/math/Color3.h"
+#include "core/math/Color4.h"
+#include "core/math/Matrix3.h"
+#include "core/math/Matrix4.h"
+#include "core/math/Quaternion.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec2.h"
+#include "core/math/Vec3.h"
+#include "core/math/Vec4.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8NodeObjects.h"
+
+namespace core {
+
+namespace {
+
+// Elements one multiple-value field may hold when a script grows it.
+constexpr uint64_t kMaxScriptElements = 16u * 1024u * 1024u;
+
+template <class T> struct V8Arity;
+template <class S> struct V8Arity<Vec2<S>> { static constexpr int value = 2; using Scalar = S; };
+template <class S> struct V8Arity<Vec3<S>> { static constexpr int value = 3; using Scalar = S; };
+template <class S> struct V8Arity<Vec4<S>> { static constexpr int value = 4; using Scalar = S; };
+template <class S> struct V8Arity<Color3<S>> { static constexpr int value = 3; using Scalar = S; };
+template <class S> struct V8Arity<Color4<S>> { static constexpr int value = 4; using Scalar = S; };
+template <class S> struct V8Arity<Rotation4<S>> { static constexpr int value = 4; using Scalar = S; };
+template <class S> struct V8Arity<Matrix3<S>> { static constexpr int value = 9; using Scalar = S; };
+template <class S> struct V8Arity<Matrix4<S>> { static constexpr int value = 16; using Scalar = S; };
+
+// Calls f.template operator()<T>() with the value type of a single-value code made of numbers.
+template <class F> bool WithNumericType(int code, F&& f) {
+    switch (code) {
+    case FieldCode::SFVec2f: f.template operator()<Vec2<float>>(); return true;
+    case FieldCode::SFVec3f: f.template operator()<Vec3<float>>(); return true;
+    case FieldCode::SFVec4f: f.template operator()<Vec4<float>>(); return true;
+    case FieldCode::SFVec2d: f.template operator()<Vec2<double>>(); return true;
+    case FieldCode::SFVec3d: f.template operator()<Vec3<double>>(); return true;
+    case FieldCode::SFVec4d: f.template operator()<Vec4<double>>(); return true;
+    case FieldCode::SFColor: f.template operator()<Color3<float>>(); return true;
+    case FieldCode::SFColorRGBA: f.template operator()<Color4<float>>(); return true;
+    case FieldCode::SFRotation: f.template operator()<Rotation4<float>>(); return true;
+    case FieldCode::SFMatrix3f: f.template operator()<Matrix3<float>>(); return true;
+    case FieldCode::SFMatrix4f: f.template operator()<Matrix4<float>>(); return true;
+    case FieldCode::SFMatrix3d: f.template operator()<Matrix3<double>>(); return true;
+    case FieldCode::SFMatrix4d: f.template operator()<Matrix4<double>>(); return true;
+    default: return false;
+    }
+}
+
+bool IsNumericType(int code) {
+    return WithNumericType(code, []<class T>() {});
+}
+
+int NumericArity(int code) {
+    int arity = 0;
+    WithNumericType(code, [&]<class T>() { arity = V8Arity<T>::value; });
+    return arity;
+}
+
+// The value, or the element, a record shows; null when the element is gone.
+template <class T> T* ValueOf(NodeField& field, int64_t element) {
+    constexpr int code = FieldCodeOf<T>::value;
+    if (element < 0)
+        return field.GetType() == code ? &static_cast<SF<T>&>(field).GetValue() : nullptr;
+    if (field.GetType() != code + FieldCode::MultipleOffset)
+        return nullptr;
+    std::vector<T>& values = static_cast<MF<T>&>(field).GetValue();
+    return static_cast<uint64_t>(element) < values.size() ? &values[static_cast<size_t>(element)] : nullptr;
+}
+
+// Components of a value, or of one element, as doubles; false when the element is gone.
+bool ReadComponents(NodeField* field, int64_t element, int code, double* out, int& count) {
+    bool ok = false;
+    count = 0;
+    if (!field)
+        return false;
+    WithNumericType(code, [&]<class T>() {
+        const T* value = ValueOf<T>(*field, element);
+        if (!value)
+            return;
+        count = V8Arity<T>::value;
+        for (int i = 0; i < count; ++i)
+            out[i] = static_cast<double>((*value)[i]);
+        ok = true;
+    });
+    return ok;
+}
+
+bool WriteComponents(NodeField* field, int64_t element, int code, const double* in, int first, int count) {
+    bool ok = false;
+    if (!field)
+        return false;
+    WithNumericType(code, [&]<class T>() {
+        T* value = ValueOf<T>(*field, element);
+        if (!value || first < 0 || first + count > V8Arity<T>::value)
+            return;
+        using S = typename V8Arity<T>::Scalar;
+        for (int i = 0; i < count; ++i)
+            (*value)[first + i] = static_cast<S>(in[i]);
+        if constexpr (V8Arity<T>::value >= 9)
+            value->kind = 0;
+        ok = true;
+    });
+    return ok;
+}
+
+bool ReadComponents(const V8ObjectRecord& record, double* out, int& count) {
+    return record.value && ReadComponents(record.value->field.get(), record.element, record.typeCode, out, count);
+}
+
+bool WriteComponents(V8ObjectRecord& record, const double* in, int first, int count) {
+    return record.value && WriteComponents(record.value->field.get(), record.element, record.typeCode, in, first, count);
+}
+
+std::string FormatNumber(double value) {
+    char text[40];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+std::string Utf8(v8::Isolate* isolate, v8::Local<v8::Value> value) {
+    v8::String::Utf8Value text(isolate, value);
+    return *text ? std::string(*text, static_cast<size_t>(text.length())) : std::string();
+}
+
+void Throw(v8::Isolate* isolate, const char* text) {
+    isolate->ThrowException(v8::String::NewFromUtf8(isolate, text).ToLocalChecked());
+}
+
+void ThrowRange(v8::Isolate* isolate, const char* text) {
+    isolate->ThrowException(v8::Exception::RangeError(v8::String::NewFromUtf8(isolate, text).ToLocalChecked()));
+}
+
+V8ClassData& ClassDataOf(const v8::Local<v8::Value>& data) {
+    return *static_cast<V8ClassData*>(data.As<v8::External>()->Value());
+}
+
+std::shared_ptr<V8FieldValue> NewValue(V8EngineWrapper& engine, int typeCode) {
+    auto value = std::make_shared<V8FieldValue>();
+    const bool nodes = typeCode == FieldCode::SFNode || typeCode == FieldCode::MFNode;
+    value->field.reset(CreateField(typeCode, nodes ? nullptr : engine.GetScriptNode()));
+    return value;
+}
+
+// The receiver's record when it is an object of the class.
+V8ObjectRecord* ReceiverOf(const v8::FunctionCallbackInfo<v8::Value>& info, const V8ClassData& data) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    if (!record || record->typeCode != data.typeCode) {
+        info.GetIsolate()->ThrowException(v8::Exception::TypeError(
+            v8::String::NewFromUtf8(info.GetIsolate(), "Method called on an object of another class")
+                .ToLocalChecked()));
+        return nullptr;
+    }
+    return record;
+}
+
+// ---- single-value classes made of numbers ----
+
+struct NumericClass {
+    int code;
+    const char* name;
+    const char* members[4];
+    bool vector;
+};
+
+constexpr NumericClass kNumericClasses[] = {
+    {FieldCode::SFVec2f, "SFVec2f", {"x", "y", nullptr, nullptr}, true},
+    {FieldCode::SFVec3f, "SFVec3f", {"x", "y", "z", nullptr}, true},
+    {FieldCode::SFVec4f, "SFVec4f", {"x", "y", "z", "w"}, true},
+    {FieldCode::SFVec2d, "SFVec2d", {"x", "y", nullptr, nullptr}, true},
+    {FieldCode::SFVec3d, "SFVec3d", {"x", "y", "z", nullptr}, true},
+    {FieldCode::SFVec4d, "SFVec4d", {"x", "y", "z", "w"}, true},
+    {FieldCode::SFColor, "SFColor", {"r", "g", "b", nullptr}, false},
+    {FieldCode::SFColorRGBA, "SFColorRGBA", {"r", "g", "b", "a"}, false},
+    {FieldCode::SFRotation, "SFRotation", {"x", "y", "z", "angle"}, false},
+    {FieldCode::SFMatrix3f, "SFMatrix3f", {nullptr, nullptr, nullptr, nullptr}, false},
+    {FieldCode::SFMatrix4f, "SFMatrix4f", {nullptr, nullptr, nullptr, nullptr}, false},
+    {FieldCode::SFMatrix3d, "SFMatrix3d", {nullptr, nullptr, nullptr, nullptr}, false},
+    {FieldCode::SFMatrix4d, "SFMatrix4d", {nullptr, nullptr, nullptr, nullptr}, false},
+};
+
+v8::Local<v8::Object> NewNumericObject(V8EngineWrapper& engine, int code, const double* components, int count) {
+    std::shared_ptr<V8FieldValue> value = NewValue(engine, code);
+    v8::Local<v8::Object> object = engine.WrapValue(value, -1, code);
+    if (!object.IsEmpty()) {
+        V8ObjectRecord* record = V8EngineWrapper::RecordOf(object);
+        WriteComponents(*record, components, 0, count);
+    }
+    return object;
+}
+
+// Numbers from the arguments; a rotation also takes an axis and an angle, or the two vectors it turns between.
+bool ConstructorComponents(V8EngineWrapper& engine, int code, const v8::FunctionCallbackInfo<v8::Value>& info,
+                           double* out, int& count) {
+    v8::Local<v8::Context> context = engine.GetContext();
+    count = NumericArity(code);
+    for (int i = 0; i < count; ++i)
+        out[i] = 0;
+    if (code == FieldCode::SFRotation) {
+        out[2] = 1;
+        V8ObjectRecord* first = info.Length() > 0 ? V8EngineWrapper::RecordOf(info[0]) : nullptr;
+        if (first && first->typeCode == FieldCode::SFVec3f) {
+            double axis[16];
+            int axisCount = 0;
+            if (!ReadComponents(*first, axis, axisCount))
+                return true;
+            V8ObjectRecord* second = info.Length() > 1 ? V8EngineWrapper::RecordOf(info[1]) : nullptr;
+            if (second && second->typeCode == FieldCode::SFVec3f) {
+                double to[16];
+                int toCount = 0;
+                if (!ReadComponents(*second, to, toCount))
+                    return true;
+                Rotation4<float> rotation;
+                Rotation4<float>::FromVectors(
+                    rotation, Vec3<float>(float(axis[0]), float(axis[1]), float(axis[2])),
+                    Vec3<float>(float(to[0]), float(to[1]), float(to[2])));
+                for (int i = 0; i < 4; ++i)
+                    out[i] = rotation[i];
+                return true;
+            }
+            out[0] = axis[0];
+            out[1] = axis[1];
+            out[2] = axis[2];
+            double angle = 0;
+            if (info.Length() > 1 && !info[1]->NumberValue(context).To(&angle))
+                return false;
+            out[3] = angle;
+            return true;
+        }
+    }
+    const int given = std::min(info.Length(), count);
+    for (int i = 0; i < given; ++i) {
+        if (!info[i]->NumberValue(context).To(&out[i]))
+            return false;
+    }
+    return true;
+}
+
+void ConstructNumeric(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8ClassData& data = ClassDataOf(info.Data());
+    v8::Isolate* isolate = info.GetIsolate();
+    if (!info.IsConstructCall()) {
+        Throw(isolate, "Cannot call constructor as function");
+        return;
+    }
+    V8EngineWrapper& engine = *data.engine;
+    double components[16];
+    int count = 0;
+    if (!ConstructorComponents(engine, data.typeCode, info, components, count))
+        return;
+    V8ObjectRecord* record = engine.AttachRecord(info.This(), NewValue(engine, data.typeCode), -1, data.typeCode);
+    WriteComponents(*record, components, 0, count);
+}
+
+void GetMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    double components[16];
+    int count = 0;
+    if (!record || !ReadComponents(*record, components, count))
+        return;
+    const int index = info.Data().As<v8::Int32>()->Value();
+    if (index < count)
+        info.GetReturnValue().Set(components[index]);
+}
+
+void SetMember(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::PropertyCallbackInfo<void>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    if (!record)
+        return;
+    double number = 0;
+    if (!value->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&number))
+        return;
+    if (WriteComponents(*record, &number, info.Data().As<v8::Int32>()->Value(), 1))
+        record->engine->ValueChanged(*record->value);
+}
+
+void GetNumericIndex(uint32_t index, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    double components[16];
+    int count = 0;
+    if (!record || !ReadComponents(*record, components, count))
+        return;
+    if (index >= static_cast<uint32_t>(count)) {
+        Throw(info.GetIsolate(), "Index Out Of Bounds");
+        return;
+    }
+    info.GetReturnValue().Set(components[index]);
+}
+
+void SetNumericIndex(uint32_t index, v8::Local<v8::Value> value, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    if (!record)
+        return;
+    // Taken here, never stored as a property of the object.
+    info.GetReturnValue().Set(value);
+    if (index >= static_cast<uint32_t>(NumericArity(record->typeCode))) {
+        Throw(info.GetIsolate(), "Index Out Of Bounds");
+        return;
+    }
+    double number = 0;
+    if (!value->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&number))
+        return;
+    if (WriteComponents(*record, &number, static_cast<int>(index), 1))
+        record->engine->ValueChanged(*record->value);
+}
+
+std::string NumericText(const V8ObjectRecord& record) {
+    double components[16];
+    int count = 0;
+    if (!ReadComponents(record, components, count))
+        return std::string();
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ' ';
+        text += FormatNumber(components[i]);
+    }
+    return text;
+}
+
+void NumericToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    const std::string text = record && IsNumericType(record->typeCode) ? NumericText(*record) : std::string();
+    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.c_str()).ToLocalChecked());
+}
+
+// Reads the receiver and, when asked, the first argument as a vector of the same class.
+struct VectorCall {
+    V8ObjectRecord* self = nullptr;
+    double a[16];
+    double b[16];
+    int count = 0;
+    bool ok = false;
+
+    VectorCall(const v8::FunctionCallbackInfo<v8::Value>& info, bool withVector) {
+        V8ClassData& data = ClassDataOf(info.Data());
+        self = ReceiverOf(info, data);
+        if (!self || !ReadComponents(*self, a, count))
+            return;
+        if (withVector) {
+            V8ObjectRecord* other = info.Length() > 0 ? V8EngineWrapper::RecordOf(info[0]) : nullptr;
+            int otherCount = 0;
+            if (!other || other->typeCode != data.typeCode || !ReadComponents(*other, b, otherCount)) {
+                info.GetIsolate()->ThrowException(v8::Exception::TypeError(
+                    v8::String::NewFromUtf8(info.GetIsolate(), "The argument must be a vector of the same class")
+                        .ToLocalChecked()));
+                return;
+            }
+        }
+        ok = true;
+    }
+    void Answer(const v8::FunctionCallbackInfo<v8::Value>& info, const double* result) {
+        info.GetReturnValue().Set(NewNumericObject(*self->engine, self->typeCode, result, count));
+    }
+};
+
+template <class Op> void VectorBinary(const v8::FunctionCallbackInfo<v8::Value>& info, Op op) {
+    VectorCall call(info, true);
+    if (!call.ok)
+        return;
+    double result[16];
+    for (int i = 0; i < call.count; ++i)
+        result[i] = op(call.a[i], call.b[i]);
+    call.Answer(info, result);
+}
+
+template <class Op> void VectorScale(const v8::FunctionCallbackInfo<v8::Value>& info, Op op) {
+    VectorCall call(info, false);
+    if (!call.ok)
+        return;
+    double factor = 0;
+    if (info.Length() > 0 && !info[0]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&factor))
+        return;
+    double result[16];
+    for (int i = 0; i < call.count; ++i)
+        result[i] = op(call.a[i], factor);
+    call.Answer(info, result);
+}
+
+// The arithmetic runs in the class's own precision, as the field would hold it.
+bool IsSinglePrecision(int code) {
+    return code == FieldCode::SFVec2f || code == FieldCode::SFVec3f || code == FieldCode::SFVec4f;
+}
+
+double VectorLength(const double* a, int count, bool single) {
+    if (single) {
+        float sum = 0;
+        for (int i = 0; i < count; ++i)
+            sum += float(a[i]) * float(a[i]);
+        return std::sqrt(sum);
+    }
+    double sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += a[i] * a[i];
+    return std::sqrt(sum);
+}
+
+void VectorAdd(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorBinary(info, [](double a, double b) { return a + b; });
+}
+void VectorSubtract(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorBinary(info, [](double a, double b) { return a - b; });
+}
+void VectorMultiply(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorScale(info, [](double a, double s) { return a * s; });
+}
+void VectorDivide(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorScale(info, [](double a, double s) { return a / s; });
+}
+void VectorNegate(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorScale(info, [](double a, double) { return -a; });
+}
+void VectorDot(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, true);
+    if (!call.ok)
+        return;
+    double sum = 0;
+    for (int i = 0; i < call.count; ++i)
+        sum += call.a[i] * call.b[i];
+    info.GetReturnValue().Set(sum);
+}
+void VectorLengthMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, false);
+    if (call.ok)
+        info.GetReturnValue().Set(VectorLength(call.a, call.count, IsSinglePrecision(call.self->typeCode)));
+}
+void VectorNormalize(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, false);
+    if (!call.ok)
+        return;
+    const double length = VectorLength(call.a, call.count, IsSinglePrecision(call.self->typeCode));
+    double result[16];
+    for (int i = 0; i < call.count; ++i)
+        result[i] = length != 0 ? call.a[i] / length : call.a[i];
+    call.Answer(info, result);
+}
+void VectorCross(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, true);
+    if (!call.ok)
+        return;
+    if (call.count != 3) {
+        Throw(info.GetIsolate(), "cross needs three-component vectors");
+        return;
+    }
+    const double* a = call.a;
+    const double* b = call.b;
+    const double result[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    call.Answer(info, result);
+}
+
+Quaternion<float> QuaternionOf(const double* r) {
+    return Quaternion<float>(Rotation4<float>(float(r[0]), float(r[1]), float(r[2]), float(r[3])));
+}
+
+void RotationInverse(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, false);
+    if (!call.ok)
+        return;
+    const double result[4] = {call.a[0], call.a[1], call.a[2], -call.a[3]};
+    call.Answer(info, result);
+}
+void RotationGetAxis(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, false);
+    if (call.ok)
+        info.GetReturnValue().Set(NewNumericObject(*call.self->engine, FieldCode::SFVec3f, call.a, 3));
+}
+void RotationSetAxis(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, false);
+    if (!call.ok)
+        return;
+    V8ObjectRecord* axis = info.Length() > 0 ? V8EngineWrapper::RecordOf(info[0]) : nullptr;
+    double components[16];
+    int count = 0;
+    if (!axis || axis->typeCode != FieldCode::SFVec3f || !ReadComponents(*axis, components, count))
+        return;
+    if (WriteComponents(*call.self, components, 0, 3))
+        call.self->engine->ValueChanged(*call.self->value);
+}
+void RotationMultiply(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, true);
+    if (!call.ok)
+        return;
+    const Quaternion<float> product = QuaternionOf(call.b) * QuaternionOf(call.a);
+    Rotation4<float> rotation;
+    product.ToRotation(rotation);
+    const double result[4] = {rotation.x, rotation.y, rotation.z, rotation.angle};
+    call.Answer(info, result);
+}
+void RotationMultVec(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, false);
+    if (!call.ok)
+        return;
+    V8ObjectRecord* vector = info.Length() > 0 ? V8EngineWrapper::RecordOf(info[0]) : nullptr;
+    double components[16];
+    int count = 0;
+    if (!vector || vector->typeCode != FieldCode::SFVec3f || !ReadComponents(*vector, components, count))
+        return;
+    Vec3<float> v{static_cast<float>(components[0]), static_cast<float>(components[1]), static_cast<float>(components[2])};
+    QuaternionOf(call.a).RotateVector(v);
+    const double result[3] = {v.x, v.y, v.z};
+    info.GetReturnValue().Set(NewNumericObject(*call.self->engine, FieldCode::SFVec3f, result, 3));
+}
+void RotationSlerp(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, true);
+    if (!call.ok)
+        return;
+    double t = 0;
+    if (info.Length() > 1 && !info[1]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&t))
+        return;
+    const Quaternion<float> q = Slerp(QuaternionOf(call.a), QuaternionOf(call.b), float(t));
+    Rotation4<float> rotation;
+    q.ToRotation(rotation);
+    const double result[4] = {rotation.x, rotation.y, rotation.z, rotation.angle};
+    call.Answer(info, result);
+}
+
+void SetMethod(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, const char* name,
+               v8::FunctionCallback callback, v8::Local<v8::Value> data) {
+    prototype->Set(isolate, name, v8::FunctionTemplate::New(isolate, callback, data));
+}
+
+void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global, const NumericClass& entry) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    V8ClassData* classData = engine.GetClassData(entry.code);
+    classData->engine = &engine;
+    classData->typeCode = entry.code;
+    v8::Local<v8::External> data = v8::External::New(isolate, classData);
+    v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, &ConstructNumeric, data);
+    classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, entry.name).ToLocalChecked());
+    v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
+    instance->SetInternalFieldCount(1);
+    for (int i = 0; i < 4 && entry.members[i]; ++i)
+        instance->SetAccessor(v8::String::NewFromUtf8(isolate, entry.members[i]).ToLocalChecked(), &GetMember,
+                              &SetMember, v8::Int32::New(isolate, i));
+    instance->SetHandler(v8::IndexedPropertyHandlerConfiguration(&GetNumericIndex, &SetNumericIndex));
+    v8::Local<v8::ObjectTemplate> prototype = classTemplate->PrototypeTemplate();
+    SetMethod(isolate, prototype, "toString", &NumericToString, data);
+    if (entry.vector) {
+        SetMethod(isolate, prototype, "add", &VectorAdd, data);
+        SetMethod(isolate, prototype, "subtract", &VectorSubtract, data);
+        SetMethod(isolate, prototype, "multiply", &VectorMultiply, data);
+        SetMethod(isolate, prototype, "divide", &VectorDivide, data);
+        SetMethod(isolate, prototype, "negate", &VectorNegate, data);
+        SetMethod(isolate, prototype, "dot", &VectorDot, data);
+        SetMethod(isolate, prototype, "length", &VectorLengthMethod, data);
+        SetMethod(isolate, prototype, "normalize", &VectorNormalize, data);
+        if (NumericArity(entry.code) == 3)
+            SetMethod(isolate, prototype, "cross", &VectorCross, data);
+    }
+    if (entry.code == FieldCode::SFRotation) {
+        SetMethod(isolate, prototype, "inverse", &RotationInverse, data);
+        SetMethod(isolate, prototype, "getAxis", &RotationGetAxis, data);
+        SetMethod(isolate, prototype, "setAxis", &RotationSetAxis, data);
+        SetMethod(isolate, prototype, "multiply", &RotationMultiply, data);
+        SetMethod(isolate, prototype, "multVec", &RotationMultVec, data);
+        SetMethod(isolate, prototype, "slerp", &RotationSlerp, data);
+    }
+    engine.SetClassTemplate(entry.code, classTemplate);
+    global->Set(isolate, entry.name, classTemplate);
+}
+
+// ---- multiple-value classes ----
+
+struct MultipleClass {
+    int code;
+    const char* name;
+};
+
+constexpr MultipleClass kMultipleClasses[] = {
+    {FieldCode::MFBool, "MFBool"},         {FieldCode::MFFloat, "MFFloat"},
+    {FieldCode::MFTime, "MFTime"},         {FieldCode::MFInt32, "MFInt32"},
+    {FieldCode::MFString, "MFString"},     {FieldCode::MFVec3f, "MFVec3f"},
+    {FieldCode::MFVec2f, "MFVec2f"},       {FieldCode::MFColor, "MFColor"},
+    {FieldCode::MFRotation, "MFRotation"}, {FieldCode::MFNode, "MFNode"},
+    {FieldCode::MFVec4f, "MFVec4f"},       {FieldCode::MFColorRGBA, "MFColorRGBA"},
+    {FieldCode::MFMatrix3f, "MFMatrix3f"}, {FieldCode::MFMatrix4f, "MFMatrix4f"},
+    {FieldCode::MFDouble, "MFDouble"},     {FieldCode::MFVec2d, "MFVec2d"},
+    {FieldCode::MFVec3d, "MFVec3d"},       {FieldCode::MFVec4d, "MFVec4d"},
+    {FieldCode::MFMatrix3d, "MFMatrix3d"}, {FieldCode::MFMatrix4d, "MFMatrix4d"},
+};
+
+// The field a multiple-value object shows, when it shows one of that class.
+NodeField* MultipleFieldOf(const V8ObjectRecord* record) {
+    if (!record || record->element >= 0 || !record->value || !record->value->field)
+        return nullptr;
+    NodeField* field = record->value->field.get();
+    if (field->IsSingleValued())
+        return nullptr;
+    return field;
+}
+
+uint64_t ElementCount(const NodeField& field) {
+    return static_cast<const MFField&>(field).GetCount();
+}
+
+// Grows or shrinks the value; new elements take the type's default.
+bool ResizeField(NodeField& field, uint64_t count) {
+    if (count > kMaxScriptElements)
+        return false;
+    const size_t n = static_cast<size_t>(count);
+    switch (field.GetType()) {
+    case FieldCode::MFBool: static_cast<MF<bool>&>(field).GetValue().Resize(n); return true;
+    case FieldCode::MFFloat: static_cast<MF<float>&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFTime: static_cast<MF<double>&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFDouble: static_cast<MFDouble&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFInt32: static_cast<MF<int>&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFString: static_cast<MFString&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFURL: static_cast<MFURL&>(field).GetValue().resize(n); return true;
+    default: break;
+    }
+    bool done = false;
+    WithNumericType(field.GetType() - FieldCode::MultipleOffset, [&]<class T>() {
+        static_cast<MF<T>&>(field).GetValue().resize(n);
+        done = true;
+    });
+    return done;
+}
+
+v8::Local<v8::Value> ElementToV8(V8EngineWrapper& engine, const std::shared_ptr<V8FieldValue>& value,
+                                 uint64_t index) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    NodeField& field = *value->field;
+    if (index >= ElementCount(field))
+        return v8::Undefined(isolate);
+    const size_t i = static_cast<size_t>(index);
+    switch (field.GetType()) {
+    case FieldCode::MFBool: return v8::Boolean::New(isolate, static_cast<MF<bool>&>(field).Get(i));
+    case FieldCode::MFFloat: return v8::Number::New(isolate, static_cast<MF<float>&>(field).GetValue()[i]);
+    case FieldCode::MFTime: return v8::Number::New(isolate, static_cast<MF<double>&>(field).GetValue()[i]);
+    case FieldCode::MFDouble: return v8::Number::New(isolate, static_cast<MFDouble&>(field).GetValue()[i]);
+    case FieldCode::MFInt32: return v8::Integer::New(isolate, static_cast<MF<int>&>(field).GetValue()[i]);
+    case FieldCode::MFString: {
+        const std::string& text = static_cast<MFString&>(field).GetValue()[i];
+        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+            .ToLocalChecked();
+    }
+    case FieldCode::MFURL: {
+        const std::string& text = static_cast<MFURL&>(field).GetValue()[i].url;
+        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+            .ToLocalChecked();
+    }
+    case FieldCode::MFNode:
+        return NodeToV8(engine, static_cast<MFGenericNode&>(field).GetNode(index));
+    default: break;
+    }
+    v8::Local<v8::Object> object = engine.WrapValue(value, static_cast<int64_t>(index),
+                                                    field.GetType() - FieldCode::MultipleOffset);
+    if (object.IsEmpty())
+        return v8::Undefined(isolate);
+    return object;
+}
+
+std::string StringOf(v8::Isolate* isolate, v8::Local<v8::Value> value) {
+    std::string text = Utf8(isolate, value);
+    // Field strings end at the first NUL, as they do everywhere else in the scene.
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        text.resize(nul);
+    return text;
+}
+
+// Stores one element, growing the value when the index is past its end. False stores nothing (a value of
+// the wrong kind, a conversion that threw, a size out of reach).
+bool SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::Local<v8::Value> value) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    v8::Local<v8::Context> context = engine.GetContext();
+    const int code = field.GetType();
+    // Convert first: a conversion that throws leaves the value as it was.
+    double number = 0;
+    std::string text;
+    switch (code) {
+    case FieldCode::MFBool: number = value->BooleanValue(isolate) ? 1 : 0; break;
+    case FieldCode::MFInt32: {
+        int32_t integer = 0;
+        if (!value->Int32Value(context).To(&integer))
+            return false;
+        number = integer;
+        break;
+    }
+    case FieldCode::MFFloat:
+    case FieldCode::MFTime:
+    case FieldCode::MFDouble:
+        if (!value->NumberValue(context).To(&number))
+            return false;
+        break;
+    case FieldCode::MFString:
+    case FieldCode::MFURL: {
+        v8::Local<v8::String> string;
+        if (!value->ToString(context).ToLocal(&string))
+            return false;
+        text = StringOf(isolate, string);
+        break;
+    }
+    default: break;
+    }
+    double components[16];
+    int count = 0;
+    NodeBase* node = nullptr;
+    const int elementCode = code - FieldCode::MultipleOffset;
+    if (code == FieldCode::MFNode) {
+        if (!value->IsNull() && !V8NodeOf(value, node))
+            return false;
+    } else if (IsNumericType(elementCode)) {
+        V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+        if (!record || record->typeCode != elementCode || !ReadComponents(*record, components, count))
+            return false;
+    }
+    if (code == FieldCode::MFNode) {
+        auto& nodes = static_cast<MFGenericNode&>(field);
+        if (index >= kMaxScriptElements)
+            return false;
+        // Rebuilt through the field's own operations, which keep the nodes' parent links; empty places
+        // are left out.
+        std::vector<SPtr<NodeBase>> list = nodes.GetNodes();
+        const size_t i = static_cast<size_t>(index);
+        if (i >= list.size())
+            list.resize(i + 1);
+        list[i] = node;
+        nodes.Clear();
+        for (const SPtr<NodeBase>& entry : list)
+            if (entry)
+                nodes.AddNode(entry.Get());
+        return true;
+    }
+    if (index >= ElementCount(field) && !ResizeField(field, index + 1))
+        return false;
+    const size_t i = static_cast<size_t>(index);
+    switch (code) {
+    case FieldCode::MFBool: static_cast<MF<bool>&>(field).Set(i, number != 0); return true;
+    case FieldCode::MFFloat: static_cast<MF<float>&>(field).GetValue()[i] = static_cast<float>(number); return true;
+    case FieldCode::MFTime: static_cast<MF<double>&>(field).GetValue()[i] = number; return true;
+    case FieldCode::MFDouble: static_cast<MFDouble&>(field).GetValue()[i] = number; return true;
+    case FieldCode::MFInt32: static_cast<MF<int>&>(field).GetValue()[i] = static_cast<int>(number); return true;
+    case FieldCode::MFString: static_cast<MFString&>(field).GetValue()[i] = text; return true;
+    case FieldCode::MFURL: static_cast<MFURL&>(field).GetValue()[i] = UrlEntry(text); return true;
+    default: break;
+    }
+    return WriteComponents(&field, static_cast<int64_t>(index), elementCode, components, 0, count);
+}
+
+std::string ElementText(const NodeField& field, size_t i) {
+    switch (field.GetType()) {
+    case FieldCode::MFBool: return static_cast<const MF<bool>&>(field).Get(i) ? "TRUE" : "FALSE";
+    case FieldCode::MFFloat: return FormatNumber(static_cast<const MF<float>&>(field).GetValue()[i]);
+    case FieldCode::MFTime: return FormatNumber(static_cast<const MF<double>&>(field).GetValue()[i]);
+    case FieldCode::MFDouble: return FormatNumber(static_cast<const MFDouble&>(field).GetValue()[i]);
+    case FieldCode::MFInt32: return std::to_string(static_cast<const MF<int>&>(field).GetValue()[i]);
+    case FieldCode::MFString: return static_cast<const MFString&>(field).GetValue()[i];
+    case FieldCode::MFURL: return static_cast<const MFURL&>(field).GetValue()[i].url;
+    default: break;
+    }
+    double components[16];
+    int count = 0;
+    if (!ReadComponents(const_cast<NodeField*>(&field), static_cast<int64_t>(i),
+                        field.GetType() - FieldCode::MultipleOffset, components, count))
+        return std::string();
+    std::string text;
+    for (int c = 0; c < count; ++c) {
+        if (c > 0)
+            text += ' ';
+        text += FormatNumber(components[c]);
+    }
+    return text;
+}
+
+std::string MultipleText(const NodeField* field, int classCode) {
+    if (classCode == FieldCode::MFNode)
+        return "MFNode";
+    const bool strings = classCode == FieldCode::MFString;
+    if (!field)
+        return strings ? "[ ]" : "[]";
+    std::string text = strings ? "[ " : "[";
+    const uint64_t count = ElementCount(*field);
+    for (uint64_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += ElementText(*field, static_cast<size_t>(i));
+    }
+    if (strings && count > 0)
+        text += ' ';
+    return text + "]";
+}
+
+void ConstructMultiple(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8ClassData& data = ClassDataOf(info.Data());
+    v8::Isolate* isolate = info.GetIsolate();
+    if (!info.IsConstructCall()) {
+        Throw(isolate, "Cannot call constructor as function");
+        return;
+    }
+    V8EngineWrapper& engine = *data.engine;
+    std::shared_ptr<V8FieldValue> value = NewValue(engine, data.typeCode);
+    if (!value->field)
+        return;
+    for (int i = 0; i < info.Length(); ++i) {
+        if (!SetElement(engine, *value->field, ElementCount(*value->field), info[i])) {
+            if (isolate->IsExecutionTerminating())
+                return;
+            // A value of another kind takes the element's default, as a conversion would.
+            ResizeField(*value->field, ElementCount(*value->field) + 1);
+        }
+    }
+    engine.AttachRecord(info.This(), value, -1, data.typeCode);
+}
+
+void GetLength(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    NodeField* field = MultipleFieldOf(V8EngineWrapper::RecordOf(info.This()));
+    if (field)
+        info.GetReturnValue().Set(static_cast<double>(ElementCount(*field)));
+}
+
+void SetLength(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::PropertyCallbackInfo<void>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    NodeField* field = MultipleFieldOf(record);
+    if (!field)
+        return;
+    double length = 0;
+    if (!value->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&length))
+        return;
+    if (!(length >= 0) || length > static_cast<double>(kMaxScriptElements)) {
+        ThrowRange(info.GetIsolate(), "Invalid array length");
+        return;
+    }
+    const auto count = static_cast<uint64_t>(length);
+    if (count == ElementCount(*field))
+        return;
+    if (field->GetType() == FieldCode::MFNode) {
+        auto& nodes = static_cast<MFGenericNode&>(*field);
+        while (nodes.GetCount() > count)
+            nodes.Erase(nodes.GetCount() - 1);
+    } else if (!ResizeField(*field, count)) {
+        ThrowRange(info.GetIsolate(), "Invalid array length");
+        return;
+    }
+    record->engine->ValueChanged(*record->value);
+}
+
+void GetElement(uint32_t index, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    if (!MultipleFieldOf(record))
+        return;
+    info.GetReturnValue().Set(ElementToV8(*record->engine, record->value, index));
+}
+
+void SetElementCallback(uint32_t index, v8::Local<v8::Value> value, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    NodeField* field = MultipleFieldOf(record);
+    if (!field)
+        return;
+    info.GetReturnValue().Set(value);
+    if (index >= kMaxScriptElements) {
+        ThrowRange(info.GetIsolate(), "Invalid array length");
+        return;
+    }
+    if (SetElement(*record->engine, *field, index, value))
+        record->engine->ValueChanged(*record->value);
+}
+
+void MultipleToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8ClassData& data = ClassDataOf(info.Data());
+    NodeField* field = MultipleFieldOf(V8EngineWrapper::RecordOf(info.This()));
+    const std::string text = MultipleText(field, data.typeCode);
+    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.data(), v8::NewStringType::kNormal,
+                                                      static_cast<int>(text.size()))
+                                  .ToLocalChecked());
+}
+
+void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global, const MultipleClass& entry) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    V8ClassData* classData = engine.GetClassData(entry.code);
+    classData->engine = &engine;
+    classData->typeCode = entry.code;
+    v8::Local<v8::External> data = v8::External::New(isolate, classData);
+    v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, &ConstructMultiple, data);
+    classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, entry.name).ToLocalChecked());
+    v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
+    instance->SetInternalFieldCount(1);
+    instance->SetAccessor(v8::String::NewFromUtf8Literal(isolate, "length"), &GetLength, &SetLength);
+    instance->SetHandler(v8::IndexedPropertyHandlerConfiguration(&GetElement, &SetElementCallback));
+    SetMethod(isolate, classTemplate->PrototypeTemplate(), "toString", &MultipleToString, data);
+    engine.SetClassTemplate(entry.code, classTemplate);
+    global->Set(isolate, entry.name, classTemplate);
+}
+
+} // namespace
+
+bool IsPlainFieldType(int typeCode) {
+    switch (typeCode) {
+    case FieldCode::SFBool:
+    case FieldCode::SFFloat:
+    case FieldCode::SFTime:
+    case FieldCode::SFDouble:
+    case FieldCode::SFInt32:
+    case FieldCode::SFString:
+    case FieldCode::SFURL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
+    for (const NumericClass& entry : kNumericClasses)
+        InstallNumericClass(engine, global, entry);
+    for (const MultipleClass& entry : kMultipleClasses)
+        InstallMultipleClass(engine, global, entry);
+    // An MFURL value is shown by the MFString class.
+    engine.SetClassTemplate(FieldCode::MFURL, engine.GetClassTemplate(FieldCode::MFString));
+    v8::Isolate* isolate = engine.GetIsolate();
+    global->Set(isolate, "Matrix3", engine.GetClassTemplate(FieldCode::SFMatrix3f));
+    global->Set(isolate, "Matrix4", engine.GetClassTemplate(FieldCode::SFMatrix4f));
+    global->Set(isolate, "VrmlMatrix", engine.GetClassTemplate(FieldCode::SFMatrix4f));
+    InstallNodeClass(engine, global);
+}
+
+v8::Local<v8::Value> FieldToV8(V8EngineWrapper& engine, const std::shared_ptr<V8FieldValue>& value, int64_t element) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    if (!value || !value->field)
+        return v8::Undefined(isolate);
+    NodeField& field = *value->field;
+    if (element >= 0)
+        return ElementToV8(engine, value, static_cast<uint64_t>(element));
+    switch (field.GetType()) {
+    case FieldCode::SFBool: return v8::Boolean::New(isolate, static_cast<SF<bool>&>(field).GetValue());
+    case FieldCode::SFFloat: return v8::Number::New(isolate, static_cast<SF<float>&>(field).GetValue());
+    case FieldCode::SFTime: return v8::Number::New(isolate, static_cast<SF<double>&>(field).GetValue());
+    case FieldCode::SFDouble: return v8::Number::New(isolate, static_cast<SFDouble&>(field).GetValue());
+    case FieldCode::SFInt32: return v8::Integer::New(isolate, static_cast<SF<int>&>(field).GetValue());
+    case FieldCode::SFString: {
+        const std::string& text = static_cast<SF<std::string>&>(field).GetValue();
+        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+            .ToLocalChecked();
+    }
+    case FieldCode::SFURL: {
+        std::string text;
+        CopyUrlToString(field, text);
+        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+            .ToLocalChecked();
+    }
+    case FieldCode::SFNode:
+        return NodeToV8(engine, static_cast<SFGenericNode&>(field).GetNode());
+    default: break;
+    }
+    v8::Local<v8::Object> object = engine.WrapValue(value, -1, field.GetType());
+    if (object.IsEmpty())
+        return v8::Undefined(isolate);
+    return object;
+}
+
+v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field) {
+    std::shared_ptr<V8FieldValue> value = NewValue(engine, field.GetType());
+    if (!value->field)
+        return v8::Undefined(engine.GetIsolate());
+    value->field->Assign(field, nullptr);
+    return FieldToV8(engine, value);
+}
+
+bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeField& field) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    v8::Local<v8::Context> context = engine.GetContext();
+    if (value->IsFunction())
+        return false;
+    const int code = field.GetType();
+    switch (code) {
+    case FieldCode::SFBool:
+        static_cast<SF<bool>&>(field).GetValue() = value->BooleanValue(isolate);
+        return true;
+    case FieldCode::SFInt32: {
+        int32_t number = 0;
+        if (!value->Int32Value(context).To(&number))
+            return false;
+        static_cast<SF<int>&>(field).GetValue() = number;
+        return true;
+    }
+    case FieldCode::SFFloat:
+    case FieldCode::SFTime:
+    case FieldCode::SFDouble: {
+        double number = 0;
+        if (!value->NumberValue(context).To(&number))
+            return false;
+        if (code == FieldCode::SFFloat)
+            static_cast<SF<float>&>(field).GetValue() = static_cast<float>(number);
+        else if (code == FieldCode::SFTime)
+            static_cast<SF<double>&>(field).GetValue() = number;
+        else
+            static_cast<SFDouble&>(field).GetValue() = number;
+        return true;
+    }
+    case FieldCode::SFString: {
+        v8::Local<v8::String> text;
+        if (!value->ToString(context).ToLocal(&text))
+            return false;
+        static_cast<SF<std::string>&>(field).GetValue() = StringOf(isolate, text);
+        return true;
+    }
+    case FieldCode::SFNode: {
+        NodeBase* node = nullptr;
+        if (!value->IsNull() && !value->IsUndefined() && !V8NodeOf(value, node))
+            return false;
+        auto& target = static_cast<SFGenericNode&>(field);
+        if (node)
+            target.SetNode(node);
+        else
+            target.ClearNode();
+        return true;
+    }
+    default: break;
+    }
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+    if (IsNumericType(code)) {
+        double components[16];
+        int count = 0;
+        if (!record || record->typeCode != code || !ReadComponents(*record, components, count))
+            return false;
+        return WriteComponents(&field, -1, code, components, 0, count);
+    }
+    if (field.IsSingleValued())
+        return false;
+    // A whole multiple value: an object of the same class, or a script array converted element by element.
+    if (NodeField* source = MultipleFieldOf(record)) {
+        const bool strings = (code == FieldCode::MFString || code == FieldCode::MFURL) &&
+                             (source->GetType() == FieldCode::MFString || source->GetType() == FieldCode::MFURL);
+        if (source->GetType() != code && !strings)
+            return false;
+        if (source != &field)
+            field.Assign(*source, nullptr);
+        return true;
+    }
+    if (!value->IsArray())
+        return false;
+    v8::Local<v8::Array> array = value.As<v8::Array>();
+    const uint32_t length = array->Length();
+    if (length > kMaxScriptElements)
+        return false;
+    std::unique_ptr<NodeField> result(CreateField(code, code == FieldCode::MFNode ? nullptr : engine.GetScriptNode()));
+    if (!result)
+        return false;
+    for (uint32_t i = 0; i < length; ++i) {
+        v8::Local<v8::Value> element;
+        if (!array->Get(context, i).ToLocal(&element) || !SetElement(engine, *result, i, element))
+            return false;
+    }
+    field.Assign(*result, nullptr);
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <v8.h>
+
+#include "core/module/SPtr.h"
+
+namespace core {
+
+class NodeBase;
+class NodeField;
+class V8EngineWrapper;
+
+// The value behind script field objects. The objects that show it, or one of its elements, share it, so
+// it lives while any of them does: no object ever reaches a freed field.
+struct V8FieldValue {
+    std::unique_ptr<NodeField> field;
+    // A field of the engine's Script node: changes become the node's output events.
+    std::string scriptFieldName;
+    // A copy of another node's field: changes are handed to that node as an input event.
+    SPtr<NodeBase> writeBackNode;
+    uint16_t writeBackIndex = 0;
+    // The node an SFNode object stands for, kept alive by it.
+    SPtr<NodeBase> node;
+};
+
+// The native record of one script object, freed by the object's weak callback or with its engine.
+struct V8ObjectRecord {
+    V8EngineWrapper* engine = nullptr;
+    std::shared_ptr<V8FieldValue> value;
+    // An element of a multiple-value field when not negative; read and written only while it exists.
+    int64_t element = -1;
+    // The class: the field type code of the value, or of the element.
+    int typeCode = 0;
+    v8::Global<v8::Object> handle;
+    int64_t externalBytes = 0;
+};
+
+// What the callbacks of one class find through their data: the engine and the class's type code.
+struct V8ClassData {
+    V8EngineWrapper* engine = nullptr;
+    int typeCode = 0;
+};
+
+// Builds the field class templates of one engine and sets their constructors on the global template.
+void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global);
+
+// The script value of a field value (or of one element): a plain value for the scalar types, else an
+// object of the type's class showing it; undefined for types without a class.
+v8::Local<v8::Value> FieldToV8(V8EngineWrapper& engine, const std::shared_ptr<V8FieldValue>& value,
+                               int64_t element = -1);
+// The script value of a copy of the field, linked to nothing.
+v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field);
+
+// Writes a script value into the field when it converts to the field's type; false leaves the field as it was.
+bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeField& field);
+
+// True for the types whose script values are plain numbers, booleans and strings.
+bool IsPlainFieldType(int typeCode);
+
+} // namespace core

@@ -1,0 +1,143 @@
+#include "script/v8/V8NodeObjects.h"
+
+#include <memory>
+#include <string>
+
+#include "core/fields/CreateField.h"
+#include "core/fields/FieldCodes.h"
+#include "core/fields/NodeField.h"
+#include "core/node/NodeBase.h"
+#include "script/v8/V8EngineWrapper.h"
+
+namespace core {
+
+namespace {
+
+// The node's field named as the script names it: the field itself, or its "set_" or "_changed" form.
+uint16_t ScriptFieldIndex(NodeBase& node, const std::string& name) {
+    uint16_t index = node.GetFieldIndex(name);
+    if (index != kNoFieldIndex)
+        return index;
+    if (name.rfind("set_", 0) == 0)
+        return node.GetFieldIndex(name.substr(4));
+    const std::string suffix = "_changed";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return node.GetFieldIndex(name.substr(0, name.size() - suffix.size()));
+    return kNoFieldIndex;
+}
+
+NodeBase* NodeOfReceiver(v8::Local<v8::Object> object) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(object);
+    if (!record || record->typeCode != FieldCode::SFNode || !record->value)
+        return nullptr;
+    return record->value->node.Get();
+}
+
+void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    NodeBase* node = NodeOfReceiver(info.This());
+    if (!node || !property->IsString())
+        return;
+    v8::String::Utf8Value name(info.GetIsolate(), property);
+    const uint16_t index = ScriptFieldIndex(*node, std::string(*name, static_cast<size_t>(name.length())));
+    NodeField* field = index == kNoFieldIndex ? nullptr : node->GetField(index);
+    if (!field)
+        return;
+    V8EngineWrapper& engine = *V8EngineWrapper::RecordOf(info.This())->engine;
+    // A copy that hands its changes back to the node: the script never holds the node's own field.
+    auto value = std::make_shared<V8FieldValue>();
+    const int code = field->GetType();
+    value->field.reset(CreateField(code, code == FieldCode::SFNode || code == FieldCode::MFNode ? nullptr : node));
+    if (!value->field)
+        return;
+    value->field->Assign(*field, nullptr);
+    value->writeBackNode = node;
+    value->writeBackIndex = index;
+    info.GetReturnValue().Set(FieldToV8(engine, value));
+}
+
+void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
+                  const v8::PropertyCallbackInfo<v8::Value>& info) {
+    NodeBase* node = NodeOfReceiver(info.This());
+    if (!node || !property->IsString())
+        return;
+    v8::String::Utf8Value name(info.GetIsolate(), property);
+    const uint16_t index = ScriptFieldIndex(*node, std::string(*name, static_cast<size_t>(name.length())));
+    NodeField* field = index == kNoFieldIndex ? nullptr : node->GetField(index);
+    if (!field)
+        return;
+    info.GetReturnValue().Set(value);
+    V8EngineWrapper& engine = *V8EngineWrapper::RecordOf(info.This())->engine;
+    const int code = field->GetType();
+    std::unique_ptr<NodeField> copy(
+        CreateField(code, code == FieldCode::SFNode || code == FieldCode::MFNode ? nullptr : node));
+    if (!copy)
+        return;
+    copy->Assign(*field, nullptr);
+    if (!AssignToField(engine, value, *copy)) {
+        engine.LogWarning("Unable to set value");
+        return;
+    }
+    SPtr<NodeBase> keep(node);
+    node->SetField(index, copy.get());
+}
+
+void NodeToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    info.GetReturnValue().Set(v8::String::NewFromUtf8Literal(info.GetIsolate(), "SFNode"));
+}
+
+void GetNodeName(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    NodeBase* node = NodeOfReceiver(info.This());
+    const std::string name = node ? node->GetName() : std::string();
+    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), name.c_str()).ToLocalChecked());
+}
+
+void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (!info.IsConstructCall()) {
+        info.GetIsolate()->ThrowException(
+            v8::String::NewFromUtf8Literal(info.GetIsolate(), "Cannot call constructor as function"));
+        return;
+    }
+    info.GetIsolate()->ThrowException(
+        v8::String::NewFromUtf8Literal(info.GetIsolate(), "Type represented by SFNode not implemented yet!"));
+}
+
+} // namespace
+
+void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    V8ClassData* classData = engine.GetClassData(FieldCode::SFNode);
+    classData->engine = &engine;
+    classData->typeCode = FieldCode::SFNode;
+    v8::Local<v8::External> data = v8::External::New(isolate, classData);
+    v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, &ConstructNode, data);
+    classTemplate->SetClassName(v8::String::NewFromUtf8Literal(isolate, "SFNode"));
+    v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
+    instance->SetInternalFieldCount(1);
+    instance->SetHandler(v8::NamedPropertyHandlerConfiguration(&GetNodeField, &SetNodeField));
+    v8::Local<v8::ObjectTemplate> prototype = classTemplate->PrototypeTemplate();
+    prototype->Set(isolate, "toString", v8::FunctionTemplate::New(isolate, &NodeToString, data));
+    prototype->Set(isolate, "getNodeName", v8::FunctionTemplate::New(isolate, &GetNodeName, data));
+    engine.SetClassTemplate(FieldCode::SFNode, classTemplate);
+    global->Set(isolate, "SFNode", classTemplate);
+}
+
+v8::Local<v8::Value> NodeToV8(V8EngineWrapper& engine, NodeBase* node) {
+    if (!node)
+        return v8::Null(engine.GetIsolate());
+    auto value = std::make_shared<V8FieldValue>();
+    value->node = node;
+    v8::Local<v8::Object> object = engine.WrapValue(value, -1, FieldCode::SFNode);
+    if (object.IsEmpty())
+        return v8::Null(engine.GetIsolate());
+    return object;
+}
+
+bool V8NodeOf(v8::Local<v8::Value> value, NodeBase*& node) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+    if (!record || record->typeCode != FieldCode::SFNode || !record->value)
+        return false;
+    node = record->value->node.Get();
+    return node != nullptr;
+}
+
+} // namespace core

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class NodeBase;
+class OScriptBase;
+class Registry;
+struct ScriptEngineField;
+
+// Bounds every V8 script runs within: one entry into a script (top level, one event, one call) and the
+// heap of the script's isolate. A script that passes either is stopped with a message and stays stopped.
+struct V8ScriptLimits {
+    double maxRunSeconds = 5.0;
+    size_t maxHeapMegabytes = 64;
+};
+
+// The limits the settings ask for ("config/script/maxRunMilliseconds", "config/script/maxHeapMegabytes").
+V8ScriptLimits V8ScriptLimitsFromSettings(Registry* registry);
+
+// A V8 engine for the Script node with the source text run at its top level, owned by the caller; null
+// when the text does not compile or its top level fails. The fields hold their values before the top level
+// runs. The text's first line is the scene file's line startLine; sceneUrl names the scene in messages.
+OScriptBase* CreateV8ScriptEngine(NodeBase* scriptNode, const std::string& source, int startLine,
+                                  const std::string& sceneUrl, const std::vector<ScriptEngineField>& fields,
+                                  const V8ScriptLimits& limits);
+
+} // namespace core

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
+#include "core/fields/MFString.h"
+#include "core/fields/SF.h"
+#include "core/math/Vec3.h"
+#include "core/module/OScriptBase.h"
+#include "core/module/ScriptEngineFactory.h"
+#include "script/v8/V8ScriptEngine.h"
+#include "support/NodeTestEnv.h"
+
+namespace core {
+namespace {
+
+// V8 engines on a stand-in Script node whose browser context is a registry.
+class V8EngineTest : public ::testing::Test {
+protected:
+    V8EngineTest() : m_context(&m_registry), m_node(new testsupport::StandInNode(&m_context, 181)) {
+        m_registry.SetEventTime(12.5);
+    }
+
+    SPtr<OScriptBase> Engine(const std::string& source, const std::vector<ScriptEngineField>& fields = {},
+                             V8ScriptLimits limits = V8ScriptLimits()) {
+        return SPtr<OScriptBase>(CreateV8ScriptEngine(m_node.Get(), source, 40, "world.wrl", fields, limits));
+    }
+    std::string Log() { return m_registry.TakeLogText(); }
+
+    template <class F> F* Output(OScriptBase& engine, const std::string& name, int type) {
+        bool changed = false;
+        m_outputs.emplace_back(engine.GetChangedOutput(name, type, changed));
+        return static_cast<F*>(m_outputs.back().get());
+    }
+
+    Registry m_registry;
+    testsupport::FreeStandingContext m_context;
+    SPtr<NodeBase> m_node;
+    std::vector<std::unique_ptr<NodeField>> m_outputs;
+};
+
+TEST_F(V8EngineTest, FieldsAreGlobalsAndEventsCallTheirFunctions) {
+    SF<float> speed(1.5f);
+    SF<Vec3<float>> position(Vec3<float>(1, 2, 3));
+    SF<int32_t> count(0);
+    SF<float> value(2.0f);
+    SPtr<OScriptBase> engine = Engine(
+        "function initialize() { print('ready', speed, position.y, typeof count); }\n"
+        "function set_value(v, t) { count = value * 10 + (t == 12.5 ? 1 : 0); }\n"
+        "function go(v, t) { position = position.add(new SFVec3f(v, 0, 0)); position.z = 9; }\n",
+        {{"speed", AccessCode::InitializeOnly, &speed},
+         {"position", AccessCode::OutputOnly, &position},
+         {"count", AccessCode::OutputOnly, &count},
+         {"value", AccessCode::InputOutput, &value},
+         {"go", AccessCode::InputOnly, nullptr}});
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->Initialize());
+    EXPECT_NE(Log().find("ready 1.5 2 number"), std::string::npos);
+
+    // An inputOutput event holds its new value already and calls set_<name>.
+    SF<float> event(4.0f);
+    engine->SetField("value", &event, AccessCode::InputOutput, 7);
+    EXPECT_TRUE(engine->ProcessEvent("value", &event, AccessCode::InputOutput));
+    EXPECT_EQ(Output<SF<int32_t>>(*engine, "count", FieldCode::SFInt32)->GetValue(), 41);
+
+    SF<float> step(10.0f);
+    EXPECT_TRUE(engine->ProcessEvent("go", &step, AccessCode::InputOnly));
+    auto* moved = Output<SF<Vec3<float>>>(*engine, "position", FieldCode::SFVec3f);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->GetValue().x, 11.0f);
+    EXPECT_EQ(moved->GetValue().z, 9.0f);
+    engine->ClearChangedOutputs();
+    bool changed = true;
+    EXPECT_FALSE(std::unique_ptr<NodeField>(engine->GetChangedOutput("position", FieldCode::SFVec3f, changed)));
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(engine->ProcessEvent("nothing", &step, AccessCode::InputOnly));
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(V8EngineTest, ErrorsNameTheSceneLineAndFailTheEngine) {
+    // Line 3 of a script starting at line 40.
+    EXPECT_FALSE(Engine("var a = 1;\nvar b = 2;\nvar c = );\n"));
+    const std::string syntax = Log();
+    EXPECT_NE(syntax.find("JavaScript error (line 42, world.wrl): SyntaxError: Unexpected token ')'\nvar c = );"),
+              std::string::npos)
+        << syntax;
+
+    SPtr<OScriptBase> engine = Engine("function initialize() { null.x = 1; }\nfunction later() { print('ran'); }");
+    ASSERT_TRUE(engine);
+    EXPECT_FALSE(engine->Initialize());
+    EXPECT_NE(Log().find("JavaScript error (line 40, world.wrl): TypeError: Cannot set properties of null"),
+              std::string::npos);
+    EXPECT_TRUE(engine->IsFailed());
+    EXPECT_FALSE(engine->CallFunction("later"));
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(V8EngineTest, AssignmentsThatDoNotFitAreRefusedAndTheScriptGoesOn) {
+    SF<float> value(1.0f);
+    SF<Vec3<float>> position;
+    SPtr<OScriptBase> engine =
+        Engine("function initialize() { value = function() {}; position = 7; print('went on'); }",
+               {{"value", AccessCode::InputOutput, &value}, {"position", AccessCode::OutputOnly, &position}});
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->Initialize());
+    const std::string log = Log();
+    EXPECT_NE(log.find("Unable to set global value: value (in script starting at line 40 in world.wrl )"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Unable to set global value: position"), std::string::npos);
+    EXPECT_NE(log.find("went on"), std::string::npos);
+
+    // A top-level function named like an inputOutput field.
+    EXPECT_FALSE(Engine("function value() {}", {{"value", AccessCode::InputOutput, &value}}));
+    EXPECT_NE(Log().find("Script contains an exposedField named \"value\" and a javascript function by the same "
+                         "name; This is *not* allowed. Solve this problem by calling the function \"set_value\" "
+                         "instead"),
+              std::string::npos);
+}
+
+TEST_F(V8EngineTest, ValueClassesConvertFormatAndRefuseBadLengths) {
+    MF<float> list(std::vector<float>{1, 2});
+    MFString names;
+    SPtr<OScriptBase> engine = Engine(
+        "function initialize() {\n"
+        "  print(new SFVec3f(1, 2, 3), new SFVec4f(1, 0.5, -0, 1e10), new SFRotation());\n"
+        "  print(new MFVec3f(new SFVec3f(1, 2, 3), new SFVec3f(0.5, 0, 0)), new MFBool(0, 'x', null));\n"
+        "  print(new MFString('a', 'b'), new MFString(), new SFVec2d(3, 4).normalize().x, new SFVec3f(0.1).x);\n"
+        "  list[5] = 4.5; print(list.length, list[2], list[3] === 0, list[9]);\n"
+        "  try { list.length = -1; } catch (e) { print('refused', e instanceof RangeError, list.length); }\n"
+        "  try { list.length = 1e12; } catch (e) { print('refused', list.length); }\n"
+        "  try { new SFColor(1, 0, 0)[3] = 1; } catch (e) { print(e); }\n"
+        "  try { SFVec3f(1, 2, 3); } catch (e) { print(e); }\n"
+        "  names = ['x', 'y\\0z'];\n"
+        "  var v = new MFVec3f(new SFVec3f(1, 1, 1)); var e = v[0]; v.length = 0; print(e.x, e.toString());\n"
+        "}");
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->Initialize());
+    EXPECT_EQ(Log(), "1 2 3 1 0.5 -0 1e+10 0 0 1 0\n"
+                     "[1 2 3, 0.5 0 0] [FALSE, TRUE, FALSE]\n"
+                     "[ a, b ] [ ] 0.6000000000000001 0.10000000149011612\n"
+                     "6 0 true undefined\n"
+                     "refused true 6\n"
+                     "refused 6\n"
+                     "Index Out Of Bounds\n"
+                     "Cannot call constructor as function\n"
+                     "undefined \n");
+}
+
+TEST_F(V8EngineTest, ArgumentObjectsOutliveTheirCall) {
+    SPtr<OScriptBase> engine = Engine("var kept; function go(v) { kept = v; }\n"
+                                      "function later() { kept.x = 5; print(kept.add(kept)); }");
+    ASSERT_TRUE(engine);
+    SF<Vec3<float>> value(Vec3<float>(1, 2, 3));
+    {
+        SF<Vec3<float>> event(Vec3<float>(1, 2, 3));
+        EXPECT_TRUE(engine->ProcessEvent("go", &event, AccessCode::InputOnly));
+    }
+    EXPECT_TRUE(engine->CallFunction("later"));
+    EXPECT_EQ(Log(), "10 4 6\n");
+}
+
+// A runaway script is stopped from outside, and an isolate that fills its heap is ended; the process and the
+// other engines go on.
+TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
+    V8ScriptLimits limits;
+    limits.maxRunSeconds = 0.2;
+    limits.maxHeapMegabytes = 16;
+    SPtr<OScriptBase> loop = Engine("function initialize() { for (;;) {} }", {}, limits);
+    ASSERT_TRUE(loop);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(loop->Initialize());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_NE(Log().find("Script stopped: it ran longer than 0.2 seconds (in function initialize"),
+              std::string::npos);
+    EXPECT_TRUE(loop->IsFailed());
+
+    limits.maxRunSeconds = 60;
+    SPtr<OScriptBase> greedy =
+        Engine("function initialize() { var a = []; for (;;) a.push(new Array(1000).fill(a.length)); }", {}, limits);
+    ASSERT_TRUE(greedy);
+    EXPECT_FALSE(greedy->Initialize());
+    EXPECT_NE(Log().find("Script stopped: it used more than 16 MB of memory"), std::string::npos);
+
+    SPtr<OScriptBase> next = Engine("function initialize() { print('next'); }");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->Initialize());
+    EXPECT_EQ(Log(), "next\n");
+}
+
+} // namespace
+} // namespace core
