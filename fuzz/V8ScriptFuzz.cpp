@@ -70,3 +70,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libnode.so\nleak:libfontconfig.so\n";
 }
+

@@ -17,7 +17,10 @@ struct ScriptSource;
 struct ScriptEngineField {
     std::string name;
     int access = 0;
+    // Null for a field that holds no value (an output the script has not written yet).
     const NodeField* value = nullptr;
+    // The field's type code; the code that marks no type when only the value tells it.
+    int typeCode = 63;
 };
 
 // The module kind under which the script layer registers its engine factory: the bit after the last

@@ -102,7 +102,7 @@ void Script::Initialize() {
     for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
         const auto index = static_cast<uint16_t>(i);
         const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
-        fields.push_back({entry->GetName(), entry->GetAccessCode(), m_fieldList.Get(index)});
+        fields.push_back({entry->GetName(), entry->GetAccessCode(), m_fieldList.Get(index), entry->GetTypeCode()});
     }
     for (const ScriptSource& source : m_sources) {
         OScriptBase* engine = factory ? factory->CreateEngine(this, source, fields) : nullptr;

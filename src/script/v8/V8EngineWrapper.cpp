@@ -184,17 +184,19 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     v8::Local<v8::ObjectTemplate> global = v8::ObjectTemplate::New(m_isolate);
     global->Set(m_isolate, "print", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_Print, data));
     for (const ScriptEngineField& declaration : fields) {
-        if (declaration.access == AccessCode::InputOnly || !declaration.value)
+        const int typeCode = declaration.value ? declaration.value->GetType() : declaration.typeCode;
+        if (declaration.access == AccessCode::InputOnly || typeCode == FieldCode::NoType)
             continue;
         auto variable = std::make_unique<FieldVariable>();
         variable->engine = this;
         variable->name = declaration.name;
         variable->access = declaration.access;
         variable->value = std::make_shared<V8FieldValue>();
-        variable->value->field.reset(NewFieldOfType(declaration.value->GetType(), m_node));
+        variable->value->field.reset(NewFieldOfType(typeCode, m_node));
         if (!variable->value->field)
             continue;
-        variable->value->field->Assign(*declaration.value, nullptr);
+        if (declaration.value)
+            variable->value->field->Assign(*declaration.value, nullptr);
         variable->value->scriptFieldName = declaration.name;
         global->SetAccessor(V8Text(m_isolate, declaration.name), &V8EngineWrapper::_GetFieldVariable,
                             &V8EngineWrapper::_SetFieldVariable, v8::External::New(m_isolate, variable.get()));
@@ -232,6 +234,15 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
         SetFailed();
         return false;
     }
+    // A top-level function declaration replaces the variable of an inputOutput field of its name.
+    for (const auto& [name, variable] : m_fields) {
+        v8::Local<v8::Value> value;
+        if (variable->access == AccessCode::InputOutput &&
+            context->Global()->Get(context, V8Text(m_isolate, name)).ToLocal(&value) && value->IsFunction()) {
+            _ReportFunctionOverField(name);
+            return false;
+        }
+    }
     return !IsFailed();
 }
 
@@ -257,13 +268,7 @@ void V8EngineWrapper::_SetFieldVariable(v8::Local<v8::Name>, v8::Local<v8::Value
     auto* variable = static_cast<FieldVariable*>(info.Data().As<v8::External>()->Value());
     V8EngineWrapper& engine = *variable->engine;
     if (engine.m_topLevel && value->IsFunction() && variable->access == AccessCode::InputOutput) {
-        engine.LogWarning("JavaScript error (in Script starting at line " + std::to_string(engine.m_startLine) +
-                          ", " + engine.m_sceneUrl + ")\n\t : Script contains an exposedField named \"" +
-                          variable->name +
-                          "\" and a javascript function by the same name; This is *not* allowed. Solve this "
-                          "problem by calling the function \"set_" +
-                          variable->name + "\" instead");
-        engine.SetFailed();
+        engine._ReportFunctionOverField(variable->name);
         return;
     }
     if (AssignToField(engine, value, *variable->value->field)) {
@@ -272,6 +277,15 @@ void V8EngineWrapper::_SetFieldVariable(v8::Local<v8::Name>, v8::Local<v8::Value
     }
     engine.LogWarning("Unable to set global value: " + variable->name + " (in script starting at line " +
                       std::to_string(engine.m_startLine) + " in " + engine.m_sceneUrl + " )");
+}
+
+void V8EngineWrapper::_ReportFunctionOverField(const std::string& name) {
+    LogWarning("JavaScript error (in Script starting at line " + std::to_string(m_startLine) + ", " + m_sceneUrl +
+               ")\n\t : Script contains an exposedField named \"" + name +
+               "\" and a javascript function by the same name; This is *not* allowed. Solve this problem by "
+               "calling the function \"set_" +
+               name + "\" instead");
+    SetFailed();
 }
 
 void V8EngineWrapper::_Print(const v8::FunctionCallbackInfo<v8::Value>& info) {

@@ -88,6 +88,7 @@ private:
     // Reports a caught exception, or the stop of a script the watchdog or the heap cap ended.
     void _ReportException(v8::TryCatch& tryCatch, bool timedOut, const std::string& where);
     void _FreeRecords();
+    void _ReportFunctionOverField(const std::string& name);
 
     NodeBase* m_node;
     V8ScriptLimits m_limits;

@@ -447,9 +447,11 @@ void VectorNormalize(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (!call.ok)
         return;
     const double length = VectorLength(call.a, call.count, IsSinglePrecision(call.self->typeCode));
+    // Scaled by the reciprocal, as the field classes normalise.
+    const double scale = length != 0 ? 1.0 / length : 1.0;
     double result[16];
     for (int i = 0; i < call.count; ++i)
-        result[i] = length != 0 ? call.a[i] / length : call.a[i];
+        result[i] = call.a[i] * scale;
     call.Answer(info, result);
 }
 void VectorCross(const v8::FunctionCallbackInfo<v8::Value>& info) {

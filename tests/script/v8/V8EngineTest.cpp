@@ -29,7 +29,13 @@ protected:
                              V8ScriptLimits limits = V8ScriptLimits()) {
         return SPtr<OScriptBase>(CreateV8ScriptEngine(m_node.Get(), source, 40, "world.wrl", fields, limits));
     }
-    std::string Log() { return m_registry.TakeLogText(); }
+    // The log's lines, each ended by a plain line end.
+    std::string Log() {
+        std::string text = m_registry.TakeLogText();
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.erase(at, 1);
+        return text;
+    }
 
     template <class F> F* Output(OScriptBase& engine, const std::string& name, int type) {
         bool changed = false;
@@ -137,7 +143,8 @@ TEST_F(V8EngineTest, ValueClassesConvertFormatAndRefuseBadLengths) {
         "  try { SFVec3f(1, 2, 3); } catch (e) { print(e); }\n"
         "  names = ['x', 'y\\0z'];\n"
         "  var v = new MFVec3f(new SFVec3f(1, 1, 1)); var e = v[0]; v.length = 0; print(e.x, e.toString());\n"
-        "}");
+        "}",
+        {{"list", AccessCode::InputOutput, &list}, {"names", AccessCode::OutputOnly, &names}});
     ASSERT_TRUE(engine);
     EXPECT_TRUE(engine->Initialize());
     EXPECT_EQ(Log(), "1 2 3 1 0.5 -0 1e+10 0 0 1 0\n"
