@@ -196,7 +196,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
         if (!variable->value->field)
             continue;
         if (declaration.value)
-            variable->value->field->Assign(*declaration.value, nullptr);
+            CopyFieldValue(*variable->value->field, *declaration.value);
         variable->value->scriptFieldName = declaration.name;
         global->SetAccessor(V8Text(m_isolate, declaration.name), &V8EngineWrapper::_GetFieldVariable,
                             &V8EngineWrapper::_SetFieldVariable, v8::External::New(m_isolate, variable.get()));
@@ -422,7 +422,7 @@ NodeField* V8EngineWrapper::GetChangedOutput(const std::string& fieldName, int t
     changed = true;
     NodeField* copy = NewFieldOfType(typeCode, m_node);
     if (copy)
-        copy->Assign(*it->second->value->field, nullptr);
+        CopyFieldValue(*copy, *it->second->value->field);
     return copy;
 }
 
@@ -434,7 +434,7 @@ void V8EngineWrapper::SetField(const std::string& fieldName, const NodeField* va
     auto it = m_fields.find(fieldName);
     if (it == m_fields.end() || !value || !it->second->value->field)
         return;
-    it->second->value->field->Assign(*value, nullptr);
+    CopyFieldValue(*it->second->value->field, *value);
 }
 
 void V8EngineWrapper::Export(std::ostream& out, const std::string&) {

@@ -904,6 +904,17 @@ void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate>
 
 } // namespace
 
+void CopyFieldValue(NodeField& target, const NodeField& source) {
+    if (&target == &source)
+        return;
+    if (target.GetType() == FieldCode::SFNode && source.GetType() == FieldCode::SFNode)
+        static_cast<SFGenericNode&>(target).CopyValue(static_cast<const SFGenericNode&>(source));
+    else if (target.GetType() == FieldCode::MFNode && source.GetType() == FieldCode::MFNode)
+        static_cast<MFGenericNode&>(target).CopyValue(static_cast<const MFGenericNode&>(source));
+    else
+        target.Assign(source, nullptr);
+}
+
 bool IsPlainFieldType(int typeCode) {
     switch (typeCode) {
     case FieldCode::SFBool:
@@ -971,7 +982,7 @@ v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& fie
     std::shared_ptr<V8FieldValue> value = NewValue(engine, field.GetType());
     if (!value->field)
         return v8::Undefined(engine.GetIsolate());
-    value->field->Assign(field, nullptr);
+    CopyFieldValue(*value->field, field);
     return FieldToV8(engine, value);
 }
 
@@ -1042,8 +1053,7 @@ bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeFiel
                              (source->GetType() == FieldCode::MFString || source->GetType() == FieldCode::MFURL);
         if (source->GetType() != code && !strings)
             return false;
-        if (source != &field)
-            field.Assign(*source, nullptr);
+        CopyFieldValue(field, *source);
         return true;
     }
     if (!value->IsArray())
@@ -1060,7 +1070,7 @@ bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeFiel
         if (!array->Get(context, i).ToLocal(&element) || !SetElement(engine, *result, i, element))
             return false;
     }
-    field.Assign(*result, nullptr);
+    CopyFieldValue(field, *result);
     return true;
 }
 

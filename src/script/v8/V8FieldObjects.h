@@ -58,6 +58,10 @@ v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& fie
 // Writes a script value into the field when it converts to the field's type; false leaves the field as it was.
 bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeField& field);
 
+// Copies a value into a field of the same type; node fields share the nodes (a plain assignment would carry
+// them into the target's scope, copying nodes that have no name there).
+void CopyFieldValue(NodeField& target, const NodeField& source);
+
 // True for the types whose script values are plain numbers, booleans and strings.
 bool IsPlainFieldType(int typeCode);
 

@@ -49,7 +49,7 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
     value->field.reset(CreateField(code, code == FieldCode::SFNode || code == FieldCode::MFNode ? nullptr : node));
     if (!value->field)
         return;
-    value->field->Assign(*field, nullptr);
+    CopyFieldValue(*value->field, *field);
     value->writeBackNode = node;
     value->writeBackIndex = index;
     info.GetReturnValue().Set(FieldToV8(engine, value));
@@ -72,7 +72,7 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
         CreateField(code, code == FieldCode::SFNode || code == FieldCode::MFNode ? nullptr : node));
     if (!copy)
         return;
-    copy->Assign(*field, nullptr);
+    CopyFieldValue(*copy, *field);
     if (!AssignToField(engine, value, *copy)) {
         engine.LogWarning("Unable to set value");
         return;

@@ -19,6 +19,17 @@ worldload::WorldLoadReport RunV8World(const std::string& file, double seconds) {
     return worldload::LoadWorld(kV8DataDir + file, options);
 }
 
+// The own interpreter's world of the same name, with its scripts in V8.
+TEST(V8Worlds, TimeSensorFractionReachesATransformThroughAScript) {
+    const worldload::WorldLoadReport report = RunV8World("time_to_transform.wrl", 0.5);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("start 0 0 0\nKelvra Player (64-bit) number 0 0 0\n"));
+    EXPECT_THAT(text, HasSubstr("initial 0 7 0\n"));
+    EXPECT_THAT(text, HasSubstr("arrived true\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // Each bad script ends with its message; the world and the scripts after it go on.
 TEST(V8Worlds, HostileScriptsEndWithAMessage) {
     const auto start = std::chrono::steady_clock::now();
