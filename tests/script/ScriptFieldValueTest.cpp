@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ScriptTestHost.h"
+#include "v8/V8SnippetRun.h"
 #include "core/fields/MF.h"
 #include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
@@ -19,8 +20,10 @@ struct Snippet {
 };
 
 void ExpectSnippets(const std::vector<Snippet>& snippets) {
-    for (const Snippet& snippet : snippets)
+    for (const Snippet& snippet : snippets) {
         EXPECT_EQ(RunScriptSnippet(snippet.source), snippet.output) << snippet.source;
+        ExpectSameInV8(snippet.source, snippet.output);
+    }
 }
 
 TEST(ScriptFieldValues, VectorsColoursAndRotations) {

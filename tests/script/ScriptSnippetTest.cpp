@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestHost.h"
+#include "v8/V8SnippetRun.h"
 
 namespace core {
 namespace {
@@ -11,8 +12,10 @@ struct Snippet {
 };
 
 void ExpectSnippets(const std::vector<Snippet>& snippets) {
-    for (const Snippet& snippet : snippets)
+    for (const Snippet& snippet : snippets) {
         EXPECT_EQ(RunScriptSnippet(snippet.source), snippet.output) << snippet.source;
+        ExpectSameInV8(snippet.source, snippet.output);
+    }
 }
 
 TEST(ScriptSnippets, NumbersPrintAndCompute) {

@@ -15,6 +15,7 @@
 #include "core/fields/SFURL.h"
 #include "core/math/Color3.h"
 #include "core/math/Color4.h"
+#include "core/math/ColorHSV.h"
 #include "core/math/Matrix3.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Quaternion.h"
@@ -246,11 +247,14 @@ bool ConstructorComponents(V8EngineWrapper& engine, int code, const v8::Function
             return true;
         }
     }
+    // Only the numbers given are written: a matrix made without any stays the identity.
     const int given = std::min(info.Length(), count);
     for (int i = 0; i < given; ++i) {
         if (!info[i]->NumberValue(context).To(&out[i]))
             return false;
     }
+    if (code != FieldCode::SFRotation)
+        count = given;
     return true;
 }
 
@@ -534,6 +538,41 @@ void RotationSlerp(const v8::FunctionCallbackInfo<v8::Value>& info) {
     call.Answer(info, result);
 }
 
+// Hue in degrees (-1 for a grey), saturation and value of the colour's red, green and blue.
+void ColorGetHSV(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, false);
+    if (!call.ok)
+        return;
+    const float rgb[3] = {float(call.a[0]), float(call.a[1]), float(call.a[2])};
+    float hsv[3];
+    RGBToHSV(rgb, hsv);
+    v8::Isolate* isolate = info.GetIsolate();
+    v8::Local<v8::Array> result = v8::Array::New(isolate, 3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (result->Set(isolate->GetCurrentContext(), i, v8::Number::New(isolate, hsv[i])).IsNothing())
+            return;
+    }
+    info.GetReturnValue().Set(result);
+}
+
+void ColorSetHSV(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    VectorCall call(info, false);
+    if (!call.ok)
+        return;
+    double hsv[3] = {0, 0, 0};
+    v8::Local<v8::Context> context = info.GetIsolate()->GetCurrentContext();
+    for (int i = 0; i < 3 && i < info.Length(); ++i) {
+        if (!info[i]->NumberValue(context).To(&hsv[i]))
+            return;
+    }
+    const float in[3] = {float(hsv[0]), float(hsv[1]), float(hsv[2])};
+    float rgb[3];
+    HSVToRGB(in, rgb);
+    const double components[3] = {rgb[0], rgb[1], rgb[2]};
+    if (WriteComponents(*call.self, components, 0, 3))
+        call.self->engine->ValueChanged(*call.self->value);
+}
+
 void SetMethod(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, const char* name,
                v8::FunctionCallback callback, v8::Local<v8::Value> data) {
     prototype->Set(isolate, name, v8::FunctionTemplate::New(isolate, callback, data));
@@ -566,6 +605,10 @@ void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
         SetMethod(isolate, prototype, "normalize", &VectorNormalize, data);
         if (NumericArity(entry.code) == 3)
             SetMethod(isolate, prototype, "cross", &VectorCross, data);
+    }
+    if (entry.code == FieldCode::SFColor || entry.code == FieldCode::SFColorRGBA) {
+        SetMethod(isolate, prototype, "getHSV", &ColorGetHSV, data);
+        SetMethod(isolate, prototype, "setHSV", &ColorSetHSV, data);
     }
     if (entry.code == FieldCode::SFRotation) {
         SetMethod(isolate, prototype, "inverse", &RotationInverse, data);

@@ -6,7 +6,7 @@ namespace core {
 
 class V8EngineWrapper;
 
-// Sets the Browser object on the global template.
+// Sets the Browser and X3DConstants objects on the global template.
 void InstallHostObjects(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global);
 
 } // namespace core
