@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
 #include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8SceneText.h"
 
 namespace core {
 
@@ -82,6 +84,10 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
 }
 
 void NodeToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (!NodeOfReceiver(info.This())) {
+        info.GetReturnValue().Set(v8::String::Empty(info.GetIsolate()));
+        return;
+    }
     info.GetReturnValue().Set(v8::String::NewFromUtf8Literal(info.GetIsolate(), "SFNode"));
 }
 
@@ -91,14 +97,24 @@ void GetNodeName(const v8::FunctionCallbackInfo<v8::Value>& info) {
     info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), name.c_str()).ToLocalChecked());
 }
 
+// new SFNode('scene text'): the first node the text makes; an object standing for no node when it makes none.
 void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
     if (!info.IsConstructCall()) {
-        info.GetIsolate()->ThrowException(
-            v8::String::NewFromUtf8Literal(info.GetIsolate(), "Cannot call constructor as function"));
+        isolate->ThrowException(v8::String::NewFromUtf8Literal(isolate, "Cannot call constructor as function"));
         return;
     }
-    info.GetIsolate()->ThrowException(
-        v8::String::NewFromUtf8Literal(info.GetIsolate(), "Type represented by SFNode not implemented yet!"));
+    V8ClassData& data = *static_cast<V8ClassData*>(info.Data().As<v8::External>()->Value());
+    auto value = std::make_shared<V8FieldValue>();
+    if (info.Length() > 0) {
+        v8::String::Utf8Value text(isolate, info[0]);
+        std::vector<SPtr<NodeBase>> nodes;
+        if (*text && NodesFromSceneText(data.engine->GetScriptNode(),
+                                        std::string(*text, static_cast<size_t>(text.length())), nodes) &&
+            !nodes.empty())
+            value->node = nodes.front();
+    }
+    data.engine->AttachRecord(info.This(), value, -1, FieldCode::SFNode);
 }
 
 } // namespace

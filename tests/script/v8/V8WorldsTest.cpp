@@ -31,6 +31,19 @@ TEST(V8Worlds, TimeSensorFractionReachesATransformThroughAScript) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+TEST(V8Worlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
+    const worldload::WorldLoadReport report = RunV8World("create_nodes.wrl", 0.2);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("2 2 1 2 3\n"));
+    EXPECT_THAT(text, HasSubstr("routed 4 5 6\n"));
+    // After deleteRoute the new translation no longer reaches the scale.
+    EXPECT_THAT(text, HasSubstr("unrouted 4 5 6\n"));
+    EXPECT_THAT(text, HasSubstr("WARNING: Browser.addRoute: Unknown 'from' field \"nope\""));
+    EXPECT_THAT(text, HasSubstr("WARNING: Browser.addRoute requires 4 parameters"));
+    EXPECT_THAT(text, HasSubstr("one 2 2 2 0\n"));
+}
+
 // Each bad script ends with its message; the world and the scripts after it go on.
 TEST(V8Worlds, HostileScriptsEndWithAMessage) {
     const auto start = std::chrono::steady_clock::now();

@@ -1,0 +1,31 @@
+#include "script/v8/V8SceneText.h"
+
+#include "core/module/BrowserContext.h"
+#include "core/module/SceneLoaderBase.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/NodeCategories.h"
+#include "core/scene/RootContext.h"
+#include "core/scene/RootNode.h"
+
+namespace core {
+
+bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vector<SPtr<NodeBase>>& nodes) {
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
+    SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
+    if (!loader)
+        return false;
+    // Read into a holder of the Script node, which keeps the nodes from counting as its children.
+    MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
+    RootContext* context = scriptNode->GetRootContext(false);
+    auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
+    const bool parsed =
+        loader->CreateSceneFromString(text, &holder, root ? root->GetBaseUrl() : std::string(), "vrml", true);
+    for (const SPtr<NodeBase>& node : holder.GetNodes())
+        if (node)
+            nodes.push_back(node);
+    holder.Clear();
+    return parsed;
+}
+
+} // namespace core
