@@ -198,6 +198,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
         if (declaration.value)
             CopyFieldValue(*variable->value->field, *declaration.value);
         variable->value->scriptFieldName = declaration.name;
+        variable->value->access = declaration.access;
         global->SetAccessor(V8Text(m_isolate, declaration.name), &V8EngineWrapper::_GetFieldVariable,
                             &V8EngineWrapper::_SetFieldVariable, v8::External::New(m_isolate, variable.get()));
         m_fields[declaration.name] = std::move(variable);
@@ -371,7 +372,7 @@ bool V8EngineWrapper::_Call(const std::string& functionName, const NodeField* va
     v8::Local<v8::Value> arguments[2];
     int count = 0;
     if (value) {
-        arguments[count] = FieldCopyToV8(*this, *value);
+        arguments[count] = FieldCopyToV8(*this, *value, AccessCode::InputOnly);
         if (arguments[count].IsEmpty())
             return false;
         ++count;

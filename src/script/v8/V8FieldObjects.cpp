@@ -26,6 +26,8 @@
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8NodeObjects.h"
 
@@ -573,18 +575,56 @@ void ColorSetHSV(const v8::FunctionCallbackInfo<v8::Value>& info) {
         call.self->engine->ValueChanged(*call.self->value);
 }
 
+// The field base class: what every field object answers about the field it stands for.
+V8FieldValue* BaseValueOf(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    return record && record->value && record->value->field ? record->value.get() : nullptr;
+}
+
+void FieldGetName(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8FieldValue* value = BaseValueOf(info);
+    if (!value)
+        return;
+    std::string name = value->scriptFieldName;
+    if (name.empty() && value->writeBackNode) {
+        const NodeData* data = value->writeBackNode->GetNodeData();
+        const FieldData* entry = data ? data->GetEntry(value->writeBackIndex) : nullptr;
+        if (!entry)
+            return;
+        name = entry->GetName();
+    }
+    if (name.empty())
+        return;
+    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), name.c_str()).ToLocalChecked());
+}
+void FieldGetType(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (V8FieldValue* value = BaseValueOf(info))
+        info.GetReturnValue().Set(value->field->GetType());
+}
+void FieldIsReadable(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (V8FieldValue* value = BaseValueOf(info))
+        info.GetReturnValue().Set(value->access == AccessCode::InputOnly || value->access == AccessCode::InputOutput);
+}
+void FieldIsWritable(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (V8FieldValue* value = BaseValueOf(info))
+        info.GetReturnValue().Set(value->access == AccessCode::OutputOnly || value->access == AccessCode::InputOutput);
+}
+void FieldCallbackNoOp(const v8::FunctionCallbackInfo<v8::Value>&) {}
+
 void SetMethod(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, const char* name,
                v8::FunctionCallback callback, v8::Local<v8::Value> data) {
     prototype->Set(isolate, name, v8::FunctionTemplate::New(isolate, callback, data));
 }
 
-void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global, const NumericClass& entry) {
+void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
+                         v8::Local<v8::FunctionTemplate> base, const NumericClass& entry) {
     v8::Isolate* isolate = engine.GetIsolate();
     V8ClassData* classData = engine.GetClassData(entry.code);
     classData->engine = &engine;
     classData->typeCode = entry.code;
     v8::Local<v8::External> data = v8::External::New(isolate, classData);
     v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, &ConstructNumeric, data);
+    classTemplate->Inherit(base);
     classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, entry.name).ToLocalChecked());
     v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
     instance->SetInternalFieldCount(1);
@@ -928,13 +968,15 @@ void MultipleToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
                                   .ToLocalChecked());
 }
 
-void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global, const MultipleClass& entry) {
+void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
+                          v8::Local<v8::FunctionTemplate> base, const MultipleClass& entry) {
     v8::Isolate* isolate = engine.GetIsolate();
     V8ClassData* classData = engine.GetClassData(entry.code);
     classData->engine = &engine;
     classData->typeCode = entry.code;
     v8::Local<v8::External> data = v8::External::New(isolate, classData);
     v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, &ConstructMultiple, data);
+    classTemplate->Inherit(base);
     classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, entry.name).ToLocalChecked());
     v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
     instance->SetInternalFieldCount(1);
@@ -974,13 +1016,22 @@ bool IsPlainFieldType(int typeCode) {
 }
 
 void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    v8::Local<v8::FunctionTemplate> base = v8::FunctionTemplate::New(isolate);
+    v8::Local<v8::ObjectTemplate> baseMethods = base->PrototypeTemplate();
+    v8::Local<v8::External> data = engine.GetData();
+    SetMethod(isolate, baseMethods, "getName", &FieldGetName, data);
+    SetMethod(isolate, baseMethods, "getType", &FieldGetType, data);
+    SetMethod(isolate, baseMethods, "isReadable", &FieldIsReadable, data);
+    SetMethod(isolate, baseMethods, "isWritable", &FieldIsWritable, data);
+    SetMethod(isolate, baseMethods, "addFieldCallback", &FieldCallbackNoOp, data);
+    SetMethod(isolate, baseMethods, "removeFieldCallback", &FieldCallbackNoOp, data);
     for (const NumericClass& entry : kNumericClasses)
-        InstallNumericClass(engine, global, entry);
+        InstallNumericClass(engine, global, base, entry);
     for (const MultipleClass& entry : kMultipleClasses)
-        InstallMultipleClass(engine, global, entry);
+        InstallMultipleClass(engine, global, base, entry);
     // An MFURL value is shown by the MFString class.
     engine.SetClassTemplate(FieldCode::MFURL, engine.GetClassTemplate(FieldCode::MFString));
-    v8::Isolate* isolate = engine.GetIsolate();
     global->Set(isolate, "Matrix3", engine.GetClassTemplate(FieldCode::SFMatrix3f));
     global->Set(isolate, "Matrix4", engine.GetClassTemplate(FieldCode::SFMatrix4f));
     global->Set(isolate, "VrmlMatrix", engine.GetClassTemplate(FieldCode::SFMatrix4f));
@@ -1021,8 +1072,9 @@ v8::Local<v8::Value> FieldToV8(V8EngineWrapper& engine, const std::shared_ptr<V8
     return object;
 }
 
-v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field) {
+v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field, int access) {
     std::shared_ptr<V8FieldValue> value = NewValue(engine, field.GetType());
+    value->access = access;
     if (!value->field)
         return v8::Undefined(engine.GetIsolate());
     CopyFieldValue(*value->field, field);

@@ -25,6 +25,8 @@ struct V8FieldValue {
     uint16_t writeBackIndex = 0;
     // The node an SFNode object stands for, kept alive by it.
     SPtr<NodeBase> node;
+    // The access type scripts see (initializeOnly for values a script made, inputOnly for event values).
+    int access = 0;
 };
 
 // The native record of one script object, freed by the object's weak callback or with its engine.
@@ -52,8 +54,8 @@ void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
 // object of the type's class showing it; undefined for types without a class.
 v8::Local<v8::Value> FieldToV8(V8EngineWrapper& engine, const std::shared_ptr<V8FieldValue>& value,
                                int64_t element = -1);
-// The script value of a copy of the field, linked to nothing.
-v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field);
+// The script value of a copy of the field, linked to nothing, with the access type scripts see.
+v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field, int access);
 
 // Writes a script value into the field when it converts to the field's type; false leaves the field as it was.
 bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeField& field);

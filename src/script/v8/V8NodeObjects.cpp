@@ -8,6 +8,8 @@
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8SceneText.h"
 
@@ -54,6 +56,9 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
     CopyFieldValue(*value->field, *field);
     value->writeBackNode = node;
     value->writeBackIndex = index;
+    const NodeData* data = node->GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    value->access = entry ? entry->GetAccessCode() : AccessCode::InputOutput;
     info.GetReturnValue().Set(FieldToV8(engine, value));
 }
 

@@ -55,7 +55,8 @@ TEST_F(V8EngineTest, FieldsAreGlobalsAndEventsCallTheirFunctions) {
     SF<int32_t> count(0);
     SF<float> value(2.0f);
     SPtr<OScriptBase> engine = Engine(
-        "function initialize() { print('ready', speed, position.y, typeof count); }\n"
+        "function initialize() { print('ready', speed, position.y, typeof count, position.getName(),\n"
+        "  position.getType(), position.isReadable(), position.isWritable(), new SFVec3f().isWritable()); }\n"
         "function set_value(v, t) { count = value * 10 + (t == 12.5 ? 1 : 0); }\n"
         "function go(v, t) { position = position.add(new SFVec3f(v, 0, 0)); position.z = 9; }\n",
         {{"speed", AccessCode::InitializeOnly, &speed},
@@ -65,7 +66,7 @@ TEST_F(V8EngineTest, FieldsAreGlobalsAndEventsCallTheirFunctions) {
          {"go", AccessCode::InputOnly, nullptr}});
     ASSERT_TRUE(engine);
     EXPECT_TRUE(engine->Initialize());
-    EXPECT_NE(Log().find("ready 1.5 2 number"), std::string::npos);
+    EXPECT_NE(Log().find("ready 1.5 2 number position 5 false true false"), std::string::npos);
 
     // An inputOutput event holds its new value already and calls set_<name>.
     SF<float> event(4.0f);
