@@ -570,6 +570,12 @@ void ScriptBinaryExpression::_ResolveOperands() const {
 ScriptValue ScriptBinaryExpression::Evaluate(ScriptInterpreter& interpreter) const {
     if (!m_operandsResolved)
         _ResolveOperands();
+    // A local against a literal (i < n, i * 7) computes without copying either.
+    if (m_leftLocal >= 0 && m_rightLiteral) {
+        ScriptValue result;
+        if (ScriptQuickArithmetic(m_kind, interpreter.Locals()[m_leftLocal], *m_rightLiteral, result))
+            return result;
+    }
     // One result object throughout, so that it is built where the caller wants it.
     ScriptValue result =
         m_leftLocal >= 0 ? interpreter.Locals()[m_leftLocal] : m_leftOperand->Evaluate(interpreter);
