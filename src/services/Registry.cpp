@@ -58,7 +58,7 @@ Registry::Registry()
     : m_compatibilityVersion(kNoCompatibilityVersion),
       m_systemProperties(std::make_unique<SystemProperties>()) {
     m_timeOffset = TimeNow();
-    SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(m_timeOffset)));
+    SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(m_timeOffset.load())));
     m_installFolder = GetModuleDirectory();
     m_fontFolders = GetFontFolders();
 }

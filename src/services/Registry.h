@@ -138,8 +138,8 @@ public:
     bool& StatusChangedFlag() { return m_statusChanged; }
 
     // --- Clock (seconds) -------------------------------------------------------------------
-    double GetTimeOffset() const { return m_timeOffset; }
-    void SetTimeOffset(double offset) { m_timeOffset = offset; }
+    double GetTimeOffset() const override { return m_timeOffset.load(); }
+    void SetTimeOffset(double offset) override { m_timeOffset.store(offset); }
     double GetEventTime() const override { return m_eventTime; }
     void SetEventTime(double time) { m_eventTime = time; }
     float GetFrameTime() const override { return m_frameTime; }
@@ -325,7 +325,7 @@ private:
     std::string m_statusText;
     bool m_statusChanged = false;
 
-    double m_timeOffset = 0.0;
+    std::atomic<double> m_timeOffset{0.0};
     double m_eventTime = 0.0;
     float m_frameTime = 0.0f;
 

@@ -208,7 +208,7 @@
     X(ContourPolyline2D, NodeBase) \
     X(Contour2D, NodeBase) \
     X(Contact, NodeBase) \
-    X(Connection, NodeBase) \
+    X(Connection, ChildBase) \
     X(Cone, GeometryBase) \
     X(CompositeTexture3D, Group3DBase) \
     X(CompositeTexture2D, Group2DBase) \

@@ -42,6 +42,10 @@ public:
     // --- Clock (seconds) -------------------------------------------------------------------
     virtual double GetEventTime() const = 0;
     virtual float GetFrameTime() const = 0;
+    // Event time is the system time less this offset; a collaboration connection moves it to the
+    // server's clock, from its own thread.
+    virtual double GetTimeOffset() const = 0;
+    virtual void SetTimeOffset(double offset) = 0;
 
     // --- Settings: `value` (the caller's default) stays when the setting is missing or of
     // another type ---------------------------------------------------------------------------

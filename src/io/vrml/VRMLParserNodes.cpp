@@ -516,8 +516,9 @@ void VRMLParser::DeclareInterfaceField(int access, const std::string& typeName, 
         }
     }
     if (!added)
-        ReportProblem(std::string(node->GetNodeType() == NodeTypeScript ? "Redeclaration of Script field: "
-                                                                         : "Redeclaration of Shader field: ") +
+        ReportProblem(std::string(node->GetNodeType() == NodeTypeScript           ? "Redeclaration of Script field: "
+                                  : node->GetNodeType() == NodeTypeNetworkSensor ? "Redeclaration of NetworkSensor field: "
+                                                                                 : "Redeclaration of Shader field: ") +
                       name);
     _SelectField(name, type);
     if (top && top->field) {

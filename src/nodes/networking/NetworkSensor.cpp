@@ -6,6 +6,10 @@
 #include "core/nodetable/MetadataEntry.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
+#include "nodes/networking/Connection.h"
+#include "services/net/collab/CollaborationMessages.h"
+#include "services/net/collab/FieldValueCodec.h"
+#include "services/net/collab/WireBytes.h"
 
 #include <vector>
 
@@ -28,6 +32,8 @@ NetworkSensor::NetworkSensor(RootContext* rootContext)
 }
 
 NetworkSensor::~NetworkSensor() {
+    if (Connection* connection = _ResolveConnection())
+        connection->UnregisterSensor(this);
     if (m_listed)
         if (RootContext* context = GetRootContext(false))
             context->RemoveNetworkSensor(this);
@@ -83,25 +89,140 @@ void NetworkSensor::SetField(uint16_t index, NodeField* value) {
         _SendFieldEvent(index);
 }
 
-NodeBase* NetworkSensor::_ResolveConnection() const {
+Connection* NetworkSensor::_ResolveConnection() const {
     NodeBase* node = ResolveProtoInstance(connection.GetNode());
-    return node && node->GetNodeType() == NodeTypeConnection ? node : nullptr;
+    return node && node->GetNodeType() == NodeTypeConnection ? static_cast<Connection*>(node) : nullptr;
+}
+
+bool NetworkSensor::IsRegistered() const {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    return m_registered;
+}
+
+void NetworkSensor::_SetRegistered(bool registered) {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_registered = registered;
+}
+
+void NetworkSensor::ClearRegistered() {
+    _SetRegistered(false);
+}
+
+void NetworkSensor::QueueIncoming(std::string record) {
+    std::lock_guard<std::mutex> guard(m_incomingLock);
+    m_incoming.push_back(std::move(record));
+}
+
+void NetworkSensor::_SetActive(bool active) {
+    if (m_isActive.GetValue() != active)
+        m_isActive.SetValueAndNotify(active);
 }
 
 void NetworkSensor::_SendFieldEvent(uint16_t index) {
-    // Only a registered sensor has a server to send to; the Connection side owns the wire format.
-    if (!m_registered || !_ResolveConnection())
+    if (!IsRegistered())
         return;
-    (void)index;
+    const FieldData* description = m_fieldList.GetTable()->GetEntry(index);
+    const NodeField* field = m_fieldList.Get(index);
+    if (!description || !field)
+        return;
+    const std::string& name = description->GetName();
+    uint8_t type = 0;
+    if (name.rfind("set_", 0) == 0)
+        type = CollaborationMessage::kSetField;
+    else if (name.rfind("evt_", 0) == 0)
+        type = CollaborationMessage::kEvtField;
+    else
+        return;
+    if (Connection* node = _ResolveConnection())
+        node->QueueMessage(CollaborationMessage::FieldEvent(type, GetSensorNumber(), index,
+                                                            FieldValueCodec::EncodeValueRecord(*field)));
+}
+
+NetworkSensor::Handled NetworkSensor::_HandleMessage(const std::string& record) {
+    WireReader in(record);
+    uint8_t type = 0;
+    uint16_t index = 0;
+    if (!in.U8(type) || !in.U16(index))
+        return Handled::Consumed;
+    const NodeData* table = m_fieldList.GetTable();
+    m_marks.resize(table->GetEntryCount(), false);
+    const FieldData* input = table->GetEntry(index);
+    if (!input) {
+        GetBrowserContext()->LogWarning("NetworkSensor got message for unknown field from server");
+        return Handled::Consumed;
+    }
+    const std::string& name = input->GetName();
+    const char* prefix = type == CollaborationMessage::kEvtField ? "evt_" : "set_";
+    const char* suffix = type == CollaborationMessage::kEvtField ? "_evt" : "_changed";
+    uint16_t output = kNoFieldIndex;
+    if (input->GetAccessCode() == AccessCode::InputOnly && name.rfind(prefix, 0) == 0)
+        output = table->GetFieldIndex(name.substr(4) + suffix);
+    if (output == kNoFieldIndex || output >= m_marks.size()) {
+        GetBrowserContext()->LogWarning("NetworkSensor missing matching output field to " + name);
+        return Handled::Consumed;
+    }
+    if (m_marks[output] && input->GetTypeCode() == FieldCode::SFBool) {
+        GetBrowserContext()->LogWarning("NetworkSensor decoding same field twice (" + name + ")");
+        return Handled::Deferred;
+    }
+    m_marks[output] = true;
+    FieldValueCodec::DecodeFieldValue(in, *this, output, *input);
+    return Handled::Consumed;
+}
+
+bool NetworkSensor::_ApplyIncoming() {
+    bool took = false;
+    std::unique_lock<std::mutex> lock(m_incomingLock);
+    m_marks.assign(m_marks.size(), false);
+    while (!m_incoming.empty()) {
+        std::string record = std::move(m_incoming.front());
+        m_incoming.pop_front();
+        took = true;
+        lock.unlock();
+        const Handled handled = _HandleMessage(record);
+        lock.lock();
+        if (handled == Handled::Deferred) {
+            m_incoming.push_front(std::move(record));
+            break;
+        }
+    }
+    return took;
 }
 
 bool NetworkSensor::Update() {
-    if (!m_enabled.GetValue())
+    Connection* node = _ResolveConnection();
+    if (!m_enabled.GetValue()) {
+        // A disabled sensor leaves the server's list and stops sharing at once.
+        if (IsRegistered() && node) {
+            node->UnregisterSensor(this);
+            _SetRegistered(false);
+            _SetActive(false);
+        }
         return false;
-    if (!m_registered && m_isActive.GetValue())
-        m_isActive.SetValueAndNotify(false);
-    // Registration needs a running Connection; a sensor without one stays unregistered.
-    return false;
+    }
+    bool activity = false;
+    if (!IsRegistered()) {
+        _SetActive(false);
+        if (node) {
+            const bool connected = node->IsConnected();
+            if (node->isConnected.GetValue() != connected)
+                node->isConnected.SetValueAndNotify(connected);
+            if (!node->IsStarted())
+                node->Start();
+            if (connected) {
+                node->RegisterSensor(this);
+                _SetRegistered(true);
+                activity = true;
+            }
+        }
+    }
+    if (IsRegistered()) {
+        if (GetSensorNumber() != CollaborationMessage::kNoSensorNumber)
+            _SetActive(true);
+        if (_ApplyIncoming())
+            activity = true;
+    }
+    return activity;
 }
 
 int NetworkSensor::UpdateAll(RootContext& context) {

@@ -7,12 +7,16 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "nodes/appearance/DeclaredFieldList.h"
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace core {
 
+class Connection;
 class Namespace;
 class NodeVisitorBase;
 class ReadVisitorBase;
@@ -63,7 +67,14 @@ public:
 
     // The frame's work; true when the sensor registered or took a received record.
     bool Update();
-    bool IsRegistered() const { return m_registered; }
+    bool IsRegistered() const;
+    // From the connection's receive thread: the number the server gave, the end of the connection (the
+    // sensor registers again on the next one) and a received record (message type, field index, value
+    // record) that the next update applies.
+    void SetSensorNumber(int number) { m_sensorNumber = number; }
+    int GetSensorNumber() const { return m_sensorNumber.load(); }
+    void ClearRegistered();
+    void QueueIncoming(std::string record);
 
     ConnectionNodeField connection{this};
     SF<std::string> httpRequest;
@@ -71,15 +82,29 @@ public:
     SF<std::string> networkSensorId;
 
 private:
+    enum class Handled { Consumed, Deferred };
+
     // The connection's node when it is a Connection; null otherwise.
-    NodeBase* _ResolveConnection() const;
+    Connection* _ResolveConnection() const;
     // Builds and queues the event of an input field; nothing leaves an unregistered sensor.
     void _SendFieldEvent(uint16_t index);
+    void _SetRegistered(bool registered);
+    void _SetActive(bool active);
+    // Applies one received record to the output field its input maps to.
+    Handled _HandleMessage(const std::string& record);
+    bool _ApplyIncoming();
 
     SF<bool> m_enabled{true};
     DeclaredFieldList<NetworkSensor> m_fieldList;
-    bool m_registered = false;
     bool m_listed = false;
+
+    mutable std::mutex m_stateLock;
+    bool m_registered = false;
+    std::atomic<int> m_sensorNumber{-1};
+    std::mutex m_incomingLock;
+    std::deque<std::string> m_incoming;
+    // Outputs set in this frame: a second SFBool record for one waits for the next frame.
+    std::vector<bool> m_marks;
 };
 
 } // namespace core

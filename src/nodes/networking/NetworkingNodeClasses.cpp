@@ -2,6 +2,7 @@
 
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/networking/Anchor.h"
+#include "nodes/networking/Connection.h"
 #include "nodes/networking/LoadSensor.h"
 #include "nodes/networking/NetworkSensor.h"
 #include "nodes/networking/WebSocketSensor.h"
@@ -11,6 +12,7 @@ namespace core {
 
 void AddNetworkingNodeClasses(NodeFactoryList& list) {
     list.Add<Anchor>(NodeTypeAnchor);
+    list.Add<Connection>(NodeTypeConnection);
     list.Add<LoadSensor>(NodeTypeLoadSensor);
     list.Add<NetworkSensor>(NodeTypeNetworkSensor);
     list.Add<WebSocketSensor>(NodeTypeWebSocketSensor);
