@@ -52,6 +52,8 @@ public:
 
     // The port the socket is bound to (useful after binding port 0), or 0.
     uint16_t GetLocalPort() const;
+    // The descriptor, for a layer that speaks over the socket (TLS); -1 when closed.
+    int GetDescriptor() const { return socket_; }
 
 private:
     bool CreateSocket();

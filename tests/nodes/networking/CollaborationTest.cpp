@@ -258,13 +258,11 @@ TEST(CollaborationTest, DestroyingAConnectedBrowserSendsWhatIsQueuedAndQuits) {
 TEST(CollaborationTest, ASecureConnectionNeverFallsBackToPlainText) {
     CollaborationServerDouble server;
     Browser a(server.GetPort(), "room", true);
-    for (int i = 0; i < 20; ++i) {
-        a.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // The plain server reads the start of a TLS handshake, never a hello of its own protocol.
+    ASSERT_TRUE(RunFrames({&a}, [&] { return a.env.registry.GetLogText().find("Cannot open a secure connection") != std::string::npos; }));
     EXPECT_FALSE(a.Active());
-    EXPECT_TRUE(server.Hellos().empty());
-    EXPECT_NE(a.env.TakeLog().find("CollaborationServer"), std::string::npos);
+    for (uint8_t first : server.Hellos())
+        EXPECT_EQ(first, 0x16);
 }
 
 TEST(CollaborationTest, RecordsThatMatchNoOutputAreDroppedWithTheirWarnings) {

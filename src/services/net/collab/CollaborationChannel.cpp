@@ -1,6 +1,7 @@
 #include "services/net/collab/CollaborationChannel.h"
 
 #include "services/net/OSocket.h"
+#include "services/net/collab/TlsChannel.h"
 #include "services/net/websocket/SocketChannel.h"
 
 namespace core {
@@ -9,10 +10,6 @@ std::unique_ptr<ByteChannel> OpenCollaborationChannel(const std::string& host, u
                                                       bool noDelay, int connectMilliseconds,
                                                       const std::atomic<bool>* cancel, std::string& failure) {
     failure.clear();
-    if (secure) {
-        failure = "Cannot open a secure connection to CollaborationServer " + host + ": TLS is not available";
-        return nullptr;
-    }
     auto socket = std::make_unique<OSocket>();
     if (!socket->OpenClient(host, port) || !socket->ConnectWithin(connectMilliseconds)) {
         socket->Close();
@@ -20,7 +17,17 @@ std::unique_ptr<ByteChannel> OpenCollaborationChannel(const std::string& host, u
     }
     if (noDelay)
         socket->SetNoDelay();
-    auto channel = std::make_unique<SocketChannel>(std::move(socket));
+    std::unique_ptr<ByteChannel> channel;
+    if (secure) {
+        std::string reason;
+        channel = TlsChannel::Open(std::move(socket), host, connectMilliseconds, reason);
+        if (!channel) {
+            failure = "Cannot open a secure connection to CollaborationServer " + host + ": " + reason;
+            return nullptr;
+        }
+    } else {
+        channel = std::make_unique<SocketChannel>(std::move(socket));
+    }
     channel->SetCancelFlag(cancel);
     return channel;
 }
