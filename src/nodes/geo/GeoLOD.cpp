@@ -108,13 +108,16 @@ void GeoLOD::LoadChildren() {
     for (int n = 0; n < kTileCount; ++n) {
         MFNodeDataType<1>& tiles = m_tiles[static_cast<size_t>(n)];
         MFURL& urls = TileUrls(n);
-        if (tiles.GetCount() > 0 || urls.GetValue().empty())
+        const size_t slot = static_cast<size_t>(n);
+        if (tiles.GetCount() > 0 || urls.GetValue().empty() || m_tileFailed[slot])
             continue;
         for (UrlEntry& entry : urls.GetValue()) {
             if (loader->LoadSceneFromUrlList(entry, urls.GetBaseUrlIndex(), &tiles, std::string()) &&
                 tiles.GetCount() > 0)
                 break;
         }
+        // Loading runs inside the frame: a tile that cannot be had must not cost a fetch every frame.
+        m_tileFailed[slot] = tiles.GetCount() == 0;
         if (tiles.GetCount() > 0)
             MarkChildChanged();
     }

@@ -45,7 +45,8 @@ public:
     Vec3<float> GetCenter();
     // The GeoOrigin's rotation, the identity without one.
     Rotation4<float> GetOriginRotation() const;
-    // Fills each empty tile list from the first of its URLs that loads; failed lists are tried again later.
+    // Fills each empty tile list from the first of its URLs that loads. A list none of whose URLs loads is
+    // not fetched again: the next chance is a reload of the world.
     void LoadChildren();
     // Stores level_changed and sends it, changed or not.
     void SetLevel(int32_t level);
@@ -75,6 +76,7 @@ private:
 
     std::array<MFNodeDataType<1>, kTileCount> m_tiles{MFNodeDataType<1>(this), MFNodeDataType<1>(this),
                                                       MFNodeDataType<1>(this), MFNodeDataType<1>(this)};
+    std::array<bool, kTileCount> m_tileFailed{};
     GeoSystemSpec m_spec;
     bool m_geoSystemChanged = true;
     bool m_centerChanged = true;

@@ -6,12 +6,14 @@
 
 #include <cmath>
 
+#include <numbers>
+
 namespace core {
 
 namespace {
 
 // Degrees and radians convert with pi in single precision, the same both ways, so a round trip is exact.
-constexpr double kGeoSystemPi = 3.1415927410125732;
+constexpr double kGeoSystemPi = std::numbers::pi;
 
 double GeoSystemToRadians(double degrees) {
     return degrees * kGeoSystemPi / 180.0;
@@ -68,8 +70,11 @@ void ParseGeoSystem(BrowserContext* browser, const std::vector<std::string>& geo
     }
 }
 
-Vec3<double> GeoToGeocentric(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& coords) {
+Vec3<double> GeoToGeocentric(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& coords,
+                             bool* converted) {
     Vec3<double> out;
+    if (converted)
+        *converted = true;
     switch (spec.kind) {
     case GeoSystemSpec::Geocentric:
         return coords;
@@ -87,19 +92,21 @@ Vec3<double> GeoToGeocentric(BrowserContext* browser, const GeoSystemSpec& spec,
         tools.SetEllipsoid(spec.ellipsoid);
         const double northing = spec.northFirst ? coords.x : coords.y;
         const double easting = spec.northFirst ? coords.y : coords.x;
-        // A failed conversion places the point at latitude 0, longitude 0.
         double latitude = 0;
         double longitude = 0;
         if (tools.UtmToGeodetic(spec.zone, spec.hemisphere, easting, northing, latitude, longitude) != 0) {
             GeoSystemLog(browser, "UTM to Geodetic Conversion Error");
-            latitude = 0;
-            longitude = 0;
+            if (converted)
+                *converted = false;
+            return out;
         }
         tools.GeodeticToGeocentric(latitude, longitude, coords.z, out.x, out.y, out.z);
         return out;
     }
     default:
         GeoSystemLog(browser, "unknown reference frame");
+        if (converted)
+            *converted = false;
         return out;
     }
 }
@@ -169,7 +176,10 @@ void GeoCoordsCache::Refresh(BrowserContext* browser, const std::vector<std::str
     }
     if (m_coordsChanged) {
         m_coordsChanged = false;
-        m_geocentric = GeoToGeocentric(browser, m_spec, coords);
+        bool converted = false;
+        const Vec3<double> geocentric = GeoToGeocentric(browser, m_spec, coords, &converted);
+        if (converted)
+            m_geocentric = geocentric;
     }
 }
 

@@ -25,7 +25,10 @@ struct GeoSystemSpec {
 
 // The conversions every geospatial node uses. The browser, which may be null, only receives content warnings.
 void ParseGeoSystem(BrowserContext* browser, const std::vector<std::string>& geoSystem, GeoSystemSpec& spec);
-Vec3<double> GeoToGeocentric(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& coords);
+// A conversion that fails (a UTM point outside its zone, an unknown frame) gives the origin and, when asked,
+// says so in converted: a node then keeps the position it had.
+Vec3<double> GeoToGeocentric(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& coords,
+                             bool* converted = nullptr);
 Vec3<double> GeocentricToGeo(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& geocentric);
 // Adds an (east-west, north-south, height) step to a coordinate of the spec's frame.
 Vec3<double> AddGeoOffset(BrowserContext* browser, const GeoSystemSpec& spec, const Vec3<double>& base,

@@ -78,7 +78,10 @@ void GeoViewpoint::Refresh() {
     }
     if (m_positionChanged) {
         m_positionChanged = false;
-        m_geocentric = GeoToGeocentric(browser, m_spec, position.GetValue());
+        bool converted = false;
+        const Vec3<double> geocentric = GeoToGeocentric(browser, m_spec, position.GetValue(), &converted);
+        if (converted)
+            m_geocentric = geocentric;
     }
 }
 

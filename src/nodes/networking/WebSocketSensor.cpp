@@ -1,10 +1,13 @@
 #include "nodes/networking/WebSocketSensor.h"
 
+#include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
 #include "nodes/geometry/GeometryNode.h"
 #include "services/net/websocket/WebSocketServer.h"
 #include "services/text/TextHelpers.h"
+
+#include <string>
 
 namespace core {
 
@@ -93,8 +96,17 @@ bool WebSocketSensor::Update() {
     bool served = false;
     if (!m_isActive.GetValue()) {
         const ServerOptions parsed = ParseOptions(options.GetValue());
-        m_server->Configure(static_cast<uint16_t>(port.GetValue() & 0xFFFF), parsed.echo, parsed.latencyWorkaround);
-        m_server->Start();
+        const auto wanted = static_cast<uint16_t>(port.GetValue() & 0xFFFF);
+        m_server->Configure(wanted, parsed.echo, parsed.latencyWorkaround);
+        if (!m_server->Start()) {
+            // Tried again each frame; said once, until the server runs.
+            if (!m_bindFailureReported)
+                if (BrowserContext* browser = GetBrowserContext())
+                    browser->LogWarning("WebSocketSensor cannot listen on port " + std::to_string(wanted));
+            m_bindFailureReported = true;
+            return false;
+        }
+        m_bindFailureReported = false;
         m_isActive.SetValueAndNotify(true);
         served = true;
     }

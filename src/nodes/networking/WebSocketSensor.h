@@ -58,6 +58,7 @@ private:
     SF<bool> m_enabled{true};
     std::unique_ptr<WebSocketServer> m_server;
     bool m_listed = false;
+    bool m_bindFailureReported = false;
 };
 
 } // namespace core

@@ -57,4 +57,20 @@ TEST(GeoLodTilesTest, RelativeUrlsInATileResolveAgainstTheTilesFolder) {
     EXPECT_EQ(env.world->GetBaseUrl(), worldBase);
 }
 
+// Tiles load inside the frame: one that cannot be had is asked for once, not every frame it is in range.
+TEST(GeoLodTilesTest, AMissingTileIsNotFetchedAgain) {
+    runtimetest::RuntimeTestEnv env("#X3D V3.0 utf8\nPROFILE Immersive\n"
+                                    "DEF L GeoLOD { geoSystem \"GC\" child1Url \"tiles/missing.x3dv\" }\n",
+                                    ".x3dv");
+    auto* lod = dynamic_cast<core::GeoLOD*>(env.Node("L"));
+    ASSERT_NE(lod, nullptr);
+    lod->LoadChildren();
+    const std::string first = env.browser.registry.TakeLogText();
+    EXPECT_NE(first.find("missing.x3dv"), std::string::npos);
+    lod->LoadChildren();
+    lod->LoadChildren();
+    EXPECT_EQ(env.browser.registry.TakeLogText().find("missing.x3dv"), std::string::npos);
+    EXPECT_EQ(lod->GetTiles(0).GetCount(), 0u);
+}
+
 } // namespace

@@ -96,9 +96,10 @@ TEST(GeoSystemTest, ConvertsEachFrameToGeocentricAndBack) {
     ExpectNear(GeoToGeocentric(nullptr, gdLonFirst, V(90, 0, 10)), V(0, 6378147, 0), 1.0);
     ExpectNear(GeoToGeocentric(nullptr, gc, V(1, 2, 3)), V(1, 2, 3), 0);
     // A point on the zone's central meridian, as northing and easting and the other way round.
+    // The meridian arc of WGS84 from the equator to 45 degrees is 4,984,944.378 m.
     const V onMeridian = GeoToGeocentric(nullptr, gd, V(45, 3, 0));
-    ExpectNear(GeoToGeocentric(nullptr, utm, V(0.9996 * 4984944.378, 500000, 0)), onMeridian, 1.0);
-    ExpectNear(GeoToGeocentric(nullptr, utmEastFirst, V(500000, 0.9996 * 4984944.378, 0)), onMeridian, 1.0);
+    ExpectNear(GeoToGeocentric(nullptr, utm, V(0.9996 * 4984944.378, 500000, 0)), onMeridian, 0.001);
+    ExpectNear(GeoToGeocentric(nullptr, utmEastFirst, V(500000, 0.9996 * 4984944.378, 0)), onMeridian, 0.001);
 
     // Both directions convert degrees with the same pi, so round trips return the angles; the closed-form
     // inverse gives the height to within millimetres.
@@ -112,8 +113,7 @@ TEST(GeoSystemTest, ConvertsEachFrameToGeocentricAndBack) {
     EXPECT_NEAR(lonFirst.x, 20, 1e-7);
     EXPECT_NEAR(lonFirst.y, 10, 1e-7);
     const V northEast = GeocentricToGeo(nullptr, utm, onMeridian);
-    // The single-precision pi of the degree conversion moves 45 degrees by about 0.14 m.
-    ExpectNear(northEast, V(0.9996 * 4984944.378, 500000, 0), 0.5);
+    ExpectNear(northEast, V(0.9996 * 4984944.378, 500000, 0), 0.001);
     ExpectNear(GeocentricToGeo(nullptr, gc, V(4, 5, 6)), V(4, 5, 6), 0);
     const V origin = GeocentricToGeo(nullptr, gd, V(0, 0, 0));
     ExpectNear(origin, V(90, 0, -GeoTools::GetSemiMinorAxis(22)), 1e-5);
@@ -132,7 +132,9 @@ TEST(GeoSystemTest, ConversionFailuresAreReported) {
 
     GeoSystemSpec noZone;
     ParseGeoSystem(nullptr, {"UTM"}, noZone);
-    GeoToGeocentric(&env.registry, noZone, V(4000000, 500000, 0));
+    bool converted = true;
+    GeoToGeocentric(&env.registry, noZone, V(4000000, 500000, 0), &converted);
+    EXPECT_FALSE(converted);
     EXPECT_EQ(env.TakeLog(), "CONTENT: UTM to Geodetic Conversion Error\r\n");
 
     GeoSystemSpec gd;

@@ -55,17 +55,31 @@ public:
             return false;
         SendRaw("GET /chat HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                 "Sec-WebSocket-Key: " + key + "\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        std::string header;
+        return ReadHeader(header) && header.rfind("HTTP/1.1 101", 0) == 0 &&
+               header.find("Sec-WebSocket-Accept: " + WebSocketConnectionV13::ComputeAccept(key) + "\r\n") !=
+                   std::string::npos;
+    }
+    // The server's answer up to its blank line.
+    bool ReadHeader(std::string& header) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (m_buffer.find("\r\n\r\n") == std::string::npos) {
             if (std::chrono::steady_clock::now() > end || !_Fill())
                 return false;
         }
         const size_t headerEnd = m_buffer.find("\r\n\r\n") + 4;
-        const std::string header = m_buffer.substr(0, headerEnd);
+        header = m_buffer.substr(0, headerEnd);
         m_buffer.erase(0, headerEnd);
-        return header.rfind("HTTP/1.1 101", 0) == 0 &&
-               header.find("Sec-WebSocket-Accept: " + WebSocketConnectionV13::ComputeAccept(key) + "\r\n") !=
-                   std::string::npos;
+        return true;
+    }
+    // The next count bytes, or fewer when the server sent no more in time.
+    std::string ReadBytes(size_t count) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (m_buffer.size() < count && std::chrono::steady_clock::now() < end && _Fill()) {
+        }
+        const std::string bytes = m_buffer.substr(0, count);
+        m_buffer.erase(0, bytes.size());
+        return bytes;
     }
     void SendRaw(const std::string& bytes) { m_socket.Send(bytes.data(), static_cast<int>(bytes.size())); }
     void SendFrame(uint8_t first, const std::string& payload) {
@@ -299,6 +313,52 @@ TEST_F(WebSocketSensorFixture, SendWithoutClientsIsLostAndTeardownEndsOpenClient
     env.world->GetChildren().Clear();
     sensor = nullptr;
     EXPECT_TRUE(client.SeesEnd());
+}
+
+TEST_F(WebSocketSensorFixture, OlderProtocolGenerationsOverASocket) {
+    const uint16_t port = StartServer();
+    std::string header;
+    TestClient hybi;
+    ASSERT_TRUE(hybi.Open(port));
+    hybi.SendRaw("GET /chat HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 8\r\n\r\n");
+    ASSERT_TRUE(hybi.ReadHeader(header));
+    EXPECT_EQ(header.rfind("HTTP/1.1 101", 0), 0u);
+    EXPECT_NE(header.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"), std::string::npos);
+    hybi.SendFrame(0x81, "eight");
+    WaitForMessages(1);
+
+    // The oldest generation: two key headers, eight key bytes after the request, an MD5 answer.
+    TestClient hixie;
+    ASSERT_TRUE(hixie.Open(port));
+    hixie.SendRaw("GET /demo HTTP/1.1\r\nHost: example.com\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Key2: 12998 5 Y3 1  .P00\r\nUpgrade: WebSocket\r\n"
+                  "Sec-WebSocket-Key1: 4 @1  46546xW%0l 1 5\r\nOrigin: http://example.com\r\n\r\n^n:ds[4U");
+    ASSERT_TRUE(hixie.ReadHeader(header));
+    EXPECT_EQ(header.substr(0, header.find("\r\n")), "HTTP/1.1 101 WebSocket Protocol Handshake");
+    EXPECT_EQ(hixie.ReadBytes(16), "8jKS'y:G*Co,Wxa-");
+    hixie.SendRaw(std::string("\x00zero\xFF", 6));
+    WaitForMessages(2);
+
+    env.world->UpdateWebSocketSensors();
+    EXPECT_EQ(sensor->message.GetValue(), (std::vector<std::string>{"eight", "zero"}));
+}
+
+TEST_F(WebSocketSensorFixture, APortInUseIsReportedAndLeavesTheSensorInactive) {
+    OSocket occupant;
+    ASSERT_TRUE(occupant.OpenServer(0) && occupant.Bind() && occupant.Listen());
+    sensor->port.GetValue() = occupant.GetLocalPort();
+    env.TakeLog();
+    env.world->UpdateWebSocketSensors();
+    EXPECT_FALSE(sensor->GetIsActiveField().GetValue());
+    EXPECT_NE(env.TakeLog().find("WebSocketSensor cannot listen on port " + std::to_string(occupant.GetLocalPort())),
+              std::string::npos);
+    // Tried again each frame, said once.
+    env.world->UpdateWebSocketSensors();
+    EXPECT_EQ(env.TakeLog().find("cannot listen"), std::string::npos);
+    occupant.Close();
+    env.world->UpdateWebSocketSensors();
+    EXPECT_TRUE(sensor->GetIsActiveField().GetValue());
 }
 
 TEST(WebSocketSensorTest, OptionsAndCountsOverInlineScenes) {

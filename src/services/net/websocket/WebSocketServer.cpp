@@ -45,12 +45,21 @@ void WebSocketServer::Configure(uint16_t port, bool echo, bool latencyWorkaround
     m_stopRequest = false;
 }
 
-void WebSocketServer::Start() {
+bool WebSocketServer::Start() {
     if (m_acceptThread.joinable())
-        return;
+        return true;
+    // Bound here, not on the thread, so that a port in use is known to the caller at once.
+    auto listener = std::make_unique<OSocket>();
+    listener->SetTimeout(kWebSocketAcceptWaitMs);
+    if (!listener->OpenServer(m_port) || !listener->Bind() || !listener->Listen()) {
+        listener->Close();
+        return false;
+    }
+    m_listeningPort = listener->GetLocalPort();
     m_stopRequest = false;
     m_running = true;
-    m_acceptThread = std::thread([this] { _Run(); });
+    m_acceptThread = std::thread([this, socket = std::move(listener)]() mutable { _Run(std::move(socket)); });
+    return true;
 }
 
 void WebSocketServer::Stop() {
@@ -59,26 +68,21 @@ void WebSocketServer::Stop() {
         m_acceptThread.join();
 }
 
-void WebSocketServer::_Run() {
-    OSocket listener;
-    listener.SetTimeout(kWebSocketAcceptWaitMs);
-    if (listener.OpenServer(m_port) && listener.Bind() && listener.Listen()) {
-        m_listeningPort = listener.GetLocalPort();
-        while (!m_stopRequest) {
-            OSocket* accepted = listener.Accept();
-            if (!accepted) {
-                // A failing accept (no descriptors left, say) must not spin.
-                if (listener.GetState() == OSocket::Error)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(kWebSocketAcceptWaitMs));
-                continue;
-            }
-            std::unique_ptr<OSocket> socket(accepted);
-            socket->SetNoDelay();
-            socket->SetSendTimeout(kWebSocketSendLimitMs);
-            _Serve(std::make_unique<SocketChannel>(std::move(socket)));
+void WebSocketServer::_Run(std::unique_ptr<OSocket> listener) {
+    while (!m_stopRequest) {
+        OSocket* accepted = listener->Accept();
+        if (!accepted) {
+            // A failing accept (no descriptors left, say) must not spin.
+            if (listener->GetState() == OSocket::Error)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kWebSocketAcceptWaitMs));
+            continue;
         }
+        std::unique_ptr<OSocket> socket(accepted);
+        socket->SetNoDelay();
+        socket->SetSendTimeout(kWebSocketSendLimitMs);
+        _Serve(std::make_unique<SocketChannel>(std::move(socket)));
     }
-    listener.Close();
+    listener->Close();
     m_listeningPort = 0;
     m_running = false;
 }

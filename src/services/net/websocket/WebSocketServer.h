@@ -11,6 +11,7 @@
 namespace core {
 
 class ByteChannel;
+class OSocket;
 class WebSocketConnectionBase;
 struct WebSocketRequest;
 
@@ -27,8 +28,9 @@ public:
 
     // The settings of the next run; echo and the latency workaround go to the connections made in it.
     void Configure(uint16_t port, bool echo, bool latencyWorkaround);
-    // Starts the accept thread; nothing when it already runs.
-    void Start();
+    // Listens on the configured port and starts the accept thread; true when it runs (also when it already
+    // did), false when the port cannot be bound.
+    bool Start();
     // Ends the accept thread and waits for it.
     void Stop();
     // The port the running server listens on (the one the system chose for port 0); 0 while it does not.
@@ -53,7 +55,7 @@ public:
                                                                      bool latencyWorkaround);
 
 private:
-    void _Run();
+    void _Run(std::unique_ptr<OSocket> listener);
     void _Serve(std::unique_ptr<ByteChannel> client);
 
     mutable std::mutex m_listMutex;
