@@ -65,11 +65,10 @@ TEST(GeoLodTilesTest, AMissingTileIsNotFetchedAgain) {
     auto* lod = dynamic_cast<core::GeoLOD*>(env.Node("L"));
     ASSERT_NE(lod, nullptr);
     lod->LoadChildren();
-    const std::string first = env.browser.registry.TakeLogText();
-    EXPECT_NE(first.find("missing.x3dv"), std::string::npos);
+    EXPECT_EQ(lod->GetTiles(0).GetCount(), 0u);
+    // Even once the file appears, the frame does not ask again.
+    WriteTileFile(env.home.Root() + "/tiles/missing.x3dv", "#X3D V3.0 utf8\nPROFILE Immersive\nShape {}\n");
     lod->LoadChildren();
-    lod->LoadChildren();
-    EXPECT_EQ(env.browser.registry.TakeLogText().find("missing.x3dv"), std::string::npos);
     EXPECT_EQ(lod->GetTiles(0).GetCount(), 0u);
 }
 

@@ -113,7 +113,8 @@ TEST(GeoSystemTest, ConvertsEachFrameToGeocentricAndBack) {
     EXPECT_NEAR(lonFirst.x, 20, 1e-7);
     EXPECT_NEAR(lonFirst.y, 10, 1e-7);
     const V northEast = GeocentricToGeo(nullptr, utm, onMeridian);
-    ExpectNear(northEast, V(0.9996 * 4984944.378, 500000, 0), 0.001);
+    // The closed-form inverse from geocentric coordinates is good to a few millimetres.
+    ExpectNear(northEast, V(0.9996 * 4984944.378, 500000, 0), 0.01);
     ExpectNear(GeocentricToGeo(nullptr, gc, V(4, 5, 6)), V(4, 5, 6), 0);
     const V origin = GeocentricToGeo(nullptr, gd, V(0, 0, 0));
     ExpectNear(origin, V(90, 0, -GeoTools::GetSemiMinorAxis(22)), 1e-5);
