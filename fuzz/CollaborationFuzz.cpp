@@ -1,6 +1,7 @@
 // A collaboration server is a peer on the network: its hello, snapshots and relayed events, and the
 // value records inside them, must never crash the client, make it allocate beyond its caps, make nodes a
 // peer may not make, or loop.
+#include "support/FuzzContext.h"
 #include "core/fields/FieldCodes.h"
 #include "core/module/SPtr.h"
 #include "core/nodetable/FieldData.h"
@@ -28,17 +29,7 @@ using namespace core;
 
 namespace {
 
-class FuzzContext : public RootContext {
-public:
-    explicit FuzzContext(Registry* registry) : RootContext(registry, nullptr) {}
-    RootContext* GetTopContext() override { return this; }
-    NodeField* GetField(uint16_t) override { return nullptr; }
-    void SetField(uint16_t, NodeField*) override {}
-    NodeData* GetNodeData() const override { return nullptr; }
-    NodeBase* Clone(NodeField*, Namespace*) override { return nullptr; }
-    void Accept(NodeVisitorBase&) override {}
-    void ConstAccept(ReadVisitorBase&) const override {}
-};
+using fuzzsupport::FuzzContext;
 
 // A sensor with an output of every shared type, the node types included; records land on the output of
 // the type the record names.

@@ -1,5 +1,6 @@
 // Geometry nodes take field values from scene files, routes and scripts: whatever they hold, their
 // validation and their boxes must neither crash nor read out of bounds.
+#include "support/FuzzContext.h"
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MF.h"
@@ -234,17 +235,7 @@ Filler FillerFor(int code) {
     }
 }
 
-class FuzzContext : public RootContext {
-public:
-    explicit FuzzContext(Registry* registry) : RootContext(registry, nullptr) {}
-    RootContext* GetTopContext() override { return this; }
-    NodeField* GetField(uint16_t) override { return nullptr; }
-    void SetField(uint16_t, NodeField*) override {}
-    NodeData* GetNodeData() const override { return nullptr; }
-    NodeBase* Clone(NodeField*, Namespace*) override { return nullptr; }
-    void Accept(NodeVisitorBase&) override {}
-    void ConstAccept(ReadVisitorBase&) const override {}
-};
+using fuzzsupport::FuzzContext;
 
 // The node table as after start-up, the geometry types to fuzz and the types that node
 // fields may receive: every geometry type and the property nodes of other subsystems.
