@@ -1,16 +1,24 @@
 // Start-up of the player to the first drawn frame of a small world, as the launcher drives it: the
 // application object made, initialised and started, its window and OpenGL view created, the world
 // opened (a replacing load read by the frames) and frames run until that world is drawn. Needs an X
-// display (Xvfb will do); the shutdown is outside the measured time.
+// display (Xvfb will do); the shutdown is outside the measured time. The floor, timed in the same
+// iterations, is a bare GLX program's start: display opened, window and context made, one box drawn and
+// finished, everything closed again.
+#include <GL/glew.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
 #include "app/ApplicationBase.h"
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "services/Registry.h"
+#include "support/FloorRatio.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +40,58 @@ std::string WriteWorld(const std::filesystem::path& folder) {
     return path.string();
 }
 
+// The least a program does to show a box: false when the display or GLX refuses.
+bool BareGlxFirstFrame() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, None};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    bool drawn = false;
+    if (visual) {
+        const Window rootWindow = RootWindow(display, visual->screen);
+        XSetWindowAttributes windowAttributes{};
+        windowAttributes.colormap = XCreateColormap(display, rootWindow, visual->visual, AllocNone);
+        const Window window = XCreateWindow(display, rootWindow, 0, 0, 640, 480, 0, visual->depth,
+                                            InputOutput, visual->visual, CWColormap, &windowAttributes);
+        XMapWindow(display, window);
+        GLXContext context = glXCreateContext(display, visual, nullptr, True);
+        if (context && glXMakeCurrent(display, window, context)) {
+            glViewport(0, 0, 640, 480);
+            glEnable(GL_DEPTH_TEST);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glFrustum(-0.1, 0.1, -0.075, 0.075, 0.1, 100);
+            glMatrixMode(GL_MODELVIEW);
+            glTranslatef(0, 0, -8);
+            glBegin(GL_QUADS);
+            for (int face = 0; face < 6; ++face) {
+                const float s = face % 2 ? 1.0f : -1.0f;
+                const int axis = face / 2;
+                for (int corner = 0; corner < 4; ++corner) {
+                    float p[3];
+                    p[axis] = s;
+                    p[(axis + 1) % 3] = corner < 2 ? -1.0f : 1.0f;
+                    p[(axis + 2) % 3] = corner == 0 || corner == 3 ? -1.0f : 1.0f;
+                    glVertex3fv(p);
+                }
+            }
+            glEnd();
+            glXSwapBuffers(display, window);
+            glFinish();
+            drawn = true;
+            glXMakeCurrent(display, None, nullptr);
+        }
+        if (context)
+            glXDestroyContext(display, context);
+        XDestroyWindow(display, window);
+        XFreeColormap(display, windowAttributes.colormap);
+        XFree(visual);
+    }
+    XCloseDisplay(display);
+    return drawn;
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
@@ -43,7 +103,9 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     std::filesystem::create_directories(folder / "config");
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     const std::string world = WriteWorld(folder);
+    benchsupport::FloorTimes times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         core::ApplicationBase* application = CreateInstance();
         application->Initialize(false, nullptr, 1, "Config/KelvraPlayer5.xml", KELVRA_PLAYER_DATA_DIR "/");
         application->Start(0, true);
@@ -67,12 +129,18 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         }
         // The frame after the activation is the first that draws the world.
         application->UpdateFrame();
+        const double seconds = benchsupport::SecondsSince(start);
         state.PauseTiming();
         state.counters["frames"] = frames + 1;
         application->Shutdown();
         delete application;
+        const auto floorStart = std::chrono::steady_clock::now();
+        if (!BareGlxFirstFrame())
+            state.SkipWithError("the bare GLX program drew nothing");
+        times.Add(seconds, benchsupport::SecondsSince(floorStart));
         state.ResumeTiming();
     }
+    times.Report(state);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
