@@ -10,6 +10,7 @@
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
+#include "support/NumberScan.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,27 +85,6 @@ std::string MakeFaceSetWorld(size_t bytes) {
     return text;
 }
 
-// Every number of the text through std::from_chars, the rest stepped over.
-double ScanNumbers(const std::string& text) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    double sum = 0;
-    while (p < end) {
-        const char c = *p;
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            float value = 0;
-            auto result = std::from_chars(p, end, value);
-            if (result.ec == std::errc()) {
-                sum += value;
-                p = result.ptr;
-                continue;
-            }
-        }
-        ++p;
-    }
-    return sum;
-}
-
 void BM_FaceSetWorld(benchmark::State& state) {
     static const std::string text = MakeFaceSetWorld(50u << 20);
     BenchWorld world;
@@ -112,7 +92,7 @@ void BM_FaceSetWorld(benchmark::State& state) {
     double scanSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ScanNumbers(text));
+        benchmark::DoNotOptimize(benchsupport::ScanNumbers(text));
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(world.Read(text));
         auto t2 = std::chrono::steady_clock::now();

@@ -13,11 +13,11 @@
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
 #include "support/FloorRatio.h"
+#include "support/NumberScan.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -83,8 +84,8 @@ double ResidentBytes() {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// Reads the file whole and converts each number in it; answers their sum so that nothing is skipped.
-double ScanNumbers(const std::string& path) {
+// Reads the file whole and converts each number in it.
+double ReadAndScanNumbers(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return 0;
@@ -94,23 +95,7 @@ double ScanNumbers(const std::string& path) {
     std::vector<char> text(static_cast<size_t>(std::max(size, 0L)));
     const size_t read = std::fread(text.data(), 1, text.size(), file);
     std::fclose(file);
-    double sum = 0;
-    const char* p = text.data();
-    const char* end = p + read;
-    while (p < end) {
-        const char c = *p;
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            double value = 0;
-            const std::from_chars_result result = std::from_chars(p, end, value);
-            if (result.ec == std::errc()) {
-                sum += value;
-                p = result.ptr;
-                continue;
-            }
-        }
-        ++p;
-    }
-    return sum;
+    return benchsupport::ScanNumbers(std::string_view(text.data(), read));
 }
 
 std::string WriteWorld(const std::string& name, const std::string& text) {
@@ -142,7 +127,7 @@ void LoadGroups(benchmark::State& state, bool xml) {
         state.PauseTiming();
         root = nullptr;
         const auto floorStart = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ScanNumbers(path));
+        benchmark::DoNotOptimize(ReadAndScanNumbers(path));
         times.Add(seconds, benchsupport::SecondsSince(floorStart));
         state.ResumeTiming();
     }
