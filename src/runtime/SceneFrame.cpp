@@ -7,7 +7,6 @@
 #include "nodes/interaction/JoystickSensor.h"
 #include "nodes/interaction/KelvraSensor.h"
 #include "nodes/networking/NetworkSensor.h"
-#include "nodes/particles/ParticleSystem.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LayerSet.h"
 #include "runtime/SceneActivation.h"
@@ -72,8 +71,6 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, S
     root.FreeQueuedCaches();
     root.UpdateAvatars(registry.GetFrameTime());
     count.routes += root.DeliverRoutes();
-    // Particles move after the routes, so a routed change of a system's fields shows in this frame.
-    ParticleSystem::AdvanceAll(root);
     // Bounds carry the subtree flags the sensor walk follows; the render preparation keeps them
     // current in a drawn frame, and a headless frame must too.
     root.UpdateBounds();

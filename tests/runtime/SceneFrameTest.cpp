@@ -94,36 +94,23 @@ TEST(SceneFrameTest, LoadDriverRunsAWorldForTheAskedBrowserTime) {
     EXPECT_EQ(worldload::LoadWorld(path).framesRun, 0u);
 }
 
-TEST(SceneFrameTest, ParticleSystemsAdvanceOnceAFrameByTheFrameTime) {
-    runtimetest::RuntimeTestEnv env(
-        "#X3D V3.3 utf8\nPROFILE Full\n"
-        "DEF P ParticleSystem { emitter PointEmitter { } }\n"
-        "DEF Off ParticleSystem { enabled FALSE emitter PointEmitter { } }\n"
-        "Transform { children DEF T ParticleSystem { creationRate 20 emitter PointEmitter { } } }\n"
-        "PROTO Unused [] { ParticleSystem { emitter PointEmitter { } } }\n",
-        ".x3dv");
+TEST(SceneFrameTest, ParticleSystemsWaitForTheirDrawnFrames) {
+    // The simulation half of a frame draws nothing, so no system ages, however many frames run.
+    runtimetest::RuntimeTestEnv env("#X3D V3.3 utf8\nPROFILE Full\n"
+                                    "DEF P ParticleSystem { emitter PointEmitter { } }\n"
+                                    "Transform { children DEF T ParticleSystem { creationRate 20 emitter PointEmitter { } } }\n",
+                                    ".x3dv");
     core::Registry& registry = env.browser.registry;
     env.world->SetState(core::RootNode::StateCachesBuilt);
     env.Scenes().SetCurrentScene(env.world.Get());
     core::SceneActivation::ActivateScene(registry, *env.world);
     for (int frame = 0; frame < 10; ++frame)
         ASSERT_TRUE(core::SceneFrame::StepFixed(registry, env.Scenes(), 0.1));
-
-    struct Expected {
-        const char* name;
-        size_t count;
-    };
-    // The default rate is 40 a second; a disabled system is not advanced at all.
-    for (const Expected& e : {Expected{"P", 40}, Expected{"T", 20}, Expected{"Off", 0}}) {
-        auto* system = dynamic_cast<core::ParticleSystem*>(env.Node(e.name));
-        ASSERT_NE(system, nullptr) << e.name;
+    for (const char* name : {"P", "T"}) {
+        auto* system = dynamic_cast<core::ParticleSystem*>(env.Node(name));
+        ASSERT_NE(system, nullptr) << name;
         const core::ParticleSimulation* simulation = system->GetSimulation();
-        const size_t count = simulation ? simulation->GetParticles().size() : 0;
-        EXPECT_EQ(count, e.count) << e.name;
-        if (!simulation)
-            continue;
-        for (const core::Particle& particle : simulation->GetParticles())
-            EXPECT_LE(particle.age, 1.0 + 1e-9) << e.name;
+        EXPECT_EQ(simulation ? simulation->GetParticles().size() : 0u, 0u) << name;
     }
 }
 

@@ -70,7 +70,6 @@ public:
         QueuedGUISensorList,
         LoadedInlineList,
         WebSocketSensorList,
-        ParticleSystemList,
         // Every Sound and Sound2D made here, in the scene or not: the hearing walk runs only when a
         // context of the world lists one.
         SoundList,

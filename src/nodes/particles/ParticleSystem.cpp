@@ -2,8 +2,6 @@
 
 #include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "core/scene/NodeList.h"
-#include "core/scene/RootContext.h"
 #include "nodes/particles/ParticleSimulation.h"
 #include "render/caches/ParticleSystemRenderCache.h"
 
@@ -14,32 +12,11 @@
 
 namespace core {
 
-namespace {
-
-int AdvanceParticleSystems(RootContext& context) {
-    int count = 0;
-    context.GetFrameList(RootContext::ParticleSystemList).ForEach([&](NodeBase* node) {
-        auto* system = static_cast<ParticleSystem*>(node);
-        if (system->enabled.GetValue()) {
-            system->AdvanceFrame();
-            ++count;
-        }
-    });
-    const std::vector<RootContext*> children = context.GetChildContexts();
-    for (RootContext* child : children)
-        count += AdvanceParticleSystems(*child);
-    return count;
-}
-
-} // namespace
-
 ParticleSystem::ParticleSystem(RootContext* rootContext) : ParticleNode(rootContext) {
     SetNodeType(NodeTypeParticleSystem);
 }
 
 ParticleSystem::~ParticleSystem() {
-    if (RootContext* context = GetRootContext(false))
-        context->RemoveFromFrameList(RootContext::ParticleSystemList, this);
     m_renderCache.reset();
     m_simulation.reset();
     DeleteOutputRoutes();
@@ -115,22 +92,15 @@ void ParticleSystem::AdvanceFrame() {
     GetOrCreateSimulation().Update(context ? context->GetFrameTime() : 0.0);
 }
 
-int ParticleSystem::AdvanceAll(RootContext& context) {
-    return AdvanceParticleSystems(context);
+void ParticleSystem::AdvanceForDrawing() {
+    if (m_advancedSinceDrawn || !enabled.GetValue())
+        return;
+    AdvanceFrame();
+    m_advancedSinceDrawn = true;
 }
 
 void ParticleSystem::SetRenderCache(std::unique_ptr<ParticleSystemRenderCache> cache) {
     m_renderCache = std::move(cache);
-}
-
-bool ParticleSystem::AddParent(NodeField* field) {
-    if (!ParticleNode::AddParent(field))
-        return false;
-    if (IsInProtoDefinition())
-        return true;
-    if (RootContext* context = GetRootContext(false))
-        context->AddToFrameList(RootContext::ParticleSystemList, this);
-    return true;
 }
 
 std::optional<std::string> ParticleSystem::Validate() {

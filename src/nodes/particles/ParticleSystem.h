@@ -15,7 +15,6 @@
 
 namespace core {
 
-class NodeField;
 class ParticleSimulation;
 class ParticleSystemRenderCache;
 class RootContext;
@@ -38,14 +37,14 @@ public:
     ParticleSimulation& GetOrCreateSimulation();
     // Advances the particles by the browser's frame time.
     void AdvanceFrame();
-    // Advances every particle system of the context and of its Inline scenes once; the count advanced.
-    static int AdvanceAll(RootContext& context);
+    // The render preparation's step: advances once, then not again until the system has been drawn, so a
+    // system that is not drawn (culled, in an unchosen choice) stops ageing.
+    void AdvanceForDrawing();
+    // Called by the renderer when it draws the system.
+    void MarkDrawn() { m_advancedSinceDrawn = false; }
 
     ParticleSystemRenderCache* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<ParticleSystemRenderCache> cache);
-
-    // A system in the scene joins its context's frame list.
-    bool AddParent(NodeField* field) override;
 
     bool HasFixedBBox() const;
     // Logs a geometry type that is no known word, or copies of a missing geometry; never invalidates.
@@ -79,6 +78,7 @@ public:
 private:
     std::unique_ptr<ParticleSimulation> m_simulation;
     std::unique_ptr<ParticleSystemRenderCache> m_renderCache;
+    bool m_advancedSinceDrawn = false;
 };
 
 } // namespace core

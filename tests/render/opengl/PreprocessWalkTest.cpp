@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/AvatarBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
@@ -18,6 +19,8 @@
 #include "nodes/appearance/GeneratedCubeMapTexture.h"
 #include "nodes/appearance/Shadow.h"
 #include "nodes/appearance/Shape.h"
+#include "nodes/particles/ParticleSimulation.h"
+#include "nodes/particles/ParticleSystem.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/Layer2D.h"
@@ -225,6 +228,34 @@ TEST_F(PreprocessWalkTest, ChoosingGroupsPickTheirChildren) {
     env.world->GetAvatar()->SetWorldPosition({0.0f, 0.0f, 30.0f}, Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f));
     Frame();
     EXPECT_EQ(2, lod->levelChanged.GetValue());
+}
+
+TEST_F(PreprocessWalkTest, AParticleSystemAgesOncePerDrawnFrameAndOnlyWhenItIsShown) {
+    // Ten particles a second, a tenth of a second a frame: one new particle per advance.
+    const std::string system = "ParticleSystem { emitter PointEmitter { } creationRate 10 lifetimeVariation 0 }";
+    Load("DEF Shown " + system + "\nSwitch { whichChoice -1 choice DEF Unchosen " + system + " }\n" +
+         "Transform { translation 0 0 40 children DEF Behind ParticleSystem { bboxSize 1 1 1 "
+         "emitter PointEmitter { } creationRate 10 } }\n");
+    env.registry.SetFrameTime(0.1f);
+    const Namespace* names = env.world->GetNamespace(false);
+    auto particles = [&](const char* name) -> size_t {
+        auto* node = dynamic_cast<ParticleSystem*>(Namespace::FindNode(names->GetNodeIdMap().GetId(name), names));
+        EXPECT_NE(nullptr, node) << name;
+        return node && node->GetSimulation() ? node->GetSimulation()->GetParticles().size() : 0;
+    };
+    Frame();
+    Frame(); // prepared again, never drawn: no second step
+    EXPECT_EQ(1u, particles("Shown"));
+    auto* shown = dynamic_cast<ParticleSystem*>(scene().objects.at(0).shape);
+    ASSERT_NE(nullptr, shown);
+    for (int drawn = 0; drawn < 4; ++drawn) {
+        shown->MarkDrawn();
+        Frame();
+    }
+    EXPECT_EQ(5u, particles("Shown"));
+    EXPECT_NEAR(0.5, shown->GetSimulation()->GetParticles().front().age, 0.1);
+    EXPECT_EQ(0u, particles("Unchosen"));
+    EXPECT_EQ(0u, particles("Behind"));
 }
 
 TEST_F(PreprocessWalkTest, AnLodLevelIsBuiltTheFirstTimeItIsShown) {

@@ -28,6 +28,7 @@ GLfloat ParticlePointSize(float size) {
 
 void OpenGLRenderVisitor::ConstVisit(const ParticleSystem& node) {
     auto& system = const_cast<ParticleSystem&>(node);
+    system.MarkDrawn();
     const ParticleSimulation* simulation = system.GetSimulation();
     if (!simulation || !node.enabled.GetValue() || simulation->GetParticles().empty())
         return;

@@ -779,13 +779,15 @@ void OpenGLPreprocessVisitor::ConstVisit(const RenderShape& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const ParticleSystem& node) {
-    // A disabled system is hidden; the frame step has already moved the particles of the others.
+    // A disabled system is hidden and frozen.
     if (!node.enabled.GetValue())
         return;
     const WalkCullFlagsGuard flags(m_state.cullFlags);
-    const Vec3<float> center = WalkBoxCenter(node);
-    if (_Culled(node, center, WalkBoxSize(node), 1))
+    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), 1))
         return;
+    // Only a system about to be drawn ages, once per drawn frame however often it is met.
+    WalkMutable(node).AdvanceForDrawing();
+    const Vec3<float> center = WalkBoxCenter(node);
     m_transparent = false;
     m_sizeRatio = 0.0f;
     m_vertexCount = 0;
