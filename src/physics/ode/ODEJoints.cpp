@@ -24,11 +24,15 @@ Vec3<float> ToVec(const dVector3 v) {
     return Vec3<float>(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
 }
 
-// One output a joint can report: its forceOutput name and how it is read from the simulated joint.
+// One output a joint can report: its forceOutput name and how it is read from the simulated joint, given
+// how many of the joint's bodies are simulated. An output without a reader is selectable but never sent.
 template <class J> struct Output {
     const char* name;
-    std::function<void(J&, dJointID, bool simulated)> send;
+    std::function<void(J&, dJointID, int simulatedBodies)> send;
 };
+
+// How many simulated bodies a reading needs before it means anything; below that it reads 0.
+enum class Needs { Nothing, OneBody, BothBodies };
 
 template <class J> uint32_t ParseOutputs(J& node, const std::vector<Output<J>>& outputs, const char* className,
                                          Registry* registry) {
@@ -52,11 +56,11 @@ template <class J> uint32_t ParseOutputs(J& node, const std::vector<Output<J>>& 
     return selected;
 }
 
-template <class J> void SendOutputs(J& node, dJointID joint, bool simulated, uint32_t selected,
+template <class J> void SendOutputs(J& node, dJointID joint, int simulatedBodies, uint32_t selected,
                                     const std::vector<Output<J>>& outputs) {
     for (size_t i = 0; i < outputs.size(); ++i)
-        if (selected & (1u << i))
-            outputs[i].send(node, joint, simulated);
+        if ((selected & (1u << i)) && outputs[i].send)
+            outputs[i].send(node, joint, simulatedBodies);
 }
 
 dBodyID SimulatedBody(NodeBase* node, const std::shared_ptr<ODEWorld>& world) {
@@ -66,16 +70,17 @@ dBodyID SimulatedBody(NodeBase* node, const std::shared_ptr<ODEWorld>& world) {
 }
 
 template <class J> Output<J> Vector(const char* name, SF<Vec3<float>> J::*field, void (*read)(dJointID, dVector3)) {
-    return {name, [field, read](J& node, dJointID joint, bool) {
+    return {name, [field, read](J& node, dJointID joint, int) {
                 dVector3 v;
                 read(joint, v);
                 (node.*field).SetValueAndNotify(ToVec(v));
             }};
 }
 
-template <class J> Output<J> Scalar(const char* name, SF<float> J::*field, dReal (*read)(dJointID), bool rate) {
-    return {name, [field, read, rate](J& node, dJointID joint, bool simulated) {
-                (node.*field).SetValueAndNotify(rate && !simulated ? 0.0f : static_cast<float>(read(joint)));
+template <class J> Output<J> Scalar(const char* name, SF<float> J::*field, dReal (*read)(dJointID), Needs needs) {
+    const int least = needs == Needs::BothBodies ? 2 : needs == Needs::OneBody ? 1 : 0;
+    return {name, [field, read, least](J& node, dJointID joint, int simulatedBodies) {
+                (node.*field).SetValueAndNotify(simulatedBodies < least ? 0.0f : static_cast<float>(read(joint)));
             }};
 }
 
@@ -149,8 +154,8 @@ template <> const JointTable<SingleAxisHingeJoint>& JointKind<SingleAxisHingeJoi
          {dParamBounce, &J::stopBounce},
          {dParamStopERP, &J::stopErrorCorrection}},
         nullptr,
-        {Scalar("angle", &J::angle, dJointGetHingeAngle, false),
-         Scalar("angleRate", &J::angleRate, dJointGetHingeAngleRate, true),
+        {Scalar("angle", &J::angle, dJointGetHingeAngle, Needs::OneBody),
+         Scalar("angleRate", &J::angleRate, dJointGetHingeAngleRate, Needs::OneBody),
          Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetHingeAnchor),
          Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetHingeAnchor2)}};
     return table;
@@ -172,8 +177,8 @@ template <> const JointTable<SliderJoint>& JointKind<SliderJoint>::Table() {
             if (j.sliderForce.GetValue() != 0.0f)
                 dJointAddSliderForce(id, j.sliderForce.GetValue());
         },
-        {Scalar("separation", &J::separation, dJointGetSliderPosition, true),
-         Scalar("separationRate", &J::separationRate, dJointGetSliderPositionRate, true)}};
+        {Scalar("separation", &J::separation, dJointGetSliderPosition, Needs::OneBody),
+         Scalar("separationRate", &J::separationRate, dJointGetSliderPositionRate, Needs::OneBody)}};
     return table;
 }
 
@@ -228,10 +233,11 @@ template <> const JointTable<DoubleAxisHingeJoint>& JointKind<DoubleAxisHingeJoi
          Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetHinge2Anchor2),
          Vector("body1Axis", &J::body1Axis, dJointGetHinge2Axis1),
          Vector("body2Axis", &J::body2Axis, dJointGetHinge2Axis2),
-         Scalar("hinge1Angle", &J::hinge1Angle, dJointGetHinge2Angle1, false),
-         Scalar("hinge2Angle", &J::hinge2Angle, dJointGetHinge2Angle2, false),
-         Scalar("hinge1AngleRate", &J::hinge1AngleRate, dJointGetHinge2Angle1Rate, true),
-         Scalar("hinge2AngleRate", &J::hinge2AngleRate, dJointGetHinge2Angle2Rate, true)}};
+         Scalar("hinge1Angle", &J::hinge1Angle, dJointGetHinge2Angle1, Needs::Nothing),
+         // Selectable, but never written: it keeps its default and sends nothing.
+         Output<J>{"hinge2Angle", nullptr},
+         Scalar("hinge1AngleRate", &J::hinge1AngleRate, dJointGetHinge2Angle1Rate, Needs::OneBody),
+         Scalar("hinge2AngleRate", &J::hinge2AngleRate, dJointGetHinge2Angle2Rate, Needs::BothBodies)}};
     return table;
 }
 
@@ -263,9 +269,9 @@ template <> struct JointKind<MotorJoint> {
         dJointAddAMotorTorques(id, j.axis1Torque.GetValue(), j.axis2Torque.GetValue(), j.axis3Torque.GetValue());
     }
     static Output<J> Angle(const char* name, SF<float> J::*field, int axis, bool rate) {
-        return {name, [field, axis, rate](J& node, dJointID joint, bool simulated) {
+        return {name, [field, axis, rate](J& node, dJointID joint, int simulatedBodies) {
                     float value = 0.0f;
-                    if (axis < Axes(node) && (!rate || simulated))
+                    if (axis < Axes(node) && (!rate || simulatedBodies == 2))
                         value = static_cast<float>(rate ? dJointGetAMotorAngleRate(joint, axis)
                                                         : dJointGetAMotorAngle(joint, axis));
                     (node.*field).SetValueAndNotify(value);
@@ -311,7 +317,7 @@ template <class J> void Prepare(J& node, const std::shared_ptr<ODEWorld>& world,
     if (changes & JointNode<J>::ChangeForceOutput)
         cache->outputs = ParseOutputs(node, Kind::Outputs(), Kind::Name(), registry);
     Kind::EveryFrame(node, cache->joint);
-    SendOutputs(node, cache->joint, b1 && b2, cache->outputs, Kind::Outputs());
+    SendOutputs(node, cache->joint, (b1 ? 1 : 0) + (b2 ? 1 : 0), cache->outputs, Kind::Outputs());
 }
 
 } // namespace

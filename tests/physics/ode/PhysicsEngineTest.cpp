@@ -5,6 +5,8 @@
 #include "nodes/physics/DoubleAxisHingeJoint.h"
 #include "nodes/physics/RigidBody.h"
 #include "nodes/physics/RigidBodyCollection.h"
+#include "nodes/physics/SingleAxisHingeJoint.h"
+#include "nodes/physics/SliderJoint.h"
 #include "physics/ode/ODEPhysicsEngine.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +141,7 @@ TEST(PhysicsEngineTest, BallJointHoldsTheBodyAtItsDistanceUntilTheJointGoes) {
     EXPECT_GT(world.Position("B").Length(), 1.5f);
 }
 
-TEST(PhysicsEngineTest, DoubleAxisHingeReportsTheAngleAboutItsSecondAxis) {
+TEST(PhysicsEngineTest, DoubleAxisHingeReportsTheRateAboutItsSecondAxisButNeverItsAngle) {
     PhysicsWorld world(R"(
         RigidBodyCollection { gravity 0 0 0
           bodies [ DEF A RigidBody { fixed TRUE } DEF B RigidBody { } ]
@@ -155,9 +157,44 @@ TEST(PhysicsEngineTest, DoubleAxisHingeReportsTheAngleAboutItsSecondAxis) {
     world.Frames(31);
     auto* joint = dynamic_cast<core::DoubleAxisHingeJoint*>(world.env.Node("J"));
     ASSERT_NE(joint, nullptr);
-    // Half a second at 1 rad/s about the second axis, the body turning about its own centre.
-    EXPECT_NEAR(std::fabs(joint->hinge2Angle.GetValue()), 0.5f, 0.05f);
+    // Half a second at 1 rad/s about the second axis; the angle about it is selectable but never written.
     EXPECT_NEAR(std::fabs(joint->hinge2AngleRate.GetValue()), 1.0f, 0.05f);
+    EXPECT_EQ(joint->hinge2Angle.GetValue(), 0.0f);
+}
+
+TEST(PhysicsEngineTest, OneBodyJointsReportTheirMotionAgainstTheStaticWorld) {
+    // A hinge holding one body at its origin, the body a unit off the axis: a physical pendulum whose
+    // moment about the pivot is I + m d^2 = 2, so energy gives omega^2 = 2 g sin(angle) / 2.
+    PhysicsWorld hinge(R"(
+        RigidBodyCollection {
+          bodies DEF B RigidBody { position 1 0 0 }
+          joints DEF J SingleAxisHingeJoint { anchorPoint 0 0 0 axis 0 0 1 body1 USE B forceOutput "ALL" }
+        }
+    )");
+    hinge.Frames(21);
+    auto* pendulum = dynamic_cast<core::SingleAxisHingeJoint*>(hinge.env.Node("J"));
+    ASSERT_NE(pendulum, nullptr);
+    const float angle = std::fabs(pendulum->angle.GetValue());
+    ASSERT_GT(angle, 0.2f);
+    const Vec3<float> p = hinge.Position("B");
+    EXPECT_NEAR(angle, std::atan2(-p.y, p.x), 0.02f);
+    EXPECT_NEAR(std::fabs(pendulum->angleRate.GetValue()), std::sqrt(9.8f * std::sin(angle)), 0.05f);
+
+    // A slider along y, free of its stops, the body falling: after 60 steps of 1/60 s the semi-implicit
+    // integration has gone g dt^2 (1 + ... + 60) and reached g in speed.
+    PhysicsWorld slider(R"(
+        RigidBodyCollection {
+          bodies DEF B RigidBody { }
+          joints DEF J SliderJoint { axis 0 1 0 minSeparation -100 maxSeparation 100 body1 USE B forceOutput "ALL" }
+        }
+    )");
+    slider.Frames(61);
+    auto* rail = dynamic_cast<core::SliderJoint*>(slider.env.Node("J"));
+    ASSERT_NE(rail, nullptr);
+    const float fallen = 9.8f * 60.0f * 61.0f / 2.0f / 3600.0f;
+    EXPECT_NEAR(slider.Position("B").y, -fallen, 0.01f);
+    EXPECT_NEAR(std::fabs(rail->separation.GetValue()), fallen, 0.01f);
+    EXPECT_NEAR(std::fabs(rail->separationRate.GetValue()), 9.8f, 0.01f);
 }
 
 TEST(PhysicsEngineTest, DestroyingNodesMidRunDetachesTheirSimulationAndTheLastCollectionTakesTheEngine) {
