@@ -176,14 +176,16 @@ bool SweepMesh(Extrusion& node, PickMeshSource::Fingerprint& key, PickMesh& mesh
     key.AddValue(input.endCap);
     key.AddValue(input.ccw);
     key.AddValue(input.creaseAngle);
+    const bool solid = node.solid.GetValue();
+    key.AddValue(solid);
     if (key.End())
         return false;
     mesh.Clear();
     ExtrusionMesh built;
     if (built.Build(input, PickTriangulator(), node.GetBrowserContext()))
         mesh.AddArrays(built.Arrays());
-    // The sweep's winding follows the cross-section's turn, so the faces are taken from both sides.
-    sides = PickMesh::Sides::Both;
+    // The sweep is wound as it is drawn: its sides and caps face where their normals point.
+    sides = SidesOf(solid, input.ccw);
     return true;
 }
 

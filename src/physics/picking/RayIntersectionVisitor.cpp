@@ -14,6 +14,8 @@
 #include "nodes/geometry/Cone.h"
 #include "nodes/geometry/Cylinder.h"
 #include "nodes/geometry/Disk2D.h"
+#include "nodes/geometry/ElevationGrid.h"
+#include "nodes/appearance/TextureCoordinate.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/Text.h"
@@ -636,6 +638,8 @@ void RayIntersectionVisitor::_WalkGeometry(NodeBase& node) {
         break;
     }
     default:
+        if (node.GetNodeType() == NodeTypeElevationGrid && _IntersectGridStraightDown(node))
+            return;
         if (PickMeshSource::Handles(node.GetNodeType()))
             _IntersectMesh(node);
         return;
@@ -686,6 +690,66 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
     });
     if (any)
         _Record(geometry);
+}
+
+bool RayIntersectionVisitor::_IntersectGridStraightDown(NodeBase& geometry) {
+    Vec3<float> o, d;
+    _LocalRay(o, d);
+    constexpr float kTilt = 0.001f;
+    if (!(std::fabs(d.x) < kTilt && std::fabs(d.y + 1.0f) < kTilt && std::fabs(d.z) < kTilt))
+        return false;
+    const auto& grid = static_cast<const ElevationGrid&>(geometry);
+    const int64_t nx = grid.xDimension.GetValue(), nz = grid.zDimension.GetValue();
+    const float xs = grid.xSpacing.GetValue(), zs = grid.zSpacing.GetValue();
+    const std::vector<float>& heights = grid.height.GetValue();
+    if (geometry.HasFlag(NodeBase::FlagInvalid) || nx < 2 || nz < 2 || !(xs > 0.0f) || !(zs > 0.0f) ||
+        heights.size() < static_cast<size_t>(nx * nz) || !(farLimitSq > 0.0f))
+        return true;
+    if (!(o.x >= 0.0f && o.x <= static_cast<float>(nx - 1) * xs && o.z >= 0.0f &&
+          o.z <= static_cast<float>(nz - 1) * zs))
+        return true;
+    const int64_t col = std::min<int64_t>(static_cast<int64_t>(std::floor(o.x / xs)), nx - 2);
+    const int64_t row = std::min<int64_t>(static_cast<int64_t>(std::floor(o.z / zs)), nz - 2);
+    const float fx = o.x / xs - static_cast<float>(col), fz = o.z / zs - static_cast<float>(row);
+    auto at = [&](int64_t a, int64_t b) { return static_cast<size_t>((row + b) * nx + col + a); };
+    const float h00 = heights[at(0, 0)], h10 = heights[at(1, 0)], h01 = heights[at(0, 1)], h11 = heights[at(1, 1)];
+    // The cell's two triangles share the diagonal from (1, 0) to (0, 1), as the grid is drawn.
+    const bool lower = fx + fz < 1.0f;
+    const float h = lower ? h00 + fx * (h10 - h00) + fz * (h01 - h00)
+                          : h11 + (1.0f - fx) * (h01 - h11) + (1.0f - fz) * (h10 - h11);
+    if (h > o.y)
+        return true;
+    const float t = (o.y - h) / d.Length();
+    if (!Accepts(t * t))
+        return true;
+    hitDistanceSq = t * t;
+    hitPoint = {o.x, h, o.z};
+    if (HasTouchSensor() || !pointingPick) {
+        Vec3<float> normal = lower ? Vec3<float>(-zs * (h10 - h00), xs * zs, -xs * (h01 - h00))
+                                   : Vec3<float>(zs * (h01 - h11), xs * zs, xs * (h10 - h11));
+        normal.Normalize();
+        hitNormal = grid.ccw.GetValue() ? normal : -normal;
+        if (pointingPick) {
+            const auto* texCoord = dynamic_cast<const TextureCoordinate*>(ResolveProtoInstance(grid.texCoord.GetNode()));
+            const std::vector<Vec2<float>>* points = texCoord ? &texCoord->point.GetValue() : nullptr;
+            const size_t corners[3] = {lower ? at(0, 0) : at(1, 0), lower ? at(1, 0) : at(1, 1), at(0, 1)};
+            const float weights[3] = {lower ? 1.0f - fx - fz : 1.0f - fz, lower ? fx : fx + fz - 1.0f,
+                                      lower ? fz : 1.0f - fx};
+            if (points && points->size() > std::max({corners[0], corners[1], corners[2]})) {
+                Vec2<float> blended(0, 0);
+                for (int k = 0; k < 3; ++k) {
+                    blended.x += weights[k] * (*points)[corners[k]].x;
+                    blended.y += weights[k] * (*points)[corners[k]].y;
+                }
+                hitTexCoord = blended;
+            } else {
+                hitTexCoord = {(static_cast<float>(col) + fx) / static_cast<float>(nx - 1),
+                               (static_cast<float>(row) + fz) / static_cast<float>(nz - 1)};
+            }
+        }
+    }
+    _Record(geometry);
+    return true;
 }
 
 } // namespace core::picking

@@ -106,6 +106,9 @@ private:
     void _OfferAll(NodeBase& geometry, const SurfaceHits& hits, bool withTexCoord);
     void _Record(NodeBase& geometry);
     void _IntersectMesh(NodeBase& geometry);
+    // A ray straight down onto an ElevationGrid reads the one cell under its origin; false for any other
+    // ray, which tests every cell.
+    bool _IntersectGridStraightDown(NodeBase& geometry);
     const PickMesh* _MeshOf(NodeBase& geometry, int& sides);
 
     std::unordered_map<const NodeBase*, std::unique_ptr<CachedMesh>> m_meshes;

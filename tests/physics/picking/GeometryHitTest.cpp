@@ -96,6 +96,16 @@ TEST(GeometryHitTest, ExactHitPointNormalAndTextureCoordinatePerGeometry) {
         {"Extrusion {}", {0.5f, 5, 0.5f}, {0, -1, 0}, true, {0.5f, 1, 0.5f}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
         {"Extrusion {}", {5, 0.5f, 0}, {-1, 0, 0}, true, {1, 0.5f, 0}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
         {"Extrusion { beginCap FALSE endCap FALSE }", {0.5f, 5, 0.5f}, {0, -1, 0}, false, {}, {}, {}},
+        // A solid sweep is seen only from outside: from within, neither a side nor a cap is hit.
+        {"Extrusion {}", {0, 0.5f, 0}, {1, 0, 0}, false, {}, {}, {}},
+        {"Extrusion {}", {0, 0.5f, 0}, {0, 1, 0}, false, {}, {}, {}},
+        {"Extrusion {}", {0, 0.5f, 0}, {0, -1, 0}, false, {}, {}, {}},
+        {"Extrusion { solid FALSE }", {0, 0.5f, 0}, {1, 0, 0}, true, {1, 0.5f, 0}, {kUnchecked, 0, 0},
+         {kUnchecked, 0}},
+        {"Extrusion { solid FALSE }", {0, 0.5f, 0}, {0, 1, 0}, true, {0, 1, 0}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
+        // Turned inside out, its front is within.
+        {"Extrusion { ccw FALSE }", {5, 0.5f, 0}, {-1, 0, 0}, true, {-1, 0.5f, 0}, {kUnchecked, 0, 0},
+         {kUnchecked, 0}},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.geometry);
@@ -122,6 +132,47 @@ TEST(GeometryHitTest, ExactHitPointNormalAndTextureCoordinatePerGeometry) {
         EXPECT_NE(v.hitGeometry, nullptr);
         EXPECT_NE(v.hitSensorGroup, nullptr);
     }
+}
+
+// A ray within a thousandth of straight down reads the height under its origin from that one cell (split
+// along the diagonal from (1, 0) to (0, 1)); a ray tilted more meets the surface where it crosses it.
+TEST(GeometryHitTest, AStraightDownProbeOfAnElevationGridReadsTheCellUnderItsOrigin) {
+    // Heights rise with x in the first cell and stay flat after it: h = min(x, 1).
+    picktest::PickWorld world("Group { children [ TouchSensor {} Shape { geometry ElevationGrid { "
+                              "xDimension 3 zDimension 3 height [ 0 1 1 0 1 1 0 1 1 ] } } ] }\n");
+    struct Case {
+        Vec3<float> origin;
+        Vec3<float> direction;
+        bool hit;
+        Vec3<float> point;
+    };
+    const Case cases[] = {
+        {{0.5f, 50, 0.5f}, {0, -1, 0}, true, {0.5f, 0.5f, 0.5f}},
+        // Tilted by less than the limit: still the point under the origin, though the ray would meet the
+        // surface 0.045 further along x.
+        {{0.5f, 50, 0.5f}, {0.0009f, -1, 0}, true, {0.5f, 0.5f, 0.5f}},
+        {{0.25f, 50, 0.5f}, {0, -1, 0.0009f}, true, {0.25f, 0.25f, 0.5f}},
+        // Tilted more: every cell, the crossing point.
+        {{0.5f, 50, 0.5f}, {0.01f, -1, 0}, true, {0.99009901f, 0.99009901f, 0.5f}},
+        // Below the surface, or beside the grid: nothing.
+        {{0.75f, 0.5f, 0.5f}, {0, -1, 0}, false, {}},
+        {{2.5f, 50, 0.5f}, {0, -1, 0}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.origin.x << " " << c.direction.x << " " << c.direction.z);
+        ASSERT_EQ(world.Cast(c.origin, c.direction), c.hit);
+        if (!c.hit)
+            continue;
+        core::picking::RayIntersectionVisitor& v = world.Visitor();
+        runtimetest::ExpectNear(v.hitPoint, c.point, 1e-4f);
+        Vec3<float> along = c.point - c.origin;
+        EXPECT_NEAR(v.hitDistanceSq, along.Dot(along), 0.05f);
+    }
+    // The grid's own mapping at the hit, and the face's normal.
+    ASSERT_TRUE(world.Cast({0.5f, 50, 0.5f}, {0, -1, 0}));
+    EXPECT_NEAR(world.Visitor().hitTexCoord.x, 0.25f, 1e-5f);
+    EXPECT_NEAR(world.Visitor().hitTexCoord.y, 0.25f, 1e-5f);
+    runtimetest::ExpectNear(world.Visitor().hitNormal, {-std::sqrt(0.5f), std::sqrt(0.5f), 0});
 }
 
 // Without a touch sensor in the group, a pointing pick leaves the texture coordinate of a sphere or mesh
