@@ -64,6 +64,11 @@ dxBody* ODEGeomCache::GetBody() const {
     return handle ? handle->body : nullptr;
 }
 
+Vec3<float> ODEGeomCache::GetCenterOfMass() const {
+    const std::shared_ptr<ODEBodyHandle> handle = body.lock();
+    return handle ? handle->centerOfMass : Vec3<float>();
+}
+
 ODESpaceCache::ODESpaceCache(dxSpace* parent) {
     space = dSimpleSpaceCreate(parent);
     dSpaceSetCleanup(space, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/Vec3.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "nodes/physics/PhysicsNode.h"
 
@@ -37,9 +38,12 @@ public:
     MFNodeDataType<13> contacts;
 };
 
-// The handle of a simulated body, which the geometry attached to it follows without owning it.
+// The handle of a simulated body, which the geometry attached to it follows without owning it. The
+// simulated body sits at the node's centre of mass: its position is the node's origin moved by the
+// centre (in body coordinates), and the geometry is placed back by the same amount.
 struct ODEBodyHandle {
     dxBody* body = nullptr;
+    Vec3<float> centerOfMass;
 };
 
 class ODEBodyCache : public PhysicsCache {
@@ -61,6 +65,8 @@ public:
     // Follows the body, or the static world when it is null.
     void AttachTo(const std::shared_ptr<ODEBodyHandle>& body);
     dxBody* GetBody() const;
+    // The centre of mass of the body followed, in its coordinates; 0 0 0 without one.
+    Vec3<float> GetCenterOfMass() const;
 
     dxGeom* geom = nullptr;
     // Owned by an offset when its collidable is another node: a wrapped collidable's geometry is not ours.

@@ -6,11 +6,10 @@ namespace core {
 
 class NodeBase;
 class ODEGeomCache;
-class Registry;
 
 // Builds the collision geometry of a Shape's geometry node into the cache, inside the space: boxes and
-// spheres as the library's primitives, the other solid geometry as a triangle mesh in the node's own
-// coordinates. False when the node yields no geometry.
-bool BuildCollisionGeometry(const NodeBase& geometry, dxSpace* space, ODEGeomCache& cache, Registry* registry);
+// spheres as the library's primitives, the other geometry as its closed triangle mesh (CollisionMesh) in
+// the node's own coordinates. False when the node yields no geometry.
+bool BuildCollisionGeometry(const NodeBase& geometry, dxSpace* space, ODEGeomCache& cache);
 
 } // namespace core

@@ -86,6 +86,25 @@ void ToQuaternion(const Rotation4<float>& r, dQuaternion q) {
     q[3] = axis.z * std::sin(half);
 }
 
+// The node's origin: the simulated body's position less its centre of mass turned with it.
+Vec3<float> BodyOrigin(dBodyID body, const Vec3<float>& centerOfMass) {
+    const dReal* p = dBodyGetPosition(body);
+    Vec3<float> origin(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+    if (centerOfMass != Vec3<float>()) {
+        dVector3 turned;
+        dBodyVectorToWorld(body, centerOfMass.x, centerOfMass.y, centerOfMass.z, turned);
+        origin -= Vec3<float>(static_cast<float>(turned[0]), static_cast<float>(turned[1]), static_cast<float>(turned[2]));
+    }
+    return origin;
+}
+
+// Places the simulated body so that the node's origin is at `origin`.
+void PlaceBodyOrigin(dBodyID body, const Vec3<float>& origin, const Vec3<float>& centerOfMass) {
+    dVector3 turned;
+    dBodyVectorToWorld(body, centerOfMass.x, centerOfMass.y, centerOfMass.z, turned);
+    dBodySetPosition(body, origin.x + turned[0], origin.y + turned[1], origin.z + turned[2]);
+}
+
 } // namespace
 
 ODEPhysicsEngine::ODEPhysicsEngine(Registry* registry) : m_registry(registry) {
@@ -239,7 +258,18 @@ void ODEPhysicsEngine::_PrepareBody(ODEWorldCache& world, RigidBody& body) {
     dBodyID simulated = cache->handle->body;
     for (const SPtr<NodeBase>& node : body.geometry.GetNodes())
         _AttachCollidable(node.Get(), cache->handle, true);
+    // The node's origin stays where it is while the centre of mass or the orientation changes under it.
+    const Vec3<float> centerOfMass = body.centerOfMass.GetValue();
+    const bool centerMoved = centerOfMass != cache->handle->centerOfMass;
+    const bool turned = changes & RigidBody::ChangeOrientation;
+    const Vec3<float> origin = changes & RigidBody::ChangePosition
+                                   ? body.position.GetValue()
+                                   : BodyOrigin(simulated, cache->handle->centerOfMass);
     _ApplyBodyChanges(body, simulated, changes);
+    if (centerMoved || turned || (changes & RigidBody::ChangePosition)) {
+        PlaceBodyOrigin(simulated, origin, centerOfMass);
+        cache->handle->centerOfMass = centerOfMass;
+    }
 
     if (body.fixed.GetValue()) {
         dBodySetKinematic(simulated);
@@ -274,7 +304,7 @@ void ODEPhysicsEngine::_PrepareBody(ODEWorldCache& world, RigidBody& body) {
         dBodyAddForce(simulated, -lf * v[0], -lf * v[1], -lf * v[2]);
         dBodyAddTorque(simulated, -af * w[0], -af * w[1], -af * w[2]);
     }
-    _WriteBodyPose(body, simulated);
+    _WriteBodyPose(body, *cache->handle);
 }
 
 void ODEPhysicsEngine::_ApplyBodyChanges(RigidBody& body, dxBody* simulated, uint32_t changes) {
@@ -312,21 +342,15 @@ void ODEPhysicsEngine::_ApplyBodyChanges(RigidBody& body, dxBody* simulated, uin
         ToQuaternion(body.orientation.GetValue(), q);
         dBodySetQuaternion(simulated, q);
     }
-    if (changes & RigidBody::ChangePosition) {
-        const Vec3<float> p = body.position.GetValue();
-        dBodySetPosition(simulated, p.x, p.y, p.z);
-    }
     if (changes & RigidBody::ChangeUseFiniteRotation)
         dBodySetFiniteRotationMode(simulated, body.useFiniteRotation.GetValue() ? 1 : 0);
     if (changes & RigidBody::ChangeUseGlobalGravity)
         dBodySetGravityMode(simulated, body.useGlobalGravity.GetValue() ? 1 : 0);
 }
 
-void ODEPhysicsEngine::_WriteBodyPose(RigidBody& body, dxBody* simulated) {
-    const dReal* p = dBodyGetPosition(simulated);
-    body.position.SetValueAndNotify(
-        Vec3<float>(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])));
-    body.orientation.SetValueAndNotify(ToRotation(dBodyGetQuaternion(simulated)));
+void ODEPhysicsEngine::_WriteBodyPose(RigidBody& body, const ODEBodyHandle& simulated) {
+    body.position.SetValueAndNotify(BodyOrigin(simulated.body, simulated.centerOfMass));
+    body.orientation.SetValueAndNotify(ToRotation(dBodyGetQuaternion(simulated.body)));
 }
 
 void ODEPhysicsEngine::_AttachCollidable(NodeBase* node, const std::shared_ptr<ODEBodyHandle>& body, bool topLevel) {
@@ -338,12 +362,9 @@ void ODEPhysicsEngine::_AttachCollidable(NodeBase* node, const std::shared_ptr<O
             cache = static_cast<ODEGeomCache*>(collidable.GetPhysicsCache());
             collidable.MarkPhysicsChange(std::remove_reference_t<decltype(collidable)>::ChangeAll);
         } else if (topLevel) {
-            if (dBodyID previous = cache->GetBody()) {
-                const dReal* p = dBodyGetPosition(previous);
-                collidable.SendPose(Vec3<float>(static_cast<float>(p[0]), static_cast<float>(p[1]),
-                                                static_cast<float>(p[2])),
+            if (dBodyID previous = cache->GetBody())
+                collidable.SendPose(BodyOrigin(previous, cache->GetCenterOfMass()),
                                     ToRotation(dBodyGetQuaternion(previous)));
-            }
         }
         cache->AttachTo(body);
         return cache;
@@ -428,13 +449,19 @@ void ODEPhysicsEngine::_VisitCollidable(NodeBase* node, dxSpace* space, bool top
                 dGeomSetBody(cache.geom, nullptr);
             dGeomSetPosition(cache.geom, t.x, t.y, t.z);
             dGeomSetQuaternion(cache.geom, q);
-        } else if (!topLevel) {
-            if (dGeomGetBody(cache.geom) != body)
-                dGeomSetBody(cache.geom, body);
-            dGeomSetOffsetPosition(cache.geom, t.x, t.y, t.z);
-            dGeomSetOffsetQuaternion(cache.geom, q);
-        } else if (dGeomGetBody(cache.geom) != body) {
+            return;
+        }
+        if (dGeomGetBody(cache.geom) != body)
             dGeomSetBody(cache.geom, body);
+        // Placed relative to the body's origin, which lies the centre of mass away from the simulated body.
+        const Vec3<float> center = cache.GetCenterOfMass();
+        if (!topLevel) {
+            dGeomSetOffsetPosition(cache.geom, t.x - center.x, t.y - center.y, t.z - center.z);
+            dGeomSetOffsetQuaternion(cache.geom, q);
+        } else if (center != Vec3<float>()) {
+            dGeomSetOffsetPosition(cache.geom, -center.x, -center.y, -center.z);
+        } else if (dGeomIsOffset(cache.geom)) {
+            dGeomClearOffset(cache.geom);
         }
     };
     if (auto* shape = dynamic_cast<CollidableShape*>(resolved)) {
@@ -442,7 +469,7 @@ void ODEPhysicsEngine::_VisitCollidable(NodeBase* node, dxSpace* space, bool top
         if (!cache->geom) {
             auto* holder = dynamic_cast<Shape*>(ResolveProtoInstance(shape->shape.GetNode()));
             NodeBase* geometry = holder ? ResolveProtoInstance(holder->GetGeometryField().GetNode()) : nullptr;
-            if (geometry && BuildCollisionGeometry(*geometry, space, *cache, m_registry))
+            if (geometry && BuildCollisionGeometry(*geometry, space, *cache))
                 cache->AttachTo(cache->body.lock());
         }
         place(*shape, *cache);

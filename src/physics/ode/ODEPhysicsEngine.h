@@ -53,7 +53,7 @@ private:
     void _PrepareBody(ODEWorldCache& world, RigidBody& body);
     void _AttachCollidable(NodeBase* node, const std::shared_ptr<ODEBodyHandle>& body, bool topLevel);
     void _ApplyBodyChanges(RigidBody& body, dxBody* simulated, uint32_t changes);
-    void _WriteBodyPose(RigidBody& body, dxBody* simulated);
+    void _WriteBodyPose(RigidBody& body, const ODEBodyHandle& simulated);
 
     // Builds and places the collection's geometry; false when it has nothing to collide.
     ODECollectionCache* _PrepareCollision(CollisionCollection& collection);

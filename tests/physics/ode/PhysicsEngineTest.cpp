@@ -1,6 +1,7 @@
 #include "runtime/support/RuntimeTestEnv.h"
 
 #include "nodes/physics/BallJoint.h"
+#include "nodes/physics/CollidableShape.h"
 #include "nodes/physics/CollisionSensor.h"
 #include "nodes/physics/DoubleAxisHingeJoint.h"
 #include "nodes/physics/RigidBody.h"
@@ -195,6 +196,74 @@ TEST(PhysicsEngineTest, OneBodyJointsReportTheirMotionAgainstTheStaticWorld) {
     EXPECT_NEAR(slider.Position("B").y, -fallen, 0.01f);
     EXPECT_NEAR(std::fabs(rail->separation.GetValue()), fallen, 0.01f);
     EXPECT_NEAR(std::fabs(rail->separationRate.GetValue()), 9.8f, 0.01f);
+}
+
+TEST(PhysicsEngineTest, TheCentreOfMassSwingsAHingedBodyAndItsGeometryStaysOnTheOrigin) {
+    // Hinged at its origin with the centre of mass a unit away: the same physical pendulum as a body a
+    // unit off the hinge, while the body's own position stays on the hinge.
+    PhysicsWorld pendulum(R"(
+        RigidBodyCollection {
+          bodies DEF B RigidBody { centerOfMass 1 0 0 }
+          joints DEF J SingleAxisHingeJoint { anchorPoint 0 0 0 axis 0 0 1 body1 USE B forceOutput "ALL" }
+        }
+    )");
+    pendulum.Frames(21);
+    auto* hinge = dynamic_cast<core::SingleAxisHingeJoint*>(pendulum.env.Node("J"));
+    ASSERT_NE(hinge, nullptr);
+    const float angle = std::fabs(hinge->angle.GetValue());
+    ASSERT_GT(angle, 0.2f);
+    EXPECT_NEAR(std::fabs(hinge->angleRate.GetValue()), std::sqrt(9.8f * std::sin(angle)), 0.05f);
+    ExpectNear(pendulum.Position("B"), {0, 0, 0}, 0.01f);
+    EXPECT_NEAR(pendulum.Body("B").orientation.GetValue().angle, angle, 0.01f);
+
+    // A box whose centre of mass sits low lands with its geometry where the body's origin is.
+    PhysicsWorld landing(R"(
+        RigidBodyCollection {
+          bodies [
+            DEF Ground RigidBody { fixed TRUE position 0 -0.5 0
+              geometry DEF GroundShape CollidableShape { shape Shape { geometry Box { size 20 1 20 } } } }
+            DEF B RigidBody { position 0 2 0 centerOfMass 0 -0.4 0 massDensityModel Box { size 1 1 1 }
+              geometry DEF BoxShape CollidableShape { shape Shape { geometry Box { size 1 1 1 } } } }
+          ]
+          collider CollisionCollection { collidables [ USE GroundShape USE BoxShape ] }
+        }
+    )");
+    landing.Frames(240);
+    EXPECT_NEAR(landing.Position("B").y, 0.5f, 0.05f);
+    // The collidable reports the body's origin, not its centre of mass.
+    auto* shape = dynamic_cast<core::CollidableShape*>(landing.env.Node("BoxShape"));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_NEAR(shape->GetTranslationValue().y, landing.Position("B").y, 0.02f);
+}
+
+TEST(PhysicsEngineTest, CollisionMeshesAreClosedWhateverTheDrawingFlagsSay) {
+    // A ball dropped on a cylinder drawn without its top, and on an upside-down (ccw FALSE) face set.
+    struct Case {
+        const char* ground;
+        float restingY;
+    };
+    const Case cases[] = {
+        {"Cylinder { radius 3 height 1 top FALSE }", 1.0f},
+        {"IndexedFaceSet { ccw FALSE coord Coordinate { point [ -3 0.5 -3, -3 0.5 3, 3 0.5 3, 3 0.5 -3 ] } "
+         "coordIndex [ 0 1 2 3 ] }",
+         1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        PhysicsWorld world(std::string(R"(
+            RigidBodyCollection {
+              bodies [
+                DEF Ground RigidBody { fixed TRUE
+                  geometry DEF GroundShape CollidableShape { shape Shape { geometry )") + c.ground + R"( } } }
+                DEF B RigidBody { position 0 3 0 massDensityModel Sphere { radius 0.5 }
+                  geometry DEF Ball CollidableShape { shape Shape { geometry Sphere { radius 0.5 } } } }
+              ]
+              collider CollisionCollection { collidables [ USE GroundShape USE Ball ] }
+            }
+        )");
+        world.Frames(240);
+        EXPECT_NEAR(world.Position("B").y, c.restingY, 0.05f);
+    }
 }
 
 TEST(PhysicsEngineTest, DestroyingNodesMidRunDetachesTheirSimulationAndTheLastCollectionTakesTheEngine) {
