@@ -14,6 +14,8 @@ public:
     ~CollidableOffset() override;
 
     static void BuildFieldTable(FieldTable<CollidableOffset>& table);
+    // The node whose box and drawing this one places.
+    NodeBase* GetHeldNode() const { return collidable.GetNode(); }
 
     SFNodeDataType<8> collidable{this};
 };

@@ -14,6 +14,8 @@ public:
     ~CollidableShape() override;
 
     static void BuildFieldTable(FieldTable<CollidableShape>& table);
+    // The node whose box and drawing this one places.
+    NodeBase* GetHeldNode() const { return shape.GetNode(); }
 
     SFNodeDataType<37> shape{this};
 };

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 using runtimetest::RuntimeTestEnv;
@@ -67,6 +70,58 @@ TEST(PhysicsNodesTest, SensorActivityFollowsItsContactsNotRoutedValues) {
     found.Clear();
     sensor.SetField(sensor.GetFieldIndex("contacts"), &found);
     EXPECT_FALSE(sensor.GetIsActiveField().GetValue());
+}
+
+} // namespace
+
+namespace {
+
+// The box of a collidable: its shape's box, or its own declared one, carried by its pose.
+TEST(PhysicsNodesTest, CollidablesBoundTheirShapeAtTheirPose) {
+    struct Case {
+        const char* node;
+        core::Vec3<float> center;
+        core::Vec3<float> size;
+        bool fromChild;
+    };
+    const Case cases[] = {
+        {"CollidableShape { translation 1 0 0 shape Shape { geometry Box { size 2 2 2 } } }", {1, 0, 0}, {2, 2, 2}, true},
+        {"CollidableShape { rotation 0 0 1 1.5708 shape Shape { geometry Box { size 2 4 6 } } }", {0, 0, 0}, {4, 2, 6},
+         true},
+        {"CollidableShape { translation 0 1 0 bboxSize 1 1 1 shape Shape { geometry Box { size 2 2 2 } } }",
+         {0, 1, 0}, {1, 1, 1}, false},
+        {"CollidableShape { }", {0, 0, 0}, {0, 0, 0}, true},
+        // An offset places the collidable it holds by its own pose as well.
+        {"CollidableOffset { translation 0 0 3 collidable CollidableShape { translation 1 0 0 "
+         "shape Shape { geometry Box { size 2 2 2 } } } }",
+         {1, 0, 3}, {2, 2, 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        RuntimeTestEnv env(std::string("#X3D V3.0 utf8\nPROFILE Full\nDEF N ") + c.node + "\n");
+        core::NodeBase* node = env.Node("N");
+        ASSERT_NE(node, nullptr);
+        node->MarkChanged();
+        node->SetFlags(core::NodeBase::FlagChildChanged);
+        EXPECT_EQ(node->UpdateBounds(), c.fromChild);
+        core::Vec3<float> center, size;
+        node->GetBBoxCenter(center);
+        node->GetBBoxSize(size);
+        runtimetest::ExpectNear(center, c.center, 1e-4f);
+        runtimetest::ExpectNear(size, c.size, 1e-4f);
+    }
+    // A new pose is a new box at the next bounds update.
+    RuntimeTestEnv env("#X3D V3.0 utf8\nPROFILE Full\nDEF N CollidableShape { shape Shape { geometry Box { } } }\n");
+    core::NodeBase* node = env.Node("N");
+    ASSERT_NE(node, nullptr);
+    env.world->UpdateBounds();
+    core::SF<core::Rotation4<float>> turn(core::Rotation4<float>(0, 0, 1, 0.7853982f));
+    node->SetField(node->GetFieldIndex("rotation"), &turn);
+    EXPECT_TRUE(node->HasFlag(core::NodeBase::FlagChanged));
+    env.world->UpdateBounds();
+    core::Vec3<float> size;
+    node->GetBBoxSize(size);
+    EXPECT_NEAR(size.x, 2.0f * std::sqrt(2.0f), 1e-4f);
 }
 
 } // namespace

@@ -258,6 +258,21 @@ TEST_F(PreprocessWalkTest, AParticleSystemAgesOncePerDrawnFrameAndOnlyWhenItIsSh
     EXPECT_EQ(0u, particles("Behind"));
 }
 
+TEST_F(PreprocessWalkTest, ACollidableInTheSceneDrawsItsShapeAtItsPose) {
+    Load("CollidableOffset { translation 0 1 0 collidable CollidableShape { translation 2 0 0 "
+         "shape DEF Held Shape { " + std::string(kBox) + " } } }\n"
+         "CollidableShape { translation 0 0 40 shape DEF Behind Shape { " + kBox + " } }\n");
+    Frame();
+    ASSERT_EQ((std::vector<std::string>{"Held"}), Names(scene().objects));
+    const Matrix4<float>& placed = scene().objects.front().matrix;
+    Vec3<float> origin;
+    placed.TransformPoint(origin);
+    // In eye space, the camera at 0 0 10.
+    EXPECT_NEAR(2.0f, origin.x, 1e-4f);
+    EXPECT_NEAR(1.0f, origin.y, 1e-4f);
+    EXPECT_NEAR(-10.0f, origin.z, 1e-4f);
+}
+
 TEST_F(PreprocessWalkTest, AnLodLevelIsBuiltTheFirstTimeItIsShown) {
     Load("DEF Detail LOD { range [5 15] children [" + ShapeAt("L0", 0, 0, 0) + ShapeAt("L1", 0, 0, 0) +
          ShapeAt("L2", 0, 0, 0) + "] }\n");

@@ -52,6 +52,8 @@
 #include "nodes/appearance/TwoSidedMaterial.h"
 #include "nodes/geometry/ClipPlane.h"
 #include "nodes/particles/ParticleSystem.h"
+#include "nodes/physics/CollidableOffset.h"
+#include "nodes/physics/CollidableShape.h"
 #include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADLayer.h"
@@ -783,9 +785,11 @@ void OpenGLPreprocessVisitor::ConstVisit(const ParticleSystem& node) {
     if (!node.enabled.GetValue())
         return;
     const WalkCullFlagsGuard flags(m_state.cullFlags);
-    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), 1))
+    // Only a fixed box can be culled: a box that follows the particles is empty until the system has
+    // advanced, and only a system about to be drawn advances.
+    if (node.HasFixedBBox() && _Culled(node, WalkBoxCenter(node), WalkBoxSize(node), 1))
         return;
-    // Only a system about to be drawn ages, once per drawn frame however often it is met.
+    // Once per drawn frame, however often the system is met.
     WalkMutable(node).AdvanceForDrawing();
     const Vec3<float> center = WalkBoxCenter(node);
     m_transparent = false;
@@ -984,6 +988,28 @@ template <class T> void OpenGLPreprocessVisitor::_VisitTransformed(const T& node
 
 void OpenGLPreprocessVisitor::ConstVisit(const Transform& node) {
     _VisitTransformed(node);
+}
+
+template <class T> void OpenGLPreprocessVisitor::_VisitCollidable(const T& node) {
+    const NodeBase* held = ResolveProtoInstance(node.GetHeldNode());
+    if (!held)
+        return;
+    StateGuard guard(*this);
+    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), 1))
+        return;
+    m_state.matrix.MultLeft(node.GetPoseMatrix());
+    const Rotation4<float>& rotation = node.GetRotationValue();
+    if (rotation.angle != 0.0f)
+        m_state.rotation = Quaternion<float>(rotation) * m_state.rotation;
+    _VisitNode(held);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const CollidableShape& node) {
+    _VisitCollidable(node);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const CollidableOffset& node) {
+    _VisitCollidable(node);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const GeoTransform& node) {

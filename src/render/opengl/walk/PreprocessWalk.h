@@ -105,6 +105,8 @@ public:
     void ConstVisit(const RenderShape& node) override;
     // Collected as one object, with the transparent ones when its appearance or colours blend.
     void ConstVisit(const ParticleSystem& node) override;
+    void ConstVisit(const CollidableShape& node) override;
+    void ConstVisit(const CollidableOffset& node) override;
     void ConstVisit(const Appearance& node) override;
     void ConstVisit(const Material& node) override;
     void ConstVisit(const TwoSidedMaterial& node) override;
@@ -205,6 +207,8 @@ private:
     void _VisitChildren2D(const NodeBase& group, const MFGenericNode& children);
     // Culls a Transform-like group, or walks its children placed by its matrix and turned by its rotation.
     template <class T> void _VisitTransformed(const T& node);
+    // A collidable in the scene graph draws what it holds, placed by its pose.
+    template <class T> void _VisitCollidable(const T& node);
     // Walks a group's children into the group's own scene, in the group's own coordinates.
     void _WalkIntoGroupScene(const NodeBase& group, OpenGLScene3D& scene, const MFGenericNode& children);
     void _VisitNode(const NodeBase* node);
