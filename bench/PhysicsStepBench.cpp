@@ -1,5 +1,7 @@
 // One physics frame of N free bodies (prepare, with the poses written back, and one step) beside a
-// bare ODE loop stepping the same bodies: the node side should add a small constant per body.
+// bare ODE loop stepping the same bodies: the node side should add a small constant per body. Then N
+// boxes resting on a ground box, collided every frame, timed frame by frame beside a bare ODE loop that
+// collides and steps the same boxes in the same run; the counters give the bare loop's time and the ratio.
 #include "BenchBrowser.h"
 #include "core/module/SPtr.h"
 #include "core/nodetable/NodeTable.h"
@@ -16,6 +18,7 @@
 #include "services/net/DownloadManager.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <ode/ode.h>
 
 #include <filesystem>
@@ -85,5 +88,112 @@ void BM_BareODEStep(benchmark::State& state) {
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_BareODEStep)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// N unit boxes two units apart, resting on a fixed ground box; every collidable in one collection.
+std::string BoxesOnGroundWorld(int64_t count) {
+    std::string bodies, collidables = "USE Ground ";
+    for (int64_t i = 0; i < count; ++i) {
+        const std::string name = "B" + std::to_string(i);
+        bodies += "RigidBody { position " + std::to_string(2 * i) + " 0.5 0 massDensityModel Box { } geometry DEF " +
+                  name + " CollidableShape { shape Shape { geometry Box { size 1 1 1 } } } }\n";
+        collidables += "USE " + name + " ";
+    }
+    return "#X3D V3.0 utf8\nPROFILE Full\nRigidBodyCollection { bodies [\n"
+           "RigidBody { fixed TRUE position " + std::to_string(count - 1) + " -0.5 0 geometry DEF Ground "
+           "CollidableShape { shape Shape { geometry Box { size " + std::to_string(2 * count + 2) + " 1 4 } } } }\n" +
+           bodies + "] collider CollisionCollection { collidables [ " + collidables + "] } }\n";
+}
+
+// The same boxes and ground in ODE alone, collided in a simple space and stepped with the collection's
+// defaults (frictionless contacts that may bounce, the iterative stepper, 1/60 s).
+struct BareBoxesOnGround {
+    explicit BareBoxesOnGround(int64_t count) {
+        dInitODE2(0);
+        world = dWorldCreate();
+        dWorldSetGravity(world, 0, -9.8, 0);
+        dWorldSetCFM(world, 0.0001);
+        dWorldSetERP(world, 0.8);
+        dWorldSetQuickStepNumIterations(world, 10);
+        space = dSimpleSpaceCreate(nullptr);
+        contacts = dJointGroupCreate(0);
+        ground = dCreateBox(space, static_cast<dReal>(2 * count + 2), 1, 4);
+        dGeomSetPosition(ground, static_cast<dReal>(count - 1), -0.5, 0);
+        for (int64_t i = 0; i < count; ++i) {
+            dBodyID body = dBodyCreate(world);
+            dMass mass;
+            dMassSetBoxTotal(&mass, 1, 1, 1, 1);
+            dBodySetMass(body, &mass);
+            dBodySetPosition(body, static_cast<dReal>(2 * i), 0.5, 0);
+            dGeomSetBody(dCreateBox(space, 1, 1, 1), body);
+            bodies.push_back(body);
+        }
+    }
+    ~BareBoxesOnGround() {
+        dJointGroupDestroy(contacts);
+        dSpaceDestroy(space);
+        dWorldDestroy(world);
+    }
+    void Frame() {
+        struct Near {
+            static void Call(void* data, dGeomID a, dGeomID b) {
+                auto& self = *static_cast<BareBoxesOnGround*>(data);
+                dContactGeom points[128];
+                const int n = dCollide(a, b, 128, points, sizeof(dContactGeom));
+                for (int i = 0; i < n; ++i) {
+                    dContact contact{};
+                    contact.surface.mode = dContactBounce;
+                    contact.surface.bounce_vel = 0.1;
+                    contact.geom = points[i];
+                    dJointAttach(dJointCreateContact(self.world, self.contacts, &contact), dGeomGetBody(a),
+                                 dGeomGetBody(b));
+                }
+            }
+        };
+        dSpaceCollide(space, this, &Near::Call);
+        for (dBodyID body : bodies)
+            benchmark::DoNotOptimize(dBodyGetPosition(body));
+        dWorldQuickStep(world, 1.0 / 60.0);
+        dJointGroupEmpty(contacts);
+    }
+
+    dWorldID world;
+    dSpaceID space;
+    dJointGroupID contacts;
+    dGeomID ground;
+    std::vector<dBodyID> bodies;
+};
+
+void BM_PhysicsFrameOnGround(benchmark::State& state) {
+    const int64_t count = state.range(0);
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kelvra-ground-" + std::to_string(getpid()) + "-" + std::to_string(count) + ".x3dv"))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << BoxesOnGroundWorld(count);
+    PhysicsWorld world;
+    SPtr<RootNode> root(new RootNode(&world.registry, nullptr));
+    world.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false);
+    std::filesystem::remove(path);
+    PhysicsEngineBase* engine = world.registry.GetPhysicsEngine();
+    BareBoxesOnGround bare(count);
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> engineTime{0}, bareTime{0};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        engine->CreateContacts();
+        engine->Step();
+        const Clock::time_point middle = Clock::now();
+        bare.Frame();
+        const Clock::time_point end = Clock::now();
+        engineTime += middle - start;
+        bareTime += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    }
+    root->GetChildren().Clear();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["bare_us"] = frames > 0 ? 1e6 * bareTime.count() / frames : 0.0;
+    state.counters["ratio"] = bareTime.count() > 0 ? engineTime.count() / bareTime.count() : 0.0;
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_PhysicsFrameOnGround)->Arg(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
