@@ -36,6 +36,15 @@ std::vector<CollisionSensor*> CollisionCollection::GetSensors() const {
     return sensors;
 }
 
+bool CollisionCollection::HasSensors() const {
+    for (NodeField* field : GetParentFields()) {
+        auto* sensor = dynamic_cast<CollisionSensor*>(field ? field->GetOwnerNode() : nullptr);
+        if (sensor && field == &sensor->collider)
+            return true;
+    }
+    return false;
+}
+
 uint16_t CollisionCollection::GetFieldIndex(std::string_view name) const {
     return PhysicsNode::GetFieldIndex(name == "collider" ? std::string_view("collidables") : name);
 }

@@ -29,6 +29,7 @@ public:
     // The sensors whose collider is this collection, found through their links to it, so a destroyed
     // sensor is never among them.
     std::vector<CollisionSensor*> GetSensors() const;
+    bool HasSensors() const;
 
     // Set by the collision pass of a frame that collided this collection for a body collection.
     bool collidedThisFrame = false;

@@ -1,6 +1,7 @@
 #include "nodes/physics/Contact.h"
 
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/routes/FieldRouteList.h"
 
 namespace core {
 
@@ -11,6 +12,19 @@ Contact::Contact(RootContext* rootContext) : PhysicsNode(rootContext) {
 Contact::~Contact() {
     DropPhysicsCache();
     DeleteOutputRoutes();
+}
+
+bool Contact::HasRoutes() const {
+    if (GetIncomingRouteCount() > 0)
+        return true;
+    const NodeField* fields[] = {&appliedParameters, &body1, &body2, &bounce, &depth, &contactNormal,
+                                 &frictionCoefficients, &frictionDirection, &geometry1, &geometry2,
+                                 &minBounceSpeed, &position, &slipCoefficients, &surfaceSpeed,
+                                 &softnessErrorCorrection, &softnessConstantForceMix};
+    for (const NodeField* field : fields)
+        if (field->GetRouteList() && !field->GetRouteList()->IsEmpty())
+            return true;
+    return false;
 }
 
 void Contact::BuildFieldTable(FieldTable<Contact>& table) {

@@ -19,6 +19,8 @@ public:
     ~Contact() override;
 
     static void BuildFieldTable(FieldTable<Contact>& table);
+    // Whether a route leaves or reaches one of the node's fields.
+    bool HasRoutes() const;
 
     MFString appliedParameters{std::string("BOUNCE")};
     SFNodeDataType<33> body1{this};

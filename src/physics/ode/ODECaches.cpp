@@ -1,15 +1,20 @@
 #include "physics/ode/ODECaches.h"
 
+#include "nodes/physics/Contact.h"
+
 #include <ode/ode.h>
 
 namespace core {
 
-ODEWorldCache::ODEWorldCache(NodeBase* collection) : state(std::make_shared<ODEWorld>()), contacts(collection) {
+ODEWorldCache::ODEWorldCache(NodeBase*) : state(std::make_shared<ODEWorld>()) {
     state->world = dWorldCreate();
+    state->contactJoints = dJointGroupCreate(0);
 }
 
 ODEWorldCache::~ODEWorldCache() {
-    contacts.Clear();
+    contacts.clear();
+    dJointGroupDestroy(state->contactJoints);
+    state->contactJoints = nullptr;
     // Copies: detaching removes each cache from the sets.
     for (ODEJointCache* joint : std::vector<ODEJointCache*>(state->joints.begin(), state->joints.end()))
         joint->Detach();
@@ -55,8 +60,11 @@ void ODEGeomCache::SetGeometry(dxGeom* newGeom) {
 
 void ODEGeomCache::AttachTo(const std::shared_ptr<ODEBodyHandle>& handle) {
     body = handle;
-    if (geom && ownsGeom && dGeomGetClass(geom) != dPlaneClass)
-        dGeomSetBody(geom, handle ? handle->body : nullptr);
+    if (geom && ownsGeom && dGeomGetClass(geom) != dPlaneClass) {
+        dxBody* follow = handle ? handle->body : nullptr;
+        if (dGeomGetBody(geom) != follow)
+            dGeomSetBody(geom, follow);
+    }
 }
 
 dxBody* ODEGeomCache::GetBody() const {
@@ -84,6 +92,7 @@ ODECollectionCache::ODECollectionCache(NodeBase* collection) : contacts(collecti
 }
 
 ODECollectionCache::~ODECollectionCache() {
+    spare.clear();
     contacts.Clear();
     intersections.Clear();
     dSpaceDestroy(space);

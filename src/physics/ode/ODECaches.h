@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vec3.h"
+#include "core/module/SPtr.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "nodes/physics/PhysicsNode.h"
 
@@ -14,9 +15,11 @@ struct dxJoint;
 struct dxGeom;
 struct dxSpace;
 struct dxTriMeshData;
+struct dxJointGroup;
 
 namespace core {
 
+class Contact;
 class ODEBodyCache;
 class ODEJointCache;
 
@@ -24,6 +27,10 @@ class ODEJointCache;
 // destroys them first and leaves their caches empty, so no cache refers to a destroyed world.
 struct ODEWorld {
     dxWorld* world = nullptr;
+    // The contact constraints of one step, emptied after it.
+    dxJointGroup* contactJoints = nullptr;
+    // Counts the preparations, so a body the collection no longer lists is told by its stamp.
+    uint64_t preparation = 0;
     std::unordered_set<ODEBodyCache*> bodies;
     std::unordered_set<ODEJointCache*> joints;
 };
@@ -35,7 +42,7 @@ public:
     ~ODEWorldCache() override;
 
     std::shared_ptr<ODEWorld> state;
-    MFNodeDataType<13> contacts;
+    std::vector<SPtr<Contact>> contacts;
 };
 
 // The handle of a simulated body, which the geometry attached to it follows without owning it. The
@@ -55,6 +62,17 @@ public:
 
     std::shared_ptr<ODEWorld> world;
     std::shared_ptr<ODEBodyHandle> handle;
+    // The preparation that last found the body listed.
+    uint64_t listed = 0;
+    // The mass last given to the simulated body, applied again only when one of its inputs changes.
+    struct MassInputs {
+        float mass = -1;
+        float inertia[9] = {};
+        const NodeBase* model = nullptr;
+        Vec3<float> modelSize;
+        bool fixed = false;
+        bool operator==(const MassInputs&) const = default;
+    } massInputs;
 };
 
 // The collision geometry of a collidable (a triangle mesh keeps its data here) and the body it follows.
@@ -96,6 +114,10 @@ public:
     MFNodeDataType<13> contacts;
     MFNodeDataType<8> intersections;
     std::unordered_set<const NodeBase*> entered;
+    // Contacts of earlier passes, reused once nothing else holds them; `spareUsed` counts this pass's.
+    std::vector<SPtr<Contact>> spare;
+    size_t spareUsed = 0;
+    const NodeBase* spareContext = nullptr;
 };
 
 // A simulated joint with the outputs its node selected.

@@ -217,15 +217,21 @@ void ODEPhysicsEngine::_PrepareCollection(RigidBodyCollection& collection) {
         dWorldSetContactMaxCorrectingVel(id, maxSpeed < 0.0f ? dInfinity : maxSpeed);
     }
     // A body left out of the list stops being simulated in this world.
-    std::unordered_set<ODEBodyCache*> listed;
+    const uint64_t preparation = ++world->state->preparation;
+    size_t listed = 0;
     for (const SPtr<NodeBase>& node : collection.bodies.GetNodes())
         if (auto* body = Resolve<RigidBody>(node.Get())) {
             _PrepareBody(*world, *body);
-            listed.insert(static_cast<ODEBodyCache*>(body->GetPhysicsCache()));
+            auto* cache = static_cast<ODEBodyCache*>(body->GetPhysicsCache());
+            if (cache->listed != preparation) {
+                cache->listed = preparation;
+                ++listed;
+            }
         }
-    for (ODEBodyCache* cache : std::vector<ODEBodyCache*>(world->state->bodies.begin(), world->state->bodies.end()))
-        if (!listed.count(cache))
-            cache->Detach();
+    if (listed != world->state->bodies.size())
+        for (ODEBodyCache* cache : std::vector<ODEBodyCache*>(world->state->bodies.begin(), world->state->bodies.end()))
+            if (cache->listed != preparation)
+                cache->Detach();
     for (const SPtr<NodeBase>& node : collection.joints.GetNodes())
         if (auto* joint = Resolve<RigidJointBase>(node.Get()))
             PrepareJoint(*joint, world->state, m_registry);
@@ -271,26 +277,39 @@ void ODEPhysicsEngine::_PrepareBody(ODEWorldCache& world, RigidBody& body) {
         cache->handle->centerOfMass = centerOfMass;
     }
 
-    if (body.fixed.GetValue()) {
-        dBodySetKinematic(simulated);
-    } else {
-        dBodySetDynamic(simulated);
-        const float mass = body.mass.GetValue();
-        dMass m;
-        dMassSetZero(&m);
-        const Matrix3<float>& inertia = body.inertia.GetValue();
-        dMassSetParameters(&m, mass, 0, 0, 0, inertia.At(0, 0), inertia.At(1, 1), inertia.At(2, 2), inertia.At(0, 1),
-                           inertia.At(0, 2), inertia.At(1, 2));
-        NodeBase* model = ResolveProtoInstance(body.massDensityModel.GetNode());
-        if (auto* box = dynamic_cast<Box*>(model)) {
-            const Vec3<float> size = box->size.GetValue();
-            dMassSetBoxTotal(&m, mass, size.x, size.y, size.z);
-        } else if (auto* sphere = dynamic_cast<Sphere*>(model)) {
-            dMassSetSphereTotal(&m, mass, sphere->radius.GetValue());
+    // The mass inputs take effect without change flags; the library is told only when one of them changed.
+    ODEBodyCache::MassInputs inputs;
+    inputs.fixed = body.fixed.GetValue();
+    inputs.mass = body.mass.GetValue();
+    const Matrix3<float>& inertia = body.inertia.GetValue();
+    for (int i = 0; i < 9; ++i)
+        inputs.inertia[i] = inertia.At(i / 3, i % 3);
+    NodeBase* model = ResolveProtoInstance(body.massDensityModel.GetNode());
+    const Box* box = model && model->GetNodeType() == NodeTypeBox ? static_cast<const Box*>(model) : nullptr;
+    const Sphere* sphere = model && model->GetNodeType() == NodeTypeSphere ? static_cast<const Sphere*>(model) : nullptr;
+    if (box || sphere) {
+        inputs.model = model;
+        inputs.modelSize = box ? box->size.GetValue() : Vec3<float>(sphere->radius.GetValue(), 0, 0);
+    }
+    if (!(inputs == cache->massInputs)) {
+        cache->massInputs = inputs;
+        if (inputs.fixed) {
+            dBodySetKinematic(simulated);
+        } else {
+            dBodySetDynamic(simulated);
+            const float mass = inputs.mass;
+            dMass m;
+            dMassSetZero(&m);
+            dMassSetParameters(&m, mass, 0, 0, 0, inertia.At(0, 0), inertia.At(1, 1), inertia.At(2, 2),
+                               inertia.At(0, 1), inertia.At(0, 2), inertia.At(1, 2));
+            if (box)
+                dMassSetBoxTotal(&m, mass, inputs.modelSize.x, inputs.modelSize.y, inputs.modelSize.z);
+            else if (sphere)
+                dMassSetSphereTotal(&m, mass, inputs.modelSize.x);
+            // A mass the library cannot use (not positive, a degenerate tensor) leaves the previous one.
+            if (mass > 0.0f && dMassCheck(&m))
+                dBodySetMass(simulated, &m);
         }
-        // A mass the library cannot use (not positive, a degenerate tensor) leaves the previous one.
-        if (mass > 0.0f && dMassCheck(&m))
-            dBodySetMass(simulated, &m);
     }
     for (const Vec3<float>& f : body.forces.GetValue())
         dBodyAddForce(simulated, f.x, f.y, f.z);
@@ -434,16 +453,19 @@ void ODEPhysicsEngine::_VisitCollidable(NodeBase* node, dxSpace* space, bool top
                 dGeomDisable(cache.geom);
         }
         // Placement: the world pose of a free top-level collidable; inside an offset, the composed pose
-        // relative to the body.
-        Matrix4<float> local = offset;
-        local.Translate(collidable.GetTranslationValue());
-        local.Rotate(collidable.GetRotationValue());
-        Vec3<float> t, s;
-        Rotation4<float> r;
-        local.Decompose(t, s, r);
-        dQuaternion q;
-        ToQuaternion(r, q);
+        // relative to the body. A top-level collidable on a body takes the body's pose instead.
         dBodyID body = cache.GetBody();
+        Vec3<float> t;
+        dQuaternion q;
+        if (!body || !topLevel) {
+            Matrix4<float> local = offset;
+            local.Translate(collidable.GetTranslationValue());
+            local.Rotate(collidable.GetRotationValue());
+            Vec3<float> s;
+            Rotation4<float> r;
+            local.Decompose(t, s, r);
+            ToQuaternion(r, q);
+        }
         if (!body) {
             if (dGeomGetBody(cache.geom))
                 dGeomSetBody(cache.geom, nullptr);
@@ -503,7 +525,10 @@ struct ODEPhysicsEngine::CollideState {
     CollisionCollection* collection;
     ODECollectionCache* cache;
     RigidBodyCollection* world;
+    ODEWorldCache* worldCache;
     NodeTable* table;
+    // The collection has sensors: its contacts and intersections are listed for their report.
+    bool reported;
 };
 
 namespace {
@@ -522,7 +547,16 @@ RigidBody* GeomBody(dGeomID geom) {
 
 void ODEPhysicsEngine::_Collide(CollisionCollection& collection, ODECollectionCache& cache,
                                 RigidBodyCollection* forWorld) {
-    CollideState state{this, &collection, &cache, forWorld, m_registry ? m_registry->GetNodeTable() : nullptr};
+    ODEWorldCache* worldCache = forWorld ? dynamic_cast<ODEWorldCache*>(forWorld->GetPhysicsCache()) : nullptr;
+    CollideState state{this,       &collection, &cache, forWorld, worldCache, m_registry ? m_registry->GetNodeTable() : nullptr,
+                       collection.HasSensors()};
+    // Contacts are made in the root context of the world they act in, or of the collection on its own.
+    NodeBase* context = forWorld ? static_cast<NodeBase*>(forWorld) : static_cast<NodeBase*>(&collection);
+    if (cache.spareContext != context) {
+        cache.spare.clear();
+        cache.spareContext = context;
+    }
+    cache.spareUsed = 0;
     struct Near {
         static void Call(void* data, dGeomID o1, dGeomID o2) {
             auto& s = *static_cast<CollideState*>(data);
@@ -545,6 +579,29 @@ void ODEPhysicsEngine::_Collide(CollisionCollection& collection, ODECollectionCa
         }
     };
     dSpaceCollide(cache.space, &state, &Near::Call);
+    // Spares beyond what this pass used, kept for a pass with more contacts, within a bound.
+    if (cache.spare.size() > 2 * cache.spareUsed + 64)
+        cache.spare.resize(2 * cache.spareUsed + 64);
+}
+
+Contact* ODEPhysicsEngine::_TakeContact(CollideState& state) {
+    ODECollectionCache& cache = *state.cache;
+    // A contact nothing outside the engine holds, routes or names is as good as a new one.
+    while (cache.spareUsed < cache.spare.size()) {
+        Contact* candidate = cache.spare[cache.spareUsed++].Get();
+        if (candidate->GetRefCount() == 1 && !candidate->HasRoutes() && candidate->GetNameId() == -1) {
+            candidate->frictionDirection.SetValueAndNotify(Vec3<float>(0, 1, 0));
+            return candidate;
+        }
+    }
+    NodeBase* made = state.table->CreateNode(NodeTypeContact, cache.spareContext->GetRootContext(false));
+    const SPtr<NodeBase> hold(made);
+    auto* contact = dynamic_cast<Contact*>(made);
+    if (!contact)
+        return nullptr;
+    cache.spare.emplace_back(contact);
+    cache.spareUsed = cache.spare.size();
+    return contact;
 }
 
 void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& point, dxGeom* g1, dxGeom* g2) {
@@ -552,15 +609,11 @@ void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& poin
         return;
     RigidBodyCollection* world = state.world;
     CollisionCollection& collection = *state.collection;
-    NodeBase* made = state.table->CreateNode(NodeTypeContact, (world ? static_cast<NodeBase*>(world)
-                                                                      : static_cast<NodeBase*>(&collection))
-                                                                     ->GetRootContext(false));
-    const SPtr<NodeBase> hold(made);
-    auto* contact = dynamic_cast<Contact*>(made);
+    Contact* contact = _TakeContact(state);
     if (!contact)
         return;
-    // Held by the lists from here on.
-    state.cache->contacts.AddNode(contact);
+    if (state.reported)
+        state.cache->contacts.AddNode(contact);
     contact->appliedParameters.SetValueAndNotify(collection.appliedParameters.GetValue());
     RigidBody* bodies[2] = {GeomBody(g1), GeomBody(g2)};
     NodeBase* owners[2] = {GeomOwner(g1), GeomOwner(g2)};
@@ -570,13 +623,17 @@ void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& poin
         if (bodies[side]) {
             bodyFields[side]->SetNode(bodies[side]);
             bodyFields[side]->SendEvent();
+        } else if (bodyFields[side]->GetNode()) {
+            bodyFields[side]->SetNode(nullptr);
         }
         // The collidable that touched, not merely the first one of its body.
         if (owners[side]) {
             geometryFields[side]->SetNode(owners[side]);
             geometryFields[side]->SendEvent();
-            if (world && state.cache->entered.insert(owners[side]).second)
+            if (world && state.reported && state.cache->entered.insert(owners[side]).second)
                 state.cache->intersections.AddNode(owners[side]);
+        } else if (geometryFields[side]->GetNode()) {
+            geometryFields[side]->SetNode(nullptr);
         }
     }
     contact->bounce.SetValueAndNotify(collection.bounce.GetValue());
@@ -592,9 +649,8 @@ void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& poin
                                                          static_cast<float>(point.normal[2])));
     contact->position.SetValueAndNotify(Vec3<float>(
         static_cast<float>(point.pos[0]), static_cast<float>(point.pos[1]), static_cast<float>(point.pos[2])));
-    if (world)
-        if (auto* worldCache = dynamic_cast<ODEWorldCache*>(world->GetPhysicsCache()))
-            worldCache->contacts.AddNode(contact);
+    if (state.worldCache)
+        state.worldCache->contacts.emplace_back(contact);
 }
 
 void ODEPhysicsEngine::_Report(CollisionCollection& collection, ODECollectionCache& cache) {
@@ -624,29 +680,40 @@ void ODEPhysicsEngine::_StepCollection(RigidBodyCollection& collection) {
     if (!world)
         return;
     dWorldID id = world->state->world;
-    dJointGroupID group = dJointGroupCreate(0);
-    // The group goes whatever the step throws.
+    dJointGroupID group = world->state->contactJoints;
+    // The frame's constraints go whatever the step throws.
     struct GroupGuard {
         dJointGroupID group;
-        ~GroupGuard() { dJointGroupDestroy(group); }
+        ~GroupGuard() { dJointGroupEmpty(group); }
     } guard{group};
     auto simulated = [](NodeBase* node) -> dBodyID {
-        auto* body = dynamic_cast<RigidBody*>(ResolveProtoInstance(node));
-        if (!body || body->fixed.GetValue())
+        NodeBase* resolved = ResolveProtoInstance(node);
+        if (!resolved || resolved->GetNodeType() != NodeTypeRigidBody)
             return nullptr;
-        auto* cache = dynamic_cast<ODEBodyCache*>(body->GetPhysicsCache());
+        auto* body = static_cast<RigidBody*>(resolved);
+        if (body->fixed.GetValue())
+            return nullptr;
+        auto* cache = static_cast<ODEBodyCache*>(body->GetPhysicsCache());
         return cache ? cache->handle->body : nullptr;
     };
-    for (const SPtr<NodeBase>& node : world->contacts.GetNodes()) {
-        auto* contact = dynamic_cast<Contact*>(node.Get());
-        if (!contact)
-            continue;
+    // Contacts mostly share one word list: its mode is worked out again only when the words differ.
+    std::vector<std::string> modeWords;
+    int mode = 0;
+    bool haveMode = false;
+    for (const SPtr<Contact>& held : world->contacts) {
+        Contact* contact = held.Get();
         dBodyID b1 = simulated(contact->body1.GetNode());
         dBodyID b2 = simulated(contact->body2.GetNode());
         if (!b1 && !b2)
             continue;
+        const std::vector<std::string>& words = contact->appliedParameters.GetValue();
+        if (!haveMode || words != modeWords) {
+            modeWords = words;
+            mode = SurfaceMode(words);
+            haveMode = true;
+        }
         dContact joint{};
-        joint.surface.mode = SurfaceMode(contact->appliedParameters.GetValue());
+        joint.surface.mode = mode;
         joint.surface.mu = contact->frictionCoefficients.GetValue().x;
         joint.surface.mu2 = contact->frictionCoefficients.GetValue().y;
         joint.surface.bounce = contact->bounce.GetValue();
@@ -667,7 +734,7 @@ void ODEPhysicsEngine::_StepCollection(RigidBodyCollection& collection) {
         dJointID made = dJointCreateContact(id, group, &joint);
         dJointAttach(made, b1, b2);
     }
-    world->contacts.Clear();
+    world->contacts.clear();
     // No finite step without a positive rate: the world waits.
     const float rate = collection.frameRate.GetValue();
     if (!(rate > 0.0f) || !std::isfinite(rate))
