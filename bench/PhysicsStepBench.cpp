@@ -43,25 +43,34 @@ std::string BodiesWorld(int64_t count) {
     return text + "] }\n";
 }
 
+// A world read from the text through a file, as the player reads one; its engine.
+struct LoadedWorld {
+    explicit LoadedWorld(const std::string& text) {
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("kelvra-physics-" + std::to_string(getpid()) + ".x3dv"))
+                .string();
+        std::ofstream(path, std::ios::binary) << text;
+        world.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false);
+        std::filesystem::remove(path);
+    }
+    ~LoadedWorld() { root->GetChildren().Clear(); }
+    PhysicsEngineBase* Engine() { return world.registry.GetPhysicsEngine(); }
+
+    PhysicsWorld world;
+    SPtr<RootNode> root{new RootNode(&world.registry, nullptr)};
+};
+
 void BM_PhysicsFrame(benchmark::State& state) {
     const int64_t count = state.range(0);
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("kelvra-physics-" + std::to_string(getpid()) + "-" + std::to_string(count) + ".x3dv"))
-                                 .string();
-    std::ofstream(path, std::ios::binary) << BodiesWorld(count);
-    PhysicsWorld world;
-    SPtr<RootNode> root(new RootNode(&world.registry, nullptr));
-    world.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false);
-    PhysicsEngineBase* engine = world.registry.GetPhysicsEngine();
+    LoadedWorld loaded(BodiesWorld(count));
+    PhysicsEngineBase* engine = loaded.Engine();
     for (auto _ : state) {
         engine->CreateContacts();
         engine->Step();
     }
-    std::filesystem::remove(path);
-    root->GetChildren().Clear();
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_PhysicsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFrame)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_BareODEStep(benchmark::State& state) {
     const int64_t count = state.range(0);
@@ -87,7 +96,7 @@ void BM_BareODEStep(benchmark::State& state) {
     dWorldDestroy(world);
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_BareODEStep)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareODEStep)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // N unit boxes two units apart, resting on a fixed ground box; every collidable in one collection.
 std::string BoxesOnGroundWorld(int64_t count) {
@@ -165,15 +174,8 @@ struct BareBoxesOnGround {
 
 void BM_PhysicsFrameOnGround(benchmark::State& state) {
     const int64_t count = state.range(0);
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("kelvra-ground-" + std::to_string(getpid()) + "-" + std::to_string(count) + ".x3dv"))
-                                 .string();
-    std::ofstream(path, std::ios::binary) << BoxesOnGroundWorld(count);
-    PhysicsWorld world;
-    SPtr<RootNode> root(new RootNode(&world.registry, nullptr));
-    world.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false);
-    std::filesystem::remove(path);
-    PhysicsEngineBase* engine = world.registry.GetPhysicsEngine();
+    LoadedWorld loaded(BoxesOnGroundWorld(count));
+    PhysicsEngineBase* engine = loaded.Engine();
     BareBoxesOnGround bare(count);
     using Clock = std::chrono::steady_clock;
     std::chrono::duration<double> engineTime{0}, bareTime{0};
@@ -188,7 +190,6 @@ void BM_PhysicsFrameOnGround(benchmark::State& state) {
         bareTime += end - middle;
         state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
-    root->GetChildren().Clear();
     const double frames = static_cast<double>(state.iterations());
     state.counters["bare_us"] = frames > 0 ? 1e6 * bareTime.count() / frames : 0.0;
     state.counters["ratio"] = bareTime.count() > 0 ? engineTime.count() / bareTime.count() : 0.0;

@@ -163,23 +163,31 @@ TEST(PhysicsEngineTest, DoubleAxisHingeReportsTheRateAboutItsSecondAxisButNeverI
     EXPECT_EQ(joint->hinge2Angle.GetValue(), 0.0f);
 }
 
+// A hinge J holding one body whose centre of mass lies a unit off the axis: a physical pendulum whose
+// moment about the pivot is I + m d^2 = 2, so energy gives omega^2 = 2 g sin(angle) / 2 after it has
+// fallen by the angle. Runs a third of a second and answers the angle.
+float ExpectPendulumSwing(PhysicsWorld& world) {
+    world.Frames(21);
+    auto* hinge = dynamic_cast<core::SingleAxisHingeJoint*>(world.env.Node("J"));
+    EXPECT_NE(hinge, nullptr);
+    if (!hinge)
+        return 0.0f;
+    const float angle = std::fabs(hinge->angle.GetValue());
+    EXPECT_GT(angle, 0.2f);
+    EXPECT_NEAR(std::fabs(hinge->angleRate.GetValue()), std::sqrt(9.8f * std::sin(angle)), 0.05f);
+    return angle;
+}
+
 TEST(PhysicsEngineTest, OneBodyJointsReportTheirMotionAgainstTheStaticWorld) {
-    // A hinge holding one body at its origin, the body a unit off the axis: a physical pendulum whose
-    // moment about the pivot is I + m d^2 = 2, so energy gives omega^2 = 2 g sin(angle) / 2.
     PhysicsWorld hinge(R"(
         RigidBodyCollection {
           bodies DEF B RigidBody { position 1 0 0 }
           joints DEF J SingleAxisHingeJoint { anchorPoint 0 0 0 axis 0 0 1 body1 USE B forceOutput "ALL" }
         }
     )");
-    hinge.Frames(21);
-    auto* pendulum = dynamic_cast<core::SingleAxisHingeJoint*>(hinge.env.Node("J"));
-    ASSERT_NE(pendulum, nullptr);
-    const float angle = std::fabs(pendulum->angle.GetValue());
-    ASSERT_GT(angle, 0.2f);
+    const float angle = ExpectPendulumSwing(hinge);
     const Vec3<float> p = hinge.Position("B");
     EXPECT_NEAR(angle, std::atan2(-p.y, p.x), 0.02f);
-    EXPECT_NEAR(std::fabs(pendulum->angleRate.GetValue()), std::sqrt(9.8f * std::sin(angle)), 0.05f);
 
     // A slider along y, free of its stops, the body falling: after 60 steps of 1/60 s the semi-implicit
     // integration has gone g dt^2 (1 + ... + 60) and reached g in speed.
@@ -199,20 +207,15 @@ TEST(PhysicsEngineTest, OneBodyJointsReportTheirMotionAgainstTheStaticWorld) {
 }
 
 TEST(PhysicsEngineTest, TheCentreOfMassSwingsAHingedBodyAndItsGeometryStaysOnTheOrigin) {
-    // Hinged at its origin with the centre of mass a unit away: the same physical pendulum as a body a
-    // unit off the hinge, while the body's own position stays on the hinge.
+    // Hinged at its origin with the centre of mass a unit away: the same pendulum as a body a unit off
+    // the hinge, while the body's own position stays on the hinge.
     PhysicsWorld pendulum(R"(
         RigidBodyCollection {
           bodies DEF B RigidBody { centerOfMass 1 0 0 }
           joints DEF J SingleAxisHingeJoint { anchorPoint 0 0 0 axis 0 0 1 body1 USE B forceOutput "ALL" }
         }
     )");
-    pendulum.Frames(21);
-    auto* hinge = dynamic_cast<core::SingleAxisHingeJoint*>(pendulum.env.Node("J"));
-    ASSERT_NE(hinge, nullptr);
-    const float angle = std::fabs(hinge->angle.GetValue());
-    ASSERT_GT(angle, 0.2f);
-    EXPECT_NEAR(std::fabs(hinge->angleRate.GetValue()), std::sqrt(9.8f * std::sin(angle)), 0.05f);
+    const float angle = ExpectPendulumSwing(pendulum);
     ExpectNear(pendulum.Position("B"), {0, 0, 0}, 0.01f);
     EXPECT_NEAR(pendulum.Body("B").orientation.GetValue().angle, angle, 0.01f);
 
