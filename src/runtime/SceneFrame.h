@@ -21,8 +21,8 @@ struct SceneFrameCounts {
 
 // The simulation half of one browser frame on a world: Inline activation, scripts, interactors,
 // time-dependent nodes, followers, queued cache frees, the avatars' navigation step, route delivery,
-// the particle systems' step, the environmental sensors, the end of the event cascade and the hearing of
-// the world's sounds. Drawing is the caller's affair.
+// the environmental sensors, the end of the event cascade and the hearing of the world's sounds. Drawing
+// is the caller's affair, and so are the particle systems, which advance when they are drawn.
 class SceneFrame {
 public:
     // Advances the clock by a fixed step (event time += step, frame time = step) and runs one frame on
