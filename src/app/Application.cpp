@@ -10,6 +10,7 @@
 
 #include "app/MainWindow.h"
 #include "app/WindowManager.h"
+#include "app/sai/SAIListeners.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/nodetable/NodeTable.h"
@@ -94,6 +95,12 @@ Application::Application(const std::string& displayName, const std::string& prog
     : ApplicationBase(displayName, versionText), m_programName(programName) {}
 
 Application::~Application() = default;
+
+SAIBrowserListeners& Application::GetSAIBrowserListeners() {
+    if (!m_saiListeners)
+        m_saiListeners = std::make_unique<SAIBrowserListeners>(m_registry);
+    return *m_saiListeners;
+}
 
 bool Application::HasFailed() {
     return g_failed;
@@ -242,6 +249,7 @@ void Application::Shutdown() {
             if (RenderEngineBase* engine = window->GetRenderEngine())
                 engine->ResetCaches();
         }
+        m_saiListeners.reset();
         if (m_sceneManager) {
             m_registry->SetSceneManager(nullptr);
             delete m_sceneManager;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace core {
 
 class JoystickInteractor;
 class MouseInteractor;
+class SAIBrowserListeners;
 class TouchGestureInteractor;
 
 // The application object the engine's factory makes.
@@ -31,6 +33,8 @@ public:
     void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); m_argumentsGiven = true; }
     const std::string& GetStartFile() const { return m_startFile; }
     const std::string& GetUserFolder() const { return m_userFolder; }
+    // The browser listeners embedding pages registered through the scene-access messages.
+    SAIBrowserListeners& GetSAIBrowserListeners();
     // Set when the run or the shutdown met an unexpected failure; the windows then do nothing more.
     static bool HasFailed();
 
@@ -45,6 +49,7 @@ private:
     MouseInteractor* m_mouseInteractor = nullptr;
     JoystickInteractor* m_joystickInteractor = nullptr;
     TouchGestureInteractor* m_touchInteractor = nullptr;
+    std::unique_ptr<SAIBrowserListeners> m_saiListeners;
 };
 
 } // namespace core

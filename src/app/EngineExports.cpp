@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/sai/SAIMessage.h"
 
 #include <cstdint>
 
@@ -7,10 +8,8 @@ extern "C" core::ApplicationBase* CreateInstance() {
     return new core::Application("Kelvra Player (64-bit)", "KelvraPlayer", version);
 }
 
-// The scene-access entry of embedding hosts. No message is understood yet: every one is refused.
-extern "C" int32_t SAIMessage(int32_t message, const void* input, void* output) {
-    (void)message;
-    (void)input;
-    (void)output;
-    return -1;
+// The scene-access entry of embedding hosts: one message with its input and output records.
+extern "C" __attribute__((visibility("default"))) int32_t SAIMessage(uint32_t message, void* const* input,
+                                                                     void* const* output) {
+    return core::DispatchSAIMessage(message, input, output);
 }

@@ -1,0 +1,219 @@
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/sai/SAIHandlers.h"
+#include "app/sai/SAIListeners.h"
+#include "app/sai/SAIPageObject.h"
+#include "core/abstract/FrameWalks.h"
+#include "core/abstract/ViewpointBase.h"
+#include "core/module/SceneLoaderBase.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "runtime/Avatar.h"
+#include "services/Registry.h"
+#include "services/net/UrlInfo.h"
+#include "services/sysinfo/SystemProperties.h"
+
+namespace core {
+
+namespace {
+
+RootNode* SAICurrentWorld(Registry* registry) {
+    SceneManagerBase* manager = registry ? registry->GetSceneManager() : nullptr;
+    return manager ? manager->GetCurrentRoot() : nullptr;
+}
+
+Avatar* SAIWorldAvatar(RootNode* world) {
+    return world ? dynamic_cast<Avatar*>(world->GetAvatar()) : nullptr;
+}
+
+// The answer to a rendering property; false for a name it does not know.
+bool SAIRenderingProperty(Registry* registry, const std::string& name, std::string& answer) {
+    const SystemProperties& system = registry->GetSystemProperties();
+    const auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+    if (name == "Shading")
+        answer = system.shading;
+    else if (name == "MaxTextureSize")
+        answer = std::to_string(system.maxTextureSize) + "x" + std::to_string(system.maxTextureSize);
+    else if (name == "TextureUnits")
+        answer = std::to_string(system.textureUnits);
+    else if (name == "AntiAliased")
+        answer = flag(system.antiAliased);
+    else if (name == "ColorDepth")
+        answer = std::to_string(system.colorDepth);
+    else if (name == "TextureMemory") {
+        std::ostringstream text;
+        text << static_cast<float>(system.textureMemoryMB);
+        answer = text.str();
+    } else if (name == "ShaderSupport")
+        answer = flag(system.shaderSupport);
+    else
+        return false;
+    return true;
+}
+
+// A scene of its own made from text or a URL, kept by the scene manager with its scripts started.
+int32_t SAICreateScene(Registry* registry, const std::string& source, bool fromUrl, void* outSlot) {
+    SceneLoaderBase* loader = registry->GetSceneLoader();
+    SceneManagerBase* manager = registry->GetSceneManager();
+    if (!loader || !manager)
+        return SAIResult::kNotLoaded;
+    SPtr<RootNode> root(new RootNode(registry, nullptr));
+    RootNode* world = manager->GetCurrentRoot();
+    const std::string base = world ? world->GetBaseUrl() : std::string();
+    bool read = false;
+    if (fromUrl) {
+        read = loader->LoadSceneFromUrl(source, &root->GetChildren(), base, std::string(), false);
+    } else {
+        const size_t first = source.find_first_not_of(" \t\r\n");
+        const bool xml = first != std::string::npos && source[first] == '<';
+        read = loader->CreateSceneFromString(source, &root->GetChildren(), base, xml ? "x3d" : "vrml", false);
+        if (!read) {
+            root->GetChildren().Clear();
+            read = loader->CreateSceneFromString(source, &root->GetChildren(), base, xml ? "vrml" : "x3d", false);
+        }
+    }
+    if (!read) {
+        registry->LogWarning("Unable to parse \"" + source + "\" as valid VRML or X3D");
+        return SAIResult::kNotLoaded;
+    }
+    manager->KeepRoot(root.Get());
+    FrameWalks::InitializeScripts(*root);
+    SAIWrite<RootNode*>(outSlot, root.Get());
+    return SAIResult::kOk;
+}
+
+void SAIReplaceWorld(Registry* registry, RootNode* scene) {
+    SceneManagerBase* manager = registry->GetSceneManager();
+    if (!manager)
+        return;
+    if (!scene)
+        scene = manager->GetCurrentRoot();
+    if (!scene)
+        return;
+    manager->SetPendingRoot(scene);
+    manager->ActivateLoadedScene();
+    if (Avatar* avatar = SAIWorldAvatar(manager->GetCurrentRoot()))
+        manager->ResetView(avatar);
+    registry->NotifyBrowserListeners(0);
+}
+
+void SAILoadUrls(ApplicationBase* application, const std::string& pageUrl, const std::vector<std::string>* urls) {
+    auto* window = dynamic_cast<MainWindow*>(application->GetMainWindow());
+    if (!window || !urls)
+        return;
+    const UrlInfo page(pageUrl);
+    std::string base;
+    if (!page.GetScheme().empty())
+        base = page.GetScheme() + "://";
+    base += page.GetHost();
+    if (!page.GetScheme().empty() && !page.GetHost().empty())
+        base += "/";
+    base += page.GetDirectory();
+    for (const std::string& url : *urls)
+        window->LoadUrl(UrlDecode(UrlInfo(url, base).GetUrl()), std::string(), std::string(), false, false,
+                        std::string());
+}
+
+void SAIStepViewpoint(Registry* registry, uint32_t message) {
+    RootNode* world = SAICurrentWorld(registry);
+    Avatar* avatar = SAIWorldAvatar(world);
+    if (!avatar)
+        return;
+    ViewpointBase* bound = world->GetRootScene().GetBoundViewpoint();
+    ViewpointBase* target = nullptr;
+    if (message == 13)
+        target = avatar->GetNextViewpoint(bound);
+    else if (message == 14)
+        target = avatar->GetPreviousViewpoint(bound);
+    else if (message == 15)
+        target = avatar->GetFirstViewpoint(true);
+    else
+        target = avatar->GetLastViewpoint();
+    if (target)
+        world->RequestBind(target, false);
+}
+
+} // namespace
+
+int32_t HandleSAIBrowserMessage(uint32_t message, SAIRecord in, SAIRecord out) {
+    auto* application = SAIHandle<ApplicationBase>(in[0]);
+    if (message == 4 && (!application || !out[0]))
+        return SAIResult::kNoApplication;
+    Registry* registry = application ? application->GetRegistry() : nullptr;
+    if (!registry)
+        return SAIResult::kNoApplication;
+    switch (message) {
+    case 0:
+        SAIWrite(out[0], registry->GetDisplayName());
+        return SAIResult::kOk;
+    case 1:
+        SAIWrite(out[0], registry->GetVersionText());
+        return SAIResult::kOk;
+    case 2: {
+        const Avatar* avatar = SAIWorldAvatar(SAICurrentWorld(registry));
+        SAIWrite(out[0], avatar ? avatar->speedFactor * avatar->speed : 1.0f);
+        return SAIResult::kOk;
+    }
+    case 3:
+        SAIWrite(out[0], registry->GetFrameTime() > 0.0f ? 1.0f / registry->GetFrameTime() : 0.0f);
+        return SAIResult::kOk;
+    case 4:
+        SAIWrite(out[0], SAICurrentWorld(registry));
+        return SAIResult::kOk;
+    case 5:
+        SAIReplaceWorld(registry, SAIHandle<RootNode>(in[1]));
+        return SAIResult::kOk;
+    case 6:
+        SAILoadUrls(application, SAIString(in[1]), static_cast<const std::vector<std::string>*>(in[2]));
+        return SAIResult::kOk;
+    case 7:
+        registry->SetStatusText(SAIString(in[1]));
+        registry->StatusChangedFlag() = true;
+        return SAIResult::kOk;
+    case 8:
+        return SAICreateScene(registry, SAIString(in[1]), false, out[0]);
+    case 9:
+        return SAICreateScene(registry, SAIString(in[1]), true, out[0]);
+    case 10: {
+        std::string answer;
+        if (SAIRenderingProperty(registry, SAIString(in[1]), answer))
+            SAIWrite(out[0], answer);
+        return SAIResult::kOk;
+    }
+    case 11:
+        if (auto* app = dynamic_cast<Application*>(application))
+            app->GetSAIBrowserListeners().Add(SAIHandle<SAIPageObject>(in[1]), SAIHandle<SAIPageObject>(in[2]));
+        return SAIResult::kOk;
+    case 12:
+        // The page's removeBrowserListener: every registration of the listener goes.
+        if (auto* app = dynamic_cast<Application*>(application))
+            app->GetSAIBrowserListeners().Remove(SAIHandle<SAIPageObject>(in[1]));
+        return SAIResult::kOk;
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        SAIStepViewpoint(registry, message);
+        return SAIResult::kOk;
+    case 17:
+        registry->LogText(SAIString(in[1]));
+        return SAIResult::kOk;
+    case 18:
+        registry->LogLine(SAIString(in[1]));
+        return SAIResult::kOk;
+    case 23: {
+        RootNode* world = SAICurrentWorld(registry);
+        SAIWrite(out[0], world ? world->GetWorldUrl() : std::string());
+        return SAIResult::kOk;
+    }
+    default:
+        return SAIResult::kUnknownMessage;
+    }
+}
+
+} // namespace core

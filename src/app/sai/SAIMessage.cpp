@@ -1,0 +1,42 @@
+#include "app/sai/SAIMessage.h"
+
+#include "app/sai/SAIHandlers.h"
+#include "core/fields/NodeField.h"
+#include "core/node/NodeBase.h"
+
+#include <string>
+
+namespace core {
+
+std::string SAIString(const void* slot) {
+    return slot ? *static_cast<const std::string*>(slot) : std::string();
+}
+
+bool SAIDeliverField(NodeBase* node, void* indexSlot, NodeField* field) {
+    if (!node || !indexSlot || !field)
+        return false;
+    const uint16_t index = *static_cast<const uint16_t*>(indexSlot);
+    if (node->GetField(index) != field)
+        return false;
+    node->SetField(index, field);
+    return true;
+}
+
+int32_t DispatchSAIMessage(uint32_t message, SAIRecord in, SAIRecord out) {
+    static const void* const kNoSlots[8] = {};
+    if (!in)
+        in = const_cast<SAIRecord>(kNoSlots);
+    if (!out)
+        out = const_cast<SAIRecord>(kNoSlots);
+    if (message > 61)
+        return SAIResult::kUnknownMessage;
+    if (message <= 18 || message == 23)
+        return HandleSAIBrowserMessage(message, in, out);
+    if (message <= 44)
+        return HandleSAISceneMessage(message, in, out);
+    if (message <= 56)
+        return HandleSAIFieldMessage(message, in, out);
+    return HandleSAIElementMessage(message, in, out);
+}
+
+} // namespace core

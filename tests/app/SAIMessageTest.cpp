@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "app/MainWindow.h"
+#include "app/sai/SAIMessage.h"
+#include "app/sai/SAIPageObject.h"
+#include "core/fields/FieldCodes.h"
+#include "core/math/Vec3.h"
+#include "core/node/NodeBase.h"
+#include "core/routes/Route.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+
+extern "C" int32_t SAIMessage(uint32_t message, void* const* input, void* const* output);
+
+namespace {
+
+using core::SAIResult::kNoApplication;
+using core::SAIResult::kNoRouteField;
+using core::SAIResult::kNoScene;
+using core::SAIResult::kNoNamedNode;
+using core::SAIResult::kNoSuchField;
+using core::SAIResult::kNotLoaded;
+using core::SAIResult::kOk;
+using core::SAIResult::kRefused;
+using core::SAIResult::kUnknownMessage;
+using core::SAIResult::kUnknownName;
+
+const std::string kWorld = KELVRA_TEST_DATA_DIR "/app/sai-world.wrl";
+
+// Slots are the caller's: the engine reads inputs and writes through outputs.
+int32_t Send(uint32_t message, std::vector<const void*> in, std::vector<const void*> out = {}) {
+    std::vector<void*> input(8, nullptr), output(8, nullptr);
+    for (size_t i = 0; i < in.size(); ++i)
+        input[i] = const_cast<void*>(in[i]);
+    for (size_t i = 0; i < out.size(); ++i)
+        output[i] = const_cast<void*>(out[i]);
+    return SAIMessage(message, input.data(), output.data());
+}
+
+// A page object that records its calls and counts its references.
+class PageObject final : public core::SAIPageObject {
+public:
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    int32_t GetIdOfName(const std::string& name, uint32_t, int32_t& id) override {
+        id = name == "readableFieldChanged" ? 7 : name == "browserChanged" ? 8 : 0;
+        return 0;
+    }
+    int32_t Invoke(int32_t id, uint32_t, const std::vector<core::SAIPageArgument>& arguments) override {
+        calls.push_back({id, arguments});
+        return 0;
+    }
+    struct Call {
+        int32_t id;
+        std::vector<core::SAIPageArgument> arguments;
+    };
+    int references = 0;
+    std::vector<Call> calls;
+};
+
+// A started application showing the test world, and the engine handles the messages work on.
+struct Session {
+    Session() : app(apptest::MakeInitialized()) {
+        app->Start(0, true);
+        registry = app->GetRegistry();
+        auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
+        EXPECT_TRUE(window->LoadWorld(kWorld, "", "", true, false, ""));
+        EXPECT_EQ(Send(4, {app.get()}, {&world}), kOk);
+        registry->TakeLogText();
+    }
+    core::NodeBase* Named(const std::string& name) {
+        core::NodeBase* node = nullptr;
+        Send(24, {world, &name}, {&node});
+        return node;
+    }
+    struct Field {
+        void* field = nullptr;
+        void* definition = nullptr;
+        uint16_t index = 0xFFFF;
+        core::NodeBase* node = nullptr;
+        int32_t type = -1;
+        int32_t access = -1;
+    };
+    Field GetField(core::NodeBase* node, const std::string& name) {
+        Field f;
+        f.node = node;
+        EXPECT_EQ(Send(45, {nullptr, &name, node}, {&f.field, &f.definition, &f.index}), kOk) << name;
+        const char* text = nullptr;
+        Send(55, {node, &f.index}, {&text, &f.access, &f.type});
+        return f;
+    }
+    int32_t Get(Field& f, void* buffer) { return Send(53, {f.field, &f.type, &f.access}, {buffer}); }
+    int32_t Set(Field& f, const void* value) {
+        return Send(54, {f.field, &f.type, &f.access, const_cast<void*>(value), f.node, &f.index});
+    }
+
+    apptest::UserFolders folders;
+    apptest::ApplicationPtr app;
+    core::Registry* registry = nullptr;
+    core::NodeBase* world = nullptr;
+};
+
+TEST(SAIMessage, RefusesUnknownNumbersAndAMissingApplication) {
+    for (uint32_t message : {41u, 42u, 46u, 62u, 64u, 1000u})
+        EXPECT_EQ(Send(message, {}), kUnknownMessage) << message;
+    void* scene = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(Send(4, {}, {&scene}), kNoApplication);
+    EXPECT_EQ(scene, reinterpret_cast<void*>(0x1));
+    Session s;
+    EXPECT_EQ(Send(4, {s.app.get()}, {}), kNoApplication);
+    ASSERT_NE(s.world, nullptr);
+    EXPECT_EQ(s.world, s.registry->GetSceneManager()->GetCurrentRoot());
+}
+
+TEST(SAIMessage, BrowserMessagesAnswerFromTheRegistry) {
+    Session s;
+    std::string text = "kept";
+    EXPECT_EQ(Send(0, {s.app.get()}, {&text}), kOk);
+    EXPECT_EQ(text, "Kelvra Player (64-bit)");
+    EXPECT_EQ(Send(1, {s.app.get()}, {&text}), kOk);
+    EXPECT_EQ(text, "5.0.8 (r1406)");
+    EXPECT_EQ(Send(23, {s.app.get()}, {&text}), kOk);
+    EXPECT_NE(text.find("sai-world.wrl"), std::string::npos);
+
+    // Property names match exactly; an unknown one leaves the caller's string alone.
+    text = "kept";
+    std::string lower = "shading";
+    EXPECT_EQ(Send(10, {s.app.get(), &lower}, {&text}), kOk);
+    EXPECT_EQ(text, "kept");
+    const std::string shading = "Shading";
+    EXPECT_EQ(Send(10, {s.app.get(), const_cast<std::string*>(&shading)}, {&text}), kOk);
+    EXPECT_NE(text, "kept");
+
+    const std::string a = "a", b = "b";
+    EXPECT_EQ(Send(17, {s.app.get(), const_cast<std::string*>(&a)}), kOk);
+    EXPECT_EQ(Send(18, {s.app.get(), const_cast<std::string*>(&b)}), kOk);
+    EXPECT_NE(s.registry->TakeLogText().find("ab\r\n"), std::string::npos);
+    EXPECT_EQ(a, "a");
+
+    const std::string description = "hello";
+    EXPECT_EQ(Send(7, {s.app.get(), const_cast<std::string*>(&description)}), kOk);
+    EXPECT_EQ(s.registry->GetStatusText(), "hello");
+    float rate = -1.0f;
+    EXPECT_EQ(Send(3, {s.app.get()}, {&rate}), kOk);
+    EXPECT_GE(rate, 0.0f);
+}
+
+TEST(SAIMessage, ScenesFromTextBecomeTheWorldAndTellBrowserListeners) {
+    PageObject listener;
+    Session s;
+    EXPECT_EQ(Send(11, {s.app.get(), &listener, nullptr}), kOk);
+    EXPECT_EQ(Send(11, {s.app.get(), &listener, nullptr}), kOk);
+    EXPECT_EQ(listener.references, 2);
+
+    const std::string bad = "this is no scene";
+    void* scene = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(Send(8, {s.app.get(), const_cast<std::string*>(&bad)}, {&scene}), kNotLoaded);
+    EXPECT_EQ(scene, reinterpret_cast<void*>(0x1));
+    EXPECT_NE(s.registry->TakeLogText().find("Unable to parse \"this is no scene\" as valid VRML or X3D"),
+              std::string::npos);
+
+    const std::string good = "#VRML V2.0 utf8\nDEF G Group {}";
+    EXPECT_EQ(Send(8, {s.app.get(), const_cast<std::string*>(&good)}, {&scene}), kOk);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(Send(5, {s.app.get(), scene}), kOk);
+    void* current = nullptr;
+    Send(4, {s.app.get()}, {&current});
+    EXPECT_EQ(current, scene);
+    // Registered twice, told twice.
+    ASSERT_EQ(listener.calls.size(), 2u);
+    EXPECT_EQ(listener.calls[0].id, 8);
+    EXPECT_EQ(listener.calls[0].arguments[0].intValue, 0);
+
+    // Removal takes every registration and its references; later changes are not told.
+    EXPECT_EQ(Send(12, {s.app.get(), &listener}), kOk);
+    EXPECT_EQ(listener.references, 0);
+    EXPECT_EQ(Send(5, {s.app.get(), nullptr}), kOk);
+    EXPECT_EQ(listener.calls.size(), 2u);
+}
+
+TEST(SAIMessage, WholeFieldValuesByTypeCode) {
+    Session s;
+    core::NodeBase* transform = s.Named("T");
+    ASSERT_NE(transform, nullptr);
+    Session::Field translation = s.GetField(transform, "translation");
+    EXPECT_EQ(translation.type, core::FieldCode::SFVec3f);
+    EXPECT_EQ(translation.access, core::AccessCode::InputOutput);
+    float value[3] = {};
+    EXPECT_EQ(s.Get(translation, value), kOk);
+    EXPECT_EQ(value[0], 1.0f);
+    EXPECT_EQ(value[2], 3.0f);
+    const float moved[3] = {4, 5, 6};
+    EXPECT_EQ(s.Set(translation, moved), kOk);
+    EXPECT_EQ(s.Get(translation, value), kOk);
+    EXPECT_EQ(value[1], 5.0f);
+
+    // Refusals keep the old value: the wrong access, a type code the field is not of.
+    int32_t inputOnly = core::AccessCode::InputOnly, outputOnly = core::AccessCode::OutputOnly;
+    EXPECT_EQ(Send(53, {translation.field, &translation.type, &inputOnly}, {value}), kRefused);
+    EXPECT_EQ(Send(54, {translation.field, &translation.type, &outputOnly, value}), kRefused);
+    int32_t wrongType = core::FieldCode::SFRotation;
+    const float rotation[4] = {0, 1, 0, 1};
+    EXPECT_EQ(Send(54, {translation.field, &wrongType, &translation.access, const_cast<float*>(rotation)}), kRefused);
+    EXPECT_EQ(s.Get(translation, value), kOk);
+    EXPECT_EQ(value[0], 4.0f);
+
+    Session::Field title = s.GetField(s.Named("INFO"), "title");
+    const char* text = nullptr;
+    EXPECT_EQ(s.Get(title, &text), kOk);
+    EXPECT_STREQ(text, "SAI");
+    const std::string renamed = "renamed";
+    EXPECT_EQ(s.Set(title, &renamed), kOk);
+    EXPECT_EQ(s.Get(title, &text), kOk);
+    EXPECT_STREQ(text, "renamed");
+
+    // A Transform never takes itself as a child.
+    Session::Field children = s.GetField(transform, "children");
+    int32_t index = 0;
+    EXPECT_EQ(Send(59, {children.field, &index, &children.type, &children.access, transform, transform,
+                        &children.index}),
+              kRefused);
+    int32_t count = -1;
+    EXPECT_EQ(Send(60, {children.field, &children.type}, {&count}), kOk);
+    EXPECT_EQ(count, 1);
+
+    std::string nothing = "nothing";
+    uint16_t fieldIndex = 0;
+    EXPECT_EQ(Send(45, {nullptr, &nothing, transform}, {nullptr, nullptr, &fieldIndex}), kNoSuchField);
+    EXPECT_EQ(fieldIndex, 0xFFFF);
+}
+
+TEST(SAIMessage, ElementAccessChecksIndicesAndLengths) {
+    Session s;
+    Session::Field keys = s.GetField(s.Named("KEYS"), "key");
+    ASSERT_EQ(keys.type, core::FieldCode::MFFloat);
+    float element = -1;
+    float* through = &element;
+    int32_t index = 1;
+    EXPECT_EQ(Send(57, {keys.field, &index, &keys.type}, {&through}), kOk);
+    EXPECT_EQ(element, 0.5f);
+    float written = 0.25f;
+    EXPECT_EQ(Send(58, {keys.field, &index, &keys.type, &keys.access, &written, keys.node, &keys.index}), kOk);
+    EXPECT_EQ(Send(57, {keys.field, &index, &keys.type}, {&through}), kOk);
+    EXPECT_EQ(element, 0.25f);
+
+    struct Case {
+        uint32_t message;
+        int32_t index;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{57, 3, kUnknownMessage}, Case{57, -1, kUnknownMessage}, Case{58, 3, kUnknownMessage},
+                          Case{59, 4, kUnknownMessage}, Case{59, -1, kUnknownMessage}, Case{59, 3, kOk}}) {
+        int32_t i = c.index;
+        const int32_t result = c.message == 57
+                                   ? Send(57, {keys.field, &i, &keys.type}, {&through})
+                                   : Send(c.message, {keys.field, &i, &keys.type, &keys.access, &written, keys.node,
+                                                      &keys.index});
+        EXPECT_EQ(result, c.expected) << c.message << " at " << c.index;
+    }
+    int32_t count = 0;
+    EXPECT_EQ(Send(60, {keys.field, &keys.type}, {&count}), kOk);
+    EXPECT_EQ(count, 4);
+    int32_t length = -2;
+    EXPECT_EQ(Send(61, {keys.field, &keys.type, &length}), kUnknownMessage);
+    length = 2;
+    EXPECT_EQ(Send(61, {keys.field, &keys.type, &length}), kOk);
+    EXPECT_EQ(Send(60, {keys.field, &keys.type}, {&count}), kOk);
+    EXPECT_EQ(count, 2);
+
+    // Strings grow to a write past their end; the caller's string receives an element.
+    Session::Field info = s.GetField(s.Named("LINK"), "parameter");
+    index = 3;
+    const std::string d = "d";
+    EXPECT_EQ(Send(58, {info.field, &index, &info.type, &info.access, const_cast<std::string*>(&d), info.node,
+                        &info.index}),
+              kOk);
+    EXPECT_EQ(Send(60, {info.field, &info.type}, {&count}), kOk);
+    EXPECT_EQ(count, 4);
+    std::string got;
+    std::string* gotPointer = &got;
+    EXPECT_EQ(Send(57, {info.field, &index, &info.type}, {&gotPointer}), kOk);
+    EXPECT_EQ(got, "d");
+
+    Session::Field point = s.GetField(s.Named("POINTS"), "point");
+    core::Vec3<float> vector;
+    index = 1;
+    EXPECT_EQ(Send(57, {point.field, &index, &point.type}, {&vector}), kOk);
+    EXPECT_EQ(vector.y, 1.0f);
+    int32_t boolList = core::FieldCode::MFBool;
+    EXPECT_EQ(Send(60, {point.field, &boolList}, {&count}), kUnknownMessage);
+    // Writes need an input: an outputOnly access is refused.
+    int32_t outputOnly = core::AccessCode::OutputOnly;
+    EXPECT_EQ(Send(58, {point.field, &index, &point.type, &outputOnly, &vector}), kRefused);
+}
+
+TEST(SAIMessage, SceneMessagesNameCreateRouteAndPlaceNodes) {
+    Session s;
+    const std::string unknown = "NOPE";
+    core::NodeBase* node = reinterpret_cast<core::NodeBase*>(0x1);
+    EXPECT_EQ(Send(24, {s.world, const_cast<std::string*>(&unknown)}, {&node}), kNoNamedNode);
+    EXPECT_EQ(node, nullptr);
+    EXPECT_EQ(Send(24, {nullptr, const_cast<std::string*>(&unknown)}, {&node}), kNoScene);
+
+    const std::string transformType = "Transform";
+    core::NodeBase* made = nullptr;
+    EXPECT_EQ(Send(25, {s.app.get(), s.world, const_cast<std::string*>(&transformType)}, {&made}), kOk);
+    ASSERT_NE(made, nullptr);
+    const char* typeName = nullptr;
+    Send(48, {made}, {&typeName});
+    EXPECT_STREQ(typeName, "Transform");
+    EXPECT_EQ(Send(25, {s.app.get(), s.world, const_cast<std::string*>(&unknown)}, {&node}), kUnknownName);
+
+    // Routes: names with set_ and _changed find inputOutput fields; unmatched types make no route.
+    core::NodeBase* transform = s.Named("T");
+    core::Route* route = nullptr;
+    const std::string changed = "translation_changed", set = "set_translation", rotation = "set_rotation";
+    EXPECT_EQ(Send(39, {nullptr, transform, const_cast<std::string*>(&changed), made, const_cast<std::string*>(&set)},
+                   {&route}),
+              kOk);
+    ASSERT_NE(route, nullptr);
+    core::Route* none = reinterpret_cast<core::Route*>(0x1);
+    EXPECT_EQ(Send(39, {nullptr, transform, const_cast<std::string*>(&changed), made,
+                        const_cast<std::string*>(&rotation)},
+                   {&none}),
+              kOk);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(Send(39, {nullptr, transform, const_cast<std::string*>(&unknown), made, const_cast<std::string*>(&set)},
+                   {&none}),
+              kNoRouteField);
+    std::vector<core::Route*> routes;
+    EXPECT_EQ(Send(38, {s.world}, {&routes}), kOk);
+    const size_t listed = routes.size();
+    EXPECT_EQ(Send(40, {route}), kOk);
+    EXPECT_EQ(Send(38, {s.world}, {&routes}), kOk);
+    EXPECT_EQ(routes.size(), listed - 1);
+
+    // Root nodes: the list grows by one and shrinks again; the caller's handle stays usable.
+    void* roots = nullptr;
+    EXPECT_EQ(Send(37, {s.world}, {&roots, nullptr}), kOk);
+    int32_t mfNode = core::FieldCode::MFNode, before = 0, after = 0;
+    Send(60, {roots, &mfNode}, {&before});
+    EXPECT_EQ(Send(43, {s.world, made}), kOk);
+    Send(60, {roots, &mfNode}, {&after});
+    EXPECT_EQ(after, before + 1);
+    EXPECT_EQ(Send(44, {s.world}, {&made}), kOk);
+    Send(60, {roots, &mfNode}, {&after});
+    EXPECT_EQ(after, before);
+    Send(48, {made}, {&typeName});
+    EXPECT_STREQ(typeName, "Transform");
+    EXPECT_EQ(Send(43, {nullptr, made}), kNoScene);
+
+    const std::string defName = "MADE";
+    EXPECT_EQ(Send(27, {nullptr, const_cast<std::string*>(&defName), made}), kOk);
+    const char* name = nullptr;
+    Send(47, {made}, {&name});
+    EXPECT_STREQ(name, "MADE");
+
+    std::string* vrml = nullptr;
+    EXPECT_EQ(Send(49, {s.app.get(), transform}, {&vrml}), kOk);
+    ASSERT_NE(vrml, nullptr);
+    EXPECT_NE(vrml->find("Transform"), std::string::npos);
+    delete vrml;
+}
+
+TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
+    // The page keeps its objects alive while they are registered.
+    PageObject listener, event, keyListener, stranger;
+    Session s;
+    core::NodeBase* transform = s.Named("T");
+    Session::Field translation = s.GetField(transform, "translation");
+    EXPECT_EQ(Send(51, {&translation.index, transform, &translation.index, transform, &listener, &event}), kOk);
+    EXPECT_EQ(listener.references, 1);
+    EXPECT_EQ(event.references, 1);
+    const float moved[3] = {7, 8, 9};
+    EXPECT_EQ(s.Set(translation, moved), kOk);
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].id, 7);
+    ASSERT_EQ(listener.calls[0].arguments.size(), 2u);
+    EXPECT_EQ(listener.calls[0].arguments[0].object, &event);
+    EXPECT_GT(listener.calls[0].arguments[1].doubleValue, 1.6e9);
+
+    // A list written whole is one event, as a route's delivery is.
+    Session::Field keys = s.GetField(s.Named("KEYS"), "key");
+    Send(51, {&keys.index, keys.node, &keys.index, keys.node, &keyListener, nullptr});
+    const std::vector<float> three = {0.1f, 0.2f, 0.3f};
+    EXPECT_EQ(s.Set(keys, &three), kOk);
+    EXPECT_EQ(keyListener.calls.size(), 1u);
+    std::vector<float>* stored = nullptr;
+    EXPECT_EQ(s.Get(keys, &stored), kOk);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(*stored, three);
+
+    // Removing an unknown listener changes nothing; removing the listener drops its references.
+    EXPECT_EQ(Send(52, {translation.field, &stranger}), kOk);
+    EXPECT_EQ(listener.references, 1);
+    EXPECT_EQ(Send(52, {translation.field, &listener}), kOk);
+    EXPECT_EQ(listener.references, 0);
+    EXPECT_EQ(event.references, 0);
+    EXPECT_EQ(s.Set(translation, moved), kOk);
+    EXPECT_EQ(listener.calls.size(), 1u);
+    // No field at the index: no route.
+    uint16_t noField = 999;
+    EXPECT_EQ(Send(51, {&noField, transform, &noField, transform, &stranger, nullptr}), kOk);
+    EXPECT_EQ(stranger.references, 0);
+    Send(52, {keys.field, &keyListener});
+}
+
+} // namespace
