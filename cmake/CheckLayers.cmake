@@ -46,6 +46,13 @@ foreach(source IN LISTS sources)
       list(APPEND violations "${source} includes ${header}")
     endif()
   endforeach()
+  # The Java interface's header belongs to src/java/ alone.
+  if(NOT source MATCHES "^src/java/")
+    file(STRINGS "${root}/${source}" jni REGEX "^[ \t]*#[ \t]*include[ \t]+<jni\\.h>")
+    if(jni)
+      list(APPEND violations "${source} includes <jni.h>")
+    endif()
+  endif()
 endforeach()
 
 if(violations)

@@ -17,6 +17,8 @@
 #include "core/scene/RootNode.h"
 #include "image/ImageLoaders.h"
 #include "io/SceneReaders.h"
+#include "java/ExternalJava.h"
+#include "java/JavaScriptEngines.h"
 #include "io/SceneWriters.h"
 #include "media/MediaModules.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
@@ -172,6 +174,8 @@ void Application::RegisterModules() {
     picking::RegisterRayIntersector(*m_registry);
     RegisterCollisionDetector(*m_registry);
     RegisterPhysicsEngine(*m_registry);
+    // Java first: its factory hands every other source to the own interpreter.
+    RegisterJavaScriptEngines(*m_registry);
     RegisterScriptEngines(*m_registry);
     Joystick::RegisterFactory(*m_registry);
 }
@@ -250,6 +254,7 @@ void Application::Shutdown() {
                 engine->ResetCaches();
         }
         m_saiListeners.reset();
+        m_externalJava.reset();
         if (m_sceneManager) {
             m_registry->SetSceneManager(nullptr);
             delete m_sceneManager;
@@ -309,10 +314,12 @@ void Application::CreateWindows() {
     ApplicationBase::CreateWindows();
 }
 
+// A started link stays as it is; a failed one is replaced by a new attempt.
 bool Application::InitJava(int port) {
-    (void)port;
-    m_registry->LogWarning("Java is not available in this build.");
-    return false;
+    if (m_externalJava && m_externalJava->IsStarted())
+        return true;
+    m_externalJava = std::make_unique<ExternalJava>(m_registry);
+    return m_externalJava->Start(port);
 }
 
 } // namespace core

@@ -9,6 +9,7 @@
 namespace core {
 
 class JoystickInteractor;
+class ExternalJava;
 class MouseInteractor;
 class SAIBrowserListeners;
 class TouchGestureInteractor;
@@ -50,6 +51,7 @@ private:
     JoystickInteractor* m_joystickInteractor = nullptr;
     TouchGestureInteractor* m_touchInteractor = nullptr;
     std::unique_ptr<SAIBrowserListeners> m_saiListeners;
+    std::unique_ptr<ExternalJava> m_externalJava;
 };
 
 } // namespace core

@@ -11,6 +11,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "image/ImageLoaders.h"
 #include "io/SceneReaders.h"
+#include "java/JavaScriptEngines.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -126,6 +127,7 @@ BrowserContext::BrowserContext()
     core::RegisterSceneReaders(registry);
     core::RegisterImageLoaders(registry);
     core::RegisterPhysicsEngine(registry);
+    core::RegisterJavaScriptEngines(registry);
     core::RegisterScriptEngines(registry);
     // Picking and avatar collision as the player registers them, so particles, pick casts and avatars of
     // loaded worlds get their modules.

@@ -1,0 +1,30 @@
+package com.kelvra.sai;
+
+import org.web3d.x3d.sai.X3DField;
+import org.web3d.x3d.sai.X3DNode;
+
+/** A node of the scene; node types without a class of their own use this one. */
+public class ONode implements X3DNode {
+    private final int handle;
+
+    public ONode(int handle) { this.handle = handle; }
+
+    public int getHandle() { return handle; }
+    public X3DField getField(String name) { return (X3DField) _getField(handle, name); }
+    public String getNodeName() { return _getNodeName(handle); }
+    public String getTypeName() { return _getTypeName(handle); }
+    public void dispose() { _dispose(handle); }
+
+    @Override
+    public boolean equals(Object other) {
+        return other instanceof ONode && _isSameNode(handle, ((ONode) other).handle);
+    }
+    @Override
+    public int hashCode() { return getTypeName().hashCode(); }
+
+    private static native Object _getField(int handle, String name);
+    private static native String _getNodeName(int handle);
+    private static native String _getTypeName(int handle);
+    private static native boolean _isSameNode(int handle, int other);
+    private static native void _dispose(int handle);
+}

@@ -1,0 +1,19 @@
+package com.kelvra.sai;
+
+import org.web3d.x3d.sai.X3DRoute;
+
+public class ORoute implements X3DRoute {
+    private final int handle;
+
+    public ORoute(int handle) { this.handle = handle; }
+
+    public String getSourceField() { return _getSourceField(handle); }
+    public String getDestinationField() { return _getDestinationField(handle); }
+    /** Forgets the route object; the route stays in the scene. */
+    public void dispose() { _dispose(handle, false); }
+    void dispose(boolean deleteRoute) { _dispose(handle, deleteRoute); }
+
+    private static native String _getSourceField(int handle);
+    private static native String _getDestinationField(int handle);
+    private static native void _dispose(int handle, boolean deleteRoute);
+}

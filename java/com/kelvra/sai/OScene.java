@@ -1,0 +1,48 @@
+package com.kelvra.sai;
+
+import org.web3d.x3d.sai.InvalidNodeException;
+import org.web3d.x3d.sai.X3DNode;
+import org.web3d.x3d.sai.X3DRoute;
+import org.web3d.x3d.sai.X3DScene;
+
+public class OScene implements X3DScene {
+    private final int handle;
+
+    public OScene(int handle) { this.handle = handle; }
+
+    static int handleOf(X3DNode node) {
+        if (node == null)
+            return -1;
+        if (!(node instanceof ONode))
+            throw new InvalidNodeException("Not a node of this browser");
+        return ((ONode) node).getHandle();
+    }
+
+    public X3DNode getNamedNode(String name) { return (X3DNode) _getNamedNode(handle, name); }
+    public X3DNode createNode(String typeName) { return (X3DNode) _createNode(handle, typeName); }
+    public X3DRoute addRoute(X3DNode fromNode, String fromField, X3DNode toNode, String toField) {
+        return (X3DRoute) _addRoute(handle, handleOf(fromNode), fromField, handleOf(toNode), toField);
+    }
+    public void deleteRoute(X3DRoute route) {
+        if (route instanceof ORoute)
+            ((ORoute) route).dispose(true);
+    }
+    public X3DNode[] getRootNodes() {
+        Object[] nodes = _getRootNodes(handle);
+        X3DNode[] result = new X3DNode[nodes.length];
+        for (int i = 0; i < nodes.length; ++i)
+            result[i] = (X3DNode) nodes[i];
+        return result;
+    }
+    public String getWorldURL() { return _getWorldURL(handle); }
+    public void addRootNode(X3DNode node) { _addRootNode(handle, handleOf(node)); }
+    public void removeRootNode(X3DNode node) { _removeRootNode(handle, handleOf(node)); }
+
+    private static native Object _getNamedNode(int handle, String name);
+    private static native Object _createNode(int handle, String typeName);
+    private static native Object _addRoute(int handle, int fromNode, String fromField, int toNode, String toField);
+    private static native Object[] _getRootNodes(int handle);
+    private static native String _getWorldURL(int handle);
+    private static native void _addRootNode(int handle, int node);
+    private static native void _removeRootNode(int handle, int node);
+}

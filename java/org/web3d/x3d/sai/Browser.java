@@ -1,0 +1,14 @@
+package org.web3d.x3d.sai;
+
+/** The browser a script or an outside program works with. */
+public interface Browser {
+    String getName();
+    String getVersion();
+    float getCurrentSpeed();
+    float getCurrentFrameRate();
+    X3DScene getExecutionContext();
+    X3DScene createX3DFromString(String text);
+    void setDescription(String text);
+    void print(Object value);
+    void println(Object value);
+}

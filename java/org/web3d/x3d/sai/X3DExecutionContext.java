@@ -1,0 +1,11 @@
+package org.web3d.x3d.sai;
+
+/** A scene's nodes, names and routes. */
+public interface X3DExecutionContext {
+    X3DNode getNamedNode(String name);
+    X3DNode createNode(String typeName);
+    X3DRoute addRoute(X3DNode fromNode, String fromField, X3DNode toNode, String toField);
+    void deleteRoute(X3DRoute route);
+    X3DNode[] getRootNodes();
+    String getWorldURL();
+}

@@ -1,0 +1,199 @@
+#include "java/JavaPeers.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/NodeField.h"
+#include "core/node/NodeBase.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/routes/FieldRouteList.h"
+#include "core/routes/Route.h"
+#include "core/scene/RootNode.h"
+#include "java/JavaSupport.h"
+#include "services/Registry.h"
+
+namespace core {
+
+namespace {
+
+struct WatchedNodes {
+    std::mutex mutex;
+    std::map<NodeBase*, std::vector<int32_t>> handles;
+};
+
+WatchedNodes& Watched() {
+    static WatchedNodes watched;
+    return watched;
+}
+
+bool IsWatched(NodeBase* node) {
+    std::lock_guard<std::mutex> lock(Watched().mutex);
+    return Watched().handles.count(node) != 0;
+}
+
+// Enters the peer and, for a watched node, remembers its handle with the node.
+int32_t AddNodePeer(NativeObjectBase* peer, NodeBase* node, bool watched) {
+    const int32_t handle = AddPeer(peer);
+    if (watched && handle >= 0) {
+        std::lock_guard<std::mutex> lock(Watched().mutex);
+        Watched().handles[node].push_back(handle);
+    }
+    return handle;
+}
+
+const char* FieldClassName(int typeCode) {
+    switch (typeCode) {
+    case 0: return "com.kelvra.sai.OSFBool";
+    case 1: return "com.kelvra.sai.OSFFloat";
+    case 2: return "com.kelvra.sai.OSFTime";
+    case 3: return "com.kelvra.sai.OSFInt32";
+    case 4:
+    case 13: return "com.kelvra.sai.OSFString";
+    case 5: return "com.kelvra.sai.OSFVec3f";
+    case 6: return "com.kelvra.sai.OSFVec2f";
+    case 7: return "com.kelvra.sai.OSFColor";
+    case 8: return "com.kelvra.sai.OSFRotation";
+    case 10: return "com.kelvra.sai.OSFNode";
+    case 18: return "com.kelvra.sai.OSFDouble";
+    case 33: return "com.kelvra.sai.OMFFloat";
+    case 35: return "com.kelvra.sai.OMFInt32";
+    case 36: return "com.kelvra.sai.OMFString";
+    case 37: return "com.kelvra.sai.OMFVec3f";
+    case 42: return "com.kelvra.sai.OMFNode";
+    default: return "com.kelvra.sai.OField";
+    }
+}
+
+} // namespace
+
+OBrowserPeer::OBrowserPeer(Registry* r, RootNode* c) : registry(r), context(c) {}
+OBrowserPeer::~OBrowserPeer() = default;
+OScenePeer::OScenePeer(Registry* r, RootNode* root) : registry(r), root(root) {}
+OScenePeer::~OScenePeer() = default;
+
+ONodePeer::ONodePeer(Registry* r, NodeBase* node) : registry(r) {
+    if (IsWatched(node))
+        m_plain = node;
+    else
+        m_held = node;
+}
+ONodePeer::~ONodePeer() = default;
+
+OFieldPeer::OFieldPeer(Registry* r, NodeBase* owner, uint16_t i) : registry(r), index(i) {
+    if (IsWatched(owner))
+        m_plain = owner;
+    else
+        m_held = owner;
+}
+OFieldPeer::~OFieldPeer() = default;
+
+NodeField* OFieldPeer::Field() const {
+    NodeBase* owner = Owner();
+    return owner ? owner->GetField(index) : nullptr;
+}
+
+int OFieldPeer::Access() const {
+    NodeBase* owner = Owner();
+    const NodeData* data = owner ? owner->GetNodeData() : nullptr;
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    return entry ? entry->GetAccessCode() : -1;
+}
+
+bool OFieldPeer::Writable() const {
+    NodeBase* owner = Owner();
+    return owner && (owner->GetNodeType() == NodeTypeScript || Access() != AccessCode::OutputOnly);
+}
+
+void OFieldPeer::Deliver() const {
+    NodeBase* owner = Owner();
+    NodeField* field = Field();
+    if (!owner || !field)
+        return;
+    if (owner->GetNodeType() == NodeTypeScript)
+        field->SendEvent();
+    else
+        owner->SetField(index, field);
+}
+
+ORoutePeer::ORoutePeer(Registry* r, Route* route)
+    : registry(r),
+      source(route->GetSourceNode()),
+      sourceIndex(route->GetSourceIndex()),
+      destination(route->GetDestinationNode()),
+      destinationIndex(route->GetDestinationIndex()) {}
+ORoutePeer::~ORoutePeer() = default;
+
+Route* ORoutePeer::Find() const {
+    NodeField* field = source ? source->GetField(sourceIndex) : nullptr;
+    FieldRouteList* routes = field ? field->GetRouteList() : nullptr;
+    for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
+        Route* route = routes->GetRoute(i);
+        if (route && route->GetDestinationNode() == destination.Get() && route->GetDestinationIndex() == destinationIndex)
+            return route;
+    }
+    return nullptr;
+}
+
+void ThrowPeerException(JNIEnv* env, const char* exception) {
+    ThrowJavaException(env, exception);
+}
+
+jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node) {
+    if (!node)
+        return nullptr;
+    const bool watched = IsWatched(node);
+    const int32_t handle = AddNodePeer(new ONodePeer(registry, node), node, watched);
+    const NodeData* data = node->GetNodeData();
+    const std::string typed = "com.kelvra.sai.node.ONode" + (data ? data->GetName() : std::string());
+    jobject object = NewPeerObject(env, typed.c_str(), handle);
+    return object ? object : NewPeerObject(env, "com.kelvra.sai.ONode", handle);
+}
+
+jobject NewFieldObject(JNIEnv* env, Registry* registry, NodeBase* node, uint16_t index) {
+    NodeField* field = node ? node->GetField(index) : nullptr;
+    if (!field)
+        return nullptr;
+    const int32_t handle = AddNodePeer(new OFieldPeer(registry, node, index), node, IsWatched(node));
+    return NewPeerObject(env, FieldClassName(field->GetType()), handle);
+}
+
+jobject NewSceneObject(JNIEnv* env, Registry* registry, RootNode* root) {
+    if (!root)
+        return nullptr;
+    return NewPeerObject(env, "com.kelvra.sai.OScene", AddPeer(new OScenePeer(registry, root)));
+}
+
+jobject NewRouteObject(JNIEnv* env, Registry* registry, Route* route) {
+    if (!route)
+        return nullptr;
+    return NewPeerObject(env, "com.kelvra.sai.ORoute", AddPeer(new ORoutePeer(registry, route)));
+}
+
+int32_t AddScriptPeer(NativeObjectBase* peer, NodeBase* scriptNode) {
+    return AddNodePeer(peer, scriptNode, true);
+}
+
+void WatchJavaScriptNode(NodeBase* node) {
+    std::lock_guard<std::mutex> lock(Watched().mutex);
+    Watched().handles[node];
+}
+
+void ForgetJavaScriptNode(NodeBase* node) {
+    std::vector<int32_t> handles;
+    {
+        std::lock_guard<std::mutex> lock(Watched().mutex);
+        auto found = Watched().handles.find(node);
+        if (found == Watched().handles.end())
+            return;
+        handles = std::move(found->second);
+        Watched().handles.erase(found);
+    }
+    for (int32_t handle : handles)
+        ReleasePeer(handle, LookUpPeer(handle));
+}
+
+} // namespace core

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <jni.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/module/SPtr.h"
+#include "java/PeerPool.h"
+
+namespace core {
+
+class NodeBase;
+class NodeField;
+class Registry;
+class Route;
+class RootNode;
+
+// The browser: works on its own scene (a script's world, which outlives the script and its peers), or on
+// the world shown when it has none.
+class OBrowserPeer final : public NativeObjectBase {
+public:
+    OBrowserPeer(Registry* registry, RootNode* context);
+    ~OBrowserPeer() override;
+    Registry* registry;
+    RootNode* context;
+};
+
+class OScenePeer final : public NativeObjectBase {
+public:
+    OScenePeer(Registry* registry, RootNode* root);
+    ~OScenePeer() override;
+    Registry* registry;
+    SPtr<RootNode> root;
+};
+
+// A node. The Script node of a running Java script is not held (the script's objects would keep its node
+// alive for ever): its peers go when its engine goes.
+class ONodePeer final : public NativeObjectBase {
+public:
+    ONodePeer(Registry* registry, NodeBase* node);
+    ~ONodePeer() override;
+    NodeBase* Node() const { return m_held ? m_held.Get() : m_plain; }
+    Registry* registry;
+
+private:
+    SPtr<NodeBase> m_held;
+    NodeBase* m_plain = nullptr;
+};
+
+// One field of one node, by the node and the field's index.
+class OFieldPeer final : public NativeObjectBase {
+public:
+    OFieldPeer(Registry* registry, NodeBase* owner, uint16_t index);
+    ~OFieldPeer() override;
+    NodeBase* Owner() const { return m_held ? m_held.Get() : m_plain; }
+    NodeField* Field() const;
+    int Access() const;
+    // Whether Java may write it: a Script's own fields always, other nodes' fields unless outputOnly.
+    bool Writable() const;
+    // Completes a write stored quietly: a Script's field sends its event; any other node takes the field as
+    // a route delivers it, which sends the one event.
+    void Deliver() const;
+    Registry* registry;
+    uint16_t index;
+
+private:
+    SPtr<NodeBase> m_held;
+    NodeBase* m_plain = nullptr;
+};
+
+// A route, found again by its ends on every use: a route deleted meanwhile is simply not found.
+class ORoutePeer final : public NativeObjectBase {
+public:
+    ORoutePeer(Registry* registry, Route* route);
+    ~ORoutePeer() override;
+    Route* Find() const;
+    Registry* registry;
+    SPtr<NodeBase> source;
+    uint16_t sourceIndex;
+    SPtr<NodeBase> destination;
+    uint16_t destinationIndex;
+};
+
+// Java objects for engine objects (null for a null engine object or a missing class).
+jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node);
+jobject NewFieldObject(JNIEnv* env, Registry* registry, NodeBase* node, uint16_t index);
+jobject NewSceneObject(JNIEnv* env, Registry* registry, RootNode* root);
+jobject NewRouteObject(JNIEnv* env, Registry* registry, Route* route);
+
+// Script nodes whose peers are not held, and the handles of those peers.
+void WatchJavaScriptNode(NodeBase* node);
+// Enters a peer that goes with the watched Script node.
+int32_t AddScriptPeer(NativeObjectBase* peer, NodeBase* scriptNode);
+// Releases every peer of the node; its handles name nothing afterwards.
+void ForgetJavaScriptNode(NodeBase* node);
+
+void ThrowPeerException(JNIEnv* env, const char* exception);
+// The native rule: the peer of the handle as T, or a raised exception of the class and null.
+template <class T> T* JavaPeer(JNIEnv* env, jint handle, const char* exception) {
+    T* peer = PeerAs<T>(handle);
+    if (!peer)
+        ThrowPeerException(env, exception);
+    return peer;
+}
+
+// Each registers the natives of its classes; false when a class or a native is missing.
+bool RegisterBrowserNatives(JNIEnv* env, Registry* registry);
+bool RegisterSceneNatives(JNIEnv* env);
+bool RegisterNodeNatives(JNIEnv* env);
+bool RegisterFieldNatives(JNIEnv* env);
+bool RegisterListNatives(JNIEnv* env);
+// All of them, in order.
+bool RegisterJavaNatives(JNIEnv* env, Registry* registry);
+
+} // namespace core

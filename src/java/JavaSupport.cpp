@@ -1,0 +1,90 @@
+#include "java/JavaSupport.h"
+
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "services/Registry.h"
+
+namespace core {
+
+jclass FindJavaClass(JNIEnv* env, const char* dottedName) {
+    if (!env)
+        return nullptr;
+    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+    jmethodID systemLoader =
+        loaderClass ? env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+    jmethodID loadClass =
+        loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;") : nullptr;
+    jobject loader = systemLoader ? env->CallStaticObjectMethod(loaderClass, systemLoader) : nullptr;
+    jstring name = loader && loadClass ? env->NewStringUTF(dottedName) : nullptr;
+    jobject found = name ? env->CallObjectMethod(loader, loadClass, name) : nullptr;
+    // A class that is not there is an answer, not an error of the caller.
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        found = nullptr;
+    }
+    if (name)
+        env->DeleteLocalRef(name);
+    if (loader)
+        env->DeleteLocalRef(loader);
+    if (loaderClass)
+        env->DeleteLocalRef(loaderClass);
+    return static_cast<jclass>(found);
+}
+
+bool ThrowJavaException(JNIEnv* env, const char* dottedName, const std::string& message) {
+    jclass type = FindJavaClass(env, dottedName);
+    if (!type)
+        return false;
+    const bool thrown = env->ThrowNew(type, message.c_str()) == 0;
+    env->DeleteLocalRef(type);
+    return thrown;
+}
+
+bool RegisterJavaNative(JNIEnv* env, jclass type, const char* name, const char* signature, void* function) {
+    JNINativeMethod method{const_cast<char*>(name), const_cast<char*>(signature), function};
+    if (env->RegisterNatives(type, &method, 1) == 0)
+        return true;
+    env->ExceptionClear();
+    return false;
+}
+
+std::string JavaText(JNIEnv* env, jstring text) {
+    if (!text)
+        return {};
+    const char* characters = env->GetStringUTFChars(text, nullptr);
+    std::string result = characters ? characters : "";
+    if (characters)
+        env->ReleaseStringUTFChars(text, characters);
+    return result;
+}
+
+jstring JavaString(JNIEnv* env, const std::string& text) {
+    return env->NewStringUTF(text.c_str());
+}
+
+jobject NewPeerObject(JNIEnv* env, const char* dottedName, int32_t handle) {
+    jclass type = FindJavaClass(env, dottedName);
+    if (!type)
+        return nullptr;
+    jmethodID constructor = env->GetMethodID(type, "<init>", "(I)V");
+    jobject object = constructor ? env->NewObject(type, constructor, static_cast<jint>(handle)) : nullptr;
+    if (!constructor)
+        env->ExceptionClear();
+    env->DeleteLocalRef(type);
+    return object;
+}
+
+JavaSceneLock::JavaSceneLock(Registry* registry) {
+    SceneManagerBase* manager = registry ? registry->GetSceneManager() : nullptr;
+    if (manager) {
+        m_mutex = &manager->GetSceneLock();
+        m_mutex->lock();
+    }
+}
+
+JavaSceneLock::~JavaSceneLock() {
+    if (m_mutex)
+        m_mutex->unlock();
+}
+
+} // namespace core

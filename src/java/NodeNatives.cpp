@@ -1,0 +1,116 @@
+#include <jni.h>
+
+#include "core/node/NodeBase.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
+#include "java/JavaPeers.h"
+#include "java/JavaSupport.h"
+
+namespace core {
+
+namespace {
+
+// The node peer and its node; raises for a handle that names none.
+NodeBase* NodeOfHandle(JNIEnv* env, jint handle, ONodePeer*& peer) {
+    peer = JavaPeer<ONodePeer>(env, handle, kInvalidNode);
+    NodeBase* node = peer ? peer->Node() : nullptr;
+    if (peer && !node)
+        ThrowJavaException(env, kInvalidNode);
+    return node;
+}
+
+jobject JNICALL NodeGetField(JNIEnv* env, jclass, jint handle, jstring name) {
+    ONodePeer* peer = nullptr;
+    NodeBase* node = NodeOfHandle(env, handle, peer);
+    if (!node)
+        return nullptr;
+    const std::string text = JavaText(env, name);
+    JavaSceneLock lock(peer->registry);
+    const uint16_t index = node->GetFieldIndex(text);
+    if (index == 0xFFFF || !node->GetField(index)) {
+        ThrowJavaException(env, kInvalidField, text);
+        return nullptr;
+    }
+    return NewFieldObject(env, peer->registry, node, index);
+}
+
+jstring JNICALL NodeGetName(JNIEnv* env, jclass, jint handle) {
+    ONodePeer* peer = nullptr;
+    NodeBase* node = NodeOfHandle(env, handle, peer);
+    if (!node)
+        return nullptr;
+    JavaSceneLock lock(peer->registry);
+    return node->GetNameId() == -1 ? nullptr : JavaString(env, node->GetName());
+}
+
+jstring JNICALL NodeGetTypeName(JNIEnv* env, jclass, jint handle) {
+    ONodePeer* peer = nullptr;
+    NodeBase* node = NodeOfHandle(env, handle, peer);
+    const NodeData* data = node ? node->GetNodeData() : nullptr;
+    return data ? JavaString(env, data->GetName()) : nullptr;
+}
+
+jboolean JNICALL NodeIsSame(JNIEnv* env, jclass, jint handle, jint other) {
+    ONodePeer* first = PeerAs<ONodePeer>(handle);
+    ONodePeer* second = PeerAs<ONodePeer>(other);
+    (void)env;
+    return first && second && first->Node() && first->Node() == second->Node();
+}
+
+void JNICALL NodeDispose(JNIEnv* env, jclass, jint handle) {
+    ONodePeer* peer = JavaPeer<ONodePeer>(env, handle, kInvalidNode);
+    if (!peer)
+        return;
+    JavaSceneLock lock(peer->registry);
+    ReleasePeer(handle, peer);
+}
+
+// The declared fields of a Script node, after its built-in ones.
+jobjectArray JNICALL ScriptNodeFieldNames(JNIEnv* env, jclass, jint handle) {
+    ONodePeer* peer = nullptr;
+    NodeBase* node = NodeOfHandle(env, handle, peer);
+    if (!node)
+        return nullptr;
+    JavaSceneLock lock(peer->registry);
+    const NodeData* data = node->GetNodeData();
+    std::vector<std::string> names;
+    for (size_t i = 0; data && i < data->GetEntryCount(); ++i) {
+        const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i));
+        const std::string& name = entry ? entry->GetName() : std::string();
+        if (entry && name != "url" && name != "directOutput" && name != "mustEvaluate" && name != "metadata")
+            names.push_back(name);
+    }
+    jclass stringClass = env->FindClass("java/lang/String");
+    jobjectArray array = env->NewObjectArray(static_cast<jsize>(names.size()), stringClass, nullptr);
+    for (size_t i = 0; array && i < names.size(); ++i) {
+        jstring text = JavaString(env, names[i]);
+        env->SetObjectArrayElement(array, static_cast<jsize>(i), text);
+        env->DeleteLocalRef(text);
+    }
+    return array;
+}
+
+} // namespace
+
+bool RegisterNodeNatives(JNIEnv* env) {
+    jclass node = FindJavaClass(env, "com.kelvra.sai.ONode");
+    jclass script = FindJavaClass(env, "com.kelvra.sai.node.ONodeScript");
+    const bool ok =
+        node && script &&
+        RegisterJavaNative(env, node, "_getField", "(ILjava/lang/String;)Ljava/lang/Object;",
+                           reinterpret_cast<void*>(&NodeGetField)) &&
+        RegisterJavaNative(env, node, "_getNodeName", "(I)Ljava/lang/String;", reinterpret_cast<void*>(&NodeGetName)) &&
+        RegisterJavaNative(env, node, "_getTypeName", "(I)Ljava/lang/String;",
+                           reinterpret_cast<void*>(&NodeGetTypeName)) &&
+        RegisterJavaNative(env, node, "_isSameNode", "(II)Z", reinterpret_cast<void*>(&NodeIsSame)) &&
+        RegisterJavaNative(env, node, "_dispose", "(I)V", reinterpret_cast<void*>(&NodeDispose)) &&
+        RegisterJavaNative(env, script, "_getFieldNames", "(I)[Ljava/lang/String;",
+                           reinterpret_cast<void*>(&ScriptNodeFieldNames));
+    if (node)
+        env->DeleteLocalRef(node);
+    if (script)
+        env->DeleteLocalRef(script);
+    return ok;
+}
+
+} // namespace core

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <jni.h>
+
+#include "app/AppTestSupport.h"
+#include "app/MainWindow.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
+#include "java/JavaTestSupport.h"
+#include "runtime/SceneFrame.h"
+#include "runtime/SceneManager.h"
+
+namespace {
+
+// A started application showing the fixture world, with the Java link open.
+struct LinkedApplication {
+    LinkedApplication() : app(apptest::MakeInitialized()) {
+        app->Start(0, true);
+        registry = app->GetRegistry();
+        auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
+        EXPECT_TRUE(window->LoadWorld(javatest::kFixtures + "external.wrl", "", "", true, false, ""));
+    }
+    void Run(int frames) {
+        auto& scenes = static_cast<core::SceneManager&>(*registry->GetSceneManager());
+        for (int i = 0; i < frames; ++i)
+            core::SceneFrame::StepFixed(*registry, scenes, 1.0 / 60.0);
+    }
+    apptest::UserFolders folders;
+    apptest::ApplicationPtr app;
+    core::Registry* registry = nullptr;
+};
+
+TEST(ExternalJava, AProgramDrivesTheWorldThroughTheBrowserItIsHanded) {
+    LinkedApplication a;
+    ASSERT_TRUE(a.app->InitJava(4711));
+    // Started once: later calls change nothing, whatever the port.
+    EXPECT_TRUE(a.app->InitJava(-1));
+    core::JVMConnection* connection = core::JVMConnection::Current(a.registry);
+    ASSERT_NE(connection, nullptr);
+    JNIEnv* env = connection->GetEnv();
+    jclass driver = javatest::LoadFixtureClass(env, "ExternalDriver");
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(javatest::CallText(env, driver, "build"), "");
+    a.Run(10);
+    jmethodID heard = env->GetStaticMethodID(driver, "heard", "()I");
+    EXPECT_GE(env->CallStaticIntMethod(driver, heard), 9);
+    EXPECT_EQ(javatest::CallText(env, driver, "staleHandles"), "");
+}
+
+} // namespace
