@@ -9,6 +9,8 @@
 #include "core/fields/SFDouble.h"
 #include "core/fields/SFURL.h"
 #include "core/math/Color3.h"
+#include "core/math/Color4.h"
+#include "core/math/Vec4.h"
 #include "core/math/Rotation4.h"
 #include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
@@ -225,6 +227,17 @@ void JNICALL RotationSet(JNIEnv* env, jclass, jint h, jfloatArray v) {
     WriteComponents<SF<Rotation4<float>>, 4, false>(env, h, v);
 }
 
+void JNICALL Vec4Get(JNIEnv* env, jclass, jint h, jfloatArray v) { ReadComponents<SF<Vec4<float>>, 4>(env, h, v); }
+void JNICALL Vec4Set(JNIEnv* env, jclass, jint h, jfloatArray v) {
+    WriteComponents<SF<Vec4<float>>, 4, false>(env, h, v);
+}
+void JNICALL ColorRGBAGet(JNIEnv* env, jclass, jint h, jfloatArray v) {
+    ReadComponents<SF<Color4<float>>, 4>(env, h, v);
+}
+void JNICALL ColorRGBASet(JNIEnv* env, jclass, jint h, jfloatArray v) {
+    WriteComponents<SF<Color4<float>>, 4, true>(env, h, v);
+}
+
 jobject JNICALL NodeFieldGet(JNIEnv* env, jclass, jint handle) {
     OFieldPeer* peer = nullptr;
     auto* field = TypedField<SFGenericNode>(env, handle, peer);
@@ -298,6 +311,9 @@ bool RegisterFieldNatives(JNIEnv* env) {
            RegisterValueNatives(env, "com.kelvra.sai.OSFColor", "(I[F)V", fn(&ColorGet), "(I[F)V", fn(&ColorSet)) &&
            RegisterValueNatives(env, "com.kelvra.sai.OSFRotation", "(I[F)V", fn(&RotationGet), "(I[F)V",
                                 fn(&RotationSet)) &&
+           RegisterValueNatives(env, "com.kelvra.sai.OSFVec4f", "(I[F)V", fn(&Vec4Get), "(I[F)V", fn(&Vec4Set)) &&
+           RegisterValueNatives(env, "com.kelvra.sai.OSFColorRGBA", "(I[F)V", fn(&ColorRGBAGet), "(I[F)V",
+                                fn(&ColorRGBASet)) &&
            RegisterValueNatives(env, "com.kelvra.sai.OSFNode", "(I)Ljava/lang/Object;", fn(&NodeFieldGet), "(II)V",
                                 fn(&NodeFieldSet));
 }

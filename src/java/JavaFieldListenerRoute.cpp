@@ -2,11 +2,9 @@
 
 #include <jni.h>
 
-#include <vector>
-
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
-#include "core/routes/FieldRouteList.h"
+#include "core/routes/DeleteFieldRoutes.h"
 #include "java/JVMConnection.h"
 #include "java/JavaSupport.h"
 #include "services/Registry.h"
@@ -79,21 +77,9 @@ bool JavaFieldListenerRoute::HasListener(JNIEnv* env, jobject listener) const {
 }
 
 size_t RemoveJavaFieldListener(JNIEnv* env, NodeBase* node, uint16_t index, jobject listener) {
-    NodeField* field = node ? node->GetField(index) : nullptr;
-    FieldRouteList* routes = field ? field->GetRouteList() : nullptr;
-    if (!routes)
-        return 0;
-    std::vector<JavaFieldListenerRoute*> found;
-    for (size_t i = 0; i < routes->GetRouteCount(); ++i) {
-        auto* route = dynamic_cast<JavaFieldListenerRoute*>(routes->GetRoute(i));
-        if (route && route->HasListener(env, listener))
-            found.push_back(route);
-    }
-    for (JavaFieldListenerRoute* route : found) {
-        route->Disconnect();
-        delete route;
-    }
-    return found.size();
+    return DeleteFieldRoutes<JavaFieldListenerRoute>(
+        node ? node->GetField(index) : nullptr,
+        [&](const JavaFieldListenerRoute& route) { return route.HasListener(env, listener); });
 }
 
 } // namespace core

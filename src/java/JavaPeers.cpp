@@ -59,7 +59,14 @@ const char* FieldClassName(int typeCode) {
     case 8: return "com.kelvra.sai.OSFRotation";
     case 10: return "com.kelvra.sai.OSFNode";
     case 18: return "com.kelvra.sai.OSFDouble";
+    case 14: return "com.kelvra.sai.OSFVec4f";
+    case 15: return "com.kelvra.sai.OSFColorRGBA";
     case 33: return "com.kelvra.sai.OMFFloat";
+    case 34: return "com.kelvra.sai.OMFTime";
+    case 38: return "com.kelvra.sai.OMFVec2f";
+    case 39: return "com.kelvra.sai.OMFColor";
+    case 40: return "com.kelvra.sai.OMFRotation";
+    case 50: return "com.kelvra.sai.OMFDouble";
     case 35: return "com.kelvra.sai.OMFInt32";
     case 36: return "com.kelvra.sai.OMFString";
     case 37: return "com.kelvra.sai.OMFVec3f";

@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "core/fields/MF.h"
+#include "core/fields/MFDouble.h"
+#include "core/math/Color3.h"
+#include "core/math/Rotation4.h"
+#include "core/math/Vec2.h"
 #include "core/math/Vec3.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
@@ -43,14 +47,20 @@ template <> struct JavaArrayKind<jfloat> {
     static void Get(JNIEnv* env, Array a, jsize n, jfloat* out) { env->GetFloatArrayRegion(a, 0, n, out); }
     static void Set(JNIEnv* env, Array a, jsize n, const jfloat* in) { env->SetFloatArrayRegion(a, 0, n, in); }
 };
+template <> struct JavaArrayKind<jdouble> {
+    using Array = jdoubleArray;
+    static void Get(JNIEnv* env, Array a, jsize n, jdouble* out) { env->GetDoubleArrayRegion(a, 0, n, out); }
+    static void Set(JNIEnv* env, Array a, jsize n, const jdouble* in) { env->SetDoubleArrayRegion(a, 0, n, in); }
+};
 template <> struct JavaArrayKind<jint> {
     using Array = jintArray;
     static void Get(JNIEnv* env, Array a, jsize n, jint* out) { env->GetIntArrayRegion(a, 0, n, out); }
     static void Set(JNIEnv* env, Array a, jsize n, const jint* in) { env->SetIntArrayRegion(a, 0, n, in); }
 };
 
-// Lists whose elements are N components of the primitive J (N = 1 for plain numbers).
-template <class F, class J, int N> struct JavaNumberList {
+// Lists whose elements are N components of the primitive J (N = 1 for plain numbers); colours keep their
+// components between 0 and 1.
+template <class F, class J, int N, bool kColour = false> struct JavaNumberList {
     using Array = typename JavaArrayKind<J>::Array;
     using Element = typename F::ValueType;
 
@@ -104,6 +114,9 @@ template <class F, class J, int N> struct JavaNumberList {
         std::vector<J> flat(static_cast<size_t>(count) * N);
         if (!flat.empty())
             JavaArrayKind<J>::Get(env, values, static_cast<jsize>(flat.size()), flat.data());
+        for (J part : flat)
+            if (OutOfRange(env, part))
+                return;
         JavaSceneLock lock(peer->registry);
         std::vector<Element>& elements = field->GetValue();
         elements.assign(static_cast<size_t>(count), Element{});
@@ -113,6 +126,13 @@ template <class F, class J, int N> struct JavaNumberList {
         peer->Deliver();
     }
 
+    static bool OutOfRange(JNIEnv* env, J part) {
+        if (!kColour || !(part < 0 || part > 1))
+            return false;
+        ThrowJavaException(env, kIllegalArgument, "Colour components lie between 0 and 1");
+        return true;
+    }
+
     static bool ReadElement(JNIEnv* env, Array value, Element& element) {
         if (!value || env->GetArrayLength(value) < N) {
             ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(N) + " values");
@@ -120,8 +140,11 @@ template <class F, class J, int N> struct JavaNumberList {
         }
         J parts[N];
         JavaArrayKind<J>::Get(env, value, N, parts);
-        for (int c = 0; c < N; ++c)
+        for (int c = 0; c < N; ++c) {
+            if (OutOfRange(env, parts[c]))
+                return false;
             Part(element, c) = parts[c];
+        }
         return true;
     }
 };
@@ -159,8 +182,10 @@ template <class F, class J> struct JavaScalarList : JavaNumberList<F, J, 1> {
     }
 };
 
-struct JavaVec3List : JavaNumberList<MF<Vec3<float>>, jfloat, 3> {
-    using F = MF<Vec3<float>>;
+template <class F, int N, bool kColour = false>
+struct JavaComponentList : JavaNumberList<F, jfloat, N, kColour> {
+    using Base = JavaNumberList<F, jfloat, N, kColour>;
+    using Element = typename F::ValueType;
     static void Get1(JNIEnv* env, jclass, jint handle, jint index, jfloatArray value) {
         OFieldPeer* peer = nullptr;
         F* field = ListField<F>(env, handle, peer);
@@ -169,19 +194,21 @@ struct JavaVec3List : JavaNumberList<MF<Vec3<float>>, jfloat, 3> {
         JavaSceneLock lock(peer->registry);
         if (ListIndexRefused(env, index, field->GetValue().size()))
             return;
-        if (!value || env->GetArrayLength(value) < 3) {
-            ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than 3 values");
+        if (!value || env->GetArrayLength(value) < N) {
+            ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(N) + " values");
             return;
         }
-        const Vec3<float>& element = field->GetValue()[static_cast<size_t>(index)];
-        const jfloat parts[3] = {element.x, element.y, element.z};
-        env->SetFloatArrayRegion(value, 0, 3, parts);
+        Element& element = field->GetValue()[static_cast<size_t>(index)];
+        jfloat parts[N];
+        for (int c = 0; c < N; ++c)
+            parts[c] = Base::Part(element, c);
+        env->SetFloatArrayRegion(value, 0, N, parts);
     }
     static void Set1(JNIEnv* env, jclass, jint handle, jint index, jfloatArray value) {
         OFieldPeer* peer = nullptr;
         F* field = ListField<F>(env, handle, peer);
-        Vec3<float> element;
-        if (!field || !ListWritable(env, peer) || !ReadElement(env, value, element))
+        Element element{};
+        if (!field || !ListWritable(env, peer) || !Base::ReadElement(env, value, element))
             return;
         JavaSceneLock lock(peer->registry);
         if (ListIndexRefused(env, index, field->GetValue().size()))
@@ -192,8 +219,8 @@ struct JavaVec3List : JavaNumberList<MF<Vec3<float>>, jfloat, 3> {
     static void Append(JNIEnv* env, jclass, jint handle, jfloatArray value) {
         OFieldPeer* peer = nullptr;
         F* field = ListField<F>(env, handle, peer);
-        Vec3<float> element;
-        if (!field || !ListWritable(env, peer) || !ReadElement(env, value, element))
+        Element element{};
+        if (!field || !ListWritable(env, peer) || !Base::ReadElement(env, value, element))
             return;
         JavaSceneLock lock(peer->registry);
         field->GetValue().push_back(element);
@@ -337,43 +364,57 @@ template <class T> void* JavaListFn(T function) {
     return reinterpret_cast<void*>(function);
 }
 
+// The six natives of a list of N-component float elements under the Java class.
+template <class L> bool RegisterJavaComponentList(JNIEnv* env, const char* className) {
+    return RegisterJavaList(env, className,
+                            {{"_size", {"(I)I", JavaListFn(&L::Size)}},
+                             {"_getValue", {"(I[F)V", JavaListFn(&L::GetValue)}},
+                             {"_get1Value", {"(II[F)V", JavaListFn(&L::Get1)}},
+                             {"_setValue", {"(II[F)V", JavaListFn(&L::SetValue)}},
+                             {"_set1Value", {"(II[F)V", JavaListFn(&L::Set1)}},
+                             {"_append", {"(I[F)V", JavaListFn(&L::Append)}}});
+}
+
+// The six natives of a list of plain numbers; the letter is the JNI type of one element.
+template <class L> bool RegisterJavaScalarList(JNIEnv* env, const char* className, const std::string& letter) {
+    static std::string signatures[6];
+    signatures[0] = "(I)I";
+    signatures[1] = "(I[" + letter + ")V";
+    signatures[2] = "(II)" + letter;
+    signatures[3] = "(II[" + letter + ")V";
+    signatures[4] = "(II" + letter + ")V";
+    signatures[5] = "(I" + letter + ")V";
+    return RegisterJavaList(env, className,
+                            {{"_size", {signatures[0].c_str(), JavaListFn(&L::Size)}},
+                             {"_getValue", {signatures[1].c_str(), JavaListFn(&L::GetValue)}},
+                             {"_get1Value", {signatures[2].c_str(), JavaListFn(&L::Get1)}},
+                             {"_setValue", {signatures[3].c_str(), JavaListFn(&L::SetValue)}},
+                             {"_set1Value", {signatures[4].c_str(), JavaListFn(&L::Set1)}},
+                             {"_append", {signatures[5].c_str(), JavaListFn(&L::Append)}}});
+}
+
 } // namespace
 
 bool RegisterListNatives(JNIEnv* env) {
-    using Floats = JavaScalarList<MF<float>, jfloat>;
-    using Ints = JavaScalarList<MF<int>, jint>;
-    return RegisterJavaList(env, "com.kelvra.sai.OMFFloat",
-                        {{"_size", {"(I)I", JavaListFn(&Floats::Size)}},
-                         {"_getValue", {"(I[F)V", JavaListFn(&Floats::GetValue)}},
-                         {"_get1Value", {"(II)F", JavaListFn(&Floats::Get1)}},
-                         {"_setValue", {"(II[F)V", JavaListFn(&Floats::SetValue)}},
-                         {"_set1Value", {"(IIF)V", JavaListFn(&Floats::Set1)}},
-                         {"_append", {"(IF)V", JavaListFn(&Floats::Append)}}}) &&
-           RegisterJavaList(env, "com.kelvra.sai.OMFInt32",
-                        {{"_size", {"(I)I", JavaListFn(&Ints::Size)}},
-                         {"_getValue", {"(I[I)V", JavaListFn(&Ints::GetValue)}},
-                         {"_get1Value", {"(II)I", JavaListFn(&Ints::Get1)}},
-                         {"_setValue", {"(II[I)V", JavaListFn(&Ints::SetValue)}},
-                         {"_set1Value", {"(III)V", JavaListFn(&Ints::Set1)}},
-                         {"_append", {"(II)V", JavaListFn(&Ints::Append)}}}) &&
-           RegisterJavaList(env, "com.kelvra.sai.OMFVec3f",
-                        {{"_size", {"(I)I", JavaListFn(&JavaVec3List::Size)}},
-                         {"_getValue", {"(I[F)V", JavaListFn(&JavaVec3List::GetValue)}},
-                         {"_get1Value", {"(II[F)V", JavaListFn(&JavaVec3List::Get1)}},
-                         {"_setValue", {"(II[F)V", JavaListFn(&JavaVec3List::SetValue)}},
-                         {"_set1Value", {"(II[F)V", JavaListFn(&JavaVec3List::Set1)}},
-                         {"_append", {"(I[F)V", JavaListFn(&JavaVec3List::Append)}}}) &&
+    return RegisterJavaScalarList<JavaScalarList<MF<float>, jfloat>>(env, "com.kelvra.sai.OMFFloat", "F") &&
+           RegisterJavaScalarList<JavaScalarList<MF<int>, jint>>(env, "com.kelvra.sai.OMFInt32", "I") &&
+           RegisterJavaScalarList<JavaScalarList<MF<double>, jdouble>>(env, "com.kelvra.sai.OMFTime", "D") &&
+           RegisterJavaScalarList<JavaScalarList<MFDouble, jdouble>>(env, "com.kelvra.sai.OMFDouble", "D") &&
+           RegisterJavaComponentList<JavaComponentList<MF<Vec3<float>>, 3>>(env, "com.kelvra.sai.OMFVec3f") &&
+           RegisterJavaComponentList<JavaComponentList<MF<Vec2<float>>, 2>>(env, "com.kelvra.sai.OMFVec2f") &&
+           RegisterJavaComponentList<JavaComponentList<MF<Color3<float>>, 3, true>>(env, "com.kelvra.sai.OMFColor") &&
+           RegisterJavaComponentList<JavaComponentList<MF<Rotation4<float>>, 4>>(env, "com.kelvra.sai.OMFRotation") &&
            RegisterJavaList(env, "com.kelvra.sai.OMFString",
-                        {{"_size", {"(I)I", JavaListFn(&JavaStringList::Size)}},
-                         {"_getValue", {"(I[Ljava/lang/String;)V", JavaListFn(&JavaStringList::GetValue)}},
-                         {"_get1Value", {"(II)Ljava/lang/String;", JavaListFn(&JavaStringList::Get1)}},
-                         {"_setValue", {"(II[Ljava/lang/String;)V", JavaListFn(&JavaStringList::SetValue)}},
-                         {"_set1Value", {"(IILjava/lang/String;)V", JavaListFn(&JavaStringList::Set1)}},
-                         {"_append", {"(ILjava/lang/String;)V", JavaListFn(&JavaStringList::Append)}}}) &&
+                            {{"_size", {"(I)I", JavaListFn(&JavaStringList::Size)}},
+                             {"_getValue", {"(I[Ljava/lang/String;)V", JavaListFn(&JavaStringList::GetValue)}},
+                             {"_get1Value", {"(II)Ljava/lang/String;", JavaListFn(&JavaStringList::Get1)}},
+                             {"_setValue", {"(II[Ljava/lang/String;)V", JavaListFn(&JavaStringList::SetValue)}},
+                             {"_set1Value", {"(IILjava/lang/String;)V", JavaListFn(&JavaStringList::Set1)}},
+                             {"_append", {"(ILjava/lang/String;)V", JavaListFn(&JavaStringList::Append)}}}) &&
            RegisterJavaList(env, "com.kelvra.sai.OMFNode",
-                        {{"_size", {"(I)I", JavaListFn(&JavaNodeList::Size)}},
-                         {"_get1Value", {"(II)Ljava/lang/Object;", JavaListFn(&JavaNodeList::Get1)}},
-                         {"_append", {"(II)V", JavaListFn(&JavaNodeList::Append)}}});
+                            {{"_size", {"(I)I", JavaListFn(&JavaNodeList::Size)}},
+                             {"_get1Value", {"(II)Ljava/lang/Object;", JavaListFn(&JavaNodeList::Get1)}},
+                             {"_append", {"(II)V", JavaListFn(&JavaNodeList::Append)}}});
 }
 
 } // namespace core

@@ -44,6 +44,7 @@ TEST(ExternalJava, AProgramDrivesTheWorldThroughTheBrowserItIsHanded) {
     a.Run(10);
     jmethodID heard = env->GetStaticMethodID(driver, "heard", "()I");
     EXPECT_GE(env->CallStaticIntMethod(driver, heard), 9);
+    EXPECT_EQ(javatest::CallText(env, driver, "lists"), "");
     EXPECT_EQ(javatest::CallText(env, driver, "staleHandles"), "");
 }
 

@@ -5,7 +5,7 @@
 #include "app/sai/SAIPageObject.h"
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
-#include "core/routes/FieldRouteList.h"
+#include "core/routes/DeleteFieldRoutes.h"
 #include "services/Registry.h"
 #include "services/util/TimeValues.h"
 
@@ -120,20 +120,8 @@ void SAIFieldEventListenerRoute::Queue() {
 }
 
 size_t RemoveSAIFieldListener(NodeField* field, SAIPageObject* listener) {
-    FieldRouteList* routes = field ? field->GetRouteList() : nullptr;
-    if (!routes)
-        return 0;
-    std::vector<SAIFieldEventListenerRoute*> found;
-    for (size_t i = 0; i < routes->GetRouteCount(); ++i) {
-        auto* route = dynamic_cast<SAIFieldEventListenerRoute*>(routes->GetRoute(i));
-        if (route && route->GetListener() == listener)
-            found.push_back(route);
-    }
-    for (SAIFieldEventListenerRoute* route : found) {
-        route->Disconnect();
-        delete route;
-    }
-    return found.size();
+    return DeleteFieldRoutes<SAIFieldEventListenerRoute>(
+        field, [&](const SAIFieldEventListenerRoute& route) { return route.GetListener() == listener; });
 }
 
 } // namespace core

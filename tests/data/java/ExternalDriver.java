@@ -1,6 +1,7 @@
 import com.kelvra.sai.KelvraBrowser;
 import org.web3d.x3d.sai.InvalidFieldException;
 import org.web3d.x3d.sai.InvalidNodeException;
+import org.web3d.x3d.sai.MFColor;
 import org.web3d.x3d.sai.MFFloat;
 import org.web3d.x3d.sai.SFColor;
 import org.web3d.x3d.sai.SFFloat;
@@ -72,11 +73,35 @@ public class ExternalDriver {
             report.append("FAIL: index past the end read\n");
         } catch (ArrayIndexOutOfBoundsException expected) {
         }
-        report.append(check(scene.getRootNodes().length == 5, "root nodes " + scene.getRootNodes().length));
+        report.append(check(scene.getRootNodes().length == 6, "root nodes " + scene.getRootNodes().length));
         return report.toString();
     }
 
     public static int heard() { return heard; }
+
+    /** Lists of colours keep their components between 0 and 1 and take no list longer than its array. */
+    public static String lists() {
+        X3DScene scene = KelvraBrowser.getExternalBrowser().getExecutionContext();
+        StringBuilder report = new StringBuilder();
+        MFColor colours = (MFColor) scene.getNamedNode("COLOURS").getField("color");
+        try {
+            colours.append(new float[] {0, 2, 0});
+            report.append("FAIL: colour out of range appended\n");
+        } catch (IllegalArgumentException expected) {
+        }
+        report.append(check(colours.size() == 1, "colours kept"));
+        colours.append(new float[] {0, 1, 0});
+        float[] colour = new float[3];
+        colours.get1Value(1, colour);
+        report.append(check(colour[1] == 1.0f, "colour appended"));
+        try {
+            colours.setValue(2, new float[] {1, 0, 0});
+            report.append("FAIL: short list taken\n");
+        } catch (ArrayIndexOutOfBoundsException expected) {
+        }
+        report.append(check(colours.size() == 2, "colours kept after a short list"));
+        return report.toString();
+    }
 
     /** A disposed node's handle names nothing afterwards, even once its slot serves another object. */
     public static String staleHandles() {

@@ -1,0 +1,9 @@
+package org.web3d.x3d.sai;
+public interface MFTime extends X3DField {
+    int size();
+    void getValue(double[] values);
+    double get1Value(int index);
+    void setValue(int count, double[] values);
+    void set1Value(int index, double value);
+    void append(double value);
+}
