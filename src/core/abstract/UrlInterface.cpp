@@ -63,7 +63,7 @@ UrlInterface::RequestStateQuery UrlInterface::_DownloadStateQuery() const {
     };
 }
 
-float UrlInterface::GetLoadProgress() {
+float UrlInterface::GetUrlProgress() {
     MFURL* url = GetUrl();
     if (!url)
         return 1.0f;

@@ -33,8 +33,9 @@ public:
     virtual MFURL* GetUrl() = 0;
     virtual void GetTypes(std::vector<int>& types) const;
     virtual bool IsOfType(int code) const;
-    // 0 to 1: the first entry still loading (or loaded) decides; failed entries are passed over.
-    virtual float GetLoadProgress();
+    // 0 to 1: the first entry still loading (or loaded) decides; failed entries are passed over. The node's
+    // own GetLoadProgress() answers with it (one virtual of that name, on NodeBase).
+    float GetUrlProgress();
     // The progress of an entry without a download request; 1 here.
     virtual float GetDefaultProgress();
 

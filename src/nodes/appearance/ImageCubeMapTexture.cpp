@@ -46,7 +46,7 @@ void ImageCubeMapTexture::SetUrl(const NodeField& source) {
 }
 
 float ImageCubeMapTexture::GetLoadProgress() const {
-    return const_cast<ImageCubeMapTexture*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<ImageCubeMapTexture*>(this)->GetUrlProgress();
 }
 
 } // namespace core

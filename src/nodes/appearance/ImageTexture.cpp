@@ -63,7 +63,7 @@ bool ImageTexture::IsOfType(int code) const {
 }
 
 float ImageTexture::GetLoadProgress() const {
-    return const_cast<ImageTexture*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<ImageTexture*>(this)->GetUrlProgress();
 }
 
 void ImageTexture::SetUrl(const NodeField& source) {

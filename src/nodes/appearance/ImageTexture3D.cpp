@@ -47,7 +47,7 @@ void ImageTexture3D::SetUrl(const NodeField& source) {
 }
 
 float ImageTexture3D::GetLoadProgress() const {
-    return const_cast<ImageTexture3D*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<ImageTexture3D*>(this)->GetUrlProgress();
 }
 
 } // namespace core

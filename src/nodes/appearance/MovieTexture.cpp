@@ -68,7 +68,7 @@ bool MovieTexture::IsOfType(int code) const {
 }
 
 float MovieTexture::GetLoadProgress() const {
-    return const_cast<MovieTexture*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<MovieTexture*>(this)->GetUrlProgress();
 }
 
 // The copy starts without caches or decoder but knows the movie's length.

@@ -55,7 +55,6 @@ public:
     // UrlInterface
     void SetUrl(const NodeField& source) override;
     MFURL* GetUrl() override { return &url; }
-    float GetLoadProgress() override { return UrlInterface::GetLoadProgress(); }
 
     // The length the opened movie reports; taken only while the duration is unknown.
     void SetDuration(float seconds);

@@ -44,7 +44,7 @@ void PackagedShader::SetUrl(const NodeField& source) {
 }
 
 float PackagedShader::GetLoadProgress() const {
-    return const_cast<PackagedShader*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<PackagedShader*>(this)->GetUrlProgress();
 }
 
 } // namespace core

@@ -53,7 +53,7 @@ void ShaderPart::SetUrl(const NodeField& source) {
 }
 
 float ShaderPart::GetLoadProgress() const {
-    return const_cast<ShaderPart*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<ShaderPart*>(this)->GetUrlProgress();
 }
 
 NodeBase* ShaderPart::Clone(NodeField* parentField, Namespace* target) {

@@ -55,7 +55,7 @@ void ShaderProgram::SetUrl(const NodeField& source) {
 }
 
 float ShaderProgram::GetLoadProgress() const {
-    return const_cast<ShaderProgram*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<ShaderProgram*>(this)->GetUrlProgress();
 }
 
 void ShaderProgram::UpdateShaderKind() {

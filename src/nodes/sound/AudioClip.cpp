@@ -53,7 +53,7 @@ bool AudioClip::IsOfType(int code) const {
 }
 
 float AudioClip::GetLoadProgress() const {
-    return const_cast<AudioClip*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<AudioClip*>(this)->GetUrlProgress();
 }
 
 // The copy starts without a cache and at the start of its cycle, but knows the sound's length.

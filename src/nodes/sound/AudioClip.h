@@ -40,7 +40,6 @@ public:
     // UrlInterface
     void SetUrl(const NodeField& source) override;
     MFURL* GetUrl() override { return &url; }
-    float GetLoadProgress() override { return UrlInterface::GetLoadProgress(); }
 
     void SetPitch(NodeField* value);
     // The length of the opened sound in seconds, sent as duration_changed.

@@ -52,7 +52,7 @@ bool Background2D::RemoveParent(NodeField* field) {
 }
 
 float Background2D::GetLoadProgress() const {
-    return const_cast<Background2D*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<Background2D*>(this)->GetUrlProgress();
 }
 
 void Background2D::SetBound(bool bound, bool) {

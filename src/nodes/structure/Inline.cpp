@@ -149,7 +149,7 @@ bool Inline::UpdateBounds(bool) {
 }
 
 float Inline::GetLoadProgress() const {
-    return const_cast<Inline*>(this)->UrlInterface::GetLoadProgress();
+    return const_cast<Inline*>(this)->GetUrlProgress();
 }
 
 void Inline::SetUrl(const NodeField& source) {

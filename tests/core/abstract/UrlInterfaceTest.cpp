@@ -35,7 +35,7 @@ TEST(UrlInterface, ProgressOfTheFirstEntryThatIsNotAFailure) {
     UrlNode node;
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(node.ComputeLoadProgress(c.ids, query), c.progress) << c.ids.size();
-    EXPECT_FLOAT_EQ(node.GetLoadProgress(), 1.0f);
+    EXPECT_FLOAT_EQ(node.GetUrlProgress(), 1.0f);
 }
 
 // The progress of a url node comes from its browser context's download manager.
@@ -54,9 +54,9 @@ TEST(UrlInterface, ProgressFromTheDownloadManager) {
     int32_t id = downloads.AddRequest("http://127.0.0.1:9/t.png", "", "");
     downloads.SetProgress(id, 1000, 250);
     node.url.GetValue().push_back(core::UrlEntry("http://127.0.0.1:9/t.png", id));
-    EXPECT_FLOAT_EQ(node.GetLoadProgress(), 0.25f);
+    EXPECT_FLOAT_EQ(node.GetUrlProgress(), 0.25f);
     node.url.GetValue().front().requestId = -1;
-    EXPECT_FLOAT_EQ(node.GetLoadProgress(), 1.0f);
+    EXPECT_FLOAT_EQ(node.GetUrlProgress(), 1.0f);
     downloads.ReleaseRequest(id);
     context.registry.SetDownloadManager(nullptr);
 }
