@@ -12,6 +12,10 @@
 #include "nodes/structure/Inline.h"
 #include "services/net/UrlInfo.h"
 
+#include <new>
+#include <stdexcept>
+#include <string>
+
 namespace core {
 
 namespace {
@@ -94,6 +98,47 @@ std::string FetchFile(BrowserContext* browser, const std::string& url, const std
     return downloads->GetFile(url, baseUrl, ok);
 }
 
+// An Inline whose world is one of the worlds around it would nest without end, a level more on every
+// frame; a chain of distinct worlds stops at the "config/loading/maxInlineDepth" setting. True refuses
+// the load, with a message.
+constexpr int kDefaultMaxInlineDepth = 100;
+
+bool RefuseInlineNesting(BrowserContext* browser, const RootNode* scene, const UrlInfo& target,
+                         const std::string& written) {
+    int depth = 0;
+    for (RootContext* context = scene ? scene->GetOuterContext() : nullptr; context;) {
+        auto* root = dynamic_cast<RootNode*>(context);
+        if (!root)
+            break;
+        ++depth;
+        if (!root->GetWorldUrl().empty() && UrlInfo(root->GetWorldUrl()).SameResource(target)) {
+            browser->LogWarning("Inline \"" + written + "\" names a world that contains it, not loading it again");
+            return true;
+        }
+        context = root->GetOuterContext();
+    }
+    int limit = kDefaultMaxInlineDepth;
+    browser->GetSetting("config/loading/maxInlineDepth", limit);
+    if (depth > limit) {
+        browser->LogWarning("Inline \"" + written + "\" not loaded: Inlines nested more than " +
+                            std::to_string(limit) + " levels deep (config/loading/maxInlineDepth)");
+        return true;
+    }
+    return false;
+}
+
+// A load that runs out of memory ends there, with a message, and the player goes on: the nodes it made
+// so far are released with the reader and the holder's owner.
+template <class Load> bool EndOnAllocationFailure(BrowserContext* browser, const std::string& what, Load load) {
+    try {
+        return load();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    browser->LogWarning("Out of memory while loading " + what + ", the load was stopped");
+    return false;
+}
+
 void StoreRootProgress(float progress, void* context) {
     static_cast<RootNode*>(context)->SetLoadProgress(progress);
 }
@@ -133,7 +178,7 @@ bool SceneLoader::LoadSceneFromUrl(BrowserContext* browser, const std::string& u
     const KeptNavigationDefault navigation(owner);
     if (ownerRoot)
         reader->AddProgressCallback(&StoreRootProgress, ownerRoot);
-    return reader->LoadFile(localFile, holder);
+    return EndOnAllocationFailure(browser, fullUrl, [&] { return reader->LoadFile(localFile, holder); });
 }
 
 bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry, int baseIndex,
@@ -141,14 +186,19 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
     if (!browser || !holder || entry.url.empty())
         return false;
     ResourceFetcher* downloads = browser->GetResourceFetcher();
+    const std::string base = downloads ? downloads->GetBaseUrl(baseIndex) : std::string();
+    const UrlInfo info(entry.url, base);
+    NodeBase* owner = holder->GetOwnerNode();
+    RootNode* scene = RootOf(owner, false);
+    const bool isInline = owner && owner->GetNodeType() == NodeTypeInline;
+    if (isInline && RefuseInlineNesting(browser, scene, info, entry.url))
+        return false;
     std::string localFile;
-    std::string base;
     if (downloads) {
         bool ok = false;
         localFile = downloads->GetRequestFile(entry, baseIndex, ok);
         if (!ok)
             return false;
-        base = downloads->GetBaseUrl(baseIndex);
     } else {
         localFile = FetchFile(browser, entry.url, std::string());
     }
@@ -158,9 +208,6 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
     if (!reader)
         return false;
 
-    const UrlInfo info(entry.url, base);
-    NodeBase* owner = holder->GetOwnerNode();
-    RootNode* scene = RootOf(owner, false);
     // A GeoLOD tile is read into the world's own context: the relative URLs inside it resolve against the
     // tile's folder while it is read, and the world keeps its own address and base afterwards.
     const bool lent = !OwnsSceneContent(owner);
@@ -169,9 +216,10 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
         scene->SetWorldUrl(info.GetUrl());
     BorrowedBaseUrl borrowed(scene, info.GetBaseUrl(), lent);
     const KeptNavigationDefault navigation(owner);
-    if (owner && owner->GetNodeType() == NodeTypeInline)
+    if (isInline)
         reader->AddProgressCallback(&Inline::LoadProgressCallback, owner);
-    const bool loaded = reader->LoadFile(localFile, holder);
+    const bool loaded =
+        EndOnAllocationFailure(browser, info.GetUrl(), [&] { return reader->LoadFile(localFile, holder); });
     if (scene && lent)
         scene->SetWorldUrl(worldUrl);
     return loaded;
@@ -186,9 +234,10 @@ bool SceneLoader::CreateSceneFromString(BrowserContext* browser, const std::stri
         return false;
     NodeBase* owner = holder->GetOwnerNode();
     BorrowedBaseUrl base(RootOf(owner, true), baseUrl, !OwnsSceneContent(owner));
-    if (type == "vrml")
-        return reader->LoadString(kVrmlHeader + text, holder, report);
-    return reader->LoadString(text, holder, report);
+    return EndOnAllocationFailure(browser, "a scene string", [&] {
+        return type == "vrml" ? reader->LoadString(kVrmlHeader + text, holder, report)
+                              : reader->LoadString(text, holder, report);
+    });
 }
 
 bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned index) {
@@ -218,7 +267,8 @@ bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned i
     if (!reader)
         return false;
     top->BeginPrototypeFileRead(fullUrl);
-    const bool result = reader->LoadExternProtoFile(localFile, entry.url, baseUrl, root);
+    const bool result = EndOnAllocationFailure(
+        browser, fullUrl, [&] { return reader->LoadExternProtoFile(localFile, entry.url, baseUrl, root); });
     top->EndPrototypeFileRead(fullUrl);
     return result;
 }

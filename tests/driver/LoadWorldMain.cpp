@@ -1,5 +1,5 @@
 // Loads each world given on the command line and prints, per world, its log lines and a summary:
-//   load_world [--seconds S] FILE_OR_URL...
+//   load_world [--seconds S] [--set SETTING=N]... FILE_OR_URL...
 // With --seconds each world is then made current and run for S seconds of browser time at a fixed step
 // of 1/60 s, without a window; what its scripts print appears among its log lines.
 // Exits 1 when a load failed, 2 on a usage error.
@@ -14,7 +14,7 @@
 namespace {
 
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--seconds S] FILE_OR_URL...\n", program);
+    std::fprintf(stderr, "usage: %s [--seconds S] [--set SETTING=N]... FILE_OR_URL...\n", program);
     return 2;
 }
 
@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             options.seconds = std::strtod(argv[++i], &end);
             if (!end || *end != '\0' || !(options.seconds >= 0.0) || options.seconds > 1e6)
+                return Usage(argv[0]);
+        } else if (std::strcmp(argv[i], "--set") == 0) {
+            if (i + 1 >= argc || !worldload::ParseSettingArgument(argv[++i], options.settings))
                 return Usage(argv[0]);
         } else {
             worlds.emplace_back(argv[i]);

@@ -53,6 +53,8 @@ bool WriteRgbPng(const std::string& path, const unsigned char* bottomUpRgb, int 
 SnapshotResult TakeSnapshot(const SnapshotOptions& options, std::string& log) {
     BrowserContext context;
     core::Registry& registry = context.registry;
+    for (const auto& [path, value] : options.settings)
+        registry.SetSetting(path, value);
     core::SPtr<core::RootNode> world(new core::RootNode(&registry, nullptr));
     WorldLoadReport report;
     LoadWorldInto(context, *world, options.url, LoadOptions(), report);

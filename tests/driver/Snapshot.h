@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace worldload {
 
@@ -11,6 +13,8 @@ struct SnapshotOptions {
     int height = 480;
     // The world runs a player frame every 1/60 s from the load to this many seconds.
     double seconds = 0.0;
+    // Whole-number settings given to the browser before the load (path, value).
+    std::vector<std::pair<std::string, int>> settings;
 };
 
 enum class SnapshotResult : int { Written = 0, LoadFailed = 1, NoContext = 2, WriteFailed = 3 };

@@ -1,5 +1,5 @@
 // Renders a world offscreen and writes its frame as a PNG:
-//   snapshot [--size WxH] [--time SECONDS] FILE_OR_URL OUT.png
+//   snapshot [--size WxH] [--time SECONDS] [--set SETTING=N]... FILE_OR_URL OUT.png
 // Exit codes: 0 written, 1 the world did not load, 2 no GL context, 3 the PNG could not be written,
 // 4 bad arguments.
 #include <cstdio>
@@ -8,11 +8,12 @@
 #include <string>
 
 #include "driver/Snapshot.h"
+#include "driver/WorldLoadReport.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: snapshot [--size WxH] [--time SECONDS] FILE_OR_URL OUT.png\n");
+    std::fprintf(stderr, "usage: snapshot [--size WxH] [--time SECONDS] [--set SETTING=N]... FILE_OR_URL OUT.png\n");
     return 4;
 }
 
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             options.seconds = std::strtod(argv[++i], &end);
             if (!end || *end || options.seconds < 0.0 || options.seconds > 3600.0)
+                return Usage();
+        } else if (arg == "--set" && i + 1 < argc) {
+            if (!worldload::ParseSettingArgument(argv[++i], options.settings))
                 return Usage();
         } else if (positional == 0) {
             options.url = arg;

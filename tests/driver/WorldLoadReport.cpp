@@ -31,7 +31,10 @@
 #include "services/net/DownloadManager.h"
 #include "services/util/TimeValues.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <unordered_set>
@@ -71,21 +74,17 @@ private:
             CountInline(*inlineNode);
     }
 
-    // An Inline that names itself, directly or through others, stops at this depth.
-    static constexpr int kMaxInlineDepth = 16;
-
+    // Loads as the player does: the loader refuses an Inline that names a world around it, or one nested
+    // deeper than its limit, and says so.
     void CountInline(core::Inline& node) {
-        if (!m_loadInlines || m_inlineDepth >= kMaxInlineDepth)
+        if (!m_loadInlines)
             return;
-        ++m_inlineDepth;
         node.LoadContent();
         CountField(&node.GetContent());
-        --m_inlineDepth;
     }
 
     WorldLoadReport& m_report;
     bool m_loadInlines;
-    int m_inlineDepth = 0;
     std::unordered_set<const NodeBase*> m_seen;
 };
 
@@ -94,6 +93,18 @@ bool StartsWith(const std::string& text, const char* prefix) {
 }
 
 } // namespace
+
+bool ParseSettingArgument(const std::string& text, std::vector<std::pair<std::string, int>>& settings) {
+    const size_t equals = text.find('=');
+    if (equals == 0 || equals == std::string::npos || equals + 1 == text.size())
+        return false;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str() + equals + 1, &end, 10);
+    if (!end || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    settings.emplace_back(text.substr(0, equals), static_cast<int>(value));
+    return true;
+}
 
 void TakeLog(core::Registry& registry, WorldLoadReport& report) {
     std::istringstream lines(registry.TakeLogText());
@@ -164,6 +175,10 @@ std::string WorldLoadReport::Format() const {
 void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::string& url,
                    const LoadOptions& options, WorldLoadReport& report) {
     report.url = url;
+    // The world's own address first, as the player's is by the time its Inlines load: an Inline that
+    // names it is refused.
+    if (world.GetWorldUrl().empty())
+        world.SetWorldUrl(url);
     report.loaded = context.registry.LoadSceneFromUrl(url, &world.GetChildren(), std::string(), std::string(), false);
     NodeCounter(report, options.loadInlines).CountField(&world.GetChildren());
     core::Inline::ActivateLoadedInlines(world);

@@ -48,6 +48,9 @@ struct LoadOptions {
     std::vector<std::pair<std::string, int>> settings;
 };
 
+// Reads "PATH=N" (a --set argument) into the settings list; false when it is not of that form.
+bool ParseSettingArgument(const std::string& text, std::vector<std::pair<std::string, int>>& settings);
+
 // A browser context as after start-up: the node classes, the scene readers, a download manager, the
 // scene manager (with its library of built-in prototypes) and the navigation modes, with content
 // messages on.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace iotest {
 namespace {
 
@@ -24,6 +26,8 @@ struct ReaderLog {
     std::vector<std::string> baseUrlsSeen;
     int released = 0;
     bool answer = true;
+    // Reading runs out of memory.
+    bool exhausted = false;
 };
 
 // A reader for names ending in ".fake" or the hint "fake"/"vrml"/"VRML"; it notes the base URL the
@@ -42,6 +46,8 @@ public:
     void AddMediaTypes(std::vector<core::MediaType>&) override {}
     bool LoadFile(const std::string& path, NodeField* holder) override {
         m_log.files.push_back(path);
+        if (m_log.exhausted)
+            throw std::bad_alloc();
         NoteBase(holder);
         ReportProgress(0.5f);
         return m_log.answer;
@@ -166,6 +172,25 @@ TEST_F(SceneLoaderTest, PrototypeFileNamingItselfStopsWithAWarning) {
     EXPECT_EQ(log.files.size(), 1u); // read once, the chain back to it refused
     EXPECT_NE(env.registry.GetLogText().find("leads back to a file that is being read"), std::string::npos);
     EXPECT_FALSE(env.world->IsReadingPrototypeFile(core::UrlInfo(path).GetUrl()));
+}
+
+// An allocation that fails anywhere in a load ends that load with a message; the program goes on.
+TEST_F(SceneLoaderTest, LoadThatRunsOutOfMemoryEndsWithAMessage) {
+    log.exhausted = true;
+    const std::string path = env.WriteFile("huge.fake", "h");
+    EXPECT_FALSE(env.registry.LoadSceneFromUrl(path, &env.world->GetChildren(), "", "", false));
+    core::SPtr<core::NodeBase> node = env.table.CreateNode(core::NodeTypeInline, env.world.Get());
+    auto* embedded = dynamic_cast<core::Inline*>(node.Get());
+    ASSERT_NE(embedded, nullptr);
+    core::UrlEntry entry(path);
+    EXPECT_FALSE(env.registry.LoadSceneFromUrlList(entry, 0, &embedded->GetContent(), ""));
+    EXPECT_EQ(log.files.size(), 2u);
+    const std::string text = env.registry.GetLogText();
+    size_t count = 0;
+    for (size_t at = text.find("Out of memory while loading "); at != std::string::npos;
+         at = text.find("Out of memory while loading ", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << text;
 }
 
 } // namespace

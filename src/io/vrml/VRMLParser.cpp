@@ -22,6 +22,7 @@
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "io/ParsedSceneBinder.h"
+#include "io/SceneFileText.h"
 #include "io/vrml/VRMLGrammar.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "services/Registry.h"
@@ -29,13 +30,11 @@
 #include "services/text/TextHelpers.h"
 #include "services/util/TimeValues.h"
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace core {
 
@@ -158,29 +157,10 @@ void VRMLParser::_Reset() {
 }
 
 bool VRMLParser::_ReadFile(const std::string& path, std::string& text) {
-    struct stat info {};
-    const double size = ::stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) : 0.0;
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (!file)
+    SceneFileText::Options read;
+    read.progress = [this](float fraction) { ReportProgress(fraction); };
+    if (!SceneFileText::Read(m_browser, path, text, read))
         return false;
-    gzbuffer(file, 1 << 16);
-    // A plain file's text is its size; a compressed one grows past it as it must.
-    if (size > 0)
-        text.reserve(static_cast<size_t>(size));
-    char block[1 << 16];
-    for (;;) {
-        const int n = gzread(file, block, sizeof(block));
-        if (n < 0) {
-            gzclose(file);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text.append(block, static_cast<size_t>(n));
-        if (size > 0)
-            ReportProgress(std::min(1.0f, static_cast<float>(static_cast<double>(gzoffset(file)) / size)));
-    }
-    gzclose(file);
     // A UTF-8 byte-order mark is passed over.
     if (text.size() >= 3 && static_cast<uint8_t>(text[0]) == 0xEF && static_cast<uint8_t>(text[1]) == 0xBB &&
         static_cast<uint8_t>(text[2]) == 0xBF)

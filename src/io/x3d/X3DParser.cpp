@@ -12,6 +12,7 @@
 #include "io/ParsedSceneBinder.h"
 #include "io/UnitStatements.h"
 #include "io/x3d/X3DContainerFields.h"
+#include "io/SceneFileText.h"
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DHeadMeta.h"
 #include "services/Registry.h"
@@ -168,7 +169,9 @@ bool X3DParser::LoadExternProtoFile(const std::string& path, const std::string& 
 
 bool X3DParser::ParseFile(const std::string& path, const std::string&, NodeField* holder) {
     std::string text;
-    if (!X3DDocumentText::ReadFile(path, text)) {
+    SceneFileText::Options read;
+    read.cutChunksAtZero = true;
+    if (!SceneFileText::Read(m_browser, path, text, read)) {
         _PopLoadScope();
         return false;
     }

@@ -207,6 +207,8 @@ void PolygonTessellator::ReportError(Error error) {
         return;
     if (error == Error::CoordTooLarge)
         log_->LogWarning("IndexedFaceSetRenderCacheOpenGL::TessErrorDataCB - Error coord to large ");
+    else if (error == Error::NonFinite)
+        log_->LogWarning("Polygons with a NaN or infinite coordinate were left out");
     else
         log_->LogWarning("IndexedFaceSetRenderCacheOpenGL::TessErrorDataCB - Unknown Error ");
 }

@@ -11,7 +11,8 @@ namespace core {
 // vertex where edges cross, weighted from up to four source vertices, and answers its number.
 class TessellationSink {
 public:
-    enum class Error : uint8_t { CoordTooLarge, Other };
+    // NonFinite: a polygon (or a region) with a NaN or infinite coordinate was left out, uncut.
+    enum class Error : uint8_t { CoordTooLarge, NonFinite, Other };
 
     virtual void AddIndex(int32_t vertex) = 0;
     virtual int32_t Combine(const double coords[3], const int32_t sources[4], const float weights[4]) = 0;
@@ -23,7 +24,8 @@ protected:
 
 // Cuts polygons that need not be convex into independent triangles under the odd winding rule, each
 // polygon one contour: the first `contourSizes[0]` vertices make polygon 0, the next ones polygon 1, and
-// so on. The implementation lives beside the graphics API (GLU's tessellator), so the builders that call
+// so on. A polygon with a non-finite coordinate is skipped (GLU's tessellator crashes on one), reported once
+// a call. The implementation lives beside the graphics API (GLU's tessellator), so the builders that call
 // it stay free of it.
 class PolygonTriangulator {
 public:

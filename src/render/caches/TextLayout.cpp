@@ -290,4 +290,26 @@ TextLayout LayOutText(const TextLayoutInput& input, GlyphSource& font) {
     return out;
 }
 
+bool CopyTextCapped(const std::vector<std::string>& lines, size_t maxCharacters, std::vector<std::string>& out) {
+    out.clear();
+    size_t left = maxCharacters;
+    for (const std::string& text : lines) {
+        if (left == 0 && !text.empty())
+            return true;
+        size_t at = 0;
+        // A character starts at every byte that is not a continuation byte (10xxxxxx).
+        for (; at < text.size(); ++at) {
+            if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+                continue;
+            if (left == 0)
+                break;
+            --left;
+        }
+        out.push_back(text.substr(0, at));
+        if (at < text.size())
+            return true;
+    }
+    return false;
+}
+
 } // namespace core

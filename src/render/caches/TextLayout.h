@@ -99,4 +99,8 @@ TextJustify ParseJustify(const std::string& keyword, TextJustify fallback);
 size_t CountUtf16Units(const std::u32string& codes);
 std::u32string DecodeUtf8(const std::string& text);
 
+// Copies the lines (UTF-8) into `out` up to `maxCharacters` characters in all: the line that reaches the
+// limit ends there and the lines after it go. True when something was cut.
+bool CopyTextCapped(const std::vector<std::string>& lines, size_t maxCharacters, std::vector<std::string>& out);
+
 } // namespace core

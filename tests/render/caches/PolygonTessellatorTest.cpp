@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "render/opengl/gl/GLUPolygonTriangulator.h"
@@ -158,6 +160,26 @@ TEST(PolygonTessellator, ErrorsAreWarningsAndTheBuildGoesOn) {
     EXPECT_NE(log.find("WARNING: IndexedFaceSetRenderCacheOpenGL::TessErrorDataCB - Unknown Error "),
               std::string::npos)
         << log;
+}
+
+// GLU's tessellator crashes on a NaN or infinite coordinate: such a polygon is left out, the others are cut,
+// and the build says so once.
+TEST(PolygonTessellator, PolygonsWithNonFiniteCoordinatesAreLeftOut) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // An L (concave, so it needs the tessellator) and a broken copy of it before and after.
+    const std::vector<P> ell = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    for (const P bad : {P(nan, 0, 0), P(0, inf, 0), P(0, 0, -inf)}) {
+        std::vector<P> points = ell;
+        points.push_back(bad);
+        core::Registry registry;
+        core::GLUPolygonTriangulator glu;
+        PolygonTessellator tess(&registry);
+        tess.SetFaces(points, std::vector<int32_t>{0, 1, 6, 3, 4, 5, -1, 0, 1, 2, 3, 4, 5, -1, 5, 6, 2, 1});
+        EXPECT_EQ(tess.Tessellate(glu).size(), 4u * 3);
+        EXPECT_EQ(registry.TakeLogText(),
+                  "WARNING: Polygons with a NaN or infinite coordinate were left out\r\n");
+    }
 }
 
 } // namespace

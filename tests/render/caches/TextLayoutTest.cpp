@@ -208,6 +208,29 @@ TEST(TextLayout, VerticalTextRunsInColumnsOneLineHeightPerCharacter) {
     EXPECT_FLOAT_EQ(-1.5f, layout.positions[0].y);
 }
 
+TEST(TextLayout, CopyTextCappedCountsCharactersNotBytes) {
+    using Lines = std::vector<std::string>;
+    const std::string e = "\xC3\xA9"; // two bytes, one character
+    const struct {
+        Lines lines;
+        size_t max;
+        Lines copied;
+        bool cut;
+    } cases[] = {
+        {{"ab", "cd"}, 4, {"ab", "cd"}, false},
+        {{"ab", "cd"}, 3, {"ab", "c"}, true},
+        {{"ab", "cd", "ef"}, 2, {"ab"}, true},
+        {{"ab", "", ""}, 2, {"ab", "", ""}, false},
+        {{e + e + e}, 2, {e + e}, true},
+        {{}, 0, {}, false},
+    };
+    for (const auto& c : cases) {
+        Lines copied;
+        EXPECT_EQ(core::CopyTextCapped(c.lines, c.max, copied), c.cut) << c.max;
+        EXPECT_EQ(copied, c.copied) << c.max;
+    }
+}
+
 TEST(TextLayout, JustifyKeywords) {
     struct Case {
         const char* text;

@@ -104,6 +104,22 @@ TEST_F(TextCachesTest, LaysOutAgainOnlyWhenAnInputChanges) {
     EXPECT_FALSE(backend.released.empty());
 }
 
+// Past the character limit (a setting) the rest of a Text is not laid out, and the log says so once.
+TEST_F(TextCachesTest, TextPastTheCharacterLimitIsCutWithAMessage) {
+    env.registry.SetSetting("config/rendering/maxTextCharacters", 5);
+    text->string.GetValue() = {"HI", "THERE", std::string(100000, 'X')};
+    const TextBuffers* buffers = Update();
+    ASSERT_NE(nullptr, buffers);
+    EXPECT_EQ(5u * 6, buffers->indexCount); // H I T H E
+    EXPECT_EQ(2u, text->lineBounds.GetValue().size());
+    Update();
+    const std::string log = env.registry.TakeLogText();
+    const std::string message =
+        "Text has more than 5 characters, the rest is not drawn (config/rendering/maxTextCharacters)";
+    ASSERT_NE(log.find(message), std::string::npos) << log;
+    EXPECT_EQ(log.find(message, log.find(message) + 1), std::string::npos) << log;
+}
+
 TEST_F(TextCachesTest, AFontChangeOpensTheFontAgainAndAnEmptyStringDrawsNothing) {
     ASSERT_NE(nullptr, Update());
     SF<int> resolution(20);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/abstract/FontStyleBase.h"
+#include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "nodes/geometry/FontStyle.h"
@@ -273,9 +274,20 @@ int32_t CurveStepsOf(FontStyleBase* style, int32_t textResolution) {
     return textResolution;
 }
 
-TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const GlyphSource& font) {
+// A huge string costs hundreds of bytes a character in glyphs and buffers: past the
+// "config/rendering/maxTextCharacters" setting the rest of a Text is not laid out.
+constexpr int kDefaultMaxTextCharacters = 100000;
+
+int MaxTextCharacters(const Text& node) {
+    int limit = kDefaultMaxTextCharacters;
+    if (BrowserContext* browser = node.GetBrowserContext())
+        browser->GetSetting("config/rendering/maxTextCharacters", limit);
+    return limit > 0 ? limit : kDefaultMaxTextCharacters;
+}
+
+TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const GlyphSource& font, bool& cut) {
     TextLayoutInput input;
-    input.lines = node.string.GetValue();
+    cut = CopyTextCapped(node.string.GetValue(), static_cast<size_t>(MaxTextCharacters(node)), input.lines);
     input.maxExtent = node.maxExtent.GetValue();
     input.length = node.length.GetValue();
     if (!style)
@@ -393,8 +405,13 @@ const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontT
     cache.Clear();
 
     GlyphSource& font = cache.font->Source();
-    TextLayoutInput input = TextLayoutInputOf(node, style, font);
+    bool cut = false;
+    TextLayoutInput input = TextLayoutInputOf(node, style, font, cut);
     if (!cache.haveLayout || !SameTextLayoutInput(input, cache.laidOut)) {
+        if (cut)
+            if (BrowserContext* browser = node.GetBrowserContext())
+                browser->LogWarning("Text has more than " + std::to_string(MaxTextCharacters(node)) +
+                                    " characters, the rest is not drawn (config/rendering/maxTextCharacters)");
         const TextLayout layout = LayOutText(input, font);
         if (cache.Outline())
             UploadOutlineText(cache, backend, layout, input.size);

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -72,6 +74,13 @@ GLUtesselator* NewTriangleTessellator(TessellationSink& sink) {
     return tess;
 }
 
+bool AllFinite(std::span<const Vec3<float>> vertices) {
+    for (const Vec3<float>& v : vertices)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return false;
+    return true;
+}
+
 // Hands GLU the next `size` vertices from `next` on as one contour. GLU keeps the coordinates' addresses
 // until the polygon ends, so they live in `coords`, which holds a place for every vertex.
 void FeedContour(GLUtesselator* tess, std::span<const Vec3<float>> vertices, int32_t size,
@@ -96,16 +105,29 @@ void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
         return;
     std::vector<GLdouble> coords(vertices.size() * 3);
     size_t next = 0;
+    bool skipped = false;
     for (int32_t size : contourSizes) {
+        const size_t count = std::min(static_cast<size_t>(std::max(size, 0)), vertices.size() - next);
+        if (!AllFinite(vertices.subspan(next, count))) {
+            next += count;
+            skipped = true;
+            continue;
+        }
         gluTessBeginPolygon(tess, &sink);
         FeedContour(tess, vertices, size, coords, next);
         gluTessEndPolygon(tess);
     }
     gluDeleteTess(tess);
+    if (skipped)
+        sink.ReportError(TessellationSink::Error::NonFinite);
 }
 
 void GLUPolygonTriangulator::TriangulateRegion(std::span<const Vec3<float>> vertices,
                                                std::span<const int32_t> contourSizes, TessellationSink& sink) {
+    if (!AllFinite(vertices)) {
+        sink.ReportError(TessellationSink::Error::NonFinite);
+        return;
+    }
     GLUtesselator* tess = NewTriangleTessellator(sink);
     if (!tess)
         return;

@@ -1,0 +1,106 @@
+#include "io/SceneFileText.h"
+
+#include "core/module/BrowserContext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+namespace core {
+
+SceneFileText::Status SceneFileText::Read(const std::string& path, std::string& text, const Options& options,
+                                          std::string* detail) {
+    text.clear();
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return Status::Missing;
+    if (!S_ISREG(info.st_mode))
+        return Status::NotRegular;
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file)
+        return Status::Missing;
+    gzbuffer(file, 1 << 16);
+    constexpr size_t kChunk = 1 << 16;
+    Status status = Status::Read;
+    try {
+        // A plain file's text is its size; a compressed one grows past it as it must.
+        if (info.st_size > 0)
+            text.reserve(std::min(static_cast<size_t>(info.st_size), options.maxBytes));
+        std::unique_ptr<char[]> chunk(new char[kChunk]);
+        for (;;) {
+            const int read = gzread(file, chunk.get(), static_cast<unsigned>(kChunk));
+            if (read < 0) {
+                status = Status::Damaged;
+                break;
+            }
+            if (read == 0)
+                break;
+            const size_t length = options.cutChunksAtZero ? strnlen(chunk.get(), static_cast<size_t>(read))
+                                                          : static_cast<size_t>(read);
+            if (text.size() + length > options.maxBytes) {
+                status = Status::TooLarge;
+                break;
+            }
+            text.append(chunk.get(), length);
+            if (options.progress && info.st_size > 0)
+                options.progress(std::min(
+                    1.0f, static_cast<float>(static_cast<double>(gzoffset(file)) / static_cast<double>(info.st_size))));
+        }
+    } catch (const std::bad_alloc&) {
+        status = Status::OutOfMemory;
+    }
+    if (status == Status::Damaged && detail) {
+        int code = Z_OK;
+        const char* words = gzerror(file, &code);
+        *detail = words ? words : "";
+    }
+    gzclose(file);
+    if (status != Status::Read) {
+        text.clear();
+        text.shrink_to_fit();
+    }
+    return status;
+}
+
+size_t SceneFileText::MaxBytes(const BrowserContext* browser) {
+    int megabytes = 0;
+    if (browser && browser->GetSetting("config/loading/maxFileMegabytes", megabytes) && megabytes > 0)
+        return static_cast<size_t>(megabytes) << 20;
+    return kDefaultMaxBytes;
+}
+
+std::string SceneFileText::Message(Status status, const std::string& path, size_t maxBytes,
+                                   const std::string& detail) {
+    switch (status) {
+    case Status::Read:
+    case Status::Missing:
+        return std::string();
+    case Status::NotRegular:
+        return "'" + path + "' is not a regular file, not reading it";
+    case Status::TooLarge:
+        return "'" + path + "' holds more than " + std::to_string(maxBytes >> 20) +
+               " MB of text (config/loading/maxFileMegabytes), not reading it";
+    case Status::Damaged:
+        return "'" + path + "' is damaged (" + (detail.empty() ? std::string("gzip data error") : detail) +
+               "), not reading it";
+    case Status::OutOfMemory:
+        return "Out of memory reading '" + path + "'";
+    }
+    return std::string();
+}
+
+bool SceneFileText::Read(BrowserContext* browser, const std::string& path, std::string& text, Options options) {
+    options.maxBytes = MaxBytes(browser);
+    std::string detail;
+    const Status status = Read(path, text, options, &detail);
+    const std::string message = Message(status, path, options.maxBytes, detail);
+    if (browser && !message.empty())
+        browser->LogWarning(message);
+    return status == Status::Read;
+}
+
+} // namespace core

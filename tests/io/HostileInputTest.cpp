@@ -1,0 +1,144 @@
+// Worlds made to hurt the loader: Inlines that name their own world or nest without end, files that are no
+// regular files, that expand past the size limit or whose gzip data is damaged. Each ends its load with a
+// message and the rest of the world as far as it is sound.
+#include "driver/WorldLoadReport.h"
+#include "io/SceneFileText.h"
+#include "services/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+size_t CountOf(const worldload::WorldLoadReport& report, const std::string& type) {
+    const auto found = report.nodesByType.find(type);
+    return found == report.nodesByType.end() ? 0 : found->second;
+}
+
+std::string ChainFile(int level) {
+    return "chain" + std::to_string(level) + ".wrl";
+}
+
+// chain0.wrl holds a Shape and an Inline of chain1.wrl, and so on to the last, which holds only a Shape.
+void WriteChain(const core::test::TempFolder& folder, int length) {
+    for (int level = 0; level <= length; ++level) {
+        std::ofstream file(folder / ChainFile(level));
+        file << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
+        if (level < length)
+            file << "Inline { url \"" << ChainFile(level + 1) << "\" }\n";
+    }
+}
+
+TEST(HostileInputTest, InlineThatNamesAWorldAroundItIsNotLoadedAgain) {
+    core::test::TempFolder folder;
+    std::ofstream(folder / "self.wrl") << "#VRML V2.0 utf8\nShape { geometry Box {} } Inline { url \"self.wrl\" }\n";
+    std::ofstream(folder / "a.wrl") << "#VRML V2.0 utf8\nShape { geometry Box {} } Inline { url \"b.wrl\" }\n";
+    std::ofstream(folder / "b.wrl") << "#VRML V2.0 utf8\nShape { geometry Sphere {} } Inline { url \"./a.wrl\" }\n";
+    const struct {
+        const char* world;
+        size_t inlines;
+        size_t shapes;
+        const char* refused;
+    } cases[] = {
+        {"self.wrl", 1, 1, "Inline \"self.wrl\" names a world that contains it"},
+        {"a.wrl", 2, 2, "Inline \"./a.wrl\" names a world that contains it"},
+    };
+    for (const auto& c : cases) {
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / c.world);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text;
+        EXPECT_EQ(CountOf(report, "Inline"), c.inlines) << text;
+        EXPECT_EQ(CountOf(report, "Shape"), c.shapes) << text;
+        EXPECT_THAT(text, HasSubstr(c.refused));
+    }
+}
+
+// A chain of distinct worlds loads whole up to the depth limit, and says where it stopped past it.
+TEST(HostileInputTest, InlineChainsLoadToTheDepthLimitAndSayWhereTheyStop) {
+    core::test::TempFolder folder;
+    WriteChain(folder, 30);
+    worldload::LoadOptions whole;
+    const worldload::WorldLoadReport all = worldload::LoadWorld(folder / ChainFile(0), whole);
+    EXPECT_EQ(CountOf(all, "Shape"), 31u) << all.Format();
+    EXPECT_THAT(all.Format(), Not(HasSubstr("levels deep")));
+
+    worldload::LoadOptions limited;
+    limited.settings = {{"config/loading/maxInlineDepth", 10}};
+    const worldload::WorldLoadReport cut = worldload::LoadWorld(folder / ChainFile(0), limited);
+    EXPECT_EQ(CountOf(cut, "Shape"), 11u) << cut.Format();
+    EXPECT_THAT(cut.Format(), HasSubstr("Inline \"chain11.wrl\" not loaded: Inlines nested more than 10 levels "
+                                        "deep (config/loading/maxInlineDepth)"));
+    EXPECT_GE(cut.warningCount, 1u);
+}
+
+// Writes `text` gzip-compressed; with `damage` the stored CRC no longer matches the data.
+void WriteGzip(const std::string& path, const std::string& text, bool damage) {
+    gzFile file = gzopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(gzwrite(file, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
+    gzclose(file);
+    if (!damage)
+        return;
+    std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
+    bytes.seekp(-8, std::ios::end); // the trailer: CRC-32, then the length
+    bytes.put('\x5A');
+}
+
+TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamaged) {
+    core::test::TempFolder folder;
+    const std::string world = "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
+    std::ofstream(folder / "plain.wrl") << world;
+    WriteGzip(folder / "packed.wrl.gz", world, false);
+    WriteGzip(folder / "damaged.wrl.gz", world, true);
+    WriteGzip(folder / "damaged.x3d.gz", "<X3D><Scene><Shape><Box/></Shape></Scene></X3D>", true);
+    WriteGzip(folder / "bomb.wrl.gz", "#VRML V2.0 utf8\n" + std::string(3 << 20, ' '), false);
+    ASSERT_EQ(mkfifo((folder / "pipe.wrl").c_str(), 0600), 0);
+    std::string text;
+    using Status = core::SceneFileText::Status;
+    core::SceneFileText::Options small;
+    small.maxBytes = 2 << 20;
+    const struct {
+        const char* name;
+        Status status;
+    } cases[] = {
+        {"plain.wrl", Status::Read},    {"packed.wrl.gz", Status::Read},   {"damaged.wrl.gz", Status::Damaged},
+        {"bomb.wrl.gz", Status::TooLarge}, {"pipe.wrl", Status::NotRegular}, {"missing.wrl", Status::Missing},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::SceneFileText::Read(folder / c.name, text, small), c.status) << c.name;
+        EXPECT_EQ(text.empty(), c.status != Status::Read) << c.name;
+    }
+
+    // Through the readers, each refusal has its message.
+    const struct {
+        const char* name;
+        const char* message;
+    } refused[] = {
+        {"damaged.wrl.gz", "damaged.wrl.gz' is damaged (incorrect data check), not reading it"},
+        {"damaged.x3d.gz", "damaged.x3d.gz' is damaged (incorrect data check), not reading it"},
+        {"bomb.wrl.gz", "bomb.wrl.gz' holds more than 2 MB of text (config/loading/maxFileMegabytes)"},
+        {"pipe.wrl", "pipe.wrl' is not a regular file, not reading it"},
+    };
+    worldload::LoadOptions options;
+    options.settings = {{"config/loading/maxFileMegabytes", 2}};
+    for (const auto& r : refused) {
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / r.name, options);
+        EXPECT_FALSE(report.loaded) << r.name;
+        EXPECT_THAT(report.Format(), HasSubstr(r.message));
+    }
+    const worldload::WorldLoadReport packed = worldload::LoadWorld(folder / "packed.wrl.gz", options);
+    EXPECT_TRUE(packed.loaded) << packed.Format();
+    EXPECT_EQ(CountOf(packed, "Box"), 1u);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// Worlds made to hurt the player, each loaded and drawn for a second by the snapshot program in a process
+// of its own: each must end on its own, say what it refused, and stay within memory bounded by the caps
+// (its peak resident size, from the child's resource usage, against that of a plain world).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/opengl/GLTestSupport.h"
+#include "services/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ChildRun {
+    bool finished = false;
+    int exitCode = -1;
+    long peakKb = 0;
+    std::string output;
+};
+
+// Runs the snapshot program for a second of the world; a run past the time limit is killed.
+ChildRun DrawForASecond(const core::test::TempFolder& folder, const std::string& world,
+                        const std::vector<std::string>& settings) {
+    std::vector<std::string> args = {KELVRA_SNAPSHOT_PROGRAM, "--size", "64x48", "--time", "1"};
+    for (const std::string& setting : settings) {
+        args.push_back("--set");
+        args.push_back(setting);
+    }
+    args.push_back(world);
+    args.push_back(folder / "out.png");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string logPath = folder / "snapshot.log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    ChildRun run;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    // Generous: the sanitizer build on a busy machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    int status = 0;
+    struct rusage usage {};
+    for (;;) {
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+            run.finished = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    run.peakKb = usage.ru_maxrss;
+    std::ifstream log(logPath);
+    std::ostringstream text;
+    text << log.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+// The caps of the worlds below allow at most this much more than a plain world.
+constexpr long kCapsAllowanceKb = 96 * 1024;
+
+class HostileWorldsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kelvra_gl_test::HaveDisplay())
+            GTEST_SKIP() << "no X display";
+        std::ofstream(folder / "plain.wrl") << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
+        plain = DrawForASecond(folder, folder / "plain.wrl", {});
+        ASSERT_TRUE(plain.finished);
+        ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    }
+
+    // Draws the world and checks that it ended with the given exit code, said `message` and stayed within
+    // the plain world's peak and the caps' allowance.
+    void Expect(const std::string& world, const std::vector<std::string>& settings, int exitCode,
+                const std::string& message) {
+        SCOPED_TRACE(world);
+        const ChildRun run = DrawForASecond(folder, world, settings);
+        ASSERT_TRUE(run.finished) << "still running after the time limit\n" << run.output.substr(0, 4000);
+        EXPECT_EQ(run.exitCode, exitCode) << run.output.substr(0, 4000);
+        EXPECT_THAT(run.output, HasSubstr(message));
+        EXPECT_LT(run.peakKb, plain.peakKb + kCapsAllowanceKb) << "plain world: " << plain.peakKb << " KB";
+    }
+
+    core::test::TempFolder folder;
+    ChildRun plain;
+};
+
+const std::string kData = KELVRA_TEST_DATA_DIR "/hostile/";
+
+TEST_F(HostileWorldsTest, InlineOfItsOwnWorld) {
+    Expect(kData + "self.wrl", {}, 0, "Inline \"self.wrl\" names a world that contains it");
+}
+
+TEST_F(HostileWorldsTest, InlineChainDeeperThanTheLimit) {
+    for (int level = 0; level <= 40; ++level) {
+        std::ofstream file(folder / ("chain" + std::to_string(level) + ".wrl"));
+        file << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
+        if (level < 40)
+            file << "Inline { url \"chain" << level + 1 << ".wrl\" }\n";
+    }
+    Expect(folder / "chain0.wrl", {"config/loading/maxInlineDepth=20"}, 0, "nested more than 20 levels deep");
+}
+
+TEST_F(HostileWorldsTest, NonFinitePointsInTessellatedPolygons) {
+    Expect(kData + "nonfinite.wrl", {}, 0, "Polygons with a NaN or infinite coordinate were left out");
+}
+
+TEST_F(HostileWorldsTest, CompressedFileThatExpandsPastTheLimit) {
+    // 256 MB of blanks in about a quarter of a megabyte.
+    gzFile file = gzopen((folder / "bomb.wrl.gz").c_str(), "wb9");
+    ASSERT_NE(file, nullptr);
+    gzputs(file, "#VRML V2.0 utf8\n");
+    const std::string blanks(1 << 20, ' ');
+    for (int i = 0; i < 256; ++i)
+        gzwrite(file, blanks.data(), static_cast<unsigned>(blanks.size()));
+    gzclose(file);
+    Expect(folder / "bomb.wrl.gz", {"config/loading/maxFileMegabytes=16"}, 1,
+           "holds more than 16 MB of text (config/loading/maxFileMegabytes)");
+}
+
+TEST_F(HostileWorldsTest, CompressedFileWithABadChecksum) {
+    const std::string path = folder / "damaged.wrl.gz";
+    gzFile file = gzopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    gzputs(file, "#VRML V2.0 utf8\nShape { geometry Box {} }\n");
+    gzclose(file);
+    std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
+    bytes.seekp(-8, std::ios::end);
+    bytes.put('\x5A');
+    bytes.close();
+    Expect(path, {}, 1, "is damaged (incorrect data check), not reading it");
+}
+
+TEST_F(HostileWorldsTest, TextLongerThanTheCharacterLimit) {
+    std::ofstream(folder / "text.wrl") << "#VRML V2.0 utf8\nShape { geometry Text { string \""
+                                       << std::string(1000000, 'W') << "\" } }\n";
+    Expect(folder / "text.wrl", {"config/rendering/maxTextCharacters=1000"}, 0,
+           "Text has more than 1000 characters, the rest is not drawn");
+}
+
+} // namespace
