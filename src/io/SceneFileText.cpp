@@ -55,8 +55,9 @@ SceneFileText::Status SceneFileText::Read(const std::string& path, std::string& 
     }
     if (status == Status::Damaged && detail) {
         int code = Z_OK;
-        const char* words = gzerror(file, &code);
-        *detail = words ? words : "";
+        // zlib names the file first ("PATH: incorrect data check"); the message names it already.
+        const std::string words = gzerror(file, &code) ? gzerror(file, &code) : "";
+        *detail = words.rfind(path + ": ", 0) == 0 ? words.substr(path.size() + 2) : words;
     }
     gzclose(file);
     if (status != Status::Read) {

@@ -100,7 +100,7 @@ TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamage
     std::ofstream(folder / "plain.wrl") << world;
     WriteGzip(folder / "packed.wrl.gz", world, false);
     WriteGzip(folder / "damaged.wrl.gz", world, true);
-    WriteGzip(folder / "damaged.x3d.gz", "<X3D><Scene><Shape><Box/></Shape></Scene></X3D>", true);
+    WriteGzip(folder / "damaged.x3dz", "<X3D><Scene><Shape><Box/></Shape></Scene></X3D>", true);
     WriteGzip(folder / "bomb.wrl.gz", "#VRML V2.0 utf8\n" + std::string(3 << 20, ' '), false);
     ASSERT_EQ(mkfifo((folder / "pipe.wrl").c_str(), 0600), 0);
     std::string text;
@@ -125,7 +125,7 @@ TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamage
         const char* message;
     } refused[] = {
         {"damaged.wrl.gz", "damaged.wrl.gz' is damaged (incorrect data check), not reading it"},
-        {"damaged.x3d.gz", "damaged.x3d.gz' is damaged (incorrect data check), not reading it"},
+        {"damaged.x3dz", "damaged.x3dz' is damaged (incorrect data check), not reading it"},
         {"bomb.wrl.gz", "bomb.wrl.gz' holds more than 2 MB of text (config/loading/maxFileMegabytes)"},
         {"pipe.wrl", "pipe.wrl' is not a regular file, not reading it"},
     };

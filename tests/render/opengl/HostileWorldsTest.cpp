@@ -22,8 +22,6 @@
 #include "render/opengl/GLTestSupport.h"
 #include "services/TempFolder.h"
 
-extern char** environ;
-
 namespace {
 
 using ::testing::HasSubstr;
@@ -54,9 +52,25 @@ ChildRun DrawForASecond(const core::test::TempFolder& folder, const std::string&
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // The environment as it is, less the leak check: fontconfig's own leak at exit is no concern here, and
+    // the snapshot program carries no suppressions.
+    std::vector<std::string> environment;
+    std::string sanitizer = "ASAN_OPTIONS=detect_leaks=0";
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        if (variable.rfind("ASAN_OPTIONS=", 0) == 0)
+            sanitizer = variable + ":detect_leaks=0";
+        else
+            environment.push_back(variable);
+    }
+    environment.push_back(sanitizer);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     ChildRun run;
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return run;
