@@ -9,6 +9,10 @@ ColorInterpolator::ColorInterpolator(RootContext* rootContext) : SingleValueInte
     SetNodeType(NodeTypeColorInterpolator);
 }
 
+ColorInterpolator::~ColorInterpolator() {
+    DeleteRoutesBeforeFields();
+}
+
 void ColorInterpolator::BuildFieldTable(FieldTable<ColorInterpolator>& table) {
     AddInterpolatorEntries(table, "ColorInterpolator", FieldCode::MFColor, FieldCode::SFColor);
 }

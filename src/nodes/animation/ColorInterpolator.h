@@ -12,6 +12,7 @@ class RootContext;
 class ColorInterpolator : public SingleValueInterpolator<ColorInterpolator, Color3<float>> {
 public:
     explicit ColorInterpolator(RootContext* rootContext);
+    ~ColorInterpolator() override;
 
     static constexpr bool kZeroWhenEmpty = false;
     static void BuildFieldTable(FieldTable<ColorInterpolator>& table);

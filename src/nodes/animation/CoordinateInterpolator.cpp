@@ -8,6 +8,10 @@ CoordinateInterpolator::CoordinateInterpolator(RootContext* rootContext) : Group
     SetNodeType(NodeTypeCoordinateInterpolator);
 }
 
+CoordinateInterpolator::~CoordinateInterpolator() {
+    DeleteRoutesBeforeFields();
+}
+
 void CoordinateInterpolator::BuildFieldTable(FieldTable<CoordinateInterpolator>& table) {
     AddInterpolatorEntries(table, "CoordinateInterpolator", FieldCode::MFVec3f, FieldCode::MFVec3f);
 }

@@ -12,6 +12,7 @@ class RootContext;
 class CoordinateInterpolator : public GroupInterpolator<CoordinateInterpolator, Vec3<float>> {
 public:
     explicit CoordinateInterpolator(RootContext* rootContext);
+    ~CoordinateInterpolator() override;
 
     static void BuildFieldTable(FieldTable<CoordinateInterpolator>& table);
     static Vec3<float> Blend(const Vec3<float>& a, const Vec3<float>& b, float t);

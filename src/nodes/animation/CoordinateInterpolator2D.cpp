@@ -9,6 +9,10 @@ CoordinateInterpolator2D::CoordinateInterpolator2D(RootContext* rootContext)
     SetNodeType(NodeTypeCoordinateInterpolator2D);
 }
 
+CoordinateInterpolator2D::~CoordinateInterpolator2D() {
+    DeleteRoutesBeforeFields();
+}
+
 void CoordinateInterpolator2D::BuildFieldTable(FieldTable<CoordinateInterpolator2D>& table) {
     AddInterpolatorEntries(table, "CoordinateInterpolator2D", FieldCode::MFVec2f, FieldCode::MFVec2f);
 }

@@ -12,6 +12,7 @@ class RootContext;
 class CoordinateInterpolator2D : public GroupInterpolator<CoordinateInterpolator2D, Vec2<float>> {
 public:
     explicit CoordinateInterpolator2D(RootContext* rootContext);
+    ~CoordinateInterpolator2D() override;
 
     static void BuildFieldTable(FieldTable<CoordinateInterpolator2D>& table);
     static Vec2<float> Blend(const Vec2<float>& a, const Vec2<float>& b, float t);

@@ -37,8 +37,9 @@ public:
     MF<float> key;
 
 protected:
-    // For the destructor of the class that holds value_changed: its routes go while the fields still
-    // live, and the lookup fills in nothing on the way out.
+    // For the destructor of the most derived class T (never a template base: the field table reaches the
+    // fields as a T, which a base's destructor no longer is): the routes go while the fields still live,
+    // and the lookup fills in nothing on the way out.
     void DeleteRoutesBeforeFields() {
         m_fractionReceived = true;
         this->DeleteOutputRoutes();
@@ -51,7 +52,6 @@ protected:
 template <class T, class V> class SingleValueInterpolator : public InterpolatorNode<T> {
 public:
     using InterpolatorNode<T>::InterpolatorNode;
-    ~SingleValueInterpolator() override { this->DeleteRoutesBeforeFields(); }
 
     // Before the first fraction a read shows the first key value, so a script sees the start pose.
     NodeField* ReadValueChanged() {
@@ -84,7 +84,6 @@ public:
 template <class T, class V> class GroupInterpolator : public InterpolatorNode<T> {
 public:
     using InterpolatorNode<T>::InterpolatorNode;
-    ~GroupInterpolator() override { this->DeleteRoutesBeforeFields(); }
 
     size_t GetGroupSize() const {
         const size_t keys = this->key.GetValue().size();

@@ -12,6 +12,10 @@ NormalInterpolator::NormalInterpolator(RootContext* rootContext) : GroupInterpol
     SetNodeType(NodeTypeNormalInterpolator);
 }
 
+NormalInterpolator::~NormalInterpolator() {
+    DeleteRoutesBeforeFields();
+}
+
 void NormalInterpolator::BuildFieldTable(FieldTable<NormalInterpolator>& table) {
     AddInterpolatorEntries(table, "NormalInterpolator", FieldCode::MFVec3f, FieldCode::MFVec3f);
 }

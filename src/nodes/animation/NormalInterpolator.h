@@ -15,6 +15,7 @@ class RootContext;
 class NormalInterpolator : public GroupInterpolator<NormalInterpolator, Vec3<float>> {
 public:
     explicit NormalInterpolator(RootContext* rootContext);
+    ~NormalInterpolator() override;
 
     static void BuildFieldTable(FieldTable<NormalInterpolator>& table);
     static Vec3<float> Blend(const Vec3<float>& a, const Vec3<float>& b, float t);

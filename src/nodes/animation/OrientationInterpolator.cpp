@@ -10,6 +10,10 @@ OrientationInterpolator::OrientationInterpolator(RootContext* rootContext)
     SetNodeType(NodeTypeOrientationInterpolator);
 }
 
+OrientationInterpolator::~OrientationInterpolator() {
+    DeleteRoutesBeforeFields();
+}
+
 void OrientationInterpolator::BuildFieldTable(FieldTable<OrientationInterpolator>& table) {
     AddInterpolatorEntries(table, "OrientationInterpolator", FieldCode::MFRotation, FieldCode::SFRotation);
 }

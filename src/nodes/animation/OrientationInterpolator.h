@@ -12,6 +12,7 @@ class RootContext;
 class OrientationInterpolator : public SingleValueInterpolator<OrientationInterpolator, Rotation4<float>> {
 public:
     explicit OrientationInterpolator(RootContext* rootContext);
+    ~OrientationInterpolator() override;
 
     static constexpr bool kZeroWhenEmpty = false;
     static void BuildFieldTable(FieldTable<OrientationInterpolator>& table);

@@ -8,6 +8,10 @@ PositionInterpolator::PositionInterpolator(RootContext* rootContext) : SingleVal
     SetNodeType(NodeTypePositionInterpolator);
 }
 
+PositionInterpolator::~PositionInterpolator() {
+    DeleteRoutesBeforeFields();
+}
+
 void PositionInterpolator::BuildFieldTable(FieldTable<PositionInterpolator>& table) {
     AddInterpolatorEntries(table, "PositionInterpolator", FieldCode::MFVec3f, FieldCode::SFVec3f);
 }

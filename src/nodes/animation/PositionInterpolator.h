@@ -12,6 +12,7 @@ class RootContext;
 class PositionInterpolator : public SingleValueInterpolator<PositionInterpolator, Vec3<float>> {
 public:
     explicit PositionInterpolator(RootContext* rootContext);
+    ~PositionInterpolator() override;
 
     static constexpr bool kZeroWhenEmpty = true;
     static void BuildFieldTable(FieldTable<PositionInterpolator>& table);

@@ -9,6 +9,10 @@ PositionInterpolator2D::PositionInterpolator2D(RootContext* rootContext)
     SetNodeType(NodeTypePositionInterpolator2D);
 }
 
+PositionInterpolator2D::~PositionInterpolator2D() {
+    DeleteRoutesBeforeFields();
+}
+
 void PositionInterpolator2D::BuildFieldTable(FieldTable<PositionInterpolator2D>& table) {
     AddInterpolatorEntries(table, "PositionInterpolator2D", FieldCode::MFVec2f, FieldCode::SFVec2f);
 }

@@ -12,6 +12,7 @@ class RootContext;
 class PositionInterpolator2D : public SingleValueInterpolator<PositionInterpolator2D, Vec2<float>> {
 public:
     explicit PositionInterpolator2D(RootContext* rootContext);
+    ~PositionInterpolator2D() override;
 
     static constexpr bool kZeroWhenEmpty = true;
     static void BuildFieldTable(FieldTable<PositionInterpolator2D>& table);

@@ -8,6 +8,10 @@ ScalarInterpolator::ScalarInterpolator(RootContext* rootContext) : SingleValueIn
     SetNodeType(NodeTypeScalarInterpolator);
 }
 
+ScalarInterpolator::~ScalarInterpolator() {
+    DeleteRoutesBeforeFields();
+}
+
 void ScalarInterpolator::BuildFieldTable(FieldTable<ScalarInterpolator>& table) {
     AddInterpolatorEntries(table, "ScalarInterpolator", FieldCode::MFFloat, FieldCode::SFFloat);
 }

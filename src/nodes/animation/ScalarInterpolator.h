@@ -11,6 +11,7 @@ class RootContext;
 class ScalarInterpolator : public SingleValueInterpolator<ScalarInterpolator, float> {
 public:
     explicit ScalarInterpolator(RootContext* rootContext);
+    ~ScalarInterpolator() override;
 
     static constexpr bool kZeroWhenEmpty = false;
     static void BuildFieldTable(FieldTable<ScalarInterpolator>& table);

@@ -26,7 +26,6 @@ template <class V> float SplineLength(const V& v) {
 template <class T, class V> class SplineInterpolatorNode : public InterpolatorNode<T> {
 public:
     using InterpolatorNode<T>::InterpolatorNode;
-    ~SplineInterpolatorNode() override { this->DeleteRoutesBeforeFields(); }
 
     void SetKey(NodeField* value) override {
         if (StoreDelivered(this->key, value))

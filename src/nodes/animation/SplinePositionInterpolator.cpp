@@ -9,6 +9,10 @@ SplinePositionInterpolator::SplinePositionInterpolator(RootContext* rootContext)
     SetNodeType(NodeTypeSplinePositionInterpolator);
 }
 
+SplinePositionInterpolator::~SplinePositionInterpolator() {
+    DeleteRoutesBeforeFields();
+}
+
 void SplinePositionInterpolator::BuildFieldTable(FieldTable<SplinePositionInterpolator>& table) {
     AddSplineEntries(table, "SplinePositionInterpolator", FieldCode::MFVec3f, FieldCode::SFVec3f);
 }

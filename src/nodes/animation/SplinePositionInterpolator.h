@@ -12,6 +12,7 @@ class RootContext;
 class SplinePositionInterpolator : public SplineInterpolatorNode<SplinePositionInterpolator, Vec3<float>> {
 public:
     explicit SplinePositionInterpolator(RootContext* rootContext);
+    ~SplinePositionInterpolator() override;
 
     static void BuildFieldTable(FieldTable<SplinePositionInterpolator>& table);
 };

@@ -9,6 +9,10 @@ SplineScalarInterpolator::SplineScalarInterpolator(RootContext* rootContext)
     SetNodeType(NodeTypeSplineScalarInterpolator);
 }
 
+SplineScalarInterpolator::~SplineScalarInterpolator() {
+    DeleteRoutesBeforeFields();
+}
+
 void SplineScalarInterpolator::BuildFieldTable(FieldTable<SplineScalarInterpolator>& table) {
     AddSplineEntries(table, "SplineScalarInterpolator", FieldCode::MFFloat, FieldCode::SFFloat);
 }

@@ -11,6 +11,7 @@ class RootContext;
 class SplineScalarInterpolator : public SplineInterpolatorNode<SplineScalarInterpolator, float> {
 public:
     explicit SplineScalarInterpolator(RootContext* rootContext);
+    ~SplineScalarInterpolator() override;
 
     static void BuildFieldTable(FieldTable<SplineScalarInterpolator>& table);
 };

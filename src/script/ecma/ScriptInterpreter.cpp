@@ -7,7 +7,9 @@
 #include <new>
 
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
+
+#include "script/ecma/AddressSanitizer.h"
+#if KELVRA_ADDRESS_SANITIZER
 // The sanitizer's allocator, which replaces the heap, answers for it (GCC ships no header for this).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -33,7 +35,7 @@ thread_local ScriptInterpreter* t_runningInterpreter = nullptr;
 
 // Bytes the heap has handed out and not taken back.
 int64_t HeapBytesInUse() {
-#if defined(__SANITIZE_ADDRESS__)
+#if KELVRA_ADDRESS_SANITIZER
     return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
     struct mallinfo2 info = mallinfo2();

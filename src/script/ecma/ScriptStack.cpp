@@ -7,7 +7,8 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "script/ecma/AddressSanitizer.h"
+#if KELVRA_ADDRESS_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 #define KELVRA_SCRIPT_STACK_ASAN 1
 #endif
