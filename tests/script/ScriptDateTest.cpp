@@ -77,7 +77,8 @@ TEST_F(ScriptDates, NewDateIsNow) {
     std::time_t after = std::time(nullptr);
     long long seconds = std::stoll(run.Output());
     EXPECT_GE(seconds, before);
-    EXPECT_LE(seconds, after);
+    // time() reads the coarse clock, which may still show the second the precise clock has just left.
+    EXPECT_LE(seconds, after + 1);
 }
 
 } // namespace
