@@ -616,18 +616,28 @@ void SetMethod(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, co
     prototype->Set(isolate, name, v8::FunctionTemplate::New(isolate, callback, data));
 }
 
+// A field class bound to its type's record, inheriting the field base, whose instances hold one native value.
+v8::Local<v8::FunctionTemplate> NewFieldClass(V8EngineWrapper& engine, v8::Local<v8::FunctionTemplate> base, int code,
+                                              const char* name, v8::FunctionCallback constructor,
+                                              v8::Local<v8::External>& data) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    V8ClassData* classData = engine.GetClassData(code);
+    classData->engine = &engine;
+    classData->typeCode = code;
+    data = v8::External::New(isolate, classData);
+    v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, constructor, data);
+    classTemplate->Inherit(base);
+    classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, name).ToLocalChecked());
+    classTemplate->InstanceTemplate()->SetInternalFieldCount(1);
+    return classTemplate;
+}
+
 void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
                          v8::Local<v8::FunctionTemplate> base, const NumericClass& entry) {
     v8::Isolate* isolate = engine.GetIsolate();
-    V8ClassData* classData = engine.GetClassData(entry.code);
-    classData->engine = &engine;
-    classData->typeCode = entry.code;
-    v8::Local<v8::External> data = v8::External::New(isolate, classData);
-    v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, &ConstructNumeric, data);
-    classTemplate->Inherit(base);
-    classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, entry.name).ToLocalChecked());
+    v8::Local<v8::External> data;
+    v8::Local<v8::FunctionTemplate> classTemplate = NewFieldClass(engine, base, entry.code, entry.name, &ConstructNumeric, data);
     v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
-    instance->SetInternalFieldCount(1);
     for (int i = 0; i < 4 && entry.members[i]; ++i)
         instance->SetAccessor(v8::String::NewFromUtf8(isolate, entry.members[i]).ToLocalChecked(), &GetMember,
                               &SetMember, v8::Int32::New(isolate, i));
@@ -971,15 +981,9 @@ void MultipleToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
 void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
                           v8::Local<v8::FunctionTemplate> base, const MultipleClass& entry) {
     v8::Isolate* isolate = engine.GetIsolate();
-    V8ClassData* classData = engine.GetClassData(entry.code);
-    classData->engine = &engine;
-    classData->typeCode = entry.code;
-    v8::Local<v8::External> data = v8::External::New(isolate, classData);
-    v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, &ConstructMultiple, data);
-    classTemplate->Inherit(base);
-    classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, entry.name).ToLocalChecked());
+    v8::Local<v8::External> data;
+    v8::Local<v8::FunctionTemplate> classTemplate = NewFieldClass(engine, base, entry.code, entry.name, &ConstructMultiple, data);
     v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
-    instance->SetInternalFieldCount(1);
     instance->SetAccessor(v8::String::NewFromUtf8Literal(isolate, "length"), &GetLength, &SetLength);
     instance->SetHandler(v8::IndexedPropertyHandlerConfiguration(&GetElement, &SetElementCallback));
     SetMethod(isolate, classTemplate->PrototypeTemplate(), "toString", &MultipleToString, data);

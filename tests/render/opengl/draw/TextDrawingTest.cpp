@@ -229,8 +229,9 @@ TEST_F(TextDrawingTest, ATextureOnTextColoursItsGlyphs) {
         for (int y = box.top; y <= box.bottom; ++y)
             for (int x = box.left; x <= box.right; ++x) {
                 const auto p = pixels.At(x, y);
-                if (std::max({p[0], p[1], p[2]}) >= 128)
+                if (std::max({p[0], p[1], p[2]}) >= 128) {
                     EXPECT_LT(p[1], p[0] / 2) << style << " at " << x << "," << y;
+                }
             }
     }
 }
