@@ -1,23 +1,21 @@
 #include <jni.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
+#include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
 #include "core/fields/SFDouble.h"
 #include "core/fields/SFURL.h"
-#include "core/math/Color3.h"
-#include "core/math/Color4.h"
-#include "core/math/Vec4.h"
-#include "core/math/Rotation4.h"
-#include "core/math/Vec2.h"
-#include "core/math/Vec3.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "java/JavaArrays.h"
 #include "java/JavaFieldListenerRoute.h"
 #include "java/JavaPeers.h"
 #include "java/JavaSupport.h"
@@ -165,77 +163,103 @@ void JNICALL StringSet(JNIEnv* env, jclass, jint handle, jstring value) {
     peer->Deliver();
 }
 
-// Values of N float components, through a Java float array at least N long.
-template <class F, int N> void ReadComponents(JNIEnv* env, jint handle, jfloatArray values) {
-    OFieldPeer* peer = nullptr;
-    F* field = TypedField<F>(env, handle, peer);
-    if (!field)
-        return;
-    if (!values || env->GetArrayLength(values) < N) {
-        ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(N) + " values");
-        return;
-    }
-    JavaSceneLock lock(peer->registry);
-    jfloat components[N];
-    const auto& value = field->GetValue();
-    for (int i = 0; i < N; ++i)
-        components[i] = value[i];
-    env->SetFloatArrayRegion(values, 0, N, components);
+bool RefuseShortArray(JNIEnv* env, jarray values, jsize needed) {
+    if (values && env->GetArrayLength(values) >= needed)
+        return false;
+    ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(needed) + " values");
+    return true;
 }
 
-template <class F, int N, bool kColour> void WriteComponents(JNIEnv* env, jint handle, jfloatArray values) {
+// Values of several components (vectors, colours, rotations, matrices) through a Java array at least as
+// long; a colour keeps its components between 0 and 1, and a refused write leaves the field as it was.
+template <class F, class J> struct ComponentValue {
+    using Array = typename JavaArrayKind<J>::Array;
+    static constexpr int N = JavaWidth<typename F::ValueType>::value;
+
+    static void JNICALL Get(JNIEnv* env, jclass, jint handle, Array values) {
+        OFieldPeer* peer = nullptr;
+        F* field = TypedField<F>(env, handle, peer);
+        if (!field || RefuseShortArray(env, values, N))
+            return;
+        J components[N];
+        {
+            JavaSceneLock lock(peer->registry);
+            ToJava(field->GetValue(), components);
+        }
+        JavaArrayKind<J>::Set(env, values, N, components);
+    }
+
+    static void JNICALL Set(JNIEnv* env, jclass, jint handle, Array values) {
+        OFieldPeer* peer = nullptr;
+        F* field = TypedField<F>(env, handle, peer);
+        if (!field || RefuseUnwritable(env, peer) || RefuseShortArray(env, values, N))
+            return;
+        J components[N];
+        JavaArrayKind<J>::Get(env, values, N, components);
+        if (kJavaColour<typename F::ValueType> && OutsideUnitRange(components, N)) {
+            ThrowJavaException(env, kIllegalArgument, "Colour components lie between 0 and 1");
+            return;
+        }
+        JavaSceneLock lock(peer->registry);
+        FromJava(components, field->GetValue());
+        peer->Deliver();
+    }
+};
+
+// An image: its size and components, and one packed number per pixel.
+jint JNICALL ImageWidth(JNIEnv* env, jclass, jint handle) {
     OFieldPeer* peer = nullptr;
-    F* field = TypedField<F>(env, handle, peer);
+    auto* field = TypedField<SF<PixelImage>>(env, handle, peer);
+    return field ? field->GetValue().GetWidth() : 0;
+}
+
+jint JNICALL ImageHeight(JNIEnv* env, jclass, jint handle) {
+    OFieldPeer* peer = nullptr;
+    auto* field = TypedField<SF<PixelImage>>(env, handle, peer);
+    return field ? field->GetValue().GetHeight() : 0;
+}
+
+jint JNICALL ImageComponents(JNIEnv* env, jclass, jint handle) {
+    OFieldPeer* peer = nullptr;
+    auto* field = TypedField<SF<PixelImage>>(env, handle, peer);
+    return field ? field->GetValue().GetComponents() : 0;
+}
+
+// Fills as much of the array as the image has pixels and the array has room for.
+void JNICALL ImagePixels(JNIEnv* env, jclass, jint handle, jintArray pixels) {
+    OFieldPeer* peer = nullptr;
+    auto* field = TypedField<SF<PixelImage>>(env, handle, peer);
+    if (!field || RefuseShortArray(env, pixels, 0))
+        return;
+    JavaSceneLock lock(peer->registry);
+    const std::vector<int32_t>& stored = field->GetValue().GetPixels();
+    const size_t count = std::min(stored.size(), static_cast<size_t>(env->GetArrayLength(pixels)));
+    env->SetIntArrayRegion(pixels, 0, static_cast<jsize>(count), stored.data());
+}
+
+void JNICALL ImageSet(JNIEnv* env, jclass, jint handle, jint width, jint height, jint components,
+                      jintArray pixels) {
+    OFieldPeer* peer = nullptr;
+    auto* field = TypedField<SF<PixelImage>>(env, handle, peer);
     if (!field || RefuseUnwritable(env, peer))
         return;
-    if (!values || env->GetArrayLength(values) < N) {
-        ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(N) + " values");
+    if (width < 0 || height < 0 || components < 0 || components > 4) {
+        ThrowJavaException(env, kIllegalArgument, "An image has a size of at least 0 and 0 to 4 components");
         return;
     }
-    jfloat components[N];
-    env->GetFloatArrayRegion(values, 0, N, components);
-    if constexpr (kColour) {
-        for (float component : components)
-            if (component < 0.0f || component > 1.0f) {
-                ThrowJavaException(env, kIllegalArgument, "Colour components lie between 0 and 1");
-                return;
-            }
-    }
+    const int64_t count = static_cast<int64_t>(width) * height;
+    if (count > INT32_MAX || RefuseShortArray(env, pixels, static_cast<jsize>(std::min<int64_t>(count, INT32_MAX))))
+        return;
+    std::vector<int32_t> values(static_cast<size_t>(count));
+    if (count > 0)
+        env->GetIntArrayRegion(pixels, 0, static_cast<jsize>(count), values.data());
     JavaSceneLock lock(peer->registry);
-    auto& value = field->GetValue();
-    for (int i = 0; i < N; ++i)
-        value[i] = components[i];
+    PixelImage& image = field->GetValue();
+    image.SetWidth(width);
+    image.SetHeight(height);
+    image.SetComponents(components);
+    image.GetPixels() = std::move(values);
     peer->Deliver();
-}
-
-void JNICALL Vec3Get(JNIEnv* env, jclass, jint h, jfloatArray v) { ReadComponents<SF<Vec3<float>>, 3>(env, h, v); }
-void JNICALL Vec3Set(JNIEnv* env, jclass, jint h, jfloatArray v) {
-    WriteComponents<SF<Vec3<float>>, 3, false>(env, h, v);
-}
-void JNICALL Vec2Get(JNIEnv* env, jclass, jint h, jfloatArray v) { ReadComponents<SF<Vec2<float>>, 2>(env, h, v); }
-void JNICALL Vec2Set(JNIEnv* env, jclass, jint h, jfloatArray v) {
-    WriteComponents<SF<Vec2<float>>, 2, false>(env, h, v);
-}
-void JNICALL ColorGet(JNIEnv* env, jclass, jint h, jfloatArray v) { ReadComponents<SF<Color3<float>>, 3>(env, h, v); }
-void JNICALL ColorSet(JNIEnv* env, jclass, jint h, jfloatArray v) {
-    WriteComponents<SF<Color3<float>>, 3, true>(env, h, v);
-}
-void JNICALL RotationGet(JNIEnv* env, jclass, jint h, jfloatArray v) {
-    ReadComponents<SF<Rotation4<float>>, 4>(env, h, v);
-}
-void JNICALL RotationSet(JNIEnv* env, jclass, jint h, jfloatArray v) {
-    WriteComponents<SF<Rotation4<float>>, 4, false>(env, h, v);
-}
-
-void JNICALL Vec4Get(JNIEnv* env, jclass, jint h, jfloatArray v) { ReadComponents<SF<Vec4<float>>, 4>(env, h, v); }
-void JNICALL Vec4Set(JNIEnv* env, jclass, jint h, jfloatArray v) {
-    WriteComponents<SF<Vec4<float>>, 4, false>(env, h, v);
-}
-void JNICALL ColorRGBAGet(JNIEnv* env, jclass, jint h, jfloatArray v) {
-    ReadComponents<SF<Color4<float>>, 4>(env, h, v);
-}
-void JNICALL ColorRGBASet(JNIEnv* env, jclass, jint h, jfloatArray v) {
-    WriteComponents<SF<Color4<float>>, 4, true>(env, h, v);
 }
 
 jobject JNICALL NodeFieldGet(JNIEnv* env, jclass, jint handle) {
@@ -284,6 +308,24 @@ bool RegisterValueNatives(JNIEnv* env, const char* className, const char* getSig
     return ok;
 }
 
+template <class F, class J> bool RegisterComponentValue(JNIEnv* env, const char* className) {
+    const std::string signature = std::string("(I[") + JavaArrayKind<J>::kLetter + ")V";
+    return RegisterValueNatives(env, className, signature.c_str(), reinterpret_cast<void*>(&ComponentValue<F, J>::Get),
+                                signature.c_str(), reinterpret_cast<void*>(&ComponentValue<F, J>::Set));
+}
+
+bool RegisterImageNatives(JNIEnv* env) {
+    jclass type = FindJavaClass(env, "com.kelvra.sai.OSFImage");
+    const bool ok = type && FieldNative(env, type, "_getComponents", "(I)I", &ImageComponents) &&
+                    FieldNative(env, type, "_getHeight", "(I)I", &ImageHeight) &&
+                    FieldNative(env, type, "_getPixels", "(I[I)V", &ImagePixels) &&
+                    FieldNative(env, type, "_getWidth", "(I)I", &ImageWidth) &&
+                    FieldNative(env, type, "_setValue", "(IIII[I)V", &ImageSet);
+    if (type)
+        env->DeleteLocalRef(type);
+    return ok;
+}
+
 } // namespace
 
 bool RegisterFieldNatives(JNIEnv* env) {
@@ -306,16 +348,22 @@ bool RegisterFieldNatives(JNIEnv* env) {
            RegisterValueNatives(env, "com.kelvra.sai.OSFDouble", "(I)D", fn(&DoubleGet), "(ID)V", fn(&DoubleSet)) &&
            RegisterValueNatives(env, "com.kelvra.sai.OSFString", "(I)Ljava/lang/String;", fn(&StringGet),
                                 "(ILjava/lang/String;)V", fn(&StringSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFVec3f", "(I[F)V", fn(&Vec3Get), "(I[F)V", fn(&Vec3Set)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFVec2f", "(I[F)V", fn(&Vec2Get), "(I[F)V", fn(&Vec2Set)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFColor", "(I[F)V", fn(&ColorGet), "(I[F)V", fn(&ColorSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFRotation", "(I[F)V", fn(&RotationGet), "(I[F)V",
-                                fn(&RotationSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFVec4f", "(I[F)V", fn(&Vec4Get), "(I[F)V", fn(&Vec4Set)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFColorRGBA", "(I[F)V", fn(&ColorRGBAGet), "(I[F)V",
-                                fn(&ColorRGBASet)) &&
            RegisterValueNatives(env, "com.kelvra.sai.OSFNode", "(I)Ljava/lang/Object;", fn(&NodeFieldGet), "(II)V",
-                                fn(&NodeFieldSet));
+                                fn(&NodeFieldSet)) &&
+           RegisterComponentValue<SF<Vec2<float>>, jfloat>(env, "com.kelvra.sai.OSFVec2f") &&
+           RegisterComponentValue<SF<Vec3<float>>, jfloat>(env, "com.kelvra.sai.OSFVec3f") &&
+           RegisterComponentValue<SF<Vec4<float>>, jfloat>(env, "com.kelvra.sai.OSFVec4f") &&
+           RegisterComponentValue<SF<Color3<float>>, jfloat>(env, "com.kelvra.sai.OSFColor") &&
+           RegisterComponentValue<SF<Color4<float>>, jfloat>(env, "com.kelvra.sai.OSFColorRGBA") &&
+           RegisterComponentValue<SF<Rotation4<float>>, jfloat>(env, "com.kelvra.sai.OSFRotation") &&
+           RegisterComponentValue<SF<Matrix3<float>>, jfloat>(env, "com.kelvra.sai.OSFMatrix3f") &&
+           RegisterComponentValue<SF<Matrix4<float>>, jfloat>(env, "com.kelvra.sai.OSFMatrix4f") &&
+           RegisterComponentValue<SF<Vec2<double>>, jdouble>(env, "com.kelvra.sai.OSFVec2d") &&
+           RegisterComponentValue<SF<Vec3<double>>, jdouble>(env, "com.kelvra.sai.OSFVec3d") &&
+           RegisterComponentValue<SF<Vec4<double>>, jdouble>(env, "com.kelvra.sai.OSFVec4d") &&
+           RegisterComponentValue<SF<Matrix3<double>>, jdouble>(env, "com.kelvra.sai.OSFMatrix3d") &&
+           RegisterComponentValue<SF<Matrix4<double>>, jdouble>(env, "com.kelvra.sai.OSFMatrix4d") &&
+           RegisterImageNatives(env);
 }
 
 } // namespace core

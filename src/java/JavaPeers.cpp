@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "core/fields/FieldCodes.h"
@@ -45,34 +46,35 @@ int32_t AddNodePeer(NativeObjectBase* peer, NodeBase* node, bool watched) {
     return handle;
 }
 
+// The Java class of each field type (URLs are texts to Java); other types get the plain field class.
 const char* FieldClassName(int typeCode) {
-    switch (typeCode) {
-    case 0: return "com.kelvra.sai.OSFBool";
-    case 1: return "com.kelvra.sai.OSFFloat";
-    case 2: return "com.kelvra.sai.OSFTime";
-    case 3: return "com.kelvra.sai.OSFInt32";
-    case 4:
-    case 13: return "com.kelvra.sai.OSFString";
-    case 5: return "com.kelvra.sai.OSFVec3f";
-    case 6: return "com.kelvra.sai.OSFVec2f";
-    case 7: return "com.kelvra.sai.OSFColor";
-    case 8: return "com.kelvra.sai.OSFRotation";
-    case 10: return "com.kelvra.sai.OSFNode";
-    case 18: return "com.kelvra.sai.OSFDouble";
-    case 14: return "com.kelvra.sai.OSFVec4f";
-    case 15: return "com.kelvra.sai.OSFColorRGBA";
-    case 33: return "com.kelvra.sai.OMFFloat";
-    case 34: return "com.kelvra.sai.OMFTime";
-    case 38: return "com.kelvra.sai.OMFVec2f";
-    case 39: return "com.kelvra.sai.OMFColor";
-    case 40: return "com.kelvra.sai.OMFRotation";
-    case 50: return "com.kelvra.sai.OMFDouble";
-    case 35: return "com.kelvra.sai.OMFInt32";
-    case 36: return "com.kelvra.sai.OMFString";
-    case 37: return "com.kelvra.sai.OMFVec3f";
-    case 42: return "com.kelvra.sai.OMFNode";
-    default: return "com.kelvra.sai.OField";
-    }
+    static constexpr std::pair<int, const char*> kClasses[] = {
+        {FieldCode::SFBool, "com.kelvra.sai.OSFBool"}, {FieldCode::SFFloat, "com.kelvra.sai.OSFFloat"},
+        {FieldCode::SFTime, "com.kelvra.sai.OSFTime"}, {FieldCode::SFInt32, "com.kelvra.sai.OSFInt32"},
+        {FieldCode::SFString, "com.kelvra.sai.OSFString"}, {FieldCode::SFVec3f, "com.kelvra.sai.OSFVec3f"},
+        {FieldCode::SFVec2f, "com.kelvra.sai.OSFVec2f"}, {FieldCode::SFColor, "com.kelvra.sai.OSFColor"},
+        {FieldCode::SFRotation, "com.kelvra.sai.OSFRotation"}, {FieldCode::SFImage, "com.kelvra.sai.OSFImage"},
+        {FieldCode::SFNode, "com.kelvra.sai.OSFNode"}, {FieldCode::SFURL, "com.kelvra.sai.OSFString"},
+        {FieldCode::SFVec4f, "com.kelvra.sai.OSFVec4f"}, {FieldCode::SFColorRGBA, "com.kelvra.sai.OSFColorRGBA"},
+        {FieldCode::SFMatrix3f, "com.kelvra.sai.OSFMatrix3f"}, {FieldCode::SFMatrix4f, "com.kelvra.sai.OSFMatrix4f"},
+        {FieldCode::SFDouble, "com.kelvra.sai.OSFDouble"}, {FieldCode::SFVec2d, "com.kelvra.sai.OSFVec2d"},
+        {FieldCode::SFVec3d, "com.kelvra.sai.OSFVec3d"}, {FieldCode::SFVec4d, "com.kelvra.sai.OSFVec4d"},
+        {FieldCode::SFMatrix3d, "com.kelvra.sai.OSFMatrix3d"}, {FieldCode::SFMatrix4d, "com.kelvra.sai.OSFMatrix4d"},
+        {FieldCode::MFBool, "com.kelvra.sai.OMFBool"}, {FieldCode::MFFloat, "com.kelvra.sai.OMFFloat"},
+        {FieldCode::MFTime, "com.kelvra.sai.OMFTime"}, {FieldCode::MFInt32, "com.kelvra.sai.OMFInt32"},
+        {FieldCode::MFString, "com.kelvra.sai.OMFString"}, {FieldCode::MFVec3f, "com.kelvra.sai.OMFVec3f"},
+        {FieldCode::MFVec2f, "com.kelvra.sai.OMFVec2f"}, {FieldCode::MFColor, "com.kelvra.sai.OMFColor"},
+        {FieldCode::MFRotation, "com.kelvra.sai.OMFRotation"}, {FieldCode::MFNode, "com.kelvra.sai.OMFNode"},
+        {FieldCode::MFURL, "com.kelvra.sai.OMFString"}, {FieldCode::MFVec4f, "com.kelvra.sai.OMFVec4f"},
+        {FieldCode::MFColorRGBA, "com.kelvra.sai.OMFColorRGBA"},
+        {FieldCode::MFMatrix3f, "com.kelvra.sai.OMFMatrix3f"}, {FieldCode::MFMatrix4f, "com.kelvra.sai.OMFMatrix4f"},
+        {FieldCode::MFDouble, "com.kelvra.sai.OMFDouble"}, {FieldCode::MFVec2d, "com.kelvra.sai.OMFVec2d"},
+        {FieldCode::MFVec3d, "com.kelvra.sai.OMFVec3d"}, {FieldCode::MFVec4d, "com.kelvra.sai.OMFVec4d"},
+        {FieldCode::MFMatrix3d, "com.kelvra.sai.OMFMatrix3d"}, {FieldCode::MFMatrix4d, "com.kelvra.sai.OMFMatrix4d"}};
+    for (const auto& [code, name] : kClasses)
+        if (code == typeCode)
+            return name;
+    return "com.kelvra.sai.OField";
 }
 
 } // namespace

@@ -1,16 +1,14 @@
 #include <jni.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/fields/MF.h"
-#include "core/fields/MFDouble.h"
-#include "core/math/Color3.h"
-#include "core/math/Rotation4.h"
-#include "core/math/Vec2.h"
-#include "core/math/Vec3.h"
+#include "core/fields/MFURL.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "java/JavaArrays.h"
 #include "java/JavaPeers.h"
 #include "java/JavaSupport.h"
 
@@ -18,6 +16,7 @@ namespace core {
 
 namespace {
 
+// The peer's list field as the class the native serves; raises for a handle that names none.
 template <class F> F* ListField(JNIEnv* env, jint handle, OFieldPeer*& peer) {
     peer = JavaPeer<OFieldPeer>(env, handle, kInvalidField);
     F* field = peer ? dynamic_cast<F*>(peer->Field()) : nullptr;
@@ -33,388 +32,634 @@ bool ListWritable(JNIEnv* env, const OFieldPeer* peer) {
     return false;
 }
 
-bool ListIndexRefused(JNIEnv* env, jint index, size_t count) {
-    if (index >= 0 && static_cast<size_t>(index) < count)
+// An index outside first..last raises; last may be below first for an empty list.
+bool IndexRefused(JNIEnv* env, jint index, int64_t last) {
+    if (index >= 0 && index <= last)
         return false;
-    ThrowJavaException(env, kIndexOutOfBounds, "Index " + std::to_string(index) + " of " + std::to_string(count));
+    ThrowJavaException(env, kIndexOutOfBounds, "Index " + std::to_string(index) + " outside 0.." + std::to_string(last));
     return true;
 }
 
-// Java arrays of one primitive kind: the typed JNI region calls.
-template <class J> struct JavaArrayKind;
-template <> struct JavaArrayKind<jfloat> {
-    using Array = jfloatArray;
-    static void Get(JNIEnv* env, Array a, jsize n, jfloat* out) { env->GetFloatArrayRegion(a, 0, n, out); }
-    static void Set(JNIEnv* env, Array a, jsize n, const jfloat* in) { env->SetFloatArrayRegion(a, 0, n, in); }
-};
-template <> struct JavaArrayKind<jdouble> {
-    using Array = jdoubleArray;
-    static void Get(JNIEnv* env, Array a, jsize n, jdouble* out) { env->GetDoubleArrayRegion(a, 0, n, out); }
-    static void Set(JNIEnv* env, Array a, jsize n, const jdouble* in) { env->SetDoubleArrayRegion(a, 0, n, in); }
-};
-template <> struct JavaArrayKind<jint> {
-    using Array = jintArray;
-    static void Get(JNIEnv* env, Array a, jsize n, jint* out) { env->GetIntArrayRegion(a, 0, n, out); }
-    static void Set(JNIEnv* env, Array a, jsize n, const jint* in) { env->SetIntArrayRegion(a, 0, n, in); }
+bool ArrayRefused(JNIEnv* env, jarray values, int64_t needed) {
+    if (values && env->GetArrayLength(values) >= needed)
+        return false;
+    ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(needed) + " values");
+    return true;
+}
+
+// One kind of engine list as Java numbers of type J: `width` numbers make one element. The insertion rule
+// differs between kinds: some take an index equal to the count (an append), others refuse it.
+template <class J> struct ListKind {
+    bool (*is)(NodeField*);
+    int width;
+    bool colour;
+    bool insertAtEnd;
+    void (*read)(NodeField& field, size_t index, J* values);
+    void (*write)(NodeField& field, size_t index, const J* values);
+    void (*insert)(NodeField& field, size_t index, const J* values);
 };
 
-// Lists whose elements are N components of the primitive J (N = 1 for plain numbers); colours keep their
-// components between 0 and 1.
-template <class F, class J, int N, bool kColour = false> struct JavaNumberList {
+template <class F, class J> struct ListAccess {
+    using Element = typename F::ValueType;
+    static constexpr int kWidth = JavaWidth<Element>::value;
+    static std::vector<Element>& Values(NodeField& field) { return static_cast<F&>(field).GetValue(); }
+    static void Read(NodeField& field, size_t index, J* values) { ToJava(Values(field)[index], values); }
+    static void Write(NodeField& field, size_t index, const J* values) { FromJava(values, Values(field)[index]); }
+    static void Insert(NodeField& field, size_t index, const J* values) {
+        Element element{};
+        FromJava(values, element);
+        Values(field).insert(Values(field).begin() + static_cast<std::ptrdiff_t>(index), element);
+    }
+};
+
+// Truth values are packed: the bits after an insertion move up one by one.
+template <> struct ListAccess<MF<bool>, jboolean> {
+    static constexpr int kWidth = 1;
+    static PackedBoolArray& Bits(NodeField& field) { return static_cast<MF<bool>&>(field).GetValue(); }
+    static void Read(NodeField& field, size_t index, jboolean* values) {
+        values[0] = Bits(field).Get(index) ? JNI_TRUE : JNI_FALSE;
+    }
+    static void Write(NodeField& field, size_t index, const jboolean* values) {
+        Bits(field).Set(index, values[0] != JNI_FALSE);
+    }
+    static void Insert(NodeField& field, size_t index, const jboolean* values) {
+        PackedBoolArray& bits = Bits(field);
+        bits.PushBack(false);
+        for (size_t i = bits.size() - 1; i > index; --i)
+            bits.Set(i, bits.Get(i - 1));
+        bits.Set(index, values[0] != JNI_FALSE);
+    }
+};
+
+template <class F, class J> constexpr ListKind<J> Kind(bool insertAtEnd) {
+    using Access = ListAccess<F, J>;
+    return {[](NodeField* field) { return dynamic_cast<F*>(field) != nullptr; },
+            Access::kWidth,
+            kJavaColour<typename F::ValueType>,
+            insertAtEnd,
+            &Access::Read,
+            &Access::Write,
+            &Access::Insert};
+}
+
+template <class J> struct ListKinds;
+template <> struct ListKinds<jfloat> {
+    static inline const ListKind<jfloat> kAll[] = {
+        Kind<MF<float>, jfloat>(false),           Kind<MF<Vec2<float>>, jfloat>(true),
+        Kind<MF<Vec3<float>>, jfloat>(true),      Kind<MF<Vec4<float>>, jfloat>(true),
+        Kind<MF<Color3<float>>, jfloat>(false),   Kind<MF<Color4<float>>, jfloat>(false),
+        Kind<MF<Rotation4<float>>, jfloat>(false), Kind<MF<Matrix3<float>>, jfloat>(true),
+        Kind<MF<Matrix4<float>>, jfloat>(true)};
+};
+template <> struct ListKinds<jdouble> {
+    static inline const ListKind<jdouble> kAll[] = {
+        Kind<MF<double>, jdouble>(false),         Kind<MF<double, FieldCode::MFDouble>, jdouble>(false),
+        Kind<MF<Vec2<double>>, jdouble>(true),    Kind<MF<Vec3<double>>, jdouble>(true),
+        Kind<MF<Vec4<double>>, jdouble>(true),    Kind<MF<Matrix3<double>>, jdouble>(true),
+        Kind<MF<Matrix4<double>>, jdouble>(true)};
+};
+template <> struct ListKinds<jint> {
+    static inline const ListKind<jint> kAll[] = {Kind<MF<int>, jint>(true)};
+};
+template <> struct ListKinds<jboolean> {
+    static inline const ListKind<jboolean> kAll[] = {Kind<MF<bool>, jboolean>(false)};
+};
+
+// The natives of the Java list classes over arrays of J. Lists of plain numbers (width 1) append and insert
+// every value of the array; lists of vectors, colours, rotations and matrices one element, the array's first
+// values. Every check comes before the first change, so a refused write leaves the list as it was.
+template <class J> struct JavaList {
     using Array = typename JavaArrayKind<J>::Array;
-    using Element = typename F::ValueType;
 
-    static J& Part(Element& element, int i) {
-        if constexpr (N == 1) {
-            (void)i;
-            return element;
-        } else {
-            return element[i];
-        }
-    }
-
-    static jint Size(JNIEnv* env, jclass, jint handle) {
+    struct Target {
         OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field)
-            return -1;
-        JavaSceneLock lock(peer->registry);
-        return static_cast<jint>(field->GetValue().size());
+        MFField* field = nullptr;
+        const ListKind<J>* kind = nullptr;
+        size_t Count() const { return static_cast<size_t>(field->GetCount()); }
+    };
+
+    static bool Find(JNIEnv* env, jint handle, Target& target) {
+        target.peer = JavaPeer<OFieldPeer>(env, handle, kInvalidField);
+        NodeField* field = target.peer ? target.peer->Field() : nullptr;
+        for (const ListKind<J>& kind : ListKinds<J>::kAll)
+            if (field && kind.is(field))
+                target.kind = &kind;
+        target.field = target.kind ? static_cast<MFField*>(field) : nullptr;
+        if (target.peer && !target.field)
+            ThrowJavaException(env, kInvalidField);
+        return target.field != nullptr;
     }
 
-    static void GetValue(JNIEnv* env, jclass, jint handle, Array values) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field)
-            return;
-        JavaSceneLock lock(peer->registry);
-        std::vector<Element>& elements = field->GetValue();
-        const size_t needed = elements.size() * N;
-        if (!values || static_cast<size_t>(env->GetArrayLength(values)) < needed) {
-            ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(needed) + " values");
-            return;
-        }
-        std::vector<J> flat(needed);
-        for (size_t i = 0; i < elements.size(); ++i)
-            for (int c = 0; c < N; ++c)
-                flat[i * N + c] = Part(elements[i], c);
-        JavaArrayKind<J>::Set(env, values, static_cast<jsize>(needed), flat.data());
+    static bool FindWritable(JNIEnv* env, jint handle, Target& target) {
+        return Find(env, handle, target) && ListWritable(env, target.peer);
     }
 
-    static void SetValue(JNIEnv* env, jclass, jint handle, jint count, Array values) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
-            return;
-        const jsize length = values ? env->GetArrayLength(values) : 0;
-        if (count < 0 || static_cast<int64_t>(count) * N > length) {
-            ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(count) + " values");
-            return;
-        }
-        std::vector<J> flat(static_cast<size_t>(count) * N);
-        if (!flat.empty())
-            JavaArrayKind<J>::Get(env, values, static_cast<jsize>(flat.size()), flat.data());
-        for (J part : flat)
-            if (OutOfRange(env, part))
-                return;
-        JavaSceneLock lock(peer->registry);
-        std::vector<Element>& elements = field->GetValue();
-        elements.assign(static_cast<size_t>(count), Element{});
-        for (size_t i = 0; i < elements.size(); ++i)
-            for (int c = 0; c < N; ++c)
-                Part(elements[i], c) = flat[i * N + c];
-        peer->Deliver();
-    }
-
-    static bool OutOfRange(JNIEnv* env, J part) {
-        if (!kColour || !(part < 0 || part > 1))
+    // The array's numbers, the colour test passed; empty after a raised exception.
+    static bool Take(JNIEnv* env, const Target& target, Array values, int64_t count, std::vector<J>& taken) {
+        if (ArrayRefused(env, values, count))
             return false;
-        ThrowJavaException(env, kIllegalArgument, "Colour components lie between 0 and 1");
+        taken.resize(static_cast<size_t>(count));
+        if (count > 0)
+            JavaArrayKind<J>::Get(env, values, static_cast<jsize>(count), taken.data());
+        if (target.kind->colour && OutsideUnitRange(taken.data(), static_cast<int>(count))) {
+            ThrowJavaException(env, kIllegalArgument, "Colour components lie between 0 and 1");
+            return false;
+        }
         return true;
     }
 
-    static bool ReadElement(JNIEnv* env, Array value, Element& element) {
-        if (!value || env->GetArrayLength(value) < N) {
-            ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(N) + " values");
+    // What an append or an insertion takes from the array: all of it, or one element.
+    static int64_t InsertedCount(JNIEnv* env, const Target& target, Array values) {
+        if (target.kind->width > 1)
+            return target.kind->width;
+        return values ? env->GetArrayLength(values) : 0;
+    }
+
+    static void JNICALL GetValue(JNIEnv* env, jclass, jint handle, Array values) {
+        Target target;
+        if (!Find(env, handle, target))
+            return;
+        JavaSceneLock lock(target.peer->registry);
+        const int width = target.kind->width;
+        const size_t count = target.Count();
+        if (ArrayRefused(env, values, static_cast<int64_t>(count) * width))
+            return;
+        std::vector<J> flat(count * static_cast<size_t>(width));
+        for (size_t i = 0; i < count; ++i)
+            target.kind->read(*target.field, i, flat.data() + i * width);
+        JavaArrayKind<J>::Set(env, values, static_cast<jsize>(flat.size()), flat.data());
+    }
+
+    static void JNICALL Get2DValue(JNIEnv* env, jclass, jint handle, jobjectArray arrays) {
+        Target target;
+        if (!Find(env, handle, target))
+            return;
+        JavaSceneLock lock(target.peer->registry);
+        const size_t count = target.Count();
+        if (ArrayRefused(env, arrays, static_cast<int64_t>(count)))
+            return;
+        const std::string arrayName = std::string("[") + JavaArrayKind<J>::kLetter;
+        jclass arrayClass = env->FindClass(arrayName.c_str());
+        std::vector<J> element(static_cast<size_t>(target.kind->width));
+        for (size_t i = 0; i < count && !env->ExceptionCheck(); ++i) {
+            jobject inner = env->GetObjectArrayElement(arrays, static_cast<jsize>(i));
+            if (inner && !env->IsInstanceOf(inner, arrayClass))
+                ThrowJavaException(env, kIllegalArgument, "Element " + std::to_string(i) + " is no array of numbers");
+            else if (!ArrayRefused(env, static_cast<Array>(inner), target.kind->width)) {
+                target.kind->read(*target.field, i, element.data());
+                JavaArrayKind<J>::Set(env, static_cast<Array>(inner), target.kind->width, element.data());
+            }
+            if (inner)
+                env->DeleteLocalRef(inner);
+        }
+        env->DeleteLocalRef(arrayClass);
+    }
+
+    static void JNICALL Get1Value(JNIEnv* env, jclass, jint handle, jint index, Array value) {
+        Target target;
+        if (!Find(env, handle, target))
+            return;
+        JavaSceneLock lock(target.peer->registry);
+        if (IndexRefused(env, index, static_cast<int64_t>(target.Count()) - 1) ||
+            ArrayRefused(env, value, target.kind->width))
+            return;
+        std::vector<J> element(static_cast<size_t>(target.kind->width));
+        target.kind->read(*target.field, static_cast<size_t>(index), element.data());
+        JavaArrayKind<J>::Set(env, value, target.kind->width, element.data());
+    }
+
+    static void JNICALL SetValue(JNIEnv* env, jclass, jint handle, jint count, Array values) {
+        Target target;
+        std::vector<J> taken;
+        if (!FindWritable(env, handle, target))
+            return;
+        if (count < 0) {
+            ThrowJavaException(env, kIndexOutOfBounds, "A list has no negative length");
+            return;
+        }
+        const int width = target.kind->width;
+        if (!Take(env, target, values, static_cast<int64_t>(count) * width, taken))
+            return;
+        JavaSceneLock lock(target.peer->registry);
+        target.field->Clear();
+        for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+            target.kind->insert(*target.field, i, taken.data() + i * width);
+        target.peer->Deliver();
+    }
+
+    // A null array removes the element.
+    static void JNICALL Set1Value(JNIEnv* env, jclass, jint handle, jint index, Array value) {
+        Target target;
+        std::vector<J> taken;
+        if (!FindWritable(env, handle, target) || (value && !Take(env, target, value, target.kind->width, taken)))
+            return;
+        JavaSceneLock lock(target.peer->registry);
+        if (IndexRefused(env, index, static_cast<int64_t>(target.Count()) - 1))
+            return;
+        if (value)
+            target.kind->write(*target.field, static_cast<size_t>(index), taken.data());
+        else
+            target.field->Erase(static_cast<uint64_t>(index));
+        target.peer->Deliver();
+    }
+
+    static void Insert(const Target& target, jint index, const std::vector<J>& taken) {
+        const size_t width = static_cast<size_t>(target.kind->width);
+        for (size_t k = 0; k * width < taken.size(); ++k)
+            target.kind->insert(*target.field, static_cast<size_t>(index) + k, taken.data() + k * width);
+        target.peer->Deliver();
+    }
+
+    static void JNICALL Append(JNIEnv* env, jclass, jint handle, Array values) {
+        Target target;
+        std::vector<J> taken;
+        if (!FindWritable(env, handle, target) || !Take(env, target, values, InsertedCount(env, target, values), taken))
+            return;
+        JavaSceneLock lock(target.peer->registry);
+        Insert(target, static_cast<jint>(target.Count()), taken);
+    }
+
+    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, Array values) {
+        Target target;
+        std::vector<J> taken;
+        if (!FindWritable(env, handle, target) || !Take(env, target, values, InsertedCount(env, target, values), taken))
+            return;
+        JavaSceneLock lock(target.peer->registry);
+        const int64_t count = static_cast<int64_t>(target.Count());
+        if (!IndexRefused(env, index, target.kind->insertAtEnd ? count : count - 1))
+            Insert(target, index, taken);
+    }
+};
+
+// Texts of MFString and MFURL lists; a URL written from Java is not resolved here.
+struct TextList {
+    MF<std::string>* texts = nullptr;
+    MFURL* urls = nullptr;
+
+    size_t Count() const { return texts ? texts->GetValue().size() : urls->GetValue().size(); }
+    const std::string& Get(size_t i) const { return texts ? texts->GetValue()[i] : urls->GetValue()[i].url; }
+    void Set(size_t i, const std::string& text) {
+        if (texts)
+            texts->GetValue()[i] = text;
+        else
+            urls->GetValue()[i] = UrlEntry(text);
+    }
+    void Insert(size_t i, const std::string& text) {
+        if (texts)
+            texts->GetValue().insert(texts->GetValue().begin() + static_cast<std::ptrdiff_t>(i), text);
+        else
+            urls->GetValue().insert(urls->GetValue().begin() + static_cast<std::ptrdiff_t>(i), UrlEntry(text));
+    }
+    MFField* Field() const { return texts ? static_cast<MFField*>(texts) : urls; }
+};
+
+struct JavaTextList {
+    static bool Find(JNIEnv* env, jint handle, OFieldPeer*& peer, TextList& list, bool write) {
+        peer = JavaPeer<OFieldPeer>(env, handle, kInvalidField);
+        if (!peer)
+            return false;
+        list.texts = dynamic_cast<MF<std::string>*>(peer->Field());
+        list.urls = dynamic_cast<MFURL*>(peer->Field());
+        if (!list.texts && !list.urls) {
+            ThrowJavaException(env, kInvalidField);
             return false;
         }
-        J parts[N];
-        JavaArrayKind<J>::Get(env, value, N, parts);
-        for (int c = 0; c < N; ++c) {
-            if (OutOfRange(env, parts[c]))
-                return false;
-            Part(element, c) = parts[c];
-        }
-        return true;
+        return !write || ListWritable(env, peer);
     }
-};
 
-template <class F, class J> struct JavaScalarList : JavaNumberList<F, J, 1> {
-    static J Get1(JNIEnv* env, jclass, jint handle, jint index) {
+    static void JNICALL GetValue(JNIEnv* env, jclass, jint handle, jobjectArray values) {
         OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field)
-            return J();
-        JavaSceneLock lock(peer->registry);
-        if (ListIndexRefused(env, index, field->GetValue().size()))
-            return J();
-        return field->GetValue()[static_cast<size_t>(index)];
-    }
-    static void Set1(JNIEnv* env, jclass, jint handle, jint index, J value) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
+        TextList list;
+        if (!Find(env, handle, peer, list, false))
             return;
         JavaSceneLock lock(peer->registry);
-        if (ListIndexRefused(env, index, field->GetValue().size()))
+        if (ArrayRefused(env, values, static_cast<int64_t>(list.Count())))
             return;
-        field->GetValue()[static_cast<size_t>(index)] = value;
-        peer->Deliver();
-    }
-    static void Append(JNIEnv* env, jclass, jint handle, J value) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
-            return;
-        JavaSceneLock lock(peer->registry);
-        field->GetValue().push_back(value);
-        peer->Deliver();
-    }
-};
-
-template <class F, int N, bool kColour = false>
-struct JavaComponentList : JavaNumberList<F, jfloat, N, kColour> {
-    using Base = JavaNumberList<F, jfloat, N, kColour>;
-    using Element = typename F::ValueType;
-    static void Get1(JNIEnv* env, jclass, jint handle, jint index, jfloatArray value) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field)
-            return;
-        JavaSceneLock lock(peer->registry);
-        if (ListIndexRefused(env, index, field->GetValue().size()))
-            return;
-        if (!value || env->GetArrayLength(value) < N) {
-            ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(N) + " values");
-            return;
-        }
-        Element& element = field->GetValue()[static_cast<size_t>(index)];
-        jfloat parts[N];
-        for (int c = 0; c < N; ++c)
-            parts[c] = Base::Part(element, c);
-        env->SetFloatArrayRegion(value, 0, N, parts);
-    }
-    static void Set1(JNIEnv* env, jclass, jint handle, jint index, jfloatArray value) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        Element element{};
-        if (!field || !ListWritable(env, peer) || !Base::ReadElement(env, value, element))
-            return;
-        JavaSceneLock lock(peer->registry);
-        if (ListIndexRefused(env, index, field->GetValue().size()))
-            return;
-        field->GetValue()[static_cast<size_t>(index)] = element;
-        peer->Deliver();
-    }
-    static void Append(JNIEnv* env, jclass, jint handle, jfloatArray value) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        Element element{};
-        if (!field || !ListWritable(env, peer) || !Base::ReadElement(env, value, element))
-            return;
-        JavaSceneLock lock(peer->registry);
-        field->GetValue().push_back(element);
-        peer->Deliver();
-    }
-};
-
-struct JavaStringList {
-    using F = MF<std::string>;
-    static jint Size(JNIEnv* env, jclass, jint handle) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field)
-            return -1;
-        JavaSceneLock lock(peer->registry);
-        return static_cast<jint>(field->GetValue().size());
-    }
-    static void GetValue(JNIEnv* env, jclass, jint handle, jobjectArray values) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field)
-            return;
-        JavaSceneLock lock(peer->registry);
-        const std::vector<std::string>& texts = field->GetValue();
-        if (!values || static_cast<size_t>(env->GetArrayLength(values)) < texts.size()) {
-            ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(texts.size()) + " values");
-            return;
-        }
-        for (size_t i = 0; i < texts.size(); ++i) {
-            jstring text = JavaString(env, texts[i]);
+        for (size_t i = 0; i < list.Count(); ++i) {
+            jstring text = JavaString(env, list.Get(i));
             env->SetObjectArrayElement(values, static_cast<jsize>(i), text);
             env->DeleteLocalRef(text);
         }
     }
-    static jstring Get1(JNIEnv* env, jclass, jint handle, jint index) {
+
+    static jstring JNICALL Get1Value(JNIEnv* env, jclass, jint handle, jint index) {
         OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field)
+        TextList list;
+        if (!Find(env, handle, peer, list, false))
             return nullptr;
         JavaSceneLock lock(peer->registry);
-        if (ListIndexRefused(env, index, field->GetValue().size()))
+        if (IndexRefused(env, index, static_cast<int64_t>(list.Count()) - 1))
             return nullptr;
-        return JavaString(env, field->GetValue()[static_cast<size_t>(index)]);
+        return JavaString(env, list.Get(static_cast<size_t>(index)));
     }
-    static void SetValue(JNIEnv* env, jclass, jint handle, jint count, jobjectArray values) {
-        OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
-            return;
-        const jsize length = values ? env->GetArrayLength(values) : 0;
-        if (count < 0 || count > length) {
-            ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(count) + " values");
-            return;
+
+    // Null elements and a null array are refused: a list holds texts.
+    static bool Take(JNIEnv* env, jobjectArray values, jint count, std::vector<std::string>& texts) {
+        if (count < 0 || ArrayRefused(env, values, count)) {
+            if (count < 0)
+                ThrowJavaException(env, kIndexOutOfBounds, "A list has no negative length");
+            return false;
         }
-        std::vector<std::string> texts;
         for (jint i = 0; i < count; ++i) {
             auto text = static_cast<jstring>(env->GetObjectArrayElement(values, i));
+            if (!text) {
+                ThrowJavaException(env, kIllegalArgument, "Element " + std::to_string(i) + " is null");
+                return false;
+            }
             texts.push_back(JavaText(env, text));
-            if (text)
-                env->DeleteLocalRef(text);
+            env->DeleteLocalRef(text);
         }
+        return true;
+    }
+
+    static bool TakeOne(JNIEnv* env, jstring value, std::string& text) {
+        if (!value) {
+            ThrowJavaException(env, kIllegalArgument, "A list holds no null text");
+            return false;
+        }
+        text = JavaText(env, value);
+        return true;
+    }
+
+    static void JNICALL SetValue(JNIEnv* env, jclass, jint handle, jint count, jobjectArray values) {
+        OFieldPeer* peer = nullptr;
+        TextList list;
+        std::vector<std::string> texts;
+        if (!Find(env, handle, peer, list, true) || !Take(env, values, count, texts))
+            return;
         JavaSceneLock lock(peer->registry);
-        field->GetValue() = std::move(texts);
+        list.Field()->Clear();
+        for (size_t i = 0; i < texts.size(); ++i)
+            list.Insert(i, texts[i]);
         peer->Deliver();
     }
-    static void Set1(JNIEnv* env, jclass, jint handle, jint index, jstring value) {
+
+    // An index equal to the count appends.
+    static void JNICALL Set1Value(JNIEnv* env, jclass, jint handle, jint index, jstring value) {
         OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
+        TextList list;
+        std::string text;
+        if (!Find(env, handle, peer, list, true) || !TakeOne(env, value, text))
             return;
-        const std::string text = JavaText(env, value);
         JavaSceneLock lock(peer->registry);
-        if (ListIndexRefused(env, index, field->GetValue().size()))
+        const size_t count = list.Count();
+        if (IndexRefused(env, index, static_cast<int64_t>(count)))
             return;
-        field->GetValue()[static_cast<size_t>(index)] = text;
+        if (static_cast<size_t>(index) == count)
+            list.Insert(count, text);
+        else
+            list.Set(static_cast<size_t>(index), text);
         peer->Deliver();
     }
-    static void Append(JNIEnv* env, jclass, jint handle, jstring value) {
+
+    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, jstring value) {
         OFieldPeer* peer = nullptr;
-        F* field = ListField<F>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
+        TextList list;
+        std::string text;
+        if (!Find(env, handle, peer, list, true) || !TakeOne(env, value, text))
             return;
-        const std::string text = JavaText(env, value);
         JavaSceneLock lock(peer->registry);
-        field->GetValue().push_back(text);
+        if (IndexRefused(env, index, static_cast<int64_t>(list.Count())))
+            return;
+        list.Insert(static_cast<size_t>(index), text);
+        peer->Deliver();
+    }
+
+    static void JNICALL Append(JNIEnv* env, jclass, jint handle, jstring value) {
+        OFieldPeer* peer = nullptr;
+        TextList list;
+        std::string text;
+        if (!Find(env, handle, peer, list, true) || !TakeOne(env, value, text))
+            return;
+        JavaSceneLock lock(peer->registry);
+        list.Insert(list.Count(), text);
         peer->Deliver();
     }
 };
 
+// Node lists. A node never goes under itself or one of its ancestors, nor into a field that refuses its kind.
 struct JavaNodeList {
-    static jint Size(JNIEnv* env, jclass, jint handle) {
+    static NodeBase* HandleNode(JNIEnv* env, jint nodeHandle) {
+        ONodePeer* nodePeer = JavaPeer<ONodePeer>(env, nodeHandle, kInvalidNode);
+        NodeBase* node = nodePeer ? nodePeer->Node() : nullptr;
+        if (nodePeer && !node)
+            ThrowJavaException(env, kInvalidNode);
+        return node;
+    }
+
+    static bool Refused(JNIEnv* env, MFGenericNode* field, NodeBase* node) {
+        if (!field->IsOwnerOrAncestor(node) && field->AcceptsNodeType(node->GetNodeType()))
+            return false;
+        ThrowJavaException(env, kIllegalArgument, "The field cannot hold that node");
+        return true;
+    }
+
+    static void Place(MFGenericNode* field, NodeBase* node, size_t index) {
+        node->AddParent(field);
+        field->InsertNode(node, static_cast<int64_t>(index));
+    }
+
+    static void JNICALL GetValue(JNIEnv* env, jclass, jint handle, jobjectArray values) {
         OFieldPeer* peer = nullptr;
         auto* field = ListField<MFGenericNode>(env, handle, peer);
+        if (!field)
+            return;
+        JavaSceneLock lock(peer->registry);
+        if (ArrayRefused(env, values, static_cast<int64_t>(field->GetCount())))
+            return;
+        for (uint64_t i = 0; i < field->GetCount(); ++i) {
+            jobject node = NewNodeObject(env, peer->registry, field->GetNode(i));
+            env->SetObjectArrayElement(values, static_cast<jsize>(i), node);
+            if (node)
+                env->DeleteLocalRef(node);
+        }
+    }
+
+    static jobject JNICALL Get1Value(JNIEnv* env, jclass, jint handle, jint index) {
+        OFieldPeer* peer = nullptr;
+        auto* field = ListField<MFGenericNode>(env, handle, peer);
+        if (!field)
+            return nullptr;
+        JavaSceneLock lock(peer->registry);
+        if (IndexRefused(env, index, static_cast<int64_t>(field->GetCount()) - 1))
+            return nullptr;
+        return NewNodeObject(env, peer->registry, field->GetNode(static_cast<uint64_t>(index)));
+    }
+
+    // Every handle is checked, and every node against the field, before the list changes.
+    static void JNICALL SetValue(JNIEnv* env, jclass, jint handle, jint count, jintArray handles) {
+        OFieldPeer* peer = nullptr;
+        auto* field = ListField<MFGenericNode>(env, handle, peer);
+        if (!field || !ListWritable(env, peer))
+            return;
+        if (count < 0 || ArrayRefused(env, handles, count)) {
+            if (count < 0)
+                ThrowJavaException(env, kIndexOutOfBounds, "A list has no negative length");
+            return;
+        }
+        std::vector<jint> nodeHandles(static_cast<size_t>(count));
+        if (count > 0)
+            env->GetIntArrayRegion(handles, 0, count, nodeHandles.data());
+        std::vector<SPtr<NodeBase>> nodes;
+        for (jint nodeHandle : nodeHandles) {
+            NodeBase* node = HandleNode(env, nodeHandle);
+            if (!node)
+                return;
+            nodes.emplace_back(node);
+        }
+        JavaSceneLock lock(peer->registry);
+        for (const SPtr<NodeBase>& node : nodes)
+            if (Refused(env, field, node.Get()))
+                return;
+        field->Clear();
+        for (size_t i = 0; i < nodes.size(); ++i)
+            Place(field, nodes[i].Get(), i);
+        peer->Deliver();
+    }
+
+    // Handle -1 (a null node) removes the element.
+    static void JNICALL Set1Value(JNIEnv* env, jclass, jint handle, jint index, jint nodeHandle) {
+        OFieldPeer* peer = nullptr;
+        auto* field = ListField<MFGenericNode>(env, handle, peer);
+        if (!field || !ListWritable(env, peer))
+            return;
+        NodeBase* node = nodeHandle == -1 ? nullptr : HandleNode(env, nodeHandle);
+        if (nodeHandle != -1 && !node)
+            return;
+        JavaSceneLock lock(peer->registry);
+        if (IndexRefused(env, index, static_cast<int64_t>(field->GetCount()) - 1) || (node && Refused(env, field, node)))
+            return;
+        const auto at = static_cast<uint64_t>(index);
+        if (field->GetNode(at) == node)
+            return;
+        SPtr<NodeBase> keep(node);
+        field->Erase(at);
+        if (node)
+            Place(field, node, at);
+        peer->Deliver();
+    }
+
+    static void Insert(JNIEnv* env, jint handle, jint nodeHandle, jint index, bool append) {
+        OFieldPeer* peer = nullptr;
+        auto* field = ListField<MFGenericNode>(env, handle, peer);
+        if (!field || !ListWritable(env, peer))
+            return;
+        NodeBase* node = HandleNode(env, nodeHandle);
+        if (!node)
+            return;
+        JavaSceneLock lock(peer->registry);
+        const auto count = static_cast<int64_t>(field->GetCount());
+        if (append)
+            index = static_cast<jint>(count);
+        if (IndexRefused(env, index, count) || Refused(env, field, node))
+            return;
+        Place(field, node, static_cast<size_t>(index));
+        peer->Deliver();
+    }
+
+    static void JNICALL Append(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
+        Insert(env, handle, nodeHandle, 0, true);
+    }
+    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, jint nodeHandle) {
+        Insert(env, handle, nodeHandle, index, false);
+    }
+};
+
+// What every list answers, whatever its values: its count, and clearing or removing elements.
+struct JavaAnyList {
+    static jint JNICALL Size(JNIEnv* env, jclass, jint handle) {
+        OFieldPeer* peer = nullptr;
+        auto* field = ListField<MFField>(env, handle, peer);
         if (!field)
             return -1;
         JavaSceneLock lock(peer->registry);
         return static_cast<jint>(field->GetCount());
     }
-    static jobject Get1(JNIEnv* env, jclass, jint handle, jint index) {
+    static void JNICALL Clear(JNIEnv* env, jclass, jint handle) {
         OFieldPeer* peer = nullptr;
-        auto* field = ListField<MFGenericNode>(env, handle, peer);
-        if (!field)
-            return nullptr;
-        JavaSceneLock lock(peer->registry);
-        if (ListIndexRefused(env, index, field->GetCount()))
-            return nullptr;
-        return NewNodeObject(env, peer->registry, field->GetNode(static_cast<uint64_t>(index)));
-    }
-    static void Append(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
-        OFieldPeer* peer = nullptr;
-        auto* field = ListField<MFGenericNode>(env, handle, peer);
+        auto* field = ListField<MFField>(env, handle, peer);
         if (!field || !ListWritable(env, peer))
             return;
-        ONodePeer* nodePeer = JavaPeer<ONodePeer>(env, nodeHandle, kInvalidNode);
-        NodeBase* node = nodePeer ? nodePeer->Node() : nullptr;
-        if (!node)
+        JavaSceneLock lock(peer->registry);
+        field->Clear();
+        peer->Deliver();
+    }
+    static void JNICALL Remove(JNIEnv* env, jclass, jint handle, jint index) {
+        OFieldPeer* peer = nullptr;
+        auto* field = ListField<MFField>(env, handle, peer);
+        if (!field || !ListWritable(env, peer))
             return;
         JavaSceneLock lock(peer->registry);
-        // A node never holds itself or one of its ancestors.
-        if (field->IsOwnerOrAncestor(node) || !field->AcceptsNodeType(node->GetNodeType())) {
-            ThrowJavaException(env, kIllegalArgument, "The field cannot hold that node");
+        if (IndexRefused(env, index, static_cast<int64_t>(field->GetCount()) - 1))
             return;
-        }
-        field->InsertNode(node, static_cast<int64_t>(field->GetCount()));
+        field->Erase(static_cast<uint64_t>(index));
         peer->Deliver();
     }
 };
 
-bool RegisterJavaList(JNIEnv* env, const char* className,
-                  std::initializer_list<std::pair<const char*, std::pair<const char*, void*>>> natives) {
+struct ListNative {
+    std::string name;
+    std::string signature;
+    void* function;
+};
+
+template <class T> void* Fn(T function) {
+    return reinterpret_cast<void*>(function);
+}
+
+bool RegisterList(JNIEnv* env, const char* className, const std::vector<ListNative>& natives) {
     jclass type = FindJavaClass(env, className);
     bool ok = type != nullptr;
-    for (const auto& [name, entry] : natives)
-        ok = ok && RegisterJavaNative(env, type, name, entry.first, entry.second);
+    for (const ListNative& native : natives)
+        ok = ok && RegisterJavaNative(env, type, native.name.c_str(), native.signature.c_str(), native.function);
     if (type)
         env->DeleteLocalRef(type);
     return ok;
 }
 
-template <class T> void* JavaListFn(T function) {
-    return reinterpret_cast<void*>(function);
-}
-
-// The six natives of a list of N-component float elements under the Java class.
-template <class L> bool RegisterJavaComponentList(JNIEnv* env, const char* className) {
-    return RegisterJavaList(env, className,
-                            {{"_size", {"(I)I", JavaListFn(&L::Size)}},
-                             {"_getValue", {"(I[F)V", JavaListFn(&L::GetValue)}},
-                             {"_get1Value", {"(II[F)V", JavaListFn(&L::Get1)}},
-                             {"_setValue", {"(II[F)V", JavaListFn(&L::SetValue)}},
-                             {"_set1Value", {"(II[F)V", JavaListFn(&L::Set1)}},
-                             {"_append", {"(I[F)V", JavaListFn(&L::Append)}}});
-}
-
-// The six natives of a list of plain numbers; the letter is the JNI type of one element.
-template <class L> bool RegisterJavaScalarList(JNIEnv* env, const char* className, const std::string& letter) {
-    static std::string signatures[6];
-    signatures[0] = "(I)I";
-    signatures[1] = "(I[" + letter + ")V";
-    signatures[2] = "(II)" + letter;
-    signatures[3] = "(II[" + letter + ")V";
-    signatures[4] = "(II" + letter + ")V";
-    signatures[5] = "(I" + letter + ")V";
-    return RegisterJavaList(env, className,
-                            {{"_size", {signatures[0].c_str(), JavaListFn(&L::Size)}},
-                             {"_getValue", {signatures[1].c_str(), JavaListFn(&L::GetValue)}},
-                             {"_get1Value", {signatures[2].c_str(), JavaListFn(&L::Get1)}},
-                             {"_setValue", {signatures[3].c_str(), JavaListFn(&L::SetValue)}},
-                             {"_set1Value", {signatures[4].c_str(), JavaListFn(&L::Set1)}},
-                             {"_append", {signatures[5].c_str(), JavaListFn(&L::Append)}}});
+// The natives of the Java base class of every list over arrays of J.
+// Lists of elements of several values can also be read into one array per element.
+template <class J> bool RegisterNumberList(JNIEnv* env, const char* className, bool elements) {
+    using L = JavaList<J>;
+    const std::string array = std::string("[") + JavaArrayKind<J>::kLetter;
+    if (elements && !RegisterList(env, className, {{"_get2DValue", "(I[Ljava/lang/Object;)V", Fn(&L::Get2DValue)}}))
+        return false;
+    return RegisterList(env, className,
+                        {{"_getValue", "(I" + array + ")V", Fn(&L::GetValue)},
+                         {"_get1Value", "(II" + array + ")V", Fn(&L::Get1Value)},
+                         {"_setValue", "(II" + array + ")V", Fn(&L::SetValue)},
+                         {"_set1Value", "(II" + array + ")V", Fn(&L::Set1Value)},
+                         {"_append", "(I" + array + ")V", Fn(&L::Append)},
+                         {"_insertValue", "(II" + array + ")V", Fn(&L::InsertValue)}});
 }
 
 } // namespace
 
 bool RegisterListNatives(JNIEnv* env) {
-    return RegisterJavaScalarList<JavaScalarList<MF<float>, jfloat>>(env, "com.kelvra.sai.OMFFloat", "F") &&
-           RegisterJavaScalarList<JavaScalarList<MF<int>, jint>>(env, "com.kelvra.sai.OMFInt32", "I") &&
-           RegisterJavaScalarList<JavaScalarList<MF<double>, jdouble>>(env, "com.kelvra.sai.OMFTime", "D") &&
-           RegisterJavaScalarList<JavaScalarList<MFDouble, jdouble>>(env, "com.kelvra.sai.OMFDouble", "D") &&
-           RegisterJavaComponentList<JavaComponentList<MF<Vec3<float>>, 3>>(env, "com.kelvra.sai.OMFVec3f") &&
-           RegisterJavaComponentList<JavaComponentList<MF<Vec2<float>>, 2>>(env, "com.kelvra.sai.OMFVec2f") &&
-           RegisterJavaComponentList<JavaComponentList<MF<Color3<float>>, 3, true>>(env, "com.kelvra.sai.OMFColor") &&
-           RegisterJavaComponentList<JavaComponentList<MF<Rotation4<float>>, 4>>(env, "com.kelvra.sai.OMFRotation") &&
-           RegisterJavaList(env, "com.kelvra.sai.OMFString",
-                            {{"_size", {"(I)I", JavaListFn(&JavaStringList::Size)}},
-                             {"_getValue", {"(I[Ljava/lang/String;)V", JavaListFn(&JavaStringList::GetValue)}},
-                             {"_get1Value", {"(II)Ljava/lang/String;", JavaListFn(&JavaStringList::Get1)}},
-                             {"_setValue", {"(II[Ljava/lang/String;)V", JavaListFn(&JavaStringList::SetValue)}},
-                             {"_set1Value", {"(IILjava/lang/String;)V", JavaListFn(&JavaStringList::Set1)}},
-                             {"_append", {"(ILjava/lang/String;)V", JavaListFn(&JavaStringList::Append)}}}) &&
-           RegisterJavaList(env, "com.kelvra.sai.OMFNode",
-                            {{"_size", {"(I)I", JavaListFn(&JavaNodeList::Size)}},
-                             {"_get1Value", {"(II)Ljava/lang/Object;", JavaListFn(&JavaNodeList::Get1)}},
-                             {"_append", {"(II)V", JavaListFn(&JavaNodeList::Append)}}});
+    using S = JavaTextList;
+    using N = JavaNodeList;
+    return RegisterList(env, "com.kelvra.sai.OMField",
+                        {{"_size", "(I)I", Fn(&JavaAnyList::Size)},
+                         {"_clear", "(I)V", Fn(&JavaAnyList::Clear)},
+                         {"_remove", "(II)V", Fn(&JavaAnyList::Remove)}}) &&
+           RegisterNumberList<jfloat>(env, "com.kelvra.sai.OMFFloatList", true) &&
+           RegisterNumberList<jdouble>(env, "com.kelvra.sai.OMFDoubleList", true) &&
+           RegisterNumberList<jint>(env, "com.kelvra.sai.OMFInt32", false) &&
+           RegisterNumberList<jboolean>(env, "com.kelvra.sai.OMFBool", false) &&
+           RegisterList(env, "com.kelvra.sai.OMFString",
+                        {{"_getValue", "(I[Ljava/lang/String;)V", Fn(&S::GetValue)},
+                         {"_get1Value", "(II)Ljava/lang/String;", Fn(&S::Get1Value)},
+                         {"_setValue", "(II[Ljava/lang/String;)V", Fn(&S::SetValue)},
+                         {"_set1Value", "(IILjava/lang/String;)V", Fn(&S::Set1Value)},
+                         {"_append", "(ILjava/lang/String;)V", Fn(&S::Append)},
+                         {"_insertValue", "(IILjava/lang/String;)V", Fn(&S::InsertValue)}}) &&
+           RegisterList(env, "com.kelvra.sai.OMFNode",
+                        {{"_getValue", "(I[Ljava/lang/Object;)V", Fn(&N::GetValue)},
+                         {"_get1Value", "(II)Ljava/lang/Object;", Fn(&N::Get1Value)},
+                         {"_setValue", "(II[I)V", Fn(&N::SetValue)},
+                         {"_set1Value", "(III)V", Fn(&N::Set1Value)},
+                         {"_append", "(II)V", Fn(&N::Append)},
+                         {"_insertValue", "(III)V", Fn(&N::InsertValue)}});
 }
 
 } // namespace core

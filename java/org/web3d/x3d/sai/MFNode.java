@@ -1,6 +1,9 @@
 package org.web3d.x3d.sai;
-public interface MFNode extends X3DField {
-    int size();
+public interface MFNode extends MField {
+    void getValue(X3DNode[] values);
     X3DNode get1Value(int index);
-    void append(X3DNode node);
+    void setValue(int count, X3DNode[] values);
+    void set1Value(int index, X3DNode value);
+    void append(X3DNode value);
+    void insertValue(int index, X3DNode value);
 }

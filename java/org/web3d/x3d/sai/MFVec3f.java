@@ -1,9 +1,2 @@
 package org.web3d.x3d.sai;
-public interface MFVec3f extends X3DField {
-    int size();
-    void getValue(float[] values);
-    void get1Value(int index, float[] value);
-    void setValue(int count, float[] values);
-    void set1Value(int index, float[] value);
-    void append(float[] value);
-}
+public interface MFVec3f extends MFFloatElements {}

@@ -1,0 +1,9 @@
+package com.kelvra.sai;
+
+public class OSFVec2d extends OField implements org.web3d.x3d.sai.SFVec2d {
+    public OSFVec2d(int handle) { super(handle); }
+    public void getValue(double[] value) { _getValue(handle, value); }
+    public void setValue(double[] value) { _setValue(handle, value); }
+    private static native void _getValue(int handle, double[] value);
+    private static native void _setValue(int handle, double[] value);
+}

@@ -1,0 +1,2 @@
+package org.web3d.x3d.sai;
+public interface MFVec2d extends MFDoubleElements {}

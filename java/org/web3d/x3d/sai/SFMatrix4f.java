@@ -1,0 +1,2 @@
+package org.web3d.x3d.sai;
+public interface SFMatrix4f extends X3DField { void getValue(float[] value); void setValue(float[] value); }

@@ -1,0 +1,2 @@
+package org.web3d.x3d.sai;
+public interface SFVec3d extends X3DField { void getValue(double[] value); void setValue(double[] value); }
