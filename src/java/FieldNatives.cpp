@@ -247,9 +247,14 @@ void JNICALL ImageSet(JNIEnv* env, jclass, jint handle, jint width, jint height,
         ThrowJavaException(env, kIllegalArgument, "An image has a size of at least 0 and 0 to 4 components");
         return;
     }
+    // Width times height is formed in 64 bits: no array holds more than 2^31 - 1 pixels.
     const int64_t count = static_cast<int64_t>(width) * height;
-    if (count > INT32_MAX || RefuseShortArray(env, pixels, static_cast<jsize>(std::min<int64_t>(count, INT32_MAX))))
+    if (RefuseShortArray(env, pixels, static_cast<jsize>(std::min<int64_t>(count, INT32_MAX))))
         return;
+    if (count > INT32_MAX) {
+        ThrowJavaException(env, kIndexOutOfBounds, "The image has more pixels than an array holds");
+        return;
+    }
     std::vector<int32_t> values(static_cast<size_t>(count));
     if (count > 0)
         env->GetIntArrayRegion(pixels, 0, static_cast<jsize>(count), values.data());

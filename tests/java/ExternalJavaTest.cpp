@@ -14,11 +14,11 @@ namespace {
 
 // A started application showing the fixture world, with the Java link open.
 struct LinkedApplication {
-    LinkedApplication() : app(apptest::MakeInitialized()) {
+    explicit LinkedApplication(const std::string& world = "external.wrl") : app(apptest::MakeInitialized()) {
         app->Start(0, true);
         registry = app->GetRegistry();
         auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
-        EXPECT_TRUE(window->LoadWorld(javatest::kFixtures + "external.wrl", "", "", true, false, ""));
+        EXPECT_TRUE(window->LoadWorld(javatest::kFixtures + world, "", "", true, false, ""));
     }
     void Run(int frames) {
         auto& scenes = static_cast<core::SceneManager&>(*registry->GetSceneManager());
@@ -46,6 +46,18 @@ TEST(ExternalJava, AProgramDrivesTheWorldThroughTheBrowserItIsHanded) {
     EXPECT_GE(env->CallStaticIntMethod(driver, heard), 9);
     EXPECT_EQ(javatest::CallText(env, driver, "lists"), "");
     EXPECT_EQ(javatest::CallText(env, driver, "staleHandles"), "");
+}
+
+// Every kind of field value through its peer: round trips, refused lengths and indices that keep the old
+// value, the ancestor rule of node lists, and handles that fail once disposed.
+TEST(ExternalJava, EveryFieldKindGoesRoundAndRefusesBadInput) {
+    LinkedApplication a("values.x3dv");
+    ASSERT_TRUE(a.app->InitJava(4712));
+    JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
+    jclass driver = javatest::LoadFixtureClass(env, "ValuePeersDriver");
+    ASSERT_NE(driver, nullptr);
+    for (const char* step : {"singles", "elementLists", "valueLists", "nodeLists", "staleFields"})
+        EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
 }
 
 } // namespace
