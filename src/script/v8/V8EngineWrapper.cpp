@@ -11,10 +11,27 @@
 #include "core/node/NodeBase.h"
 #include "script/v8/V8HostObjects.h"
 #include "script/v8/V8Runtime.h"
+#include "script/v8/V8ScriptIsolate.h"
 
 namespace core {
 
 namespace {
+
+// The context's embedder slot that leads back to its engine.
+constexpr int kEngineSlot = 1;
+
+// Marks the engine as running a script on its isolate for as long as it lives, so a stop of the shared
+// heap finds the script that allocates.
+class RunningScript {
+public:
+    RunningScript(V8ScriptIsolate& host, V8EngineWrapper* engine) : m_host(host) { m_host.EnterScript(engine); }
+    ~RunningScript() { m_host.LeaveScript(); }
+    RunningScript(const RunningScript&) = delete;
+    RunningScript& operator=(const RunningScript&) = delete;
+
+private:
+    V8ScriptIsolate& m_host;
+};
 
 v8::Local<v8::String> V8Text(v8::Isolate* isolate, const std::string& text) {
     return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
@@ -46,20 +63,41 @@ V8EngineWrapper::~V8EngineWrapper() {
         v8::HandleScope handles(m_isolate);
         _FreeRecords();
         m_fields.clear();
-        for (auto& classTemplate : m_classes)
-            classTemplate.Reset();
-        m_context.Reset();
-        m_data.Reset();
+        if (!m_context.IsEmpty()) {
+            m_context.Reset();
+            m_isolate->ContextDisposedNotification();
+        }
     }
-    m_isolate->Dispose();
+    m_host->RemoveEngine();
 }
 
 void V8EngineWrapper::_FreeRecords() {
+    // The objects may outlive the engine in the shared heap until the next collection: they lose their
+    // record, which every reader checks.
     for (V8ObjectRecord* record : m_records) {
+        if (!record->handle.IsEmpty())
+            record->handle.Get(m_isolate)->SetAlignedPointerInInternalField(0, nullptr);
         record->handle.Reset();
+        m_isolate->AdjustAmountOfExternalAllocatedMemory(-record->externalBytes);
         delete record;
     }
     m_records.clear();
+}
+
+void V8EngineWrapper::_ReleaseContext() {
+    if (m_context.IsEmpty() || m_host->IsRunning(this))
+        return;
+    for (auto& [name, variable] : m_fields)
+        variable->object.Reset();
+    m_context.Reset();
+    m_isolate->ContextDisposedNotification();
+}
+
+bool V8EngineWrapper::StopForHeapCap() {
+    if (m_heapExceeded)
+        return false;
+    m_heapExceeded = true;
+    return true;
 }
 
 BrowserContext* V8EngineWrapper::GetBrowserContext() const {
@@ -92,14 +130,34 @@ double V8EngineWrapper::EventTime() const {
     return context ? context->GetEventTime() : 0.0;
 }
 
+V8EngineWrapper& V8EngineWrapper::Current(v8::Isolate* isolate) {
+    return *static_cast<V8EngineWrapper*>(
+        isolate->GetCurrentContext()->GetAlignedPointerFromEmbedderData(kEngineSlot));
+}
+
+v8::Local<v8::External> V8EngineWrapper::GetData() const {
+    return m_host->GetData();
+}
+
 void V8EngineWrapper::SetClassTemplate(int typeCode, v8::Local<v8::FunctionTemplate> classTemplate) {
-    m_classes[static_cast<size_t>(typeCode) & 63].Reset(m_isolate, classTemplate);
+    m_host->SetClassTemplate(typeCode, classTemplate);
 }
 
 v8::Local<v8::FunctionTemplate> V8EngineWrapper::GetClassTemplate(int typeCode) const {
-    if (typeCode < 0 || typeCode >= 64)
-        return {};
-    return m_classes[static_cast<size_t>(typeCode)].Get(m_isolate);
+    return m_host->GetClassTemplate(typeCode);
+}
+
+V8ClassData* V8EngineWrapper::GetClassData(int typeCode) {
+    return m_host->GetClassData(typeCode);
+}
+
+void V8EngineWrapper::SetLazyGlobal(v8::Local<v8::ObjectTemplate> global, const char* name,
+                                    v8::Local<v8::Data> value) {
+    m_host->SetLazyGlobal(global, name, value);
+}
+
+void V8EngineWrapper::InstallGlobals(v8::Local<v8::ObjectTemplate> global) {
+    global->Set(m_isolate, "print", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_Print));
 }
 
 v8::Local<v8::Object> V8EngineWrapper::WrapValue(const std::shared_ptr<V8FieldValue>& value, int64_t element,
@@ -162,27 +220,32 @@ void V8EngineWrapper::ValueChanged(V8FieldValue& value) {
 
 bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const std::string& sceneUrl,
                                  const std::vector<ScriptEngineField>& fields) {
-    StartV8();
     m_source = source;
     m_startLine = startLine;
     m_sceneUrl = sceneUrl;
     if (IsFailed())
         return false;
 
-    v8::Isolate::CreateParams params;
-    m_allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
-    params.array_buffer_allocator = m_allocator.get();
-    params.constraints.ConfigureDefaultsFromHeapSize(0, m_limits.maxHeapMegabytes * 1024 * 1024);
-    m_isolate = v8::Isolate::New(params);
-    m_isolate->AddNearHeapLimitCallback(&V8EngineWrapper::_NearHeapLimit, this);
-
+    m_host = V8ScriptIsolate::ForThisThread(m_limits.maxHeapMegabytes);
+    m_host->AddEngine();
+    m_isolate = m_host->GetIsolate();
     v8::Isolate::Scope isolateScope(m_isolate);
     v8::HandleScope handles(m_isolate);
-    v8::Local<v8::External> data = v8::External::New(m_isolate, this);
-    m_data.Reset(m_isolate, data);
+    v8::Local<v8::ObjectTemplate> global = m_host->GlobalTemplate(*this);
 
-    v8::Local<v8::ObjectTemplate> global = v8::ObjectTemplate::New(m_isolate);
-    global->Set(m_isolate, "print", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_Print, data));
+    const char* extensionNames[] = {"v8/gc"};
+    v8::ExtensionConfiguration extensions(1, extensionNames);
+    v8::Local<v8::Context> context = v8::Context::New(m_isolate, &extensions, global);
+    if (context.IsEmpty()) {
+        LogWarning("JavaScript error: unable to create the script's context");
+        SetFailed();
+        return false;
+    }
+    context->SetAlignedPointerInEmbedderData(kEngineSlot, this);
+    m_context.Reset(m_isolate, context);
+    v8::Context::Scope contextScope(context);
+
+    v8::Local<v8::Object> globalObject = context->Global();
     for (const ScriptEngineField& declaration : fields) {
         const int typeCode = declaration.value ? declaration.value->GetType() : declaration.typeCode;
         if (declaration.access == AccessCode::InputOnly || typeCode == FieldCode::NoType)
@@ -199,25 +262,16 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
             CopyFieldValue(*variable->value->field, *declaration.value);
         variable->value->scriptFieldName = declaration.name;
         variable->value->access = declaration.access;
-        global->SetAccessor(V8Text(m_isolate, declaration.name), &V8EngineWrapper::_GetFieldVariable,
-                            &V8EngineWrapper::_SetFieldVariable, v8::External::New(m_isolate, variable.get()));
+        if (globalObject
+                ->SetAccessor(context, V8Text(m_isolate, declaration.name), &V8EngineWrapper::_GetFieldVariable,
+                              &V8EngineWrapper::_SetFieldVariable, v8::External::New(m_isolate, variable.get()))
+                .IsNothing())
+            continue;
         m_fields[declaration.name] = std::move(variable);
     }
-    InstallFieldClasses(*this, global);
-    InstallHostObjects(*this, global);
-
-    const char* extensionNames[] = {"v8/gc"};
-    v8::ExtensionConfiguration extensions(1, extensionNames);
-    v8::Local<v8::Context> context = v8::Context::New(m_isolate, &extensions, global);
-    if (context.IsEmpty()) {
-        LogWarning("JavaScript error: unable to create the script's context");
-        SetFailed();
-        return false;
-    }
-    m_context.Reset(m_isolate, context);
-    v8::Context::Scope contextScope(context);
 
     v8::TryCatch tryCatch(m_isolate);
+    RunningScript running(*m_host, this);
     V8RunGuard guard(m_isolate, m_limits.maxRunSeconds);
     v8::Local<v8::String> text;
     v8::Local<v8::Script> script;
@@ -230,8 +284,8 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
         ok = script->Run(context).ToLocal(&result);
     }
     const bool timedOut = guard.Finish();
-    if (!ok) {
-        _ReportException(tryCatch, timedOut, "the script's top level");
+    if (!ok || m_heapExceeded) {
+        _EndFailedRun(tryCatch, timedOut, "the script's top level");
         SetFailed();
         return false;
     }
@@ -239,7 +293,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     for (const auto& [name, variable] : m_fields) {
         v8::Local<v8::Value> value;
         if (variable->access == AccessCode::InputOutput &&
-            context->Global()->Get(context, V8Text(m_isolate, name)).ToLocal(&value) && value->IsFunction()) {
+            globalObject->Get(context, V8Text(m_isolate, name)).ToLocal(&value) && value->IsFunction()) {
             _ReportFunctionOverField(name);
             return false;
         }
@@ -290,7 +344,7 @@ void V8EngineWrapper::_ReportFunctionOverField(const std::string& name) {
 }
 
 void V8EngineWrapper::_Print(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    auto* engine = static_cast<V8EngineWrapper*>(info.Data().As<v8::External>()->Value());
+    V8EngineWrapper* engine = &Current(info.GetIsolate());
     std::string line;
     for (int i = 0; i < info.Length(); ++i) {
         if (i > 0)
@@ -302,13 +356,13 @@ void V8EngineWrapper::_Print(const v8::FunctionCallbackInfo<v8::Value>& info) {
     engine->Print(line);
 }
 
-size_t V8EngineWrapper::_NearHeapLimit(void* data, size_t currentLimit, size_t) {
-    auto* engine = static_cast<V8EngineWrapper*>(data);
-    engine->m_heapExceeded = true;
-    engine->m_isolate->TerminateExecution();
-    // Room for the script to unwind; the engine is never entered again.
-    ++engine->m_heapLimitRaises;
-    return currentLimit + currentLimit / 2;
+bool V8EngineWrapper::_EndFailedRun(v8::TryCatch& tryCatch, bool timedOut, const std::string& where) {
+    if (!timedOut && !m_heapExceeded && tryCatch.HasTerminated())
+        return false;
+    _ReportException(tryCatch, timedOut, where);
+    SetFailed();
+    _ReleaseContext();
+    return true;
 }
 
 void V8EngineWrapper::_ReportException(v8::TryCatch& tryCatch, bool timedOut, const std::string& where) {
@@ -323,11 +377,6 @@ void V8EngineWrapper::_ReportException(v8::TryCatch& tryCatch, bool timedOut, co
     if (timedOut) {
         LogWarning("Script stopped: it ran longer than " + FormatSeconds(m_limits.maxRunSeconds) + " seconds" +
                    place);
-        return;
-    }
-    if (tryCatch.HasTerminated()) {
-        m_isolate->CancelTerminateExecution();
-        LogWarning("Script stopped" + place);
         return;
     }
     v8::HandleScope handles(m_isolate);
@@ -356,7 +405,7 @@ void V8EngineWrapper::_ReportException(v8::TryCatch& tryCatch, bool timedOut, co
 }
 
 bool V8EngineWrapper::_Call(const std::string& functionName, const NodeField* value, const std::string& eventName) {
-    if (IsFailed() || !m_isolate)
+    if (IsFailed() || !m_isolate || m_context.IsEmpty())
         return false;
     // The node may let go of this engine while the script runs.
     SPtr<OScriptBase> keep(this);
@@ -379,13 +428,17 @@ bool V8EngineWrapper::_Call(const std::string& functionName, const NodeField* va
     }
     arguments[count++] = v8::Number::New(m_isolate, EventTime());
     v8::TryCatch tryCatch(m_isolate);
-    V8RunGuard guard(m_isolate, m_limits.maxRunSeconds);
-    v8::Local<v8::Value> result;
-    const bool ok = function.As<v8::Function>()->Call(context, context->Global(), count, arguments).ToLocal(&result);
-    const bool timedOut = guard.Finish();
+    bool ok = false;
+    bool timedOut = false;
+    {
+        RunningScript running(*m_host, this);
+        V8RunGuard guard(m_isolate, m_limits.maxRunSeconds);
+        v8::Local<v8::Value> result;
+        ok = function.As<v8::Function>()->Call(context, context->Global(), count, arguments).ToLocal(&result);
+        timedOut = guard.Finish();
+    }
     if (!ok || m_heapExceeded) {
-        _ReportException(tryCatch, timedOut, "function " + eventName);
-        SetFailed();
+        _EndFailedRun(tryCatch, timedOut, "function " + eventName);
         return false;
     }
     return !IsFailed();

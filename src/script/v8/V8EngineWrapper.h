@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,16 +16,18 @@
 namespace core {
 
 class BrowserContext;
+class V8ScriptIsolate;
 struct ScriptEngineField;
 
-// Runs the script of one Script node in an isolate of its own: the node's fields are global variables,
-// its events call the script's functions, and assignments to output fields come back as changed outputs.
+// Runs the script of one Script node in a context of its own, on the isolate the thread's scripts share:
+// the node's fields are global variables, its events call the script's functions, and assignments to
+// output fields come back as changed outputs.
 class V8EngineWrapper : public OScriptBase {
 public:
     V8EngineWrapper(NodeBase* scriptNode, const V8ScriptLimits& limits);
     ~V8EngineWrapper() override;
 
-    // Makes the isolate, the globals and the field variables, then compiles and runs the text's top level.
+    // Makes the context, the globals and the field variables, then compiles and runs the text's top level.
     // False, with the error logged, when the text does not compile or the top level fails.
     bool LoadScript(const std::string& source, int startLine, const std::string& sceneUrl,
                     const std::vector<ScriptEngineField>& fields);
@@ -46,12 +47,22 @@ public:
     // For the host classes.
     v8::Isolate* GetIsolate() const { return m_isolate; }
     v8::Local<v8::Context> GetContext() const { return m_context.Get(m_isolate); }
-    v8::Local<v8::External> GetData() const { return m_data.Get(m_isolate); }
+    // The engine whose context the isolate runs in: the one whose function or accessor was called.
+    static V8EngineWrapper& Current(v8::Isolate* isolate);
+    // The data value of callbacks that all contexts of the isolate share; they find their engine by
+    // Current.
+    v8::Local<v8::External> GetData() const;
     NodeBase* GetScriptNode() const { return m_node; }
     BrowserContext* GetBrowserContext() const;
     const V8ScriptLimits& GetLimits() const { return m_limits; }
+    // Class templates and their data belong to the shared isolate; engines build them for it once.
     void SetClassTemplate(int typeCode, v8::Local<v8::FunctionTemplate> classTemplate);
     v8::Local<v8::FunctionTemplate> GetClassTemplate(int typeCode) const;
+    V8ClassData* GetClassData(int typeCode);
+    // Sets a global made in a context only when its script first reads it (a class or an object template).
+    void SetLazyGlobal(v8::Local<v8::ObjectTemplate> global, const char* name, v8::Local<v8::Data> value);
+    // The globals of the engine itself (print) on the shared global template.
+    void InstallGlobals(v8::Local<v8::ObjectTemplate> global);
     // A new object of the class of typeCode standing for the value (or its element); empty without a class.
     v8::Local<v8::Object> WrapValue(const std::shared_ptr<V8FieldValue>& value, int64_t element, int typeCode);
     // Gives the object its native record; the record is freed when the object is collected.
@@ -61,7 +72,8 @@ public:
     static V8ObjectRecord* RecordOf(v8::Local<v8::Value> value);
     // A field object changed its value in place: the Script output or the other node hears of it.
     void ValueChanged(V8FieldValue& value);
-    V8ClassData* GetClassData(int typeCode) { return &m_classData[static_cast<size_t>(typeCode) & 63]; }
+    // The shared heap reached its cap while this script ran: it is stopped. False when it was already.
+    bool StopForHeapCap();
     void Print(const std::string& line);
     void LogWarning(const std::string& message);
     void LogError(const std::string& message);
@@ -82,11 +94,15 @@ private:
                                   const v8::PropertyCallbackInfo<void>& info);
     static void _Print(const v8::FunctionCallbackInfo<v8::Value>& info);
     static void _FreeRecord(const v8::WeakCallbackInfo<V8ObjectRecord>& info);
-    static size_t _NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit);
 
     bool _Call(const std::string& functionName, const NodeField* value, const std::string& eventName);
+    // After a run that did not end well: reports it and fails the engine, true; false when the run was cut
+    // by the stop of an outer script, which goes on unwinding and leaves this one as it was.
+    bool _EndFailedRun(v8::TryCatch& tryCatch, bool timedOut, const std::string& where);
     // Reports a caught exception, or the stop of a script the watchdog or the heap cap ended.
     void _ReportException(v8::TryCatch& tryCatch, bool timedOut, const std::string& where);
+    // A failed engine never runs again: its context and objects go to the collector.
+    void _ReleaseContext();
     void _FreeRecords();
     void _ReportFunctionOverField(const std::string& name);
 
@@ -95,18 +111,14 @@ private:
     std::string m_source;
     int m_startLine = 1;
     std::string m_sceneUrl;
-    std::unique_ptr<v8::ArrayBuffer::Allocator> m_allocator;
+    std::shared_ptr<V8ScriptIsolate> m_host;
     v8::Isolate* m_isolate = nullptr;
     v8::Global<v8::Context> m_context;
-    v8::Global<v8::External> m_data;
-    std::array<v8::Global<v8::FunctionTemplate>, 64> m_classes;
-    std::array<V8ClassData, 64> m_classData;
     std::map<std::string, std::unique_ptr<FieldVariable>> m_fields;
     std::set<std::string> m_changed;
     std::unordered_set<V8ObjectRecord*> m_records;
     bool m_topLevel = true;
     bool m_heapExceeded = false;
-    size_t m_heapLimitRaises = 0;
 };
 
 } // namespace core

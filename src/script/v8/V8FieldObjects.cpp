@@ -267,7 +267,7 @@ void ConstructNumeric(const v8::FunctionCallbackInfo<v8::Value>& info) {
         Throw(isolate, "Cannot call constructor as function");
         return;
     }
-    V8EngineWrapper& engine = *data.engine;
+    V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
     double components[16];
     int count = 0;
     if (!ConstructorComponents(engine, data.typeCode, info, components, count))
@@ -622,7 +622,6 @@ v8::Local<v8::FunctionTemplate> NewFieldClass(V8EngineWrapper& engine, v8::Local
                                               v8::Local<v8::External>& data) {
     v8::Isolate* isolate = engine.GetIsolate();
     V8ClassData* classData = engine.GetClassData(code);
-    classData->engine = &engine;
     classData->typeCode = code;
     data = v8::External::New(isolate, classData);
     v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, constructor, data);
@@ -669,7 +668,7 @@ void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
         SetMethod(isolate, prototype, "slerp", &RotationSlerp, data);
     }
     engine.SetClassTemplate(entry.code, classTemplate);
-    global->Set(isolate, entry.name, classTemplate);
+    engine.SetLazyGlobal(global, entry.name, classTemplate);
 }
 
 // ---- multiple-value classes ----
@@ -901,7 +900,7 @@ void ConstructMultiple(const v8::FunctionCallbackInfo<v8::Value>& info) {
         Throw(isolate, "Cannot call constructor as function");
         return;
     }
-    V8EngineWrapper& engine = *data.engine;
+    V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
     std::shared_ptr<V8FieldValue> value = NewValue(engine, data.typeCode);
     if (!value->field)
         return;
@@ -988,7 +987,7 @@ void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate>
     instance->SetHandler(v8::IndexedPropertyHandlerConfiguration(&GetElement, &SetElementCallback));
     SetMethod(isolate, classTemplate->PrototypeTemplate(), "toString", &MultipleToString, data);
     engine.SetClassTemplate(entry.code, classTemplate);
-    global->Set(isolate, entry.name, classTemplate);
+    engine.SetLazyGlobal(global, entry.name, classTemplate);
 }
 
 } // namespace
@@ -1036,9 +1035,9 @@ void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
         InstallMultipleClass(engine, global, base, entry);
     // An MFURL value is shown by the MFString class.
     engine.SetClassTemplate(FieldCode::MFURL, engine.GetClassTemplate(FieldCode::MFString));
-    global->Set(isolate, "Matrix3", engine.GetClassTemplate(FieldCode::SFMatrix3f));
-    global->Set(isolate, "Matrix4", engine.GetClassTemplate(FieldCode::SFMatrix4f));
-    global->Set(isolate, "VrmlMatrix", engine.GetClassTemplate(FieldCode::SFMatrix4f));
+    engine.SetLazyGlobal(global, "Matrix3", engine.GetClassTemplate(FieldCode::SFMatrix3f));
+    engine.SetLazyGlobal(global, "Matrix4", engine.GetClassTemplate(FieldCode::SFMatrix4f));
+    engine.SetLazyGlobal(global, "VrmlMatrix", engine.GetClassTemplate(FieldCode::SFMatrix4f));
     InstallNodeClass(engine, global);
 }
 

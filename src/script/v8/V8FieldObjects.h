@@ -41,13 +41,13 @@ struct V8ObjectRecord {
     int64_t externalBytes = 0;
 };
 
-// What the callbacks of one class find through their data: the engine and the class's type code.
+// What the callbacks of one class find through their data: the class's type code. The class serves every
+// context of the isolate; a callback finds its engine by V8EngineWrapper::Current.
 struct V8ClassData {
-    V8EngineWrapper* engine = nullptr;
     int typeCode = 0;
 };
 
-// Builds the field class templates of one engine and sets their constructors on the global template.
+// Builds the field class templates of the engine's isolate and sets their constructors on the global template.
 void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global);
 
 // The script value of a field value (or of one element): a plain value for the scalar types, else an

@@ -22,8 +22,12 @@ namespace {
 constexpr const char* kBrowserName = "Kelvra Player (64-bit)";
 constexpr const char* kBrowserVersion = "1.0";
 
-V8EngineWrapper& EngineOf(const v8::Local<v8::Value>& data) {
-    return *static_cast<V8EngineWrapper*>(data.As<v8::External>()->Value());
+// The engine of the context that calls: the object and its methods serve every context of the isolate.
+V8EngineWrapper& EngineOf(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    return V8EngineWrapper::Current(info.GetIsolate());
+}
+V8EngineWrapper& EngineOf(const v8::PropertyCallbackInfo<v8::Value>& info) {
+    return V8EngineWrapper::Current(info.GetIsolate());
 }
 
 std::string JoinArguments(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -49,14 +53,14 @@ void GetVersion(const v8::FunctionCallbackInfo<v8::Value>& info) {
     info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), kBrowserVersion).ToLocalChecked());
 }
 void GetCurrentTime(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(EngineOf(info.Data()).EventTime());
+    info.GetReturnValue().Set(EngineOf(info).EventTime());
 }
 void GetCurrentFrameRate(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(FrameRate(EngineOf(info.Data())));
+    info.GetReturnValue().Set(FrameRate(EngineOf(info)));
 }
 // Browser.print writes without a line end; the log takes whole lines, so both write one line.
 void BrowserPrint(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    EngineOf(info.Data()).Print(JoinArguments(info));
+    EngineOf(info).Print(JoinArguments(info));
 }
 
 void NameMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
@@ -66,10 +70,10 @@ void VersionMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value
     info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), kBrowserVersion).ToLocalChecked());
 }
 void CurrentTimeMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(EngineOf(info.Data()).EventTime());
+    info.GetReturnValue().Set(EngineOf(info).EventTime());
 }
 void FrameRateMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(FrameRate(EngineOf(info.Data())));
+    info.GetReturnValue().Set(FrameRate(EngineOf(info)));
 }
 
 std::string TextOf(v8::Isolate* isolate, v8::Local<v8::Value> value) {
@@ -91,7 +95,7 @@ uint16_t RouteFieldIndex(NodeBase& node, const std::string& name, bool output) {
 
 // Browser.addRoute(fromNode, fromField, toNode, toField) and Browser.deleteRoute with the same arguments.
 void ChangeRoute(const v8::FunctionCallbackInfo<v8::Value>& info, bool add) {
-    V8EngineWrapper& engine = EngineOf(info.Data());
+    V8EngineWrapper& engine = EngineOf(info);
     v8::Isolate* isolate = info.GetIsolate();
     const std::string prefix = add ? "Browser.addRoute" : "Browser.deleteRoute";
     if (info.Length() != 4) {
@@ -141,7 +145,7 @@ void DeleteRoute(const v8::FunctionCallbackInfo<v8::Value>& info) {
 
 // Browser.createVrmlFromString(text): an MFNode of the nodes the text makes.
 void CreateVrmlFromString(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    V8EngineWrapper& engine = EngineOf(info.Data());
+    V8EngineWrapper& engine = EngineOf(info);
     v8::Isolate* isolate = info.GetIsolate();
     const std::string text = info.Length() > 0 ? TextOf(isolate, info[0]) : std::string();
     std::vector<SPtr<NodeBase>> nodes;
@@ -223,13 +227,13 @@ void InstallHostObjects(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> g
     browser->Set(isolate, "addRoute", v8::FunctionTemplate::New(isolate, &AddRoute, data));
     browser->Set(isolate, "deleteRoute", v8::FunctionTemplate::New(isolate, &DeleteRoute, data));
     browser->Set(isolate, "createVrmlFromString", v8::FunctionTemplate::New(isolate, &CreateVrmlFromString, data));
-    global->Set(isolate, "Browser", browser);
+    engine.SetLazyGlobal(global, "Browser", browser);
 
     v8::Local<v8::ObjectTemplate> constants = v8::ObjectTemplate::New(isolate);
     for (const ConstantEntry& entry : kX3DConstants)
         constants->SetAccessor(v8::String::NewFromUtf8(isolate, entry.name).ToLocalChecked(), &ConstantMember, nullptr,
                                v8::Integer::New(isolate, entry.value));
-    global->Set(isolate, "X3DConstants", constants);
+    engine.SetLazyGlobal(global, "X3DConstants", constants);
 }
 
 } // namespace core

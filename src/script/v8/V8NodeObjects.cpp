@@ -109,17 +109,17 @@ void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
         isolate->ThrowException(v8::String::NewFromUtf8Literal(isolate, "Cannot call constructor as function"));
         return;
     }
-    V8ClassData& data = *static_cast<V8ClassData*>(info.Data().As<v8::External>()->Value());
+    V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
     auto value = std::make_shared<V8FieldValue>();
     if (info.Length() > 0) {
         v8::String::Utf8Value text(isolate, info[0]);
         std::vector<SPtr<NodeBase>> nodes;
-        if (*text && NodesFromSceneText(data.engine->GetScriptNode(),
+        if (*text && NodesFromSceneText(engine.GetScriptNode(),
                                         std::string(*text, static_cast<size_t>(text.length())), nodes) &&
             !nodes.empty())
             value->node = nodes.front();
     }
-    data.engine->AttachRecord(info.This(), value, -1, FieldCode::SFNode);
+    engine.AttachRecord(info.This(), value, -1, FieldCode::SFNode);
 }
 
 } // namespace
@@ -127,7 +127,6 @@ void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
 void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
     v8::Isolate* isolate = engine.GetIsolate();
     V8ClassData* classData = engine.GetClassData(FieldCode::SFNode);
-    classData->engine = &engine;
     classData->typeCode = FieldCode::SFNode;
     v8::Local<v8::External> data = v8::External::New(isolate, classData);
     v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, &ConstructNode, data);
@@ -139,7 +138,7 @@ void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> glo
     prototype->Set(isolate, "toString", v8::FunctionTemplate::New(isolate, &NodeToString, data));
     prototype->Set(isolate, "getNodeName", v8::FunctionTemplate::New(isolate, &GetNodeName, data));
     engine.SetClassTemplate(FieldCode::SFNode, classTemplate);
-    global->Set(isolate, "SFNode", classTemplate);
+    engine.SetLazyGlobal(global, "SFNode", classTemplate);
 }
 
 v8::Local<v8::Value> NodeToV8(V8EngineWrapper& engine, NodeBase* node) {

@@ -1,0 +1,137 @@
+#include "script/v8/V8ScriptIsolate.h"
+
+#include <algorithm>
+#include <map>
+
+#include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8HostObjects.h"
+#include "script/v8/V8Runtime.h"
+
+namespace core {
+
+namespace {
+
+// The isolate's slot that leads back to its host.
+constexpr uint32_t kHostSlot = 0;
+
+// Heap each script's context may take on top of the cap: a context with a few of the classes in use takes
+// a few dozen kilobytes, so the cap stays what scripts allocate, however many Script nodes a world has.
+constexpr size_t kContextAllowanceBytes = 256u * 1024u;
+
+} // namespace
+
+std::shared_ptr<V8ScriptIsolate> V8ScriptIsolate::ForThisThread(size_t heapMegabytes) {
+    // Kept by the thread between worlds, so a world loaded after another does not start V8 again.
+    thread_local std::map<size_t, std::shared_ptr<V8ScriptIsolate>> isolates;
+    std::shared_ptr<V8ScriptIsolate>& isolate = isolates[heapMegabytes];
+    if (!isolate)
+        isolate.reset(new V8ScriptIsolate(heapMegabytes));
+    return isolate;
+}
+
+V8ScriptIsolate* V8ScriptIsolate::Of(v8::Isolate* isolate) {
+    return static_cast<V8ScriptIsolate*>(isolate->GetData(kHostSlot));
+}
+
+V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes) : m_heapMegabytes(heapMegabytes) {
+    StartV8();
+    v8::Isolate::CreateParams params;
+    m_allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
+    params.array_buffer_allocator = m_allocator.get();
+    params.constraints.ConfigureDefaultsFromHeapSize(0, heapMegabytes * 1024 * 1024);
+    m_isolate = v8::Isolate::New(params);
+    m_isolate->SetData(kHostSlot, this);
+    m_isolate->AddNearHeapLimitCallback(&V8ScriptIsolate::_NearHeapLimit, this);
+    // The cap comes back once the heap of a stopped script is collected.
+    m_isolate->AutomaticallyRestoreInitialHeapLimit(0.5);
+    v8::Isolate::Scope isolateScope(m_isolate);
+    v8::HandleScope handles(m_isolate);
+    m_data.Reset(m_isolate, v8::External::New(m_isolate, this));
+}
+
+V8ScriptIsolate::~V8ScriptIsolate() {
+    {
+        v8::Isolate::Scope isolateScope(m_isolate);
+        m_data.Reset();
+        m_global.Reset();
+        for (auto& classTemplate : m_classes)
+            classTemplate.Reset();
+        m_lazyGlobals.clear();
+    }
+    m_isolate->Dispose();
+}
+
+v8::Local<v8::ObjectTemplate> V8ScriptIsolate::GlobalTemplate(V8EngineWrapper& builder) {
+    if (m_global.IsEmpty()) {
+        v8::Local<v8::ObjectTemplate> global = v8::ObjectTemplate::New(m_isolate);
+        builder.InstallGlobals(global);
+        InstallFieldClasses(builder, global);
+        InstallHostObjects(builder, global);
+        m_global.Reset(m_isolate, global);
+    }
+    return m_global.Get(m_isolate);
+}
+
+void V8ScriptIsolate::SetClassTemplate(int typeCode, v8::Local<v8::FunctionTemplate> classTemplate) {
+    m_classes[static_cast<size_t>(typeCode) & 63].Reset(m_isolate, classTemplate);
+}
+
+v8::Local<v8::FunctionTemplate> V8ScriptIsolate::GetClassTemplate(int typeCode) const {
+    if (typeCode < 0 || typeCode >= 64)
+        return {};
+    return m_classes[static_cast<size_t>(typeCode)].Get(m_isolate);
+}
+
+void V8ScriptIsolate::SetLazyGlobal(v8::Local<v8::ObjectTemplate> global, const char* name,
+                                    v8::Local<v8::Data> value) {
+    m_lazyGlobals.emplace_back(m_isolate, value);
+    global->SetLazyDataProperty(v8::String::NewFromUtf8(m_isolate, name).ToLocalChecked(),
+                                &V8ScriptIsolate::_LazyGlobal,
+                                v8::Integer::New(m_isolate, static_cast<int>(m_lazyGlobals.size() - 1)));
+}
+
+void V8ScriptIsolate::_LazyGlobal(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
+    V8ScriptIsolate* host = Of(isolate);
+    const auto index = static_cast<size_t>(info.Data().As<v8::Integer>()->Value());
+    if (!host || index >= host->m_lazyGlobals.size())
+        return;
+    v8::Local<v8::Data> value = host->m_lazyGlobals[index].Get(isolate);
+    v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    if (value->IsFunctionTemplate()) {
+        v8::Local<v8::Function> constructor;
+        if (value.As<v8::FunctionTemplate>()->GetFunction(context).ToLocal(&constructor))
+            info.GetReturnValue().Set(constructor);
+    } else if (value->IsObjectTemplate()) {
+        v8::Local<v8::Object> object;
+        if (value.As<v8::ObjectTemplate>()->NewInstance(context).ToLocal(&object))
+            info.GetReturnValue().Set(object);
+    }
+}
+
+void V8ScriptIsolate::LeaveScript() {
+    m_running.pop_back();
+    // A stop meant for a script that has returned meanwhile must not reach the next one.
+    if (m_running.empty() && m_isolate->IsExecutionTerminating())
+        m_isolate->CancelTerminateExecution();
+}
+
+bool V8ScriptIsolate::IsRunning(const V8EngineWrapper* engine) const {
+    return std::find(m_running.begin(), m_running.end(), engine) != m_running.end();
+}
+
+size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t) {
+    auto* host = static_cast<V8ScriptIsolate*>(data);
+    const size_t allowed = (host->m_heapMegabytes << 20) + host->m_engines * kContextAllowanceBytes;
+    if (currentLimit < allowed)
+        return allowed;
+    // The script that allocates when the heap is full is the one stopped; the others keep their contexts.
+    V8EngineWrapper* running = host->Running();
+    if (running && running->StopForHeapCap())
+        host->m_isolate->TerminateExecution();
+    // Room for the stopped script to unwind, or for the host's own work when no script runs: reaching the
+    // cap never ends the process.
+    return currentLimit + currentLimit / 2;
+}
+
+} // namespace core

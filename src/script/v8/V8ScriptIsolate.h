@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <v8.h>
+
+#include "script/v8/V8FieldObjects.h"
+
+namespace core {
+
+class V8EngineWrapper;
+
+// The isolate the Script nodes of one thread share, each engine in a context of its own. It holds what all
+// contexts have in common: the allocator, the class templates and the template of the global object. An
+// isolate starts in milliseconds and takes about a megabyte, a context a fraction of both, so a world of a
+// thousand scripts pays once. Engines with another heap cap get another isolate.
+class V8ScriptIsolate {
+public:
+    // The isolate of the calling thread for scripts with this heap cap, made on first use; it lives while
+    // an engine or the thread holds it.
+    static std::shared_ptr<V8ScriptIsolate> ForThisThread(size_t heapMegabytes);
+    // The host of an isolate made here.
+    static V8ScriptIsolate* Of(v8::Isolate* isolate);
+
+    ~V8ScriptIsolate();
+    V8ScriptIsolate(const V8ScriptIsolate&) = delete;
+    V8ScriptIsolate& operator=(const V8ScriptIsolate&) = delete;
+
+    v8::Isolate* GetIsolate() const { return m_isolate; }
+    size_t HeapMegabytes() const { return m_heapMegabytes; }
+
+    // The template of every script's global object, built with the classes on the first call. The engine
+    // only lends its install calls; nothing in the template refers to it.
+    v8::Local<v8::ObjectTemplate> GlobalTemplate(V8EngineWrapper& builder);
+
+    void SetClassTemplate(int typeCode, v8::Local<v8::FunctionTemplate> classTemplate);
+    v8::Local<v8::FunctionTemplate> GetClassTemplate(int typeCode) const;
+    V8ClassData* GetClassData(int typeCode) { return &m_classData[static_cast<size_t>(typeCode) & 63]; }
+    // The data value of callbacks shared by all contexts.
+    v8::Local<v8::External> GetData() const { return m_data.Get(m_isolate); }
+    // Sets a global whose value (a class's constructor or an instance of an object template) is made in a
+    // context only when its script first reads it: most scripts touch a few of the classes.
+    void SetLazyGlobal(v8::Local<v8::ObjectTemplate> global, const char* name, v8::Local<v8::Data> value);
+
+    // The engines made on the isolate and those running a script now, innermost last.
+    void AddEngine() { ++m_engines; }
+    void RemoveEngine() { --m_engines; }
+    void EnterScript(V8EngineWrapper* engine) { m_running.push_back(engine); }
+    void LeaveScript();
+    V8EngineWrapper* Running() const { return m_running.empty() ? nullptr : m_running.back(); }
+    bool IsRunning(const V8EngineWrapper* engine) const;
+
+private:
+    explicit V8ScriptIsolate(size_t heapMegabytes);
+    static size_t _NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit);
+    static void _LazyGlobal(v8::Local<v8::Name> name, const v8::PropertyCallbackInfo<v8::Value>& info);
+
+    size_t m_heapMegabytes;
+    std::unique_ptr<v8::ArrayBuffer::Allocator> m_allocator;
+    v8::Isolate* m_isolate = nullptr;
+    v8::Global<v8::External> m_data;
+    v8::Global<v8::ObjectTemplate> m_global;
+    std::array<v8::Global<v8::FunctionTemplate>, 64> m_classes;
+    std::array<V8ClassData, 64> m_classData{};
+    std::vector<v8::Global<v8::Data>> m_lazyGlobals;
+    std::vector<V8EngineWrapper*> m_running;
+    size_t m_engines = 0;
+};
+
+} // namespace core
