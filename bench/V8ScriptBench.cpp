@@ -1,6 +1,6 @@
 // Scripts in V8 beside the same scripts in the program's own interpreter, in the same run: vector arithmetic
 // through the field classes, a field read per call, a set of a Script's own field, and the start-up of one
-// engine per Script node.
+// engine per Script node, alone and a thousand together.
 #include "core/fields/FieldCodes.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
@@ -98,6 +98,44 @@ void BM_Ours_EngineStartup(benchmark::State& state) {
     }
 }
 
+// A world's worth of Script nodes alive together, as a world of a thousand scripts holds them: each made,
+// its top level run and initialize called; all let go at the end of the iteration.
+constexpr int kWorldScripts = 1000;
+
+void BM_V8_ThousandScripts(benchmark::State& state) {
+    BenchFields fields;
+    for (auto _ : state) {
+        std::vector<core::SPtr<core::OScriptBase>> engines;
+        engines.reserve(kWorldScripts);
+        for (int i = 0; i < kWorldScripts; ++i) {
+            engines.emplace_back(core::CreateV8ScriptEngine(nullptr, kSmallScript, 1, "bench.wrl", fields.list,
+                                                            core::V8ScriptLimits()));
+            if (!engines.back() || !engines.back()->Initialize())
+                state.SkipWithError("the script failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kWorldScripts);
+}
+
+void BM_Ours_ThousandScripts(benchmark::State& state) {
+    BenchFields fields;
+    for (auto _ : state) {
+        std::vector<core::SPtr<core::OScript>> engines;
+        engines.reserve(kWorldScripts);
+        for (int i = 0; i < kWorldScripts; ++i) {
+            engines.emplace_back(new core::OScript(nullptr, 1));
+            for (const core::ScriptEngineField& field : fields.list) {
+                engines.back()->DeclareField(field.name);
+                engines.back()->SetField(field.name, field.value, field.access, 0);
+            }
+            engines.back()->Load(kSmallScript, "bench", "bench.wrl");
+            if (!engines.back()->Initialize())
+                state.SkipWithError("the script failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kWorldScripts);
+}
+
 BENCHMARK(BM_V8_VectorAdd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_VectorAdd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_V8_FieldRead)->Unit(benchmark::kMillisecond);
@@ -106,5 +144,7 @@ BENCHMARK(BM_V8_OwnFieldSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_OwnFieldSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_V8_EngineStartup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ours_EngineStartup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_V8_ThousandScripts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_ThousandScripts)->Unit(benchmark::kMillisecond);
 
 } // namespace

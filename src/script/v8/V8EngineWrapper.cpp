@@ -158,6 +158,12 @@ void V8EngineWrapper::SetLazyGlobal(v8::Local<v8::ObjectTemplate> global, const 
 
 void V8EngineWrapper::InstallGlobals(v8::Local<v8::ObjectTemplate> global) {
     global->Set(m_isolate, "print", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_Print));
+    // gc() as V8's own extension offers it; a native function spares every context the extension's set-up.
+    global->Set(m_isolate, "gc", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_CollectGarbage));
+}
+
+void V8EngineWrapper::_CollectGarbage(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    info.GetIsolate()->LowMemoryNotification();
 }
 
 v8::Local<v8::Object> V8EngineWrapper::WrapValue(const std::shared_ptr<V8FieldValue>& value, int64_t element,
@@ -233,9 +239,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     v8::HandleScope handles(m_isolate);
     v8::Local<v8::ObjectTemplate> global = m_host->GlobalTemplate(*this);
 
-    const char* extensionNames[] = {"v8/gc"};
-    v8::ExtensionConfiguration extensions(1, extensionNames);
-    v8::Local<v8::Context> context = v8::Context::New(m_isolate, &extensions, global);
+    v8::Local<v8::Context> context = v8::Context::New(m_isolate, nullptr, global);
     if (context.IsEmpty()) {
         LogWarning("JavaScript error: unable to create the script's context");
         SetFailed();
@@ -503,6 +507,11 @@ OScriptBase* CreateV8ScriptEngine(NodeBase* scriptNode, const std::string& sourc
     if (!engine->LoadScript(source, startLine, sceneUrl, fields))
         return nullptr;
     return engine.release();
+}
+
+size_t V8LiveObjectRecords(OScriptBase* engine) {
+    auto* wrapper = dynamic_cast<V8EngineWrapper*>(engine);
+    return wrapper ? wrapper->LiveRecordCount() : 0;
 }
 
 } // namespace core

@@ -72,6 +72,7 @@ public:
     static V8ObjectRecord* RecordOf(v8::Local<v8::Value> value);
     // A field object changed its value in place: the Script output or the other node hears of it.
     void ValueChanged(V8FieldValue& value);
+    size_t LiveRecordCount() const { return m_records.size(); }
     // The shared heap reached its cap while this script ran: it is stopped. False when it was already.
     bool StopForHeapCap();
     void Print(const std::string& line);
@@ -93,6 +94,7 @@ private:
     static void _SetFieldVariable(v8::Local<v8::Name> name, v8::Local<v8::Value> value,
                                   const v8::PropertyCallbackInfo<void>& info);
     static void _Print(const v8::FunctionCallbackInfo<v8::Value>& info);
+    static void _CollectGarbage(const v8::FunctionCallbackInfo<v8::Value>& info);
     static void _FreeRecord(const v8::WeakCallbackInfo<V8ObjectRecord>& info);
 
     bool _Call(const std::string& functionName, const NodeField* value, const std::string& eventName);

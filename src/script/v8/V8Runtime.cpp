@@ -95,6 +95,9 @@ private:
 void StartV8() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Scripts of worlds have no use for WebAssembly; leaving it out also spares each context its set-up.
+        const char flags[] = "--no-expose-wasm";
+        v8::V8::SetFlagsFromString(flags, sizeof(flags) - 1);
         v8::V8::InitializeICU();
         // Two workers are plenty for the collector's background tasks of a few script isolates.
         g_v8Platform = v8::platform::NewDefaultPlatform(2).release();

@@ -28,4 +28,8 @@ OScriptBase* CreateV8ScriptEngine(NodeBase* scriptNode, const std::string& sourc
                                   const std::string& sceneUrl, const std::vector<ScriptEngineField>& fields,
                                   const V8ScriptLimits& limits);
 
+// The native records of the engine's script objects not yet collected: each is freed by its object's weak
+// callback. Zero for an engine of another kind.
+size_t V8LiveObjectRecords(OScriptBase* engine);
+
 } // namespace core

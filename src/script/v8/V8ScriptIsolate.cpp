@@ -15,8 +15,13 @@ namespace {
 constexpr uint32_t kHostSlot = 0;
 
 // Heap each script's context may take on top of the cap: a context with a few of the classes in use takes
-// a few dozen kilobytes, so the cap stays what scripts allocate, however many Script nodes a world has.
+// under 200 kilobytes, so the cap stays what scripts allocate, however many Script nodes a world has.
 constexpr size_t kContextAllowanceBytes = 256u * 1024u;
+
+// V8's own limit lies this far above the cap. Near its limit V8 collects ever more often, which a world
+// of many contexts would reach long before its scripts allocate anything; the cap is checked after each
+// full collection instead, and V8's limit only stops what that check could not see in time.
+constexpr size_t kHeapCeilingBytes = 1024u * 1024u * 1024u;
 
 } // namespace
 
@@ -38,11 +43,13 @@ V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes) : m_heapMegabytes(heapMeg
     v8::Isolate::CreateParams params;
     m_allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
     params.array_buffer_allocator = m_allocator.get();
-    params.constraints.ConfigureDefaultsFromHeapSize(0, heapMegabytes * 1024 * 1024);
+    const size_t cap = heapMegabytes << 20;
+    params.constraints.ConfigureDefaultsFromHeapSize(cap, cap + kHeapCeilingBytes);
     m_isolate = v8::Isolate::New(params);
     m_isolate->SetData(kHostSlot, this);
+    m_isolate->AddGCEpilogueCallback(&V8ScriptIsolate::_AfterCollection, this, v8::kGCTypeMarkSweepCompact);
     m_isolate->AddNearHeapLimitCallback(&V8ScriptIsolate::_NearHeapLimit, this);
-    // The cap comes back once the heap of a stopped script is collected.
+    // V8's limit comes back once the heap of a stopped script is collected.
     m_isolate->AutomaticallyRestoreInitialHeapLimit(0.5);
     v8::Isolate::Scope isolateScope(m_isolate);
     v8::HandleScope handles(m_isolate);
@@ -120,17 +127,27 @@ bool V8ScriptIsolate::IsRunning(const V8EngineWrapper* engine) const {
     return std::find(m_running.begin(), m_running.end(), engine) != m_running.end();
 }
 
+void V8ScriptIsolate::_StopRunningScript() {
+    // The script that allocates when the heap is full is the one stopped; the others keep their contexts.
+    V8EngineWrapper* running = Running();
+    if (running && running->StopForHeapCap())
+        m_isolate->TerminateExecution();
+}
+
+void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCCallbackFlags, void* data) {
+    auto* host = static_cast<V8ScriptIsolate*>(data);
+    v8::HeapStatistics statistics;
+    isolate->GetHeapStatistics(&statistics);
+    const size_t allowed = (host->m_heapMegabytes << 20) + host->m_engines * kContextAllowanceBytes;
+    if (statistics.used_heap_size() > allowed)
+        host->_StopRunningScript();
+}
+
 size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t) {
     auto* host = static_cast<V8ScriptIsolate*>(data);
-    const size_t allowed = (host->m_heapMegabytes << 20) + host->m_engines * kContextAllowanceBytes;
-    if (currentLimit < allowed)
-        return allowed;
-    // The script that allocates when the heap is full is the one stopped; the others keep their contexts.
-    V8EngineWrapper* running = host->Running();
-    if (running && running->StopForHeapCap())
-        host->m_isolate->TerminateExecution();
+    host->_StopRunningScript();
     // Room for the stopped script to unwind, or for the host's own work when no script runs: reaching the
-    // cap never ends the process.
+    // limit never ends the process.
     return currentLimit + currentLimit / 2;
 }
 

@@ -55,6 +55,9 @@ public:
 
 private:
     explicit V8ScriptIsolate(size_t heapMegabytes);
+    // Stops the script running now, if any, when the heap has passed the cap.
+    void _StopRunningScript();
+    static void _AfterCollection(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags flags, void* data);
     static size_t _NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit);
     static void _LazyGlobal(v8::Local<v8::Name> name, const v8::PropertyCallbackInfo<v8::Value>& info);
 

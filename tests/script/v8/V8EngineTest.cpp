@@ -200,5 +200,79 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
     EXPECT_EQ(Log(), "next\n");
 }
 
+// The engines of a thread share one isolate, each in a context of its own: no script sees another's globals,
+// and the classes work in each.
+TEST_F(V8EngineTest, ScriptsShareAnIsolateButNotTheirGlobals) {
+    SF<Vec3<float>> position(Vec3<float>(1, 2, 3));
+    SPtr<OScriptBase> first = Engine("var secret = 7; SFVec3f.prototype.shout = function() { return 'mine'; };\n"
+                                     "function show() { print(secret, typeof other, position.add(position), "
+                                     "typeof new SFVec3f().shout); }",
+                                     {{"position", AccessCode::OutputOnly, &position}});
+    SPtr<OScriptBase> second = Engine("var other = 1; function show() { print(typeof secret, typeof shout,\n"
+                                      "  typeof new SFVec3f().shout, new MFInt32(4, 5), Browser.name); }");
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->CallFunction("show"));
+    EXPECT_TRUE(second->CallFunction("show"));
+    first = nullptr;
+    EXPECT_TRUE(second->CallFunction("show"));
+    EXPECT_EQ(Log(), "7 undefined 2 4 6 function\n"
+                     "undefined undefined undefined [4, 5] Kelvra Player (64-bit)\n"
+                     "undefined undefined undefined [4, 5] Kelvra Player (64-bit)\n");
+}
+
+// Objects a script drops are collected and their weak callbacks free the native records; an engine that goes
+// frees the rest at once, while the other engines keep theirs.
+TEST_F(V8EngineTest, WeakCallbacksFreeTheRecordsOfCollectedObjects) {
+    SPtr<OScriptBase> engine = Engine("var kept = [];\n"
+                                      "function make() { for (var i = 0; i < 20000; i++) new SFVec3f(i, 0, 0).add(\n"
+                                      "  new SFVec3f(0, i, 0)); for (var j = 0; j < 10; j++) kept.push(new SFVec2f(j, 1)); }\n"
+                                      "function collect() { gc(); print(kept[9].x); }");
+    SPtr<OScriptBase> other = Engine("var mine = new SFColor(1, 0, 0); function show() { print(mine.g); }");
+    ASSERT_TRUE(engine && other);
+    const size_t before = V8LiveObjectRecords(engine.Get());
+    EXPECT_TRUE(engine->CallFunction("make"));
+    EXPECT_GE(V8LiveObjectRecords(engine.Get()), before + 10);
+    EXPECT_TRUE(engine->CallFunction("collect"));
+    EXPECT_LT(V8LiveObjectRecords(engine.Get()), before + 1000);
+    EXPECT_GE(V8LiveObjectRecords(engine.Get()), before + 10);
+    EXPECT_EQ(V8LiveObjectRecords(other.Get()), 1u);
+    engine = nullptr;
+    EXPECT_TRUE(other->CallFunction("show"));
+    EXPECT_EQ(Log(), "9\n0\n");
+}
+
+// In the shared isolate a runaway or greedy script is the only one stopped: the scripts made before and after
+// it keep their state and go on running.
+TEST_F(V8EngineTest, AStoppedScriptLeavesTheOthersOfItsIsolateRunning) {
+    V8ScriptLimits limits;
+    limits.maxRunSeconds = 0.2;
+    limits.maxHeapMegabytes = 24;
+    SPtr<OScriptBase> before = Engine("var count = 0; function tick() { print('before', ++count); }", {}, limits);
+    SPtr<OScriptBase> loop = Engine("function initialize() { for (;;) {} }", {}, limits);
+    SPtr<OScriptBase> greedy = Engine("var hoard = []; function initialize() {\n"
+                                      "  for (;;) hoard.push(new Array(100000).fill(hoard.length)); }", {}, limits);
+    SPtr<OScriptBase> after = Engine("var v = new SFVec3f(1, 1, 1); function tick() { v = v.add(v); print('after', v); }",
+                                     {}, limits);
+    ASSERT_TRUE(before && loop && greedy && after);
+    EXPECT_TRUE(before->CallFunction("tick"));
+    EXPECT_FALSE(loop->Initialize());
+    EXPECT_TRUE(after->CallFunction("tick"));
+    EXPECT_FALSE(greedy->Initialize());
+    EXPECT_TRUE(before->CallFunction("tick"));
+    EXPECT_TRUE(after->CallFunction("tick"));
+    const std::string log = Log();
+    EXPECT_NE(log.find("Script stopped: it ran longer than 0.2 seconds (in function initialize"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Script stopped: it used more than 24 MB of memory (in function initialize"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("before 1\n"), std::string::npos);
+    EXPECT_NE(log.find("after 2 2 2\n"), std::string::npos);
+    EXPECT_NE(log.find("before 2\nafter 4 4 4\n"), std::string::npos) << log;
+    EXPECT_TRUE(loop->IsFailed());
+    EXPECT_TRUE(greedy->IsFailed());
+    EXPECT_FALSE(before->IsFailed());
+}
+
 } // namespace
 } // namespace core

@@ -62,4 +62,19 @@ TEST(V8Worlds, HostileScriptsEndWithAMessage) {
         EXPECT_THAT(text, HasSubstr(message)) << text;
 }
 
+// Scripts share one isolate: the watchdog's stop ends only the call that ran too long, also when that call
+// runs inside another script's call.
+TEST(V8Worlds, ARunawayCallInsideAnotherScriptsCallEndsAlone) {
+    const worldload::WorldLoadReport report = RunV8World("shared_isolate.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("outer starts\nWARNING: Script stopped: it ran longer than 0.2 seconds (in function "
+                                "poke, in script starting at line 6 "));
+    EXPECT_THAT(text, HasSubstr("outer goes on\n"));
+    EXPECT_THAT(text, HasSubstr("calm poked 2\nWARNING: Script stopped: it ran longer than 0.2 seconds (in "
+                                "function initialize, in script starting at line 21 "));
+    EXPECT_THAT(text, HasSubstr("calm poked 3\nlast runs\n"));
+    EXPECT_EQ(report.warningCount, 2u) << text;
+}
+
 } // namespace
