@@ -10,6 +10,7 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
+#include "core/fields/SF.h"
 #include "core/module/BrowserContext.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/names/Namespace.h"
@@ -222,7 +223,7 @@ ScriptValue ScriptBrowserObject::GetMember(ScriptInterpreter& interpreter, int c
         return ScriptValue::Double(frame > 0 ? 1.0 / frame : 0.0);
     }
     if (name == "currentSpeed")
-        return ScriptValue::Double(_CurrentSpeed());
+        return ScriptValue::Double(ScriptCurrentSpeed(m_node));
     if (name == "worldURL") {
         RootContext* context = m_node ? m_node->GetRootContext(false) : nullptr;
         auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
@@ -234,10 +235,8 @@ ScriptValue ScriptBrowserObject::GetMember(ScriptInterpreter& interpreter, int c
         return MakeScriptProfileInfoArray();
     if (name == "supportedComponents")
         return MakeScriptComponentInfoArray();
-    if (name == "description") {
-        const auto* registry = dynamic_cast<const Registry*>(browser);
-        return ScriptValue::String(registry ? registry->GetStatusText() : std::string());
-    }
+    if (name == "description")
+        return ScriptValue::String(ScriptDescription(m_node));
     return ScriptObjectBase::GetMember(interpreter, code, name);
 }
 
@@ -269,13 +268,14 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
     }
     if (name == "setDescription") {
         if (arguments.Count() == 1)
-            _SetDescription(arguments.Evaluate(0).ToString());
+            SetScriptDescription(m_node, arguments.Evaluate(0).ToString());
         return ScriptValue();
     }
     if (name == "addBrowserListener" || name == "removeBrowserListener")
         return ScriptValue();
     if (name == "getRenderingProperty")
-        return arguments.Count() ? _RenderingProperty(arguments.Evaluate(0).ToString()) : ScriptValue();
+        return arguments.Count() ? ScriptValue::String(RenderingPropertyText(m_node, arguments.Evaluate(0).ToString()))
+                                 : ScriptValue();
     if (name == "loadURLString")
         return _LoadUrlString(arguments);
     if (name == "createVrmlFromString") {
@@ -344,34 +344,36 @@ ScriptValue ScriptBrowserObject::_CreateFromUrl(ScriptInterpreter& interpreter, 
     NodeBase* node = nodeValue ? nodeValue->GetNode() : nullptr;
     if (!entries || entries->empty() || !node || !event.IsString() || !m_node)
         return ScriptValue();
-    BrowserContext* browser = m_node->GetBrowserContext();
-    SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
-    if (!loader)
-        return ScriptValue();
-    // Only the first URL is tried; the nodes read are held by the Script node until the event delivers them.
-    MFNodeDataType<NodeCategoryAnyNode> holder(m_node);
-    RootContext* context = m_node->GetRootContext(false);
-    auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
-    if (!loader->LoadSceneFromUrl((*entries)[0].ToString(), &holder, root ? root->GetBaseUrl() : std::string(), "",
-                                  false))
+    if (!LoadNodesForScript(m_node, (*entries)[0].ToString(), node, event.GetText()))
         interpreter.Warning("Browser.createVrmlFromURL() : unable to load " + (*entries)[0].ToString());
-    const uint16_t index = node->GetFieldIndex(event.GetText());
+    return ScriptValue();
+}
+
+bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName) {
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
+    SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
+    if (!loader || !node)
+        return false;
+    // Only the first URL is tried; the nodes read are held by the Script node until the event delivers them.
+    MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
+    const bool read = loader->LoadSceneFromUrl(url, &holder, ScriptWorldBaseUrl(scriptNode), "", false);
+    const uint16_t index = node->GetFieldIndex(eventName);
     const NodeData* data = node->GetNodeData();
     const FieldData* entry = data ? data->GetEntry(index) : nullptr;
     if (entry && entry->GetAccessCode() != AccessCode::OutputOnly && entry->GetTypeCode() == FieldCode::MFNode)
         node->SetField(index, &holder);
     holder.Clear();
-    return ScriptValue();
+    return read;
 }
 
-std::string ScriptBrowserObject::_WorldBaseUrl() const {
-    RootContext* context = m_node ? m_node->GetRootContext(false) : nullptr;
+std::string ScriptWorldBaseUrl(NodeBase* scriptNode) {
+    RootContext* context = scriptNode ? scriptNode->GetRootContext(false) : nullptr;
     auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
     return root ? root->GetBaseUrl() : std::string();
 }
 
-double ScriptBrowserObject::_CurrentSpeed() const {
-    BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
+double ScriptCurrentSpeed(NodeBase* scriptNode) {
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
     SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
     RootNode* world = manager ? manager->GetCurrentRoot() : nullptr;
     const auto* avatar = world ? dynamic_cast<const Avatar*>(world->GetAvatar()) : nullptr;
@@ -386,23 +388,27 @@ ScriptValue ScriptBrowserObject::_CreateSceneFromString(ScriptInterpreter& inter
     const ScriptValue textValue = arguments.Evaluate(0);
     if (!textValue.IsString())
         return ScriptValue();
-    const std::string& text = textValue.GetText();
-    BrowserContext* browser = m_node->GetBrowserContext();
+    bool read = false;
+    SPtr<RootNode> root = ReadSceneForScript(m_node, textValue.GetText(), read);
+    if (!read)
+        interpreter.Warning("Browser.createX3DFromString() : unable to parse the scene text");
+    return ScriptValue::Object(new ScriptSceneObject(m_node, root.Get()));
+}
+
+SPtr<RootNode> ReadSceneForScript(NodeBase* scriptNode, const std::string& text, bool& read) {
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
     SPtr<RootNode> root(new RootNode(browser, nullptr));
     const size_t first = text.find_first_not_of(" \t\n\r");
     const bool xml = first != std::string::npos && text[first] == '<';
-    const std::string base = _WorldBaseUrl();
+    const std::string base = ScriptWorldBaseUrl(scriptNode);
     // The other reader is tried only when the first reports failure; whatever it left is dropped first.
-    bool read =
-        loader && loader->CreateSceneFromString(text, &root->GetChildren(), base, xml ? "x3d" : "vrml", true);
+    read = loader && loader->CreateSceneFromString(text, &root->GetChildren(), base, xml ? "x3d" : "vrml", true);
     if (loader && !read) {
         root->GetChildren().Clear();
         read = loader->CreateSceneFromString(text, &root->GetChildren(), base, xml ? "vrml" : "x3d", true);
     }
-    if (!read)
-        interpreter.Warning("Browser.createX3DFromString() : unable to parse the scene text");
-    return ScriptValue::Object(new ScriptSceneObject(m_node, root.Get()));
+    return root;
 }
 
 ScriptValue ScriptBrowserObject::_CreateSceneFromUrl(ScriptInterpreter& interpreter,
@@ -413,23 +419,25 @@ ScriptValue ScriptBrowserObject::_CreateSceneFromUrl(ScriptInterpreter& interpre
     std::string url = urlValue.ToString();
     if (const auto* list = urlValue.GetObject() ? urlValue.GetObject()->GetElementList() : nullptr)
         url = list->empty() ? std::string("undefined") : (*list)[0].ToString();
-    BrowserContext* browser = m_node->GetBrowserContext();
+    std::string warning;
+    SPtr<RootNode> root = LoadSceneForScript(m_node, url, warning);
+    if (!warning.empty())
+        interpreter.Warning(warning);
+    return ScriptValue::Object(new ScriptSceneObject(m_node, root.Get()));
+}
+
+SPtr<RootNode> LoadSceneForScript(NodeBase* scriptNode, const std::string& url, std::string& warning) {
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
     SPtr<RootNode> root(new RootNode(browser, nullptr));
-    ScriptValue scene = ScriptValue::Object(new ScriptSceneObject(m_node, root.Get()));
-    const std::string base = _WorldBaseUrl();
-    // Web documents and files; other schemes (javascript:, ftp:, data: ...) make no scene.
-    const std::string scheme = UrlInfo(url, base).GetScheme();
-    if (!scheme.empty() && scheme != "file" && scheme != "http" && scheme != "https") {
-        interpreter.Warning("Browser.createX3DFromURL() reads only http, https and local files: " + url);
-        return scene;
+    if (!IsSceneUrlReadable(scriptNode, url)) {
+        warning = "Browser.createX3DFromURL() reads only http, https and local files: " + url;
+        return root;
     }
     // Read before the call returns, downloads included: the script finds the root nodes on its next line.
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
-    const bool read =
-        loader && loader->LoadSceneFromUrl(url, &root->GetChildren(), base, std::string(), false);
-    if (!read)
-        interpreter.Warning("Browser.createX3DFromURL() : unable to load " + url);
-    return scene;
+    if (!loader || !loader->LoadSceneFromUrl(url, &root->GetChildren(), ScriptWorldBaseUrl(scriptNode), std::string(), false))
+        warning = "Browser.createX3DFromURL() : unable to load " + url;
+    return root;
 }
 
 ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments,
@@ -508,29 +516,38 @@ void ScriptBrowserObject::_ReplaceWorld(ScriptInterpreter& interpreter, const Sc
         interpreter.Warning("Browser.replaceWorld() takes an MFNode value or a scene");
         return;
     }
-    BrowserContext* browser = m_node->GetBrowserContext();
-    SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
-    if (!manager)
-        return;
-    std::vector<NodeBase*> sources;
-    MFNodeDataType<NodeCategoryAnyNode> holder(m_node);
+    std::vector<NodeBase*> nodes;
     for (const ScriptValue& element : *list->GetElementList()) {
         auto* nodeValue = dynamic_cast<ScriptNodeObject*>(element.GetObject());
-        if (NodeBase* node = nodeValue ? nodeValue->GetNode() : nullptr) {
-            holder.AddNode(node);
-            sources.push_back(node);
-        }
+        if (NodeBase* node = nodeValue ? nodeValue->GetNode() : nullptr)
+            nodes.push_back(node);
     }
+    ReplaceWorldWithCopies(m_node, nodes);
+}
+
+bool ReplaceWorldWithCopies(NodeBase* scriptNode, const std::vector<NodeBase*>& nodes) {
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
+    SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
+    if (!manager)
+        return false;
+    MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
+    for (NodeBase* node : nodes)
+        holder.AddNode(node);
     // The new world holds copies that belong to it: the old world and every node of it go once the new
     // one is current, and nothing of the new world may lead back into the freed one.
     SPtr<RootNode> root(new RootNode(browser, nullptr));
-    RootContext* context = m_node->GetRootContext(false);
-    if (auto* old = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr)
-        root->SetBaseUrl(old->GetBaseUrl());
+    root->SetBaseUrl(ScriptWorldBaseUrl(scriptNode));
     root->GetChildren().Assign(holder, root->GetNamespace(false));
     holder.Clear();
-    BrowserCopyRoutes(sources, root->GetNamespace(false));
+    BrowserCopyRoutes(nodes, root->GetNamespace(false));
     manager->RequestReplacement(root.Get());
+    return true;
+}
+
+bool IsSceneUrlReadable(NodeBase* scriptNode, const std::string& url) {
+    // Web documents and files; other schemes (javascript:, ftp:, data: ...) make no scene.
+    const std::string scheme = UrlInfo(url, ScriptWorldBaseUrl(scriptNode)).GetScheme();
+    return scheme.empty() || scheme == "file" || scheme == "http" || scheme == "https";
 }
 
 bool ScriptBrowserObject::CanSetMember(const std::string& name) const {
@@ -540,122 +557,145 @@ bool ScriptBrowserObject::CanSetMember(const std::string& name) const {
 void ScriptBrowserObject::SetMember(ScriptInterpreter&, int, const std::string& name, const ScriptValue& value) {
     // The other members are read-only: a write changes nothing and says nothing.
     if (name == "description")
-        _SetDescription(value.ToString());
+        SetScriptDescription(m_node, value.ToString());
 }
 
-Registry* ScriptBrowserObject::_Registry() const {
-    return m_node ? dynamic_cast<Registry*>(m_node->GetBrowserContext()) : nullptr;
+namespace {
+
+Registry* ScriptRegistry(NodeBase* scriptNode) {
+    return scriptNode ? dynamic_cast<Registry*>(scriptNode->GetBrowserContext()) : nullptr;
 }
 
-void ScriptBrowserObject::_SetDescription(const std::string& text) {
-    if (Registry* registry = _Registry()) {
+} // namespace
+
+std::string ScriptDescription(NodeBase* scriptNode) {
+    const Registry* registry = ScriptRegistry(scriptNode);
+    return registry ? registry->GetStatusText() : std::string();
+}
+
+void SetScriptDescription(NodeBase* scriptNode, const std::string& text) {
+    if (Registry* registry = ScriptRegistry(scriptNode)) {
         registry->SetStatusText(text);
         registry->StatusChangedFlag() = true;
     }
 }
 
-ScriptValue ScriptBrowserObject::_RenderingProperty(const std::string& name) const {
-    const Registry* registry = _Registry();
+std::string RenderingPropertyText(NodeBase* scriptNode, const std::string& name) {
+    Registry* registry = ScriptRegistry(scriptNode);
     static const SystemProperties kNoSystem;
-    const SystemProperties& system = registry ? const_cast<Registry*>(registry)->GetSystemProperties() : kNoSystem;
-    const auto flag = [](bool on) { return ScriptValue::String(on ? "true" : "false"); };
+    const SystemProperties& system = registry ? registry->GetSystemProperties() : kNoSystem;
+    const auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
     if (name == "Shading")
-        return ScriptValue::String(system.shading);
+        return system.shading;
     if (name == "MaxTextureSize")
-        return ScriptValue::String(std::to_string(system.maxTextureSize) + "x" + std::to_string(system.maxTextureSize));
+        return std::to_string(system.maxTextureSize) + "x" + std::to_string(system.maxTextureSize);
     if (name == "TextureUnits")
-        return ScriptValue::String(std::to_string(system.textureUnits));
+        return std::to_string(system.textureUnits);
     if (name == "AntiAliased")
         return flag(system.antiAliased);
     if (name == "ColorDepth")
-        return ScriptValue::String(std::to_string(system.colorDepth));
+        return std::to_string(system.colorDepth);
     if (name == "TextureMemory")
-        return ScriptValue::String(ScriptNumberText(static_cast<double>(system.textureMemoryMB)));
+        return ScriptNumberText(static_cast<double>(system.textureMemoryMB));
     if (name == "ShaderSupport")
         return flag(system.shaderSupport);
-    return ScriptValue::String("unknown property");
+    return "unknown property";
 }
 
-std::string ScriptBrowserObject::_ResolvedUrl(const ScriptValue& value) const {
+std::string ResolveScriptUrl(NodeBase* scriptNode, const std::string& url) {
+    if (url.rfind("javascript:", 0) == 0)
+        return url;
+    return UrlInfo(url, ScriptWorldBaseUrl(scriptNode)).GetUrl();
+}
+
+std::string ScriptBrowserObject::_UrlText(const ScriptValue& value) {
     std::string url = value.ToString();
     if (const auto* list = value.GetObject() ? value.GetObject()->GetElementList() : nullptr)
         url = list->empty() ? std::string("undefined") : (*list)[0].ToString();
-    if (url.rfind("javascript:", 0) == 0)
-        return url;
-    RootContext* context = m_node ? m_node->GetRootContext(false) : nullptr;
-    auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
-    return UrlInfo(url, root ? root->GetBaseUrl() : std::string()).GetUrl();
+    return url;
+}
+
+std::string FetchScriptUrlText(NodeBase* scriptNode, const std::string& url) {
+    const std::string resolved = ResolveScriptUrl(scriptNode, url);
+    // Only web documents: a world's script never reads local files or other schemes this way.
+    const UrlInfo info(resolved);
+    if (info.GetScheme() != "http" && info.GetScheme() != "https")
+        return std::string();
+    int status = 0;
+    bool flag = false;
+    std::string body = DownloadUrlToString(resolved, status, flag, kBrowserUserAgent, kBrowserDownloadMilliseconds);
+    return status == 200 ? body : std::string();
 }
 
 ScriptValue ScriptBrowserObject::_LoadUrlString(const ScriptArguments& arguments) {
     if (arguments.Count() != 1)
         return ScriptValue::String("ERROR? ScriptBrowser: _LoadURLString(std::vector<ScriptExpression*>& parameterList) - "
                                    "returned nothing");
-    const std::string url = _ResolvedUrl(arguments.Evaluate(0));
-    // Only web documents: a world's script never reads local files or other schemes this way.
-    const UrlInfo info(url);
-    if (info.GetScheme() != "http" && info.GetScheme() != "https")
-        return ScriptValue::String(std::string());
-    int status = 0;
-    bool flag = false;
-    std::string body = DownloadUrlToString(url, status, flag, kBrowserUserAgent, kBrowserDownloadMilliseconds);
-    return ScriptValue::String(status == 200 ? body : std::string());
+    return ScriptValue::String(FetchScriptUrlText(m_node, _UrlText(arguments.Evaluate(0))));
+}
+
+std::string ScriptUrlTarget(const std::vector<std::string>& parameters, bool exactKey) {
+    std::string target;
+    for (const std::string& text : parameters) {
+        const size_t equals = text.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string key = text.substr(0, equals);
+        if (!exactKey)
+            for (char& c : key)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (key == "target")
+            target = text.substr(equals + 1);
+    }
+    return target;
+}
+
+std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const std::string& target) {
+    if (!url.empty() && url[0] == '#') {
+        // A viewpoint (or other bindable node) of the script's own scene is bound, as by a set_bind event.
+        Namespace* space = scriptNode ? scriptNode->GetNamespace(false) : nullptr;
+        NodeBase* node = space ? space->GetNodeIdMap().GetNode(space->GetNodeIdMap().GetId(url.substr(1))) : nullptr;
+        const uint16_t bind = node ? node->GetFieldIndex("set_bind") : kNoFieldIndex;
+        if (bind != kNoFieldIndex) {
+            SF<bool> on(true);
+            SPtr<NodeBase> keep(node);
+            node->SetField(bind, &on);
+        }
+        return std::string();
+    }
+    const std::string resolved = ResolveScriptUrl(scriptNode, url);
+    Registry* registry = ScriptRegistry(scriptNode);
+    if (!registry)
+        return std::string();
+    if (target == "_self" || target == "standalone") {
+        // The window loads it at its next update, once no script of this world runs.
+        registry->pendingUrl = resolved;
+        registry->pendingRequests |= Registry::kRequestLoadWorld;
+        registry->UiUpdateFlag() = true;
+        return std::string();
+    }
+    const std::string scheme = UrlInfo(resolved).GetScheme();
+    if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto")
+        return "Browser.loadURL() opens only http, https, ftp and mailto addresses: " + resolved;
+    NavigateToUrl(resolved, target);
+    return std::string();
 }
 
 void ScriptBrowserObject::_LoadUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments) {
     if (arguments.Count() != 1 && arguments.Count() != 2)
         return;
-    std::string target;
+    std::vector<std::string> parameters;
     if (arguments.Count() == 2) {
         const ScriptValue parameter = arguments.Evaluate(1);
-        std::vector<std::string> texts;
         if (const auto* list = parameter.GetObject() ? parameter.GetObject()->GetElementList() : nullptr)
             for (const ScriptValue& element : *list)
-                texts.push_back(element.ToString());
+                parameters.push_back(element.ToString());
         else
-            texts.push_back(parameter.ToString());
-        for (const std::string& text : texts) {
-            const size_t equals = text.find('=');
-            if (equals == std::string::npos)
-                continue;
-            std::string key = text.substr(0, equals);
-            for (char& c : key)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (key == "target")
-                target = text.substr(equals + 1);
-        }
+            parameters.push_back(parameter.ToString());
     }
-    const ScriptValue urlValue = arguments.Evaluate(0);
-    std::string url = urlValue.ToString();
-    if (const auto* list = urlValue.GetObject() ? urlValue.GetObject()->GetElementList() : nullptr)
-        url = list->empty() ? std::string("undefined") : (*list)[0].ToString();
-    if (!url.empty() && url[0] == '#') {
-        // A viewpoint (or other bindable node) of the script's own scene is bound, as by a set_bind event.
-        Namespace* space = m_node ? m_node->GetNamespace(false) : nullptr;
-        NodeBase* node = space ? space->GetNodeIdMap().GetNode(space->GetNodeIdMap().GetId(url.substr(1))) : nullptr;
-        if (node && node->GetFieldIndex("set_bind") != kNoFieldIndex) {
-            ScriptValue holder = ScriptValue::Object(new ScriptNodeObject(node));
-            holder.GetObject()->SetMember(interpreter, 0, "set_bind", ScriptValue::Boolean(true));
-        }
-        return;
-    }
-    url = _ResolvedUrl(ScriptValue::String(url));
-    Registry* registry = _Registry();
-    if (!registry)
-        return;
-    if (target == "_self" || target == "standalone") {
-        // The window loads it at its next update, once no script of this world runs.
-        registry->pendingUrl = url;
-        registry->pendingRequests |= Registry::kRequestLoadWorld;
-        registry->UiUpdateFlag() = true;
-        return;
-    }
-    const std::string scheme = UrlInfo(url).GetScheme();
-    if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto") {
-        interpreter.Warning("Browser.loadURL() opens only http, https, ftp and mailto addresses: " + url);
-        return;
-    }
-    NavigateToUrl(url, target);
+    const std::string refusal = OpenScriptUrl(m_node, _UrlText(arguments.Evaluate(0)), ScriptUrlTarget(parameters, false));
+    if (!refusal.empty())
+        interpreter.Warning(refusal);
 }
 
 bool ScriptConstantsObject::HasMember(const std::string& name) const {

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "core/module/SPtr.h"
 #include "script/ecma/ScriptObjectBase.h"
 
 namespace core {
 
 class NodeBase;
 class Registry;
+class RootNode;
 
 // The Browser object of a Script node: the browser's name, version and clock, printing, scene text made
 // into nodes, and routes made and removed at run time.
@@ -38,19 +40,10 @@ private:
     ScriptValue _CreateSceneFromString(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     // A scene object over a new root read from the URL before the call returns.
     ScriptValue _CreateSceneFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
-    // The base URL of the Script node's world.
-    std::string _WorldBaseUrl() const;
-    // The current world's avatar's speed, in scene units per second.
-    double _CurrentSpeed() const;
     ScriptValue _Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add);
-    // Asks for a world made of copies of the nodes; the frame makes it current after its event cascade.
     void _ReplaceWorld(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
-    Registry* _Registry() const;
-    // The status-bar text.
-    void _SetDescription(const std::string& text);
-    ScriptValue _RenderingProperty(const std::string& name) const;
-    // The first URL of a list (or the text), resolved against the world's base URL.
-    std::string _ResolvedUrl(const ScriptValue& value) const;
+    // The first URL of a list, or the text.
+    static std::string _UrlText(const ScriptValue& value);
     ScriptValue _LoadUrlString(const ScriptArguments& arguments);
     void _LoadUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
 
@@ -71,6 +64,42 @@ public:
 // The nodes of scene text ("vrml" or "x3d") read for the Script node, as an MFNode value.
 ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode,
                                       const std::string& text, const char* type);
+
+// The browser services both script engines offer, with one safety policy.
+// The text a loadURL parameter list names as its target: the value of the last "target=" parameter (its
+// key in any letter case unless exactKey).
+std::string ScriptUrlTarget(const std::vector<std::string>& parameters, bool exactKey);
+// The URL resolved against the base URL of the Script node's world; a "javascript:" URL stays as it is.
+std::string ResolveScriptUrl(NodeBase* scriptNode, const std::string& url);
+// loadURL: "#name" binds the bindable node of that DEF name; the target "_self" or "standalone" loads the URL
+// as the new world at the next frame; any other target hands web and mail addresses to the system's browser.
+// Answers the warning for an address that is refused, else the empty text.
+std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const std::string& target);
+// loadURLString: the body of a web document (http and https only) when the server answers 200, else "".
+std::string FetchScriptUrlText(NodeBase* scriptNode, const std::string& url);
+// replaceWorld: asks for a world made of copies of the nodes (and of the routes among them); the frame
+// makes it current after its event cascade. False when there is no scene manager.
+bool ReplaceWorldWithCopies(NodeBase* scriptNode, const std::vector<NodeBase*>& nodes);
+// The current world's avatar's speed, in scene units per second.
+double ScriptCurrentSpeed(NodeBase* scriptNode);
+// createX3DFromString: a new root read from the text, X3D first when it starts with '<'; `read` tells
+// whether a reader took it.
+SPtr<RootNode> ReadSceneForScript(NodeBase* scriptNode, const std::string& text, bool& read);
+// createX3DFromURL: a new root read from the URL before the call returns (empty, with a warning, when the
+// URL is refused or does not load).
+SPtr<RootNode> LoadSceneForScript(NodeBase* scriptNode, const std::string& url, std::string& warning);
+// createVrmlFromURL: the nodes read from the URL, delivered to the node's MFNode input field of that exact
+// name; false when nothing was read.
+bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName);
+// Whether Browser.createX3DFromURL may read the URL (web documents and files).
+bool IsSceneUrlReadable(NodeBase* scriptNode, const std::string& url);
+// getRenderingProperty: the named property's text, "unknown property" for other names.
+std::string RenderingPropertyText(NodeBase* scriptNode, const std::string& name);
+// The status-bar text of Browser.description.
+std::string ScriptDescription(NodeBase* scriptNode);
+void SetScriptDescription(NodeBase* scriptNode, const std::string& text);
+// The base URL of the Script node's world.
+std::string ScriptWorldBaseUrl(NodeBase* scriptNode);
 
 // Gives a script of the node its Browser and X3DConstants.
 void InstallScriptBrowserObjects(ScriptInterpreter& interpreter, NodeBase* scriptNode);

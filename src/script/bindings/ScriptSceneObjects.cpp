@@ -78,17 +78,19 @@ ScriptValue SceneComponentArray(const std::vector<ComponentInfo>& components) {
 }
 
 // A node made in a temporary field of `owner`, which lends it the owner's contexts, then let go of the
-// field: the caller's value holds the only reference and the node has no parent.
-template <class Make> ScriptValue SceneParentlessNode(NodeBase* owner, Make make) {
+// field: the caller holds the only reference and the node has no parent.
+template <class Make> SPtr<NodeBase> SceneParentlessNode(NodeBase* owner, Make make) {
     if (!owner)
-        return ScriptValue();
+        return SPtr<NodeBase>();
     SFNodeDataType<NodeCategoryAnyNode> holder(owner);
-    NodeBase* node = make(holder);
-    if (!node)
-        return ScriptValue();
-    ScriptValue value = SceneNodeValue(node);
-    node->RemoveParent(&holder);
-    return value;
+    SPtr<NodeBase> node(make(holder));
+    if (node)
+        node->RemoveParent(&holder);
+    return node;
+}
+
+ScriptValue SceneNodeOrUndefined(const SPtr<NodeBase>& node) {
+    return node ? SceneNodeValue(node.Get()) : ScriptValue();
 }
 
 } // namespace
@@ -174,7 +176,7 @@ bool IsScriptReachableRoute(NodeBase* scriptNode, const Route* route) {
     return false;
 }
 
-ScriptRouteObject::ScriptRouteObject(NodeBase* scriptNode, Route* route)
+ScriptRouteHandle::ScriptRouteHandle(NodeBase* scriptNode, Route* route)
     : m_scriptNode(scriptNode), m_route(route), m_source(route ? route->GetSourceNode() : nullptr),
       m_destination(route ? route->GetDestinationNode() : nullptr),
       m_sourceIndex(route ? route->GetSourceIndex() : kNoFieldIndex),
@@ -192,9 +194,9 @@ ScriptRouteObject::ScriptRouteObject(NodeBase* scriptNode, Route* route)
     }
 }
 
-ScriptRouteObject::~ScriptRouteObject() = default;
+ScriptRouteHandle::~ScriptRouteHandle() = default;
 
-Route* ScriptRouteObject::GetLiveRoute() const {
+Route* ScriptRouteHandle::GetLiveRoute() const {
     const bool found = m_scene ? SceneRouteListed(m_scene->GetNamespace(false), m_route)
                                : IsScriptReachableRoute(m_scriptNode, m_route);
     if (!found)
@@ -287,9 +289,8 @@ ScriptValue ScriptProtoDeclarationObject::CallMethod(ScriptInterpreter& interpre
     if (!m_declaration)
         return ScriptValue::Null();
     const std::string protoName = m_declaration->GetName();
-    ScriptValue instance = SceneParentlessNode(
-        m_scriptNode, [&](SFGenericNode& holder) -> NodeBase* { return holder.CreateProto(protoName); });
-    return instance.IsUndefined() ? ScriptValue::Null() : instance;
+    SPtr<NodeBase> instance = CreateParentlessProto(m_scriptNode, protoName);
+    return instance ? SceneNodeValue(instance.Get()) : ScriptValue::Null();
 }
 
 // --- The scene ---
@@ -300,13 +301,7 @@ ScriptSceneObject::ScriptSceneObject(NodeBase* scriptNode, RootNode* root)
 ScriptSceneObject::~ScriptSceneObject() = default;
 
 NodeBase* ScriptSceneObject::_SceneNode() const {
-    if (m_root)
-        return m_root.Get();
-    if (!m_scriptNode)
-        return nullptr;
-    if (NodeBase* context = m_scriptNode->GetExecutionContext(false))
-        return context;
-    return m_scriptNode->GetRootContext(false);
+    return m_root ? m_root.Get() : ScriptCurrentSceneNode(m_scriptNode);
 }
 
 Namespace* ScriptSceneObject::_Namespace() const {
@@ -351,15 +346,8 @@ ScriptValue ScriptSceneObject::GetMember(ScriptInterpreter& interpreter, int, co
         return ScriptValue::Object(new ScriptNamedArray(ScriptSceneTypeCode::ComponentInfoArray,
                                                         "ComponentInfoArray", std::move(elements)));
     }
-    if (name == "worldURL") {
-        // The world shown, whatever scene this is.
-        BrowserContext* browser = m_scriptNode ? m_scriptNode->GetBrowserContext() : nullptr;
-        SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
-        RootNode* root = manager ? manager->GetCurrentRoot() : nullptr;
-        if (!root && context)
-            root = dynamic_cast<RootNode*>(context->GetTopContext());
-        return ScriptValue::String(root ? root->GetWorldUrl() : std::string());
-    }
+    if (name == "worldURL")
+        return ScriptValue::String(ScriptShownWorldUrl(m_scriptNode, scene));
     if (name == "rootNodes") {
         std::vector<ScriptValue> elements;
         if (auto* root = dynamic_cast<RootNode*>(scene))
@@ -436,33 +424,50 @@ ScriptValue ScriptSceneObject::_AddRoute(ScriptInterpreter& interpreter, const S
     return ScriptValue::Object(new ScriptRouteObject(m_scriptNode, route));
 }
 
-ScriptValue ScriptSceneObject::_CreateNode(const std::string& typeName) {
-    BrowserContext* browser = m_scriptNode ? m_scriptNode->GetBrowserContext() : nullptr;
+SPtr<NodeBase> CreateParentlessNode(NodeBase* scriptNode, const std::string& typeName) {
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
     NodeTable* table = browser ? browser->GetNodeTable() : nullptr;
     if (!table)
-        return ScriptValue();
+        return SPtr<NodeBase>();
     for (size_t type = 0; type < table->GetSize(); ++type) {
         NodeFactoryBase* factory = table->GetFactory(static_cast<int>(type));
         const NodeData* data = factory ? factory->GetNodeData() : nullptr;
         if (!data || data->GetName() != typeName)
             continue;
-        return SceneParentlessNode(m_scriptNode, [&](SFGenericNode& holder) {
+        return SceneParentlessNode(scriptNode, [&](SFGenericNode& holder) {
             return holder.CreateNode(static_cast<int>(type));
         });
     }
-    return ScriptValue();
+    return SPtr<NodeBase>();
 }
 
-ScriptValue ScriptSceneObject::_CreateProto(const std::string& protoName) {
-    return SceneParentlessNode(_SceneNode(), [&](SFGenericNode& holder) -> NodeBase* {
+SPtr<NodeBase> CreateParentlessProto(NodeBase* owner, const std::string& protoName) {
+    return SceneParentlessNode(owner, [&](SFGenericNode& holder) -> NodeBase* {
         return holder.CreateProto(protoName);
     });
 }
 
-NodeBase* ScriptSceneObject::_ImportedNode(const std::string& localName) const {
+NodeBase* ScriptCurrentSceneNode(NodeBase* scriptNode) {
+    if (!scriptNode)
+        return nullptr;
+    if (NodeBase* context = scriptNode->GetExecutionContext(false))
+        return context;
+    return scriptNode->GetRootContext(false);
+}
+
+std::string ScriptShownWorldUrl(NodeBase* scriptNode, NodeBase* scene) {
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
+    SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
+    RootNode* root = manager ? manager->GetCurrentRoot() : nullptr;
+    RootContext* context = scene ? scene->GetRootContext(false) : nullptr;
+    if (!root && context)
+        root = dynamic_cast<RootNode*>(context->GetTopContext());
+    return root ? root->GetWorldUrl() : std::string();
+}
+
+NodeBase* ScriptImportedNode(Namespace* space, const std::string& localName) {
     // A world keeps no export list of its own: its IMPORT statements name the Inline whose list publishes
     // the node under the local name.
-    Namespace* space = _Namespace();
     const int64_t inlineId = space ? space->FindImportedName(localName) : -1;
     NodeBase* inlineNode = inlineId >= 0 ? space->GetNodeIdMap().GetNode(inlineId) : nullptr;
     ExportImportList* exports = inlineNode ? inlineNode->GetExportList() : nullptr;
@@ -493,9 +498,9 @@ ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, c
     if (count < 1)
         return ScriptValue();
     if (name == "createNode")
-        return _CreateNode(text(0));
+        return SceneNodeOrUndefined(CreateParentlessNode(m_scriptNode, text(0)));
     if (name == "createProto")
-        return _CreateProto(text(0));
+        return SceneNodeOrUndefined(CreateParentlessProto(_SceneNode(), text(0)));
     NodeBase* scene = _SceneNode();
     Namespace* space = _Namespace();
     if (name == "getNamedNode" || name == "removeNamedNode") {
@@ -518,7 +523,7 @@ ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, c
     }
     ExportImportList* exports = scene ? scene->GetExportList() : nullptr;
     if (name == "getImportedNode" && !exports && space && space->FindImportedName(text(0)) >= 0)
-        return SceneNodeValue(_ImportedNode(text(0)));
+        return SceneNodeValue(ScriptImportedNode(space, text(0)));
     if (name == "getImportedNode" || name == "getExportedNode") {
         if (!exports)
             return ScriptValue();

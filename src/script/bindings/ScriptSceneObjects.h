@@ -99,19 +99,13 @@ ScriptValue MakeScriptProfileInfoArray();
 ScriptValue MakeScriptComponentInfoArray();
 ScriptValue MakeScriptProfileComponentArray(const std::string& profileName);
 
-// One route of the scene. The value owns neither the route nor its ends: every use finds the route again
-// among the routes of the scene that holds it (the Script node's scopes, or an Inline or prototype instance
-// the value keeps), so a value whose route was deleted answers undefined instead of reaching freed memory.
-class ScriptRouteObject : public ScriptObjectBase {
+// One route of the scene, owned by nobody here: every use finds the route again among the routes of the
+// scene that holds it (the Script node's scopes, or an Inline or prototype instance the handle keeps), so a
+// handle whose route was deleted answers null instead of reaching freed memory.
+class ScriptRouteHandle {
 public:
-    ScriptRouteObject(NodeBase* scriptNode, Route* route);
-    ~ScriptRouteObject() override;
-
-    int GetTypeCode() const override { return ScriptSceneTypeCode::Route; }
-    std::string GetClassName() const override { return "Route"; }
-    std::string ToString() const override { return "[Route]"; }
-    bool HasMember(const std::string& name) const override;
-    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    ScriptRouteHandle(NodeBase* scriptNode, Route* route);
+    ~ScriptRouteHandle();
 
     // The route while it still exists, else null.
     Route* GetLiveRoute() const;
@@ -126,6 +120,24 @@ private:
     uint16_t m_destinationIndex;
     // The Inline or prototype instance whose scene holds the route, when the Script node's scopes do not.
     SPtr<NodeBase> m_scene;
+};
+
+// One route of the scene, as a script value; a value whose route was deleted answers undefined.
+class ScriptRouteObject : public ScriptObjectBase {
+public:
+    ScriptRouteObject(NodeBase* scriptNode, Route* route) : m_handle(scriptNode, route) {}
+
+    int GetTypeCode() const override { return ScriptSceneTypeCode::Route; }
+    std::string GetClassName() const override { return "Route"; }
+    std::string ToString() const override { return "[Route]"; }
+    bool HasMember(const std::string& name) const override;
+    ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+
+    // The route while it still exists, else null.
+    Route* GetLiveRoute() const { return m_handle.GetLiveRoute(); }
+
+private:
+    ScriptRouteHandle m_handle;
 };
 
 // A PROTO or EXTERNPROTO declaration; the value keeps the declaration alive.
@@ -175,14 +187,23 @@ private:
     NodeBase* _SceneNode() const;
     Namespace* _Namespace() const;
     ScriptValue _AddRoute(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
-    ScriptValue _CreateNode(const std::string& typeName);
-    ScriptValue _CreateProto(const std::string& protoName);
-    // The node a top-level scene imported under the local name from one of its Inlines, else null.
-    NodeBase* _ImportedNode(const std::string& localName) const;
 
     NodeBase* m_scriptNode;
     SPtr<NodeBase> m_root;
 };
+
+// A new node of the type whose table carries exactly this name, made in the Script node's contexts and
+// held by nobody but the caller (no parent); null for an unknown name.
+SPtr<NodeBase> CreateParentlessNode(NodeBase* scriptNode, const std::string& typeName);
+// A new instance of the PROTO of that name as seen from `owner`'s namespaces, parentless; null for none.
+SPtr<NodeBase> CreateParentlessProto(NodeBase* owner, const std::string& protoName);
+// The scene a Script node's script sees as its own: its execution context (an Inline, a prototype instance)
+// or its root context; null for a node outside any scene.
+NodeBase* ScriptCurrentSceneNode(NodeBase* scriptNode);
+// The URL of the world shown, whatever scene asks; the scene's own top root when nothing is shown.
+std::string ScriptShownWorldUrl(NodeBase* scriptNode, NodeBase* scene);
+// The node a top-level scene imported under the local name from one of its Inlines, else null.
+NodeBase* ScriptImportedNode(Namespace* space, const std::string& localName);
 
 // Whether the route is one of the routes of the Script node's scopes (its scene's and those around it).
 bool IsScriptReachableRoute(NodeBase* scriptNode, const Route* route);

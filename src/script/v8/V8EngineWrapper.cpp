@@ -461,6 +461,9 @@ bool V8EngineWrapper::EventsProcessed() {
 }
 
 bool V8EngineWrapper::CallFunction(const std::string& name) {
+    // The Script node calls shutdown as it goes, with its scene: nothing may reach that scene afterwards.
+    if (name == "shutdown")
+        m_sceneGone = true;
     return _Call(name, nullptr, name);
 }
 

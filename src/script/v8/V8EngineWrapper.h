@@ -80,6 +80,8 @@ public:
     void LogError(const std::string& message);
     // The event time of the frame, in seconds.
     double EventTime() const;
+    // True once the Script node has begun to go, with the scene around it.
+    bool IsSceneGone() const { return m_sceneGone; }
 
 private:
     struct FieldVariable {
@@ -121,6 +123,7 @@ private:
     std::unordered_set<V8ObjectRecord*> m_records;
     bool m_topLevel = true;
     bool m_heapExceeded = false;
+    bool m_sceneGone = false;
 };
 
 } // namespace core

@@ -1003,6 +1003,21 @@ void CopyFieldValue(NodeField& target, const NodeField& source) {
         target.Assign(source, nullptr);
 }
 
+std::string V8TextOf(v8::Isolate* isolate, v8::Local<v8::Value> value) {
+    return Utf8(isolate, value);
+}
+
+v8::Local<v8::Value> NodeListToV8(V8EngineWrapper& engine, const std::vector<SPtr<NodeBase>>& nodes) {
+    std::shared_ptr<V8FieldValue> value = NewValue(engine, FieldCode::MFNode);
+    auto* list = static_cast<MFGenericNode*>(value->field.get());
+    if (!list)
+        return v8::Undefined(engine.GetIsolate());
+    for (const SPtr<NodeBase>& node : nodes)
+        if (node)
+            list->AddNode(node.Get());
+    return FieldToV8(engine, value);
+}
+
 bool IsPlainFieldType(int typeCode) {
     switch (typeCode) {
     case FieldCode::SFBool:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <v8.h>
 
@@ -29,6 +30,11 @@ struct V8FieldValue {
     int access = 0;
 };
 
+// What a host object that shows no field (a scene, a route, a declaration ...) holds; freed with its record.
+struct V8HostRecord {
+    virtual ~V8HostRecord() = default;
+};
+
 // The native record of one script object, freed by the object's weak callback or with its engine.
 struct V8ObjectRecord {
     V8EngineWrapper* engine = nullptr;
@@ -39,6 +45,8 @@ struct V8ObjectRecord {
     int typeCode = 0;
     v8::Global<v8::Object> handle;
     int64_t externalBytes = 0;
+    // The host object's own state, for the classes that show no field.
+    std::unique_ptr<V8HostRecord> host;
 };
 
 // What the callbacks of one class find through their data: the class's type code. The class serves every
@@ -63,6 +71,12 @@ bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeFiel
 // Copies a value into a field of the same type; node fields share the nodes (a plain assignment would carry
 // them into the target's scope, copying nodes that have no name there).
 void CopyFieldValue(NodeField& target, const NodeField& source);
+
+// The script value's string form, as UTF-8.
+std::string V8TextOf(v8::Isolate* isolate, v8::Local<v8::Value> value);
+
+// An MFNode object of its own holding the nodes.
+v8::Local<v8::Value> NodeListToV8(V8EngineWrapper& engine, const std::vector<SPtr<NodeBase>>& nodes);
 
 // True for the types whose script values are plain numbers, booleans and strings.
 bool IsPlainFieldType(int typeCode);

@@ -1,168 +1,12 @@
 #include "script/v8/V8HostObjects.h"
 
-#include <string>
-
-#include <vector>
-
-#include "core/fields/FieldCodes.h"
-#include "core/fields/NodeField.h"
-#include "core/module/BrowserContext.h"
-#include "core/node/NodeBase.h"
-#include "core/routes/CreateRoute.h"
-#include "core/routes/FieldRouteList.h"
-#include "core/routes/Route.h"
+#include "script/v8/V8BrowserObject.h"
 #include "script/v8/V8EngineWrapper.h"
-#include "script/v8/V8NodeObjects.h"
-#include "script/v8/V8SceneText.h"
+#include "script/v8/V8SceneObjects.h"
 
 namespace core {
 
 namespace {
-
-constexpr const char* kBrowserName = "Kelvra Player (64-bit)";
-constexpr const char* kBrowserVersion = "1.0";
-
-// The engine of the context that calls: the object and its methods serve every context of the isolate.
-V8EngineWrapper& EngineOf(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    return V8EngineWrapper::Current(info.GetIsolate());
-}
-V8EngineWrapper& EngineOf(const v8::PropertyCallbackInfo<v8::Value>& info) {
-    return V8EngineWrapper::Current(info.GetIsolate());
-}
-
-std::string JoinArguments(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    std::string line;
-    for (int i = 0; i < info.Length(); ++i) {
-        v8::String::Utf8Value text(info.GetIsolate(), info[i]);
-        if (*text)
-            line.append(*text, static_cast<size_t>(text.length()));
-    }
-    return line;
-}
-
-double FrameRate(V8EngineWrapper& engine) {
-    BrowserContext* browser = engine.GetBrowserContext();
-    const double frame = browser ? browser->GetFrameTime() : 0.0;
-    return frame > 0 ? 1.0 / frame : 0.0;
-}
-
-void GetName(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), kBrowserName).ToLocalChecked());
-}
-void GetVersion(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), kBrowserVersion).ToLocalChecked());
-}
-void GetCurrentTime(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(EngineOf(info).EventTime());
-}
-void GetCurrentFrameRate(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(FrameRate(EngineOf(info)));
-}
-// Browser.print writes without a line end; the log takes whole lines, so both write one line.
-void BrowserPrint(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    EngineOf(info).Print(JoinArguments(info));
-}
-
-void NameMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), kBrowserName).ToLocalChecked());
-}
-void VersionMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), kBrowserVersion).ToLocalChecked());
-}
-void CurrentTimeMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(EngineOf(info).EventTime());
-}
-void FrameRateMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
-    info.GetReturnValue().Set(FrameRate(EngineOf(info)));
-}
-
-std::string TextOf(v8::Isolate* isolate, v8::Local<v8::Value> value) {
-    v8::String::Utf8Value text(isolate, value);
-    return *text ? std::string(*text, static_cast<size_t>(text.length())) : std::string();
-}
-
-// The node's field as a route end names it: the field, or its "_changed" (output) or "set_" (input) form.
-uint16_t RouteFieldIndex(NodeBase& node, const std::string& name, bool output) {
-    uint16_t index = node.GetFieldIndex(name);
-    const std::string prefix = "set_", suffix = "_changed";
-    if (index == kNoFieldIndex && !output && name.rfind(prefix, 0) == 0)
-        index = node.GetFieldIndex(name.substr(prefix.size()));
-    if (index == kNoFieldIndex && output && name.size() > suffix.size() &&
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        index = node.GetFieldIndex(name.substr(0, name.size() - suffix.size()));
-    return index;
-}
-
-// Browser.addRoute(fromNode, fromField, toNode, toField) and Browser.deleteRoute with the same arguments.
-void ChangeRoute(const v8::FunctionCallbackInfo<v8::Value>& info, bool add) {
-    V8EngineWrapper& engine = EngineOf(info);
-    v8::Isolate* isolate = info.GetIsolate();
-    const std::string prefix = add ? "Browser.addRoute" : "Browser.deleteRoute";
-    if (info.Length() != 4) {
-        engine.LogWarning(add ? "Browser.addRoute requires 4 parameters" : "Browser.deleteRoute(...) requires 4 parameters");
-        return;
-    }
-    NodeBase* source = nullptr;
-    NodeBase* destination = nullptr;
-    if (!V8NodeOf(info[0], source) || !V8NodeOf(info[2], destination)) {
-        engine.LogWarning(prefix + ": Unable to create route");
-        return;
-    }
-    const std::string fromField = TextOf(isolate, info[1]);
-    const std::string toField = TextOf(isolate, info[3]);
-    const uint16_t sourceIndex = RouteFieldIndex(*source, fromField, true);
-    const uint16_t destIndex = RouteFieldIndex(*destination, toField, false);
-    if (sourceIndex == kNoFieldIndex) {
-        engine.LogWarning(prefix + ": Unknown 'from' field \"" + fromField + "\"");
-        return;
-    }
-    if (destIndex == kNoFieldIndex) {
-        engine.LogWarning(prefix + ": Unknown 'to' field \"" + toField + "\"");
-        return;
-    }
-    NodeField* sourceField = source->GetField(sourceIndex);
-    FieldRouteList* routes = sourceField ? sourceField->GetRouteList() : nullptr;
-    for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
-        Route* route = routes->GetRoute(i);
-        if (route && route->GetDestinationNode() == destination && route->GetDestinationIndex() == destIndex) {
-            if (!add) {
-                route->Disconnect();
-                delete route;
-            }
-            return;
-        }
-    }
-    if (add && !CreateRoute(sourceIndex, source, destIndex, destination))
-        engine.LogWarning(prefix + ": Unable to create route");
-}
-
-void AddRoute(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    ChangeRoute(info, true);
-}
-void DeleteRoute(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    ChangeRoute(info, false);
-}
-
-// Browser.createVrmlFromString(text): an MFNode of the nodes the text makes.
-void CreateVrmlFromString(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    V8EngineWrapper& engine = EngineOf(info);
-    v8::Isolate* isolate = info.GetIsolate();
-    const std::string text = info.Length() > 0 ? TextOf(isolate, info[0]) : std::string();
-    std::vector<SPtr<NodeBase>> nodes;
-    if (!NodesFromSceneText(engine.GetScriptNode(), text, nodes))
-        engine.LogWarning("Unable to parse \"" + text + "\"");
-    v8::Local<v8::FunctionTemplate> list = engine.GetClassTemplate(FieldCode::MFNode);
-    v8::Local<v8::Function> constructor;
-    v8::Local<v8::Object> result;
-    if (!list->GetFunction(engine.GetContext()).ToLocal(&constructor) ||
-        !constructor->NewInstance(engine.GetContext()).ToLocal(&result))
-        return;
-    for (uint32_t i = 0; i < nodes.size(); ++i) {
-        if (result->Set(engine.GetContext(), i, NodeToV8(engine, nodes[i].Get())).IsNothing())
-            return;
-    }
-    info.GetReturnValue().Set(result);
-}
 
 struct ConstantEntry {
     const char* name;
@@ -211,23 +55,8 @@ void ConstantMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Valu
 
 void InstallHostObjects(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
     v8::Isolate* isolate = engine.GetIsolate();
-    v8::Local<v8::External> data = engine.GetData();
-    v8::Local<v8::ObjectTemplate> browser = v8::ObjectTemplate::New(isolate);
-    browser->SetAccessor(v8::String::NewFromUtf8Literal(isolate, "name"), &NameMember, nullptr, data);
-    browser->SetAccessor(v8::String::NewFromUtf8Literal(isolate, "version"), &VersionMember, nullptr, data);
-    browser->SetAccessor(v8::String::NewFromUtf8Literal(isolate, "currentTime"), &CurrentTimeMember, nullptr, data);
-    browser->SetAccessor(v8::String::NewFromUtf8Literal(isolate, "currentFrameRate"), &FrameRateMember, nullptr,
-                         data);
-    browser->Set(isolate, "getName", v8::FunctionTemplate::New(isolate, &GetName, data));
-    browser->Set(isolate, "getVersion", v8::FunctionTemplate::New(isolate, &GetVersion, data));
-    browser->Set(isolate, "getCurrentTime", v8::FunctionTemplate::New(isolate, &GetCurrentTime, data));
-    browser->Set(isolate, "getCurrentFrameRate", v8::FunctionTemplate::New(isolate, &GetCurrentFrameRate, data));
-    browser->Set(isolate, "print", v8::FunctionTemplate::New(isolate, &BrowserPrint, data));
-    browser->Set(isolate, "println", v8::FunctionTemplate::New(isolate, &BrowserPrint, data));
-    browser->Set(isolate, "addRoute", v8::FunctionTemplate::New(isolate, &AddRoute, data));
-    browser->Set(isolate, "deleteRoute", v8::FunctionTemplate::New(isolate, &DeleteRoute, data));
-    browser->Set(isolate, "createVrmlFromString", v8::FunctionTemplate::New(isolate, &CreateVrmlFromString, data));
-    engine.SetLazyGlobal(global, "Browser", browser);
+    InstallSceneClasses(engine);
+    InstallBrowserObject(engine, global);
 
     v8::Local<v8::ObjectTemplate> constants = v8::ObjectTemplate::New(isolate);
     for (const ConstantEntry& entry : kX3DConstants)

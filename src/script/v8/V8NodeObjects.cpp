@@ -141,15 +141,24 @@ void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> glo
     engine.SetLazyGlobal(global, "SFNode", classTemplate);
 }
 
+v8::Local<v8::Object> NodeObjectOf(V8EngineWrapper& engine, NodeBase* node) {
+    auto value = std::make_shared<V8FieldValue>();
+    value->node = node;
+    return engine.WrapValue(value, -1, FieldCode::SFNode);
+}
+
 v8::Local<v8::Value> NodeToV8(V8EngineWrapper& engine, NodeBase* node) {
     if (!node)
         return v8::Null(engine.GetIsolate());
-    auto value = std::make_shared<V8FieldValue>();
-    value->node = node;
-    v8::Local<v8::Object> object = engine.WrapValue(value, -1, FieldCode::SFNode);
+    v8::Local<v8::Object> object = NodeObjectOf(engine, node);
     if (object.IsEmpty())
         return v8::Null(engine.GetIsolate());
     return object;
+}
+
+bool IsV8NodeObject(v8::Local<v8::Value> value) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+    return record && record->typeCode == FieldCode::SFNode && record->value;
 }
 
 bool V8NodeOf(v8::Local<v8::Value> value, NodeBase*& node) {

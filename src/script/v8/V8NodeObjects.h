@@ -11,6 +11,10 @@ class V8EngineWrapper;
 void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global);
 // A new SFNode object for the node; null for none.
 v8::Local<v8::Value> NodeToV8(V8EngineWrapper& engine, NodeBase* node);
+// An SFNode object for the node, also when there is none (an object that stands for no node).
+v8::Local<v8::Object> NodeObjectOf(V8EngineWrapper& engine, NodeBase* node);
+// Whether the value is an SFNode object, whether or not it holds a node.
+bool IsV8NodeObject(v8::Local<v8::Value> value);
 // The node of an SFNode object; false for any other value.
 bool V8NodeOf(v8::Local<v8::Value> value, NodeBase*& node);
 

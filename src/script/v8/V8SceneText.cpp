@@ -19,8 +19,13 @@ bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vect
     MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
     RootContext* context = scriptNode->GetRootContext(false);
     auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
-    const bool parsed =
-        loader->CreateSceneFromString(text, &holder, root ? root->GetBaseUrl() : std::string(), "vrml", true);
+    const std::string base = root ? root->GetBaseUrl() : std::string();
+    // Classic node text first; the XML reader gets what that one refuses.
+    bool parsed = loader->CreateSceneFromString(text, &holder, base, "vrml", true);
+    if (!parsed) {
+        holder.Clear();
+        parsed = loader->CreateSceneFromString(text, &holder, base, "x3d", true);
+    }
     for (const SPtr<NodeBase>& node : holder.GetNodes())
         if (node)
             nodes.push_back(node);

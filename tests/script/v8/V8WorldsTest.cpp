@@ -77,4 +77,75 @@ TEST(V8Worlds, ARunawayCallInsideAnotherScriptsCallEndsAlone) {
     EXPECT_EQ(report.warningCount, 2u) << text;
 }
 
+// The scene, route, declaration, field-definition and information classes over a small X3D world; a route
+// object whose route was deleted (through it, or by Browser.deleteRoute) answers with a script error.
+TEST(V8Worlds, SceneClassesDescribeAndEditTheScene) {
+    const worldload::WorldLoadReport report = RunV8World("scene_classes.x3dv", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "scene [object X3DScene] 3.2 VRML Immersive Immersive 3 true\n",
+             // The scene's components are ComponentInfo objects.
+             "components 2 Geospatial:1 NURBS:2 false true\n",
+             "meta tester||\nmeta again me\n",
+             "protos 1 [object V8X3DProtoDeclaration] Pt false undefined\n",
+             "field [object X3DFieldDefinition] a 3 5\nfield [object X3DFieldDefinition] b 0 36\nfresh true true\n",
+             "extern 1 [object V8X3DExternProtoDeclaration] Ext true 6\n",
+             "instance 1 2 3 1 2 3 undefined\n",
+             "createNode 0 0 0 undefined undefined\n",
+             "routes 1 [object X3DRoute] Clock fraction_changed Mover set_fraction\n",
+             "added translation scale value_changed 4\nkept 4\n",
+             "WARNING: X3DScene.addRoute requires 4 parameters\n",
+             "WARNING: X3DScene.addRoute requires first parameter to be a node\n",
+             "WARNING: X3DScene.addRoute requires third parameter to be a node\n",
+             "WARNING: X3DScene.addRoute: Unknown 'from' field \"nope\"\n",
+             "WARNING: X3DScene.addRoute: Unknown 'to' field \"set_nope\"\n",
+             "WARNING: X3DScene.addRoute: Unable to create route\n",
+             "WARNING: Browser.addRoute: Unknown 'from' field \"nope\"\n",
+             "named T undefined\nrenamed Made\nremoved undefined\nimports undefined undefined\nworld true\n",
+             "refused Cannot directly create an instance of X3DScene\n",
+             "refused Cannot call constructor as function\n",
+             "refused Cannot directly create an instance of V8X3DRoute\n"
+             "refused Cannot directly create an instance of V8X3DRoute\n",
+             "refused Cannot directly create an instance of ComponentInfo\n",
+             "empty undefined undefined\n",
+             "profiles 6 Core:3 3 undefined true\n",
+             "routed 2 3 4\n",
+             "deleted Error: The route of this X3DRoute was deleted\n",
+             "gone Error: The route of this X3DRoute was deleted\nleft 2\n",
+             "unrouted 2 3 4 5 6 7\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(report.warningCount, 8u) << text;
+}
+
+// The Browser members under the own interpreter's URL policy; a scene object of the old world used in its
+// script's shutdown, as the world is replaced, is a script error, while a scene the script made lives on.
+TEST(V8Worlds, BrowserMembersAndAReplacedWorld) {
+    const worldload::WorldLoadReport report = RunV8World("browser_members.wrl", 0.2);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "description status text status text\n",
+             "world true 0 0\n",
+             "property string unknown property undefined\n",
+             "listeners undefined undefined\n",
+             "printed 1 true\n",
+             "fromString [object X3DScene] 1 2 3 undefined undefined\n",
+             "xml SFNode\n",
+             "vrml 2 undefined\n",
+             "WARNING: Unable to parse \"Nonsense {\"\n",
+             "fromURL 7 8 9\n",
+             "WARNING: Browser.createX3DFromURL() : unable to load javascript:alert(1)\n",
+             "holder 1 7 8 9\n",
+             "loadURLString \"\" undefined\n",
+             "WARNING: Browser.loadURL() opens only http, https, ftp and mailto addresses: /etc/passwd\n",
+             "WARNING: Browser.loadURL() opens only http, https, ftp and mailto addresses: ",
+             "before 0 0 50\n",
+             "shutdown Error: The scene of this X3DScene is no longer loaded\n",
+             "made 1 2 3\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+}
+
 } // namespace

@@ -1,0 +1,342 @@
+#include "script/v8/V8BrowserObject.h"
+
+#include <string>
+#include <vector>
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MFString.h"
+#include "core/fields/MFURL.h"
+#include "core/module/BrowserContext.h"
+#include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/routes/Route.h"
+#include "core/scene/RootNode.h"
+#include "script/bindings/ScriptBrowserObjects.h"
+#include "script/bindings/ScriptSceneObjects.h"
+#include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8FieldObjects.h"
+#include "script/v8/V8NodeObjects.h"
+#include "script/v8/V8SceneObjects.h"
+#include "script/v8/V8SceneText.h"
+
+namespace core {
+
+namespace {
+
+using Call = v8::FunctionCallbackInfo<v8::Value>;
+using Get = v8::PropertyCallbackInfo<v8::Value>;
+
+// The engine of the context that calls: the object serves every context of the shared isolate.
+V8EngineWrapper& EngineOf(v8::Isolate* isolate) {
+    return V8EngineWrapper::Current(isolate);
+}
+
+v8::Local<v8::String> Text(v8::Isolate* isolate, const std::string& text) {
+    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+        .ToLocalChecked();
+}
+
+NodeBase* ScriptNodeOf(v8::Isolate* isolate) {
+    return EngineOf(isolate).GetScriptNode();
+}
+
+// The strings of an MFString object; false for any other value.
+bool StringsOf(v8::Local<v8::Value> value, std::vector<std::string>& strings) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+    NodeField* field = record && record->element < 0 && record->value ? record->value->field.get() : nullptr;
+    if (!field || (record->typeCode != FieldCode::MFString && record->typeCode != FieldCode::MFURL))
+        return false;
+    if (field->GetType() == FieldCode::MFString) {
+        strings = static_cast<MFString*>(field)->GetValue();
+    } else if (field->GetType() == FieldCode::MFURL) {
+        for (const UrlEntry& entry : static_cast<MFURL*>(field)->GetValue())
+            strings.push_back(entry.url);
+    }
+    return true;
+}
+
+// A URL argument: the first string of an MFString (empty for an empty list), else the value's string form.
+std::string UrlArgument(v8::Isolate* isolate, v8::Local<v8::Value> value) {
+    std::vector<std::string> strings;
+    if (StringsOf(value, strings))
+        return strings.empty() ? std::string() : strings.front();
+    return V8TextOf(isolate, value);
+}
+
+double FrameRate(V8EngineWrapper& engine) {
+    BrowserContext* browser = engine.GetBrowserContext();
+    const float frame = browser ? static_cast<float>(browser->GetFrameTime()) : 0.0f;
+    return frame > 0 ? static_cast<double>(1.0f / frame) : 0.0;
+}
+
+std::string WorldUrl(NodeBase* scriptNode) {
+    return ScriptShownWorldUrl(scriptNode, ScriptCurrentSceneNode(scriptNode));
+}
+
+// ---- members: each is a property and a get... method ----
+
+void Name(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(Text(isolate, ScriptBrowserObject::kName));
+}
+void Version(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(Text(isolate, ScriptBrowserObject::kVersion));
+}
+void CurrentTime(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(EngineOf(isolate).EventTime());
+}
+void CurrentFrameRate(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(FrameRate(EngineOf(isolate)));
+}
+void CurrentSpeed(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(ScriptCurrentSpeed(ScriptNodeOf(isolate)));
+}
+void Description(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(Text(isolate, ScriptDescription(ScriptNodeOf(isolate))));
+}
+void WorldUrlMember(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(Text(isolate, WorldUrl(ScriptNodeOf(isolate))));
+}
+void CurrentScene(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(CurrentSceneToV8(EngineOf(isolate)));
+}
+void SupportedProfiles(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(SupportedProfilesToV8(EngineOf(isolate)));
+}
+void SupportedComponents(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
+    result.Set(SupportedComponentsToV8(EngineOf(isolate)));
+}
+
+using Member = void (*)(v8::ReturnValue<v8::Value>, v8::Isolate*);
+
+template <Member M> void AsProperty(v8::Local<v8::Name>, const Get& info) {
+    M(info.GetReturnValue(), info.GetIsolate());
+}
+template <Member M> void AsMethod(const Call& info) {
+    M(info.GetReturnValue(), info.GetIsolate());
+}
+
+// ---- methods ----
+
+void NoOp(const Call&) {}
+
+// print and println write one log line each: the arguments' string forms joined by blanks.
+void Print(const Call& info) {
+    std::string line;
+    for (int i = 0; i < info.Length(); ++i) {
+        if (i > 0)
+            line += ' ';
+        line += V8TextOf(info.GetIsolate(), info[i]);
+    }
+    EngineOf(info.GetIsolate()).Print(line);
+}
+
+void SetDescription(const Call& info) {
+    if (info.Length() > 0)
+        SetScriptDescription(ScriptNodeOf(info.GetIsolate()), V8TextOf(info.GetIsolate(), info[0]));
+}
+
+void GetRenderingProperty(const Call& info) {
+    if (info.Length() > 0)
+        info.GetReturnValue().Set(
+            Text(info.GetIsolate(), RenderingPropertyText(ScriptNodeOf(info.GetIsolate()), V8TextOf(info.GetIsolate(), info[0]))));
+}
+
+void AddRoute(const Call& info) {
+    AddRouteFromScript(info, EngineOf(info.GetIsolate()), "Browser.addRoute");
+}
+
+// deleteRoute(fromNode, fromField, toNode, toField): the first route that joins the two fields goes.
+void DeleteRoute(const Call& info) {
+    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    v8::Isolate* isolate = info.GetIsolate();
+    if (info.Length() != 4) {
+        engine.LogWarning("Browser.deleteRoute(...) requires 4 parameters");
+        return;
+    }
+    NodeBase* source = nullptr;
+    if (!V8NodeOf(info[0], source)) {
+        engine.LogWarning("Browser.deleteRoute(...) requires first parameter to be node");
+        return;
+    }
+    const std::string fromField = V8TextOf(isolate, info[1]);
+    const uint16_t sourceIndex = source->GetOutputFieldIndex(fromField);
+    if (sourceIndex == kNoFieldIndex) {
+        engine.LogWarning("Unknown 'from' field \"" + fromField + "\"");
+        return;
+    }
+    NodeBase* destination = nullptr;
+    if (!V8NodeOf(info[2], destination)) {
+        engine.LogWarning("Browser.deleteRoute(...) requires third parameter to be node");
+        return;
+    }
+    const std::string toField = V8TextOf(isolate, info[3]);
+    const uint16_t destIndex = destination->GetInputFieldIndex(toField);
+    if (destIndex == kNoFieldIndex) {
+        engine.LogWarning("Unknown 'to' field \"" + toField + "\"");
+        return;
+    }
+    if (Route* route = FindRoute(source, sourceIndex, destination, destIndex)) {
+        route->Disconnect();
+        delete route;
+    }
+}
+
+// createVrmlFromString(text): an MFNode of the nodes the text makes, classic encoding first.
+void CreateVrmlFromString(const Call& info) {
+    if (info.Length() != 1)
+        return;
+    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    const std::string text = V8TextOf(info.GetIsolate(), info[0]);
+    std::vector<SPtr<NodeBase>> nodes;
+    if (!NodesFromSceneText(engine.GetScriptNode(), text, nodes)) {
+        engine.LogWarning("Unable to parse \"" + text + "\"");
+        return;
+    }
+    info.GetReturnValue().Set(NodeListToV8(engine, nodes));
+}
+
+// createX3DFromString(text): an X3DScene of a new root read from the text.
+void CreateX3DFromString(const Call& info) {
+    if (info.Length() != 1)
+        return;
+    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    const std::string text = V8TextOf(info.GetIsolate(), info[0]);
+    if (text.empty())
+        return;
+    bool read = false;
+    SPtr<RootNode> root = ReadSceneForScript(engine.GetScriptNode(), text, read);
+    if (!read) {
+        engine.LogWarning("Unable to parse \"" + text + "\"");
+        return;
+    }
+    info.GetReturnValue().Set(SceneToV8(engine, root.Get()));
+}
+
+// createVrmlFromURL(urls, node, eventName): the nodes of the first URL go to the node's field of that name.
+void CreateVrmlFromUrl(const Call& info) {
+    std::vector<std::string> urls;
+    NodeBase* node = nullptr;
+    if (info.Length() != 3 || !StringsOf(info[0], urls) || urls.empty() || !V8NodeOf(info[1], node))
+        return;
+    LoadNodesForScript(ScriptNodeOf(info.GetIsolate()), urls.front(), node, V8TextOf(info.GetIsolate(), info[2]));
+}
+
+// createX3DFromURL(url): an X3DScene of a new root read before the call returns (empty when it failed).
+void CreateX3DFromUrl(const Call& info) {
+    if (info.Length() < 1)
+        return;
+    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    std::string warning;
+    SPtr<RootNode> root = LoadSceneForScript(engine.GetScriptNode(), UrlArgument(info.GetIsolate(), info[0]), warning);
+    if (!warning.empty())
+        engine.LogWarning(warning);
+    info.GetReturnValue().Set(SceneToV8(engine, root.Get()));
+}
+
+// loadURL(url, parameters): the shared policy decides what opens and where.
+void LoadUrl(const Call& info) {
+    if (info.Length() < 1)
+        return;
+    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    v8::Isolate* isolate = info.GetIsolate();
+    std::vector<std::string> parameters;
+    if (info.Length() == 2 && !StringsOf(info[1], parameters))
+        parameters.push_back(V8TextOf(isolate, info[1]));
+    const std::string url = UrlArgument(isolate, info[0]);
+    if (url.empty())
+        return;
+    const std::string refusal = OpenScriptUrl(engine.GetScriptNode(), url, ScriptUrlTarget(parameters, true));
+    if (!refusal.empty())
+        engine.LogWarning(refusal);
+}
+
+// loadURLString(url): the text of a web document, "" when it cannot be had.
+void LoadUrlString(const Call& info) {
+    if (info.Length() < 1)
+        return;
+    const std::string url = UrlArgument(info.GetIsolate(), info[0]);
+    if (!url.empty())
+        info.GetReturnValue().Set(Text(info.GetIsolate(), FetchScriptUrlText(ScriptNodeOf(info.GetIsolate()), url)));
+}
+
+// replaceWorld(nodes or scene): a new world of copies of the nodes (a scene: of its root nodes).
+void ReplaceWorld(const Call& info) {
+    if (info.Length() < 1)
+        return;
+    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    std::vector<NodeBase*> nodes;
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info[0]);
+    if (record && record->typeCode == FieldCode::MFNode && record->element < 0 && record->value &&
+        record->value->field) {
+        for (const SPtr<NodeBase>& node : static_cast<MFGenericNode*>(record->value->field.get())->GetNodes())
+            nodes.push_back(node.Get());
+    } else if (auto* root = dynamic_cast<RootNode*>(V8SceneNodeOf(engine, info[0]))) {
+        for (const SPtr<NodeBase>& node : root->GetChildren().GetNodes())
+            nodes.push_back(node.Get());
+    } else {
+        return;
+    }
+    ReplaceWorldWithCopies(engine.GetScriptNode(), nodes);
+}
+
+struct BrowserProperty {
+    const char* name;
+    v8::AccessorNameGetterCallback getter;
+};
+
+const BrowserProperty kProperties[] = {
+    {"name", &AsProperty<&Name>},
+    {"version", &AsProperty<&Version>},
+    {"currentSpeed", &AsProperty<&CurrentSpeed>},
+    {"currentFrameRate", &AsProperty<&CurrentFrameRate>},
+    {"description", &AsProperty<&Description>},
+    {"supportedComponents", &AsProperty<&SupportedComponents>},
+    {"supportedProfiles", &AsProperty<&SupportedProfiles>},
+    {"currentScene", &AsProperty<&CurrentScene>},
+    {"currentTime", &AsProperty<&CurrentTime>},
+};
+
+struct BrowserMethod {
+    const char* name;
+    v8::FunctionCallback callback;
+};
+
+const BrowserMethod kMethods[] = {
+    {"addBrowserListener", &NoOp},
+    {"addRoute", &AddRoute},
+    {"createVrmlFromString", &CreateVrmlFromString},
+    {"createVrmlFromURL", &CreateVrmlFromUrl},
+    {"createX3DFromString", &CreateX3DFromString},
+    {"createX3DFromURL", &CreateX3DFromUrl},
+    {"deleteRoute", &DeleteRoute},
+    {"getName", &AsMethod<&Name>},
+    {"getVersion", &AsMethod<&Version>},
+    {"getCurrentSpeed", &AsMethod<&CurrentSpeed>},
+    {"getCurrentFrameRate", &AsMethod<&CurrentFrameRate>},
+    {"getDescription", &AsMethod<&Description>},
+    {"getWorldURL", &AsMethod<&WorldUrlMember>},
+    {"getRenderingProperty", &GetRenderingProperty},
+    {"loadURL", &LoadUrl},
+    {"loadURLString", &LoadUrlString},
+    {"print", &Print},
+    {"println", &Print},
+    {"removeBrowserListener", &NoOp},
+    {"replaceWorld", &ReplaceWorld},
+    {"setDescription", &SetDescription},
+    {"getCurrentTime", &AsMethod<&CurrentTime>},
+};
+
+} // namespace
+
+void InstallBrowserObject(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    v8::Local<v8::External> data = engine.GetData();
+    v8::Local<v8::ObjectTemplate> browser = v8::ObjectTemplate::New(isolate);
+    for (const BrowserProperty& property : kProperties)
+        browser->SetAccessor(Text(isolate, property.name), property.getter, nullptr, data, v8::DEFAULT, v8::ReadOnly);
+    for (const BrowserMethod& method : kMethods)
+        browser->Set(isolate, method.name, v8::FunctionTemplate::New(isolate, method.callback, data));
+    engine.SetLazyGlobal(global, "Browser", browser);
+}
+
+} // namespace core

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <v8.h>
+
+#include "core/module/SPtr.h"
+
+namespace core {
+
+class NodeBase;
+class Route;
+class V8EngineWrapper;
+
+// The class slots of the host classes that show no field, after the last field type code.
+namespace V8HostClass {
+enum : int {
+    Scene = 56,
+    Route = 57,
+    FieldDefinition = 58,
+    ProtoDeclaration = 59,
+    ExternProtoDeclaration = 60,
+    ComponentInfo = 61,
+    ProfileInfo = 62,
+};
+} // namespace V8HostClass
+
+// Builds the X3DScene, route, field-definition, declaration and information classes of the engine; they
+// have no global names (scripts get their objects from Browser and from each other).
+void InstallSceneClasses(V8EngineWrapper& engine);
+
+// An X3DScene object for the Script node's own scene, found again through the node on every use.
+v8::Local<v8::Value> CurrentSceneToV8(V8EngineWrapper& engine);
+// An X3DScene object that keeps the scene (a root a script made) alive.
+v8::Local<v8::Value> SceneToV8(V8EngineWrapper& engine, NodeBase* root);
+// The scene of an X3DScene object (a root, or the Script node's scene); null for other values or a scene gone.
+NodeBase* V8SceneNodeOf(V8EngineWrapper& engine, v8::Local<v8::Value> value);
+
+// Browser.supportedProfiles and Browser.supportedComponents: arrays of new information objects.
+v8::Local<v8::Value> SupportedProfilesToV8(V8EngineWrapper& engine);
+v8::Local<v8::Value> SupportedComponentsToV8(V8EngineWrapper& engine);
+
+// The first route from the source node's field to the destination node's field; null for none.
+Route* FindRoute(NodeBase* source, uint16_t sourceIndex, NodeBase* destination, uint16_t destinationIndex);
+
+// Makes the route that a script's call (fromNode, fromField, toNode, toField) asks for; null, after a warning
+// that begins with the prefix, when the arguments name no route that can be made.
+Route* AddRouteFromScript(const v8::FunctionCallbackInfo<v8::Value>& info, V8EngineWrapper& engine,
+                          const std::string& prefix);
+
+} // namespace core
