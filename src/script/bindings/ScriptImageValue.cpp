@@ -24,15 +24,36 @@ ScriptValue ImagePixelList(const std::vector<int32_t>& pixels) {
     return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFInt32, std::move(elements)));
 }
 
-// width × height when it is a pixel count an image may have, else -1.
-int64_t ImagePixelCount(int32_t width, int32_t height) {
+} // namespace
+
+int64_t ScriptImagePixelCount(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0)
         return 0;
     const int64_t count = int64_t(width) * int64_t(height);
     return count <= kMaxScriptImagePixels ? count : -1;
 }
 
-} // namespace
+std::string FormatScriptImage(int32_t width, int32_t height, int32_t components, const std::vector<int32_t>& pixels) {
+    std::string text = std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(components);
+    if (ScriptImagePixelCount(width, height) <= 0)
+        return text;
+    const int digits = components >= 1 && components <= 4 ? 2 * components : 0;
+    for (int64_t y = 0; y < height; ++y) {
+        text += '\n';
+        for (int64_t x = 0; x < width; ++x) {
+            if (x)
+                text += ' ';
+            if (!digits)
+                continue;
+            const auto index = static_cast<size_t>(y * width + x);
+            const int32_t pixel = index < pixels.size() ? pixels[index] : 0;
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "0x%0*x", digits, static_cast<unsigned>(static_cast<uint32_t>(pixel)));
+            text += buffer;
+        }
+    }
+    return text;
+}
 
 ScriptImageValue::ScriptImageValue() : m_pixels(ImagePixelList({})) {}
 
@@ -52,25 +73,10 @@ int32_t ScriptImageValue::_Pixel(int64_t index) const {
 }
 
 std::string ScriptImageValue::ToString() const {
-    std::string text = std::to_string(m_width) + " " + std::to_string(m_height) + " " + std::to_string(m_components);
-    const int64_t count = ImagePixelCount(m_width, m_height);
-    if (count <= 0)
-        return text;
-    const int digits = m_components >= 1 && m_components <= 4 ? 2 * m_components : 0;
-    for (int64_t y = 0; y < m_height; ++y) {
-        text += '\n';
-        for (int64_t x = 0; x < m_width; ++x) {
-            if (x)
-                text += ' ';
-            if (!digits)
-                continue;
-            char buffer[16];
-            std::snprintf(buffer, sizeof buffer, "0x%0*x", digits,
-                          static_cast<unsigned>(static_cast<uint32_t>(_Pixel(y * m_width + x))));
-            text += buffer;
-        }
-    }
-    return text;
+    std::vector<int32_t> pixels(static_cast<size_t>(std::max<int64_t>(ScriptImagePixelCount(m_width, m_height), 0)));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = _Pixel(static_cast<int64_t>(i));
+    return FormatScriptImage(m_width, m_height, m_components, pixels);
 }
 
 bool ScriptImageValue::Reaches(const ScriptObjectBase* target, int depth) const {
@@ -144,7 +150,7 @@ bool ScriptImageValue::Equals(const ScriptValue& other) const {
     if (!image || image->m_width != m_width || image->m_height != m_height ||
         image->m_components != m_components)
         return false;
-    const int64_t count = ImagePixelCount(m_width, m_height);
+    const int64_t count = ScriptImagePixelCount(m_width, m_height);
     for (int64_t i = 0; i < count; ++i)
         if (_Pixel(i) != image->_Pixel(i))
             return false;
@@ -152,7 +158,7 @@ bool ScriptImageValue::Equals(const ScriptValue& other) const {
 }
 
 void ScriptImageValue::ToImage(PixelImage& image) const {
-    const int64_t count = ImagePixelCount(m_width, m_height);
+    const int64_t count = ScriptImagePixelCount(m_width, m_height);
     if (count < 0) {
         image = PixelImage();
         image.SetComponents(m_components);
@@ -168,7 +174,7 @@ void ScriptImageValue::ToImage(PixelImage& image) const {
 
 ScriptValue ScriptImageValue::FromImage(const PixelImage& image) {
     // Never more pixels than the image holds, whatever its size claims.
-    const int64_t count = ImagePixelCount(image.GetWidth(), image.GetHeight());
+    const int64_t count = ScriptImagePixelCount(image.GetWidth(), image.GetHeight());
     const std::vector<int32_t>& all = image.GetPixels();
     const size_t taken = count > 0 ? std::min(static_cast<size_t>(count), all.size()) : 0;
     return ScriptValue::Object(new ScriptImageValue(image.GetWidth(), image.GetHeight(), image.GetComponents(),

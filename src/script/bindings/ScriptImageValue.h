@@ -49,6 +49,12 @@ private:
     ScriptValue m_pixels;
 };
 
+// width × height when it is a pixel count a script's image may have (0 for an empty size), else -1.
+int64_t ScriptImagePixelCount(int32_t width, int32_t height);
+// An image's text: "width height components", then a line per row of its pixels in hexadecimal, two digits
+// per component (left out when the components are not 1 to 4); pixels past the list are written as 0.
+std::string FormatScriptImage(int32_t width, int32_t height, int32_t components, const std::vector<int32_t>& pixels);
+
 // new SFImage(image) and new SFImage(width, height, components, pixels); other forms give undefined.
 ScriptValue ConstructScriptImage(const ScriptArguments& arguments);
 // The field value of an SFImage field, and a new SFImage field for a script value.

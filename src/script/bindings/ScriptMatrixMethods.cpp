@@ -144,20 +144,8 @@ bool Matrix4Method(ScriptFieldValue& self, const std::string& name, const Script
         vectorAt(2, scale);
         rotationAt(3, orientation);
         vectorAt(4, centre);
-        M p;
-        p.Translate(translation);
-        p.Translate(centre);
-        if (rotation.angle != 0)
-            p.Rotate(rotation);
-        if (orientation.angle != 0) {
-            p.Rotate(orientation);
-            p.Scale(scale);
-            p.Rotate(orientation.x, orientation.y, orientation.z, -orientation.angle);
-        } else {
-            p.Scale(scale);
-        }
-        p.Translate(-centre.x, -centre.y, -centre.z);
-        self = ScriptFieldValue(self.GetKind(), MatrixComponents(p));
+        self = ScriptFieldValue(self.GetKind(),
+                                MatrixComponents(ComposeTransform(translation, rotation, scale, orientation, centre)));
         result = ScriptValue();
         return true;
     }
@@ -238,20 +226,8 @@ bool Matrix3Method(ScriptFieldValue& self, const std::string& name, const Script
         vectorAt(2, scale);
         angleAt(3, orientation);
         vectorAt(4, centre);
-        M p;
-        p.Translate(translation);
-        p.Translate(centre);
-        if (angle != 0)
-            p.Rotate(angle);
-        if (orientation != 0) {
-            p.Rotate(orientation);
-            p.Scale(scale);
-            p.Rotate(-orientation);
-        } else {
-            p.Scale(scale);
-        }
-        p.Translate(-centre.x, -centre.y);
-        self = ScriptFieldValue(self.GetKind(), MatrixComponents(p));
+        self = ScriptFieldValue(self.GetKind(),
+                                MatrixComponents(ComposeTransform(translation, angle, scale, orientation, centre)));
         result = ScriptValue();
         return true;
     }
@@ -259,6 +235,43 @@ bool Matrix3Method(ScriptFieldValue& self, const std::string& name, const Script
 }
 
 } // namespace
+
+Matrix4<double> ComposeTransform(const Vec3<double>& translation, const Rotation4<double>& rotation,
+                                 const Vec3<double>& scale, const Rotation4<double>& scaleOrientation,
+                                 const Vec3<double>& center) {
+    Matrix4<double> m;
+    m.Translate(translation);
+    m.Translate(center);
+    if (rotation.angle != 0)
+        m.Rotate(rotation);
+    if (scaleOrientation.angle != 0) {
+        m.Rotate(scaleOrientation);
+        m.Scale(scale);
+        m.Rotate(scaleOrientation.x, scaleOrientation.y, scaleOrientation.z, -scaleOrientation.angle);
+    } else {
+        m.Scale(scale);
+    }
+    m.Translate(-center.x, -center.y, -center.z);
+    return m;
+}
+
+Matrix3<double> ComposeTransform(const Vec2<double>& translation, double rotation, const Vec2<double>& scale,
+                                 double scaleOrientation, const Vec2<double>& center) {
+    Matrix3<double> m;
+    m.Translate(translation);
+    m.Translate(center);
+    if (rotation != 0)
+        m.Rotate(rotation);
+    if (scaleOrientation != 0) {
+        m.Rotate(scaleOrientation);
+        m.Scale(scale);
+        m.Rotate(-scaleOrientation);
+    } else {
+        m.Scale(scale);
+    }
+    m.Translate(-center.x, -center.y);
+    return m;
+}
 
 bool HasScriptMatrixMethod(int kind, const std::string& name) {
     if (!IsMatrix3Kind(kind) && !IsMatrix4Kind(kind))

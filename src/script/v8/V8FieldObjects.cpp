@@ -29,6 +29,8 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8ImageObject.h"
+#include "script/v8/V8MatrixMethods.h"
 #include "script/v8/V8NodeObjects.h"
 
 namespace core {
@@ -156,12 +158,6 @@ V8ClassData& ClassDataOf(const v8::Local<v8::Value>& data) {
     return *static_cast<V8ClassData*>(data.As<v8::External>()->Value());
 }
 
-std::shared_ptr<V8FieldValue> NewValue(V8EngineWrapper& engine, int typeCode) {
-    auto value = std::make_shared<V8FieldValue>();
-    const bool nodes = typeCode == FieldCode::SFNode || typeCode == FieldCode::MFNode;
-    value->field.reset(CreateField(typeCode, nodes ? nullptr : engine.GetScriptNode()));
-    return value;
-}
 
 // The receiver's record when it is an object of the class.
 V8ObjectRecord* ReceiverOf(const v8::FunctionCallbackInfo<v8::Value>& info, const V8ClassData& data) {
@@ -201,7 +197,7 @@ constexpr NumericClass kNumericClasses[] = {
 };
 
 v8::Local<v8::Object> NewNumericObject(V8EngineWrapper& engine, int code, const double* components, int count) {
-    std::shared_ptr<V8FieldValue> value = NewValue(engine, code);
+    std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, code);
     v8::Local<v8::Object> object = engine.WrapValue(value, -1, code);
     if (!object.IsEmpty()) {
         V8ObjectRecord* record = V8EngineWrapper::RecordOf(object);
@@ -249,7 +245,25 @@ bool ConstructorComponents(V8EngineWrapper& engine, int code, const v8::Function
             return true;
         }
     }
-    // Only the numbers given are written: a matrix made without any stays the identity.
+    if (IsMatrixClass(code)) {
+        // No arguments: the identity. A matrix of the class (alone, for SFMatrix3d): its copy. Else the numbers
+        // in row order, NaN for what is no number, 0 for what is missing.
+        if (info.Length() == 0) {
+            count = 0;
+            return true;
+        }
+        V8ObjectRecord* first = V8EngineWrapper::RecordOf(info[0]);
+        if (first && first->typeCode == code && (code != FieldCode::SFMatrix3d || info.Length() == 1))
+            return ReadComponents(*first, out, count);
+        for (int i = 0; i < count && i < info.Length(); ++i) {
+            if (!info[i]->NumberValue(context).To(&out[i])) {
+                if (engine.GetIsolate()->IsExecutionTerminating())
+                    return false;
+                out[i] = std::nan("");
+            }
+        }
+        return true;
+    }
     const int given = std::min(info.Length(), count);
     for (int i = 0; i < given; ++i) {
         if (!info[i]->NumberValue(context).To(&out[i]))
@@ -272,7 +286,7 @@ void ConstructNumeric(const v8::FunctionCallbackInfo<v8::Value>& info) {
     int count = 0;
     if (!ConstructorComponents(engine, data.typeCode, info, components, count))
         return;
-    V8ObjectRecord* record = engine.AttachRecord(info.This(), NewValue(engine, data.typeCode), -1, data.typeCode);
+    V8ObjectRecord* record = engine.AttachRecord(info.This(), NewFieldValue(engine, data.typeCode), -1, data.typeCode);
     WriteComponents(*record, components, 0, count);
 }
 
@@ -304,19 +318,26 @@ void GetNumericIndex(uint32_t index, const v8::PropertyCallbackInfo<v8::Value>& 
     int count = 0;
     if (!record || !ReadComponents(*record, components, count))
         return;
-    if (index >= static_cast<uint32_t>(count)) {
+    // A matrix reads by rows, each a copy.
+    const bool matrix = IsMatrixClass(record->typeCode);
+    if (index >= static_cast<uint32_t>(matrix ? MatrixRowCount(record->typeCode) : count)) {
         Throw(info.GetIsolate(), "Index Out Of Bounds");
         return;
     }
-    info.GetReturnValue().Set(components[index]);
+    if (matrix)
+        info.GetReturnValue().Set(MatrixRowToV8(*record->engine, components, record->typeCode, index));
+    else
+        info.GetReturnValue().Set(components[index]);
 }
 
 void SetNumericIndex(uint32_t index, v8::Local<v8::Value> value, const v8::PropertyCallbackInfo<v8::Value>& info) {
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
     if (!record)
         return;
-    // Taken here, never stored as a property of the object.
+    // Taken here, never stored as a property of the object; a matrix's rows are not written this way.
     info.GetReturnValue().Set(value);
+    if (IsMatrixClass(record->typeCode))
+        return;
     if (index >= static_cast<uint32_t>(NumericArity(record->typeCode))) {
         Throw(info.GetIsolate(), "Index Out Of Bounds");
         return;
@@ -611,25 +632,6 @@ void FieldIsWritable(const v8::FunctionCallbackInfo<v8::Value>& info) {
 }
 void FieldCallbackNoOp(const v8::FunctionCallbackInfo<v8::Value>&) {}
 
-void SetMethod(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, const char* name,
-               v8::FunctionCallback callback, v8::Local<v8::Value> data) {
-    prototype->Set(isolate, name, v8::FunctionTemplate::New(isolate, callback, data));
-}
-
-// A field class bound to its type's record, inheriting the field base, whose instances hold one native value.
-v8::Local<v8::FunctionTemplate> NewFieldClass(V8EngineWrapper& engine, v8::Local<v8::FunctionTemplate> base, int code,
-                                              const char* name, v8::FunctionCallback constructor,
-                                              v8::Local<v8::External>& data) {
-    v8::Isolate* isolate = engine.GetIsolate();
-    V8ClassData* classData = engine.GetClassData(code);
-    classData->typeCode = code;
-    data = v8::External::New(isolate, classData);
-    v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, constructor, data);
-    classTemplate->Inherit(base);
-    classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, name).ToLocalChecked());
-    classTemplate->InstanceTemplate()->SetInternalFieldCount(1);
-    return classTemplate;
-}
 
 void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
                          v8::Local<v8::FunctionTemplate> base, const NumericClass& entry) {
@@ -659,6 +661,8 @@ void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
         SetMethod(isolate, prototype, "getHSV", &ColorGetHSV, data);
         SetMethod(isolate, prototype, "setHSV", &ColorSetHSV, data);
     }
+    if (IsMatrixClass(entry.code))
+        AddMatrixMethods(isolate, prototype, data, entry.code);
     if (entry.code == FieldCode::SFRotation) {
         SetMethod(isolate, prototype, "inverse", &RotationInverse, data);
         SetMethod(isolate, prototype, "getAxis", &RotationGetAxis, data);
@@ -689,6 +693,7 @@ constexpr MultipleClass kMultipleClasses[] = {
     {FieldCode::MFDouble, "MFDouble"},     {FieldCode::MFVec2d, "MFVec2d"},
     {FieldCode::MFVec3d, "MFVec3d"},       {FieldCode::MFVec4d, "MFVec4d"},
     {FieldCode::MFMatrix3d, "MFMatrix3d"}, {FieldCode::MFMatrix4d, "MFMatrix4d"},
+    {FieldCode::MFImage, "MFImage"},
 };
 
 // The field a multiple-value object shows, when it shows one of that class.
@@ -718,6 +723,7 @@ bool ResizeField(NodeField& field, uint64_t count) {
     case FieldCode::MFInt32: static_cast<MF<int>&>(field).GetValue().resize(n); return true;
     case FieldCode::MFString: static_cast<MFString&>(field).GetValue().resize(n); return true;
     case FieldCode::MFURL: static_cast<MFURL&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFImage: static_cast<MF<PixelImage>&>(field).GetValue().resize(n); return true;
     default: break;
     }
     bool done = false;
@@ -808,8 +814,15 @@ bool SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::L
     double components[16];
     int count = 0;
     NodeBase* node = nullptr;
+    PixelImage image;
     const int elementCode = code - FieldCode::MultipleOffset;
-    if (code == FieldCode::MFNode) {
+    if (code == FieldCode::MFImage) {
+        V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+        const PixelImage* source = record && record->typeCode == FieldCode::SFImage ? V8ImageOf(*record) : nullptr;
+        if (!source)
+            return false;
+        image = *source;
+    } else if (code == FieldCode::MFNode) {
         if (!value->IsNull() && !V8NodeOf(value, node))
             return false;
     } else if (IsNumericType(elementCode)) {
@@ -845,6 +858,7 @@ bool SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::L
     case FieldCode::MFInt32: static_cast<MF<int>&>(field).GetValue()[i] = static_cast<int>(number); return true;
     case FieldCode::MFString: static_cast<MFString&>(field).GetValue()[i] = text; return true;
     case FieldCode::MFURL: static_cast<MFURL&>(field).GetValue()[i] = UrlEntry(text); return true;
+    case FieldCode::MFImage: static_cast<MF<PixelImage>&>(field).GetValue()[i] = std::move(image); return true;
     default: break;
     }
     return WriteComponents(&field, static_cast<int64_t>(index), elementCode, components, 0, count);
@@ -859,6 +873,7 @@ std::string ElementText(const NodeField& field, size_t i) {
     case FieldCode::MFInt32: return std::to_string(static_cast<const MF<int>&>(field).GetValue()[i]);
     case FieldCode::MFString: return static_cast<const MFString&>(field).GetValue()[i];
     case FieldCode::MFURL: return static_cast<const MFURL&>(field).GetValue()[i].url;
+    case FieldCode::MFImage: return V8ImageText(static_cast<const MF<PixelImage>&>(field).GetValue()[i]);
     default: break;
     }
     double components[16];
@@ -878,7 +893,7 @@ std::string ElementText(const NodeField& field, size_t i) {
 std::string MultipleText(const NodeField* field, int classCode) {
     if (classCode == FieldCode::MFNode)
         return "MFNode";
-    const bool strings = classCode == FieldCode::MFString;
+    const bool strings = classCode == FieldCode::MFString || classCode == FieldCode::MFImage;
     if (!field)
         return strings ? "[ ]" : "[]";
     std::string text = strings ? "[ " : "[";
@@ -901,7 +916,7 @@ void ConstructMultiple(const v8::FunctionCallbackInfo<v8::Value>& info) {
         return;
     }
     V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
-    std::shared_ptr<V8FieldValue> value = NewValue(engine, data.typeCode);
+    std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, data.typeCode);
     if (!value->field)
         return;
     for (int i = 0; i < info.Length(); ++i) {
@@ -992,6 +1007,45 @@ void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate>
 
 } // namespace
 
+bool V8ReadComponents(const V8ObjectRecord& record, double* out, int& count) {
+    return ReadComponents(record, out, count);
+}
+
+bool V8WriteComponents(V8ObjectRecord& record, const double* in, int first, int count) {
+    return WriteComponents(record, in, first, count);
+}
+
+v8::Local<v8::Object> V8NewNumericObject(V8EngineWrapper& engine, int code, const double* components, int count) {
+    return NewNumericObject(engine, code, components, count);
+}
+
+std::shared_ptr<V8FieldValue> NewFieldValue(V8EngineWrapper& engine, int typeCode) {
+    auto value = std::make_shared<V8FieldValue>();
+    const bool nodes = typeCode == FieldCode::SFNode || typeCode == FieldCode::MFNode;
+    value->field.reset(CreateField(typeCode, nodes ? nullptr : engine.GetScriptNode()));
+    return value;
+}
+
+void SetMethod(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, const char* name,
+               v8::FunctionCallback callback, v8::Local<v8::Value> data) {
+    prototype->Set(isolate, name, v8::FunctionTemplate::New(isolate, callback, data));
+}
+
+// A field class bound to its type's record, inheriting the field base, whose instances hold one native value.
+v8::Local<v8::FunctionTemplate> NewFieldClass(V8EngineWrapper& engine, v8::Local<v8::FunctionTemplate> base, int code,
+                                              const char* name, v8::FunctionCallback constructor,
+                                              v8::Local<v8::External>& data) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    V8ClassData* classData = engine.GetClassData(code);
+    classData->typeCode = code;
+    data = v8::External::New(isolate, classData);
+    v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, constructor, data);
+    classTemplate->Inherit(base);
+    classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, name).ToLocalChecked());
+    classTemplate->InstanceTemplate()->SetInternalFieldCount(1);
+    return classTemplate;
+}
+
 void CopyFieldValue(NodeField& target, const NodeField& source) {
     if (&target == &source)
         return;
@@ -1008,7 +1062,7 @@ std::string V8TextOf(v8::Isolate* isolate, v8::Local<v8::Value> value) {
 }
 
 v8::Local<v8::Value> NodeListToV8(V8EngineWrapper& engine, const std::vector<SPtr<NodeBase>>& nodes) {
-    std::shared_ptr<V8FieldValue> value = NewValue(engine, FieldCode::MFNode);
+    std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, FieldCode::MFNode);
     auto* list = static_cast<MFGenericNode*>(value->field.get());
     if (!list)
         return v8::Undefined(engine.GetIsolate());
@@ -1046,6 +1100,7 @@ void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
     SetMethod(isolate, baseMethods, "removeFieldCallback", &FieldCallbackNoOp, data);
     for (const NumericClass& entry : kNumericClasses)
         InstallNumericClass(engine, global, base, entry);
+    InstallImageClass(engine, global, base);
     for (const MultipleClass& entry : kMultipleClasses)
         InstallMultipleClass(engine, global, base, entry);
     // An MFURL value is shown by the MFString class.
@@ -1091,7 +1146,7 @@ v8::Local<v8::Value> FieldToV8(V8EngineWrapper& engine, const std::shared_ptr<V8
 }
 
 v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field, int access) {
-    std::shared_ptr<V8FieldValue> value = NewValue(engine, field.GetType());
+    std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, field.GetType());
     value->access = access;
     if (!value->field)
         return v8::Undefined(engine.GetIsolate());
@@ -1146,6 +1201,14 @@ bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeFiel
             target.SetNode(node);
         else
             target.ClearNode();
+        return true;
+    }
+    case FieldCode::SFImage: {
+        V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+        const PixelImage* image = record && record->typeCode == FieldCode::SFImage ? V8ImageOf(*record) : nullptr;
+        if (!image)
+            return false;
+        static_cast<SF<PixelImage>&>(field).GetValue() = *image;
         return true;
     }
     default: break;

@@ -55,6 +55,24 @@ struct V8ClassData {
     int typeCode = 0;
 };
 
+// The numbers of a vector, colour, rotation or matrix object (or element); false when it shows none.
+bool V8ReadComponents(const V8ObjectRecord& record, double* out, int& count);
+// Writes numbers from `first` on; a matrix written this way is marked general. False when it shows none.
+bool V8WriteComponents(V8ObjectRecord& record, const double* in, int first, int count);
+// A new object of the numeric class with a value of its own holding the numbers.
+v8::Local<v8::Object> V8NewNumericObject(V8EngineWrapper& engine, int code, const double* components, int count);
+
+// A value of its own for a new field of the type (node fields hold their nodes without parenting them).
+std::shared_ptr<V8FieldValue> NewFieldValue(V8EngineWrapper& engine, int typeCode);
+// Sets a method on a class's prototype.
+void SetMethod(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, const char* name,
+               v8::FunctionCallback callback, v8::Local<v8::Value> data);
+// A field class bound to its type's record, inheriting the field base, whose instances hold one native value;
+// `data` receives the class's data value.
+v8::Local<v8::FunctionTemplate> NewFieldClass(V8EngineWrapper& engine, v8::Local<v8::FunctionTemplate> base, int code,
+                                              const char* name, v8::FunctionCallback constructor,
+                                              v8::Local<v8::External>& data);
+
 // Builds the field class templates of the engine's isolate and sets their constructors on the global template.
 void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global);
 

@@ -148,4 +148,30 @@ TEST(V8Worlds, BrowserMembersAndAReplacedWorld) {
         EXPECT_THAT(text, HasSubstr(line)) << text;
 }
 
+// SFImage (members, copies, sizes out of range refused), MFImage element views that outlive their element,
+// and the matrix classes: rows by index, construction forms and the methods.
+TEST(V8Worlds, ImageAndMatrixClasses) {
+    const worldload::WorldLoadReport report = RunV8World("image_matrix.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "2 1 3\n0xff0000 0x00ff00\n",
+             "0 0 0|0 0 0|1 1 1\n0x0a|1\n",
+             "8\n4 2 2 1\n0x01 0x02\n0x03 0x04\n1\n99\n2 1\n",
+             "RangeError: Image size out of range\n-1\nRangeError: Image size out of range\n",
+             "3 [ 2 2 1\n0x63 0x02\n0x03 0x04, 2 2 2\n0x0063 0x0002\n0x0003 0x0004, 0 0 0 ] 2\n",
+             "undefined undefined\n2\n41 41 9\n",
+             "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1|1 2 0 0 0 0 0 0 0|nan 5 0 0 0 0 0 0 0|2 0 0 0 2 0 0 0 2\n",
+             "7,8,9 3\nIndex Out Of Bounds\n1,2,3\n",
+             "1 0 0 0 1 0 0 0 1\n1 0 0 0 1 0 3 4 1\nnan nan nan nan nan nan nan nan nan\n",
+             "3 4 | 0 0 0.5 | 2 2\n5.78318",
+             "1 2 3 | 0 1 0 1 | 2 2 2\n1 2 3 | 0 0 0 | undefined\n",
+             "2 0 0 0 0 1 0 0 0 0 1 0 10 0 0 1 | 2 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1 | "
+             "0.5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 | 1 0 0 5 0 1 0 0 0 0 1 0 0 0 0 1\n",
+             "[1 0 0 0 1 0 0 0 1] 0,1,0\n1 0 0 0 | 2 3 4\n1 2 true true\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 } // namespace
