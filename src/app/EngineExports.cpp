@@ -1,7 +1,9 @@
 #include "app/Application.h"
+#include "app/FileTypeRegistration.h"
 #include "app/sai/SAIMessage.h"
 
 #include <cstdint>
+#include <cstdio>
 
 extern "C" core::ApplicationBase* CreateInstance() {
     const std::string version = std::string("5.0") + "." + "8" + " (r" + "1406" + ")";
@@ -12,4 +14,16 @@ extern "C" core::ApplicationBase* CreateInstance() {
 extern "C" __attribute__((visibility("default"))) int32_t SAIMessage(uint32_t message, void* const* input,
                                                                      void* const* output) {
     return core::DispatchSAIMessage(message, input, output);
+}
+
+// Makes `programPath` the desktop's handler of VRML and X3D worlds for the current user; the control
+// library's registration calls it. False, said on standard error, when a file cannot be written.
+extern "C" __attribute__((visibility("default"))) bool RegisterWorldFileTypes(const char* programPath) {
+    if (!programPath)
+        return false;
+    std::string error;
+    if (core::RegisterFileTypes(core::UserFileTypeFolders(), programPath, true, true, true, error))
+        return true;
+    std::fprintf(stderr, "Unable to register the file types: %s\n", error.c_str());
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/WindowManager.h"
 #include "app/WindowMessages.h"
 #include "core/abstract/KeyDeviceSensorBase.h"
 #include "core/module/RayIntersectorBase.h"
@@ -130,6 +131,31 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
     m_handled = true;
     m_registry->modifierKeys = static_cast<uint8_t>(modifiers);
     RootNode* root = ScenesOfInputWindow(m_registry)->GetCurrentRoot();
+    // Embedded, the host's window is the view and the host's loop drives it: its creation asks for
+    // the frame timer (the period in milliseconds is the answer), its size is the view's, and each
+    // tick or paint runs one frame.
+    if (!m_frame) {
+        switch (message) {
+        case kMsgCreate:
+            if (WindowManager* windows = m_registry->GetWindowManager())
+                return static_cast<intptr_t>(windows->GetMinimumFramePeriod() * 1000.0f);
+            return 0;
+        case kMsgSize:
+            Resize(static_cast<int>(static_cast<uint32_t>(lParam) & 0xFFFF),
+                   static_cast<int>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF));
+            return 0;
+        case kMsgTimer:
+        case kMsgPaint:
+            if (WindowManager* windows = m_registry->GetWindowManager())
+                windows->UpdateFrame();
+            return 0;
+        case kMsgDestroy:
+            m_handled = false;
+            return 0;
+        default:
+            break;
+        }
+    }
     switch (message) {
     case kMsgClose:
         DiscardRecordedViewpoints();

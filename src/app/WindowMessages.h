@@ -7,8 +7,10 @@
 namespace core::ui {
 
 // Message numbers.
+inline constexpr uint32_t kMsgCreate = 0x0001;
 inline constexpr uint32_t kMsgDestroy = 0x0002;
 inline constexpr uint32_t kMsgSize = 0x0005;
+inline constexpr uint32_t kMsgPaint = 0x000F;
 inline constexpr uint32_t kMsgKillFocus = 0x0008;
 inline constexpr uint32_t kMsgClose = 0x0010;
 inline constexpr uint32_t kMsgQuit = 0x0012;

@@ -1,0 +1,370 @@
+#include "ContainerHost.h"
+#include "ControlDialogs.h"
+#include "EngineBinding.h"
+#include "KelvraActiveXPlugin.h"
+#include "KelvraXCtrl.h"
+#include "PageAddress.h"
+
+#include "services/util/KeyStore.h"
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace container;
+using control::IEmbeddedControl;
+namespace message = control::message;
+
+// Points the per-user folders at a fresh folder for one test and back afterwards.
+class UserFolders {
+public:
+    UserFolders() : m_root(std::filesystem::temp_directory_path() / ("kelvra-control-" + std::to_string(getpid()) + "-" +
+                                                                       std::to_string(++s_count))) {
+        std::filesystem::create_directories(m_root);
+        Set("XDG_CONFIG_HOME", (m_root / "config").string());
+        Set("XDG_DATA_HOME", (m_root / "data").string());
+    }
+    ~UserFolders() {
+        for (const auto& [name, value] : m_saved) {
+            if (value.has_value())
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    const std::filesystem::path& Root() const { return m_root; }
+
+private:
+    void Set(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    static inline int s_count = 0;
+    std::filesystem::path m_root;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+std::unique_ptr<ControlLibrary> OpenControlLibrary() {
+    std::string error;
+    auto library = ControlLibrary::Open(control::EngineBinding::ControlFolder() + "/libKelvraEngineX.so", error);
+    EXPECT_TRUE(library) << error;
+    return library;
+}
+
+TEST(ControlPage, TheWorldIsResolvedAgainstThePagesFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://host/dir/page.html", "http://host/dir"},
+        {"http://host/dir/page.html?x=1#top", "http://host/dir"},
+        {"http://host", "http://host/"},
+        {"http://host/page.html", "http://host/"},
+        {"file:///home/user/pages/page.html", "/home/user/pages"},
+        {"file://localhost/home/user/page.html", "/home/user"},
+        {"/srv/www/page.html", "/srv/www"},
+        {"", ""},
+    };
+    for (const auto& [page, folder] : cases)
+        EXPECT_EQ(control::PageDirectoryOf(page), folder) << page;
+    // Kept whole: no cut at 255 characters, nothing lost of a character beyond Latin-1.
+    const std::string longFolder = "http://host/" + std::string(300, 'd') + "/\xC4\x80\xE2\x82\xAC";
+    EXPECT_EQ(control::PageDirectoryOf(longFolder + "/page.html"), longFolder);
+}
+
+TEST(ControlPage, OnlyWebFtpAndMailAddressesGoToTheDesktop) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://example.com/", true}, {"HTTPS://example.com/a.wrl", true}, {"ftp://example.com/f", true},
+        {"mailto:someone@example.com", true}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+        {"smb://server/share", false}, {"/usr/bin/xterm", false}, {"http:", false}, {"mailto:", false},
+        {"http//example.com", false}, {"", false},
+    };
+    for (const auto& [url, navigable] : cases)
+        EXPECT_EQ(control::IsSystemNavigable(url), navigable) << url;
+}
+
+std::vector<std::string> g_opened;
+bool RecordOpened(const std::string& url) {
+    g_opened.push_back(url);
+    return true;
+}
+
+TEST(ControlPage, ALinkThePageRefusesFallsBackToTheDesktopForSafeSchemesOnly) {
+    g_opened.clear();
+    control::KelvraActiveXPlugin::SetSystemOpener(&RecordOpened);
+    com::ComPtr<control::KelvraXCtrl> control = com::MakeObject<control::KelvraXCtrl>();
+    com::ComPtr<Site> site = com::MakeObject<Site>();
+    control->SetClientSite(site.Get());
+    {
+        control::KelvraActiveXPlugin plugin(*control.Get());
+        EXPECT_TRUE(plugin.Navigate("http://example.com/a.wrl", "_blank"));
+        EXPECT_TRUE(g_opened.empty()) << "the page followed the link itself";
+        site->followsLinks = false;
+        EXPECT_TRUE(plugin.Navigate("https://example.com/b.wrl", "frame"));
+        EXPECT_FALSE(plugin.Navigate("file:///home/user/.bashrc", ""));
+        EXPECT_FALSE(plugin.Navigate("smb://server/share", ""));
+        EXPECT_FALSE(plugin.HandleScriptUrl("javascript:alert(1)"));
+    }
+    control::KelvraActiveXPlugin::SetSystemOpener(nullptr);
+    EXPECT_EQ(g_opened, std::vector<std::string>{"https://example.com/b.wrl"});
+    ASSERT_EQ(site->navigations.size(), 4u);
+    EXPECT_EQ(site->navigations[0], std::make_pair(std::string("http://example.com/a.wrl"), std::string("_blank")));
+    EXPECT_EQ(site->navigations[1].second, "frame");
+}
+
+TEST(ControlProperties, TheWorldToOpenComesFromUrlThenUrlThenSrc) {
+    struct Case {
+        std::vector<std::pair<Bstr, Bstr>> params;
+        std::string open;
+        Bstr url;
+    };
+    const Case cases[] = {
+        {{{u"Url", u"a.wrl"}, {u"URL", u"b.wrl"}, {u"SRC", u"c.wrl"}}, "a.wrl", u"a.wrl"},
+        {{{u"Url", u""}, {u"URL", u"b.wrl"}, {u"SRC", u"c.wrl"}}, "b.wrl", u""},
+        {{{u"SRC", u"c+d%20e.wrl"}}, "c+d%20e.wrl", u""},
+        {{}, "", u""},
+    };
+    for (const Case& c : cases) {
+        com::ComPtr<control::KelvraXCtrl> control = com::MakeObject<control::KelvraXCtrl>();
+        com::ComPtr<Site> site = com::MakeObject<Site>();
+        site->pageUrl = u"http://host/pages/\u0100/page.html";
+        control->SetClientSite(site.Get());
+        com::ComPtr<PropertyBag> bag = com::MakeObject<PropertyBag>();
+        for (const auto& [name, value] : c.params)
+            bag->values[name] = com::Variant::FromText(value);
+        ASSERT_EQ(control->Load(bag.Get()), com::S_OK);
+        EXPECT_EQ(control->GetOpenUrl(), c.open);
+        EXPECT_EQ(control->GetUrl(), c.url);
+        // The page's address whole, U+0100 included.
+        EXPECT_EQ(control->GetPageUrl(), "http://host/pages/\xC4\x80/page.html");
+        EXPECT_EQ(control->GetOpenBase(), "http://host/pages/\xC4\x80");
+    }
+}
+
+TEST(ControlProperties, SavingWritesVersionPortAndUrl) {
+    com::ComPtr<control::KelvraXCtrl> control = com::MakeObject<control::KelvraXCtrl>();
+    com::ComPtr<PropertyBag> bag = com::MakeObject<PropertyBag>();
+    bag->values[u"Port"] = com::Variant::FromText(u"4848");
+    ASSERT_EQ(control->Load(bag.Get()), com::S_OK);
+    EXPECT_EQ(control->GetPort(), 4848);
+    com::ComPtr<PropertyBag> saved = com::MakeObject<PropertyBag>();
+    ASSERT_EQ(control->Save(saved.Get()), com::S_OK);
+    EXPECT_EQ(saved->values[u"_Version"].Integer(), 0x00050008);
+    EXPECT_EQ(saved->values[u"Port"].Integer(), 4848);
+    EXPECT_EQ(saved->values[u"Url"].Text(), u"");
+    EXPECT_TRUE(saved->values.count(u"URL") && saved->values.count(u"SRC")) << "an empty Url writes its other names";
+    control->InitNew();
+    EXPECT_EQ(control->GetPort(), 0);
+}
+
+TEST(ControlDispatch, PageScriptsReachTheMembersByName) {
+    UserFolders folders;
+    auto library = OpenControlLibrary();
+    ASSERT_TRUE(library);
+    com::ComPtr<IEmbeddedControl> control;
+    ASSERT_EQ(library->CreateControl(control), com::S_OK);
+    EXPECT_EQ(library->CanUnloadNow(), com::S_FALSE) << "a control is alive";
+    control->InitNew();
+
+    EXPECT_EQ(PutProperty(control.Get(), u"url", com::Variant::FromText(u"world.wrl")), com::S_OK);
+    com::Variant value;
+    ASSERT_EQ(GetProperty(control.Get(), u"URL", value), com::S_OK);
+    EXPECT_EQ(value.Text(), u"world.wrl");
+    EXPECT_EQ(PutProperty(control.Get(), u"Port", com::Variant::FromText(u"5000")), com::S_OK);
+    ASSERT_EQ(GetProperty(control.Get(), u"Port", value), com::S_OK);
+    EXPECT_EQ(value.Integer(), 5000);
+    // The external Java link stays shut for a page while the user's settings do not allow it.
+    ASSERT_EQ(CallMember(control.Get(), u"initJava", com::DISPATCH_METHOD, {com::Variant::FromInt32(5001)}, &value), com::S_OK);
+    EXPECT_EQ(value.Type(), com::VT_BOOL);
+    EXPECT_EQ(value.Integer(), 0);
+    EXPECT_FALSE(control::KelvraXCtrl::IsJavaLinkAllowed());
+    EXPECT_EQ(CallMember(control.Get(), u"initJava", com::DISPATCH_METHOD, {}, &value), com::DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(CallMember(control.Get(), u"noSuchMember", com::DISPATCH_METHOD, {}, &value), com::DISP_E_UNKNOWNNAME);
+
+    // Keys that would scroll the page go to the engine instead.
+    for (uintptr_t key = 0x21; key <= 0x28; ++key)
+        EXPECT_TRUE(control->PreTranslateMessage(message::kKeyDown, key, 0)) << key;
+    EXPECT_FALSE(control->PreTranslateMessage(message::kKeyDown, 0x20, 0));
+    EXPECT_FALSE(control->PreTranslateMessage(message::kKeyDown, 0x29, 0));
+    EXPECT_FALSE(control->PreTranslateMessage(message::kMouseMove, 0x21, 0));
+    control.Reset();
+    EXPECT_EQ(library->CanUnloadNow(), com::S_OK);
+}
+
+TEST(ControlDrawing, APlaceholderShowsTheUrlOnGrey) {
+    com::ComPtr<control::KelvraXCtrl> control = com::MakeObject<control::KelvraXCtrl>();
+    control->SetUrl(u"world.wrl");
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 60);
+    cairo_t* cairo = cairo_create(surface);
+    ASSERT_EQ(control->Draw(cairo, 0, 0, 300, 60), com::S_OK);
+    cairo_surface_flush(surface);
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    EXPECT_EQ(pixels[2 * stride + 2] & 0xFFFFFF, 0x969696u);
+    EXPECT_EQ(pixels[55 * stride + 295] & 0xFFFFFF, 0x969696u);
+    int dark = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 10; x < 290; ++x)
+            dark += (pixels[y * stride + x] & 0xFF) < 0x40;
+    EXPECT_GT(dark, 100) << "the text is drawn from (10, 10)";
+    int above = 0;
+    for (int x = 0; x < 300; ++x)
+        above += (pixels[5 * stride + x] & 0xFFFFFF) != 0x969696u;
+    EXPECT_EQ(above, 0) << "nothing above the text's top";
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(control->Draw(nullptr, 0, 0, 1, 1), com::E_POINTER);
+}
+
+TEST(ControlDialogs, TheAboutBoxSaysWhatItIs) {
+    if (!gtk_init_check(nullptr, nullptr))
+        GTEST_SKIP() << "no display";
+    static std::string title;
+    static std::string text;
+    title.clear();
+    text.clear();
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next) {
+            if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data)))
+                continue;
+            title = gtk_window_get_title(GTK_WINDOW(item->data));
+            gchar* shown = nullptr;
+            g_object_get(item->data, "text", &shown, nullptr);
+            text = shown ? shown : "";
+            g_free(shown);
+            gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+        }
+        g_list_free(windows);
+        return title.empty() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }, nullptr);
+    com::ComPtr<control::KelvraXCtrl> control = com::MakeObject<control::KelvraXCtrl>();
+    ASSERT_EQ(CallMember(static_cast<com::IDispatch*>(control.Get()), u"AboutBox", com::DISPATCH_METHOD, {}), com::S_OK);
+    EXPECT_EQ(title, "About Kelvra Control");
+    EXPECT_EQ(text, "Kelvra Control, Version 1.0");
+}
+
+// The whole road: the container makes the control in its window, the page names a world relative to
+// itself, the engine draws it there, and a click on its link reaches the page.
+TEST(ControlWindow, AWorldLoadsIntoTheControlsWindowAndItsLinksReachThePage) {
+    UserFolders folders;
+    auto library = OpenControlLibrary();
+    ASSERT_TRUE(library);
+    HostWindow window;
+    if (!window.Create(160, 120))
+        GTEST_SKIP() << "no display";
+    com::ComPtr<IEmbeddedControl> control;
+    ASSERT_EQ(library->CreateControl(control), com::S_OK);
+    com::ComPtr<Site> site = com::MakeObject<Site>();
+    site->pageUrl = Widen("file://" + std::string(KELVRA_TEST_DATA_DIR) + "/control/page.html");
+    control->SetClientSite(site.Get());
+    com::ComPtr<PropertyBag> bag = com::MakeObject<PropertyBag>();
+    // A '+' in the address is a plus: the file is "anchor+box.wrl".
+    bag->values[u"SRC"] = com::Variant::FromText(u"anchor+box.wrl");
+    ASSERT_EQ(control->Load(bag.Get()), com::S_OK);
+    ASSERT_EQ(control->CreateInWindow(window.Id(), window.Width(), window.Height()), com::S_OK);
+    ASSERT_EQ(site->timers.count(1), 1u) << "the engine asked for its frame timer";
+    EXPECT_GT(site->timers[1], 0u);
+
+    const bool drawn = window.PumpUntil(*control.Get(), *site.Get(), std::chrono::seconds(60), [&] {
+        return window.ReadPixel(80, 60) == 0xFF0000 && window.ReadPixel(3, 3) == 0x0000FF;
+    });
+    EXPECT_TRUE(drawn) << "middle " << std::hex << window.ReadPixel(80, 60) << ", corner " << window.ReadPixel(3, 3);
+
+    window.Click(*control.Get(), *site.Get(), 80, 60);
+    window.PumpUntil(*control.Get(), *site.Get(), std::chrono::seconds(10), [&] { return !site->navigations.empty(); });
+    ASSERT_EQ(site->navigations.size(), 1u);
+    EXPECT_EQ(site->navigations[0].first, std::string(KELVRA_TEST_DATA_DIR) + "/control/anchor+box.wrl");
+    EXPECT_EQ(site->navigations[0].second, "_blank");
+
+    EXPECT_EQ(control->DestroyWindow(), com::S_OK);
+    EXPECT_EQ(site->timers.count(1), 0u) << "the frame timer stops with the window";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControlRegistration, RegisteringWritesTheClassTableAndUnregisteringRemovesIt) {
+    UserFolders folders;
+    auto library = OpenControlLibrary();
+    ASSERT_TRUE(library);
+    ASSERT_EQ(library->Register(), com::S_OK);
+    const std::string storePath = core::KeyStore::DefaultPath();
+    ASSERT_EQ(storePath.rfind(folders.Root().string(), 0), 0u) << storePath;
+    const auto contents = [&] {
+        std::ifstream file(storePath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string first = contents();
+    ASSERT_EQ(library->Register(), com::S_OK);
+    EXPECT_EQ(contents(), first) << "registering twice leaves the same entries";
+
+    core::KeyStore store(storePath);
+    ASSERT_TRUE(store.Load());
+    const std::string control = "CLSID\\{EB52A3B6-B1E6-4C36-8B07-B2EF74BA77E7}";
+    const std::string library64 = control::EngineBinding::ControlFolder() + "/libKelvraEngineX.so";
+    const struct {
+        std::string key, name, value;
+    } rows[] = {
+        {control, "", "Kelvra Control"},
+        {control + "\\InprocServer32", "", library64},
+        {control + "\\InprocServer32", "ThreadingModel", "Apartment"},
+        {control + "\\ProgID", "", "KELVRAX.KelvraXCtrl.1"},
+        {control + "\\MiscStatus\\1", "", "131473"},
+        {control + "\\TypeLib", "", "{93588061-D95C-473D-B08B-60D9010C6FF9}"},
+        {"KELVRAX.KelvraXCtrl.1\\CLSID", "", "{EB52A3B6-B1E6-4C36-8B07-B2EF74BA77E7}"},
+        {"CLSID\\{3A10337B-E691-45DB-A86A-A4AAFB1858ED}", "", "Kelvra Property Page"},
+        {"TypeLib\\{93588061-D95C-473D-B08B-60D9010C6FF9}\\5.8\\0\\linux64", "", library64},
+        {"AppID\\{B960813C-FC95-4B51-859F-4AB0C68DC74E}", "", "KelvraX"},
+        {"AppID\\libKelvraEngineX.so", "AppID", "{B960813C-FC95-4B51-859F-4AB0C68DC74E}"},
+        {"Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "409", "Controls that are safely scriptable"},
+    };
+    for (const auto& row : rows) {
+        std::string value;
+        EXPECT_TRUE(store.GetString(row.key, row.name, value)) << row.key << " " << row.name;
+        EXPECT_EQ(value, row.value) << row.key << " " << row.name;
+    }
+    EXPECT_TRUE(store.HasKey(control + "\\Implemented Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}"));
+
+    // The desktop opens worlds with the launcher beside the library, its path quoted.
+    const std::filesystem::path desktop = folders.Root() / "data" / "applications" / "kelvra-player.desktop";
+    std::ifstream desktopFile(desktop);
+    const std::string desktopText((std::istreambuf_iterator<char>(desktopFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(desktopText.find("Exec=\"" + control::EngineBinding::ControlFolder() + "/KelvraPlayer\" %f"),
+              std::string::npos)
+        << desktopText;
+    EXPECT_TRUE(std::filesystem::exists(folders.Root() / "data" / "mime" / "packages" / "kelvra-player.xml"));
+
+    ASSERT_EQ(library->Unregister(), com::S_OK);
+    ASSERT_TRUE(store.Load());
+    for (const char* key : {"CLSID\\{EB52A3B6-B1E6-4C36-8B07-B2EF74BA77E7}", "CLSID\\{3A10337B-E691-45DB-A86A-A4AAFB1858ED}",
+                            "KELVRAX.KelvraXCtrl.1", "TypeLib\\{93588061-D95C-473D-B08B-60D9010C6FF9}\\5.8",
+                            "AppID\\{B960813C-FC95-4B51-859F-4AB0C68DC74E}", "AppID\\libKelvraEngineX.so"})
+        EXPECT_FALSE(store.HasKey(key)) << key;
+    EXPECT_FALSE(store.HasKey(control + "\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}"));
+    EXPECT_TRUE(std::filesystem::exists(desktop)) << "the file types stay";
+    EXPECT_EQ(library->Unregister(), com::S_OK) << "unregistering twice is no failure";
+}
+
+TEST(ControlRegistration, AStoreThatCannotBeSavedFailsTheRegistration) {
+    UserFolders folders;
+    // A folder where the store's file should be: nothing can be written there.
+    std::filesystem::create_directories(core::KeyStore::DefaultPath());
+    auto library = OpenControlLibrary();
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(com::Failed(library->Register()));
+}
+
+} // namespace
