@@ -76,4 +76,50 @@ bool ChooseWorldFile(const std::string& filter, std::string& path) {
     return chosen;
 }
 
+namespace {
+
+struct PageWidgets {
+    GtkWidget* field;
+    const std::function<void(std::string&)>* browse;
+};
+
+void OnBrowse(GtkButton*, gpointer data) {
+    auto* widgets = static_cast<PageWidgets*>(data);
+    std::string text = gtk_entry_get_text(GTK_ENTRY(widgets->field));
+    (*widgets->browse)(text);
+    gtk_entry_set_text(GTK_ENTRY(widgets->field), text.c_str());
+}
+
+} // namespace
+
+DialogResult ShowPropertyPageDialog(std::string& field, const std::function<void(std::string&)>& browse) {
+    if (!ToolkitReady())
+        return DialogResult::Unavailable;
+    GtkWidget* dialog = gtk_dialog_new_with_buttons("General", nullptr, GTK_DIALOG_MODAL, "_Cancel",
+                                                    GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
+    GtkWidget* label = gtk_label_new("Url :");
+    gtk_widget_set_halign(label, GTK_ALIGN_START);
+    GtkWidget* entry = gtk_entry_new();
+    gtk_widget_set_name(entry, "2001");
+    gtk_entry_set_text(GTK_ENTRY(entry), field.c_str());
+    gtk_entry_set_width_chars(GTK_ENTRY(entry), 32);
+    GtkWidget* button = gtk_button_new_with_label("Browse");
+    gtk_widget_set_name(button, "2002");
+    PageWidgets widgets{entry, &browse};
+    g_signal_connect(button, "clicked", G_CALLBACK(OnBrowse), &widgets);
+    gtk_grid_attach(GTK_GRID(grid), label, 0, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), entry, 1, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), button, 2, 0, 1, 1);
+    gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid);
+    gtk_widget_show_all(dialog);
+    const bool confirmed = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
+    if (confirmed)
+        field = gtk_entry_get_text(GTK_ENTRY(entry));
+    gtk_widget_destroy(dialog);
+    return confirmed ? DialogResult::Confirmed : DialogResult::Cancelled;
+}
+
 } // namespace control

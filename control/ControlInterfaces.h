@@ -34,6 +34,7 @@ inline constexpr Guid IID_IClassFactory{0x00000001u, 0x0000u, 0x0000u, {0xC0, 0,
 inline constexpr Guid IID_IControlSite{0x6B1C2F40u, 0x5E0Au, 0x4C7Du, {0x9A, 0x51, 0x20, 0x3E, 0x8F, 0x11, 0xC4, 0x01}};
 inline constexpr Guid IID_IPropertyBag{0x6B1C2F40u, 0x5E0Au, 0x4C7Du, {0x9A, 0x51, 0x20, 0x3E, 0x8F, 0x11, 0xC4, 0x02}};
 inline constexpr Guid IID_IEmbeddedControl{0x6B1C2F40u, 0x5E0Au, 0x4C7Du, {0x9A, 0x51, 0x20, 0x3E, 0x8F, 0x11, 0xC4, 0x03}};
+inline constexpr Guid IID_IControlPropertyPage{0x6B1C2F40u, 0x5E0Au, 0x4C7Du, {0x9A, 0x51, 0x20, 0x3E, 0x8F, 0x11, 0xC4, 0x04}};
 
 // Dispatch ids of the control's members.
 inline constexpr com::DispId DISPID_ABOUTBOX = -552;
@@ -104,6 +105,16 @@ public:
     virtual bool PreTranslateMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
     // A picture of the control into a cairo context, within the bounds.
     virtual HRESULT Draw(void* cairoContext, int x, int y, int width, int height) = 0;
+};
+
+// The control's property page, as a design tool shows it for a control.
+class IControlPropertyPage : public com::IUnknown {
+public:
+    // The control whose properties the page edits (through its IDispatch).
+    virtual HRESULT SetObject(com::IUnknown* control) = 0;
+    // The page as a modal dialog; its OK applies the field to the control. E_UNEXPECTED without a
+    // control, E_FAIL without a display.
+    virtual HRESULT Show() = 0;
 };
 
 } // namespace control

@@ -1,13 +1,15 @@
 #include "ControlInterfaces.h"
 #include "ControlRegistration.h"
 #include "KelvraXCtrl.h"
+#include "PropertyPage.h"
 
 namespace control {
 
 namespace {
 
-// The class object of the control: makes controls, and keeps the library loaded while locked.
-class ControlFactory : public com::ComObject<IClassFactory> {
+// The class object of one of the library's classes; it keeps the library loaded while locked.
+template <class Made>
+class ClassFactory : public com::ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(com::IUnknown* outer, const Guid& iid, void** object) override {
         if (!object)
@@ -15,8 +17,8 @@ public:
         *object = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        com::ComPtr<KelvraXCtrl> control = com::MakeObject<KelvraXCtrl>();
-        return control->QueryInterface(iid, object);
+        com::ComPtr<Made> made = com::MakeObject<Made>();
+        return made->QueryInterface(iid, object);
     }
     HRESULT LockServer(bool lock) override {
         LiveObjectCount() += lock ? 1 : -1;
@@ -40,10 +42,11 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
     if (!object)
         return com::E_POINTER;
     *object = nullptr;
-    if (!(clsid == control::CLSID_KelvraX))
-        return control::CLASS_E_CLASSNOTAVAILABLE;
-    com::ComPtr<control::ControlFactory> factory = com::MakeObject<control::ControlFactory>();
-    return factory->QueryInterface(iid, object);
+    if (clsid == control::CLSID_KelvraX)
+        return com::MakeObject<control::ClassFactory<control::KelvraXCtrl>>()->QueryInterface(iid, object);
+    if (clsid == control::CLSID_KelvraXPropPage)
+        return com::MakeObject<control::ClassFactory<control::PropertyPage>>()->QueryInterface(iid, object);
+    return control::CLASS_E_CLASSNOTAVAILABLE;
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {

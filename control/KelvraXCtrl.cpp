@@ -163,6 +163,13 @@ HRESULT KelvraXCtrl::InitNew() {
     // Without stored properties the Url opens as it stands, not resolved against the page.
     m_openUrl = core::ToUtf8(m_url);
     m_openBase.clear();
+    // An empty control that a presentation program inserts asks for its world at once.
+    std::string chosen;
+    if (m_url.empty() && m_hostIsPowerPoint && m_running &&
+        ChooseWorldFile(m_engine->Application().GetOpenFileFilter(), chosen)) {
+        m_openUrl = chosen;
+        m_url = core::ToWide(chosen);
+    }
     return com::S_OK;
 }
 
@@ -196,9 +203,11 @@ HRESULT KelvraXCtrl::CreateInWindow(uintptr_t window, int width, int height) {
     }
     core::ApplicationBase& application = m_engine->Application();
     const std::string installFolder = EngineBinding::ControlFolder() + "/";
+    // A refused start keeps the application object until the window goes, but no message reaches it.
     if (!application.Initialize(false, m_engine->LibraryHandle(), 0, kConfigurationPath, installFolder) ||
         !application.Start(0, true))
         return E_FAIL;
+    m_running = true;
     application.SetPlugin(new KelvraActiveXPlugin(*this));
     application.CreateMainWindow(window, kUseDefault, kUseDefault, kUseDefault, kUseDefault);
     // The engine answers its window's creation with the frame period it wants; the embedding
@@ -218,12 +227,13 @@ void KelvraXCtrl::ShutDownEngine() {
     if (m_site)
         m_site->SetTimer(kFrameTimer, 0);
     m_engine->Application().Shutdown();
+    m_running = false;
     // Deletes the application object, and with it the plug-in, before the library closes.
     m_engine.reset();
 }
 
 HRESULT KelvraXCtrl::DestroyWindow() {
-    if (m_engine)
+    if (m_running)
         m_engine->Application().WindowProc(m_windowId, message::kDestroy, 0, 0, nullptr);
     ShutDownEngine();
     m_window.reset();
@@ -238,7 +248,7 @@ intptr_t KelvraXCtrl::DefaultProcessing(uint32_t message) {
 }
 
 intptr_t KelvraXCtrl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (!m_engine)
+    if (!m_running)
         return DefaultProcessing(message);
     core::ApplicationBase& application = m_engine->Application();
     bool handled = false;
@@ -288,7 +298,7 @@ void KelvraXCtrl::SetUrl(const Bstr& url) {
     m_url = url;
     const std::string text = core::ToUtf8(url);
     // Opened at once as it stands: not resolved against the page, not decoded.
-    if (m_engine) {
+    if (m_running) {
         m_engine->Application().LoadUrl(text, std::string(), std::string(), true, true, std::string());
     } else {
         m_openUrl = text;
@@ -306,13 +316,13 @@ bool KelvraXCtrl::IsJavaLinkAllowed() {
 
 void KelvraXCtrl::SetPort(int32_t port) {
     m_port = port;
-    if (m_engine && IsJavaLinkAllowed())
+    if (m_running && IsJavaLinkAllowed())
         m_engine->Application().InitJava(port);
     m_modified = true;
 }
 
 bool KelvraXCtrl::InitJava(int32_t port) {
-    if (!m_engine || !IsJavaLinkAllowed())
+    if (!m_running || !IsJavaLinkAllowed())
         return false;
     return m_engine->Application().InitJava(port);
 }

@@ -73,6 +73,8 @@ private:
 
     com::ComPtr<IControlSite> m_site;
     std::unique_ptr<EngineBinding> m_engine;
+    // The application object started and has the window.
+    bool m_running = false;
     std::unique_ptr<ControlWindow> m_window;
     uintptr_t m_windowId = 0;
     bool m_hostIsPowerPoint = false;

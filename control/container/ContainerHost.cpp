@@ -38,16 +38,20 @@ void* ControlLibrary::Entry(const char* name) const {
     return dlsym(m_handle, name);
 }
 
+HRESULT ControlLibrary::CreateObject(const com::Guid& clsid, const com::Guid& iid, void** object) const {
+    auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(Entry("DllGetClassObject"));
+    void* found = nullptr;
+    const HRESULT result = getClassObject(clsid, IID_IClassFactory, &found);
+    if (com::Failed(result))
+        return result;
+    auto factory = com::ComPtr<IClassFactory>::Adopt(static_cast<IClassFactory*>(found));
+    return factory->CreateInstance(nullptr, iid, object);
+}
+
 HRESULT ControlLibrary::CreateControl(com::ComPtr<IEmbeddedControl>& control) const {
     control.Reset();
-    auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(Entry("DllGetClassObject"));
     void* object = nullptr;
-    const HRESULT found = getClassObject(CLSID_KelvraX, IID_IClassFactory, &object);
-    if (com::Failed(found))
-        return found;
-    auto factory = com::ComPtr<IClassFactory>::Adopt(static_cast<IClassFactory*>(object));
-    object = nullptr;
-    const HRESULT made = factory->CreateInstance(nullptr, IID_IEmbeddedControl, &object);
+    const HRESULT made = CreateObject(CLSID_KelvraX, IID_IEmbeddedControl, &object);
     if (com::Succeeded(made))
         control = com::ComPtr<IEmbeddedControl>::Adopt(static_cast<IEmbeddedControl*>(object));
     return made;

@@ -27,6 +27,8 @@ public:
     ControlLibrary& operator=(const ControlLibrary&) = delete;
 
     HRESULT CreateControl(com::ComPtr<control::IEmbeddedControl>& control) const;
+    // Any class of the library, through its class object.
+    HRESULT CreateObject(const com::Guid& clsid, const com::Guid& iid, void** object) const;
     HRESULT Register() const;
     HRESULT Unregister() const;
     HRESULT CanUnloadNow() const;

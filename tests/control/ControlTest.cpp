@@ -4,6 +4,7 @@
 #include "KelvraActiveXPlugin.h"
 #include "KelvraXCtrl.h"
 #include "PageAddress.h"
+#include "PropertyPage.h"
 
 #include "services/util/KeyStore.h"
 
@@ -365,6 +366,98 @@ TEST(ControlRegistration, AStoreThatCannotBeSavedFailsTheRegistration) {
     auto library = OpenControlLibrary();
     ASSERT_TRUE(library);
     EXPECT_TRUE(com::Failed(library->Register()));
+}
+
+} // namespace
+
+namespace {
+
+com::ComPtr<control::IControlPropertyPage> MakePage(const ControlLibrary& library) {
+    void* object = nullptr;
+    EXPECT_EQ(library.CreateObject(control::CLSID_KelvraXPropPage, control::IID_IControlPropertyPage, &object), com::S_OK);
+    return com::ComPtr<control::IControlPropertyPage>::Adopt(static_cast<control::IControlPropertyPage*>(object));
+}
+
+TEST(ControlPropertyPage, BrowseOffersTheEnginesFileTypesAndApplyingSetsTheUrl) {
+    UserFolders folders;
+    auto library = OpenControlLibrary();
+    ASSERT_TRUE(library);
+    com::ComPtr<IEmbeddedControl> control;
+    ASSERT_EQ(library->CreateControl(control), com::S_OK);
+    control->InitNew();
+    ASSERT_EQ(PutProperty(control.Get(), u"Url", com::Variant::FromText(u"first.wrl")), com::S_OK);
+    com::ComPtr<control::IControlPropertyPage> pageInterface = MakePage(*library);
+    ASSERT_TRUE(pageInterface);
+    EXPECT_EQ(pageInterface->Show(), control::E_UNEXPECTED) << "no control yet";
+    ASSERT_EQ(pageInterface->SetObject(control.Get()), com::S_OK);
+    auto& page = static_cast<control::PropertyPage&>(*pageInterface.Get());
+    EXPECT_EQ(page.FieldText(), u"first.wrl") << "the page opens with the control's Url";
+
+    std::string offered;
+    page.SetFieldText(u"typed but not applied");
+    page.Browse([&](const std::string& filter, std::string&) {
+        offered = filter;
+        return false;
+    });
+    EXPECT_EQ(page.FieldText(), u"first.wrl") << "a cancelled choice shows the page's text again";
+    EXPECT_NE(offered.find("*.wrl"), std::string::npos);
+    EXPECT_NE(offered.find("*.x3d"), std::string::npos);
+
+    page.Browse([](const std::string&, std::string& path) {
+        path = "/worlds/chosen \xE2\x82\xAC.wrl";
+        return true;
+    });
+    EXPECT_EQ(page.FieldText(), u"/worlds/chosen \u20AC.wrl");
+    com::Variant url;
+    ASSERT_EQ(GetProperty(control.Get(), u"Url", url), com::S_OK);
+    EXPECT_EQ(url.Text(), u"first.wrl") << "nothing reaches the control before it is applied";
+    ASSERT_EQ(page.Apply(), com::S_OK);
+    ASSERT_EQ(GetProperty(control.Get(), u"Url", url), com::S_OK);
+    EXPECT_EQ(url.Text(), u"/worlds/chosen \u20AC.wrl");
+}
+
+TEST(ControlPropertyPage, TheDialogsOkAppliesTheField) {
+    if (!gtk_init_check(nullptr, nullptr))
+        GTEST_SKIP() << "no display";
+    com::ComPtr<control::KelvraXCtrl> control = com::MakeObject<control::KelvraXCtrl>();
+    control->SetUrl(u"old.wrl");
+    com::ComPtr<control::PropertyPage> page = com::MakeObject<control::PropertyPage>();
+    ASSERT_EQ(page->SetObject(static_cast<com::IDispatch*>(control.Get())), com::S_OK);
+    static std::string shownText;
+    static bool answered;
+    shownText.clear();
+    answered = false;
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next) {
+            if (!GTK_IS_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data)) ||
+                std::string(gtk_window_get_title(GTK_WINDOW(item->data))) != "General")
+                continue;
+            std::vector<GtkWidget*> pending{GTK_WIDGET(item->data)};
+            while (!pending.empty()) {
+                GtkWidget* widget = pending.back();
+                pending.pop_back();
+                if (GTK_IS_ENTRY(widget) && std::string(gtk_widget_get_name(widget)) == "2001") {
+                    shownText = gtk_entry_get_text(GTK_ENTRY(widget));
+                    gtk_entry_set_text(GTK_ENTRY(widget), "new.wrl");
+                }
+                if (GTK_IS_CONTAINER(widget)) {
+                    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+                    for (GList* child = children; child; child = child->next)
+                        pending.push_back(GTK_WIDGET(child->data));
+                    g_list_free(children);
+                }
+            }
+            gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+            answered = true;
+        }
+        g_list_free(windows);
+        return answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+    }, nullptr);
+    EXPECT_EQ(page->Show(), com::S_OK);
+    EXPECT_EQ(shownText, "old.wrl");
+    EXPECT_EQ(control->GetUrl(), u"new.wrl");
+    EXPECT_EQ(control->GetOpenUrl(), "new.wrl") << "the control opens the applied Url when its window is made";
 }
 
 } // namespace
