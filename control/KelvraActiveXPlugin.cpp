@@ -2,39 +2,11 @@
 
 #include "KelvraXCtrl.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <vector>
-
 namespace control {
 
 namespace {
 
-// Runs xdg-open on the URL as one argument, never through a shell, in a grandchild so that no one
-// waits for the desktop's handler.
-bool OpenWithDesktop(const std::string& url) {
-    std::string argument = url;
-    std::vector<char*> argv = {const_cast<char*>("xdg-open"), argument.data(), nullptr};
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        const pid_t grandchild = fork();
-        if (grandchild == 0) {
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        _exit(grandchild < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-KelvraActiveXPlugin::SystemOpener systemOpener = &OpenWithDesktop;
+KelvraActiveXPlugin::SystemOpener systemOpener = nullptr;
 
 } // namespace
 
@@ -66,11 +38,11 @@ bool KelvraActiveXPlugin::Navigate(const std::string& url, const std::string& ta
     // The target frame has no meaning there.
     if (!IsSystemNavigable(url))
         return false;
-    return systemOpener(url);
+    return systemOpener ? systemOpener(url) : m_control.OpenOnDesktop(url);
 }
 
 void KelvraActiveXPlugin::SetSystemOpener(SystemOpener opener) {
-    systemOpener = opener ? opener : &OpenWithDesktop;
+    systemOpener = opener;
 }
 
 } // namespace control

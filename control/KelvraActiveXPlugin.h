@@ -20,7 +20,7 @@ public:
 
     bool Navigate(const std::string& url, const std::string& targetFrame) override;
 
-    // The desktop opener (xdg-open by default); tests put their own in its place. Null restores it.
+    // The desktop opener (the engine's, xdg-open); tests put their own in its place. Null restores it.
     static void SetSystemOpener(SystemOpener opener);
 
 private:

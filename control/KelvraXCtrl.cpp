@@ -11,6 +11,7 @@
 #include "services/text/TextConversion.h"
 #include "services/util/KeyStore.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -337,6 +338,14 @@ void KelvraXCtrl::AboutBox() {
 
 bool KelvraXCtrl::NavigateThroughSite(const std::string& url, const std::string& targetFrame) {
     return m_site && m_site->NavigateToUrl(core::ToWide(url), core::ToWide(targetFrame)) == com::S_OK;
+}
+
+bool KelvraXCtrl::OpenOnDesktop(const std::string& url) const {
+    if (!m_engine)
+        return false;
+    using OpenFunction = bool (*)(const char*);
+    auto open = reinterpret_cast<OpenFunction>(dlsym(m_engine->LibraryHandle(), "OpenUrlOnDesktop"));
+    return open && open(url.c_str());
 }
 
 void KelvraXCtrl::SetStatusText(const std::string& text) {

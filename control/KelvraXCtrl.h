@@ -53,6 +53,8 @@ public:
 
     // The plug-in's way to the page: true when the embedding program followed the link.
     bool NavigateThroughSite(const std::string& url, const std::string& targetFrame);
+    // The engine's desktop opener (xdg-open); false without an engine.
+    bool OpenOnDesktop(const std::string& url) const;
     // Shows a text in the embedding program's status bar.
     void SetStatusText(const std::string& text);
 

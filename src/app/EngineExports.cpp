@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/FileTypeRegistration.h"
 #include "app/sai/SAIMessage.h"
+#include "services/net/HttpAccess.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,4 +27,10 @@ extern "C" __attribute__((visibility("default"))) bool RegisterWorldFileTypes(co
         return true;
     std::fprintf(stderr, "Unable to register the file types: %s\n", error.c_str());
     return false;
+}
+
+// Opens a web, FTP or mail address, or a local document, with the desktop's handler; the control's
+// link plug-in calls it for the links its page does not follow.
+extern "C" __attribute__((visibility("default"))) bool OpenUrlOnDesktop(const char* url) {
+    return url && core::NavigateToUrl(url, std::string());
 }
