@@ -4,6 +4,7 @@
 
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
+#include "java/EAIInterface.h"
 #include "java/InternalJavaSAI.h"
 #include "java/JVMConnection.h"
 #include "java/JavaPeers.h"
@@ -30,10 +31,14 @@ void SplitJavaUrl(const std::string& resolved, std::string& className, std::stri
 InternalJava::InternalJava(NodeBase* scriptNode, Registry* registry) : m_node(scriptNode), m_registry(registry) {}
 
 InternalJava::~InternalJava() {
+    JNIEnv* env = (m_host || m_vrmlHost) && m_connection ? m_connection->GetEnv() : nullptr;
     if (m_host) {
-        JNIEnv* env = m_connection ? m_connection->GetEnv() : nullptr;
         m_host->Release(env);
         m_host.reset();
+    }
+    if (m_vrmlHost) {
+        m_vrmlHost->ReleaseScriptObject(env);
+        m_vrmlHost.reset();
     }
     // The script's own peers go with it: its handles name nothing from now on.
     if (m_node)
@@ -52,6 +57,10 @@ OScriptBase* InternalJava::CreateInstance(NodeBase* scriptNode) {
 void InternalJava::Attach(void* prototype, NodeBase* scriptNode) {
     m_node = scriptNode;
     m_started = false;
+    if (m_vrmlHost) {
+        m_vrmlHost->ReleaseScriptObject(m_connection ? m_connection->GetEnv() : nullptr);
+        m_vrmlHost.reset();
+    }
     if (auto* source = static_cast<InternalJava*>(prototype)) {
         m_url = source->m_url;
         m_className = source->m_className;
@@ -78,6 +87,15 @@ bool InternalJava::Initialize() {
         return true;
     }
     host->Release(env);
+    // A class that extends vrml.node.Script runs in the VRML form.
+    auto vrmlHost = std::make_unique<EAIInterface>(m_node, m_registry);
+    if (env && RegisterVrmlNatives(env) &&
+        vrmlHost->CreateScriptObject(m_connection->GetEnv(), m_classLocation, m_className)) {
+        m_vrmlHost = std::move(vrmlHost);
+        m_started = true;
+        return true;
+    }
+    vrmlHost->ReleaseScriptObject(env);
     if (m_registry)
         m_registry->LogWarning("Unable to start the Java script class " + m_className + " from " + m_classLocation);
     // One attempt: a class that cannot run is not tried again every frame.
@@ -88,6 +106,9 @@ bool InternalJava::Initialize() {
 bool InternalJava::ProcessEvent(const std::string& fieldName, const NodeField*, int) {
     if (!m_started || !m_node)
         return false;
+    // A VRML-form script reads the value through its field natives.
+    if (m_vrmlHost)
+        return m_vrmlHost->DispatchEvent(m_connection->GetEnv(), fieldName);
     // The script hears its inputs through the listeners it added to its fields: the field the Script node
     // stored the value in announces it.
     if (NodeField* field = m_node->GetField(m_node->GetFieldIndex(fieldName)))
@@ -98,12 +119,16 @@ bool InternalJava::ProcessEvent(const std::string& fieldName, const NodeField*, 
 bool InternalJava::CallFunction(const std::string& name) {
     if (!m_started)
         return false;
+    if (m_vrmlHost)
+        return m_vrmlHost->CallScriptMethod(m_connection->GetEnv(), name.c_str());
     return m_host->CallMethod(m_connection->GetEnv(), name.c_str());
 }
 
 bool InternalJava::PrepareEvents() {
     if (!m_started)
         return false;
+    if (m_vrmlHost)
+        return m_vrmlHost->CallScriptMethod(m_connection->GetEnv(), "prepareEvents");
     return m_host->PrepareEvents(m_connection->GetEnv());
 }
 

@@ -7,12 +7,14 @@
 
 namespace core {
 
+class EAIInterface;
 class InternalJavaSAI;
 class JVMConnection;
 class Registry;
 
 // The engine of a Script node whose url names a Java class (a .class file, or a jar with "#ClassName"):
-// joins the Java virtual machine and runs the class through the scene-access interfaces.
+// joins the Java virtual machine and runs the class through the scene-access interfaces, or, for a class
+// that extends vrml.node.Script, through the VRML script classes.
 class InternalJava final : public OScriptBase {
 public:
     InternalJava(NodeBase* scriptNode, Registry* registry);
@@ -47,6 +49,7 @@ private:
     bool m_started = false;
     JVMConnection* m_connection = nullptr;
     std::unique_ptr<InternalJavaSAI> m_host;
+    std::unique_ptr<EAIInterface> m_vrmlHost;
 };
 
 // Splits a Java url into class name and location (the text of SetUrl).
