@@ -256,6 +256,8 @@ intptr_t KelvraXCtrl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
     const intptr_t result = application.WindowProc(m_windowId, message, wParam, lParam, &handled);
     switch (message) {
     case message::kPaint:
+    case message::kTimer:
+        // Here the timer runs the frame itself (no paint follows it), so it brings the status text too.
         if (application.IsStatusTextChanged()) {
             SetStatusText(application.GetStatusText());
             application.SetStatusTextChanged(false);

@@ -664,7 +664,8 @@ void MainWindow::UpdateStatusBar() {
         m_frameCount = 0;
         m_frameRateInterval = 0.0f;
     }
-    if (m_registry->StatusChangedFlag()) {
+    // Embedded, there is no status bar: the text is the host's to take.
+    if (m_frame && m_registry->StatusChangedFlag()) {
         SetStatusPart(1, m_registry->GetStatusText());
         m_registry->StatusChangedFlag() = false;
     }

@@ -283,7 +283,9 @@ TEST(ControlWindow, AWorldLoadsIntoTheControlsWindowAndItsLinksReachThePage) {
     });
     EXPECT_TRUE(drawn) << "middle " << std::hex << window.ReadPixel(80, 60) << ", corner " << window.ReadPixel(3, 3);
 
+    // The link's description shows in the page's status bar while the pointer is over it.
     window.Click(*control.Get(), *site.Get(), 80, 60);
+    EXPECT_NE(std::find(site->statusTexts.begin(), site->statusTexts.end(), "The same world again"), site->statusTexts.end());
     window.PumpUntil(*control.Get(), *site.Get(), std::chrono::seconds(10), [&] { return !site->navigations.empty(); });
     ASSERT_EQ(site->navigations.size(), 1u);
     EXPECT_EQ(site->navigations[0].first, std::string(KELVRA_TEST_DATA_DIR) + "/control/anchor+box.wrl");
