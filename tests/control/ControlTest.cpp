@@ -291,6 +291,14 @@ TEST(ControlWindow, AWorldLoadsIntoTheControlsWindowAndItsLinksReachThePage) {
     EXPECT_EQ(site->navigations[0].first, std::string(KELVRA_TEST_DATA_DIR) + "/control/anchor+box.wrl");
     EXPECT_EQ(site->navigations[0].second, "_blank");
 
+    // A second creation leaves the running engine alone; a script's new Url opens at once, as it stands.
+    EXPECT_EQ(control->CreateInWindow(window.Id(), window.Width(), window.Height()), com::S_OK);
+    ASSERT_EQ(PutProperty(control.Get(), u"Url", com::Variant::FromText(Widen(std::string(KELVRA_TEST_DATA_DIR) + "/control/green.wrl"))),
+              com::S_OK);
+    EXPECT_TRUE(window.PumpUntil(*control.Get(), *site.Get(), std::chrono::seconds(60),
+                                 [&] { return window.ReadPixel(80, 60) == 0x00FF00; }))
+        << std::hex << window.ReadPixel(80, 60);
+
     EXPECT_EQ(control->DestroyWindow(), com::S_OK);
     EXPECT_EQ(site->timers.count(1), 0u) << "the frame timer stops with the window";
 }
