@@ -563,7 +563,7 @@ void ScriptBrowserObject::SetMember(ScriptInterpreter&, int, const std::string& 
 namespace {
 
 Registry* ScriptRegistry(NodeBase* scriptNode) {
-    return scriptNode ? dynamic_cast<Registry*>(scriptNode->GetBrowserContext()) : nullptr;
+    return scriptNode ? Registry::From(scriptNode->GetBrowserContext()) : nullptr;
 }
 
 } // namespace

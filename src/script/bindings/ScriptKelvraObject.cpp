@@ -361,12 +361,17 @@ ScriptValue ScriptKelvraObject::_Execute(ScriptInterpreter& interpreter, const s
 void ScriptKelvraObject::_SaveWorld(ScriptInterpreter& interpreter, const ScriptArguments& arguments) {
     if (arguments.Count() == 0)
         return;
-    const std::string file = arguments.Evaluate(0).ToString();
-    NodeBase* node = KelvraNodeArgument(arguments, 1);
-    Registry* registry = _Registry();
+    const std::string warning =
+        SaveScriptWorld(m_node, arguments.Evaluate(0).ToString(), KelvraNodeArgument(arguments, 1));
+    if (!warning.empty())
+        interpreter.Warning(warning);
+}
+
+std::string SaveScriptWorld(NodeBase* scriptNode, const std::string& file, NodeBase* node) {
+    Registry* registry = scriptNode ? Registry::From(scriptNode->GetBrowserContext()) : nullptr;
     if (!registry)
-        return;
-    const ScriptFilePath path = ResolveScriptPath(ScriptWorldUrl(m_node), file);
+        return std::string();
+    const ScriptFilePath path = ResolveScriptPath(ScriptWorldUrl(scriptNode), file);
     // Only the world's folder and the scripts' temporary folder take saved worlds, through no link.
     const int folder = path.kind == ScriptFilePath::Local ? OpenScriptParentFolder(path) : -1;
     bool writable = folder >= 0;
@@ -376,21 +381,18 @@ void ScriptKelvraObject::_SaveWorld(ScriptInterpreter& interpreter, const Script
             writable = S_ISREG(info.st_mode);
         close(folder);
     }
-    if (!writable) {
-        interpreter.Warning("Kelvra.saveWorld() may only write inside the world's folder: " + file);
-        return;
-    }
+    if (!writable)
+        return "Kelvra.saveWorld() may only write inside the world's folder: " + file;
     std::string local = path.folder;
     for (size_t i = 0; i < path.segments.size(); ++i)
         local += (i ? "/" : "") + path.segments[i];
     SPtr<ContentHandlerBase> handler(registry->CreateLoader(kModuleModelExporter, local, std::string()));
     auto* writer = dynamic_cast<ModelExporterBase*>(handler.Get());
-    if (!writer) {
-        interpreter.Warning("Unable to create exporter for the specified file format");
-        return;
-    }
+    if (!writer)
+        return "Unable to create exporter for the specified file format";
     if (writer->Export(local, node, true, false))
         registry->Log("Saved file:" + file);
+    return std::string();
 }
 
 ScriptValue ScriptKelvraObject::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,

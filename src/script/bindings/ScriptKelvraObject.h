@@ -53,4 +53,9 @@ private:
     NodeBase* m_node;
 };
 
+// saveWorld for either engine: writes the node (the world when null) to the file, which must lie in the
+// world's folder or the scripts' temporary folder, reached through no link; answers the warning for a
+// refused path or format, else the empty text ("Saved file:" goes to the log).
+std::string SaveScriptWorld(NodeBase* scriptNode, const std::string& file, NodeBase* node);
+
 } // namespace core

@@ -147,35 +147,15 @@ void AddRoute(const Call& info) {
 
 // deleteRoute(fromNode, fromField, toNode, toField): the first route that joins the two fields goes.
 void DeleteRoute(const Call& info) {
-    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
-    v8::Isolate* isolate = info.GetIsolate();
-    if (info.Length() != 4) {
-        engine.LogWarning("Browser.deleteRoute(...) requires 4 parameters");
+    static const RouteWarnings kWarnings{"Browser.deleteRoute(...) requires 4 parameters",
+                                         "Browser.deleteRoute(...) requires first parameter to be node",
+                                         "Unknown 'from' field ",
+                                         "Browser.deleteRoute(...) requires third parameter to be node",
+                                         "Unknown 'to' field "};
+    RouteEnds ends;
+    if (!RouteEndsFromScript(info, EngineOf(info.GetIsolate()), kWarnings, ends))
         return;
-    }
-    NodeBase* source = nullptr;
-    if (!V8NodeOf(info[0], source)) {
-        engine.LogWarning("Browser.deleteRoute(...) requires first parameter to be node");
-        return;
-    }
-    const std::string fromField = V8TextOf(isolate, info[1]);
-    const uint16_t sourceIndex = source->GetOutputFieldIndex(fromField);
-    if (sourceIndex == kNoFieldIndex) {
-        engine.LogWarning("Unknown 'from' field \"" + fromField + "\"");
-        return;
-    }
-    NodeBase* destination = nullptr;
-    if (!V8NodeOf(info[2], destination)) {
-        engine.LogWarning("Browser.deleteRoute(...) requires third parameter to be node");
-        return;
-    }
-    const std::string toField = V8TextOf(isolate, info[3]);
-    const uint16_t destIndex = destination->GetInputFieldIndex(toField);
-    if (destIndex == kNoFieldIndex) {
-        engine.LogWarning("Unknown 'to' field \"" + toField + "\"");
-        return;
-    }
-    if (Route* route = FindRoute(source, sourceIndex, destination, destIndex)) {
+    if (Route* route = FindRoute(ends.source, ends.sourceIndex, ends.destination, ends.destinationIndex)) {
         route->Disconnect();
         delete route;
     }

@@ -135,6 +135,13 @@ bool WriteComponents(V8ObjectRecord& record, const double* in, int first, int co
     return record.value && WriteComponents(record.value->field.get(), record.element, record.typeCode, in, first, count);
 }
 
+// The record of an object of the class (`code`) that still shows a value, its numbers read into `out`.
+V8ObjectRecord* ComponentsOf(v8::Local<v8::Value> value, int code, double* out) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+    int count = 0;
+    return record && record->typeCode == code && ReadComponents(*record, out, count) ? record : nullptr;
+}
+
 std::string FormatNumber(double value) {
     char text[40];
     std::snprintf(text, sizeof(text), "%g", value);
@@ -215,18 +222,10 @@ bool ConstructorComponents(V8EngineWrapper& engine, int code, const v8::Function
         out[i] = 0;
     if (code == FieldCode::SFRotation) {
         out[2] = 1;
-        V8ObjectRecord* first = info.Length() > 0 ? V8EngineWrapper::RecordOf(info[0]) : nullptr;
-        if (first && first->typeCode == FieldCode::SFVec3f) {
-            double axis[16];
-            int axisCount = 0;
-            if (!ReadComponents(*first, axis, axisCount))
-                return true;
-            V8ObjectRecord* second = info.Length() > 1 ? V8EngineWrapper::RecordOf(info[1]) : nullptr;
-            if (second && second->typeCode == FieldCode::SFVec3f) {
-                double to[16];
-                int toCount = 0;
-                if (!ReadComponents(*second, to, toCount))
-                    return true;
+        double axis[16];
+        if (info.Length() > 0 && ComponentsOf(info[0], FieldCode::SFVec3f, axis)) {
+            double to[16];
+            if (info.Length() > 1 && ComponentsOf(info[1], FieldCode::SFVec3f, to)) {
                 Rotation4<float> rotation;
                 Rotation4<float>::FromVectors(
                     rotation, Vec3<float>(float(axis[0]), float(axis[1]), float(axis[2])),
@@ -276,12 +275,10 @@ bool ConstructorComponents(V8EngineWrapper& engine, int code, const v8::Function
 
 void ConstructNumeric(const v8::FunctionCallbackInfo<v8::Value>& info) {
     V8ClassData& data = ClassDataOf(info.Data());
-    v8::Isolate* isolate = info.GetIsolate();
-    if (!info.IsConstructCall()) {
-        Throw(isolate, "Cannot call constructor as function");
+    V8EngineWrapper* constructing = EngineForConstruction(info);
+    if (!constructing)
         return;
-    }
-    V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
+    V8EngineWrapper& engine = *constructing;
     double components[16];
     int count = 0;
     if (!ConstructorComponents(engine, data.typeCode, info, components, count))
@@ -349,10 +346,11 @@ void SetNumericIndex(uint32_t index, v8::Local<v8::Value> value, const v8::Prope
         record->engine->ValueChanged(*record->value);
 }
 
-std::string NumericText(const V8ObjectRecord& record) {
+// The numbers of a value, or of one element, separated by blanks; empty when the element is gone.
+std::string ComponentsText(NodeField* field, int64_t element, int code) {
     double components[16];
     int count = 0;
-    if (!ReadComponents(record, components, count))
+    if (!ReadComponents(field, element, code, components, count))
         return std::string();
     std::string text;
     for (int i = 0; i < count; ++i) {
@@ -361,6 +359,10 @@ std::string NumericText(const V8ObjectRecord& record) {
         text += FormatNumber(components[i]);
     }
     return text;
+}
+
+std::string NumericText(const V8ObjectRecord& record) {
+    return record.value ? ComponentsText(record.value->field.get(), record.element, record.typeCode) : std::string();
 }
 
 void NumericToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -383,9 +385,7 @@ struct VectorCall {
         if (!self || !ReadComponents(*self, a, count))
             return;
         if (withVector) {
-            V8ObjectRecord* other = info.Length() > 0 ? V8EngineWrapper::RecordOf(info[0]) : nullptr;
-            int otherCount = 0;
-            if (!other || other->typeCode != data.typeCode || !ReadComponents(*other, b, otherCount)) {
+            if (info.Length() == 0 || !ComponentsOf(info[0], data.typeCode, b)) {
                 info.GetIsolate()->ThrowException(v8::Exception::TypeError(
                     v8::String::NewFromUtf8(info.GetIsolate(), "The argument must be a vector of the same class")
                         .ToLocalChecked()));
@@ -499,6 +499,13 @@ Quaternion<float> QuaternionOf(const double* r) {
     return Quaternion<float>(Rotation4<float>(float(r[0]), float(r[1]), float(r[2]), float(r[3])));
 }
 
+void AnswerRotation(VectorCall& call, const v8::FunctionCallbackInfo<v8::Value>& info, const Quaternion<float>& q) {
+    Rotation4<float> rotation;
+    q.ToRotation(rotation);
+    const double result[4] = {rotation.x, rotation.y, rotation.z, rotation.angle};
+    call.Answer(info, result);
+}
+
 void RotationInverse(const v8::FunctionCallbackInfo<v8::Value>& info) {
     VectorCall call(info, false);
     if (!call.ok)
@@ -515,10 +522,8 @@ void RotationSetAxis(const v8::FunctionCallbackInfo<v8::Value>& info) {
     VectorCall call(info, false);
     if (!call.ok)
         return;
-    V8ObjectRecord* axis = info.Length() > 0 ? V8EngineWrapper::RecordOf(info[0]) : nullptr;
     double components[16];
-    int count = 0;
-    if (!axis || axis->typeCode != FieldCode::SFVec3f || !ReadComponents(*axis, components, count))
+    if (info.Length() == 0 || !ComponentsOf(info[0], FieldCode::SFVec3f, components))
         return;
     if (WriteComponents(*call.self, components, 0, 3))
         call.self->engine->ValueChanged(*call.self->value);
@@ -527,20 +532,14 @@ void RotationMultiply(const v8::FunctionCallbackInfo<v8::Value>& info) {
     VectorCall call(info, true);
     if (!call.ok)
         return;
-    const Quaternion<float> product = QuaternionOf(call.b) * QuaternionOf(call.a);
-    Rotation4<float> rotation;
-    product.ToRotation(rotation);
-    const double result[4] = {rotation.x, rotation.y, rotation.z, rotation.angle};
-    call.Answer(info, result);
+    AnswerRotation(call, info, QuaternionOf(call.b) * QuaternionOf(call.a));
 }
 void RotationMultVec(const v8::FunctionCallbackInfo<v8::Value>& info) {
     VectorCall call(info, false);
     if (!call.ok)
         return;
-    V8ObjectRecord* vector = info.Length() > 0 ? V8EngineWrapper::RecordOf(info[0]) : nullptr;
     double components[16];
-    int count = 0;
-    if (!vector || vector->typeCode != FieldCode::SFVec3f || !ReadComponents(*vector, components, count))
+    if (info.Length() == 0 || !ComponentsOf(info[0], FieldCode::SFVec3f, components))
         return;
     Vec3<float> v{static_cast<float>(components[0]), static_cast<float>(components[1]), static_cast<float>(components[2])};
     QuaternionOf(call.a).RotateVector(v);
@@ -554,11 +553,7 @@ void RotationSlerp(const v8::FunctionCallbackInfo<v8::Value>& info) {
     double t = 0;
     if (info.Length() > 1 && !info[1]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&t))
         return;
-    const Quaternion<float> q = Slerp(QuaternionOf(call.a), QuaternionOf(call.b), float(t));
-    Rotation4<float> rotation;
-    q.ToRotation(rotation);
-    const double result[4] = {rotation.x, rotation.y, rotation.z, rotation.angle};
-    call.Answer(info, result);
+    AnswerRotation(call, info, Slerp(QuaternionOf(call.a), QuaternionOf(call.b), float(t)));
 }
 
 // Hue in degrees (-1 for a grey), saturation and value of the colour's red, green and blue.
@@ -644,33 +639,25 @@ void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
                               &SetMember, v8::Int32::New(isolate, i));
     instance->SetHandler(v8::IndexedPropertyHandlerConfiguration(&GetNumericIndex, &SetNumericIndex));
     v8::Local<v8::ObjectTemplate> prototype = classTemplate->PrototypeTemplate();
+    static const V8Method kVectorMethods[] = {
+        {"add", &VectorAdd},       {"subtract", &VectorSubtract}, {"multiply", &VectorMultiply},
+        {"divide", &VectorDivide}, {"negate", &VectorNegate},     {"dot", &VectorDot},
+        {"length", &VectorLengthMethod}, {"normalize", &VectorNormalize}};
+    static const V8Method kColorMethods[] = {{"getHSV", &ColorGetHSV}, {"setHSV", &ColorSetHSV}};
+    static const V8Method kRotationMethods[] = {{"inverse", &RotationInverse},   {"getAxis", &RotationGetAxis},
+                                                {"setAxis", &RotationSetAxis},   {"multiply", &RotationMultiply},
+                                                {"multVec", &RotationMultVec}, {"slerp", &RotationSlerp}};
     SetMethod(isolate, prototype, "toString", &NumericToString, data);
-    if (entry.vector) {
-        SetMethod(isolate, prototype, "add", &VectorAdd, data);
-        SetMethod(isolate, prototype, "subtract", &VectorSubtract, data);
-        SetMethod(isolate, prototype, "multiply", &VectorMultiply, data);
-        SetMethod(isolate, prototype, "divide", &VectorDivide, data);
-        SetMethod(isolate, prototype, "negate", &VectorNegate, data);
-        SetMethod(isolate, prototype, "dot", &VectorDot, data);
-        SetMethod(isolate, prototype, "length", &VectorLengthMethod, data);
-        SetMethod(isolate, prototype, "normalize", &VectorNormalize, data);
-        if (NumericArity(entry.code) == 3)
-            SetMethod(isolate, prototype, "cross", &VectorCross, data);
-    }
-    if (entry.code == FieldCode::SFColor || entry.code == FieldCode::SFColorRGBA) {
-        SetMethod(isolate, prototype, "getHSV", &ColorGetHSV, data);
-        SetMethod(isolate, prototype, "setHSV", &ColorSetHSV, data);
-    }
+    if (entry.vector)
+        SetMethods(isolate, prototype, data, kVectorMethods);
+    if (entry.vector && NumericArity(entry.code) == 3)
+        SetMethod(isolate, prototype, "cross", &VectorCross, data);
+    if (entry.code == FieldCode::SFColor || entry.code == FieldCode::SFColorRGBA)
+        SetMethods(isolate, prototype, data, kColorMethods);
+    if (entry.code == FieldCode::SFRotation)
+        SetMethods(isolate, prototype, data, kRotationMethods);
     if (IsMatrixClass(entry.code))
         AddMatrixMethods(isolate, prototype, data, entry.code);
-    if (entry.code == FieldCode::SFRotation) {
-        SetMethod(isolate, prototype, "inverse", &RotationInverse, data);
-        SetMethod(isolate, prototype, "getAxis", &RotationGetAxis, data);
-        SetMethod(isolate, prototype, "setAxis", &RotationSetAxis, data);
-        SetMethod(isolate, prototype, "multiply", &RotationMultiply, data);
-        SetMethod(isolate, prototype, "multVec", &RotationMultVec, data);
-        SetMethod(isolate, prototype, "slerp", &RotationSlerp, data);
-    }
     engine.SetClassTemplate(entry.code, classTemplate);
     engine.SetLazyGlobal(global, entry.name, classTemplate);
 }
@@ -876,18 +863,8 @@ std::string ElementText(const NodeField& field, size_t i) {
     case FieldCode::MFImage: return V8ImageText(static_cast<const MF<PixelImage>&>(field).GetValue()[i]);
     default: break;
     }
-    double components[16];
-    int count = 0;
-    if (!ReadComponents(const_cast<NodeField*>(&field), static_cast<int64_t>(i),
-                        field.GetType() - FieldCode::MultipleOffset, components, count))
-        return std::string();
-    std::string text;
-    for (int c = 0; c < count; ++c) {
-        if (c > 0)
-            text += ' ';
-        text += FormatNumber(components[c]);
-    }
-    return text;
+    return ComponentsText(const_cast<NodeField*>(&field), static_cast<int64_t>(i),
+                          field.GetType() - FieldCode::MultipleOffset);
 }
 
 std::string MultipleText(const NodeField* field, int classCode) {
@@ -911,11 +888,10 @@ std::string MultipleText(const NodeField* field, int classCode) {
 void ConstructMultiple(const v8::FunctionCallbackInfo<v8::Value>& info) {
     V8ClassData& data = ClassDataOf(info.Data());
     v8::Isolate* isolate = info.GetIsolate();
-    if (!info.IsConstructCall()) {
-        Throw(isolate, "Cannot call constructor as function");
+    V8EngineWrapper* constructing = EngineForConstruction(info);
+    if (!constructing)
         return;
-    }
-    V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
+    V8EngineWrapper& engine = *constructing;
     std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, data.typeCode);
     if (!value->field)
         return;
@@ -1007,8 +983,8 @@ void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate>
 
 } // namespace
 
-bool V8ReadComponents(const V8ObjectRecord& record, double* out, int& count) {
-    return ReadComponents(record, out, count);
+V8ObjectRecord* V8ComponentsOf(v8::Local<v8::Value> value, int code, double* out) {
+    return ComponentsOf(value, code, out);
 }
 
 bool V8WriteComponents(V8ObjectRecord& record, const double* in, int first, int count) {
@@ -1017,6 +993,14 @@ bool V8WriteComponents(V8ObjectRecord& record, const double* in, int first, int 
 
 v8::Local<v8::Object> V8NewNumericObject(V8EngineWrapper& engine, int code, const double* components, int count) {
     return NewNumericObject(engine, code, components, count);
+}
+
+V8EngineWrapper* EngineForConstruction(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (!info.IsConstructCall()) {
+        Throw(info.GetIsolate(), "Cannot call constructor as function");
+        return nullptr;
+    }
+    return &V8EngineWrapper::Current(info.GetIsolate());
 }
 
 std::shared_ptr<V8FieldValue> NewFieldValue(V8EngineWrapper& engine, int typeCode) {

@@ -55,8 +55,9 @@ struct V8ClassData {
     int typeCode = 0;
 };
 
-// The numbers of a vector, colour, rotation or matrix object (or element); false when it shows none.
-bool V8ReadComponents(const V8ObjectRecord& record, double* out, int& count);
+// The record of an object of the numeric class `code` (vector, colour, rotation, matrix) that still shows a
+// value, its numbers read into `out`; null for any other value.
+V8ObjectRecord* V8ComponentsOf(v8::Local<v8::Value> value, int code, double* out);
 // Writes numbers from `first` on; a matrix written this way is marked general. False when it shows none.
 bool V8WriteComponents(V8ObjectRecord& record, const double* in, int first, int count);
 // A new object of the numeric class with a value of its own holding the numbers.
@@ -64,9 +65,23 @@ v8::Local<v8::Object> V8NewNumericObject(V8EngineWrapper& engine, int code, cons
 
 // A value of its own for a new field of the type (node fields hold their nodes without parenting them).
 std::shared_ptr<V8FieldValue> NewFieldValue(V8EngineWrapper& engine, int typeCode);
+// The engine a `new` call of a class constructs for; null, after the exception "Cannot call constructor as
+// function", for a plain call.
+V8EngineWrapper* EngineForConstruction(const v8::FunctionCallbackInfo<v8::Value>& info);
 // Sets a method on a class's prototype.
 void SetMethod(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, const char* name,
                v8::FunctionCallback callback, v8::Local<v8::Value> data);
+// Sets a table of methods on a class's prototype.
+struct V8Method {
+    const char* name;
+    v8::FunctionCallback callback;
+};
+template <size_t N>
+void SetMethods(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, v8::Local<v8::Value> data,
+                const V8Method (&methods)[N]) {
+    for (const V8Method& method : methods)
+        SetMethod(isolate, prototype, method.name, method.callback, data);
+}
 // A field class bound to its type's record, inheriting the field base, whose instances hold one native value;
 // `data` receives the class's data value.
 v8::Local<v8::FunctionTemplate> NewFieldClass(V8EngineWrapper& engine, v8::Local<v8::FunctionTemplate> base, int code,

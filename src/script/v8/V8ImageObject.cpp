@@ -48,11 +48,10 @@ size_t ShownPixelCount(const PixelImage& image) {
 
 void ConstructImage(const v8::FunctionCallbackInfo<v8::Value>& info) {
     v8::Isolate* isolate = info.GetIsolate();
-    if (!info.IsConstructCall()) {
-        isolate->ThrowException(v8::String::NewFromUtf8Literal(isolate, "Cannot call constructor as function"));
+    V8EngineWrapper* constructing = EngineForConstruction(info);
+    if (!constructing)
         return;
-    }
-    V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
+    V8EngineWrapper& engine = *constructing;
     std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, FieldCode::SFImage);
     PixelImage& image = static_cast<SF<PixelImage>&>(*value->field).GetValue();
     const std::vector<int>* pixels = info.Length() == 4 ? Int32ListOf(info[3]) : nullptr;

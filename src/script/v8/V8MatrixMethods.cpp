@@ -36,15 +36,6 @@ V8ClassData& ClassDataOf(const v8::Local<v8::Value>& data) {
     return *static_cast<V8ClassData*>(data.As<v8::External>()->Value());
 }
 
-// The record of an object of the class, when it still shows a value.
-V8ObjectRecord* RecordOfClass(v8::Local<v8::Value> value, int code, double* components) {
-    V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
-    int count = 0;
-    if (!record || record->typeCode != code || !V8ReadComponents(*record, components, count))
-        return nullptr;
-    return record;
-}
-
 // The receiver's matrix; nothing is computed for an object that shows none.
 struct MatrixCall {
     MatrixKind kind;
@@ -52,7 +43,7 @@ struct MatrixCall {
     double e[16] = {};
 
     explicit MatrixCall(const Call& info) : kind(KindOf(ClassDataOf(info.Data()).typeCode)) {
-        self = RecordOfClass(info.This(), kind.code, e);
+        self = V8ComponentsOf(info.This(), kind.code, e);
     }
     V8EngineWrapper& Engine() const { return *self->engine; }
     template <class M> M Matrix() const {
@@ -69,7 +60,7 @@ struct MatrixCall {
 template <class M> void Product(const Call& info, bool left) {
     MatrixCall call(info);
     double other[16];
-    if (!call.self || info.Length() < 1 || !RecordOfClass(info[0], call.kind.code, other))
+    if (!call.self || info.Length() < 1 || !V8ComponentsOf(info[0], call.kind.code, other))
         return;
     M m = call.Matrix<M>();
     M o;
@@ -94,36 +85,32 @@ template <class M> void Unary(const Call& info, bool inverse) {
     info.GetReturnValue().Set(call.NewMatrix(elements));
 }
 
-void MultLeft(const Call& info) {
+// Calls f.template operator()<M>() with the double matrix type of the receiver's class.
+template <class F> void WithMatrixType(const Call& info, F&& f) {
     if (KindOf(ClassDataOf(info.Data()).typeCode).size == 3)
-        Product<Matrix3<double>>(info, true);
+        f.template operator()<Matrix3<double>>();
     else
-        Product<Matrix4<double>>(info, true);
+        f.template operator()<Matrix4<double>>();
+}
+
+void MultLeft(const Call& info) {
+    WithMatrixType(info, [&]<class M>() { Product<M>(info, true); });
 }
 void MultRight(const Call& info) {
-    if (KindOf(ClassDataOf(info.Data()).typeCode).size == 3)
-        Product<Matrix3<double>>(info, false);
-    else
-        Product<Matrix4<double>>(info, false);
+    WithMatrixType(info, [&]<class M>() { Product<M>(info, false); });
 }
 void Inverse(const Call& info) {
-    if (KindOf(ClassDataOf(info.Data()).typeCode).size == 3)
-        Unary<Matrix3<double>>(info, true);
-    else
-        Unary<Matrix4<double>>(info, true);
+    WithMatrixType(info, [&]<class M>() { Unary<M>(info, true); });
 }
 void Transpose(const Call& info) {
-    if (KindOf(ClassDataOf(info.Data()).typeCode).size == 3)
-        Unary<Matrix3<double>>(info, false);
-    else
-        Unary<Matrix4<double>>(info, false);
+    WithMatrixType(info, [&]<class M>() { Unary<M>(info, false); });
 }
 
 // The point as a row (x, y[, z], 1) times the matrix (or its transpose), divided by w unless w is 1.
 void TransformPoint(const Call& info, bool transposed) {
     MatrixCall call(info);
     double v[16];
-    if (!call.self || info.Length() < 1 || !RecordOfClass(info[0], call.kind.pointClass, v))
+    if (!call.self || info.Length() < 1 || !V8ComponentsOf(info[0], call.kind.pointClass, v))
         return;
     const int n = call.kind.size;
     double point[4];
@@ -152,7 +139,7 @@ void MultMatrixVec(const Call& info) {
 
 // Argument `index` when it is an object of the class, read into `out`.
 bool VectorArgument(const Call& info, int index, int code, double* out) {
-    return index < info.Length() && RecordOfClass(info[index], code, out);
+    return index < info.Length() && V8ComponentsOf(info[index], code, out);
 }
 
 // A number argument rounded to single precision, NaN when it does not convert; `fallback` when not given.
@@ -203,7 +190,7 @@ void SetTransform(const Call& info) {
 // Writes the numbers into argument `index` when it is an object of the class.
 void WriteArgument(const Call& info, int index, int code, const double* values, int count) {
     double ignored[16];
-    V8ObjectRecord* record = index < info.Length() ? RecordOfClass(info[index], code, ignored) : nullptr;
+    V8ObjectRecord* record = index < info.Length() ? V8ComponentsOf(info[index], code, ignored) : nullptr;
     if (record && V8WriteComponents(*record, values, 0, count))
         record->engine->ValueChanged(*record->value);
 }
@@ -255,14 +242,11 @@ bool IsMatrixClass(int code) {
 
 void AddMatrixMethods(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, v8::Local<v8::Value> data,
                       int code) {
-    SetMethod(isolate, prototype, "multLeft", &MultLeft, data);
-    SetMethod(isolate, prototype, "multRight", &MultRight, data);
-    SetMethod(isolate, prototype, "multVecMatrix", &MultVecMatrix, data);
-    SetMethod(isolate, prototype, "multMatrixVec", &MultMatrixVec, data);
-    SetMethod(isolate, prototype, "inverse", &Inverse, data);
-    SetMethod(isolate, prototype, "transpose", &Transpose, data);
-    SetMethod(isolate, prototype, "setTransform", &SetTransform, data);
-    SetMethod(isolate, prototype, "getTransform", &GetTransform, data);
+    static const V8Method kMethods[] = {
+        {"multLeft", &MultLeft},           {"multRight", &MultRight},         {"multVecMatrix", &MultVecMatrix},
+        {"multMatrixVec", &MultMatrixVec}, {"inverse", &Inverse},             {"transpose", &Transpose},
+        {"setTransform", &SetTransform},   {"getTransform", &GetTransform}};
+    SetMethods(isolate, prototype, data, kMethods);
     if (KindOf(code).size == 3)
         SetMethod(isolate, prototype, "getTransform3D", &GetTransform3D, data);
 }

@@ -37,13 +37,21 @@ NodeBase* NodeOfReceiver(v8::Local<v8::Object> object) {
     return record->value->node.Get();
 }
 
-void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8::Value>& info) {
-    NodeBase* node = NodeOfReceiver(info.This());
+// The field of the receiver's node that the property names; null for none.
+template <class Info>
+NodeField* NamedField(v8::Local<v8::Name> property, const Info& info, NodeBase*& node, uint16_t& index) {
+    node = NodeOfReceiver(info.This());
     if (!node || !property->IsString())
-        return;
+        return nullptr;
     v8::String::Utf8Value name(info.GetIsolate(), property);
-    const uint16_t index = ScriptFieldIndex(*node, std::string(*name, static_cast<size_t>(name.length())));
-    NodeField* field = index == kNoFieldIndex ? nullptr : node->GetField(index);
+    index = ScriptFieldIndex(*node, std::string(*name, static_cast<size_t>(name.length())));
+    return index == kNoFieldIndex ? nullptr : node->GetField(index);
+}
+
+void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    NodeBase* node = nullptr;
+    uint16_t index = kNoFieldIndex;
+    NodeField* field = NamedField(property, info, node, index);
     if (!field)
         return;
     V8EngineWrapper& engine = *V8EngineWrapper::RecordOf(info.This())->engine;
@@ -64,12 +72,9 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
 
 void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
                   const v8::PropertyCallbackInfo<v8::Value>& info) {
-    NodeBase* node = NodeOfReceiver(info.This());
-    if (!node || !property->IsString())
-        return;
-    v8::String::Utf8Value name(info.GetIsolate(), property);
-    const uint16_t index = ScriptFieldIndex(*node, std::string(*name, static_cast<size_t>(name.length())));
-    NodeField* field = index == kNoFieldIndex ? nullptr : node->GetField(index);
+    NodeBase* node = nullptr;
+    uint16_t index = kNoFieldIndex;
+    NodeField* field = NamedField(property, info, node, index);
     if (!field)
         return;
     info.GetReturnValue().Set(value);
@@ -105,11 +110,10 @@ void GetNodeName(const v8::FunctionCallbackInfo<v8::Value>& info) {
 // new SFNode('scene text'): the first node the text makes; an object standing for no node when it makes none.
 void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
     v8::Isolate* isolate = info.GetIsolate();
-    if (!info.IsConstructCall()) {
-        isolate->ThrowException(v8::String::NewFromUtf8Literal(isolate, "Cannot call constructor as function"));
+    V8EngineWrapper* constructing = EngineForConstruction(info);
+    if (!constructing)
         return;
-    }
-    V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
+    V8EngineWrapper& engine = *constructing;
     auto value = std::make_shared<V8FieldValue>();
     if (info.Length() > 0) {
         v8::String::Utf8Value text(isolate, info[0]);

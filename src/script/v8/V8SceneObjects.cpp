@@ -619,39 +619,48 @@ Route* FindRoute(NodeBase* source, uint16_t sourceIndex, NodeBase* destination, 
     return nullptr;
 }
 
-Route* AddRouteFromScript(const v8::FunctionCallbackInfo<v8::Value>& info, V8EngineWrapper& engine,
-                          const std::string& prefix) {
+bool RouteEndsFromScript(const v8::FunctionCallbackInfo<v8::Value>& info, V8EngineWrapper& engine,
+                         const RouteWarnings& warnings, RouteEnds& ends) {
     if (info.Length() != 4) {
-        engine.LogWarning(prefix + " requires 4 parameters");
-        return nullptr;
+        engine.LogWarning(warnings.count);
+        return false;
     }
     // Every SFNode object counts, however it was made (a field, createNode, getNamedNode, a route's ends).
-    NodeBase* source = nullptr;
-    if (!V8NodeOf(info[0], source)) {
-        engine.LogWarning(prefix + " requires first parameter to be a node");
-        return nullptr;
+    if (!V8NodeOf(info[0], ends.source)) {
+        engine.LogWarning(warnings.first);
+        return false;
     }
     const std::string fromField = Argument(info, 1);
-    const uint16_t sourceIndex = source->GetOutputFieldIndex(fromField);
-    if (sourceIndex == kNoFieldIndex) {
-        engine.LogWarning(prefix + ": Unknown 'from' field \"" + fromField + "\"");
-        return nullptr;
+    ends.sourceIndex = ends.source->GetOutputFieldIndex(fromField);
+    if (ends.sourceIndex == kNoFieldIndex) {
+        engine.LogWarning(warnings.unknownFrom + "\"" + fromField + "\"");
+        return false;
     }
-    NodeBase* destination = nullptr;
-    if (!V8NodeOf(info[2], destination)) {
-        engine.LogWarning(prefix + " requires third parameter to be a node");
-        return nullptr;
+    if (!V8NodeOf(info[2], ends.destination)) {
+        engine.LogWarning(warnings.third);
+        return false;
     }
     const std::string toField = Argument(info, 3);
-    const uint16_t destinationIndex = destination->GetInputFieldIndex(toField);
-    if (destinationIndex == kNoFieldIndex) {
-        engine.LogWarning(prefix + ": Unknown 'to' field \"" + toField + "\"");
-        return nullptr;
+    ends.destinationIndex = ends.destination->GetInputFieldIndex(toField);
+    if (ends.destinationIndex == kNoFieldIndex) {
+        engine.LogWarning(warnings.unknownTo + "\"" + toField + "\"");
+        return false;
     }
+    return true;
+}
+
+Route* AddRouteFromScript(const v8::FunctionCallbackInfo<v8::Value>& info, V8EngineWrapper& engine,
+                          const std::string& prefix) {
+    const RouteWarnings warnings{prefix + " requires 4 parameters", prefix + " requires first parameter to be a node",
+                                 prefix + ": Unknown 'from' field ", prefix + " requires third parameter to be a node",
+                                 prefix + ": Unknown 'to' field "};
+    RouteEnds ends;
+    if (!RouteEndsFromScript(info, engine, warnings, ends))
+        return nullptr;
     // A route that joins the two fields already is answered again: a second one would double every event.
-    if (Route* existing = FindRoute(source, sourceIndex, destination, destinationIndex))
+    if (Route* existing = FindRoute(ends.source, ends.sourceIndex, ends.destination, ends.destinationIndex))
         return existing;
-    Route* route = CreateRoute(sourceIndex, source, destinationIndex, destination);
+    Route* route = CreateRoute(ends.sourceIndex, ends.source, ends.destinationIndex, ends.destination);
     if (!route)
         engine.LogWarning(prefix + ": Unable to create route");
     return route;

@@ -44,6 +44,23 @@ v8::Local<v8::Value> SupportedComponentsToV8(V8EngineWrapper& engine);
 // The first route from the source node's field to the destination node's field; null for none.
 Route* FindRoute(NodeBase* source, uint16_t sourceIndex, NodeBase* destination, uint16_t destinationIndex);
 
+// The two ends a script's call (fromNode, fromField, toNode, toField) names: output and input fields, by
+// their own names or their "_changed" and "set_" forms.
+struct RouteEnds {
+    NodeBase* source = nullptr;
+    uint16_t sourceIndex = 0;
+    NodeBase* destination = nullptr;
+    uint16_t destinationIndex = 0;
+};
+// The warnings for a call that names no route, in the order of the checks; the field names follow the
+// unknown-field texts in double quotes.
+struct RouteWarnings {
+    std::string count, first, unknownFrom, third, unknownTo;
+};
+// False, after the warning of the first check that fails, when the call names no route.
+bool RouteEndsFromScript(const v8::FunctionCallbackInfo<v8::Value>& info, V8EngineWrapper& engine,
+                         const RouteWarnings& warnings, RouteEnds& ends);
+
 // Makes the route that a script's call (fromNode, fromField, toNode, toField) asks for; null, after a warning
 // that begins with the prefix, when the arguments name no route that can be made.
 Route* AddRouteFromScript(const v8::FunctionCallbackInfo<v8::Value>& info, V8EngineWrapper& engine,
