@@ -428,6 +428,7 @@ template <class Target> void OpenGLRenderEngine::DrawQueue(Target* target) {
         if (target)
             target->Bind();
         scene->Render(*m_backend, *m_renderVisitor);
+        m_renderVisitor->ReleaseHeldArrays();
         if (target)
             target->Unbind();
         m_drawn.push_back(scene);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -61,10 +62,11 @@ struct GeometryBuffers {
     uint32_t colorOffset = 0;
     int colorComponents = 3;
     uint32_t fogCoordOffset = 0;
-    // One per texture-coordinate set; entry 0 also holds the cache's default coordinates.
-    std::vector<uint32_t> texCoordOffsets;
+    // One per texture-coordinate set; entry 0 also holds the cache's default coordinates. Views into the
+    // cache's layout, which outlives the draw.
+    std::span<const uint32_t> texCoordOffsets;
     // One per attrib node that has values, in field order.
-    std::vector<uint32_t> attribOffsets;
+    std::span<const uint32_t> attribOffsets;
 };
 
 // What a filled geometry node says about how it is drawn.
@@ -110,6 +112,9 @@ public:
     // here is put back (see the .cpp for what stays).
     void DrawFilledArrays(const GeometryBuffers& buffers, const GeometrySurface& surface,
                           const std::function<void()>& draw);
+    // Switches off the vertex and normal arrays that plain filled draws leave on for the next one, and
+    // unbinds their buffer. Every other draw calls it first; the engine calls it after each scene.
+    void ReleaseHeldArrays();
     // Unlit lines in their line properties and the material's emissive colour; per-vertex colours
     // where there are any (a texture does not replace them). The enable state is put back afterwards.
     void DrawLineArrays(const GeometryBuffers& buffers, const MFGenericNode* attrib, const std::function<void()>& draw);
@@ -214,12 +219,16 @@ private:
     void BindNormalArray(uint32_t offset, uint32_t stride);
     bool BindColorArray(int components, uint32_t offset, uint32_t stride);
     bool BindFogCoordArray(uint32_t offset, uint32_t stride);
-    bool SetupTexCoords(const NodeBase* texCoord, const std::vector<uint32_t>& offsets, uint32_t stride,
+    bool SetupTexCoords(const NodeBase* texCoord, std::span<const uint32_t> offsets, uint32_t stride,
                         bool shaderActive);
     void ResetTexCoords();
-    void EnableVertexAttributes(const MFGenericNode& attrib, const std::vector<uint32_t>& offsets, uint32_t stride);
+    void EnableVertexAttributes(const MFGenericNode& attrib, std::span<const uint32_t> offsets, uint32_t stride);
     void DisableVertexAttributes(const MFGenericNode& attrib);
     void UnbindClientArrays(bool fogBound);
+    // A draw with only positions and normals from its buffer: no colours, texture coordinates, fog
+    // coordinates or attributes, and no program.
+    bool IsPlainFilledDraw(const GeometryBuffers& buffers, const GeometrySurface& surface) const;
+    void BindPlainArrays(const GeometryBuffers& buffers);
     // Lines, points, sprites, quads or triangles from the cache's arrays, with the system's point
     // attenuation.
     void DrawParticleArrays(const ParticleSystem& node, const ParticleSystemRenderCacheOpenGL& cache);
@@ -254,6 +263,11 @@ private:
     bool m_sceneDrawn = false;
     // Set while a MultiTexture binds its stages, whose combiners replace the plain modulation.
     bool m_bindingStages = false;
+    // The client arrays the last plain filled draw left on. Switching arrays off and on around every
+    // draw makes the driver revalidate its vertex input each time, which cost more than the draws
+    // themselves in a world of many small shapes.
+    bool m_heldVertexArray = false;
+    bool m_heldNormalArray = false;
 };
 
 } // namespace core

@@ -272,6 +272,7 @@ int32_t OpenGLRenderVisitor::DrawTextureBackgroundSides(NodeBase& node, float ra
 
 void OpenGLRenderVisitor::DrawBackground(NodeBase& node, const Matrix4<float>& view, float nearDistance,
                                          float farDistance, bool clearAllowed) {
+    ReleaseHeldArrays();
     RenderBackend* backend = m_engine ? m_engine->GetBackend() : nullptr;
     BackgroundSpheres spheres;
     OpenGLRenderEngine* engine = m_engine;
@@ -358,6 +359,7 @@ void OpenGLRenderVisitor::DrawBackground(NodeBase& node, const Matrix4<float>& v
 }
 
 void OpenGLRenderVisitor::DrawBackground2D(NodeBase& node) {
+    ReleaseHeldArrays();
     auto* background = dynamic_cast<Background2D*>(&node);
     if (!background)
         return;

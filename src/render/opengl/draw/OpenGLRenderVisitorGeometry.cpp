@@ -129,7 +129,7 @@ bool OpenGLRenderVisitor::BindFogCoordArray(uint32_t offset, uint32_t stride) {
     return true;
 }
 
-bool OpenGLRenderVisitor::SetupTexCoords(const NodeBase* texCoord, const std::vector<uint32_t>& offsets,
+bool OpenGLRenderVisitor::SetupTexCoords(const NodeBase* texCoord, std::span<const uint32_t> offsets,
                                          uint32_t stride, bool shaderActive) {
     OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     GLint active = GL_TEXTURE0;
@@ -228,7 +228,7 @@ void OpenGLRenderVisitor::ResetTexCoords() {
         clearUnit(true);
 }
 
-void OpenGLRenderVisitor::EnableVertexAttributes(const MFGenericNode& attrib, const std::vector<uint32_t>& offsets,
+void OpenGLRenderVisitor::EnableVertexAttributes(const MFGenericNode& attrib, std::span<const uint32_t> offsets,
                                                  uint32_t stride) {
     const GLuint program = m_state.GetProgram();
     if (!IsLinkedProgram(program))
@@ -291,11 +291,57 @@ void OpenGLRenderVisitor::UnbindClientArrays(bool fogBound) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void OpenGLRenderVisitor::ReleaseHeldArrays() {
+    if (!m_heldVertexArray && !m_heldNormalArray)
+        return;
+    if (m_heldVertexArray)
+        glDisableClientState(GL_VERTEX_ARRAY);
+    if (m_heldNormalArray)
+        glDisableClientState(GL_NORMAL_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_heldVertexArray = false;
+    m_heldNormalArray = false;
+}
+
+bool OpenGLRenderVisitor::IsPlainFilledDraw(const GeometryBuffers& buffers, const GeometrySurface& surface) const {
+    const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
+    return !buffers.colorOffset && !buffers.fogCoordOffset && !buffers.vertexArray && appearance.unitsBound == 0 &&
+           !appearance.multiTexture && m_state.GetProgram() == 0 && !(surface.attrib && surface.attrib->GetCount());
+}
+
+// Points the held arrays at this draw's buffer; only what changes is switched.
+void OpenGLRenderVisitor::BindPlainArrays(const GeometryBuffers& buffers) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+    if (!m_heldVertexArray) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        m_heldVertexArray = true;
+    }
+    glVertexPointer(buffers.positionComponents, GL_FLOAT, static_cast<GLsizei>(buffers.stride), nullptr);
+    const bool normals = buffers.normalOffset && m_state.GetAppearance().lit;
+    if (normals) {
+        if (!m_heldNormalArray)
+            glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, static_cast<GLsizei>(buffers.stride), ByteOffset(buffers.normalOffset));
+    } else if (m_heldNormalArray) {
+        glDisableClientState(GL_NORMAL_ARRAY);
+    }
+    m_heldNormalArray = normals;
+}
+
 void OpenGLRenderVisitor::DrawFilledArrays(const GeometryBuffers& buffers, const GeometrySurface& surface,
                                            const std::function<void()>& draw) {
     const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     const bool programActive = m_state.GetProgram() != 0;
     SetFaceCulling(surface.solid, surface.ccw);
+    if (IsPlainFilledDraw(buffers, surface)) {
+        BindPlainArrays(buffers);
+        if (draw)
+            draw();
+        RestoreFaceCulling(surface.solid, surface.ccw);
+        m_state.EndFill();
+        return;
+    }
+    ReleaseHeldArrays();
     glBindVertexArray(buffers.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -323,6 +369,7 @@ void OpenGLRenderVisitor::DrawFilledArrays(const GeometryBuffers& buffers, const
 
 void OpenGLRenderVisitor::DrawLineArrays(const GeometryBuffers& buffers, const MFGenericNode* attrib,
                                          const std::function<void()>& draw) {
+    ReleaseHeldArrays();
     const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
@@ -356,6 +403,7 @@ void OpenGLRenderVisitor::DrawLineArrays(const GeometryBuffers& buffers, const M
 
 void OpenGLRenderVisitor::DrawPointArrays(const GeometryBuffers& buffers, const NodeBase* pointProperties,
                                           const MFGenericNode* attrib, const std::function<void()>& draw) {
+    ReleaseHeldArrays();
     const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     glDisable(GL_LIGHTING);
     if (const Material* material = appearance.material) {

@@ -2,9 +2,11 @@
 
 #include "core/abstract/ComposedGeometryBase.h"
 #include "core/abstract/GeometryBase.h"
+#include "core/fields/FieldCodes.h"
 #include "core/fields/SF.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/FillProperties.h"
 #include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Box.h"
@@ -25,6 +27,7 @@
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/module/RenderStatistics.h"
 
@@ -159,48 +162,97 @@ void DrawRanges(const MeshBuffers& mesh, RenderStatistics* statistics, RangeSet 
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-template <class... Primitive> bool PrimitiveSolid(NodeBase& node) {
-    bool solid = true;
-    // The first class that matches answers.
-    (void)((dynamic_cast<Primitive*>(&node) ? (solid = dynamic_cast<Primitive*>(&node)->solid.GetValue(), true)
-                                            : false) ||
-           ...);
-    return solid;
+// Field values are read by their type code: a cast per field and frame was a large part of drawing a
+// world of many small shapes.
+bool BoolOf(NodeField* field, bool fallback) {
+    if (!field || field->GetType() != SF<bool>::kTypeCode)
+        return fallback;
+    return static_cast<SF<bool>*>(field)->GetValue();
 }
 
-bool BoolOf(NodeField* field, bool fallback) {
-    auto* value = dynamic_cast<SF<bool>*>(field);
-    return value ? value->GetValue() : fallback;
+// Whether the node's class is one of the composed geometries: one cast per class, then by type number.
+bool IsComposedGeometry(const NodeBase& node) {
+    const int type = node.GetNodeType();
+    if (type < 0 || type > kLastNamedNodeType)
+        return dynamic_cast<const ComposedGeometryBase*>(&node) != nullptr;
+    thread_local std::array<int8_t, kLastNamedNodeType + 1> known{};
+    int8_t& answer = known[static_cast<size_t>(type)];
+    if (answer == 0)
+        answer = dynamic_cast<const ComposedGeometryBase*>(&node) ? 1 : -1;
+    return answer > 0;
+}
+
+template <class T> bool SolidOf(NodeBase& node) {
+    return static_cast<T&>(node).solid.GetValue();
 }
 
 // Winding, culling and the property nodes the arrays bind to; primitives keep the defaults but `solid`.
 GeometrySurface SurfaceOf(NodeBase& node) {
     GeometrySurface surface;
-    if (auto* composed = dynamic_cast<ComposedGeometryBase*>(&node)) {
-        surface.solid = BoolOf(composed->GetSolid(), true);
-        surface.ccw = BoolOf(composed->GetCcw(), true);
-        if (auto* texCoord = dynamic_cast<SFGenericNode*>(composed->GetTexCoord()))
-            surface.texCoord = ResolveProtoInstance(texCoord->GetNode());
-        surface.attrib = dynamic_cast<MFGenericNode*>(composed->GetAttrib());
-    } else if (auto* grid = dynamic_cast<ElevationGrid*>(&node)) {
-        surface.solid = grid->solid.GetValue();
-        surface.ccw = grid->ccw.GetValue();
-        surface.texCoord = ResolveProtoInstance(grid->texCoord.GetNode());
-        surface.attrib = &grid->attrib;
-    } else if (auto* geoGrid = dynamic_cast<GeoElevationGrid*>(&node)) {
-        surface.solid = geoGrid->solid.GetValue();
-        surface.ccw = geoGrid->ccw.GetValue();
-        surface.texCoord = ResolveProtoInstance(geoGrid->texCoord.GetNode());
-    } else if (auto* extrusion = dynamic_cast<Extrusion*>(&node)) {
-        surface.solid = extrusion->solid.GetValue();
-        surface.ccw = extrusion->ccw.GetValue();
-    } else if (auto* patch = dynamic_cast<NurbsPatchSurface*>(&node)) {
-        surface.solid = patch->solid.GetValue();
-    } else if (auto* trimmed = dynamic_cast<NurbsTrimmedSurface*>(&node)) {
-        surface.solid = trimmed->solid.GetValue();
-    } else {
-        surface.solid = PrimitiveSolid<Box, Sphere, Cone, Cylinder, Rectangle2D, Disk2D, ArcClose2D, TriangleSet2D>(node);
+    switch (node.GetNodeType()) {
+    case NodeTypeElevationGrid: {
+        auto& grid = static_cast<ElevationGrid&>(node);
+        surface.solid = grid.solid.GetValue();
+        surface.ccw = grid.ccw.GetValue();
+        surface.texCoord = ResolveProtoInstance(grid.texCoord.GetNode());
+        surface.attrib = &grid.attrib;
+        return surface;
     }
+    case NodeTypeGeoElevationGrid: {
+        auto& geoGrid = static_cast<GeoElevationGrid&>(node);
+        surface.solid = geoGrid.solid.GetValue();
+        surface.ccw = geoGrid.ccw.GetValue();
+        surface.texCoord = ResolveProtoInstance(geoGrid.texCoord.GetNode());
+        return surface;
+    }
+    case NodeTypeExtrusion: {
+        auto& extrusion = static_cast<Extrusion&>(node);
+        surface.solid = extrusion.solid.GetValue();
+        surface.ccw = extrusion.ccw.GetValue();
+        return surface;
+    }
+    case NodeTypeNurbsPatchSurface:
+        surface.solid = SolidOf<NurbsPatchSurface>(node);
+        return surface;
+    case NodeTypeNurbsTrimmedSurface:
+        surface.solid = SolidOf<NurbsTrimmedSurface>(node);
+        return surface;
+    case NodeTypeBox:
+        surface.solid = SolidOf<Box>(node);
+        return surface;
+    case NodeTypeSphere:
+        surface.solid = SolidOf<Sphere>(node);
+        return surface;
+    case NodeTypeCone:
+        surface.solid = SolidOf<Cone>(node);
+        return surface;
+    case NodeTypeCylinder:
+        surface.solid = SolidOf<Cylinder>(node);
+        return surface;
+    case NodeTypeRectangle2D:
+        surface.solid = SolidOf<Rectangle2D>(node);
+        return surface;
+    case NodeTypeDisk2D:
+        surface.solid = SolidOf<Disk2D>(node);
+        return surface;
+    case NodeTypeArcClose2D:
+        surface.solid = SolidOf<ArcClose2D>(node);
+        return surface;
+    case NodeTypeTriangleSet2D:
+        surface.solid = SolidOf<TriangleSet2D>(node);
+        return surface;
+    default:
+        break;
+    }
+    if (!IsComposedGeometry(node))
+        return surface;
+    auto& composed = static_cast<ComposedGeometryBase&>(node);
+    surface.solid = BoolOf(composed.GetSolid(), true);
+    surface.ccw = BoolOf(composed.GetCcw(), true);
+    if (NodeField* texCoord = composed.GetTexCoord(); texCoord && texCoord->GetType() == FieldCode::SFNode)
+        surface.texCoord = ResolveProtoInstance(static_cast<SFGenericNode*>(texCoord)->GetNode());
+    if (NodeField* attrib = composed.GetAttrib(); attrib && attrib->GetType() == FieldCode::MFNode)
+        surface.attrib = static_cast<MFGenericNode*>(attrib);
     return surface;
 }
 

@@ -65,6 +65,7 @@ void OpenGLRenderVisitor::ConstVisit(const ParticleSystem& node) {
 
 void OpenGLRenderVisitor::DrawParticleArrays(const ParticleSystem& node,
                                              const ParticleSystemRenderCacheOpenGL& cache) {
+    ReleaseHeldArrays();
     const ParticleGeometryType type = cache.GetGeometryType();
     const ParticleArrays& arrays = cache.GetArrays();
     const auto count = static_cast<GLsizei>(arrays.GetVertexCount());

@@ -62,10 +62,11 @@ void EndScreenPixels() {
 void OpenGLRenderVisitor::DrawOutlineText(const Text& node, const TextBuffers& text) {
     if (!ApplyFilledAppearance())
         return;
+    const uint32_t texCoordOffsets[1] = {text.texCoordOffset};
     GeometryBuffers buffers;
     buffers.vertexBuffer = text.vertices;
     buffers.normalOffset = text.normalOffset;
-    buffers.texCoordOffsets = {text.texCoordOffset};
+    buffers.texCoordOffsets = texCoordOffsets;
     GeometrySurface surface;
     surface.solid = node.solid.GetValue();
     const RenderBackend::Handle indices = text.indices;
@@ -96,6 +97,7 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
         DrawOutlineText(node, *text);
         return;
     }
+    ReleaseHeldArrays();
     m_pendingTexture = nullptr;
     if (!ApplyFilledAppearance())
         return;

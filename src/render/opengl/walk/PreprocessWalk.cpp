@@ -647,7 +647,7 @@ bool OpenGLPreprocessVisitor::_Culled(const NodeBase& node, const Vec3<float>& c
         return false;
     // Lights, sounds and other children without a box leave their group's box empty; such a group is
     // walked untested, or a Transform that only places a light would put it out.
-    if (!dynamic_cast<const ShapeBase*>(&node) && count > 0 && size.x == 0.0f && size.y == 0.0f && size.z == 0.0f)
+    if (count > 0 && size.x == 0.0f && size.y == 0.0f && size.z == 0.0f && !dynamic_cast<const ShapeBase*>(&node))
         return false;
     const bool culled = IsCulled(center, size, count);
     if (culled)

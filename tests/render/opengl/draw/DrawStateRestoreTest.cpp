@@ -85,6 +85,7 @@ protected:
     }
     void TearDown() override {
         if (!IsSkipped()) {
+            visitor.ReleaseHeldArrays();
             visitor.GetState().ResetLightsAndClipPlanes();
             glUseProgram(0);
         }
@@ -104,6 +105,9 @@ protected:
             const std::string name = shape->GetName();
             const DrawStateSnapshot before = TakeDrawStateSnapshot(m_units);
             visitor.DrawObject(*shape, Matrix4<float>::Identity());
+            // Position and normal arrays pass on to the next plain draw by design, until the release
+            // that ends each scene (GeometryDrawingTest checks that hand-over).
+            visitor.ReleaseHeldArrays();
             glMatrixMode(GL_MODELVIEW);
             const DrawStateSnapshot after = TakeDrawStateSnapshot(m_units);
             for (const auto& [what, value] : before)

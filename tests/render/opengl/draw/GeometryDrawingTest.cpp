@@ -41,8 +41,8 @@ protected:
         buffers.normalOffset = 48;
         buffers.colorOffset = 96;
         buffers.colorComponents = 3;
-        buffers.texCoordOffsets = {144};
-        buffers.attribOffsets = {176};
+        buffers.texCoordOffsets = oneTexCoordSet;
+        buffers.attribOffsets = oneAttribute;
         material = nodes.MakeNode<Material>("Material");
         material->ambientIntensity.GetValue() = 0.0f;
     }
@@ -52,6 +52,7 @@ protected:
             if (texture)
                 glDeleteTextures(1, &texture);
             glUseProgram(0);
+            visitor.ReleaseHeldArrays();
             visitor.GetState().ResetLightsAndClipPlanes();
         }
         DrawPixelTest::TearDown();
@@ -83,6 +84,9 @@ protected:
     OpenGLRenderVisitor visitor{&registry};
     GLuint buffer = 0;
     GLuint texture = 0;
+    const uint32_t oneTexCoordSet[1] = {144};
+    const uint32_t twoTexCoordSets[2] = {144, 160};
+    const uint32_t oneAttribute[1] = {176};
     GeometryBuffers buffers;
     SPtr<Material> material;
 };
@@ -119,6 +123,52 @@ TEST_F(GeometryDrawingTest, VertexColoursColourUnlitAndLitFacesAndEverythingIsPu
     EXPECT_EQ(GL_CCW, value);
     glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &value);
     EXPECT_EQ(0, value);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
+// Filled draws of positions and normals alone leave their arrays on for the next such draw, which only
+// points them at its own buffer; any other draw, and the release after each scene, switch them off.
+TEST_F(GeometryDrawingTest, PlainDrawsHoldTheirArraysUntilAnotherDrawOrTheRelease) {
+    GeometryBuffers plain;
+    plain.vertexBuffer = buffer;
+    plain.normalOffset = 48;
+    ASSERT_TRUE(visitor.GetState().AddHeadlight());
+    material->diffuseColor.GetValue() = Color3<float>(1.0f, 0.0f, 0.0f);
+    auto drawPlain = [&](bool lit) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        visitor.GetState().ResetObject();
+        if (lit)
+            visitor.GetState().GetAppearance().material = material.Get();
+        visitor.GetState().ApplyMaterial();
+        visitor.DrawFilledArrays(plain, {}, [] { glDrawArrays(GL_TRIANGLE_FAN, 0, 4); });
+    };
+    drawPlain(true);
+    EXPECT_CHANNELS_NEAR(Centre(), 1.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
+    // Unlit, the normals are switched off but the positions stay.
+    drawPlain(false);
+    EXPECT_CHANNELS_NEAR(Centre(), 1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+    drawPlain(true);
+    EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
+
+    // A draw with colours takes the arrays over and puts everything back.
+    visitor.GetState().ResetObject();
+    Draw();
+    EXPECT_CHANNELS_NEAR(Centre(), 0.2f, 0.6f, 1.0f);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+
+    drawPlain(true);
+    EXPECT_CHANNELS_NEAR(Centre(), 1.0f, 0.0f, 0.0f);
+    visitor.ReleaseHeldArrays();
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(0, bound);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 
@@ -167,7 +217,7 @@ TEST_F(GeometryDrawingTest, MultiTextureCoordinatesGoToTheirUnitsTheLastChildSer
     auto multi = nodes.MakeNode<MultiTextureCoordinate>("MultiTextureCoordinate");
     multi->texCoord.AddNode(flat.Get());
     multi->texCoord.AddNode(deep.Get());
-    buffers.texCoordOffsets = {144, 160};
+    buffers.texCoordOffsets = twoTexCoordSets;
     visitor.GetState().ResetObject();
     OpenGLDrawState::Appearance& appearance = visitor.GetState().GetAppearance();
     appearance.multiTexture = true;
