@@ -1,6 +1,6 @@
-// A node's field set from a Java script through the scene-access peers, per call, beside the same set from
-// the program's own interpreter in the same run. Each script sets a Transform's translation a thousand
-// times in its eventsProcessed.
+// A node's field set from a Java script through the scene-access peers, and from a VRML-form Java script
+// through its natives, per call, beside the same set from the program's own interpreter in the same run.
+// Each script sets a Transform's translation a thousand times in its eventsProcessed.
 #include "BenchBrowser.h"
 
 #include "core/abstract/FrameWalks.h"
@@ -38,6 +38,13 @@ const char* const kJavaScript =
     "DEF S Script {\n"
     "  field SFNode target USE T\n"
     "  url \"FieldSetter.class\"\n"
+    "}\n";
+
+const char* const kVrmlJavaScript =
+    "DEF T Transform {}\n"
+    "DEF S Script {\n"
+    "  field SFNode target USE T\n"
+    "  url \"VrmlFieldSetter.class\"\n"
     "}\n";
 
 // The engine of the world's Script node S.
@@ -78,5 +85,10 @@ void BM_FieldSetJava(benchmark::State& state) {
     RunSetter(state, kJavaScript, KELVRA_BENCH_JAVA_DIR);
 }
 BENCHMARK(BM_FieldSetJava)->Unit(benchmark::kMicrosecond);
+
+void BM_FieldSetJavaVrml(benchmark::State& state) {
+    RunSetter(state, kVrmlJavaScript, KELVRA_BENCH_JAVA_DIR);
+}
+BENCHMARK(BM_FieldSetJavaVrml)->Unit(benchmark::kMicrosecond);
 
 } // namespace
