@@ -61,13 +61,24 @@ TEST(VrmlScript, TheProbeFindsTheClassesAndNativesSound) {
     EXPECT_EQ(w.context.registry.GetLogText().find("PROBLEM"), std::string::npos);
 }
 
-TEST(VrmlScript, FieldIdsFollowTheKindOfAccessAsked) {
-    JavaWorld w("vrmlprobe.wrl");
-    core::EAIInterface* host = HostOf(w, "PROBE");
-    ASSERT_NE(host, nullptr);
-    const int32_t transform = host->AddNode(w.Named("T"));
-    const int32_t clock = host->AddNode(w.Named("CLOCK"));
-    const int32_t script = host->AddNode(w.Named("PROBE"));
+// The probe's world, its script's host and node ids of the host for three of its nodes.
+class VrmlHost : public testing::Test {
+protected:
+    void SetUp() override {
+        host = HostOf(w, "PROBE");
+        ASSERT_NE(host, nullptr);
+        transform = host->AddNode(w.Named("T"));
+        clock = host->AddNode(w.Named("CLOCK"));
+        script = host->AddNode(w.Named("PROBE"));
+    }
+    JavaWorld w{"vrmlprobe.wrl"};
+    core::EAIInterface* host = nullptr;
+    int32_t transform = -1;
+    int32_t clock = -1;
+    int32_t script = -1;
+};
+
+TEST_F(VrmlHost, FieldIdsFollowTheKindOfAccessAsked) {
     const int translation = w.Named("T")->GetFieldIndex("translation");
     const int fraction = w.Named("CLOCK")->GetFieldIndex("fraction_changed");
     const int setFraction = w.Named("PROBE")->GetFieldIndex("set_fraction");
@@ -93,13 +104,7 @@ TEST(VrmlScript, FieldIdsFollowTheKindOfAccessAsked) {
     EXPECT_EQ(host->GetNodeType(-1), "");
 }
 
-TEST(VrmlScript, RoutesAreMadeOnlyBetweenFieldsOfOneTypeAndDeletedByTheirEnds) {
-    JavaWorld w("vrmlprobe.wrl");
-    core::EAIInterface* host = HostOf(w, "PROBE");
-    ASSERT_NE(host, nullptr);
-    const int32_t clock = host->AddNode(w.Named("CLOCK"));
-    const int32_t transform = host->AddNode(w.Named("T"));
-    const int32_t script = host->AddNode(w.Named("PROBE"));
+TEST_F(VrmlHost, RoutesAreMadeOnlyBetweenFieldsOfOneTypeAndDeletedByTheirEnds) {
     const size_t before = RouteCount(w.Named("CLOCK"), "fraction_changed");
     host->AddRoute(clock, "fraction_changed", transform, "set_translation");
     EXPECT_EQ(RouteCount(w.Named("CLOCK"), "fraction_changed"), before);
@@ -127,10 +132,7 @@ struct RecordingPlugin final : core::PluginBase {
     std::vector<std::string>& calls;
 };
 
-TEST(VrmlScript, LoadUrlBindsANamedViewpointOrOpensThePageThroughTheHost) {
-    JavaWorld w("vrmlprobe.wrl");
-    core::EAIInterface* host = HostOf(w, "PROBE");
-    ASSERT_NE(host, nullptr);
+TEST_F(VrmlHost, LoadUrlBindsANamedViewpointOrOpensThePageThroughTheHost) {
     std::vector<std::string> calls;
     w.context.registry.SetPlugin(new RecordingPlugin(calls));
     host->LoadURL({"#VP2"}, {"target=_blank"});
@@ -148,10 +150,7 @@ TEST(VrmlScript, LoadUrlBindsANamedViewpointOrOpensThePageThroughTheHost) {
     EXPECT_EQ(calls.size(), 1u);
 }
 
-TEST(VrmlScript, CreatedNodesLiveWithTheHostAndReplaceTheWorldAsCopies) {
-    JavaWorld w("vrmlprobe.wrl");
-    core::EAIInterface* host = HostOf(w, "PROBE");
-    ASSERT_NE(host, nullptr);
+TEST_F(VrmlHost, CreatedNodesLiveWithTheHostAndReplaceTheWorldAsCopies) {
     EXPECT_TRUE(host->CreateVrmlFromString("Group { children [ ").empty());
     const std::vector<int32_t> ids = host->CreateVrmlFromString("DEF A Transform {} Shape {}");
     ASSERT_EQ(ids.size(), 2u);
@@ -164,6 +163,16 @@ TEST(VrmlScript, CreatedNodesLiveWithTheHostAndReplaceTheWorldAsCopies) {
     ASSERT_NE(next, nullptr);
     ASSERT_EQ(next->GetChildren().GetCount(), 2u);
     EXPECT_NE(next->GetChildren().GetNode(0), host->GetNode(ids[0]));
+}
+
+TEST_F(VrmlHost, ANodeIdKeepsItsNodeAfterTheSceneLetItGo) {
+    core::NodeBase* group = w.Named("G");
+    auto& children = dynamic_cast<core::MFGenericNode&>(*group->GetField(group->GetFieldIndex("children")));
+    const int32_t child = host->AddNode(children.GetNode(0));
+    children.Clear();
+    w.Run(1);
+    EXPECT_EQ(host->GetNodeType(child), "Transform");
+    EXPECT_EQ(host->GetFieldType(child, host->GetFieldId(child, "translation", 2)), core::FieldCode::SFVec3f);
 }
 
 TEST(VrmlScript, ScriptInterfaceIdsOfGoneHostsNameNothing) {

@@ -1,28 +1,12 @@
 package vrml.field;
 
-import vrml.ConstMField;
+public class ConstMFColor extends ConstFloatTuples {
+    public ConstMFColor(float[][] values) { super(new MFColor(values)); }
 
-public class ConstMFColor extends ConstMField {
-    private final MFColor field;
-
-    public ConstMFColor(float[][] values) { field = new MFColor(values); }
-
-    public ConstMFColor(int size, float[] values) { field = new MFColor(size, values); }
+    public ConstMFColor(int size, float[] values) { super(new MFColor(size, values)); }
 
     /** A read-only view of the field. */
-    public ConstMFColor(MFColor field) { this.field = field; }
-
-    MFColor field() { return field; }
-
-    public int getSize() { return field.getSize(); }
-
-    public void getValue(float[][] values) { field.getValue(values); }
-
-    public void getValue(float[] values) { field.getValue(values); }
-
-    public void get1Value(int index, float[] value) { field.get1Value(index, value); }
+    public ConstMFColor(MFColor field) { super(field); }
 
     public Object clone() { return new ConstMFColor((MFColor) field.clone()); }
-
-    public String toString() { return field.toString(); }
 }

@@ -1,26 +1,16 @@
 package vrml.field;
 
-import vrml.ConstField;
-
-public class ConstSFColor extends ConstField {
-    private final SFColor field;
-
-    public ConstSFColor(float red, float green, float blue) { field = new SFColor(red, green, blue); }
+public class ConstSFColor extends ConstFloatTuple {
+    public ConstSFColor(float red, float green, float blue) { super(new SFColor(red, green, blue)); }
 
     /** A read-only view of the field. */
-    public ConstSFColor(SFColor field) { this.field = field; }
+    public ConstSFColor(SFColor field) { super(field); }
 
-    SFColor field() { return field; }
+    public float getRed() { return (((SFColor) field).getRed()); }
 
-    public void getValue(float[] value) { field.getValue(value); }
+    public float getGreen() { return (((SFColor) field).getGreen()); }
 
-    public float getRed() { return field.getRed(); }
-
-    public float getGreen() { return field.getGreen(); }
-
-    public float getBlue() { return field.getBlue(); }
+    public float getBlue() { return (((SFColor) field).getBlue()); }
 
     public Object clone() { return new ConstSFColor((SFColor) field.clone()); }
-
-    public String toString() { return field.toString(); }
 }

@@ -1,26 +1,16 @@
 package vrml.field;
 
-import vrml.ConstField;
-
-public class ConstSFVec3f extends ConstField {
-    private final SFVec3f field;
-
-    public ConstSFVec3f(float x, float y, float z) { field = new SFVec3f(x, y, z); }
+public class ConstSFVec3f extends ConstFloatTuple {
+    public ConstSFVec3f(float x, float y, float z) { super(new SFVec3f(x, y, z)); }
 
     /** A read-only view of the field. */
-    public ConstSFVec3f(SFVec3f field) { this.field = field; }
+    public ConstSFVec3f(SFVec3f field) { super(field); }
 
-    SFVec3f field() { return field; }
+    public float getX() { return (((SFVec3f) field).getX()); }
 
-    public void getValue(float[] value) { field.getValue(value); }
+    public float getY() { return (((SFVec3f) field).getY()); }
 
-    public float getX() { return field.getX(); }
-
-    public float getY() { return field.getY(); }
-
-    public float getZ() { return field.getZ(); }
+    public float getZ() { return (((SFVec3f) field).getZ()); }
 
     public Object clone() { return new ConstSFVec3f((SFVec3f) field.clone()); }
-
-    public String toString() { return field.toString(); }
 }

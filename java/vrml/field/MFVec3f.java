@@ -1,108 +1,37 @@
 package vrml.field;
 
 import vrml.BaseNode;
-import vrml.InvalidFieldException;
-import vrml.MField;
 
-public class MFVec3f extends MField {
-    private float[] values = new float[0];
+public class MFVec3f extends FloatTuples {
+    public MFVec3f() { super(3); }
 
-    public MFVec3f() {}
-
-    public MFVec3f(float[][] values) { setValue(values); }
-
-    public MFVec3f(int size, float[] values) { setValue(size, values); }
-
-    float[] current() {
-        if (isBound()) {
-            check(37);
-            Object[] read = BaseNode._getMFVec3fField(host(), node(), index());
-            if (read == null)
-                throw new InvalidFieldException("The field is no longer available");
-            values = Values.flat(read, 3);
-        }
-        return values;
+    public MFVec3f(float[][] values) {
+        this();
+        setValue(values);
     }
 
-    private void store(float[] next) {
-        if (isBound()) {
-            check(37);
-            BaseNode._setMFVec3fField(host(), node(), index(), Values.split(next, 3));
-        }
-        values = next;
+    public MFVec3f(int size, float[] values) {
+        this();
+        setValue(size, values);
     }
 
-    public int getSize() { return current().length / 3; }
+    int type() { return 37; }
+    Object[] read() { return BaseNode._getMFVec3fField(host(), node(), index()); }
+    void write(Object[] values) { BaseNode._setMFVec3fField(host(), node(), index(), values); }
 
-    public void clear() { store(new float[0]); }
-
-    public void delete(int index) { store(Values.remove(current(), index, 3)); }
-
-    public void getValue(float[][] values) {
-        float[] current = current();
-        for (int i = 0; i < current.length / 3; ++i)
-            System.arraycopy(current, i * 3, values[i], 0, 3);
-    }
-
-    public void getValue(float[] values) {
-        float[] current = current();
-        System.arraycopy(current, 0, values, 0, current.length);
-    }
-
-    public void get1Value(int index, float[] value) {
-        float[] current = current();
-        Values.checkIndex(index, current.length / 3);
-        System.arraycopy(current, index * 3, value, 0, 3);
-    }
-
-    public void get1Value(int index, SFVec3f value) {
-        float[] element = new float[3];
-        get1Value(index, element);
-        value.setValue(element);
-    }
-
-    public void setValue(float[][] values) {
-        float[] next = new float[values.length * 3];
-        for (int i = 0; i < values.length; ++i)
-            System.arraycopy(Values.head(values[i], 3), 0, next, i * 3, 3);
-        store(next);
-    }
-
-    public void setValue(int size, float[] values) {
-        Values.checkIndex(size, values.length / 3 + 1);
-        store(java.util.Arrays.copyOf(values, size * 3));
-    }
+    public void get1Value(int index, SFVec3f value) { get1Value(index, (FloatTuple) value); }
 
     public void setValue(MFVec3f field) { store(field.current().clone()); }
 
-    public void setValue(ConstMFVec3f field) { store(field.field().current().clone()); }
+    public void setValue(ConstMFVec3f field) { store(field.field.current().clone()); }
 
-    public void set1Value(int index, float x, float y, float z) {
-        float[] next = current().clone();
-        Values.checkIndex(index, next.length / 3);
-        System.arraycopy(new float[] {x, y, z}, 0, next, index * 3, 3);
-        store(next);
-    }
+    public void set1Value(int index, float x, float y, float z) { set1(index, new float[] {x, y, z}); }
 
-    public void set1Value(int index, ConstSFVec3f value) {
-        float[] element = new float[3];
-        value.getValue(element);
-        set1Value(index, element[0], element[1], element[2]);
-    }
+    public void set1Value(int index, ConstSFVec3f value) { set1(index, value.field.current()); }
 
-    public void addValue(float x, float y, float z) { insertValue(current().length / 3, x, y, z); }
+    public void addValue(float x, float y, float z) { append(new float[] {x, y, z}); }
 
-    public void insertValue(int index, float x, float y, float z) {
-        store(Values.insert(current(), index, new float[] {x, y, z}));
-    }
+    public void insertValue(int index, float x, float y, float z) { insert(index, new float[] {x, y, z}); }
 
-    public Object clone() { return new MFVec3f(current().length / 3, current()); }
-
-    public String toString() {
-        float[] values = current();
-        StringBuilder text = new StringBuilder("[");
-        for (int i = 0; i < values.length / 3; ++i)
-            text.append(i == 0 ? "" : ", ").append(Values.text(values, i * 3, 3));
-        return text.append("]").toString();
-    }
+    public Object clone() { return new MFVec3f(getSize(), current()); }
 }

@@ -1,43 +1,29 @@
 package vrml.field;
 
 import vrml.BaseNode;
-import vrml.Field;
 
-public class SFRotation extends Field {
-    private final float[] value = new float[4];
+public class SFRotation extends FloatTuple {
+    public SFRotation() { super(4); }
 
-    public SFRotation() {}
-
-    public SFRotation(float axisX, float axisY, float axisZ, float angle) { setValue(axisX, axisY, axisZ, angle); }
-
-    public SFRotation(float[] value) { setValue(value); }
-
-    float[] current() {
-        if (isBound()) {
-            check(8);
-            Values.copy(BaseNode._getSFRotationField(host(), node(), index()), value);
-        }
-        return value;
+    public SFRotation(float axisX, float axisY, float axisZ, float angle) {
+        this();
+        setValue(axisX, axisY, axisZ, angle);
     }
 
-    public void getValue(float[] value) { System.arraycopy(current(), 0, value, 0, 4); }
-
-    public void setValue(float[] value) {
-        float[] next = Values.head(value, 4);
-        if (isBound()) {
-            check(8);
-            BaseNode._setSFRotationField(host(), node(), index(), next);
-        }
-        System.arraycopy(next, 0, this.value, 0, 4);
+    public SFRotation(float[] value) {
+        this();
+        setValue(value);
     }
+
+    int type() { return 8; }
+    float[] read() { return BaseNode._getSFRotationField(host(), node(), index()); }
+    void write(float[] value) { BaseNode._setSFRotationField(host(), node(), index(), value); }
 
     public void setValue(float axisX, float axisY, float axisZ, float angle) { setValue(new float[] {axisX, axisY, axisZ, angle}); }
 
-    public void setValue(ConstSFRotation value) { setValue(value.field().current()); }
+    public void setValue(ConstSFRotation value) { setValue(value.field.current()); }
 
     public void setValue(SFRotation value) { setValue(value.current()); }
 
     public Object clone() { return new SFRotation(current()); }
-
-    public String toString() { return Values.text(current(), 0, 4); }
 }
