@@ -54,6 +54,8 @@ TEST(VrmlScript, TheProbeFindsTheClassesAndNativesSound) {
     const std::string log = w.context.registry.GetLogText();
     EXPECT_NE(log.find("probe done"), std::string::npos) << log;
     EXPECT_EQ(log.find("PROBLEM"), std::string::npos) << log;
+    EXPECT_NE(log.find("world " + w.world->GetWorldUrl() + " at "), std::string::npos) << log;
+    EXPECT_EQ(w.context.registry.GetStatusText(), "probed");
     w.Run(5);
     // The route the script made carries its eventOut to the world's Transform.
     EXPECT_EQ(w.Field<core::SF<core::Vec3<float>>>("T", "translation").GetValue(), core::Vec3<float>(5, 6, 7));
@@ -163,6 +165,19 @@ TEST_F(VrmlHost, CreatedNodesLiveWithTheHostAndReplaceTheWorldAsCopies) {
     ASSERT_NE(next, nullptr);
     ASSERT_EQ(next->GetChildren().GetCount(), 2u);
     EXPECT_NE(next->GetChildren().GetNode(0), host->GetNode(ids[0]));
+}
+
+TEST_F(VrmlHost, NodesFromAUrlGoToTheNamedEventOfTheNode) {
+    core::NodeBase* group = w.Named("G");
+    auto& children = dynamic_cast<core::MFGenericNode&>(*group->GetField(group->GetFieldIndex("children")));
+    const int32_t groupId = host->AddNode(group);
+    host->CreateVrmlFromURL({"pieces.wrl"}, groupId, "addChildren");
+    EXPECT_EQ(children.GetCount(), 4u);
+    // Another type of field, a name the node lacks, an empty list: nothing arrives.
+    host->CreateVrmlFromURL({"pieces.wrl"}, groupId, "bboxSize");
+    host->CreateVrmlFromURL({"pieces.wrl"}, groupId, "nosuch");
+    host->CreateVrmlFromURL({}, groupId, "addChildren");
+    EXPECT_EQ(children.GetCount(), 4u);
 }
 
 TEST_F(VrmlHost, ANodeIdKeepsItsNodeAfterTheSceneLetItGo) {

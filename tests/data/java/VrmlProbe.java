@@ -75,6 +75,8 @@ public class VrmlProbe extends Script {
         } catch (Throwable e) {
             problem("unexpected " + e);
         }
+        getBrowser().setDescription("probed");
+        getBrowser().print("world " + getBrowser().getWorldURL() + " at " + getBrowser().getCurrentFrameRate());
         getBrowser().print("probe done");
     }
 
