@@ -114,21 +114,33 @@ template <class F, class J> void WriteNumber(JNIEnv* env, jint handle, J value) 
     peer->Deliver();
 }
 
-jboolean JNICALL BoolGet(JNIEnv* env, jclass, jint handle) { return ReadNumber<SF<bool>, jboolean>(env, handle); }
+jboolean JNICALL BoolGet(JNIEnv* env, jclass, jint handle) {
+    return ReadNumber<SF<bool>, jboolean>(env, handle);
+}
 void JNICALL BoolSet(JNIEnv* env, jclass, jint handle, jboolean value) {
     WriteNumber<SF<bool>, bool>(env, handle, value != JNI_FALSE);
 }
-jint JNICALL Int32Get(JNIEnv* env, jclass, jint handle) { return ReadNumber<SF<int>, jint>(env, handle); }
-void JNICALL Int32Set(JNIEnv* env, jclass, jint handle, jint value) { WriteNumber<SF<int>, jint>(env, handle, value); }
-jfloat JNICALL FloatGet(JNIEnv* env, jclass, jint handle) { return ReadNumber<SF<float>, jfloat>(env, handle); }
+jint JNICALL Int32Get(JNIEnv* env, jclass, jint handle) {
+    return ReadNumber<SF<int>, jint>(env, handle);
+}
+void JNICALL Int32Set(JNIEnv* env, jclass, jint handle, jint value) {
+    WriteNumber<SF<int>, jint>(env, handle, value);
+}
+jfloat JNICALL FloatGet(JNIEnv* env, jclass, jint handle) {
+    return ReadNumber<SF<float>, jfloat>(env, handle);
+}
 void JNICALL FloatSet(JNIEnv* env, jclass, jint handle, jfloat value) {
     WriteNumber<SF<float>, jfloat>(env, handle, value);
 }
-jdouble JNICALL TimeGet(JNIEnv* env, jclass, jint handle) { return ReadNumber<SF<double>, jdouble>(env, handle); }
+jdouble JNICALL TimeGet(JNIEnv* env, jclass, jint handle) {
+    return ReadNumber<SF<double>, jdouble>(env, handle);
+}
 void JNICALL TimeSet(JNIEnv* env, jclass, jint handle, jdouble value) {
     WriteNumber<SF<double>, jdouble>(env, handle, value);
 }
-jdouble JNICALL DoubleGet(JNIEnv* env, jclass, jint handle) { return ReadNumber<SFDouble, jdouble>(env, handle); }
+jdouble JNICALL DoubleGet(JNIEnv* env, jclass, jint handle) {
+    return ReadNumber<SFDouble, jdouble>(env, handle);
+}
 void JNICALL DoubleSet(JNIEnv* env, jclass, jint handle, jdouble value) {
     WriteNumber<SFDouble, jdouble>(env, handle, value);
 }
@@ -166,7 +178,8 @@ void JNICALL StringSet(JNIEnv* env, jclass, jint handle, jstring value) {
 bool RefuseShortArray(JNIEnv* env, jarray values, jsize needed) {
     if (values && env->GetArrayLength(values) >= needed)
         return false;
-    ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(needed) + " values");
+    ThrowJavaException(env, kIndexOutOfBounds,
+                       "The array holds fewer than " + std::to_string(needed) + " values");
     return true;
 }
 
@@ -299,7 +312,8 @@ void JNICALL NodeFieldSet(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
     peer->Deliver();
 }
 
-template <class Fn> bool FieldNative(JNIEnv* env, jclass type, const char* name, const char* signature, Fn function) {
+template <class Fn>
+bool FieldNative(JNIEnv* env, jclass type, const char* name, const char* signature, Fn function) {
     return RegisterJavaNative(env, type, name, signature, reinterpret_cast<void*>(function));
 }
 
@@ -315,8 +329,9 @@ bool RegisterValueNatives(JNIEnv* env, const char* className, const char* getSig
 
 template <class F, class J> bool RegisterComponentValue(JNIEnv* env, const char* className) {
     const std::string signature = std::string("(I[") + JavaArrayKind<J>::kLetter + ")V";
-    return RegisterValueNatives(env, className, signature.c_str(), reinterpret_cast<void*>(&ComponentValue<F, J>::Get),
-                                signature.c_str(), reinterpret_cast<void*>(&ComponentValue<F, J>::Set));
+    return RegisterValueNatives(env, className, signature.c_str(),
+                                reinterpret_cast<void*>(&ComponentValue<F, J>::Get), signature.c_str(),
+                                reinterpret_cast<void*>(&ComponentValue<F, J>::Set));
 }
 
 bool RegisterImageNatives(JNIEnv* env) {
@@ -335,26 +350,29 @@ bool RegisterImageNatives(JNIEnv* env) {
 
 bool RegisterFieldNatives(JNIEnv* env) {
     jclass field = FindJavaClass(env, "com.kelvra.sai.OField");
-    const bool base = field && FieldNative(env, field, "_getName", "(I)Ljava/lang/String;", &FieldGetName) &&
-                      FieldNative(env, field, "_getType", "(I)I", &FieldGetType) &&
-                      FieldNative(env, field, "_getAccessType", "(I)I", &FieldGetAccess) &&
-                      FieldNative(env, field, "_dispose", "(I)V", &FieldDispose) &&
-                      FieldNative(env, field, "_addFieldEventListener", "(ILjava/lang/Object;)V", &FieldAddListener) &&
-                      FieldNative(env, field, "_removeFieldEventListener", "(ILjava/lang/Object;)V",
-                                  &FieldRemoveListener);
+    const bool base =
+        field && FieldNative(env, field, "_getName", "(I)Ljava/lang/String;", &FieldGetName) &&
+        FieldNative(env, field, "_getType", "(I)I", &FieldGetType) &&
+        FieldNative(env, field, "_getAccessType", "(I)I", &FieldGetAccess) &&
+        FieldNative(env, field, "_dispose", "(I)V", &FieldDispose) &&
+        FieldNative(env, field, "_addFieldEventListener", "(ILjava/lang/Object;)V", &FieldAddListener) &&
+        FieldNative(env, field, "_removeFieldEventListener", "(ILjava/lang/Object;)V", &FieldRemoveListener);
     if (field)
         env->DeleteLocalRef(field);
     const auto fn = [](auto function) { return reinterpret_cast<void*>(function); };
     return base &&
            RegisterValueNatives(env, "com.kelvra.sai.OSFBool", "(I)Z", fn(&BoolGet), "(IZ)V", fn(&BoolSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFInt32", "(I)I", fn(&Int32Get), "(II)V", fn(&Int32Set)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFFloat", "(I)F", fn(&FloatGet), "(IF)V", fn(&FloatSet)) &&
+           RegisterValueNatives(env, "com.kelvra.sai.OSFInt32", "(I)I", fn(&Int32Get), "(II)V",
+                                fn(&Int32Set)) &&
+           RegisterValueNatives(env, "com.kelvra.sai.OSFFloat", "(I)F", fn(&FloatGet), "(IF)V",
+                                fn(&FloatSet)) &&
            RegisterValueNatives(env, "com.kelvra.sai.OSFTime", "(I)D", fn(&TimeGet), "(ID)V", fn(&TimeSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFDouble", "(I)D", fn(&DoubleGet), "(ID)V", fn(&DoubleSet)) &&
+           RegisterValueNatives(env, "com.kelvra.sai.OSFDouble", "(I)D", fn(&DoubleGet), "(ID)V",
+                                fn(&DoubleSet)) &&
            RegisterValueNatives(env, "com.kelvra.sai.OSFString", "(I)Ljava/lang/String;", fn(&StringGet),
                                 "(ILjava/lang/String;)V", fn(&StringSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFNode", "(I)Ljava/lang/Object;", fn(&NodeFieldGet), "(II)V",
-                                fn(&NodeFieldSet)) &&
+           RegisterValueNatives(env, "com.kelvra.sai.OSFNode", "(I)Ljava/lang/Object;", fn(&NodeFieldGet),
+                                "(II)V", fn(&NodeFieldSet)) &&
            RegisterComponentValue<SF<Vec2<float>>, jfloat>(env, "com.kelvra.sai.OSFVec2f") &&
            RegisterComponentValue<SF<Vec3<float>>, jfloat>(env, "com.kelvra.sai.OSFVec3f") &&
            RegisterComponentValue<SF<Vec4<float>>, jfloat>(env, "com.kelvra.sai.OSFVec4f") &&

@@ -21,13 +21,17 @@ template <> struct JavaArrayKind<jfloat> {
     using Array = jfloatArray;
     static constexpr const char* kLetter = "F";
     static void Get(JNIEnv* env, Array a, jsize n, jfloat* out) { env->GetFloatArrayRegion(a, 0, n, out); }
-    static void Set(JNIEnv* env, Array a, jsize n, const jfloat* in) { env->SetFloatArrayRegion(a, 0, n, in); }
+    static void Set(JNIEnv* env, Array a, jsize n, const jfloat* in) {
+        env->SetFloatArrayRegion(a, 0, n, in);
+    }
 };
 template <> struct JavaArrayKind<jdouble> {
     using Array = jdoubleArray;
     static constexpr const char* kLetter = "D";
     static void Get(JNIEnv* env, Array a, jsize n, jdouble* out) { env->GetDoubleArrayRegion(a, 0, n, out); }
-    static void Set(JNIEnv* env, Array a, jsize n, const jdouble* in) { env->SetDoubleArrayRegion(a, 0, n, in); }
+    static void Set(JNIEnv* env, Array a, jsize n, const jdouble* in) {
+        env->SetDoubleArrayRegion(a, 0, n, in);
+    }
 };
 template <> struct JavaArrayKind<jint> {
     using Array = jintArray;
@@ -38,8 +42,12 @@ template <> struct JavaArrayKind<jint> {
 template <> struct JavaArrayKind<jboolean> {
     using Array = jbooleanArray;
     static constexpr const char* kLetter = "Z";
-    static void Get(JNIEnv* env, Array a, jsize n, jboolean* out) { env->GetBooleanArrayRegion(a, 0, n, out); }
-    static void Set(JNIEnv* env, Array a, jsize n, const jboolean* in) { env->SetBooleanArrayRegion(a, 0, n, in); }
+    static void Get(JNIEnv* env, Array a, jsize n, jboolean* out) {
+        env->GetBooleanArrayRegion(a, 0, n, out);
+    }
+    static void Set(JNIEnv* env, Array a, jsize n, const jboolean* in) {
+        env->SetBooleanArrayRegion(a, 0, n, in);
+    }
 };
 
 // How many Java values make one field value, in the order the engine stores them.

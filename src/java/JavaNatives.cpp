@@ -4,7 +4,8 @@ namespace core {
 
 bool RegisterJavaNatives(JNIEnv* env, Registry* registry) {
     return RegisterBrowserNatives(env, registry) && RegisterSceneNatives(env) && RegisterNodeNatives(env) &&
-           RegisterFieldNatives(env) && RegisterListNatives(env);
+           RegisterFieldNatives(env) && RegisterListNatives(env) && RegisterInfoNatives(env) &&
+           RegisterProtoNatives(env);
 }
 
 } // namespace core

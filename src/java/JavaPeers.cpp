@@ -49,28 +49,49 @@ int32_t AddNodePeer(NativeObjectBase* peer, NodeBase* node, bool watched) {
 // The Java class of each field type (URLs are texts to Java); other types get the plain field class.
 const char* FieldClassName(int typeCode) {
     static constexpr std::pair<int, const char*> kClasses[] = {
-        {FieldCode::SFBool, "com.kelvra.sai.OSFBool"}, {FieldCode::SFFloat, "com.kelvra.sai.OSFFloat"},
-        {FieldCode::SFTime, "com.kelvra.sai.OSFTime"}, {FieldCode::SFInt32, "com.kelvra.sai.OSFInt32"},
-        {FieldCode::SFString, "com.kelvra.sai.OSFString"}, {FieldCode::SFVec3f, "com.kelvra.sai.OSFVec3f"},
-        {FieldCode::SFVec2f, "com.kelvra.sai.OSFVec2f"}, {FieldCode::SFColor, "com.kelvra.sai.OSFColor"},
-        {FieldCode::SFRotation, "com.kelvra.sai.OSFRotation"}, {FieldCode::SFImage, "com.kelvra.sai.OSFImage"},
-        {FieldCode::SFNode, "com.kelvra.sai.OSFNode"}, {FieldCode::SFURL, "com.kelvra.sai.OSFString"},
-        {FieldCode::SFVec4f, "com.kelvra.sai.OSFVec4f"}, {FieldCode::SFColorRGBA, "com.kelvra.sai.OSFColorRGBA"},
-        {FieldCode::SFMatrix3f, "com.kelvra.sai.OSFMatrix3f"}, {FieldCode::SFMatrix4f, "com.kelvra.sai.OSFMatrix4f"},
-        {FieldCode::SFDouble, "com.kelvra.sai.OSFDouble"}, {FieldCode::SFVec2d, "com.kelvra.sai.OSFVec2d"},
-        {FieldCode::SFVec3d, "com.kelvra.sai.OSFVec3d"}, {FieldCode::SFVec4d, "com.kelvra.sai.OSFVec4d"},
-        {FieldCode::SFMatrix3d, "com.kelvra.sai.OSFMatrix3d"}, {FieldCode::SFMatrix4d, "com.kelvra.sai.OSFMatrix4d"},
-        {FieldCode::MFBool, "com.kelvra.sai.OMFBool"}, {FieldCode::MFFloat, "com.kelvra.sai.OMFFloat"},
-        {FieldCode::MFTime, "com.kelvra.sai.OMFTime"}, {FieldCode::MFInt32, "com.kelvra.sai.OMFInt32"},
-        {FieldCode::MFString, "com.kelvra.sai.OMFString"}, {FieldCode::MFVec3f, "com.kelvra.sai.OMFVec3f"},
-        {FieldCode::MFVec2f, "com.kelvra.sai.OMFVec2f"}, {FieldCode::MFColor, "com.kelvra.sai.OMFColor"},
-        {FieldCode::MFRotation, "com.kelvra.sai.OMFRotation"}, {FieldCode::MFNode, "com.kelvra.sai.OMFNode"},
-        {FieldCode::MFURL, "com.kelvra.sai.OMFString"}, {FieldCode::MFVec4f, "com.kelvra.sai.OMFVec4f"},
+        {FieldCode::SFBool, "com.kelvra.sai.OSFBool"},
+        {FieldCode::SFFloat, "com.kelvra.sai.OSFFloat"},
+        {FieldCode::SFTime, "com.kelvra.sai.OSFTime"},
+        {FieldCode::SFInt32, "com.kelvra.sai.OSFInt32"},
+        {FieldCode::SFString, "com.kelvra.sai.OSFString"},
+        {FieldCode::SFVec3f, "com.kelvra.sai.OSFVec3f"},
+        {FieldCode::SFVec2f, "com.kelvra.sai.OSFVec2f"},
+        {FieldCode::SFColor, "com.kelvra.sai.OSFColor"},
+        {FieldCode::SFRotation, "com.kelvra.sai.OSFRotation"},
+        {FieldCode::SFImage, "com.kelvra.sai.OSFImage"},
+        {FieldCode::SFNode, "com.kelvra.sai.OSFNode"},
+        {FieldCode::SFURL, "com.kelvra.sai.OSFString"},
+        {FieldCode::SFVec4f, "com.kelvra.sai.OSFVec4f"},
+        {FieldCode::SFColorRGBA, "com.kelvra.sai.OSFColorRGBA"},
+        {FieldCode::SFMatrix3f, "com.kelvra.sai.OSFMatrix3f"},
+        {FieldCode::SFMatrix4f, "com.kelvra.sai.OSFMatrix4f"},
+        {FieldCode::SFDouble, "com.kelvra.sai.OSFDouble"},
+        {FieldCode::SFVec2d, "com.kelvra.sai.OSFVec2d"},
+        {FieldCode::SFVec3d, "com.kelvra.sai.OSFVec3d"},
+        {FieldCode::SFVec4d, "com.kelvra.sai.OSFVec4d"},
+        {FieldCode::SFMatrix3d, "com.kelvra.sai.OSFMatrix3d"},
+        {FieldCode::SFMatrix4d, "com.kelvra.sai.OSFMatrix4d"},
+        {FieldCode::MFBool, "com.kelvra.sai.OMFBool"},
+        {FieldCode::MFFloat, "com.kelvra.sai.OMFFloat"},
+        {FieldCode::MFTime, "com.kelvra.sai.OMFTime"},
+        {FieldCode::MFInt32, "com.kelvra.sai.OMFInt32"},
+        {FieldCode::MFString, "com.kelvra.sai.OMFString"},
+        {FieldCode::MFVec3f, "com.kelvra.sai.OMFVec3f"},
+        {FieldCode::MFVec2f, "com.kelvra.sai.OMFVec2f"},
+        {FieldCode::MFColor, "com.kelvra.sai.OMFColor"},
+        {FieldCode::MFRotation, "com.kelvra.sai.OMFRotation"},
+        {FieldCode::MFNode, "com.kelvra.sai.OMFNode"},
+        {FieldCode::MFURL, "com.kelvra.sai.OMFString"},
+        {FieldCode::MFVec4f, "com.kelvra.sai.OMFVec4f"},
         {FieldCode::MFColorRGBA, "com.kelvra.sai.OMFColorRGBA"},
-        {FieldCode::MFMatrix3f, "com.kelvra.sai.OMFMatrix3f"}, {FieldCode::MFMatrix4f, "com.kelvra.sai.OMFMatrix4f"},
-        {FieldCode::MFDouble, "com.kelvra.sai.OMFDouble"}, {FieldCode::MFVec2d, "com.kelvra.sai.OMFVec2d"},
-        {FieldCode::MFVec3d, "com.kelvra.sai.OMFVec3d"}, {FieldCode::MFVec4d, "com.kelvra.sai.OMFVec4d"},
-        {FieldCode::MFMatrix3d, "com.kelvra.sai.OMFMatrix3d"}, {FieldCode::MFMatrix4d, "com.kelvra.sai.OMFMatrix4d"}};
+        {FieldCode::MFMatrix3f, "com.kelvra.sai.OMFMatrix3f"},
+        {FieldCode::MFMatrix4f, "com.kelvra.sai.OMFMatrix4f"},
+        {FieldCode::MFDouble, "com.kelvra.sai.OMFDouble"},
+        {FieldCode::MFVec2d, "com.kelvra.sai.OMFVec2d"},
+        {FieldCode::MFVec3d, "com.kelvra.sai.OMFVec3d"},
+        {FieldCode::MFVec4d, "com.kelvra.sai.OMFVec4d"},
+        {FieldCode::MFMatrix3d, "com.kelvra.sai.OMFMatrix3d"},
+        {FieldCode::MFMatrix4d, "com.kelvra.sai.OMFMatrix4d"}};
     for (const auto& [code, name] : kClasses)
         if (code == typeCode)
             return name;
@@ -129,11 +150,8 @@ void OFieldPeer::Deliver() const {
 }
 
 ORoutePeer::ORoutePeer(Registry* r, Route* route)
-    : registry(r),
-      source(route->GetSourceNode()),
-      sourceIndex(route->GetSourceIndex()),
-      destination(route->GetDestinationNode()),
-      destinationIndex(route->GetDestinationIndex()) {}
+    : registry(r), source(route->GetSourceNode()), sourceIndex(route->GetSourceIndex()),
+      destination(route->GetDestinationNode()), destinationIndex(route->GetDestinationIndex()) {}
 ORoutePeer::~ORoutePeer() = default;
 
 Route* ORoutePeer::Find() const {
@@ -141,7 +159,8 @@ Route* ORoutePeer::Find() const {
     FieldRouteList* routes = field ? field->GetRouteList() : nullptr;
     for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
         Route* route = routes->GetRoute(i);
-        if (route && route->GetDestinationNode() == destination.Get() && route->GetDestinationIndex() == destinationIndex)
+        if (route && route->GetDestinationNode() == destination.Get() &&
+            route->GetDestinationIndex() == destinationIndex)
             return route;
     }
     return nullptr;
@@ -156,6 +175,8 @@ jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node) {
         return nullptr;
     const bool watched = IsWatched(node);
     const int32_t handle = AddNodePeer(new ONodePeer(registry, node), node, watched);
+    if (node->GetNodeType() == NodeTypeProto)
+        return NewPeerObject(env, "com.kelvra.sai.OProtoInstance", handle);
     const NodeData* data = node->GetNodeData();
     const std::string typed = "com.kelvra.sai.node.ONode" + (data ? data->GetName() : std::string());
     jobject object = NewPeerObject(env, typed.c_str(), handle);

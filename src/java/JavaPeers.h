@@ -95,6 +95,14 @@ int32_t AddScriptPeer(NativeObjectBase* peer, NodeBase* scriptNode);
 // Releases every peer of the node; its handles name nothing afterwards.
 void ForgetJavaScriptNode(NodeBase* node);
 
+// Java numbers of access and field types (a URL is a text to Java), and the name of a field-type number.
+int32_t ToJavaAccessType(int accessCode);
+int32_t ToJavaFieldType(int typeCode);
+const char* JavaFieldTypeName(int32_t number);
+// Objects that only describe: a component at a level, a field of a node type or PROTO interface.
+jobject NewComponentObject(JNIEnv* env, const std::string& name, int32_t level);
+jobject NewFieldDefinitionObject(JNIEnv* env, const std::string& name, int accessCode, int typeCode);
+
 void ThrowPeerException(JNIEnv* env, const char* exception);
 // The native rule: the peer of the handle as T, or a raised exception of the class and null.
 template <class T> T* JavaPeer(JNIEnv* env, jint handle, const char* exception) {
@@ -110,6 +118,8 @@ bool RegisterSceneNatives(JNIEnv* env);
 bool RegisterNodeNatives(JNIEnv* env);
 bool RegisterFieldNatives(JNIEnv* env);
 bool RegisterListNatives(JNIEnv* env);
+bool RegisterInfoNatives(JNIEnv* env);
+bool RegisterProtoNatives(JNIEnv* env);
 // All of them, in order.
 bool RegisterJavaNatives(JNIEnv* env, Registry* registry);
 

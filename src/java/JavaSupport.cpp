@@ -11,9 +11,11 @@ jclass FindJavaClass(JNIEnv* env, const char* dottedName) {
         return nullptr;
     jclass loaderClass = env->FindClass("java/lang/ClassLoader");
     jmethodID systemLoader =
-        loaderClass ? env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+        loaderClass ? env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;")
+                    : nullptr;
     jmethodID loadClass =
-        loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;") : nullptr;
+        loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;")
+                    : nullptr;
     jobject loader = systemLoader ? env->CallStaticObjectMethod(loaderClass, systemLoader) : nullptr;
     jstring name = loader && loadClass ? env->NewStringUTF(dottedName) : nullptr;
     jobject found = name ? env->CallObjectMethod(loader, loadClass, name) : nullptr;
@@ -46,6 +48,24 @@ bool RegisterJavaNative(JNIEnv* env, jclass type, const char* name, const char* 
         return true;
     env->ExceptionClear();
     return false;
+}
+
+bool RegisterClassNatives(JNIEnv* env, const char* dottedName, const std::vector<JavaNativeEntry>& natives) {
+    jclass type = FindJavaClass(env, dottedName);
+    bool ok = type != nullptr;
+    for (const JavaNativeEntry& native : natives)
+        ok = ok &&
+             RegisterJavaNative(env, type, native.name.c_str(), native.signature.c_str(), native.function);
+    if (type)
+        env->DeleteLocalRef(type);
+    return ok;
+}
+
+bool RegisterClassNatives(JNIEnv* env, const JavaClassNatives& classes) {
+    for (const auto& [dottedName, natives] : classes)
+        if (!RegisterClassNatives(env, dottedName, natives))
+            return false;
+    return true;
 }
 
 std::string JavaText(JNIEnv* env, jstring text) {

@@ -4,6 +4,8 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace core {
 
@@ -14,6 +16,21 @@ jclass FindJavaClass(JNIEnv* env, const char* dottedName);
 // Raises the exception class with the message; false when the class cannot be loaded.
 bool ThrowJavaException(JNIEnv* env, const char* dottedName, const std::string& message = std::string());
 bool RegisterJavaNative(JNIEnv* env, jclass type, const char* name, const char* signature, void* function);
+
+struct JavaNativeEntry {
+    std::string name;
+    std::string signature;
+    void* function;
+};
+// Registers the natives on the class of the dotted name, in order; false when the class or one native is
+// missing (the natives before it stay registered).
+bool RegisterClassNatives(JNIEnv* env, const char* dottedName, const std::vector<JavaNativeEntry>& natives);
+// The natives of several classes, class by class; false at the first that fails.
+using JavaClassNatives = std::vector<std::pair<const char*, std::vector<JavaNativeEntry>>>;
+bool RegisterClassNatives(JNIEnv* env, const JavaClassNatives& classes);
+template <class T> void* NativeFunction(T function) {
+    return reinterpret_cast<void*>(function);
+}
 
 std::string JavaText(JNIEnv* env, jstring text);
 jstring JavaString(JNIEnv* env, const std::string& text);
@@ -35,7 +52,9 @@ private:
 // Frees the local references made inside it when the code does not run inside a native method.
 class JavaLocalFrame {
 public:
-    JavaLocalFrame(JNIEnv* env, jint capacity) : m_env(env) { m_pushed = env && env->PushLocalFrame(capacity) == 0; }
+    JavaLocalFrame(JNIEnv* env, jint capacity) : m_env(env) {
+        m_pushed = env && env->PushLocalFrame(capacity) == 0;
+    }
     ~JavaLocalFrame() {
         if (m_pushed)
             m_env->PopLocalFrame(nullptr);
@@ -56,5 +75,7 @@ inline constexpr const char* kInvalidExecutionContext = "org.web3d.x3d.sai.Inval
 inline constexpr const char* kIndexOutOfBounds = "java.lang.ArrayIndexOutOfBoundsException";
 inline constexpr const char* kIllegalArgument = "java.lang.IllegalArgumentException";
 inline constexpr const char* kNoSuchName = "javax.naming.InvalidNameException";
+inline constexpr const char* kInvalidProto = "org.web3d.x3d.sai.InvalidProtoException";
+inline constexpr const char* kNotSupported = "org.web3d.x3d.sai.NotSupportedException";
 
 } // namespace core

@@ -36,14 +36,16 @@ bool ListWritable(JNIEnv* env, const OFieldPeer* peer) {
 bool IndexRefused(JNIEnv* env, jint index, int64_t last) {
     if (index >= 0 && index <= last)
         return false;
-    ThrowJavaException(env, kIndexOutOfBounds, "Index " + std::to_string(index) + " outside 0.." + std::to_string(last));
+    ThrowJavaException(env, kIndexOutOfBounds,
+                       "Index " + std::to_string(index) + " outside 0.." + std::to_string(last));
     return true;
 }
 
 bool ArrayRefused(JNIEnv* env, jarray values, int64_t needed) {
     if (values && env->GetArrayLength(values) >= needed)
         return false;
-    ThrowJavaException(env, kIndexOutOfBounds, "The array holds fewer than " + std::to_string(needed) + " values");
+    ThrowJavaException(env, kIndexOutOfBounds,
+                       "The array holds fewer than " + std::to_string(needed) + " values");
     return true;
 }
 
@@ -64,7 +66,9 @@ template <class F, class J> struct ListAccess {
     static constexpr int kWidth = JavaWidth<Element>::value;
     static std::vector<Element>& Values(NodeField& field) { return static_cast<F&>(field).GetValue(); }
     static void Read(NodeField& field, size_t index, J* values) { ToJava(Values(field)[index], values); }
-    static void Write(NodeField& field, size_t index, const J* values) { FromJava(values, Values(field)[index]); }
+    static void Write(NodeField& field, size_t index, const J* values) {
+        FromJava(values, Values(field)[index]);
+    }
     static void Insert(NodeField& field, size_t index, const J* values) {
         Element element{};
         FromJava(values, element);
@@ -104,18 +108,21 @@ template <class F, class J> constexpr ListKind<J> Kind(bool insertAtEnd) {
 
 template <class J> struct ListKinds;
 template <> struct ListKinds<jfloat> {
-    static inline const ListKind<jfloat> kAll[] = {
-        Kind<MF<float>, jfloat>(false),           Kind<MF<Vec2<float>>, jfloat>(true),
-        Kind<MF<Vec3<float>>, jfloat>(true),      Kind<MF<Vec4<float>>, jfloat>(true),
-        Kind<MF<Color3<float>>, jfloat>(false),   Kind<MF<Color4<float>>, jfloat>(false),
-        Kind<MF<Rotation4<float>>, jfloat>(false), Kind<MF<Matrix3<float>>, jfloat>(true),
-        Kind<MF<Matrix4<float>>, jfloat>(true)};
+    static inline const ListKind<jfloat> kAll[] = {Kind<MF<float>, jfloat>(false),
+                                                   Kind<MF<Vec2<float>>, jfloat>(true),
+                                                   Kind<MF<Vec3<float>>, jfloat>(true),
+                                                   Kind<MF<Vec4<float>>, jfloat>(true),
+                                                   Kind<MF<Color3<float>>, jfloat>(false),
+                                                   Kind<MF<Color4<float>>, jfloat>(false),
+                                                   Kind<MF<Rotation4<float>>, jfloat>(false),
+                                                   Kind<MF<Matrix3<float>>, jfloat>(true),
+                                                   Kind<MF<Matrix4<float>>, jfloat>(true)};
 };
 template <> struct ListKinds<jdouble> {
     static inline const ListKind<jdouble> kAll[] = {
-        Kind<MF<double>, jdouble>(false),         Kind<MF<double, FieldCode::MFDouble>, jdouble>(false),
-        Kind<MF<Vec2<double>>, jdouble>(true),    Kind<MF<Vec3<double>>, jdouble>(true),
-        Kind<MF<Vec4<double>>, jdouble>(true),    Kind<MF<Matrix3<double>>, jdouble>(true),
+        Kind<MF<double>, jdouble>(false),        Kind<MF<double, FieldCode::MFDouble>, jdouble>(false),
+        Kind<MF<Vec2<double>>, jdouble>(true),   Kind<MF<Vec3<double>>, jdouble>(true),
+        Kind<MF<Vec4<double>>, jdouble>(true),   Kind<MF<Matrix3<double>>, jdouble>(true),
         Kind<MF<Matrix4<double>>, jdouble>(true)};
 };
 template <> struct ListKinds<jint> {
@@ -204,7 +211,8 @@ template <class J> struct JavaList {
         for (size_t i = 0; i < count && !env->ExceptionCheck(); ++i) {
             jobject inner = env->GetObjectArrayElement(arrays, static_cast<jsize>(i));
             if (inner && !env->IsInstanceOf(inner, arrayClass))
-                ThrowJavaException(env, kIllegalArgument, "Element " + std::to_string(i) + " is no array of numbers");
+                ThrowJavaException(env, kIllegalArgument,
+                                   "Element " + std::to_string(i) + " is no array of numbers");
             else if (!ArrayRefused(env, static_cast<Array>(inner), target.kind->width)) {
                 target.kind->read(*target.field, i, element.data());
                 JavaArrayKind<J>::Set(env, static_cast<Array>(inner), target.kind->width, element.data());
@@ -251,7 +259,8 @@ template <class J> struct JavaList {
     static void JNICALL Set1Value(JNIEnv* env, jclass, jint handle, jint index, Array value) {
         Target target;
         std::vector<J> taken;
-        if (!FindWritable(env, handle, target) || (value && !Take(env, target, value, target.kind->width, taken)))
+        if (!FindWritable(env, handle, target) ||
+            (value && !Take(env, target, value, target.kind->width, taken)))
             return;
         JavaSceneLock lock(target.peer->registry);
         if (IndexRefused(env, index, static_cast<int64_t>(target.Count()) - 1))
@@ -273,7 +282,8 @@ template <class J> struct JavaList {
     static void JNICALL Append(JNIEnv* env, jclass, jint handle, Array values) {
         Target target;
         std::vector<J> taken;
-        if (!FindWritable(env, handle, target) || !Take(env, target, values, InsertedCount(env, target, values), taken))
+        if (!FindWritable(env, handle, target) ||
+            !Take(env, target, values, InsertedCount(env, target, values), taken))
             return;
         JavaSceneLock lock(target.peer->registry);
         Insert(target, static_cast<jint>(target.Count()), taken);
@@ -282,7 +292,8 @@ template <class J> struct JavaList {
     static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, Array values) {
         Target target;
         std::vector<J> taken;
-        if (!FindWritable(env, handle, target) || !Take(env, target, values, InsertedCount(env, target, values), taken))
+        if (!FindWritable(env, handle, target) ||
+            !Take(env, target, values, InsertedCount(env, target, values), taken))
             return;
         JavaSceneLock lock(target.peer->registry);
         const int64_t count = static_cast<int64_t>(target.Count());
@@ -308,7 +319,8 @@ struct TextList {
         if (texts)
             texts->GetValue().insert(texts->GetValue().begin() + static_cast<std::ptrdiff_t>(i), text);
         else
-            urls->GetValue().insert(urls->GetValue().begin() + static_cast<std::ptrdiff_t>(i), UrlEntry(text));
+            urls->GetValue().insert(urls->GetValue().begin() + static_cast<std::ptrdiff_t>(i),
+                                    UrlEntry(text));
     }
     MFField* Field() const { return texts ? static_cast<MFField*>(texts) : urls; }
 };
@@ -527,7 +539,8 @@ struct JavaNodeList {
         if (nodeHandle != -1 && !node)
             return;
         JavaSceneLock lock(peer->registry);
-        if (IndexRefused(env, index, static_cast<int64_t>(field->GetCount()) - 1) || (node && Refused(env, field, node)))
+        if (IndexRefused(env, index, static_cast<int64_t>(field->GetCount()) - 1) ||
+            (node && Refused(env, field, node)))
             return;
         const auto at = static_cast<uint64_t>(index);
         if (field->GetNode(at) == node)
@@ -597,40 +610,21 @@ struct JavaAnyList {
     }
 };
 
-struct ListNative {
-    std::string name;
-    std::string signature;
-    void* function;
-};
-
-template <class T> void* Fn(T function) {
-    return reinterpret_cast<void*>(function);
-}
-
-bool RegisterList(JNIEnv* env, const char* className, const std::vector<ListNative>& natives) {
-    jclass type = FindJavaClass(env, className);
-    bool ok = type != nullptr;
-    for (const ListNative& native : natives)
-        ok = ok && RegisterJavaNative(env, type, native.name.c_str(), native.signature.c_str(), native.function);
-    if (type)
-        env->DeleteLocalRef(type);
-    return ok;
-}
-
-// The natives of the Java base class of every list over arrays of J.
 // Lists of elements of several values can also be read into one array per element.
 template <class J> bool RegisterNumberList(JNIEnv* env, const char* className, bool elements) {
     using L = JavaList<J>;
     const std::string array = std::string("[") + JavaArrayKind<J>::kLetter;
-    if (elements && !RegisterList(env, className, {{"_get2DValue", "(I[Ljava/lang/Object;)V", Fn(&L::Get2DValue)}}))
+    if (elements &&
+        !RegisterClassNatives(env, className,
+                              {{"_get2DValue", "(I[Ljava/lang/Object;)V", NativeFunction(&L::Get2DValue)}}))
         return false;
-    return RegisterList(env, className,
-                        {{"_getValue", "(I" + array + ")V", Fn(&L::GetValue)},
-                         {"_get1Value", "(II" + array + ")V", Fn(&L::Get1Value)},
-                         {"_setValue", "(II" + array + ")V", Fn(&L::SetValue)},
-                         {"_set1Value", "(II" + array + ")V", Fn(&L::Set1Value)},
-                         {"_append", "(I" + array + ")V", Fn(&L::Append)},
-                         {"_insertValue", "(II" + array + ")V", Fn(&L::InsertValue)}});
+    return RegisterClassNatives(env, className,
+                                {{"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
+                                 {"_get1Value", "(II" + array + ")V", NativeFunction(&L::Get1Value)},
+                                 {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
+                                 {"_set1Value", "(II" + array + ")V", NativeFunction(&L::Set1Value)},
+                                 {"_append", "(I" + array + ")V", NativeFunction(&L::Append)},
+                                 {"_insertValue", "(II" + array + ")V", NativeFunction(&L::InsertValue)}});
 }
 
 } // namespace
@@ -638,28 +632,29 @@ template <class J> bool RegisterNumberList(JNIEnv* env, const char* className, b
 bool RegisterListNatives(JNIEnv* env) {
     using S = JavaTextList;
     using N = JavaNodeList;
-    return RegisterList(env, "com.kelvra.sai.OMField",
-                        {{"_size", "(I)I", Fn(&JavaAnyList::Size)},
-                         {"_clear", "(I)V", Fn(&JavaAnyList::Clear)},
-                         {"_remove", "(II)V", Fn(&JavaAnyList::Remove)}}) &&
+    return RegisterClassNatives(env, "com.kelvra.sai.OMField",
+                                {{"_size", "(I)I", NativeFunction(&JavaAnyList::Size)},
+                                 {"_clear", "(I)V", NativeFunction(&JavaAnyList::Clear)},
+                                 {"_remove", "(II)V", NativeFunction(&JavaAnyList::Remove)}}) &&
            RegisterNumberList<jfloat>(env, "com.kelvra.sai.OMFFloatList", true) &&
            RegisterNumberList<jdouble>(env, "com.kelvra.sai.OMFDoubleList", true) &&
            RegisterNumberList<jint>(env, "com.kelvra.sai.OMFInt32", false) &&
            RegisterNumberList<jboolean>(env, "com.kelvra.sai.OMFBool", false) &&
-           RegisterList(env, "com.kelvra.sai.OMFString",
-                        {{"_getValue", "(I[Ljava/lang/String;)V", Fn(&S::GetValue)},
-                         {"_get1Value", "(II)Ljava/lang/String;", Fn(&S::Get1Value)},
-                         {"_setValue", "(II[Ljava/lang/String;)V", Fn(&S::SetValue)},
-                         {"_set1Value", "(IILjava/lang/String;)V", Fn(&S::Set1Value)},
-                         {"_append", "(ILjava/lang/String;)V", Fn(&S::Append)},
-                         {"_insertValue", "(IILjava/lang/String;)V", Fn(&S::InsertValue)}}) &&
-           RegisterList(env, "com.kelvra.sai.OMFNode",
-                        {{"_getValue", "(I[Ljava/lang/Object;)V", Fn(&N::GetValue)},
-                         {"_get1Value", "(II)Ljava/lang/Object;", Fn(&N::Get1Value)},
-                         {"_setValue", "(II[I)V", Fn(&N::SetValue)},
-                         {"_set1Value", "(III)V", Fn(&N::Set1Value)},
-                         {"_append", "(II)V", Fn(&N::Append)},
-                         {"_insertValue", "(III)V", Fn(&N::InsertValue)}});
+           RegisterClassNatives(
+               env, "com.kelvra.sai.OMFString",
+               {{"_getValue", "(I[Ljava/lang/String;)V", NativeFunction(&S::GetValue)},
+                {"_get1Value", "(II)Ljava/lang/String;", NativeFunction(&S::Get1Value)},
+                {"_setValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::SetValue)},
+                {"_set1Value", "(IILjava/lang/String;)V", NativeFunction(&S::Set1Value)},
+                {"_append", "(ILjava/lang/String;)V", NativeFunction(&S::Append)},
+                {"_insertValue", "(IILjava/lang/String;)V", NativeFunction(&S::InsertValue)}}) &&
+           RegisterClassNatives(env, "com.kelvra.sai.OMFNode",
+                                {{"_getValue", "(I[Ljava/lang/Object;)V", NativeFunction(&N::GetValue)},
+                                 {"_get1Value", "(II)Ljava/lang/Object;", NativeFunction(&N::Get1Value)},
+                                 {"_setValue", "(II[I)V", NativeFunction(&N::SetValue)},
+                                 {"_set1Value", "(III)V", NativeFunction(&N::Set1Value)},
+                                 {"_append", "(II)V", NativeFunction(&N::Append)},
+                                 {"_insertValue", "(III)V", NativeFunction(&N::InsertValue)}});
 }
 
 } // namespace core

@@ -56,7 +56,7 @@ TEST(ExternalJava, EveryFieldKindGoesRoundAndRefusesBadInput) {
     JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
     jclass driver = javatest::LoadFixtureClass(env, "ValuePeersDriver");
     ASSERT_NE(driver, nullptr);
-    for (const char* step : {"singles", "elementLists", "valueLists", "nodeLists", "staleFields"})
+    for (const char* step : {"singles", "elementLists", "valueLists", "nodeLists", "staleFields", "protosAndProfiles"})
         EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
 }
 

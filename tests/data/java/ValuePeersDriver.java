@@ -317,4 +317,56 @@ public class ValuePeersDriver {
         check(((MFVec3d) other).size() == 2, "the slot's new field still answers");
         return report.toString();
     }
+
+    /** PROTO declarations and their instances, and the profiles and components of browser and scene. */
+    public static String protosAndProfiles() {
+        report = new StringBuilder();
+        KelvraBrowser browser = KelvraBrowser.getExternalBrowser();
+        X3DScene scene = browser.getExecutionContext();
+        X3DProtoDeclaration box = scene.getProtoDeclaration("Box2");
+        check(box != null && !box.isExternproto(), "PROTO declaration found");
+        check(scene.getExternProtoDeclaration("Box2") == null, "a PROTO is no EXTERNPROTO");
+        expect(javax.naming.InvalidNameException.class, "unknown PROTO",
+               () -> scene.getProtoDeclaration("Nothing"));
+        X3DFieldDefinition[] fields = box.getFieldDefinitions();
+        check(fields.length == 2 && "size".equals(fields[0].getName()) && fields[0].getAccessType() == 2
+                  && fields[0].getFieldType() == 15 && "SFVec3f".equals(fields[0].getFieldTypeString()),
+              "PROTO interface " + fields.length);
+        check(fields.length == 2 && fields[1].getFieldType() == 9 && "SFTime".equals(fields[1].getFieldTypeString()),
+              "SFTime has a Java number of its own");
+        check(scene.getProtoDeclaration("Empty").getFieldDefinitions().length == 0, "empty PROTO interface");
+        X3DProtoInstance instance = box.createInstance();
+        check(instance != null && instance.getImplementationTypes().length > 0, "instance from the declaration");
+        X3DProtoInstance made = scene.createProto("Box2");
+        MFNode children = (MFNode) scene.getNamedNode("T").getField("children");
+        children.append(made);
+        check(children.get1Value(children.size() - 1) instanceof X3DProtoInstance, "an instance placed");
+        X3DExternProtoDeclaration far = scene.getExternProtoDeclaration("Far");
+        check(far != null && far.isExternproto() && far.checkLoadState() == X3DExternProtoDeclaration.NOT_LOADED,
+              "EXTERNPROTO not loaded");
+        far.loadNow();
+        box.dispose();
+        expect(InvalidProtoException.class, "a disposed declaration", () -> box.createInstance());
+
+        ProfileInfo[] profiles = browser.getSupportedProfiles();
+        check(profiles.length == 6 && "Core".equals(profiles[0].getName())
+                  && "MPEG-4 interactive".equals(profiles[5].getName()), "supported profiles");
+        ComponentInfo[] interchange = browser.getProfile("Interchange").getComponents();
+        check(interchange.length == 12 && "COMPONENT Core:2".equals(interchange[0].toX3DString())
+                  && "Time".equals(interchange[11].getName()) && interchange[11].getLevel() == 2, "Interchange components");
+        expect(NotSupportedException.class, "profile in other letters", () -> browser.getProfile("core"));
+        ComponentInfo[] supported = browser.getSupportedComponents();
+        check(supported.length == 29 && "Shaders".equals(supported[19].getName())
+                  && "Rendering".equals(supported[20].getName()), "supported components");
+        check(browser.getComponent("Rendering", 300).getLevel() == 44, "component level keeps its low 8 bits");
+        expect(NotSupportedException.class, "unknown component", () -> browser.getComponent("Nothing", 1));
+        check("Immersive".equals(scene.getProfile().getName()) && scene.getProfile().getComponents().length == 20,
+              "scene profile");
+        ComponentInfo[] named = scene.getComponents();
+        check(named != null && named.length == 2 && "COMPONENT Navigation:3".equals(named[1].toX3DString()),
+              "scene components");
+        check(browser.createX3DFromString("#X3D V3.3 utf8\nGroup {}").getComponents() == null,
+              "no component statements give null");
+        return report.toString();
+    }
 }

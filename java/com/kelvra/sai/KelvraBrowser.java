@@ -6,6 +6,8 @@ import java.net.URLClassLoader;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import org.web3d.x3d.sai.Browser;
+import org.web3d.x3d.sai.ComponentInfo;
+import org.web3d.x3d.sai.ProfileInfo;
 import org.web3d.x3d.sai.X3DField;
 import org.web3d.x3d.sai.X3DPerFrameObserverScript;
 import org.web3d.x3d.sai.X3DScene;
@@ -40,6 +42,17 @@ public class KelvraBrowser implements Browser {
     public void setDescription(String text) { _setDescription(handle, text); }
     public void print(Object value) { _print(handle, String.valueOf(value)); }
     public void println(Object value) { _println(handle, String.valueOf(value)); }
+    public ProfileInfo[] getSupportedProfiles() {
+        Object[] found = _getSupportedProfiles(handle);
+        ProfileInfo[] profiles = new ProfileInfo[found.length];
+        for (int i = 0; i < found.length; ++i)
+            profiles[i] = (ProfileInfo) found[i];
+        return profiles;
+    }
+    /** Names are compared exactly; an unknown one throws NotSupportedException. */
+    public ProfileInfo getProfile(String name) { return (ProfileInfo) _getProfile(handle, name); }
+    public ComponentInfo[] getSupportedComponents() { return OScene.componentsOf(_getSupportedComponents(handle)); }
+    public ComponentInfo getComponent(String name, int level) { return (ComponentInfo) _getComponent(handle, name, level); }
 
     /**
      * Loads a script class from a folder or a jar and makes its object; null when it cannot be loaded or is
@@ -83,4 +96,8 @@ public class KelvraBrowser implements Browser {
     private static native void _setDescription(int handle, String text);
     private static native void _print(int handle, String text);
     private static native void _println(int handle, String text);
+    private static native Object[] _getSupportedProfiles(int handle);
+    private static native Object _getProfile(int handle, String name);
+    private static native Object[] _getSupportedComponents(int handle);
+    private static native Object _getComponent(int handle, String name, int level);
 }

@@ -1,7 +1,12 @@
 package com.kelvra.sai;
 
+import org.web3d.x3d.sai.ComponentInfo;
 import org.web3d.x3d.sai.InvalidNodeException;
+import org.web3d.x3d.sai.ProfileInfo;
+import org.web3d.x3d.sai.X3DExternProtoDeclaration;
 import org.web3d.x3d.sai.X3DNode;
+import org.web3d.x3d.sai.X3DProtoDeclaration;
+import org.web3d.x3d.sai.X3DProtoInstance;
 import org.web3d.x3d.sai.X3DRoute;
 import org.web3d.x3d.sai.X3DScene;
 
@@ -16,6 +21,15 @@ public class OScene implements X3DScene {
         if (!(node instanceof ONode))
             throw new InvalidNodeException("Not a node of this browser");
         return ((ONode) node).getHandle();
+    }
+
+    static ComponentInfo[] componentsOf(Object[] found) {
+        if (found == null)
+            return null;
+        ComponentInfo[] components = new ComponentInfo[found.length];
+        for (int i = 0; i < found.length; ++i)
+            components[i] = (ComponentInfo) found[i];
+        return components;
     }
 
     public X3DNode getNamedNode(String name) { return (X3DNode) _getNamedNode(handle, name); }
@@ -38,6 +52,22 @@ public class OScene implements X3DScene {
     public void addRootNode(X3DNode node) { _addRootNode(handle, handleOf(node)); }
     public void removeRootNode(X3DNode node) { _removeRootNode(handle, handleOf(node)); }
 
+    public X3DProtoDeclaration getProtoDeclaration(String name) {
+        return (X3DProtoDeclaration) _getProtoDeclaration(handle, name);
+    }
+    public X3DExternProtoDeclaration getExternProtoDeclaration(String name) {
+        return (X3DExternProtoDeclaration) _getExternProtoDeclaration(handle, name);
+    }
+    public X3DProtoInstance createProto(String name) { return (X3DProtoInstance) _createProto(handle, name); }
+    public ProfileInfo getProfile() { return (ProfileInfo) _getProfile(handle); }
+    /** Null for a scene file without component statements. */
+    public ComponentInfo[] getComponents() { return componentsOf(_getComponents(handle)); }
+
+    private static native Object _getProtoDeclaration(int handle, String name);
+    private static native Object _getExternProtoDeclaration(int handle, String name);
+    private static native Object _createProto(int handle, String name);
+    private static native Object _getProfile(int handle);
+    private static native Object[] _getComponents(int handle);
     private static native Object _getNamedNode(int handle, String name);
     private static native Object _createNode(int handle, String typeName);
     private static native Object _addRoute(int handle, int fromNode, String fromField, int toNode, String toField);

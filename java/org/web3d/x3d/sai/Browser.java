@@ -11,4 +11,8 @@ public interface Browser {
     void setDescription(String text);
     void print(Object value);
     void println(Object value);
+    ProfileInfo[] getSupportedProfiles();
+    ProfileInfo getProfile(String name);
+    ComponentInfo[] getSupportedComponents();
+    ComponentInfo getComponent(String name, int level);
 }

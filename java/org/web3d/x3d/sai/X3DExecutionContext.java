@@ -8,4 +8,9 @@ public interface X3DExecutionContext {
     void deleteRoute(X3DRoute route);
     X3DNode[] getRootNodes();
     String getWorldURL();
+    X3DProtoDeclaration getProtoDeclaration(String name);
+    X3DExternProtoDeclaration getExternProtoDeclaration(String name);
+    X3DProtoInstance createProto(String name);
+    ProfileInfo getProfile();
+    ComponentInfo[] getComponents();
 }
