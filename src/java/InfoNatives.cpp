@@ -17,20 +17,22 @@ namespace {
 
 // Components, profiles and field definitions are copies that never change: their natives take no lock, and
 // the Java object releases its peer when it is collected.
-class OComponentInfoPeer final : public NativeObjectBase {
+class DescriptionPeer : public NativeObjectBase {};
+
+class OComponentInfoPeer final : public DescriptionPeer {
 public:
     OComponentInfoPeer(std::string n, int32_t l) : name(std::move(n)), level(l) {}
     const std::string name;
     const int32_t level;
 };
 
-class OProfileInfoPeer final : public NativeObjectBase {
+class OProfileInfoPeer final : public DescriptionPeer {
 public:
     explicit OProfileInfoPeer(std::string n) : name(std::move(n)) {}
     const std::string name;
 };
 
-class OFieldDefinitionPeer final : public NativeObjectBase {
+class OFieldDefinitionPeer final : public DescriptionPeer {
 public:
     OFieldDefinitionPeer(std::string n, int32_t a, int32_t t) : name(std::move(n)), access(a), type(t) {}
     const std::string name;
@@ -158,8 +160,8 @@ jobject NewProfileObject(JNIEnv* env, const std::string& name) {
     return NewPeerObject(env, "com.kelvra.sai.OProfileInfo", AddPeer(new OProfileInfoPeer(name)));
 }
 
-template <class Peer> void JNICALL DisposeInfo(JNIEnv*, jclass, jint handle) {
-    if (Peer* peer = PeerAs<Peer>(handle))
+void JNICALL DisposeDescription(JNIEnv*, jclass, jint handle) {
+    if (auto* peer = PeerAs<DescriptionPeer>(handle))
         ReleasePeer(handle, peer);
 }
 
@@ -402,21 +404,19 @@ bool RegisterInfoNatives(JNIEnv* env) {
     return RegisterClassNatives(
         env,
         JavaClassNatives{
+            {"com.kelvra.sai.ODescription", {{"_dispose", "(I)V", NativeFunction(&DisposeDescription)}}},
             {"com.kelvra.sai.OComponentInfo",
              {{"_getName", "(I)Ljava/lang/String;", NativeFunction(&ComponentName)},
               {"_getLevel", "(I)I", NativeFunction(&ComponentLevelOf)},
-              {"_toX3DString", "(I)Ljava/lang/String;", NativeFunction(&ComponentStatement)},
-              {"_dispose", "(I)V", NativeFunction(&DisposeInfo<OComponentInfoPeer>)}}},
+              {"_toX3DString", "(I)Ljava/lang/String;", NativeFunction(&ComponentStatement)}}},
             {"com.kelvra.sai.OProfileInfo",
              {{"_getName", "(I)Ljava/lang/String;", NativeFunction(&ProfileName)},
-              {"_getComponents", "(I)[Ljava/lang/Object;", NativeFunction(&ProfileComponentsOf)},
-              {"_dispose", "(I)V", NativeFunction(&DisposeInfo<OProfileInfoPeer>)}}},
+              {"_getComponents", "(I)[Ljava/lang/Object;", NativeFunction(&ProfileComponentsOf)}}},
             {"com.kelvra.sai.OFieldDefinition",
              {{"_getAccessType", "(I)I", NativeFunction(&DefinitionAccess)},
               {"_getFieldType", "(I)I", NativeFunction(&DefinitionType)},
               {"_getFieldTypeString", "(I)Ljava/lang/String;", NativeFunction(&DefinitionTypeName)},
-              {"_getName", "(I)Ljava/lang/String;", NativeFunction(&DefinitionName)},
-              {"_dispose", "(I)V", NativeFunction(&DisposeInfo<OFieldDefinitionPeer>)}}},
+              {"_getName", "(I)Ljava/lang/String;", NativeFunction(&DefinitionName)}}},
             {"com.kelvra.sai.KelvraBrowser",
              {{"_getSupportedProfiles", "(I)[Ljava/lang/Object;", NativeFunction(&BrowserProfiles)},
               {"_getProfile", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&BrowserProfile)},

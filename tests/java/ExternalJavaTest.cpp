@@ -7,6 +7,7 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "java/JavaTestSupport.h"
+#include "java/PeerPool.h"
 #include "runtime/SceneFrame.h"
 #include "runtime/SceneManager.h"
 
@@ -58,6 +59,11 @@ TEST(ExternalJava, EveryFieldKindGoesRoundAndRefusesBadInput) {
     ASSERT_NE(driver, nullptr);
     for (const char* step : {"singles", "elementLists", "valueLists", "nodeLists", "staleFields", "protosAndProfiles"})
         EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
+    // Descriptions have no dispose: their peers go with their collected objects, so asking again and again
+    // does not fill the handle table.
+    const size_t slots = core::PeerPool::Instance().GetCount();
+    EXPECT_EQ(javatest::CallText(env, driver, "manyComponents"), "");
+    EXPECT_LT(core::PeerPool::Instance().GetCount(), slots + 1450);
 }
 
 } // namespace

@@ -369,4 +369,18 @@ public class ValuePeersDriver {
               "no component statements give null");
         return report.toString();
     }
+
+    /** Asks for many component lists and lets them go: their peers are released as they are collected. */
+    public static String manyComponents() throws InterruptedException {
+        KelvraBrowser browser = KelvraBrowser.getExternalBrowser();
+        int seen = 0;
+        for (int round = 0; round < 100; ++round) {
+            seen += browser.getSupportedComponents().length;
+            if (round % 10 == 9) {
+                System.gc();
+                Thread.sleep(20);
+            }
+        }
+        return seen == 2900 ? "" : "FAIL: components " + seen;
+    }
 }

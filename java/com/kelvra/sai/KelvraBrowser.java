@@ -43,16 +43,16 @@ public class KelvraBrowser implements Browser {
     public void print(Object value) { _print(handle, String.valueOf(value)); }
     public void println(Object value) { _println(handle, String.valueOf(value)); }
     public ProfileInfo[] getSupportedProfiles() {
-        Object[] found = _getSupportedProfiles(handle);
-        ProfileInfo[] profiles = new ProfileInfo[found.length];
-        for (int i = 0; i < found.length; ++i)
-            profiles[i] = (ProfileInfo) found[i];
-        return profiles;
+        return OScene.typed(_getSupportedProfiles(handle), ProfileInfo[].class);
     }
     /** Names are compared exactly; an unknown one throws NotSupportedException. */
     public ProfileInfo getProfile(String name) { return (ProfileInfo) _getProfile(handle, name); }
-    public ComponentInfo[] getSupportedComponents() { return OScene.componentsOf(_getSupportedComponents(handle)); }
-    public ComponentInfo getComponent(String name, int level) { return (ComponentInfo) _getComponent(handle, name, level); }
+    public ComponentInfo[] getSupportedComponents() {
+        return OScene.typed(_getSupportedComponents(handle), ComponentInfo[].class);
+    }
+    public ComponentInfo getComponent(String name, int level) {
+        return (ComponentInfo) _getComponent(handle, name, level);
+    }
 
     /**
      * Loads a script class from a folder or a jar and makes its object; null when it cannot be loaded or is

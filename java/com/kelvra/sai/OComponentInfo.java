@@ -2,13 +2,8 @@ package com.kelvra.sai;
 
 import org.web3d.x3d.sai.ComponentInfo;
 
-public class OComponentInfo implements ComponentInfo {
-    private final int handle;
-
-    public OComponentInfo(int handle) {
-        this.handle = handle;
-        PeerCleaner.releaseWhenCollected(this, handle, OComponentInfo::_dispose);
-    }
+public class OComponentInfo extends ODescription implements ComponentInfo {
+    public OComponentInfo(int handle) { super(handle); }
 
     public String getName() { return _getName(handle); }
     public int getLevel() { return _getLevel(handle); }
@@ -19,5 +14,4 @@ public class OComponentInfo implements ComponentInfo {
     private static native String _getName(int handle);
     private static native int _getLevel(int handle);
     private static native String _toX3DString(int handle);
-    private static native void _dispose(int handle);
 }

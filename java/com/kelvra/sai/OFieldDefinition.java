@@ -2,13 +2,8 @@ package com.kelvra.sai;
 
 import org.web3d.x3d.sai.X3DFieldDefinition;
 
-public class OFieldDefinition implements X3DFieldDefinition {
-    private final int handle;
-
-    public OFieldDefinition(int handle) {
-        this.handle = handle;
-        PeerCleaner.releaseWhenCollected(this, handle, OFieldDefinition::_dispose);
-    }
+public class OFieldDefinition extends ODescription implements X3DFieldDefinition {
+    public OFieldDefinition(int handle) { super(handle); }
 
     public String getName() { return _getName(handle); }
     public int getAccessType() { return _getAccessType(handle); }
@@ -19,5 +14,4 @@ public class OFieldDefinition implements X3DFieldDefinition {
     private static native int _getFieldType(int handle);
     private static native String _getFieldTypeString(int handle);
     private static native String _getName(int handle);
-    private static native void _dispose(int handle);
 }

@@ -3,18 +3,12 @@ package com.kelvra.sai;
 import org.web3d.x3d.sai.ComponentInfo;
 import org.web3d.x3d.sai.ProfileInfo;
 
-public class OProfileInfo implements ProfileInfo {
-    private final int handle;
-
-    public OProfileInfo(int handle) {
-        this.handle = handle;
-        PeerCleaner.releaseWhenCollected(this, handle, OProfileInfo::_dispose);
-    }
+public class OProfileInfo extends ODescription implements ProfileInfo {
+    public OProfileInfo(int handle) { super(handle); }
 
     public String getName() { return _getName(handle); }
-    public ComponentInfo[] getComponents() { return OScene.componentsOf(_getComponents(handle)); }
+    public ComponentInfo[] getComponents() { return OScene.typed(_getComponents(handle), ComponentInfo[].class); }
 
     private static native String _getName(int handle);
     private static native Object[] _getComponents(int handle);
-    private static native void _dispose(int handle);
 }

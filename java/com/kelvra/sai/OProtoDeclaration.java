@@ -11,11 +11,7 @@ public class OProtoDeclaration implements X3DProtoDeclaration {
     public OProtoDeclaration(int handle) { this.handle = handle; }
 
     public X3DFieldDefinition[] getFieldDefinitions() {
-        Object[] found = _getFieldDefinitions(handle);
-        X3DFieldDefinition[] definitions = new X3DFieldDefinition[found.length];
-        for (int i = 0; i < found.length; ++i)
-            definitions[i] = (X3DFieldDefinition) found[i];
-        return definitions;
+        return OScene.typed(_getFieldDefinitions(handle), X3DFieldDefinition[].class);
     }
     public X3DProtoInstance createInstance() { return (X3DProtoInstance) _createInstance(handle); }
     public boolean isExternproto() { return _isExternproto(handle); }

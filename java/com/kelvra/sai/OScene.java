@@ -1,5 +1,6 @@
 package com.kelvra.sai;
 
+import java.util.Arrays;
 import org.web3d.x3d.sai.ComponentInfo;
 import org.web3d.x3d.sai.InvalidNodeException;
 import org.web3d.x3d.sai.ProfileInfo;
@@ -23,13 +24,9 @@ public class OScene implements X3DScene {
         return ((ONode) node).getHandle();
     }
 
-    static ComponentInfo[] componentsOf(Object[] found) {
-        if (found == null)
-            return null;
-        ComponentInfo[] components = new ComponentInfo[found.length];
-        for (int i = 0; i < found.length; ++i)
-            components[i] = (ComponentInfo) found[i];
-        return components;
+    /** The objects a native found, as an array of their type; null stays null. */
+    static <T> T[] typed(Object[] found, Class<T[]> type) {
+        return found == null ? null : Arrays.copyOf(found, found.length, type);
     }
 
     public X3DNode getNamedNode(String name) { return (X3DNode) _getNamedNode(handle, name); }
@@ -41,13 +38,7 @@ public class OScene implements X3DScene {
         if (route instanceof ORoute)
             ((ORoute) route).dispose(true);
     }
-    public X3DNode[] getRootNodes() {
-        Object[] nodes = _getRootNodes(handle);
-        X3DNode[] result = new X3DNode[nodes.length];
-        for (int i = 0; i < nodes.length; ++i)
-            result[i] = (X3DNode) nodes[i];
-        return result;
-    }
+    public X3DNode[] getRootNodes() { return typed(_getRootNodes(handle), X3DNode[].class); }
     public String getWorldURL() { return _getWorldURL(handle); }
     public void addRootNode(X3DNode node) { _addRootNode(handle, handleOf(node)); }
     public void removeRootNode(X3DNode node) { _removeRootNode(handle, handleOf(node)); }
@@ -61,7 +52,7 @@ public class OScene implements X3DScene {
     public X3DProtoInstance createProto(String name) { return (X3DProtoInstance) _createProto(handle, name); }
     public ProfileInfo getProfile() { return (ProfileInfo) _getProfile(handle); }
     /** Null for a scene file without component statements. */
-    public ComponentInfo[] getComponents() { return componentsOf(_getComponents(handle)); }
+    public ComponentInfo[] getComponents() { return typed(_getComponents(handle), ComponentInfo[].class); }
 
     private static native Object _getProtoDeclaration(int handle, String name);
     private static native Object _getExternProtoDeclaration(int handle, String name);
