@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/sai/SAIHandlers.h"
@@ -34,90 +35,69 @@ struct SAIElementCall {
     int64_t index;
 };
 
-// Element access to a list of plain values. Scalars and strings are written through the caller's pointer
-// variable; the other kinds straight into the caller's buffer.
-template <class F, bool kThroughPointer> int32_t SAIListElement(NodeField* field, const SAIElementCall& call) {
-    auto* typed = dynamic_cast<F*>(field);
-    if (!typed)
-        return call.message == 58 || call.message == 59 ? SAIResult::kRefused : SAIResult::kUnknownMessage;
-    using T = typename F::ValueType;
-    std::vector<T>& values = typed->GetValue();
-    const int64_t count = static_cast<int64_t>(values.size());
-    switch (call.message) {
-    case 57: {
-        if (call.index < 0 || call.index >= count || !call.out[0])
-            return SAIResult::kUnknownMessage;
-        T* destination = kThroughPointer ? *static_cast<T**>(call.out[0]) : static_cast<T*>(call.out[0]);
+// How one element crosses the records. Scalars are written through the caller's pointer variable, the other
+// plain kinds straight into the caller's buffer, and texts into the caller's string object; a value to store
+// is read from in[4] (a buffer, or the address of a string).
+template <class T, bool kThroughPointer> struct SAIPlainElement {
+    static constexpr bool kWriteGrows = false;
+    static bool Give(const T& value, void* slot) {
+        T* destination = kThroughPointer ? (slot ? *static_cast<T**>(slot) : nullptr) : static_cast<T*>(slot);
         if (!destination)
-            return SAIResult::kUnknownMessage;
-        *destination = values[static_cast<size_t>(call.index)];
-        return SAIResult::kOk;
+            return false;
+        *destination = value;
+        return true;
     }
-    case 58:
-    case 59: {
-        const bool insert = call.message == 59;
-        if (call.index < 0 || call.index > count || (!insert && call.index == count) || !call.in[4])
-            return SAIResult::kUnknownMessage;
+    static T Take(void* slot) {
         T value;
-        std::memcpy(static_cast<void*>(&value), call.in[4], sizeof(T));
-        if (insert)
-            values.insert(values.begin() + call.index, value);
-        else
-            values[static_cast<size_t>(call.index)] = value;
-        if (!SAIDeliverField(SAIHandle<NodeBase>(call.in[5]), call.in[6], field))
-            typed->SendEvent();
-        return SAIResult::kOk;
+        std::memcpy(static_cast<void*>(&value), slot, sizeof(T));
+        return value;
     }
-    case 60:
-        SAIWrite<int32_t>(call.out[0], static_cast<int32_t>(count));
-        return SAIResult::kOk;
-    default: {
-        const int32_t length = SAIValue<int32_t>(call.in[2], -1);
-        if (length < 0)
-            return SAIResult::kUnknownMessage;
-        values.resize(static_cast<size_t>(length));
-        typed->SendEvent();
-        return SAIResult::kOk;
-    }
-    }
-}
+};
 
-// Strings and URLs: the caller's string objects carry the text.
-template <class F> int32_t SAIStringElement(NodeField* field, const SAIElementCall& call) {
+// Texts and URLs. Writing past the end grows the list with empty elements.
+template <class T> struct SAITextElement {
+    static constexpr bool kWriteGrows = true;
+    static bool Give(const T& value, void* slot) {
+        auto* destination = slot ? *static_cast<std::string**>(slot) : nullptr;
+        if (!destination)
+            return false;
+        if constexpr (std::is_same_v<T, UrlEntry>)
+            *destination = value.url;
+        else
+            *destination = value;
+        return true;
+    }
+    static T Take(void* slot) {
+        if constexpr (std::is_same_v<T, UrlEntry>)
+            return UrlEntry(SAIString(slot));
+        else
+            return SAIString(slot);
+    }
+};
+
+// Element access to a list of values; E says how an element crosses the records.
+template <class F, class E> int32_t SAIListElement(NodeField* field, const SAIElementCall& call) {
     auto* typed = dynamic_cast<F*>(field);
     if (!typed)
         return call.message == 58 || call.message == 59 ? SAIResult::kRefused : SAIResult::kUnknownMessage;
     auto& values = typed->GetValue();
     const int64_t count = static_cast<int64_t>(values.size());
-    const auto text = [](const auto& element) -> const std::string& {
-        if constexpr (std::is_same_v<std::decay_t<decltype(element)>, UrlEntry>)
-            return element.url;
-        else
-            return element;
-    };
-    using T = typename F::ValueType;
     switch (call.message) {
-    case 57: {
-        auto* destination = call.out[0] ? *static_cast<std::string**>(call.out[0]) : nullptr;
-        if (call.index < 0 || call.index >= count || !destination)
+    case 57:
+        if (call.index < 0 || call.index >= count ||
+            !E::Give(values[static_cast<size_t>(call.index)], call.out[0]))
             return SAIResult::kUnknownMessage;
-        *destination = text(values[static_cast<size_t>(call.index)]);
         return SAIResult::kOk;
-    }
     case 58:
     case 59: {
         const bool insert = call.message == 59;
-        if (call.index < 0 || (insert && call.index > count) || !call.in[4])
+        const bool pastEnd = insert ? call.index > count : call.index >= count && !E::kWriteGrows;
+        if (call.index < 0 || pastEnd || !call.in[4])
             return SAIResult::kUnknownMessage;
-        T value{};
-        if constexpr (std::is_same_v<T, UrlEntry>)
-            value.url = SAIString(call.in[4]);
-        else
-            value = SAIString(call.in[4]);
+        auto value = E::Take(call.in[4]);
         if (insert) {
             values.insert(values.begin() + call.index, value);
         } else {
-            // Writing past the end grows the list with empty elements.
             if (call.index >= count)
                 values.resize(static_cast<size_t>(call.index) + 1);
             values[static_cast<size_t>(call.index)] = value;
@@ -138,6 +118,11 @@ template <class F> int32_t SAIStringElement(NodeField* field, const SAIElementCa
         return SAIResult::kOk;
     }
     }
+}
+
+template <class T, bool kThroughPointer = false>
+int32_t SAIPlainList(NodeField* field, const SAIElementCall& call) {
+    return SAIListElement<MF<T>, SAIPlainElement<T, kThroughPointer>>(field, call);
 }
 
 int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
@@ -193,26 +178,46 @@ int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
 
 int32_t SAIElementByType(int type, NodeField* field, const SAIElementCall& call) {
     switch (type) {
-    case FieldCode::MFFloat: return SAIListElement<MF<float>, true>(field, call);
-    case FieldCode::MFTime: return SAIListElement<MF<double>, true>(field, call);
-    case FieldCode::MFInt32: return SAIListElement<MF<int>, true>(field, call);
-    case FieldCode::MFDouble: return SAIListElement<MFDouble, true>(field, call);
-    case FieldCode::MFVec3f: return SAIListElement<MF<Vec3<float>>, false>(field, call);
-    case FieldCode::MFVec2f: return SAIListElement<MF<Vec2<float>>, false>(field, call);
-    case FieldCode::MFColor: return SAIListElement<MF<Color3<float>>, false>(field, call);
-    case FieldCode::MFRotation: return SAIListElement<MF<Rotation4<float>>, false>(field, call);
-    case FieldCode::MFVec4f: return SAIListElement<MF<Vec4<float>>, false>(field, call);
-    case FieldCode::MFColorRGBA: return SAIListElement<MF<Color4<float>>, false>(field, call);
-    case FieldCode::MFMatrix3f: return SAIListElement<MF<Matrix3<float>>, false>(field, call);
-    case FieldCode::MFMatrix4f: return SAIListElement<MF<Matrix4<float>>, false>(field, call);
-    case FieldCode::MFVec2d: return SAIListElement<MF<Vec2<double>>, false>(field, call);
-    case FieldCode::MFVec3d: return SAIListElement<MF<Vec3<double>>, false>(field, call);
-    case FieldCode::MFVec4d: return SAIListElement<MF<Vec4<double>>, false>(field, call);
-    case FieldCode::MFMatrix3d: return SAIListElement<MF<Matrix3<double>>, false>(field, call);
-    case FieldCode::MFMatrix4d: return SAIListElement<MF<Matrix4<double>>, false>(field, call);
-    case FieldCode::MFString: return SAIStringElement<MF<std::string>>(field, call);
-    case FieldCode::MFURL: return SAIStringElement<MFURL>(field, call);
-    case FieldCode::MFNode: return SAINodeElement(field, call);
+    case FieldCode::MFFloat:
+        return SAIPlainList<float, true>(field, call);
+    case FieldCode::MFTime:
+        return SAIPlainList<double, true>(field, call);
+    case FieldCode::MFInt32:
+        return SAIPlainList<int, true>(field, call);
+    case FieldCode::MFDouble:
+        return SAIListElement<MFDouble, SAIPlainElement<double, true>>(field, call);
+    case FieldCode::MFVec3f:
+        return SAIPlainList<Vec3<float>>(field, call);
+    case FieldCode::MFVec2f:
+        return SAIPlainList<Vec2<float>>(field, call);
+    case FieldCode::MFColor:
+        return SAIPlainList<Color3<float>>(field, call);
+    case FieldCode::MFRotation:
+        return SAIPlainList<Rotation4<float>>(field, call);
+    case FieldCode::MFVec4f:
+        return SAIPlainList<Vec4<float>>(field, call);
+    case FieldCode::MFColorRGBA:
+        return SAIPlainList<Color4<float>>(field, call);
+    case FieldCode::MFMatrix3f:
+        return SAIPlainList<Matrix3<float>>(field, call);
+    case FieldCode::MFMatrix4f:
+        return SAIPlainList<Matrix4<float>>(field, call);
+    case FieldCode::MFVec2d:
+        return SAIPlainList<Vec2<double>>(field, call);
+    case FieldCode::MFVec3d:
+        return SAIPlainList<Vec3<double>>(field, call);
+    case FieldCode::MFVec4d:
+        return SAIPlainList<Vec4<double>>(field, call);
+    case FieldCode::MFMatrix3d:
+        return SAIPlainList<Matrix3<double>>(field, call);
+    case FieldCode::MFMatrix4d:
+        return SAIPlainList<Matrix4<double>>(field, call);
+    case FieldCode::MFString:
+        return SAIListElement<MF<std::string>, SAITextElement<std::string>>(field, call);
+    case FieldCode::MFURL:
+        return SAIListElement<MFURL, SAITextElement<UrlEntry>>(field, call);
+    case FieldCode::MFNode:
+        return SAINodeElement(field, call);
     default:
         return call.message == 58 || call.message == 59 ? SAIResult::kRefused : SAIResult::kUnknownMessage;
     }
