@@ -11,6 +11,7 @@
 #include "core/fields/SF.h"
 #include "core/fields/SFDouble.h"
 #include "core/fields/SFURL.h"
+#include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
@@ -294,9 +295,10 @@ void JNICALL NodeFieldSet(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
     auto* field = TypedField<SFGenericNode>(env, handle, peer);
     if (!field || RefuseUnwritable(env, peer))
         return;
+    ONodePeer* nodePeer = nullptr;
     NodeBase* node = nullptr;
     if (nodeHandle != -1) {
-        ONodePeer* nodePeer = JavaPeer<ONodePeer>(env, nodeHandle, kInvalidNode);
+        nodePeer = JavaPeer<ONodePeer>(env, nodeHandle, kInvalidNode);
         if (!nodePeer)
             return;
         node = nodePeer->Node();
@@ -307,8 +309,14 @@ void JNICALL NodeFieldSet(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
         ThrowJavaException(env, kIllegalArgument, "The field cannot hold that node");
         return;
     }
-    if (field->GetNode() != node)
+    if (field->GetNode() != node) {
+        SPtr<NodeBase> keep(node);
+        if (nodePeer)
+            nodePeer->Place();
         field->AssignNode(node);
+        if (node)
+            node->AddParent(field);
+    }
     peer->Deliver();
 }
 

@@ -113,6 +113,15 @@ ONodePeer::ONodePeer(Registry* r, NodeBase* node) : registry(r) {
 }
 ONodePeer::~ONodePeer() = default;
 
+void ONodePeer::Place() {
+    NodeBase* node = Node();
+    if (placed || !node)
+        return;
+    placed = true;
+    if (node->GetParentCount() > 0)
+        node->RemoveParent(node->GetParentFields().front());
+}
+
 OFieldPeer::OFieldPeer(Registry* r, NodeBase* owner, uint16_t i) : registry(r), index(i) {
     if (IsWatched(owner))
         m_plain = owner;
@@ -170,11 +179,13 @@ void ThrowPeerException(JNIEnv* env, const char* exception) {
     ThrowJavaException(env, exception);
 }
 
-jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node) {
+jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node, bool placed) {
     if (!node)
         return nullptr;
     const bool watched = IsWatched(node);
-    const int32_t handle = AddNodePeer(new ONodePeer(registry, node), node, watched);
+    auto* peer = new ONodePeer(registry, node);
+    peer->placed = placed;
+    const int32_t handle = AddNodePeer(peer, node, watched);
     if (node->GetNodeType() == NodeTypeProto)
         return NewPeerObject(env, "com.kelvra.sai.OProtoInstance", handle);
     const NodeData* data = node->GetNodeData();

@@ -41,7 +41,11 @@ public:
     ONodePeer(Registry* registry, NodeBase* node);
     ~ONodePeer() override;
     NodeBase* Node() const { return m_held ? m_held.Get() : m_plain; }
+    // A node the scene made for Java hangs on a provisional link (to the scene's children, which do not list
+    // it) until a write first puts it into a node field: that write drops the provisional link.
+    void Place();
     Registry* registry;
+    bool placed = true;
 
 private:
     SPtr<NodeBase> m_held;
@@ -83,7 +87,7 @@ public:
 };
 
 // Java objects for engine objects (null for a null engine object or a missing class).
-jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node);
+jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node, bool placed = true);
 jobject NewFieldObject(JNIEnv* env, Registry* registry, NodeBase* node, uint16_t index);
 jobject NewSceneObject(JNIEnv* env, Registry* registry, RootNode* root);
 jobject NewRouteObject(JNIEnv* env, Registry* registry, Route* route);

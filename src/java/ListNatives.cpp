@@ -451,12 +451,13 @@ struct JavaTextList {
 
 // Node lists. A node never goes under itself or one of its ancestors, nor into a field that refuses its kind.
 struct JavaNodeList {
-    static NodeBase* HandleNode(JNIEnv* env, jint nodeHandle) {
+    static ONodePeer* HandleNode(JNIEnv* env, jint nodeHandle) {
         ONodePeer* nodePeer = JavaPeer<ONodePeer>(env, nodeHandle, kInvalidNode);
-        NodeBase* node = nodePeer ? nodePeer->Node() : nullptr;
-        if (nodePeer && !node)
+        if (nodePeer && !nodePeer->Node()) {
             ThrowJavaException(env, kInvalidNode);
-        return node;
+            return nullptr;
+        }
+        return nodePeer;
     }
 
     static bool Refused(JNIEnv* env, MFGenericNode* field, NodeBase* node) {
@@ -466,7 +467,10 @@ struct JavaNodeList {
         return true;
     }
 
-    static void Place(MFGenericNode* field, NodeBase* node, size_t index) {
+    static void Place(MFGenericNode* field, ONodePeer* nodePeer, size_t index) {
+        NodeBase* node = nodePeer->Node();
+        SPtr<NodeBase> keep(node);
+        nodePeer->Place();
         node->AddParent(field);
         field->InsertNode(node, static_cast<int64_t>(index));
     }
@@ -512,20 +516,22 @@ struct JavaNodeList {
         std::vector<jint> nodeHandles(static_cast<size_t>(count));
         if (count > 0)
             env->GetIntArrayRegion(handles, 0, count, nodeHandles.data());
-        std::vector<SPtr<NodeBase>> nodes;
+        std::vector<ONodePeer*> nodes;
         for (jint nodeHandle : nodeHandles) {
-            NodeBase* node = HandleNode(env, nodeHandle);
-            if (!node)
+            ONodePeer* nodePeer = HandleNode(env, nodeHandle);
+            if (!nodePeer)
                 return;
-            nodes.emplace_back(node);
+            nodes.push_back(nodePeer);
         }
         JavaSceneLock lock(peer->registry);
-        for (const SPtr<NodeBase>& node : nodes)
-            if (Refused(env, field, node.Get()))
+        for (ONodePeer* nodePeer : nodes)
+            if (Refused(env, field, nodePeer->Node()))
                 return;
+        // The old nodes live until the new list holds those it keeps.
+        const std::vector<SPtr<NodeBase>> old = field->GetNodes();
         field->Clear();
         for (size_t i = 0; i < nodes.size(); ++i)
-            Place(field, nodes[i].Get(), i);
+            Place(field, nodes[i], i);
         peer->Deliver();
     }
 
@@ -535,9 +541,10 @@ struct JavaNodeList {
         auto* field = ListField<MFGenericNode>(env, handle, peer);
         if (!field || !ListWritable(env, peer))
             return;
-        NodeBase* node = nodeHandle == -1 ? nullptr : HandleNode(env, nodeHandle);
-        if (nodeHandle != -1 && !node)
+        ONodePeer* nodePeer = nodeHandle == -1 ? nullptr : HandleNode(env, nodeHandle);
+        if (nodeHandle != -1 && !nodePeer)
             return;
+        NodeBase* node = nodePeer ? nodePeer->Node() : nullptr;
         JavaSceneLock lock(peer->registry);
         if (IndexRefused(env, index, static_cast<int64_t>(field->GetCount()) - 1) ||
             (node && Refused(env, field, node)))
@@ -547,8 +554,8 @@ struct JavaNodeList {
             return;
         SPtr<NodeBase> keep(node);
         field->Erase(at);
-        if (node)
-            Place(field, node, at);
+        if (nodePeer)
+            Place(field, nodePeer, at);
         peer->Deliver();
     }
 
@@ -557,16 +564,16 @@ struct JavaNodeList {
         auto* field = ListField<MFGenericNode>(env, handle, peer);
         if (!field || !ListWritable(env, peer))
             return;
-        NodeBase* node = HandleNode(env, nodeHandle);
-        if (!node)
+        ONodePeer* nodePeer = HandleNode(env, nodeHandle);
+        if (!nodePeer)
             return;
         JavaSceneLock lock(peer->registry);
         const auto count = static_cast<int64_t>(field->GetCount());
         if (append)
             index = static_cast<jint>(count);
-        if (IndexRefused(env, index, count) || Refused(env, field, node))
+        if (IndexRefused(env, index, count) || Refused(env, field, nodePeer->Node()))
             return;
-        Place(field, node, static_cast<size_t>(index));
+        Place(field, nodePeer, static_cast<size_t>(index));
         peer->Deliver();
     }
 

@@ -54,10 +54,10 @@ jobject JNICALL CreateInstance(JNIEnv* env, jclass, jint handle) {
                            "No declaration " + peer->declaration->GetName() + " in the scene");
         return nullptr;
     }
-    // The scene's list of made nodes holds it until it is placed.
-    instance->AddParent(&peer->root->GetChildren());
+    // The instance hangs on the scene's children (which do not list it) until it is placed, and the scene's
+    // list of made nodes holds it.
     peer->root->GetCreatedNodes().NodeInsert(instance);
-    return NewNodeObject(env, peer->registry, instance);
+    return NewNodeObject(env, peer->registry, instance, false);
 }
 
 jobjectArray JNICALL FieldDefinitions(JNIEnv* env, jclass, jint handle) {
@@ -191,9 +191,8 @@ jobject JNICALL SceneCreateProto(JNIEnv* env, jclass, jint handle, jstring name)
         ThrowJavaException(env, kNoSuchName, text);
         return nullptr;
     }
-    instance->AddParent(&scene->root->GetChildren());
     scene->root->GetCreatedNodes().NodeInsert(instance);
-    return NewNodeObject(env, scene->registry, instance);
+    return NewNodeObject(env, scene->registry, instance, false);
 }
 
 } // namespace

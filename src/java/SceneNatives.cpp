@@ -71,7 +71,7 @@ jobject JNICALL SceneCreateNode(JNIEnv* env, jclass, jint handle, jstring typeNa
     // The scene's list of made nodes holds it until it is placed.
     node->AddParent(&peer->root->GetChildren());
     peer->root->GetCreatedNodes().NodeInsert(node);
-    return NewNodeObject(env, peer->registry, node);
+    return NewNodeObject(env, peer->registry, node, false);
 }
 
 jobject JNICALL SceneAddRoute(JNIEnv* env, jclass, jint handle, jint from, jstring fromField, jint to,

@@ -4,6 +4,10 @@
 
 #include "app/AppTestSupport.h"
 #include "app/MainWindow.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "java/JavaTestSupport.h"
@@ -57,8 +61,22 @@ TEST(ExternalJava, EveryFieldKindGoesRoundAndRefusesBadInput) {
     JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
     jclass driver = javatest::LoadFixtureClass(env, "ValuePeersDriver");
     ASSERT_NE(driver, nullptr);
-    for (const char* step : {"singles", "elementLists", "valueLists", "nodeLists", "staleFields", "protosAndProfiles"})
+    for (const char* step : {"singles", "elementLists", "valueLists", "nodeLists", "staleFields",
+                             "protosAndProfiles", "placedNodes"})
         EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
+    // Nodes made for Java and then placed hang on the field that holds them, and on nothing else.
+    core::RootNode* world = a.registry->GetSceneManager()->GetCurrentRoot();
+    core::NodeIdMap& names = world->GetNamespace(false)->GetNodeIdMap();
+    const auto onlyParent = [](core::NodeBase* node, core::NodeField* field) {
+        return node && node->GetParentCount() == 1 && node->GetParentFields().front() == field;
+    };
+    core::NodeBase* shape = names.GetNode(names.GetId("SHAPE"));
+    auto& geometry = dynamic_cast<core::SFGenericNode&>(*shape->GetField(shape->GetFieldIndex("geometry")));
+    EXPECT_TRUE(onlyParent(geometry.GetNode(), &geometry));
+    core::NodeBase* top = names.GetNode(names.GetId("T"));
+    auto& children = dynamic_cast<core::MFGenericNode&>(*top->GetField(top->GetFieldIndex("children")));
+    ASSERT_EQ(children.GetCount(), 1u);
+    EXPECT_TRUE(onlyParent(children.GetNode(0), &children));
     // Descriptions have no dispose: their peers go with their collected objects, so asking again and again
     // does not fill the handle table.
     const size_t slots = core::PeerPool::Instance().GetCount();

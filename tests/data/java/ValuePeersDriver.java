@@ -383,4 +383,19 @@ public class ValuePeersDriver {
         }
         return seen == 2900 ? "" : "FAIL: components " + seen;
     }
+
+    /** Nodes the scene made go into node fields: a single node field keeps its kind rule. */
+    public static String placedNodes() {
+        report = new StringBuilder();
+        X3DScene scene = KelvraBrowser.getExternalBrowser().getExecutionContext();
+        SFNode geometry = (SFNode) scene.getNamedNode("SHAPE").getField("geometry");
+        X3DNode box = scene.createNode("Box");
+        geometry.setValue(box);
+        geometry.setValue(box);
+        check(geometry.getValue() != null && "Box".equals(geometry.getValue().getTypeName()), "SFNode written");
+        expect(IllegalArgumentException.class, "a Transform as geometry",
+               () -> geometry.setValue(scene.createNode("Transform")));
+        check("Box".equals(geometry.getValue().getTypeName()), "a refused node kept the old one");
+        return report.toString();
+    }
 }
