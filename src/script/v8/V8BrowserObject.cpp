@@ -26,18 +26,9 @@ namespace {
 using Call = v8::FunctionCallbackInfo<v8::Value>;
 using Get = v8::PropertyCallbackInfo<v8::Value>;
 
-// The engine of the context that calls: the object serves every context of the shared isolate.
-V8EngineWrapper& EngineOf(v8::Isolate* isolate) {
-    return V8EngineWrapper::Current(isolate);
-}
-
-v8::Local<v8::String> Text(v8::Isolate* isolate, const std::string& text) {
-    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-        .ToLocalChecked();
-}
 
 NodeBase* ScriptNodeOf(v8::Isolate* isolate) {
-    return EngineOf(isolate).GetScriptNode();
+    return V8EngineWrapper::Current(isolate).GetScriptNode();
 }
 
 // The strings of an MFString object; false for any other value.
@@ -76,34 +67,34 @@ std::string WorldUrl(NodeBase* scriptNode) {
 // ---- members: each is a property and a get... method ----
 
 void Name(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(Text(isolate, ScriptBrowserObject::kName));
+    result.Set(V8String(isolate, ScriptBrowserObject::kName));
 }
 void Version(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(Text(isolate, ScriptBrowserObject::kVersion));
+    result.Set(V8String(isolate, ScriptBrowserObject::kVersion));
 }
 void CurrentTime(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(EngineOf(isolate).EventTime());
+    result.Set(V8EngineWrapper::Current(isolate).EventTime());
 }
 void CurrentFrameRate(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(FrameRate(EngineOf(isolate)));
+    result.Set(FrameRate(V8EngineWrapper::Current(isolate)));
 }
 void CurrentSpeed(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
     result.Set(ScriptCurrentSpeed(ScriptNodeOf(isolate)));
 }
 void Description(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(Text(isolate, ScriptDescription(ScriptNodeOf(isolate))));
+    result.Set(V8String(isolate, ScriptDescription(ScriptNodeOf(isolate))));
 }
 void WorldUrlMember(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(Text(isolate, WorldUrl(ScriptNodeOf(isolate))));
+    result.Set(V8String(isolate, WorldUrl(ScriptNodeOf(isolate))));
 }
 void CurrentScene(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(CurrentSceneToV8(EngineOf(isolate)));
+    result.Set(CurrentSceneToV8(V8EngineWrapper::Current(isolate)));
 }
 void SupportedProfiles(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(SupportedProfilesToV8(EngineOf(isolate)));
+    result.Set(SupportedProfilesToV8(V8EngineWrapper::Current(isolate)));
 }
 void SupportedComponents(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(SupportedComponentsToV8(EngineOf(isolate)));
+    result.Set(SupportedComponentsToV8(V8EngineWrapper::Current(isolate)));
 }
 
 using Member = void (*)(v8::ReturnValue<v8::Value>, v8::Isolate*);
@@ -127,7 +118,7 @@ void Print(const Call& info) {
             line += ' ';
         line += V8TextOf(info.GetIsolate(), info[i]);
     }
-    EngineOf(info.GetIsolate()).Print(line);
+    V8EngineWrapper::Current(info.GetIsolate()).Print(line);
 }
 
 void SetDescription(const Call& info) {
@@ -138,11 +129,11 @@ void SetDescription(const Call& info) {
 void GetRenderingProperty(const Call& info) {
     if (info.Length() > 0)
         info.GetReturnValue().Set(
-            Text(info.GetIsolate(), RenderingPropertyText(ScriptNodeOf(info.GetIsolate()), V8TextOf(info.GetIsolate(), info[0]))));
+            V8String(info.GetIsolate(), RenderingPropertyText(ScriptNodeOf(info.GetIsolate()), V8TextOf(info.GetIsolate(), info[0]))));
 }
 
 void AddRoute(const Call& info) {
-    AddRouteFromScript(info, EngineOf(info.GetIsolate()), "Browser.addRoute");
+    AddRouteFromScript(info, V8EngineWrapper::Current(info.GetIsolate()), "Browser.addRoute");
 }
 
 // deleteRoute(fromNode, fromField, toNode, toField): the first route that joins the two fields goes.
@@ -153,7 +144,7 @@ void DeleteRoute(const Call& info) {
                                          "Browser.deleteRoute(...) requires third parameter to be node",
                                          "Unknown 'to' field "};
     RouteEnds ends;
-    if (!RouteEndsFromScript(info, EngineOf(info.GetIsolate()), kWarnings, ends))
+    if (!RouteEndsFromScript(info, V8EngineWrapper::Current(info.GetIsolate()), kWarnings, ends))
         return;
     if (Route* route = FindRoute(ends.source, ends.sourceIndex, ends.destination, ends.destinationIndex)) {
         route->Disconnect();
@@ -165,7 +156,7 @@ void DeleteRoute(const Call& info) {
 void CreateVrmlFromString(const Call& info) {
     if (info.Length() != 1)
         return;
-    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     const std::string text = V8TextOf(info.GetIsolate(), info[0]);
     std::vector<SPtr<NodeBase>> nodes;
     if (!NodesFromSceneText(engine.GetScriptNode(), text, nodes)) {
@@ -179,7 +170,7 @@ void CreateVrmlFromString(const Call& info) {
 void CreateX3DFromString(const Call& info) {
     if (info.Length() != 1)
         return;
-    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     const std::string text = V8TextOf(info.GetIsolate(), info[0]);
     if (text.empty())
         return;
@@ -205,7 +196,7 @@ void CreateVrmlFromUrl(const Call& info) {
 void CreateX3DFromUrl(const Call& info) {
     if (info.Length() < 1)
         return;
-    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     std::string warning;
     SPtr<RootNode> root = LoadSceneForScript(engine.GetScriptNode(), UrlArgument(info.GetIsolate(), info[0]), warning);
     if (!warning.empty())
@@ -217,7 +208,7 @@ void CreateX3DFromUrl(const Call& info) {
 void LoadUrl(const Call& info) {
     if (info.Length() < 1)
         return;
-    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     v8::Isolate* isolate = info.GetIsolate();
     std::vector<std::string> parameters;
     if (info.Length() == 2 && !StringsOf(info[1], parameters))
@@ -236,14 +227,14 @@ void LoadUrlString(const Call& info) {
         return;
     const std::string url = UrlArgument(info.GetIsolate(), info[0]);
     if (!url.empty())
-        info.GetReturnValue().Set(Text(info.GetIsolate(), FetchScriptUrlText(ScriptNodeOf(info.GetIsolate()), url)));
+        info.GetReturnValue().Set(V8String(info.GetIsolate(), FetchScriptUrlText(ScriptNodeOf(info.GetIsolate()), url)));
 }
 
 // replaceWorld(nodes or scene): a new world of copies of the nodes (a scene: of its root nodes).
 void ReplaceWorld(const Call& info) {
     if (info.Length() < 1)
         return;
-    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     std::vector<NodeBase*> nodes;
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(info[0]);
     if (record && record->typeCode == FieldCode::MFNode && record->element < 0 && record->value &&
@@ -313,7 +304,7 @@ void InstallBrowserObject(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate>
     v8::Local<v8::External> data = engine.GetData();
     v8::Local<v8::ObjectTemplate> browser = v8::ObjectTemplate::New(isolate);
     for (const BrowserProperty& property : kProperties)
-        browser->SetAccessor(Text(isolate, property.name), property.getter, nullptr, data, v8::DEFAULT, v8::ReadOnly);
+        browser->SetAccessor(V8String(isolate, property.name), property.getter, nullptr, data, v8::DEFAULT, v8::ReadOnly);
     for (const BrowserMethod& method : kMethods)
         browser->Set(isolate, method.name, v8::FunctionTemplate::New(isolate, method.callback, data));
     engine.SetLazyGlobal(global, "Browser", browser);

@@ -1041,6 +1041,11 @@ void CopyFieldValue(NodeField& target, const NodeField& source) {
         target.Assign(source, nullptr);
 }
 
+v8::Local<v8::String> V8String(v8::Isolate* isolate, const std::string& text) {
+    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+        .ToLocalChecked();
+}
+
 std::string V8TextOf(v8::Isolate* isolate, v8::Local<v8::Value> value) {
     return Utf8(isolate, value);
 }

@@ -105,6 +105,8 @@ bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeFiel
 // them into the target's scope, copying nodes that have no name there).
 void CopyFieldValue(NodeField& target, const NodeField& source);
 
+// A script string of the UTF-8 text.
+v8::Local<v8::String> V8String(v8::Isolate* isolate, const std::string& text);
 // The script value's string form, as UTF-8.
 std::string V8TextOf(v8::Isolate* isolate, v8::Local<v8::Value> value);
 

@@ -32,8 +32,9 @@ MatrixKind KindOf(int code) {
     }
 }
 
-V8ClassData& ClassDataOf(const v8::Local<v8::Value>& data) {
-    return *static_cast<V8ClassData*>(data.As<v8::External>()->Value());
+// The class a method was called through, by its data.
+int MatrixClassOf(const v8::Local<v8::Value>& data) {
+    return static_cast<V8ClassData*>(data.As<v8::External>()->Value())->typeCode;
 }
 
 // The receiver's matrix; nothing is computed for an object that shows none.
@@ -42,7 +43,7 @@ struct MatrixCall {
     V8ObjectRecord* self = nullptr;
     double e[16] = {};
 
-    explicit MatrixCall(const Call& info) : kind(KindOf(ClassDataOf(info.Data()).typeCode)) {
+    explicit MatrixCall(const Call& info) : kind(KindOf(MatrixClassOf(info.Data()))) {
         self = V8ComponentsOf(info.This(), kind.code, e);
     }
     V8EngineWrapper& Engine() const { return *self->engine; }
@@ -87,7 +88,7 @@ template <class M> void Unary(const Call& info, bool inverse) {
 
 // Calls f.template operator()<M>() with the double matrix type of the receiver's class.
 template <class F> void WithMatrixType(const Call& info, F&& f) {
-    if (KindOf(ClassDataOf(info.Data()).typeCode).size == 3)
+    if (KindOf(MatrixClassOf(info.Data())).size == 3)
         f.template operator()<Matrix3<double>>();
     else
         f.template operator()<Matrix4<double>>();

@@ -63,23 +63,15 @@ struct V8InfoRecord : V8HostRecord {
     std::string providerUrl;
 };
 
-// The engine of the context that calls: the classes serve every context of the shared isolate.
-V8EngineWrapper& EngineOf(v8::Isolate* isolate) {
-    return V8EngineWrapper::Current(isolate);
-}
 
 template <class R> R* HostOf(v8::Local<v8::Value> value, int classCode) {
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
     return record && record->typeCode == classCode ? static_cast<R*>(record->host.get()) : nullptr;
 }
 
-v8::Local<v8::String> Text(v8::Isolate* isolate, const std::string& text) {
-    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-        .ToLocalChecked();
-}
 
 void ThrowError(v8::Isolate* isolate, const std::string& text) {
-    isolate->ThrowException(v8::Exception::Error(Text(isolate, text)));
+    isolate->ThrowException(v8::Exception::Error(V8String(isolate, text)));
 }
 
 // A new object of the host class over the record; empty without the class.
@@ -157,13 +149,13 @@ void InfoMember(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8:
     v8::Isolate* isolate = info.GetIsolate();
     const std::string name = V8TextOf(isolate, property);
     if (name == "name")
-        info.GetReturnValue().Set(Text(isolate, record->name));
+        info.GetReturnValue().Set(V8String(isolate, record->name));
     else if (name == "level")
         info.GetReturnValue().Set(record->level);
     else if (name == "Title")
-        info.GetReturnValue().Set(Text(isolate, record->title));
+        info.GetReturnValue().Set(V8String(isolate, record->title));
     else if (name == "providerUrl")
-        info.GetReturnValue().Set(Text(isolate, record->providerUrl));
+        info.GetReturnValue().Set(V8String(isolate, record->providerUrl));
     else if (name == "components" && object->typeCode == V8HostClass::ProfileInfo)
         info.GetReturnValue().Set(ComponentsToV8(*object->engine, GetProfileComponents(record->name)));
 }
@@ -175,7 +167,7 @@ void FieldDefinitionMember(v8::Local<v8::Name> property, const v8::PropertyCallb
     v8::Isolate* isolate = info.GetIsolate();
     const std::string name = V8TextOf(isolate, property);
     if (name == "name")
-        info.GetReturnValue().Set(Text(isolate, record->name));
+        info.GetReturnValue().Set(V8String(isolate, record->name));
     else if (name == "accessType")
         info.GetReturnValue().Set(record->accessType);
     else if (name == "dataType")
@@ -195,12 +187,12 @@ void DeclarationMember(v8::Local<v8::Name> property, const v8::PropertyCallbackI
     V8ProtoRecord* record = DeclarationOf(info.This());
     if (!record)
         return;
-    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     v8::Isolate* isolate = info.GetIsolate();
     const std::string name = V8TextOf(isolate, property);
     ProtoDefinition& declaration = *record->declaration;
     if (name == "name") {
-        info.GetReturnValue().Set(Text(isolate, declaration.GetName()));
+        info.GetReturnValue().Set(V8String(isolate, declaration.GetName()));
     } else if (name == "isExternProto") {
         info.GetReturnValue().Set(declaration.IsExternProto());
     } else if (name == "loadState") {
@@ -221,7 +213,7 @@ void DeclarationNewInstance(const v8::FunctionCallbackInfo<v8::Value>& info) {
     V8ProtoRecord* record = DeclarationOf(info.This());
     if (!record)
         return;
-    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     SPtr<NodeBase> instance = CreateParentlessProto(engine.GetScriptNode(), record->declaration->GetName());
     if (instance)
         info.GetReturnValue().Set(NodeObjectOf(engine, instance.Get()));
@@ -243,17 +235,17 @@ void RouteMember(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8
         ThrowError(isolate, "The route of this X3DRoute was deleted");
         return;
     }
-    V8EngineWrapper& engine = EngineOf(info.GetIsolate());
+    V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     const std::string name = V8TextOf(isolate, property);
     if (name == "sourceNode")
         info.GetReturnValue().Set(NodeObjectOf(engine, route->GetSourceNode()));
     else if (name == "destinationNode")
         info.GetReturnValue().Set(NodeObjectOf(engine, route->GetDestinationNode()));
     else if (name == "sourceField")
-        info.GetReturnValue().Set(Text(isolate, FieldName(route->GetSourceNode(), route->GetSourceIndex())));
+        info.GetReturnValue().Set(V8String(isolate, FieldName(route->GetSourceNode(), route->GetSourceIndex())));
     else if (name == "destinationField")
         info.GetReturnValue().Set(
-            Text(isolate, FieldName(route->GetDestinationNode(), route->GetDestinationIndex())));
+            V8String(isolate, FieldName(route->GetDestinationNode(), route->GetDestinationIndex())));
 }
 
 // ---- the scene ----
@@ -270,7 +262,7 @@ struct SceneCall {
         auto* record = HostOf<V8SceneRecord>(info.This(), V8HostClass::Scene);
         if (!record)
             return false;
-        engine = &EngineOf(info.GetIsolate());
+        engine = &V8EngineWrapper::Current(info.GetIsolate());
         scene = record->root                ? record->root.Get()
                 : engine->IsSceneGone() ? nullptr
                                         : ScriptCurrentSceneNode(engine->GetScriptNode());
@@ -303,9 +295,9 @@ void SceneMember(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8
     const ModelFileInfo* fileInfo = call.FileInfo();
     const ModelFileInfo& file = fileInfo ? *fileInfo : kNoFileInfo;
     if (name == "specificationVersion") {
-        info.GetReturnValue().Set(Text(isolate, file.GetSpecificationVersion()));
+        info.GetReturnValue().Set(V8String(isolate, file.GetSpecificationVersion()));
     } else if (name == "encoding") {
-        info.GetReturnValue().Set(Text(isolate, file.GetEncoding()));
+        info.GetReturnValue().Set(V8String(isolate, file.GetEncoding()));
     } else if (name == "profile") {
         info.GetReturnValue().Set(InfoToV8(engine, true, file.GetProfile(), 3, file.GetProfile(), kProviderUrl));
     } else if (name == "components") {
@@ -316,7 +308,7 @@ void SceneMember(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8
             elements.push_back(InfoToV8(engine, false, names[i], levels[i], names[i], kProviderUrl));
         info.GetReturnValue().Set(NewArray(engine, elements));
     } else if (name == "worldURL") {
-        info.GetReturnValue().Set(Text(isolate, ScriptShownWorldUrl(engine.GetScriptNode(), call.scene)));
+        info.GetReturnValue().Set(V8String(isolate, ScriptShownWorldUrl(engine.GetScriptNode(), call.scene)));
     } else if (name == "protos" || name == "externprotos") {
         const bool wantExtern = name == "externprotos";
         std::vector<v8::Local<v8::Value>> elements;
@@ -441,7 +433,7 @@ void SceneGetMetaData(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (!call.Open(info) || info.Length() < 1)
         return;
     const ModelFileInfo* file = call.FileInfo();
-    info.GetReturnValue().Set(Text(info.GetIsolate(), file ? file->GetMetaData(Argument(info, 0)) : std::string()));
+    info.GetReturnValue().Set(V8String(info.GetIsolate(), file ? file->GetMetaData(Argument(info, 0)) : std::string()));
 }
 
 void SceneGetExportedNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -475,7 +467,7 @@ void RefuseConstruction(const v8::FunctionCallbackInfo<v8::Value>& info) {
         return;
     }
     const std::string name = V8TextOf(isolate, info.Data());
-    isolate->ThrowException(Text(isolate, "Cannot directly create an instance of " + name));
+    isolate->ThrowException(V8String(isolate, "Cannot directly create an instance of " + name));
 }
 
 // A declaration made by script carries no record, so its members answer undefined.
@@ -558,19 +550,19 @@ void InstallSceneClasses(V8EngineWrapper& engine) {
     for (const HostClass& entry : kHostClasses) {
         v8::Local<v8::FunctionTemplate> classTemplate =
             entry.refusalName
-                ? v8::FunctionTemplate::New(isolate, &RefuseConstruction, Text(isolate, entry.refusalName))
+                ? v8::FunctionTemplate::New(isolate, &RefuseConstruction, V8String(isolate, entry.refusalName))
                 : v8::FunctionTemplate::New(isolate, &ConstructEmptyDeclaration);
         if (entry.className) {
-            classTemplate->SetClassName(Text(isolate, entry.className));
+            classTemplate->SetClassName(V8String(isolate, entry.className));
             // The default string form names the class, as "[object X3DScene]".
-            classTemplate->PrototypeTemplate()->Set(v8::Symbol::GetToStringTag(isolate), Text(isolate, entry.className),
+            classTemplate->PrototypeTemplate()->Set(v8::Symbol::GetToStringTag(isolate), V8String(isolate, entry.className),
                                                     static_cast<v8::PropertyAttribute>(v8::ReadOnly | v8::DontEnum));
         }
         v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
         instance->SetInternalFieldCount(1);
         for (const char* member : entry.members)
             if (member)
-                instance->SetAccessor(Text(isolate, member), entry.getter, nullptr, data, v8::DEFAULT,
+                instance->SetAccessor(V8String(isolate, member), entry.getter, nullptr, data, v8::DEFAULT,
                                       v8::ReadOnly);
         for (size_t i = 0; i < std::size(entry.methods) && entry.methods[i]; ++i)
             classTemplate->PrototypeTemplate()->Set(isolate, entry.methodNames[i],
