@@ -5,6 +5,7 @@
 
 #include "render/caches/IndexedFaceSetMesh.h"
 #include "render/caches/PackedGeometry.h"
+#include "support/FloorRatio.h"
 
 namespace {
 
@@ -71,22 +72,37 @@ void BM_FaceSetBuildGivenNormals(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceSetBuildGivenNormals)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// With normals to generate across the crease angle: should grow linearly with the vertices.
+// With normals to generate across the crease angle: should grow linearly with the vertices. The floor,
+// timed in the same iterations, copies the points and one normal each into one buffer. "vertices" counts
+// what the mesh draws from per point (corners share a vertex where their normals agree).
 void BM_FaceSetBuildGeneratedNormals(benchmark::State& state) {
     const GridFaceSet grid(static_cast<int>(state.range(0)));
     const core::IndexedFaceSetInput in = grid.Input(false);
     core::IndexedFaceSetMesh mesh;
-    for (auto _ : state) {
-        mesh.Build(in, true, nullptr);
-        core::PackedGeometry packed = core::PackedGeometry::Pack(mesh.Arrays());
-        benchmark::DoNotOptimize(packed.vertexBytes.data());
-    }
+    std::vector<uint8_t> buffer;
+    benchsupport::RunAgainstFloor(
+        state,
+        [&] {
+            mesh.Build(in, true, nullptr);
+            core::PackedGeometry packed = core::PackedGeometry::Pack(mesh.Arrays());
+            benchmark::DoNotOptimize(packed.vertexBytes.data());
+        },
+        [&] {
+            const size_t bytes = grid.points.size() * sizeof(Vec3<float>);
+            buffer.resize(bytes * 2);
+            std::memcpy(buffer.data(), grid.points.data(), bytes);
+            std::memcpy(buffer.data() + bytes, grid.normals.data(), bytes);
+            benchmark::DoNotOptimize(buffer.data());
+        });
+    state.counters["vertices_per_point"] =
+        static_cast<double>(mesh.Arrays().positions.size()) / static_cast<double>(grid.points.size());
     state.SetComplexityN(static_cast<int64_t>(grid.points.size()));
 }
 BENCHMARK(BM_FaceSetBuildGeneratedNormals)
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
+    ->UseManualTime()
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 

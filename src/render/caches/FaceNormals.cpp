@@ -143,12 +143,21 @@ void Generate(std::span<const Vec3<float>> points, std::span<const int32_t> coor
             const Vec3<float>& own = faceNormals[f];
             for (int32_t p : faces.Corners(f)) {
                 const int32_t v = coordIndex[p];
-                Vec3<float> sum = own;
+                // Summed in the point's face order, the face's own normal once where it comes up, so that
+                // corners of one point that smooth across the same faces get the very same normal and
+                // the mesh can share their vertex.
+                Vec3<float> sum;
+                bool ownAdded = false;
                 for (uint32_t k = around.start[v]; k < around.start[v + 1]; ++k) {
                     const int32_t g = around.faces[k];
-                    if (static_cast<size_t>(g) == f)
+                    if (static_cast<size_t>(g) == f) {
+                        if (!ownAdded)
+                            sum += own;
+                        ownAdded = true;
                         continue;
-                    if (Vec3<float>::CosAngle(own, faceNormals[g]) > cosCrease) {
+                    }
+                    // Face normals are unit length or zero, so their dot product is the cosine.
+                    if (own.Dot(faceNormals[g]) > cosCrease) {
                         sum += faceNormals[g];
                         smoothed = true;
                     } else {

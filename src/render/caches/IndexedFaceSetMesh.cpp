@@ -1,6 +1,7 @@
 #include "render/caches/IndexedFaceSetMesh.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "render/caches/FaceList.h"
 #include "render/caches/GeometryHelpers.h"
@@ -91,7 +92,7 @@ void IndexedFaceSetMesh::Build(const IndexedFaceSetInput& in, bool regenerateNor
     if (shared)
         _BuildShared(in, faces);
     else
-        _BuildExpanded(in, faces);
+        _BuildSharedCorners(in, faces);
 }
 
 void IndexedFaceSetMesh::_BuildShared(const IndexedFaceSetInput& in, const FaceList& faces) {
@@ -108,48 +109,87 @@ void IndexedFaceSetMesh::_BuildShared(const IndexedFaceSetInput& in, const FaceL
     arrays_.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(arrays_.indices.size()));
 }
 
-void IndexedFaceSetMesh::_BuildExpanded(const IndexedFaceSetInput& in, const FaceList& faces) {
-    form_ = Form::Expanded;
-    const size_t vertexCount = faces.TriangleCount() * 3;
+void IndexedFaceSetMesh::_BuildSharedCorners(const IndexedFaceSetInput& in, const FaceList& faces) {
+    form_ = Form::SharedCorners;
     const size_t coordLength = in.coordIndex.size();
     const size_t slices = in.texCoordIndex.size() / coordLength;
     const FloatListView colorView{colors_.values, colors_.components};
+    const size_t sets = texCoordSets_.size();
+    // A corner's colour entry and one entry per texture-coordinate set; the normal is compared by value,
+    // so generated per-corner normals that came out equal share too.
+    const size_t keyLength = 1 + sets;
+    std::vector<long long> key(keyLength);
 
-    arrays_.positions.reserve(vertexCount);
-    if (!normals_.empty())
-        arrays_.normals.reserve(vertexCount);
     geometry::SetExpandedComponents(arrays_, colorView, texCoordSets_, in.attribs);
-
-    ForEachFanCorner(faces, [&](int32_t position, size_t face) {
-        const int32_t v = in.coordIndex[position];
-        arrays_.positions.push_back(in.points[v]);
-        if (!normals_.empty()) {
-            const long long i =
-                FaceSetPropertyEntry(normalIndex_, in.coordIndex, normalPerVertex_, position, face);
-            arrays_.normals.push_back(i >= 0 && static_cast<size_t>(i) < normals_.size() ? normals_[i]
-                                                                                         : Vec3<float>());
+    vertexOfCorner_.assign(coordLength, 0);
+    newestOfPoint_.assign(in.points.size(), -1);
+    olderOfPoint_.clear();
+    cornerEntries_.clear();
+    const size_t cornerCount = faces.Positions().size();
+    arrays_.positions.reserve(cornerCount);
+    if (!normals_.empty())
+        arrays_.normals.reserve(cornerCount);
+    // Only the newest few vertices of a point are compared: a point shared by very many faces that
+    // differ (the hub of a flat-shaded fan) then costs a bounded search per corner, and a vertex that
+    // could have been shared but was not only costs memory.
+    constexpr int kCompared = 8;
+    for (size_t f = 0; f < faces.FaceCount(); ++f) {
+        const std::span<const int32_t> corners = faces.Corners(f);
+        // Faces of fewer than three corners draw nothing.
+        if (corners.size() < 3)
+            continue;
+        for (int32_t position : corners) {
+            const int32_t v = in.coordIndex[position];
+            Vec3<float> normal;
+            if (!normals_.empty()) {
+                const long long i = FaceSetPropertyEntry(normalIndex_, in.coordIndex, normalPerVertex_, position, f);
+                if (i >= 0 && static_cast<size_t>(i) < normals_.size())
+                    normal = normals_[i];
+            }
+            key[0] = colors_.Empty()
+                         ? -1
+                         : FaceSetPropertyEntry(in.colorIndex, in.coordIndex, in.colorPerVertex, position, f);
+            for (size_t i = 0; i < sets; ++i)
+                key[1 + i] = slices != 0 && !defaultTexCoordsInUse_
+                                 ? in.texCoordIndex[std::min(i, slices - 1) * coordLength + position]
+                                 : v;
+            int32_t found = -1;
+            int compared = 0;
+            for (int32_t id = newestOfPoint_[v]; id >= 0 && compared < kCompared; id = olderOfPoint_[id], ++compared) {
+                const bool sameNormal =
+                    normals_.empty() || std::memcmp(&arrays_.normals[id], &normal, sizeof normal) == 0;
+                if (sameNormal && std::equal(key.begin(), key.end(), cornerEntries_.begin() + id * keyLength)) {
+                    found = id;
+                    break;
+                }
+            }
+            if (found < 0) {
+                found = static_cast<int32_t>(arrays_.positions.size());
+                arrays_.positions.push_back(in.points[v]);
+                if (!normals_.empty())
+                    arrays_.normals.push_back(normal);
+                if (!colors_.Empty())
+                    geometry::AppendEntry(colorView, key[0], arrays_.colors);
+                for (size_t i = 0; i < sets; ++i)
+                    geometry::AppendEntry(texCoordSets_[i], key[1 + i], arrays_.texCoordSets[i]);
+                if (!in.fogCoords.empty())
+                    arrays_.fogCoords.push_back(static_cast<size_t>(v) < in.fogCoords.size() ? in.fogCoords[v]
+                                                                                             : 0.0f);
+                size_t a = 0;
+                for (const FloatListView& attrib : in.attribs)
+                    if (!attrib.Empty())
+                        geometry::AppendEntry(attrib, v, arrays_.attribs[a++]);
+                olderOfPoint_.push_back(newestOfPoint_[v]);
+                newestOfPoint_[v] = found;
+                cornerEntries_.insert(cornerEntries_.end(), key.begin(), key.end());
+            }
+            vertexOfCorner_[position] = static_cast<uint32_t>(found);
         }
-        if (!colors_.Empty())
-            geometry::AppendEntry(
-                colorView,
-                FaceSetPropertyEntry(in.colorIndex, in.coordIndex, in.colorPerVertex, position, face),
-                arrays_.colors);
-        for (size_t i = 0; i < texCoordSets_.size(); ++i) {
-            long long entry = v;
-            if (slices != 0 && !defaultTexCoordsInUse_)
-                entry = in.texCoordIndex[std::min(i, slices - 1) * coordLength + position];
-            geometry::AppendEntry(texCoordSets_[i], entry, arrays_.texCoordSets[i]);
-        }
-        if (!in.fogCoords.empty())
-            arrays_.fogCoords.push_back(static_cast<size_t>(v) < in.fogCoords.size() ? in.fogCoords[v]
-                                                                                     : 0.0f);
-        size_t a = 0;
-        for (const FloatListView& attrib : in.attribs)
-            if (!attrib.Empty())
-                geometry::AppendEntry(attrib, v, arrays_.attribs[a++]);
-    });
-    arrays_.triangleCount = static_cast<uint32_t>(vertexCount / 3);
-    arrays_.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(vertexCount));
+    }
+    arrays_.indices.reserve(faces.TriangleCount() * 3);
+    ForEachFanCorner(faces, [&](int32_t position, size_t) { arrays_.indices.push_back(vertexOfCorner_[position]); });
+    arrays_.triangleCount = static_cast<uint32_t>(arrays_.indices.size() / 3);
+    arrays_.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(arrays_.indices.size()));
 }
 
 void IndexedFaceSetMesh::_BuildTessellated(const IndexedFaceSetInput& in, const FaceList& faces,

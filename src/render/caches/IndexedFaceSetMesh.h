@@ -40,13 +40,15 @@ struct IndexedFaceSetInput {
     float transparency = 0;
 };
 
-// The arrays an IndexedFaceSet draws, in one of three forms: shared vertices (one per point, triangles
-// through indices) when every attribute follows coordIndex; expanded (three vertices per triangle)
-// otherwise; tessellated (non-convex faces cut by the polygon triangulator, triangles through indices).
-// Faces are fans from their first corner. Generated normals are kept until a build asks for new ones.
+// The arrays an IndexedFaceSet draws, in one of three forms, triangles always through indices: shared
+// vertices (one per point) when every attribute follows coordIndex; shared corners otherwise (corners of
+// one point share a vertex where their normal, colour and texture coordinates agree, so a quad of a
+// flat-shaded set takes four vertices and a smooth region of a creased one about one per point);
+// tessellated (non-convex faces cut by the polygon triangulator). Faces are fans from their first corner.
+// Generated normals are kept until a build asks for new ones.
 class IndexedFaceSetMesh {
 public:
-    enum class Form : uint8_t { None, Shared, Expanded, Tessellated };
+    enum class Form : uint8_t { None, Shared, SharedCorners, Tessellated };
 
     // `regenerateNormals`: the points, the index or the normal inputs changed since the last build.
     // Without points or coordIndex the arrays are emptied: nothing is drawn. The triangulator serves
@@ -65,7 +67,7 @@ public:
 
 private:
     void _BuildShared(const IndexedFaceSetInput& input, const FaceList& faces);
-    void _BuildExpanded(const IndexedFaceSetInput& input, const FaceList& faces);
+    void _BuildSharedCorners(const IndexedFaceSetInput& input, const FaceList& faces);
     void _BuildTessellated(const IndexedFaceSetInput& input, const FaceList& faces,
                            PolygonTriangulator& triangulator, BrowserContext* log);
 
@@ -83,6 +85,12 @@ private:
     std::vector<FloatListView> texCoordSets_;
     std::vector<Vec2<float>> defaultTexCoords_;
     bool defaultTexCoordsInUse_ = false;
+    // Shared corners: the vertex of every coordIndex position, the newest vertex of every point and the
+    // next older one of the same point, and each vertex's colour and texture-coordinate entries.
+    std::vector<uint32_t> vertexOfCorner_;
+    std::vector<int32_t> newestOfPoint_;
+    std::vector<int32_t> olderOfPoint_;
+    std::vector<long long> cornerEntries_;
     std::vector<Vec3<float>> tessVertices_;
     std::vector<int32_t> tessIndices_;
 };

@@ -50,7 +50,7 @@ TEST(IndexedFaceSetMesh, FacesAreFansAndShortFacesAddNothing) {
     }
 }
 
-TEST(IndexedFaceSetMesh, PerFaceColoursExpandTheTriangles) {
+TEST(IndexedFaceSetMesh, PerFaceColoursGiveEachFaceItsOwnCorners) {
     const std::vector<int32_t> coordIndex = {0, 1, -1, 2, 3, 4, -1};
     const std::vector<float> colors = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     IndexedFaceSetInput in;
@@ -60,9 +60,9 @@ TEST(IndexedFaceSetMesh, PerFaceColoursExpandTheTriangles) {
     in.colorPerVertex = false;
     in.lighting = false;
     const IndexedFaceSetMesh mesh = Build(in);
-    EXPECT_EQ(mesh.GetForm(), Form::Expanded);
+    EXPECT_EQ(mesh.GetForm(), Form::SharedCorners);
     ASSERT_EQ(mesh.Arrays().positions.size(), 3u);
-    EXPECT_TRUE(mesh.Arrays().indices.empty());
+    EXPECT_EQ(mesh.Arrays().indices, (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_EQ(mesh.Arrays().positions[1], kFivePoints[3]);
     // The second face (number 1) takes colour 1.
     EXPECT_EQ(mesh.Arrays().colors.values, (std::vector<float>{0, 1, 0, 0, 1, 0, 0, 1, 0}));
@@ -129,7 +129,7 @@ TEST(IndexedFaceSetMesh, TexCoordIndexSlicesServeTheSetsInOrder) {
     in.texCoordSets = sets;
     in.texCoordIndex = texCoordIndex;
     const IndexedFaceSetMesh mesh = Build(in);
-    EXPECT_EQ(mesh.GetForm(), Form::Expanded);
+    EXPECT_EQ(mesh.GetForm(), Form::SharedCorners);
     ASSERT_EQ(mesh.Arrays().texCoordSets.size(), 3u);
     EXPECT_FLOAT_EQ(mesh.Arrays().texCoordSets[0].values[0], 0.1f);
     EXPECT_FLOAT_EQ(mesh.Arrays().texCoordSets[1].values[0], 0.4f);
@@ -181,7 +181,7 @@ TEST(IndexedFaceSetMesh, GeneratedNormalsStayUntilAsked) {
     core::GLUPolygonTriangulator glu;
     IndexedFaceSetMesh mesh;
     mesh.Build(in, true, &glu);
-    EXPECT_EQ(mesh.GetForm(), Form::Expanded); // one face, nothing to smooth: per face
+    EXPECT_EQ(mesh.GetForm(), Form::SharedCorners); // one face, nothing to smooth: per face
     EXPECT_FALSE(mesh.NormalPerVertex());
     EXPECT_EQ(mesh.Arrays().normals[0], P(0, 0, 1));
     in.ccw = false;
@@ -189,6 +189,46 @@ TEST(IndexedFaceSetMesh, GeneratedNormalsStayUntilAsked) {
     EXPECT_EQ(mesh.Arrays().normals[0], P(0, 0, 1));
     mesh.Build(in, true, &glu);
     EXPECT_EQ(mesh.Arrays().normals[0], P(0, 0, -1));
+}
+
+// A strip of three quads, the first two in one plane and the third folded up along x = 2.
+TEST(IndexedFaceSetMesh, CornersShareAVertexWhereTheirNormalsAgree) {
+    const std::vector<P> strip = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 1},
+                                  {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 1}};
+    const std::vector<int32_t> coordIndex = {0, 1, 5, 4, -1, 1, 2, 6, 5, -1, 2, 3, 7, 6, -1};
+    struct Case {
+        float creaseAngle;
+        size_t vertices;
+    } const cases[] = {
+        // Flat shading: the two quads in one plane still share the seam at x = 1 (their normals are the
+        // same), the fold's points take one vertex per side; six per quad unshared would be 18.
+        {0.0f, 10},
+        // Smoothed across the seam, creased at the fold: the same vertices.
+        {0.5f, 10},
+        // Smooth everywhere: one vertex per point.
+        {3.0f, 8},
+    };
+    for (const Case& c : cases) {
+        IndexedFaceSetInput in;
+        in.points = strip;
+        in.coordIndex = coordIndex;
+        in.creaseAngle = c.creaseAngle;
+        const IndexedFaceSetMesh mesh = Build(in);
+        EXPECT_EQ(mesh.Arrays().positions.size(), c.vertices) << c.creaseAngle;
+        ASSERT_EQ(mesh.Arrays().normals.size(), c.vertices) << c.creaseAngle;
+        ASSERT_EQ(mesh.Arrays().indices.size(), 18u) << c.creaseAngle;
+        // Below the fold's angle every corner keeps its face's normal: the first two quads face +z, the
+        // fold leans away.
+        if (c.creaseAngle < 1.0f) {
+            for (size_t i = 0; i < 12; ++i) {
+                const uint32_t vertex = mesh.Arrays().indices[i];
+                EXPECT_EQ(mesh.Arrays().normals[vertex], P(0, 0, 1)) << c.creaseAngle << " corner " << i;
+            }
+            const P folded = mesh.Arrays().normals[mesh.Arrays().indices[12]];
+            EXPECT_NEAR(folded.x, -0.7071f, 1e-4f) << c.creaseAngle;
+            EXPECT_NEAR(folded.z, 0.7071f, 1e-4f) << c.creaseAngle;
+        }
+    }
 }
 
 TEST(IndexedFaceSetMesh, PerFaceNormalIndexOutsideTheListGivesZero) {
