@@ -1,25 +1,18 @@
 package vrml.field;
 
 import vrml.BaseNode;
-import vrml.ConstMField;
 
-public class ConstMFNode extends ConstMField {
-    private final MFNode field;
+public class ConstMFNode extends ConstValueList {
+    public ConstMFNode(BaseNode[] values) { super(new MFNode(values)); }
 
-    public ConstMFNode(BaseNode[] values) { field = new MFNode(values); }
+    public ConstMFNode(int size, BaseNode[] values) { super(new MFNode(size, values)); }
 
     /** A read-only view of the field. */
-    public ConstMFNode(MFNode field) { this.field = field; }
+    public ConstMFNode(MFNode field) { super(field); }
 
-    MFNode field() { return field; }
+    public void getValue(BaseNode[] values) { ((MFNode) field).getValue(values); }
 
-    public int getSize() { return field.getSize(); }
-
-    public void getValue(BaseNode[] values) { field.getValue(values); }
-
-    public BaseNode get1Value(int index) { return field.get1Value(index); }
+    public BaseNode get1Value(int index) { return ((MFNode) field).get1Value(index); }
 
     public Object clone() { return new ConstMFNode((MFNode) field.clone()); }
-
-    public String toString() { return field.toString(); }
 }

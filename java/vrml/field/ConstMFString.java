@@ -1,26 +1,16 @@
 package vrml.field;
 
-import vrml.ConstMField;
+public class ConstMFString extends ConstValueList {
+    public ConstMFString(String[] values) { super(new MFString(values)); }
 
-public class ConstMFString extends ConstMField {
-    private final MFString field;
-
-    public ConstMFString(String[] values) { field = new MFString(values); }
-
-    public ConstMFString(int size, String[] values) { field = new MFString(size, values); }
+    public ConstMFString(int size, String[] values) { super(new MFString(size, values)); }
 
     /** A read-only view of the field. */
-    public ConstMFString(MFString field) { this.field = field; }
+    public ConstMFString(MFString field) { super(field); }
 
-    MFString field() { return field; }
+    public void getValue(String[] values) { ((MFString) field).getValue(values); }
 
-    public int getSize() { return field.getSize(); }
-
-    public void getValue(String[] values) { field.getValue(values); }
-
-    public String get1Value(int index) { return field.get1Value(index); }
+    public String get1Value(int index) { return ((MFString) field).get1Value(index); }
 
     public Object clone() { return new ConstMFString((MFString) field.clone()); }
-
-    public String toString() { return field.toString(); }
 }

@@ -1,18 +1,12 @@
 package vrml.field;
 
-import vrml.ConstField;
-
-public class ConstSFBool extends ConstField {
-    private final SFBool field;
-
-    public ConstSFBool(boolean value) { field = new SFBool(value); }
+public class ConstSFBool extends ConstSingleValue {
+    public ConstSFBool(boolean value) { super(new SFBool(value)); }
 
     /** A read-only view of the field. */
-    public ConstSFBool(SFBool field) { this.field = field; }
+    public ConstSFBool(SFBool field) { super(field); }
 
-    public boolean getValue() { return field.getValue(); }
+    public boolean getValue() { return ((SFBool) field).getValue(); }
 
     public Object clone() { return new ConstSFBool((SFBool) field.clone()); }
-
-    public String toString() { return field.toString(); }
 }

@@ -1,18 +1,12 @@
 package vrml.field;
 
-import vrml.ConstField;
-
-public class ConstSFInt32 extends ConstField {
-    private final SFInt32 field;
-
-    public ConstSFInt32(int value) { field = new SFInt32(value); }
+public class ConstSFInt32 extends ConstSingleValue {
+    public ConstSFInt32(int value) { super(new SFInt32(value)); }
 
     /** A read-only view of the field. */
-    public ConstSFInt32(SFInt32 field) { this.field = field; }
+    public ConstSFInt32(SFInt32 field) { super(field); }
 
-    public int getValue() { return field.getValue(); }
+    public int getValue() { return ((SFInt32) field).getValue(); }
 
     public Object clone() { return new ConstSFInt32((SFInt32) field.clone()); }
-
-    public String toString() { return field.toString(); }
 }

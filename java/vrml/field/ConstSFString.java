@@ -1,18 +1,12 @@
 package vrml.field;
 
-import vrml.ConstField;
-
-public class ConstSFString extends ConstField {
-    private final SFString field;
-
-    public ConstSFString(String value) { field = new SFString(value); }
+public class ConstSFString extends ConstSingleValue {
+    public ConstSFString(String value) { super(new SFString(value)); }
 
     /** A read-only view of the field. */
-    public ConstSFString(SFString field) { this.field = field; }
+    public ConstSFString(SFString field) { super(field); }
 
-    public String getValue() { return field.getValue(); }
+    public String getValue() { return ((SFString) field).getValue(); }
 
     public Object clone() { return new ConstSFString((SFString) field.clone()); }
-
-    public String toString() { return field.toString(); }
 }

@@ -1,18 +1,12 @@
 package vrml.field;
 
-import vrml.ConstField;
-
-public class ConstSFTime extends ConstField {
-    private final SFTime field;
-
-    public ConstSFTime(double value) { field = new SFTime(value); }
+public class ConstSFTime extends ConstSingleValue {
+    public ConstSFTime(double value) { super(new SFTime(value)); }
 
     /** A read-only view of the field. */
-    public ConstSFTime(SFTime field) { this.field = field; }
+    public ConstSFTime(SFTime field) { super(field); }
 
-    public double getValue() { return field.getValue(); }
+    public double getValue() { return ((SFTime) field).getValue(); }
 
     public Object clone() { return new ConstSFTime((SFTime) field.clone()); }
-
-    public String toString() { return field.toString(); }
 }

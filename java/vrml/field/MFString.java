@@ -1,97 +1,53 @@
 package vrml.field;
 
-import java.util.Arrays;
 import vrml.BaseNode;
-import vrml.InvalidFieldException;
-import vrml.MField;
 
-public class MFString extends MField {
-    private String[] values = new String[0];
+public class MFString extends ValueList {
+    public MFString() { super(new String[0]); }
 
-    public MFString() {}
-
-    public MFString(String[] values) { setValue(values); }
-
-    public MFString(int size, String[] values) { setValue(size, values); }
-
-    String[] current() {
-        if (isBound()) {
-            check(36);
-            String[] read = BaseNode._getMFStringField(host(), node(), index());
-            if (read == null)
-                throw new InvalidFieldException("The field is no longer available");
-            values = read;
-        }
-        return values;
+    public MFString(String[] values) {
+        this();
+        setValue(values);
     }
 
-    private void store(String[] next) {
-        if (isBound()) {
-            check(36);
-            BaseNode._setMFStringField(host(), node(), index(), next);
-        }
-        values = next;
+    public MFString(int size, String[] values) {
+        this();
+        setValue(size, values);
     }
 
-    public int getSize() { return current().length; }
+    int type() { return 36; }
+    Object newArray(int length) { return new String[length]; }
+    Object read() { return BaseNode._getMFStringField(host(), node(), index()); }
+    void write(Object values) { BaseNode._setMFStringField(host(), node(), index(), (String[]) values); }
 
-    public void clear() { store(new String[0]); }
-
-    public void delete(int index) {
-        String[] values = current();
-        Values.checkIndex(index, values.length);
-        String[] next = Arrays.copyOf(values, values.length - 1);
-        System.arraycopy(values, index + 1, next, index, values.length - index - 1);
-        store(next);
+    // A list of texts holds no nulls: a missing text is an empty one.
+    Object checked(Object values) {
+        String[] texts = (String[]) values;
+        for (int i = 0; i < texts.length; ++i)
+            if (texts[i] == null)
+                texts[i] = "";
+        return texts;
     }
 
-    public void getValue(String[] values) {
-        String[] current = current();
-        System.arraycopy(current, 0, values, 0, current.length);
-    }
+    String text(Object element) { return "\"" + element + "\""; }
 
-    public String get1Value(int index) {
-        String[] values = current();
-        Values.checkIndex(index, values.length);
-        return values[index];
-    }
+    public void getValue(String[] values) { getInto(values); }
 
-    public void setValue(String[] values) { setValue(values.length, values); }
+    public String get1Value(int index) { return ((String[]) at(index))[index]; }
 
-    public void setValue(int size, String[] values) {
-        Values.checkIndex(size, values.length + 1);
-        store(Values.checked(Arrays.copyOf(values, size)));
-    }
+    public void setValue(String[] values) { setAll(values.length, values); }
 
-    public void setValue(MFString field) { store(field.current().clone()); }
+    public void setValue(int size, String[] values) { setAll(size, values); }
 
-    public void setValue(ConstMFString field) { store(field.field().current().clone()); }
+    public void setValue(MFString field) { store(copy(field.current(), field.getSize())); }
 
-    public void set1Value(int index, String value) {
-        String[] next = current().clone();
-        Values.checkIndex(index, next.length);
-        next[index] = value;
-        store(Values.checked(next));
-    }
+    public void setValue(ConstMFString field) { setValue((MFString) field.field); }
 
-    public void addValue(String value) { insertValue(current().length, value); }
+    public void set1Value(int index, String value) { set1(index, value); }
 
-    public void insertValue(int index, String value) {
-        String[] values = current();
-        Values.checkIndex(index, values.length + 1);
-        String[] next = Arrays.copyOf(values, values.length + 1);
-        System.arraycopy(values, index, next, index + 1, values.length - index);
-        next[index] = value;
-        store(Values.checked(next));
-    }
+    public void addValue(String value) { append(value); }
 
-    public Object clone() { return new MFString(current()); }
+    public void insertValue(int index, String value) { insert(index, value); }
 
-    public String toString() {
-        String[] values = current();
-        StringBuilder text = new StringBuilder("[");
-        for (int i = 0; i < values.length; ++i)
-            text.append(i == 0 ? "" : ", ").append("\"" + values[i] + "\"");
-        return text.append("]").toString();
-    }
+    public Object clone() { return new MFString((String[]) current()); }
 }

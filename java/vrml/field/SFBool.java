@@ -1,30 +1,22 @@
 package vrml.field;
 
 import vrml.BaseNode;
-import vrml.Field;
 
-public class SFBool extends Field {
-    private boolean value = false;
+public class SFBool extends SingleValue {
+    public SFBool() { super(false); }
 
-    public SFBool() {}
-
-    public SFBool(boolean value) { setValue(value); }
-
-    public boolean getValue() {
-        if (isBound()) {
-            check(0);
-            value = BaseNode._getSFBoolField(host(), node(), index());
-        }
-        return value;
+    public SFBool(boolean value) {
+        this();
+        setValue(value);
     }
 
-    public void setValue(boolean value) {
-        if (isBound()) {
-            check(0);
-            BaseNode._setSFBoolField(host(), node(), index(), value);
-        }
-        this.value = value;
-    }
+    int type() { return 0; }
+    Object read() { return BaseNode._getSFBoolField(host(), node(), index()); }
+    void write(Object value) { BaseNode._setSFBoolField(host(), node(), index(), (Boolean) value); }
+
+    public boolean getValue() { return (Boolean) current(); }
+
+    public void setValue(boolean value) { put(value); }
 
     public void setValue(ConstSFBool value) { setValue(value.getValue()); }
 

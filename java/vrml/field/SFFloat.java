@@ -1,39 +1,26 @@
 package vrml.field;
 
 import vrml.BaseNode;
-import vrml.Field;
 
-public class SFFloat extends Field {
-    private float value = 0;
+public class SFFloat extends SingleValue {
+    public SFFloat() { super(0f); }
 
-    public SFFloat() {}
-
-    public SFFloat(float value) { setValue(value); }
-
-    public float getValue() {
-        if (isBound()) {
-            check(1);
-            value = BaseNode._getSFFloatField(host(), node(), index());
-        }
-        return value;
+    public SFFloat(float value) {
+        this();
+        setValue(value);
     }
 
-    public void setValue(float value) {
-        if (isBound()) {
-            check(1);
-            BaseNode._setSFFloatField(host(), node(), index(), value);
-        }
-        this.value = value;
-    }
+    int type() { return 1; }
+    Object read() { return BaseNode._getSFFloatField(host(), node(), index()); }
+    void write(Object value) { BaseNode._setSFFloatField(host(), node(), index(), (Float) value); }
+
+    public float getValue() { return (Float) current(); }
+
+    public void setValue(float value) { put(value); }
 
     public void setValue(ConstSFFloat value) { setValue(value.getValue()); }
 
     public void setValue(SFFloat value) { setValue(value.getValue()); }
 
     public Object clone() { return new SFFloat(getValue()); }
-
-    public String toString() {
-        float value = getValue();
-        return String.valueOf(value);
-    }
 }

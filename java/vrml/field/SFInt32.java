@@ -1,39 +1,26 @@
 package vrml.field;
 
 import vrml.BaseNode;
-import vrml.Field;
 
-public class SFInt32 extends Field {
-    private int value = 0;
+public class SFInt32 extends SingleValue {
+    public SFInt32() { super(0); }
 
-    public SFInt32() {}
-
-    public SFInt32(int value) { setValue(value); }
-
-    public int getValue() {
-        if (isBound()) {
-            check(3);
-            value = BaseNode._getSFInt32Field(host(), node(), index());
-        }
-        return value;
+    public SFInt32(int value) {
+        this();
+        setValue(value);
     }
 
-    public void setValue(int value) {
-        if (isBound()) {
-            check(3);
-            BaseNode._setSFInt32Field(host(), node(), index(), value);
-        }
-        this.value = value;
-    }
+    int type() { return 3; }
+    Object read() { return BaseNode._getSFInt32Field(host(), node(), index()); }
+    void write(Object value) { BaseNode._setSFInt32Field(host(), node(), index(), (Integer) value); }
+
+    public int getValue() { return (Integer) current(); }
+
+    public void setValue(int value) { put(value); }
 
     public void setValue(ConstSFInt32 value) { setValue(value.getValue()); }
 
     public void setValue(SFInt32 value) { setValue(value.getValue()); }
 
     public Object clone() { return new SFInt32(getValue()); }
-
-    public String toString() {
-        int value = getValue();
-        return String.valueOf(value);
-    }
 }

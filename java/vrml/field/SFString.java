@@ -1,32 +1,22 @@
 package vrml.field;
 
 import vrml.BaseNode;
-import vrml.Field;
 
-public class SFString extends Field {
-    private String value = "";
+public class SFString extends SingleValue {
+    public SFString() { super(""); }
 
-    public SFString() {}
-
-    public SFString(String value) { setValue(value); }
-
-    public String getValue() {
-        if (isBound()) {
-            check(4);
-            value = BaseNode._getSFStringField(host(), node(), index());
-        }
-        return value;
+    public SFString(String value) {
+        this();
+        setValue(value);
     }
 
-    public void setValue(String value) {
-        if (value == null)
-            value = "";
-        if (isBound()) {
-            check(4);
-            BaseNode._setSFStringField(host(), node(), index(), value);
-        }
-        this.value = value;
-    }
+    int type() { return 4; }
+    Object read() { return BaseNode._getSFStringField(host(), node(), index()); }
+    void write(Object value) { BaseNode._setSFStringField(host(), node(), index(), (String) value); }
+
+    public String getValue() { return (String) current(); }
+
+    public void setValue(String value) { put(value == null ? "" : value); }
 
     public void setValue(ConstSFString value) { setValue(value.getValue()); }
 

@@ -1,39 +1,26 @@
 package vrml.field;
 
 import vrml.BaseNode;
-import vrml.Field;
 
-public class SFTime extends Field {
-    private double value = 0;
+public class SFTime extends SingleValue {
+    public SFTime() { super(0.0); }
 
-    public SFTime() {}
-
-    public SFTime(double value) { setValue(value); }
-
-    public double getValue() {
-        if (isBound()) {
-            check(2);
-            value = BaseNode._getSFTimeField(host(), node(), index());
-        }
-        return value;
+    public SFTime(double value) {
+        this();
+        setValue(value);
     }
 
-    public void setValue(double value) {
-        if (isBound()) {
-            check(2);
-            BaseNode._setSFTimeField(host(), node(), index(), value);
-        }
-        this.value = value;
-    }
+    int type() { return 2; }
+    Object read() { return BaseNode._getSFTimeField(host(), node(), index()); }
+    void write(Object value) { BaseNode._setSFTimeField(host(), node(), index(), (Double) value); }
+
+    public double getValue() { return (Double) current(); }
+
+    public void setValue(double value) { put(value); }
 
     public void setValue(ConstSFTime value) { setValue(value.getValue()); }
 
     public void setValue(SFTime value) { setValue(value.getValue()); }
 
     public Object clone() { return new SFTime(getValue()); }
-
-    public String toString() {
-        double value = getValue();
-        return String.valueOf(value);
-    }
 }

@@ -68,16 +68,4 @@ final class Values {
             text.append(i == 0 ? "" : " ").append(values[from + i]);
         return text.toString();
     }
-
-    static float[] checked(float[] values) { return values; }
-    static double[] checked(double[] values) { return values; }
-    static int[] checked(int[] values) { return values; }
-
-    // A list of texts holds no nulls: a missing text is an empty one.
-    static String[] checked(String[] values) {
-        for (int i = 0; i < values.length; ++i)
-            if (values[i] == null)
-                values[i] = "";
-        return values;
-    }
 }
