@@ -9,6 +9,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/module/ScriptEngineFactory.h"
 #include "core/node/NodeBase.h"
+#include "script/v8/V8BlockPool.h"
 #include "script/v8/V8HostObjects.h"
 #include "script/v8/V8Runtime.h"
 #include "script/v8/V8ScriptIsolate.h"
@@ -32,6 +33,11 @@ public:
 private:
     V8ScriptIsolate& m_host;
 };
+
+void DeleteRecord(V8ObjectRecord* record) {
+    record->~V8ObjectRecord();
+    V8BlockPool<sizeof(V8ObjectRecord)>::Release(record);
+}
 
 v8::Local<v8::String> V8Text(v8::Isolate* isolate, const std::string& text) {
     return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
@@ -74,14 +80,36 @@ V8EngineWrapper::~V8EngineWrapper() {
 void V8EngineWrapper::_FreeRecords() {
     // The objects may outlive the engine in the shared heap until the next collection: they lose their
     // record, which every reader checks.
-    for (V8ObjectRecord* record : m_records) {
+    while (V8ObjectRecord* record = m_records) {
+        m_records = record->next;
         if (!record->handle.IsEmpty())
             record->handle.Get(m_isolate)->SetAlignedPointerInInternalField(0, nullptr);
-        record->handle.Reset();
-        m_isolate->AdjustAmountOfExternalAllocatedMemory(-record->externalBytes);
-        delete record;
+        DeleteRecord(record);
     }
-    m_records.clear();
+    m_recordCount = 0;
+    m_isolate->AdjustAmountOfExternalAllocatedMemory(-m_reportedBytes);
+    m_recordBytes = m_reportedBytes = 0;
+}
+
+void V8EngineWrapper::_CountRecordBytes(int64_t bytes) {
+    m_recordBytes += bytes;
+    // Told in steps: V8 weighs each report, and records come and go by the hundred thousand.
+    constexpr int64_t kReportStep = 64 * 1024;
+    const int64_t change = m_recordBytes - m_reportedBytes;
+    if (change > kReportStep || change < -kReportStep) {
+        m_isolate->AdjustAmountOfExternalAllocatedMemory(change);
+        m_reportedBytes = m_recordBytes;
+    }
+}
+
+void V8EngineWrapper::_Unlink(V8ObjectRecord* record) {
+    if (record->previous)
+        record->previous->next = record->next;
+    else
+        m_records = record->next;
+    if (record->next)
+        record->next->previous = record->previous;
+    --m_recordCount;
 }
 
 void V8EngineWrapper::_ReleaseContext() {
@@ -130,6 +158,10 @@ double V8EngineWrapper::EventTime() const {
     return context ? context->GetEventTime() : 0.0;
 }
 
+std::shared_ptr<V8FieldValue> NewFieldValue() {
+    return std::allocate_shared<V8FieldValue>(V8PoolAllocator<V8FieldValue>());
+}
+
 V8EngineWrapper& V8EngineWrapper::Current(v8::Isolate* isolate) {
     return *static_cast<V8EngineWrapper*>(
         isolate->GetCurrentContext()->GetAlignedPointerFromEmbedderData(kEngineSlot));
@@ -168,11 +200,11 @@ void V8EngineWrapper::_CollectGarbage(const v8::FunctionCallbackInfo<v8::Value>&
 
 v8::Local<v8::Object> V8EngineWrapper::WrapValue(const std::shared_ptr<V8FieldValue>& value, int64_t element,
                                                  int typeCode) {
-    v8::Local<v8::FunctionTemplate> classTemplate = GetClassTemplate(typeCode);
-    if (classTemplate.IsEmpty())
+    v8::Local<v8::ObjectTemplate> instanceTemplate = m_host->GetInstanceTemplate(typeCode);
+    if (instanceTemplate.IsEmpty())
         return {};
     v8::Local<v8::Object> object;
-    if (!classTemplate->InstanceTemplate()->NewInstance(GetContext()).ToLocal(&object))
+    if (!instanceTemplate->NewInstance(GetContext()).ToLocal(&object))
         return {};
     AttachRecord(object, value, element, typeCode);
     return object;
@@ -180,7 +212,7 @@ v8::Local<v8::Object> V8EngineWrapper::WrapValue(const std::shared_ptr<V8FieldVa
 
 V8ObjectRecord* V8EngineWrapper::AttachRecord(v8::Local<v8::Object> object, std::shared_ptr<V8FieldValue> value,
                                               int64_t element, int typeCode) {
-    auto* record = new V8ObjectRecord();
+    auto* record = new (V8BlockPool<sizeof(V8ObjectRecord)>::Allocate()) V8ObjectRecord();
     record->engine = this;
     record->value = std::move(value);
     record->element = element;
@@ -191,18 +223,21 @@ V8ObjectRecord* V8EngineWrapper::AttachRecord(v8::Local<v8::Object> object, std:
     record->handle.Reset(m_isolate, object);
     record->handle.SetWeak(record, &V8EngineWrapper::_FreeRecord, v8::WeakCallbackType::kParameter);
     object->SetAlignedPointerInInternalField(0, record);
-    m_records.insert(record);
-    m_isolate->AdjustAmountOfExternalAllocatedMemory(record->externalBytes);
+    record->next = m_records;
+    if (m_records)
+        m_records->previous = record;
+    m_records = record;
+    ++m_recordCount;
+    _CountRecordBytes(record->externalBytes);
     return record;
 }
 
 void V8EngineWrapper::_FreeRecord(const v8::WeakCallbackInfo<V8ObjectRecord>& info) {
     V8ObjectRecord* record = info.GetParameter();
     record->handle.Reset();
-    V8EngineWrapper* engine = record->engine;
-    engine->m_records.erase(record);
-    info.GetIsolate()->AdjustAmountOfExternalAllocatedMemory(-record->externalBytes);
-    delete record;
+    record->engine->_Unlink(record);
+    record->engine->_CountRecordBytes(-record->externalBytes);
+    DeleteRecord(record);
 }
 
 V8ObjectRecord* V8EngineWrapper::RecordOf(v8::Local<v8::Value> value) {
@@ -258,7 +293,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
         variable->engine = this;
         variable->name = declaration.name;
         variable->access = declaration.access;
-        variable->value = std::make_shared<V8FieldValue>();
+        variable->value = NewFieldValue();
         variable->value->field.reset(NewFieldOfType(typeCode, m_node));
         if (!variable->value->field)
             continue;

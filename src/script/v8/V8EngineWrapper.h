@@ -4,7 +4,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include <v8.h>
@@ -72,7 +71,7 @@ public:
     static V8ObjectRecord* RecordOf(v8::Local<v8::Value> value);
     // A field object changed its value in place: the Script output or the other node hears of it.
     void ValueChanged(V8FieldValue& value);
-    size_t LiveRecordCount() const { return m_records.size(); }
+    size_t LiveRecordCount() const { return m_recordCount; }
     // The shared heap reached its cap while this script ran: it is stopped. False when it was already.
     bool StopForHeapCap();
     void Print(const std::string& line);
@@ -108,6 +107,9 @@ private:
     // A failed engine never runs again: its context and objects go to the collector.
     void _ReleaseContext();
     void _FreeRecords();
+    void _Unlink(V8ObjectRecord* record);
+    // The records' native memory as V8 is told of it.
+    void _CountRecordBytes(int64_t bytes);
     void _ReportFunctionOverField(const std::string& name);
 
     NodeBase* m_node;
@@ -120,7 +122,10 @@ private:
     v8::Global<v8::Context> m_context;
     std::map<std::string, std::unique_ptr<FieldVariable>> m_fields;
     std::set<std::string> m_changed;
-    std::unordered_set<V8ObjectRecord*> m_records;
+    V8ObjectRecord* m_records = nullptr;
+    size_t m_recordCount = 0;
+    int64_t m_recordBytes = 0;
+    int64_t m_reportedBytes = 0;
     bool m_topLevel = true;
     bool m_heapExceeded = false;
     bool m_sceneGone = false;

@@ -1004,7 +1004,7 @@ V8EngineWrapper* EngineForConstruction(const v8::FunctionCallbackInfo<v8::Value>
 }
 
 std::shared_ptr<V8FieldValue> NewFieldValue(V8EngineWrapper& engine, int typeCode) {
-    auto value = std::make_shared<V8FieldValue>();
+    auto value = NewFieldValue();
     const bool nodes = typeCode == FieldCode::SFNode || typeCode == FieldCode::MFNode;
     value->field.reset(CreateField(typeCode, nodes ? nullptr : engine.GetScriptNode()));
     return value;

@@ -35,6 +35,9 @@ struct V8HostRecord {
     virtual ~V8HostRecord() = default;
 };
 
+// A new empty value; values and records come from pools of their own (scripts make them by the thousand).
+std::shared_ptr<V8FieldValue> NewFieldValue();
+
 // The native record of one script object, freed by the object's weak callback or with its engine.
 struct V8ObjectRecord {
     V8EngineWrapper* engine = nullptr;
@@ -47,6 +50,9 @@ struct V8ObjectRecord {
     int64_t externalBytes = 0;
     // The host object's own state, for the classes that show no field.
     std::unique_ptr<V8HostRecord> host;
+    // The engine's list of its live records.
+    V8ObjectRecord* previous = nullptr;
+    V8ObjectRecord* next = nullptr;
 };
 
 // What the callbacks of one class find through their data: the class's type code. The class serves every

@@ -56,7 +56,7 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
         return;
     V8EngineWrapper& engine = *V8EngineWrapper::RecordOf(info.This())->engine;
     // A copy that hands its changes back to the node: the script never holds the node's own field.
-    auto value = std::make_shared<V8FieldValue>();
+    auto value = NewFieldValue();
     const int code = field->GetType();
     value->field.reset(CreateField(code, code == FieldCode::SFNode || code == FieldCode::MFNode ? nullptr : node));
     if (!value->field)
@@ -114,7 +114,7 @@ void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (!constructing)
         return;
     V8EngineWrapper& engine = *constructing;
-    auto value = std::make_shared<V8FieldValue>();
+    auto value = NewFieldValue();
     if (info.Length() > 0) {
         v8::String::Utf8Value text(isolate, info[0]);
         std::vector<SPtr<NodeBase>> nodes;
@@ -146,7 +146,7 @@ void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> glo
 }
 
 v8::Local<v8::Object> NodeObjectOf(V8EngineWrapper& engine, NodeBase* node) {
-    auto value = std::make_shared<V8FieldValue>();
+    auto value = NewFieldValue();
     value->node = node;
     return engine.WrapValue(value, -1, FieldCode::SFNode);
 }

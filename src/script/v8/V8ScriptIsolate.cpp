@@ -63,6 +63,8 @@ V8ScriptIsolate::~V8ScriptIsolate() {
         m_global.Reset();
         for (auto& classTemplate : m_classes)
             classTemplate.Reset();
+        for (auto& instanceTemplate : m_instances)
+            instanceTemplate.Reset();
         m_lazyGlobals.clear();
     }
     m_isolate->Dispose();
@@ -81,6 +83,13 @@ v8::Local<v8::ObjectTemplate> V8ScriptIsolate::GlobalTemplate(V8EngineWrapper& b
 
 void V8ScriptIsolate::SetClassTemplate(int typeCode, v8::Local<v8::FunctionTemplate> classTemplate) {
     m_classes[static_cast<size_t>(typeCode) & 63].Reset(m_isolate, classTemplate);
+    m_instances[static_cast<size_t>(typeCode) & 63].Reset(m_isolate, classTemplate->InstanceTemplate());
+}
+
+v8::Local<v8::ObjectTemplate> V8ScriptIsolate::GetInstanceTemplate(int typeCode) const {
+    if (typeCode < 0 || typeCode >= 64)
+        return {};
+    return m_instances[static_cast<size_t>(typeCode)].Get(m_isolate);
 }
 
 v8::Local<v8::FunctionTemplate> V8ScriptIsolate::GetClassTemplate(int typeCode) const {

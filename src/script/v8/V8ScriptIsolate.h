@@ -38,6 +38,8 @@ public:
 
     void SetClassTemplate(int typeCode, v8::Local<v8::FunctionTemplate> classTemplate);
     v8::Local<v8::FunctionTemplate> GetClassTemplate(int typeCode) const;
+    // The template of the class's objects, kept beside the class: objects are made per call.
+    v8::Local<v8::ObjectTemplate> GetInstanceTemplate(int typeCode) const;
     V8ClassData* GetClassData(int typeCode) { return &m_classData[static_cast<size_t>(typeCode) & 63]; }
     // The data value of callbacks shared by all contexts.
     v8::Local<v8::External> GetData() const { return m_data.Get(m_isolate); }
@@ -67,6 +69,7 @@ private:
     v8::Global<v8::External> m_data;
     v8::Global<v8::ObjectTemplate> m_global;
     std::array<v8::Global<v8::FunctionTemplate>, 64> m_classes;
+    std::array<v8::Global<v8::ObjectTemplate>, 64> m_instances;
     std::array<V8ClassData, 64> m_classData{};
     std::vector<v8::Global<v8::Data>> m_lazyGlobals;
     std::vector<V8EngineWrapper*> m_running;
