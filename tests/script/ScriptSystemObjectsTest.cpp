@@ -53,8 +53,8 @@ protected:
     }
 
     // The url text of a Script whose initialize() runs `body`, escaped for a scene file string.
-    static std::string ScriptUrl(const std::string& body) {
-        std::string source = "javascript:\nfunction initialize() {\n" + body + "\n}\n";
+    std::string ScriptUrl(const std::string& body) const {
+        std::string source = scheme_ + "\nfunction initialize() {\n" + body + "\n}\n";
         std::string escaped;
         for (char c : source) {
             if (c == '"' || c == '\\')
@@ -95,6 +95,8 @@ protected:
 
     testsupport::TempHome home_;
     std::string world_;
+    // "javascript://V8" runs the scripts in V8.
+    std::string scheme_ = "javascript:";
 };
 
 using ScriptProductObject = ScriptSystemWorld;
@@ -158,6 +160,64 @@ TEST_F(ScriptProductObject, MovesTheAvatarAndQueuesWindowRequests) {
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(requests, core::Registry::kRequestEnterFullScreen | core::Registry::kRequestHideCursor |
                             core::Registry::kRequestShowConsole | core::Registry::kRequestQuit);
+}
+
+// The V8 engine's Kelvra object is the same object with V8's texts: the same answers, the same refusals.
+TEST_F(ScriptProductObject, AnswersTheSameInV8) {
+    scheme_ = "javascript://V8";
+    uint32_t requests = 0;
+    const std::string text = RunWorld(
+        "Viewpoint { position 1 2 3 }\nScript { url \"" + ScriptUrl(R"(
+        print('ids ' + Kelvra.clientId() + ' ' + Kelvra.numberOfConnectedSlaves() + ' ' + Kelvra.isPanorama() + ' ' +
+              Kelvra.scriptEngine() + ' ' + Kelvra.isMaster() + ' ' + typeof Kelvra.executeFile1 + ' ' +
+              typeof Kelvra.forceCrash);
+        print('shading ' + Kelvra.getProperty('Shading') + ' ' + Kelvra.getProperty('screenwidth') + ' ' +
+              typeof Kelvra.getProperty('TextureUnits') + ' ' + typeof Kelvra.getProperty());
+        print('scene ' + typeof Kelvra.getSceneProperty('DUMMY'));
+        Kelvra.setProperty('SmallObjectPixelThreshold');
+        Kelvra.setProperty('shading', 1);
+        Kelvra.setProperty('SmallObjectPixelThreshold', 4);
+        print('threshold ' + Kelvra.getProperty('SmallObjectPixelThreshold'));
+        print('config ' + Kelvra.getConfigValue('config/interface/maxFPS') + ' ' +
+              typeof Kelvra.getConfigValue('config/net/proxyPort') + ' ' + typeof Kelvra.getConfigValue('nothing'));
+        print('desktop ' + typeof Kelvra.desktopWidth(1));
+        Kelvra.warning('careful');
+        var group = new SFNode('Group { }');
+        Kelvra.saveWorld('copy.xyz', group);
+        Kelvra.saveWorld('../escaped.wrl', group);
+        Kelvra.saveWorld('nothing.wrl');
+        Kelvra.saveWorld('saved.wrl', group);
+        print('cursor ' + Kelvra.loadCursor('hand.cur') + ' ' + Kelvra.loadCursor('../outside.cur'));
+        print('at ' + Kelvra.avatarPosition() + ' ' + Kelvra.avatarOrientation());
+        Kelvra.setNavigationMode('FLY');
+        Kelvra.avatarTransition(new SFVec3f(4, 5, 6), new SFRotation(0, 2, 0, 0.5), 0, 'TELEPORT');
+        print('moved ' + Kelvra.avatarPosition() + ' ' + Kelvra.avatarOrientation() + ' ' + Kelvra.getNavigationMode() +
+              ' ' + typeof Kelvra.getFarClip() + ' ' + Kelvra.collisionPoint(new SFVec3f(0, 0, -1)));
+        print('full ' + Kelvra.fullScreen() + ' ' + Kelvra.fullScreen(true) + ' ' + Kelvra);
+        Kelvra.showCursor(false);
+        Kelvra.shutdown();
+    )") + "\" }\n",
+        {{"config/interface/maxFPS", 42}, {"config/net/proxyPort", 8080}},
+        [&](core::Registry& registry) { requests = registry.pendingRequests; });
+    for (const char* line : {"ids -1 0 false V8 true undefined undefined\n",
+                             "shading GOURAUD unknown property number undefined\n", "scene undefined\n",
+                             "WARNING: Browser.setProperty() takes two parameters (propertyName, newValue)",
+                             "WARNING: Unknown prioperty: shading", "threshold 4\n",
+                             "config 42 undefined undefined\n", "Parameters in \"desktopWidth()\" will be ignored",
+                             "desktop number\n", "WARNING: careful",
+                             "Unable to create exporter for the specified file format",
+                             "Kelvra.saveWorld() may only write inside the world's folder: ../escaped.wrl",
+                             "Saved file:saved.wrl", "cursor 1 undefined\n",
+                             "reads cursor files only inside the world's folder: ../outside.cur",
+                             "at 0 0 0 1 0 0 0\n", "moved 4 5 6 0 1 0 0.5 FLY number 0 0 0\n",
+                             "full false undefined [object Object]\n"})
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_THAT(text, Not(HasSubstr("is deprecated"))) << text;
+    EXPECT_THAT(text, Not(HasSubstr("Saved file:nothing.wrl"))) << text;
+    EXPECT_FALSE(fs::exists(home_.Root() + "/escaped.wrl"));
+    EXPECT_THAT(ReadWholeFile(world_ + "/saved.wrl"), HasSubstr("Group"));
+    EXPECT_EQ(requests, core::Registry::kRequestEnterFullScreen | core::Registry::kRequestHideCursor |
+                            core::Registry::kRequestQuit | core::Registry::kRequestLoadCursorFiles);
 }
 
 // Cursor files come only from the world's folder or the scripts' temporary folder, and only so many; a frame

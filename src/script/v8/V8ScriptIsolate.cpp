@@ -5,6 +5,7 @@
 
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8HostObjects.h"
+#include "script/v8/V8KelvraObject.h"
 #include "script/v8/V8Runtime.h"
 
 namespace core {
@@ -76,6 +77,7 @@ v8::Local<v8::ObjectTemplate> V8ScriptIsolate::GlobalTemplate(V8EngineWrapper& b
         builder.InstallGlobals(global);
         InstallFieldClasses(builder, global);
         InstallHostObjects(builder, global);
+        InstallKelvraObject(builder, global);
         m_global.Reset(m_isolate, global);
     }
     return m_global.Get(m_isolate);
