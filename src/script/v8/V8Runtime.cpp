@@ -1,11 +1,13 @@
 #include "script/v8/V8Runtime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <libplatform/libplatform.h>
 #include <v8.h>
@@ -17,7 +19,10 @@ namespace {
 // The platform lives as long as the process: isolates of scripts may still be torn down at exit.
 v8::Platform* g_v8Platform = nullptr;
 
-// One thread watches every armed guard and ends the isolates whose time is up.
+// One thread watches every armed guard and ends the isolates whose time is up. Guards of one isolate nest
+// (a script's call runs another script's call): only the innermost runs its clock, so a script is charged
+// for its own time and never for the time of the calls it waits on; the outer clock resumes with what it
+// had left when the inner guard is disarmed.
 class V8Watchdog {
 public:
     static V8Watchdog& Instance() {
@@ -32,11 +37,20 @@ public:
             m_started = true;
             std::thread([this] { Run(); }).detach();
         }
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<uint64_t>& nested = m_nesting[isolate];
+        if (!nested.empty()) {
+            Entry& outer = m_entries[nested.back()];
+            if (!outer.fired && !outer.paused) {
+                outer.paused = true;
+                outer.remaining = outer.deadline - now;
+            }
+        }
         const uint64_t token = ++m_lastToken;
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                  std::chrono::duration<double>(seconds));
-        m_entries[token] = Entry{isolate, deadline, false};
+        const auto deadline =
+            now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        m_entries[token] = Entry{isolate, deadline, {}, false, false};
+        nested.push_back(token);
         m_wake.notify_one();
         return token;
     }
@@ -47,10 +61,23 @@ public:
         auto it = m_entries.find(token);
         if (it == m_entries.end())
             return false;
+        v8::Isolate* isolate = it->second.isolate;
         const bool fired = it->second.fired;
         if (fired)
-            it->second.isolate->CancelTerminateExecution();
+            isolate->CancelTerminateExecution();
         m_entries.erase(it);
+        std::vector<uint64_t>& nested = m_nesting[isolate];
+        nested.erase(std::remove(nested.begin(), nested.end(), token), nested.end());
+        if (nested.empty()) {
+            m_nesting.erase(isolate);
+        } else {
+            Entry& outer = m_entries[nested.back()];
+            if (outer.paused) {
+                outer.paused = false;
+                outer.deadline = std::chrono::steady_clock::now() + outer.remaining;
+                m_wake.notify_one();
+            }
+        }
         return fired;
     }
 
@@ -58,7 +85,9 @@ private:
     struct Entry {
         v8::Isolate* isolate;
         std::chrono::steady_clock::time_point deadline;
+        std::chrono::steady_clock::duration remaining;
         bool fired;
+        bool paused;
     };
 
     void Run() {
@@ -67,7 +96,7 @@ private:
             auto next = std::chrono::steady_clock::time_point::max();
             const auto now = std::chrono::steady_clock::now();
             for (auto& [token, entry] : m_entries) {
-                if (entry.fired)
+                if (entry.fired || entry.paused)
                     continue;
                 if (entry.deadline <= now) {
                     entry.fired = true;
@@ -86,6 +115,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::map<uint64_t, Entry> m_entries;
+    // The armed guards of each isolate, innermost last.
+    std::map<v8::Isolate*, std::vector<uint64_t>> m_nesting;
     uint64_t m_lastToken = 0;
     bool m_started = false;
 };

@@ -12,7 +12,8 @@ namespace core {
 void StartV8();
 
 // Stops the isolate's script when it runs past its time: a watchdog thread ends it from outside with
-// TerminateExecution. Armed for one entry into the script; guards of nested entries are independent.
+// TerminateExecution. Armed for one entry into the script; while a nested entry's guard is armed (a script
+// whose call runs another's), the outer guard's clock stands still.
 class V8RunGuard {
 public:
     V8RunGuard(v8::Isolate* isolate, double seconds);

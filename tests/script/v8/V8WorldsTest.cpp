@@ -63,17 +63,19 @@ TEST(V8Worlds, HostileScriptsEndWithAMessage) {
 }
 
 // Scripts share one isolate: the watchdog's stop ends only the call that ran too long, also when that call
-// runs inside another script's call.
+// runs inside another script's call, and a call is charged only for its own time.
 TEST(V8Worlds, ARunawayCallInsideAnotherScriptsCallEndsAlone) {
     const worldload::WorldLoadReport report = RunV8World("shared_isolate.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("outer starts\nWARNING: Script stopped: it ran longer than 0.2 seconds (in function "
-                                "poke, in script starting at line 6 "));
+                                "poke, in script starting at line 7 "));
     EXPECT_THAT(text, HasSubstr("outer goes on\n"));
     EXPECT_THAT(text, HasSubstr("calm poked 2\nWARNING: Script stopped: it ran longer than 0.2 seconds (in "
-                                "function initialize, in script starting at line 21 "));
+                                "function initialize, in script starting at line 22 "));
     EXPECT_THAT(text, HasSubstr("calm poked 3\nlast runs\n"));
+    // Two inner calls of 0.12 seconds each: the outer call waited longer than its limit but ran far less.
+    EXPECT_THAT(text, HasSubstr("patient outer done\n"));
     EXPECT_EQ(report.warningCount, 2u) << text;
 }
 
