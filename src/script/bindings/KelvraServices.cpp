@@ -403,11 +403,12 @@ KelvraResult KelvraServices::_Execute(const std::string& name,
 void KelvraServices::_SaveWorld(const KelvraArguments& arguments) {
     if (arguments.Count() == 0)
         return;
+    const std::string file = arguments.Text(0);
     NodeBase* node = arguments.Node(1);
     // V8 saves only a node it is given; the own interpreter saves the world without one.
     if (m_dialect == Dialect::V8 && !node)
         return;
-    const std::string warning = SaveScriptWorld(m_node, arguments.Text(0), node);
+    const std::string warning = SaveScriptWorld(m_node, file, node);
     if (!warning.empty())
         m_warn(warning);
 }
