@@ -39,6 +39,19 @@ void DeleteRecord(V8ObjectRecord* record) {
     V8BlockPool<sizeof(V8ObjectRecord)>::Release(record);
 }
 
+// Whether freeing the record may let go of a node (and with a Script node, its engine).
+bool MayHoldNodes(const V8ObjectRecord& record) {
+    if (record.host)
+        return true;
+    const V8FieldValue* value = record.value.get();
+    if (!value)
+        return false;
+    if (value->node || value->writeBackNode)
+        return true;
+    const int type = value->field ? value->field->GetType() : FieldCode::NoType;
+    return type == FieldCode::SFNode || type == FieldCode::MFNode;
+}
+
 v8::Local<v8::String> V8Text(v8::Isolate* isolate, const std::string& text) {
     return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
         .ToLocalChecked();
@@ -91,8 +104,14 @@ void V8EngineWrapper::_FreeRecords() {
     m_recordBytes = m_reportedBytes = 0;
 }
 
-void V8EngineWrapper::_CountRecordBytes(int64_t bytes) {
+void V8EngineWrapper::DestroyRecord(V8ObjectRecord* record) {
+    DeleteRecord(record);
+}
+
+void V8EngineWrapper::_CountRecordBytes(int64_t bytes, bool tell) {
     m_recordBytes += bytes;
+    if (!tell)
+        return;
     // Told in steps: V8 weighs each report, and records come and go by the hundred thousand.
     constexpr int64_t kReportStep = 64 * 1024;
     const int64_t change = m_recordBytes - m_reportedBytes;
@@ -235,9 +254,13 @@ V8ObjectRecord* V8EngineWrapper::AttachRecord(v8::Local<v8::Object> object, std:
 void V8EngineWrapper::_FreeRecord(const v8::WeakCallbackInfo<V8ObjectRecord>& info) {
     V8ObjectRecord* record = info.GetParameter();
     record->handle.Reset();
-    record->engine->_Unlink(record);
-    record->engine->_CountRecordBytes(-record->externalBytes);
-    DeleteRecord(record);
+    V8EngineWrapper* engine = record->engine;
+    engine->_Unlink(record);
+    engine->_CountRecordBytes(-record->externalBytes, false);
+    if (MayHoldNodes(*record))
+        engine->m_host->ReleaseLater(record);
+    else
+        DeleteRecord(record);
 }
 
 V8ObjectRecord* V8EngineWrapper::RecordOf(v8::Local<v8::Value> value) {

@@ -72,6 +72,8 @@ public:
     // A field object changed its value in place: the Script output or the other node hears of it.
     void ValueChanged(V8FieldValue& value);
     size_t LiveRecordCount() const { return m_recordCount; }
+    // Frees a record its object no longer holds.
+    static void DestroyRecord(V8ObjectRecord* record);
     // The shared heap reached its cap while this script ran: it is stopped. False when it was already.
     bool StopForHeapCap();
     void Print(const std::string& line);
@@ -108,8 +110,9 @@ private:
     void _ReleaseContext();
     void _FreeRecords();
     void _Unlink(V8ObjectRecord* record);
-    // The records' native memory as V8 is told of it.
-    void _CountRecordBytes(int64_t bytes);
+    // The records' native memory as V8 is told of it; told only where V8 may be called (not in a weak
+    // callback).
+    void _CountRecordBytes(int64_t bytes, bool tell = true);
     void _ReportFunctionOverField(const std::string& name);
 
     NodeBase* m_node;

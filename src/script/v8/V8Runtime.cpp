@@ -127,7 +127,9 @@ void StartV8() {
     static std::once_flag once;
     std::call_once(once, [] {
         // Scripts of worlds have no use for WebAssembly; leaving it out also spares each context its set-up.
-        const char flags[] = "--no-expose-wasm";
+        // The heap grows by half between full collections (instead of up to four times over): the heap cap
+        // of scripts is checked after each, so a greedy script is stopped near the cap, not far above it.
+        const char flags[] = "--no-expose-wasm --heap-growing-percent=50";
         v8::V8::SetFlagsFromString(flags, sizeof(flags) - 1);
         v8::V8::InitializeICU();
         // Two workers are plenty for the collector's background tasks of a few script isolates.

@@ -58,6 +58,7 @@ V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes) : m_heapMegabytes(heapMeg
 }
 
 V8ScriptIsolate::~V8ScriptIsolate() {
+    FreeReleasedRecords();
     {
         v8::Isolate::Scope isolateScope(m_isolate);
         m_data.Reset();
@@ -129,9 +130,22 @@ void V8ScriptIsolate::_LazyGlobal(v8::Local<v8::Name>, const v8::PropertyCallbac
 
 void V8ScriptIsolate::LeaveScript() {
     m_running.pop_back();
+    if (!m_running.empty())
+        return;
     // A stop meant for a script that has returned meanwhile must not reach the next one.
-    if (m_running.empty() && m_isolate->IsExecutionTerminating())
+    if (m_isolate->IsExecutionTerminating())
         m_isolate->CancelTerminateExecution();
+    FreeReleasedRecords();
+}
+
+void V8ScriptIsolate::FreeReleasedRecords() {
+    // Freeing may end engines, which may queue records again.
+    while (!m_released.empty()) {
+        std::vector<V8ObjectRecord*> released;
+        released.swap(m_released);
+        for (V8ObjectRecord* record : released)
+            V8EngineWrapper::DestroyRecord(record);
+    }
 }
 
 bool V8ScriptIsolate::IsRunning(const V8EngineWrapper* engine) const {

@@ -53,6 +53,10 @@ public:
     void EnterScript(V8EngineWrapper* engine) { m_running.push_back(engine); }
     void LeaveScript();
     V8EngineWrapper* Running() const { return m_running.empty() ? nullptr : m_running.back(); }
+    // A record whose freeing may let go of nodes, and with a node a Script's engine on this very isolate:
+    // the collector cannot have that inside its weak callbacks, so it is freed once no script runs.
+    void ReleaseLater(V8ObjectRecord* record) { m_released.push_back(record); }
+    void FreeReleasedRecords();
     bool IsRunning(const V8EngineWrapper* engine) const;
 
 private:
@@ -73,6 +77,7 @@ private:
     std::array<V8ClassData, 64> m_classData{};
     std::vector<v8::Global<v8::Data>> m_lazyGlobals;
     std::vector<V8EngineWrapper*> m_running;
+    std::vector<V8ObjectRecord*> m_released;
     size_t m_engines = 0;
 };
 
