@@ -49,7 +49,12 @@ std::unique_ptr<EngineBinding> EngineBinding::Open(const std::string& folder, st
     return std::unique_ptr<EngineBinding>(new EngineBinding(library, application));
 }
 
+EngineBinding::SAIMessageFunction EngineBinding::SAIMessageEntry() const {
+    return reinterpret_cast<SAIMessageFunction>(dlsym(m_library, "SAIMessage"));
+}
+
 EngineBinding::~EngineBinding() {
+    EndSceneAccess();
     delete m_application;
     dlclose(m_library);
 }

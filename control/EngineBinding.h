@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,14 +27,24 @@ public:
     core::ApplicationBase& Application() const { return *m_application; }
     void* LibraryHandle() const { return m_library; }
 
+    // The engine's scene-access entry ("SAIMessage"), null when the library lacks it.
+    using SAIMessageFunction = int32_t (*)(uint32_t message, void* const* input, void* const* output);
+    SAIMessageFunction SAIMessageEntry() const;
+    // Expires when scene access ends: the page's objects then use none of the engine handles they carry.
+    std::weak_ptr<void> SceneAccessLifetime() const { return m_sceneAccess; }
+    // Ends scene access before the application shuts down; the destructor does it too.
+    void EndSceneAccess() { m_sceneAccess.reset(); }
+
     // The folder of the library this code was linked into, without a trailing '/'.
     static std::string ControlFolder();
 
 private:
-    EngineBinding(void* library, core::ApplicationBase* application) : m_library(library), m_application(application) {}
+    EngineBinding(void* library, core::ApplicationBase* application)
+        : m_library(library), m_application(application), m_sceneAccess(std::make_shared<int>(0)) {}
 
     void* m_library;
     core::ApplicationBase* m_application;
+    std::shared_ptr<void> m_sceneAccess;
 };
 
 } // namespace control

@@ -10,6 +10,7 @@
 
 #include "app/MainWindow.h"
 #include "app/WindowManager.h"
+#include "app/sai/SAIHeldNodes.h"
 #include "app/sai/SAIListeners.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/RenderEngineBase.h"
@@ -102,6 +103,12 @@ SAIBrowserListeners& Application::GetSAIBrowserListeners() {
     if (!m_saiListeners)
         m_saiListeners = std::make_unique<SAIBrowserListeners>(m_registry);
     return *m_saiListeners;
+}
+
+SAIHeldNodes& Application::GetSAIHeldNodes() {
+    if (!m_saiHeldNodes)
+        m_saiHeldNodes = std::make_unique<SAIHeldNodes>();
+    return *m_saiHeldNodes;
 }
 
 bool Application::HasFailed() {
@@ -254,6 +261,7 @@ void Application::Shutdown() {
                 engine->ResetCaches();
         }
         m_saiListeners.reset();
+        m_saiHeldNodes.reset();
         m_externalJava.reset();
         if (m_sceneManager) {
             m_registry->SetSceneManager(nullptr);

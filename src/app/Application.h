@@ -12,6 +12,7 @@ class JoystickInteractor;
 class ExternalJava;
 class MouseInteractor;
 class SAIBrowserListeners;
+class SAIHeldNodes;
 class TouchGestureInteractor;
 
 // The application object the engine's factory makes.
@@ -36,6 +37,8 @@ public:
     const std::string& GetUserFolder() const { return m_userFolder; }
     // The browser listeners embedding pages registered through the scene-access messages.
     SAIBrowserListeners& GetSAIBrowserListeners();
+    // The nodes embedding pages' objects hold through the scene-access messages.
+    SAIHeldNodes& GetSAIHeldNodes();
     // Set when the run or the shutdown met an unexpected failure; the windows then do nothing more.
     static bool HasFailed();
 
@@ -51,6 +54,7 @@ private:
     JoystickInteractor* m_joystickInteractor = nullptr;
     TouchGestureInteractor* m_touchInteractor = nullptr;
     std::unique_ptr<SAIBrowserListeners> m_saiListeners;
+    std::unique_ptr<SAIHeldNodes> m_saiHeldNodes;
     std::unique_ptr<ExternalJava> m_externalJava;
 };
 

@@ -11,6 +11,7 @@
 #include "core/fields/FieldCodes.h"
 #include "core/math/Vec3.h"
 #include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/routes/Route.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
@@ -106,7 +107,7 @@ struct Session {
 };
 
 TEST(SAIMessage, RefusesUnknownNumbersAndAMissingApplication) {
-    for (uint32_t message : {41u, 42u, 46u, 62u, 64u, 1000u})
+    for (uint32_t message : {41u, 42u, 46u, 65u, 1000u})
         EXPECT_EQ(Send(message, {}), kUnknownMessage) << message;
     void* scene = reinterpret_cast<void*>(0x1);
     EXPECT_EQ(Send(4, {}, {&scene}), kNoApplication);
@@ -410,4 +411,58 @@ TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
     Send(52, {keys.field, &keyListener});
 }
 
+TEST(SAIMessage, RemovingAnElementTakesOnlyThatElement) {
+    Session s;
+    Session::Field keys = s.GetField(s.Named("KEYS"), "key");
+    Session::Field info = s.GetField(s.Named("LINK"), "parameter");
+    core::NodeBase* transform = s.Named("T");
+    Session::Field children = s.GetField(transform, "children");
+    int32_t count = 0;
+    struct Case {
+        Session::Field* field;
+        int32_t index;
+        int32_t expected;
+        int32_t countAfter;
+    };
+    for (const Case& c : {Case{&keys, 3, kUnknownMessage, 3}, Case{&keys, -1, kUnknownMessage, 3},
+                          Case{&keys, 0, kOk, 2}, Case{&info, 1, kOk, 1}, Case{&children, 0, kOk, 0},
+                          Case{&children, 0, kUnknownMessage, 0}}) {
+        int32_t index = c.index;
+        Session::Field& f = *c.field;
+        EXPECT_EQ(Send(64, {f.field, &index, &f.type, f.node, &f.index}), c.expected) << c.index;
+        EXPECT_EQ(Send(60, {f.field, &f.type}, {&count}), kOk);
+        EXPECT_EQ(count, c.countAfter);
+    }
+    float element = 0;
+    float* through = &element;
+    int32_t first = 0;
+    Send(57, {keys.field, &first, &keys.type}, {&through});
+    EXPECT_EQ(element, 0.5f) << "the elements after the removed one move up";
+    std::string text;
+    std::string* textPointer = &text;
+    Send(57, {info.field, &first, &info.type}, {&textPointer});
+    EXPECT_EQ(text, "a");
+}
+
+TEST(SAIMessage, HeldNodesOutliveTheirSceneUntilLetGo) {
+    Session s;
+    core::NodeBase* shape = s.Named("S");
+    ASSERT_NE(shape, nullptr);
+    const int32_t before = shape->GetRefCount();
+    EXPECT_EQ(Send(62, {s.app.get(), shape}), kOk);
+    EXPECT_EQ(Send(62, {s.app.get(), shape}), kOk);
+    EXPECT_EQ(shape->GetRefCount(), before + 2);
+    // Taken out of the scene, the node stays for the page.
+    Session::Field children = s.GetField(s.Named("T"), "children");
+    int32_t index = 0;
+    EXPECT_EQ(Send(64, {children.field, &index, &children.type, children.node, &children.index}), kOk);
+    EXPECT_EQ(shape->GetRefCount(), 2);
+    EXPECT_EQ(Send(63, {s.app.get(), shape}), kOk);
+    EXPECT_EQ(shape->GetRefCount(), 1);
+    EXPECT_EQ(Send(63, {nullptr, shape}), kNoApplication);
+    EXPECT_EQ(Send(63, {s.app.get(), nullptr}), kUnknownMessage);
+    // What the page still holds at shut-down goes with the application.
+}
+
 } // namespace
+

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/sai/SAIHandlers.h"
+#include "app/sai/SAIHeldNodes.h"
 #include "app/sai/SAIListeners.h"
 #include "app/sai/SAIPageObject.h"
 #include "core/abstract/FrameWalks.h"
@@ -206,6 +207,19 @@ int32_t HandleSAIBrowserMessage(uint32_t message, SAIRecord in, SAIRecord out) {
     case 18:
         registry->LogLine(SAIString(in[1]));
         return SAIResult::kOk;
+    case 62:
+    case 63: {
+        // A page object holds its node (or scene) for as long as it lives.
+        auto* app = dynamic_cast<Application*>(application);
+        auto* node = SAIHandle<NodeBase>(in[1]);
+        if (!app || !node)
+            return SAIResult::kUnknownMessage;
+        if (message == 62) {
+            app->GetSAIHeldNodes().Hold(node);
+            return SAIResult::kOk;
+        }
+        return app->GetSAIHeldNodes().Release(node) ? SAIResult::kOk : SAIResult::kUnknownMessage;
+    }
     case 23: {
         RootNode* world = SAICurrentWorld(registry);
         SAIWrite(out[0], world ? world->GetWorldUrl() : std::string());

@@ -109,6 +109,14 @@ template <class F, class E> int32_t SAIListElement(NodeField* field, const SAIEl
     case 60:
         SAIWrite<int32_t>(call.out[0], static_cast<int32_t>(count));
         return SAIResult::kOk;
+    case 64:
+        // Takes the element out and delivers the field as a write does.
+        if (call.index < 0 || call.index >= count)
+            return SAIResult::kUnknownMessage;
+        values.erase(values.begin() + call.index);
+        if (!SAIDeliverField(SAIHandle<NodeBase>(call.in[3]), call.in[4], field))
+            typed->SendEvent();
+        return SAIResult::kOk;
     default: {
         const int32_t length = SAIValue<int32_t>(call.in[2], -1);
         if (length < 0)
@@ -164,6 +172,12 @@ int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
     case 60:
         SAIWrite<int32_t>(call.out[0], static_cast<int32_t>(count));
         return SAIResult::kOk;
+    case 64:
+        if (call.index < 0 || call.index >= count)
+            return SAIResult::kUnknownMessage;
+        typed->Erase(static_cast<uint64_t>(call.index));
+        SAIDeliverField(SAIHandle<NodeBase>(call.in[3]), call.in[4], field);
+        return SAIResult::kOk;
     default: {
         const int32_t length = SAIValue<int32_t>(call.in[2], -1);
         if (length < 0)
@@ -185,7 +199,7 @@ int32_t SAIElementByType(int type, NodeField* field, const SAIElementCall& call)
     case FieldCode::MFInt32:
         return SAIPlainList<int, true>(field, call);
     case FieldCode::MFDouble:
-        return SAIListElement<MFDouble, SAIPlainElement<double, true>>(field, call);
+        return SAIListElement<MF<double, FieldCode::MFDouble>, SAIPlainElement<double, true>>(field, call);
     case FieldCode::MFVec3f:
         return SAIPlainList<Vec3<float>>(field, call);
     case FieldCode::MFVec2f:
@@ -229,12 +243,13 @@ int32_t HandleSAIElementMessage(uint32_t message, SAIRecord in, SAIRecord out) {
     auto* field = SAIHandle<NodeField>(in[0]);
     if (!field)
         return SAIResult::kUnknownMessage;
-    const int type = SAIValue<int32_t>(message == 57 || message == 58 || message == 59 ? in[2] : in[1], -1);
+    const bool indexed = message == 57 || message == 58 || message == 59 || message == 64;
+    const int type = SAIValue<int32_t>(indexed ? in[2] : in[1], -1);
     if (message == 58 || message == 59) {
         if (!IsInputAccess(SAIValue<int32_t>(in[3], -1)))
             return SAIResult::kRefused;
     }
-    const int64_t index = message <= 59 ? SAIValue<int32_t>(in[1], -1) : 0;
+    const int64_t index = indexed ? SAIValue<int32_t>(in[1], -1) : 0;
     return SAIElementByType(type, field, SAIElementCall{message, in, out, index});
 }
 

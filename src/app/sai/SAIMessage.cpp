@@ -28,9 +28,9 @@ int32_t DispatchSAIMessage(uint32_t message, SAIRecord in, SAIRecord out) {
         in = const_cast<SAIRecord>(kNoSlots);
     if (!out)
         out = const_cast<SAIRecord>(kNoSlots);
-    if (message > 61)
+    if (message > 64)
         return SAIResult::kUnknownMessage;
-    if (message <= 18 || message == 23)
+    if (message <= 18 || message == 23 || message == 62 || message == 63)
         return HandleSAIBrowserMessage(message, in, out);
     if (message <= 44)
         return HandleSAISceneMessage(message, in, out);

@@ -23,6 +23,8 @@ inline constexpr int32_t kUnknownMessage = 0x3D0000FF;
 // caller's storage for a result.
 using SAIRecord = void* const*;
 
+// Messages 62 and 63 hold and let go a node for a page object (in {application, node}); message 64 takes
+// one element out of a multiple-value field (in {field, &index, &type code, node, &field index}).
 // Answers one scene-access message of an embedding host. Runs on the thread that runs the frames.
 int32_t DispatchSAIMessage(uint32_t message, SAIRecord in, SAIRecord out);
 

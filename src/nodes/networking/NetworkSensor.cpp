@@ -2,6 +2,7 @@
 
 #include "core/abstract/VisitDispatch.h"
 #include "core/fields/FieldCodes.h"
+#include "core/module/BrowserContext.h"
 #include "core/module/SPtr.h"
 #include "core/nodetable/MetadataEntry.h"
 #include "core/nodetable/NodeTypeNumbers.h"

@@ -1,0 +1,105 @@
+#include "sai/SAIObject.h"
+
+#include "sai/SAIClassTable.h"
+#include "sai/SAIFactories.h"
+#include "services/text/TextConversion.h"
+
+#include <vector>
+
+namespace control::sai {
+
+namespace {
+
+// Answered only by objects of this library: how a member tells its own objects from a page's.
+constexpr com::Guid kIID_SAIObject{0x6B3E0A51u, 0x2C4D, 0x4E8F, {0x9A, 0x17, 0x3D, 0x52, 0xC0, 0xE1, 0x44, 0x7B}};
+
+std::vector<void*> Record(std::initializer_list<const void*> slots) {
+    // Every record has room beyond its named slots, read as null.
+    std::vector<void*> record(slots.size() + 2, nullptr);
+    size_t i = 0;
+    for (const void* slot : slots)
+        record[i++] = const_cast<void*>(slot);
+    return record;
+}
+
+} // namespace
+
+HRESULT FromEngine(int32_t result) {
+    return result == 0 ? com::S_OK : static_cast<HRESULT>(static_cast<uint32_t>(result) | 0x80000000u);
+}
+
+int32_t SAIObject::SendRaw(uint32_t message, std::initializer_list<const void*> in,
+                           std::initializer_list<const void*> out) const {
+    if (!HasEngine())
+        return static_cast<int32_t>(static_cast<uint32_t>(SAIError::kNoApplication) & 0x7FFFFFFFu);
+    std::vector<void*> input = Record(in);
+    std::vector<void*> output = Record(out);
+    return m_link->send(message, input.data(), output.data());
+}
+
+HRESULT SAIObject::Send(uint32_t message, std::initializer_list<const void*> in,
+                        std::initializer_list<const void*> out) const {
+    return FromEngine(SendRaw(message, in, out));
+}
+
+void* SAIObject::FindInterface(const com::Guid& iid) {
+    if (iid == kIID_SAIObject)
+        return this;
+    return SAIClassAnswers(m_class, iid) ? static_cast<com::IDispatch*>(this) : nullptr;
+}
+
+SAIObject* SAIObject::FromUnknown(com::IUnknown* object) {
+    if (!object)
+        return nullptr;
+    void* found = nullptr;
+    if (com::Failed(object->QueryInterface(kIID_SAIObject, &found)) || !found)
+        return nullptr;
+    auto* ours = static_cast<SAIObject*>(found);
+    ours->Release();
+    return ours;
+}
+
+std::string ToEngineText(const com::Bstr& text) {
+    const size_t end = text.find(u'\0');
+    std::string out;
+    core::WideToUtf8(end == com::Bstr::npos ? text : text.substr(0, end), out);
+    return out;
+}
+
+bool ToEngineTextChecked(const com::Bstr& text, std::string& out) {
+    const size_t end = text.find(u'\0');
+    return core::WideToUtf8(end == com::Bstr::npos ? text : text.substr(0, end), out);
+}
+
+bool FromEngineText(const std::string& text, com::Bstr& out) {
+    com::Bstr converted;
+    if (!core::Utf8ToWide(text, converted))
+        return false;
+    out = std::move(converted);
+    return true;
+}
+
+HRESULT TextResult(const std::string& text, com::Variant& result) {
+    com::Bstr converted;
+    if (!FromEngineText(text, converted))
+        return SAIError::kFailed;
+    result = com::Variant::FromText(std::move(converted));
+    return com::S_OK;
+}
+
+com::Variant ObjectResult(com::IDispatch* object) {
+    com::Variant value = com::Variant::FromObject(com::VT_DISPATCH, object);
+    if (object)
+        object->Release();
+    return value;
+}
+
+com::IDispatch* NewSAIObject(const SAIClass& type) {
+    if (com::IDispatch* object = NewBrowserFamilyObject(type))
+        return object;
+    if (com::IDispatch* object = NewSceneFamilyObject(type))
+        return object;
+    return NewFieldFamilyObject(type);
+}
+
+} // namespace control::sai
