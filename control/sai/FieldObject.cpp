@@ -75,6 +75,7 @@ const FieldKind kKinds[] = {
 constexpr DispId FieldMember(int n) { return static_cast<DispId>(0x60020000 + n); }
 constexpr DispId ListMember(int n) { return static_cast<DispId>(0x60030000 + n); }
 constexpr DispId kFirstElementId = 10;
+constexpr int64_t kMaxTextGrowth = 65536;
 
 FieldObject& Of(IDispatch& self) { return static_cast<FieldObject&>(self); }
 
@@ -269,10 +270,12 @@ HRESULT FieldObject::WriteElement(uint32_t message, int32_t index, const void* v
     const HRESULT counted = Count(count);
     if (Failed(counted))
         return counted;
-    // A write replaces an element, an insert may also append; a text list alone grows to a write past
-    // its end.
-    const bool growing = message == 59 || m_kind.family == FieldKind::kTextList;
-    if (index < 0 || index > count || (index == count && !growing) || (index > count && message == 59))
+    // A write replaces an element and an insert may also append; a text list alone grows to a write past
+    // its end, by a bounded number of empty texts.
+    const bool insert = message == 59;
+    const bool grows = !insert && m_kind.family == FieldKind::kTextList;
+    const int64_t last = insert ? count : grows ? int64_t{count} + kMaxTextGrowth : int64_t{count} - 1;
+    if (index < 0 || index > last)
         return DISP_E_BADINDEX;
     const uint16_t fieldIndex = static_cast<uint16_t>(m_binding.index);
     return Send(message, {m_binding.field, &index, &m_binding.type, &m_binding.access, value, m_binding.node,

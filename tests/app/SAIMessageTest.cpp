@@ -464,5 +464,18 @@ TEST(SAIMessage, HeldNodesOutliveTheirSceneUntilLetGo) {
     // What the page still holds at shut-down goes with the application.
 }
 
+TEST(SAIMessage, RenamingANodeTakesItsOldNameAway) {
+    Session s;
+    core::NodeBase* transform = s.Named("T");
+    ASSERT_NE(transform, nullptr);
+    const std::string moved = "MOVED";
+    EXPECT_EQ(Send(27, {s.world, &moved, transform}), kOk);
+    EXPECT_EQ(s.Named("MOVED"), transform);
+    core::NodeBase* old = reinterpret_cast<core::NodeBase*>(0x1);
+    const std::string name = "T";
+    EXPECT_EQ(Send(24, {s.world, &name}, {&old}), kNoNamedNode);
+    // Shutting down frees the node once, under its one name.
+}
+
 } // namespace
 

@@ -83,7 +83,7 @@ bool SAIReadValue(int type, void* field, void* destination) {
     case FieldCode::SFFloat: return SAIReadSingle<SF<float>>(field, destination);
     case FieldCode::SFInt32: return SAIReadSingle<SF<int>>(field, destination);
     case FieldCode::SFTime: return SAIReadSingle<SF<double>>(field, destination);
-    case FieldCode::SFDouble: return SAIReadSingle<SFDouble>(field, destination);
+    case FieldCode::SFDouble: return SAIReadSingle<SF<double, FieldCode::SFDouble>>(field, destination);
     case FieldCode::SFVec3f: return SAIReadSingle<SF<Vec3<float>>>(field, destination);
     case FieldCode::SFColor: return SAIReadSingle<SF<Color3<float>>>(field, destination);
     case FieldCode::SFVec2f: return SAIReadSingle<SF<Vec2<float>>>(field, destination);
@@ -114,7 +114,7 @@ bool SAIReadValue(int type, void* field, void* destination) {
     case FieldCode::MFFloat: return SAIReadList<MF<float>>(field, destination);
     case FieldCode::MFTime: return SAIReadList<MF<double>>(field, destination);
     case FieldCode::MFString: return SAIReadList<MF<std::string>>(field, destination);
-    case FieldCode::MFDouble: return SAIReadList<MFDouble>(field, destination);
+    case FieldCode::MFDouble: return SAIReadList<MF<double, FieldCode::MFDouble>>(field, destination);
     case FieldCode::MFNode: {
         auto* typed = SAIFieldAs<MFGenericNode>(field);
         if (!typed || !destination)
@@ -146,7 +146,7 @@ bool SAIWriteValue(int type, void* field, const void* value) {
     case FieldCode::SFFloat: return SAIWriteSingle<SF<float>>(field, value);
     case FieldCode::SFInt32: return SAIWriteSingle<SF<int>>(field, value);
     case FieldCode::SFTime: return SAIWriteSingle<SF<double>>(field, value);
-    case FieldCode::SFDouble: return SAIWriteSingle<SFDouble>(field, value);
+    case FieldCode::SFDouble: return SAIWriteSingle<SF<double, FieldCode::SFDouble>>(field, value);
     case FieldCode::SFVec3f: return SAIWriteSingle<SF<Vec3<float>>>(field, value);
     case FieldCode::SFColor: return SAIWriteSingle<SF<Color3<float>>>(field, value);
     case FieldCode::SFVec2f: return SAIWriteSingle<SF<Vec2<float>>>(field, value);
@@ -179,7 +179,7 @@ bool SAIWriteValue(int type, void* field, const void* value) {
     case FieldCode::MFFloat: return SAIWriteList<MF<float>>(field, value);
     case FieldCode::MFTime: return SAIWriteList<MF<double>>(field, value);
     case FieldCode::MFString: return SAIWriteList<MF<std::string>>(field, value);
-    case FieldCode::MFDouble: return SAIWriteList<MFDouble>(field, value);
+    case FieldCode::MFDouble: return SAIWriteList<MF<double, FieldCode::MFDouble>>(field, value);
     default:
         return false;
     }

@@ -127,6 +127,11 @@ int64_t NodeBase::SetNameIn(Namespace* space, const std::string& name) {
         return -1;
     NodeIdMap& names = space->GetNodeIdMap();
     const int64_t id = names.GetId(name);
+    // A node has one DEF name in a namespace: the old one goes, or its entry would outlive the node.
+    if (m_defId != -1 && m_defId != id && names.GetNode(m_defId) == this) {
+        names.RemoveId(m_defId);
+        m_defId = -1;
+    }
     if (id == -1) {
         m_defId = names.AddName(this, name);
         return m_defId;
