@@ -461,7 +461,11 @@ TEST(SAIMessage, HeldNodesOutliveTheirSceneUntilLetGo) {
     EXPECT_EQ(shape->GetRefCount(), 1);
     EXPECT_EQ(Send(63, {nullptr, shape}), kNoApplication);
     EXPECT_EQ(Send(63, {s.app.get(), nullptr}), kUnknownMessage);
-    // What the page still holds at shut-down goes with the application.
+    // What the page still holds at shut-down goes with the application; nothing is held after it.
+    s.app->Shutdown();
+    s.app.get_deleter().started = false;
+    EXPECT_EQ(Send(62, {s.app.get(), shape}), kNoApplication);
+    EXPECT_EQ(Send(63, {s.app.get(), shape}), kNoApplication);
 }
 
 TEST(SAIMessage, RenamingANodeTakesItsOldNameAway) {

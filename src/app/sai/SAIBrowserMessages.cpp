@@ -214,6 +214,9 @@ int32_t HandleSAIBrowserMessage(uint32_t message, SAIRecord in, SAIRecord out) {
         auto* node = SAIHandle<NodeBase>(in[1]);
         if (!app || !node)
             return SAIResult::kUnknownMessage;
+        // After shut-down nothing is held any more, and nothing new may be.
+        if (!registry->GetSceneManager())
+            return message == 62 ? SAIResult::kNoApplication : SAIResult::kOk;
         if (message == 62) {
             app->GetSAIHeldNodes().Hold(node);
             return SAIResult::kOk;
