@@ -144,13 +144,7 @@ void AddCommonMembers(const FieldKind& kind, std::vector<DispatchMember>& member
                        [](IDispatch&, const std::vector<Variant>&, Variant&) { return S_OK; }});
     if (!kind.multiple)
         return;
-    const auto count = [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
-        int32_t value = 0;
-        const HRESULT read = Of(self).Count(value);
-        if (Succeeded(read))
-            result = Variant::FromInt32(value);
-        return read;
-    };
+    const DispatchHandler count = CountMember<FieldObject>();
     members.push_back({u"size", ListMember(0), DISPATCH_METHOD, {}, count});
     members.push_back({u"clear", ListMember(1), DISPATCH_METHOD, {},
                        [](IDispatch& self, const std::vector<Variant>&, Variant&) { return Of(self).SetLength(0); }});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "com/DispatchTable.h"
 #include "sai/SAIObject.h"
 
 #include <cstdint>
@@ -12,6 +13,17 @@ class ProfileInfo;
 } // namespace core
 
 namespace control::sai {
+
+// A member answering the count `T::Count` reads, as an int.
+template <class T> com::DispatchHandler CountMember() {
+    return [](com::IDispatch& self, const std::vector<com::Variant>&, com::Variant& result) {
+        int32_t value = 0;
+        const HRESULT read = static_cast<T&>(self).Count(value);
+        if (com::Succeeded(read))
+            result = com::Variant::FromInt32(value);
+        return read;
+    };
+}
 
 // Engine messages this library adds to the scene-access set: holding a node for a page object, and
 // taking one element out of a multiple-value field.

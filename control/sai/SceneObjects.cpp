@@ -191,13 +191,7 @@ protected:
 private:
     static FieldDefinitionArray& Of(IDispatch& self) { return static_cast<FieldDefinitionArray&>(self); }
     static const DispatchTable& Table() {
-        const auto count = [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
-            int32_t value = 0;
-            const HRESULT read = Of(self).Count(value);
-            if (Succeeded(read))
-                result = Variant::FromInt32(value);
-            return read;
-        };
+        const DispatchHandler count = CountMember<FieldDefinitionArray>();
         static const DispatchTable table({
             {u"get1Value", Member(0), DISPATCH_METHOD, {VT_I4},
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant& result) {

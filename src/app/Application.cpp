@@ -10,7 +10,6 @@
 
 #include "app/MainWindow.h"
 #include "app/WindowManager.h"
-#include "app/sai/SAIHeldNodes.h"
 #include "app/sai/SAIListeners.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/RenderEngineBase.h"

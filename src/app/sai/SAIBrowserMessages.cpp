@@ -6,7 +6,6 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/sai/SAIHandlers.h"
-#include "app/sai/SAIHeldNodes.h"
 #include "app/sai/SAIListeners.h"
 #include "app/sai/SAIPageObject.h"
 #include "core/abstract/FrameWalks.h"

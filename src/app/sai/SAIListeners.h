@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/abstract/BrowserEventListenerBase.h"
@@ -65,5 +67,23 @@ private:
 
 // Disconnects and deletes the listener's routes on the field; the number removed.
 size_t RemoveSAIFieldListener(NodeField* field, SAIPageObject* listener);
+
+// The nodes an embedding page's objects stand for: each hold keeps one reference until the page lets the
+// node go or the application shuts down, so no page object is left with a deleted node.
+class SAIHeldNodes {
+public:
+    SAIHeldNodes() = default;
+    SAIHeldNodes(const SAIHeldNodes&) = delete;
+    SAIHeldNodes& operator=(const SAIHeldNodes&) = delete;
+    ~SAIHeldNodes();
+
+    void Hold(NodeBase* node);
+    // False when the page holds the node no more times.
+    bool Release(NodeBase* node);
+    size_t Count(NodeBase* node) const;
+
+private:
+    std::unordered_map<NodeBase*, size_t> m_holds;
+};
 
 } // namespace core
