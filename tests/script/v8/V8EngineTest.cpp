@@ -274,5 +274,28 @@ TEST_F(V8EngineTest, AStoppedScriptLeavesTheOthersOfItsIsolateRunning) {
     EXPECT_FALSE(before->IsFailed());
 }
 
+// loadURL and loadURLString keep the own interpreter's policy: no local file is handed to the desktop or read
+// as text, and only a target of "_self" or "standalone" (key in lower case) loads a new world.
+TEST_F(V8EngineTest, LoadUrlFollowsTheOwnInterpretersPolicy) {
+    SPtr<OScriptBase> engine = Engine(
+        "function initialize() {\n"
+        "  Browser.loadURL('file:///etc/passwd', 'target=_blank');\n"
+        "  Browser.loadURL('next.wrl', 'Target=_self');\n"
+        "  Browser.loadURL(new MFString('next.wrl'), new MFString('x', 'target=_self'));\n"
+        "  print(JSON.stringify(Browser.loadURLString('file:///etc/passwd')), Browser.loadURLString());\n"
+        "}\n");
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->Initialize());
+    const std::string log = Log();
+    EXPECT_NE(log.find("Browser.loadURL() opens only http, https, ftp and mailto addresses: /etc/passwd\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Browser.loadURL() opens only http, https, ftp and mailto addresses: next.wrl\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\"\" undefined\n"), std::string::npos) << log;
+    EXPECT_EQ(m_registry.pendingUrl, "next.wrl");
+}
+
 } // namespace
 } // namespace core
