@@ -121,10 +121,13 @@ void IndexedFaceSetMesh::_BuildSharedCorners(const IndexedFaceSetInput& in, cons
     std::vector<long long> key(keyLength);
 
     geometry::SetExpandedComponents(arrays_, colorView, texCoordSets_, in.attribs);
-    vertexOfCorner_.assign(coordLength, 0);
-    newestOfPoint_.assign(in.points.size(), -1);
-    olderOfPoint_.clear();
-    cornerEntries_.clear();
+    // Working lists, freed with the build (a big mesh would otherwise hold them as long as it lives): the
+    // vertex of every coordIndex position, the newest vertex of every point and the next older one of the
+    // same point, and each vertex's colour and texture-coordinate entries.
+    std::vector<uint32_t> vertexOfCorner(coordLength, 0);
+    std::vector<int32_t> newestOfPoint(in.points.size(), -1);
+    std::vector<int32_t> olderOfPoint;
+    std::vector<long long> cornerEntries;
     const size_t cornerCount = faces.Positions().size();
     arrays_.positions.reserve(cornerCount);
     if (!normals_.empty())
@@ -155,10 +158,10 @@ void IndexedFaceSetMesh::_BuildSharedCorners(const IndexedFaceSetInput& in, cons
                                  : v;
             int32_t found = -1;
             int compared = 0;
-            for (int32_t id = newestOfPoint_[v]; id >= 0 && compared < kCompared; id = olderOfPoint_[id], ++compared) {
+            for (int32_t id = newestOfPoint[v]; id >= 0 && compared < kCompared; id = olderOfPoint[id], ++compared) {
                 const bool sameNormal =
                     normals_.empty() || std::memcmp(&arrays_.normals[id], &normal, sizeof normal) == 0;
-                if (sameNormal && std::equal(key.begin(), key.end(), cornerEntries_.begin() + id * keyLength)) {
+                if (sameNormal && std::equal(key.begin(), key.end(), cornerEntries.begin() + id * keyLength)) {
                     found = id;
                     break;
                 }
@@ -179,15 +182,15 @@ void IndexedFaceSetMesh::_BuildSharedCorners(const IndexedFaceSetInput& in, cons
                 for (const FloatListView& attrib : in.attribs)
                     if (!attrib.Empty())
                         geometry::AppendEntry(attrib, v, arrays_.attribs[a++]);
-                olderOfPoint_.push_back(newestOfPoint_[v]);
-                newestOfPoint_[v] = found;
-                cornerEntries_.insert(cornerEntries_.end(), key.begin(), key.end());
+                olderOfPoint.push_back(newestOfPoint[v]);
+                newestOfPoint[v] = found;
+                cornerEntries.insert(cornerEntries.end(), key.begin(), key.end());
             }
-            vertexOfCorner_[position] = static_cast<uint32_t>(found);
+            vertexOfCorner[position] = static_cast<uint32_t>(found);
         }
     }
     arrays_.indices.reserve(faces.TriangleCount() * 3);
-    ForEachFanCorner(faces, [&](int32_t position, size_t) { arrays_.indices.push_back(vertexOfCorner_[position]); });
+    ForEachFanCorner(faces, [&](int32_t position, size_t) { arrays_.indices.push_back(vertexOfCorner[position]); });
     arrays_.triangleCount = static_cast<uint32_t>(arrays_.indices.size() / 3);
     arrays_.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(arrays_.indices.size()));
 }

@@ -57,6 +57,8 @@ public:
                BrowserContext* log = nullptr);
 
     const GeometryArrays& Arrays() const { return arrays_; }
+    // Frees the arrays of the last build once they are uploaded; the next build makes them again.
+    void ReleaseArrays() { arrays_ = GeometryArrays(); }
     Form GetForm() const { return form_; }
     const GeneratedNormals& Generated() const { return generated_; }
     // The normal binding in effect after the last build.
@@ -85,12 +87,6 @@ private:
     std::vector<FloatListView> texCoordSets_;
     std::vector<Vec2<float>> defaultTexCoords_;
     bool defaultTexCoordsInUse_ = false;
-    // Shared corners: the vertex of every coordIndex position, the newest vertex of every point and the
-    // next older one of the same point, and each vertex's colour and texture-coordinate entries.
-    std::vector<uint32_t> vertexOfCorner_;
-    std::vector<int32_t> newestOfPoint_;
-    std::vector<int32_t> olderOfPoint_;
-    std::vector<long long> cornerEntries_;
     std::vector<Vec3<float>> tessVertices_;
     std::vector<int32_t> tessIndices_;
 };

@@ -101,6 +101,10 @@ public:
     // Uploads the mesh just built and remembers what it was built for.
     template <class Input> const MeshBuffers* UploadBuilt(RenderBackend& backend, const Input& input) {
         buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        // A face set's arrays are not read again before its next build, which makes them anew: a big mesh
+        // would otherwise keep a second copy of everything the driver holds.
+        if constexpr (requires { mesh.ReleaseArrays(); })
+            mesh.ReleaseArrays();
         this->Clear();
         lastTransparency = input.transparency;
         lastCcw = input.ccw;
