@@ -117,6 +117,15 @@ TEST_F(GeometryCachesTest, RoutedChangesRebuildOnlyTheirOwnGeometry) {
     float x;
     std::memcpy(&x, backend.buffers.at(a->Vertices()).data() + 12, sizeof x);
     EXPECT_EQ(x, 2.0f);
+
+    // The cache keeps no arrays once uploaded: a texture asking for coordinates rebuilds them all from
+    // the fields, the moved points still in place.
+    state.texturing = true;
+    Update(*changed);
+    EXPECT_EQ(a->UploadCount(), 4u);
+    EXPECT_FALSE(a->Layout().texCoordOffsets.empty());
+    std::memcpy(&x, backend.buffers.at(a->Vertices()).data() + 12, sizeof x);
+    EXPECT_EQ(x, 2.0f);
 }
 
 TEST_F(GeometryCachesTest, ColoursFollowTheTransparencyAndANewColourNode) {
