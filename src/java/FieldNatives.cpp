@@ -176,14 +176,6 @@ void JNICALL StringSet(JNIEnv* env, jclass, jint handle, jstring value) {
     peer->Deliver();
 }
 
-bool RefuseShortArray(JNIEnv* env, jarray values, jsize needed) {
-    if (values && env->GetArrayLength(values) >= needed)
-        return false;
-    ThrowJavaException(env, kIndexOutOfBounds,
-                       "The array holds fewer than " + std::to_string(needed) + " values");
-    return true;
-}
-
 // Values of several components (vectors, colours, rotations, matrices) through a Java array at least as
 // long; a colour keeps its components between 0 and 1, and a refused write leaves the field as it was.
 template <class F, class J> struct ComponentValue {

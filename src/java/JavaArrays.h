@@ -15,39 +15,37 @@
 
 namespace core {
 
-// Java arrays of one primitive kind: the typed JNI calls, one copy per transfer.
+// Java arrays of one primitive kind: the typed JNI region calls, one copy per transfer.
+template <class J, class A, void (JNIEnv::*GetRegion)(A, jsize, jsize, J*),
+          void (JNIEnv::*SetRegion)(A, jsize, jsize, const J*)>
+struct JavaArrayCalls {
+    using Array = A;
+    static void Get(JNIEnv* env, A array, jsize count, J* out) { (env->*GetRegion)(array, 0, count, out); }
+    static void Set(JNIEnv* env, A array, jsize count, const J* in) {
+        (env->*SetRegion)(array, 0, count, in);
+    }
+};
+
 template <class J> struct JavaArrayKind;
-template <> struct JavaArrayKind<jfloat> {
-    using Array = jfloatArray;
+template <>
+struct JavaArrayKind<jfloat>
+    : JavaArrayCalls<jfloat, jfloatArray, &JNIEnv::GetFloatArrayRegion, &JNIEnv::SetFloatArrayRegion> {
     static constexpr const char* kLetter = "F";
-    static void Get(JNIEnv* env, Array a, jsize n, jfloat* out) { env->GetFloatArrayRegion(a, 0, n, out); }
-    static void Set(JNIEnv* env, Array a, jsize n, const jfloat* in) {
-        env->SetFloatArrayRegion(a, 0, n, in);
-    }
 };
-template <> struct JavaArrayKind<jdouble> {
-    using Array = jdoubleArray;
+template <>
+struct JavaArrayKind<jdouble>
+    : JavaArrayCalls<jdouble, jdoubleArray, &JNIEnv::GetDoubleArrayRegion, &JNIEnv::SetDoubleArrayRegion> {
     static constexpr const char* kLetter = "D";
-    static void Get(JNIEnv* env, Array a, jsize n, jdouble* out) { env->GetDoubleArrayRegion(a, 0, n, out); }
-    static void Set(JNIEnv* env, Array a, jsize n, const jdouble* in) {
-        env->SetDoubleArrayRegion(a, 0, n, in);
-    }
 };
-template <> struct JavaArrayKind<jint> {
-    using Array = jintArray;
+template <>
+struct JavaArrayKind<jint>
+    : JavaArrayCalls<jint, jintArray, &JNIEnv::GetIntArrayRegion, &JNIEnv::SetIntArrayRegion> {
     static constexpr const char* kLetter = "I";
-    static void Get(JNIEnv* env, Array a, jsize n, jint* out) { env->GetIntArrayRegion(a, 0, n, out); }
-    static void Set(JNIEnv* env, Array a, jsize n, const jint* in) { env->SetIntArrayRegion(a, 0, n, in); }
 };
-template <> struct JavaArrayKind<jboolean> {
-    using Array = jbooleanArray;
+template <>
+struct JavaArrayKind<jboolean> : JavaArrayCalls<jboolean, jbooleanArray, &JNIEnv::GetBooleanArrayRegion,
+                                                &JNIEnv::SetBooleanArrayRegion> {
     static constexpr const char* kLetter = "Z";
-    static void Get(JNIEnv* env, Array a, jsize n, jboolean* out) {
-        env->GetBooleanArrayRegion(a, 0, n, out);
-    }
-    static void Set(JNIEnv* env, Array a, jsize n, const jboolean* in) {
-        env->SetBooleanArrayRegion(a, 0, n, in);
-    }
 };
 
 // How many Java values make one field value, in the order the engine stores them.

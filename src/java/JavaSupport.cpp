@@ -68,6 +68,22 @@ bool RegisterClassNatives(JNIEnv* env, const JavaClassNatives& classes) {
     return true;
 }
 
+bool RefuseShortArray(JNIEnv* env, jarray values, int64_t needed) {
+    if (values && env->GetArrayLength(values) >= needed)
+        return false;
+    ThrowJavaException(env, kIndexOutOfBounds,
+                       "The array holds fewer than " + std::to_string(needed) + " values");
+    return true;
+}
+
+bool RefuseIndex(JNIEnv* env, jint index, int64_t last) {
+    if (index >= 0 && index <= last)
+        return false;
+    ThrowJavaException(env, kIndexOutOfBounds,
+                       "Index " + std::to_string(index) + " outside 0.." + std::to_string(last));
+    return true;
+}
+
 std::string JavaText(JNIEnv* env, jstring text) {
     if (!text)
         return {};

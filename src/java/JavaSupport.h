@@ -2,6 +2,7 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -31,6 +32,11 @@ bool RegisterClassNatives(JNIEnv* env, const JavaClassNatives& classes);
 template <class T> void* NativeFunction(T function) {
     return reinterpret_cast<void*>(function);
 }
+
+// Raise ArrayIndexOutOfBoundsException and answer true for a null array shorter than needed, or for an index
+// outside 0..last.
+bool RefuseShortArray(JNIEnv* env, jarray values, int64_t needed);
+bool RefuseIndex(JNIEnv* env, jint index, int64_t last);
 
 std::string JavaText(JNIEnv* env, jstring text);
 jstring JavaString(JNIEnv* env, const std::string& text);

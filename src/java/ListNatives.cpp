@@ -32,23 +32,6 @@ bool ListWritable(JNIEnv* env, const OFieldPeer* peer) {
     return false;
 }
 
-// An index outside first..last raises; last may be below first for an empty list.
-bool IndexRefused(JNIEnv* env, jint index, int64_t last) {
-    if (index >= 0 && index <= last)
-        return false;
-    ThrowJavaException(env, kIndexOutOfBounds,
-                       "Index " + std::to_string(index) + " outside 0.." + std::to_string(last));
-    return true;
-}
-
-bool ArrayRefused(JNIEnv* env, jarray values, int64_t needed) {
-    if (values && env->GetArrayLength(values) >= needed)
-        return false;
-    ThrowJavaException(env, kIndexOutOfBounds,
-                       "The array holds fewer than " + std::to_string(needed) + " values");
-    return true;
-}
-
 // One kind of engine list as Java numbers of type J: `width` numbers make one element. The insertion rule
 // differs between kinds: some take an index equal to the count (an append), others refuse it.
 template <class J> struct ListKind {
@@ -163,7 +146,7 @@ template <class J> struct JavaList {
 
     // The array's numbers, the colour test passed; empty after a raised exception.
     static bool Take(JNIEnv* env, const Target& target, Array values, int64_t count, std::vector<J>& taken) {
-        if (ArrayRefused(env, values, count))
+        if (RefuseShortArray(env, values, count))
             return false;
         taken.resize(static_cast<size_t>(count));
         if (count > 0)
@@ -189,7 +172,7 @@ template <class J> struct JavaList {
         JavaSceneLock lock(target.peer->registry);
         const int width = target.kind->width;
         const size_t count = target.Count();
-        if (ArrayRefused(env, values, static_cast<int64_t>(count) * width))
+        if (RefuseShortArray(env, values, static_cast<int64_t>(count) * width))
             return;
         std::vector<J> flat(count * static_cast<size_t>(width));
         for (size_t i = 0; i < count; ++i)
@@ -203,7 +186,7 @@ template <class J> struct JavaList {
             return;
         JavaSceneLock lock(target.peer->registry);
         const size_t count = target.Count();
-        if (ArrayRefused(env, arrays, static_cast<int64_t>(count)))
+        if (RefuseShortArray(env, arrays, static_cast<int64_t>(count)))
             return;
         const std::string arrayName = std::string("[") + JavaArrayKind<J>::kLetter;
         jclass arrayClass = env->FindClass(arrayName.c_str());
@@ -213,7 +196,7 @@ template <class J> struct JavaList {
             if (inner && !env->IsInstanceOf(inner, arrayClass))
                 ThrowJavaException(env, kIllegalArgument,
                                    "Element " + std::to_string(i) + " is no array of numbers");
-            else if (!ArrayRefused(env, static_cast<Array>(inner), target.kind->width)) {
+            else if (!RefuseShortArray(env, static_cast<Array>(inner), target.kind->width)) {
                 target.kind->read(*target.field, i, element.data());
                 JavaArrayKind<J>::Set(env, static_cast<Array>(inner), target.kind->width, element.data());
             }
@@ -228,8 +211,8 @@ template <class J> struct JavaList {
         if (!Find(env, handle, target))
             return;
         JavaSceneLock lock(target.peer->registry);
-        if (IndexRefused(env, index, static_cast<int64_t>(target.Count()) - 1) ||
-            ArrayRefused(env, value, target.kind->width))
+        if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1) ||
+            RefuseShortArray(env, value, target.kind->width))
             return;
         std::vector<J> element(static_cast<size_t>(target.kind->width));
         target.kind->read(*target.field, static_cast<size_t>(index), element.data());
@@ -263,7 +246,7 @@ template <class J> struct JavaList {
             (value && !Take(env, target, value, target.kind->width, taken)))
             return;
         JavaSceneLock lock(target.peer->registry);
-        if (IndexRefused(env, index, static_cast<int64_t>(target.Count()) - 1))
+        if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1))
             return;
         if (value)
             target.kind->write(*target.field, static_cast<size_t>(index), taken.data());
@@ -272,24 +255,8 @@ template <class J> struct JavaList {
         target.peer->Deliver();
     }
 
-    static void Insert(const Target& target, jint index, const std::vector<J>& taken) {
-        const size_t width = static_cast<size_t>(target.kind->width);
-        for (size_t k = 0; k * width < taken.size(); ++k)
-            target.kind->insert(*target.field, static_cast<size_t>(index) + k, taken.data() + k * width);
-        target.peer->Deliver();
-    }
-
-    static void JNICALL Append(JNIEnv* env, jclass, jint handle, Array values) {
-        Target target;
-        std::vector<J> taken;
-        if (!FindWritable(env, handle, target) ||
-            !Take(env, target, values, InsertedCount(env, target, values), taken))
-            return;
-        JavaSceneLock lock(target.peer->registry);
-        Insert(target, static_cast<jint>(target.Count()), taken);
-    }
-
-    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, Array values) {
+    // An append is an insertion at the count, which every kind takes.
+    static void Insert(JNIEnv* env, jint handle, jint index, Array values, bool append) {
         Target target;
         std::vector<J> taken;
         if (!FindWritable(env, handle, target) ||
@@ -297,8 +264,21 @@ template <class J> struct JavaList {
             return;
         JavaSceneLock lock(target.peer->registry);
         const int64_t count = static_cast<int64_t>(target.Count());
-        if (!IndexRefused(env, index, target.kind->insertAtEnd ? count : count - 1))
-            Insert(target, index, taken);
+        if (append)
+            index = static_cast<jint>(count);
+        else if (RefuseIndex(env, index, target.kind->insertAtEnd ? count : count - 1))
+            return;
+        const size_t width = static_cast<size_t>(target.kind->width);
+        for (size_t k = 0; k * width < taken.size(); ++k)
+            target.kind->insert(*target.field, static_cast<size_t>(index) + k, taken.data() + k * width);
+        target.peer->Deliver();
+    }
+
+    static void JNICALL Append(JNIEnv* env, jclass, jint handle, Array values) {
+        Insert(env, handle, 0, values, true);
+    }
+    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, Array values) {
+        Insert(env, handle, index, values, false);
     }
 };
 
@@ -345,7 +325,7 @@ struct JavaTextList {
         if (!Find(env, handle, peer, list, false))
             return;
         JavaSceneLock lock(peer->registry);
-        if (ArrayRefused(env, values, static_cast<int64_t>(list.Count())))
+        if (RefuseShortArray(env, values, static_cast<int64_t>(list.Count())))
             return;
         for (size_t i = 0; i < list.Count(); ++i) {
             jstring text = JavaString(env, list.Get(i));
@@ -360,14 +340,14 @@ struct JavaTextList {
         if (!Find(env, handle, peer, list, false))
             return nullptr;
         JavaSceneLock lock(peer->registry);
-        if (IndexRefused(env, index, static_cast<int64_t>(list.Count()) - 1))
+        if (RefuseIndex(env, index, static_cast<int64_t>(list.Count()) - 1))
             return nullptr;
         return JavaString(env, list.Get(static_cast<size_t>(index)));
     }
 
     // Null elements and a null array are refused: a list holds texts.
     static bool Take(JNIEnv* env, jobjectArray values, jint count, std::vector<std::string>& texts) {
-        if (count < 0 || ArrayRefused(env, values, count)) {
+        if (count < 0 || RefuseShortArray(env, values, count)) {
             if (count < 0)
                 ThrowJavaException(env, kIndexOutOfBounds, "A list has no negative length");
             return false;
@@ -415,7 +395,7 @@ struct JavaTextList {
             return;
         JavaSceneLock lock(peer->registry);
         const size_t count = list.Count();
-        if (IndexRefused(env, index, static_cast<int64_t>(count)))
+        if (RefuseIndex(env, index, static_cast<int64_t>(count)))
             return;
         if (static_cast<size_t>(index) == count)
             list.Insert(count, text);
@@ -431,7 +411,7 @@ struct JavaTextList {
         if (!Find(env, handle, peer, list, true) || !TakeOne(env, value, text))
             return;
         JavaSceneLock lock(peer->registry);
-        if (IndexRefused(env, index, static_cast<int64_t>(list.Count())))
+        if (RefuseIndex(env, index, static_cast<int64_t>(list.Count())))
             return;
         list.Insert(static_cast<size_t>(index), text);
         peer->Deliver();
@@ -481,7 +461,7 @@ struct JavaNodeList {
         if (!field)
             return;
         JavaSceneLock lock(peer->registry);
-        if (ArrayRefused(env, values, static_cast<int64_t>(field->GetCount())))
+        if (RefuseShortArray(env, values, static_cast<int64_t>(field->GetCount())))
             return;
         for (uint64_t i = 0; i < field->GetCount(); ++i) {
             jobject node = NewNodeObject(env, peer->registry, field->GetNode(i));
@@ -497,7 +477,7 @@ struct JavaNodeList {
         if (!field)
             return nullptr;
         JavaSceneLock lock(peer->registry);
-        if (IndexRefused(env, index, static_cast<int64_t>(field->GetCount()) - 1))
+        if (RefuseIndex(env, index, static_cast<int64_t>(field->GetCount()) - 1))
             return nullptr;
         return NewNodeObject(env, peer->registry, field->GetNode(static_cast<uint64_t>(index)));
     }
@@ -508,7 +488,7 @@ struct JavaNodeList {
         auto* field = ListField<MFGenericNode>(env, handle, peer);
         if (!field || !ListWritable(env, peer))
             return;
-        if (count < 0 || ArrayRefused(env, handles, count)) {
+        if (count < 0 || RefuseShortArray(env, handles, count)) {
             if (count < 0)
                 ThrowJavaException(env, kIndexOutOfBounds, "A list has no negative length");
             return;
@@ -546,7 +526,7 @@ struct JavaNodeList {
             return;
         NodeBase* node = nodePeer ? nodePeer->Node() : nullptr;
         JavaSceneLock lock(peer->registry);
-        if (IndexRefused(env, index, static_cast<int64_t>(field->GetCount()) - 1) ||
+        if (RefuseIndex(env, index, static_cast<int64_t>(field->GetCount()) - 1) ||
             (node && Refused(env, field, node)))
             return;
         const auto at = static_cast<uint64_t>(index);
@@ -571,7 +551,7 @@ struct JavaNodeList {
         const auto count = static_cast<int64_t>(field->GetCount());
         if (append)
             index = static_cast<jint>(count);
-        if (IndexRefused(env, index, count) || Refused(env, field, nodePeer->Node()))
+        if (RefuseIndex(env, index, count) || Refused(env, field, nodePeer->Node()))
             return;
         Place(field, nodePeer, static_cast<size_t>(index));
         peer->Deliver();
@@ -610,7 +590,7 @@ struct JavaAnyList {
         if (!field || !ListWritable(env, peer))
             return;
         JavaSceneLock lock(peer->registry);
-        if (IndexRefused(env, index, static_cast<int64_t>(field->GetCount()) - 1))
+        if (RefuseIndex(env, index, static_cast<int64_t>(field->GetCount()) - 1))
             return;
         field->Erase(static_cast<uint64_t>(index));
         peer->Deliver();
