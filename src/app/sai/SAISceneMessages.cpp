@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/sai/SAIHandlers.h"
+#include "core/fields/FieldCodes.h"
 #include "core/module/ModelFileInfo.h"
 #include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
