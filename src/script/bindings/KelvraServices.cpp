@@ -681,7 +681,9 @@ KelvraResult KelvraServices::Call(const std::string& name, const KelvraArguments
     }
     if (name == "avatarPosition" || name == "avatarOrientation" || name == "getFarClip" || name == "getNearClip" ||
         name == "alignView" || name == "resetView" || name == "avatarNavigation") {
-        SceneBase* scene = _Scene(arguments, 0);
+        // V8's pose members take a node only as their single argument.
+        const bool pose = name == "avatarPosition" || name == "avatarOrientation";
+        SceneBase* scene = _Scene(arguments, v8 && pose && arguments.Count() != 1 ? arguments.Count() : 0);
         AvatarBase* avatar = scene ? scene->GetAvatar() : nullptr;
         if (!avatar)
             return KelvraResult();
