@@ -11,8 +11,10 @@ class OScriptBase;
 class Registry;
 struct ScriptEngineField;
 
-// Bounds every V8 script runs within: one entry into a script (top level, one event, one call) and the
-// heap of the script's isolate. A script that passes either is stopped with a message and stays stopped.
+// Bounds every V8 script runs within: one entry into a script (top level, one event, one call; the time
+// of other scripts' calls it waits on is not its own) and the heap the scripts of its isolate share (the
+// cap, plus an allowance per script). The script that passes either is stopped with a message and stays
+// stopped; the other scripts go on.
 struct V8ScriptLimits {
     double maxRunSeconds = 5.0;
     size_t maxHeapMegabytes = 64;
