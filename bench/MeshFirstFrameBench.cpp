@@ -169,14 +169,19 @@ struct MeshFrame {
             first = i + 1;
         }
         engine->MakeCurrent();
-        GLuint buffers[2] = {0, 0};
-        glGenBuffers(2, buffers);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glGenBuffers(2, floorBuffers);
+        glBindBuffer(GL_ARRAY_BUFFER, floorBuffers[0]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floorPoints.size() * sizeof(float)),
                      floorPoints.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, floorBuffers[1]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(floorIndices.size() * sizeof(uint32_t)),
                      floorIndices.data(), GL_STATIC_DRAW);
+        FloorDraw();
+    }
+    // The uploaded triangles drawn once more.
+    void FloorDraw() {
+        glBindBuffer(GL_ARRAY_BUFFER, floorBuffers[0]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, floorBuffers[1]);
         glViewport(0, 0, kWidth, kHeight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -198,8 +203,6 @@ struct MeshFrame {
         glDisable(GL_LIGHT0);
         glDisable(GL_LIGHTING);
         glFinish();
-        floorBuffers[0] = buffers[0];
-        floorBuffers[1] = buffers[1];
     }
     // The floor's arrays and the driver's copy of them. (The heap cannot tell: the driver frees the other
     // side's buffers while the floor runs.)
@@ -256,6 +259,36 @@ void BM_MeshFirstFrame(benchmark::State& state) {
     times.Report(state);
     state.SetComplexityN(state.range(0) * state.range(0));
 }
+// The frames after the first: the same mesh drawn again from its caches, against the floor drawing its
+// buffers again.
+void BM_MeshFrame(benchmark::State& state) {
+    MeshFrame frame(static_cast<int>(state.range(0)));
+    if (!frame.engine) {
+        state.SkipWithError("no display");
+        return;
+    }
+    frame.Ours();
+    frame.Floor();
+    benchsupport::RunAgainstFloor(
+        state,
+        [&] {
+            frame.engine->BeginFrame();
+            frame.engine->RenderFrame();
+            glFinish();
+        },
+        [&] { frame.FloorDraw(); });
+    frame.DropFloor();
+    frame.DropOurs();
+    state.SetComplexityN(state.range(0) * state.range(0));
+}
+BENCHMARK(BM_MeshFrame)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_MeshFirstFrame)
     ->Arg(250)
     ->Arg(500)
