@@ -4,7 +4,7 @@
 #include "sai/SAIFactories.h"
 #include "services/text/TextConversion.h"
 
-#include <vector>
+#include <array>
 
 namespace control::sai {
 
@@ -13,12 +13,17 @@ namespace {
 // Answered only by objects of this library: how a member tells its own objects from a page's.
 constexpr com::Guid kIID_SAIObject{0x6B3E0A51u, 0x2C4D, 0x4E8F, {0x9A, 0x17, 0x3D, 0x52, 0xC0, 0xE1, 0x44, 0x7B}};
 
-std::vector<void*> Record(std::initializer_list<const void*> slots) {
-    // Every record has room beyond its named slots, read as null.
-    std::vector<void*> record(slots.size() + 2, nullptr);
+// No message names more than seven slots; every record has room beyond its named ones, read as null.
+using Record = std::array<void*, 10>;
+
+Record MakeRecord(std::initializer_list<const void*> slots) {
+    Record record{};
     size_t i = 0;
-    for (const void* slot : slots)
+    for (const void* slot : slots) {
+        if (i + 2 >= record.size())
+            break;
         record[i++] = const_cast<void*>(slot);
+    }
     return record;
 }
 
@@ -32,8 +37,8 @@ int32_t SAIObject::SendRaw(uint32_t message, std::initializer_list<const void*> 
                            std::initializer_list<const void*> out) const {
     if (!HasEngine())
         return static_cast<int32_t>(static_cast<uint32_t>(SAIError::kNoApplication) & 0x7FFFFFFFu);
-    std::vector<void*> input = Record(in);
-    std::vector<void*> output = Record(out);
+    Record input = MakeRecord(in);
+    Record output = MakeRecord(out);
     return m_link->send(message, input.data(), output.data());
 }
 
