@@ -113,6 +113,8 @@ TEST(PlayerAsUser, AWorldThatCannotBeReadEndsTheLoadingSceneWithTheProgramNameAn
         player.Frames(4);
         EXPECT_EQ(player.Scenes()->GetPendingRoot(), nullptr);
         EXPECT_NE(player.Current(), player.Scenes()->GetLoadingRoot()) << "the loading scene does not stay";
+        // What could be read stays shown: the world's info, its box and the Transform it broke off in.
+        EXPECT_EQ(player.Current()->GetChildren().GetCount(), path == kData + "cut-short.wrl" ? 3u : 0u);
         EXPECT_EQ(player.window->GetTitle(), kDisplayName);
         EXPECT_TRUE(player.frame->IsIndicatorShown(platform::UiFrame::kIndicatorWarning));
         EXPECT_EQ(player.History().front().find(fs::path(path).filename().string()), std::string::npos)

@@ -21,6 +21,8 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
+#include "core/names/ProtoList.h"
+#include "io/CutShortReading.h"
 #include "io/ParsedSceneBinder.h"
 #include "io/SceneFileText.h"
 #include "io/vrml/VRMLGrammar.h"
@@ -207,8 +209,10 @@ bool VRMLParser::ParseFile(const std::string& path, const std::string& sideFileB
     ReportProgress(1.0f);
     m_lexer.SetInput(std::string());
     if (result != VRMLGrammar::Accepted) {
-        _EmptyHolder();
+        _KeepFinishedNodes();
         _DropScopes();
+        if (finish)
+            _Finish();
         return false;
     }
     PopLoadScope();
@@ -228,22 +232,56 @@ bool VRMLParser::ParseString(const std::string& text) {
     const int result = _RunGrammar();
     ReportProgress(1.0f);
     m_lexer.SetInput(std::string());
-    if (result == VRMLGrammar::Accepted)
+    if (result == VRMLGrammar::Accepted) {
         PopLoadScope();
-    else
+    } else {
+        _KeepFinishedNodes();
         _DropScopes();
+    }
     _Finish();
     return result == VRMLGrammar::Accepted;
 }
 
-void VRMLParser::_EmptyHolder() {
-    if (m_frames.empty() || !m_frames.front().field)
+void VRMLParser::_KeepFinishedNodes() {
+    // The first frame is the holder; every frame above it is a node or declaration the text broke off in.
+    size_t cut = 1;
+    while (cut < m_frames.size() && _KeepsUnfinished(m_frames[cut]))
+        ++cut;
+    if (cut < m_frames.size())
+        _DropUnfinished(m_frames[cut].node, m_frames[cut - 1].field);
+    for (size_t i = cut; i-- > 1;)
+        _ValidateNode(m_frames[i]);
+}
+
+bool VRMLParser::_KeepsUnfinished(const ParseFrame& frame) const {
+    const NodeBase* node = frame.node;
+    // An instance's body follows its interface, and a declaration is whole or nothing.
+    if (!node || node->GetNodeType() == NodeTypeProto || node->GetNodeType() == NodeTypeProtoDefinition)
+        return false;
+    const uint16_t children = CutShortChildrenIndex(node->GetNodeData());
+    return children != kNoIndex && (frame.index == kNoIndex || frame.index == children);
+}
+
+void VRMLParser::_DropUnfinished(NodeBase* node, NodeField* parent) {
+    if (!node)
         return;
-    NodeField* holder = m_frames.front().field;
-    if (holder->GetType() == FieldCode::SFNode)
-        static_cast<SFGenericNode*>(holder)->SetNode(nullptr);
-    else if (holder->GetType() == FieldCode::MFNode)
-        static_cast<MFGenericNode*>(holder)->Clear();
+    SPtr<NodeBase> hold(node);
+    if (node->GetNodeType() == NodeTypeProtoDefinition) {
+        auto* declaration = static_cast<ProtoDefinition*>(node);
+        if (RootContext* context = declaration->GetRootContext(false))
+            if (RootContext* top = context->GetTopContext())
+                top->RemoveExternProtoLoad(declaration);
+        if (Namespace* space = declaration->GetHoldingNamespace())
+            space->GetProtoList().RemoveProtoDefinition(declaration);
+        return;
+    }
+    if (parent && parent->GetType() == FieldCode::MFNode) {
+        static_cast<MFGenericNode*>(parent)->RemoveNode(node);
+    } else if (parent && parent->GetType() == FieldCode::SFNode) {
+        auto* single = static_cast<SFGenericNode*>(parent);
+        if (single->GetNode() == node)
+            single->SetNode(nullptr);
+    }
 }
 
 void VRMLParser::_Finish() {

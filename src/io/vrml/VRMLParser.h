@@ -40,9 +40,10 @@ public:
     // --- Loader operations -------------------------------------------------------------------
     bool CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) override;
     void AddMediaTypes(std::vector<MediaType>& types) override;
-    // False when the file cannot be read or its grammar fails; a failed file leaves the holder empty.
+    // False when the file cannot be read or its grammar fails. A file that breaks off keeps in the holder
+    // the nodes finished before the error, and the grouping nodes whose children were being read.
     bool LoadFile(const std::string& path, NodeField* holder) override;
-    // False when the grammar fails; the nodes read before the error stay in the holder.
+    // False when the grammar fails; the finished nodes stay in the holder as with a file.
     bool LoadString(const std::string& text, NodeField* holder, bool report) override;
     bool LoadExternProtoFile(const std::string& path, const std::string& url, const std::string& baseUrl,
                              RootNode* root) override;
@@ -136,7 +137,10 @@ private:
     void _CreateScriptEngines(NodeBase* script);
     Namespace* _TopNamespace() const { return m_namespaces.empty() ? nullptr : m_namespaces.back(); }
     ParseFrame* _Top() { return m_frames.empty() ? nullptr : &m_frames.back(); }
-    void _EmptyHolder();
+    void _KeepFinishedNodes();
+    bool _KeepsUnfinished(const ParseFrame& frame) const;
+    void _DropUnfinished(NodeBase* node, NodeField* parent);
+    void _ValidateNode(const ParseFrame& frame);
     void _DropScopes();
 
     // One object seen twice: the browser context serves the reading; the registry, the clock reset and

@@ -170,20 +170,25 @@ void VRMLParser::EndNode() {
     NodeBase* node = top->node;
     if (node && node->GetNodeType() == NodeTypeScript)
         _CreateScriptEngines(node);
-    if (node && GetValidation()) {
-        if (std::optional<std::string> message = node->Validate()) {
-            node->SetFlags(NodeBase::FlagInvalid);
-            const NodeData* data = node->GetNodeData();
-            std::string text = "VRMLParser: Error in " + (data ? data->GetName() : std::string()) +
-                               " starting at line " + std::to_string(top->line);
-            if (!m_fileName.empty())
-                text += " in file " + m_fileName;
-            text += " : " + *message;
-            if (m_browser)
-                m_browser->LogContent(text);
-        }
-    }
+    _ValidateNode(*top);
     m_frames.pop_back();
+}
+
+void VRMLParser::_ValidateNode(const ParseFrame& frame) {
+    NodeBase* node = frame.node;
+    if (!node || !GetValidation())
+        return;
+    if (std::optional<std::string> message = node->Validate()) {
+        node->SetFlags(NodeBase::FlagInvalid);
+        const NodeData* data = node->GetNodeData();
+        std::string text = "VRMLParser: Error in " + (data ? data->GetName() : std::string()) +
+                           " starting at line " + std::to_string(frame.line);
+        if (!m_fileName.empty())
+            text += " in file " + m_fileName;
+        text += " : " + *message;
+        if (m_browser)
+            m_browser->LogContent(text);
+    }
 }
 
 void VRMLParser::UseNode(const std::string& name) {

@@ -9,6 +9,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
+#include "io/CutShortReading.h"
 #include "io/ParsedSceneBinder.h"
 #include "io/UnitStatements.h"
 #include "io/x3d/X3DContainerFields.h"
@@ -209,7 +210,15 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
             m_browser->Log("X3DParser:: Error at line " + std::to_string(document.ErrorRow()) +
                            ", position " + std::to_string(document.ErrorCol()) + ", '" +
                            document.ErrorDesc() + "'");
-        _PopLoadScope();
+        // The parser keeps the elements it took before the error: what they finished is read.
+        _KeepFinishedElements(document);
+        if (document.FirstChildElement()) {
+            _ParseDocument(document, holder);
+            _PopLoadScope();
+            _FinishLoad(top);
+        } else {
+            _PopLoadScope();
+        }
         return false;
     }
     if (!document.FirstChildElement()) {
@@ -227,6 +236,33 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
     _PopLoadScope();
     _FinishLoad(top);
     return true;
+}
+
+void X3DParser::_KeepFinishedElements(TiXmlDocument& document) {
+    // The elements the error cut through are the last child of each level, from the document down.
+    TiXmlNode* parent = &document;
+    while (TiXmlNode* last = parent->LastChild()) {
+        const TiXmlElement* element = last->ToElement();
+        // A grouping element with a child had its start tag read whole.
+        if (!element || !last->FirstChild() || !_KeepsUnfinished(*element)) {
+            parent->RemoveChild(last);
+            return;
+        }
+        parent = last;
+    }
+}
+
+bool X3DParser::_KeepsUnfinished(const TiXmlElement& element) {
+    const std::string& name = element.ValueStr();
+    if (name == "X3D" || name == "Scene")
+        return true;
+    if (element.Attribute("USE"))
+        return false;
+    const int type = X3DNodeTypeFromName(name);
+    NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
+    if (!table || type < 0 || type == NodeTypeProto || type == NodeTypeRootNode)
+        return false;
+    return CutShortChildrenIndex(table->GetNodeData(type)) != 0xFFFF;
 }
 
 void X3DParser::_FinishLoad(RootNode* top) {

@@ -57,6 +57,9 @@ private:
     bool _BeginLoad(NodeField* holder, bool report);
     bool _ParseText(const std::string& text, bool report, NodeField* holder);
     void _ParseDocument(TiXmlDocument& document, NodeField* holder);
+    // After a parse error: drops the elements the error cut through, except the grouping ones.
+    void _KeepFinishedElements(TiXmlDocument& document);
+    bool _KeepsUnfinished(const TiXmlElement& element);
     void _ParseHead(const TiXmlElement& head);
     void _ParseMeta(const TiXmlElement& meta);
     void _ParseChildren(const TiXmlElement& element, NodeField* parentField);

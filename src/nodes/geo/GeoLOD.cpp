@@ -115,6 +115,8 @@ void GeoLOD::LoadChildren() {
             if (loader->LoadSceneFromUrlList(entry, urls.GetBaseUrlIndex(), &tiles, std::string()) &&
                 tiles.GetCount() > 0)
                 break;
+            // A tile file that broke off is not a tile; the next address may hold the whole one.
+            tiles.Clear();
         }
         // Loading runs inside the frame: a tile that cannot be had must not cost a fetch every frame.
         m_tileFailed[slot] = tiles.GetCount() == 0;

@@ -225,14 +225,28 @@ bool Inline::LoadContent() {
     std::vector<UrlEntry> entries = url.GetValue();
     const int baseIndex = url.GetBaseUrlIndex();
     bool loaded = false;
-    for (UrlEntry& entry : entries) {
-        if (_LoadEntry(entry, baseIndex)) {
+    // A file that broke off keeps the nodes it finished (its reader logged where it broke): the first such
+    // entry is the content when no entry reads whole.
+    size_t brokenOff = entries.size();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (_LoadEntry(entries[i], baseIndex)) {
             loaded = true;
             break;
+        }
+        if (m_content.GetCount() > 0 && brokenOff == entries.size()) {
+            brokenOff = i;
+            if (i + 1 == entries.size()) {
+                loaded = true;
+                break;
+            }
         }
         // What a failed entry left behind must not mix with the next one's content.
         m_content.Clear();
         m_namespace->Clear();
+    }
+    if (!loaded && brokenOff < entries.size()) {
+        _LoadEntry(entries[brokenOff], baseIndex);
+        loaded = m_content.GetCount() > 0;
     }
     SetLoaded(true);
     SetState(StateAttempted);

@@ -357,6 +357,9 @@ bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* 
     // Only the first URL is tried; the nodes read are held by the Script node until the event delivers them.
     MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
     const bool read = loader->LoadSceneFromUrl(url, &holder, ScriptWorldBaseUrl(scriptNode), "", false);
+    // The nodes a broken file finished are not handed to the script.
+    if (!read)
+        holder.Clear();
     const uint16_t index = node->GetFieldIndex(eventName);
     const NodeData* data = node->GetNodeData();
     const FieldData* entry = data ? data->GetEntry(index) : nullptr;
@@ -435,8 +438,10 @@ SPtr<RootNode> LoadSceneForScript(NodeBase* scriptNode, const std::string& url, 
     }
     // Read before the call returns, downloads included: the script finds the root nodes on its next line.
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
-    if (!loader || !loader->LoadSceneFromUrl(url, &root->GetChildren(), ScriptWorldBaseUrl(scriptNode), std::string(), false))
+    if (!loader || !loader->LoadSceneFromUrl(url, &root->GetChildren(), ScriptWorldBaseUrl(scriptNode), std::string(), false)) {
+        root->GetChildren().Clear();
         warning = "Browser.createX3DFromURL() : unable to load " + url;
+    }
     return root;
 }
 

@@ -6,6 +6,7 @@
 #include "core/math/Vec3.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
+#include "core/names/ProtoList.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeData.h"
 
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace core::vrml_test {
@@ -23,6 +26,14 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 const char kHeader[] = "#VRML V2.0 utf8\n";
+
+std::vector<std::string> SplitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
 
 struct MessageCase {
     const char* text;
@@ -147,17 +158,86 @@ TEST(VrmlGrammar, DeepNestingEndsWithMemoryExhausted) {
     EXPECT_THAT(world.Log(), HasSubstr("memory exhausted"));
 }
 
-TEST(VrmlGrammar, LoadFileFailureEmptiesHolder) {
+// The nodes of a list by DEF name, a grouping node's children in brackets: "A T(B)".
+std::string Outline(const MFGenericNode& list) {
+    std::string text;
+    for (const auto& node : list.GetNodes()) {
+        if (!text.empty())
+            text += ' ';
+        text += node->GetName();
+        auto* children = dynamic_cast<MFGenericNode*>(node->GetField(node->GetFieldIndex("children")));
+        if (children && children->GetCount() > 0)
+            text += "(" + Outline(*children) + ")";
+    }
+    return text;
+}
+
+// A world that breaks off keeps what it finished: whole nodes, and the grouping nodes whose children were
+// being read, with their whole children. A node cut anywhere else, an instance or a declaration goes with
+// everything inside it, its name and its routes.
+TEST(VrmlGrammar, BrokenOffWorldKeepsItsFinishedNodes) {
+    const std::string proto = "PROTO P [ field SFFloat f 1 ] { Group { } }\nDEF A P { }\n";
+    const struct {
+        std::string text;
+        const char* kept;
+        const char* gone;
+    } cases[] = {
+        {"DEF A Shape { geometry Box { } }\nDEF T Transform { translation 1 0 0 children [ DEF B Shape { } "
+         "DEF C Shape { geometry Sphere { radius",
+         "A T(B)", "C"},
+        {"DEF A Shape { }\nDEF S Shape { appearance Appearance { material DEF M Material { diffuseColor 1 0",
+         "A", "S M"},
+        {"DEF A Group { }\nDEF T Transform { children [ DEF G Group { children [ DEF B Shape { } "
+         "DEF C Shape { geometry Box { size 1",
+         "A T(G(B))", "C"},
+        // A value cut short stands as far as it was read, as after any error in a value.
+        {"DEF A Shape { }\nDEF T Transform { children [ DEF B Shape { } ] translation 1 0", "A T(B)", ""},
+        {"DEF A Shape { }\nDEF T Transform { children [ DEF B Shape { } ] }\n\x01\x7f\xff{ [ garbage", "A T(B)",
+         ""},
+        {"DEF S PositionInterpolator { }\n"
+         "DEF U Transform { children [ DEF V Shape { } ROUTE S.value_changed TO U.set_translation ] } ROUTE",
+         "S U(V)", ""},
+        {"DEF S PositionInterpolator { }\n"
+         "DEF U Transform { children [ DEF V Shape { } ROUTE S.value_changed TO U.set_translation ] "
+         "metadata DEF W MetadataString { value [ \"a\" ",
+         "S", "U V W"},
+        {proto + "PROTO Q [ field SFFloat g 2 ] { Group { children [ Shape { } ", "A", "Q"},
+        {proto + "DEF I P { f 2", "A", "I"},
+        {proto + "DEF T Transform { children [ DEF I P { f", "A T", "I"},
+        {"DEF A Shape { }\nEXTERNPROTO E [ field SFFloat f field", "A", "E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        VrmlTestWorld world;
+        EXPECT_FALSE(world.Read(std::string(kHeader) + c.text));
+        EXPECT_THAT(world.Log(), HasSubstr("VRMLParser: Error near line "));
+        EXPECT_EQ(Outline(world.Top()), c.kept);
+        Namespace* space = world.root->GetNamespace(false);
+        for (const std::string& name : SplitWords(c.gone)) {
+            const int64_t id = space->GetNodeIdMap().GetId(name);
+            EXPECT_TRUE(id < 0 || !Namespace::FindNode(id, space)) << name;
+            EXPECT_EQ(ProtoList::FindProtoDefinition(space, name, false), nullptr) << name;
+        }
+        EXPECT_TRUE(world.root->GetExternProtoLoads().empty());
+    }
+    // A finished declaration stays whole and makes instances.
+    VrmlTestWorld world;
+    EXPECT_FALSE(world.Read(std::string(kHeader) + proto + "P {"));
+    EXPECT_NE(ProtoList::FindProtoDefinition(world.root->GetNamespace(false), "P", false), nullptr);
+    EXPECT_EQ(Outline(world.Top()), "A");
+}
+
+TEST(VrmlGrammar, BrokenOffFileKeepsItsFinishedNodes) {
     VrmlTestWorld world;
     char folder[] = "/tmp/vrmlgrammarXXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string path = std::string(folder) + "/broken.wrl";
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(file);
-    std::fputs("#VRML V2.0 utf8\nBox { }\nBox { ] \n", file);
+    std::fputs("#VRML V2.0 utf8\nDEF A Box { }\nBox { ] \n", file);
     std::fclose(file);
     EXPECT_FALSE(world.ReadFile(path));
-    EXPECT_EQ(world.Top().GetCount(), 0u);
+    EXPECT_EQ(Outline(world.Top()), "A");
     EXPECT_THAT(world.Log(), HasSubstr("VRMLParser: Error near line 3 in file " + path + " : syntax error"));
     std::remove(path.c_str());
     rmdir(folder);

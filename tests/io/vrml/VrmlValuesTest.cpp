@@ -41,7 +41,7 @@ TEST(VrmlValues, ListsAndErrorsInValues) {
         {"Coordinate { point 1 2 3 }", true, {{1, 2, 3}}, ""},
         {"Coordinate { point [ 1 2 3 # note\n 4 5 6 ] }", true, {{1, 2, 3}, {4, 5, 6}}, ""},
         {"Coordinate { point [ 1 2 ] }", false, {}, "unexpected data while reading field value"},
-        {"Coordinate { point [ 1 2 3 [ 4 5 6 ] }", false, {{1, 2, 3}, {4, 5, 6}}, "Double ["},
+        {"Coordinate { point [ 1 2 3 [ 4 5 6 ] }", false, {}, "Double ["},
         {"Coordinate { point ] }", false, {}, "Unmatched ]"},
         {"Coordinate { point [ 1e1 -.5 +2 ] }", true, {{10, -0.5f, 2}}, ""},
     };
@@ -49,8 +49,11 @@ TEST(VrmlValues, ListsAndErrorsInValues) {
         SCOPED_TRACE(c.body);
         VrmlTestWorld world;
         EXPECT_EQ(world.Read(std::string("#VRML V2.0 utf8\n") + c.body + "\n"), c.loads) << world.Log();
-        ASSERT_EQ(world.Top().GetCount(), 1u);
-        EXPECT_EQ(Points(world, 0), c.points);
+        // A node the error left unfinished is not kept.
+        ASSERT_EQ(world.Top().GetCount(), c.loads ? 1u : 0u);
+        if (c.loads) {
+            EXPECT_EQ(Points(world, 0), c.points);
+        }
         EXPECT_THAT(world.Log(), HasSubstr(c.message));
     }
 }

@@ -5,6 +5,7 @@
 #include "core/math/Color3.h"
 #include "core/math/Vec3.h"
 #include "core/module/ModelFileInfo.h"
+#include "core/names/ProtoList.h"
 #include "core/nodetable/NodeData.h"
 #include "nodes/structure/Inline.h"
 #include "services/media/MediaType.h"
@@ -75,6 +76,64 @@ TEST_F(X3DReaderTest, XmlErrorFailsTheLoadWithLineAndPosition) {
     EXPECT_FALSE(env.registry.CreateSceneFromString("#VRML V2.0 utf8\nGroup {}", &env.world->GetChildren(),
                                                     "", "x3d", false));
     EXPECT_EQ(env.registry.GetLogText(), before);
+}
+
+// The nodes of a list by DEF name, a grouping node's children in brackets: "A T(B)".
+std::string Outline(const core::MFGenericNode& list) {
+    std::string text;
+    for (const auto& node : list.GetNodes()) {
+        if (!text.empty())
+            text += ' ';
+        text += node->GetName();
+        auto* children = dynamic_cast<core::MFGenericNode*>(X3DTestEnv::Field(node.Get(), "children"));
+        if (children && children->GetCount() > 0)
+            text += "(" + Outline(*children) + ")";
+    }
+    return text;
+}
+
+// A document that breaks off keeps what it finished: whole elements, and the grouping elements whose children
+// were being read, with their whole children; any other element the break cut through goes with all inside.
+TEST_F(X3DReaderTest, BrokenOffDocumentKeepsItsFinishedNodes) {
+    const std::string proto = "<ProtoDeclare name='P'><ProtoInterface><field name='f' type='SFFloat' "
+                              "accessType='initializeOnly' value='1'/></ProtoInterface><ProtoBody><Group/>"
+                              "</ProtoBody></ProtoDeclare>\n<ProtoInstance DEF='A' name='P'/>\n";
+    const struct {
+        std::string scene;
+        const char* kept;
+        std::vector<std::string> gone;
+    } cases[] = {
+        {"<Shape DEF='A'><Box/></Shape>\n<Transform DEF='T' translation='1 0 0'><Shape DEF='B'><Box/></Shape>\n"
+         "<Shape DEF='C'><Sphere radius='2",
+         "A T(B)", {"C"}},
+        {"<Shape DEF='A'/>\n<Shape DEF='S'><Appearance><Material DEF='M' diffuseColor='1 0", "A", {"S", "M"}},
+        {"<Group DEF='A'/><Transform DEF='T'><Group DEF='G'><Shape DEF='B'/><Shape DEF='C'><Box size='1", "A T(G(B))",
+         {"C"}},
+        // A start tag cut short leaves no whole element.
+        {"<Shape DEF='A'/>\n<Transform DEF='T' translation='1 0", "A", {"T"}},
+        {"<Shape DEF='A'/><Transform DEF='T'><Shape DEF='B'/></Transform>\n\x01<\x7f\xff>< garbage", "A T(B)", {}},
+        {proto + "<ProtoDeclare name='Q'><ProtoBody><Group><Shape/>", "A", {"Q"}},
+        {proto + "<ProtoInstance DEF='I' name='P'><fieldValue name='f' value='2", "A", {"I"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        X3DTestEnv fresh;
+        const std::string text = "<?xml version='1.0' encoding='UTF-8'?>\n<X3D profile='Immersive'>\n<Scene>\n" +
+                                 c.scene;
+        EXPECT_FALSE(fresh.LoadWorld("broken.x3d", text));
+        EXPECT_TRUE(fresh.LogHas("X3DParser:: Error at line ")) << fresh.registry.GetLogText();
+        EXPECT_EQ(Outline(fresh.world->GetChildren()), c.kept);
+        for (const std::string& name : c.gone) {
+            EXPECT_EQ(fresh.Def(name), nullptr) << name;
+            EXPECT_EQ(core::ProtoList::FindProtoDefinition(fresh.world->GetNamespace(false), name, false), nullptr)
+                << name;
+        }
+    }
+    X3DTestEnv fresh;
+    EXPECT_FALSE(fresh.LoadWorld("broken.x3d", "<X3D><Scene><Transform DEF='T' translation='1 2 3'>"
+                                               "<Shape DEF='B'/><Shape><Box size='1"));
+    ASSERT_NE(fresh.Def("T"), nullptr);
+    EXPECT_EQ(ValueOf<core::Vec3<float>>(fresh.Def("T"), "translation"), core::Vec3<float>(1, 2, 3));
 }
 
 TEST_F(X3DReaderTest, DocumentFrameVariantsStillLoad) {

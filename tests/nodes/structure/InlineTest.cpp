@@ -149,8 +149,7 @@ TEST(InlineTest, LoadsALocalFileAndAttachesIt) {
 TEST(InlineTest, FailedLoadIsNotContentReadyAndIsRetriedAfterUrlChange) {
     InlineEnv env;
     const std::string good = env.Write("good.tst", "Group 0 0 0 1 1 1\n");
-    // What a failing read built before it failed does not survive into the next entry's content.
-    const std::string broken = env.Write("broken.tst", "Group 9 9 9 1 1 1 DEF Stale\nFAIL\n");
+    const std::string broken = env.Write("broken.tst", "FAIL\n");
     SPtr<Inline> node = env.MakeInline({broken, env.folder / "absent.tst"});
     env.registry.TakeLogText();
 
@@ -158,7 +157,6 @@ TEST(InlineTest, FailedLoadIsNotContentReadyAndIsRetriedAfterUrlChange) {
     EXPECT_EQ(node->GetState(), Inline::StateFailed);
     EXPECT_TRUE(node->HasLoadFailed());
     EXPECT_TRUE(node->GetContent().IsEmpty());
-    EXPECT_EQ(node->GetNamespace(false)->GetNodeIdMap().GetId("Stale"), -1);
     EXPECT_NE(
         env.registry.TakeLogText().find(
             "Could not load any of the URL's defined by Inline node starting with URL \"" + broken + "\""),
@@ -182,6 +180,36 @@ TEST(InlineTest, FailedLoadIsNotContentReadyAndIsRetriedAfterUrlChange) {
     env.Set(*node, "url", none);
     EXPECT_FALSE(node->LoadContent());
     EXPECT_EQ(env.registry.TakeLogText(), "");
+}
+
+TEST(InlineTest, AFileThatBrokeOffShowsWhatItFinishedUnlessAnotherEntryReadsWhole) {
+    InlineEnv env;
+    const std::string good = env.Write("good.tst", "Group 0 0 0 1 1 1 DEF Good\n");
+    const std::string broken = env.Write("broken.tst", "Group 9 9 9 1 1 1 DEF Stale\nFAIL\n");
+    const std::string later = env.Write("later.tst", "Group 5 5 5 1 1 1 DEF Later\nFAIL\n");
+    const std::string absent = env.folder / "absent.tst";
+    const struct {
+        std::vector<std::string> urls;
+        const char* content;
+    } cases[] = {
+        // What a read built before it failed does not mix with the next entry's content.
+        {{broken, good}, "Good"},
+        {{broken}, "Stale"},
+        {{broken, absent}, "Stale"},
+        {{absent, later, broken}, "Later"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.urls.back());
+        SPtr<Inline> node = env.MakeInline(c.urls);
+        EXPECT_TRUE(node->LoadContent());
+        EXPECT_EQ(node->GetState(), Inline::StateReady);
+        ASSERT_EQ(node->GetContent().GetCount(), 1u);
+        EXPECT_EQ(node->GetContent().GetNode(0)->GetName(), c.content);
+        for (const char* name : {"Good", "Stale", "Later"})
+            EXPECT_EQ(node->GetNamespace(false)->GetNodeIdMap().GetId(name) >= 0, name == std::string(c.content))
+                << name;
+        EXPECT_EQ(env.registry.TakeLogText().find("Could not load any"), std::string::npos);
+    }
 }
 
 TEST(InlineTest, UrlChangeClearsTheOldContentNamesAndRoutes) {
