@@ -83,8 +83,11 @@ inline uint64_t ImageFuzzTouch(const uint8_t* pixels, int32_t format, int32_t wi
     total *= static_cast<uint64_t>(faces);
     if (total > core::ImageLoader::kMaxBytes)
         ImageFuzzFail("a successful load is larger than the bound");
-    uint64_t sum = 0;
-    for (uint64_t i = 0; i < total; ++i)
+    // One byte in every 16 and the last: a buffer shorter than promised ends in AddressSanitizer's redzone
+    // (16 bytes at least) wherever it ends, and a picture of a few hundred megabytes, which a small RLE or
+    // block-compressed file may rightly promise, is not read byte by byte under the instrumentation.
+    uint64_t sum = pixels[total - 1];
+    for (uint64_t i = 0; i < total; i += 16)
         sum += pixels[i];
     return sum;
 }
