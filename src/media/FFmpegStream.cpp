@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavdevice/avdevice.h>
+#include <libavutil/mem.h>
 }
 
 #include <mutex>
@@ -15,6 +16,12 @@ FFmpegStream::~FFmpegStream() {
     avformat_close_input(&format);
 }
 
+int FFmpegStream::OpenInput(const std::string& path, const AVInputFormat* forced) {
+    static std::once_flag capped;
+    std::call_once(capped, [] { av_max_alloc(kMaxAllocation); });
+    return avformat_open_input(&format, path.c_str(), forced, nullptr);
+}
+
 bool FFmpegStream::Open(const std::string& path, AVMediaType kind, const char* inputFormat) {
     const AVInputFormat* forced = nullptr;
     if (inputFormat) {
@@ -24,7 +31,7 @@ bool FFmpegStream::Open(const std::string& path, AVMediaType kind, const char* i
         if (!forced)
             return false;
     }
-    if (avformat_open_input(&format, path.c_str(), forced, nullptr) < 0 ||
+    if (OpenInput(path, forced) < 0 ||
         avformat_find_stream_info(format, nullptr) < 0)
         return false;
     const AVCodec* decoder = nullptr;

@@ -19,6 +19,14 @@ public:
     FFmpegStream& operator=(const FFmpegStream&) = delete;
     ~FFmpegStream();
 
+    // Opens the file's demuxer into `format` (a forced input format opens a device of that kind); FFmpeg's
+    // answer code. From the first call on, no single FFmpeg allocation may exceed kMaxAllocation: a chunk
+    // size in a file's headers (an AVI stream name, say) is otherwise reserved as written, gigabytes for a
+    // file of a few hundred bytes.
+    int OpenInput(const std::string& path, const AVInputFormat* forced = nullptr);
+    // Several frames of the largest video the player shows.
+    static constexpr size_t kMaxAllocation = size_t{512} << 20;
+
     // Opens the file's best stream of the kind with a decoder for it; false on any failure. An input
     // format name ("video4linux2", "alsa", ...) opens a device of that kind instead of probing a file.
     bool Open(const std::string& path, AVMediaType kind, const char* inputFormat = nullptr);

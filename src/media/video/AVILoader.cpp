@@ -92,7 +92,7 @@ bool AVILoader::Open(BrowserContext* browser, const std::string& url) {
     const std::string path = AviLocalPath(url);
     auto state = std::make_unique<State>();
     FFmpegStream& input = state->input;
-    int code = avformat_open_input(&input.format, path.c_str(), nullptr, nullptr);
+    int code = input.OpenInput(path);
     if (code >= 0)
         code = avformat_find_stream_info(input.format, nullptr);
     if (code < 0) {
@@ -214,7 +214,7 @@ bool AVILoader::DecodeFrame(int32_t index) {
 
 bool AVILoader::GetStreamInfo(const std::string& path, StreamInfo& info) {
     FFmpegStream input;
-    if (avformat_open_input(&input.format, AviLocalPath(path).c_str(), nullptr, nullptr) < 0 ||
+    if (input.OpenInput(AviLocalPath(path)) < 0 ||
         avformat_find_stream_info(input.format, nullptr) < 0)
         return false;
     const int index = av_find_best_stream(input.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

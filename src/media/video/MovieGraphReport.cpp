@@ -37,7 +37,7 @@ std::string MovieGraphBaseName(const std::string& path) {
 bool DescribeMovieGraph(const std::string& path, MovieGraphReport& report) {
     report = MovieGraphReport();
     FFmpegStream input;
-    if (avformat_open_input(&input.format, path.c_str(), nullptr, nullptr) < 0 ||
+    if (input.OpenInput(path) < 0 ||
         avformat_find_stream_info(input.format, nullptr) < 0)
         return false;
     const AVFormatContext* format = input.format;
