@@ -1,5 +1,6 @@
-// A world we read must write out into text we can read again: any scene the readers accept goes
-// through both writers, and each written document must parse without a grammar error.
+// A world we read must write out into text we can read again: any scene the readers accept, and what they
+// keep of one that broke off, goes through both writers, and each written document must parse without a
+// grammar error.
 // Input: a VRML world, or an X3D document when the first byte is '<'. The VRML writer puts large
 // lists into the binary side file when the input's last byte is odd.
 #include "core/module/SPtr.h"
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             SPtr<VRMLParser> reader(new VRMLParser(&browser.registry));
             read = reader->LoadString(text, &world->GetChildren(), true);
         }
-        if (read) {
+        // A world that broke off keeps what it finished: that much must write and read back as well.
+        if (read || world->GetChildren().GetCount() > 0) {
             CheckVrml(browser, *world, (data[size - 1] & 1) != 0);
             CheckX3d(browser, *world);
         }
