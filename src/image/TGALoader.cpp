@@ -212,37 +212,60 @@ bool TGALoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
     if (!buffer)
         return false;
     // A file cut short decodes in full: the reader gives 0 for every byte past the end, so the missing
-    // pixels come out 0.
-    for (int i = 0; i < m_height; ++i) {
+    // pixels come out as a pixel of zeros does. Once the bytes are used up the rest is filled at once: a few
+    // bytes may name a picture of hundreds of megabytes.
+    const auto put = [this](uint8_t* out) {
+        const uint8_t* in = m_pixel.data();
+        if (m_depth == 8 && m_components == 1) {
+            out[0] = in[0];
+        } else if (m_depth == 8) {
+            // An index beyond the map's length shows black.
+            if (in[0] < m_colorMapLength)
+                std::memcpy(out, &m_colorMap[static_cast<size_t>(in[0]) * 3], 3);
+            else
+                out[0] = out[1] = out[2] = 0;
+        } else if (m_bytesPerPixel == 2) {
+            const unsigned value = in[0] | in[1] << 8;
+            out[0] = TgaFive(value >> 10);
+            out[1] = TgaFive(value >> 5);
+            out[2] = TgaFive(value);
+            if (m_components == 4)
+                out[3] = (value & 0x8000) ? 255 : 0;
+        } else {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            if (m_components == 4)
+                out[3] = in[3];
+        }
+    };
+    const auto lineOf = [&](int i) {
         const int row = m_bottomUp ? m_height - 1 - i : i;
-        uint8_t* line = buffer + static_cast<uint64_t>(row) * static_cast<uint64_t>(stride);
+        return buffer + static_cast<uint64_t>(row) * static_cast<uint64_t>(stride);
+    };
+    const auto pixelAt = [&](uint8_t* line, int j) {
+        const int column = m_rightToLeft ? m_width - 1 - j : j;
+        return line + static_cast<size_t>(column) * m_components;
+    };
+    for (int i = 0; i < m_height; ++i) {
+        uint8_t* line = lineOf(i);
         for (int j = 0; j < m_width; ++j) {
-            ReadPixel(reader);
-            const int column = m_rightToLeft ? m_width - 1 - j : j;
-            uint8_t* out = line + static_cast<size_t>(column) * m_components;
-            const uint8_t* in = m_pixel.data();
-            if (m_depth == 8 && m_components == 1) {
-                out[0] = in[0];
-            } else if (m_depth == 8) {
-                // An index beyond the map's length shows black.
-                if (in[0] < m_colorMapLength)
-                    std::memcpy(out, &m_colorMap[static_cast<size_t>(in[0]) * 3], 3);
-                else
-                    out[0] = out[1] = out[2] = 0;
-            } else if (m_bytesPerPixel == 2) {
-                const unsigned value = in[0] | in[1] << 8;
-                out[0] = TgaFive(value >> 10);
-                out[1] = TgaFive(value >> 5);
-                out[2] = TgaFive(value);
-                if (m_components == 4)
-                    out[3] = (value & 0x8000) ? 255 : 0;
-            } else {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                if (m_components == 4)
-                    out[3] = in[3];
+            if (reader.Remaining() == 0 && m_repeatCount <= 0) {
+                m_pixel.fill(0);
+                for (int k = j; k < m_width; ++k)
+                    put(pixelAt(line, k));
+                if (i + 1 < m_height) {
+                    uint8_t* first = lineOf(i + 1);
+                    for (int k = 0; k < m_width; ++k)
+                        put(pixelAt(first, k));
+                    for (int k = i + 2; k < m_height; ++k)
+                        std::memcpy(lineOf(k), first, static_cast<size_t>(m_width) * m_components);
+                }
+                i = m_height;
+                break;
             }
+            ReadPixel(reader);
+            put(pixelAt(line, j));
         }
     }
     pixels = buffer;

@@ -158,6 +158,17 @@ TEST_F(J2KLoaderTest, WrongContainersAndDamagedStreamsFailWithTheLibrarysWords) 
     EXPECT_FALSE(Load(loader, folder / "missing.j2k").ok);
     EXPECT_FALSE(loader.CanHandle(folder / "x.jpc", ""));
     EXPECT_TRUE(loader.CanHandle(folder / "x.jpc", "j2k"));
+
+    // Tiles of one pixel: 64 of them cannot fit in the file, which is refused before the library reads on.
+    std::vector<uint8_t> tiny = raw;
+    ASSERT_TRUE(tiny.size() > 40 && tiny[2] == 0xFF && tiny[3] == 0x51);
+    for (const size_t at : {24, 28})
+        tiny[at + 3] = 1, tiny[at + 2] = tiny[at + 1] = tiny[at] = 0;
+    WriteBytes(folder / "tiny-tiles.j2k", tiny);
+    registry.TakeLogText();
+    EXPECT_FALSE(Load(loader, folder / "tiny-tiles.j2k").ok);
+    EXPECT_NE(registry.TakeLogText().find("j2k error: the image has 64 tiles, more than a file of "),
+              std::string::npos);
     bool lossy = false;
     EXPECT_FALSE(loader.CanWrite(lossy));
     EXPECT_TRUE(lossy);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -60,6 +61,41 @@ bool J2kSizeAllowed(const opj_image_t* image) {
     return width * height * 4 * image->numcomps <= ImageLoader::kMaxBytes;
 }
 
+uint32_t J2kBig32(const uint8_t* at) {
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+}
+
+// Every tile has at least one tile-part, a 12-byte SOT segment and the SOD marker, so a file cannot hold
+// more tiles than its bytes allow. A size segment that claims more is refused before the library makes a
+// record for each tile (tens of thousands from a file of a few hundred bytes). False with the reason.
+bool J2kTilesFitTheFile(std::FILE* file, std::string& reason) {
+    std::vector<uint8_t> head(65536);
+    const size_t read = std::fread(head.data(), 1, head.size(), file);
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return true;
+    const long size = std::ftell(file);
+    for (size_t at = 0; at + 40 <= read; ++at) {
+        if (head[at] != 0xFF || head[at + 1] != 0x4F || head[at + 2] != 0xFF || head[at + 3] != 0x51)
+            continue;
+        const uint8_t* siz = head.data() + at + 4;
+        const uint32_t width = J2kBig32(siz + 4), height = J2kBig32(siz + 8);
+        const uint32_t tileWidth = J2kBig32(siz + 20), tileHeight = J2kBig32(siz + 24);
+        const uint32_t tileX = J2kBig32(siz + 28), tileY = J2kBig32(siz + 32);
+        // Sizes the library refuses on its own are left to it.
+        if (tileWidth == 0 || tileHeight == 0 || width <= tileX || height <= tileY)
+            return true;
+        const uint64_t tiles = (uint64_t{width - tileX} + tileWidth - 1) / tileWidth *
+                               ((uint64_t{height - tileY} + tileHeight - 1) / tileHeight);
+        if (size >= 0 && tiles * 14 > static_cast<uint64_t>(size)) {
+            reason = "the image has " + std::to_string(tiles) + " tiles, more than a file of " +
+                     std::to_string(size) + " bytes can hold";
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
+
 // The library's image, decoded fully or to the header only; null on any failure.
 opj_image_t* J2kDecode(Registry* registry, const std::string& path, bool headerOnly) {
     OPJ_CODEC_FORMAT format;
@@ -68,7 +104,13 @@ opj_image_t* J2kDecode(Registry* registry, const std::string& path, bool headerO
     FILE* probe = OpenFileUtf8(path, "rb");
     if (!probe)
         return nullptr;
+    std::string reason;
+    const bool fits = J2kTilesFitTheFile(probe, reason);
     std::fclose(probe);
+    if (!fits) {
+        J2kLog(registry, "j2k error: ", reason.c_str());
+        return nullptr;
+    }
     opj_codec_t* codec = opj_create_decompress(format);
     if (!codec)
         return nullptr;
