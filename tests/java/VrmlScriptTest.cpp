@@ -63,6 +63,24 @@ TEST(VrmlScript, TheProbeFindsTheClassesAndNativesSound) {
     EXPECT_EQ(w.context.registry.GetLogText().find("PROBLEM"), std::string::npos);
 }
 
+TEST(VrmlScript, ExceptionsOfTheScriptAreLoggedAndTheFrameGoesOn) {
+    JavaWorld w("vrmlthrower.wrl");
+    w.context.registry.TakeLogText();
+    w.Run(3);
+    const std::string log = w.context.registry.TakeLogText();
+    EXPECT_NE(log.find("Unhandeled Java exception occured while processing event:set_fraction"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Unhandeled Java exception occured calling method: eventsProcessed"), std::string::npos) << log;
+    core::EAIInterface* host = HostOf(w, "THROWER");
+    ASSERT_NE(host, nullptr);
+    // A failure reports itself as one; the script stays and is asked again.
+    core::JVMConnection connection(&w.context.registry);
+    ASSERT_TRUE(connection.Connect());
+    EXPECT_FALSE(host->CallScriptMethod(connection.GetEnv(), "eventsProcessed"));
+    EXPECT_TRUE(host->CallScriptMethod(connection.GetEnv(), "prepareEvents"));
+    EXPECT_FALSE(host->CallScriptMethod(connection.GetEnv(), "noSuchMethod"));
+}
+
 // The probe's world, its script's host and node ids of the host for three of its nodes.
 class VrmlHost : public testing::Test {
 protected:
