@@ -354,7 +354,7 @@ void JNICALL SetMFNode(JNIEnv* env, jclass, jint id, jint node, jint index, jint
 // Images: one byte per component, the first component in the most significant used byte of a pixel.
 bool ImageBytes(const PixelImage& image, int64_t& count) {
     const int64_t width = image.GetWidth(), height = image.GetHeight(), components = image.GetComponents();
-    if (width < 0 || height < 0 || components < 0 || components > 4)
+    if (width < 0 || height < 0 || components < 0 || components > 4 || width * height > INT_MAX)
         return false;
     count = width * height * components;
     return count <= INT_MAX;
@@ -376,6 +376,9 @@ jbyteArray JNICALL GetSFImagePixels(JNIEnv* env, jclass, jint id, jint node, jin
     if (!field || !ImageBytes(field->GetValue(), count))
         return nullptr;
     const PixelImage& image = field->GetValue();
+    // An image that holds fewer pixels than its size says has no bytes to give.
+    if (static_cast<int64_t>(image.GetWidth()) * image.GetHeight() > static_cast<int64_t>(image.GetPixels().size()))
+        return nullptr;
     const int components = image.GetComponents();
     std::vector<jbyte> bytes(static_cast<size_t>(count), 0);
     const size_t pixels = components > 0 ? bytes.size() / static_cast<size_t>(components) : 0;
