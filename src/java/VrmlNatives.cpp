@@ -22,6 +22,7 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "java/EAIInterface.h"
+#include "java/JavaArrays.h"
 #include "java/JavaSupport.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
@@ -29,8 +30,6 @@
 namespace core {
 
 namespace {
-
-constexpr const char* kNullPointer = "java.lang.NullPointerException";
 
 // The host of a script interface id, reached with the scene lock held (a native may run on a thread of the
 // script's own); empty when the id names no host.
@@ -52,17 +51,7 @@ jstring EmptyString(JNIEnv* env) {
 
 // Array arguments: a null array or one shorter than needed raises a Java exception and gives false.
 bool CheckArray(JNIEnv* env, jarray array, jsize needed) {
-    if (!array) {
-        ThrowJavaException(env, kNullPointer, "No array");
-        return false;
-    }
-    const jsize length = env->GetArrayLength(array);
-    if (length < needed) {
-        ThrowJavaException(env, kIndexOutOfBounds,
-                           "The array holds " + std::to_string(length) + " values, not " + std::to_string(needed));
-        return false;
-    }
-    return true;
+    return !RefuseShortArray(env, array, needed);
 }
 
 bool TextsIn(JNIEnv* env, jobjectArray array, std::vector<std::string>& texts) {
@@ -149,53 +138,44 @@ template <class V, int Code> void JNICALL SetTuple(JNIEnv* env, jclass, jint id,
 }
 
 // Lists of numbers.
-template <class J> struct JavaArray;
-template <> struct JavaArray<jfloat> {
-    using Type = jfloatArray;
-    static Type New(JNIEnv* env, jsize n) { return env->NewFloatArray(n); }
-    static void Put(JNIEnv* env, Type a, jsize n, const jfloat* v) { env->SetFloatArrayRegion(a, 0, n, v); }
-    static void Take(JNIEnv* env, Type a, jsize n, jfloat* v) { env->GetFloatArrayRegion(a, 0, n, v); }
-};
-template <> struct JavaArray<jint> {
-    using Type = jintArray;
-    static Type New(JNIEnv* env, jsize n) { return env->NewIntArray(n); }
-    static void Put(JNIEnv* env, Type a, jsize n, const jint* v) { env->SetIntArrayRegion(a, 0, n, v); }
-    static void Take(JNIEnv* env, Type a, jsize n, jint* v) { env->GetIntArrayRegion(a, 0, n, v); }
-};
-template <> struct JavaArray<jdouble> {
-    using Type = jdoubleArray;
-    static Type New(JNIEnv* env, jsize n) { return env->NewDoubleArray(n); }
-    static void Put(JNIEnv* env, Type a, jsize n, const jdouble* v) { env->SetDoubleArrayRegion(a, 0, n, v); }
-    static void Take(JNIEnv* env, Type a, jsize n, jdouble* v) { env->GetDoubleArrayRegion(a, 0, n, v); }
-};
+template <class J> using JavaArray = typename JavaArrayKind<J>::Array;
 
-template <class J> typename JavaArray<J>::Type NewNumbers(JNIEnv* env, const std::vector<J>& values) {
+template <class J> JavaArray<J> NewJavaArray(JNIEnv* env, jsize count) {
+    if constexpr (std::is_same_v<J, jfloat>)
+        return env->NewFloatArray(count);
+    else if constexpr (std::is_same_v<J, jdouble>)
+        return env->NewDoubleArray(count);
+    else
+        return env->NewIntArray(count);
+}
+
+template <class J> JavaArray<J> NewNumbers(JNIEnv* env, const std::vector<J>& values) {
     if (values.size() > static_cast<size_t>(INT_MAX))
         return nullptr;
     const auto count = static_cast<jsize>(values.size());
-    typename JavaArray<J>::Type array = JavaArray<J>::New(env, count);
+    JavaArray<J> array = NewJavaArray<J>(env, count);
     if (array && count > 0)
-        JavaArray<J>::Put(env, array, count, values.data());
+        JavaArrayKind<J>::Set(env, array, count, values.data());
     return array;
 }
 
-template <class J> bool NumbersIn(JNIEnv* env, typename JavaArray<J>::Type array, std::vector<J>& values) {
+template <class J> bool NumbersIn(JNIEnv* env, JavaArray<J> array, std::vector<J>& values) {
     if (!CheckArray(env, array, 0))
         return false;
     values.resize(static_cast<size_t>(env->GetArrayLength(array)));
     if (!values.empty())
-        JavaArray<J>::Take(env, array, static_cast<jsize>(values.size()), values.data());
+        JavaArrayKind<J>::Get(env, array, static_cast<jsize>(values.size()), values.data());
     return true;
 }
 
-template <class J, int Code> typename JavaArray<J>::Type JNICALL GetNumbers(JNIEnv* env, jclass, jint id, jint node, jint index) {
+template <class J, int Code> JavaArray<J> JNICALL GetNumbers(JNIEnv* env, jclass, jint id, jint node, jint index) {
     HostCall host(id);
     auto* field = host ? ReadField<MF<J>>(*host, node, index, Code) : nullptr;
     return field ? NewNumbers<J>(env, field->GetValue()) : nullptr;
 }
 
 template <class J, int Code>
-void JNICALL SetNumbers(JNIEnv* env, jclass, jint id, jint node, jint index, typename JavaArray<J>::Type value) {
+void JNICALL SetNumbers(JNIEnv* env, jclass, jint id, jint node, jint index, JavaArray<J> value) {
     HostCall host(id);
     std::vector<J> values;
     if (!host || !NumbersIn<J>(env, value, values))
@@ -533,96 +513,74 @@ void JNICALL BrowserPrint(JNIEnv* env, jclass, jint id, jstring text) {
         host->Print(JavaText(env, text));
 }
 
-struct VrmlNative {
-    const char* name;
-    const char* signature;
-    void* function;
-};
-
-template <class F> void* Native(F* function) {
-    return reinterpret_cast<void*>(function);
-}
-
-bool RegisterTable(JNIEnv* env, const char* className, const std::vector<VrmlNative>& natives) {
-    jclass type = FindJavaClass(env, className);
-    if (!type)
-        return false;
-    bool ok = true;
-    for (const VrmlNative& native : natives)
-        if (!(ok = RegisterJavaNative(env, type, native.name, native.signature, native.function)))
-            break;
-    env->DeleteLocalRef(type);
-    return ok;
-}
-
 } // namespace
 
 bool RegisterVrmlNatives(JNIEnv* env) {
     if (!env)
         return false;
-    const std::vector<VrmlNative> browser = {
-        {"_getName", "(I)Ljava/lang/String;", Native(&BrowserName)},
-        {"_getVersion", "(I)Ljava/lang/String;", Native(&BrowserVersion)},
-        {"_getCurrentSpeed", "(I)F", Native(&BrowserSpeed)},
-        {"_getCurrentFrameRate", "(I)F", Native(&BrowserFrameRate)},
-        {"_getWorldURL", "(I)Ljava/lang/String;", Native(&BrowserWorldUrl)},
-        {"_replaceWorld", "(I[I)V", Native(&BrowserReplaceWorld)},
-        {"_createVrmlFromString", "(ILjava/lang/String;)[I", Native(&BrowserVrmlFromString)},
-        {"_createVrmlFromURL", "(I[Ljava/lang/String;ILjava/lang/String;)V", Native(&BrowserVrmlFromUrl)},
-        {"_addRoute", "(IILjava/lang/String;ILjava/lang/String;)V", Native(&BrowserAddRoute)},
-        {"_deleteRoute", "(IILjava/lang/String;ILjava/lang/String;)V", Native(&BrowserDeleteRoute)},
-        {"_loadURL", "(I[Ljava/lang/String;[Ljava/lang/String;)V", Native(&BrowserLoadUrl)},
-        {"_setDescription", "(ILjava/lang/String;)V", Native(&BrowserDescription)},
-        {"_print", "(ILjava/lang/String;)V", Native(&BrowserPrint)},
+    const std::vector<JavaNativeEntry> browser = {
+        {"_getName", "(I)Ljava/lang/String;", NativeFunction(&BrowserName)},
+        {"_getVersion", "(I)Ljava/lang/String;", NativeFunction(&BrowserVersion)},
+        {"_getCurrentSpeed", "(I)F", NativeFunction(&BrowserSpeed)},
+        {"_getCurrentFrameRate", "(I)F", NativeFunction(&BrowserFrameRate)},
+        {"_getWorldURL", "(I)Ljava/lang/String;", NativeFunction(&BrowserWorldUrl)},
+        {"_replaceWorld", "(I[I)V", NativeFunction(&BrowserReplaceWorld)},
+        {"_createVrmlFromString", "(ILjava/lang/String;)[I", NativeFunction(&BrowserVrmlFromString)},
+        {"_createVrmlFromURL", "(I[Ljava/lang/String;ILjava/lang/String;)V", NativeFunction(&BrowserVrmlFromUrl)},
+        {"_addRoute", "(IILjava/lang/String;ILjava/lang/String;)V", NativeFunction(&BrowserAddRoute)},
+        {"_deleteRoute", "(IILjava/lang/String;ILjava/lang/String;)V", NativeFunction(&BrowserDeleteRoute)},
+        {"_loadURL", "(I[Ljava/lang/String;[Ljava/lang/String;)V", NativeFunction(&BrowserLoadUrl)},
+        {"_setDescription", "(ILjava/lang/String;)V", NativeFunction(&BrowserDescription)},
+        {"_print", "(ILjava/lang/String;)V", NativeFunction(&BrowserPrint)},
     };
     using namespace FieldCode;
-    const std::vector<VrmlNative> baseNode = {
-        {"_getFieldId", "(IILjava/lang/String;I)I", Native(&GetFieldId)},
-        {"_getFieldType", "(III)I", Native(&GetFieldType)},
-        {"_getNodeType", "(II)Ljava/lang/String;", Native(&GetNodeType)},
-        {"_getMFColorField", "(III)[Ljava/lang/Object;", Native(&GetTuples<Color3<float>, MFColor>)},
-        {"_setMFColorField", "(III[Ljava/lang/Object;)V", Native(&SetTuples<Color3<float>, MFColor>)},
-        {"_getMFFloatField", "(III)[F", Native(&GetNumbers<jfloat, MFFloat>)},
-        {"_setMFFloatField", "(III[F)V", Native(&SetNumbers<jfloat, MFFloat>)},
-        {"_getMFInt32Field", "(III)[I", Native(&GetNumbers<jint, MFInt32>)},
-        {"_setMFInt32Field", "(III[I)V", Native(&SetNumbers<jint, MFInt32>)},
-        {"_getMFNodeField", "(III)[I", Native(&GetMFNode)},
-        {"_setMFNodeField", "(III[I)V", Native(&SetMFNode)},
-        {"_getMFRotationField", "(III)[Ljava/lang/Object;", Native(&GetTuples<Rotation4<float>, MFRotation>)},
-        {"_setMFRotationField", "(III[Ljava/lang/Object;)V", Native(&SetTuples<Rotation4<float>, MFRotation>)},
-        {"_getMFStringField", "(III)[Ljava/lang/String;", Native(&GetMFString)},
-        {"_setMFStringField", "(III[Ljava/lang/String;)V", Native(&SetMFString)},
-        {"_getMFTimeField", "(III)[D", Native(&GetNumbers<jdouble, MFTime>)},
-        {"_setMFTimeField", "(III[D)V", Native(&SetNumbers<jdouble, MFTime>)},
-        {"_getMFVec2fField", "(III)[Ljava/lang/Object;", Native(&GetTuples<Vec2<float>, MFVec2f>)},
-        {"_setMFVec2fField", "(III[Ljava/lang/Object;)V", Native(&SetTuples<Vec2<float>, MFVec2f>)},
-        {"_getMFVec3fField", "(III)[Ljava/lang/Object;", Native(&GetTuples<Vec3<float>, MFVec3f>)},
-        {"_setMFVec3fField", "(III[Ljava/lang/Object;)V", Native(&SetTuples<Vec3<float>, MFVec3f>)},
-        {"_getSFBoolField", "(III)Z", Native(&GetNumber<bool, jboolean, SFBool, 0>)},
-        {"_setSFBoolField", "(IIIZ)V", Native(&SetNumber<bool, jboolean, SFBool>)},
-        {"_getSFColorField", "(III)[F", Native(&GetTuple<Color3<float>, SFColor>)},
-        {"_setSFColorField", "(III[F)V", Native(&SetTuple<Color3<float>, SFColor>)},
-        {"_getSFFloatField", "(III)F", Native(&GetNumber<float, jfloat, SFFloat, -1>)},
-        {"_setSFFloatField", "(IIIF)V", Native(&SetNumber<float, jfloat, SFFloat>)},
-        {"_getSFImageDimensions", "(III)[I", Native(&GetSFImageDimensions)},
-        {"_getSFImagePixels", "(III)[B", Native(&GetSFImagePixels)},
-        {"_setSFImageField", "(III[I[B)V", Native(&SetSFImage)},
-        {"_getSFInt32Field", "(III)I", Native(&GetNumber<int, jint, SFInt32, -1>)},
-        {"_setSFInt32Field", "(IIII)V", Native(&SetNumber<int, jint, SFInt32>)},
-        {"_getSFNodeField", "(III)I", Native(&GetSFNode)},
-        {"_setSFNodeField", "(IIII)V", Native(&SetSFNode)},
-        {"_getSFRotationField", "(III)[F", Native(&GetTuple<Rotation4<float>, SFRotation>)},
-        {"_setSFRotationField", "(III[F)V", Native(&SetTuple<Rotation4<float>, SFRotation>)},
-        {"_getSFStringField", "(III)Ljava/lang/String;", Native(&GetSFString)},
-        {"_setSFStringField", "(IIILjava/lang/String;)V", Native(&SetSFString)},
-        {"_getSFTimeField", "(III)D", Native(&GetNumber<double, jdouble, SFTime, -1>)},
-        {"_setSFTimeField", "(IIID)V", Native(&SetNumber<double, jdouble, SFTime>)},
-        {"_getSFVec2fField", "(III)[F", Native(&GetTuple<Vec2<float>, SFVec2f>)},
-        {"_setSFVec2fField", "(III[F)V", Native(&SetTuple<Vec2<float>, SFVec2f>)},
-        {"_getSFVec3fField", "(III)[F", Native(&GetTuple<Vec3<float>, SFVec3f>)},
-        {"_setSFVec3fField", "(III[F)V", Native(&SetTuple<Vec3<float>, SFVec3f>)},
+    const std::vector<JavaNativeEntry> baseNode = {
+        {"_getFieldId", "(IILjava/lang/String;I)I", NativeFunction(&GetFieldId)},
+        {"_getFieldType", "(III)I", NativeFunction(&GetFieldType)},
+        {"_getNodeType", "(II)Ljava/lang/String;", NativeFunction(&GetNodeType)},
+        {"_getMFColorField", "(III)[Ljava/lang/Object;", NativeFunction(&GetTuples<Color3<float>, MFColor>)},
+        {"_setMFColorField", "(III[Ljava/lang/Object;)V", NativeFunction(&SetTuples<Color3<float>, MFColor>)},
+        {"_getMFFloatField", "(III)[F", NativeFunction(&GetNumbers<jfloat, MFFloat>)},
+        {"_setMFFloatField", "(III[F)V", NativeFunction(&SetNumbers<jfloat, MFFloat>)},
+        {"_getMFInt32Field", "(III)[I", NativeFunction(&GetNumbers<jint, MFInt32>)},
+        {"_setMFInt32Field", "(III[I)V", NativeFunction(&SetNumbers<jint, MFInt32>)},
+        {"_getMFNodeField", "(III)[I", NativeFunction(&GetMFNode)},
+        {"_setMFNodeField", "(III[I)V", NativeFunction(&SetMFNode)},
+        {"_getMFRotationField", "(III)[Ljava/lang/Object;", NativeFunction(&GetTuples<Rotation4<float>, MFRotation>)},
+        {"_setMFRotationField", "(III[Ljava/lang/Object;)V", NativeFunction(&SetTuples<Rotation4<float>, MFRotation>)},
+        {"_getMFStringField", "(III)[Ljava/lang/String;", NativeFunction(&GetMFString)},
+        {"_setMFStringField", "(III[Ljava/lang/String;)V", NativeFunction(&SetMFString)},
+        {"_getMFTimeField", "(III)[D", NativeFunction(&GetNumbers<jdouble, MFTime>)},
+        {"_setMFTimeField", "(III[D)V", NativeFunction(&SetNumbers<jdouble, MFTime>)},
+        {"_getMFVec2fField", "(III)[Ljava/lang/Object;", NativeFunction(&GetTuples<Vec2<float>, MFVec2f>)},
+        {"_setMFVec2fField", "(III[Ljava/lang/Object;)V", NativeFunction(&SetTuples<Vec2<float>, MFVec2f>)},
+        {"_getMFVec3fField", "(III)[Ljava/lang/Object;", NativeFunction(&GetTuples<Vec3<float>, MFVec3f>)},
+        {"_setMFVec3fField", "(III[Ljava/lang/Object;)V", NativeFunction(&SetTuples<Vec3<float>, MFVec3f>)},
+        {"_getSFBoolField", "(III)Z", NativeFunction(&GetNumber<bool, jboolean, SFBool, 0>)},
+        {"_setSFBoolField", "(IIIZ)V", NativeFunction(&SetNumber<bool, jboolean, SFBool>)},
+        {"_getSFColorField", "(III)[F", NativeFunction(&GetTuple<Color3<float>, SFColor>)},
+        {"_setSFColorField", "(III[F)V", NativeFunction(&SetTuple<Color3<float>, SFColor>)},
+        {"_getSFFloatField", "(III)F", NativeFunction(&GetNumber<float, jfloat, SFFloat, -1>)},
+        {"_setSFFloatField", "(IIIF)V", NativeFunction(&SetNumber<float, jfloat, SFFloat>)},
+        {"_getSFImageDimensions", "(III)[I", NativeFunction(&GetSFImageDimensions)},
+        {"_getSFImagePixels", "(III)[B", NativeFunction(&GetSFImagePixels)},
+        {"_setSFImageField", "(III[I[B)V", NativeFunction(&SetSFImage)},
+        {"_getSFInt32Field", "(III)I", NativeFunction(&GetNumber<int, jint, SFInt32, -1>)},
+        {"_setSFInt32Field", "(IIII)V", NativeFunction(&SetNumber<int, jint, SFInt32>)},
+        {"_getSFNodeField", "(III)I", NativeFunction(&GetSFNode)},
+        {"_setSFNodeField", "(IIII)V", NativeFunction(&SetSFNode)},
+        {"_getSFRotationField", "(III)[F", NativeFunction(&GetTuple<Rotation4<float>, SFRotation>)},
+        {"_setSFRotationField", "(III[F)V", NativeFunction(&SetTuple<Rotation4<float>, SFRotation>)},
+        {"_getSFStringField", "(III)Ljava/lang/String;", NativeFunction(&GetSFString)},
+        {"_setSFStringField", "(IIILjava/lang/String;)V", NativeFunction(&SetSFString)},
+        {"_getSFTimeField", "(III)D", NativeFunction(&GetNumber<double, jdouble, SFTime, -1>)},
+        {"_setSFTimeField", "(IIID)V", NativeFunction(&SetNumber<double, jdouble, SFTime>)},
+        {"_getSFVec2fField", "(III)[F", NativeFunction(&GetTuple<Vec2<float>, SFVec2f>)},
+        {"_setSFVec2fField", "(III[F)V", NativeFunction(&SetTuple<Vec2<float>, SFVec2f>)},
+        {"_getSFVec3fField", "(III)[F", NativeFunction(&GetTuple<Vec3<float>, SFVec3f>)},
+        {"_setSFVec3fField", "(III[F)V", NativeFunction(&SetTuple<Vec3<float>, SFVec3f>)},
     };
-    return RegisterTable(env, "vrml.Browser", browser) && RegisterTable(env, "vrml.BaseNode", baseNode);
+    return RegisterClassNatives(env, {{"vrml.Browser", browser}, {"vrml.BaseNode", baseNode}});
 }
 
 } // namespace core

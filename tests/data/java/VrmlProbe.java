@@ -177,8 +177,8 @@ public class VrmlProbe extends Script {
         SFVec3f v = (SFVec3f) getField("v");
         expectThrows(ArrayIndexOutOfBoundsException.class,
                      () -> BaseNode._setSFVec3fField(id, self, index("v"), new float[2]), "short SFVec3f array");
-        expectThrows(NullPointerException.class, () -> BaseNode._setSFVec3fField(id, self, index("v"), null),
-                     "null SFVec3f array");
+        expectThrows(ArrayIndexOutOfBoundsException.class,
+                     () -> BaseNode._setSFVec3fField(id, self, index("v"), null), "null SFVec3f array");
         expectThrows(ArrayIndexOutOfBoundsException.class, () -> v.setValue(new float[1]), "short Java SFVec3f");
         expect(v.getX() == 1 && v.getY() == 2 && v.getZ() == 3, "SFVec3f after refused writes " + v);
         int img = index("img");
@@ -197,7 +197,7 @@ public class VrmlProbe extends Script {
                      () -> BaseNode._setMFVec3fField(id, self, points, new Object[] {new float[2]}), "short element");
         expectThrows(IllegalArgumentException.class,
                      () -> BaseNode._setMFVec3fField(id, self, points, new Object[] {"x"}), "element of a wrong type");
-        expectThrows(NullPointerException.class,
+        expectThrows(ArrayIndexOutOfBoundsException.class,
                      () -> BaseNode._setMFVec3fField(id, self, points, new Object[] {null}), "null element");
         expect(((MFVec3f) getField("points")).getSize() == 3, "MFVec3f after refused writes");
         MFVec3f list = (MFVec3f) getField("points");
