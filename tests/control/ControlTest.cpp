@@ -201,6 +201,10 @@ TEST(ControlDispatch, PageScriptsReachTheMembersByName) {
     EXPECT_FALSE(control->PreTranslateMessage(message::kMouseMove, 0x21, 0));
     control.Reset();
     EXPECT_EQ(library->CanUnloadNow(), com::S_OK);
+    void* object = nullptr;
+    EXPECT_EQ(library->CreateObject(com::Guid{0x12345678u, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}, control::IID_IEmbeddedControl, &object),
+              control::CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(object, nullptr);
 }
 
 TEST(ControlDrawing, APlaceholderShowsTheUrlOnGrey) {
