@@ -6,6 +6,7 @@
 #include "KelvraActiveXPlugin.h"
 #include "PageAddress.h"
 #include "com/DispatchTable.h"
+#include "sai/BrowserObject.h"
 
 #include "app/ApplicationBase.h"
 #include "services/text/TextConversion.h"
@@ -227,6 +228,8 @@ void KelvraXCtrl::ShutDownEngine() {
         return;
     if (m_site)
         m_site->SetTimer(kFrameTimer, 0);
+    // The page may keep browser objects: they let go of the engine before it shuts down.
+    m_engine->EndSceneAccess();
     m_engine->Application().Shutdown();
     m_running = false;
     // Deletes the application object, and with it the plug-in, before the library closes.
@@ -331,7 +334,10 @@ bool KelvraXCtrl::InitJava(int32_t port) {
 }
 
 com::IUnknown* KelvraXCtrl::GetBrowser() {
-    return nullptr;
+    // Before the window exists there is no engine to bind a browser to.
+    if (!m_running)
+        return nullptr;
+    return sai::CreateBrowserObject(*m_engine, m_pageUrl);
 }
 
 void KelvraXCtrl::AboutBox() {

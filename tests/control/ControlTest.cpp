@@ -185,6 +185,10 @@ TEST(ControlDispatch, PageScriptsReachTheMembersByName) {
     EXPECT_EQ(PutProperty(control.Get(), u"Port", com::Variant::FromText(u"5000")), com::S_OK);
     ASSERT_EQ(GetProperty(control.Get(), u"Port", value), com::S_OK);
     EXPECT_EQ(value.Integer(), 5000);
+    // No window, no engine: no browser object.
+    ASSERT_EQ(CallMember(control.Get(), u"getBrowser", com::DISPATCH_METHOD, {}, &value), com::S_OK);
+    EXPECT_EQ(value.Type(), com::VT_UNKNOWN);
+    EXPECT_EQ(value.Object(), nullptr);
     // The external Java link stays shut for a page while the user's settings do not allow it.
     ASSERT_EQ(CallMember(control.Get(), u"initJava", com::DISPATCH_METHOD, {com::Variant::FromInt32(5001)}, &value), com::S_OK);
     EXPECT_EQ(value.Type(), com::VT_BOOL);
@@ -295,6 +299,17 @@ TEST(ControlWindow, AWorldLoadsIntoTheControlsWindowAndItsLinksReachThePage) {
     EXPECT_EQ(site->navigations[0].first, std::string(KELVRA_TEST_DATA_DIR) + "/control/anchor+box.wrl");
     EXPECT_EQ(site->navigations[0].second, "_blank");
 
+    // The page's scripts reach the scene through a new browser object on every call.
+    com::Variant first;
+    com::Variant second;
+    ASSERT_EQ(CallMember(control.Get(), u"getBrowser", com::DISPATCH_METHOD, {}, &first), com::S_OK);
+    ASSERT_EQ(CallMember(control.Get(), u"getBrowser", com::DISPATCH_METHOD, {}, &second), com::S_OK);
+    ASSERT_NE(first.Object(), nullptr);
+    EXPECT_NE(first.Object(), second.Object());
+    com::Variant name;
+    EXPECT_EQ(CallMember(first.Object(), u"getName", com::DISPATCH_METHOD, {}, &name), com::S_OK);
+    EXPECT_FALSE(name.Text().empty());
+
     // A second creation leaves the running engine alone; a script's new Url opens at once, as it stands.
     EXPECT_EQ(control->CreateInWindow(window.Id(), window.Width(), window.Height()), com::S_OK);
     ASSERT_EQ(PutProperty(control.Get(), u"Url", com::Variant::FromText(Widen(std::string(KELVRA_TEST_DATA_DIR) + "/control/green.wrl"))),
@@ -305,6 +320,8 @@ TEST(ControlWindow, AWorldLoadsIntoTheControlsWindowAndItsLinksReachThePage) {
 
     EXPECT_EQ(control->DestroyWindow(), com::S_OK);
     EXPECT_EQ(site->timers.count(1), 0u) << "the frame timer stops with the window";
+    // A browser object the page kept outlives the engine: it answers with a failure, never reaching it.
+    EXPECT_TRUE(com::Failed(CallMember(first.Object(), u"getName", com::DISPATCH_METHOD, {}, &name)));
 }
 
 } // namespace
