@@ -562,11 +562,14 @@ void ColorGetHSV(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (!call.ok)
         return;
     const float rgb[3] = {float(call.a[0]), float(call.a[1]), float(call.a[2])};
-    float hsv[3];
+    float hsv[4];
     RGBToHSV(rgb, hsv);
+    // An RGBA colour answers its alpha after the value.
+    const uint32_t count = call.count == 4 ? 4 : 3;
+    hsv[3] = float(call.a[3]);
     v8::Isolate* isolate = info.GetIsolate();
-    v8::Local<v8::Array> result = v8::Array::New(isolate, 3);
-    for (uint32_t i = 0; i < 3; ++i) {
+    v8::Local<v8::Array> result = v8::Array::New(isolate, int(count));
+    for (uint32_t i = 0; i < count; ++i) {
         if (result->Set(isolate->GetCurrentContext(), i, v8::Number::New(isolate, hsv[i])).IsNothing())
             return;
     }
@@ -577,17 +580,21 @@ void ColorSetHSV(const v8::FunctionCallbackInfo<v8::Value>& info) {
     VectorCall call(info, false);
     if (!call.ok)
         return;
-    double hsv[3] = {0, 0, 0};
+    // Hue, saturation, value, and for an RGBA colour its alpha: a call with any other count is ignored.
+    const int count = call.count == 4 ? 4 : 3;
+    if (info.Length() != count)
+        return;
+    double hsv[4] = {0, 0, 0, 0};
     v8::Local<v8::Context> context = info.GetIsolate()->GetCurrentContext();
-    for (int i = 0; i < 3 && i < info.Length(); ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!info[i]->NumberValue(context).To(&hsv[i]))
             return;
     }
     const float in[3] = {float(hsv[0]), float(hsv[1]), float(hsv[2])};
     float rgb[3];
     HSVToRGB(in, rgb);
-    const double components[3] = {rgb[0], rgb[1], rgb[2]};
-    if (WriteComponents(*call.self, components, 0, 3))
+    const double components[4] = {rgb[0], rgb[1], rgb[2], double(float(hsv[3]))};
+    if (WriteComponents(*call.self, components, 0, count))
         call.self->engine->ValueChanged(*call.self->value);
 }
 
@@ -644,6 +651,7 @@ void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
         {"divide", &VectorDivide}, {"negate", &VectorNegate},     {"dot", &VectorDot},
         {"length", &VectorLengthMethod}, {"normalize", &VectorNormalize}};
     static const V8Method kColorMethods[] = {{"getHSV", &ColorGetHSV}, {"setHSV", &ColorSetHSV}};
+    static const V8Method kColorAlphaMethods[] = {{"getHSVA", &ColorGetHSV}, {"setHSVA", &ColorSetHSV}};
     static const V8Method kRotationMethods[] = {{"inverse", &RotationInverse},   {"getAxis", &RotationGetAxis},
                                                 {"setAxis", &RotationSetAxis},   {"multiply", &RotationMultiply},
                                                 {"multVec", &RotationMultVec}, {"slerp", &RotationSlerp}};
@@ -652,8 +660,10 @@ void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
         SetMethods(isolate, prototype, data, kVectorMethods);
     if (entry.vector && NumericArity(entry.code) == 3)
         SetMethod(isolate, prototype, "cross", &VectorCross, data);
-    if (entry.code == FieldCode::SFColor || entry.code == FieldCode::SFColorRGBA)
+    if (entry.code == FieldCode::SFColor)
         SetMethods(isolate, prototype, data, kColorMethods);
+    if (entry.code == FieldCode::SFColorRGBA)
+        SetMethods(isolate, prototype, data, kColorAlphaMethods);
     if (entry.code == FieldCode::SFRotation)
         SetMethods(isolate, prototype, data, kRotationMethods);
     if (IsMatrixClass(entry.code))
@@ -1076,6 +1086,75 @@ bool IsPlainFieldType(int typeCode) {
     }
 }
 
+// ---- value classes ----
+// Scripts see these values as primitives; the classes exist to name the field types, and refuse construction.
+
+struct ValueClass {
+    int code;
+    const char* name;
+    const char* refusal;
+};
+
+constexpr ValueClass kValueClasses[] = {
+    {FieldCode::SFBool, "SFBool", "No constructor for SFBool"},
+    {FieldCode::SFDouble, "SFDouble", "No constructor for SFDouble"},
+    {FieldCode::SFFloat, "SFFloat", "No constructor for SFFloat"},
+    {FieldCode::SFInt32, "SFInt32", "No constructor for SFInt32"},
+    {FieldCode::SFString, "SFString", "No constructor for SFString"},
+    {FieldCode::SFTime, "SFTime", "No constructor for SFTime"},
+};
+
+void ConstructValue(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8ClassData& data = ClassDataOf(info.Data());
+    if (!EngineForConstruction(info))
+        return;
+    for (const ValueClass& entry : kValueClasses) {
+        if (entry.code == data.typeCode)
+            Throw(info.GetIsolate(), entry.refusal);
+    }
+}
+
+// The text of a value object's field; undefined for an object that carries none (the prototype).
+void ValueToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    if (!record || !record->value || !record->value->field)
+        return;
+    NodeField& field = *record->value->field;
+    std::string text;
+    if (record->element >= 0) {
+        const auto index = static_cast<size_t>(record->element);
+        if (field.GetType() == FieldCode::MFString && index < static_cast<MFString&>(field).GetValue().size())
+            text = static_cast<MFString&>(field).GetValue()[index];
+        else if (field.GetType() == FieldCode::MFURL && index < static_cast<MFURL&>(field).GetValue().size())
+            text = static_cast<MFURL&>(field).GetValue()[index].url;
+        else
+            return;
+    } else {
+        switch (field.GetType()) {
+        case FieldCode::SFBool: text = static_cast<SF<bool>&>(field).GetValue() ? "TRUE" : "FALSE"; break;
+        case FieldCode::SFFloat: text = FormatNumber(static_cast<SF<float>&>(field).GetValue()); break;
+        case FieldCode::SFTime: text = FormatNumber(static_cast<SF<double>&>(field).GetValue()); break;
+        case FieldCode::SFDouble: text = FormatNumber(static_cast<SFDouble&>(field).GetValue()); break;
+        case FieldCode::SFInt32: text = std::to_string(static_cast<SF<int>&>(field).GetValue()); break;
+        case FieldCode::SFString: text = static_cast<SF<std::string>&>(field).GetValue(); break;
+        case FieldCode::SFURL: text = static_cast<SFURL&>(field).GetValue().url; break;
+        default: return;
+        }
+    }
+    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.data(), v8::NewStringType::kNormal,
+                                                      static_cast<int>(text.size()))
+                                  .ToLocalChecked());
+}
+
+void InstallValueClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
+                       v8::Local<v8::FunctionTemplate> base, const ValueClass& entry) {
+    v8::Local<v8::External> data;
+    v8::Local<v8::FunctionTemplate> classTemplate = NewFieldClass(engine, base, entry.code, entry.name, &ConstructValue, data);
+    SetMethod(engine.GetIsolate(), classTemplate->PrototypeTemplate(), "toString", &ValueToString, data);
+    engine.SetClassTemplate(entry.code, classTemplate);
+    engine.SetLazyGlobal(global, entry.name, classTemplate);
+}
+
 void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
     v8::Isolate* isolate = engine.GetIsolate();
     v8::Local<v8::FunctionTemplate> base = v8::FunctionTemplate::New(isolate);
@@ -1087,6 +1166,8 @@ void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
     SetMethod(isolate, baseMethods, "isWritable", &FieldIsWritable, data);
     SetMethod(isolate, baseMethods, "addFieldCallback", &FieldCallbackNoOp, data);
     SetMethod(isolate, baseMethods, "removeFieldCallback", &FieldCallbackNoOp, data);
+    for (const ValueClass& entry : kValueClasses)
+        InstallValueClass(engine, global, base, entry);
     for (const NumericClass& entry : kNumericClasses)
         InstallNumericClass(engine, global, base, entry);
     InstallImageClass(engine, global, base);
