@@ -1,5 +1,6 @@
 #include "script/v8/V8NodeObjects.h"
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,10 +8,14 @@
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
+#include "core/math/Vec3.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8FieldObjects.h"
+#include "script/v8/V8SceneObjects.h"
 #include "script/v8/V8SceneText.h"
 
 namespace core {
@@ -93,27 +98,112 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
     node->SetField(index, copy.get());
 }
 
+v8::Local<v8::String> Text(v8::Isolate* isolate, const std::string& text) {
+    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+        .ToLocalChecked();
+}
+
+// "#DEF name", a line end, then the type name and "{}"; the empty text for no node.
 void NodeToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    if (!NodeOfReceiver(info.This())) {
+    NodeBase* node = NodeOfReceiver(info.This());
+    if (!node) {
         info.GetReturnValue().Set(v8::String::Empty(info.GetIsolate()));
         return;
     }
-    info.GetReturnValue().Set(v8::String::NewFromUtf8Literal(info.GetIsolate(), "SFNode"));
+    const NodeData* data = node->GetNodeData();
+    std::string text = node->GetName().empty() ? std::string() : "#DEF " + node->GetName() + "\n";
+    text += (data ? data->GetName() : std::string()) + "{}";
+    info.GetReturnValue().Set(Text(info.GetIsolate(), text));
 }
 
+// The node's type ("Transform"); the DEF name is getDefName's.
 void GetNodeName(const v8::FunctionCallbackInfo<v8::Value>& info) {
     NodeBase* node = NodeOfReceiver(info.This());
-    const std::string name = node ? node->GetName() : std::string();
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), name.c_str()).ToLocalChecked());
+    const NodeData* data = node ? node->GetNodeData() : nullptr;
+    if (data)
+        info.GetReturnValue().Set(Text(info.GetIsolate(), data->GetName()));
+}
+
+void GetDefName(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (NodeBase* node = NodeOfReceiver(info.This()))
+        info.GetReturnValue().Set(Text(info.GetIsolate(), node->GetName()));
+}
+
+// The node's abstract type codes, in the node's own order.
+void GetNodeType(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
+    std::vector<int> types;
+    if (NodeBase* node = NodeOfReceiver(info.This()))
+        node->GetTypes(types);
+    v8::Local<v8::Array> result = v8::Array::New(isolate, static_cast<int>(types.size()));
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (result->Set(isolate->GetCurrentContext(), static_cast<uint32_t>(i), v8::Integer::New(isolate, types[i]))
+                .IsNothing())
+            return;
+    }
+    info.GetReturnValue().Set(result);
+}
+
+void GetFieldDefinitions(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    NodeBase* node = NodeOfReceiver(info.This());
+    info.GetReturnValue().Set(
+        FieldDefinitionsToV8(V8EngineWrapper::Current(info.GetIsolate()), node ? node->GetNodeData() : nullptr));
+}
+
+// The owners of the fields that hold the node, one position per holding field; a link from a scene root, or
+// from a field without owner, leaves its position empty.
+void GetParentNodes(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
+    NodeBase* node = NodeOfReceiver(info.This());
+    const size_t count = node ? node->GetParentCount() : 0;
+    v8::Local<v8::Array> result = v8::Array::New(isolate, static_cast<int>(count));
+    if (node) {
+        V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
+        SPtr<NodeBase> keep(node);
+        // The list is copied: wrapping a parent must not meet a list that changes under the walk.
+        const std::list<NodeField*> links = node->GetParentFields();
+        uint32_t position = 0;
+        for (NodeField* link : links) {
+            NodeBase* owner = link ? link->GetOwnerNode() : nullptr;
+            const NodeData* data = owner ? owner->GetNodeData() : nullptr;
+            if (owner && !(data && data->GetTypeNumber() == NodeTypeRootNode)) {
+                v8::Local<v8::Object> parent = NodeObjectOf(engine, owner);
+                if (!parent.IsEmpty() && result->Set(isolate->GetCurrentContext(), position, parent).IsNothing())
+                    return;
+            }
+            ++position;
+        }
+    }
+    info.GetReturnValue().Set(result);
+}
+
+// The node's bounds brought up to date, answered as a new SFVec3f.
+template <bool Centre> void GetBounds(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    NodeBase* node = NodeOfReceiver(info.This());
+    if (!node)
+        return;
+    SPtr<NodeBase> keep(node);
+    node->UpdateBounds();
+    Vec3<float> box;
+    if (Centre)
+        node->GetBBoxCenter(box);
+    else
+        node->GetBBoxSize(box);
+    const double components[3] = {box.x, box.y, box.z};
+    v8::Local<v8::Object> vector =
+        V8NewNumericObject(*V8EngineWrapper::RecordOf(info.This())->engine, FieldCode::SFVec3f, components, 3);
+    if (!vector.IsEmpty())
+        info.GetReturnValue().Set(vector);
 }
 
 // new SFNode('scene text'): the first node the text makes; an object standing for no node when it makes none.
 void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
     v8::Isolate* isolate = info.GetIsolate();
-    V8EngineWrapper* constructing = EngineForConstruction(info);
-    if (!constructing)
+    if (!info.IsConstructCall()) {
+        isolate->ThrowException(v8::String::NewFromUtf8Literal(isolate, "Cannot call SFNode constructor as function"));
         return;
-    V8EngineWrapper& engine = *constructing;
+    }
+    V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
     auto value = NewFieldValue();
     if (info.Length() > 0) {
         v8::String::Utf8Value text(isolate, info[0]);
@@ -141,6 +231,12 @@ void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> glo
     v8::Local<v8::ObjectTemplate> prototype = classTemplate->PrototypeTemplate();
     prototype->Set(isolate, "toString", v8::FunctionTemplate::New(isolate, &NodeToString, data));
     prototype->Set(isolate, "getNodeName", v8::FunctionTemplate::New(isolate, &GetNodeName, data));
+    prototype->Set(isolate, "getNodeType", v8::FunctionTemplate::New(isolate, &GetNodeType, data));
+    prototype->Set(isolate, "getBBoxCenter", v8::FunctionTemplate::New(isolate, &GetBounds<true>, data));
+    prototype->Set(isolate, "getBBoxSize", v8::FunctionTemplate::New(isolate, &GetBounds<false>, data));
+    prototype->Set(isolate, "getDefName", v8::FunctionTemplate::New(isolate, &GetDefName, data));
+    prototype->Set(isolate, "getFieldDefinitions", v8::FunctionTemplate::New(isolate, &GetFieldDefinitions, data));
+    prototype->Set(isolate, "getParentNodes", v8::FunctionTemplate::New(isolate, &GetParentNodes, data));
     engine.SetClassTemplate(FieldCode::SFNode, classTemplate);
     engine.SetLazyGlobal(global, "SFNode", classTemplate);
 }

@@ -198,12 +198,7 @@ void DeclarationMember(v8::Local<v8::Name> property, const v8::PropertyCallbackI
     } else if (name == "loadState") {
         info.GetReturnValue().Set(6);
     } else if (name == "fields") {
-        std::vector<v8::Local<v8::Value>> elements;
-        if (const NodeData* table = declaration.GetNodeData())
-            for (const FieldData* entry : table->GetEntries())
-                if (entry)
-                    elements.push_back(FieldDefinitionToV8(engine, *entry));
-        info.GetReturnValue().Set(NewArray(engine, elements));
+        info.GetReturnValue().Set(FieldDefinitionsToV8(engine, declaration.GetNodeData()));
     }
 }
 
@@ -569,6 +564,15 @@ void InstallSceneClasses(V8EngineWrapper& engine) {
                                                     v8::FunctionTemplate::New(isolate, entry.methods[i], data));
         engine.SetClassTemplate(entry.code, classTemplate);
     }
+}
+
+v8::Local<v8::Value> FieldDefinitionsToV8(V8EngineWrapper& engine, const NodeData* table) {
+    std::vector<v8::Local<v8::Value>> elements;
+    if (table)
+        for (const FieldData* entry : table->GetEntries())
+            if (entry)
+                elements.push_back(FieldDefinitionToV8(engine, *entry));
+    return NewArray(engine, elements);
 }
 
 v8::Local<v8::Value> CurrentSceneToV8(V8EngineWrapper& engine) {

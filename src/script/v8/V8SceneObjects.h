@@ -10,6 +10,7 @@
 namespace core {
 
 class NodeBase;
+class NodeData;
 class Route;
 class V8EngineWrapper;
 
@@ -36,6 +37,9 @@ v8::Local<v8::Value> CurrentSceneToV8(V8EngineWrapper& engine);
 v8::Local<v8::Value> SceneToV8(V8EngineWrapper& engine, NodeBase* root);
 // The scene of an X3DScene object (a root, or the Script node's scene); null for other values or a scene gone.
 NodeBase* V8SceneNodeOf(V8EngineWrapper& engine, v8::Local<v8::Value> value);
+
+// An array of new field-definition objects, one per field of the node type's table (empty for none).
+v8::Local<v8::Value> FieldDefinitionsToV8(V8EngineWrapper& engine, const NodeData* table);
 
 // Browser.supportedProfiles and Browser.supportedComponents: arrays of new information objects.
 v8::Local<v8::Value> SupportedProfilesToV8(V8EngineWrapper& engine);
