@@ -42,31 +42,5 @@ TEST(V8ValueClasses, ColoursWithAlphaConvertThroughHueAndKeepTheirAlpha) {
         EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
 }
 
-TEST(V8ValueClasses, NodesAnswerTheirTypeNameAndBounds) {
-    struct Case {
-        const char* source;
-        const char* output;
-    };
-    const Case cases[] = {
-        {"n = new SFNode('DEF B Box { size 2 4 6 }'); print(n.getNodeName(), n.getDefName(), n.getBBoxSize(), "
-         "n.getBBoxCenter(), n.getNodeType().length > 0)",
-         "Box B 2 4 6 0 0 0 true"},
-        {"n = new SFNode('Group {}'); e = new SFNode('no node here'); print(n.getDefName() === '', e.getNodeName(), "
-         "e.getDefName(), e.getNodeType().length, e.getBBoxSize())",
-         "true undefined undefined 0 undefined"},
-        {"d = new SFNode('Group {}').getFieldDefinitions(); print(d.length > 2, d[0].name, "
-         "SFNode.prototype.getFieldDefinitions().length)",
-         "true addChildren 0"},
-        {"try { SFNode('Group {}'); } catch (e) { print(e); }", "Cannot call SFNode constructor as function"},
-        {"g = new SFNode('Group { children [ DEF B Box {} ] }'); b = g.children[0]; p = b.getParentNodes(); "
-         "print(p.length, p[0].getNodeName(), new SFNode('Box {}').getParentNodes().length)",
-         "1 Group 0"},
-        {"print(new SFNode('DEF B Box {}').toString() === '#DEF B\\nBox{}', new SFNode('Box {}'), '[' + new SFNode() + ']')",
-         "true Box{} []"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
-}
-
 } // namespace
 } // namespace core

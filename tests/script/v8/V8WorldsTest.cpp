@@ -134,7 +134,7 @@ TEST(V8Worlds, BrowserMembersAndAReplacedWorld) {
              "listeners undefined undefined\n",
              "printed 1 true\n",
              "fromString [object X3DScene] 1 2 3 undefined undefined\n",
-             "xml SFNode\n",
+             "xml #DEF X\nTransform{}\n",
              "vrml 2 undefined\n",
              "WARNING: Unable to parse \"Nonsense {\"\n",
              "fromURL 7 8 9\n",
@@ -171,6 +171,24 @@ TEST(V8Worlds, ImageAndMatrixClasses) {
              "2 0 0 0 0 1 0 0 0 0 1 0 10 0 0 1 | 2 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1 | "
              "0.5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 | 1 0 0 5 0 1 0 0 0 0 1 0 0 0 0 1\n",
              "[1 0 0 0 1 0 0 0 1] 0,1,0\n1 0 0 0 | 2 3 4\n1 2 true true\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// The node class's methods on nodes of the world: type and DEF name, bounds, field definitions and parents.
+TEST(V8Worlds, NodeMethodsDescribeTheirNode) {
+    const worldload::WorldLoadReport report = RunV8World("node_methods.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "names Transform B ",
+             "bounds 2 4 6 | 0 0 0\n",
+             "fields true addChildren\n",
+             "parents true G Transform\n",
+             "text \"#DEF B\\nTransform{}\" \"\"\n",
+             "empty undefined undefined 0 0 undefined\n",
+             "call Cannot call SFNode constructor as function\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
