@@ -1,7 +1,11 @@
 #include "io/x3d/X3DDocumentText.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace core {
 
@@ -90,6 +94,41 @@ bool X3DDocumentText::BlankInternalSubset(std::string& text) {
         if (text[i] != '\n' && text[i] != '\r')
             text[i] = ' ';
     return true;
+}
+
+X3DElementLines::X3DElementLines(const char* source, const TiXmlDocument& document)
+    : m_source(source), m_document(document) {}
+
+int X3DElementLines::LineOf(const TiXmlElement& element) {
+    if (!m_paired)
+        _Pair();
+    const auto found = m_lines.find(&element);
+    return found == m_lines.end() ? 0 : found->second;
+}
+
+void X3DElementLines::_Pair() {
+    m_paired = true;
+    TiXmlDocument tracked;
+    tracked.Parse(m_source, nullptr, TIXML_ENCODING_UTF8);
+    // Same text, same parser: the trees agree node for node. A list, not recursion, for deep documents.
+    std::vector<std::pair<const TiXmlNode*, const TiXmlNode*>> pending{{&m_document, &tracked}};
+    while (!pending.empty()) {
+        const auto [fast, slow] = pending.back();
+        pending.pop_back();
+        if (const TiXmlElement* element = fast->ToElement())
+            m_lines.emplace(element, slow->Row());
+        const TiXmlNode* a = fast->FirstChild();
+        const TiXmlNode* b = slow->FirstChild();
+        for (; a && b; a = a->NextSibling(), b = b->NextSibling())
+            pending.emplace_back(a, b);
+    }
+}
+
+void X3DElementLines::ErrorPosition(const char* source, int& line, int& position) {
+    TiXmlDocument tracked;
+    tracked.Parse(source, nullptr, TIXML_ENCODING_UTF8);
+    line = tracked.ErrorRow();
+    position = tracked.ErrorCol();
 }
 
 } // namespace core

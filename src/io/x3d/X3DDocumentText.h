@@ -1,6 +1,10 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+
+class TiXmlDocument;
+class TiXmlElement;
 
 namespace core {
 
@@ -17,6 +21,28 @@ public:
     static bool BlankInternalSubset(std::string& text);
 
     static constexpr size_t kMaxDepth = 1000;
+};
+
+// The line numbers of a document's elements, for messages. The reader parses without TinyXML's
+// position tracking (on a large file that tracking was about a third of the parse); the first line
+// asked for reads the same text again with tracking and pairs the two trees element by element.
+class X3DElementLines {
+public:
+    // source must outlive this object and be the text document was parsed from.
+    X3DElementLines(const char* source, const TiXmlDocument& document);
+
+    int LineOf(const TiXmlElement& element);
+
+    // Where a text that does not parse goes wrong, as line and position.
+    static void ErrorPosition(const char* source, int& line, int& position);
+
+private:
+    void _Pair();
+
+    const char* m_source;
+    const TiXmlDocument& m_document;
+    std::unordered_map<const TiXmlElement*, int> m_lines;
+    bool m_paired = false;
 };
 
 } // namespace core

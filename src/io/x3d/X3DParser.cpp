@@ -23,6 +23,7 @@
 #include "services/util/TimeValues.h"
 
 #include <tinyxml.h>
+#include <utility>
 
 #include <algorithm>
 #include <cstring>
@@ -204,16 +205,22 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
             source = withoutSubset.c_str();
     }
     TiXmlDocument document;
+    // No position tracking: X3DElementLines finds a line when a message needs one.
+    document.SetTabSize(0);
     const char* stop = document.Parse(source, nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
-        if (report)
-            m_browser->Log("X3DParser:: Error at line " + std::to_string(document.ErrorRow()) +
-                           ", position " + std::to_string(document.ErrorCol()) + ", '" +
-                           document.ErrorDesc() + "'");
+        if (report) {
+            int line = 0;
+            int position = 0;
+            X3DElementLines::ErrorPosition(source, line, position);
+            m_browser->Log("X3DParser:: Error at line " + std::to_string(line) + ", position " +
+                           std::to_string(position) + ", '" + document.ErrorDesc() + "'");
+        }
         // The parser keeps the elements it took before the error: what they finished is read.
         _KeepFinishedElements(document);
         if (document.FirstChildElement()) {
-            _ParseDocument(document, holder);
+            // Only last children were let go, so the trees still pair from each first child.
+            _ParseDocumentText(source, document, holder);
             _PopLoadScope();
             _FinishLoad(top);
         } else {
@@ -232,7 +239,7 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
         _PopLoadScope();
         return false;
     }
-    _ParseDocument(document, holder);
+    _ParseDocumentText(source, document, holder);
     _PopLoadScope();
     _FinishLoad(top);
     return true;
@@ -278,6 +285,21 @@ void X3DParser::_FinishLoad(RootNode* top) {
         _ResolveExternProto(declaration.Get());
     }
     ParsedSceneBinder::BindIfRequested(top);
+}
+
+void X3DParser::_ParseDocumentText(const char* source, TiXmlDocument& document, NodeField* holder) {
+    X3DElementLines lines(source, document);
+    X3DElementLines* outer = std::exchange(m_lines, &lines);
+    _ParseDocument(document, holder);
+    m_lines = outer;
+}
+
+int X3DParser::_Line(const TiXmlElement& element) const {
+    return m_lines ? m_lines->LineOf(element) : element.Row();
+}
+
+std::string X3DParser::_LineText(const TiXmlElement& element) const {
+    return std::to_string(_Line(element));
 }
 
 void X3DParser::_PushScope(Namespace* space, NodeBase* owner) {

@@ -18,6 +18,7 @@ class ModelFileInfo;
 class Namespace;
 class NodeBase;
 class NodeField;
+class X3DElementLines;
 class BrowserContext;
 class ProtoDefinition;
 class Registry;
@@ -57,6 +58,8 @@ private:
     bool _BeginLoad(NodeField* holder, bool report);
     bool _ParseText(const std::string& text, bool report, NodeField* holder);
     void _ParseDocument(TiXmlDocument& document, NodeField* holder);
+    // _ParseDocument with the lines of source (the text document was parsed from) for its messages.
+    void _ParseDocumentText(const char* source, TiXmlDocument& document, NodeField* holder);
     // After a parse error: drops the elements the error cut through, except the grouping ones.
     void _KeepFinishedElements(TiXmlDocument& document);
     bool _KeepsUnfinished(const TiXmlElement& element);
@@ -79,7 +82,7 @@ private:
     bool _AddInterfaceField(NodeBase* node, int access, int type, const std::string& name);
     NodeBase* _PlaceNewNode(const TiXmlElement& element, NodeField* parentField, int nodeType);
     void _NameNode(NodeBase* node, const std::string& name);
-    void _ValidateNode(NodeBase* node, int line);
+    void _ValidateNode(NodeBase* node, const TiXmlElement& element);
     void _ParseFieldDeclaration(const TiXmlElement& field, NodeBase* target, bool takeChildren,
                                 bool interfaceNode);
 
@@ -108,6 +111,9 @@ private:
     NodeBase* _CurrentNode() const { return m_nodes.empty() ? nullptr : m_nodes.back(); }
     Namespace* _TopNamespace() const { return m_namespaces.empty() ? nullptr : m_namespaces.back(); }
     NodeBase* _FindDefNode(const std::string& name) const;
+    // The element's line in its document, for messages.
+    int _Line(const TiXmlElement& element) const;
+    std::string _LineText(const TiXmlElement& element) const;
     void _Warn(const std::string& text) const;
     void _Content(const std::string& text) const;
 
@@ -120,6 +126,7 @@ private:
     std::vector<Namespace*> m_namespaces;
     std::vector<std::unique_ptr<MFGenericNode>> m_scratchHolders;
     std::string m_fileName;
+    X3DElementLines* m_lines = nullptr;
     ModelFileInfo* m_fileInfo = nullptr;
     ExportImportList* m_exportList = nullptr;
     std::unordered_map<std::string, int> m_nodeTypes;

@@ -18,9 +18,4 @@ inline SFGenericNode* AsSFNode(NodeField* field) {
     return field && field->GetType() == FieldCode::SFNode ? dynamic_cast<SFGenericNode*>(field) : nullptr;
 }
 
-// The element's line number, for messages.
-inline std::string LineText(const TiXmlElement& element) {
-    return std::to_string(element.Row());
-}
-
 } // namespace core

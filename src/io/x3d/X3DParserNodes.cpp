@@ -89,7 +89,7 @@ void X3DParser::_NameNode(NodeBase* node, const std::string& name) {
     node->SetName(name);
 }
 
-void X3DParser::_ValidateNode(NodeBase* node, int line) {
+void X3DParser::_ValidateNode(NodeBase* node, const TiXmlElement& element) {
     if (!GetValidation())
         return;
     std::optional<std::string> problem = node->Validate();
@@ -98,7 +98,7 @@ void X3DParser::_ValidateNode(NodeBase* node, int line) {
     node->SetFlags(NodeBase::FlagInvalid);
     const NodeData* data = node->GetNodeData();
     std::string message =
-        "Error in " + (data ? data->GetName() : std::string()) + " starting at line " + std::to_string(line);
+        "Error in " + (data ? data->GetName() : std::string()) + " starting at line " + _LineText(element);
     if (!m_fileName.empty())
         message += " in file " + m_fileName;
     _Content(message + " : " + *problem);
@@ -113,7 +113,7 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) 
     }
     // Scene roots are made by loads, never by elements.
     if (type < 0 || type == NodeTypeRootNode) {
-        _Warn("Parsed unknown node " + element.ValueStr() + " near line " + LineText(element) +
+        _Warn("Parsed unknown node " + element.ValueStr() + " near line " + _LineText(element) +
               " , skipping....");
         return false;
     }
@@ -130,7 +130,7 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) 
         _ParseChildren(element, nullptr);
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
         _SetField(attribute->NameTStr(), attribute->Value());
-    _ValidateNode(node, element.Row());
+    _ValidateNode(node, element);
     m_nodes.pop_back();
     return true;
 }
@@ -167,7 +167,7 @@ bool X3DParser::_ParseBuiltinInstance(const TiXmlElement& element, NodeField* pa
     _ParseChildren(element, nullptr);
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
         _SetField(attribute->NameTStr(), attribute->Value());
-    _ValidateNode(instance, element.Row());
+    _ValidateNode(instance, element);
     m_nodes.pop_back();
     return true;
 }
@@ -177,7 +177,7 @@ bool X3DParser::_ParseUse(const TiXmlElement& element, NodeField* parentField) {
     const std::string name = element.Attribute("USE");
     NodeBase* node = _FindDefNode(name);
     if (!node) {
-        _Warn("Parsed a USE of unknown node " + name + " near line " + LineText(element));
+        _Warn("Parsed a USE of unknown node " + name + " near line " + _LineText(element));
         return false;
     }
     NodeField* field =
@@ -191,7 +191,7 @@ bool X3DParser::_ParseUse(const TiXmlElement& element, NodeField* parentField) {
                           (list ? list->AcceptsNodeType(usedType) : single->AcceptsNodeType(usedType));
     if (!accepted) {
         _Warn("Parsed a USE of a node named '" + name + "' in an illegal context near line " +
-              LineText(element));
+              _LineText(element));
         return false;
     }
     if (list)
@@ -242,7 +242,7 @@ bool X3DParser::_ParseInterfaceNode(const TiXmlElement& element, NodeBase* node)
         }
     }
     if (node->GetNodeType() == NodeTypeScript) {
-        _CreateScriptEngines(pieces, element.Row());
+        _CreateScriptEngines(pieces, _Line(element));
         return true;
     }
     // The text goes to the node's first field only where that field holds strings.

@@ -59,7 +59,7 @@ bool X3DParser::_ParseProtoDeclaration(const TiXmlElement& element) {
             m_declarations.pop_back();
         } else {
             _Warn("X3DParser::_ParseProtoDeclaration unhandled child: " + child->ValueStr() + " near line " +
-                  LineText(*child));
+                  _LineText(*child));
         }
     }
     m_nodes.pop_back();
@@ -74,7 +74,7 @@ bool X3DParser::_ParseProtoInterface(const TiXmlElement& element) {
             _ParseFieldDeclaration(*child, declaration, true, false);
         else
             _Warn("X3DParser::_ParseProtoInterface unhandled child: " + child->ValueStr() + " near line " +
-                  LineText(*child));
+                  _LineText(*child));
     }
     return true;
 }
@@ -105,7 +105,7 @@ bool X3DParser::_ParseExternProtoDeclaration(const TiXmlElement& element) {
             _ParseFieldDeclaration(*child, declaration.Get(), false, false);
         else
             _Warn("X3DParser::_ParseExternProtoDeclaration unhandled child: " + child->ValueStr() +
-                  " near line " + LineText(*child));
+                  " near line " + _LineText(*child));
     }
     m_declarations.push_back(declaration.Get());
     if (const char* url = element.Attribute("url")) {
@@ -165,7 +165,7 @@ bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* pare
     ProtoDefinition* declaration = ProtoList::FindProtoDefinition(space, name, true);
     if (!declaration) {
         _Warn(std::string("Parsed a ProtoInstance of unknown prototype ") + name + " near line " +
-              LineText(element));
+              _LineText(element));
         return false;
     }
     NodeField* field = parentField;
@@ -211,7 +211,7 @@ bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* pare
             _ParseIS(*child);
         } else {
             _Warn("X3DParser::_ParseProtoInstance unhandled child: " + child->ValueStr() + " near line " +
-                  LineText(*child));
+                  _LineText(*child));
         }
     }
     m_nodes.pop_back();
@@ -223,7 +223,7 @@ bool X3DParser::_ParseProtoInstanceUse(const TiXmlElement& element, NodeField* p
     Namespace* space = _TopNamespace();
     const int64_t id = space ? space->GetNodeIdMap().GetId(name) : -1;
     if (id == -1) {
-        _Warn("Parsed a USE of unknown node " + name + " near line " + LineText(element));
+        _Warn("Parsed a USE of unknown node " + name + " near line " + _LineText(element));
         return false;
     }
     NodeBase* node = Namespace::FindNode(id, space);
@@ -251,7 +251,7 @@ bool X3DParser::_ParseIS(const TiXmlElement& element) {
          child = child->NextSiblingElement()) {
         if (child->ValueStr() != "connect") {
             _Warn("X3DParser::_ParseProtoInstance unhandled child: " + child->ValueStr() + " near line " +
-                  LineText(*child));
+                  _LineText(*child));
             continue;
         }
         const char* nodeField = child->Attribute("nodeField");
@@ -266,7 +266,7 @@ bool X3DParser::_ParseIS(const TiXmlElement& element) {
         NodeField* source = protoIndex == kNoFieldIndex ? nullptr : declaration->GetField(protoIndex);
         if (!target || !source) {
             _Warn(std::string("Parsed unknown IS field named ") + protoField + " near line " +
-                  LineText(element));
+                  _LineText(element));
             return false;
         }
         if (ConnectableTypes(target->GetType(), source->GetType()))

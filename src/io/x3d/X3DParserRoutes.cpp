@@ -12,7 +12,6 @@
 namespace core {
 
 bool X3DParser::_ParseRoute(const TiXmlElement& element) {
-    const std::string line = std::to_string(element.Row());
     const char* names[] = {element.Attribute("fromNode"), element.Attribute("fromField"),
                            element.Attribute("toNode"), element.Attribute("toField")};
     const std::string fromNode = names[0] ? names[0] : "";
@@ -37,7 +36,8 @@ bool X3DParser::_ParseRoute(const TiXmlElement& element) {
         return true;
     NodeBase* from = fromId == -1 ? nullptr : Namespace::FindNode(fromId, space);
     if (!from) {
-        _Warn("Parsed illegal Route near line " + line + ", node " + fromNode + " does not exist!");
+        _Warn("Parsed illegal Route near line " + _LineText(element) + ", node " + fromNode +
+              " does not exist!");
         return false;
     }
     const int64_t toId = idOf(names[2]);
@@ -45,18 +45,19 @@ bool X3DParser::_ParseRoute(const TiXmlElement& element) {
         return true;
     NodeBase* to = toId == -1 ? nullptr : Namespace::FindNode(toId, space);
     if (!to) {
-        _Warn("Parsed illegal Route near line " + line + ", node " + toNode + " does not exist!");
+        _Warn("Parsed illegal Route near line " + _LineText(element) + ", node " + toNode +
+              " does not exist!");
         return false;
     }
     const uint16_t source = names[1] ? from->GetOutputFieldIndex(fromField) : kNoFieldIndex;
     if (source == kNoFieldIndex) {
-        _Warn("Parsed illegal Route near line " + line + ", node " + fromNode +
+        _Warn("Parsed illegal Route near line " + _LineText(element) + ", node " + fromNode +
               " does not have a field called " + fromField + "!");
         return false;
     }
     const uint16_t destination = names[3] ? to->GetInputFieldIndex(toField) : kNoFieldIndex;
     if (destination == kNoFieldIndex) {
-        _Warn("Parsed illegal Route near line " + line + ", node " + toNode +
+        _Warn("Parsed illegal Route near line " + _LineText(element) + ", node " + toNode +
               " does not have a field called " + toField + "!");
         return false;
     }

@@ -198,6 +198,26 @@ TEST_F(X3DReaderTest, ChildrenOfAnInlineBecomeItsContent) {
     EXPECT_FALSE(env.LogHas("Parsed a Transform node"));
 }
 
+// The reader parses without position tracking and finds lines only for messages: they must still
+// count CR LF and lone CR as one line each and name elements inside prototypes and after long values.
+TEST_F(X3DReaderTest, MessagesNameTheLinesOfTheirElements) {
+    const std::string text = "<?xml version='1.0' encoding='UTF-8'?>\r\n"
+                             "<X3D profile='Immersive' version='3.3'><Scene>\r\n"
+                             "<Coordinate point='" +
+                             std::string(100000, '1') +
+                             "'/>\r"
+                             "<ProtoDeclare name='P'><ProtoBody>\n"
+                             "<Group/>\n"
+                             "<Shape USE='Missing'/>\n"
+                             "</ProtoBody></ProtoDeclare>\r\n"
+                             "<ROUTE fromNode='Nowhere' fromField='a' toNode='X' toField='b'/>\n"
+                             "<Trasnform/></Scene></X3D>\n";
+    ASSERT_TRUE(env.LoadWorld("lines.x3d", text));
+    EXPECT_TRUE(env.LogHas("Parsed a USE of unknown node Missing near line 6")) << env.registry.GetLogText();
+    EXPECT_TRUE(env.LogHas("Parsed illegal Route near line 8, node Nowhere does not exist!"));
+    EXPECT_TRUE(env.LogHas("Parsed unknown node Trasnform near line 9"));
+}
+
 TEST_F(X3DReaderTest, SecondNodeForAnSFNodeFieldReplacesTheFirst) {
     ASSERT_TRUE(env.LoadScene("<Shape DEF='S'><Appearance DEF='A1'/><Appearance DEF='A2'/></Shape>"
                               "<Shape DEF='T'><Appearance USE='A1'/></Shape>"));
