@@ -195,6 +195,48 @@ jobject JNICALL SceneCreateProto(JNIEnv* env, jclass, jint handle, jstring name)
     return NewNodeObject(env, scene->registry, instance, false);
 }
 
+// Renames the declaration of the handle, of any kind or EXTERNPROTO only. A handle that names no such
+// declaration, or an empty name (no instance could be made by it), raises and keeps the old name.
+void RenameDeclaration(JNIEnv* env, jint sceneHandle, jstring name, jint declarationHandle, bool externOnly) {
+    OScenePeer* scene = JavaPeer<OScenePeer>(env, sceneHandle, kInvalidExecutionContext);
+    OProtoDeclarationPeer* peer = scene ? DeclarationPeer(env, declarationHandle, externOnly) : nullptr;
+    if (!peer)
+        return;
+    const std::string text = JavaText(env, name);
+    if (text.empty()) {
+        ThrowJavaException(env, kNoSuchName, "A declaration needs a name");
+        return;
+    }
+    JavaSceneLock lock(scene->registry);
+    peer->declaration->Rename(text);
+}
+
+void JNICALL SceneUpdateProtoDeclaration(JNIEnv* env, jclass, jint handle, jstring name, jint declaration) {
+    RenameDeclaration(env, handle, name, declaration, false);
+}
+
+void JNICALL SceneUpdateExternProtoDeclaration(JNIEnv* env, jclass, jint handle, jstring name,
+                                               jint declaration) {
+    RenameDeclaration(env, handle, name, declaration, true);
+}
+
+// Either kind goes by its name, from the scope that declares it; objects Java holds for it stay readable.
+void JNICALL SceneRemoveDeclaration(JNIEnv* env, jclass, jint handle, jstring name) {
+    OScenePeer* scene = JavaPeer<OScenePeer>(env, handle, kInvalidExecutionContext);
+    if (!scene)
+        return;
+    const std::string text = JavaText(env, name);
+    JavaSceneLock lock(scene->registry);
+    Namespace* space = scene->root->GetNamespace(false);
+    ProtoDefinition* declaration = space ? ProtoList::FindProtoDefinition(space, text, false) : nullptr;
+    Namespace* holding = declaration ? declaration->GetHoldingNamespace() : nullptr;
+    if (!holding) {
+        ThrowJavaException(env, kNoSuchName, text);
+        return;
+    }
+    holding->GetProtoList().RemoveProtoDefinition(declaration);
+}
+
 } // namespace
 
 bool RegisterProtoNatives(JNIEnv* env) {
@@ -216,7 +258,14 @@ bool RegisterProtoNatives(JNIEnv* env) {
                    {"_getExternProtoDeclaration", "(ILjava/lang/String;)Ljava/lang/Object;",
                     NativeFunction(&SceneExternProtoDeclaration)},
                    {"_createProto", "(ILjava/lang/String;)Ljava/lang/Object;",
-                    NativeFunction(&SceneCreateProto)}}}});
+                    NativeFunction(&SceneCreateProto)},
+                   {"_updateProtoDeclaration", "(ILjava/lang/String;I)V",
+                    NativeFunction(&SceneUpdateProtoDeclaration)},
+                   {"_removeProtoDeclaration", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveDeclaration)},
+                   {"_updateExternProtoDeclaration", "(ILjava/lang/String;I)V",
+                    NativeFunction(&SceneUpdateExternProtoDeclaration)},
+                   {"_removeExternProtoDeclaration", "(ILjava/lang/String;)V",
+                    NativeFunction(&SceneRemoveDeclaration)}}}});
 }
 
 } // namespace core

@@ -370,6 +370,44 @@ public class ValuePeersDriver {
         return report.toString();
     }
 
+    /** Declarations renamed and removed through the scene: instances are made by the new name, a removed
+     * declaration makes none though its object stays readable, and refused input keeps the scene. */
+    public static String protoDeclarations() {
+        report = new StringBuilder();
+        X3DScene scene = KelvraBrowser.getExternalBrowser().getExecutionContext();
+        X3DProtoDeclaration empty = scene.getProtoDeclaration("Empty");
+        scene.updateProtoDeclaration("Hollow", empty);
+        check(scene.getProtoDeclaration("Hollow") != null && scene.createProto("Hollow") != null, "renamed PROTO");
+        X3DExternProtoDeclaration far = scene.getExternProtoDeclaration("Far");
+        scene.updateExternProtoDeclaration("Distant", far);
+        check(scene.getExternProtoDeclaration("Distant") != null, "renamed EXTERNPROTO");
+        X3DExternProtoDeclaration stale = scene.getExternProtoDeclaration("Distant");
+        stale.dispose();
+        Object[][] refused = {
+            {javax.naming.InvalidNameException.class, "the old name", (Runnable) () -> scene.getProtoDeclaration("Empty")},
+            {javax.naming.InvalidNameException.class, "an empty name", (Runnable) () -> scene.updateProtoDeclaration("", empty)},
+            {InvalidProtoException.class, "no declaration", (Runnable) () -> scene.updateProtoDeclaration("X", null)},
+            {InvalidProtoException.class, "a disposed declaration", (Runnable) () -> scene.updateExternProtoDeclaration("X", stale)},
+            {javax.naming.InvalidNameException.class, "removing an unknown name", (Runnable) () -> scene.removeProtoDeclaration("Nothing")},
+        };
+        for (Object[] step : refused) {
+            @SuppressWarnings("unchecked") Class<? extends Throwable> kind = (Class<? extends Throwable>) step[0];
+            expect(kind, (String) step[1], (Runnable) step[2]);
+        }
+        check(scene.getProtoDeclaration("Hollow") != null && scene.getExternProtoDeclaration("Distant") != null
+                  && scene.getProtoDeclaration("Box2") != null, "refused calls kept the declarations");
+
+        // Either remover takes either kind.
+        scene.removeExternProtoDeclaration("Hollow");
+        scene.removeProtoDeclaration("Distant");
+        expect(javax.naming.InvalidNameException.class, "a removed PROTO", () -> scene.createProto("Hollow"));
+        expect(javax.naming.InvalidNameException.class, "a removed EXTERNPROTO", () -> scene.getExternProtoDeclaration("Distant"));
+        expect(InvalidProtoException.class, "an instance of a removed PROTO", () -> empty.createInstance());
+        check(empty.getFieldDefinitions().length == 0 && far.isExternproto(), "removed declarations stay readable");
+        check(scene.getProtoDeclaration("Box2") != null, "the other declarations stay");
+        return report.toString();
+    }
+
     /** Asks for many component lists and lets them go: their peers are released as they are collected. */
     public static String manyComponents() throws InterruptedException {
         KelvraBrowser browser = KelvraBrowser.getExternalBrowser();

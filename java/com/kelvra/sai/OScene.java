@@ -3,6 +3,7 @@ package com.kelvra.sai;
 import java.util.Arrays;
 import org.web3d.x3d.sai.ComponentInfo;
 import org.web3d.x3d.sai.InvalidNodeException;
+import org.web3d.x3d.sai.InvalidProtoException;
 import org.web3d.x3d.sai.ProfileInfo;
 import org.web3d.x3d.sai.X3DExternProtoDeclaration;
 import org.web3d.x3d.sai.X3DNode;
@@ -22,6 +23,14 @@ public class OScene implements X3DScene {
         if (!(node instanceof ONode))
             throw new InvalidNodeException("Not a node of this browser");
         return ((ONode) node).getHandle();
+    }
+
+    static int handleOf(X3DProtoDeclaration declaration) {
+        if (declaration == null)
+            return -1;
+        if (!(declaration instanceof OProtoDeclaration))
+            throw new InvalidProtoException("Not a declaration of this browser");
+        return ((OProtoDeclaration) declaration).handle;
     }
 
     /** The objects a native found, as an array of their type; null stays null. */
@@ -50,6 +59,15 @@ public class OScene implements X3DScene {
         return (X3DExternProtoDeclaration) _getExternProtoDeclaration(handle, name);
     }
     public X3DProtoInstance createProto(String name) { return (X3DProtoInstance) _createProto(handle, name); }
+    /** The declaration takes the new name; its instances keep theirs. */
+    public void updateProtoDeclaration(String name, X3DProtoDeclaration proto) {
+        _updateProtoDeclaration(handle, name, handleOf(proto));
+    }
+    public void removeProtoDeclaration(String name) { _removeProtoDeclaration(handle, name); }
+    public void updateExternProtoDeclaration(String name, X3DExternProtoDeclaration proto) {
+        _updateExternProtoDeclaration(handle, name, handleOf(proto));
+    }
+    public void removeExternProtoDeclaration(String name) { _removeExternProtoDeclaration(handle, name); }
     public ProfileInfo getProfile() { return (ProfileInfo) _getProfile(handle); }
     /** Null for a scene file without component statements. */
     public ComponentInfo[] getComponents() { return typed(_getComponents(handle), ComponentInfo[].class); }
@@ -57,6 +75,10 @@ public class OScene implements X3DScene {
     private static native Object _getProtoDeclaration(int handle, String name);
     private static native Object _getExternProtoDeclaration(int handle, String name);
     private static native Object _createProto(int handle, String name);
+    private static native void _updateProtoDeclaration(int handle, String name, int declaration);
+    private static native void _removeProtoDeclaration(int handle, String name);
+    private static native void _updateExternProtoDeclaration(int handle, String name, int declaration);
+    private static native void _removeExternProtoDeclaration(int handle, String name);
     private static native Object _getProfile(int handle);
     private static native Object[] _getComponents(int handle);
     private static native Object _getNamedNode(int handle, String name);

@@ -11,6 +11,10 @@ public interface X3DExecutionContext {
     X3DProtoDeclaration getProtoDeclaration(String name);
     X3DExternProtoDeclaration getExternProtoDeclaration(String name);
     X3DProtoInstance createProto(String name);
+    void updateProtoDeclaration(String name, X3DProtoDeclaration proto);
+    void removeProtoDeclaration(String name);
+    void updateExternProtoDeclaration(String name, X3DExternProtoDeclaration proto);
+    void removeExternProtoDeclaration(String name);
     ProfileInfo getProfile();
     ComponentInfo[] getComponents();
 }
