@@ -11,11 +11,11 @@
 
 namespace core {
 
-namespace {
-
 OBrowserPeer* BrowserPeer(JNIEnv* env, jint handle) {
     return JavaPeer<OBrowserPeer>(env, handle, kInvalidBrowser);
 }
+
+namespace {
 
 // The scene the browser works on: its own, else the world shown.
 RootNode* BrowserScene(OBrowserPeer* peer) {

@@ -222,10 +222,6 @@ jstring JNICALL DefinitionTypeName(JNIEnv* env, jclass, jint handle) {
     return name ? JavaString(env, name) : nullptr;
 }
 
-OBrowserPeer* BrowserPeer(JNIEnv* env, jint handle) {
-    return JavaPeer<OBrowserPeer>(env, handle, kInvalidBrowser);
-}
-
 jobjectArray JNICALL BrowserProfiles(JNIEnv* env, jclass, jint handle) {
     if (!BrowserPeer(env, handle))
         return nullptr;

@@ -26,6 +26,9 @@ public:
     RootNode* context;
 };
 
+// The browser a Java handle names, or null with InvalidBrowserException pending.
+OBrowserPeer* BrowserPeer(JNIEnv* env, jint handle);
+
 class OScenePeer final : public NativeObjectBase {
 public:
     OScenePeer(Registry* registry, RootNode* root);

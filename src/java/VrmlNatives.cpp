@@ -431,24 +431,24 @@ RootNode* CurrentWorld(Registry* registry) {
     return manager ? manager->GetCurrentRoot() : nullptr;
 }
 
-jstring JNICALL BrowserName(JNIEnv* env, jclass, jint id) {
+jstring JNICALL VrmlBrowserName(JNIEnv* env, jclass, jint id) {
     HostCall host(id);
     return host && host->GetRegistry() ? JavaString(env, host->GetRegistry()->GetDisplayName()) : EmptyString(env);
 }
 
-jstring JNICALL BrowserVersion(JNIEnv* env, jclass, jint id) {
+jstring JNICALL VrmlBrowserVersion(JNIEnv* env, jclass, jint id) {
     HostCall host(id);
     return host && host->GetRegistry() ? JavaString(env, host->GetRegistry()->GetVersionText()) : EmptyString(env);
 }
 
-jfloat JNICALL BrowserSpeed(JNIEnv*, jclass, jint id) {
+jfloat JNICALL VrmlBrowserSpeed(JNIEnv*, jclass, jint id) {
     HostCall host(id);
     RootNode* world = host ? CurrentWorld(host->GetRegistry()) : nullptr;
     const auto* avatar = world ? dynamic_cast<const Avatar*>(world->GetAvatar()) : nullptr;
     return avatar ? avatar->currentSpeed : 0.0f;
 }
 
-jfloat JNICALL BrowserFrameRate(JNIEnv*, jclass, jint id) {
+jfloat JNICALL VrmlBrowserFrameRate(JNIEnv*, jclass, jint id) {
     HostCall host(id);
     const float frameTime = host && host->GetRegistry() ? host->GetRegistry()->GetFrameTime() : 0.0f;
     return frameTime > 0.0f ? 1.0f / frameTime : 0.0f;
@@ -498,7 +498,7 @@ void JNICALL BrowserLoadUrl(JNIEnv* env, jclass, jint id, jobjectArray urls, job
         host->LoadURL(urlList, parameterList);
 }
 
-void JNICALL BrowserDescription(JNIEnv* env, jclass, jint id, jstring text) {
+void JNICALL VrmlBrowserDescription(JNIEnv* env, jclass, jint id, jstring text) {
     const std::string description = JavaText(env, text);
     HostCall host(id);
     if (Registry* registry = host ? host->GetRegistry() : nullptr) {
@@ -507,7 +507,7 @@ void JNICALL BrowserDescription(JNIEnv* env, jclass, jint id, jstring text) {
     }
 }
 
-void JNICALL BrowserPrint(JNIEnv* env, jclass, jint id, jstring text) {
+void JNICALL VrmlBrowserPrint(JNIEnv* env, jclass, jint id, jstring text) {
     HostCall host(id);
     if (host)
         host->Print(JavaText(env, text));
@@ -519,10 +519,10 @@ bool RegisterVrmlNatives(JNIEnv* env) {
     if (!env)
         return false;
     const std::vector<JavaNativeEntry> browser = {
-        {"_getName", "(I)Ljava/lang/String;", NativeFunction(&BrowserName)},
-        {"_getVersion", "(I)Ljava/lang/String;", NativeFunction(&BrowserVersion)},
-        {"_getCurrentSpeed", "(I)F", NativeFunction(&BrowserSpeed)},
-        {"_getCurrentFrameRate", "(I)F", NativeFunction(&BrowserFrameRate)},
+        {"_getName", "(I)Ljava/lang/String;", NativeFunction(&VrmlBrowserName)},
+        {"_getVersion", "(I)Ljava/lang/String;", NativeFunction(&VrmlBrowserVersion)},
+        {"_getCurrentSpeed", "(I)F", NativeFunction(&VrmlBrowserSpeed)},
+        {"_getCurrentFrameRate", "(I)F", NativeFunction(&VrmlBrowserFrameRate)},
         {"_getWorldURL", "(I)Ljava/lang/String;", NativeFunction(&BrowserWorldUrl)},
         {"_replaceWorld", "(I[I)V", NativeFunction(&BrowserReplaceWorld)},
         {"_createVrmlFromString", "(ILjava/lang/String;)[I", NativeFunction(&BrowserVrmlFromString)},
@@ -530,8 +530,8 @@ bool RegisterVrmlNatives(JNIEnv* env) {
         {"_addRoute", "(IILjava/lang/String;ILjava/lang/String;)V", NativeFunction(&BrowserAddRoute)},
         {"_deleteRoute", "(IILjava/lang/String;ILjava/lang/String;)V", NativeFunction(&BrowserDeleteRoute)},
         {"_loadURL", "(I[Ljava/lang/String;[Ljava/lang/String;)V", NativeFunction(&BrowserLoadUrl)},
-        {"_setDescription", "(ILjava/lang/String;)V", NativeFunction(&BrowserDescription)},
-        {"_print", "(ILjava/lang/String;)V", NativeFunction(&BrowserPrint)},
+        {"_setDescription", "(ILjava/lang/String;)V", NativeFunction(&VrmlBrowserDescription)},
+        {"_print", "(ILjava/lang/String;)V", NativeFunction(&VrmlBrowserPrint)},
     };
     using namespace FieldCode;
     const std::vector<JavaNativeEntry> baseNode = {
