@@ -11,6 +11,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "image/ImageLoaders.h"
 #include "io/SceneReaders.h"
+#include "io/SceneWriters.h"
 #include "java/JavaScriptEngines.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
@@ -136,6 +137,7 @@ BrowserContext::BrowserContext()
     initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
                                                                  core::BuiltInNodeClasses());
     core::RegisterSceneReaders(registry);
+    core::RegisterSceneWriters(registry);
     core::RegisterImageLoaders(registry);
     core::RegisterPhysicsEngine(registry);
     core::RegisterJavaScriptEngines(registry);

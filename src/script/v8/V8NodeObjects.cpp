@@ -1,5 +1,6 @@
 #include "script/v8/V8NodeObjects.h"
 
+#include <cstring>
 #include <list>
 #include <memory>
 #include <string>
@@ -9,6 +10,9 @@
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
 #include "core/math/Vec3.h"
+#include "core/module/ModelExporterBase.h"
+#include "core/module/ModuleBase.h"
+#include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
@@ -17,6 +21,7 @@
 #include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8SceneObjects.h"
 #include "script/v8/V8SceneText.h"
+#include "services/Registry.h"
 
 namespace core {
 
@@ -33,6 +38,18 @@ uint16_t ScriptFieldIndex(NodeBase& node, const std::string& name) {
     if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         return node.GetFieldIndex(name.substr(0, name.size() - suffix.size()));
     return kNoFieldIndex;
+}
+
+// The node class's own methods: every other name is one of the node's fields, or nothing.
+bool IsNodeMethodName(v8::Isolate* isolate, v8::Local<v8::Name> property) {
+    static constexpr const char* kMethods[] = {"getNodeName", "getName",       "getNodeType", "getFieldDefinitions",
+                                               "toVRMLString", "toXMLString",  "getBBoxCenter", "getBBoxSize",
+                                               "getDefName",   "getParentNodes", "toString"};
+    v8::String::Utf8Value name(isolate, property);
+    for (const char* method : kMethods)
+        if (std::strcmp(*name, method) == 0)
+            return true;
+    return false;
 }
 
 NodeBase* NodeOfReceiver(v8::Local<v8::Object> object) {
@@ -56,9 +73,13 @@ NodeField* NamedField(v8::Local<v8::Name> property, const Info& info, NodeBase*&
 void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8::Value>& info) {
     NodeBase* node = nullptr;
     uint16_t index = kNoFieldIndex;
-    NodeField* field = NamedField(property, info, node, index);
-    if (!field)
+    if (!property->IsString() || IsNodeMethodName(info.GetIsolate(), property))
         return;
+    NodeField* field = NamedField(property, info, node, index);
+    if (!field) {
+        info.GetReturnValue().SetUndefined();
+        return;
+    }
     V8EngineWrapper& engine = *V8EngineWrapper::RecordOf(info.This())->engine;
     // A copy that hands its changes back to the node: the script never holds the node's own field.
     auto value = NewFieldValue();
@@ -79,10 +100,13 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
                   const v8::PropertyCallbackInfo<v8::Value>& info) {
     NodeBase* node = nullptr;
     uint16_t index = kNoFieldIndex;
+    if (!property->IsString() || IsNodeMethodName(info.GetIsolate(), property))
+        return;
+    // A name that is no field of the node is taken and dropped: nothing of the script's own sticks to a node.
+    info.GetReturnValue().Set(value);
     NodeField* field = NamedField(property, info, node, index);
     if (!field)
         return;
-    info.GetReturnValue().Set(value);
     V8EngineWrapper& engine = *V8EngineWrapper::RecordOf(info.This())->engine;
     const int code = field->GetType();
     std::unique_ptr<NodeField> copy(
@@ -91,7 +115,8 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
         return;
     CopyFieldValue(*copy, *field);
     if (!AssignToField(engine, value, *copy)) {
-        engine.LogWarning("Unable to set value");
+        info.GetIsolate()->ThrowException(v8::Exception::Error(
+            v8::String::NewFromUtf8Literal(info.GetIsolate(), "Unable to set value")));
         return;
     }
     SPtr<NodeBase> keep(node);
@@ -122,6 +147,19 @@ void GetNodeName(const v8::FunctionCallbackInfo<v8::Value>& info) {
     const NodeData* data = node ? node->GetNodeData() : nullptr;
     if (data)
         info.GetReturnValue().Set(Text(info.GetIsolate(), data->GetName()));
+}
+
+// The node written by the browser's scene writer for the format ("vrml" or "x3d"); undefined without a
+// node or a writer.
+template <bool Xml>
+void NodeToSceneText(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    NodeBase* node = NodeOfReceiver(info.This());
+    Registry* registry = node ? Registry::From(node->GetBrowserContext()) : nullptr;
+    if (!registry)
+        return;
+    SPtr<ModuleBase> module(registry->CreateLoader(kModuleModelExporter, std::string(), Xml ? "x3d" : "vrml"));
+    if (auto* writer = dynamic_cast<ModelExporterBase*>(module.Get()))
+        info.GetReturnValue().Set(Text(info.GetIsolate(), writer->ExportToString(node, false)));
 }
 
 void GetDefName(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -232,6 +270,8 @@ void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> glo
     prototype->Set(isolate, "toString", v8::FunctionTemplate::New(isolate, &NodeToString, data));
     prototype->Set(isolate, "getNodeName", v8::FunctionTemplate::New(isolate, &GetNodeName, data));
     prototype->Set(isolate, "getNodeType", v8::FunctionTemplate::New(isolate, &GetNodeType, data));
+    prototype->Set(isolate, "toVRMLString", v8::FunctionTemplate::New(isolate, &NodeToSceneText<false>, data));
+    prototype->Set(isolate, "toXMLString", v8::FunctionTemplate::New(isolate, &NodeToSceneText<true>, data));
     prototype->Set(isolate, "getBBoxCenter", v8::FunctionTemplate::New(isolate, &GetBounds<true>, data));
     prototype->Set(isolate, "getBBoxSize", v8::FunctionTemplate::New(isolate, &GetBounds<false>, data));
     prototype->Set(isolate, "getDefName", v8::FunctionTemplate::New(isolate, &GetDefName, data));

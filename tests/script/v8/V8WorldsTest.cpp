@@ -176,7 +176,8 @@ TEST(V8Worlds, ImageAndMatrixClasses) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
-// The node class's methods on nodes of the world: type and DEF name, bounds, field definitions and parents.
+// The node class's methods on nodes of the world: type and DEF name, bounds, field definitions, parents,
+// the node written as VRML and XML, and names that are no field read as undefined and keep nothing.
 TEST(V8Worlds, NodeMethodsDescribeTheirNode) {
     const worldload::WorldLoadReport report = RunV8World("node_methods.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();
@@ -187,6 +188,9 @@ TEST(V8Worlds, NodeMethodsDescribeTheirNode) {
              "fields true addChildren\n",
              "parents true G Transform\n",
              "text \"#DEF B\\nTransform{}\" \"\"\n",
+             "written true true true true undefined undefined\n",
+             "set Unable to set value\n",
+             "unknown undefined undefined 0\n",
              "empty undefined undefined 0 0 undefined\n",
              "call Cannot call SFNode constructor as function\n",
          })
