@@ -1,6 +1,7 @@
 #include "ControlRegistration.h"
 
 #include "EngineBinding.h"
+#include "sai/SAIClassTable.h"
 
 #include "services/util/KeyStore.h"
 
@@ -42,6 +43,40 @@ bool RegisterFileAssociations(const std::string& libraryFolder) {
     return registered;
 }
 
+// A scene-access class's entries: its ProgID, the version-independent ProgID and its class key, which is
+// written anew each time.
+void WriteSceneAccessClass(core::KeyStore& store, const sai::SAIClass& type, const std::string& library) {
+    const std::string progId = type.progId;
+    const std::string independent = sai::VersionIndependentProgId(type);
+    const std::string classText = independent.substr(independent.find('.') + 1) + " Class";
+    const std::string clsid = GuidText(type.clsid);
+    store.SetString(progId, "", classText);
+    store.SetString(progId + "\\CLSID", "", clsid);
+    store.SetString(independent, "", classText);
+    store.SetString(independent + "\\CLSID", "", clsid);
+    store.SetString(independent + "\\CurVer", "", progId);
+    const std::string key = ClassKey(type.clsid);
+    store.RemoveKey(key);
+    store.SetString(key, "", classText);
+    const std::string coclass = type.coclass;
+    if (coclass == "X3DBrowser" || coclass == "X3DRoute")
+        store.SetString(key, "AppID", "");
+    store.SetString(key + "\\ProgID", "", progId);
+    store.SetString(key + "\\VersionIndependentProgID", "", independent);
+    store.SetString(key + "\\Programmable", "", "");
+    store.SetString(key + "\\InprocServer32", "", library);
+    store.SetString(key + "\\InprocServer32", "ThreadingModel", "Apartment");
+    // The image list names a type library of its own that is not shipped.
+    store.SetString(key + "\\TypeLib", "",
+                    coclass == "X3DMFImage" ? "{F119106B-5D4C-4B4A-93C2-4D5C7646E21A}" : GuidText(LIBID_KelvraXLib));
+}
+
+void RemoveSceneAccessClass(core::KeyStore& store, const sai::SAIClass& type) {
+    store.RemoveKey(type.progId);
+    store.RemoveKey(sai::VersionIndependentProgId(type));
+    store.RemoveKey(ClassKey(type.clsid));
+}
+
 } // namespace
 
 std::string GuidText(const Guid& guid) {
@@ -71,6 +106,10 @@ HRESULT WriteRegistration(core::KeyStore& store, const std::string& libraryFolde
     store.SetString(typeLibrary + "\\0\\linux64", "", library);
     store.SetString(typeLibrary + "\\FLAGS", "", "0");
     store.SetString(typeLibrary + "\\HELPDIR", "", libraryFolder);
+    size_t count = 0;
+    const sai::SAIClass* sceneAccess = sai::SAIClasses(count);
+    for (size_t i = 0; i < count; ++i)
+        WriteSceneAccessClass(store, sceneAccess[i], library);
     if (!store.Save())
         return SELFREG_E_TYPELIB;
 
@@ -101,6 +140,10 @@ HRESULT RemoveRegistration(core::KeyStore& store) {
     store.RemoveKey("AppID\\" + GuidText(APPID_KelvraX));
     store.RemoveKey("AppID\\" + std::string(kLibraryFile));
     store.RemoveKey("TypeLib\\" + GuidText(LIBID_KelvraXLib));
+    size_t count = 0;
+    const sai::SAIClass* sceneAccess = sai::SAIClasses(count);
+    for (size_t i = 0; i < count; ++i)
+        RemoveSceneAccessClass(store, sceneAccess[i]);
     if (!store.Save())
         return SELFREG_E_TYPELIB;
     // The categories themselves are shared with other programs' controls and stay.

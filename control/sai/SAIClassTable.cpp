@@ -107,13 +107,16 @@ const SAIClass* FindSAIClass(const com::Guid& clsid) {
     return nullptr;
 }
 
+std::string VersionIndependentProgId(const SAIClass& type) {
+    if (Named(type, "X3DExternProtoDeclaration"))
+        return "KelvraPlayerX.SAIExternProtoDeclaration";
+    const std::string full = type.progId;
+    return full.substr(0, full.size() - 2);
+}
+
 const SAIClass* FindSAIClassByProgId(const std::string& progId) {
     for (const SAIClass& type : kClasses) {
-        const std::string full = type.progId;
-        const std::string independent = Named(type, "X3DExternProtoDeclaration")
-                                            ? std::string("KelvraPlayerX.SAIExternProtoDeclaration")
-                                            : full.substr(0, full.size() - 2);
-        if (progId == full || progId == independent)
+        if (progId == type.progId || progId == VersionIndependentProgId(type))
             return &type;
     }
     return nullptr;

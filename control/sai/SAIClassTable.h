@@ -24,6 +24,9 @@ const SAIClass& SAIClassNamed(const char* coclass);
 const SAIClass* FindSAIClass(const com::Guid& clsid);
 // The version-dependent ProgID, or the one without its final ".1".
 const SAIClass* FindSAIClassByProgId(const std::string& progId);
+// The ProgID without its version: the ProgID less its final ".1" (one class's ProgID was cut short
+// and has a name of its own).
+std::string VersionIndependentProgId(const SAIClass& type);
 // Whether objects of the class answer `iid` (besides IUnknown).
 bool SAIClassAnswers(const SAIClass& type, const com::Guid& iid);
 

@@ -362,6 +362,16 @@ TEST(ControlRegistration, RegisteringWritesTheClassTableAndUnregisteringRemovesI
         {"AppID\\{B960813C-FC95-4B51-859F-4AB0C68DC74E}", "", "KelvraX"},
         {"AppID\\libKelvraEngineX.so", "AppID", "{B960813C-FC95-4B51-859F-4AB0C68DC74E}"},
         {"Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "409", "Controls that are safely scriptable"},
+        // The scene-access classes: ProgIDs with and without their version, and the class keys.
+        {"KelvraPlayerX.SAIBrowser.1", "", "SAIBrowser Class"},
+        {"KelvraPlayerX.SAIBrowser\\CurVer", "", "KelvraPlayerX.SAIBrowser.1"},
+        {"KelvraPlayerX.SAIBrowser\\CLSID", "", "{A02CB1DB-0154-45B4-B72A-81B5309DB44E}"},
+        {"CLSID\\{A02CB1DB-0154-45B4-B72A-81B5309DB44E}", "AppID", ""},
+        {"CLSID\\{A02CB1DB-0154-45B4-B72A-81B5309DB44E}\\InprocServer32", "", library64},
+        {"CLSID\\{A02CB1DB-0154-45B4-B72A-81B5309DB44E}\\VersionIndependentProgID", "", "KelvraPlayerX.SAIBrowser"},
+        {"CLSID\\{A02CB1DB-0154-45B4-B72A-81B5309DB44E}\\TypeLib", "", "{93588061-D95C-473D-B08B-60D9010C6FF9}"},
+        {"CLSID\\{D72A8DBC-531B-48FC-B14F-9E3311CF2539}\\TypeLib", "", "{F119106B-5D4C-4B4A-93C2-4D5C7646E21A}"},
+        {"KelvraPlayerX.SAIExternProtoDeclaration\\CurVer", "", "KelvraPlayerX.SAIExternProtoDeclarati.1"},
     };
     for (const auto& row : rows) {
         std::string value;
@@ -383,7 +393,9 @@ TEST(ControlRegistration, RegisteringWritesTheClassTableAndUnregisteringRemovesI
     ASSERT_TRUE(store.Load());
     for (const char* key : {"CLSID\\{EB52A3B6-B1E6-4C36-8B07-B2EF74BA77E7}", "CLSID\\{3A10337B-E691-45DB-A86A-A4AAFB1858ED}",
                             "KELVRAX.KelvraXCtrl.1", "TypeLib\\{93588061-D95C-473D-B08B-60D9010C6FF9}\\5.8",
-                            "AppID\\{B960813C-FC95-4B51-859F-4AB0C68DC74E}", "AppID\\libKelvraEngineX.so"})
+                            "AppID\\{B960813C-FC95-4B51-859F-4AB0C68DC74E}", "AppID\\libKelvraEngineX.so",
+                            "KelvraPlayerX.SAIBrowser.1", "KelvraPlayerX.SAIBrowser",
+                            "CLSID\\{A02CB1DB-0154-45B4-B72A-81B5309DB44E}", "KelvraProX.SAIMFImage"})
         EXPECT_FALSE(store.HasKey(key)) << key;
     EXPECT_FALSE(store.HasKey(control + "\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}"));
     EXPECT_TRUE(std::filesystem::exists(desktop)) << "the file types stay";
