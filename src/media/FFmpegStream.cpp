@@ -1,13 +1,30 @@
 #include "media/FFmpegStream.h"
 
+#include "services/util/DynamicLibrary.h"
+
 extern "C" {
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version_major.h>
 #include <libavutil/mem.h>
 }
 
 #include <mutex>
+#include <string>
 
 namespace core {
+
+namespace {
+
+// The device library pulls in 48 more shared objects (filters, SDL, speech, capture buses); it
+// is opened only when a device is, so start-up and every world without capture go without it. It stays
+// open: the formats it registers live in it.
+void RegisterCaptureDevices() {
+    void* devices = LoadDynamicLibrary("libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR));
+    auto registerAll = reinterpret_cast<void (*)()>(GetLibrarySymbol(devices, "avdevice_register_all"));
+    if (registerAll)
+        registerAll();
+}
+
+} // namespace
 
 FFmpegStream::~FFmpegStream() {
     av_packet_free(&packet);
@@ -26,7 +43,7 @@ bool FFmpegStream::Open(const std::string& path, AVMediaType kind, const char* i
     const AVInputFormat* forced = nullptr;
     if (inputFormat) {
         static std::once_flag devicesRegistered;
-        std::call_once(devicesRegistered, [] { avdevice_register_all(); });
+        std::call_once(devicesRegistered, RegisterCaptureDevices);
         forced = av_find_input_format(inputFormat);
         if (!forced)
             return false;
