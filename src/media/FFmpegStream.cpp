@@ -14,7 +14,7 @@ namespace core {
 
 namespace {
 
-// The device library pulls in 48 more shared objects (filters, SDL, speech, capture buses); it
+// The device library pulls in 48 more shared objects (filters, speech, console output, capture buses); it
 // is opened only when a device is, so start-up and every world without capture go without it. It stays
 // open: the formats it registers live in it.
 void RegisterCaptureDevices() {
