@@ -301,6 +301,33 @@ jobjectArray JNICALL SceneComponents(JNIEnv* env, jclass, jint handle) {
     });
 }
 
+// The encoding word as the number Java knows it by; the match is exact, so "vrml" is no encoding.
+jint JNICALL SceneEncoding(JNIEnv* env, jclass, jint handle) {
+    OScenePeer* peer = nullptr;
+    const ModelFileInfo* info = SceneFileInfo(env, handle, peer);
+    if (!peer)
+        return -1;
+    std::string encoding;
+    {
+        JavaSceneLock lock(peer->registry);
+        encoding = info ? info->GetEncoding() : std::string();
+    }
+    return encoding == "VRML" ? 3 : encoding == "XML" ? 4 : encoding == "SCRIPTED" ? 1 : -1;
+}
+
+jstring JNICALL SceneSpecificationVersion(JNIEnv* env, jclass, jint handle) {
+    OScenePeer* peer = nullptr;
+    const ModelFileInfo* info = SceneFileInfo(env, handle, peer);
+    if (!peer)
+        return nullptr;
+    std::string version;
+    {
+        JavaSceneLock lock(peer->registry);
+        version = info ? info->GetSpecificationVersion() : std::string();
+    }
+    return JavaString(env, version);
+}
+
 } // namespace
 
 int32_t ToJavaAccessType(int accessCode) {
@@ -421,7 +448,9 @@ bool RegisterInfoNatives(JNIEnv* env) {
                NativeFunction(&BrowserComponent)}}},
             {"com.kelvra.sai.OScene",
              {{"_getProfile", "(I)Ljava/lang/Object;", NativeFunction(&SceneProfile)},
-              {"_getComponents", "(I)[Ljava/lang/Object;", NativeFunction(&SceneComponents)}}}});
+              {"_getComponents", "(I)[Ljava/lang/Object;", NativeFunction(&SceneComponents)},
+              {"_getEncoding", "(I)I", NativeFunction(&SceneEncoding)},
+              {"_getSpecificationVersion", "(I)Ljava/lang/String;", NativeFunction(&SceneSpecificationVersion)}}}});
 }
 
 } // namespace core

@@ -1,6 +1,9 @@
 #include <jni.h>
 
+#include <vector>
+
 #include "core/fields/FieldCodes.h"
+#include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/node/NodeBase.h"
@@ -113,6 +116,29 @@ jobjectArray JNICALL SceneRootNodes(JNIEnv* env, jclass, jint handle) {
     return array;
 }
 
+// A copy of the scene's own routes, so Java's objects do not follow later changes to the list.
+jobjectArray JNICALL SceneRoutes(JNIEnv* env, jclass, jint handle) {
+    OScenePeer* peer = ScenePeerOf(env, handle);
+    if (!peer)
+        return nullptr;
+    JavaSceneLock lock(peer->registry);
+    Namespace* space = peer->root->GetNamespace(false);
+    std::vector<Route*> routes;
+    for (size_t i = 0; space && i < space->GetRouteVector().Size(); ++i)
+        if (Route* route = space->GetRouteVector().At(i))
+            routes.push_back(route);
+    jclass objectClass = env->FindClass("java/lang/Object");
+    jobjectArray array = env->NewObjectArray(static_cast<jsize>(routes.size()), objectClass, nullptr);
+    for (size_t i = 0; array && i < routes.size(); ++i) {
+        jobject object = NewRouteObject(env, peer->registry, routes[i]);
+        if (!object)
+            return nullptr;
+        env->SetObjectArrayElement(array, static_cast<jsize>(i), object);
+        env->DeleteLocalRef(object);
+    }
+    return array;
+}
+
 jstring JNICALL SceneWorldUrl(JNIEnv* env, jclass, jint handle) {
     OScenePeer* peer = ScenePeerOf(env, handle);
     return peer ? JavaString(env, peer->root->GetWorldUrl()) : nullptr;
@@ -140,6 +166,154 @@ void JNICALL SceneRemoveRootNode(JNIEnv* env, jclass, jint handle, jint nodeHand
 
 ORoutePeer* RoutePeerOf(JNIEnv* env, jint handle) {
     return JavaPeer<ORoutePeer>(env, handle, kInvalidRoute);
+}
+
+// The node of a DEF name in the scene's own namespace; raises when the name, or its node, is gone.
+NodeBase* DefinedNode(JNIEnv* env, OScenePeer* scene, const std::string& name) {
+    Namespace* space = scene->root->GetNamespace(false);
+    const int64_t id = space ? space->GetNodeIdMap().GetId(name) : -1;
+    NodeBase* node = id >= 0 ? space->GetNodeIdMap().GetNode(id) : nullptr;
+    if (!node)
+        ThrowJavaException(env, kNoSuchName, name);
+    return node;
+}
+
+// The route leaves the scene, but its Java object keeps its peer and stays readable.
+void JNICALL SceneDeleteRoute(JNIEnv* env, jclass, jint handle, jint routeHandle) {
+    OScenePeer* scene = ScenePeerOf(env, handle);
+    ORoutePeer* peer = scene ? RoutePeerOf(env, routeHandle) : nullptr;
+    if (!peer)
+        return;
+    JavaSceneLock lock(scene->registry);
+    Route* route = peer->Find();
+    if (!route) {
+        ThrowJavaException(env, kInvalidRoute, "The route is gone");
+        return;
+    }
+    route->Disconnect();
+    delete route;
+}
+
+// The node takes the name in its own scene; a taken name moves over to it.
+void JNICALL SceneUpdateNamedNode(JNIEnv* env, jclass, jint handle, jint nodeHandle, jstring name) {
+    OScenePeer* scene = ScenePeerOf(env, handle);
+    NodeBase* node = scene ? SceneArgumentNode(env, nodeHandle) : nullptr;
+    if (!node)
+        return;
+    const std::string text = JavaText(env, name);
+    if (text.empty()) {
+        ThrowJavaException(env, kNoSuchName, "A node needs a name");
+        return;
+    }
+    JavaSceneLock lock(scene->registry);
+    if (node->SetName(text) < 0)
+        ThrowJavaException(env, kInvalidNode, "The node belongs to no scene");
+}
+
+void JNICALL SceneRemoveNamedNode(JNIEnv* env, jclass, jint handle, jstring name) {
+    OScenePeer* scene = ScenePeerOf(env, handle);
+    if (!scene)
+        return;
+    const std::string text = JavaText(env, name);
+    JavaSceneLock lock(scene->registry);
+    if (NodeBase* node = DefinedNode(env, scene, text)) {
+        SPtr<NodeBase> keep(node);
+        node->DetachFromParents();
+    }
+}
+
+// Null for a scene that keeps no IMPORT/EXPORT list: lookups there give null and removals do nothing.
+ExportImportList* SceneExports(OScenePeer* scene) {
+    return scene->root->GetExportList();
+}
+
+// An import or export asked of a scene that keeps none is refused, not dropped in silence.
+ExportImportList* SceneExportsToChange(JNIEnv* env, OScenePeer* scene) {
+    ExportImportList* list = SceneExports(scene);
+    if (!list)
+        ThrowJavaException(env, kNotSupported, "This scene keeps no imports or exports");
+    return list;
+}
+
+jobject JNICALL SceneImportedOrExportedNode(JNIEnv* env, jint handle, jstring name, bool imported) {
+    OScenePeer* scene = ScenePeerOf(env, handle);
+    if (!scene)
+        return nullptr;
+    const std::string text = JavaText(env, name);
+    JavaSceneLock lock(scene->registry);
+    ExportImportList* list = SceneExports(scene);
+    if (!list)
+        return nullptr;
+    NodeBase* node = imported ? list->GetImportedNode(text) : list->GetExportedNode(text);
+    if (!node) {
+        ThrowJavaException(env, kNoSuchName, text);
+        return nullptr;
+    }
+    return NewNodeObject(env, scene->registry, node);
+}
+
+jobject JNICALL SceneImportedNode(JNIEnv* env, jclass, jint handle, jstring name) {
+    return SceneImportedOrExportedNode(env, handle, name, true);
+}
+
+jobject JNICALL SceneExportedNode(JNIEnv* env, jclass, jint handle, jstring name) {
+    return SceneImportedOrExportedNode(env, handle, name, false);
+}
+
+void JNICALL SceneUpdateImportedNode(JNIEnv* env, jclass, jint handle, jstring localName, jstring exportedName,
+                                     jobject) {
+    OScenePeer* scene = ScenePeerOf(env, handle);
+    if (!scene)
+        return;
+    const std::string local = JavaText(env, localName), exported = JavaText(env, exportedName);
+    if (local.empty() || exported.empty()) {
+        ThrowJavaException(env, kNoSuchName, "An import needs both names");
+        return;
+    }
+    JavaSceneLock lock(scene->registry);
+    if (ExportImportList* list = SceneExportsToChange(env, scene))
+        list->UpdateImportedNode(local, exported);
+}
+
+// Only a name the scene knows can go, so a mistyped name is reported instead of ignored.
+void JNICALL SceneRemoveImportedNode(JNIEnv* env, jclass, jint handle, jstring localName) {
+    OScenePeer* scene = ScenePeerOf(env, handle);
+    if (!scene)
+        return;
+    const std::string text = JavaText(env, localName);
+    JavaSceneLock lock(scene->registry);
+    ExportImportList* list = SceneExports(scene);
+    if (list && DefinedNode(env, scene, text))
+        list->RemoveImportedNode(text);
+}
+
+// Exports the node of a DEF name; the node must be one the scene names.
+void JNICALL SceneUpdateExportedNode(JNIEnv* env, jclass, jint handle, jstring localName, jstring exportedName) {
+    OScenePeer* scene = ScenePeerOf(env, handle);
+    if (!scene)
+        return;
+    const std::string local = JavaText(env, localName), exported = JavaText(env, exportedName);
+    JavaSceneLock lock(scene->registry);
+    ExportImportList* list = SceneExportsToChange(env, scene);
+    NodeBase* node = list ? DefinedNode(env, scene, local) : nullptr;
+    if (!node)
+        return;
+    if (exported.empty()) {
+        ThrowJavaException(env, kNoSuchName, "An export needs a name");
+        return;
+    }
+    list->UpdateExportedNode(node, exported);
+}
+
+void JNICALL SceneRemoveExportedNode(JNIEnv* env, jclass, jint handle, jstring exportedName) {
+    OScenePeer* scene = ScenePeerOf(env, handle);
+    if (!scene)
+        return;
+    const std::string text = JavaText(env, exportedName);
+    JavaSceneLock lock(scene->registry);
+    ExportImportList* list = SceneExports(scene);
+    if (list && DefinedNode(env, scene, text))
+        list->RemoveExportedNode(text);
 }
 
 std::string RouteFieldName(NodeBase* node, uint16_t index) {
@@ -187,6 +361,7 @@ bool RegisterSceneNatives(JNIEnv* env) {
                             reinterpret_cast<void*>(&SceneAddRoute)) &&
          RegisterJavaNative(env, scene, "_getRootNodes", "(I)[Ljava/lang/Object;",
                             reinterpret_cast<void*>(&SceneRootNodes)) &&
+         RegisterJavaNative(env, scene, "_getRoutes", "(I)[Ljava/lang/Object;", reinterpret_cast<void*>(&SceneRoutes)) &&
          RegisterJavaNative(env, scene, "_getWorldURL", "(I)Ljava/lang/String;", reinterpret_cast<void*>(&SceneWorldUrl)) &&
          RegisterJavaNative(env, scene, "_addRootNode", "(II)V", reinterpret_cast<void*>(&SceneAddRootNode)) &&
          RegisterJavaNative(env, scene, "_removeRootNode", "(II)V", reinterpret_cast<void*>(&SceneRemoveRootNode)) &&
@@ -199,7 +374,20 @@ bool RegisterSceneNatives(JNIEnv* env) {
         env->DeleteLocalRef(scene);
     if (route)
         env->DeleteLocalRef(route);
-    return ok;
+    return ok &&
+           RegisterClassNatives(
+               env, "com.kelvra.sai.OScene",
+               {{"_deleteRoute", "(II)V", NativeFunction(&SceneDeleteRoute)},
+                {"_updateNamedNode", "(IILjava/lang/String;)V", NativeFunction(&SceneUpdateNamedNode)},
+                {"_removeNamedNode", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveNamedNode)},
+                {"_getImportedNode", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneImportedNode)},
+                {"_updateImportedNode", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/Object;)V",
+                 NativeFunction(&SceneUpdateImportedNode)},
+                {"_removeImportedNode", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveImportedNode)},
+                {"_getExportedNode", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneExportedNode)},
+                {"_updateExportedNode", "(ILjava/lang/String;Ljava/lang/String;)V",
+                 NativeFunction(&SceneUpdateExportedNode)},
+                {"_removeExportedNode", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveExportedNode)}});
 }
 
 } // namespace core

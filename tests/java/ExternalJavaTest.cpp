@@ -62,7 +62,7 @@ TEST(ExternalJava, EveryFieldKindGoesRoundAndRefusesBadInput) {
     jclass driver = javatest::LoadFixtureClass(env, "ValuePeersDriver");
     ASSERT_NE(driver, nullptr);
     for (const char* step : {"singles", "elementLists", "valueLists", "nodeLists", "staleFields",
-                             "protosAndProfiles", "placedNodes", "protoDeclarations"})
+                             "protosAndProfiles", "placedNodes", "protoDeclarations", "sceneFileAndRoutes", "namesAndExports"})
         EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
     // Nodes made for Java and then placed hang on the field that holds them, and on nothing else.
     core::RootNode* world = a.registry->GetSceneManager()->GetCurrentRoot();

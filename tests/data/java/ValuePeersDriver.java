@@ -408,6 +408,65 @@ public class ValuePeersDriver {
         return report.toString();
     }
 
+    /** The scene's file information as numbers and text, and its routes as a copy taken at the call. */
+    public static String sceneFileAndRoutes() {
+        report = new StringBuilder();
+        KelvraBrowser browser = KelvraBrowser.getExternalBrowser();
+        X3DScene scene = browser.getExecutionContext();
+        X3DScene made = browser.createX3DFromString("#X3D V3.3 utf8\nGroup {}");
+        check(scene.getEncoding() == 3 && "3.3".equals(scene.getSpecificationVersion()), "file encoding and version");
+        check(made.getEncoding() == 1, "a scene from a string");
+        check(scene.getRoutes().length == 0, "no routes in the file");
+        X3DNode t = scene.getNamedNode("T"), inner = scene.createNode("Transform");
+        X3DRoute first = scene.addRoute(t, "translation", inner, "set_translation");
+        scene.addRoute(t, "rotation_changed", inner, "rotation");
+        X3DRoute[] routes = scene.getRoutes();
+        check(routes.length == 2 && "translation".equals(routes[0].getSourceField())
+                  && "rotation".equals(routes[1].getDestinationField()), "routes in list order");
+        scene.deleteRoute(first);
+        check(scene.getRoutes().length == 1 && "translation".equals(routes[0].getSourceField()),
+              "a deleted route leaves the list; the copy stays readable");
+        expect(InvalidRouteException.class, "a route deleted twice", () -> scene.deleteRoute(first));
+        expect(InvalidRouteException.class, "no route", () -> scene.deleteRoute(null));
+        return report.toString();
+    }
+
+    /** DEF names set and taken back through the scene; refused input changes nothing. A world keeps no
+     * imports or exports of its own: lookups find nothing, and asking to add one is refused. */
+    public static String namesAndExports() {
+        report = new StringBuilder();
+        X3DScene scene = KelvraBrowser.getExternalBrowser().getExecutionContext();
+        X3DNode made = scene.createNode("Group");
+        scene.updateNamedNode("MADE", made);
+        check(scene.getNamedNode("MADE") != null, "a made node named");
+        X3DNode disposed = scene.createNode("Group");
+        disposed.dispose();
+        Object[][] refused = {
+            {javax.naming.InvalidNameException.class, "naming with no name", (Runnable) () -> scene.updateNamedNode("", made)},
+            {InvalidNodeException.class, "naming no node", (Runnable) () -> scene.updateNamedNode("X", null)},
+            {InvalidNodeException.class, "naming a disposed node", (Runnable) () -> scene.updateNamedNode("X", disposed)},
+            {javax.naming.InvalidNameException.class, "removing an unknown name", (Runnable) () -> scene.removeNamedNode("Nothing")},
+            {NotSupportedException.class, "an export", (Runnable) () -> scene.updateExportedNode("SHAPE", "OUT")},
+            {NotSupportedException.class, "an import", (Runnable) () -> scene.updateImportedNode("IN", "OUT")},
+        };
+        for (Object[] step : refused) {
+            @SuppressWarnings("unchecked") Class<? extends Throwable> kind = (Class<? extends Throwable>) step[0];
+            expect(kind, (String) step[1], (Runnable) step[2]);
+        }
+        check(scene.getNamedNode("MADE") != null && scene.getNamedNode("SHAPE") != null, "refused calls kept the names");
+        check(scene.getExportedNode("SHAPE") == null && scene.getImportedNode("SHAPE") == null, "no imports or exports");
+        scene.removeExportedNode("SHAPE");
+        scene.removeImportedNode("SHAPE");
+
+        X3DNode link = scene.getNamedNode("LINK");
+        scene.removeNamedNode("LINK");
+        boolean rooted = false;
+        for (X3DNode root : scene.getRootNodes())
+            rooted |= "Anchor".equals(root.getTypeName());
+        check(!rooted && link.getField("url") != null, "a removed named node leaves the scene, its object stays");
+        return report.toString();
+    }
+
     /** Asks for many component lists and lets them go: their peers are released as they are collected. */
     public static String manyComponents() throws InterruptedException {
         KelvraBrowser browser = KelvraBrowser.getExternalBrowser();

@@ -7,6 +7,8 @@ public class ORoute implements X3DRoute {
 
     public ORoute(int handle) { this.handle = handle; }
 
+    int getHandle() { return handle; }
+
     public String getSourceField() { return _getSourceField(handle); }
     public String getDestinationField() { return _getDestinationField(handle); }
     /** Forgets the route object; the route stays in the scene. */

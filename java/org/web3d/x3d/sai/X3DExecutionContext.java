@@ -17,4 +17,15 @@ public interface X3DExecutionContext {
     void removeExternProtoDeclaration(String name);
     ProfileInfo getProfile();
     ComponentInfo[] getComponents();
+    int getEncoding();
+    String getSpecificationVersion();
+    X3DRoute[] getRoutes();
+    void updateNamedNode(String name, X3DNode node);
+    void removeNamedNode(String name);
+    X3DNode getImportedNode(String localName);
+    void updateImportedNode(String localName, String exportedName);
+    void removeImportedNode(String localName);
+    X3DNode getExportedNode(String exportedName);
+    void updateExportedNode(String localName, String exportedName);
+    void removeExportedNode(String exportedName);
 }
