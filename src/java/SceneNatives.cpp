@@ -36,20 +36,24 @@ NodeBase* SceneArgumentNode(JNIEnv* env, jint handle) {
     return node;
 }
 
+// The node of a DEF name in the scene's own namespace; raises when the name, or its node, is gone.
+NodeBase* DefinedNode(JNIEnv* env, OScenePeer* scene, const std::string& name) {
+    Namespace* space = scene->root->GetNamespace(false);
+    const int64_t id = space ? space->GetNodeIdMap().GetId(name) : -1;
+    NodeBase* node = id >= 0 ? space->GetNodeIdMap().GetNode(id) : nullptr;
+    if (!node)
+        ThrowJavaException(env, kNoSuchName, name);
+    return node;
+}
+
 jobject JNICALL SceneNamedNode(JNIEnv* env, jclass, jint handle, jstring name) {
     OScenePeer* peer = ScenePeerOf(env, handle);
     if (!peer)
         return nullptr;
     const std::string text = JavaText(env, name);
     JavaSceneLock lock(peer->registry);
-    Namespace* space = peer->root->GetNamespace(false);
-    const int64_t id = space ? space->GetNodeIdMap().GetId(text) : -1;
-    NodeBase* node = id >= 0 ? space->GetNodeIdMap().GetNode(id) : nullptr;
-    if (!node) {
-        ThrowJavaException(env, kNoSuchName, text);
-        return nullptr;
-    }
-    return NewNodeObject(env, peer->registry, node);
+    NodeBase* node = DefinedNode(env, peer, text);
+    return node ? NewNodeObject(env, peer->registry, node) : nullptr;
 }
 
 jobject JNICALL SceneCreateNode(JNIEnv* env, jclass, jint handle, jstring typeName) {
@@ -166,16 +170,6 @@ void JNICALL SceneRemoveRootNode(JNIEnv* env, jclass, jint handle, jint nodeHand
 
 ORoutePeer* RoutePeerOf(JNIEnv* env, jint handle) {
     return JavaPeer<ORoutePeer>(env, handle, kInvalidRoute);
-}
-
-// The node of a DEF name in the scene's own namespace; raises when the name, or its node, is gone.
-NodeBase* DefinedNode(JNIEnv* env, OScenePeer* scene, const std::string& name) {
-    Namespace* space = scene->root->GetNamespace(false);
-    const int64_t id = space ? space->GetNodeIdMap().GetId(name) : -1;
-    NodeBase* node = id >= 0 ? space->GetNodeIdMap().GetNode(id) : nullptr;
-    if (!node)
-        ThrowJavaException(env, kNoSuchName, name);
-    return node;
 }
 
 // The route leaves the scene, but its Java object keeps its peer and stays readable.
