@@ -40,6 +40,24 @@
 
 namespace core {
 
+namespace {
+
+// Whether the declaration was made inside `outer` (a PROTO body or a node's body, at any depth).
+bool DeclaredInside(const ProtoDefinition& declaration, const NodeBase& outer) {
+    const Namespace* space = declaration.GetHoldingNamespace();
+    for (int depth = 0; space && depth < 10000; ++depth) {
+        if (space->GetOwner() == &outer)
+            return true;
+        const Namespace* enclosing = space->GetEnclosingNamespace();
+        if (enclosing == space)
+            return false;
+        space = enclosing;
+    }
+    return false;
+}
+
+} // namespace
+
 ModuleBase* CreateVRMLReader(Registry* registry) {
     return new VRMLParser(registry);
 }
@@ -266,6 +284,15 @@ void VRMLParser::_DropUnfinished(NodeBase* node, NodeField* parent) {
     if (!node)
         return;
     SPtr<NodeBase> hold(node);
+    // EXTERNPROTOs declared in what is dropped (a PROTO body, an Inline's scope) must not wait for
+    // resolution once their scope is gone.
+    if (m_outermost) {
+        const RootContext* scope = dynamic_cast<RootContext*>(node);
+        for (ProtoDefinition* pending : m_outermost->GetExternProtoLoads())
+            if (pending == node || DeclaredInside(*pending, *node) ||
+                (scope && pending->GetRootContext(false) == scope))
+                m_outermost->RemoveExternProtoLoad(pending);
+    }
     if (node->GetNodeType() == NodeTypeProtoDefinition) {
         auto* declaration = static_cast<ProtoDefinition*>(node);
         if (RootContext* context = declaration->GetRootContext(false))
