@@ -189,11 +189,11 @@ TEST_F(VrmlHost, NodesFromAUrlGoToTheNamedEventOfTheNode) {
     core::NodeBase* group = w.Named("G");
     auto& children = dynamic_cast<core::MFGenericNode&>(*group->GetField(group->GetFieldIndex("children")));
     const int32_t groupId = host->AddNode(group);
-    host->CreateVrmlFromURL({"pieces.wrl"}, groupId, "addChildren");
+    host->CreateVrmlFromURL({"transform-and-sphere.wrl"}, groupId, "addChildren");
     EXPECT_EQ(children.GetCount(), 4u);
     // Another type of field, a name the node lacks, an empty list: nothing arrives.
-    host->CreateVrmlFromURL({"pieces.wrl"}, groupId, "bboxSize");
-    host->CreateVrmlFromURL({"pieces.wrl"}, groupId, "nosuch");
+    host->CreateVrmlFromURL({"transform-and-sphere.wrl"}, groupId, "bboxSize");
+    host->CreateVrmlFromURL({"transform-and-sphere.wrl"}, groupId, "nosuch");
     host->CreateVrmlFromURL({}, groupId, "addChildren");
     EXPECT_EQ(children.GetCount(), 4u);
 }
