@@ -1,0 +1,255 @@
+#include "render/opengl/walk/PreprocessWalk.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/abstract/LightBase.h"
+#include "core/names/Namespace.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "nodes/appearance/DirectionalLight.h"
+#include "nodes/appearance/PointLight.h"
+#include "nodes/appearance/Shadow.h"
+#include "nodes/appearance/ShadowTexture.h"
+#include "nodes/structure/CADPart.h"
+#include "nodes/structure/Transform.h"
+#include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/RenderRecords.h"
+#include "render/opengl/RenderScenes.h"
+#include "render/opengl/walk/PreprocessWalkInternal.h"
+#include "render/opengl/walk/WalkCaches.h"
+#include "services/Registry.h"
+
+namespace core {
+
+// --- Shadows --------------------------------------------------------------------------------------
+
+namespace {
+
+// Each kind of shadow reports its first failure of a run, and only that one.
+bool g_walkShadowFailureUnreported = true;
+bool g_walkShadowTextureFailureUnreported = true;
+
+// The boxes of a scene's collected shapes in the coordinates `eyeToFit` leads to.
+std::vector<ShadowMap::Box> WalkObjectBoxes(const OpenGLScene3D& scene, const Matrix4<float>& eyeToFit) {
+    std::vector<ShadowMap::Box> boxes;
+    auto add = [&](const NodeBase* node, const Matrix4<float>& matrix) {
+        if (!node)
+            return;
+        const Vec3<float> c = WalkBoxCenter(*node);
+        const Vec3<float> h = WalkBoxSize(*node) * 0.5f;
+        if (h.x <= 0.0f && h.y <= 0.0f && h.z <= 0.0f)
+            return;
+        const Matrix4<float> toFit = matrix * eyeToFit;
+        Vec3<float> low, high;
+        for (int i = 0; i < 8; ++i) {
+            Vec3<float> p(c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z));
+            toFit.TransformPoint(p);
+            low = i == 0 ? p : Vec3<float>(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = i == 0 ? p : Vec3<float>(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        boxes.push_back({(low + high) * 0.5f, high - low});
+    };
+    for (const OpenGLObject& object : scene.objects)
+        add(object.shape, object.matrix);
+    for (const auto& object : scene.transparentObjects)
+        add(object->node, object->matrix);
+    return boxes;
+}
+
+// A depth target of `size` pixels a side.
+void WalkShadowRequest(ShadowMap& map, const char* owner, int32_t size, int32_t samples) {
+    RenderTargetRequest& request = map.target.request;
+    request.owner = owner;
+    request.width = request.height = size;
+    request.depthFormat = kTargetDepth;
+    request.colorFormat = kTargetNone;
+    request.colorTargets = 0;
+    request.samples = samples;
+}
+
+} // namespace
+
+void OpenGLPreprocessVisitor::_CollectShadowLight(NodeBase* node) {
+    // A shadow's light casts whether or not it lights the scope it stands in.
+    const auto* light = dynamic_cast<const LightBase*>(ResolveProtoInstance(node));
+    if (!light) {
+        _VisitNode(node);
+        return;
+    }
+    if (WalkMutable(*light).GetOnField().GetValue())
+        _CollectLight(*light, true);
+}
+
+void OpenGLPreprocessVisitor::_FindShadowLight(const OpenGLScene3D& lights, ShadowLight& light) const {
+    if (lights.lights.empty())
+        return;
+    const OpenGLLight& first = lights.lights.front();
+    if (const auto* point = dynamic_cast<const PointLight*>(first.light)) {
+        light.mode = ShadowLight::Point;
+        light.vector = point->location.GetValue();
+        first.matrix.TransformPoint(light.vector);
+    } else if (const auto* directional = dynamic_cast<const DirectionalLight*>(first.light)) {
+        light.mode = ShadowLight::Directional;
+        light.vector = directional->direction.GetValue();
+        first.matrix.TransformDirection(light.vector);
+    } else {
+        return;
+    }
+    light.matrix = first.matrix;
+    light.inverse = first.matrix;
+    light.inverse.Invert();
+}
+
+Matrix4<float> OpenGLPreprocessVisitor::_WorldMatrixAbove(const NodeBase& node) const {
+    // The placements of the node's first parents up to the scene root, nearest first.
+    Matrix4<float> world;
+    int depth = 0;
+    for (const NodeBase* parent = node.GetFirstParent(); parent && depth < 1000; parent = parent->GetFirstParent(), ++depth) {
+        if (const auto* transform = dynamic_cast<const Transform*>(parent))
+            world.MultRight(transform->GetLocalMatrix());
+        else if (const auto* part = dynamic_cast<const CADPart*>(parent))
+            world.MultRight(part->GetLocalMatrix());
+    }
+    return world;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
+    // A shadow has no place among the flat entries of a 2D scene.
+    if (m_state.mode2D)
+        return;
+    Shadow& shadow = WalkMutable(node);
+    if (!shadow.GetRenderCache()) {
+        auto made = std::make_unique<ShadowRenderCacheOpenGL>();
+        const int32_t size = node.pixelSize.GetValue();
+        WalkShadowRequest(made->map, "Shadow", size < 0 ? 64 : m_engine->ClampTextureSize(size),
+                          node.samples.GetValue());
+        shadow.SetRenderCache(std::move(made));
+    }
+    auto* cache = static_cast<ShadowRenderCacheOpenGL*>(shadow.GetRenderCache());
+    if (cache->main.IsQueued())
+        return;
+    cache->ResetFrame();
+    cache->main.inUse = true;
+    m_engine->QueueFront(&cache->main);
+    auto* outer = m_state.scene3D;
+    {
+        StateGuard guard(*this);
+        m_state.cullingEnabled = false;
+        m_state.occlusionEnabled = false;
+        _SetRenderScene(cache->occluders);
+        m_state.lightScope = nullptr;
+        const MFGenericNode& occluders = node.occluders;
+        for (uint64_t i = 0; i < occluders.GetCount(); ++i)
+            _VisitNode(occluders.GetNode(i));
+        _SetRenderScene(cache->lights);
+        cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
+        m_state.matrix.MakeIdentity();
+        _CollectShadowLight(node.light.GetNode());
+    }
+    _FindShadowLight(cache->lights, cache->light);
+    const bool haveOccluders = !cache->occluders.objects.empty();
+    cache->usable = haveOccluders && cache->light.mode != ShadowLight::None;
+    if (!cache->usable && g_walkShadowFailureUnreported) {
+        m_registry->LogContent(haveOccluders ? "One of the shadow nodes cannot be processed. No lights!"
+                                             : "One of the shadow nodes cannot be processed. No occluders!");
+        g_walkShadowFailureUnreported = false;
+    }
+    Matrix4<float> eyeToShadow = m_state.matrix;
+    eyeToShadow.Invert();
+    cache->main.eyeToFit = eyeToShadow;
+    cache->main.scale = node.scale.GetValue();
+    cache->main.bias = node.bias.GetValue();
+    {
+        StateGuard guard(*this);
+        m_state.cullingEnabled = false;
+        m_state.occlusionEnabled = false;
+        _SetRenderScene(cache->receivers);
+        m_state.lightScope = nullptr;
+        cache->receivers.projection.SetPerspective(0.7f, 1.0f, 0.0f,
+                                                   outer ? outer->projection.farDistance : 1.0e9f);
+        const MFGenericNode& receivers = node.receivers;
+        for (uint64_t i = 0; i < receivers.GetCount(); ++i)
+            _VisitNode(receivers.GetNode(i));
+    }
+    if (cache->usable)
+        cache->map.Fit(cache->light.mode == ShadowLight::Directional, cache->light.vector,
+                       WalkObjectBoxes(cache->occluders, eyeToShadow), WalkObjectBoxes(cache->receivers, eyeToShadow));
+    AddObject(node);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
+    ShadowTexture& texture = WalkMutable(node);
+    if (!texture.GetRenderCache()) {
+        auto made = std::make_unique<ShadowTextureRenderCacheOpenGL>();
+        WalkShadowRequest(made->map, "ShadowTexture", m_engine->ClampTextureSize(node.pixelSize.GetValue()),
+                          node.samples.GetValue());
+        texture.SetRenderCache(std::move(made));
+    }
+    auto* cache = static_cast<ShadowTextureRenderCacheOpenGL*>(texture.GetRenderCache());
+    if (cache->main.IsQueued())
+        return;
+    cache->ResetFrame();
+    texture.UpdateBounds();
+    const std::vector<std::string>& names = node.occluderRefs.GetValue();
+    if (names.empty())
+        return;
+    cache->main.inUse = true;
+    m_engine->QueueFront(&cache->main);
+    Matrix4<float> view;
+    if (const auto* scene = m_state.scene3D)
+        view = scene->viewMatrix;
+    cache->textureFrame = m_state.matrix;
+    if (const NodeBase* shape = node.FindParentShape()) {
+        cache->textureFrame = _WorldMatrixAbove(*shape);
+        cache->textureFrame.MultRight(view);
+    }
+    const Namespace* names_ = node.GetNamespace(false);
+    auto findNamed = [names_](const std::string& name) -> NodeBase* {
+        if (!names_ || name.empty())
+            return nullptr;
+        const int64_t id = names_->GetNodeIdMap().GetId(name);
+        return id >= 0 ? names_->GetNodeIdMap().GetNode(id) : nullptr;
+    };
+    {
+        StateGuard guard(*this);
+        m_state.cullingEnabled = false;
+        m_state.occlusionEnabled = false;
+        _SetRenderScene(cache->occluders);
+        m_state.lightScope = nullptr;
+        for (const std::string& name : names) {
+            NodeBase* occluder = findNamed(name);
+            if (!occluder)
+                continue;
+            m_state.matrix = _WorldMatrixAbove(*occluder);
+            m_state.matrix.MultRight(view);
+            _VisitNode(occluder);
+        }
+        _SetRenderScene(cache->lights);
+        cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
+        if (NodeBase* light = findNamed(node.lightRef.GetValue())) {
+            m_state.matrix = _WorldMatrixAbove(*light);
+            _CollectShadowLight(light);
+        }
+    }
+    _FindShadowLight(cache->lights, cache->light);
+    const bool haveOccluders = !cache->occluders.objects.empty();
+    cache->usable = haveOccluders && cache->light.mode != ShadowLight::None;
+    // Fitted in world coordinates: the occluders were collected in the view's eye space.
+    Matrix4<float> eyeToWorld = view;
+    eyeToWorld.Invert();
+    cache->main.eyeToFit = eyeToWorld;
+    cache->main.scale = node.scale.GetValue();
+    cache->main.bias = node.bias.GetValue();
+    if (cache->usable)
+        cache->map.Fit(cache->light.mode == ShadowLight::Directional, cache->light.vector,
+                       WalkObjectBoxes(cache->occluders, eyeToWorld), {});
+    if (!cache->usable && g_walkShadowTextureFailureUnreported) {
+        m_registry->Log(haveOccluders ? "One of the ShadowTexture nodes has not been processed. No lights!"
+                                      : "One of the ShadowTexture nodes has not been processed. No occluders!");
+        g_walkShadowTextureFailureUnreported = false;
+    }
+}
+
+} // namespace core

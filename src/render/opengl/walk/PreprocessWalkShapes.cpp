@@ -1,0 +1,245 @@
+#include "render/opengl/walk/PreprocessWalk.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/abstract/GeometryBase.h"
+#include "core/abstract/LightBase.h"
+#include "core/fields/MFField.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/appearance/Appearance.h"
+#include "nodes/appearance/ComposedShader.h"
+#include "nodes/appearance/LocalFog.h"
+#include "nodes/appearance/Material.h"
+#include "nodes/appearance/PixelTexture.h"
+#include "nodes/appearance/ProgramShader.h"
+#include "nodes/appearance/RenderShape.h"
+#include "nodes/appearance/Shape.h"
+#include "nodes/appearance/TwoSidedMaterial.h"
+#include "nodes/geometry/ClipPlane.h"
+#include "nodes/networking/LoadSensor.h"
+#include "nodes/particles/ParticleSystem.h"
+#include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/RenderRecords.h"
+#include "render/opengl/draw/ShaderPrograms.h"
+#include "render/opengl/walk/PreprocessWalkInternal.h"
+#include "render/opengl/walk/WalkCaches.h"
+
+namespace core {
+
+namespace {
+
+NodeBase* WalkResolvedNode(const SFGenericNode& field) {
+    return ResolveProtoInstance(field.GetNode());
+}
+
+// The length of the node's numeric list field of that name, 0 without one.
+uint64_t WalkListLength(const NodeBase& node, const char* name) {
+    const uint16_t index = node.GetFieldIndex(name);
+    if (index == kNoFieldIndex)
+        return 0;
+    const auto* list = dynamic_cast<const MFField*>(WalkMutable(node).GetField(index));
+    return list ? list->GetCount() : 0;
+}
+
+// Gives the cull flags back after a leaf's own test, which must not reach its siblings.
+class WalkCullFlagsGuard {
+public:
+    explicit WalkCullFlagsGuard(int& flags) : m_flags(flags), m_saved(flags) {}
+    ~WalkCullFlagsGuard() { m_flags = m_saved; }
+    WalkCullFlagsGuard(const WalkCullFlagsGuard&) = delete;
+    WalkCullFlagsGuard& operator=(const WalkCullFlagsGuard&) = delete;
+
+private:
+    int& m_flags;
+    int m_saved;
+};
+
+} // namespace
+
+// --- Shapes and appearance -----------------------------------------------------------------------
+
+void OpenGLPreprocessVisitor::ConstVisit(const Shape& node) {
+    const WalkCullFlagsGuard flags(m_state.cullFlags);
+    const Vec3<float> center = WalkBoxCenter(node);
+    if (_Culled(node, center, WalkBoxSize(node), 1))
+        return;
+    m_transparent = false;
+    m_sizeRatio = 0.0f;
+    m_vertexCount = 0;
+    _VisitNode(node.GetAppearanceField().GetNode());
+    _VisitNode(node.GetGeometryField().GetNode());
+    if (m_skipShape) {
+        m_skipShape = false;
+        return;
+    }
+    _CollectShape(node, center, 0.0f, m_transparent, true);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const RenderShape& node) {
+    const auto* shape = dynamic_cast<const Shape*>(ResolveProtoInstance(node.shape.GetNode()));
+    if (!shape)
+        return;
+    const WalkCullFlagsGuard flags(m_state.cullFlags);
+    const Vec3<float> center = WalkBoxCenter(node);
+    if (_Culled(node, center, WalkBoxSize(node), 1))
+        return;
+    m_transparent = false;
+    m_sizeRatio = 0.0f;
+    m_vertexCount = 0;
+    _VisitNode(shape->GetAppearanceField().GetNode());
+    _VisitNode(shape->GetGeometryField().GetNode());
+    if (m_skipShape) {
+        m_skipShape = false;
+        return;
+    }
+    const Vec3<float> point = node.autoSortPosition.GetValue() ? center : node.sortPosition.GetValue();
+    _CollectShape(node, point, node.sortOffset.GetValue(), node.transparencySorting.GetValue(), false);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const ParticleSystem& node) {
+    // A disabled system is hidden and frozen.
+    if (!node.enabled.GetValue())
+        return;
+    const WalkCullFlagsGuard flags(m_state.cullFlags);
+    // Only a fixed box can be culled: a box that follows the particles is empty until the system has
+    // advanced, and only a system about to be drawn advances.
+    if (node.HasFixedBBox() && _Culled(node, WalkBoxCenter(node), WalkBoxSize(node), 1))
+        return;
+    // Once per drawn frame, however often the system is met.
+    WalkMutable(node).AdvanceForDrawing();
+    const Vec3<float> center = WalkBoxCenter(node);
+    m_transparent = false;
+    m_sizeRatio = 0.0f;
+    m_vertexCount = 0;
+    const auto* appearance =
+        dynamic_cast<const Appearance*>(ResolveProtoInstance(node.GetAppearanceField().GetNode()));
+    _VisitNode(appearance);
+    // Particles coloured by a ramp with alpha blend, unless a material gives the colour.
+    const NodeBase* ramp = ResolveProtoInstance(node.colorRamp.GetNode());
+    if (ramp && ramp->GetNodeType() == NodeTypeColorRGBA && !(appearance && appearance->material.GetNode()))
+        m_transparent = true;
+    _CollectShape(node, center, 0.0f, m_transparent, false);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const Appearance& node) {
+    // The drawing side builds the shader programs; the textures their fields sample are prepared here like
+    // any other, so that a texture drawn by the renderer (a shadow map, a mirror) is drawn for a shader too.
+    for (uint64_t i = 0; i < node.shaders.GetCount(); ++i) {
+        const NodeBase* shader = ResolveProtoInstance(node.shaders.GetNode(i));
+        const std::vector<const NodeBase*>* textures = nullptr;
+        if (const auto* composed = dynamic_cast<const ComposedShader*>(shader)) {
+            if (const auto* cache = dynamic_cast<const ComposedShaderRenderCacheOpenGL*>(composed->GetRenderCache()))
+                textures = &cache->GetTextures();
+        } else if (const auto* program = dynamic_cast<const ProgramShader*>(shader)) {
+            if (const auto* cache = dynamic_cast<const ProgramShaderRenderCacheOpenGL*>(program->GetRenderCache()))
+                textures = &cache->GetTextures();
+        }
+        if (!textures)
+            continue;
+        const size_t units = static_cast<size_t>(std::max(m_engine ? m_engine->GetMaxCombinedTextureImageUnits() : 0, 0));
+        for (size_t unit = 0; unit < textures->size() && unit < units; ++unit)
+            _VisitNode((*textures)[unit]);
+        // A shader decides its own transparency; its textures do not.
+        if (shader->GetNodeType() == NodeTypeComposedShader)
+            m_transparent = false;
+    }
+    _VisitNode(node.material.GetNode());
+    _VisitNode(node.texture.GetNode());
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const Material& node) {
+    if (node.transparency.GetValue() != 0.0f)
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const TwoSidedMaterial& node) {
+    if (node.transparency.GetValue() != 0.0f || node.backTransparency.GetValue() != 0.0f)
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const PixelTexture& node) {
+    const int32_t components = node.image.GetValue().GetComponents();
+    if (components == 2 || components == 4)
+        m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const GeometryBase& node) {
+    const char* countField = nullptr;
+    switch (node.GetNodeType()) {
+    case NodeTypeIndexedFaceSet:
+        countField = "coordIndex";
+        break;
+    case NodeTypeIndexedTriangleSet:
+    case NodeTypeIndexedTriangleFanSet:
+    case NodeTypeIndexedTriangleStripSet:
+    case NodeTypeIndexedQuadSet:
+    case NodeTypeIndexedPatchSet:
+        countField = "index";
+        break;
+    case NodeTypeElevationGrid:
+    case NodeTypeGeoElevationGrid:
+        countField = "height";
+        break;
+    case NodeTypeIndexedLineSet:
+    case NodeTypeIndexedLineSetAdjacency:
+    case NodeTypeTriangleSet:
+    case NodeTypeTriangleFanSet:
+    case NodeTypeTriangleStripSet:
+    case NodeTypeQuadSet:
+    case NodeTypePatchSet:
+    case NodeTypePointSet:
+    case NodeTypeLineSet:
+        break;
+    default:
+        // Only the vertex-list geometries carry per-vertex colours.
+        return;
+    }
+    const uint16_t colorIndex = node.GetFieldIndex("color");
+    if (colorIndex != kNoFieldIndex)
+        if (const auto* color = dynamic_cast<const SFGenericNode*>(WalkMutable(node).GetField(colorIndex)))
+            if (const NodeBase* colorNode = WalkResolvedNode(*color))
+                if (colorNode->GetNodeType() == NodeTypeColorRGBA)
+                    m_transparent = true;
+    if (countField)
+        m_vertexCount = WalkListLength(node, countField);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const LoadSensor& node) {
+    WalkMutable(node).Update();
+}
+
+// --- Lights and scoped nodes ---------------------------------------------------------------------
+
+void OpenGLPreprocessVisitor::ConstVisit(const LightBase& node) {
+    LightBase& light = WalkMutable(node);
+    if (!light.GetOnField().GetValue() || m_state.mode2D)
+        return;
+    _CollectLight(node, light.GetGlobalField().GetValue());
+}
+
+void OpenGLPreprocessVisitor::_CollectLight(const NodeBase& light, bool global) {
+    const OpenGLLight record(&WalkMutable(light), m_state.matrix, WalkBoxCenter(light));
+    if (global) {
+        if (auto* scene = m_state.scene3D)
+            scene->lights.push_back(record);
+    } else if (m_state.lightScope) {
+        m_state.lightScope->lights.push_back(record);
+    }
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const ClipPlane& node) {
+    if (m_state.mode2D || !node.enabled.GetValue() || !m_state.lightScope)
+        return;
+    m_state.lightScope->scopeObjects.push_back(
+        std::make_unique<OpenGLObject>(&WalkMutable(node), m_state.matrix, WalkBoxCenter(node), false));
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const LocalFog& node) {
+    if (m_state.lightScope && node.enabled.GetValue())
+        m_state.lightScope->fog = &WalkMutable(node);
+}
+
+} // namespace core
