@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "services/Registry.h"
+#include "services/util/DynamicLibrary.h"
 #include "services/util/JavaRuntime.h"
 
 namespace core {
@@ -20,15 +21,6 @@ using CreateVM = jint (*)(JavaVM**, void**, void*);
 bool JavaFileExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string EngineLibraryFolder() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&EngineLibraryFolder), &info) || !info.dli_fname)
-        return {};
-    const std::string path = info.dli_fname;
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 } // namespace

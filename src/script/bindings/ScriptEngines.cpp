@@ -66,7 +66,7 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
         std::string text;
         if (!ReadV8ScriptText(m_registry, source, text))
             return nullptr;
-        return CreateV8ScriptEngine(scriptNode, text, source.isInline && source.line > 0 ? source.line : 1,
+        return OpenV8ScriptEngine(m_registry, scriptNode, text, source.isInline && source.line > 0 ? source.line : 1,
                                     source.fileName, fields, V8ScriptLimitsFromSettings(m_registry));
     }
     if (source.engine != ScriptSource::OwnInterpreter)

@@ -576,3 +576,10 @@ size_t V8LiveObjectRecords(OScriptBase* engine) {
 }
 
 } // namespace core
+
+extern "C" core::OScriptBase* KelvraCreateV8ScriptEngine(core::NodeBase* scriptNode, const std::string& source,
+                                                         int startLine, const std::string& sceneUrl,
+                                                         const std::vector<core::ScriptEngineField>& fields,
+                                                         const core::V8ScriptLimits& limits) {
+    return core::CreateV8ScriptEngine(scriptNode, source, startLine, sceneUrl, fields, limits);
+}

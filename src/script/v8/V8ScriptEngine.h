@@ -30,8 +30,28 @@ OScriptBase* CreateV8ScriptEngine(NodeBase* scriptNode, const std::string& sourc
                                   const std::string& sceneUrl, const std::vector<ScriptEngineField>& fields,
                                   const V8ScriptLimits& limits);
 
+// V8 lives in a library of its own beside the engine, opened with the first V8 script, so that a world
+// without one never loads it. The library's entry point makes what CreateV8ScriptEngine makes.
+constexpr const char* kV8ScriptLibrary = "libKelvraV8.so";
+constexpr const char* kV8ScriptEngineEntry = "KelvraCreateV8ScriptEngine";
+using CreateV8ScriptEngineFunction = OScriptBase* (*)(NodeBase* scriptNode, const std::string& source, int startLine,
+                                                      const std::string& sceneUrl,
+                                                      const std::vector<ScriptEngineField>& fields,
+                                                      const V8ScriptLimits& limits);
+
+// CreateV8ScriptEngine through the library, opened on the first call; null with an error logged (once)
+// when the library cannot be opened.
+OScriptBase* OpenV8ScriptEngine(Registry* registry, NodeBase* scriptNode, const std::string& source, int startLine,
+                                const std::string& sceneUrl, const std::vector<ScriptEngineField>& fields,
+                                const V8ScriptLimits& limits);
+
 // The native records of the engine's script objects not yet collected: each is freed by its object's weak
 // callback. Zero for an engine of another kind.
 size_t V8LiveObjectRecords(OScriptBase* engine);
 
 } // namespace core
+
+extern "C" core::OScriptBase* KelvraCreateV8ScriptEngine(core::NodeBase* scriptNode, const std::string& source,
+                                                         int startLine, const std::string& sceneUrl,
+                                                         const std::vector<core::ScriptEngineField>& fields,
+                                                         const core::V8ScriptLimits& limits);

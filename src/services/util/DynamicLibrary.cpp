@@ -24,4 +24,13 @@ std::string GetDynamicLibraryError() {
     return error ? error : "";
 }
 
+std::string EngineLibraryFolder() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&EngineLibraryFolder), &info) || !info.dli_fname)
+        return {};
+    const std::string path = info.dli_fname;
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 } // namespace core

@@ -11,5 +11,7 @@ void* GetLibrarySymbol(void* library, const std::string& name);
 void FreeDynamicLibrary(void* library);
 // The loader's description of the last failure, or empty.
 std::string GetDynamicLibraryError();
+// The folder of the engine library's own file (no trailing slash), where its modules sit beside it.
+std::string EngineLibraryFolder();
 
 } // namespace core

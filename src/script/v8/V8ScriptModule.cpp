@@ -1,0 +1,52 @@
+#include "script/v8/V8ScriptEngine.h"
+
+#include <mutex>
+
+#include "services/Registry.h"
+#include "services/util/DynamicLibrary.h"
+
+namespace core {
+
+namespace {
+
+struct V8ScriptLibrary {
+    CreateV8ScriptEngineFunction create = nullptr;
+    std::string error;
+};
+
+// Opened once for the process and never closed: the engines it makes live in its code.
+const V8ScriptLibrary& OpenV8ScriptLibrary() {
+    static const V8ScriptLibrary library = [] {
+        V8ScriptLibrary opened;
+        const std::string path = EngineLibraryFolder() + "/" + kV8ScriptLibrary;
+        void* handle = LoadDynamicLibrary(path);
+        if (!handle) {
+            opened.error = "V8 scripts cannot run: " + path + " could not be loaded (" + GetDynamicLibraryError() + ")";
+            return opened;
+        }
+        opened.create = reinterpret_cast<CreateV8ScriptEngineFunction>(GetLibrarySymbol(handle, kV8ScriptEngineEntry));
+        if (!opened.create)
+            opened.error = "V8 scripts cannot run: " + path + " has no " + kV8ScriptEngineEntry;
+        return opened;
+    }();
+    return library;
+}
+
+} // namespace
+
+OScriptBase* OpenV8ScriptEngine(Registry* registry, NodeBase* scriptNode, const std::string& source, int startLine,
+                                const std::string& sceneUrl, const std::vector<ScriptEngineField>& fields,
+                                const V8ScriptLimits& limits) {
+    const V8ScriptLibrary& library = OpenV8ScriptLibrary();
+    if (!library.create) {
+        static std::once_flag reported;
+        std::call_once(reported, [&] {
+            if (registry)
+                registry->LogError(library.error);
+        });
+        return nullptr;
+    }
+    return library.create(scriptNode, source, startLine, sceneUrl, fields, limits);
+}
+
+} // namespace core
