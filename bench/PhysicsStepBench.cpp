@@ -1,7 +1,7 @@
 // One physics frame of N free bodies (prepare, with the poses written back, and one step) beside a
 // bare ODE loop stepping the same bodies: the node side should add a small constant per body. Then N
 // boxes resting on a ground box, collided every frame, timed frame by frame beside a bare ODE loop that
-// collides and steps the same boxes in the same run; the counters give the bare loop's time and the ratio.
+// collides (in a hash space, as the engine does) and steps the same boxes in the same run, at three sizes.
 #include "BenchBrowser.h"
 #include "core/module/SPtr.h"
 #include "core/nodetable/NodeTable.h"
@@ -16,9 +16,9 @@
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
+#include "support/FloorRatio.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <ode/ode.h>
 
 #include <filesystem>
@@ -123,7 +123,7 @@ struct BareBoxesOnGround {
         dWorldSetCFM(world, 0.0001);
         dWorldSetERP(world, 0.8);
         dWorldSetQuickStepNumIterations(world, 10);
-        space = dSimpleSpaceCreate(nullptr);
+        space = dHashSpaceCreate(nullptr);
         contacts = dJointGroupCreate(0);
         ground = dCreateBox(space, static_cast<dReal>(2 * count + 2), 1, 4);
         dGeomSetPosition(ground, static_cast<dReal>(count - 1), -0.5, 0);
@@ -177,24 +177,15 @@ void BM_PhysicsFrameOnGround(benchmark::State& state) {
     LoadedWorld loaded(BoxesOnGroundWorld(count));
     PhysicsEngineBase* engine = loaded.Engine();
     BareBoxesOnGround bare(count);
-    using Clock = std::chrono::steady_clock;
-    std::chrono::duration<double> engineTime{0}, bareTime{0};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        engine->CreateContacts();
-        engine->Step();
-        const Clock::time_point middle = Clock::now();
-        bare.Frame();
-        const Clock::time_point end = Clock::now();
-        engineTime += middle - start;
-        bareTime += end - middle;
-        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["bare_us"] = frames > 0 ? 1e6 * bareTime.count() / frames : 0.0;
-    state.counters["ratio"] = bareTime.count() > 0 ? engineTime.count() / bareTime.count() : 0.0;
+    benchsupport::RunAgainstFloor(
+        state,
+        [&] {
+            engine->CreateContacts();
+            engine->Step();
+        },
+        [&] { bare.Frame(); });
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_PhysicsFrameOnGround)->Arg(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFrameOnGround)->Arg(500)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

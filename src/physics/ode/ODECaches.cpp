@@ -1,6 +1,7 @@
 #include "physics/ode/ODECaches.h"
 
 #include "nodes/physics/Contact.h"
+#include "nodes/physics/RigidBody.h"
 
 #include <ode/ode.h>
 
@@ -78,7 +79,7 @@ Vec3<float> ODEGeomCache::GetCenterOfMass() const {
 }
 
 ODESpaceCache::ODESpaceCache(dxSpace* parent) {
-    space = dSimpleSpaceCreate(parent);
+    space = dHashSpaceCreate(parent);
     dSpaceSetCleanup(space, 0);
 }
 
@@ -87,7 +88,7 @@ ODESpaceCache::~ODESpaceCache() {
 }
 
 ODECollectionCache::ODECollectionCache(NodeBase* collection) : contacts(collection), intersections(collection) {
-    space = dSimpleSpaceCreate(nullptr);
+    space = dHashSpaceCreate(nullptr);
     dSpaceSetCleanup(space, 0);
 }
 

@@ -21,6 +21,7 @@ namespace core {
 
 class Contact;
 class ODEBodyCache;
+class RigidBody;
 class ODEJointCache;
 
 // A simulated world, shared by the caches of the bodies and joints made in it. When the world goes, it
@@ -35,6 +36,23 @@ struct ODEWorld {
     std::unordered_set<ODEJointCache*> joints;
 };
 
+// A contact of this frame that no sensor reports: nothing outside the engine can see it, so it is kept
+// as the constraint's values instead of a Contact node.
+struct ODEPlainContact {
+    SPtr<RigidBody> bodies[2];
+    int mode = 0;
+    float mu = 0, mu2 = 0, bounce = 0, bounceVelocity = 0, softErp = 0, softCfm = 0;
+    float motion1 = 0, motion2 = 0, slip1 = 0, slip2 = 0;
+    Vec3<float> position, normal;
+    float depth = 0;
+};
+
+// One contact of the frame: a Contact node when one was made, else its plain values.
+struct ODEFrameContact {
+    SPtr<Contact> node;
+    ODEPlainContact plain;
+};
+
 // The world of a RigidBodyCollection and the contacts its collision pass found this frame.
 class ODEWorldCache : public PhysicsCache {
 public:
@@ -42,7 +60,7 @@ public:
     ~ODEWorldCache() override;
 
     std::shared_ptr<ODEWorld> state;
-    std::vector<SPtr<Contact>> contacts;
+    std::vector<ODEFrameContact> contacts;
 };
 
 // The handle of a simulated body, which the geometry attached to it follows without owning it. The

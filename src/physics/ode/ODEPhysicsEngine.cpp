@@ -529,6 +529,9 @@ struct ODEPhysicsEngine::CollideState {
     NodeTable* table;
     // The collection has sensors: its contacts and intersections are listed for their report.
     bool reported;
+    // The collection's surface, read once for the pass's unreported contacts.
+    ODEPlainContact surface{};
+    bool surfaceReady = false;
 };
 
 namespace {
@@ -609,6 +612,12 @@ void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& poin
         return;
     RigidBodyCollection* world = state.world;
     CollisionCollection& collection = *state.collection;
+    if (!state.reported) {
+        // Unreported contacts only constrain the step: without a world there is nothing to do with them.
+        if (state.worldCache)
+            _AddPlainContact(state, point, g1, g2);
+        return;
+    }
     Contact* contact = _TakeContact(state);
     if (!contact)
         return;
@@ -650,7 +659,35 @@ void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& poin
     contact->position.SetValueAndNotify(Vec3<float>(
         static_cast<float>(point.pos[0]), static_cast<float>(point.pos[1]), static_cast<float>(point.pos[2])));
     if (state.worldCache)
-        state.worldCache->contacts.emplace_back(contact);
+        state.worldCache->contacts.push_back(ODEFrameContact{SPtr<Contact>(contact), {}});
+}
+
+void ODEPhysicsEngine::_AddPlainContact(CollideState& state, const dContactGeom& point, dxGeom* g1, dxGeom* g2) {
+    const CollisionCollection& collection = *state.collection;
+    if (!state.surfaceReady) {
+        state.surface.mode = SurfaceMode(collection.appliedParameters.GetValue());
+        state.surface.mu = collection.frictionCoefficients.GetValue().x;
+        state.surface.mu2 = collection.frictionCoefficients.GetValue().y;
+        state.surface.bounce = collection.bounce.GetValue();
+        state.surface.bounceVelocity = collection.minBounceSpeed.GetValue();
+        state.surface.softErp = collection.softnessErrorCorrection.GetValue();
+        state.surface.softCfm = collection.softnessConstantForceMix.GetValue();
+        state.surface.motion1 = collection.surfaceSpeed.GetValue().x;
+        state.surface.motion2 = collection.surfaceSpeed.GetValue().y;
+        state.surface.slip1 = collection.slipFactors.GetValue().x;
+        state.surface.slip2 = collection.slipFactors.GetValue().y;
+        state.surfaceReady = true;
+    }
+    ODEFrameContact& made = state.worldCache->contacts.emplace_back();
+    made.plain = state.surface;
+    made.plain.bodies[0] = GeomBody(g1);
+    made.plain.bodies[1] = GeomBody(g2);
+    // Through single precision, as a Contact node's fields would carry them.
+    made.plain.position = Vec3<float>(static_cast<float>(point.pos[0]), static_cast<float>(point.pos[1]),
+                                      static_cast<float>(point.pos[2]));
+    made.plain.normal = Vec3<float>(static_cast<float>(point.normal[0]), static_cast<float>(point.normal[1]),
+                                    static_cast<float>(point.normal[2]));
+    made.plain.depth = static_cast<float>(point.depth);
 }
 
 void ODEPhysicsEngine::_Report(CollisionCollection& collection, ODECollectionCache& cache) {
@@ -700,37 +737,64 @@ void ODEPhysicsEngine::_StepCollection(RigidBodyCollection& collection) {
     std::vector<std::string> modeWords;
     int mode = 0;
     bool haveMode = false;
-    for (const SPtr<Contact>& held : world->contacts) {
-        Contact* contact = held.Get();
-        dBodyID b1 = simulated(contact->body1.GetNode());
-        dBodyID b2 = simulated(contact->body2.GetNode());
-        if (!b1 && !b2)
-            continue;
-        const std::vector<std::string>& words = contact->appliedParameters.GetValue();
-        if (!haveMode || words != modeWords) {
-            modeWords = words;
-            mode = SurfaceMode(words);
-            haveMode = true;
-        }
+    for (const ODEFrameContact& held : world->contacts) {
         dContact joint{};
-        joint.surface.mode = mode;
-        joint.surface.mu = contact->frictionCoefficients.GetValue().x;
-        joint.surface.mu2 = contact->frictionCoefficients.GetValue().y;
-        joint.surface.bounce = contact->bounce.GetValue();
-        joint.surface.bounce_vel = contact->minBounceSpeed.GetValue();
-        joint.surface.soft_erp = contact->softnessErrorCorrection.GetValue();
-        joint.surface.soft_cfm = contact->softnessConstantForceMix.GetValue();
-        joint.surface.motion1 = contact->surfaceSpeed.GetValue().x;
-        joint.surface.motion2 = contact->surfaceSpeed.GetValue().y;
-        joint.surface.slip1 = contact->slipCoefficients.GetValue().x;
-        joint.surface.slip2 = contact->slipCoefficients.GetValue().y;
-        const Vec3<float> p = contact->position.GetValue();
-        const Vec3<float> n = contact->contactNormal.GetValue();
-        const Vec3<float> f = contact->frictionDirection.GetValue();
-        joint.geom.pos[0] = p.x, joint.geom.pos[1] = p.y, joint.geom.pos[2] = p.z;
-        joint.geom.normal[0] = n.x, joint.geom.normal[1] = n.y, joint.geom.normal[2] = n.z;
-        joint.geom.depth = contact->depth.GetValue();
-        joint.fdir1[0] = f.x, joint.fdir1[1] = f.y, joint.fdir1[2] = f.z;
+        dBodyID b1 = nullptr;
+        dBodyID b2 = nullptr;
+        if (Contact* contact = held.node.Get()) {
+            b1 = simulated(contact->body1.GetNode());
+            b2 = simulated(contact->body2.GetNode());
+            if (!b1 && !b2)
+                continue;
+            const std::vector<std::string>& words = contact->appliedParameters.GetValue();
+            if (!haveMode || words != modeWords) {
+                modeWords = words;
+                mode = SurfaceMode(words);
+                haveMode = true;
+            }
+            joint.surface.mode = mode;
+            joint.surface.mu = contact->frictionCoefficients.GetValue().x;
+            joint.surface.mu2 = contact->frictionCoefficients.GetValue().y;
+            joint.surface.bounce = contact->bounce.GetValue();
+            joint.surface.bounce_vel = contact->minBounceSpeed.GetValue();
+            joint.surface.soft_erp = contact->softnessErrorCorrection.GetValue();
+            joint.surface.soft_cfm = contact->softnessConstantForceMix.GetValue();
+            joint.surface.motion1 = contact->surfaceSpeed.GetValue().x;
+            joint.surface.motion2 = contact->surfaceSpeed.GetValue().y;
+            joint.surface.slip1 = contact->slipCoefficients.GetValue().x;
+            joint.surface.slip2 = contact->slipCoefficients.GetValue().y;
+            const Vec3<float> p = contact->position.GetValue();
+            const Vec3<float> n = contact->contactNormal.GetValue();
+            const Vec3<float> f = contact->frictionDirection.GetValue();
+            joint.geom.pos[0] = p.x, joint.geom.pos[1] = p.y, joint.geom.pos[2] = p.z;
+            joint.geom.normal[0] = n.x, joint.geom.normal[1] = n.y, joint.geom.normal[2] = n.z;
+            joint.geom.depth = contact->depth.GetValue();
+            joint.fdir1[0] = f.x, joint.fdir1[1] = f.y, joint.fdir1[2] = f.z;
+        } else {
+            const ODEPlainContact& plain = held.plain;
+            b1 = simulated(plain.bodies[0].Get());
+            b2 = simulated(plain.bodies[1].Get());
+            if (!b1 && !b2)
+                continue;
+            joint.surface.mode = plain.mode;
+            joint.surface.mu = plain.mu;
+            joint.surface.mu2 = plain.mu2;
+            joint.surface.bounce = plain.bounce;
+            joint.surface.bounce_vel = plain.bounceVelocity;
+            joint.surface.soft_erp = plain.softErp;
+            joint.surface.soft_cfm = plain.softCfm;
+            joint.surface.motion1 = plain.motion1;
+            joint.surface.motion2 = plain.motion2;
+            joint.surface.slip1 = plain.slip1;
+            joint.surface.slip2 = plain.slip2;
+            joint.geom.pos[0] = plain.position.x, joint.geom.pos[1] = plain.position.y;
+            joint.geom.pos[2] = plain.position.z;
+            joint.geom.normal[0] = plain.normal.x, joint.geom.normal[1] = plain.normal.y;
+            joint.geom.normal[2] = plain.normal.z;
+            joint.geom.depth = plain.depth;
+            // A fresh contact's friction direction.
+            joint.fdir1[0] = 0, joint.fdir1[1] = 1, joint.fdir1[2] = 0;
+        }
         dJointID made = dJointCreateContact(id, group, &joint);
         dJointAttach(made, b1, b2);
     }

@@ -61,6 +61,7 @@ private:
     void _VisitCollidable(NodeBase* node, dxSpace* space, bool topLevel, const Matrix4<float>& offset);
     void _Collide(CollisionCollection& collection, ODECollectionCache& cache, RigidBodyCollection* forWorld);
     void _AddContact(CollideState& state, const dContactGeom& point, dxGeom* g1, dxGeom* g2);
+    void _AddPlainContact(CollideState& state, const dContactGeom& point, dxGeom* g1, dxGeom* g2);
     // A Contact for this pass: a spare one nothing else holds, or a new one.
     Contact* _TakeContact(CollideState& state);
     void _Report(CollisionCollection& collection, ODECollectionCache& cache);

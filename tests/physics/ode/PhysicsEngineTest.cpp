@@ -11,9 +11,11 @@
 #include "physics/ode/ODEPhysicsEngine.h"
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,49 @@ TEST(PhysicsEngineTest, BoxComesToRestOnAFixedGroundAndTheSensorReportsTheContac
     ASSERT_GT(sensor->contacts.GetCount(), 0u);
     // The collidables that touched are reported, each once.
     EXPECT_EQ(sensor->intersections.GetCount(), 2u);
+}
+
+// Without a sensor the contacts are kept as plain values, with one as Contact nodes: the bodies must move alike.
+TEST(PhysicsEngineTest, ContactsActAlikeWhetherOrNotASensorWatchesThem) {
+    const std::string scene = R"(
+        DEF C RigidBodyCollection {
+          bodies [
+            DEF Ground RigidBody { fixed TRUE position 0 -0.5 0
+              geometry DEF GroundShape CollidableShape { shape Shape { geometry Box { size 40 1 40 } } } }
+            DEF B RigidBody { position 0 2 0 linearVelocity 3 0 1 angularVelocity 0 2 0
+              massDensityModel Box { size 1 1 1 }
+              geometry DEF BoxShape CollidableShape { shape Shape { geometry Box { size 1 1 1 } } } }
+          ]
+          collider DEF CC CollisionCollection {
+            appliedParameters [ "BOUNCE" "FRICTION_COEFFICIENT-2" ] bounce 0.6 minBounceSpeed 0.2
+            frictionCoefficients 0.4 0.1
+            collidables [ USE GroundShape USE BoxShape ] }
+        }
+    )";
+    // The step shuffles its constraints with ODE's random numbers: each run starts from the same seed.
+    struct Pose {
+        Vec3<float> position;
+        float angle;
+    };
+    auto run = [](const std::string& text) {
+        dRandSetSeed(1);
+        PhysicsWorld world(text);
+        std::vector<Pose> poses;
+        for (int frames : {45, 75, 120}) {
+            world.Frames(frames);
+            poses.push_back({world.Position("B"), world.Body("B").orientation.GetValue().angle});
+        }
+        return poses;
+    };
+    const std::vector<Pose> plain = run(scene);
+    const std::vector<Pose> watched = run(scene + "DEF S CollisionSensor { collider USE CC }\n");
+    for (size_t i = 0; i < plain.size(); ++i) {
+        ExpectNear(plain[i].position, watched[i].position, 1e-4f);
+        EXPECT_NEAR(plain[i].angle, watched[i].angle, 1e-4f) << i;
+    }
+    // It slid on and came down to rest on the ground.
+    EXPECT_GT(plain.back().position.x, 1.0f);
+    EXPECT_NEAR(plain.back().position.y, 0.5f, 0.05f);
 }
 
 TEST(PhysicsEngineTest, StandaloneCollisionCollectionIsCollidedEveryFrame) {
