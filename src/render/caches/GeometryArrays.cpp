@@ -12,6 +12,7 @@ void GeometryArrays::Clear() {
     indices.clear();
     ranges.clear();
     triangleCount = 0;
+    flatFaces = false;
 }
 
 bool GeometryArrays::DrawsNothing() const {

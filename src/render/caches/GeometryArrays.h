@@ -52,6 +52,8 @@ public:
     std::vector<Range> ranges;
     // The triangles the ranges make (for the statistics), quads counting as two.
     uint32_t triangleCount = 0;
+    // Each triangle is to be shaded flat from its first vertex, which alone carries the face's normal.
+    bool flatFaces = false;
 
     void Clear();
     bool DrawsNothing() const;

@@ -89,8 +89,12 @@ void IndexedFaceSetMesh::Build(const IndexedFaceSetInput& in, bool regenerateNor
     }
     const bool shared = in.colorPerVertex && normalPerVertex_ && in.colorIndex.empty() &&
                         normalIndex_.empty() && in.texCoordIndex.empty();
+    const bool flat = in.flatFaces && !normalPerVertex_ && !normals_.empty() && colors_.Empty() &&
+                      (in.texCoordIndex.empty() || defaultTexCoordsInUse_);
     if (shared)
         _BuildShared(in, faces);
+    else if (flat)
+        _BuildFlatFaces(in, faces);
     else
         _BuildSharedCorners(in, faces);
 }
@@ -105,6 +109,60 @@ void IndexedFaceSetMesh::_BuildShared(const IndexedFaceSetInput& in, const FaceL
     ForEachFanCorner(faces, [&](int32_t position, size_t) {
         arrays_.indices.push_back(static_cast<uint32_t>(in.coordIndex[position]));
     });
+    arrays_.triangleCount = static_cast<uint32_t>(arrays_.indices.size() / 3);
+    arrays_.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(arrays_.indices.size()));
+}
+
+void IndexedFaceSetMesh::_BuildFlatFaces(const IndexedFaceSetInput& in, const FaceList& faces) {
+    form_ = Form::FlatFaces;
+    arrays_.flatFaces = true;
+    const size_t n = in.points.size();
+    arrays_.positions.assign(in.points.begin(), in.points.end());
+    geometry::AddSharedStreams(arrays_, n, {}, {}, texCoordSets_, in.fogCoords, in.attribs);
+    arrays_.normals.assign(n, Vec3<float>());
+    // Per point: 0 no normal yet, 1 a neighbouring face's normal (drawn by no face, but keeps the vertex
+    // sensible under smooth shading), 2 the normal of the face that starts on it.
+    enum : uint8_t { kNone, kBorrowed, kOwned };
+    std::vector<uint8_t> owner(n, kNone);
+    arrays_.indices.reserve(faces.TriangleCount() * 3);
+    for (size_t f = 0; f < faces.FaceCount(); ++f) {
+        const std::span<const int32_t> corners = faces.Corners(f);
+        if (corners.size() < 3)
+            continue;
+        Vec3<float> normal;
+        const long long entry = FaceSetPropertyEntry(normalIndex_, in.coordIndex, false, corners[0], f);
+        if (entry >= 0 && static_cast<size_t>(entry) < normals_.size())
+            normal = normals_[entry];
+        const uint32_t point = static_cast<uint32_t>(in.coordIndex[corners[0]]);
+        uint32_t first = point;
+        if (owner[point] != kOwned) {
+            owner[point] = kOwned;
+            arrays_.normals[point] = normal;
+        } else if (std::memcmp(&arrays_.normals[point], &normal, sizeof normal) != 0) {
+            // Another face starts on this point with another normal: this face gets a copy of it.
+            first = static_cast<uint32_t>(arrays_.positions.size());
+            arrays_.positions.push_back(in.points[point]);
+            arrays_.normals.push_back(normal);
+            for (VertexStream& set : arrays_.texCoordSets)
+                for (uint8_t k = 0; k < set.components; ++k)
+                    set.values.push_back(set.values[point * set.components + k]);
+            if (!arrays_.fogCoords.empty())
+                arrays_.fogCoords.push_back(arrays_.fogCoords[point]);
+            for (VertexStream& attrib : arrays_.attribs)
+                for (uint8_t k = 0; k < attrib.components; ++k)
+                    attrib.values.push_back(attrib.values[point * attrib.components + k]);
+        }
+        for (size_t k = 1; k < corners.size(); ++k) {
+            const int32_t v = in.coordIndex[corners[k]];
+            if (owner[v] == kNone) {
+                owner[v] = kBorrowed;
+                arrays_.normals[v] = normal;
+            }
+        }
+        for (size_t k = 2; k < corners.size(); ++k)
+            arrays_.indices.insert(arrays_.indices.end(), {first, static_cast<uint32_t>(in.coordIndex[corners[k - 1]]),
+                                                           static_cast<uint32_t>(in.coordIndex[corners[k]])});
+    }
     arrays_.triangleCount = static_cast<uint32_t>(arrays_.indices.size() / 3);
     arrays_.AddRange(MeshPrimitive::Triangles, 0, static_cast<uint32_t>(arrays_.indices.size()));
 }

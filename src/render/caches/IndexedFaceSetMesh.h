@@ -38,17 +38,23 @@ struct IndexedFaceSetInput {
     bool lighting = true;
     bool texturing = false;
     float transparency = 0;
+    // The drawing shades each triangle flat from its first vertex (lighting that depends on the normal
+    // alone gives the same picture): a set with one normal per face then draws one vertex per point.
+    bool flatFaces = false;
 };
 
-// The arrays an IndexedFaceSet draws, in one of three forms, triangles always through indices: shared
-// vertices (one per point) when every attribute follows coordIndex; shared corners otherwise (corners of
-// one point share a vertex where their normal, colour and texture coordinates agree, so a quad of a
-// flat-shaded set takes four vertices and a smooth region of a creased one about one per point);
-// tessellated (non-convex faces cut by the polygon triangulator). Faces are fans from their first corner.
+// The arrays an IndexedFaceSet draws, in one of four forms, triangles always through indices: shared
+// vertices (one per point) when every attribute follows coordIndex; flat faces when the input allows it
+// and the normals are one per face while everything else follows the points (one vertex per point, the
+// face's normal on the vertex of its first corner, a copy of that point where another face took it
+// first); shared corners otherwise (corners of one point share a vertex where their normal, colour and
+// texture coordinates agree, so a quad of a flat-shaded set takes four vertices and a smooth region of a
+// creased one about one per point); tessellated (non-convex faces cut by the polygon triangulator). Faces
+// are fans from their first corner, so every triangle of a face starts on that corner.
 // Generated normals are kept until a build asks for new ones.
 class IndexedFaceSetMesh {
 public:
-    enum class Form : uint8_t { None, Shared, SharedCorners, Tessellated };
+    enum class Form : uint8_t { None, Shared, FlatFaces, SharedCorners, Tessellated };
 
     // `regenerateNormals`: the points, the index or the normal inputs changed since the last build.
     // Without points or coordIndex the arrays are emptied: nothing is drawn. The triangulator serves
@@ -69,6 +75,7 @@ public:
 
 private:
     void _BuildShared(const IndexedFaceSetInput& input, const FaceList& faces);
+    void _BuildFlatFaces(const IndexedFaceSetInput& input, const FaceList& faces);
     void _BuildSharedCorners(const IndexedFaceSetInput& input, const FaceList& faces);
     void _BuildTessellated(const IndexedFaceSetInput& input, const FaceList& faces,
                            PolygonTriangulator& triangulator, BrowserContext* log);

@@ -77,6 +77,7 @@ PackedGeometry PackedGeometry::Pack(const GeometryArrays& a) {
     for (const GeometryArrays::Range& r : a.ranges)
         if (r.first < limit && r.count != 0)
             p.ranges.push_back({r.primitive, r.first, std::min(r.count, limit - r.first)});
+    p.flatFaces = a.flatFaces;
     return p;
 }
 

@@ -25,6 +25,8 @@ struct PackedGeometry {
     std::vector<uint32_t> attribOffsets;
     std::vector<uint8_t> attribComponents;
     std::vector<GeometryArrays::Range> ranges;
+    // Shaded flat from each triangle's first vertex (GeometryArrays::flatFaces).
+    bool flatFaces = false;
 
     static PackedGeometry Pack(const GeometryArrays& arrays);
 };

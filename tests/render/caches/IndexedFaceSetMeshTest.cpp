@@ -249,3 +249,80 @@ TEST(IndexedFaceSetMesh, PerFaceNormalIndexOutsideTheListGivesZero) {
 }
 
 } // namespace
+
+// Flat faces: each triangle starts on its face's first corner, whose vertex alone must carry the face's
+// normal; a point where faces of different normals start is copied, one where equal normals start is not.
+TEST(IndexedFaceSetMesh, FlatFacesStartEveryTriangleOnAVertexWithTheFaceNormal) {
+    const std::vector<P> strip = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 1},
+                                  {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 1}};
+    const std::vector<float> texCoords = {0, 0, 1, 0, 2, 0, 3, 0, 0, 1, 1, 1, 2, 1, 3, 1};
+    const std::vector<core::FloatListView> sets = {{texCoords, 2}};
+    struct Case {
+        std::vector<int32_t> coordIndex;
+        size_t vertices;
+    } const cases[] = {
+        {{0, 1, 5, 4, -1, 1, 2, 6, 5, -1, 2, 3, 7, 6, -1}, 8},
+        // Two faces in one plane start on point 1.
+        {{1, 5, 4, 0, -1, 1, 2, 6, 5, -1}, 8},
+        // The fold and a face in the plane both start on point 2: the second gets a copy of it.
+        {{2, 3, 7, 6, -1, 2, 6, 5, 1, -1, 6, 5, 2, -1}, 9},
+    };
+    for (const Case& c : cases) {
+        IndexedFaceSetInput in;
+        in.points = strip;
+        in.coordIndex = c.coordIndex;
+        in.texCoordSets = sets;
+        in.flatFaces = true;
+        const IndexedFaceSetMesh mesh = Build(in);
+        ASSERT_EQ(mesh.GetForm(), Form::FlatFaces);
+        const core::GeometryArrays& a = mesh.Arrays();
+        EXPECT_TRUE(a.flatFaces);
+        EXPECT_EQ(a.positions.size(), c.vertices);
+        ASSERT_EQ(a.normals.size(), c.vertices);
+        ASSERT_EQ(a.texCoordSets.at(0).values.size(), c.vertices * 2);
+        const std::vector<P>& faceNormals = mesh.Generated().normals;
+        size_t i = 0;
+        size_t face = 0;
+        for (size_t start = 0; start < c.coordIndex.size(); ++face) {
+            size_t end = start;
+            while (end < c.coordIndex.size() && c.coordIndex[end] >= 0)
+                ++end;
+            for (size_t k = start + 2; k < end; ++k, i += 3) {
+                ASSERT_LT(i + 2, a.indices.size());
+                EXPECT_EQ(a.normals[a.indices[i]], faceNormals[face]) << "face " << face;
+                const int32_t corners[3] = {c.coordIndex[start], c.coordIndex[k - 1], c.coordIndex[k]};
+                for (int j = 0; j < 3; ++j) {
+                    const uint32_t v = a.indices[i + j];
+                    EXPECT_EQ(a.positions[v], strip[corners[j]]);
+                    EXPECT_EQ(a.texCoordSets[0].values[v * 2], texCoords[corners[j] * 2]);
+                }
+            }
+            start = end + 1;
+        }
+        EXPECT_EQ(i, a.indices.size());
+    }
+
+    // Where normals are smoothed, colours given or texture coordinates indexed per corner, the faces'
+    // vertices are not shared this way.
+    const std::vector<int32_t> coordIndex = {0, 1, 5, 4, -1, 1, 2, 6, 5, -1};
+    const std::vector<float> colors = {1, 0, 0};
+    const std::vector<int32_t> texCoordIndex = {0, 1, 5, 4, -1, 1, 2, 6, 5, -1};
+    for (int variant = 0; variant < 3; ++variant) {
+        IndexedFaceSetInput in;
+        in.points = strip;
+        in.coordIndex = coordIndex;
+        in.flatFaces = true;
+        in.texCoordSets = sets;
+        if (variant == 0)
+            in.creaseAngle = 3.0f;
+        if (variant == 1) {
+            in.colors = {colors, 3};
+            in.colorPerVertex = false;
+        }
+        if (variant == 2)
+            in.texCoordIndex = texCoordIndex;
+        const IndexedFaceSetMesh mesh = Build(in);
+        EXPECT_NE(mesh.GetForm(), Form::FlatFaces) << variant;
+        EXPECT_FALSE(mesh.Arrays().flatFaces) << variant;
+    }
+}

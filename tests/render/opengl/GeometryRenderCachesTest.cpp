@@ -151,6 +151,26 @@ TEST_F(GeometryCachesTest, ColoursFollowTheTransparencyAndANewColourNode) {
     EXPECT_EQ(buffers->UploadCount(), 3u);
 }
 
+// A flat-shaded set drawn where flat faces look the same takes one vertex per point; the first draw that
+// would see them differently (a point light, say) rebuilds it smooth, and it stays so.
+TEST_F(GeometryCachesTest, FlatFacesLastUntilADrawWouldShadeThemDifferently) {
+    SPtr<IndexedFaceSet> faces = Square();
+    state.flatFaces = true;
+    const MeshBuffers* buffers = Update(*faces);
+    ASSERT_TRUE(buffers);
+    EXPECT_TRUE(buffers->Layout().flatFaces);
+    EXPECT_EQ(buffers->Layout().vertexCount, 4u);
+    EXPECT_NE(buffers->Layout().normalOffset, 0u);
+    state.flatFaces = false;
+    Update(*faces);
+    EXPECT_EQ(buffers->UploadCount(), 2u);
+    EXPECT_FALSE(buffers->Layout().flatFaces);
+    state.flatFaces = true;
+    Update(*faces);
+    EXPECT_EQ(buffers->UploadCount(), 2u);
+    EXPECT_FALSE(buffers->Layout().flatFaces);
+}
+
 TEST_F(GeometryCachesTest, EmptyCoordIndexDrawsNothing) {
     SPtr<IndexedFaceSet> faces = Square();
     const MeshBuffers* buffers = Update(*faces);

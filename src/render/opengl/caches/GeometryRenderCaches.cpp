@@ -129,14 +129,22 @@ public:
                               const GeometryDrawState& state) {
         GeometryInputs in;
         in.ReadColor(node.color);
-        if (!NeedsBuild(in, state, node.ccw.GetValue()))
+        // Once drawn where flat faces would look different, the set stays smooth, so a geometry shared
+        // by differently lit shapes is not rebuilt back and forth.
+        if (!state.flatFaces)
+            smoothOnly = true;
+        const bool leaveFlat = smoothOnly && buffers.Layout().flatFaces;
+        if (!NeedsBuild(in, state, node.ccw.GetValue()) && !leaveFlat)
             return &buffers;
         ReadVertexInputs(in, node);
         IndexedFaceSetInput input = FaceSetInputOf(node, in);
         AskOfDrawState(input, state);
+        input.flatFaces = !smoothOnly;
         mesh.Build(input, coordChanged || normalChanged, &GeometryTriangulator(), node.GetBrowserContext());
         return UploadBuilt(backend, input);
     }
+
+    bool smoothOnly = false;
 };
 
 class ComposedSetCacheGL : public ShadedMeshCacheGL<GeometryRenderFlags, ComposedTriangleMesh> {

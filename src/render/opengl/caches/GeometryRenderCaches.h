@@ -15,6 +15,10 @@ struct GeometryDrawState {
     // The tessellation resolution of primitives that give none of their own.
     int primitiveResolution = 10;
     bool strictConformance = false;
+    // Lighting at a vertex depends on its normal alone here (directional lights, no specular highlight
+    // to follow the viewer, no program, no coordinates generated from normals), so a triangle shaded
+    // flat from one vertex looks the same as one shaded smooth from three with the same normal.
+    bool flatFaces = false;
 };
 
 // Makes the render cache of a geometry node on its first visit, rebuilds what the node flagged since

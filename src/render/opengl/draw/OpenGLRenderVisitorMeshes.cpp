@@ -8,6 +8,8 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/FillProperties.h"
+#include "nodes/appearance/Material.h"
+#include "nodes/appearance/TwoSidedMaterial.h"
 #include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Box.h"
 #include "nodes/geometry/Cone.h"
@@ -16,6 +18,7 @@
 #include "nodes/geo/GeoElevationGrid.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
+#include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/TriangleSet2D.h"
@@ -134,8 +137,49 @@ void CountPrimitives(RenderStatistics& statistics, GLenum mode, int64_t count) {
     }
 }
 
+bool IsBlack(const Color3<float>& c) {
+    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
+}
+
+// Whether the lighting of a vertex depends on its normal alone, so that a face whose vertices share one
+// normal comes out the same shaded flat from one vertex as shaded smooth from all: every light is
+// directional (the headlight is), no specular colour (the viewer is local, so highlights move across a
+// face), no program, and no texture coordinates generated from the normals.
+bool LightingByNormalAlone(const OpenGLDrawState& state, const NodeBase* texCoord) {
+    if (!GLEW_VERSION_3_2 && !GLEW_ARB_provoking_vertex)
+        return false;
+    if (state.GetProgram() != 0)
+        return false;
+    if (texCoord && texCoord->GetNodeType() != NodeTypeTextureCoordinate &&
+        texCoord->GetNodeType() != NodeTypeTextureCoordinate3D && texCoord->GetNodeType() != NodeTypeTextureCoordinate4D)
+        return false;
+    const OpenGLDrawState::Appearance& appearance = state.GetAppearance();
+    if (!appearance.lit)
+        return true;
+    if (appearance.material) {
+        if (!IsBlack(appearance.material->specularColor.GetValue()))
+            return false;
+    } else if (const TwoSidedMaterial* twoSided = appearance.twoSidedMaterial) {
+        if (!IsBlack(twoSided->specularColor.GetValue()) || !IsBlack(twoSided->backSpecularColor.GetValue()))
+            return false;
+    } else {
+        return false;
+    }
+    for (const EnabledLight& light : state.GetEnabledLights())
+        if (light.node && light.node->GetNodeType() != NodeTypeDirectionalLight)
+            return false;
+    return true;
+}
+
 void DrawRanges(const MeshBuffers& mesh, RenderStatistics* statistics, RangeSet set = RangeSet::All) {
     const PackedGeometry& layout = mesh.Layout();
+    // Each triangle's first vertex carries its face's normal.
+    GLint shadeModel = GL_SMOOTH;
+    if (layout.flatFaces) {
+        glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+        glShadeModel(GL_FLAT);
+        glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    }
     const bool indexed = mesh.Indices() != 0 && layout.indexSize != 0;
     if (indexed)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices());
@@ -160,6 +204,10 @@ void DrawRanges(const MeshBuffers& mesh, RenderStatistics* statistics, RangeSet 
     }
     if (indexed)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (layout.flatFaces) {
+        glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
+        glShadeModel(static_cast<GLenum>(shadeModel));
+    }
 }
 
 // Field values are read by their type code: a cast per field and frame was a large part of drawing a
@@ -269,6 +317,9 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
     state.texturing = m_pendingTexture != nullptr && GetTexturesEnabled();
     state.transparency = GetTransparency();
     state.primitiveResolution = m_primitiveResolution;
+    if (node.GetNodeType() == NodeTypeIndexedFaceSet)
+        state.flatFaces = LightingByNormalAlone(
+            m_state, ResolveProtoInstance(static_cast<IndexedFaceSet&>(node).texCoord.GetNode()));
     const MeshBuffers* mesh = UpdateGeometryCache(node, *backend, state);
     if (!mesh || mesh->DrawsNothing() || !mesh->Vertices())
         return;
