@@ -38,8 +38,24 @@ template <typename Visit> void ForEachFanCorner(const FaceList& faces, Visit vis
 
 } // namespace
 
+void IndexedFaceSetMesh::ReleaseArrays() {
+    arrays_ = GeometryArrays();
+    if (builds_ > 1)
+        return;
+    faces_ = FaceList();
+    normalScratch_ = facenormals::NormalScratch();
+    generated_ = GeneratedNormals();
+    haveGenerated_ = false;
+    normals_ = {};
+    normalIndex_ = {};
+    colors_ = VertexStream();
+    texCoordSets_ = std::vector<FloatListView>();
+    defaultTexCoords_ = std::vector<Vec2<float>>();
+}
+
 void IndexedFaceSetMesh::Build(const IndexedFaceSetInput& in, bool regenerateNormals,
                                PolygonTriangulator* triangulator, BrowserContext* log) {
+    ++builds_;
     arrays_.Clear();
     form_ = Form::None;
     tessVertices_.clear();

@@ -51,7 +51,7 @@ struct IndexedFaceSetInput {
 // texture coordinates agree, so a quad of a flat-shaded set takes four vertices and a smooth region of a
 // creased one about one per point); tessellated (non-convex faces cut by the polygon triangulator). Faces
 // are fans from their first corner, so every triangle of a face starts on that corner.
-// Generated normals are kept until a build asks for new ones.
+// Generated normals are kept until a build asks for new ones (or ReleaseArrays lets them go).
 class IndexedFaceSetMesh {
 public:
     enum class Form : uint8_t { None, Shared, FlatFaces, SharedCorners, Tessellated };
@@ -63,8 +63,10 @@ public:
                BrowserContext* log = nullptr);
 
     const GeometryArrays& Arrays() const { return arrays_; }
-    // Frees the arrays of the last build once they are uploaded; the next build makes them again.
-    void ReleaseArrays() { arrays_ = GeometryArrays(); }
+    // Frees the arrays of the last build once they are uploaded; the next build makes them again. A set
+    // built once so far also lets go of its face list, generated normals and working buffers (a later
+    // build makes them anew); one built again keeps them, so that its next build reuses their memory.
+    void ReleaseArrays();
     Form GetForm() const { return form_; }
     const GeneratedNormals& Generated() const { return generated_; }
     // The normal binding in effect after the last build.
@@ -96,6 +98,7 @@ private:
     bool defaultTexCoordsInUse_ = false;
     std::vector<Vec3<float>> tessVertices_;
     std::vector<int32_t> tessIndices_;
+    uint32_t builds_ = 0;
 };
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "render/opengl/caches/MeshBuffers.h"
 
 #include <utility>
+#include <vector>
 
 namespace core {
 
@@ -28,8 +29,10 @@ void MeshBuffers::Upload(RenderBackend& backend, PackedGeometry packed) {
     // A refused buffer draws nothing rather than something half made.
     if (!vertices_ || (!packed.indexBytes.empty() && !indices_))
         packed.ranges.clear();
-    packed.vertexBytes = {};
-    packed.indexBytes = {};
+    // Swapped out, not assigned `{}`: an empty list assigned keeps the capacity, and the layout would
+    // hold a second copy of everything the driver holds.
+    std::vector<uint8_t>().swap(packed.vertexBytes);
+    std::vector<uint8_t>().swap(packed.indexBytes);
     layout_ = std::move(packed);
 }
 
