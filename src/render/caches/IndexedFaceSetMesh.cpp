@@ -154,7 +154,7 @@ void IndexedFaceSetMesh::_BuildFlatFaces(const IndexedFaceSetInput& in, const Fa
         if (owner[point] != kOwned) {
             owner[point] = kOwned;
             arrays_.normals[point] = normal;
-        } else if (std::memcmp(&arrays_.normals[point], &normal, sizeof normal) != 0) {
+        } else if (!(arrays_.normals[point] == normal)) {
             // Another face starts on this point with another normal: this face gets a copy of it.
             first = static_cast<uint32_t>(arrays_.positions.size());
             arrays_.positions.push_back(in.points[point]);

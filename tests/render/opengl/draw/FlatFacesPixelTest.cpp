@@ -62,7 +62,8 @@ TEST(FlatFacesPixelTest, DirectionalLightsDrawFlatFacesAsTheSmoothWayDoes) {
         }
 }
 
-// A point light near a face lights its corners differently: the face is still shaded across.
+// A point light over one corner of a big quad lights that corner far more than the opposite one: the
+// face is still shaded across, not in the colour of one vertex.
 TEST(FlatFacesPixelTest, APointLightStillShadesAcrossAFace) {
     if (!kelvra_gl_test::HaveDisplay())
         GTEST_SKIP() << "no X display";
@@ -71,15 +72,16 @@ TEST(FlatFacesPixelTest, APointLightStillShadesAcrossAFace) {
     ASSERT_TRUE(pixels.Render("#VRML V2.0 utf8\n"
                               "NavigationInfo { headlight FALSE }\n"
                               "Viewpoint { position 0 0 6 }\n"
-                              "PointLight { location -2 0 0.5 }\n"
+                              "PointLight { location -3 -2 0.5 }\n"
                               "Shape { appearance Appearance { material Material { } } "
                               "geometry IndexedFaceSet { coord Coordinate { point [ -3 -2 0, 3 -2 0, 3 2 0, -3 2 0 ] } "
                               "coordIndex [ 0 1 2 3 -1 ] } }\n",
                               96, 72, log))
         << log;
-    const int nearLight = pixels.At(20, 36)[0];
-    const int farFromIt = pixels.At(80, 36)[0];
-    EXPECT_GT(nearLight, farFromIt + 20);
+    const int underTheLight = pixels.At(10, 60)[0];
+    const int farCorner = pixels.At(86, 12)[0];
+    EXPECT_GT(underTheLight, 120);
+    EXPECT_LT(farCorner, 60);
 }
 
 } // namespace
