@@ -4,7 +4,10 @@
 // iterations and GL context, reads the same file, converts its numbers with from_chars, uploads the points
 // and the triangles' indices to buffers and draws them once. "ours_mb" is what the world holds on the heap
 // once drawn (the driver's copies of the buffers included: llvmpipe keeps them in the process), "floor_mb"
-// the floor's arrays and their copies, both in the first iteration. Needs an X display (Xvfb will do).
+// the floor's arrays and their copies, both in the first iteration. The world's faces are flat-shaded
+// (creaseAngle 0), which we draw with a normal per vertex and one vertex per point; the floor draws the
+// same triangles with one normal for all, so it moves half our vertex bytes and shades nothing per face.
+// Needs an X display (Xvfb will do).
 #include <GL/glew.h>
 
 #include "BenchBrowser.h"
@@ -51,7 +54,9 @@ std::string MeshWorld(int side) {
     for (int z = 0; z + 1 < side; ++z)
         for (int x = 0; x + 1 < side; ++x) {
             const int p = z * side + x;
-            const int n = std::snprintf(number, sizeof number, "%d %d %d %d -1\n", p, p + side, p + side + 1, p + 1);
+            // Counter-clockwise seen from the viewer: wound the other way the solid mesh would be culled
+            // whole, and our frame would skip the rasterising the floor (which culls nothing) does.
+            const int n = std::snprintf(number, sizeof number, "%d %d %d %d -1\n", p, p + 1, p + side + 1, p + side);
             text.append(number, static_cast<size_t>(n));
         }
     text += "] } }\n";
