@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/MainWindowInternal.h"
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
 #include "core/abstract/KeyDeviceSensorBase.h"
@@ -28,10 +29,6 @@ using namespace core::ui;
 
 constexpr uintptr_t kKeyWasDownBit = uintptr_t{1} << 30;
 constexpr uintptr_t kCharEnter = 13;
-
-SceneManager* ScenesOfInputWindow(Registry* registry) {
-    return static_cast<SceneManager*>(registry->GetSceneManager());
-}
 
 // Pointer messages carry the client point as two signed 16-bit halves and the wheel turn in the high half
 // of the first parameter, as window messages do.
@@ -92,7 +89,7 @@ void MainWindow::OnInput(const platform::UiMessage& message) {
 void MainWindow::UpdatePointerCursor() {
     if (!m_cursors)
         return;
-    RootNode* root = ScenesOfInputWindow(m_registry)->GetCurrentRoot();
+    RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
     const int32_t userCursor = root ? root->GetCursorIndex() : 0;
     const float angle = m_mouseInteractor ? static_cast<float>(m_mouseInteractor->GetDragAngle()) : 0.0f;
     m_cursors->UpdateCursor(userCursor, m_registry->sensorUnderPointer, m_leftHeld, angle);
@@ -112,7 +109,7 @@ void MainWindow::OnTouch(const std::vector<platform::UiTouchPoint>& contacts, ui
     m_lastTouchTime = timeMs;
     const float size = static_cast<float>(std::max(std::max(m_width, m_height), 1));
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    RootNode* root = ScenesOfInputWindow(m_registry)->GetCurrentRoot();
+    RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
     auto deliver = [&](const std::vector<TouchRecord>& batch, const TouchGestureAnalyzer::Result& result) {
         if (root)
             DeliverTouchBatch(*root, batch, result);
@@ -130,7 +127,7 @@ void MainWindow::OnTouch(const std::vector<platform::UiTouchPoint>& contacts, ui
 intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
     m_handled = true;
     m_registry->modifierKeys = static_cast<uint8_t>(modifiers);
-    RootNode* root = ScenesOfInputWindow(m_registry)->GetCurrentRoot();
+    RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
     // Embedded, the host's window is the view and the host's loop drives it: its creation asks for
     // the frame timer (the period in milliseconds is the answer), its size is the view's, and each
     // tick or paint runs one frame.
@@ -227,7 +224,7 @@ void MainWindow::OnFilesDropped(const std::vector<std::string>& paths, int x, in
     m_registry->Log("INFO: File dropped");
     if (paths.empty())
         return;
-    SceneManager* scenes = ScenesOfInputWindow(m_registry);
+    SceneManager* scenes = ScenesOfWindow(m_registry);
     bool taken = false;
     if (RootNode* root = scenes->GetCurrentRoot()) {
         // The DropSensor under the drop point gets every file; a drop it takes opens nothing.

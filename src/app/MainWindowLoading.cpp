@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/History.h"
+#include "app/MainWindowInternal.h"
 #include "app/ShellDialogs.h"
 #include "app/MenuModel.h"
 #include "app/ToolbarLayout.h"
@@ -31,10 +32,6 @@ bool LoadingWindowFileExists(const std::string& path) {
     double modified = 0.0;
     int32_t size = 0;
     return StatFile(path, modified, size);
-}
-
-SceneManager* ScenesOfLoadingWindow(Registry* registry) {
-    return static_cast<SceneManager*>(registry->GetSceneManager());
 }
 
 } // namespace
@@ -87,7 +84,7 @@ bool MainWindow::LoadUrl(const std::string& requestedUrl, const std::string& req
     }
     if (addToHistory) {
         // A replacing load is only started here: its world enters the history once it was read.
-        if (ScenesOfLoadingWindow(m_registry)->GetPendingRoot())
+        if (ScenesOfWindow(m_registry)->GetPendingRoot())
             m_historyOnActivation = UrlInfo(url, baseUrl).GetUrl();
         else
             AddToHistory(UrlInfo(url, baseUrl).GetUrl());
