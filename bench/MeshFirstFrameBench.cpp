@@ -16,6 +16,7 @@
 #include "core/scene/RootNode.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "support/FloorRatio.h"
+#include "support/MeshWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,29 +40,6 @@ using namespace core;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-std::string MeshWorld(int side) {
-    std::string text = "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { } }\n"
-                       "geometry IndexedFaceSet { coord Coordinate { point [\n";
-    text.reserve(static_cast<size_t>(side) * side * 56);
-    char number[64];
-    for (int z = 0; z < side; ++z)
-        for (int x = 0; x < side; ++x) {
-            const int n = std::snprintf(number, sizeof number, "%d %d %.1f,\n", x, z, ((x * 7 + z * 3) % 5) * 0.1);
-            text.append(number, static_cast<size_t>(n));
-        }
-    text += "] }\ncoordIndex [\n";
-    for (int z = 0; z + 1 < side; ++z)
-        for (int x = 0; x + 1 < side; ++x) {
-            const int p = z * side + x;
-            // Counter-clockwise seen from the viewer: wound the other way the solid mesh would be culled
-            // whole, and our frame would skip the rasterising the floor (which culls nothing) does.
-            const int n = std::snprintf(number, sizeof number, "%d %d %d %d -1\n", p, p + 1, p + side + 1, p + side);
-            text.append(number, static_cast<size_t>(n));
-        }
-    text += "] } }\n";
-    return text;
-}
 
 std::string ReadWhole(const std::string& path) {
     std::string text;
@@ -112,7 +90,7 @@ struct MeshFrame {
         path = (std::filesystem::temp_directory_path() / ("kelvra_mesh_" + std::to_string(::getpid()) + "_" +
                                                           std::to_string(side) + ".wrl"))
                    .string();
-        std::ofstream(path) << MeshWorld(side);
+        std::ofstream(path) << benchsupport::MeshWorldText(side);
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             return;

@@ -1,6 +1,8 @@
 // Reading speed of the VRML reader: a generated world of IndexedFaceSets with large coordinate and
-// index arrays, reported as a multiple of a plain std::from_chars scan of the same numbers, and worlds
-// of N Transform/Shape/Appearance/Material/Box groups, whose time and node count should grow linearly.
+// index arrays, reported as a multiple of a plain std::from_chars scan of the same numbers; the mesh
+// world of S x S points read from its file against fread and from_chars of the same file, interleaved;
+// and worlds of N Transform/Shape/Appearance/Material/Box groups, whose time and node count should grow
+// linearly.
 #include "core/module/SPtr.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/NodeTable.h"
@@ -10,6 +12,8 @@
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
+#include "support/FloorRatio.h"
+#include "support/MeshWorld.h"
 #include "support/NumberScan.h"
 
 #include <benchmark/benchmark.h>
@@ -18,8 +22,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +44,13 @@ struct BenchWorld {
         registry.SetNodeTable(nullptr);
     }
     // Reads the text into a fresh scene root and answers the number of top-level nodes.
+    // Reads the file into a fresh scene root, which is answered.
+    SPtr<RootNode> ReadFile(const std::string& path) {
+        SPtr<RootNode> root(new RootNode(&registry, nullptr));
+        SPtr<VRMLParser> parser(new VRMLParser(&registry));
+        parser->LoadFile(path, &root->GetChildren());
+        return root;
+    }
     size_t Read(const std::string& text) {
         SPtr<RootNode> root(new RootNode(&registry, nullptr));
         SPtr<VRMLParser> parser(new VRMLParser(&registry));
@@ -104,6 +118,32 @@ void BM_FaceSetWorld(benchmark::State& state) {
     state.counters["x_from_chars"] = scanSeconds > 0 ? readSeconds / scanSeconds : 0;
 }
 BENCHMARK(BM_FaceSetWorld)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The mesh world's file through the reader (the scene is dropped outside the timing), against reading
+// the same file whole with fread and converting each of its numbers with from_chars.
+void BM_VrmlMeshRead(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kelvra_vrmlmesh_" + std::to_string(::getpid()) + "_" + std::to_string(side) + ".wrl"))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << benchsupport::MeshWorldText(side);
+    BenchWorld world;
+    benchsupport::FloorTimes times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SPtr<RootNode> root = world.ReadFile(path);
+        const double ours = benchsupport::SecondsSince(start);
+        const auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(benchsupport::ReadAndScanNumbers(path));
+        times.Add(ours, benchsupport::SecondsSince(middle));
+        state.SetIterationTime(ours);
+        benchmark::DoNotOptimize(root->GetChildren().GetCount());
+    }
+    times.Report(state);
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_VrmlMeshRead)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ShapeGroups(benchmark::State& state) {
     const int64_t count = state.range(0);

@@ -84,20 +84,6 @@ double ResidentBytes() {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// Reads the file whole and converts each number in it.
-double ReadAndScanNumbers(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return 0;
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    std::vector<char> text(static_cast<size_t>(std::max(size, 0L)));
-    const size_t read = std::fread(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    return benchsupport::ScanNumbers(std::string_view(text.data(), read));
-}
-
 std::string WriteWorld(const std::string& name, const std::string& text) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("kelvra-scale-" + std::to_string(getpid()) + "-" + name))
@@ -127,7 +113,7 @@ void LoadGroups(benchmark::State& state, bool xml) {
         state.PauseTiming();
         root = nullptr;
         const auto floorStart = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ReadAndScanNumbers(path));
+        benchmark::DoNotOptimize(benchsupport::ReadAndScanNumbers(path));
         times.Add(seconds, benchsupport::SecondsSince(floorStart));
         state.ResumeTiming();
     }

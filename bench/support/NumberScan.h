@@ -3,9 +3,13 @@
 // The floor of every text reader: each number of the text through std::from_chars, the rest stepped over.
 // Answers the numbers' sum, so that nothing is skipped.
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace benchsupport {
 
@@ -27,6 +31,20 @@ inline double ScanNumbers(std::string_view text) {
         ++p;
     }
     return sum;
+}
+
+// The floor of reading a file: the file read whole at its size with fread, then ScanNumbers.
+inline double ReadAndScanNumbers(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    std::vector<char> text(static_cast<size_t>(std::max(size, 0L)));
+    const size_t read = std::fread(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return ScanNumbers(std::string_view(text.data(), read));
 }
 
 } // namespace benchsupport
