@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include <sys/stat.h>
@@ -24,32 +23,43 @@ SceneFileText::Status SceneFileText::Read(const std::string& path, std::string& 
     if (!file)
         return Status::Missing;
     gzbuffer(file, 1 << 16);
+    // Reads go straight into the text. A plain file is read into all the room there is (zlib then reads
+    // without its own buffer); a compressed one 64 KiB at a time, which is also the unit
+    // cutChunksAtZero cuts.
     constexpr size_t kChunk = 1 << 16;
+    constexpr size_t kLargestRead = 1 << 30;
     Status status = Status::Read;
+    size_t used = 0;
     try {
-        // A plain file's text is its size; a compressed one grows past it as it must.
-        if (info.st_size > 0)
-            text.reserve(std::min(static_cast<size_t>(info.st_size), options.maxBytes));
-        std::unique_ptr<char[]> chunk(new char[kChunk]);
+        // A plain file's text is its size, with room for the read that finds its end; a compressed
+        // one grows past it as it must.
+        const size_t expected = info.st_size > 0 ? std::min(static_cast<size_t>(info.st_size), options.maxBytes) : 0;
+        text.resize(expected + kChunk);
+        bool plain = false;
         for (;;) {
-            const int read = gzread(file, chunk.get(), static_cast<unsigned>(kChunk));
+            if (text.size() - used < kChunk)
+                text.resize(text.size() + std::max(text.size() / 2, kChunk));
+            const size_t want = plain ? std::min(text.size() - used, kLargestRead) : kChunk;
+            const int read = gzread(file, text.data() + used, static_cast<unsigned>(want));
             if (read < 0) {
                 status = Status::Damaged;
                 break;
             }
             if (read == 0)
                 break;
-            const size_t length = options.cutChunksAtZero ? strnlen(chunk.get(), static_cast<size_t>(read))
+            const size_t length = options.cutChunksAtZero ? strnlen(text.data() + used, static_cast<size_t>(read))
                                                           : static_cast<size_t>(read);
-            if (text.size() + length > options.maxBytes) {
+            if (used + length > options.maxBytes) {
                 status = Status::TooLarge;
                 break;
             }
-            text.append(chunk.get(), length);
+            used += length;
+            plain = !options.cutChunksAtZero && gzdirect(file);
             if (options.progress && info.st_size > 0)
                 options.progress(std::min(
                     1.0f, static_cast<float>(static_cast<double>(gzoffset(file)) / static_cast<double>(info.st_size))));
         }
+        text.resize(used);
     } catch (const std::bad_alloc&) {
         status = Status::OutOfMemory;
     }

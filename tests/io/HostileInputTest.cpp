@@ -102,6 +102,15 @@ TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamage
     WriteGzip(folder / "damaged.wrl.gz", world, true);
     WriteGzip(folder / "damaged.x3dz", "<X3D><Scene><Shape><Box/></Shape></Scene></X3D>", true);
     WriteGzip(folder / "bomb.wrl.gz", "#VRML V2.0 utf8\n" + std::string(3 << 20, ' '), false);
+    // Texts of exactly the limit, and one byte over it; many reads' worth of text each.
+    std::string full = "#VRML V2.0 utf8\n";
+    while (full.size() < (2u << 20))
+        full += "Shape { geometry Box { size " + std::to_string(full.size()) + " 1 1 } }\n";
+    full.resize(2u << 20, ' ');
+    std::ofstream(folder / "full.wrl") << full;
+    std::ofstream(folder / "over.wrl") << full << ' ';
+    WriteGzip(folder / "full.wrl.gz", full, false);
+    WriteGzip(folder / "over.wrl.gz", full + ' ', false);
     ASSERT_EQ(mkfifo((folder / "pipe.wrl").c_str(), 0600), 0);
     std::string text;
     using Status = core::SceneFileText::Status;
@@ -113,10 +122,24 @@ TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamage
     } cases[] = {
         {"plain.wrl", Status::Read},    {"packed.wrl.gz", Status::Read},   {"damaged.wrl.gz", Status::Damaged},
         {"bomb.wrl.gz", Status::TooLarge}, {"pipe.wrl", Status::NotRegular}, {"missing.wrl", Status::Missing},
+        {"full.wrl", Status::Read},     {"over.wrl", Status::TooLarge},    {"full.wrl.gz", Status::Read},
+        {"over.wrl.gz", Status::TooLarge},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::SceneFileText::Read(folder / c.name, text, small), c.status) << c.name;
         EXPECT_EQ(text.empty(), c.status != Status::Read) << c.name;
+        if (std::string(c.name).rfind("full", 0) == 0)
+            EXPECT_TRUE(text == full) << c.name;
+    }
+    // With cutChunksAtZero a zero byte ends what its 64 KiB chunk gives, in a plain file as in a packed one.
+    const std::string zeros = "ab" + std::string(1, '\0') + std::string(65533, 'x') + "cd" + std::string(1, '\0') + "ef";
+    std::ofstream(folder / "zeros.x3d", std::ios::binary) << zeros;
+    WriteGzip(folder / "zeros.x3dz", zeros, false);
+    core::SceneFileText::Options cut;
+    cut.cutChunksAtZero = true;
+    for (const char* name : {"zeros.x3d", "zeros.x3dz"}) {
+        EXPECT_EQ(core::SceneFileText::Read(folder / name, text, cut), Status::Read) << name;
+        EXPECT_EQ(text, "abcd") << name;
     }
 
     // Through the readers, each refusal has its message.

@@ -10,20 +10,35 @@ namespace {
 
 enum class PowerPrecision { Double, Single };
 
-// The digit steps shared by every number reader; T is the precision of value and step.
-template <typename T, PowerPrecision power, bool skipZero> size_t ParseNumber(const char* text, T& result) {
+// Leading digits whose running value T holds exactly: summing them in an integer gives the same value
+// as the digit steps in T, with a shorter chain of dependent operations.
+template <typename T> constexpr int kExactDigits = sizeof(T) == sizeof(float) ? 7 : 15;
+
+// The digit steps shared by every number reader; T is the precision of value and step. With strict
+// the text must hold a mantissa (else 0 is answered) and an exponent is taken only with its digits;
+// the value is the same either way.
+template <typename T, PowerPrecision power, bool skipZero, bool strict = false>
+size_t ParseNumber(const char* text, T& result) {
     const char* p = text;
     bool negative = false;
     if (*p == '-' || *p == '+') {
         negative = *p == '-';
         ++p;
     }
-    T value = 0;
+    const char* digits = p;
+    uint64_t whole = 0;
+    while (IsAsciiDigit(*p) && p - digits < kExactDigits<T>) {
+        whole = whole * 10u + uint64_t(*p - '0');
+        ++p;
+    }
+    T value = static_cast<T>(whole);
     while (IsAsciiDigit(*p)) {
         value = value * T(10) + T(*p - '0');
         ++p;
     }
-    if (*p == '.') {
+    bool mantissa = p != digits;
+    if (*p == '.' && (!strict || mantissa || IsAsciiDigit(p[1]))) {
+        mantissa = true;
         ++p;
         T step = T(0.1);
         while (IsAsciiDigit(*p)) {
@@ -32,7 +47,10 @@ template <typename T, PowerPrecision power, bool skipZero> size_t ParseNumber(co
             ++p;
         }
     }
-    if (*p == 'e' || *p == 'E') {
+    if (strict && !mantissa)
+        return 0;
+    if ((*p == 'e' || *p == 'E') &&
+        (!strict || IsAsciiDigit(p[1]) || ((p[1] == '-' || p[1] == '+') && IsAsciiDigit(p[2])))) {
         ++p;
         bool negativeExponent = false;
         if (*p == '-' || *p == '+') {
@@ -66,6 +84,14 @@ size_t ParseFloat(const char* text, float& value) {
 
 size_t ParseDouble(const char* text, double& value) {
     return ParseNumber<double, PowerPrecision::Double, true>(text, value);
+}
+
+size_t MatchFloatNumber(const char* text, float& value) {
+    return ParseNumber<float, PowerPrecision::Double, true, true>(text, value);
+}
+
+size_t MatchDoubleNumber(const char* text, double& value) {
+    return ParseNumber<double, PowerPrecision::Double, true, true>(text, value);
 }
 
 size_t ParseFloatAttribute(const char* text, float& value) {

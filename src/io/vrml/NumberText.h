@@ -27,6 +27,11 @@ inline size_t SeparatorLength(const char* text) {
 size_t ParseFloat(const char* text, float& value);
 // One number in double precision; answers the characters consumed (0 when none).
 size_t ParseDouble(const char* text, double& value);
+// As ParseFloat and ParseDouble with the same values, but only the float syntax: a sign, digits with
+// an optional fraction or a fraction alone, an exponent only with its digits. Answers 0 when the text
+// does not begin with a number.
+size_t MatchFloatNumber(const char* text, float& value);
+size_t MatchDoubleNumber(const char* text, double& value);
 // As ParseFloat, but the power of ten is taken in single precision and a text that does not begin
 // with a number answers its TokenLength, so the caller steps over the unreadable token.
 size_t ParseFloatAttribute(const char* text, float& value);

@@ -21,9 +21,12 @@
 #include "io/vrml/VRMLLexerHost.h"
 #include "io/vrml/VRMLTokens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -45,40 +48,11 @@ inline bool IsLineEnd(char c) {
 
 // Length of the float syntax at p (sign, digits with an optional fraction or a fraction alone,
 // optional exponent with digits), 0 when p holds none; the value as the number readers give it.
-template <class S> size_t MatchFloat(const char* p, S& value) {
-    const char* q = p;
-    if (*q == '+' || *q == '-')
-        ++q;
-    const char* digits = q;
-    while (IsAsciiDigit(*q))
-        ++q;
-    bool mantissa = q != digits;
-    if (*q == '.') {
-        const char* f = q + 1;
-        while (IsAsciiDigit(*f))
-            ++f;
-        if (mantissa || f != q + 1) {
-            mantissa = true;
-            q = f;
-        }
-    }
-    if (!mantissa)
-        return 0;
-    if (*q == 'e' || *q == 'E') {
-        const char* e = q + 1;
-        if (*e == '+' || *e == '-')
-            ++e;
-        if (IsAsciiDigit(*e)) {
-            while (IsAsciiDigit(*e))
-                ++e;
-            q = e;
-        }
-    }
-    if constexpr (sizeof(S) == sizeof(float))
-        ParseFloat(p, value);
-    else
-        ParseDouble(p, value);
-    return static_cast<size_t>(q - p);
+inline size_t MatchFloat(const char* p, float& value) {
+    return MatchFloatNumber(p, value);
+}
+inline size_t MatchFloat(const char* p, double& value) {
+    return MatchDoubleNumber(p, value);
 }
 
 // Separators and '#' comments from at on, as white space between the numbers of one value; counts
@@ -125,12 +99,18 @@ size_t MatchInt(const char* p, int32_t& value) {
         value = ReadHexInt(p, &n);
         return n;
     }
-    size_t at = p[0] == '-' ? 1 : 0;
-    if (!IsAsciiDigit(p[at]))
+    // As ReadSignedInt, inline: the digits wrap on overflow.
+    const bool negative = p[0] == '-';
+    const char* q = negative ? p + 1 : p;
+    if (!IsAsciiDigit(*q))
         return 0;
-    size_t n = 0;
-    value = ReadSignedInt(p, &n);
-    return n;
+    uint32_t digits = 0;
+    do {
+        digits = digits * 10u + uint32_t(*q - '0');
+        ++q;
+    } while (IsAsciiDigit(*q));
+    value = static_cast<int32_t>(negative ? 0u - digits : digits);
+    return static_cast<size_t>(q - p);
 }
 
 template <class T, class S, int N> void FillValue(T& value, const S* c) {
@@ -145,6 +125,116 @@ template <class T, class S, int N> void FillValue(T& value, const S* c) {
             value[i] = c[i];
     }
 }
+
+// Separators (no comments) from p on; counts the line ends.
+inline const char* SkipPlainSeparators(const char* p, int& lines) {
+    for (;;) {
+        const char c = *p;
+        if (c == ' ' || c == ',' || c == '\t') {
+            ++p;
+        } else if (c == '\n') {
+            ++p;
+            ++lines;
+        } else if (c == '\r') {
+            p += p[1] == '\n' ? 2 : 1;
+            ++lines;
+        } else {
+            return p;
+        }
+    }
+}
+
+// The plain run of a bracketed list from pos on: elements (numbers separated by separators) and the
+// separators around them, appended to list, at most `limit` elements. Stops before anything else (a
+// comment, a bracket, the end, an element not whole), which the caller's general path reads; the text
+// ends with a NUL, which stops every step. Answers the elements appended.
+template <class T, class Match>
+size_t ReadPlainListRun(const char* text, size_t& pos, int& line, std::vector<T>& list, size_t limit, Match match) {
+    const char* p = text + pos;
+    int lines = 0;
+    size_t count = 0;
+    while (count < limit) {
+        p = SkipPlainSeparators(p, lines);
+        T value{};
+        int valueLines = 0;
+        const size_t n = match(p, value, valueLines);
+        if (n == 0)
+            break;
+        p += n;
+        lines += valueLines;
+        if (list.size() == list.capacity())
+            list.reserve(list.capacity() + list.capacity() / 2 + 16);
+        list.push_back(value);
+        ++count;
+    }
+    pos = static_cast<size_t>(p - text);
+    line += lines;
+    return count;
+}
+
+// N numbers with plain separators between them, as one element.
+template <class T, class S, int N> struct PlainElementMatch {
+    size_t operator()(const char* p, T& value, int& lines) const {
+        S values[N];
+        const char* q = p;
+        for (int i = 0; i < N; ++i) {
+            if (i > 0) {
+                const char* next = SkipPlainSeparators(q, lines);
+                if (next == q)
+                    return 0;
+                q = next;
+            }
+            const size_t n = MatchFloat(q, values[i]);
+            if (n == 0)
+                return 0;
+            q += n;
+        }
+        FillValue<T, S, N>(value, values);
+        return static_cast<size_t>(q - p);
+    }
+};
+
+// Room for the rest of a list whose first `sampled` elements took `sampledBytes` of text, up to the
+// next ']' (a ']' in a comment makes the guess short, which growth then covers).
+template <class T>
+void ReserveByEstimate(std::vector<T>& list, const char* from, const char* end, size_t sampled, size_t sampledBytes) {
+    if (sampled == 0 || sampledBytes == 0)
+        return;
+    const void* close = std::memchr(from, ']', static_cast<size_t>(end - from));
+    const size_t rest = static_cast<size_t>((close ? static_cast<const char*>(close) : end) - from);
+    size_t estimate = rest / sampledBytes * sampled + rest % sampledBytes * sampled / sampledBytes;
+    // A dense start before sparse text must not claim more than twice the text in memory.
+    estimate = std::min(estimate + estimate / 32 + 16, 2 * rest / sizeof(T) + 16);
+    list.reserve(list.size() + estimate);
+}
+
+// A list whose guess was well over its count gives the rest back.
+template <class T> void TrimList(std::vector<T>& list) {
+    if (list.capacity() - list.size() > list.size() / 4 + 64)
+        list.shrink_to_fit();
+}
+
+// Elements read before the size of the rest of a list is estimated.
+constexpr size_t kSampleElements = 16;
+
+// The plain run of an open list; the first run of kSampleElements elements sets the room for the rest.
+template <class T, class Match>
+void ReadListRun(const char* text, size_t size, size_t& pos, int& line, std::vector<T>& list, bool& sampling,
+                 Match match) {
+    if (sampling) {
+        const size_t start = pos;
+        const size_t read = ReadPlainListRun(text, pos, line, list, kSampleElements, match);
+        if (read < kSampleElements)
+            return;
+        sampling = false;
+        ReserveByEstimate(list, text + pos, text + size, read, pos - start);
+    }
+    ReadPlainListRun(text, pos, line, list, SIZE_MAX, match);
+}
+
+struct PlainIntMatch {
+    size_t operator()(const char* p, int32_t& value, int&) const { return MatchInt(p, value); }
+};
 
 } // namespace
 
@@ -357,12 +447,17 @@ template <class T, class S, int N, int Code> int VRMLLexer::_ScanNumbers(int sfT
     NodeField* listField = multiple ? _TargetField(Code + FieldCode::MultipleOffset) : nullptr;
     std::vector<T>* list = listField ? &static_cast<ListType*>(listField)->GetValue() : nullptr;
     S values[N];
+    bool sampling = true;
     for (;;) {
+        if (list && m_bracket)
+            ReadListRun(m_text, m_size, m_pos, m_line, *list, sampling, PlainElementMatch<T, S, N>());
         _SkipValueSpace(multiple);
         if (AtEnd())
             return EndOfInput();
         const char c = Cur();
         if (multiple && (c == '[' || c == ']')) {
+            if (list && c == ']')
+                TrimList(*list);
             int token = _ListBracket(true);
             if (token >= 0)
                 return token;
@@ -434,12 +529,17 @@ int VRMLLexer::_ScanBool(bool multiple) {
 int VRMLLexer::_ScanInt(bool multiple) {
     NodeField* listField = multiple ? _TargetField(FieldCode::MFInt32) : nullptr;
     std::vector<int>* list = listField ? &static_cast<MF<int>*>(listField)->GetValue() : nullptr;
+    bool sampling = true;
     for (;;) {
+        if (list && m_bracket)
+            ReadListRun(m_text, m_size, m_pos, m_line, *list, sampling, PlainIntMatch());
         _SkipValueSpace(multiple);
         if (AtEnd())
             return EndOfInput();
         const char c = Cur();
         if (multiple && (c == '[' || c == ']')) {
+            if (list && c == ']')
+                TrimList(*list);
             int token = _ListBracket(true);
             if (token >= 0)
                 return token;

@@ -53,6 +53,58 @@ TEST(NumberText, DigitStepsNotCorrectRounding) {
     EXPECT_EQ(d, 0.1);
 }
 
+TEST(NumberText, MatchersTakeOnlyTheFloatSyntaxWithTheReadersValues) {
+    const struct {
+        const char* text;
+        size_t consumed;
+    } cases[] = {
+        {"1.5e2", 5}, {".5", 2},   {"-0.25", 5}, {"+3", 2},     {"1e", 1},      {"1e+", 1},   {"2E-x", 1},
+        {"5.", 2},    {".", 0},    {"-", 0},     {"-.5e1", 5},  {"12abc", 2},   {"2E-1 x", 4}, {"", 0},
+        {"x", 0},     {"-0", 2},   {"7,8", 1},   {".e5", 0},    {"+.", 0},      {"0.1", 3},   {"1e-45", 5},
+        {"16777217", 8}, {"123456789.25", 12}, {"99999999999999999999", 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        float f = -1;
+        double d = -1;
+        EXPECT_EQ(MatchFloatNumber(c.text, f), c.consumed);
+        EXPECT_EQ(MatchDoubleNumber(c.text, d), c.consumed);
+        if (c.consumed == 0)
+            continue;
+        float readF = -2;
+        double readD = -2;
+        ParseFloat(c.text, readF);
+        ParseDouble(c.text, readD);
+        // Bit for bit, the sign of zero included.
+        EXPECT_EQ(std::signbit(f), std::signbit(readF));
+        EXPECT_EQ(f, readF);
+        EXPECT_EQ(d, readD);
+    }
+}
+
+TEST(NumberText, WholeDigitsStepInTheTargetPrecision) {
+    // value x 10 + digit in the precision of the type, however many digits there are.
+    for (const char* text : {"16777217", "123456789", "98765432109876543210", "4294967297"}) {
+        SCOPED_TRACE(text);
+        float stepsF = 0;
+        double stepsD = 0;
+        for (const char* p = text; *p; ++p) {
+            stepsF = stepsF * 10.0f + static_cast<float>(*p - '0');
+            stepsD = stepsD * 10.0 + static_cast<double>(*p - '0');
+        }
+        float f = 0;
+        double d = 0;
+        ParseFloat(text, f);
+        ParseDouble(text, d);
+        EXPECT_EQ(f, stepsF);
+        EXPECT_EQ(d, stepsD);
+        MatchFloatNumber(text, f);
+        MatchDoubleNumber(text, d);
+        EXPECT_EQ(f, stepsF);
+        EXPECT_EQ(d, stepsD);
+    }
+}
+
 TEST(NumberText, AttributeReadersStepOverUnreadableTokens) {
     float f = -1;
     double d = -1;

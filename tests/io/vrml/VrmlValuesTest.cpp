@@ -6,11 +6,14 @@
 #include "core/module/ModelFileInfo.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/routes/FieldRouteList.h"
+#include "io/vrml/NumberText.h"
 #include "services/media/MediaType.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -44,6 +47,18 @@ TEST(VrmlValues, ListsAndErrorsInValues) {
         {"Coordinate { point [ 1 2 3 [ 4 5 6 ] }", false, {}, "Double ["},
         {"Coordinate { point ] }", false, {}, "Unmatched ]"},
         {"Coordinate { point [ 1e1 -.5 +2 ] }", true, {{10, -0.5f, 2}}, ""},
+        // Commas are blanks, a sign starts the next element, comments may fall inside an element.
+        {"Coordinate { point [ 1,2,3,,4,5,6, ] }", true, {{1, 2, 3}, {4, 5, 6}}, ""},
+        {"Coordinate { point [1 2 3-4 5 6] }", true, {{1, 2, 3}, {-4, 5, 6}}, ""},
+        {"Coordinate { point [ 1 # a ] note\n 2#b\n3 ] }", true, {{1, 2, 3}}, ""},
+        {"Coordinate { point [ 5. -.5E+1 +.25e-0, -0 0 0 ] }", true, {{5, -5, 0.25f}, {0, 0, 0}}, ""},
+        {"Coordinate { point [ 1e 2 3 ] }", false, {}, "near line 2 : unexpected data while reading field value"},
+        // After an error inside a list its node keeps the elements before it, and reading goes on.
+        {"Coordinate { point [ 1 2 3 4 5 0x6 ] }", true, {{1, 2, 3}, {4, 5, 0}}, "unexpected data"},
+        // Line ends count once each (CR, LF or CR LF), inside an element as between elements.
+        {"Coordinate { point [ 1 2 3\r\n4 5 6\r\n7 8 ] }", false, {}, "near line 4 : unexpected data"},
+        {"Coordinate { point [ 1\r2\n3\r\n4 5 x ] }", false, {}, "near line 5 : unexpected data"},
+        {"Coordinate { point [ 1 2 3 4 5", false, {}, "near line 2 : "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
@@ -74,6 +89,79 @@ TEST(VrmlValues, IntsStringsAndImages) {
     VrmlTestWorld plus;
     EXPECT_FALSE(plus.Read("#VRML V2.0 utf8\nIndexedFaceSet { coordIndex [ +1 ] }\n"));
     EXPECT_THAT(plus.Log(), HasSubstr("unexpected data while reading field value"));
+}
+
+TEST(VrmlValues, IntAndDoubleListsReadAsWritten) {
+    const struct {
+        const char* list;
+        bool loads;
+        std::vector<int> ints;
+        const char* message;
+    } cases[] = {
+        {"[ 1,2,,3, -1 ]", true, {1, 2, 3, -1}, ""},
+        {"[ 1 # c ] x\n 2-3 ]", true, {1, 2, -3}, ""},
+        {"[ 0xffffffff 0Xa 2147483648 -0 ]", true, {-1, 10, INT32_MIN, 0}, ""},
+        {"7", true, {7}, ""},
+        {"[ 1 2.5 ]", false, {}, "unexpected data while reading field value"},
+        {"[ 1 [ 2 ]", false, {}, "Double ["},
+        {"[ 1\r\n2\r3\n x ]", true, {1, 2, 3}, "near line 5 : unexpected data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        VrmlTestWorld world;
+        EXPECT_EQ(world.Read(std::string("#VRML V2.0 utf8\nIndexedFaceSet { coordIndex ") + c.list + " }\n"),
+                  c.loads);
+        EXPECT_THAT(world.Log(), HasSubstr(c.message));
+        if (c.loads) {
+            ASSERT_EQ(world.Top().GetCount(), 1u);
+            EXPECT_EQ(FieldOf<MF<int>>(world.TopNode(0), "coordIndex")->GetValue(), c.ints);
+        }
+    }
+
+    VrmlTestWorld doubles;
+    ASSERT_TRUE(doubles.Read("#X3D V3.3 utf8\nMetadataDouble { value [ 1.5, -2e3 # c\n .25 1e-3 -0.5 ] }\n"))
+        << doubles.Log();
+    auto* values = FieldOf<MF<double, FieldCode::MFDouble>>(doubles.TopNode(0), "value");
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->GetValue(), (std::vector<double>{1.5, -2000, 0.25, 1e-3, -0.5}));
+
+    // A list the end of the text cuts off keeps what was read, in a node that stays.
+    VrmlTestWorld cut;
+    EXPECT_FALSE(cut.Read("#VRML V2.0 utf8\nLOD { level [ Shape { } ] range [ 1, 2.5 # c\n 3"));
+    ASSERT_EQ(cut.Top().GetCount(), 1u) << cut.Log();
+    EXPECT_EQ(FieldOf<MF<float>>(cut.TopNode(0), "range")->GetValue(), (std::vector<float>{1, 2.5f, 3}));
+}
+
+TEST(VrmlValues, HugeListsReadWholeWithRoomToMatch) {
+    // The first elements are short and the rest long, so a guess of the list's size from its start is
+    // four times too large; the index list has a ']' in a comment early, so a guess is far too small.
+    std::string text = "#VRML V2.0 utf8\nIndexedFaceSet {\ncoord Coordinate { point [\n";
+    constexpr int kPoints = 60000;
+    for (int i = 0; i < kPoints; ++i)
+        text += i < 20 ? "0 0 0\n" : "-123.456 7.25e1 " + std::to_string(i) + "\n";
+    text += "] }\ncoordIndex [ 0 1 2 -1\n";
+    constexpr int kIndices = 200000;
+    for (int i = 0; i < kIndices; ++i)
+        text += std::to_string(i % kPoints) + (i % 10 == 9 ? ",\n" : " ") + (i == 30 ? "# ] not yet\n" : "");
+    text += "]\nbogus 1\n}\n";
+    VrmlTestWorld world;
+    world.Read(text);
+    // Every line end was counted: the unknown field is on the last line but one.
+    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_THAT(world.Log(), HasSubstr("near line " + std::to_string(lines - 1) + " : Parsed unknown field bogus"));
+    ASSERT_EQ(world.Top().GetCount(), 1u);
+    const std::vector<Vec3<float>>& points =
+        FieldOf<MF<Vec3<float>>>(FieldOf<SFGenericNode>(world.TopNode(0), "coord")->GetNode(), "point")->GetValue();
+    ASSERT_EQ(points.size(), size_t(kPoints));
+    EXPECT_EQ(points[19], (Vec3<float>{0, 0, 0}));
+    float x = 0;
+    ParseFloat("-123.456", x);
+    EXPECT_EQ(points.back(), (Vec3<float>{x, 72.5f, float(kPoints - 1)}));
+    EXPECT_LE(points.capacity(), points.size() + points.size() / 4 + 64);
+    const std::vector<int>& indices = FieldOf<MF<int>>(world.TopNode(0), "coordIndex")->GetValue();
+    ASSERT_EQ(indices.size(), size_t(kIndices + 4));
+    EXPECT_EQ(indices[3], -1);
+    EXPECT_EQ(indices.back(), (kIndices - 1) % kPoints);
 }
 
 TEST(VrmlValues, HeadFillsFileInfoAndMetaRules) {
