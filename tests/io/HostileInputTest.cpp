@@ -128,8 +128,9 @@ TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamage
     for (const auto& c : cases) {
         EXPECT_EQ(core::SceneFileText::Read(folder / c.name, text, small), c.status) << c.name;
         EXPECT_EQ(text.empty(), c.status != Status::Read) << c.name;
-        if (std::string(c.name).rfind("full", 0) == 0)
+        if (std::string(c.name).rfind("full", 0) == 0) {
             EXPECT_TRUE(text == full) << c.name;
+        }
     }
     // With cutChunksAtZero a zero byte ends what its 64 KiB chunk gives, in a plain file as in a packed one.
     const std::string zeros = "ab" + std::string(1, '\0') + std::string(65533, 'x') + "cd" + std::string(1, '\0') + "ef";

@@ -17,6 +17,7 @@
 #include "core/math/Vec4.h"
 #include "core/node/NodeBase.h"
 #include "core/util/Ascii.h"
+#include "io/vrml/NumberSteps.h"
 #include "io/vrml/NumberText.h"
 #include "io/vrml/VRMLLexerHost.h"
 #include "io/vrml/VRMLTokens.h"
@@ -48,11 +49,9 @@ inline bool IsLineEnd(char c) {
 
 // Length of the float syntax at p (sign, digits with an optional fraction or a fraction alone,
 // optional exponent with digits), 0 when p holds none; the value as the number readers give it.
-inline size_t MatchFloat(const char* p, float& value) {
-    return MatchFloatNumber(p, value);
-}
-inline size_t MatchFloat(const char* p, double& value) {
-    return MatchDoubleNumber(p, value);
+// MatchFloatNumber and MatchDoubleNumber, inlined here.
+template <class S> size_t MatchFloat(const char* p, S& value) {
+    return numbersteps::ParseNumber<S, numbersteps::PowerPrecision::Double, true, true>(p, value);
 }
 
 // Separators and '#' comments from at on, as white space between the numbers of one value; counts
@@ -232,8 +231,39 @@ void ReadListRun(const char* text, size_t size, size_t& pos, int& line, std::vec
     ReadPlainListRun(text, pos, line, list, SIZE_MAX, match);
 }
 
+// MatchInt with up to eight leading digits converted at once, where eight bytes can be read before end.
+inline size_t MatchIntWithin(const char* p, const char* end, int32_t& value) {
+    const bool negative = p[0] == '-';
+    const char* q = negative ? p + 1 : p;
+    if (end - q < 8 || !IsAsciiDigit(*q) || (q[0] == '0' && (q[1] == 'x' || q[1] == 'X')))
+        return MatchInt(p, value);
+    uint64_t bytes;
+    std::memcpy(&bytes, q, 8);
+    // Digit values in the bytes up to the first byte that is no digit, which has its top bit set
+    // (in one difference or the other) and is the lowest such byte.
+    const uint64_t digits = bytes - 0x3030303030303030ull;
+    const uint64_t other = (digits | (bytes + 0x4646464646464646ull)) & 0x8080808080808080ull;
+    const int count = other ? __builtin_ctzll(other) / 8 : 8;
+    // The digits moved up behind leading zeros, then summed pairwise: 8 digits to 4, 2 and 1.
+    uint64_t v = digits << (8 * (8 - count));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    uint32_t whole = static_cast<uint32_t>(v);
+    q += count;
+    // Further digits wrap on overflow, as ReadSignedInt's do.
+    while (IsAsciiDigit(*q)) {
+        whole = whole * 10u + uint32_t(*q - '0');
+        ++q;
+    }
+    value = static_cast<int32_t>(negative ? 0u - whole : whole);
+    return static_cast<size_t>(q - p);
+}
+
 struct PlainIntMatch {
-    size_t operator()(const char* p, int32_t& value, int&) const { return MatchInt(p, value); }
+    const char* end;
+    size_t operator()(const char* p, int32_t& value, int&) const { return MatchIntWithin(p, end, value); }
 };
 
 } // namespace
@@ -532,7 +562,7 @@ int VRMLLexer::_ScanInt(bool multiple) {
     bool sampling = true;
     for (;;) {
         if (list && m_bracket)
-            ReadListRun(m_text, m_size, m_pos, m_line, *list, sampling, PlainIntMatch());
+            ReadListRun(m_text, m_size, m_pos, m_line, *list, sampling, PlainIntMatch{m_text + m_size});
         _SkipValueSpace(multiple);
         if (AtEnd())
             return EndOfInput();

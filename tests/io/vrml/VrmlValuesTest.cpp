@@ -100,7 +100,8 @@ TEST(VrmlValues, IntAndDoubleListsReadAsWritten) {
     } cases[] = {
         {"[ 1,2,,3, -1 ]", true, {1, 2, 3, -1}, ""},
         {"[ 1 # c ] x\n 2-3 ]", true, {1, 2, -3}, ""},
-        {"[ 0xffffffff 0Xa 2147483648 -0 ]", true, {-1, 10, INT32_MIN, 0}, ""},
+        {"[ 0xffffffff 0Xa 2147483648 -0 -0x1 ]", true, {-1, 10, INT32_MIN, 0, 0}, "unexpected data"},
+        {"[ 12345678 -123456789 4294967297 00000000012 9 ]", true, {12345678, -123456789, 1, 12, 9}, ""},
         {"7", true, {7}, ""},
         {"[ 1 2.5 ]", false, {}, "unexpected data while reading field value"},
         {"[ 1 [ 2 ]", false, {}, "Double ["},
