@@ -1,7 +1,7 @@
-// Reading a generated 50 MB X3D world of IndexedFaceSets with large coordinate and index arrays,
-// against a plain std::from_chars scan of the same file's numbers. The load is reported as a multiple
-// of the scan ("multiple" counter); the target is at most 10.
-
+// Reading a world that is one big IndexedFaceSet in the XML encoding (S x S points on a bumpy grid, one
+// quad per cell; the mesh1M world at S = 1000, about 50 MB), against its floor in the same iterations:
+// the same file read with fread and every number in it converted with from_chars. Three sizes, a quarter,
+// half and all of the million points, so growth faster than linear shows.
 #include "core/module/ModuleBase.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
@@ -10,145 +10,117 @@
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
+#include "support/FloorRatio.h"
+#include "support/NumberScan.h"
 
 #include <benchmark/benchmark.h>
 
-#include <charconv>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr size_t kTargetBytes = 50u << 20;
-constexpr int kPointsPerShape = 20000;
-
-std::string MakeWorld() {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile='Immersive' version='3.3'>\n"
-                       "<head/>\n<Scene>\n";
-    text.reserve(kTargetBytes + (1u << 20));
-    char number[32];
-    unsigned seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) & 0xFFFF;
-    };
-    for (int shape = 0; text.size() < kTargetBytes; ++shape) {
-        text += "<Shape><IndexedFaceSet coordIndex='";
-        for (int i = 0; i + 2 < kPointsPerShape; i += 3) {
-            const int n = std::snprintf(number, sizeof number, "%d %d %d -1 ", i, i + 1, i + 2);
+std::string MeshWorld(int side) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile='Interchange' version='3.3'>\n"
+        "<Scene>\n<Shape><Appearance><Material/></Appearance>\n<IndexedFaceSet coordIndex='";
+    text.reserve(static_cast<size_t>(side) * side * 56);
+    char number[64];
+    for (int z = 0; z + 1 < side; ++z)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int p = z * side + x;
+            const int n =
+                std::snprintf(number, sizeof number, "%d %d %d %d -1\n", p, p + side, p + side + 1, p + 1);
             text.append(number, static_cast<size_t>(n));
         }
-        text += "'>\n<Coordinate point='";
-        for (int i = 0; i < kPointsPerShape; ++i) {
-            const int n = std::snprintf(number, sizeof number, "%.4f %.4f %.4f, ", next() / 1000.0,
-                                        next() / 1000.0, next() / 1000.0);
+    text += "'>\n<Coordinate point='";
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            const int n =
+                std::snprintf(number, sizeof number, "%d %d %.1f,\n", x, z, ((x * 7 + z * 3) % 5) * 0.1);
             text.append(number, static_cast<size_t>(n));
         }
-        text += "'/></IndexedFaceSet></Shape>\n";
-    }
-    text += "</Scene>\n</X3D>\n";
-    return text;
+    return text + "'/>\n</IndexedFaceSet>\n</Shape>\n</Scene>\n</X3D>\n";
 }
 
-// The world written once per run, removed at exit.
-struct WorldFile {
-    WorldFile() {
-        char pattern[] = "/tmp/kelvra-bench-XXXXXX";
-        folder = mkdtemp(pattern);
-        path = folder + "/world.x3d";
-        text = MakeWorld();
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    ~WorldFile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
-    std::string path;
-    std::string text;
-};
-
-WorldFile& World() {
-    static WorldFile world;
-    return world;
+// Reads the file whole and converts each number in it.
+double ReadAndScanNumbers(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    std::vector<char> text(static_cast<size_t>(std::max(size, 0L)));
+    const size_t read = std::fread(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return benchsupport::ScanNumbers(std::string_view(text.data(), read));
 }
 
-// Every number of the text through std::from_chars: the floor any reader of the file stands on.
-double ScanNumbers(const std::string& text, size_t& count) {
-    double sum = 0;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    count = 0;
-    while (p < end) {
-        const char c = *p;
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            float value = 0;
-            auto result = std::from_chars(p, end, value);
-            if (result.ec == std::errc()) {
-                sum += value;
-                ++count;
-                p = result.ptr;
-                continue;
-            }
-        }
-        ++p;
+struct Browser {
+    Browser() {
+        registry.SetNodeTable(&table);
+        sample = new core::RootNode(&registry, nullptr);
+        initializer = std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(),
+                                                                     core::BuiltInNodeClasses());
+        core::RegisterSceneReaders(registry);
     }
-    return sum;
-}
-
-double g_scanSeconds = 0;
-
-void BM_FromCharsScan(benchmark::State& state) {
-    const std::string& text = World().text;
-    size_t count = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ScanNumbers(text, count));
-        g_scanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["numbers"] = static_cast<double>(count);
-}
-BENCHMARK(BM_FromCharsScan)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_X3DLoad(benchmark::State& state) {
-    const std::string& path = World().path;
-    if (g_scanSeconds == 0) {
-        size_t count = 0;
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ScanNumbers(World().text, count));
-        g_scanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ~Browser() {
+        sample = nullptr;
+        initializer.reset();
+        registry.SetNodeTable(nullptr);
     }
     core::Registry registry;
-    core::NodeTable table(&registry);
-    registry.SetNodeTable(&table);
-    core::SPtr<core::RootNode> sample(new core::RootNode(&registry, nullptr));
-    auto initializer =
-        std::make_unique<core::NodeFactoryInitializer>(&registry, sample.Get(), core::BuiltInNodeClasses());
-    core::RegisterSceneReaders(registry);
-    double seconds = 0;
+    core::NodeTable table{&registry};
+    core::SPtr<core::RootNode> sample;
+    std::unique_ptr<core::NodeFactoryInitializer> initializer;
+};
+
+void BM_X3DLoad(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("kelvra-x3dmesh-" + std::to_string(getpid()) + "-" + std::to_string(side) + ".x3d"))
+            .string();
+    const std::string text = MeshWorld(side);
+    std::ofstream(path, std::ios::binary) << text;
+    Browser browser;
+    benchsupport::FloorTimes times;
     for (auto _ : state) {
-        core::SPtr<core::RootNode> world(new core::RootNode(&registry, nullptr));
+        core::SPtr<core::RootNode> world(new core::RootNode(&browser.registry, nullptr));
         const auto start = std::chrono::steady_clock::now();
-        const bool loaded = registry.LoadSceneFromUrl(path, &world->GetChildren(), "", "", false);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool loaded = browser.registry.LoadSceneFromUrl(path, &world->GetChildren(), "", "", false);
+        const double seconds = benchsupport::SecondsSince(start);
         if (!loaded)
             state.SkipWithError("load failed");
+        state.SetIterationTime(seconds);
         state.PauseTiming();
         world = nullptr;
+        const auto floorStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ReadAndScanNumbers(path));
+        times.Add(seconds, benchsupport::SecondsSince(floorStart));
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * World().text.size()));
-    state.counters["multiple"] = g_scanSeconds > 0 ? seconds / g_scanSeconds : 0;
-    initializer.reset();
-    registry.SetNodeTable(nullptr);
+    times.Report(state);
+    std::filesystem::remove(path);
+    state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+    state.SetComplexityN(static_cast<int64_t>(side) * side);
 }
-BENCHMARK(BM_X3DLoad)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_X3DLoad)
+    ->Arg(500)
+    ->Arg(707)
+    ->Arg(1000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

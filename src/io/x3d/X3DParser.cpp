@@ -16,6 +16,7 @@
 #include "io/SceneFileText.h"
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DHeadMeta.h"
+#include "io/x3d/X3DLongValues.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
 #include "services/net/UrlInfo.h"
@@ -207,7 +208,17 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
     TiXmlDocument document;
     // No position tracking: X3DElementLines finds a line when a message needs one.
     document.SetTabSize(0);
-    const char* stop = document.Parse(source, nullptr, TIXML_ENCODING_UTF8);
+    // The parser reads long values as placeholders; the fields read them from the source.
+    X3DLongValues longValues;
+    bool cut = longValues.Cut(source);
+    const char* stop = document.Parse(cut ? longValues.Text() : source, nullptr, TIXML_ENCODING_UTF8);
+    if (cut && (document.Error() || !document.FirstChildElement() || !longValues.Matches(document))) {
+        // A broken document, or one whose cut text might read otherwise, is read again as it stands, so
+        // that what it keeps and the messages are the same.
+        cut = false;
+        document.Clear();
+        stop = document.Parse(source, nullptr, TIXML_ENCODING_UTF8);
+    }
     if (document.Error()) {
         if (report) {
             int line = 0;
@@ -220,7 +231,7 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
         _KeepFinishedElements(document);
         if (document.FirstChildElement()) {
             // Only last children were let go, so the trees still pair from each first child.
-            _ParseDocumentText(source, document, holder);
+            _ParseDocumentText(source, document, holder, nullptr);
             _PopLoadScope();
             _FinishLoad(top);
         } else {
@@ -239,7 +250,7 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
         _PopLoadScope();
         return false;
     }
-    _ParseDocumentText(source, document, holder);
+    _ParseDocumentText(source, document, holder, cut ? &longValues : nullptr);
     _PopLoadScope();
     _FinishLoad(top);
     return true;
@@ -263,7 +274,7 @@ bool X3DParser::_KeepsUnfinished(const TiXmlElement& element) {
     const std::string& name = element.ValueStr();
     if (name == "X3D" || name == "Scene")
         return true;
-    if (element.Attribute("USE"))
+    if (_Attribute(element, "USE"))
         return false;
     const int type = X3DNodeTypeFromName(name);
     NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
@@ -287,11 +298,20 @@ void X3DParser::_FinishLoad(RootNode* top) {
     ParsedSceneBinder::BindIfRequested(top);
 }
 
-void X3DParser::_ParseDocumentText(const char* source, TiXmlDocument& document, NodeField* holder) {
+void X3DParser::_ParseDocumentText(const char* source, TiXmlDocument& document, NodeField* holder,
+                                   X3DLongValues* longValues) {
+    // The cut text parses to the same elements as the source, so the lines pair with the source's.
     X3DElementLines lines(source, document);
     X3DElementLines* outer = std::exchange(m_lines, &lines);
+    X3DLongValues* outerValues = std::exchange(m_longValues, longValues);
     _ParseDocument(document, holder);
+    m_longValues = outerValues;
     m_lines = outer;
+}
+
+const char* X3DParser::_Attribute(const TiXmlElement& element, const char* name) {
+    const char* value = element.Attribute(name);
+    return value && m_longValues ? m_longValues->ResolveKept(value) : value;
 }
 
 int X3DParser::_Line(const TiXmlElement& element) const {
@@ -326,7 +346,7 @@ void X3DParser::_ParseDocument(TiXmlDocument& document, NodeField* holder) {
         return;
     if (root->ValueStr() != "X3D")
         m_browser->Log("Bad X3D header");
-    if (const char* profile = root->Attribute("profile"); profile && m_fileInfo)
+    if (const char* profile = _Attribute(*root, "profile"); profile && m_fileInfo)
         m_fileInfo->SetProfile(profile);
     if (const TiXmlElement* head = root->FirstChildElement("head"))
         _ParseHead(*head);
@@ -342,9 +362,9 @@ void X3DParser::_ParseHead(const TiXmlElement& head) {
     std::vector<std::string> units;
     for (const TiXmlElement* child = head.FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (child->ValueStr() == "unit") {
-            const char* category = child->Attribute("category");
-            const char* name = child->Attribute("name");
-            const char* factor = child->Attribute("conversionFactor");
+            const char* category = _Attribute(*child, "category");
+            const char* name = _Attribute(*child, "name");
+            const char* factor = _Attribute(*child, "conversionFactor");
             units.push_back(std::string(category ? category : "") + " " + (name ? name : "") + " " +
                             (factor ? factor : ""));
             continue;
@@ -358,8 +378,8 @@ void X3DParser::_ParseHead(const TiXmlElement& head) {
 void X3DParser::_ParseMeta(const TiXmlElement& meta) {
     if (meta.ValueStr() != "meta")
         return;
-    const char* name = meta.Attribute("name");
-    const char* content = meta.Attribute("content");
+    const char* name = _Attribute(meta, "name");
+    const char* content = _Attribute(meta, "content");
     if (!name || !content)
         return;
     NodeBase* current = _CurrentNode();
@@ -375,7 +395,7 @@ void X3DParser::_ParseChildren(const TiXmlElement& element, NodeField* parentFie
 
 void X3DParser::_ParseElement(const TiXmlElement& element, NodeField* parentField) {
     const std::string& name = element.ValueStr();
-    const bool use = element.Attribute("USE") != nullptr;
+    const bool use = _Attribute(element, "USE") != nullptr;
     if (name == "ROUTE")
         _ParseRoute(element);
     else if (name == "IS")

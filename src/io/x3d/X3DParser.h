@@ -19,6 +19,7 @@ class Namespace;
 class NodeBase;
 class NodeField;
 class X3DElementLines;
+class X3DLongValues;
 class BrowserContext;
 class ProtoDefinition;
 class Registry;
@@ -58,8 +59,10 @@ private:
     bool _BeginLoad(NodeField* holder, bool report);
     bool _ParseText(const std::string& text, bool report, NodeField* holder);
     void _ParseDocument(TiXmlDocument& document, NodeField* holder);
-    // _ParseDocument with the lines of source (the text document was parsed from) for its messages.
-    void _ParseDocumentText(const char* source, TiXmlDocument& document, NodeField* holder);
+    // _ParseDocument with the lines of source (the document's text) for its messages, and the long values
+    // cut out of the text the parser read, if any.
+    void _ParseDocumentText(const char* source, TiXmlDocument& document, NodeField* holder,
+                            X3DLongValues* longValues);
     // After a parse error: drops the elements the error cut through, except the grouping ones.
     void _KeepFinishedElements(TiXmlDocument& document);
     bool _KeepsUnfinished(const TiXmlElement& element);
@@ -102,7 +105,10 @@ private:
     bool _ParseExport(const TiXmlElement& element);
 
     // --- Field values --------------------------------------------------------------------------
+    // valueText as the parser holds it: a long value left in the source is read from there.
     void _SetField(const std::string& fieldName, const char* valueText);
+    // An attribute's text, or nullptr; valid while the load lasts.
+    const char* _Attribute(const TiXmlElement& element, const char* name);
     void _CreateScriptEngines(std::vector<std::string>& pieces, int line);
     void _SetScriptUrl(NodeBase* script, const char* text);
     int _FieldTypeFromName(const char* typeText);
@@ -127,6 +133,7 @@ private:
     std::vector<std::unique_ptr<MFGenericNode>> m_scratchHolders;
     std::string m_fileName;
     X3DElementLines* m_lines = nullptr;
+    X3DLongValues* m_longValues = nullptr;
     ModelFileInfo* m_fileInfo = nullptr;
     ExportImportList* m_exportList = nullptr;
     std::unordered_map<std::string, int> m_nodeTypes;

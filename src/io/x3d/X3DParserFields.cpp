@@ -24,6 +24,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "io/x3d/X3DAttributeValues.h"
+#include "io/x3d/X3DLongValues.h"
 #include "io/x3d/X3DScriptSources.h"
 
 #include <strings.h>
@@ -145,7 +146,8 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
     if (node->GetNodeType() == NodeTypeProto)
         static_cast<Proto*>(node)->MarkFieldSet(index);
 
-    const char* text = valueText;
+    std::string longText;
+    const char* text = m_longValues ? m_longValues->Resolve(valueText, longText) : valueText;
     switch (field->GetType()) {
     case FieldCode::SFBool: {
         SF<bool> value(Values::ReadBool(text));

@@ -53,7 +53,7 @@ NodeField* X3DParser::_FindParentField(const char* containerField, int nodeType)
 
 NodeBase* X3DParser::_PlaceNewNode(const TiXmlElement& element, NodeField* parentField, int nodeType) {
     NodeField* field =
-        parentField ? parentField : _FindParentField(element.Attribute("containerField"), nodeType);
+        parentField ? parentField : _FindParentField(_Attribute(element, "containerField"), nodeType);
     NodeBase* node = nullptr;
     if (MFGenericNode* list = AsMFNode(field)) {
         node = list->CreateNode(nodeType);
@@ -122,7 +122,7 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) 
         return false;
     SPtr<NodeBase> keep(node);
     m_nodes.push_back(node);
-    if (const char* def = element.Attribute("DEF"))
+    if (const char* def = _Attribute(element, "DEF"))
         _NameNode(node, def);
     if (IsInterfaceNodeType(type))
         _ParseInterfaceNode(element, node);
@@ -141,7 +141,7 @@ bool X3DParser::_ParseBuiltinInstance(const TiXmlElement& element, NodeField* pa
     if (!field) {
         // Placed like its body's first node; a declaration without a body is placed only where the
         // element names its container.
-        const char* container = element.Attribute("containerField");
+        const char* container = _Attribute(element, "containerField");
         const NodeBase* first = definition->GetBody().GetNode(0);
         if (!first && !container)
             return false;
@@ -162,7 +162,7 @@ bool X3DParser::_ParseBuiltinInstance(const TiXmlElement& element, NodeField* pa
     }
     SPtr<NodeBase> keep(instance);
     m_nodes.push_back(instance);
-    if (const char* def = element.Attribute("DEF"))
+    if (const char* def = _Attribute(element, "DEF"))
         _NameNode(instance, def);
     _ParseChildren(element, nullptr);
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
@@ -174,14 +174,14 @@ bool X3DParser::_ParseBuiltinInstance(const TiXmlElement& element, NodeField* pa
 
 bool X3DParser::_ParseUse(const TiXmlElement& element, NodeField* parentField) {
     const int type = X3DNodeTypeFromName(element.ValueStr());
-    const std::string name = element.Attribute("USE");
+    const std::string name = _Attribute(element, "USE");
     NodeBase* node = _FindDefNode(name);
     if (!node) {
         _Warn("Parsed a USE of unknown node " + name + " near line " + _LineText(element));
         return false;
     }
     NodeField* field =
-        parentField ? parentField : _FindParentField(element.Attribute("containerField"), type);
+        parentField ? parentField : _FindParentField(_Attribute(element, "containerField"), type);
     MFGenericNode* list = AsMFNode(field);
     SFGenericNode* single = AsSFNode(field);
     if (!list && !single)
@@ -203,9 +203,9 @@ bool X3DParser::_ParseUse(const TiXmlElement& element, NodeField* parentField) {
 
 void X3DParser::_ParseFieldDeclaration(const TiXmlElement& field, NodeBase* target, bool takeChildren,
                                        bool interfaceNode) {
-    const char* name = field.Attribute("name");
-    const int type = _FieldTypeFromName(field.Attribute("type"));
-    const int access = _AccessTypeFromName(field.Attribute("accessType"));
+    const char* name = _Attribute(field, "name");
+    const int type = _FieldTypeFromName(_Attribute(field, "type"));
+    const int access = _AccessTypeFromName(_Attribute(field, "accessType"));
     if (type == FieldCode::NoType || !name)
         return;
     if (interfaceNode) {

@@ -41,7 +41,7 @@ bool ConnectableTypes(int a, int b) {
 } // namespace
 
 bool X3DParser::_ParseProtoDeclaration(const TiXmlElement& element) {
-    const char* name = element.Attribute("name");
+    const char* name = _Attribute(element, "name");
     Namespace* space = _TopNamespace();
     if (!name || !space)
         return false;
@@ -91,7 +91,7 @@ bool X3DParser::_ParseProtoBody(const TiXmlElement& element) {
 }
 
 bool X3DParser::_ParseExternProtoDeclaration(const TiXmlElement& element) {
-    const char* name = element.Attribute("name");
+    const char* name = _Attribute(element, "name");
     Namespace* space = _TopNamespace();
     if (!name || !space)
         return false;
@@ -108,7 +108,7 @@ bool X3DParser::_ParseExternProtoDeclaration(const TiXmlElement& element) {
                   " near line " + _LineText(*child));
     }
     m_declarations.push_back(declaration.Get());
-    if (const char* url = element.Attribute("url")) {
+    if (const char* url = _Attribute(element, "url")) {
         std::vector<std::string> strings;
         X3DAttributeValues::ReadStringList(url, strings);
         MFURL urls(declaration->GetRootContext(false));
@@ -158,7 +158,7 @@ void X3DParser::_ResolveExternProto(ProtoDefinition* declaration) {
 }
 
 bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* parentField) {
-    const char* name = element.Attribute("name");
+    const char* name = _Attribute(element, "name");
     Namespace* space = _TopNamespace();
     if (!name || !space)
         return false;
@@ -175,7 +175,7 @@ bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* pare
         // An instance of a declaration that could not be fetched is kept, as the classic reader keeps
         // it, in its containerField or the default one, so that writing the world back loses nothing.
         NodeBase* first = source ? source->GetBody().GetNode(0) : nullptr;
-        field = _FindParentField(element.Attribute("containerField"),
+        field = _FindParentField(_Attribute(element, "containerField"),
                                  first ? first->GetNodeType() : int{NodeTypeProto});
     }
     Proto* instance = nullptr;
@@ -192,12 +192,12 @@ bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* pare
         return false;
     SPtr<NodeBase> keep(instance);
     m_nodes.push_back(instance);
-    if (const char* def = element.Attribute("DEF"))
+    if (const char* def = _Attribute(element, "DEF"))
         _NameNode(instance, def);
     for (const TiXmlElement* child = element.FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         if (child->ValueStr() == "fieldValue") {
-            const char* fieldName = child->Attribute("name");
+            const char* fieldName = _Attribute(*child, "name");
             if (!fieldName)
                 continue;
             if (const char* value = child->Attribute("value")) {
@@ -219,7 +219,7 @@ bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* pare
 }
 
 bool X3DParser::_ParseProtoInstanceUse(const TiXmlElement& element, NodeField* parentField) {
-    const std::string name = element.Attribute("USE");
+    const std::string name = _Attribute(element, "USE");
     Namespace* space = _TopNamespace();
     const int64_t id = space ? space->GetNodeIdMap().GetId(name) : -1;
     if (id == -1) {
@@ -232,7 +232,7 @@ bool X3DParser::_ParseProtoInstanceUse(const TiXmlElement& element, NodeField* p
     NodeField* field = parentField;
     if (!field) {
         NodeBase* first = static_cast<Proto*>(node)->GetFirstBodyNode();
-        field = _FindParentField(element.Attribute("containerField"),
+        field = _FindParentField(_Attribute(element, "containerField"),
                                  first ? first->GetNodeType() : int{NodeTypeProto});
     }
     if (MFGenericNode* list = AsMFNode(field))
@@ -254,8 +254,8 @@ bool X3DParser::_ParseIS(const TiXmlElement& element) {
                   _LineText(*child));
             continue;
         }
-        const char* nodeField = child->Attribute("nodeField");
-        const char* protoField = child->Attribute("protoField");
+        const char* nodeField = _Attribute(*child, "nodeField");
+        const char* protoField = _Attribute(*child, "protoField");
         if (!nodeField || !protoField || !node || !declaration)
             continue;
         uint16_t nodeIndex = node->GetFieldIndex(nodeField);

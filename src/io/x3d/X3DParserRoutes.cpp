@@ -12,8 +12,8 @@
 namespace core {
 
 bool X3DParser::_ParseRoute(const TiXmlElement& element) {
-    const char* names[] = {element.Attribute("fromNode"), element.Attribute("fromField"),
-                           element.Attribute("toNode"), element.Attribute("toField")};
+    const char* names[] = {_Attribute(element, "fromNode"), _Attribute(element, "fromField"),
+                           _Attribute(element, "toNode"), _Attribute(element, "toField")};
     const std::string fromNode = names[0] ? names[0] : "";
     const std::string fromField = names[1] ? names[1] : "";
     const std::string toNode = names[2] ? names[2] : "";
@@ -73,14 +73,14 @@ bool X3DParser::_ParseRoute(const TiXmlElement& element) {
 
 bool X3DParser::_ParseImport(const TiXmlElement& element) {
     // X3D documents spell these inlineDEF and importedDEF; both spellings are read.
-    const char* inlineDef = element.Attribute("InlineDEF");
+    const char* inlineDef = _Attribute(element, "InlineDEF");
     if (!inlineDef)
-        inlineDef = element.Attribute("inlineDEF");
-    const char* exported = element.Attribute("exportedDEF");
+        inlineDef = _Attribute(element, "inlineDEF");
+    const char* exported = _Attribute(element, "exportedDEF");
     if (!exported)
-        exported = element.Attribute("importedDEF");
+        exported = _Attribute(element, "importedDEF");
     // Without AS the imported name is used as it stands.
-    const char* localName = element.Attribute("AS");
+    const char* localName = _Attribute(element, "AS");
     if (!localName)
         localName = exported;
     Namespace* space = _TopNamespace();
@@ -98,8 +98,8 @@ bool X3DParser::_ParseImport(const TiXmlElement& element) {
 }
 
 bool X3DParser::_ParseExport(const TiXmlElement& element) {
-    const char* localDef = element.Attribute("localDEF");
-    const char* exportedName = element.Attribute("AS");
+    const char* localDef = _Attribute(element, "localDEF");
+    const char* exportedName = _Attribute(element, "AS");
     if (!exportedName)
         exportedName = localDef;
     Namespace* space = _TopNamespace();

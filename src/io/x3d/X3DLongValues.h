@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TiXmlDocument;
+
+namespace core {
+
+// Long attribute values kept away from the XML parser. TinyXML copies an attribute's text one character
+// at a time (about a hundred instructions a byte), and the number lists of a big mesh are nearly all of
+// its file. Cut() makes a copy of the document in which every long plain value (ASCII, no entity
+// reference, its closing quote found) is a short placeholder naming its stretch of the source; the
+// reader takes the value from the source when it reads the attribute.
+class X3DLongValues {
+public:
+    // Shorter values are left to the parser: their copy costs less than the placeholder's round trip.
+    static constexpr size_t kMinLength = 64;
+
+    // Answers false, with nothing cut, when no value is long enough, or when the source holds the
+    // placeholders' mark byte (0xFF, which no UTF-8 text and no character reference produces). source
+    // must outlive this object.
+    bool Cut(std::string_view source);
+    // The text to parse in place of the source; NUL-terminated.
+    const char* Text() const { return m_text.c_str(); }
+    size_t CutCount() const { return m_spans.size(); }
+
+    // True when the parsed document holds every placeholder as a whole attribute value, once each and in
+    // order: the parser then read the cut text as it would have read the source, value for value.
+    bool Matches(const TiXmlDocument& document) const;
+
+    // The attribute text the source holds for an attribute value of the parsed document: a placeholder's
+    // stretch copied into scratch, any other value as it is.
+    const char* Resolve(const char* value, std::string& scratch) const;
+    // The same for values that must stay valid while the load lasts (names, URLs): each stretch is copied
+    // once and kept.
+    const char* ResolveKept(const char* value);
+
+private:
+    struct Span {
+        size_t offset;
+        size_t length;
+    };
+    // The span a placeholder names, or nullptr when value is not one.
+    const Span* _Find(const char* value) const;
+
+    std::string_view m_source;
+    std::string m_text;
+    std::vector<Span> m_spans;
+    std::unordered_map<size_t, std::string> m_kept;
+};
+
+} // namespace core

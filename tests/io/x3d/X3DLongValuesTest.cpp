@@ -1,0 +1,163 @@
+// Long attribute values are read from the document's text instead of the XML parser's copy: the worlds,
+// their messages and the fate of broken documents must be what the parser alone gives.
+#include "X3DTestEnv.h"
+
+#include "io/support/GraphCompare.h"
+#include "io/x3d/X3DLongValues.h"
+
+#include "core/fields/MF.h"
+#include "core/fields/SF.h"
+#include "core/math/Vec3.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+namespace iotest {
+namespace {
+
+std::string Numbers(int count, const char* separator) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(i) + "." + std::to_string(i % 10) + separator;
+    return text;
+}
+
+struct Reading {
+    bool loaded = false;
+    std::string log;
+};
+
+Reading Read(X3DTestEnv& env, const std::string& text) {
+    env.EnableContentMessages();
+    Reading reading;
+    reading.loaded = env.registry.CreateSceneFromString(text, &env.world->GetChildren(), "", "x3d", true);
+    reading.log = env.registry.GetLogText();
+    return reading;
+}
+
+// The placeholders' mark byte anywhere in a document keeps every value in the parser's copy: the same
+// document read that way is what the cut reading must equal.
+std::string Uncut(const std::string& text) {
+    return "<!--\xFF-->" + text;
+}
+
+TEST(X3DLongValues, DocumentsReadAsTheParserAloneReadsThem) {
+    const std::string points = Numbers(60, " ");
+    const std::string lines = "0 0 0\n1 1 1\r\n2 2 2\r3 3 3\n" + Numbers(30, ",\n");
+    const std::string longName(80, 'N');
+    const std::string head = "<?xml version='1.0' encoding='UTF-8'?>\n<X3D profile='Immersive'>\n<Scene>\n";
+    const std::string cases[] = {
+        // Numbers in both quote kinds, line breaks inside, messages naming elements after them.
+        head + "<Shape><IndexedFaceSet DEF='F' coordIndex='" + Numbers(40, " -1 ") +
+            "'>\n<Coordinate point=\"" + lines +
+            "\"/></IndexedFaceSet></Shape>\n<Trasnform/>\n<Shape USE='Missing'/>\n<Coordinate point='" +
+            points + "'/><Trasnform/></Scene></X3D>\n",
+        // Strings: entities and escapes, markup characters, a long name used and routed.
+        head + "<WorldInfo title='" + std::string(70, 't') + " <b> \"quoted\" > end' info='\"&amp;" +
+            std::string(70, 'i') + "&#x41;\" \"x\\\"y " + std::string(70, 'j') + "\"'/>\n<Transform DEF='" +
+            longName + "'/><Group><Transform USE='" + longName + "'/></Group>\n<ROUTE fromNode='" + longName +
+            "' fromField='translation' toNode='" + longName +
+            "' toField='set_translation'/>\n"
+            "<Anchor description='" +
+            std::string(90, 'd') + "' url='\"" + std::string(80, 'u') + ".wrl\"'/></Scene></X3D>",
+        // Long values in markup that holds no attributes: comments, CDATA, processing instructions, the
+        // document type.
+        "<?xml version='1.0'?>\n<!DOCTYPE X3D PUBLIC 'x' 'y' [ <!ENTITY e 'v'> <!-- a='" + points +
+            "' --> ]>\n<X3D><Scene>\n<!-- <Coordinate point='" + points +
+            "'/> -->\n<?pi <Coordinate point='" + points +
+            "'/> ?>\n<Script DEF='S'><![CDATA[ecmascript: <Coordinate point='" + points +
+            "'/>]]></Script>\n<Coordinate DEF='C' point='" + points + "'/>\n<Trasnform/></Scene></X3D>",
+        // Prototype field values.
+        head +
+            "<ProtoDeclare name='P'><ProtoInterface><field name='p' type='MFVec3f' "
+            "accessType='initializeOnly'"
+            " value='" +
+            points +
+            "'/></ProtoInterface><ProtoBody><Coordinate><IS><connect nodeField='point'"
+            " protoField='p'/></IS></Coordinate></ProtoBody></ProtoDeclare>\n<ProtoInstance DEF='I' name='P'>"
+            "<fieldValue name='p' value='" +
+            lines + "'/></ProtoInstance>\n<Trasnform/></Scene></X3D>",
+        // Broken documents: cut short after a long value, inside one, and one whose text the cut would
+        // misread (a lead byte swallows the '<' that follows it).
+        head + "<Coordinate DEF='C' point='" + lines + "'/>\n<Shape DEF='S'><Box size='1",
+        head + "<Coordinate DEF='C' point='" + points + "'/>\n<Coordinate DEF='D' point='" + points,
+        head + "<Group DEF='G'/>\xE2<Coordinate DEF='C' point='" + points + "'/>\n</Scene></X3D>",
+        head + "<Group DEF='G'><Coordinate DEF='C' point='" + points +
+            "'/>\xE2</Group>\n<Trasnform/></Scene></X3D>",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        X3DTestEnv cut;
+        X3DTestEnv whole;
+        const Reading fast = Read(cut, text);
+        const Reading plain = Read(whole, Uncut(text));
+        EXPECT_EQ(fast.loaded, plain.loaded);
+        EXPECT_EQ(fast.log, plain.log);
+        EXPECT_EQ(CompareGraphs(cut.world->GetChildren(), whole.world->GetChildren()), "");
+    }
+}
+
+TEST(X3DLongValues, LongValuesKeepTheirValuesAndTheLinesAfterThem) {
+    X3DTestEnv env;
+    const std::string text = X3DTestEnv::Document("<Coordinate DEF='C' point='1 2 3,\n4 5 6\r\n" +
+                                                  Numbers(99, " ") + "'/>\n<WorldInfo DEF='W' title='&lt;" +
+                                                  std::string(100, 'x') + "'/>\n<Trasnform/>");
+    ASSERT_TRUE(Read(env, text).loaded);
+    const auto& point =
+        static_cast<core::MF<core::Vec3<float>>*>(X3DTestEnv::Field(env.Def("C"), "point"))->GetValue();
+    ASSERT_EQ(point.size(), 35u);
+    EXPECT_EQ(point[1], core::Vec3<float>(4, 5, 6));
+    EXPECT_EQ(point[34], core::Vec3<float>(96.6f, 97.7f, 98.8f));
+    EXPECT_EQ(static_cast<core::SF<std::string>*>(X3DTestEnv::Field(env.Def("W"), "title"))->GetValue(),
+              "<" + std::string(100, 'x'));
+    EXPECT_TRUE(env.LogHas("Parsed unknown node Trasnform near line 9")) << env.registry.GetLogText();
+}
+
+// What is cut and whether the parsed cut text stands for its source.
+TEST(X3DLongValues, CutsOnlyPlainLongAttributeValues) {
+    const std::string numbers = Numbers(20, " ");
+    const struct {
+        std::string text;
+        size_t cuts;
+        bool matches;
+    } cases[] = {
+        {"<X3D><Scene><Coordinate point='" + numbers + "'/><Coordinate point=\"" + numbers +
+             "\"/></Scene></X3D>",
+         2, true},
+        {"<X3D a = '" + numbers + "'\n b='1'><!-- c='" + numbers + "' --><![CDATA[ d='" + numbers +
+             "' ]]><?p e='" + numbers + "'?><S f='" + numbers + "'/></X3D>",
+         2, true},
+        // Entities, bytes outside ASCII, short values and an unclosed value stay with the parser.
+        {"<X3D a='&amp;" + numbers + "' b='\xC3\xA9" + numbers + "' c='1 2'/>", 0, false},
+        {"<X3D a='" + numbers + "'><S b='" + numbers, 1, true},
+        // The mark byte anywhere: nothing is cut.
+        {"<X3D a='" + numbers + "' b='\xFF'/>", 0, false},
+        // The parser takes what follows a lead byte as part of its character: a value it reads as text.
+        {"<X3D>\xE2<S a='" + numbers + "'/></X3D>", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        core::X3DLongValues values;
+        ASSERT_EQ(values.Cut(c.text), c.cuts > 0);
+        EXPECT_EQ(values.CutCount(), c.cuts);
+        if (c.cuts == 0)
+            continue;
+        TiXmlDocument document;
+        document.Parse(values.Text(), nullptr, TIXML_ENCODING_UTF8);
+        EXPECT_EQ(values.Matches(document), c.matches);
+    }
+
+    const std::string text = "<X3D a='" + numbers + "' b='1'/>";
+    core::X3DLongValues values;
+    ASSERT_TRUE(values.Cut(text));
+    TiXmlDocument document;
+    document.Parse(values.Text(), nullptr, TIXML_ENCODING_UTF8);
+    ASSERT_TRUE(values.Matches(document));
+    std::string scratch;
+    EXPECT_EQ(values.Resolve(document.RootElement()->Attribute("a"), scratch), numbers);
+    EXPECT_EQ(values.ResolveKept(document.RootElement()->Attribute("a")), numbers);
+    EXPECT_STREQ(values.ResolveKept(document.RootElement()->Attribute("b")), "1");
+}
+
+} // namespace
+} // namespace iotest
