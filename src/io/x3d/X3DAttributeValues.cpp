@@ -112,6 +112,8 @@ void X3DAttributeValues::ReadBoolList(const char* text, std::vector<bool>& value
 void X3DAttributeValues::ReadIntList(const char* text, std::vector<int32_t>& values) {
     values.clear();
     const char* p = SkipSeparators(text);
+    // As for numbers: half the length bounds the count.
+    values.reserve(std::strlen(p) / 2 + 1);
     while (*p != '\0') {
         int32_t value = 0;
         const bool number = IsAsciiDigit(p[0]) || (p[0] == '-' && IsAsciiDigit(p[1]));

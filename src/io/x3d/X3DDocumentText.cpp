@@ -3,17 +3,39 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 namespace core {
 
+namespace {
+
+// True when one of the word's eight bytes is c (the classic test for a zero byte, applied to word ^ c).
+bool WordHasByte(uint64_t word, uint64_t c) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    const uint64_t x = word ^ (c * kOnes);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+} // namespace
+
 size_t X3DDocumentText::NestingDepth(const std::string& text) {
     size_t depth = 0;
     size_t deepest = 0;
     const size_t size = text.size();
     for (size_t i = 0; i + 1 < size; ++i) {
+        // Only '<' and '/' count: eight bytes without either (most of a number list) are passed at once.
+        if (i + 8 < size) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (!WordHasByte(word, '<') && !WordHasByte(word, '/')) {
+                i += 7;
+                continue;
+            }
+        }
         if (text[i] == '<') {
             const char next = text[i + 1];
             if (next == '/') {

@@ -18,6 +18,11 @@ bool IsMarkupSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Ends an element or attribute name.
+bool EndsMarkupName(char c) {
+    return IsMarkupSpace(c) || c == '=' || c == '/' || c == '>';
+}
+
 // True when the parser would take the value byte for byte: ASCII, without entity references.
 bool IsPlainAttributeText(const char* p, size_t length) {
     if (std::memchr(p, '&', length))
@@ -35,10 +40,27 @@ bool IsPlainAttributeText(const char* p, size_t length) {
     return (high & kHighBits) == 0;
 }
 
-// The position after marker's end, from `from`, or npos.
-size_t AfterMarker(std::string_view text, size_t from, std::string_view marker) {
-    const size_t at = text.find(marker, from);
-    return at == std::string_view::npos ? at : at + marker.size();
+bool StartsWith(const char* p, const char* end, std::string_view word) {
+    return static_cast<size_t>(end - p) >= word.size() && std::memcmp(p, word.data(), word.size()) == 0;
+}
+
+// Past the marker's end, or end when it is missing.
+const char* PastMarker(const char* p, const char* end, std::string_view marker) {
+    const std::string_view rest(p, static_cast<size_t>(end - p));
+    const size_t at = rest.find(marker);
+    return at == std::string_view::npos ? end : p + at + marker.size();
+}
+
+// Past the next c, or end when there is none.
+const char* PastChar(const char* p, const char* end, char c) {
+    const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
+    return at ? static_cast<const char*>(at) + 1 : end;
+}
+
+const char* SkipMarkupSpace(const char* p, const char* end) {
+    while (p < end && IsMarkupSpace(*p))
+        ++p;
+    return p;
 }
 
 } // namespace
@@ -50,64 +72,69 @@ bool X3DLongValues::Cut(std::string_view source) {
     m_kept.clear();
     if (source.size() < kMinLength || source.find(kPlaceholderMark) != std::string_view::npos)
         return false;
-    size_t copied = 0;
-    size_t at = 0;
+    const char* const begin = source.data();
+    const char* const end = begin + source.size();
+    const char* copied = begin;
+    const char* p = begin;
     // Markup as the parser splits it: comments to "-->", CDATA to "]]>", declarations, processing
     // instructions and end tags to the next '>'; start tags are read attribute by attribute.
-    while ((at = source.find('<', at)) != std::string_view::npos) {
-        const std::string_view rest = source.substr(at);
-        if (rest.starts_with("<!--")) {
-            at = AfterMarker(source, at + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            at = AfterMarker(source, at + 9, "]]>");
-        } else if (rest.size() < 2 || !(std::isalpha(static_cast<unsigned char>(rest[1])) || rest[1] == '_' ||
-                                        static_cast<unsigned char>(rest[1]) >= 0x80)) {
-            at = source.find('>', at + 1);
-        } else {
-            // The element's name, then name="value" pairs up to '>' or "/>".
-            at = source.find_first_of(" \t\r\n/>", at + 1);
-            while (at != std::string_view::npos) {
-                while (at < source.size() && IsMarkupSpace(source[at]))
-                    ++at;
-                if (at >= source.size() || source[at] == '>' || source[at] == '/')
-                    break;
-                at = source.find_first_of("= \t\r\n/>", at);
-                while (at != std::string_view::npos && at < source.size() && IsMarkupSpace(source[at]))
-                    ++at;
-                if (at == std::string_view::npos || at >= source.size() || source[at] != '=')
-                    break;
-                ++at;
-                while (at < source.size() && IsMarkupSpace(source[at]))
-                    ++at;
-                if (at >= source.size() || (source[at] != '"' && source[at] != '\''))
-                    break;
-                const size_t open = at + 1;
-                const size_t close = source.find(source[at], open);
-                if (close == std::string_view::npos) {
-                    at = close;
-                    break;
-                }
-                const size_t length = close - open;
-                if (length >= kMinLength && IsPlainAttributeText(source.data() + open, length)) {
-                    if (m_text.empty())
-                        m_text.reserve(source.size() / 16);
-                    m_text.append(source.data() + copied, open - copied);
-                    m_text += kPlaceholderMark;
-                    char digits[24];
-                    const auto written = std::to_chars(digits, digits + sizeof digits, m_spans.size());
-                    m_text.append(digits, written.ptr);
-                    m_spans.push_back({open, length});
-                    copied = close;
-                }
-                at = close + 1;
-            }
+    while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p))))) {
+        if (StartsWith(p, end, "<!--")) {
+            p = PastMarker(p + 4, end, "-->");
+            continue;
         }
-        if (at == std::string_view::npos)
+        if (StartsWith(p, end, "<![CDATA[")) {
+            p = PastMarker(p + 9, end, "]]>");
+            continue;
+        }
+        const unsigned char first = p + 1 < end ? static_cast<unsigned char>(p[1]) : 0;
+        if (!(std::isalpha(first) || first == '_' || first >= 0x80)) {
+            p = PastChar(p + 1, end, '>');
+            continue;
+        }
+        // The element's name, then name="value" pairs up to '>' or "/>".
+        for (p += 2; p < end && !EndsMarkupName(*p); ++p) {
+        }
+        for (;;) {
+            p = SkipMarkupSpace(p, end);
+            if (p >= end || *p == '>' || *p == '/')
+                break;
+            while (p < end && !EndsMarkupName(*p))
+                ++p;
+            p = SkipMarkupSpace(p, end);
+            if (p >= end || *p != '=')
+                break;
+            p = SkipMarkupSpace(p + 1, end);
+            if (p >= end || (*p != '"' && *p != '\''))
+                break;
+            const char* open = p + 1;
+            const char* close =
+                static_cast<const char*>(std::memchr(open, *p, static_cast<size_t>(end - open)));
+            if (!close) {
+                // The value runs to the end: nothing after it is an attribute.
+                p = end;
+                break;
+            }
+            const size_t length = static_cast<size_t>(close - open);
+            if (length >= kMinLength && IsPlainAttributeText(open, length)) {
+                if (m_text.empty())
+                    m_text.reserve(source.size() / 16);
+                m_text.append(copied, open);
+                m_text += kPlaceholderMark;
+                char digits[24];
+                const auto written = std::to_chars(digits, digits + sizeof digits, m_spans.size());
+                m_text.append(digits, written.ptr);
+                m_spans.push_back({static_cast<size_t>(open - begin), length});
+                copied = close;
+            }
+            p = close + 1;
+        }
+        if (p >= end)
             break;
     }
     if (m_spans.empty())
         return false;
-    m_text.append(source.data() + copied, source.size() - copied);
+    m_text.append(copied, end);
     return true;
 }
 

@@ -77,13 +77,12 @@ TEST(X3DLongValues, DocumentsReadAsTheParserAloneReadsThem) {
             " protoField='p'/></IS></Coordinate></ProtoBody></ProtoDeclare>\n<ProtoInstance DEF='I' name='P'>"
             "<fieldValue name='p' value='" +
             lines + "'/></ProtoInstance>\n<Trasnform/></Scene></X3D>",
-        // Broken documents: cut short after a long value, inside one, and one whose text the cut would
-        // misread (a lead byte swallows the '<' that follows it).
+        // Broken documents: cut short after a long value, and inside one.
         head + "<Coordinate DEF='C' point='" + lines + "'/>\n<Shape DEF='S'><Box size='1",
         head + "<Coordinate DEF='C' point='" + points + "'/>\n<Coordinate DEF='D' point='" + points,
-        head + "<Group DEF='G'/>\xE2<Coordinate DEF='C' point='" + points + "'/>\n</Scene></X3D>",
-        head + "<Group DEF='G'><Coordinate DEF='C' point='" + points +
-            "'/>\xE2</Group>\n<Trasnform/></Scene></X3D>",
+        // A text the cut misreads: a lead byte takes the '<' after it into the script's text.
+        head + "<Script DEF='S'>ecmascript: var a = 1; //\xE2<a b='" + points +
+            "'/></Script>\n<Trasnform/></Scene></X3D>",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
@@ -113,7 +112,7 @@ TEST(X3DLongValues, LongValuesKeepTheirValuesAndTheLinesAfterThem) {
     EXPECT_TRUE(env.LogHas("Parsed unknown node Trasnform near line 9")) << env.registry.GetLogText();
 }
 
-// What is cut and whether the parsed cut text stands for its source.
+// What is cut, and what the placeholders stand for.
 TEST(X3DLongValues, CutsOnlyPlainLongAttributeValues) {
     const std::string numbers = Numbers(20, " ");
     const struct {
@@ -121,24 +120,22 @@ TEST(X3DLongValues, CutsOnlyPlainLongAttributeValues) {
         size_t cuts;
         bool matches;
     } cases[] = {
-        {"<X3D><Scene><Coordinate point='" + numbers + "'/><Coordinate point=\"" + numbers +
-             "\"/></Scene></X3D>",
-         2, true},
         {"<X3D a = '" + numbers + "'\n b='1'><!-- c='" + numbers + "' --><![CDATA[ d='" + numbers +
-             "' ]]><?p e='" + numbers + "'?><S f='" + numbers + "'/></X3D>",
+             "' ]]><?p e='" + numbers + "'?><!DOCTYPE f='" + numbers + "'><S g=\"" + numbers + "\"/></X3D>",
          2, true},
         // Entities, bytes outside ASCII, short values and an unclosed value stay with the parser.
         {"<X3D a='&amp;" + numbers + "' b='\xC3\xA9" + numbers + "' c='1 2'/>", 0, false},
         {"<X3D a='" + numbers + "'><S b='" + numbers, 1, true},
+        // A lead byte takes the next two bytes with it: the parser reads the '<' after it as text, and
+        // with it the value the cut took for an attribute.
+        {"<X3D>\xE2<S a='" + numbers + "'/></X3D>", 1, false},
         // The mark byte anywhere: nothing is cut.
         {"<X3D a='" + numbers + "' b='\xFF'/>", 0, false},
-        // The parser takes what follows a lead byte as part of its character: a value it reads as text.
-        {"<X3D>\xE2<S a='" + numbers + "'/></X3D>", 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         core::X3DLongValues values;
-        ASSERT_EQ(values.Cut(c.text), c.cuts > 0);
+        EXPECT_EQ(values.Cut(c.text), c.cuts > 0);
         EXPECT_EQ(values.CutCount(), c.cuts);
         if (c.cuts == 0)
             continue;
@@ -147,16 +144,18 @@ TEST(X3DLongValues, CutsOnlyPlainLongAttributeValues) {
         EXPECT_EQ(values.Matches(document), c.matches);
     }
 
-    const std::string text = "<X3D a='" + numbers + "' b='1'/>";
+    const std::string text = "<X3D a='" + numbers + "' b='1'><S c=\"" + numbers + "x\"/></X3D>";
     core::X3DLongValues values;
     ASSERT_TRUE(values.Cut(text));
-    TiXmlDocument document;
-    document.Parse(values.Text(), nullptr, TIXML_ENCODING_UTF8);
-    ASSERT_TRUE(values.Matches(document));
+    const std::string mark = "\xFF";
+    EXPECT_EQ(values.Text(), "<X3D a='" + mark + "0' b='1'><S c=\"" + mark + "1\"/></X3D>");
     std::string scratch;
-    EXPECT_EQ(values.Resolve(document.RootElement()->Attribute("a"), scratch), numbers);
-    EXPECT_EQ(values.ResolveKept(document.RootElement()->Attribute("a")), numbers);
-    EXPECT_STREQ(values.ResolveKept(document.RootElement()->Attribute("b")), "1");
+    EXPECT_EQ(values.Resolve((mark + "0").c_str(), scratch), numbers);
+    const char* kept = values.ResolveKept((mark + "1").c_str());
+    EXPECT_EQ(kept, numbers + "x");
+    EXPECT_EQ(values.ResolveKept((mark + "1").c_str()), kept);
+    for (const std::string& other : {std::string("1"), mark + "2", mark + "1 ", mark})
+        EXPECT_EQ(values.Resolve(other.c_str(), scratch), other.c_str());
 }
 
 } // namespace
