@@ -17,12 +17,31 @@ uint64_t IndexLists::CountPolygons(const List& list) {
 }
 
 int IndexLists::LargestUpToPolygon(const List& list, uint64_t polygons) {
+    // Blocks that end before the n-th -1 are measured in one loop without an exit, which the compiler
+    // vectorises; the block that holds it goes entry by entry.
+    constexpr size_t kBlock = 1024;
+    const int* data = list.data();
+    const size_t size = list.size();
     int largest = 0;
     uint64_t seen = 0;
-    for (int entry : list) {
-        largest = std::max(largest, entry);
-        if (entry == -1 && ++seen >= polygons)
-            break;
+    for (size_t at = 0; at < size; at += kBlock) {
+        const size_t end = std::min(size, at + kBlock);
+        uint32_t terminators = 0;
+        int blockLargest = 0;
+        for (size_t i = at; i < end; ++i) {
+            terminators += data[i] == -1 ? 1u : 0u;
+            blockLargest = std::max(blockLargest, data[i]);
+        }
+        if (seen + terminators < polygons) {
+            seen += terminators;
+            largest = std::max(largest, blockLargest);
+            continue;
+        }
+        for (size_t i = at; i < end; ++i) {
+            largest = std::max(largest, data[i]);
+            if (data[i] == -1 && ++seen >= polygons)
+                return largest;
+        }
     }
     return largest;
 }

@@ -64,6 +64,17 @@ TEST(IndexListsTest, PolygonCountsAndLargestIndices) {
     EXPECT_EQ(IndexLists::CountPolygons({}), 0u);
     EXPECT_EQ(IndexLists::LargestUpToPolygon({0, 5, -1, 9, -1}, 1), 5);
     EXPECT_EQ(IndexLists::LargestUpToPolygon({-1, -1}, 2), 0);
+    EXPECT_EQ(IndexLists::LargestUpToPolygon({7, -1}, 0), 7);
+    // Long lists: the n-th -1 inside a later stretch, at its very end, or never reached.
+    std::vector<int> triangles;
+    for (int i = 0; i < 3000; ++i)
+        triangles.insert(triangles.end(), {i, i + 1, i + 2, -1});
+    EXPECT_EQ(IndexLists::LargestUpToPolygon(triangles, 700), 701);
+    EXPECT_EQ(IndexLists::LargestUpToPolygon(triangles, 256), 257);
+    EXPECT_EQ(IndexLists::LargestUpToPolygon(triangles, 3000), 3001);
+    triangles.push_back(99999);
+    EXPECT_EQ(IndexLists::LargestUpToPolygon(triangles, 3000), 3001);
+    EXPECT_EQ(IndexLists::LargestUpToPolygon(triangles, 3001), 99999);
     EXPECT_TRUE(IndexLists::MatchesCoordIndex({0, 1, 2, -1, 3, 4}, {0, 1, 2, -1}));
     EXPECT_TRUE(IndexLists::MatchesCoordIndex({0, 1, 2, 7}, {0, 1, 2, -1}));
     EXPECT_FALSE(IndexLists::MatchesCoordIndex({0, -1, 2}, {0, 1, 2}));
