@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +74,11 @@ bool CreateDirectoryUtf8(const std::string& path) {
 }
 
 bool CreateDirectories(const std::string& base, const std::vector<std::string>& segments) {
+    // The per-user folders ($XDG_CONFIG_HOME and the like) may not exist yet in a fresh home.
+    if (!base.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(base, ignored);
+    }
     std::string path = base;
     for (const std::string& segment : segments) {
         path += "/" + segment;

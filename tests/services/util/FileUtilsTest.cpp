@@ -53,6 +53,9 @@ TEST(FileUtilsTest, FoldersAreCreatedAndRemoved) {
     EXPECT_TRUE(CreateDirectories(folder.Path(), {"a", "b", "c"}));
     struct stat info {};
     EXPECT_EQ(stat((folder / "a/b/c").c_str(), &info), 0);
+    // A base folder that does not exist yet, as ~/.config in a fresh home, is made too.
+    EXPECT_TRUE(CreateDirectories(folder / "home/.config", {"Kelvra", "Player"}));
+    EXPECT_EQ(stat((folder / "home/.config/Kelvra/Player").c_str(), &info), 0);
     EXPECT_TRUE(CreateDirectoryUtf8(folder / "a")) << "an existing folder is fine";
     EXPECT_FALSE(RemoveDirectoryUtf8(folder / "a")) << "not empty";
     EXPECT_TRUE(RemoveDirectoryUtf8(folder / "a/b/c"));
