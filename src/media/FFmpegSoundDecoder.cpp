@@ -1,7 +1,8 @@
 #include "media/FFmpegSoundDecoder.h"
 
-#include "media/FFmpegSoundLoader.h"
+#include "core/module/SoundLoaderBase.h"
 #include "media/FFmpegSoundRenderer.h"
+#include "media/MediaCodecLibrary.h"
 #include "media/StaticSoundBuffer.h"
 #include "media/StreamingSoundBuffer.h"
 #include "services/media/MediaType.h"
@@ -57,7 +58,10 @@ bool FFmpegSoundDecoder::CanHandle(const std::string& path, const std::string& e
 
 bool FFmpegSoundDecoder::Open(const std::string& path) {
     m_buffer.reset();
-    auto* loader = new FFmpegSoundLoader();
+    const MediaCodecFunctions* codecs = MediaCodecs(m_registry);
+    SoundLoaderBase* loader = codecs ? codecs->newSoundDecoder() : nullptr;
+    if (!loader)
+        return false;
     if (!loader->Open(path) || loader->GetDataSize() == 0 || !m_device) {
         delete loader;
         return false;

@@ -1,17 +1,30 @@
 #include "media/MediaModules.h"
 
+#include "media/MediaCodecLibrary.h"
 #include "media/OpenALAudioEngine.h"
-#include "media/video/AVILoader.h"
-#include "media/video/FFmpegPushingDecoder.h"
+#include "media/video/MovieMediaTypes.h"
 #include "services/Registry.h"
 
 namespace core {
 
 void RegisterMediaModules(Registry& registry) {
     // AVI files without the "noVFW" hint go to the AVI reader; every other movie, stream or capture path to
-    // the decoder that plays on a thread of its own.
-    registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new AVILoader(); });
-    registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FFmpegPushingDecoder(); });
+    // the decoder that plays on a thread of its own. Both live in the codec library, opened with the first
+    // movie; their media types are known without it.
+    registry.RegisterModule(
+        kModuleVideoLoader,
+        [](Registry* r) -> ModuleBase* {
+            const MediaCodecFunctions* codecs = MediaCodecs(r);
+            return codecs ? codecs->newAviReader() : nullptr;
+        },
+        AddAviMediaTypes);
+    registry.RegisterModule(
+        kModuleVideoLoader,
+        [](Registry* r) -> ModuleBase* {
+            const MediaCodecFunctions* codecs = MediaCodecs(r);
+            return codecs ? codecs->newMovieDecoder() : nullptr;
+        },
+        AddPushingMovieMediaTypes);
     RegisterAudioEngine(registry);
 }
 

@@ -1,6 +1,6 @@
 #include "media/WavLoader.h"
 
-#include "media/FFmpegSoundLoader.h"
+#include "media/MediaCodecLibrary.h"
 
 #include "services/media/MediaType.h"
 #include "services/util/FileUtils.h"
@@ -160,7 +160,10 @@ SoundLoaderBase* OpenSoundFile(const std::string& path) {
     // Compressed samples, and PCM of more than 16 bits or more than two channels, are turned into 16-bit
     // PCM of at most two channels by FFmpeg: the output takes nothing else.
     delete loader;
-    auto* decoder = new FFmpegSoundLoader();
+    const MediaCodecFunctions* codecs = MediaCodecs();
+    SoundLoaderBase* decoder = codecs ? codecs->newSoundDecoder() : nullptr;
+    if (!decoder)
+        return nullptr;
     if (!decoder->Open(path)) {
         delete decoder;
         return nullptr;

@@ -105,8 +105,8 @@ void Registry::ReloadInteractorProfiles() {
 
 // --- Modules and media types -------------------------------------------------------------------
 
-void Registry::RegisterModule(uint32_t kind, ModuleFactory factory) {
-    m_factories.push_back({kind, std::move(factory)});
+void Registry::RegisterModule(uint32_t kind, ModuleFactory factory, MediaTypeLister mediaTypes) {
+    m_factories.push_back({kind, std::move(factory), std::move(mediaTypes)});
 }
 
 ModuleBase* Registry::CreateModule(uint32_t kind) {
@@ -188,6 +188,10 @@ void Registry::CollectMediaTypes() {
     for (const FactoryEntry& entry : m_factories) {
         if (!(entry.kind & kMediaKinds) || !entry.create)
             continue;
+        if (entry.mediaTypes) {
+            entry.mediaTypes(m_mediaTypes);
+            continue;
+        }
         ModuleBase* module = entry.create(this);
         if (auto* handler = dynamic_cast<ContentHandlerBase*>(module))
             handler->AddMediaTypes(m_mediaTypes);

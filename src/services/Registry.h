@@ -203,8 +203,10 @@ public:
     const std::vector<std::string>& GetInstalledFontFolders() const { return m_fontFolders; }
 
     // --- Modules and media types ------------------------------------------------------------
-    // Appends a factory; factories are asked in registration order.
-    void RegisterModule(uint32_t kind, ModuleFactory factory);
+    // Appends a factory; factories are asked in registration order. A media module whose code is
+    // opened only when first made names its media types here, so that listing them makes none.
+    using MediaTypeLister = std::function<void(std::vector<MediaType>&)>;
+    void RegisterModule(uint32_t kind, ModuleFactory factory, MediaTypeLister mediaTypes = {});
     // A new module (owned by the caller, reference count 0) from the first factory of exactly
     // that kind; null when there is none or it yields none.
     ModuleBase* CreateModule(uint32_t kind) override;
@@ -353,6 +355,7 @@ private:
     struct FactoryEntry {
         uint32_t kind;
         ModuleFactory create;
+        MediaTypeLister mediaTypes;
     };
     std::vector<FactoryEntry> m_factories;
     std::unique_ptr<SystemProperties> m_systemProperties;

@@ -4,6 +4,7 @@
 #include "core/module/ImageFormat.h"
 #include "image/ImageLoader.h"
 #include "media/FFmpegStream.h"
+#include "media/video/MovieMediaTypes.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
 
@@ -71,10 +72,7 @@ bool AVILoader::CanHandle(const std::string& path, const std::string& hint) {
 }
 
 void AVILoader::AddMediaTypes(std::vector<MediaType>& types) {
-    MediaType type(kModuleVideoLoader, "Avi video");
-    type.AddExtension("avi");
-    type.AddMimeType("video/avi");
-    types.push_back(type);
+    AddAviMediaTypes(types);
 }
 
 int32_t AVILoader::GetPixelFormat() {

@@ -12,6 +12,7 @@
 #include "core/module/VideoSourceBase.h"
 #include "image/ImageLoader.h"
 #include "media/FFmpegStream.h"
+#include "media/video/MovieMediaTypes.h"
 #include "media/video/TextureRenderer.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
@@ -19,11 +20,6 @@
 namespace core {
 
 namespace {
-
-const char* const kPushingMovieExtensions[] = {
-    "wmv", "asf", "avi", "divx", "mpg", "mpeg", "mpe", "m1v", "m2v", "mpv2", "mp2v", "m2p", "vob", "evo",
-    "mod", "ts",  "m2ts", "m2t", "mts", "pva", "tp", "tpr", "mp4", "m4v", "mp4v", "mpv4", "3gp", "3gpp",
-    "3g2", "3gp2", "mkv", "webm", "ogm", "ogv", "flv", "amv", "rm", "mov", "hdmov", "qt"};
 
 bool PushingMovieIsMms(const std::string& url) {
     return url.size() >= 6 && CompareNoCase(url.substr(0, 6), "mms://") == 0;
@@ -58,20 +54,14 @@ bool FFmpegPushingDecoder::CanHandle(const std::string& path, const std::string&
     if (scheme != std::string::npos)
         return CompareNoCase(path.substr(0, scheme), "mms") == 0;
     const std::string extension = !hint.empty() && hint != "noVFW" ? hint : ImageLoader::Extension(path);
-    for (const char* known : kPushingMovieExtensions)
-        if (CompareNoCase(extension, known) == 0)
-            return true;
+    if (IsPushingMovieExtension(extension))
+        return true;
     const size_t star = path.rfind('*');
     return CompareNoCase(star == std::string::npos ? path : path.substr(star + 1), "live") == 0;
 }
 
 void FFmpegPushingDecoder::AddMediaTypes(std::vector<MediaType>& types) {
-    MediaType type(kModuleVideoLoader, "movie files");
-    for (const char* extension : kPushingMovieExtensions)
-        if (std::string_view(extension) != "avi")
-            type.AddExtension(extension);
-    type.AddMimeType("video/mpg");
-    types.push_back(type);
+    AddPushingMovieMediaTypes(types);
 }
 
 bool FFmpegPushingDecoder::IsStream(const std::string& url) {

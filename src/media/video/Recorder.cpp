@@ -9,6 +9,7 @@
 #include "core/module/ImageLoaderBase.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/RenderEngineBase.h"
+#include "media/MediaCodecLibrary.h"
 #include "media/video/AVIEncoder.h"
 #include "media/video/VideoEncoderBase.h"
 #include "services/Registry.h"
@@ -26,14 +27,17 @@ bool RecorderEndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// A new encoder of kind E set up with the kind's own parameters and the recording's frame size and rate.
-template <class E, class P>
-std::unique_ptr<VideoEncoderBase> RecorderEncoder(P parameters, int32_t width, int32_t height,
-                                                  int32_t frameRate) {
+// The encoder set up with its kind's own parameters and the recording's frame size and rate; null stays
+// null (the codec library could not be opened).
+template <class P>
+std::unique_ptr<VideoEncoderBase> RecorderEncoder(VideoEncoderBase* made, P parameters, int32_t width,
+                                                  int32_t height, int32_t frameRate) {
+    std::unique_ptr<VideoEncoderBase> encoder(made);
+    if (!encoder)
+        return encoder;
     parameters.width = width;
     parameters.height = height;
     parameters.frameRate = frameRate;
-    auto encoder = std::make_unique<E>();
     encoder->SetParameters(parameters);
     return encoder;
 }
@@ -109,21 +113,28 @@ bool Recorder::OpenEncoder() {
         name = chosen;
     }
     std::unique_ptr<VideoEncoderBase> encoder;
+    const MediaCodecFunctions* codecs = outputType == kWmvVideo || outputType == kAviVideo ? MediaCodecs(m_registry)
+                                                                                          : nullptr;
     if (outputType == kWmvVideo) {
         WMVParameters parameters;
         parameters.bitrate = bitrate;
-        encoder = RecorderEncoder<WMVEncoder>(parameters, width, height, frameRate);
+        encoder = RecorderEncoder(codecs ? codecs->newWmvEncoder() : nullptr, parameters, width, height, frameRate);
     } else if (outputType == kAviVideo) {
         AVIParameters parameters;
         parameters.codec = aviCodec;
         parameters.quality = aviQuality;
-        encoder = RecorderEncoder<AVIEncoder>(parameters, width, height, frameRate);
+        encoder = RecorderEncoder(codecs ? codecs->newAviEncoder() : nullptr, parameters, width, height, frameRate);
     } else {
         // The H.264 type has no encoder: it refuses to open, and the recording does not start.
         m_encoder.reset();
         H264Parameters parameters;
         parameters.bitrate = bitrate;
-        encoder = RecorderEncoder<H264Encoder>(parameters, width, height, frameRate);
+        encoder = RecorderEncoder(new H264Encoder(), parameters, width, height, frameRate);
+    }
+    if (!encoder) {
+        if (m_registry)
+            m_registry->SetStatusText("Video recording is not available");
+        return false;
     }
     encoder->SetFileName(name);
     if (!encoder->Open()) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "media/video/FFmpegVideoWriter.h"
+#include "media/MediaCodecLibrary.h"
 #include "media/video/Recorder.h"
 
 namespace core {
@@ -41,8 +41,9 @@ const std::array<const char*, 4>& VideoSettingsModel::OutputTypes() {
 
 std::vector<std::string> VideoSettingsModel::AviCodecs() {
     std::vector<std::string> codecs{""};
+    const MediaCodecFunctions* library = MediaCodecs();
     for (const char* name : {"mpeg4", "msmpeg4", "mjpeg", "ffv1", "huffyuv", "rawvideo"})
-        if (FFmpegVideoWriter::HasEncoder(name))
+        if (library && library->hasVideoEncoder(name))
             codecs.emplace_back(name);
     return codecs;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace core {
+
+class ModuleBase;
+class Registry;
+class SoundLoaderBase;
+class VideoEncoderBase;
+
+// What the codec library makes: FFmpeg's decoders and encoders live in a library of their own beside the
+// engine, opened with the first movie, compressed sound or recording, so that a world without one never
+// loads FFmpeg and the many libraries it brings. Each maker returns a new object owned by the caller.
+struct MediaCodecFunctions {
+    // Any sound FFmpeg decodes, delivered as 16-bit PCM of at most two channels.
+    SoundLoaderBase* (*newSoundDecoder)();
+    // The movie readers in the order they are asked: AVI files, then every other movie, stream or device.
+    ModuleBase* (*newAviReader)();
+    ModuleBase* (*newMovieDecoder)();
+    VideoEncoderBase* (*newAviEncoder)();
+    VideoEncoderBase* (*newWmvEncoder)();
+    bool (*hasVideoEncoder)(const std::string& name);
+};
+
+constexpr const char* kMediaCodecLibrary = "libKelvraMedia.so";
+constexpr const char* kMediaCodecEntry = "KelvraMediaCodecFunctions";
+using MediaCodecEntryFunction = const MediaCodecFunctions* (*)();
+
+// The library's makers, the library opened on the first call; null when it cannot be opened, which is
+// logged once (to the registry given, else to the standard error).
+const MediaCodecFunctions* MediaCodecs(Registry* registry = nullptr);
+
+} // namespace core
+
+extern "C" const core::MediaCodecFunctions* KelvraMediaCodecFunctions();
