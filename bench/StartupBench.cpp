@@ -1,12 +1,16 @@
-// Start-up of the player to the first drawn frame of a small world, as the launcher drives it: the
-// application object made, initialised and started, its window and OpenGL view created, the world
-// opened (a replacing load read by the frames) and frames run until that world is drawn. Needs an X
-// display (Xvfb will do); the shutdown is outside the measured time. The floor, timed in the same
-// iterations, is a bare GLX program's start: display opened, window and context made, one box drawn and
-// finished, everything closed again.
+// Start-up of the player to the first drawn frame of a small world, in two forms.
+// BM_StartupToFirstFrame runs it in this process, as the launcher drives it: the application object made,
+// initialised and started, its window and OpenGL view created, the world opened (a replacing load read by
+// the frames) and frames run until that world is drawn; the shutdown is outside the measured time. The
+// libraries are already loaded here, so it shows the work of the start itself.
+// BM_PlayerProcessToFirstFrame starts the player program (KelvraPlayer, which opens the engine library)
+// on the same world and times it to its exit after the world's first frame: loading and relocating the
+// libraries included, as a user waits for them.
+// The floor, timed in the same iterations, is a bare GLX program's start (in this process, and as the
+// program kelvra_bare_glx); the peer, where it is installed, is view3dscene writing its first frame of the
+// same world to a file (--screenshot 0), reported as "peer_ms" and "x_peer". Both need an X display (Xvfb
+// will do).
 #include <GL/glew.h>
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 
 #include "app/ApplicationBase.h"
 #include "app/WindowManager.h"
@@ -14,16 +18,21 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "services/Registry.h"
+#include "support/BareGlxFirstFrame.h"
 #include "support/FloorRatio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <string>
-#include <unistd.h>
+#include <sys/wait.h>
+#include <unistd.h> // environ
+#include <vector>
 
 namespace {
 
@@ -40,56 +49,62 @@ std::string WriteWorld(const std::filesystem::path& folder) {
     return path.string();
 }
 
-// The least a program does to show a box: false when the display or GLX refuses.
-bool BareGlxFirstFrame() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, None};
-    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-    bool drawn = false;
-    if (visual) {
-        const Window rootWindow = RootWindow(display, visual->screen);
-        XSetWindowAttributes windowAttributes{};
-        windowAttributes.colormap = XCreateColormap(display, rootWindow, visual->visual, AllocNone);
-        const Window window = XCreateWindow(display, rootWindow, 0, 0, 640, 480, 0, visual->depth,
-                                            InputOutput, visual->visual, CWColormap, &windowAttributes);
-        XMapWindow(display, window);
-        GLXContext context = glXCreateContext(display, visual, nullptr, True);
-        if (context && glXMakeCurrent(display, window, context)) {
-            glViewport(0, 0, 640, 480);
-            glEnable(GL_DEPTH_TEST);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_PROJECTION);
-            glFrustum(-0.1, 0.1, -0.075, 0.075, 0.1, 100);
-            glMatrixMode(GL_MODELVIEW);
-            glTranslatef(0, 0, -8);
-            glBegin(GL_QUADS);
-            for (int face = 0; face < 6; ++face) {
-                const float s = face % 2 ? 1.0f : -1.0f;
-                const int axis = face / 2;
-                for (int corner = 0; corner < 4; ++corner) {
-                    float p[3];
-                    p[axis] = s;
-                    p[(axis + 1) % 3] = corner < 2 ? -1.0f : 1.0f;
-                    p[(axis + 2) % 3] = corner == 0 || corner == 3 ? -1.0f : 1.0f;
-                    glVertex3fv(p);
-                }
-            }
-            glEnd();
-            glXSwapBuffers(display, window);
-            glFinish();
-            drawn = true;
-            glXMakeCurrent(display, None, nullptr);
-        }
-        if (context)
-            glXDestroyContext(display, context);
-        XDestroyWindow(display, window);
-        XFreeColormap(display, windowAttributes.colormap);
-        XFree(visual);
+// Runs the program to its end with the extra environment entries; its seconds, or a negative value when
+// it could not start or did not exit with status 0.
+double RunProgramSeconds(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment) {
+    std::vector<std::string> environment(extraEnvironment);
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return benchsupport::SecondsSince(start);
+}
+
+// The peer's program on the search path, or empty.
+std::string FindPeer() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t begin = 0;
+    while (begin <= folders.size()) {
+        const size_t end = std::min(folders.find(':', begin), folders.size());
+        const std::string candidate = folders.substr(begin, end - begin) + "/view3dscene";
+        if (end > begin && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        begin = end + 1;
     }
-    XCloseDisplay(display);
-    return drawn;
+    return {};
+}
+
+// The peer's first frame of the world, written to a file; negative when it failed.
+double PeerFirstFrameSeconds(const std::string& peer, const std::string& world, const std::filesystem::path& folder) {
+    return RunProgramSeconds({peer, world, "--screenshot", "0", (folder / "peer.png").string()}, {});
+}
+
+void ReportPeer(benchmark::State& state, std::vector<double>& ours, std::vector<double>& peer) {
+    if (peer.empty())
+        return;
+    const double peerMedian = benchsupport::MedianOf(peer);
+    state.counters["peer_ms"] = peerMedian * 1e3;
+    state.counters["x_peer"] = peerMedian > 0 ? benchsupport::MedianOf(ours) / peerMedian : 0.0;
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
@@ -103,7 +118,12 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     std::filesystem::create_directories(folder / "config");
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     const std::string world = WriteWorld(folder);
+    const std::string peer = FindPeer();
+    if (peer.empty())
+        state.SetLabel("view3dscene is not installed: no peer figures");
     benchsupport::FloorTimes times;
+    std::vector<double> oursSeconds;
+    std::vector<double> peerSeconds;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         core::ApplicationBase* application = CreateInstance();
@@ -135,14 +155,64 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         application->Shutdown();
         delete application;
         const auto floorStart = std::chrono::steady_clock::now();
-        if (!BareGlxFirstFrame())
+        if (!benchsupport::BareGlxFirstFrame())
             state.SkipWithError("the bare GLX program drew nothing");
         times.Add(seconds, benchsupport::SecondsSince(floorStart));
+        oursSeconds.push_back(seconds);
+        if (!peer.empty()) {
+            const double peerTime = PeerFirstFrameSeconds(peer, world, folder);
+            if (peerTime > 0)
+                peerSeconds.push_back(peerTime);
+        }
         state.ResumeTiming();
     }
     times.Report(state);
+    ReportPeer(state, oursSeconds, peerSeconds);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The player's second frame is the first that draws the world it was started on (the first shows the
+// loading scene while the frame's walk reads the world); the program exits after it.
+constexpr const char* kPlayerFirstWorldFrame = "KELVRA_FRAME_LIMIT=2";
+
+void BM_PlayerProcessToFirstFrame(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kelvra-startup-process-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "config");
+    const std::string world = WriteWorld(folder);
+    const std::string settings = "XDG_CONFIG_HOME=" + (folder / "config").string();
+    const std::string peer = FindPeer();
+    if (peer.empty())
+        state.SetLabel("view3dscene is not installed: no peer figures");
+    benchsupport::FloorTimes times;
+    std::vector<double> oursSeconds;
+    std::vector<double> peerSeconds;
+    for (auto _ : state) {
+        const double ours = RunProgramSeconds({KELVRA_PLAYER_PROGRAM, world}, {kPlayerFirstWorldFrame, settings});
+        const double floor = RunProgramSeconds({KELVRA_BARE_GLX_PROGRAM}, {});
+        if (ours < 0 || floor < 0) {
+            state.SkipWithError(ours < 0 ? "the player failed" : "the bare GLX program drew nothing");
+            break;
+        }
+        state.SetIterationTime(ours);
+        times.Add(ours, floor);
+        oursSeconds.push_back(ours);
+        if (!peer.empty()) {
+            const double peerTime = PeerFirstFrameSeconds(peer, world, folder);
+            if (peerTime > 0)
+                peerSeconds.push_back(peerTime);
+        }
+    }
+    times.Report(state);
+    ReportPeer(state, oursSeconds, peerSeconds);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PlayerProcessToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 } // namespace
