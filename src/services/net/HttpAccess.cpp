@@ -3,6 +3,7 @@
 #include "services/net/Cache.h"
 #include "services/net/NetFolders.h"
 #include "services/net/UrlInfo.h"
+#include "services/util/DynamicLibrary.h"
 
 #include <cerrno>
 #include <chrono>
@@ -29,9 +30,42 @@ constexpr size_t kMaxStringBody = 64u * 1024u * 1024u;
 
 std::atomic<int> g_maxConnections{kDefaultConnectionsPerServer};
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened with the first transfer, so that a world read from files never loads it and the
+// network and security libraries it brings.
+struct CurlLibrary {
+    CURLcode (*globalInit)(long flags) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL* curl, CURLoption option, ...) = nullptr;
+    CURLcode (*easyGetinfo)(CURL* curl, CURLINFO info, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL* curl) = nullptr;
+    void (*easyCleanup)(CURL* curl) = nullptr;
+};
+
+template <class F> bool CurlFunction(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(GetLibrarySymbol(library, name));
+    return function != nullptr;
+}
+
+// The library's functions, opened and initialised once; null (said once on the standard error) when
+// libcurl cannot be opened, and every transfer then fails.
+const CurlLibrary* Curl() {
+    static const CurlLibrary* const opened = []() -> const CurlLibrary* {
+        static CurlLibrary curl;
+        void* library = LoadDynamicLibrary("libcurl.so.4");
+        if (!library || !CurlFunction(library, "curl_global_init", curl.globalInit) ||
+            !CurlFunction(library, "curl_easy_init", curl.easyInit) ||
+            !CurlFunction(library, "curl_easy_setopt", curl.easySetopt) ||
+            !CurlFunction(library, "curl_easy_getinfo", curl.easyGetinfo) ||
+            !CurlFunction(library, "curl_easy_perform", curl.easyPerform) ||
+            !CurlFunction(library, "curl_easy_cleanup", curl.easyCleanup)) {
+            std::fprintf(stderr, "Downloads are not available: libcurl.so.4 could not be loaded (%s)\n",
+                         library ? "a function is missing" : GetDynamicLibraryError().c_str());
+            return nullptr;
+        }
+        curl.globalInit(CURL_GLOBAL_DEFAULT);
+        return &curl;
+    }();
+    return opened;
 }
 
 // Limits the simultaneous transfers to one server, across all threads of the process.
@@ -145,10 +179,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 // A configured easy handle, or null when libcurl could not make one.
 CURL* OpenTransfer(const std::string& url, const std::string& userAgent, int timeoutMs, Transfer& transfer,
                    bool followRedirects) {
-    InitCurlOnce();
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* library = Curl();
+    CURL* curl = library ? library->easyInit() : nullptr;
     if (curl == nullptr)
         return nullptr;
+    const auto setopt = library->easySetopt;
     transfer.stallMs = timeoutMs;
     // Blanks and other bytes that a URL may not carry raw are sent percent-encoded.
     std::string wire;
@@ -161,27 +196,27 @@ CURL* OpenTransfer(const std::string& url, const std::string& userAgent, int tim
             wire += static_cast<char>(c);
         }
     }
-    curl_easy_setopt(curl, CURLOPT_URL, wire.c_str());
+    setopt(curl, CURLOPT_URL, wire.c_str());
     if (!userAgent.empty())
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+        setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+    setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
+    setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    setopt(curl, CURLOPT_WRITEDATA, &transfer);
     return curl;
 }
 
 int ResponseCode(CURL* curl) {
     long code = 0;
-    if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
+    if (Curl()->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
         return 0;
     return static_cast<int>(code);
 }
@@ -269,10 +304,10 @@ bool HttpProbe(const std::string& url, const std::string& userAgent, int timeout
     int code = 0;
     {
         GateTicket ticket(url, nullptr);
-        curl_easy_perform(curl);
+        Curl()->easyPerform(curl);
         code = ResponseCode(curl);
     }
-    curl_easy_cleanup(curl);
+    Curl()->easyCleanup(curl);
     return code == 200 || cached;
 }
 
@@ -290,10 +325,10 @@ std::string DownloadUrlToString(const std::string& url, int& status, bool& flag,
     CURLcode result = CURLE_OK;
     {
         GateTicket ticket(url, nullptr);
-        result = curl_easy_perform(curl);
+        result = Curl()->easyPerform(curl);
         status = ResponseCode(curl);
     }
-    curl_easy_cleanup(curl);
+    Curl()->easyCleanup(curl);
     // A body cut short is a failure, not a shorter answer.
     if (result != CURLE_OK || status != 200)
         return std::string();
@@ -331,10 +366,10 @@ std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunct
     if (curl != nullptr) {
         GateTicket ticket(info.GetUrl(), cancel);
         if (ticket.Entered()) {
-            result = curl_easy_perform(curl);
+            result = Curl()->easyPerform(curl);
             code = ResponseCode(curl);
         }
-        curl_easy_cleanup(curl);
+        Curl()->easyCleanup(curl);
     }
     if (status != nullptr)
         *status = code;
