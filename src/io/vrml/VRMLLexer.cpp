@@ -87,6 +87,13 @@ void VRMLLexer::SetInput(std::string text) {
     m_pos = 0;
 }
 
+void VRMLLexer::SetInputView(const std::string& text) {
+    m_input = std::string();
+    m_text = text.c_str();
+    m_size = text.size();
+    m_pos = 0;
+}
+
 void VRMLLexer::Reset() {
     m_line = 1;
     m_expect = 0;

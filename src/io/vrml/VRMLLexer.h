@@ -27,6 +27,8 @@ public:
 
     // Takes the input text; scanning starts at its first byte in the header mode.
     void SetInput(std::string text);
+    // Scans the caller's text in place, without a copy; it must stay unchanged until the next SetInput.
+    void SetInputView(const std::string& text);
     // Line 1, no expected value, header mode, no bracket, empty token text.
     void Reset();
 

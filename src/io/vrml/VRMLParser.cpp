@@ -241,7 +241,8 @@ bool VRMLParser::ParseFile(const std::string& path, const std::string& sideFileB
 
 bool VRMLParser::ParseString(const std::string& text) {
     _Reset();
-    m_lexer.SetInput(text);
+    // The text outlives the parse: it is read where it lies.
+    m_lexer.SetInputView(text);
     if (!m_frames.empty() && m_frames.front().node) {
         m_outermost = m_frames.front().node->GetRootContext(false);
         if (m_outermost)
