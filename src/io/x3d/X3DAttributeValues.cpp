@@ -2,6 +2,7 @@
 
 #include "core/fields/PixelImage.h"
 #include "core/util/Ascii.h"
+#include "io/vrml/NumberSteps.h"
 #include "io/vrml/NumberText.h"
 
 #include <cstring>
@@ -19,11 +20,12 @@ bool StartsWithTrue(const char* text) {
 }
 
 
+// ParseFloatAttribute and ParseDoubleAttribute, inlined into the list loops.
 template <class T> size_t ParseAttribute(const char* text, T& value) {
-    if constexpr (sizeof(T) == sizeof(float))
-        return ParseFloatAttribute(text, value);
-    else
-        return ParseDoubleAttribute(text, value);
+    constexpr auto kPower =
+        sizeof(T) == sizeof(float) ? numbersteps::PowerPrecision::Single : numbersteps::PowerPrecision::Double;
+    const size_t n = numbersteps::ParseNumber<T, kPower, false>(text, value);
+    return n != 0 ? n : TokenLength(text);
 }
 
 template <class T> void ReadNumbers(const char* text, int count, T* values) {

@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -12,12 +11,10 @@ namespace core {
 
 namespace {
 
-// True when one of the word's eight bytes is c (the classic test for a zero byte, applied to word ^ c).
-bool WordHasByte(uint64_t word, uint64_t c) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    const uint64_t x = word ^ (c * kOnes);
-    return ((x - kOnes) & ~x & kHighs) != 0;
+// The next c at or after from, or end.
+const char* NextOf(const char* from, const char* end, char c) {
+    const void* at = std::memchr(from, c, static_cast<size_t>(end - from));
+    return at ? static_cast<const char*>(at) : end;
 }
 
 } // namespace
@@ -25,26 +22,25 @@ bool WordHasByte(uint64_t word, uint64_t c) {
 size_t X3DDocumentText::NestingDepth(const std::string& text) {
     size_t depth = 0;
     size_t deepest = 0;
-    const size_t size = text.size();
-    for (size_t i = 0; i + 1 < size; ++i) {
-        // Only '<' and '/' count: eight bytes without either (most of a number list) are passed at once.
-        if (i + 8 < size) {
-            uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            if (!WordHasByte(word, '<') && !WordHasByte(word, '/')) {
-                i += 7;
-                continue;
-            }
-        }
-        if (text[i] == '<') {
-            const char next = text[i + 1];
+    // A '<' or a '/' and the character after it decide; the last character starts no pair. The two
+    // kinds are found with memchr, which passes a number list's long stretches without either quickly.
+    const char* p = text.data();
+    const char* const last = p + (text.empty() ? 0 : text.size() - 1);
+    const char* open = NextOf(p, last, '<');
+    const char* slash = NextOf(p, last, '/');
+    while (open < last || slash < last) {
+        if (open < slash) {
+            const char next = open[1];
             if (next == '/') {
                 depth = depth ? depth - 1 : 0;
             } else if (next != '!' && next != '?') {
                 deepest = std::max(deepest, ++depth);
             }
-        } else if (text[i] == '/' && text[i + 1] == '>') {
-            depth = depth ? depth - 1 : 0;
+            open = NextOf(open + 1, last, '<');
+        } else {
+            if (slash[1] == '>')
+                depth = depth ? depth - 1 : 0;
+            slash = NextOf(slash + 1, last, '/');
         }
     }
     return deepest;

@@ -28,7 +28,8 @@ public:
 // asked for reads the same text again with tracking and pairs the two trees element by element.
 class X3DElementLines {
 public:
-    // source must outlive this object and be the text document was parsed from.
+    // source must outlive this object and parse to the elements of document: its text, or the source of
+    // the cut text it was parsed from (X3DLongValues).
     X3DElementLines(const char* source, const TiXmlDocument& document);
 
     int LineOf(const TiXmlElement& element);
