@@ -11,59 +11,19 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "services/Registry.h"
 #include "support/FloorRatio.h"
+#include "support/MeshWorld.h"
 #include "support/NumberScan.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-std::string MeshWorld(int side) {
-    std::string text =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile='Interchange' version='3.3'>\n"
-        "<Scene>\n<Shape><Appearance><Material/></Appearance>\n<IndexedFaceSet coordIndex='";
-    text.reserve(static_cast<size_t>(side) * side * 56);
-    char number[64];
-    for (int z = 0; z + 1 < side; ++z)
-        for (int x = 0; x + 1 < side; ++x) {
-            const int p = z * side + x;
-            const int n =
-                std::snprintf(number, sizeof number, "%d %d %d %d -1\n", p, p + side, p + side + 1, p + 1);
-            text.append(number, static_cast<size_t>(n));
-        }
-    text += "'>\n<Coordinate point='";
-    for (int z = 0; z < side; ++z)
-        for (int x = 0; x < side; ++x) {
-            const int n =
-                std::snprintf(number, sizeof number, "%d %d %.1f,\n", x, z, ((x * 7 + z * 3) % 5) * 0.1);
-            text.append(number, static_cast<size_t>(n));
-        }
-    return text + "'/>\n</IndexedFaceSet>\n</Shape>\n</Scene>\n</X3D>\n";
-}
-
-// Reads the file whole and converts each number in it.
-double ReadAndScanNumbers(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return 0;
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    std::vector<char> text(static_cast<size_t>(std::max(size, 0L)));
-    const size_t read = std::fread(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    return benchsupport::ScanNumbers(std::string_view(text.data(), read));
-}
 
 struct Browser {
     Browser() {
@@ -90,7 +50,7 @@ void BM_X3DLoad(benchmark::State& state) {
         (std::filesystem::temp_directory_path() /
          ("kelvra-x3dmesh-" + std::to_string(getpid()) + "-" + std::to_string(side) + ".x3d"))
             .string();
-    const std::string text = MeshWorld(side);
+    const std::string text = benchsupport::MeshWorldX3DText(side);
     std::ofstream(path, std::ios::binary) << text;
     Browser browser;
     benchsupport::FloorTimes times;
@@ -105,7 +65,7 @@ void BM_X3DLoad(benchmark::State& state) {
         state.PauseTiming();
         world = nullptr;
         const auto floorStart = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ReadAndScanNumbers(path));
+        benchmark::DoNotOptimize(benchsupport::ReadAndScanNumbers(path));
         times.Add(seconds, benchsupport::SecondsSince(floorStart));
         state.ResumeTiming();
     }
