@@ -53,6 +53,12 @@ void IndexedFaceSetMesh::ReleaseArrays() {
     defaultTexCoords_ = std::vector<Vec2<float>>();
 }
 
+GeometryArrays IndexedFaceSetMesh::TakeArrays() {
+    GeometryArrays arrays = std::move(arrays_);
+    ReleaseArrays();
+    return arrays;
+}
+
 void IndexedFaceSetMesh::Build(const IndexedFaceSetInput& in, bool regenerateNormals,
                                PolygonTriangulator* triangulator, BrowserContext* log) {
     ++builds_;

@@ -67,6 +67,9 @@ public:
     // built once so far also lets go of its face list, generated normals and working buffers (a later
     // build makes them anew); one built again keeps them, so that its next build reuses their memory.
     void ReleaseArrays();
+    // Hands the arrays of the last build over (to be packed and freed stream by stream), then releases
+    // what ReleaseArrays does.
+    GeometryArrays TakeArrays();
     Form GetForm() const { return form_; }
     const GeneratedNormals& Generated() const { return generated_; }
     // The normal binding in effect after the last build.

@@ -18,9 +18,14 @@ uint32_t PackAppendFloats(std::vector<uint8_t>& bytes, const float* values, size
     return offset;
 }
 
-} // namespace
+// Frees a list's memory (clear() would keep it).
+template <class T> void PackRelease(T& list) {
+    T().swap(list);
+}
 
-PackedGeometry PackedGeometry::Pack(const GeometryArrays& a) {
+// With `consumed` (the same arrays as `a`) every stream is freed once copied, so a big mesh does not hold
+// its arrays and their packed copy whole at once.
+PackedGeometry PackArrays(const GeometryArrays& a, GeometryArrays* consumed) {
     PackedGeometry p;
     const size_t n = a.positions.size();
     p.vertexCount = static_cast<uint32_t>(n);
@@ -40,21 +45,35 @@ PackedGeometry PackedGeometry::Pack(const GeometryArrays& a) {
     p.vertexBytes.reserve(n * floatsPerVertex * sizeof(float));
     // No member access through data(): an empty list has no first element.
     block(n == 0 ? nullptr : &a.positions.front().x, n * 3, 3);
+    if (consumed)
+        PackRelease(consumed->positions);
     if (!a.normals.empty())
         p.normalOffset = block(&a.normals.data()->x, a.normals.size() * 3, 3);
+    if (consumed)
+        PackRelease(consumed->normals);
     if (!a.colors.Empty()) {
         p.colorComponents = a.colors.components;
         p.colorOffset = block(a.colors.values.data(), a.colors.values.size(), a.colors.components);
     }
-    for (const VertexStream& set : a.texCoordSets) {
+    if (consumed)
+        PackRelease(consumed->colors.values);
+    for (size_t i = 0; i < a.texCoordSets.size(); ++i) {
+        const VertexStream& set = a.texCoordSets[i];
         p.texCoordOffsets.push_back(block(set.values.data(), set.values.size(), set.components));
         p.texCoordComponents.push_back(set.components);
+        if (consumed)
+            PackRelease(consumed->texCoordSets[i].values);
     }
     if (!a.fogCoords.empty())
         p.fogCoordOffset = block(a.fogCoords.data(), a.fogCoords.size(), 1);
-    for (const VertexStream& attrib : a.attribs) {
+    if (consumed)
+        PackRelease(consumed->fogCoords);
+    for (size_t i = 0; i < a.attribs.size(); ++i) {
+        const VertexStream& attrib = a.attribs[i];
         p.attribOffsets.push_back(block(attrib.values.data(), attrib.values.size(), attrib.components));
         p.attribComponents.push_back(attrib.components);
+        if (consumed)
+            PackRelease(consumed->attribs[i].values);
     }
     if (n == 0)
         p.vertexBytes.clear();
@@ -78,7 +97,19 @@ PackedGeometry PackedGeometry::Pack(const GeometryArrays& a) {
         if (r.first < limit && r.count != 0)
             p.ranges.push_back({r.primitive, r.first, std::min(r.count, limit - r.first)});
     p.flatFaces = a.flatFaces;
+    if (consumed)
+        PackRelease(consumed->indices);
     return p;
+}
+
+} // namespace
+
+PackedGeometry PackedGeometry::Pack(const GeometryArrays& arrays) {
+    return PackArrays(arrays, nullptr);
+}
+
+PackedGeometry PackedGeometry::Pack(GeometryArrays&& arrays) {
+    return PackArrays(arrays, &arrays);
 }
 
 } // namespace core

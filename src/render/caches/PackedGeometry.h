@@ -29,6 +29,8 @@ struct PackedGeometry {
     bool flatFaces = false;
 
     static PackedGeometry Pack(const GeometryArrays& arrays);
+    // The same, freeing each of the arrays' streams once it is copied (the ranges stay).
+    static PackedGeometry Pack(GeometryArrays&& arrays);
 };
 
 } // namespace core

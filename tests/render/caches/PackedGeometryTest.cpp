@@ -42,6 +42,15 @@ TEST(PackedGeometry, BlocksFollowEachOtherAndAbsentStreamsHaveOffsetZero) {
     // A range reaching past the indices is cut to them.
     ASSERT_EQ(p.ranges.size(), 2u);
     EXPECT_EQ(p.ranges[1].count, 1u);
+
+    // Packed from arrays handed over: the same bytes, and every stream of the arrays freed.
+    const PackedGeometry q = PackedGeometry::Pack(std::move(a));
+    EXPECT_EQ(q.vertexBytes, p.vertexBytes);
+    EXPECT_EQ(q.indexBytes, p.indexBytes);
+    EXPECT_EQ(q.ranges.size(), 2u);
+    EXPECT_EQ(a.positions.capacity() + a.colors.values.capacity() + a.texCoordSets[0].values.capacity() +
+                  a.indices.capacity(),
+              0u);
 }
 
 TEST(PackedGeometry, IndexWidthFollowsTheVertexCount) {

@@ -100,11 +100,13 @@ public:
 
     // Uploads the mesh just built and remembers what it was built for.
     template <class Input> const MeshBuffers* UploadBuilt(RenderBackend& backend, const Input& input) {
-        buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
-        // A face set's arrays are not read again before its next build, which makes them anew: a big mesh
-        // would otherwise keep a second copy of everything the driver holds.
-        if constexpr (requires { mesh.ReleaseArrays(); })
-            mesh.ReleaseArrays();
+        // A face set's arrays are not read again before its next build, which makes them anew: they are
+        // freed as they are packed, so a big mesh never holds them, their packed copy and the driver's
+        // copy at once, nor a second copy of everything the driver holds afterwards.
+        if constexpr (requires { mesh.TakeArrays(); })
+            buffers.Upload(backend, PackedGeometry::Pack(mesh.TakeArrays()));
+        else
+            buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
         this->Clear();
         lastTransparency = input.transparency;
         lastCcw = input.ccw;
