@@ -23,6 +23,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +53,14 @@ std::string ReadWhole(const std::string& path) {
         std::fclose(file);
     }
     return text;
+}
+
+// The processor time of the whole process (llvmpipe draws in threads of its own), which a loaded machine
+// disturbs less than the wall time.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // What the heap holds, in megabytes; unlike the resident size it falls when memory is freed.
@@ -220,6 +230,10 @@ void BM_MeshFirstFrame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     benchsupport::FloorTimes times;
     bool first = true;
+    // The driver's own working memory for drawing this many triangles (llvmpipe keeps what its
+    // rasteriser grew to) is made before either side is measured, so that neither counts it.
+    frame.Floor();
+    frame.DropFloor();
     for (auto _ : state) {
         const double before = HeapMegabytes();
         const Clock::time_point start = Clock::now();
@@ -243,7 +257,8 @@ void BM_MeshFirstFrame(benchmark::State& state) {
     state.SetComplexityN(state.range(0) * state.range(0));
 }
 // The frames after the first: the same mesh drawn again from its caches, against the floor drawing its
-// buffers again.
+// buffers again; besides the wall times, the process's processor times ("ours_cpu_ms", "floor_cpu_ms",
+// "x_floor_cpu"), which the other work on a shared machine disturbs less.
 void BM_MeshFrame(benchmark::State& state) {
     MeshFrame frame(static_cast<int>(state.range(0)));
     if (!frame.engine) {
@@ -252,14 +267,31 @@ void BM_MeshFrame(benchmark::State& state) {
     }
     frame.Ours();
     frame.Floor();
-    benchsupport::RunAgainstFloor(
-        state,
-        [&] {
-            frame.engine->BeginFrame();
-            frame.engine->RenderFrame();
-            glFinish();
-        },
-        [&] { frame.FloorDraw(); });
+    using Clock = std::chrono::steady_clock;
+    benchsupport::FloorTimes wall;
+    std::vector<double> oursCpu;
+    std::vector<double> floorCpu;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const double startCpu = ProcessSeconds();
+        frame.engine->BeginFrame();
+        frame.engine->RenderFrame();
+        glFinish();
+        const double ours = benchsupport::SecondsSince(start);
+        oursCpu.push_back(ProcessSeconds() - startCpu);
+        const Clock::time_point middle = Clock::now();
+        const double middleCpu = ProcessSeconds();
+        frame.FloorDraw();
+        wall.Add(ours, benchsupport::SecondsSince(middle));
+        floorCpu.push_back(ProcessSeconds() - middleCpu);
+        state.SetIterationTime(ours);
+    }
+    wall.Report(state);
+    const double oursCpuMedian = benchsupport::MedianOf(oursCpu);
+    const double floorCpuMedian = benchsupport::MedianOf(floorCpu);
+    state.counters["ours_cpu_ms"] = oursCpuMedian * 1e3;
+    state.counters["floor_cpu_ms"] = floorCpuMedian * 1e3;
+    state.counters["x_floor_cpu"] = floorCpuMedian > 0 ? oursCpuMedian / floorCpuMedian : 0.0;
     frame.DropFloor();
     frame.DropOurs();
     state.SetComplexityN(state.range(0) * state.range(0));
