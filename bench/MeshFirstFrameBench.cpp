@@ -4,7 +4,10 @@
 // iterations and GL context, reads the same file, converts its numbers with from_chars, uploads the points
 // and the triangles' indices to buffers and draws them once. "ours_mb" is what the world holds on the heap
 // once drawn (the driver's copies of the buffers included: llvmpipe keeps them in the process), "floor_mb"
-// the floor's arrays and their copies, both in the first iteration. The world's faces are flat-shaded
+// the floor's arrays and their copies, both in the first iteration ("ours_mb" also holds what llvmpipe's
+// rasteriser keeps after drawing that many triangles, which the computed "floor_mb" leaves out; drawing
+// the floor first to make that memory beforehand left the heap measure meaningless, since the driver
+// frees the floor's buffers while ours are measured). The world's faces are flat-shaded
 // (creaseAngle 0), which we draw with a normal per vertex and one vertex per point; the floor draws the
 // same triangles with one normal for all, so it moves half our vertex bytes and shades nothing per face.
 // Needs an X display (Xvfb will do).
@@ -230,10 +233,6 @@ void BM_MeshFirstFrame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     benchsupport::FloorTimes times;
     bool first = true;
-    // The driver's own working memory for drawing this many triangles (llvmpipe keeps what its
-    // rasteriser grew to) is made before either side is measured, so that neither counts it.
-    frame.Floor();
-    frame.DropFloor();
     for (auto _ : state) {
         const double before = HeapMegabytes();
         const Clock::time_point start = Clock::now();
