@@ -1,7 +1,10 @@
 // Loading worlds of N Transform/Shape/Appearance/Material/Box groups from files in both encodings,
 // through the scene loader as the player does: load time and resident memory per group should stay flat as
 // N grows from 1,000 to 100,000. The floor, timed in the same iterations, reads the same file with fread and
-// converts every number in it with from_chars: the least any reader of the text must do.
+// converts every number in it with from_chars: the least any reader of the text must do. The counters
+// "allocs_per_group" and "heap_bytes_per_group" are the operator new calls and the heap a group costs;
+// "heap_left_bytes" is what the heap still holds once the world is let go (it should stay near nothing).
+#include "AllocationCount.h"
 #include "core/module/SPtr.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/NodeTable.h"
@@ -16,6 +19,8 @@
 #include "support/NumberScan.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +38,12 @@
 namespace {
 
 using namespace core;
+
+// Bytes the allocator has handed out and not yet taken back.
+double HeapBytesInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
 
 struct ScaleWorld {
     ScaleWorld() {
@@ -98,20 +109,28 @@ void LoadGroups(benchmark::State& state, bool xml) {
                                         xml ? X3dGroups(count) : VrmlGroups(count));
     ScaleWorld world;
     double residentBytes = 0;
+    double heapBytes = 0;
+    double heapLeft = 0;
+    uint64_t allocations = 0;
     size_t top = 0;
     benchsupport::FloorTimes times;
     for (auto _ : state) {
+        const double heapBefore = HeapBytesInUse();
         SPtr<RootNode> root(new RootNode(&world.registry, nullptr));
         const double before = ResidentBytes();
+        const uint64_t callsBefore = benchsupport::AllocationCount();
         const auto start = std::chrono::steady_clock::now();
         world.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false);
         const double seconds = benchsupport::SecondsSince(start);
+        allocations = benchsupport::AllocationCount() - callsBefore;
+        heapBytes = HeapBytesInUse() - heapBefore;
         // Later runs reuse what the first one freed, so the first growth is the figure.
         residentBytes = std::max(residentBytes, ResidentBytes() - before);
         top = root->GetChildren().GetCount();
         state.SetIterationTime(seconds);
         state.PauseTiming();
         root = nullptr;
+        heapLeft = HeapBytesInUse() - heapBefore;
         const auto floorStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(benchsupport::ReadAndScanNumbers(path));
         times.Add(seconds, benchsupport::SecondsSince(floorStart));
@@ -122,6 +141,9 @@ void LoadGroups(benchmark::State& state, bool xml) {
     state.counters["top_nodes"] = static_cast<double>(top);
     state.SetComplexityN(count);
     state.counters["rss_bytes_per_group"] = residentBytes / static_cast<double>(count);
+    state.counters["heap_bytes_per_group"] = heapBytes / static_cast<double>(count);
+    state.counters["heap_left_bytes"] = heapLeft;
+    state.counters["allocs_per_group"] = static_cast<double>(allocations) / static_cast<double>(count);
     state.counters["us_per_group"] =
         benchmark::Counter(static_cast<double>(count) * 1e-6,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

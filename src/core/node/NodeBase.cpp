@@ -66,7 +66,7 @@ NodeBase* ChildExecutionContext(NodeField* field) {
 // Passes a request up to the owner of every parent field: the answer is whether a plain owner took it. A
 // prototype instance hears it through its body field only, for its first body node, and does not answer.
 template <class Ask> bool AskParentOwners(const NodeBase& node, Ask ask) {
-    const std::list<NodeField*>& parentList = node.GetParentFields();
+    const ParentFieldList& parentList = node.GetParentFields();
     if (parentList.empty())
         return false;
     bool taken = false;
@@ -92,7 +92,7 @@ template <class Ask> bool AskParentOwners(const NodeBase& node, Ask ask) {
 } // namespace
 
 NodeBase::NodeBase(RootContext* rootContext)
-    : m_rootContext(rootContext), m_metadata(new SFNodeDataType<NodeCategoryMetadata>(this)) {}
+    : m_rootContext(rootContext) {}
 
 NodeBase::~NodeBase() {
     while (!m_routes.IsEmpty()) {
@@ -107,7 +107,6 @@ NodeBase::~NodeBase() {
     }
     if (m_defId != -1)
         RemoveName();
-    delete m_metadata;
 }
 
 void NodeBase::GetTypes(std::vector<int>& types) const {
@@ -163,13 +162,12 @@ bool NodeBase::AddParent(NodeField* field) {
 }
 
 bool NodeBase::RemoveParent(NodeField* field) {
-    auto it = std::find(m_parents.begin(), m_parents.end(), field);
-    if (it == m_parents.end())
+    if (std::find(m_parents.begin(), m_parents.end(), field) == m_parents.end())
         return false;
     // A node that loses its last link loses its DEF name with it.
     if (m_parents.size() == 1 && m_defId != -1)
         RemoveName();
-    m_parents.erase(it);
+    m_parents.remove(field);
     return true;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/abstract/VisitableBase.h"
+#include "core/node/ParentFieldList.h"
+#include "core/nodefields/SFNodeDataType.h"
 #include "core/routes/RouteList.h"
 
 #include <cstdint>
-#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,11 +93,11 @@ public:
     void SetFlags(uint8_t flags) { m_flags |= flags; }
     void ClearFlags(uint8_t flags) { m_flags &= static_cast<uint8_t>(~flags); }
     uint16_t GetNodeType() const { return m_nodeType; }
-    NodeField* GetMetadataField() const { return m_metadata; }
+    NodeField* GetMetadataField() const { return &m_metadata; }
 
     // The browser the node's root context belongs to; null for a node outside any context.
     BrowserContext* GetBrowserContext() const;
-    const std::list<NodeField*>& GetParentFields() const { return m_parents; }
+    const ParentFieldList& GetParentFields() const { return m_parents; }
     size_t GetParentCount() const { return m_parents.size(); }
     NodeBase* GetFirstParent() const;
     NodeBase* FindParentShape() const;
@@ -134,12 +135,14 @@ protected:
 private:
     uint8_t m_flags = FlagChanged | FlagChildChanged;
     RootContext* m_rootContext;
-    NodeField* m_metadata = nullptr;
     uint16_t m_nodeType = 0;
     int64_t m_defId = -1;
-    std::list<NodeField*> m_parents;
+    ParentFieldList m_parents;
     RouteList m_routes{RouteList::ByDestination};
     NodeBase* m_executionContext = nullptr;
+    // Inline: every node has the field, and most never hold a metadata node in it. Declared last, so it
+    // lets go of its node after the node's names and routes are gone, as the node's destructor expects.
+    mutable SFNodeDataType<NodeCategoryMetadata> m_metadata{this};
 };
 
 // The node itself, or for a prototype instance the first node of its body, resolved again.

@@ -332,13 +332,31 @@ std::span<const uint16_t> GetNodeCategoryList(int category) {
     return kCategories[category];
 }
 
+namespace {
+
+// The lists as one bit per named type: every node a reader makes is checked against its field's category.
+constexpr size_t kAcceptWords = (kFirstOpenNodeType + 63) / 64;
+using AcceptBits = std::array<uint64_t, kAcceptWords>;
+
+constexpr std::array<AcceptBits, kNodeCategoryCount> MakeAcceptTable() {
+    std::array<AcceptBits, kNodeCategoryCount> table{};
+    for (int category = 0; category < kNodeCategoryCount; ++category)
+        for (const uint16_t type : kCategories[category])
+            if (type < kFirstOpenNodeType)
+                table[category][type / 64] |= uint64_t{1} << (type % 64);
+    return table;
+}
+
+constexpr std::array<AcceptBits, kNodeCategoryCount> kAcceptTable = MakeAcceptTable();
+
+} // namespace
+
 bool NodeCategoryAccepts(int category, int nodeType) {
-    if (category < 0 || category >= kNodeCategoryCount)
+    if (category < 0 || category >= kNodeCategoryCount || nodeType < 0)
         return false;
     if (nodeType >= kFirstOpenNodeType)
         return true;
-    const auto list = kCategories[category];
-    return std::find(list.begin(), list.end(), nodeType) != list.end();
+    return (kAcceptTable[category][nodeType / 64] >> (nodeType % 64)) & 1;
 }
 
 } // namespace core

@@ -1,7 +1,6 @@
 #include "script/v8/V8NodeObjects.h"
 
 #include <cstring>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,7 +198,7 @@ void GetParentNodes(const v8::FunctionCallbackInfo<v8::Value>& info) {
         V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
         SPtr<NodeBase> keep(node);
         // The list is copied: wrapping a parent must not meet a list that changes under the walk.
-        const std::list<NodeField*> links = node->GetParentFields();
+        const std::vector<NodeField*> links(node->GetParentFields().begin(), node->GetParentFields().end());
         uint32_t position = 0;
         for (NodeField* link : links) {
             NodeBase* owner = link ? link->GetOwnerNode() : nullptr;
