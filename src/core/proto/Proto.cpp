@@ -115,13 +115,14 @@ Proto::~Proto() {
 void Proto::_SetDefinition(ProtoDefinition* definition) {
     // An instance inside its own declaration's body does not keep that declaration alive: it would
     // keep itself alive through the body.
-    auto counts = [this](ProtoDefinition* d) { return d && IsInProtoDefinition() != d; };
-    if (counts(definition))
+    const bool holds = definition && IsInProtoDefinition() != definition;
+    if (holds)
         definition->AddRef();
     ProtoDefinition* old = m_definition;
-    bool oldCounted = counts(old);
+    const bool held = m_holdsDefinition;
     m_definition = definition;
-    if (oldCounted)
+    m_holdsDefinition = holds;
+    if (old && held)
         old->Release();
 }
 

@@ -76,6 +76,9 @@ private:
     MFNodeDataType<47> m_body;
     std::unique_ptr<ProtoFieldTable> m_table;
     ProtoDefinition* m_definition = nullptr;
+    // Whether the instance holds a reference to m_definition: decided when it is set, since the
+    // instance may be let go after the scene that made it (and its execution context) is gone.
+    bool m_holdsDefinition = false;
     std::unique_ptr<ProtoPendingRecord> m_pending;
     std::unique_ptr<ProtoGroupInterface> m_group;
 };

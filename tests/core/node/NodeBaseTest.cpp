@@ -1,11 +1,15 @@
 #include "../support/TestNodes.h"
 
 #include "core/module/SPtr.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/IS.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace core {
 namespace {
@@ -74,6 +78,65 @@ TEST(NodeBase, ParentLinksPerOccurrence) {
     field.Drop(child.Get());
     EXPECT_EQ(child->GetParentCount(), 1u);
     EXPECT_EQ(child->GetFirstParent(), &owner);
+}
+
+// The first link lives in the node and more spill into an array: order and contents must survive both.
+TEST(NodeBase, ParentLinksKeepTheirOrderAsTheyComeAndGo) {
+    const struct {
+        int held;
+        std::vector<int> dropped;
+        std::vector<int> left;
+    } cases[] = {
+        {1, {0}, {}},
+        {2, {0}, {1}},
+        {3, {1}, {0, 2}},
+        {4, {3, 0}, {1, 2}},
+        {5, {2, 0, 4, 3, 1}, {}},
+    };
+    for (const auto& c : cases) {
+        TestContext top;
+        TestNode owner0(&top), owner1(&top), owner2(&top), owner3(&top), owner4(&top);
+        TestNode* owners[] = {&owner0, &owner1, &owner2, &owner3, &owner4};
+        std::vector<std::unique_ptr<TestParentField>> fields;
+        for (TestNode* owner : owners)
+            fields.push_back(std::make_unique<TestParentField>(owner));
+        SPtr<TestNode> child(new TestNode(&top));
+        for (int i = 0; i < c.held; ++i)
+            fields[i]->Hold(child.Get());
+        for (int i : c.dropped)
+            fields[i]->Drop(child.Get());
+        std::vector<int> left;
+        for (NodeField* field : child->GetParentFields())
+            for (int i = 0; i < 5; ++i)
+                if (field == fields[i].get())
+                    left.push_back(i);
+        EXPECT_EQ(left, c.left) << c.held << " held";
+        EXPECT_EQ(child->GetFirstParent(), c.left.empty() ? nullptr : owners[c.left.front()]);
+        // The list is usable again after it emptied.
+        fields[4]->Hold(child.Get());
+        EXPECT_EQ(child->GetParentFields().end()[-1], fields[4].get());
+        fields[4]->Drop(child.Get());
+        EXPECT_EQ(child->GetParentCount(), c.left.size());
+    }
+}
+
+// A node that outlives its owner (a script or a route keeps it): the owner's metadata field lets go of it.
+TEST(NodeBase, MetadataNodeOutlivesItsOwner) {
+    TestContext top;
+    SPtr<TestNode> kept(new TestNode(&top, NodeTypeMetadataString));
+    {
+        SPtr<TestNode> owner(new TestNode(&top));
+        auto* metadata = static_cast<SFGenericNode*>(owner->GetMetadataField());
+        metadata->SetNode(kept.Get());
+        ASSERT_EQ(kept->GetParentCount(), 1u);
+        EXPECT_EQ(kept->GetFirstParent(), owner.Get());
+        EXPECT_EQ(kept->GetRefCount(), 2);
+    }
+    EXPECT_EQ(kept->GetParentCount(), 0u);
+    EXPECT_EQ(kept->GetRefCount(), 1);
+    // Walks the links a freed owner would have left behind.
+    kept->MarkChanged();
+    EXPECT_EQ(kept->GetFirstParent(), nullptr);
 }
 
 // A chain grandparent -> parent -> child through fields of the parents.
