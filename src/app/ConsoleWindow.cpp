@@ -17,7 +17,11 @@ ConsoleWindow::ConsoleWindow(Registry* registry) : m_registry(registry) {}
 
 ConsoleWindow::~ConsoleWindow() = default;
 
-void ConsoleWindow::Init() {
+// The toolkit's window is made when the console is first shown: most runs never show it, and the
+// first window of the toolkit is a large part of the start.
+void ConsoleWindow::Init() {}
+
+void ConsoleWindow::MakeWindow() {
     m_window = platform::UiTextWindow::Create("Console", {"C_opy All", "C_lear", "_Pause", "_Close"}, [this](int button) {
         switch (button) {
         case kButtonCopy:
@@ -34,8 +38,11 @@ void ConsoleWindow::Init() {
             break;
         }
     });
-    if (m_window)
-        m_window->SetMinimumSize(kMinimumWidth, kMinimumHeight);
+    if (!m_window)
+        return;
+    m_window->SetMinimumSize(kMinimumWidth, kMinimumHeight);
+    if (m_paused)
+        SetPaused(true);
 }
 
 void ConsoleWindow::Close() {
@@ -45,6 +52,8 @@ void ConsoleWindow::Close() {
 
 void ConsoleWindow::Show(void* parent) {
     Refresh();
+    if (!m_window)
+        MakeWindow();
     if (m_window) {
         m_window->Show(parent);
         m_window->SetText(m_text);

@@ -42,6 +42,7 @@ public:
     static void AppendTrimmed(std::string& text, const std::string& added, size_t limit);
 
 private:
+    void MakeWindow();
     void ShowText();
 
     Registry* m_registry;

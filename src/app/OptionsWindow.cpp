@@ -28,7 +28,10 @@ OptionsWindow::OptionsWindow(Registry* registry) : m_registry(registry) {}
 
 OptionsWindow::~OptionsWindow() = default;
 
-void OptionsWindow::Init() {
+// The dialog is made when it is first shown, like the console: the start makes no window it does not show.
+void OptionsWindow::Init() {}
+
+void OptionsWindow::MakeDialog() {
     std::vector<platform::UiSettingField> fields;
     for (const Setting& setting : Settings()) {
         platform::UiSettingField field;
@@ -69,6 +72,8 @@ void OptionsWindow::Show(void* parent) {
     m_openedWith.clear();
     for (size_t i = 0; i < Settings().size(); ++i)
         m_openedWith.push_back(GetValue(i));
+    if (!m_dialog)
+        MakeDialog();
     LoadDialog();
     if (m_dialog)
         m_dialog->Show(parent);

@@ -50,6 +50,7 @@ public:
 
 private:
     void Apply(size_t setting);
+    void MakeDialog();
     void LoadDialog();
 
     Registry* m_registry;

@@ -3,27 +3,45 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace core {
 
 namespace {
 
+std::atomic<bool> g_startFinished{false};
+
 // The library stays started for the life of the process: controllers opened by several owners share it.
 bool StartControllers() {
     static const bool started = [] {
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        // The library's own SIGINT and SIGTERM handlers would only queue a quit event nobody reads, and the
-        // program could no longer be stopped; the shell's message loop owns those signals.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-            return false;
-        // Nobody drains the library's event queue: the state is read directly, so no events are queued.
-        SDL_JoystickEventState(SDL_IGNORE);
-        SDL_GameControllerEventState(SDL_IGNORE);
-        return true;
+        const bool ok = [] {
+            SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+            // The library's own SIGINT and SIGTERM handlers would only queue a quit event nobody reads, and
+            // the program could no longer be stopped; the shell's message loop owns those signals.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+                return false;
+            // Nobody drains the library's event queue: the state is read directly, so no events are queued.
+            SDL_JoystickEventState(SDL_IGNORE);
+            SDL_GameControllerEventState(SDL_IGNORE);
+            return true;
+        }();
+        g_startFinished = true;
+        return ok;
     }();
     return started;
 }
+
+// Joined when the program ends, so the start never runs on into the library's teardown.
+struct BackgroundStart {
+    std::thread thread;
+    ~BackgroundStart() {
+        if (thread.joinable())
+            thread.join();
+    }
+};
 
 SDL_Joystick* JoystickOf(void* handle) {
     return static_cast<SDL_Joystick*>(handle);
@@ -34,6 +52,22 @@ SDL_GameController* GamepadOf(void* handle) {
 }
 
 } // namespace
+
+void GameController::StartInBackground() {
+    static BackgroundStart start;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        start.thread = std::thread([] {
+            StartControllers();
+            // The library keeps per-thread records it frees only for threads of its own making.
+            SDL_TLSCleanup();
+        });
+    });
+}
+
+bool GameController::IsStarted() {
+    return g_startFinished;
+}
 
 GameController::~GameController() {
     _Close();
@@ -114,19 +148,26 @@ bool GameController::Read(GameControllerState& state) const {
             SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,       SDL_CONTROLLER_AXIS_RIGHTX,
             SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
         static constexpr SDL_GameControllerButton kButtons[ButtonCount] = {
-            SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-            SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,
-            SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+            SDL_CONTROLLER_BUTTON_A,
+            SDL_CONTROLLER_BUTTON_B,
+            SDL_CONTROLLER_BUTTON_X,
+            SDL_CONTROLLER_BUTTON_Y,
+            SDL_CONTROLLER_BUTTON_BACK,
+            SDL_CONTROLLER_BUTTON_START,
+            SDL_CONTROLLER_BUTTON_LEFTSTICK,
+            SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
             SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
         for (int i = 0; i < 6; ++i)
             read.axes[i] = SDL_GameControllerGetAxis(gamepad, kAxes[i]);
         for (int i = 0; i < ButtonCount; ++i)
             if (SDL_GameControllerGetButton(gamepad, kButtons[i]))
                 read.buttons |= 1u << i;
-        read.hat = static_cast<uint8_t>((SDL_GameControllerGetButton(gamepad, SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1 : 0) |
-                                        (SDL_GameControllerGetButton(gamepad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 2 : 0) |
-                                        (SDL_GameControllerGetButton(gamepad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 4 : 0) |
-                                        (SDL_GameControllerGetButton(gamepad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 8 : 0));
+        read.hat = static_cast<uint8_t>(
+            (SDL_GameControllerGetButton(gamepad, SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1 : 0) |
+            (SDL_GameControllerGetButton(gamepad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 2 : 0) |
+            (SDL_GameControllerGetButton(gamepad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 4 : 0) |
+            (SDL_GameControllerGetButton(gamepad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 8 : 0));
     } else {
         const int axes = std::min(6, GetAxisCount());
         for (int i = 0; i < axes; ++i)
@@ -136,7 +177,8 @@ bool GameController::Read(GameControllerState& state) const {
             if (SDL_JoystickGetButton(joystick, i))
                 read.buttons |= 1u << i;
         if (GetHatCount() > 0)
-            read.hat = SDL_JoystickGetHat(joystick, 0) & (SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT);
+            read.hat =
+                SDL_JoystickGetHat(joystick, 0) & (SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT);
     }
     state = read;
     return true;

@@ -28,6 +28,11 @@ public:
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
+    // Starts the library on a thread of its own (under a bare X server its start launches a session bus
+    // and takes tens of milliseconds); the first call that needs it waits for that start to end.
+    static void StartInBackground();
+    // Whether the library's start has ended, successfully or not; never waits.
+    static bool IsStarted();
     // The attached devices, newly plugged ones included; 0 when the library cannot start.
     static int DeviceCount();
     static bool IsGamepadDevice(int deviceIndex);

@@ -48,6 +48,14 @@ void Joystick::RegisterFactory(Registry& registry) {
     registry.RegisterModule(kModuleJoystick, [](Registry*) -> ModuleBase* { return new Joystick(); });
 }
 
+void Joystick::StartLibraryInBackground() {
+    GameController::StartInBackground();
+}
+
+bool Joystick::IsLibraryStarted() {
+    return GameController::IsStarted();
+}
+
 bool Joystick::HasSwappedRightStick(uint16_t vendorId, uint16_t productId) {
     if (vendorId != kSwappedStickVendor)
         return false;

@@ -25,6 +25,9 @@ public:
 
     // Makes the module factory hand out controllers of this kind.
     static void RegisterFactory(Registry& registry);
+    // Starts the controller library off the calling thread; IsLibraryStarted tells when it is ready.
+    static void StartLibraryInBackground();
+    static bool IsLibraryStarted();
     // Whether the vendor and product name one of the gamepads whose right stick comes swapped.
     static bool HasSwappedRightStick(uint16_t vendorId, uint16_t productId);
 

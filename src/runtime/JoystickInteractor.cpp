@@ -81,7 +81,9 @@ const std::vector<GamepadDefaultRowSet>& DefaultGamepadRows(bool oldStyle) {
 JoystickInteractor::JoystickInteractor(Registry* registry)
     : InteractorBase(registry), m_registry(registry), m_joystick(std::make_unique<Joystick>()) {
     LoadNavigationProfile();
-    m_joystick->Open(-1);
+    // The first frames need no controller: the library starts meanwhile, and the first update after it
+    // has started looks for one.
+    Joystick::StartLibraryInBackground();
     m_registry->GetSetting<bool>("config/interface/swapGamepadAxis", m_swapSetting);
 }
 
@@ -163,9 +165,16 @@ bool JoystickInteractor::CreateDefaultBindings(int) {
     return true;
 }
 
+bool JoystickInteractor::LookForController() {
+    if (!Joystick::IsLibraryStarted() || ++m_closedFrames < kRetryFrames)
+        return false;
+    m_closedFrames = 0;
+    return m_joystick->Open(-1);
+}
+
 bool JoystickInteractor::ReadSlots() {
     Joystick& device = *m_joystick;
-    if (!device.IsOpened())
+    if (!device.IsOpened() && !LookForController())
         return false;
     const bool swapped = device.knownGamepad ? device.swappedRightStick : m_swapSetting;
     device.Poll();
@@ -208,14 +217,8 @@ bool JoystickInteractor::BuildMotion(int mode, uint8_t modifiers, float translat
 }
 
 void JoystickInteractor::Update() {
-    if (!m_joystick->IsOpened()) {
-        if (++m_closedFrames >= kRetryFrames) {
-            m_closedFrames = 0;
-            m_joystick->Open(-1);
-        }
+    if (!ReadSlots())
         return;
-    }
-    ReadSlots();
     SceneBase* scene = m_registry->GetNavigationScene();
     auto* avatar = scene ? dynamic_cast<Avatar*>(scene->GetAvatar()) : nullptr;
     auto* scenes = dynamic_cast<SceneManager*>(m_registry->GetSceneManager());

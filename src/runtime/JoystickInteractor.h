@@ -20,7 +20,8 @@ class Registry;
 class JoystickInteractor : public InteractorBase {
 public:
     static constexpr int kSlotCount = 6;
-    // While no controller is open, another is looked for after this many frames.
+    // While no controller is open, another is looked for after this many frames (the first as soon as the
+    // controller library has started).
     static constexpr int kRetryFrames = 100;
 
     struct Binding {
@@ -51,7 +52,7 @@ public:
     // Slot 1 to 6 after the last update.
     float GetSlot(int slot) const { return slot >= 1 && slot <= kSlotCount ? m_slots[slot - 1] : 0.0f; }
     float GetMoveZone(int slot) const { return slot >= 1 && slot <= kSlotCount ? m_zones[slot - 1] : 0.0f; }
-    // Reads the controller into the slots; false when none is open.
+    // Reads the controller into the slots, looking for one first when it is time; false when none is open.
     bool ReadSlots();
     // One frame of motion from the slots for a mode and modifier state: each binding whose slot is off
     // its rest sets its channel, a later one replacing an earlier; speed receives the translation rate of
@@ -63,6 +64,9 @@ public:
     static float DeadZone(float value, float zone);
 
 private:
+    // Opens the first controller when the library has started and the retry period is over.
+    bool LookForController();
+
     using ButtonLists = std::map<uint32_t, std::vector<Binding>>;
 
     Registry* m_registry;
@@ -72,7 +76,7 @@ private:
     float m_zones[kSlotCount] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
     uint32_t m_buttonKey = 0;
     bool m_swapSetting = false;
-    int m_closedFrames = 0;
+    int m_closedFrames = kRetryFrames - 1;
 };
 
 } // namespace core

@@ -317,6 +317,57 @@ TEST(PlayerAsUser, TheConsoleOpensOverTheViewKeepsItsSmallestSizeAndAltEnterHide
     EXPECT_FALSE(player.manager->IsConsoleVisible());
 }
 
+// The text a tool window shows in its text view.
+std::string ShownText(GtkWidget* widget) {
+    if (GTK_IS_TEXT_VIEW(widget)) {
+        GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
+        GtkTextIter start, end;
+        gtk_text_buffer_get_bounds(buffer, &start, &end);
+        gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+        std::string shown = text;
+        g_free(text);
+        return shown;
+    }
+    std::string shown;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child && shown.empty(); child = child->next)
+            shown = ShownText(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return shown;
+}
+
+TEST(PlayerAsUser, TheConsoleWindowIsMadeWhenFirstShownWithTheWholeLogSoFar) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    core::ConsoleWindow* console = player.manager->GetConsoleWindow();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->GetNativeWindow(), nullptr) << "the start makes no console window";
+    player.registry->LogWarning("written before the console opened");
+    // Requests before the window exists do nothing harmful, and the pause is kept for the window.
+    player.manager->HideConsole();
+    console->SetPaused(true);
+    player.Frames(1);
+    EXPECT_FALSE(player.manager->IsConsoleVisible());
+    EXPECT_EQ(console->GetNativeWindow(), nullptr);
+
+    player.window->OnCommand(kCmdConsole);
+    ASSERT_TRUE(player.manager->IsConsoleVisible());
+    auto* window = static_cast<GtkWidget*>(console->GetNativeWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(ShownText(window).find("WARNING: written before the console opened"), std::string::npos);
+    EXPECT_TRUE(console->IsPaused());
+    console->SetPaused(false);
+    player.registry->LogWarning("written while it is open");
+    player.Frames(1);
+    EXPECT_NE(ShownText(window).find("WARNING: written while it is open"), std::string::npos);
+    player.window->OnCommand(kCmdConsole);
+    EXPECT_FALSE(player.manager->IsConsoleVisible());
+}
+
 TEST(PlayerAsUser, TheStatisticsCountTheTrianglesDrawnInEachFrame) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";

@@ -97,9 +97,20 @@ TEST_F(GamepadTest, StyleAndTiltSettingsChangeTheBuiltInSet) {
     EXPECT_EQ(gamepad.GetRowCount(Mode("TOUCH_PAN")), 1u);
 }
 
-TEST(GamepadRetryTest, AControllerPluggedInLaterIsFoundWithinAHundredFrames) {
+TEST(GamepadRetryTest, TheFirstLookIsTheFirstUpdateNotTheStart) {
+    VirtualDevice pad{SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0};
     runtimetest::RuntimeTestEnv env;
     JoystickInteractor gamepad{&env.browser.registry};
+    EXPECT_FALSE(gamepad.GetJoystick().IsOpened());
+    gamepad.Update();
+    EXPECT_TRUE(gamepad.GetJoystick().IsOpened());
+}
+
+TEST(GamepadRetryTest, AControllerPluggedInLaterIsFoundWithinAHundredFrames) {
+    core::GameController::DeviceCount(); // started, so the first update looks (and finds nothing)
+    runtimetest::RuntimeTestEnv env;
+    JoystickInteractor gamepad{&env.browser.registry};
+    gamepad.Update();
     ASSERT_FALSE(gamepad.GetJoystick().IsOpened());
     VirtualDevice pad{SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0};
     for (int frame = 1; frame < JoystickInteractor::kRetryFrames; ++frame)
