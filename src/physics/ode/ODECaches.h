@@ -44,6 +44,7 @@ struct ODEPlainContact {
     float mu = 0, mu2 = 0, bounce = 0, bounceVelocity = 0, softErp = 0, softCfm = 0;
     float motion1 = 0, motion2 = 0, slip1 = 0, slip2 = 0;
     Vec3<float> position, normal;
+    Vec3<float> frictionDirection{0, 1, 0};
     float depth = 0;
 };
 

@@ -541,6 +541,55 @@ NodeBase* GeomOwner(dGeomID geom) {
     return static_cast<NodeBase*>(dGeomGetData(geom));
 }
 
+// A Contact node's values; its bodies are the RigidBodies its fields name.
+ODEPlainContact ContactValues(const Contact& contact, int mode) {
+    ODEPlainContact values;
+    for (int side = 0; side < 2; ++side) {
+        NodeBase* resolved = ResolveProtoInstance((side == 0 ? contact.body1 : contact.body2).GetNode());
+        if (resolved && resolved->GetNodeType() == NodeTypeRigidBody)
+            values.bodies[side] = static_cast<RigidBody*>(resolved);
+    }
+    values.mode = mode;
+    values.mu = contact.frictionCoefficients.GetValue().x;
+    values.mu2 = contact.frictionCoefficients.GetValue().y;
+    values.bounce = contact.bounce.GetValue();
+    values.bounceVelocity = contact.minBounceSpeed.GetValue();
+    values.softErp = contact.softnessErrorCorrection.GetValue();
+    values.softCfm = contact.softnessConstantForceMix.GetValue();
+    values.motion1 = contact.surfaceSpeed.GetValue().x;
+    values.motion2 = contact.surfaceSpeed.GetValue().y;
+    values.slip1 = contact.slipCoefficients.GetValue().x;
+    values.slip2 = contact.slipCoefficients.GetValue().y;
+    values.position = contact.position.GetValue();
+    values.normal = contact.contactNormal.GetValue();
+    values.frictionDirection = contact.frictionDirection.GetValue();
+    values.depth = contact.depth.GetValue();
+    return values;
+}
+
+dContact ContactJoint(const ODEPlainContact& values) {
+    dContact joint{};
+    joint.surface.mode = values.mode;
+    joint.surface.mu = values.mu;
+    joint.surface.mu2 = values.mu2;
+    joint.surface.bounce = values.bounce;
+    joint.surface.bounce_vel = values.bounceVelocity;
+    joint.surface.soft_erp = values.softErp;
+    joint.surface.soft_cfm = values.softCfm;
+    joint.surface.motion1 = values.motion1;
+    joint.surface.motion2 = values.motion2;
+    joint.surface.slip1 = values.slip1;
+    joint.surface.slip2 = values.slip2;
+    const Vec3<float>& p = values.position;
+    const Vec3<float>& n = values.normal;
+    const Vec3<float>& f = values.frictionDirection;
+    joint.geom.pos[0] = p.x, joint.geom.pos[1] = p.y, joint.geom.pos[2] = p.z;
+    joint.geom.normal[0] = n.x, joint.geom.normal[1] = n.y, joint.geom.normal[2] = n.z;
+    joint.geom.depth = values.depth;
+    joint.fdir1[0] = f.x, joint.fdir1[1] = f.y, joint.fdir1[2] = f.z;
+    return joint;
+}
+
 RigidBody* GeomBody(dGeomID geom) {
     dBodyID body = dGeomGetBody(geom);
     return body ? static_cast<RigidBody*>(dBodyGetData(body)) : nullptr;
@@ -723,12 +772,8 @@ void ODEPhysicsEngine::_StepCollection(RigidBodyCollection& collection) {
         dJointGroupID group;
         ~GroupGuard() { dJointGroupEmpty(group); }
     } guard{group};
-    auto simulated = [](NodeBase* node) -> dBodyID {
-        NodeBase* resolved = ResolveProtoInstance(node);
-        if (!resolved || resolved->GetNodeType() != NodeTypeRigidBody)
-            return nullptr;
-        auto* body = static_cast<RigidBody*>(resolved);
-        if (body->fixed.GetValue())
+    auto simulated = [](const RigidBody* body) -> dBodyID {
+        if (!body || body->fixed.GetValue())
             return nullptr;
         auto* cache = static_cast<ODEBodyCache*>(body->GetPhysicsCache());
         return cache ? cache->handle->body : nullptr;
@@ -738,65 +783,25 @@ void ODEPhysicsEngine::_StepCollection(RigidBodyCollection& collection) {
     int mode = 0;
     bool haveMode = false;
     for (const ODEFrameContact& held : world->contacts) {
-        dContact joint{};
-        dBodyID b1 = nullptr;
-        dBodyID b2 = nullptr;
-        if (Contact* contact = held.node.Get()) {
-            b1 = simulated(contact->body1.GetNode());
-            b2 = simulated(contact->body2.GetNode());
-            if (!b1 && !b2)
-                continue;
+        ODEPlainContact values;
+        if (const Contact* contact = held.node.Get()) {
+            // A reported contact may have been changed by the frame's events: its fields are read now.
             const std::vector<std::string>& words = contact->appliedParameters.GetValue();
             if (!haveMode || words != modeWords) {
                 modeWords = words;
                 mode = SurfaceMode(words);
                 haveMode = true;
             }
-            joint.surface.mode = mode;
-            joint.surface.mu = contact->frictionCoefficients.GetValue().x;
-            joint.surface.mu2 = contact->frictionCoefficients.GetValue().y;
-            joint.surface.bounce = contact->bounce.GetValue();
-            joint.surface.bounce_vel = contact->minBounceSpeed.GetValue();
-            joint.surface.soft_erp = contact->softnessErrorCorrection.GetValue();
-            joint.surface.soft_cfm = contact->softnessConstantForceMix.GetValue();
-            joint.surface.motion1 = contact->surfaceSpeed.GetValue().x;
-            joint.surface.motion2 = contact->surfaceSpeed.GetValue().y;
-            joint.surface.slip1 = contact->slipCoefficients.GetValue().x;
-            joint.surface.slip2 = contact->slipCoefficients.GetValue().y;
-            const Vec3<float> p = contact->position.GetValue();
-            const Vec3<float> n = contact->contactNormal.GetValue();
-            const Vec3<float> f = contact->frictionDirection.GetValue();
-            joint.geom.pos[0] = p.x, joint.geom.pos[1] = p.y, joint.geom.pos[2] = p.z;
-            joint.geom.normal[0] = n.x, joint.geom.normal[1] = n.y, joint.geom.normal[2] = n.z;
-            joint.geom.depth = contact->depth.GetValue();
-            joint.fdir1[0] = f.x, joint.fdir1[1] = f.y, joint.fdir1[2] = f.z;
+            values = ContactValues(*contact, mode);
         } else {
-            const ODEPlainContact& plain = held.plain;
-            b1 = simulated(plain.bodies[0].Get());
-            b2 = simulated(plain.bodies[1].Get());
-            if (!b1 && !b2)
-                continue;
-            joint.surface.mode = plain.mode;
-            joint.surface.mu = plain.mu;
-            joint.surface.mu2 = plain.mu2;
-            joint.surface.bounce = plain.bounce;
-            joint.surface.bounce_vel = plain.bounceVelocity;
-            joint.surface.soft_erp = plain.softErp;
-            joint.surface.soft_cfm = plain.softCfm;
-            joint.surface.motion1 = plain.motion1;
-            joint.surface.motion2 = plain.motion2;
-            joint.surface.slip1 = plain.slip1;
-            joint.surface.slip2 = plain.slip2;
-            joint.geom.pos[0] = plain.position.x, joint.geom.pos[1] = plain.position.y;
-            joint.geom.pos[2] = plain.position.z;
-            joint.geom.normal[0] = plain.normal.x, joint.geom.normal[1] = plain.normal.y;
-            joint.geom.normal[2] = plain.normal.z;
-            joint.geom.depth = plain.depth;
-            // A fresh contact's friction direction.
-            joint.fdir1[0] = 0, joint.fdir1[1] = 1, joint.fdir1[2] = 0;
+            values = held.plain;
         }
-        dJointID made = dJointCreateContact(id, group, &joint);
-        dJointAttach(made, b1, b2);
+        dBodyID b1 = simulated(values.bodies[0].Get());
+        dBodyID b2 = simulated(values.bodies[1].Get());
+        if (!b1 && !b2)
+            continue;
+        const dContact joint = ContactJoint(values);
+        dJointAttach(dJointCreateContact(id, group, &joint), b1, b2);
     }
     world->contacts.clear();
     // No finite step without a positive rate: the world waits.
