@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/ApplicationBase.h"
 #include "app/WindowMessages.h"
@@ -33,9 +36,46 @@ void ShowError(const std::string& text) {
     gtk_widget_destroy(box);
 }
 
+bool IsExecutableOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return false;
+    std::string_view folders(path);
+    while (!folders.empty()) {
+        const size_t end = folders.find(':');
+        const std::string_view folder = folders.substr(0, end);
+        const std::string candidate = std::string(folder.empty() ? "." : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string_view::npos)
+            break;
+        folders.remove_prefix(end + 1);
+    }
+    return false;
+}
+
+// Without a session bus address, the toolkit's accessibility bridge, its drop-target portal and the
+// game-controller library each fork a child to start a bus for the display, which under a bare X server
+// with no bus launcher installed tries every folder of the PATH and fails. Where nothing could answer, the
+// address says so up front and nothing forks; a session that has a bus, or could start one, is left alone.
+void SkipUnreachableSessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        struct stat info {};
+        if (stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+            return;
+    }
+    if (IsExecutableOnPath("dbus-launch"))
+        return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 } // namespace
 
 int main() {
+    SkipUnreachableSessionBus();
     void* engine = dlopen(kEngineLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!engine) {
         const char* error = dlerror();

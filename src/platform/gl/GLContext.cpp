@@ -1,5 +1,7 @@
 #include "platform/gl/GLContext.h"
 
+#include "platform/XConnection.h"
+
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
@@ -23,22 +25,6 @@ constexpr int kContextCompatibilityBit = 0x0002;
 using CreateContextAttribsFn = GLXContext (*)(Display*, GLXFBConfig, GLXContext, Bool, const int*);
 using SwapIntervalExtFn = void (*)(Display*, GLXDrawable, int);
 using SwapIntervalMesaFn = int (*)(unsigned int);
-
-// One connection serves every context, so that share partners live on the same display. It stays open
-// for the life of the process: the GL driver keeps per-display state that a close and reopen confuses.
-std::mutex g_glxDisplayMutex;
-Display* g_glxDisplay = nullptr;
-
-Display* AcquireGlxDisplay() {
-    std::lock_guard<std::mutex> lock(g_glxDisplayMutex);
-    if (!g_glxDisplay) {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name)
-            return nullptr;
-        g_glxDisplay = XOpenDisplay(name);
-    }
-    return g_glxDisplay;
-}
 
 // A refused context request raises an X error; without a handler of our own Xlib ends the process.
 std::mutex g_glxErrorMutex;
@@ -173,7 +159,9 @@ GLContext::~GLContext() {
 std::unique_ptr<GLContext> GLContext::Create(const GLContextRequest& request, uintptr_t window, int width, int height,
                                              const GLContext* share, Failure& failure) {
     failure = Failure::Ok;
-    Display* display = AcquireGlxDisplay();
+    // The connection stays open for the life of the process: the GL driver keeps per-display state that a
+    // close and reopen confuses.
+    Display* display = SharedXDisplay();
     if (!display) {
         failure = Failure::NoDisplay;
         return nullptr;
