@@ -23,17 +23,40 @@ constexpr const char* kEngineLibrary = "libKelvraEngine.so";
 // A normal window: any value but 0 also allows the intro world.
 constexpr int kShowNormal = 1;
 
+template <typename Function>
+Function Find(void* library, const char* name) {
+    return reinterpret_cast<Function>(dlsym(library, name));
+}
+
+// The toolkit is opened only when there is an error to show. Linked into the program, its seventy-odd
+// libraries would head the process's global scope, and every symbol the engine and the GL driver look up
+// when they load would be looked for in each of them first.
+bool ShowErrorBox(const std::string& text) {
+    void* toolkit = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!toolkit)
+        return false;
+    const auto allowBackends = Find<decltype(&gdk_set_allowed_backends)>(toolkit, "gdk_set_allowed_backends");
+    const auto initialize = Find<decltype(&gtk_init_check)>(toolkit, "gtk_init_check");
+    const auto newMessageBox = Find<decltype(&gtk_message_dialog_new)>(toolkit, "gtk_message_dialog_new");
+    const auto setTitle = Find<decltype(&gtk_window_set_title)>(toolkit, "gtk_window_set_title");
+    const auto run = Find<decltype(&gtk_dialog_run)>(toolkit, "gtk_dialog_run");
+    const auto destroy = Find<decltype(&gtk_widget_destroy)>(toolkit, "gtk_widget_destroy");
+    if (!allowBackends || !initialize || !newMessageBox || !setTitle || !run || !destroy)
+        return false;
+    allowBackends("x11");
+    if (!initialize(nullptr, nullptr))
+        return false;
+    GtkWidget* box =
+        newMessageBox(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
+    setTitle(reinterpret_cast<GtkWindow*>(box), "Kelvra Error");
+    run(reinterpret_cast<GtkDialog*>(box));
+    destroy(box);
+    return true;
+}
+
 void ShowError(const std::string& text) {
-    gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!ShowErrorBox(text))
         std::fprintf(stderr, "Kelvra Error: %s\n", text.c_str());
-        return;
-    }
-    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
-                                            text.c_str());
-    gtk_window_set_title(GTK_WINDOW(box), "Kelvra Error");
-    gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
 }
 
 bool IsExecutableOnPath(const char* name) {
