@@ -5,6 +5,7 @@
 #include "platform/GameController.h"
 #include "runtime/support/RuntimeTestEnv.h"
 #include "runtime/support/VirtualController.h"
+#include "services/util/LibraryFunctions.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -168,6 +169,31 @@ TEST(JoystickSensorTest, SwapSettingPutsTheThirdAxisOnR) {
     ASSERT_TRUE(sensor.Update(0.0));
     EXPECT_EQ(core::interaction_test::InteractionTestEnv::Read(sensor, "r"), "1");
     EXPECT_EQ(core::interaction_test::InteractionTestEnv::Read(sensor, "z"), "0");
+}
+
+TEST(JoystickWithoutLibraryTest, AMissingControllerLibraryIsSaidOnceAndFindsNoController) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fresh process, whose controller library is not installed.
+    EXPECT_EXIT(
+        {
+            core::ReplaceLibraryName("libSDL2-2.0.so.0", "libKelvraNoControllerLibrary.so");
+            testing::internal::CaptureStderr();
+            core::GameController::StartInBackground();
+            Joystick joystick;
+            const bool none = !joystick.Open(-1) && !joystick.Open(0) &&
+                              core::GameController::DeviceCount() == 0 &&
+                              !core::GameController::IsGamepadDevice(0) && core::GameController::IsStarted();
+            joystick.Poll();
+            const std::string said = testing::internal::GetCapturedStderr();
+            const std::string message =
+                "Game controllers are not available: libKelvraNoControllerLibrary.so could not be loaded (";
+            const size_t first = said.find(message);
+            std::exit(none && !joystick.IsOpened() && first != std::string::npos &&
+                              said.find(message, first + 1) == std::string::npos
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
