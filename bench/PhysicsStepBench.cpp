@@ -10,7 +10,7 @@
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
-#include "physics/ode/ODEPhysicsEngine.h"
+#include "physics/ode/PhysicsEngineLibrary.h"
 #include "runtime/Avatar.h"
 #include "runtime/NavigationProfile.h"
 #include "runtime/SceneManager.h"

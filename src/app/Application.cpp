@@ -27,7 +27,7 @@
 #include "runtime/Avatar.h"
 #include "runtime/FreeCacheVisitor.h"
 #include "physics/collision/SWCollisionDetector.h"
-#include "physics/ode/ODEPhysicsEngine.h"
+#include "physics/ode/PhysicsEngineLibrary.h"
 #include "physics/picking/RayIntersector.h"
 #include "runtime/Joystick.h"
 #include "runtime/JoystickInteractor.h"

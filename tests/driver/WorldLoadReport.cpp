@@ -18,7 +18,7 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Inline.h"
 #include "physics/collision/SWCollisionDetector.h"
-#include "physics/ode/ODEPhysicsEngine.h"
+#include "physics/ode/PhysicsEngineLibrary.h"
 #include "physics/picking/RayIntersector.h"
 #include "runtime/Avatar.h"
 #include "runtime/FreeCacheVisitor.h"
@@ -122,7 +122,7 @@ void TakeLog(core::Registry& registry, WorldLoadReport& report) {
     }
 }
 
-BrowserContext::BrowserContext()
+BrowserContext::BrowserContext(const std::string& physicsLibrary)
     : downloads(std::make_unique<core::DownloadManager>(&registry)), sample(new core::RootNode(&registry, nullptr)),
       scenes(std::make_unique<core::SceneManager>(&registry)) {
     core::Avatar::RegisterFactory(registry);
@@ -139,7 +139,7 @@ BrowserContext::BrowserContext()
     core::RegisterSceneReaders(registry);
     core::RegisterSceneWriters(registry);
     core::RegisterImageLoaders(registry);
-    core::RegisterPhysicsEngine(registry);
+    core::RegisterPhysicsEngine(registry, physicsLibrary);
     core::RegisterJavaScriptEngines(registry);
     core::RegisterScriptEngines(registry);
     // Picking and avatar collision as the player registers them, so particles, pick casts and avatars of

@@ -55,7 +55,9 @@ bool ParseSettingArgument(const std::string& text, std::vector<std::pair<std::st
 // scene manager (with its library of built-in prototypes) and the navigation modes, with content
 // messages on.
 struct BrowserContext {
-    BrowserContext();
+    // The physics engine comes from the engine's own library, or from the file at physicsLibrary when one
+    // is given.
+    explicit BrowserContext(const std::string& physicsLibrary = {});
     ~BrowserContext();
     BrowserContext(const BrowserContext&) = delete;
     BrowserContext& operator=(const BrowserContext&) = delete;

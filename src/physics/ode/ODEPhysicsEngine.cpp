@@ -17,6 +17,7 @@
 #include "physics/ode/ODECaches.h"
 #include "physics/ode/ODECollisionGeometry.h"
 #include "physics/ode/ODEJoints.h"
+#include "physics/ode/PhysicsEngineLibrary.h"
 #include "services/Registry.h"
 
 #include <ode/ode.h>
@@ -815,8 +816,8 @@ void ODEPhysicsEngine::_StepCollection(RigidBodyCollection& collection) {
         dWorldQuickStep(id, dt);
 }
 
-void RegisterPhysicsEngine(Registry& registry) {
-    registry.RegisterModule(kModulePhysicsEngine, [](Registry* r) -> ModuleBase* { return new ODEPhysicsEngine(r); });
-}
-
 } // namespace core
+
+core::PhysicsEngineBase* KelvraCreatePhysicsEngine(core::Registry* registry) {
+    return new core::ODEPhysicsEngine(registry);
+}

@@ -74,7 +74,4 @@ private:
     std::vector<CollisionCollection*> m_collisionCollections;
 };
 
-// Registers the engine's factory under the physics engine kind.
-void RegisterPhysicsEngine(Registry& registry);
-
 } // namespace core
