@@ -9,39 +9,33 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
 
 namespace {
 
-// The world a player shows, run for a second of frames: the box is dropped from y 4 onto a ground slab.
-struct FallingBoxWorld {
-    explicit FallingBoxWorld(const std::string& physicsLibrary) : context(physicsLibrary) {
-        const std::string url = std::string(KELVRA_TEST_DATA_DIR) + "/physics/falling-box.x3dv";
+// A world as the player runs it, for a second of frames.
+struct RunWorld {
+    RunWorld(const std::string& physicsLibrary, const std::string& file) : context(physicsLibrary) {
+        // Making the node table makes a collection of each kind: that alone must not open the library.
+        log = context.registry.TakeLogText();
+        const std::string url = std::string(KELVRA_TEST_DATA_DIR) + "/" + file;
         context.registry.SetEventTime(core::TimeNow());
         worldload::LoadWorldInto(context, *world, url, worldload::LoadOptions(), report);
         worldload::ActivateWorld(context, *world, url);
         for (int frame = 0; frame < 60; ++frame)
             worldload::StepWorld(context, 1.0 / 60.0);
-        log = context.registry.TakeLogText();
+        log += context.registry.TakeLogText();
     }
-    ~FallingBoxWorld() {
+    ~RunWorld() {
         context.scenes->Reset();
         world->GetChildren().Clear();
     }
-    float BoxHeight() {
+    float Height(const std::string& body) {
         const core::Namespace* names = world->GetNamespace(false);
-        auto* body = dynamic_cast<core::RigidBody*>(
-            core::Namespace::FindNode(names->GetNodeIdMap().GetId("Falling"), names));
-        EXPECT_NE(body, nullptr);
-        return body ? body->position.GetValue().y : 0.0f;
-    }
-    static size_t Count(const std::string& text, const std::string& part) {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
+        auto* node =
+            dynamic_cast<core::RigidBody*>(core::Namespace::FindNode(names->GetNodeIdMap().GetId(body), names));
+        EXPECT_NE(node, nullptr) << body;
+        return node ? node->position.GetValue().y : 0.0f;
     }
 
     testsupport::TempHome home;
@@ -51,39 +45,46 @@ struct FallingBoxWorld {
     std::string log;
 };
 
-// The engine is made by the library beside the engine library, opened when the world's collections ask for it.
-TEST(PhysicsEngineLibraryTest, APhysicsWorldSimulatesThroughTheLibraryBesideTheEngine) {
-    FallingBoxWorld world({});
-    ASSERT_TRUE(world.report.loaded);
-    core::PhysicsEngineBase* engine = world.context.registry.GetPhysicsEngine();
-    ASSERT_NE(engine, nullptr) << world.log;
-    Dl_info code{};
-    ASSERT_NE(dladdr(*reinterpret_cast<void**>(engine), &code), 0);
-    EXPECT_EQ(std::string(code.dli_fname), core::EngineLibraryFolder() + "/" + core::kPhysicsEngineLibrary);
-    EXPECT_LT(world.BoxHeight(), 3.0f);
-    EXPECT_EQ(world.log.find("Physics is not available"), std::string::npos) << world.log;
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
-// Without a usable library the world loads and runs, said once however many collections ask, and its bodies
-// stay where the file puts them.
-TEST(PhysicsEngineLibraryTest, AnUnusableLibraryIsSaidOnceAndTheWorldRunsWithoutPhysics) {
+// The engine's library beside the engine library simulates the world; without a usable one the world loads
+// and runs without physics (its bodies stay where the file puts them), which is said once however many
+// collections ask, and only when a world has physics.
+TEST(PhysicsEngineLibraryTest, WorldsRunThroughTheLibraryOrWithoutPhysicsWhenItCannotBeOpened) {
+    const std::string missing = "/nonexistent/" + std::string(core::kPhysicsEngineLibrary);
+    const std::string noEntry = core::EngineLibraryFolder() + "/libKelvraEngine.so";
     struct Case {
         std::string library;
-        std::string message;
+        const char* world;
+        std::string message; // empty: none
     };
-    const std::string engineLibrary = core::EngineLibraryFolder() + "/libKelvraEngine.so";
     const Case cases[] = {
-        {"/nonexistent/" + std::string(core::kPhysicsEngineLibrary), "/nonexistent/libKelvraPhysics.so could not be loaded ("},
-        {engineLibrary, engineLibrary + " has no KelvraCreatePhysicsEngine"},
+        {{}, "physics/falling-box.x3dv", {}},
+        {missing, "physics/falling-box.x3dv", missing + " could not be loaded ("},
+        {noEntry, "physics/falling-box.x3dv", noEntry + " has no KelvraCreatePhysicsEngine"},
+        {missing, "worlds/primitives.wrl", {}},
     };
     for (const Case& c : cases) {
-        FallingBoxWorld world(c.library);
-        ASSERT_TRUE(world.report.loaded) << c.library;
-        EXPECT_EQ(world.context.registry.GetPhysicsEngine(), nullptr);
-        EXPECT_EQ(FallingBoxWorld::Count(world.log, "Physics is not available: " + c.message), 1u) << world.log;
-        EXPECT_EQ(FallingBoxWorld::Count(world.log, "Physics is not available"), 1u) << world.log;
-        EXPECT_FLOAT_EQ(world.BoxHeight(), 4.0f);
-        EXPECT_EQ(world.report.nodesByType["Box"], 3u);
+        SCOPED_TRACE(c.library + " " + c.world);
+        RunWorld run(c.library, c.world);
+        ASSERT_TRUE(run.report.loaded);
+        EXPECT_EQ(Count(run.log, "Physics is not available"), c.message.empty() ? 0u : 1u) << run.log;
+        if (!c.message.empty()) {
+            EXPECT_EQ(Count(run.log, "Physics is not available: " + c.message), 1u) << run.log;
+        }
+        if (std::string(c.world).find("physics/") != 0)
+            continue;
+        EXPECT_EQ(run.report.nodesByType["Box"], 3u);
+        if (c.message.empty()) {
+            EXPECT_LT(run.Height("Falling"), 3.0f);
+        } else {
+            EXPECT_FLOAT_EQ(run.Height("Falling"), 4.0f);
+        }
     }
 }
 

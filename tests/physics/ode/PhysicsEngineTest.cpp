@@ -342,10 +342,10 @@ TEST(PhysicsEngineTest, UnknownWordsAreReportedAsContentMessages) {
     world.Frames(1);
     const std::string log = world.env.browser.registry.TakeLogText();
     EXPECT_NE(log.find("SliderJoint - Unknown forceOutput flag: all"), std::string::npos) << log;
-    auto* engine = dynamic_cast<core::ODEPhysicsEngine*>(world.Engine());
-    ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(engine->SurfaceMode({"BOUNCE", "SLIP-2"}), 0x204);
-    EXPECT_EQ(engine->SurfaceMode({"bounce"}), 0);
+    // The world's engine hands its collections to one of these when it first simulates them.
+    const core::ODEPhysicsEngine engine(&world.env.browser.registry);
+    EXPECT_EQ(engine.SurfaceMode({"BOUNCE", "SLIP-2"}), 0x204);
+    EXPECT_EQ(engine.SurfaceMode({"bounce"}), 0);
     EXPECT_NE(world.env.browser.registry.TakeLogText().find("unknown appliedParameters: bounce"), std::string::npos);
 }
 
