@@ -11,9 +11,10 @@ namespace {
 
 std::mutex g_replacementsMutex;
 
+// Never destroyed: a thread may still open a library while the program exits.
 std::map<std::string, std::string>& Replacements() {
-    static std::map<std::string, std::string> replacements;
-    return replacements;
+    static auto* const replacements = new std::map<std::string, std::string>;
+    return *replacements;
 }
 
 std::string LibraryPath(const std::string& soname) {

@@ -12,6 +12,7 @@
 #include "nodes/networking/NetworkingNodeClasses.h"
 #include "services/net/collab/FieldValueCodec.h"
 #include "services/net/collab/WireBytes.h"
+#include "services/util/LibraryFunctions.h"
 #include "support/CollaborationServerDouble.h"
 #include "support/NodeTestEnv.h"
 
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -263,6 +265,28 @@ TEST(CollaborationTest, ASecureConnectionNeverFallsBackToPlainText) {
     EXPECT_FALSE(a.Active());
     for (uint8_t first : server.Hellos())
         EXPECT_EQ(first, 0x16);
+}
+
+TEST(CollaborationWithoutTlsTest, AMissingTlsLibraryFailsOnlyTheSecureConnection) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fresh process, whose TLS library is not installed.
+    EXPECT_EXIT(
+        {
+            ReplaceLibraryName("libssl.so.3", "libKelvraNoTlsLibrary.so");
+            bool failedAlone = false;
+            {
+                CollaborationServerDouble server;
+                Browser secure(server.GetPort(), "room", true);
+                Browser plain(server.GetPort());
+                const std::string message = "Cannot open a secure connection to CollaborationServer 127.0.0.1: "
+                                            "libKelvraNoTlsLibrary.so could not be loaded (";
+                failedAlone = RunFrames({&secure, &plain}, [&] {
+                    return plain.Active() && secure.env.registry.GetLogText().find(message) != std::string::npos;
+                }) && !secure.Active();
+            }
+            std::exit(failedAlone ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CollaborationTest, RecordsThatMatchNoOutputAreDroppedWithTheirWarnings) {
