@@ -219,14 +219,16 @@ void OWindow::ActivateCurrentWorld() {
 
 bool OWindow::ActivatePromotedWorld() {
     SceneManager* scenes = ScenesOf(m_registry);
-    if (scenes->GetPendingRoot())
-        return false;
-    if (m_awaitingWorld) {
-        // Read or dropped: either way the frames run at the configured rate again.
+    const RootNode* pending = scenes->GetPendingRoot();
+    if (m_awaitingWorld && (!pending || pending->GetState() >= RootNode::StateCachesBuilt)) {
+        // Read or dropped: either way the frames run at the configured rate again. A world that was read
+        // is shown by the next frame, which must not wait out the loading scene's slower pace.
         m_awaitingWorld = false;
         if (WindowManager* manager = m_registry->GetWindowManager())
             manager->ApplyMaxFrameRateSetting();
     }
+    if (pending)
+        return false;
     RootNode* root = scenes->GetCurrentRoot();
     if (!root || root->GetState() != RootNode::StateCachesBuilt)
         return false;

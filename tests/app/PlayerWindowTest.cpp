@@ -55,8 +55,14 @@ TEST(PlayerWindow, OpensAWorldDrawsItTakesAScreenshotAndShowsItsToolWindows) {
     registry->SetSetting("config/interface/maxFPS", 1000);
     manager->ApplyMaxFrameRateSetting();
 
-    // The launcher's road: a replacing load read by the frames, then activated.
+    // The launcher's road: a replacing load read by the frames, then activated. The frame that read it
+    // still shows the loading scene, and the next one, which shows the world, keeps the configured pace.
     EXPECT_TRUE(app->LoadUrl(kWorld, "", "", true, true, ""));
+    EXPECT_EQ(manager->GetMaxFrameRate(), 20);
+    manager->SetFrameLimit(1);
+    app->Run();
+    EXPECT_NE(registry->GetSceneManager()->GetPendingRoot(), nullptr);
+    EXPECT_EQ(manager->GetMaxFrameRate(), 1000);
     manager->SetFrameLimit(10);
     app->Run();
     core::RootNode* current = registry->GetSceneManager()->GetCurrentRoot();
