@@ -1,6 +1,5 @@
 #include "physics/ode/PhysicsEngineLibrary.h"
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -66,28 +65,33 @@ public:
         return engine ? engine->Step() : false;
     }
     bool AddBodyCollection(NodeBase* node) override {
-        if (!dynamic_cast<RigidBodyCollection*>(node))
-            return false;
-        m_bodyCollections.push_back(node);
-        return !m_engine || m_engine->AddBodyCollection(node);
+        return dynamic_cast<RigidBodyCollection*>(node) &&
+               Add(m_bodyCollections, node, &PhysicsEngineBase::AddBodyCollection);
     }
     bool RemoveBodyCollection(NodeBase* node) override {
-        std::erase(m_bodyCollections, node);
-        return !m_engine || m_engine->RemoveBodyCollection(node);
+        return Remove(m_bodyCollections, node, &PhysicsEngineBase::RemoveBodyCollection);
     }
     bool AddCollisionCollection(NodeBase* node) override {
-        if (!dynamic_cast<CollisionCollection*>(node))
-            return false;
-        m_collisionCollections.push_back(node);
-        return !m_engine || m_engine->AddCollisionCollection(node);
+        return dynamic_cast<CollisionCollection*>(node) &&
+               Add(m_collisionCollections, node, &PhysicsEngineBase::AddCollisionCollection);
     }
     bool RemoveCollisionCollection(NodeBase* node) override {
-        std::erase(m_collisionCollections, node);
-        return !m_engine || m_engine->RemoveCollisionCollection(node);
+        return Remove(m_collisionCollections, node, &PhysicsEngineBase::RemoveCollisionCollection);
     }
     bool IsEmpty() override { return m_bodyCollections.empty() && m_collisionCollections.empty(); }
 
 private:
+    using Forward = bool (PhysicsEngineBase::*)(NodeBase*);
+
+    bool Add(std::vector<NodeBase*>& list, NodeBase* node, Forward forward) {
+        list.push_back(node);
+        return !m_engine || (m_engine.Get()->*forward)(node);
+    }
+    bool Remove(std::vector<NodeBase*>& list, NodeBase* node, Forward forward) {
+        std::erase(list, node);
+        return !m_engine || (m_engine.Get()->*forward)(node);
+    }
+
     // The library's engine with every collection registered so far; null while there is nothing to simulate
     // or when the library cannot be opened (the world then runs without physics).
     PhysicsEngineBase* Simulation() {
