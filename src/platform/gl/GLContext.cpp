@@ -148,7 +148,7 @@ GLContext::~GLContext() {
     Display* display = static_cast<Display*>(m_display);
     if (!display)
         return;
-    if (glXGetCurrentContext() == static_cast<GLXContext>(m_context))
+    if (m_context && glXGetCurrentContext() == static_cast<GLXContext>(m_context))
         glXMakeContextCurrent(display, None, None, nullptr);
     if (m_context)
         glXDestroyContext(display, static_cast<GLXContext>(m_context));

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/KeySymbols.h"
+#include "platform/XConnection.h"
 
 namespace platform {
 
@@ -73,12 +74,16 @@ constexpr uint32_t kWheel = 0x020A;
 constexpr uint32_t kButtonDown[] = {0x0201, 0x0207, 0x0204};
 
 // The view's window needs a visual that an OpenGL configuration with depth and stencil draws to;
-// the default visual of a server may have none.
+// the default visual of a server may have none. It is chosen on the connection the GL contexts use and
+// found on the toolkit's by its id, which is the server's: the driver sets up its screen once per
+// connection, and this way only once in the process.
 GdkVisual* ChooseGLVisual(GtkWidget* widget) {
     GdkScreen* screen = gtk_widget_get_screen(widget);
     if (!GDK_IS_X11_SCREEN(screen))
         return nullptr;
-    Display* display = GDK_SCREEN_XDISPLAY(screen);
+    Display* display = core::SharedXDisplay();
+    if (!display)
+        display = GDK_SCREEN_XDISPLAY(screen);
     int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
                         GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
     XVisualInfo* info = glXChooseVisual(display, gdk_x11_screen_get_screen_number(screen), attributes);
