@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <set>
 #include <utility>
@@ -74,24 +75,49 @@ constexpr uint32_t kWheel = 0x020A;
 constexpr uint32_t kButtonDown[] = {0x0201, 0x0207, 0x0204};
 
 // The view's window needs a visual that an OpenGL configuration with depth and stencil draws to;
-// the default visual of a server may have none. It is chosen on the connection the GL contexts use and
-// found on the toolkit's by its id, which is the server's: the driver sets up its screen once per
-// connection, and this way only once in the process.
-GdkVisual* ChooseGLVisual(GtkWidget* widget) {
+// the default visual of a server may have none. The id of the visual GLX picks on `screen`, 0 for none.
+VisualID ChooseGLVisualId(Display* display, int screen) {
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                        GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+    XVisualInfo* info = glXChooseVisual(display, screen, attributes);
+    if (!info)
+        return 0;
+    const VisualID id = info->visualid;
+    XFree(info);
+    return id;
+}
+
+struct GLVisualChoice {
+    // -1 when there was no connection to ask on.
+    int screen = -1;
+    VisualID visual = 0;
+};
+
+// The first question to GLX loads the GL driver and sets up its screen, some 50 ms that need nothing of
+// the toolkit: asked on a thread of its own (in line when none can be made) while the toolkit starts and
+// builds the frame. It is asked on the connection the GL contexts use, since the driver sets up its screen
+// once per connection: this way once in the process. Visual ids are the server's, the same on every
+// connection.
+std::future<GLVisualChoice> StartGLVisualChoice() {
+    return std::async(std::launch::async | std::launch::deferred, [] {
+        GLVisualChoice choice;
+        if (Display* display = core::SharedXDisplay()) {
+            choice.screen = DefaultScreen(display);
+            choice.visual = ChooseGLVisualId(display, choice.screen);
+        }
+        return choice;
+    });
+}
+
+GdkVisual* ChooseGLVisual(GtkWidget* widget, std::future<GLVisualChoice>& started) {
+    const GLVisualChoice choice = started.get();
     GdkScreen* screen = gtk_widget_get_screen(widget);
     if (!GDK_IS_X11_SCREEN(screen))
         return nullptr;
-    Display* display = core::SharedXDisplay();
-    if (!display)
-        display = GDK_SCREEN_XDISPLAY(screen);
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                        GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
-    XVisualInfo* info = glXChooseVisual(display, gdk_x11_screen_get_screen_number(screen), attributes);
-    if (!info)
-        return nullptr;
-    GdkVisual* visual = gdk_x11_screen_lookup_visual(screen, info->visualid);
-    XFree(info);
-    return visual;
+    const int number = gdk_x11_screen_get_screen_number(screen);
+    const VisualID id =
+        choice.screen == number ? choice.visual : ChooseGLVisualId(GDK_SCREEN_XDISPLAY(screen), number);
+    return id ? gdk_x11_screen_lookup_visual(screen, id) : nullptr;
 }
 
 } // namespace
@@ -544,6 +570,7 @@ void UiFrame::SetViewWaitCursor() {
 std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y, int width, int height,
                                          const std::vector<UiMenuEntry>& menus,
                                          const std::vector<UiToolButton>& buttons, Handlers handlers) {
+    std::future<GLVisualChoice> glVisual = StartGLVisualChoice();
     if (!InitializeUi())
         return nullptr;
     std::unique_ptr<UiFrame> frame(new UiFrame());
@@ -587,7 +614,7 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     gtk_widget_add_events(state.view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                           GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
                                           GDK_TOUCH_MASK);
-    if (GdkVisual* visual = ChooseGLVisual(state.view))
+    if (GdkVisual* visual = ChooseGLVisual(state.view, glVisual))
         gtk_widget_set_visual(state.view, visual);
     g_signal_connect(state.view, "draw", G_CALLBACK(OnViewDraw), &state);
     g_signal_connect(state.view, "size-allocate", G_CALLBACK(OnViewSize), &state);
