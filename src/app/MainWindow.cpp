@@ -150,16 +150,20 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
     // A world activated before the window existed keeps its title.
     if (m_titleText.empty())
         m_titleText = title;
+    // The bar, the toolbar and the Viewpoints menu are built once here, in their final state: each widget
+    // built again after the frame was shown is made and realized twice.
+    LoadHistory();
     m_frame = platform::UiFrame::Create(m_titleText, x == kUseDefault ? -1 : x, y == kUseDefault ? -1 : y,
                                         width == kUseDefault ? -1 : width, height == kUseDefault ? -1 : height,
-                                        m_menus->BuildBar(GetMenuState()), m_toolbar->Buttons(), std::move(handlers));
+                                        m_menus->BuildBar(GetMenuState()), m_toolbar->Buttons(),
+                                        m_toolbar->ShowText(), m_toolbar->ShowIcons(), std::move(handlers));
     if (!m_frame)
         return false;
+    RefreshViewpointMenu(true);
     m_cursorDevice = std::make_unique<MainWindowCursorDevice>(*m_frame);
     m_cursors = std::make_unique<CursorManager>(*m_cursorDevice);
-    m_cursors->LoadCursors();
     m_cursors->SetDefaultCursor();
-    RefreshToolbar();
+    RefreshMarks();
     m_frame->GetViewSize(m_width, m_height);
     m_frame->SetChecked(kCmdToolbar, true);
     m_frame->SetChecked(kCmdStatusBar, true);

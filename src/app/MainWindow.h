@@ -159,7 +159,7 @@ public:
     static int RenderModeCommand(int mode);
 
     bool IsFullScreen() const { return m_fullScreen; }
-    // The recently opened worlds; null before CreateMenu.
+    // The recently opened worlds; null before Create or CreateMenu.
     const History* GetHistory() const { return m_history.get(); }
     bool HasFrame() const { return m_frame != nullptr; }
     const std::string& GetTitle() const { return m_titleText; }
@@ -182,7 +182,11 @@ private:
     // The "Recording Settings" dialog; true when it ended with OK.
     bool ShowRecordingSettings();
     void RebuildMenus();
-    void RefreshViewpointMenu();
+    // Reads the recent files once, before the first menu that lists them is built.
+    void LoadHistory();
+    // Rebuilds the Viewpoints menu when what it shows changed; with `menuIsCurrent` the bar was just
+    // built from the same state and only what it shows is kept.
+    void RefreshViewpointMenu(bool menuIsCurrent = false);
     void RefreshNavigationStates();
     void RefreshToolbar();
     void RestoreSceneChanges();

@@ -120,7 +120,7 @@ void MainWindow::RebuildMenus() {
     RefreshMarks();
 }
 
-void MainWindow::RefreshViewpointMenu() {
+void MainWindow::RefreshViewpointMenu(bool menuIsCurrent) {
     SceneBase* scene = m_registry->GetCurrentScene();
     std::vector<ViewpointMenuNode> nodes;
     std::string signature = "-";
@@ -135,7 +135,7 @@ void MainWindow::RefreshViewpointMenu() {
     if (signature == m_viewpointSignature)
         return;
     m_viewpointSignature = signature;
-    if (!m_frame)
+    if (!m_frame || menuIsCurrent)
         return;
     const std::vector<UiMenuEntry> items = MenuModel::BuildViewpointsMenu(nodes, recorded, boundRecorded);
     m_frame->SetSubmenuItems(MenuModel::kMenuViewpoints, items);
@@ -170,12 +170,21 @@ void MainWindow::OnMenuOpening(int id) {
     RefreshMarks();
 }
 
-void MainWindow::CreateMenu() {
+void MainWindow::LoadHistory() {
+    if (m_history)
+        return;
     int length = kDefaultHistoryLength;
     m_registry->GetSetting("config/interface/historyLength", length);
     m_history = std::make_unique<History>(m_registry->GetRecentFilesPath(), length);
     m_history->Load();
-    RebuildMenus();
+}
+
+void MainWindow::CreateMenu() {
+    // The window's own bar was built in Create with the recent files in it: it is not built a second time.
+    const bool barBuilt = m_frame && m_history;
+    LoadHistory();
+    if (!barBuilt)
+        RebuildMenus();
 }
 
 void MainWindow::RefreshMarks() {

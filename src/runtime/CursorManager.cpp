@@ -11,20 +11,25 @@ namespace core {
 CursorManager::CursorManager(CursorDevice& device) : m_device(device) {}
 
 void CursorManager::LoadCursors() {
-    for (const int32_t id : CursorArtIds()) {
-        if (m_cursors.count(id))
-            continue;
+    for (const int32_t id : CursorArtIds())
+        _Cursor(id);
+}
+
+uintptr_t CursorManager::_Cursor(int32_t id) {
+    auto found = m_cursors.find(id);
+    if (found == m_cursors.end()) {
+        // Made when first shown: most never are, and each costs the window a picture on the display.
         CursorImage image;
-        if (DrawCursorArt(id, image))
-            m_cursors[id] = m_device.MakeCursor(image);
+        found = m_cursors.emplace(id, DrawCursorArt(id, image) ? m_device.MakeCursor(image) : 0).first;
     }
+    return found->second;
 }
 
 void CursorManager::_Show(int32_t id) {
-    const auto found = m_cursors.find(id);
-    if (found == m_cursors.end() || found->second == 0)
+    const uintptr_t cursor = _Cursor(id);
+    if (cursor == 0)
         return;
-    _ShowHandle(found->second);
+    _ShowHandle(cursor);
     m_shownId = id;
 }
 

@@ -28,7 +28,7 @@ class CursorManager {
 public:
     explicit CursorManager(CursorDevice& device);
 
-    // Makes the program's own cursors; the window calls it once it can show them.
+    // Makes all the program's own cursors now; without it each is made when first shown.
     void LoadCursors();
     void SetDefaultCursor();
     void SetWaitCursor();
@@ -48,6 +48,8 @@ public:
     size_t GetUserCursorCount() const { return m_userCursors.size(); }
 
 private:
+    // The program's own cursor of that id, made on first use; 0 when it has none or it could not be made.
+    uintptr_t _Cursor(int32_t id);
     void _Show(int32_t id);
     // Shows the cursor (0: the wait cursor) unless the pointer is hidden, and keeps it for showing later.
     void _ShowHandle(uintptr_t cursor);

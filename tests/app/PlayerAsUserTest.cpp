@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -132,6 +133,55 @@ TEST(PlayerAsUser, AWorldFromTheCommandLineIsARecentFileOnceItWasRead) {
     ASSERT_EQ(player.window->GetTitle(), "Two viewpoints - " + kDisplayName);
     ASSERT_FALSE(player.History().empty());
     EXPECT_NE(player.History().front().find("two-viewpoints.wrl"), std::string::npos);
+}
+
+GtkToolbar* FindToolbar(GtkWidget* widget) {
+    if (GTK_IS_TOOLBAR(widget))
+        return GTK_TOOLBAR(widget);
+    GtkToolbar* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child && !found; child = child->next)
+            found = FindToolbar(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
+// The next start's window is built once, as the last session left it: the toolbar in its saved style with
+// every button, the recent world in the bar, and the view's cross shown before any world is read.
+TEST(PlayerAsUser, TheFirstWindowIsBuiltAsTheLastSessionLeftIt) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    UserFolders folders;
+    size_t buttons = 0;
+    {
+        apptest::ApplicationPtr app = apptest::MakeInitialized({kData + "two-viewpoints.wrl"});
+        app->Start(0, true);
+        ASSERT_TRUE(app->CreateMainWindow(0, kUseDefault, kUseDefault, 320, 240));
+        auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
+        app->GetRegistry()->GetWindowManager()->SetFrameLimit(4);
+        app->Run();
+        ASSERT_FALSE(window->GetHistory()->GetEntries().empty());
+        window->OnCommand(kCmdToolbarText);
+        buttons = window->GetFrame()->GetToolbarButtonCount();
+    }
+    apptest::ApplicationPtr app = apptest::MakeInitialized();
+    app->Start(0, true);
+    ASSERT_TRUE(app->CreateMainWindow(0, kUseDefault, kUseDefault, 320, 240));
+    auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
+    platform::UiFrame* frame = window->GetFrame();
+    GtkToolbar* toolbar = FindToolbar(static_cast<GtkWidget*>(frame->GetNativeWindow()));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(gtk_toolbar_get_style(toolbar), GTK_TOOLBAR_TEXT);
+    EXPECT_EQ(frame->GetToolbarButtonCount(), buttons);
+    EXPECT_TRUE(frame->HasCommand(kCmdRecentFirst)) << "the recent world is in the bar";
+    EXPECT_TRUE(frame->IsEnabled(kCmdRecentFirst));
+    ASSERT_NE(window->GetCursorManager(), nullptr);
+    EXPECT_EQ(window->GetCursorManager()->GetShownId(), 615) << "the cross";
+    GdkWindow* view = gdk_x11_window_lookup_for_display(gdk_display_get_default(), frame->GetRenderWindow());
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(gdk_window_get_cursor(view), nullptr);
 }
 
 TEST(PlayerAsUser, AFailedOpenLocationLeavesNoOldTitle) {

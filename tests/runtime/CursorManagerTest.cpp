@@ -92,6 +92,27 @@ TEST(CursorManagerTest, ChoosesForUserCursorsSensorsDragsAndRest) {
     EXPECT_EQ(manager.GetShownId(), 615);
 }
 
+// Without LoadCursors each cursor is made the first time it is shown, once, from its own picture.
+TEST(CursorManagerTest, CursorsNotLoadedAheadAreMadeWhenFirstShown) {
+    FakeCursorDevice device;
+    core::CursorManager manager(device);
+    manager.SetDefaultCursor();
+    ASSERT_EQ(device.images.size(), 1u);
+    EXPECT_EQ(manager.GetShownId(), 615);
+    EXPECT_EQ(device.shown, 1u);
+    CursorImage cross;
+    ASSERT_TRUE(core::DrawCursorArt(615, cross));
+    EXPECT_EQ(device.images[0].pixels, cross.pixels);
+    manager.UpdateCursor(0, core::NodeTypeAnchor, false, 0.0f);
+    EXPECT_EQ(manager.GetShownId(), 620);
+    EXPECT_EQ(device.shown, 2u);
+    manager.SetDefaultCursor();
+    manager.UpdateCursor(0, core::NodeTypeAnchor, false, 0.0f);
+    manager.LoadCursors();
+    EXPECT_EQ(device.images.size(), core::CursorArtIds().size()) << "none is made twice";
+    EXPECT_EQ(device.shown, 2u);
+}
+
 // Another world's list replaces the cursors of the last one: its first cursor is its own first file.
 TEST(CursorManagerTest, AnotherWorldsCursorFilesReplaceTheLoadedOnes) {
     FakeCursorDevice device;

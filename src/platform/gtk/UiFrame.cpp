@@ -46,6 +46,10 @@ void SplitMenuLabel(const std::string& text, std::string& label, std::string& hi
         label.pop_back();
 }
 
+GtkToolbarStyle ToolbarStyle(bool text, bool icons) {
+    return text && icons ? GTK_TOOLBAR_BOTH : text ? GTK_TOOLBAR_TEXT : GTK_TOOLBAR_ICONS;
+}
+
 int ModifiersOf(guint state) {
     int modifiers = 0;
     if (state & GDK_CONTROL_MASK)
@@ -569,7 +573,8 @@ void UiFrame::SetViewWaitCursor() {
 
 std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y, int width, int height,
                                          const std::vector<UiMenuEntry>& menus,
-                                         const std::vector<UiToolButton>& buttons, Handlers handlers) {
+                                         const std::vector<UiToolButton>& buttons, bool toolbarText,
+                                         bool toolbarIcons, Handlers handlers) {
     std::future<GLVisualChoice> glVisual = StartGLVisualChoice();
     if (!InitializeUi())
         return nullptr;
@@ -600,7 +605,7 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     gtk_box_pack_start(GTK_BOX(box), state.menuHolder, FALSE, FALSE, 0);
 
     state.toolbar = gtk_toolbar_new();
-    gtk_toolbar_set_style(GTK_TOOLBAR(state.toolbar), GTK_TOOLBAR_BOTH);
+    gtk_toolbar_set_style(GTK_TOOLBAR(state.toolbar), ToolbarStyle(toolbarText, toolbarIcons));
     g_signal_connect(state.toolbar, "popup-context-menu", G_CALLBACK(OnToolbarContextMenu), &state);
     state.FillToolbar(buttons);
     gtk_box_pack_start(GTK_BOX(box), state.toolbar, FALSE, FALSE, 0);
@@ -770,9 +775,7 @@ void UiFrame::SetToolbar(const std::vector<UiToolButton>& buttons, bool showText
         gtk_widget_destroy(static_cast<GtkWidget*>(child->data));
     g_list_free(children);
     m_state->FillToolbar(buttons);
-    gtk_toolbar_set_style(GTK_TOOLBAR(m_state->toolbar), showText && showIcons ? GTK_TOOLBAR_BOTH
-                                                         : showText            ? GTK_TOOLBAR_TEXT
-                                                                               : GTK_TOOLBAR_ICONS);
+    gtk_toolbar_set_style(GTK_TOOLBAR(m_state->toolbar), ToolbarStyle(showText, showIcons));
     gtk_widget_show_all(m_state->toolbar);
 }
 

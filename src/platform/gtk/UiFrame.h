@@ -81,10 +81,12 @@ public:
     UiFrame(const UiFrame&) = delete;
     UiFrame& operator=(const UiFrame&) = delete;
 
-    // Null when there is no display. Negative geometry values leave the choice to the window manager.
+    // Null when there is no display. Negative geometry values leave the choice to the window manager. The
+    // toolbar is drawn as SetToolbar's two flags say.
     static std::unique_ptr<UiFrame> Create(const std::string& title, int x, int y, int width, int height,
                                            const std::vector<UiMenuEntry>& menus,
-                                           const std::vector<UiToolButton>& buttons, Handlers handlers);
+                                           const std::vector<UiToolButton>& buttons, bool toolbarText,
+                                           bool toolbarIcons, Handlers handlers);
 
     // The X window of the 3D view.
     uintptr_t GetRenderWindow() const;
