@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -135,14 +134,15 @@ TEST(PlayerAsUser, AWorldFromTheCommandLineIsARecentFileOnceItWasRead) {
     EXPECT_NE(player.History().front().find("two-viewpoints.wrl"), std::string::npos);
 }
 
-GtkToolbar* FindToolbar(GtkWidget* widget) {
-    if (GTK_IS_TOOLBAR(widget))
-        return GTK_TOOLBAR(widget);
-    GtkToolbar* found = nullptr;
+// The first widget of that type in the frame, depth first.
+GtkWidget* FindWidget(GtkWidget* widget, GType type) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type))
+        return widget;
+    GtkWidget* found = nullptr;
     if (GTK_IS_CONTAINER(widget)) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
         for (GList* child = children; child && !found; child = child->next)
-            found = FindToolbar(GTK_WIDGET(child->data));
+            found = FindWidget(GTK_WIDGET(child->data), type);
         g_list_free(children);
     }
     return found;
@@ -171,17 +171,18 @@ TEST(PlayerAsUser, TheFirstWindowIsBuiltAsTheLastSessionLeftIt) {
     ASSERT_TRUE(app->CreateMainWindow(0, kUseDefault, kUseDefault, 320, 240));
     auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
     platform::UiFrame* frame = window->GetFrame();
-    GtkToolbar* toolbar = FindToolbar(static_cast<GtkWidget*>(frame->GetNativeWindow()));
+    auto* top = static_cast<GtkWidget*>(frame->GetNativeWindow());
+    GtkWidget* toolbar = FindWidget(top, GTK_TYPE_TOOLBAR);
     ASSERT_NE(toolbar, nullptr);
-    EXPECT_EQ(gtk_toolbar_get_style(toolbar), GTK_TOOLBAR_TEXT);
+    EXPECT_EQ(gtk_toolbar_get_style(GTK_TOOLBAR(toolbar)), GTK_TOOLBAR_TEXT);
     EXPECT_EQ(frame->GetToolbarButtonCount(), buttons);
     EXPECT_TRUE(frame->HasCommand(kCmdRecentFirst)) << "the recent world is in the bar";
     EXPECT_TRUE(frame->IsEnabled(kCmdRecentFirst));
     ASSERT_NE(window->GetCursorManager(), nullptr);
     EXPECT_EQ(window->GetCursorManager()->GetShownId(), 615) << "the cross";
-    GdkWindow* view = gdk_x11_window_lookup_for_display(gdk_display_get_default(), frame->GetRenderWindow());
+    GtkWidget* view = FindWidget(top, GTK_TYPE_DRAWING_AREA);
     ASSERT_NE(view, nullptr);
-    EXPECT_NE(gdk_window_get_cursor(view), nullptr);
+    EXPECT_NE(gdk_window_get_cursor(gtk_widget_get_window(view)), nullptr);
 }
 
 TEST(PlayerAsUser, AFailedOpenLocationLeavesNoOldTitle) {
