@@ -20,7 +20,7 @@ TEST(UiFrameView, ViewWindowHasTheVisualGlxChoosesAndAContextDrawsIntoIt) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
         GTEST_SKIP() << "no X display";
-    auto frame = platform::UiFrame::Create("view", -1, -1, 64, 48, {}, {}, {});
+    auto frame = platform::UiFrame::Create("view", -1, -1, 64, 48, {}, {}, true, true, {});
     ASSERT_TRUE(frame);
     const auto view = static_cast<Window>(frame->GetRenderWindow());
     ASSERT_NE(0u, view);
