@@ -647,14 +647,17 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
         gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
         g_object_set_data(G_OBJECT(button), "kelvra-indicator", GINT_TO_POINTER(which));
         g_signal_connect(button, "clicked", G_CALLBACK(OnIndicatorClicked), &state);
+        // Hidden until a warning or an update comes, with its icon ready: showing the frame neither sizes
+        // nor lays it out.
+        gtk_widget_show_all(button);
+        gtk_widget_hide(button);
+        gtk_widget_set_no_show_all(button, TRUE);
         gtk_box_pack_end(GTK_BOX(state.statusBox), button, FALSE, FALSE, 0);
         state.indicators[which] = button;
     }
     gtk_box_pack_start(GTK_BOX(box), state.statusBox, FALSE, FALSE, 2);
 
     gtk_widget_show_all(state.window);
-    for (GtkWidget* indicator : state.indicators)
-        gtk_widget_hide(indicator);
     gtk_widget_realize(state.view);
     GdkWindow* native = gtk_widget_get_window(state.view);
     if (!native || !gdk_window_ensure_native(native)) {
