@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -134,22 +135,23 @@ TEST(PlayerAsUser, AWorldFromTheCommandLineIsARecentFileOnceItWasRead) {
     EXPECT_NE(player.History().front().find("two-viewpoints.wrl"), std::string::npos);
 }
 
-// The first widget of that type in the frame, depth first.
-GtkWidget* FindWidget(GtkWidget* widget, GType type) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type))
+// The first widget in the frame that `match` accepts, depth first, hidden ones too.
+GtkWidget* FindWidget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& match) {
+    if (match(widget))
         return widget;
     GtkWidget* found = nullptr;
     if (GTK_IS_CONTAINER(widget)) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
         for (GList* child = children; child && !found; child = child->next)
-            found = FindWidget(GTK_WIDGET(child->data), type);
+            found = FindWidget(GTK_WIDGET(child->data), match);
         g_list_free(children);
     }
     return found;
 }
 
 // The next start's window is built once, as the last session left it: the toolbar in its saved style with
-// every button, the recent world in the bar, and the view's cross shown before any world is read.
+// every button, the recent world in the bar, the view's cross shown before any world is read, and the
+// indicators, hidden at start, with their icons when shown.
 TEST(PlayerAsUser, TheFirstWindowIsBuiltAsTheLastSessionLeftIt) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
@@ -172,7 +174,7 @@ TEST(PlayerAsUser, TheFirstWindowIsBuiltAsTheLastSessionLeftIt) {
     auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
     platform::UiFrame* frame = window->GetFrame();
     auto* top = static_cast<GtkWidget*>(frame->GetNativeWindow());
-    GtkWidget* toolbar = FindWidget(top, GTK_TYPE_TOOLBAR);
+    GtkWidget* toolbar = FindWidget(top, [](GtkWidget* widget) { return GTK_IS_TOOLBAR(widget); });
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(gtk_toolbar_get_style(GTK_TOOLBAR(toolbar)), GTK_TOOLBAR_TEXT);
     EXPECT_EQ(frame->GetToolbarButtonCount(), buttons);
@@ -180,9 +182,19 @@ TEST(PlayerAsUser, TheFirstWindowIsBuiltAsTheLastSessionLeftIt) {
     EXPECT_TRUE(frame->IsEnabled(kCmdRecentFirst));
     ASSERT_NE(window->GetCursorManager(), nullptr);
     EXPECT_EQ(window->GetCursorManager()->GetShownId(), 615) << "the cross";
-    GtkWidget* view = FindWidget(top, GTK_TYPE_DRAWING_AREA);
+    GtkWidget* view = FindWidget(top, [](GtkWidget* widget) { return GTK_IS_DRAWING_AREA(widget); });
     ASSERT_NE(view, nullptr);
     EXPECT_NE(gdk_window_get_cursor(gtk_widget_get_window(view)), nullptr);
+    // The warning's indicator, hidden at start, comes with its icon.
+    frame->SetIndicator(platform::UiFrame::kIndicatorWarning, true, "Content has Warnings");
+    GtkWidget* icon = FindWidget(top, [](GtkWidget* widget) {
+        const gchar* name = nullptr;
+        if (GTK_IS_IMAGE(widget) && gtk_image_get_storage_type(GTK_IMAGE(widget)) == GTK_IMAGE_ICON_NAME)
+            gtk_image_get_icon_name(GTK_IMAGE(widget), &name, nullptr);
+        return name && std::string(name) == "dialog-warning";
+    });
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(gtk_widget_is_visible(icon));
 }
 
 TEST(PlayerAsUser, AFailedOpenLocationLeavesNoOldTitle) {

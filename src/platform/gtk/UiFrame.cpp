@@ -647,10 +647,8 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
         gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
         g_object_set_data(G_OBJECT(button), "kelvra-indicator", GINT_TO_POINTER(which));
         g_signal_connect(button, "clicked", G_CALLBACK(OnIndicatorClicked), &state);
-        // Hidden until a warning or an update comes, with its icon ready: showing the frame neither sizes
-        // nor lays it out.
-        gtk_widget_show_all(button);
-        gtk_widget_hide(button);
+        // Hidden until a warning or an update comes (its icon is shown with it): showing the frame neither
+        // sizes nor lays it out.
         gtk_widget_set_no_show_all(button, TRUE);
         gtk_box_pack_end(GTK_BOX(state.statusBox), button, FALSE, FALSE, 0);
         state.indicators[which] = button;
