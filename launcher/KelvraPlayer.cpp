@@ -121,6 +121,7 @@ int main() {
     using core::ui::kUseDefault;
     if (application->CreateMainWindow(0, kUseDefault, kUseDefault, kUseDefault, kUseDefault))
         application->Run();
+    application->SetProcessEndsAfterShutdown();
     application->Shutdown();
     delete application;
     dlclose(engine);

@@ -202,7 +202,10 @@ void MainWindow::Close() {
     }
     m_cursors.reset();
     m_cursorDevice.reset();
-    m_frame.reset();
+    if (m_leaveFrameToExit)
+        platform::UiFrame::LeaveToProcessExit(std::move(m_frame));
+    else
+        m_frame.reset();
 }
 
 void MainWindow::SetFullScreen(bool on) {

@@ -48,6 +48,8 @@ public:
     bool Create(int x, int y, int width, int height, const std::string& title, bool fullScreen) override;
     void CreateMenu() override;
     void Close() override;
+    // The process ends after the close: the toolkit's window is left to the exit instead of torn down.
+    void LeaveFrameToProcessExit() { m_leaveFrameToExit = true; }
     void SetFullScreen(bool on) override;
     bool AttachRenderSurface(uintptr_t parentWindow) override;
     void Resize(int width, int height) override;
@@ -237,6 +239,7 @@ private:
     SPtr<ModuleBase> m_engineReference;
     RenderEngineBase* m_engine = nullptr;
     bool m_fullScreen = false;
+    bool m_leaveFrameToExit = false;
     bool m_handled = false;
     std::string m_nextScreenshotPath;
     std::string m_statusParts[3];
