@@ -18,7 +18,7 @@ TEST(UiFrameExit, AFrameLeftToTheExitKeepsItsWindowAndCallsNoHandler) {
     int drops = 0;
     platform::UiFrame::Handlers handlers;
     handlers.filesDropped = [&drops](const std::vector<std::string>&, int, int) { ++drops; };
-    auto frame = platform::UiFrame::Create("left", -1, -1, 64, 48, {}, {}, handlers);
+    auto frame = platform::UiFrame::Create("left", -1, -1, 64, 48, {}, {}, true, true, handlers);
     ASSERT_TRUE(frame);
     platform::UiFrame* left = frame.get();
     left->DropUris({"file:///tmp/a.wrl"}, 1, 1);
