@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "core/fields/MF.h"
@@ -227,10 +229,68 @@ TEST_F(GeometryCachesTest, EveryBuiltGeometryKindUploadsOnceUntilChanged) {
         Update(*c.node);
         EXPECT_EQ(buffers->UploadCount(), 1u) << c.name;
     }
+    const MeshBuffers* before = Update(*box);
     SF<Vec3<float>> size(Vec3<float>(1, 1, 1));
     testsupport::NodeTestEnv::Set(*box, "size", size);
-    EXPECT_EQ(Update(*box)->UploadCount(), 2u);
+    const MeshBuffers* after = Update(*box);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->UploadCount(), 1u);
     EXPECT_EQ(Update(*cone)->UploadCount(), 1u);
+}
+
+// The x of a buffer's first vertex, which a box's size sets.
+float FirstX(const RecordingBackend& backend, const MeshBuffers& buffers) {
+    float x = 0;
+    std::memcpy(&x, backend.buffers.at(buffers.Vertices()).data(), sizeof x);
+    return x;
+}
+
+TEST_F(GeometryCachesTest, EqualPrimitivesShareBuffersUntilOneOfThemChanges) {
+    SPtr<Box> a = env.Make<Box>("Box");
+    SPtr<Box> b = env.Make<Box>("Box");
+    SPtr<Box> other = env.Make<Box>("Box");
+    SF<Vec3<float>> big(Vec3<float>(4, 4, 4));
+    testsupport::NodeTestEnv::Set(*other, "size", big);
+    const MeshBuffers* shared = Update(*a);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(Update(*b), shared);
+    EXPECT_NE(Update(*other), shared);
+    EXPECT_EQ(backend.buffers.size(), 2u);
+    // A cone and a sphere of the same numbers are other shapes.
+    SPtr<Cone> cone = env.Make<Cone>("Cone");
+    EXPECT_NE(Update(*cone), shared);
+
+    // One box's change shows in its next frame and in no other box.
+    const float half = std::abs(FirstX(backend, *shared));
+    testsupport::NodeTestEnv::Set(*a, "size", big);
+    const MeshBuffers* changed = Update(*a);
+    EXPECT_EQ(changed, Update(*other));
+    EXPECT_EQ(Update(*b), shared);
+    EXPECT_EQ(std::abs(FirstX(backend, *shared)), half);
+    EXPECT_EQ(std::abs(FirstX(backend, *changed)), 2.0f);
+    EXPECT_TRUE(backend.released.empty()); // b still draws from them
+
+    // Buffers are handed back once no box draws from them.
+    const RenderBackend::Handle handle = shared->Vertices();
+    b = nullptr;
+    EXPECT_EQ(backend.released, std::vector<RenderBackend::Handle>{handle});
+}
+
+// A backend made where a gone one stood must not be handed that one's buffers.
+TEST_F(GeometryCachesTest, SharedPrimitiveBuffersStayWithTheirBackend) {
+    SPtr<Box> first = env.Make<Box>("Box");
+    SPtr<Box> second = env.Make<Box>("Box");
+    std::optional<RecordingBackend> place;
+    place.emplace();
+    const MeshBuffers* old = UpdateGeometryCache(*first, *place, state);
+    ASSERT_TRUE(old);
+    place.reset();
+    place.emplace();
+    const MeshBuffers* fresh = UpdateGeometryCache(*second, *place, state);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(fresh->UploadedTo(*place));
+    EXPECT_EQ(place->buffers.count(fresh->Vertices()), 1u);
 }
 
 TEST_F(GeometryCachesTest, InvalidNodesGetNoCache) {

@@ -3,7 +3,9 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -53,6 +55,7 @@
 #include "render/opengl/caches/MeshBuffers.h"
 #include "render/opengl/caches/MeshInputs.h"
 #include "render/opengl/caches/NurbsCurvePoints.h"
+#include "render/opengl/caches/SharedPrimitiveBuffers.h"
 #include "render/opengl/gl/GLUNurbsTessellator.h"
 #include "render/opengl/gl/GLUPolygonTriangulator.h"
 
@@ -166,17 +169,11 @@ public:
     }
 };
 
+// A primitive draws from the buffers it shares with every equal primitive; a change of its own numbers
+// looks its buffers up again (UpdatePrimitive).
 class PrimitiveCacheGL : public PrimitiveRenderFlags {
 public:
-    template <class Build> const MeshBuffers* Update(RenderBackend& backend, Build build) {
-        if (changed) {
-            buffers.Upload(backend, PackedGeometry::Pack(build()));
-            changed = 0;
-        }
-        return &buffers;
-    }
-
-    MeshBuffers buffers;
+    std::shared_ptr<const MeshBuffers> buffers;
 };
 
 class ElevationGridCacheGL : public ShadedMeshCacheGL<ElevationGridRenderFlags, ElevationGridMesh> {
@@ -353,10 +350,24 @@ const MeshBuffers* UpdateComposed(NodeBase& base, RenderBackend& backend, const 
     return cache ? cache->Update(node, backend, state) : nullptr;
 }
 
-template <class T, class Build>
-const MeshBuffers* UpdatePrimitive(T& node, RenderBackend& backend, Build build) {
+// The numbers a primitive is built from and its build from exactly those, so that equal numbers build
+// equal arrays.
+struct PrimitiveRecipe {
+    std::array<float, 4> numbers;
+    std::function<GeometryArrays()> build;
+};
+
+// The recipe is read only when the node changed: a steady frame reads no field of the primitive.
+template <class T, class Recipe> const MeshBuffers* UpdatePrimitive(T& node, RenderBackend& backend, Recipe recipe) {
     PrimitiveCacheGL* cache = GeometryCacheOf<PrimitiveCacheGL>(node);
-    return cache ? cache->Update(backend, build) : nullptr;
+    if (!cache)
+        return nullptr;
+    if (cache->changed || !cache->buffers) {
+        const PrimitiveRecipe made = recipe(node);
+        cache->buffers = SharedPrimitiveBuffers(backend, PrimitiveKey{node.GetNodeType(), made.numbers}, made.build);
+        cache->changed = 0;
+    }
+    return cache->buffers.get();
 }
 
 template <class Flags, class T>
@@ -480,50 +491,54 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
         return UpdateComposed<IndexedTriangleFanSet>(node, backend, state);
     case NodeTypeIndexedTriangleStripSet:
         return UpdateComposed<IndexedTriangleStripSet>(node, backend, state);
-    case NodeTypeBox: {
-        auto* box = static_cast<Box*>(&node);
-        return UpdatePrimitive(*box, backend, [&] { return primitives::Box(box->size.GetValue()); });
-    }
-    case NodeTypeCone: {
-        auto* cone = static_cast<Cone*>(&node);
-        return UpdatePrimitive(*cone, backend, [&] {
-            return primitives::Cone(cone->bottomRadius.GetValue(), cone->height.GetValue(),
-                                    cone->GetTessellationResolution(resolution));
+    case NodeTypeBox:
+        return UpdatePrimitive(static_cast<Box&>(node), backend, [](const Box& box) {
+            const Vec3<float> size = box.size.GetValue();
+            return PrimitiveRecipe{{size.x, size.y, size.z}, [size] { return primitives::Box(size); }};
         });
-    }
-    case NodeTypeCylinder: {
-        auto* cylinder = static_cast<Cylinder*>(&node);
-        return UpdatePrimitive(*cylinder, backend, [&] {
-            return primitives::Cylinder(cylinder->radius.GetValue(), cylinder->height.GetValue(),
-                                        cylinder->GetTessellationResolution(resolution));
+    case NodeTypeCone:
+        return UpdatePrimitive(static_cast<Cone&>(node), backend, [resolution](const Cone& cone) {
+            const float radius = cone.bottomRadius.GetValue();
+            const float height = cone.height.GetValue();
+            const int n = cone.GetTessellationResolution(resolution);
+            return PrimitiveRecipe{{radius, height, static_cast<float>(n)},
+                                   [=] { return primitives::Cone(radius, height, n); }};
         });
-    }
-    case NodeTypeSphere: {
-        auto* sphere = static_cast<Sphere*>(&node);
-        return UpdatePrimitive(*sphere, backend, [&] {
-            return primitives::Sphere(sphere->radius.GetValue(),
-                                      sphere->GetTessellationResolution(resolution));
+    case NodeTypeCylinder:
+        return UpdatePrimitive(static_cast<Cylinder&>(node), backend, [resolution](const Cylinder& cylinder) {
+            const float radius = cylinder.radius.GetValue();
+            const float height = cylinder.height.GetValue();
+            const int n = cylinder.GetTessellationResolution(resolution);
+            return PrimitiveRecipe{{radius, height, static_cast<float>(n)},
+                                   [=] { return primitives::Cylinder(radius, height, n); }};
         });
-    }
-    case NodeTypeArc2D: {
-        auto* arc = static_cast<Arc2D*>(&node);
-        return UpdatePrimitive(*arc, backend, [&] {
-            return primitives::Arc2D(arc->radius.GetValue(), arc->startAngle.GetValue(),
-                                     arc->endAngle.GetValue(), arc->GetTessellationResolution(resolution));
+    case NodeTypeSphere:
+        return UpdatePrimitive(static_cast<Sphere&>(node), backend, [resolution](const Sphere& sphere) {
+            const float radius = sphere.radius.GetValue();
+            const int n = sphere.GetTessellationResolution(resolution);
+            return PrimitiveRecipe{{radius, static_cast<float>(n)}, [=] { return primitives::Sphere(radius, n); }};
         });
-    }
-    case NodeTypeCircle2D: {
-        auto* circle = static_cast<Circle2D*>(&node);
-        return UpdatePrimitive(*circle, backend, [&] {
-            return primitives::Circle2D(circle->radius.GetValue(),
-                                        circle->GetTessellationPointCount(resolution));
+    case NodeTypeArc2D:
+        return UpdatePrimitive(static_cast<Arc2D&>(node), backend, [resolution](const Arc2D& arc) {
+            const float radius = arc.radius.GetValue();
+            const float start = arc.startAngle.GetValue();
+            const float end = arc.endAngle.GetValue();
+            const int n = arc.GetTessellationResolution(resolution);
+            return PrimitiveRecipe{{radius, start, end, static_cast<float>(n)},
+                                   [=] { return primitives::Arc2D(radius, start, end, n); }};
         });
-    }
-    case NodeTypeRectangle2D: {
-        auto* rectangle = static_cast<Rectangle2D*>(&node);
-        return UpdatePrimitive(*rectangle, backend,
-                               [&] { return primitives::Rectangle2D(rectangle->size.GetValue()); });
-    }
+    case NodeTypeCircle2D:
+        return UpdatePrimitive(static_cast<Circle2D&>(node), backend, [resolution](const Circle2D& circle) {
+            const float radius = circle.radius.GetValue();
+            const int points = circle.GetTessellationPointCount(resolution);
+            return PrimitiveRecipe{{radius, static_cast<float>(points)},
+                                   [=] { return primitives::Circle2D(radius, points); }};
+        });
+    case NodeTypeRectangle2D:
+        return UpdatePrimitive(static_cast<Rectangle2D&>(node), backend, [](const Rectangle2D& rectangle) {
+            const Vec2<float> size = rectangle.size.GetValue();
+            return PrimitiveRecipe{{size.x, size.y}, [size] { return primitives::Rectangle2D(size); }};
+        });
     case NodeTypeElevationGrid: {
         auto* grid = static_cast<ElevationGrid*>(&node);
         ElevationGridCacheGL* cache = GeometryCacheOf<ElevationGridCacheGL>(*grid);

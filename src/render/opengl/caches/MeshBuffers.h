@@ -29,6 +29,8 @@ public:
     bool DrawsNothing() const { return layout_.ranges.empty(); }
     // How many times the arrays were built and uploaded.
     uint32_t UploadCount() const { return uploads_; }
+    // Whether the buffers were made by this backend, which still lives.
+    bool UploadedTo(const RenderBackend& backend) const { return backend_ == &backend && !backendLife_.expired(); }
 
 private:
     RenderBackend* backend_ = nullptr;
