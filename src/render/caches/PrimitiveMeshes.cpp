@@ -64,7 +64,7 @@ GeometryArrays Box(const Vec3<float>& size) {
     return a;
 }
 
-GeometryArrays Cone(float bottomRadius, float height, int n) {
+GeometryArrays Cone(float bottomRadius, float height, int n, bool side, bool bottom) {
     n = std::max(n, 1);
     GeometryArrays a = PrimStart(6 * n + 2);
     // The side's normal leans outward by the slope: height parts out, radius parts up.
@@ -80,13 +80,19 @@ GeometryArrays Cone(float bottomRadius, float height, int n) {
         PrimAdd(a, {-bottomRadius * s, -height / 2, -bottomRadius * c}, normal, u, 0);
     }
     PrimCap(a, bottomRadius, -height / 2, n, false);
-    a.AddRange(MeshPrimitive::QuadStrip, 0, 4 * n + 2);
-    a.AddRange(MeshPrimitive::TriangleFan, 4 * n + 2, 2 * n);
-    a.triangleCount = 4 * n + 2 * n - 2;
+    a.triangleCount = 0;
+    if (side) {
+        a.AddRange(MeshPrimitive::QuadStrip, 0, 4 * n + 2);
+        a.triangleCount += 4 * n;
+    }
+    if (bottom) {
+        a.AddRange(MeshPrimitive::TriangleFan, 4 * n + 2, 2 * n);
+        a.triangleCount += 2 * n - 2;
+    }
     return a;
 }
 
-GeometryArrays Cylinder(float radius, float height, int n) {
+GeometryArrays Cylinder(float radius, float height, int n, bool side, bool top, bool bottom) {
     n = std::max(n, 1);
     GeometryArrays a = PrimStart(8 * n + 2);
     PrimCap(a, radius, height / 2, n, true);
@@ -99,10 +105,19 @@ GeometryArrays Cylinder(float radius, float height, int n) {
         PrimAdd(a, {-radius * s, -height / 2, -radius * c}, normal, u, 0);
     }
     PrimCap(a, radius, -height / 2, n, false);
-    a.AddRange(MeshPrimitive::TriangleFan, 0, 2 * n);
-    a.AddRange(MeshPrimitive::QuadStrip, 2 * n, 4 * n + 2);
-    a.AddRange(MeshPrimitive::TriangleFan, 6 * n + 2, 2 * n);
-    a.triangleCount = 2 * (2 * n - 2) + 4 * n;
+    a.triangleCount = 0;
+    if (top) {
+        a.AddRange(MeshPrimitive::TriangleFan, 0, 2 * n);
+        a.triangleCount += 2 * n - 2;
+    }
+    if (side) {
+        a.AddRange(MeshPrimitive::QuadStrip, 2 * n, 4 * n + 2);
+        a.triangleCount += 4 * n;
+    }
+    if (bottom) {
+        a.AddRange(MeshPrimitive::TriangleFan, 6 * n + 2, 2 * n);
+        a.triangleCount += 2 * n - 2;
+    }
     return a;
 }
 

@@ -13,10 +13,11 @@ namespace primitives {
 
 // Six quads of four vertices: back, top, front, left, bottom, right. One range.
 GeometryArrays Box(const Vec3<float>& size);
-// Ranges: side (quad strip of 4n + 2 vertices), bottom (fan of 2n). The side normals follow the slope.
-GeometryArrays Cone(float bottomRadius, float height, int n);
-// Ranges: top (fan of 2n), side (quad strip of 4n + 2), bottom (fan of 2n).
-GeometryArrays Cylinder(float radius, float height, int n);
+// Ranges: side (quad strip of 4n + 2 vertices), bottom (fan of 2n), each only where the node has it; the
+// vertices are laid out the same either way. The side normals follow the slope.
+GeometryArrays Cone(float bottomRadius, float height, int n, bool side = true, bool bottom = true);
+// Ranges: top (fan of 2n), side (quad strip of 4n + 2), bottom (fan of 2n), each only where the node has it.
+GeometryArrays Cylinder(float radius, float height, int n, bool side = true, bool top = true, bool bottom = true);
 // n ranges: one quad strip of 4n + 2 vertices per band from the north pole down.
 GeometryArrays Sphere(float radius, int n);
 // The arc's points (z 0) as one line strip; `resolution` is the node's resolution or the default.

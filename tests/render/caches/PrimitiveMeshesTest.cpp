@@ -94,6 +94,38 @@ TEST(PrimitiveMeshes, LayoutsAtTheDefaultResolution) {
     EXPECT_EQ(primitives::Cylinder(1, 1, 4).positions.size(), 34u);
 }
 
+// A cone or cylinder without some of its parts keeps the same vertices and draws only the ranges of
+// the parts it has, in their fixed order.
+TEST(PrimitiveMeshes, ConesAndCylindersDrawOnlyThePartsTheyHave) {
+    constexpr int n = 10;
+    const uint32_t side = 4 * n + 2, cap = 2 * n;
+    struct Case {
+        const char* name;
+        GeometryArrays arrays;
+        size_t vertices;
+        std::vector<uint32_t> firsts;
+        uint32_t triangles;
+    } const cases[] = {
+        {"cone", primitives::Cone(1, 2, n), 62, {0, side}, 4 * n + 2 * n - 2},
+        {"cone without side", primitives::Cone(1, 2, n, false, true), 62, {side}, 2 * n - 2},
+        {"cone without bottom", primitives::Cone(1, 2, n, true, false), 62, {0}, 4 * n},
+        {"cone without either", primitives::Cone(1, 2, n, false, false), 62, {}, 0},
+        {"cylinder", primitives::Cylinder(1, 2, n), 82, {0, cap, cap + side}, 2 * (2 * n - 2) + 4 * n},
+        {"cylinder without side", primitives::Cylinder(1, 2, n, false, true, true), 82, {0, cap + side},
+         2 * (2 * n - 2)},
+        {"cylinder without top", primitives::Cylinder(1, 2, n, true, false, true), 82, {cap, cap + side},
+         4 * n + 2 * n - 2},
+        {"cylinder with its top alone", primitives::Cylinder(1, 2, n, false, true, false), 82, {0}, 2 * n - 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.arrays.positions.size(), c.vertices) << c.name;
+        ASSERT_EQ(c.arrays.ranges.size(), c.firsts.size()) << c.name;
+        for (size_t i = 0; i < c.firsts.size(); ++i)
+            EXPECT_EQ(c.arrays.ranges[i].first, c.firsts[i]) << c.name << " range " << i;
+        EXPECT_EQ(c.arrays.triangleCount, c.triangles) << c.name;
+    }
+}
+
 TEST(PrimitiveMeshes, ConeSideNormalsFollowTheSlope) {
     struct Case {
         float radius;

@@ -14,6 +14,7 @@
 #include "nodes/geometry/Box.h"
 #include "nodes/geometry/Color.h"
 #include "nodes/geometry/Cone.h"
+#include "nodes/geometry/Cylinder.h"
 #include "nodes/geometry/Coordinate.h"
 #include "nodes/geometry/Disk2D.h"
 #include "nodes/geometry/ElevationGrid.h"
@@ -274,6 +275,29 @@ TEST_F(GeometryCachesTest, EqualPrimitivesShareBuffersUntilOneOfThemChanges) {
     const RenderBackend::Handle handle = shared->Vertices();
     b = nullptr;
     EXPECT_EQ(backend.released, std::vector<RenderBackend::Handle>{handle});
+}
+
+// A cone or cylinder that leaves out a part draws without it, and never from the buffers of one that has it.
+TEST_F(GeometryCachesTest, PrimitivesWithoutSomePartsDrawOnlyTheRest) {
+    SPtr<Cone> whole = env.Make<Cone>("Cone");
+    SPtr<Cone> sideless = env.Make<Cone>("Cone");
+    SF<bool> off(false);
+    testsupport::NodeTestEnv::Set(*sideless, "side", off);
+    const MeshBuffers* full = Update(*whole);
+    const MeshBuffers* disc = Update(*sideless);
+    ASSERT_TRUE(full && disc);
+    EXPECT_NE(full, disc);
+    EXPECT_EQ(full->Layout().ranges.size(), 2u);
+    ASSERT_EQ(disc->Layout().ranges.size(), 1u);
+    EXPECT_EQ(disc->Layout().ranges[0].primitive, MeshPrimitive::TriangleFan);
+
+    SPtr<Cylinder> open = env.Make<Cylinder>("Cylinder");
+    testsupport::NodeTestEnv::Set(*open, "top", off);
+    testsupport::NodeTestEnv::Set(*open, "bottom", off);
+    const MeshBuffers* tube = Update(*open);
+    ASSERT_TRUE(tube);
+    ASSERT_EQ(tube->Layout().ranges.size(), 1u);
+    EXPECT_EQ(tube->Layout().ranges[0].primitive, MeshPrimitive::QuadStrip);
 }
 
 // A backend made where a gone one stood must not be handed that one's buffers.

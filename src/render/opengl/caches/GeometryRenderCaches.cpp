@@ -501,16 +501,21 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
             const float radius = cone.bottomRadius.GetValue();
             const float height = cone.height.GetValue();
             const int n = cone.GetTessellationResolution(resolution);
-            return PrimitiveRecipe{{radius, height, static_cast<float>(n)},
-                                   [=] { return primitives::Cone(radius, height, n); }};
+            const bool side = cone.side.GetValue(), bottom = cone.bottom.GetValue();
+            const float parts = static_cast<float>(int(side) | int(bottom) << 1);
+            return PrimitiveRecipe{{radius, height, static_cast<float>(n), parts},
+                                   [=] { return primitives::Cone(radius, height, n, side, bottom); }};
         });
     case NodeTypeCylinder:
         return UpdatePrimitive(static_cast<Cylinder&>(node), backend, [resolution](const Cylinder& cylinder) {
             const float radius = cylinder.radius.GetValue();
             const float height = cylinder.height.GetValue();
             const int n = cylinder.GetTessellationResolution(resolution);
-            return PrimitiveRecipe{{radius, height, static_cast<float>(n)},
-                                   [=] { return primitives::Cylinder(radius, height, n); }};
+            const bool side = cylinder.side.GetValue(), top = cylinder.top.GetValue();
+            const bool bottom = cylinder.bottom.GetValue();
+            const float parts = static_cast<float>(int(side) | int(top) << 1 | int(bottom) << 2);
+            return PrimitiveRecipe{{radius, height, static_cast<float>(n), parts},
+                                   [=] { return primitives::Cylinder(radius, height, n, side, top, bottom); }};
         });
     case NodeTypeSphere:
         return UpdatePrimitive(static_cast<Sphere&>(node), backend, [resolution](const Sphere& sphere) {

@@ -12,7 +12,7 @@ class MeshBuffers;
 class RenderBackend;
 
 // What a primitive's arrays are built from: its node type and the numbers its build reads (sizes,
-// radii, a resolved tessellation), unused places left 0.
+// radii, a resolved tessellation, the parts it has as bits), unused places left 0.
 struct PrimitiveKey {
     int nodeType = 0;
     std::array<float, 4> numbers{};
