@@ -5,6 +5,7 @@
 
 #include "services/Registry.h"
 #include "services/util/DynamicLibrary.h"
+#include "services/util/LibraryFunctions.h"
 
 namespace core {
 
@@ -20,17 +21,13 @@ const MediaCodecLibrary& OpenMediaCodecLibrary() {
     static const MediaCodecLibrary library = [] {
         MediaCodecLibrary opened;
         const std::string path = EngineLibraryFolder() + "/" + kMediaCodecLibrary;
-        void* handle = LoadDynamicLibrary(path);
-        if (!handle) {
-            opened.error = "Movies, compressed sounds and recordings are not available: " + path +
-                           " could not be loaded (" + GetDynamicLibraryError() + ")";
-            return opened;
-        }
-        auto entry = reinterpret_cast<MediaCodecEntryFunction>(GetLibrarySymbol(handle, kMediaCodecEntry));
+        LibraryFunctions library(path);
+        MediaCodecEntryFunction entry = nullptr;
+        library.Bind(entry, kMediaCodecEntry);
         opened.functions = entry ? entry() : nullptr;
         if (!opened.functions)
-            opened.error = "Movies, compressed sounds and recordings are not available: " + path + " has no " +
-                           kMediaCodecEntry;
+            opened.error = "Movies, compressed sounds and recordings are not available: " +
+                           (library.IsComplete() ? path + " has no " + kMediaCodecEntry : library.GetError());
         return opened;
     }();
     return library;

@@ -9,6 +9,7 @@
 #include "nodes/physics/RigidBodyCollection.h"
 #include "services/Registry.h"
 #include "services/util/DynamicLibrary.h"
+#include "services/util/LibraryFunctions.h"
 
 namespace core {
 
@@ -24,14 +25,10 @@ struct PhysicsEngineLibrary {
     std::once_flag reported;
 
     void Open() {
-        void* handle = LoadDynamicLibrary(path);
-        if (!handle) {
-            error = "Physics is not available: " + path + " could not be loaded (" + GetDynamicLibraryError() + ")";
-            return;
-        }
-        create = reinterpret_cast<CreatePhysicsEngineFunction>(GetLibrarySymbol(handle, kPhysicsEngineEntry));
+        LibraryFunctions library(path);
+        library.Bind(create, kPhysicsEngineEntry);
         if (!create)
-            error = "Physics is not available: " + path + " has no " + kPhysicsEngineEntry;
+            error = "Physics is not available: " + library.GetError();
     }
 
     // The library's engine, or null with the reason logged once.

@@ -4,6 +4,7 @@
 
 #include "services/Registry.h"
 #include "services/util/DynamicLibrary.h"
+#include "services/util/LibraryFunctions.h"
 
 namespace core {
 
@@ -18,15 +19,10 @@ struct V8ScriptLibrary {
 const V8ScriptLibrary& OpenV8ScriptLibrary() {
     static const V8ScriptLibrary library = [] {
         V8ScriptLibrary opened;
-        const std::string path = EngineLibraryFolder() + "/" + kV8ScriptLibrary;
-        void* handle = LoadDynamicLibrary(path);
-        if (!handle) {
-            opened.error = "V8 scripts cannot run: " + path + " could not be loaded (" + GetDynamicLibraryError() + ")";
-            return opened;
-        }
-        opened.create = reinterpret_cast<CreateV8ScriptEngineFunction>(GetLibrarySymbol(handle, kV8ScriptEngineEntry));
+        LibraryFunctions library(EngineLibraryFolder() + "/" + kV8ScriptLibrary);
+        library.Bind(opened.create, kV8ScriptEngineEntry);
         if (!opened.create)
-            opened.error = "V8 scripts cannot run: " + path + " has no " + kV8ScriptEngineEntry;
+            opened.error = "V8 scripts cannot run: " + library.GetError();
         return opened;
     }();
     return library;
