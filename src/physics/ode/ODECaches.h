@@ -149,9 +149,6 @@ public:
     std::shared_ptr<ODEWorld> world;
     dxJoint* joint = nullptr;
     uint32_t outputs = 0;
-    // The bodies the joint was last attached to, to tell when they change.
-    std::weak_ptr<ODEBodyHandle> body1;
-    std::weak_ptr<ODEBodyHandle> body2;
 };
 
 } // namespace core

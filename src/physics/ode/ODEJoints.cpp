@@ -2,6 +2,7 @@
 
 #include "nodes/physics/BallJoint.h"
 #include "nodes/physics/DoubleAxisHingeJoint.h"
+#include "nodes/physics/JointNode.h"
 #include "nodes/physics/MotorJoint.h"
 #include "nodes/physics/RigidBody.h"
 #include "nodes/physics/SingleAxisHingeJoint.h"
@@ -12,6 +13,7 @@
 
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,58 +86,44 @@ template <class J> Output<J> Scalar(const char* name, SF<float> J::*field, dReal
             }};
 }
 
-void SetVec(void (*set)(dJointID, dReal, dReal, dReal), dJointID joint, const Vec3<float>& v) {
-    set(joint, v.x, v.y, v.z);
+// One parameter field (or two set together) and how the joint takes it; `bits` are the fields' change
+// marks, and the marks of this update are passed on.
+template <class J> struct Setting {
+    uint32_t bits;
+    std::function<void(J&, dJointID, uint32_t changes)> apply;
+};
+
+template <class J> Setting<J> SetVector(SF<Vec3<float>> J::*field, void (*set)(dJointID, dReal, dReal, dReal)) {
+    return {JointNode<J>::ParameterBit(field), [field, set](J& node, dJointID joint, uint32_t) {
+                const Vec3<float> v = (node.*field).GetValue();
+                set(joint, v.x, v.y, v.z);
+            }};
 }
 
-// How a joint class is made and set from its fields: its vector settings in order, then anything the
-// vectors cannot say, then its parameters through the class's one parameter setter; what it does every
-// frame, and what it reports.
+template <class J> Setting<J> SetParam(SF<float> J::*field, void (*set)(dJointID, int, dReal), int param) {
+    return {JointNode<J>::ParameterBit(field),
+            [field, set, param](J& node, dJointID joint, uint32_t) { set(joint, param, (node.*field).GetValue()); }};
+}
+
+// How a joint class is made, set from its fields in the order the settings list them, and what it
+// reports.
 template <class J> struct JointTable {
-    struct VectorSetting {
-        void (*set)(dJointID, dReal, dReal, dReal);
-        SF<Vec3<float>> J::*field;
-    };
-    struct ParamSetting {
-        int param;
-        SF<float> J::*field;
-    };
     const char* name;
     dJointID (*create)(dWorldID, dJointGroupID);
-    std::vector<VectorSetting> vectors;
-    void (*special)(J&, dJointID);
-    void (*setParam)(dJointID, int, dReal);
-    std::vector<ParamSetting> params;
-    void (*everyFrame)(J&, dJointID);
+    std::vector<Setting<J>> settings;
     std::vector<Output<J>> outputs;
 };
 
-// Per joint class: how to make it, apply its parameters, and what it reports. Classes described by a
-// table specialise Table(); the rest specialise the whole kind.
 template <class J> struct JointKind {
     static const JointTable<J>& Table();
-    static const char* Name() { return Table().name; }
-    static dJointID Create(dWorldID w) { return Table().create(w, nullptr); }
-    static void Apply(J& j, dJointID id) {
-        const JointTable<J>& table = Table();
-        for (const auto& vector : table.vectors)
-            SetVec(vector.set, id, (j.*vector.field).GetValue());
-        if (table.special)
-            table.special(j, id);
-        for (const auto& param : table.params)
-            table.setParam(id, param.param, (j.*param.field).GetValue());
-    }
-    static void EveryFrame(J& j, dJointID id) {
-        if (Table().everyFrame)
-            Table().everyFrame(j, id);
-    }
-    static const std::vector<Output<J>>& Outputs() { return Table().outputs; }
 };
 
 template <> const JointTable<BallJoint>& JointKind<BallJoint>::Table() {
     using J = BallJoint;
     static const JointTable<J> table = {
-        "BallJoint", dJointCreateBall, {{dJointSetBallAnchor, &J::anchorPoint}}, nullptr, nullptr, {}, nullptr,
+        "BallJoint",
+        dJointCreateBall,
+        {SetVector(&J::anchorPoint, dJointSetBallAnchor)},
         {Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetBallAnchor),
          Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetBallAnchor2)}};
     return table;
@@ -146,14 +134,11 @@ template <> const JointTable<SingleAxisHingeJoint>& JointKind<SingleAxisHingeJoi
     static const JointTable<J> table = {
         "SingleAxisHingeJoint",
         dJointCreateHinge,
-        {{dJointSetHingeAnchor, &J::anchorPoint}, {dJointSetHingeAxis, &J::axis}},
-        nullptr,
-        dJointSetHingeParam,
-        {{dParamLoStop, &J::minAngle},
-         {dParamHiStop, &J::maxAngle},
-         {dParamBounce, &J::stopBounce},
-         {dParamStopERP, &J::stopErrorCorrection}},
-        nullptr,
+        {SetVector(&J::anchorPoint, dJointSetHingeAnchor), SetVector(&J::axis, dJointSetHingeAxis),
+         SetParam(&J::maxAngle, dJointSetHingeParam, dParamHiStop),
+         SetParam(&J::minAngle, dJointSetHingeParam, dParamLoStop),
+         SetParam(&J::stopBounce, dJointSetHingeParam, dParamBounce),
+         SetParam(&J::stopErrorCorrection, dJointSetHingeParam, dParamStopERP)},
         {Scalar("angle", &J::angle, dJointGetHingeAngle, Needs::OneBody),
          Scalar("angleRate", &J::angleRate, dJointGetHingeAngleRate, Needs::OneBody),
          Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetHingeAnchor),
@@ -163,20 +148,17 @@ template <> const JointTable<SingleAxisHingeJoint>& JointKind<SingleAxisHingeJoi
 
 template <> const JointTable<SliderJoint>& JointKind<SliderJoint>::Table() {
     using J = SliderJoint;
+    // The force is added to the bodies once, when set: it acts in the next step only.
     static const JointTable<J> table = {
         "SliderJoint",
         dJointCreateSlider,
-        {{dJointSetSliderAxis, &J::axis}},
-        nullptr,
-        dJointSetSliderParam,
-        {{dParamLoStop, &J::minSeparation},
-         {dParamHiStop, &J::maxSeparation},
-         {dParamBounce, &J::stopBounce},
-         {dParamStopERP, &J::stopErrorCorrection}},
-        [](J& j, dJointID id) {
-            if (j.sliderForce.GetValue() != 0.0f)
-                dJointAddSliderForce(id, j.sliderForce.GetValue());
-        },
+        {SetVector(&J::axis, dJointSetSliderAxis),
+         {JointNode<J>::ParameterBit(&J::sliderForce),
+          [](J& node, dJointID joint, uint32_t) { dJointAddSliderForce(joint, node.sliderForce.GetValue()); }},
+         SetParam(&J::maxSeparation, dJointSetSliderParam, dParamHiStop),
+         SetParam(&J::minSeparation, dJointSetSliderParam, dParamLoStop),
+         SetParam(&J::stopBounce, dJointSetSliderParam, dParamBounce),
+         SetParam(&J::stopErrorCorrection, dJointSetSliderParam, dParamStopERP)},
         {Scalar("separation", &J::separation, dJointGetSliderPosition, Needs::OneBody),
          Scalar("separationRate", &J::separationRate, dJointGetSliderPositionRate, Needs::OneBody)}};
     return table;
@@ -187,16 +169,12 @@ template <> const JointTable<UniversalJoint>& JointKind<UniversalJoint>::Table()
     static const JointTable<J> table = {
         "UniversalJoint",
         dJointCreateUniversal,
-        {{dJointSetUniversalAnchor, &J::anchorPoint},
-         {dJointSetUniversalAxis1, &J::axis1},
-         {dJointSetUniversalAxis2, &J::axis2}},
-        nullptr,
-        dJointSetUniversalParam,
-        {{dParamBounce, &J::stop1Bounce},
-         {dParamBounce2, &J::stop2Bounce},
-         {dParamStopERP, &J::stop1ErrorCorrection},
-         {dParamStopERP2, &J::stop2ErrorCorrection}},
-        nullptr,
+        {SetVector(&J::anchorPoint, dJointSetUniversalAnchor), SetVector(&J::axis1, dJointSetUniversalAxis1),
+         SetVector(&J::axis2, dJointSetUniversalAxis2),
+         SetParam(&J::stop1Bounce, dJointSetUniversalParam, dParamBounce),
+         SetParam(&J::stop2Bounce, dJointSetUniversalParam, dParamBounce2),
+         SetParam(&J::stop1ErrorCorrection, dJointSetUniversalParam, dParamStopERP),
+         SetParam(&J::stop2ErrorCorrection, dJointSetUniversalParam, dParamStopERP2)},
         {Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetUniversalAnchor),
          Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetUniversalAnchor2),
          Vector("body1Axis", &J::body1Axis, dJointGetUniversalAxis1),
@@ -204,31 +182,32 @@ template <> const JointTable<UniversalJoint>& JointKind<UniversalJoint>::Table()
     return table;
 }
 
+// The library takes the hinge-2 axes in one call, either left null to keep it; both are given together
+// when both changed, since a first axis alone would be measured against the second's zero vector.
+Setting<DoubleAxisHingeJoint> SetHinge2Axes() {
+    using J = DoubleAxisHingeJoint;
+    const uint32_t first = JointNode<J>::ParameterBit(&J::axis1), second = JointNode<J>::ParameterBit(&J::axis2);
+    return {first | second, [first, second](J& node, dJointID joint, uint32_t changes) {
+                const Vec3<float> a1 = node.axis1.GetValue(), a2 = node.axis2.GetValue();
+                const dReal axis1[3] = {a1.x, a1.y, a1.z}, axis2[3] = {a2.x, a2.y, a2.z};
+                dJointSetHinge2Axes(joint, changes & first ? axis1 : nullptr, changes & second ? axis2 : nullptr);
+            }};
+}
+
 template <> const JointTable<DoubleAxisHingeJoint>& JointKind<DoubleAxisHingeJoint>::Table() {
     using J = DoubleAxisHingeJoint;
+    const auto set = dJointSetHinge2Param;
     static const JointTable<J> table = {
         "DoubleAxisHingeJoint",
         dJointCreateHinge2,
-        {{dJointSetHinge2Anchor, &J::anchorPoint}},
-        // The two axes go to the joint in one call.
-        [](J& j, dJointID id) {
-            const Vec3<float> a1 = j.axis1.GetValue(), a2 = j.axis2.GetValue();
-            const dReal axis1[3] = {a1.x, a1.y, a1.z}, axis2[3] = {a2.x, a2.y, a2.z};
-            dJointSetHinge2Axes(id, axis1, axis2);
-        },
-        dJointSetHinge2Param,
-        {{dParamLoStop, &J::minAngle1},
-         {dParamHiStop, &J::maxAngle1},
-         {dParamVel, &J::desiredAngularVelocity1},
-         {dParamFMax, &J::maxTorque1},
-         {dParamVel2, &J::desiredAngularVelocity2},
-         {dParamFMax2, &J::maxTorque2},
-         {dParamBounce, &J::stopBounce1},
-         {dParamStopCFM, &J::stopConstantForceMix1},
-         {dParamStopERP, &J::stopErrorCorrection1},
-         {dParamSuspensionERP, &J::suspensionErrorCorrection},
-         {dParamSuspensionCFM, &J::suspensionForce}},
-        nullptr,
+        {SetVector(&J::anchorPoint, dJointSetHinge2Anchor), SetHinge2Axes(), SetParam(&J::desiredAngularVelocity1, set, dParamVel),
+         SetParam(&J::desiredAngularVelocity2, set, dParamVel2), SetParam(&J::maxAngle1, set, dParamHiStop),
+         SetParam(&J::maxTorque1, set, dParamFMax), SetParam(&J::maxTorque2, set, dParamFMax2),
+         SetParam(&J::minAngle1, set, dParamLoStop), SetParam(&J::stopBounce1, set, dParamBounce),
+         SetParam(&J::stopConstantForceMix1, set, dParamStopCFM),
+         SetParam(&J::stopErrorCorrection1, set, dParamStopERP),
+         SetParam(&J::suspensionErrorCorrection, set, dParamSuspensionERP),
+         SetParam(&J::suspensionForce, set, dParamSuspensionCFM)},
         {Vector("body1AnchorPoint", &J::body1AnchorPoint, dJointGetHinge2Anchor),
          Vector("body2AnchorPoint", &J::body2AnchorPoint, dJointGetHinge2Anchor2),
          Vector("body1Axis", &J::body1Axis, dJointGetHinge2Axis1),
@@ -241,53 +220,82 @@ template <> const JointTable<DoubleAxisHingeJoint>& JointKind<DoubleAxisHingeJoi
     return table;
 }
 
-template <> struct JointKind<MotorJoint> {
+// The motor's axis n is given relative to the world, body 1 or body 2 (rel 0, 1, 2). A joint attached
+// to no body has no frame to take it in but the world's. A zero axis (the default of the axes a motor
+// does not use) has no direction the library could normalise: it is not given.
+Setting<MotorJoint> SetMotorAxis(SF<Vec3<float>> MotorJoint::*field, int axis) {
+    return {JointNode<MotorJoint>::ParameterBit(field), [field, axis](MotorJoint& node, dJointID joint, uint32_t) {
+                const Vec3<float> v = (node.*field).GetValue();
+                if (v.Length() == 0.0f)
+                    return;
+                const int rel = dJointGetBody(joint, 0) ? axis : 0;
+                dJointSetAMotorAxis(joint, axis, rel, v.x, v.y, v.z);
+            }};
+}
+
+Setting<MotorJoint> SetMotorAngle(SF<float> MotorJoint::*field, int axis) {
+    return {JointNode<MotorJoint>::ParameterBit(field), [field, axis](MotorJoint& node, dJointID joint, uint32_t) {
+                dJointSetAMotorAngle(joint, axis, (node.*field).GetValue());
+            }};
+}
+
+int MotorAxes(const MotorJoint& node) {
+    return std::clamp(node.enabledAxes.GetValue(), 0, 3);
+}
+
+Output<MotorJoint> MotorAngle(const char* name, SF<float> MotorJoint::*field, int axis, bool rate) {
+    return {name, [field, axis, rate](MotorJoint& node, dJointID joint, int simulatedBodies) {
+                float value = 0.0f;
+                if (axis < MotorAxes(node) && (!rate || simulatedBodies == 2))
+                    value = static_cast<float>(rate ? dJointGetAMotorAngleRate(joint, axis)
+                                                    : dJointGetAMotorAngle(joint, axis));
+                (node.*field).SetValueAndNotify(value);
+            }};
+}
+
+// Always in user mode, set before the bodies are attached; its autoCalc is not read.
+dJointID CreateUserMotor(dWorldID world, dJointGroupID group) {
+    dJointID joint = dJointCreateAMotor(world, group);
+    dJointSetAMotorMode(joint, dAMotorUser);
+    return joint;
+}
+
+template <> const JointTable<MotorJoint>& JointKind<MotorJoint>::Table() {
     using J = MotorJoint;
-    static const char* Name() { return "MotorJoint"; }
-    static dJointID Create(dWorldID w) { return dJointCreateAMotor(w, nullptr); }
-    static int Axes(J& j) { return std::clamp(j.enabledAxes.GetValue(), 0, 3); }
-    static void Apply(J& j, dJointID id) {
-        const int axes = Axes(j);
-        dJointSetAMotorMode(id, dAMotorUser);
-        dJointSetAMotorNumAxes(id, axes);
-        const SF<Vec3<float>>* motorAxes[3] = {&j.motor1Axis, &j.motor2Axis, &j.motor3Axis};
-        const SF<float>* angles[3] = {&j.axis1Angle, &j.axis2Angle, &j.axis3Angle};
-        const SF<float>* velocities[3] = {&j.axis1Velocity, &j.axis2Velocity, &j.axis3Velocity};
-        const SF<float>* bounces[3] = {&j.stop1Bounce, &j.stop2Bounce, &j.stop3Bounce};
-        const SF<float>* erps[3] = {&j.stop1ErrorCorrection, &j.stop2ErrorCorrection, &j.stop3ErrorCorrection};
-        const int group[3] = {0, dParamGroup2, dParamGroup3};
-        for (int i = 0; i < axes; ++i) {
-            const Vec3<float> a = motorAxes[i]->GetValue();
-            dJointSetAMotorAxis(id, i, 1, a.x, a.y, a.z);
-            dJointSetAMotorAngle(id, i, angles[i]->GetValue());
-            dJointSetAMotorParam(id, group[i] + dParamVel, velocities[i]->GetValue());
-            dJointSetAMotorParam(id, group[i] + dParamBounce, bounces[i]->GetValue());
-            dJointSetAMotorParam(id, group[i] + dParamStopERP, erps[i]->GetValue());
-        }
-    }
-    static void EveryFrame(J& j, dJointID id) {
-        dJointAddAMotorTorques(id, j.axis1Torque.GetValue(), j.axis2Torque.GetValue(), j.axis3Torque.GetValue());
-    }
-    static Output<J> Angle(const char* name, SF<float> J::*field, int axis, bool rate) {
-        return {name, [field, axis, rate](J& node, dJointID joint, int simulatedBodies) {
-                    float value = 0.0f;
-                    if (axis < Axes(node) && (!rate || simulatedBodies == 2))
-                        value = static_cast<float>(rate ? dJointGetAMotorAngleRate(joint, axis)
-                                                        : dJointGetAMotorAngle(joint, axis));
-                    (node.*field).SetValueAndNotify(value);
-                }};
-    }
-    static const std::vector<Output<J>>& Outputs() {
-        static const std::vector<Output<J>> list = {
-            Angle("motor1Angle", &J::motor1Angle, 0, false),         Angle("motor2Angle", &J::motor2Angle, 1, false),
-            Angle("motor3Angle", &J::motor3Angle, 2, false),         Angle("motor1AngleRate", &J::motor1AngleRate, 0, true),
-            Angle("motor2AngleRate", &J::motor2AngleRate, 1, true), Angle("motor3AngleRate", &J::motor3AngleRate, 2, true)};
-        return list;
-    }
-};
+    const auto set = dJointSetAMotorParam;
+    static const JointTable<J> table = {
+        "MotorJoint",
+        CreateUserMotor,
+        {SetMotorAngle(&J::axis1Angle, 0),
+         SetMotorAngle(&J::axis2Angle, 1),
+         SetMotorAngle(&J::axis3Angle, 2),
+         SetParam(&J::axis1Torque, set, dParamFMax),
+         SetParam(&J::axis2Torque, set, dParamFMax2),
+         SetParam(&J::axis3Torque, set, dParamFMax3),
+         SetParam(&J::axis1Velocity, set, dParamVel),
+         SetParam(&J::axis2Velocity, set, dParamVel2),
+         SetParam(&J::axis3Velocity, set, dParamVel3),
+         {JointNode<J>::ParameterBit(&J::enabledAxes),
+          [](J& node, dJointID joint, uint32_t) { dJointSetAMotorNumAxes(joint, MotorAxes(node)); }},
+         SetMotorAxis(&J::motor1Axis, 0),
+         SetMotorAxis(&J::motor2Axis, 1),
+         SetMotorAxis(&J::motor3Axis, 2),
+         SetParam(&J::stop1Bounce, set, dParamBounce),
+         SetParam(&J::stop2Bounce, set, dParamBounce2),
+         SetParam(&J::stop3Bounce, set, dParamBounce3),
+         SetParam(&J::stop1ErrorCorrection, set, dParamStopERP),
+         SetParam(&J::stop2ErrorCorrection, set, dParamStopERP2),
+         SetParam(&J::stop3ErrorCorrection, set, dParamStopERP3)},
+        {MotorAngle("motor1Angle", &J::motor1Angle, 0, false), MotorAngle("motor2Angle", &J::motor2Angle, 1, false),
+         MotorAngle("motor3Angle", &J::motor3Angle, 2, false),
+         MotorAngle("motor1AngleRate", &J::motor1AngleRate, 0, true),
+         MotorAngle("motor2AngleRate", &J::motor2AngleRate, 1, true),
+         MotorAngle("motor3AngleRate", &J::motor3AngleRate, 2, true)}};
+    return table;
+}
 
 template <class J> void Prepare(J& node, const std::shared_ptr<ODEWorld>& world, Registry* registry) {
-    using Kind = JointKind<J>;
+    const JointTable<J>& table = JointKind<J>::Table();
     auto* cache = dynamic_cast<ODEJointCache*>(node.GetPhysicsCache());
     // A joint moved to another collection, or whose world let go of it, is made afresh.
     if (cache && cache->world != world) {
@@ -301,23 +309,22 @@ template <class J> void Prepare(J& node, const std::shared_ptr<ODEWorld>& world,
         changes = ~0u;
     }
     node.ClearPhysicsChanges();
-    dBodyID b1 = SimulatedBody(node.GetBody1Field().GetNode(), world);
-    dBodyID b2 = SimulatedBody(node.GetBody2Field().GetNode(), world);
     if (!cache->joint) {
-        cache->joint = Kind::Create(world->world);
+        cache->joint = table.create(world->world, nullptr);
         changes = ~0u;
     }
-    // Bodies made or replaced since the joint was attached count as a change of bodies.
-    if (dJointGetBody(cache->joint, 0) != (b1 ? b1 : b2) || dJointGetBody(cache->joint, 1) != (b1 ? b2 : nullptr))
-        changes |= JointNode<J>::ChangeBodies | JointNode<J>::ChangeParameters;
+    // A side whose body had no simulated body when it was attached stays on the static world until the
+    // joint's body field changes again.
     if (changes & JointNode<J>::ChangeBodies)
-        dJointAttach(cache->joint, b1, b2);
-    if (changes & JointNode<J>::ChangeParameters)
-        Kind::Apply(node, cache->joint);
+        dJointAttach(cache->joint, SimulatedBody(node.GetBody1Field().GetNode(), world),
+                     SimulatedBody(node.GetBody2Field().GetNode(), world));
+    for (const Setting<J>& setting : table.settings)
+        if (changes & setting.bits)
+            setting.apply(node, cache->joint, changes);
     if (changes & JointNode<J>::ChangeForceOutput)
-        cache->outputs = ParseOutputs(node, Kind::Outputs(), Kind::Name(), registry);
-    Kind::EveryFrame(node, cache->joint);
-    SendOutputs(node, cache->joint, (b1 ? 1 : 0) + (b2 ? 1 : 0), cache->outputs, Kind::Outputs());
+        cache->outputs = ParseOutputs(node, table.outputs, table.name, registry);
+    const int attached = (dJointGetBody(cache->joint, 0) ? 1 : 0) + (dJointGetBody(cache->joint, 1) ? 1 : 0);
+    SendOutputs(node, cache->joint, attached, cache->outputs, table.outputs);
 }
 
 } // namespace

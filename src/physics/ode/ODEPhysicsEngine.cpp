@@ -671,8 +671,7 @@ void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& poin
     Contact* contact = _TakeContact(state);
     if (!contact)
         return;
-    if (state.reported)
-        state.cache->contacts.AddNode(contact);
+    state.cache->contacts.AddNode(contact);
     contact->appliedParameters.SetValueAndNotify(collection.appliedParameters.GetValue());
     RigidBody* bodies[2] = {GeomBody(g1), GeomBody(g2)};
     NodeBase* owners[2] = {GeomOwner(g1), GeomOwner(g2)};
@@ -689,7 +688,7 @@ void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& poin
         if (owners[side]) {
             geometryFields[side]->SetNode(owners[side]);
             geometryFields[side]->SendEvent();
-            if (world && state.reported && state.cache->entered.insert(owners[side]).second)
+            if (state.cache->entered.insert(owners[side]).second)
                 state.cache->intersections.AddNode(owners[side]);
         } else if (geometryFields[side]->GetNode()) {
             geometryFields[side]->SetNode(nullptr);

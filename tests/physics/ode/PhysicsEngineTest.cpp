@@ -4,6 +4,7 @@
 #include "nodes/physics/CollidableShape.h"
 #include "nodes/physics/CollisionSensor.h"
 #include "nodes/physics/DoubleAxisHingeJoint.h"
+#include "nodes/physics/MotorJoint.h"
 #include "nodes/physics/RigidBody.h"
 #include "nodes/physics/RigidBodyCollection.h"
 #include "nodes/physics/SingleAxisHingeJoint.h"
@@ -158,6 +159,8 @@ TEST(PhysicsEngineTest, StandaloneCollisionCollectionIsCollidedEveryFrame) {
         world.Frames(1);
         EXPECT_GT(sensor->contacts.GetCount(), 0u) << frame;
         EXPECT_TRUE(sensor->GetIsActiveField().GetValue()) << frame;
+        // Both collidables touched, each listed once.
+        EXPECT_EQ(sensor->intersections.GetCount(), 2u) << frame;
     }
 }
 
@@ -249,6 +252,86 @@ TEST(PhysicsEngineTest, OneBodyJointsReportTheirMotionAgainstTheStaticWorld) {
     EXPECT_NEAR(slider.Position("B").y, -fallen, 0.01f);
     EXPECT_NEAR(std::fabs(rail->separation.GetValue()), fallen, 0.01f);
     EXPECT_NEAR(std::fabs(rail->separationRate.GetValue()), 9.8f, 0.01f);
+}
+
+// Set values that act once or as a limit, not as something added every frame.
+TEST(PhysicsEngineTest, SliderForcePushesOnceAndMotorTorqueIsTheMotorsLimit) {
+    struct Case {
+        const char* joint;
+        float expected; // after a second: the slider's rate, or how far the motor turned the body about x
+        const char* what;
+    };
+    const Case cases[] = {
+        // One push of 1 N on a unit mass for one step of 1/60 s, then coasting.
+        {"DEF J SliderJoint { axis 1 0 0 minSeparation -100 maxSeparation 100 sliderForce 1 body1 USE B "
+         "forceOutput \"separationRate\" }",
+         1.0f / 60.0f, "slider force"},
+        // The motor drives its axis to its velocity with at most its torque: it neither spins the body up
+        // from rest nor lets it turn faster than asked.
+        {"DEF J MotorJoint { enabledAxes 1 motor1Axis 1 0 0 axis1Torque 1 body1 USE B }", 0.0f, "motor at rest"},
+        {"DEF J MotorJoint { enabledAxes 1 motor1Axis 1 0 0 axis1Torque 100 axis1Velocity 2 body1 USE B }", 2.0f,
+         "motor velocity"},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld world(std::string("RigidBodyCollection { gravity 0 0 0 bodies DEF B RigidBody { } joints ") +
+                           c.joint + " }\n");
+        world.Frames(61);
+        if (auto* slider = dynamic_cast<core::SliderJoint*>(world.env.Node("J"))) {
+            EXPECT_NEAR(std::fabs(slider->separationRate.GetValue()), c.expected, 1e-3f) << c.what;
+        } else {
+            const core::Rotation4<float> turn = world.Body("B").orientation.GetValue();
+            EXPECT_NEAR(turn.angle * (turn.x < 0 ? -1.0f : 1.0f), c.expected, 0.05f) << c.what;
+        }
+    }
+}
+
+TEST(PhysicsEngineTest, MotorReportsTheAnglesItsFieldsSetOnTheAxesItsOutputsSelect) {
+    PhysicsWorld world(R"(
+        RigidBodyCollection { gravity 0 0 0 bodies DEF B RigidBody { }
+          joints DEF J MotorJoint { enabledAxes 3 motor1Axis 1 0 0 motor2Axis 0 1 0 motor3Axis 0 0 1
+                                    axis1Angle 0.25 axis2Angle 0.5 axis3Angle 0.75 body1 USE B
+                                    forceOutput "motor2Angle" } }
+    )");
+    world.Frames(2);
+    auto* motor = dynamic_cast<core::MotorJoint*>(world.env.Node("J"));
+    ASSERT_NE(motor, nullptr);
+    EXPECT_FLOAT_EQ(motor->motor2Angle.GetValue(), 0.5f);
+    EXPECT_EQ(motor->motor1Angle.GetValue(), 0.0f);
+    EXPECT_EQ(motor->motor3Angle.GetValue(), 0.0f);
+    core::MFString all("ALL");
+    motor->SetField(motor->GetFieldIndex("forceOutput"), &all);
+    core::SF<float> angle(1.5f);
+    motor->SetField(motor->GetFieldIndex("axis3Angle"), &angle);
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(motor->motor1Angle.GetValue(), 0.25f);
+    EXPECT_FLOAT_EQ(motor->motor3Angle.GetValue(), 1.5f);
+}
+
+// A body that had no simulated counterpart when the joint was attached is not held by it, even once it is
+// simulated, until the joint's body field is set again.
+TEST(PhysicsEngineTest, AJointSideLeftOnTheWorldStaysThereUntilItsBodyFieldChanges) {
+    PhysicsWorld world(R"(
+        DEF C RigidBodyCollection {
+          bodies DEF A RigidBody { fixed TRUE }
+          joints DEF J BallJoint { anchorPoint 0 0 0 body1 USE A body2 DEF B RigidBody { position 1 0 0 } }
+        }
+    )");
+    world.Frames(2);
+    auto* collection = dynamic_cast<core::RigidBodyCollection*>(world.env.Node("C"));
+    ASSERT_NE(collection, nullptr);
+    collection->bodies.AddNode(&world.Body("B"));
+    world.Frames(30);
+    EXPECT_LT(world.Position("B").y, -0.5f);
+    EXPECT_NEAR(world.Position("B").x, 1.0f, 1e-3f); // straight down: free fall
+
+    auto* joint = dynamic_cast<core::BallJoint*>(world.env.Node("J"));
+    ASSERT_NE(joint, nullptr);
+    core::SFNodeDataType<33> again(nullptr);
+    again.SetNode(&world.Body("B"));
+    joint->SetField(joint->GetFieldIndex("body2"), &again);
+    world.Frames(30);
+    // Falling freely it would be 4.9 m from the anchor; held, it is drawn to where the joint holds it.
+    EXPECT_LT(world.Position("B").Length(), 2.0f);
 }
 
 TEST(PhysicsEngineTest, TheCentreOfMassSwingsAHingedBodyAndItsGeometryStaysOnTheOrigin) {
