@@ -117,6 +117,28 @@ private:
     TextLayout& m_out;
 };
 
+// The upper and lower y of a line's glyph boxes, in the font's pixels; 0 and 0 for a line without any.
+struct LineBox {
+    float upper = 0;
+    float lower = 0;
+};
+
+LineBox BoxOfLine(const LineMeasure& line, GlyphSource& font) {
+    LineBox box;
+    bool any = false;
+    for (char32_t code : line.codes) {
+        const GlyphMetrics* glyph = font.Glyph(code);
+        if (!glyph)
+            continue;
+        const float upper = glyph->top;
+        const float lower = glyph->top - glyph->height;
+        box.upper = any ? std::max(box.upper, upper) : upper;
+        box.lower = any ? std::min(box.lower, lower) : lower;
+        any = true;
+    }
+    return box;
+}
+
 bool JustifiesFromOrigin(TextJustify justify) {
     return justify == TextJustify::Begin || justify == TextJustify::First;
 }
@@ -126,10 +148,19 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
     const size_t n = lines.size();
     const float h = in.size / lineHeight;
     const float advance = (in.withLineGap ? font.LineHeight() : lineHeight) * in.spacing;
-    // The font's ascender and descender, not the glyphs' boxes, bound the lines.
-    const float top = font.Ascender();
-    const float topLast = top;
-    const float v = n == 1 ? top : static_cast<float>(n - 1) * advance - font.Descender() + top;
+    // Outline text is bounded by its glyphs: the first line's box from above, the last line's from below.
+    // The atlas lays its lines out by the font's ascender and descender.
+    float top = font.Ascender();
+    float topLast = top;
+    float bottomLast = font.Descender();
+    if (!in.withLineGap && n > 0) {
+        const LineBox first = BoxOfLine(lines.front(), font);
+        const LineBox last = BoxOfLine(lines.back(), font);
+        top = first.upper;
+        topLast = last.upper;
+        bottomLast = last.lower;
+    }
+    const float v = n == 1 ? top : static_cast<float>(n - 1) * advance - bottomLast + top;
     float widest = 0;
     for (size_t i = 0; i < n; ++i) {
         out.lineBounds[i] = Vec2<float>(lines[i].width * h, advance * h);

@@ -54,7 +54,8 @@ struct TextLayoutInput {
     float maxExtent = 0;
     // Per line; entries of 0 or less leave their line as it is.
     std::vector<float> length;
-    // Lines follow the font's line height, its gap included, rather than ascender minus descender.
+    // Lines follow the font's line height, its gap included, rather than ascender minus descender, and
+    // the block is bounded by the ascender and descender rather than by the glyph boxes.
     bool withLineGap = false;
 };
 
@@ -84,8 +85,9 @@ struct TextLayout {
 };
 
 // Lays the lines out with the font: the font's ascender minus descender becomes `size`, lines follow
-// `spacing` of those (or of the font's line height with its gap) apart, and the block reaches from the
-// first line's ascender to the last line's descender (one line: from its ascender to its baseline);
+// `spacing` of those (or of the font's line height with its gap) apart, and the block reaches from the top
+// of the first line's glyph boxes to the bottom of the last line's (one line: from its top to its
+// baseline; with the line gap, the atlas's way, from the first ascender to the last descender);
 // justification places the block around the origin, maxExtent
 // compresses the longest line to fit and `length` stretches (by spacing between characters) or
 // compresses single lines. Counts of characters are UTF-16 units; characters outside the BMP are drawn.

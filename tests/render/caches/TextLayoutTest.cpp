@@ -61,9 +61,10 @@ TEST(TextLayout, OneLineStandsOnTheBaselineFromTheOrigin) {
     const TextLayout layout = Lay(Lines({"AB"}, 20));
     // The line height becomes the size: 2 local units per pixel.
     EXPECT_FLOAT_EQ(24, layout.size.x);
-    EXPECT_FLOAT_EQ(16, layout.size.y); // the ascender only: descenders of a single line do not count
+    // The top of the glyph boxes, not the ascender: descenders of a single line do not count.
+    EXPECT_FLOAT_EQ(14, layout.size.y);
     EXPECT_FLOAT_EQ(12, layout.center.x);
-    EXPECT_FLOAT_EQ(8, layout.center.y);
+    EXPECT_FLOAT_EQ(7, layout.center.y);
     ASSERT_EQ(1u, layout.lineBounds.size());
     EXPECT_FLOAT_EQ(24, layout.lineBounds[0].x);
     EXPECT_FLOAT_EQ(20, layout.lineBounds[0].y);
@@ -80,8 +81,8 @@ TEST(TextLayout, LinesFollowTheSpacingAndTheLastLineCountsItsDescent) {
     TextLayoutInput input = Lines({"A", "A", "g"});
     input.spacing = 2;
     const TextLayout layout = Lay(input);
-    // From the first ascender to the last descender, whatever the glyphs reach.
-    EXPECT_FLOAT_EQ(2 * 20 + 2 + 8, layout.size.y);
+    // From the top of the first line's glyphs to the bottom of the last line's (the g reaches 3 below).
+    EXPECT_FLOAT_EQ(2 * 20 + 3 + 7, layout.size.y);
     EXPECT_FLOAT_EQ(20, layout.lineBounds[2].y);
     // The third baseline lies two advances down; the g's bitmap reaches 3 below it.
     EXPECT_FLOAT_EQ(-43, layout.positions[8 + 1].y);
@@ -90,7 +91,8 @@ TEST(TextLayout, LinesFollowTheSpacingAndTheLastLineCountsItsDescent) {
     const TextLayout up = Lay(input);
     EXPECT_FLOAT_EQ(layout.size.y, up.size.y);
     EXPECT_GT(up.positions[0].y, up.positions[8].y);
-    // With the font's line gap the baselines lie two line heights of 12 apart.
+    // The atlas's way, with the font's line gap: the baselines lie two line heights of 12 apart and the
+    // block runs from the first ascender to the last descender.
     input.topToBottom = true;
     input.withLineGap = true;
     const TextLayout gapped = Lay(input);
@@ -105,16 +107,16 @@ TEST(TextLayout, JustificationPlacesTheBlock) {
         bool leftToRight;
         float firstLeft, top, centerX, centerY;
     };
-    // "AB" at one unit per pixel: 12 wide, 8 high (the ascender); the glyphs reach 7 above the baseline.
+    // "AB" at one unit per pixel: 12 wide, 7 high (its glyphs reach 7 above the baseline).
     const Case cases[] = {
-        {"begin first", TextJustify::Begin, TextJustify::First, true, 1, 7, 6, 4},
-        {"middle middle", TextJustify::Middle, TextJustify::Middle, true, -5, 3, 0, 0},
-        {"end begin", TextJustify::End, TextJustify::Begin, true, -11, -1, -6, -4},
+        {"begin first", TextJustify::Begin, TextJustify::First, true, 1, 7, 6, 3.5f},
+        {"middle middle", TextJustify::Middle, TextJustify::Middle, true, -5, 3.5f, 0, 0},
+        {"end begin", TextJustify::End, TextJustify::Begin, true, -11, 0, -6, -3.5f},
         // One line ends where it begins: the block of a single line is its first line.
-        {"begin end", TextJustify::Begin, TextJustify::End, true, 1, 7, 6, 4},
+        {"begin end", TextJustify::Begin, TextJustify::End, true, 1, 7, 6, 3.5f},
         // Right to left: the line ends at the origin and its characters come in reverse order.
-        {"begin, right to left", TextJustify::Begin, TextJustify::First, false, -11, 7, -6, 4},
-        {"end, right to left", TextJustify::End, TextJustify::First, false, 1, 7, 6, 4},
+        {"begin, right to left", TextJustify::Begin, TextJustify::First, false, -11, 7, -6, 3.5f},
+        {"end, right to left", TextJustify::End, TextJustify::First, false, 1, 7, 6, 3.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

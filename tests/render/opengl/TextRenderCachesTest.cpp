@@ -217,4 +217,33 @@ TEST_F(TextCachesTest, StylesThatAskForOutlinesGetFilledOrExtrudedGlyphs) {
     }
 }
 
+TEST_F(TextCachesTest, OutlineTextIsBoundedByItsGlyphBoxes) {
+    // Size 1, justify BEGIN FIRST: a single line reaches from its baseline to the top of its glyphs, so
+    // letters without ascenders make a lower block than capitals; a descender of a single line does not
+    // count, one of the last of two lines does.
+    style->type.GetValue() = "POLYGON";
+    style->GetJustifyField().GetValue() = {"BEGIN", "FIRST"};
+    auto bounds = [&](std::vector<std::string> lines) {
+        text->string.GetValue() = std::move(lines);
+        TextFontTable own;
+        EXPECT_NE(nullptr, UpdateTextCache(*text, backend, own, 4));
+        return text->textBounds.GetValue();
+    };
+    const Vec2<float> ace = bounds({"ace"});
+    const Vec2<float> capitals = bounds({"ACE"});
+    const Vec2<float> descending = bounds({"acg"});
+    const float lineAdvance = text->lineBounds.GetValue().at(0).y;
+    EXPECT_LT(ace.y, 0.85f * capitals.y);
+    EXPECT_GT(ace.y, 0.3f);
+    EXPECT_NEAR(ace.y, descending.y, 0.02f);
+    EXPECT_NEAR(0, text->origin.GetValue().y, 1e-5f);
+    // Two lines: one advance from the first baseline to the second, plus the first line's top and the
+    // second line's descent.
+    const Vec2<float> two = bounds({"ace", "acg"});
+    EXPECT_GT(two.y, lineAdvance + ace.y + 0.1f);
+    EXPECT_LT(two.y, lineAdvance + ace.y + 0.4f);
+    const Vec2<float> flat = bounds({"ace", "ace"});
+    EXPECT_NEAR(lineAdvance + ace.y, flat.y, 0.02f);
+}
+
 } // namespace

@@ -103,6 +103,7 @@ public:
     void DrawObjectInGroup(const NodeBase& node, const Matrix4<float>& matrix);
     void SetObjectState(const Matrix4<float>& matrix) { m_modelView = matrix; }
     void SetSceneView(const RenderSceneView& view) { m_sceneView = view; }
+    const RenderSceneView& GetSceneView() const { return m_sceneView; }
 
     // For filled geometry right before it draws: the fill properties with the material. False when
     // nothing is to be drawn.

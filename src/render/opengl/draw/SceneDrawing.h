@@ -153,17 +153,28 @@ private:
             m_state.DisableLightsFrom(m_first);
     }
 
-    // Fog of the scope or the nearest scope above it that has one; the scene's fog is on already.
-    bool BeginScopeFog(SubScene3D* scope) {
+    // Fog of the scope or the nearest scope above it that has one; the scene's fog is on already. Shaders
+    // see the same fog as the fixed pipeline.
+    bool BeginScopeFog(SubScene3D* scope, FogInterface*& sceneFog) {
         while (scope) {
             if (scope->fog) {
                 scene_gl::PushFog();
                 scope->fog->ConstAccept(m_visitor);
+                sceneFog = SetViewFog(AsFog(scope->fog));
                 return true;
             }
             scope = dynamic_cast<SubScene3D*>(scope->parent);
         }
         return false;
+    }
+
+    // Answers the fog the view had.
+    FogInterface* SetViewFog(FogInterface* fog) {
+        RenderSceneView view = m_visitor.GetSceneView();
+        FogInterface* previous = view.fog;
+        view.fog = fog;
+        m_visitor.SetSceneView(view);
+        return previous;
     }
 
     void DrawScopeObjects(SubScene3D* scope) {
@@ -183,9 +194,11 @@ private:
     void RenderSubScene(SubScene3D& scope, int32_t parentLights) {
         const int32_t nextLight = m_state.GetNextLight();
         const bool pushedFog = scope.fog != nullptr;
+        FogInterface* outerFog = nullptr;
         if (pushedFog) {
             scene_gl::PushFog();
             scope.fog->ConstAccept(m_visitor);
+            outerFog = SetViewFog(AsFog(scope.fog));
         }
         const int32_t nextClipPlane = m_state.GetNextClipPlane();
         for (const auto& object : scope.scopeObjects)
@@ -214,8 +227,10 @@ private:
                 ApplySceneLight(*holder.light, m_state);
         }
         m_state.DisableClipPlanesFrom(nextClipPlane);
-        if (pushedFog)
+        if (pushedFog) {
             scene_gl::PopFog();
+            SetViewFog(outerFog);
+        }
     }
 
     template <class Transparent> void DrawTransparent(Transparent& object, int32_t sceneLights) {
@@ -223,12 +238,13 @@ private:
         const int32_t nextClipPlane = m_state.GetNextClipPlane();
         SubScene3D* scope = object.scope;
         bool pushedFog = false;
+        FogInterface* outerFog = nullptr;
         bool ownSelection = false;
         if (scope) {
             DrawScopeObjects(scope);
             std::vector<LightHolder> holders;
             CollectChain(scope, object.key, holders);
-            pushedFog = BeginScopeFog(scope);
+            pushedFog = BeginScopeFog(scope, outerFog);
             const auto collected = static_cast<int32_t>(holders.size());
             if (m_slots < collected) {
                 ownSelection = true;
@@ -253,8 +269,10 @@ private:
             ReapplySceneLights();
         else
             m_state.DisableLightsFrom(nextLight);
-        if (pushedFog)
+        if (pushedFog) {
             scene_gl::PopFog();
+            SetViewFog(outerFog);
+        }
     }
 
     OpenGLRenderVisitor& m_visitor;
