@@ -17,6 +17,10 @@
 #include "core/scene/SceneManagerBase.h"
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/GeneratedCubeMapTexture.h"
+#include "nodes/appearance/ReflectionTexture.h"
+#include "nodes/appearance/RefractionTexture.h"
+#include "nodes/structure/CompositeTexture2D.h"
+#include "nodes/structure/CompositeTexture3D.h"
 #include "nodes/appearance/Shadow.h"
 #include "nodes/appearance/Shape.h"
 #include "nodes/particles/ParticleSimulation.h"
@@ -515,6 +519,53 @@ TEST_F(PreprocessWalkTest, ACubeMapFaceLeavesOutTheShapeThatCarriesIt) {
     }
     // The world's own scene still holds both.
     EXPECT_EQ(2u, scene().objects.size());
+}
+
+TEST_F(PreprocessWalkTest, AGeneratedTextureBuildsMipmapsByItsOwnRule) {
+    struct Case {
+        const char* texture;
+        const char* filter;
+        bool generate;
+        bool mipmaps;
+    };
+    // The engine's default filter is mipmapped.
+    const Case cases[] = {
+        {"CompositeTexture2D", "AVG_PIXEL_AVG_MIPMAP", false, true},
+        {"CompositeTexture2D", "AVG_PIXEL", true, false},
+        {"RefractionTexture", "NEAREST_PIXEL_NEAREST_MIPMAP", false, true},
+        {"RefractionTexture", "AVG_PIXEL", true, false},
+        {"ReflectionTexture", "AVG_PIXEL", true, true},
+        {"ReflectionTexture", "DEFAULT", false, true},
+        {"ReflectionTexture", "AVG_PIXEL_AVG_MIPMAP", false, true},
+        {"ReflectionTexture", "AVG_PIXEL", false, false},
+        {"CompositeTexture3D", "AVG_PIXEL_AVG_MIPMAP", false, false},
+        {"CompositeTexture3D", "AVG_PIXEL", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.texture) + " " + c.filter + (c.generate ? " generateMipMaps" : ""));
+        // The queue refers to the scenes of the textures about to go.
+        engine.ClearQueue();
+        env.registry.SetCurrentScene(nullptr);
+        env.world->GetChildren().Clear();
+        Load("Shape { appearance Appearance { texture " + std::string(c.texture) +
+             " { textureProperties TextureProperties { minificationFilter \"" + c.filter + "\" generateMipMaps " +
+             (c.generate ? "TRUE" : "FALSE") + " } } } " + kBox + " }\n");
+        Frame();
+        auto* shape = dynamic_cast<Shape*>(env.world->GetChildren().GetNode(0));
+        ASSERT_NE(nullptr, shape);
+        NodeBase* texture = dynamic_cast<Appearance*>(shape->GetAppearanceField().GetNode())->texture.GetNode();
+        const GeneratedTextureTarget* target = nullptr;
+        if (auto* reflection = dynamic_cast<ReflectionTexture*>(texture))
+            target = &dynamic_cast<ReflectionTextureRenderCacheOpenGL*>(reflection->GetRenderCache())->target;
+        else if (auto* refraction = dynamic_cast<RefractionTexture*>(texture))
+            target = &dynamic_cast<RefractionTextureRenderCacheOpenGL*>(refraction->GetRenderCache())->target;
+        else if (auto* flat = dynamic_cast<CompositeTexture2D*>(texture))
+            target = &dynamic_cast<CompositeTexture2DRenderCacheOpenGL*>(flat->GetRenderCache())->target;
+        else if (auto* volume = dynamic_cast<CompositeTexture3D*>(texture))
+            target = &dynamic_cast<CompositeTexture3DRenderCacheOpenGL*>(volume->GetRenderCache())->target;
+        ASSERT_NE(nullptr, target);
+        EXPECT_EQ(c.mipmaps, target->request.mipmaps);
+    }
 }
 
 TEST_F(PreprocessWalkTest, ABillboardSeenAlongItsAxisDoesNotTurn) {

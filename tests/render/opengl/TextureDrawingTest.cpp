@@ -36,6 +36,7 @@
 #include "nodes/appearance/ComposedCubeMapTexture.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/MovieTexture.h"
+#include "nodes/appearance/PixelTexture3D.h"
 #include "core/module/ImageFormat.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/SPtr.h"
@@ -520,6 +521,33 @@ TEST_F(TextureDrawingTest, VolumeTexturesShowTheSliceTheirRCoordinatePicks) {
             ExpectNear(Quadrant(0), red, 0, blue, texture.substr(0, 14) + " r " + rr);
             ExpectNear(Quadrant(3), red, 0, blue, texture.substr(0, 14) + " r " + rr);
         }
+    }
+}
+
+TEST_F(TextureDrawingTest, APixelVolumeTakesItsPropertiesFormatAndAnEmptyHeaderGivesAnEmptyVolume) {
+    auto volumeOf = [&](const std::string& texture) {
+        Load("Shape { appearance Appearance { texture " + texture +
+             " } geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } "
+             "coordIndex [0 1 2 3 -1] texCoord TextureCoordinate3D { point [0 0 0.5, 1 0 0.5, 1 1 0.5, 0 1 0.5] } } }");
+        Draw();
+        auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(0)->GetAppearanceField().GetNode());
+        auto* volume = dynamic_cast<PixelTexture3D*>(appearance->texture.GetNode());
+        return volume ? dynamic_cast<PixelTexture3DRenderCacheOpenGL*>(volume->GetRenderCache()) : nullptr;
+    };
+    // Stored as luminance, a red volume keeps only its red: white.
+    volumeOf("PixelTexture3D { image [1 1 1 3 0xFF0000] textureProperties TextureProperties { "
+             "minificationFilter \"DEFAULT\" format \"LUMINANCE\" } }");
+    ExpectNear(Quadrant(0), 255, 255, 255, "luminance");
+    volumeOf("PixelTexture3D { image [1 1 1 3 0xFF0000] }");
+    ExpectNear(Quadrant(0), 255, 0, 0, "default format");
+    struct Case {
+        const char* image;
+        bool texture;
+    };
+    for (const Case c : {Case{"0 0 0 0", true}, Case{"", false}, Case{"1 1", false}}) {
+        const PixelTexture3DRenderCacheOpenGL* cache = volumeOf(std::string("PixelTexture3D { image [") + c.image + "] }");
+        ASSERT_NE(nullptr, cache) << c.image;
+        EXPECT_EQ(c.texture, cache->textureId != 0) << c.image;
     }
 }
 

@@ -17,18 +17,24 @@ namespace core {
 
 namespace {
 
-// The target kind the request's formats call for.
-std::unique_ptr<OpenGLRenderTextureBase> GeneratedMakeTarget(const RenderTargetRequest& r) {
+// The target kind the request's formats call for; `framebufferKind` names the framebuffer-object class tried,
+// null for a plain render texture.
+std::unique_ptr<OpenGLRenderTextureBase> GeneratedMakeTarget(const RenderTargetRequest& r,
+                                                             const char*& framebufferKind) {
+    const bool depth = r.depthFormat != kTargetNone;
+    const bool multisampled = r.colorTargets == 1 && depth && r.multisampleWithDepth && r.samples > 1;
+    framebufferKind = multisampled                                       ? "OpenGLRenderTextureFBOMultisample"
+                      : r.colorTargets > 1 || (r.colorTargets == 1 && depth) ? "OpenGLRenderTextureFBO"
+                                                                         : nullptr;
     if (r.width < 1 || r.height < 1)
         return nullptr;
-    const bool depth = r.depthFormat != kTargetNone;
-    if (r.colorTargets == 1 && depth && r.multisampleWithDepth && r.samples > 1) {
-        auto multisampled = std::make_unique<OpenGLRenderTextureFBOMultisample>(r.samples);
-        if (multisampled->CreateTargets(r.width, r.height, r.depthFormat, r.colorFormat, r.mipmaps))
-            return multisampled;
+    if (multisampled) {
+        auto target = std::make_unique<OpenGLRenderTextureFBOMultisample>(r.samples);
+        if (target->CreateTargets(r.width, r.height, r.depthFormat, r.colorFormat, r.mipmaps))
+            return target;
         return nullptr;
     }
-    if (r.colorTargets > 1 || (r.colorTargets == 1 && depth)) {
+    if (framebufferKind) {
         auto plain = std::make_unique<OpenGLRenderTextureFBO>();
         if (plain->CreateTargets(r.width, r.height, r.depthFormat, r.colorFormat, r.colorTargets, r.mipmaps))
             return plain;
@@ -57,11 +63,16 @@ OpenGLRenderTextureBase* GeneratedTextureTarget::Acquire(RenderBackend& backend,
     if (!m_failedWith.expired() && !m_failedWith.owner_before(life) && !life.owner_before(m_failedWith))
         return nullptr;
     drawn = false;
-    std::unique_ptr<OpenGLRenderTextureBase> target = GeneratedMakeTarget(request);
+    const char* framebufferKind = nullptr;
+    std::unique_ptr<OpenGLRenderTextureBase> target = GeneratedMakeTarget(request, framebufferKind);
     if (!target) {
         m_held.Reset();
         m_failedWith = life;
-        GeneratedLogFailure(log, request.owner, "its render target", request.width, request.height);
+        // A volume names the framebuffer-object kind that could not be made.
+        if (request.multisampleWithDepth && framebufferKind && log)
+            log->LogWarning(std::string("CompositeTexture3DRenderCacheOpenGL: Unable to create ") + framebufferKind);
+        else
+            GeneratedLogFailure(log, request.owner, "its render target", request.width, request.height);
         return nullptr;
     }
     m_held.Reset(std::move(target), &backend);

@@ -764,9 +764,24 @@ void PixelTexture3DRenderCacheOpenGL::Update(PixelTexture3D& node, OpenGLRenderE
     needsUpdate = false;
     m_texture.Reset();
     textureId = 0;
+    const std::vector<int32_t>& image = node.image.GetValue();
     PixelVolume volume;
-    if (!Decode(node.image.GetValue(), volume) || volume.texels.empty())
+    if (!Decode(image, volume) || volume.texels.empty()) {
+        // A header that announces no voxels (a side of 0) is an empty volume: a texture without storage.
+        if (image.size() >= 4 && image[0] >= 0 && image[1] >= 0 && image[2] >= 0 &&
+            (image[0] == 0 || image[1] == 0 || image[2] == 0)) {
+            const GLuint name = NewVolumeTexture();
+            SetUploadParameters(GL_TEXTURE_3D, engine);
+            glBindTexture(GL_TEXTURE_3D, 0);
+            SharedTextureInfo info;
+            info.name = name;
+            info.depth = 0;
+            m_texture.Adopt(engine, std::string(), info);
+            m_components = 0;
+            textureId = name;
+        }
         return;
+    }
     // Slices one after the other, each with its rows from the top down and padded to 4 bytes, as the
     // upload and the flipped texture matrix expect.
     const size_t rowBytes = static_cast<size_t>(volume.width) * static_cast<size_t>(volume.components);
@@ -780,16 +795,19 @@ void PixelTexture3DRenderCacheOpenGL::Update(PixelTexture3D& node, OpenGLRenderE
     bool mipmaps = IsMipmapFilter(engine.GetTexMinFilter());
     bool compression = false;
     int32_t border = 0;
+    int32_t requested = 0;
     if (const TextureProperties* properties = AsTextureProperties(node.textureProperties.GetNode())) {
         mipmaps = properties->generateMipMaps.GetValue();
         compression = CompressionWanted(properties->compression.GetValue(), false);
         border = properties->borderWidth.GetValue();
+        requested = TexturePropertiesImageFormat(const_cast<TextureProperties*>(properties), node.GetBrowserContext());
     }
     int32_t format = kFormatOfComponents[volume.components];
     const GLuint name = NewVolumeTexture();
     const size_t used = engine.UploadTextureImage3D(
         pixels.data(), volume.width, volume.height, volume.depth, format, 0, engine.ClampTextureSize(volume.width),
-        engine.ClampTextureSize(volume.height), engine.ClampTextureSize(volume.depth), compression, mipmaps, 0, border);
+        engine.ClampTextureSize(volume.height), engine.ClampTextureSize(volume.depth), compression, mipmaps, requested,
+        border);
     SetUploadParameters(GL_TEXTURE_3D, engine);
     glBindTexture(GL_TEXTURE_3D, 0);
     if (!used) {

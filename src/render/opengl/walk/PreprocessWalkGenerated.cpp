@@ -24,6 +24,7 @@
 #include "render/opengl/draw/RenderTextures.h"
 #include "render/opengl/walk/PreprocessWalkInternal.h"
 #include "render/opengl/walk/WalkCaches.h"
+#include "render/caches/TextureSampling.h"
 #include "runtime/BoundViewpoint.h"
 #include "services/Registry.h"
 
@@ -59,10 +60,35 @@ template <class Node> bool WalkTakeSubSceneUpdate(const Node& node) {
     }
 }
 
+// Which of the first TextureProperties' fields ask a generated texture for mipmaps.
+enum class WalkMipmapRule {
+    Filter,           // a mipmapped minification filter
+    FilterOrGenerate, // that, generateMipMaps, or DEFAULT under a mipmapped engine default
+    Generate,         // generateMipMaps alone
+};
+
+bool WalkWantsMipmaps(const TextureProperties& properties, WalkMipmapRule rule, const OpenGLRenderEngine& engine) {
+    const int32_t filter = ParseMinificationFilter(properties.minificationFilter.GetValue());
+    switch (rule) {
+    case WalkMipmapRule::Filter:
+        return MinificationUsesMipmaps(filter);
+    case WalkMipmapRule::FilterOrGenerate: {
+        // The engine's filter is a GL enumerant; only GL_NEAREST and GL_LINEAR sample no levels.
+        const uint32_t engineFilter = engine.GetTexMinFilter();
+        const bool engineMipmapped = engineFilter != 0x2600 && engineFilter != 0x2601;
+        return properties.generateMipMaps.GetValue() || MinificationUsesMipmaps(filter) ||
+               (filter == kMinDefault && engineMipmapped);
+    }
+    case WalkMipmapRule::Generate:
+        break;
+    }
+    return properties.generateMipMaps.GetValue();
+}
+
 // The target a generated texture's fields ask for; sides below 0 take 64 pixels.
 void WalkTextureRequest(GeneratedTextureTarget& target, const char* owner, int32_t width, int32_t height,
                         const MFGenericNode& properties, int32_t samples, const OpenGLRenderEngine& engine,
-                        Registry* registry) {
+                        Registry* registry, WalkMipmapRule rule) {
     RenderTargetRequest& request = target.request;
     request.owner = owner;
     request.width = width < 0 ? 64 : engine.ClampTextureSize(width);
@@ -74,7 +100,7 @@ void WalkTextureRequest(GeneratedTextureTarget& target, const char* owner, int32
         registry->LogWarning(std::string(owner) + ": the textureProperties ask for targets of different formats");
     if (const auto* first = dynamic_cast<const TextureProperties*>(
             properties.GetCount() ? ResolveProtoInstance(properties.GetNode(0)) : nullptr))
-        request.mipmaps = first->generateMipMaps.GetValue();
+        request.mipmaps = WalkWantsMipmaps(*first, rule, engine);
 }
 
 // Maps -1..1 to 0..1 for projective texturing.
@@ -96,7 +122,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
     if (!texture.GetRenderCache()) {
         auto made = std::make_unique<ReflectionTextureRenderCacheOpenGL>();
         WalkTextureRequest(made->target, "ReflectionTexture", node.pixelSize.GetValue(), node.pixelSize.GetValue(),
-                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry);
+                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry,
+                           WalkMipmapRule::FilterOrGenerate);
         texture.SetRenderCache(std::move(made));
     }
     auto* cache = static_cast<ReflectionTextureRenderCacheOpenGL*>(texture.GetRenderCache());
@@ -180,7 +207,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const RefractionTexture& node) {
     if (!texture.GetRenderCache()) {
         auto made = std::make_unique<RefractionTextureRenderCacheOpenGL>();
         WalkTextureRequest(made->target, "RefractionTexture", node.pixelSize.GetValue(), node.pixelSize.GetValue(),
-                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry);
+                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry,
+                           WalkMipmapRule::Filter);
         texture.SetRenderCache(std::move(made));
         if (m_state.mode2D)
             m_registry->LogContent("RefractionTexture used in a 2D scene.");
@@ -226,7 +254,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture2D& node) {
     if (!texture.GetRenderCache()) {
         auto made = std::make_unique<CompositeTexture2DRenderCacheOpenGL>();
         WalkTextureRequest(made->target, "CompositeTexture2D", node.pixelWidth.GetValue(), node.pixelHeight.GetValue(),
-                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry);
+                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry,
+                           WalkMipmapRule::Filter);
         made->scene.afterDrawing = [&texture] { texture.FinishDraw(); };
         texture.SetRenderCache(std::move(made));
     }
@@ -266,7 +295,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
     if (!texture.GetRenderCache()) {
         auto made = std::make_unique<CompositeTexture3DRenderCacheOpenGL>();
         WalkTextureRequest(made->target, "CompositeTexture3D", node.pixelWidth.GetValue(), node.pixelHeight.GetValue(),
-                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry);
+                           node.textureProperties, node.samples.GetValue(), *m_engine, m_registry,
+                           WalkMipmapRule::Generate);
         made->target.request.multisampleWithDepth = true;
         made->scene.afterDrawing = [&texture] { texture.FinishDraw(); };
         texture.SetRenderCache(std::move(made));

@@ -64,6 +64,30 @@ TEST_F(GeneratedTexturesPixelTest, ATargetThatCannotBeMadeIsLoggedAndTheQuadDraw
     }
 }
 
+TEST_F(GeneratedTexturesPixelTest, AVolumeWhoseFramebufferCannotBeMadeNamesItsKind) {
+    struct Case {
+        const char* fields;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pixelWidth 0 pixelHeight 32 textureProperties [TextureProperties { format \"DEPTH24\" } "
+         "TextureProperties { format \"RGBA\" }]",
+         "CompositeTexture3DRenderCacheOpenGL: Unable to create OpenGLRenderTextureFBO"},
+        {"pixelWidth 0 pixelHeight 32 samples 4 textureProperties [TextureProperties { format \"DEPTH24\" } "
+         "TextureProperties { format \"RGBA\" }]",
+         "CompositeTexture3DRenderCacheOpenGL: Unable to create OpenGLRenderTextureFBOMultisample"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Draw("Viewpoint { position 0 0 3 }\n" +
+                         TexturedQuad(std::string("CompositeTexture3D { ") + c.fields +
+                                      " children Shape { geometry Box { } } }")));
+        EXPECT_NE(std::string::npos, log.find(c.message)) << c.fields << log;
+        if (std::string(c.message).ends_with("FBO")) {
+            EXPECT_EQ(std::string::npos, log.find(std::string(c.message) + "Multisample")) << log;
+        }
+    }
+}
+
 TEST_F(GeneratedTexturesPixelTest, AGeneratedCubeMapReflectsWhatLiesInFrontOfTheQuad) {
     // The viewer looks at the mirror quad along -z; the reflection at its centre points back along +z.
     // A red wall behind the viewer is seen in the mirror; put to the side, the mirror shows the cleared black.
