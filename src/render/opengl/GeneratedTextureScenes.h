@@ -152,11 +152,22 @@ public:
         Vec3<float> size;
     };
 
+    // How a ShadowTexture's fit differs from a Shadow node's.
+    struct FitOptions {
+        // A Shadow widens a point light's frustum by 5 %; a ShadowTexture takes the occluders' exact extent.
+        bool widenPointLight = true;
+        // A ShadowTexture that excludes its occluders fits around the origin.
+        bool centerAtOrigin = false;
+    };
+
     // Directional light `direction` (towards where the light shines) or point light at `position`.
-    // Shadow nodes widen a point light's frustum and start the directional depth range at the receivers;
-    // ShadowTexture nodes have no receivers.
+    // Shadow nodes start the directional depth range at the receivers; ShadowTexture nodes have none.
     void Fit(bool directional, const Vec3<float>& lightVector, const std::vector<Box>& occluders,
-             const std::vector<Box>& receivers);
+             const std::vector<Box>& receivers, const FitOptions& options);
+    void Fit(bool directional, const Vec3<float>& lightVector, const std::vector<Box>& occluders,
+             const std::vector<Box>& receivers) {
+        Fit(directional, lightVector, occluders, receivers, FitOptions{});
+    }
 
     // The depth pass, between the target's Begin and End: the fitted projection, colour writes off.
     void BeginDepthPass(float scale, float bias) const;

@@ -22,6 +22,7 @@
 #include "nodes/structure/CompositeTexture2D.h"
 #include "nodes/structure/CompositeTexture3D.h"
 #include "nodes/appearance/Shadow.h"
+#include "nodes/appearance/ShadowTexture.h"
 #include "nodes/appearance/Shape.h"
 #include "nodes/particles/ParticleSimulation.h"
 #include "nodes/particles/ParticleSystem.h"
@@ -473,6 +474,30 @@ TEST_F(PreprocessWalkTest, ShadowsFillTheirScenesAndReportTheFirstFailureOnce) {
     EXPECT_EQ(std::string::npos, log.find("No occluders!"));
     Frame();
     EXPECT_EQ(std::string::npos, env.TakeLog().find("shadow nodes"));
+}
+
+TEST_F(PreprocessWalkTest, AShadowTextureThatExcludesItsOccludersFitsAroundTheOrigin) {
+    for (const bool exclude : {false, true}) {
+        SCOPED_TRACE(exclude);
+        engine.ClearQueue();
+        env.registry.SetCurrentScene(nullptr);
+        env.world->GetChildren().Clear();
+        // A shader field holds the texture; the walk meets it as the shader's texture does.
+        Load("DEF Sun DirectionalLight { direction 0 -1 0 }\n" + ShapeAt("Caster", 3, 1, 0) +
+             "Shape { appearance Appearance { shaders ComposedShader { field SFNode depthMap DEF Map ShadowTexture {"
+             " occluderRefs \"Caster\" lightRef \"Sun\" exclude " + (exclude ? "TRUE" : "FALSE") + " } } } " +
+             kBox + " }\n");
+        Frame();
+        const Namespace* names = env.world->GetNamespace(false);
+        auto* texture = dynamic_cast<ShadowTexture*>(Namespace::FindNode(names->GetNodeIdMap().GetId("Map"), names));
+        ASSERT_NE(nullptr, texture);
+        texture->ConstAccept(walk());
+        auto* cache = static_cast<ShadowTextureRenderCacheOpenGL*>(texture->GetRenderCache());
+        ASSERT_NE(nullptr, cache);
+        ASSERT_TRUE(cache->map.fitted);
+        EXPECT_FLOAT_EQ(exclude ? 0.0f : 3.0f, cache->map.center.x);
+        engine.ClearQueue();
+    }
 }
 
 TEST_F(PreprocessWalkTest, AGeneratedTextureIsQueuedOncePerFrameAndHonoursItsUpdateMode) {

@@ -237,7 +237,7 @@ bool ShadowFinite(const Matrix4<float>& m) {
 } // namespace
 
 void ShadowMap::Fit(bool directional, const Vec3<float>& lightVector, const std::vector<Box>& occluders,
-                    const std::vector<Box>& receivers) {
+                    const std::vector<Box>& receivers, const FitOptions& options) {
     // The middle of the overlap of the occluders' and receivers' boxes.
     Vec3<float> occLow, occHigh, recLow, recHigh;
     const bool haveOccluders = ShadowUnion(occluders, occLow, occHigh);
@@ -251,6 +251,8 @@ void ShadowMap::Fit(bool directional, const Vec3<float>& lightVector, const std:
     center = Vec3<float>((std::min(occHigh.x, recHigh.x) + std::max(occLow.x, recLow.x)) * 0.5f,
                          (std::min(occHigh.y, recHigh.y) + std::max(occLow.y, recLow.y)) * 0.5f,
                          (std::min(occHigh.z, recHigh.z) + std::max(occLow.z, recLow.z)) * 0.5f);
+    if (options.centerAtOrigin)
+        center = Vec3<float>(0.0f, 0.0f, 0.0f);
     const Vec3<float> toCenter = directional ? lightVector : center - lightVector;
     Vec3<float> f(-toCenter.x, -toCenter.y, -toCenter.z);
     if (f.x == 0.0f && f.z == 0.0f)
@@ -303,8 +305,9 @@ void ShadowMap::Fit(bool directional, const Vec3<float>& lightVector, const std:
         const float ty = std::min(tanY[0], tanY[1]);
         const float farDistance = highDepth;
         const float nearDistance = std::max(farDistance / 10000.0f, lowDepth);
-        fit = ShadowPerspective(2.0f * std::atan(ty) * 1.05f, ty > 0.0f ? tx / ty : 1.0f, nearDistance,
-                                   farDistance);
+        const float widening = options.widenPointLight ? 1.05f : 1.0f;
+        fit = ShadowPerspective(2.0f * std::atan(ty) * widening, ty > 0.0f ? tx / ty : 1.0f, nearDistance,
+                                farDistance);
     }
     // A degenerate fit (flat or empty extents) keeps the previous one.
     if (!ShadowFinite(fit))

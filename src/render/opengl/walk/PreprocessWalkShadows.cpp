@@ -242,9 +242,12 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
     cache->main.eyeToFit = eyeToWorld;
     cache->main.scale = node.scale.GetValue();
     cache->main.bias = node.bias.GetValue();
+    ShadowMap::FitOptions fitting;
+    fitting.widenPointLight = false;
+    fitting.centerAtOrigin = node.exclude.GetValue();
     if (cache->usable)
         cache->map.Fit(cache->light.mode == ShadowLight::Directional, cache->light.vector,
-                       WalkObjectBoxes(cache->occluders, eyeToWorld), {});
+                       WalkObjectBoxes(cache->occluders, eyeToWorld), {}, fitting);
     if (!cache->usable && g_walkShadowTextureFailureUnreported) {
         m_registry->Log(haveOccluders ? "One of the ShadowTexture nodes has not been processed. No lights!"
                                       : "One of the ShadowTexture nodes has not been processed. No occluders!");

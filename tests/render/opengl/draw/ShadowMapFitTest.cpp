@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -41,6 +42,40 @@ TEST(ShadowMapFitTest, TheOccludersLieInsideTheLightsViewAndTheReceiversBehindTh
         // The receiver under the occluder is farther from the light than the occluder's underside.
         EXPECT_GT(LightClip(map, Vec3<float>(0, 0, 0)).z, LightClip(map, Vec3<float>(0, 1.9f, 0)).z) << c.light.x;
     }
+}
+
+TEST(ShadowMapFitTest, AShadowTexturesPointLightTakesTheOccludersExactExtentAndExcludeCentresOnTheOrigin) {
+    const std::vector<ShadowMap::Box> occluders = {{Vec3<float>(0, 2, 0), Vec3<float>(2, 0.2f, 2)}};
+    const Vec3<float> light(0, 6, 0);
+    // The widest corner seen from the light, at the near side of the slab.
+    auto widest = [&](const ShadowMap& map) {
+        float most = 0.0f;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3<float> p((i & 1) ? 1.0f : -1.0f, (i & 2) ? 2.1f : 1.9f, (i & 4) ? 1.0f : -1.0f);
+            const Vec3<float> clip = LightClip(map, p);
+            most = std::max({most, std::fabs(clip.x), std::fabs(clip.y)});
+        }
+        return most;
+    };
+    ShadowMap shadow;
+    shadow.Fit(false, light, occluders, {});
+    ASSERT_TRUE(shadow.fitted);
+    EXPECT_LT(widest(shadow), 0.97f);
+    ShadowMap::FitOptions exact;
+    exact.widenPointLight = false;
+    ShadowMap texture;
+    texture.Fit(false, light, occluders, {}, exact);
+    ASSERT_TRUE(texture.fitted);
+    EXPECT_NEAR(1.0f, widest(texture), 1e-4f);
+    EXPECT_FLOAT_EQ(2.0f, texture.center.y);
+
+    ShadowMap::FitOptions excluded = exact;
+    excluded.centerAtOrigin = true;
+    ShadowMap around;
+    around.Fit(true, Vec3<float>(0, -1, 0), occluders, {}, excluded);
+    EXPECT_FLOAT_EQ(0.0f, around.center.x);
+    EXPECT_FLOAT_EQ(0.0f, around.center.y);
+    EXPECT_FLOAT_EQ(0.0f, around.center.z);
 }
 
 TEST(ShadowMapFitTest, WithoutOccludersOrWithAFlatFitThePreviousFitStays) {
