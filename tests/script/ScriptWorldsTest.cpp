@@ -130,4 +130,40 @@ TEST(ScriptWorlds, HostileScriptsEndWithAMessage) {
         EXPECT_THAT(text, HasSubstr(message)) << text;
 }
 
+// Every script's top level runs before the first initialize; eventsProcessed follows only a frame with
+// events; an event at an inputOutput field passes on along its routes; initialize-only fields are written back.
+TEST(ScriptWorlds, ScriptNodeEventRules) {
+    const worldload::WorldLoadReport report = RunWorld("script_events.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    const size_t tops = text.find("top A\ntop B\n");
+    ASSERT_NE(tops, std::string::npos) << text;
+    EXPECT_NE(text.find("init A\ninit B\n", tops), std::string::npos) << text;
+    EXPECT_THAT(text, HasSubstr("A wrote level\nB got 0.25 kept 5\nB processed 1\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("B processed 2")));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("C processed")));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("A set_level")));
+    // A function may not take a field variable's name; an input-only field's handler does.
+    EXPECT_THAT(text, HasSubstr("CONTENT: Variable and function with same name (shared). This is nonstandard "
+                                "ecmascript. (in script starting at line"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("same name (handler)")));
+}
+
+// An integer field variable stays integer; URL fields read as texts and take texts; negative zero reads as 0;
+// the number classes without an argument build nothing.
+TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {
+    const worldload::WorldLoadReport report = RunWorld("script_values.wrl", 0.02);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "int 2\nint 2\n",
+             "float 3 1.5\n",
+             "url a.wrl,b.wrl 2\nurl c.wrl\n",
+             "zero 0 1 0 0 0\n",
+             "new undefined undefined undefined undefined -2147483648 -2 1\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 } // namespace

@@ -29,6 +29,9 @@ template <class List, class Step> int FrameWalk(RootContext& context, List list,
 } // namespace
 
 void FrameWalks::InitializeScripts(RootContext& context) {
+    context.GetFrameList(RootContext::NewScriptList).ForEach([](NodeBase* node) {
+        static_cast<ScriptBase*>(node)->Load();
+    });
     while (NodeBase* node = context.GetFrameList(RootContext::NewScriptList).PopFront())
         static_cast<ScriptBase*>(node)->Initialize();
     std::vector<RootContext*> children = context.GetChildContexts();

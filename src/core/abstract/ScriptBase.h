@@ -18,6 +18,9 @@ public:
     void GetTypes(std::vector<int>& types) const override;
     bool IsOfType(int code) const override;
 
+    // Makes the engine and runs the script's top-level code once; the scripts of a scene all load before
+    // the first of them initialises.
+    virtual void Load() {}
     // Runs the script's initialisation once.
     virtual void Initialize() = 0;
     // Each runs the step of the script; true when it ran.

@@ -84,9 +84,40 @@ NodeBase* Script::Clone(NodeField* parentField, Namespace* target) {
     return copy;
 }
 
+void Script::Load() {
+    if (m_loaded || IsInProtoDefinition())
+        return;
+    m_loaded = true;
+    BrowserContext* browser = GetBrowserContext();
+    if (m_sources.empty())
+        return;
+    SPtr<ModuleBase> module(browser ? browser->CreateModule(kModuleScriptEngine) : nullptr);
+    auto* factory = dynamic_cast<ScriptEngineFactory*>(module.Get());
+    std::vector<ScriptEngineField> fields;
+    for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
+        const auto index = static_cast<uint16_t>(i);
+        const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
+        fields.push_back({entry->GetName(), entry->GetAccessCode(), m_fieldList.Get(index), entry->GetTypeCode()});
+    }
+    SPtr<NodeBase> keep(this);
+    for (const ScriptSource& source : m_sources) {
+        OScriptBase* engine = factory ? factory->CreateEngine(this, source, fields) : nullptr;
+        if (engine) {
+            m_engine = engine;
+            break;
+        }
+    }
+    if (m_engine) {
+        m_url.GetValue().assign(1, m_engine);
+        // What the top-level code wrote to the fields reaches them before any initialize.
+        _SendChangedOutputs();
+    }
+}
+
 void Script::Initialize() {
     if (m_initialized || IsInProtoDefinition())
         return;
+    Load();
     m_initialized = true;
     BrowserContext* browser = GetBrowserContext();
     if (m_sources.empty()) {
@@ -96,30 +127,16 @@ void Script::Initialize() {
                 "never be executed.");
         return;
     }
-    SPtr<ModuleBase> module(browser ? browser->CreateModule(kModuleScriptEngine) : nullptr);
-    auto* factory = dynamic_cast<ScriptEngineFactory*>(module.Get());
-    std::vector<ScriptEngineField> fields;
-    for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
-        const auto index = static_cast<uint16_t>(i);
-        const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
-        fields.push_back({entry->GetName(), entry->GetAccessCode(), m_fieldList.Get(index), entry->GetTypeCode()});
-    }
-    for (const ScriptSource& source : m_sources) {
-        OScriptBase* engine = factory ? factory->CreateEngine(this, source, fields) : nullptr;
-        if (engine) {
-            m_engine = engine;
-            break;
-        }
-    }
     if (!m_engine) {
         if (browser)
             browser->LogWarning("Unable to initialize script");
         return;
     }
-    m_url.GetValue().assign(1, m_engine);
+    if (m_engine->IsFailed())
+        return;
     SPtr<NodeBase> keep(this);
-    m_engine->Initialize();
-    _SendChangedOutputs();
+    if (m_engine->Initialize())
+        _SendChangedOutputs();
 }
 
 void Script::SetField(uint16_t index, NodeField* value) {
@@ -128,38 +145,55 @@ void Script::SetField(uint16_t index, NodeField* value) {
         return;
     const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
     const int access = entry->GetAccessCode();
-    if (index < kBuiltInFieldCount || !IsInputAccess(access)) {
+    if (index < kBuiltInFieldCount) {
         field->Assign(*value, nullptr);
         return;
     }
-    field->Assign(*value, nullptr);
-    if (!_Usable())
+    // The field takes the value and passes it on along its own routes.
+    field->SetValue(*value);
+    if (!m_engine)
         return;
     // The engine, or this node through it, may go while the script runs.
     SPtr<NodeBase> keep(this);
     SPtr<OScriptBase> engine(m_engine);
-    if (access == AccessCode::InputOutput)
+    if (access == AccessCode::InitializeOnly || access == AccessCode::InputOutput)
         engine->SetField(entry->GetName(), value, access, index);
-    engine->ProcessEvent(entry->GetName(), value, access);
-    _SendChangedOutputs();
+    if (!IsInputAccess(access))
+        return;
+    m_eventsReceived = true;
+    if (engine->IsFailed())
+        return;
+    if (engine->ProcessEvent(entry->GetName(), value, access))
+        _SendChangedOutputs();
 }
 
 bool Script::PrepareEvents() {
-    if (!_Usable())
+    if (!m_prepareEventsEnabled || !m_engine)
         return false;
     SPtr<NodeBase> keep(this);
-    const bool ran = m_engine->PrepareEvents();
-    _SendChangedOutputs();
-    return ran;
+    if (!m_engine->IsFailed() && m_engine->PrepareEvents()) {
+        _SendChangedOutputs();
+        return true;
+    }
+    // A script without prepareEvents, or one that failed, is not asked again.
+    m_prepareEventsEnabled = false;
+    return false;
 }
 
+// Runs only in a frame in which an event reached the node.
 bool Script::EventsProcessed() {
-    if (!_Usable())
+    if (!m_eventsReceived || !m_eventsProcessedEnabled)
+        return false;
+    m_eventsReceived = false;
+    if (!m_engine)
         return false;
     SPtr<NodeBase> keep(this);
-    const bool ran = m_engine->EventsProcessed();
-    _SendChangedOutputs();
-    return ran;
+    if (!m_engine->IsFailed() && m_engine->EventsProcessed()) {
+        _SendChangedOutputs();
+        return true;
+    }
+    m_eventsProcessedEnabled = false;
+    return false;
 }
 
 void Script::_SendChangedOutputs() {
@@ -170,12 +204,13 @@ void Script::_SendChangedOutputs() {
         const auto index = static_cast<uint16_t>(i);
         const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
         NodeField* field = m_fieldList.Get(index);
-        if (!entry || !field || !IsOutputAccess(entry->GetAccessCode()))
+        // Initialize-only fields are written back like the outputs; only input-only ones are not.
+        if (!entry || !field || entry->GetAccessCode() == AccessCode::InputOnly)
             continue;
         bool changed = false;
         std::unique_ptr<NodeField> value(
             engine->GetChangedOutput(entry->GetName(), field->GetType(), changed));
-        if (value)
+        if (value && changed)
             field->SetValue(*value);
     }
     engine->ClearChangedOutputs();

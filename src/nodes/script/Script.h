@@ -48,6 +48,7 @@ public:
     void AddScriptSource(const ScriptSource& source) override;
     bool AddUserField(int accessCode, int typeCode, const std::string& name) override;
 
+    void Load() override;
     void Initialize() override;
     bool PrepareEvents() override;
     bool EventsProcessed() override;
@@ -70,7 +71,11 @@ private:
     std::vector<ScriptSource> m_sources;
     SPtr<OScriptBase> m_engine;
     bool m_queued = false;
+    bool m_loaded = false;
     bool m_initialized = false;
+    bool m_eventsReceived = false;
+    bool m_prepareEventsEnabled = true;
+    bool m_eventsProcessedEnabled = true;
 };
 
 // Adds the Script node class.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/abstract/ScriptSourceInterface.h"
+#include "core/fields/FieldCodes.h"
 #include "core/module/ResourceFetcher.h"
 #include "core/node/NodeBase.h"
 #include "script/bindings/ScriptBrowserObjects.h"
@@ -78,7 +79,7 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
     InstallScriptBrowserObjects(engine->GetInterpreter(), scriptNode);
     InstallScriptSystemObjects(engine->GetInterpreter(), scriptNode);
     for (const ScriptEngineField& field : fields) {
-        engine->DeclareField(field.name);
+        engine->DeclareField(field.name, field.access != AccessCode::InputOnly);
         if (field.value)
             engine->SetField(field.name, field.value, field.access, 0);
     }

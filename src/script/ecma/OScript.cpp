@@ -109,9 +109,11 @@ bool OScript::Load(const std::string& source, const std::string& nodeName, const
     return true;
 }
 
-void OScript::DeclareField(const std::string& name) {
+void OScript::DeclareField(const std::string& name, bool namesAValue) {
     ScriptInterpreter& engine = *m_interpreter;
     ScriptIdentifier& identifier = engine.GetIdentifier(engine.AddIdentifier(name));
+    identifier.fieldName = namesAValue;
+    identifier.fieldVariable = true;
     if (!identifier.hasValue) {
         identifier.hasValue = true;
         identifier.value = ScriptValue();
@@ -134,8 +136,11 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
     ScriptInterpreter& from = original->GetInterpreter();
     for (size_t i = 0; i < from.GetIdentifierCount(); ++i) {
         const ScriptIdentifier& identifier = from.GetIdentifier(static_cast<int64_t>(i));
-        if (identifier.hasValue && !identifier.function)
-            DeclareField(identifier.name);
+        if (identifier.hasValue && !identifier.function) {
+            DeclareField(identifier.name, identifier.fieldName);
+            m_interpreter->GetIdentifier(m_interpreter->FindIdentifier(identifier.name)).fieldVariable =
+                identifier.fieldVariable;
+        }
     }
     if (!original->m_source.empty())
         Load(original->m_source, original->m_nodeName, original->m_location);

@@ -25,7 +25,7 @@ public:
     // Parses the text and runs its top-level statements. A syntax error runs nothing and fails the engine.
     bool Load(const std::string& source, const std::string& nodeName, const std::string& location);
     // Makes the field's name a variable of the script, before the source is loaded.
-    void DeclareField(const std::string& name);
+    void DeclareField(const std::string& name, bool namesAValue = false);
     ScriptInterpreter& GetInterpreter() { return *m_interpreter; }
     // The line of the scene file at which the script text starts, named in messages.
     void SetStartLine(uint32_t line);

@@ -8,8 +8,10 @@
 #include "core/fields/MF.h"
 #include "core/fields/MFDouble.h"
 #include "core/fields/MFString.h"
+#include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/fields/SFDouble.h"
+#include "core/fields/SFURL.h"
 #include "script/bindings/ScriptFieldObjects.h"
 #include "script/ecma/ScriptObjects.h"
 
@@ -75,6 +77,11 @@ ScriptValue FieldToScriptValue(const NodeField& field) {
         return ScriptArrayOfField<MF<int32_t>>(field, [](int32_t v) { return ScriptValue::Integer(v); });
     case FieldCode::MFString:
         return ScriptArrayOfField<MFString>(field, [](const std::string& v) { return ScriptValue::String(v); });
+    // URLs read as their texts.
+    case FieldCode::SFURL:
+        return ScriptValue::String(static_cast<const SFURL&>(field).GetValue().url);
+    case FieldCode::MFURL:
+        return ScriptArrayOfField<MFURL>(field, [](const UrlEntry& v) { return ScriptValue::String(v.url); });
     default: {
         ScriptValue value;
         if (ScriptBindingFieldToValue(field, value))
@@ -95,7 +102,9 @@ ScriptValue DefaultScriptValue(int typeCode) {
     case FieldCode::SFInt32:
         return ScriptValue::Integer(0);
     case FieldCode::SFString:
+    case FieldCode::SFURL:
         return ScriptValue::String(std::string());
+    case FieldCode::MFURL:
     case FieldCode::MFFloat:
     case FieldCode::MFTime:
     case FieldCode::MFDouble:
@@ -133,6 +142,11 @@ NodeField* ScriptValueToField(const ScriptValue& value, int typeCode) {
     case FieldCode::MFInt32:
         return ScriptFieldOfList<MF<int32_t>>(value, ScriptInt32Of);
     case FieldCode::MFString:
+        return ScriptFieldOfList<MFString>(value, [](const ScriptValue& v) { return v.ToString(); });
+    // The URL fields take texts and resolve them against their own scene.
+    case FieldCode::SFURL:
+        return new SF<std::string>(value.ToString());
+    case FieldCode::MFURL:
         return ScriptFieldOfList<MFString>(value, [](const ScriptValue& v) { return v.ToString(); });
     default: {
         bool known = false;

@@ -163,6 +163,9 @@ int64_t ScriptInterpreter::AddIdentifier(const std::string& name) {
 
 void ScriptInterpreter::InstallFunction(std::unique_ptr<ScriptFunction> function) {
     ScriptIdentifier& identifier = GetIdentifier(function->identifier);
+    if (identifier.fieldName && m_host.GetCompatibilityVersion() >= 3)
+        ContentMessage("Variable and function with same name (" + identifier.name +
+                       "). This is nonstandard ecmascript.");
     identifier.function = std::move(function);
 }
 
@@ -700,9 +703,18 @@ void ScriptInterpreter::WriteBackCopies(ScriptPlace& place) {
 
 void ScriptInterpreter::_StorePlace(ScriptPlace& place, const ScriptValue& value) {
     if (place.slot) {
-        *place.slot = value;
-        if (place.identifier >= 0) {
-            ScriptIdentifier& identifier = GetIdentifier(place.identifier);
+        ScriptIdentifier* global = place.identifier >= 0 ? &GetIdentifier(place.identifier) : nullptr;
+        // A field variable keeps its kind of number: an integer field stays integer.
+        if (global && global->fieldVariable && place.slot->IsNumber() && value.IsNumber()) {
+            if (place.slot->IsInteger())
+                *place.slot = ScriptValue::Integer(value.ToFieldInt32());
+            else
+                *place.slot = ScriptValue::Double(value.GetNumber());
+        } else {
+            *place.slot = value;
+        }
+        if (global) {
+            ScriptIdentifier& identifier = *global;
             identifier.hasValue = true;
             identifier.changed = true;
         }
@@ -783,14 +795,16 @@ ScriptValue ScriptInterpreter::Construct(const std::string& className, int64_t i
         return ScriptValue::String(arguments.Count() ? arguments.Evaluate(0).ToString() : std::string());
     if (className == "SFBool")
         return arguments.Count() ? ScriptValue::Boolean(arguments.Evaluate(0).ToBoolean()) : ScriptValue::Boolean(false);
+    // The number classes without an argument build nothing.
     if (className == "SFInt32")
-        return ScriptValue::Integer(arguments.Count() ? arguments.Evaluate(0).ToInt32() : 0);
+        return arguments.Count() ? ScriptValue::Integer(arguments.Evaluate(0).ToFieldInt32()) : ScriptValue();
     if (className == "SFFloat") {
-        double d = arguments.Count() ? arguments.Evaluate(0).ToDouble() : 0.0;
-        return ScriptValue::Double(static_cast<double>(static_cast<float>(d)));
+        if (!arguments.Count())
+            return ScriptValue();
+        return ScriptValue::Double(static_cast<double>(static_cast<float>(arguments.Evaluate(0).ToDouble())));
     }
     if (className == "SFDouble" || className == "SFTime")
-        return ScriptValue::Double(arguments.Count() ? arguments.Evaluate(0).ToDouble() : 0.0);
+        return arguments.Count() ? ScriptValue::Double(arguments.Evaluate(0).ToDouble()) : ScriptValue();
     ScriptValue constructed;
     if (ConstructScriptFieldValue(*this, className, arguments, constructed) ||
         m_host.Construct(*this, className, arguments, constructed))

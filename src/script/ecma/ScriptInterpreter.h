@@ -36,6 +36,10 @@ struct ScriptIdentifier {
     ScriptValue value;
     bool hasValue = false;
     bool changed = false;
+    // A field variable whose name a function should not take (input-only fields are named by their handlers).
+    bool fieldName = false;
+    // A field's variable: a number assigned to it takes the kind of number it holds.
+    bool fieldVariable = false;
     std::unique_ptr<ScriptFunction> function;
 };
 

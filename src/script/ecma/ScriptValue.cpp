@@ -1,6 +1,7 @@
 #include "script/ecma/ScriptValue.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -180,6 +181,15 @@ int32_t ScriptValue::ToInt32() const {
     return static_cast<int32_t>(ToUint32());
 }
 
+int32_t ScriptValue::ToFieldInt32() const {
+    if (m_type == Type::Integer)
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(m_integer)));
+    const double d = ToDouble();
+    if (!(d > -2147483649.0 && d < 2147483648.0))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(d);
+}
+
 int64_t ScriptValue::ToIndex() const {
     if (m_type == Type::Integer)
         return m_integer;
@@ -237,6 +247,9 @@ std::string ScriptNumberText(double value) {
         return "NaN";
     if (std::isinf(value))
         return value < 0 ? "-Infinity" : "Infinity";
+    // Negative zero reads as zero, as the language writes it.
+    if (value == 0)
+        return "0";
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.6g", value);
     return buffer;

@@ -119,6 +119,9 @@ public:
     double ToDouble() const;
     int32_t ToInt32() const;
     uint32_t ToUint32() const;
+    // The value an integer field takes: an integer's low 32 bits, a double truncated toward zero, and NaN,
+    // the infinities and doubles beyond the 32-bit range the smallest 32-bit integer.
+    int32_t ToFieldInt32() const;
     // The integer a position or count argument means: NaN gives 0, the rest is truncated and clamped.
     int64_t ToIndex() const;
     const char* TypeOf() const;
