@@ -19,6 +19,8 @@ class FFmpegSoundDecoder : public SoundLoaderBase {
 public:
     FFmpegSoundDecoder(Registry* registry, std::shared_ptr<AudioDevice> device);
     ~FFmpegSoundDecoder() override;
+    // The device it plays on; one made as a registered loader gets it from the cache that asked for it.
+    void SetDevice(std::shared_ptr<AudioDevice> device) { m_device = std::move(device); }
 
     // By the hint, else the path's extension, against the media types' extensions, ignoring case.
     bool CanHandle(const std::string& path, const std::string& extensionHint) override;

@@ -1,9 +1,11 @@
 #include "media/MediaModules.h"
 
+#include "media/FFmpegSoundDecoder.h"
 #include "media/MediaCodecLibrary.h"
 #include "media/OpenALAudioEngine.h"
 #include "media/video/MovieMediaTypes.h"
 #include "services/Registry.h"
+#include "services/media/MediaType.h"
 
 namespace core {
 
@@ -25,6 +27,10 @@ void RegisterMediaModules(Registry& registry) {
             return codecs ? codecs->newMovieDecoder() : nullptr;
         },
         AddPushingMovieMediaTypes);
+    // The sound loader of every compressed sound format; WAV files are read by the sound caches themselves.
+    registry.RegisterModule(
+        kModuleSoundLoader, [](Registry* r) -> ModuleBase* { return new FFmpegSoundDecoder(r, nullptr); },
+        [](std::vector<MediaType>& types) { FFmpegSoundDecoder(nullptr, nullptr).AddMediaTypes(types); });
     RegisterAudioEngine(registry);
 }
 

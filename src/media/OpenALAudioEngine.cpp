@@ -83,7 +83,7 @@ void OpenALAudioEngine::Drive(const std::shared_ptr<SoundBufferBase>& source, fl
         m_lastFrame.erase(std::remove(m_lastFrame.begin(), m_lastFrame.end(), source), m_lastFrame.end());
     }
     source->BeginUse();
-    source->SetVolume(gain);
+    source->SetVolume(SoundBufferBase::DeviceGain(gain));
     source->SetPosition(position);
     source->SetPitch(state.pitch);
     outFraction = state.fraction;

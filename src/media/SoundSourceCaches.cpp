@@ -2,6 +2,7 @@
 
 #include "core/fields/UrlEntry.h"
 #include "core/module/ResourceFetcher.h"
+#include "core/module/ModuleBase.h"
 #include "core/module/SoundRendererBase.h"
 #include "media/FFmpegSoundDecoder.h"
 #include "media/StaticSoundBuffer.h"
@@ -11,6 +12,8 @@
 #include "nodes/sound/AudioClip.h"
 #include "nodes/sound/Sound.h"
 #include "services/Registry.h"
+
+#include <strings.h>
 
 namespace core {
 
@@ -46,35 +49,47 @@ void AudioClipSoundCache::_Load(AudioClip& clip, Registry* registry, const std::
         return;
     ResourceFetcher* fetcher = registry->GetResourceFetcher();
     for (UrlEntry& entry : entries) {
-        // Sounds are fetched blocking: a clip plays from its first frame or not at all.
+        // Sounds are fetched blocking: a clip plays from its first frame or not at all. A failed fetch
+        // gives a path that does not open.
         bool ok = true;
         const std::string path = fetcher ? fetcher->GetRequestFile(entry, clip.url.GetBaseUrlIndex(), ok) : entry.url;
-        if (!ok || path.empty())
-            continue;
-        SoundLoaderBase* loader = OpenSoundFile(path);
-        if (!loader) {
-            // Not a WAV file: a compressed format (MP3, Ogg ...) plays through a track of its own.
-            auto decoder = std::make_unique<FFmpegSoundDecoder>(registry, device);
-            if (!decoder->CanHandle(path, "") || !decoder->Open(path))
-                continue;
-            m_renderer.reset(decoder->CreateSoundRenderer());
-            m_decoder = std::move(decoder);
-            clip.SetDuration(m_renderer->GetDuration());
+        if (_LoadFile(path, *registry, device)) {
+            clip.SetDuration(m_buffer ? m_buffer->GetDuration() : m_renderer->GetDuration());
             return;
         }
+    }
+    registry->LogWarning("Cannot open sound file " + entries.front().url);
+}
+
+bool AudioClipSoundCache::_LoadFile(const std::string& path, Registry& registry,
+                                    const std::shared_ptr<AudioDevice>& device) {
+    if (path.size() < 4)
+        return false;
+    if (strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0) {
+        SoundLoaderBase* loader = OpenSoundFile(path);
+        if (!loader)
+            return false;
         // Up to the length of the streaming ring a sound is decoded whole, once.
         std::shared_ptr<SoundBufferBase> buffer;
         if (loader->GetDuration() > static_cast<float>(StreamingSoundBuffer::kRingSeconds))
-            buffer = std::make_shared<StreamingSoundBuffer>(registry, device, loader);
+            buffer = std::make_shared<StreamingSoundBuffer>(&registry, device, loader);
         else
-            buffer = std::make_shared<StaticSoundBuffer>(registry, device, loader);
+            buffer = std::make_shared<StaticSoundBuffer>(&registry, device, loader);
         if (!buffer->Create())
-            continue;
+            return false;
         m_buffer = std::move(buffer);
-        clip.SetDuration(m_buffer->GetDuration());
-        return;
+        return true;
     }
-    registry->LogWarning("Cannot open sound file " + entries.front().url);
+    // Any other format: a loader that plays the file by itself (one that hands out samples is not used).
+    m_loader = SPtr<SoundLoaderBase>(dynamic_cast<SoundLoaderBase*>(registry.CreateLoader(kModuleSoundLoader, path, "")));
+    if (!m_loader)
+        return false;
+    if (auto* decoder = dynamic_cast<FFmpegSoundDecoder*>(m_loader.Get()))
+        decoder->SetDevice(device);
+    if (!m_loader->Open(path) || !m_loader->HasRenderer())
+        return false;
+    m_renderer.reset(m_loader->CreateSoundRenderer());
+    return m_renderer != nullptr;
 }
 
 AudioClipSoundCache::~AudioClipSoundCache() = default;

@@ -4,8 +4,10 @@
 #include "render/caches/AudioClipRenderCache.h"
 #include "render/caches/MovieTextureAudioRenderCache.h"
 #include "render/caches/SoundRenderCache.h"
+#include "core/module/SPtr.h"
 
 #include <memory>
+#include <string>
 
 namespace core {
 
@@ -13,6 +15,7 @@ class AudioClip;
 class AudioDevice;
 class FFmpegSoundDecoder;
 class MovieTexture;
+class SoundLoaderBase;
 class SoundRendererBase;
 class Registry;
 class Sound;
@@ -30,11 +33,11 @@ private:
 };
 
 // An AudioClip's opened sound. The first url entry that downloads and opens as a sound is played; a
-// file that does not open counts as a failure, so the next entry is tried. A WAV file plays from a
-// buffer: a sound of up to ten seconds is held whole, a longer one streams. Any other format FFmpeg
-// decodes (MP3, Ogg ...) plays through a track of its own, like a movie's sound. When none opens the
-// warning "Cannot open sound file " + the first url is given once and the clip stays silent until its
-// url changes.
+// file that does not open counts as a failure, so the next entry is tried. A file whose name ends in
+// ".wav" (in any case) plays from a buffer: a sound of up to ten seconds is held whole, a longer one
+// streams. Any other file goes to the first registered sound loader that takes it, and plays when that
+// loader plays it by itself, through a track of its own. When none opens the warning "Cannot open
+// sound file " + the first url is given once and the clip stays silent for the rest of its life.
 class AudioClipSoundCache : public AudioClipRenderCache {
 public:
     // Made for the clip at its first hearing: loads the sound and tells the clip its length.
@@ -48,9 +51,10 @@ public:
 
 private:
     void _Load(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
+    bool _LoadFile(const std::string& path, Registry& registry, const std::shared_ptr<AudioDevice>& device);
 
     std::shared_ptr<SoundBufferBase> m_buffer;
-    std::unique_ptr<FFmpegSoundDecoder> m_decoder;
+    SPtr<SoundLoaderBase> m_loader;
     std::shared_ptr<SoundRendererBase> m_renderer;
 };
 

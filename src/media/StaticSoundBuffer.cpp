@@ -56,8 +56,7 @@ bool StaticSoundBuffer::Create() {
     const uint32_t source = m_device->CreateSource(m_buffer);
     if (!source)
         return false;
-    m_device->SetLooping(source, true);
-    m_instances.push_back({source, false, true});
+    m_instances.push_back({source, false, false});
     return true;
 }
 
@@ -74,13 +73,14 @@ void StaticSoundBuffer::BeginUse() {
         const uint32_t source = m_device->CreateSource(m_buffer);
         if (!source)
             return;
-        m_device->SetLooping(source, true);
-        m_instances.push_back({source, false, true});
+        m_instances.push_back({source, false, false});
     }
 }
 
 void StaticSoundBuffer::StartInstance(size_t index, float fraction) {
     const uint32_t source = m_instances[index].source;
+    // Every start plays looping, whatever the instance's looping mark says.
+    m_device->SetLooping(source, true);
     if (index == 0) {
         const float at = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
         auto byte = static_cast<uint32_t>(static_cast<double>(m_dataSize) * at);
@@ -133,8 +133,10 @@ void StaticSoundBuffer::Update(bool play, float fraction, bool loop) {
     } else if (index == 0) {
         SyncInstance(fraction);
     }
+    // An instance starts marked as not looping, though it plays looping: a sound started with loop FALSE
+    // loops until the node's time stops it, and one whose loop turns from TRUE to FALSE runs out at the
+    // end of its data.
     if (loop != instance->looping) {
-        // Turned off, the sound runs out at the end of its data.
         instance->looping = loop;
         m_device->SetLooping(instance->source, loop);
     }

@@ -1,5 +1,6 @@
 #include "core/abstract/FrameWalks.h"
 #include "media/EncodedSoundFile.h"
+#include "media/MediaModules.h"
 #include "media/OpenALAudioEngine.h"
 #include "media/SoundEllipsoid.h"
 #include "media/SoundTestFiles.h"
@@ -12,6 +13,7 @@
 #include "runtime/support/RuntimeTestEnv.h"
 #include "services/Registry.h"
 #include "services/TempFolder.h"
+#include "services/media/MediaType.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,7 @@ protected:
         engine = nullptr;
         auto world = std::make_unique<runtimetest::RuntimeTestEnv>("#VRML V2.0 utf8\nViewpoint { position 0 0 0 }\n" +
                                                                    body);
+        RegisterMediaModules(world->browser.registry);
         engine = SPtr<OpenALAudioEngine>(OpenALAudioEngine::Create(&world->browser.registry));
         return world;
     }
@@ -222,17 +225,49 @@ SoundPlayState Playing(float intensity = 1, float pitch = 1, double elapsed = 0)
     return state;
 }
 
-TEST_F(AudioEngineTest, GainScalesTheWrittenSamples) {
+// A gain sets the level in decibels: 20 dB from gain 1 to gain 0, which is quiet but not silent.
+TEST_F(AudioEngineTest, GainSetsTheLevelInDecibels) {
     auto full = Sound(440, 1);
     float fraction = 0;
     RunFrames(0.4, [&](double t) { engine->HearSound2D(full, 0, 0, Playing(1, 1, t), fraction); });
     const double loud = LoudRms(Finish({&full}));
     ASSERT_GT(loud, 1000);
+    struct Case {
+        float gain;
+        double ratio;
+    };
+    for (const Case c : {Case{0.5f, 0.316}, Case{0.0f, 0.1}}) {
+        engine = SPtr<OpenALAudioEngine>(OpenALAudioEngine::Create(&registry));
+        auto quieter = Sound(440, 1);
+        RunFrames(0.4, [&](double t) { engine->HearSound2D(quieter, 0, 0, Playing(c.gain, 1, t), fraction); });
+        const Output out = Finish({&quieter});
+        // The loudness of the stretch where the sound runs: the quietest case is below LoudRms' floor.
+        size_t start = 0;
+        while (start < out.left.size() && std::abs(out.left[start]) < 50)
+            ++start;
+        ASSERT_LT(start + 4410, out.left.size()) << c.gain;
+        const double level = Rms(out.left, start + 441, start + 4410) + Rms(out.right, start + 441, start + 4410);
+        EXPECT_NEAR(level / loud, c.ratio, 0.03) << c.gain;
+    }
+}
 
-    engine = SPtr<OpenALAudioEngine>(OpenALAudioEngine::Create(&registry));
-    auto half = Sound(440, 1);
-    RunFrames(0.4, [&](double t) { engine->HearSound2D(half, 0, 0, Playing(0.5f, 1, t), fraction); });
-    EXPECT_NEAR(LoudRms(Finish({&half})) / loud, 0.5, 0.03);
+// A static sound started with loop FALSE keeps looping until its node's time stops it.
+TEST_F(AudioEngineTest, AStaticSoundStartedWithoutLoopRunsOnWhileItsNodePlays) {
+    auto tone = Sound(440, 0.2);
+    float fraction = 0;
+    RunFrames(0.6, [&](double t) {
+        SoundPlayState state = Playing(1, 1, t);
+        state.loop = false;
+        state.fraction = static_cast<float>(std::fmod(t / 0.2, 1.0));
+        engine->HearSound2D(tone, 0, 0, state, fraction);
+    });
+    const Output out = Finish({&tone});
+    size_t start = 0;
+    while (start < out.left.size() && std::abs(out.left[start]) < 500)
+        ++start;
+    ASSERT_LT(start + 11025, out.left.size());
+    // Well past the sound's own 0.2 s.
+    EXPECT_GT(Rms(out.left, start + 8820, start + 11025), 1000);
 }
 
 TEST_F(AudioEngineTest, PitchRaisesTheFrequency) {
@@ -317,6 +352,34 @@ TEST_F(AudioEngineTest, AWorldClipPlaysFromTheFirstUrlThatOpens) {
     EXPECT_GT(clip->playbackFraction.GetValue(), 0.0f);
     EXPECT_EQ(world->browser.registry.TakeLogText().find("Cannot open sound file"), std::string::npos);
     EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+}
+
+// The name decides the reading: a name ending in ".wav", in any case, is read as WAV; any other goes to
+// the registered sound loaders, which take compressed formats by their extensions (and announce them).
+TEST_F(AudioEngineTest, AClipIsReadAsWavByItsNameAndOtherwiseByARegisteredSoundLoader) {
+    struct Case {
+        const char* name;
+        bool plays;
+    };
+    for (const Case c : {Case{"mixed.WaV", true}, Case{"upper.WAV", true}, Case{"tone.wave", false},
+                         Case{"tone.snd", true}}) {
+        const std::string path = ToneFile(c.name);
+        auto world = World("Sound { spatialize FALSE source DEF C AudioClip { loop TRUE url \"" + path + "\" } }\n");
+        RunWorld(*world, 0.3);
+        const bool warned = world->browser.registry.TakeLogText().find("Cannot open sound file " + path) !=
+                            std::string::npos;
+        EXPECT_EQ(warned, !c.plays) << c.name;
+        EXPECT_EQ(LoudRms(FinishWorld(world)) > 1000, c.plays) << c.name;
+    }
+    Registry media;
+    RegisterMediaModules(media);
+    media.CollectMediaTypes();
+    bool announced = false;
+    for (const MediaType& type : media.GetMediaTypes())
+        if (type.GetKind() == kModuleSoundLoader)
+            for (const std::string& extension : type.GetExtensions())
+                announced = announced || extension == "mp3";
+    EXPECT_TRUE(announced);
 }
 
 // Samples of a sine at 0.8 of full scale in `channels` equal channels of `bits` bits.
@@ -411,10 +474,10 @@ TEST_F(AudioEngineTest, TheEllipsoidsSetTheGainOfAWorldSound) {
     RunWorld(*inside, 0.4);
     const double full = LoudRms(FinishWorld(inside));
     ASSERT_GT(full, 1000);
-    // Halfway between the inner and the outer sphere.
+    // Halfway between the inner and the outer sphere: gain 0.5, 10 dB down.
     auto halfway = World(at("0 0 -2"));
     RunWorld(*halfway, 0.4);
-    EXPECT_NEAR(LoudRms(FinishWorld(halfway)) / full, 0.5, 0.05);
+    EXPECT_NEAR(LoudRms(FinishWorld(halfway)) / full, 0.316, 0.04);
 }
 
 TEST_F(AudioEngineTest, ASoundLeavingTheWorldAndAStoppedClipFallSilent) {

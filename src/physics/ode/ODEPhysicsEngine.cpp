@@ -660,7 +660,6 @@ Contact* ODEPhysicsEngine::_TakeContact(CollideState& state) {
 void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& point, dxGeom* g1, dxGeom* g2) {
     if (!state.table)
         return;
-    RigidBodyCollection* world = state.world;
     CollisionCollection& collection = *state.collection;
     if (!state.reported) {
         // Unreported contacts only constrain the step: without a world there is nothing to do with them.
