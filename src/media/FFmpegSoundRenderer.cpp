@@ -55,7 +55,10 @@ void FFmpegSoundRenderer::SetDirection(float x, float /*y*/, float z) {
 }
 
 void FFmpegSoundRenderer::SetRate(float rate) {
-    m_rate = rate;
+    // A track cannot run backwards or stand still: such a rate is refused and the last one kept, as a
+    // media player's graph refuses it.
+    if (rate > 0 && std::isfinite(rate))
+        m_rate = rate;
 }
 
 void FFmpegSoundRenderer::EndFrame() {

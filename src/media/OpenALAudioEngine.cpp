@@ -191,15 +191,16 @@ void OpenALAudioEngine::RenderSound(NodeBase* node) {
 
 void OpenALAudioEngine::_HearMovie(NodeBase* source, float gain, const Vec3<float>& eye) {
     auto& movie = static_cast<MovieTexture&>(*source);
-    // The sound track cannot run backwards: a movie played in reverse is silent.
+    // A movie played in reverse asks its sound for the mirrored place; the track itself runs forwards.
     const float speed = movie.speed.GetValue();
     SoundPlayState state;
-    state.playing = movie.GetIsActiveField().GetValue() && speed > 0;
+    state.playing = movie.GetIsActiveField().GetValue();
     state.paused = movie.GetIsPausedField().GetValue();
-    state.fraction = movie.GetFraction();
+    state.fraction = speed < 0 ? 1.0f - movie.GetFraction() : movie.GetFraction();
     state.loop = movie.GetLoopField().GetValue();
-    state.pitch = speed > 0 ? speed : 1.0f;
-    float reached = 0;
+    state.pitch = speed;
+    // The movie's playbackFraction is its pictures' to report.
+    float reached = state.fraction;
     _HearTrack(MovieSoundCache::Of(movie, m_registry, m_device).GetRenderer(), gain, eye, state, reached);
 }
 

@@ -592,6 +592,15 @@ TEST_F(AudioEngineTest, AMoviesSoundTrackPlaysAtItsBalanceAndFallsSilentUnheard)
     EXPECT_LT(Rms(out.right, out.right.size() - 2205, out.right.size()), 50);
 }
 
+// Played in reverse, a movie's sound is asked for the mirrored place and still heard.
+TEST_F(AudioEngineTest, AMovieInReverseStillSoundsAtTheMirroredPlace) {
+    const std::string track = ToneFile("reverse-track.wav");
+    auto world = World("Sound { spatialize FALSE source DEF M MovieTexture { loop TRUE speed -1 url \"" + track +
+                       "\" } }\n");
+    RunWorld(*world, 0.4);
+    EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+}
+
 TEST(AudioEngineWithoutDeviceTest, NoDeviceGivesNoEngineAndOneWarning) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A fresh process, whose OpenAL finds no output to open.
