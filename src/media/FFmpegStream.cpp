@@ -40,6 +40,7 @@ int FFmpegStream::OpenInput(const std::string& path, const AVInputFormat* forced
 }
 
 bool FFmpegStream::Open(const std::string& path, AVMediaType kind, const char* inputFormat) {
+    failure = Failure::NoReader;
     const AVInputFormat* forced = nullptr;
     if (inputFormat) {
         static std::once_flag devicesRegistered;
@@ -48,18 +49,26 @@ bool FFmpegStream::Open(const std::string& path, AVMediaType kind, const char* i
         if (!forced)
             return false;
     }
-    if (OpenInput(path, forced) < 0 ||
-        avformat_find_stream_info(format, nullptr) < 0)
+    if (const int opened = OpenInput(path, forced); opened < 0) {
+        if (opened == AVERROR(ENOENT))
+            failure = Failure::FileNotFound;
+        return false;
+    }
+    if (avformat_find_stream_info(format, nullptr) < 0)
         return false;
     const AVCodec* decoder = nullptr;
     streamIndex = av_find_best_stream(format, kind, -1, -1, &decoder, 0);
+    failure = streamIndex == AVERROR_STREAM_NOT_FOUND ? Failure::NoStream : Failure::NoDecoder;
     if (streamIndex < 0 || !decoder)
         return false;
     codec = avcodec_alloc_context3(decoder);
     frame = av_frame_alloc();
     packet = av_packet_alloc();
-    return codec && frame && packet && avcodec_parameters_to_context(codec, Stream()->codecpar) >= 0 &&
-           avcodec_open2(codec, decoder, nullptr) >= 0;
+    if (!codec || !frame || !packet || avcodec_parameters_to_context(codec, Stream()->codecpar) < 0 ||
+        avcodec_open2(codec, decoder, nullptr) < 0)
+        return false;
+    failure = Failure::None;
+    return true;
 }
 
 double FFmpegStream::DurationSeconds() const {

@@ -27,9 +27,14 @@ public:
     // Several frames of the largest video the player shows.
     static constexpr size_t kMaxAllocation = size_t{512} << 20;
 
-    // Opens the file's best stream of the kind with a decoder for it; false on any failure. An input
-    // format name ("video4linux2", "alsa", ...) opens a device of that kind instead of probing a file.
+    // Why an Open failed, from the first step that did.
+    enum class Failure { None, FileNotFound, NoReader, NoStream, NoDecoder };
+
+    // Opens the file's best stream of the kind with a decoder for it; false on any failure, whose step
+    // `failure` then tells. An input format name ("video4linux2", "alsa", ...) opens a device of that
+    // kind instead of probing a file.
     bool Open(const std::string& path, AVMediaType kind, const char* inputFormat = nullptr);
+    Failure failure = Failure::None;
 
     AVStream* Stream() const { return format->streams[streamIndex]; }
     // Seconds by the stream's own duration, else the container's; 0 when neither says.

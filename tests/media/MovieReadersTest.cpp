@@ -161,6 +161,21 @@ TEST_F(MovieReadersTest, BrokenMoviesLogAndOpenNothing) {
         EXPECT_FALSE(loader.UpdateFrame(true, false, 0.5f, false, out));
         EXPECT_EQ(loader.GetFrameData(), nullptr);
     }
+    // The general decoder says which step failed.
+    const struct {
+        const char* name;
+        const char* message;
+    } decoderCases[] = {
+        {"missing.mpg", "Could not read file (file not found)!"},
+        {"noise.avi", "Could not find DirectShow filter to handle this file!"},
+        {"tone.avi", "Cannot play video. Do you have the right codecs installed?"},
+    };
+    for (const auto& c : decoderCases) {
+        registry.TakeLogText();
+        FFmpegMovieDecoder decoder;
+        EXPECT_FALSE(decoder.Open(&registry, folder / c.name)) << c.name;
+        EXPECT_NE(registry.GetLogText().find(c.message), std::string::npos) << c.name << ": " << registry.GetLogText();
+    }
     // A cut file opens or not, but every frame asked of it is either drawn or refused, never a crash.
     for (int kind = 0; kind < 2; ++kind) {
         std::unique_ptr<VideoLoaderBase> loader;

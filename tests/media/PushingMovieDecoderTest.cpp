@@ -142,18 +142,24 @@ TEST_F(PushingMovieDecoderTest, PausingHoldsTheFrameAndStoppingShowsTheFractions
         << sink.Colours();
     EXPECT_FLOAT_EQ(0.75f, lastFraction);
 
-    // Without a loop the movie ends on its last frame and stays there.
-    Update(true, false, 0.75f, false);
-    for (int attempt = 0; attempt < 100 && lastFraction != 1.0f; ++attempt) {
+    // Started again after that stop, the movie goes to the node's fraction, not to where it stopped.
+    const size_t stopped = sink.Colours().size();
+    Update(true, false, 0.1f, false);
+    ASSERT_TRUE(sink.WaitFor([stopped](const std::string& c) { return c.size() > stopped; })) << sink.Colours();
+    EXPECT_EQ('r', sink.Colours()[stopped]) << sink.Colours();
+
+    // Without a loop the movie's end puts it back at its start, where it stays.
+    for (int attempt = 0; attempt < 100 && !Contains(sink.Colours().substr(stopped), "br"); ++attempt) {
         std::this_thread::sleep_for(20ms);
-        Update(true, false, 0.75f, false);
+        Update(true, false, 0.1f, false);
     }
-    EXPECT_FLOAT_EQ(1.0f, lastFraction);
+    Update(true, false, 0.2f, false);
+    EXPECT_FLOAT_EQ(0.0f, lastFraction);
     std::this_thread::sleep_for(50ms);
     const std::string ended = sink.Colours();
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(ended, sink.Colours());
-    EXPECT_EQ('b', ended.back());
+    EXPECT_EQ('r', ended.back());
 }
 
 TEST_F(PushingMovieDecoderTest, StopJoinsThePlayingThreadBeforeTheSinkGoes) {

@@ -116,15 +116,29 @@ bool FFmpegMovieDecoder::OpenInput(BrowserContext* browser, const std::string& p
     auto state = std::make_unique<State>();
     state->live = live;
     FFmpegStream& input = state->input;
-    if (!input.Open(path, AVMEDIA_TYPE_VIDEO, inputFormat))
+    // Devices and streams are tried one after the other: their callers say what none of them gave.
+    auto fail = [browser, live](const char* message) {
+        if (browser && !live)
+            browser->Log(message);
         return false;
+    };
+    if (!input.Open(path, AVMEDIA_TYPE_VIDEO, inputFormat)) {
+        switch (input.failure) {
+        case FFmpegStream::Failure::FileNotFound:
+            return fail("Could not read file (file not found)!");
+        case FFmpegStream::Failure::NoReader:
+            return fail("Could not find DirectShow filter to handle this file!");
+        default:
+            return fail("Cannot play video. Do you have the right codecs installed?");
+        }
+    }
     AVStream* stream = input.Stream();
     const int width = input.codec->width;
     const int height = input.codec->height;
     // Sizes, rates and lengths of 0 are refused here, before anything divides by them.
     if (width <= 0 || height <= 0 || width > ImageLoader::kMaxDimension || height > ImageLoader::kMaxDimension ||
         input.codec->pix_fmt == AV_PIX_FMT_NONE)
-        return false;
+        return fail("Cannot convert video to RGB, try changing your video codec configuration");
     state->timeBase = stream->time_base;
     const double duration = state->live ? 0 : input.DurationSeconds();
     AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate
@@ -138,7 +152,7 @@ bool FFmpegMovieDecoder::OpenInput(BrowserContext* browser, const std::string& p
     state->scaler = sws_getContext(width, height, input.codec->pix_fmt, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
     if (!state->scaler)
-        return false;
+        return fail("Cannot convert video to RGB, try changing your video codec configuration");
     m_width = width;
     m_height = height;
     m_duration = static_cast<float>(duration);

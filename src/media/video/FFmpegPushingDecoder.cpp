@@ -132,6 +132,8 @@ bool FFmpegPushingDecoder::Initialize(void* frameSink, int32_t requestedFormat) 
         m_finished = false;
         m_clockBase = 0;
         m_clockStart = Clock::now();
+        m_lastPaused = false;
+        m_lastFraction = -1;
         // The first frame shows before the movie plays.
         m_seekTo = 0;
         m_firstUpdate = true;
@@ -201,10 +203,14 @@ bool FFmpegPushingDecoder::UpdateFrame(bool playing, bool paused, float fraction
     if (m_firstUpdate && !playing)
         m_seekTo = paused ? PositionLocked(now) : at;
     m_firstUpdate = false;
+    const bool running = m_playing || m_finished;
+    if (fraction == m_lastFraction && playing == running) {
+        outFraction = static_cast<float>(std::clamp(PositionLocked(now) / length, 0.0, 1.0));
+        return true;
+    }
     if (playing) {
-        if (!m_playing && !m_finished) {
-            // Resuming from a pause goes on from where the pictures stopped; a fresh start from the node's.
-            SetPositionLocked(m_clockBase > 0 ? m_clockBase : at, now);
+        if (!running) {
+            SetPositionLocked(m_lastPaused ? m_clockBase : at, now);
             m_playing = true;
         }
     } else {
@@ -215,6 +221,8 @@ bool FFmpegPushingDecoder::UpdateFrame(bool playing, bool paused, float fraction
         if (!paused && std::fabs(at - position) >= GetFrameDuration() / 2)
             m_seekTo = at;
     }
+    m_lastPaused = paused;
+    m_lastFraction = fraction;
     m_wake.notify_all();
     outFraction = static_cast<float>(std::clamp(PositionLocked(now) / length, 0.0, 1.0));
     return true;
@@ -239,9 +247,11 @@ void FFmpegPushingDecoder::Run() {
                     position = std::fmod(position, length);
                     SetPositionLocked(position, now);
                 } else {
-                    SetPositionLocked(length, now);
+                    // The end of the stream puts the movie back at its start.
+                    SetPositionLocked(0, now);
                     m_playing = false;
                     m_finished = true;
+                    m_seekTo = 0;
                     continue;
                 }
             }

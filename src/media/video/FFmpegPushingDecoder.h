@@ -67,8 +67,13 @@ private:
     bool m_quit = false;
     bool m_playing = false;
     bool m_loop = false;
-    // Played to its end without a loop: it waits there until the caller stops or moves it.
+    // Played to its end without a loop: back at its start, it waits there until the caller stops or
+    // moves it.
     bool m_finished = false;
+    // The paused flag and fraction of the last update that changed something: a start after a pause
+    // resumes where the pictures stopped, any other start goes to the node's fraction.
+    bool m_lastPaused = false;
+    float m_lastFraction = -1;
     float m_rate = 1;
     // Movie seconds at m_clockStart; the clock runs from there while playing.
     double m_clockBase = 0;
