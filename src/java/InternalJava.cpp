@@ -96,10 +96,10 @@ bool InternalJava::Initialize() {
         return true;
     }
     vrmlHost->ReleaseScriptObject(env);
-    if (m_registry)
+    // Each later Initialize tries again (the class may have been installed since); the warning is given once.
+    if (m_registry && !m_warned)
         m_registry->LogWarning("Unable to start the Java script class " + m_className + " from " + m_classLocation);
-    // One attempt: a class that cannot run is not tried again every frame.
-    SetFailed();
+    m_warned = true;
     return true;
 }
 

@@ -113,6 +113,34 @@ void MFGenericNode::InsertNode(NodeBase* node, int64_t index) {
     SendEvent();
 }
 
+bool MFGenericNode::SetNodeAt(uint64_t index, NodeBase* node) {
+    if (node && (!NodeFieldRules::CheckAncestor(*this, m_owner, node) ||
+                 !NodeFieldRules::CheckCategory(*this, m_owner, node, AcceptsNodeType(node->GetNodeType()))))
+        return false;
+    if (index >= m_nodes.size())
+        m_nodes.resize(static_cast<size_t>(index) + 1);
+    if (m_nodes[static_cast<size_t>(index)].Get() == node)
+        return true;
+    SPtr<NodeBase> old = std::move(m_nodes[static_cast<size_t>(index)]);
+    if (node)
+        node->AddParent(this);
+    m_nodes[static_cast<size_t>(index)] = node;
+    if (old)
+        old->RemoveParent(this);
+    return true;
+}
+
+void MFGenericNode::Resize(uint64_t count) {
+    if (count >= m_nodes.size()) {
+        m_nodes.resize(static_cast<size_t>(count));
+        return;
+    }
+    std::vector<SPtr<NodeBase>> dropped(std::make_move_iterator(m_nodes.begin() + static_cast<std::ptrdiff_t>(count)),
+                                        std::make_move_iterator(m_nodes.end()));
+    m_nodes.resize(static_cast<size_t>(count));
+    UnlinkEach(dropped, this);
+}
+
 void MFGenericNode::RemoveNode(NodeBase* node) {
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         if (m_nodes[i].Get() != node)

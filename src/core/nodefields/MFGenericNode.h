@@ -42,6 +42,10 @@ public:
     void NodeInsert(NodeBase* node);
     void InsertNode(NodeBase* node, int64_t index);
     void RemoveNode(NodeBase* node);
+    // Lists that scripts build keep empty places: these grow the list with them and send no event.
+    // SetNodeAt refuses (false) a node the field may not hold.
+    bool SetNodeAt(uint64_t index, NodeBase* node);
+    void Resize(uint64_t count);
     void SetValueAndNotify(const MFGenericNode& source);
     void CopyValue(const MFGenericNode& source);
     bool Equals(const MFGenericNode& other) const;

@@ -27,11 +27,6 @@ bool HasInlineScheme(const std::string& text, bool ignoreCase) {
     return false;
 }
 
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
-    const size_t n = strlen(suffix);
-    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
 ScriptSource MakeScriptSource(ScriptSource::Engine engine, bool isInline, std::string text, int line,
                   const std::string& fileName) {
     ScriptSource source;
@@ -53,9 +48,12 @@ void Deliver(NodeBase* script, const std::vector<ScriptSource>& sources) {
 
 } // namespace
 
+// Judged by the text after the last '.': "class", "jar", or "jar#" and a class name (pkg.jar#Name).
 bool X3DScriptSources::IsJavaUrl(const std::string& url) {
-    std::string path = url.substr(0, url.find_first_of("?#"));
-    return EndsWithNoCase(path, ".class") || EndsWithNoCase(path, ".jar");
+    const size_t dot = url.find_last_of('.');
+    const std::string kind = dot == std::string::npos ? url : url.substr(dot + 1);
+    return strcasecmp(kind.c_str(), "class") == 0 || strcasecmp(kind.c_str(), "jar") == 0 ||
+           (kind.size() >= 4 && strncasecmp(kind.c_str(), "jar#", 4) == 0);
 }
 
 std::vector<ScriptSource> X3DScriptSources::ChooseForUrl(const std::vector<std::string>& strings, int line,

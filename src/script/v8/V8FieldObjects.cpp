@@ -220,12 +220,19 @@ bool ConstructorComponents(V8EngineWrapper& engine, int code, const v8::Function
     count = NumericArity(code);
     for (int i = 0; i < count; ++i)
         out[i] = 0;
+    // One value of the class: its copy. A matrix has forms of its own below.
+    if (info.Length() == 1 && !IsMatrixClass(code)) {
+        V8ObjectRecord* first = V8EngineWrapper::RecordOf(info[0]);
+        if (first && first->typeCode == code && ReadComponents(*first, out, count))
+            return true;
+    }
     if (code == FieldCode::SFRotation) {
-        out[2] = 1;
+        // Scripts start from no turn about y, not from the field's default axis z.
+        out[1] = 1;
         double axis[16];
-        if (info.Length() > 0 && ComponentsOf(info[0], FieldCode::SFVec3f, axis)) {
+        if (info.Length() == 2 && ComponentsOf(info[0], FieldCode::SFVec3f, axis)) {
             double to[16];
-            if (info.Length() > 1 && ComponentsOf(info[1], FieldCode::SFVec3f, to)) {
+            if (ComponentsOf(info[1], FieldCode::SFVec3f, to)) {
                 Rotation4<float> rotation;
                 Rotation4<float>::FromVectors(
                     rotation, Vec3<float>(float(axis[0]), float(axis[1]), float(axis[2])),
@@ -238,7 +245,7 @@ bool ConstructorComponents(V8EngineWrapper& engine, int code, const v8::Function
             out[1] = axis[1];
             out[2] = axis[2];
             double angle = 0;
-            if (info.Length() > 1 && !info[1]->NumberValue(context).To(&angle))
+            if (!info[1]->NumberValue(context).To(&angle))
                 return false;
             out[3] = angle;
             return true;
@@ -371,7 +378,11 @@ void NumericToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
     info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.c_str()).ToLocalChecked());
 }
 
-// Reads the receiver and, when asked, the first argument as a vector of the same class.
+// What a method takes as its first argument.
+enum class Argument { None, Scalar, SameClass, Vec3f };
+
+// Reads the receiver and, when asked, the first argument. A method called without the argument it takes, or
+// with one of another class, answers the receiver itself and changes nothing.
 struct VectorCall {
     V8ObjectRecord* self = nullptr;
     double a[16];
@@ -379,19 +390,25 @@ struct VectorCall {
     int count = 0;
     bool ok = false;
 
-    VectorCall(const v8::FunctionCallbackInfo<v8::Value>& info, bool withVector) {
+    VectorCall(const v8::FunctionCallbackInfo<v8::Value>& info, Argument argument) {
         V8ClassData& data = ClassDataOf(info.Data());
         self = ReceiverOf(info, data);
-        if (!self || !ReadComponents(*self, a, count))
+        if (!self)
             return;
-        if (withVector) {
-            if (info.Length() == 0 || !ComponentsOf(info[0], data.typeCode, b)) {
-                info.GetIsolate()->ThrowException(v8::Exception::TypeError(
-                    v8::String::NewFromUtf8(info.GetIsolate(), "The argument must be a vector of the same class")
-                        .ToLocalChecked()));
+        const int argumentCode = argument == Argument::SameClass ? data.typeCode
+                                 : argument == Argument::Vec3f   ? int(FieldCode::SFVec3f)
+                                                                 : 0;
+        if (argument != Argument::None) {
+            V8ObjectRecord* given = info.Length() > 0 ? V8EngineWrapper::RecordOf(info[0]) : nullptr;
+            if (info.Length() == 0 || (argumentCode && (!given || given->typeCode != argumentCode))) {
+                info.GetReturnValue().Set(info.This());
                 return;
             }
         }
+        if (!ReadComponents(*self, a, count))
+            return;
+        if (argumentCode && !ComponentsOf(info[0], argumentCode, b))
+            return;
         ok = true;
     }
     void Answer(const v8::FunctionCallbackInfo<v8::Value>& info, const double* result) {
@@ -399,8 +416,13 @@ struct VectorCall {
     }
 };
 
+// The arithmetic runs in the class's own precision, as the field would hold it.
+bool IsSinglePrecision(int code) {
+    return code == FieldCode::SFVec2f || code == FieldCode::SFVec3f || code == FieldCode::SFVec4f;
+}
+
 template <class Op> void VectorBinary(const v8::FunctionCallbackInfo<v8::Value>& info, Op op) {
-    VectorCall call(info, true);
+    VectorCall call(info, Argument::SameClass);
     if (!call.ok)
         return;
     double result[16];
@@ -409,22 +431,21 @@ template <class Op> void VectorBinary(const v8::FunctionCallbackInfo<v8::Value>&
     call.Answer(info, result);
 }
 
-template <class Op> void VectorScale(const v8::FunctionCallbackInfo<v8::Value>& info, Op op) {
-    VectorCall call(info, false);
+template <class Op> void VectorScale(const v8::FunctionCallbackInfo<v8::Value>& info, Argument argument, Op op) {
+    VectorCall call(info, argument);
     if (!call.ok)
         return;
     double factor = 0;
-    if (info.Length() > 0 && !info[0]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&factor))
+    if (argument == Argument::Scalar && !info[0]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&factor))
         return;
+    // A float class scales by the float nearest the number; one rounding of the double result then gives
+    // the float product.
+    if (IsSinglePrecision(call.self->typeCode))
+        factor = double(float(factor));
     double result[16];
     for (int i = 0; i < call.count; ++i)
         result[i] = op(call.a[i], factor);
     call.Answer(info, result);
-}
-
-// The arithmetic runs in the class's own precision, as the field would hold it.
-bool IsSinglePrecision(int code) {
-    return code == FieldCode::SFVec2f || code == FieldCode::SFVec3f || code == FieldCode::SFVec4f;
 }
 
 double VectorLength(const double* a, int count, bool single) {
@@ -447,30 +468,37 @@ void VectorSubtract(const v8::FunctionCallbackInfo<v8::Value>& info) {
     VectorBinary(info, [](double a, double b) { return a - b; });
 }
 void VectorMultiply(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorScale(info, [](double a, double s) { return a * s; });
+    VectorScale(info, Argument::Scalar, [](double a, double s) { return a * s; });
 }
 void VectorDivide(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorScale(info, [](double a, double s) { return a / s; });
+    VectorScale(info, Argument::Scalar, [](double a, double s) { return a / s; });
 }
 void VectorNegate(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorScale(info, [](double a, double) { return -a; });
+    VectorScale(info, Argument::None, [](double a, double) { return -a; });
 }
 void VectorDot(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, true);
+    VectorCall call(info, Argument::SameClass);
     if (!call.ok)
         return;
+    if (IsSinglePrecision(call.self->typeCode)) {
+        float sum = 0;
+        for (int i = 0; i < call.count; ++i)
+            sum += float(call.a[i]) * float(call.b[i]);
+        info.GetReturnValue().Set(double(sum));
+        return;
+    }
     double sum = 0;
     for (int i = 0; i < call.count; ++i)
         sum += call.a[i] * call.b[i];
     info.GetReturnValue().Set(sum);
 }
 void VectorLengthMethod(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, false);
+    VectorCall call(info, Argument::None);
     if (call.ok)
         info.GetReturnValue().Set(VectorLength(call.a, call.count, IsSinglePrecision(call.self->typeCode)));
 }
 void VectorNormalize(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, false);
+    VectorCall call(info, Argument::None);
     if (!call.ok)
         return;
     const double length = VectorLength(call.a, call.count, IsSinglePrecision(call.self->typeCode));
@@ -482,7 +510,7 @@ void VectorNormalize(const v8::FunctionCallbackInfo<v8::Value>& info) {
     call.Answer(info, result);
 }
 void VectorCross(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, true);
+    VectorCall call(info, Argument::SameClass);
     if (!call.ok)
         return;
     if (call.count != 3) {
@@ -507,58 +535,65 @@ void AnswerRotation(VectorCall& call, const v8::FunctionCallbackInfo<v8::Value>&
 }
 
 void RotationInverse(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, false);
+    VectorCall call(info, Argument::None);
     if (!call.ok)
         return;
     const double result[4] = {call.a[0], call.a[1], call.a[2], -call.a[3]};
     call.Answer(info, result);
 }
 void RotationGetAxis(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, false);
+    VectorCall call(info, Argument::None);
     if (call.ok)
         info.GetReturnValue().Set(NewNumericObject(*call.self->engine, FieldCode::SFVec3f, call.a, 3));
 }
 void RotationSetAxis(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, false);
+    VectorCall call(info, Argument::Vec3f);
     if (!call.ok)
         return;
-    double components[16];
-    if (info.Length() == 0 || !ComponentsOf(info[0], FieldCode::SFVec3f, components))
-        return;
-    if (WriteComponents(*call.self, components, 0, 3))
+    info.GetReturnValue().Set(info.This());
+    if (WriteComponents(*call.self, call.b, 0, 3))
         call.self->engine->ValueChanged(*call.self->value);
 }
 void RotationMultiply(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, true);
+    VectorCall call(info, Argument::SameClass);
     if (!call.ok)
         return;
     AnswerRotation(call, info, QuaternionOf(call.b) * QuaternionOf(call.a));
 }
 void RotationMultVec(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, false);
+    VectorCall call(info, Argument::Vec3f);
     if (!call.ok)
         return;
-    double components[16];
-    if (info.Length() == 0 || !ComponentsOf(info[0], FieldCode::SFVec3f, components))
-        return;
-    Vec3<float> v{static_cast<float>(components[0]), static_cast<float>(components[1]), static_cast<float>(components[2])};
+    Vec3<float> v{static_cast<float>(call.b[0]), static_cast<float>(call.b[1]), static_cast<float>(call.b[2])};
     QuaternionOf(call.a).RotateVector(v);
     const double result[3] = {v.x, v.y, v.z};
     info.GetReturnValue().Set(NewNumericObject(*call.self->engine, FieldCode::SFVec3f, result, 3));
 }
 void RotationSlerp(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, true);
+    if (info.Length() < 2) {
+        info.GetReturnValue().Set(info.This());
+        return;
+    }
+    VectorCall call(info, Argument::SameClass);
     if (!call.ok)
         return;
-    double t = 0;
-    if (info.Length() > 1 && !info[1]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&t))
+    double number = 0;
+    if (!info[1]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&number))
         return;
-    AnswerRotation(call, info, Slerp(QuaternionOf(call.a), QuaternionOf(call.b), float(t)));
+    float t = float(number);
+    // Clamped to the two ends; NaN passes.
+    if (t < 0)
+        t = 0;
+    else if (t > 1)
+        t = 1;
+    const Quaternion<float> from = QuaternionOf(call.a);
+    const Quaternion<float> to = QuaternionOf(call.b);
+    AnswerRotation(call, info, t == 0 ? from : t == 1 ? to : Slerp(from, to, t));
 }
 
 // Hue in degrees (-1 for a grey), saturation and value of the colour's red, green and blue.
 void ColorGetHSV(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, false);
+    VectorCall call(info, Argument::None);
     if (!call.ok)
         return;
     const float rgb[3] = {float(call.a[0]), float(call.a[1]), float(call.a[2])};
@@ -577,7 +612,7 @@ void ColorGetHSV(const v8::FunctionCallbackInfo<v8::Value>& info) {
 }
 
 void ColorSetHSV(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    VectorCall call(info, false);
+    VectorCall call(info, Argument::None);
     if (!call.ok)
         return;
     // Hue, saturation, value, and for an RGBA colour its alpha: a call with any other count is ignored.
@@ -721,6 +756,11 @@ bool ResizeField(NodeField& field, uint64_t count) {
     case FieldCode::MFString: static_cast<MFString&>(field).GetValue().resize(n); return true;
     case FieldCode::MFURL: static_cast<MFURL&>(field).GetValue().resize(n); return true;
     case FieldCode::MFImage: static_cast<MF<PixelImage>&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFNode: static_cast<MFGenericNode&>(field).Resize(n); return true;
+    // A new rotation of a script's list turns by nothing about y, as a new SFRotation does.
+    case FieldCode::MFRotation:
+        static_cast<MF<Rotation4<float>>&>(field).GetValue().resize(n, Rotation4<float>(0, 1, 0, 0));
+        return true;
     default: break;
     }
     bool done = false;
@@ -774,91 +814,122 @@ std::string StringOf(v8::Isolate* isolate, v8::Local<v8::Value> value) {
     return text;
 }
 
-// Stores one element, growing the value when the index is past its end. False stores nothing (a value of
-// the wrong kind, a conversion that threw, a size out of reach).
-bool SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::Local<v8::Value> value) {
+enum class Store { Failed, Unchanged, Stored };
+
+template <class T> Store StoreIfChanged(T& slot, const T& value) {
+    if (slot == value)
+        return Store::Unchanged;
+    slot = value;
+    return Store::Stored;
+}
+
+// Numbers compare as numbers: a NaN on either side always stores.
+Store StoreNumber(double& slot, double value) {
+    return StoreIfChanged(slot, value);
+}
+
+// Stores one element of a list that already holds it. Failed stores nothing (a value of the wrong kind, a
+// conversion that threw); Unchanged means the element held that value already.
+Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::Local<v8::Value> value) {
     v8::Isolate* isolate = engine.GetIsolate();
     v8::Local<v8::Context> context = engine.GetContext();
     const int code = field.GetType();
-    // Convert first: a conversion that throws leaves the value as it was.
-    double number = 0;
-    std::string text;
+    if (index >= ElementCount(field))
+        return Store::Failed;
+    const size_t i = static_cast<size_t>(index);
     switch (code) {
-    case FieldCode::MFBool: number = value->BooleanValue(isolate) ? 1 : 0; break;
+    case FieldCode::MFBool: {
+        const bool flag = value->BooleanValue(isolate);
+        auto& list = static_cast<MF<bool>&>(field);
+        if (list.Get(i) == flag)
+            return Store::Unchanged;
+        list.Set(i, flag);
+        return Store::Stored;
+    }
     case FieldCode::MFInt32: {
         int32_t integer = 0;
         if (!value->Int32Value(context).To(&integer))
-            return false;
-        number = integer;
-        break;
+            return Store::Failed;
+        return StoreIfChanged(static_cast<MF<int>&>(field).GetValue()[i], integer);
     }
     case FieldCode::MFFloat:
     case FieldCode::MFTime:
-    case FieldCode::MFDouble:
+    case FieldCode::MFDouble: {
+        double number = 0;
         if (!value->NumberValue(context).To(&number))
-            return false;
-        break;
+            return Store::Failed;
+        if (code == FieldCode::MFFloat)
+            return StoreIfChanged(static_cast<MF<float>&>(field).GetValue()[i], static_cast<float>(number));
+        if (code == FieldCode::MFTime)
+            return StoreNumber(static_cast<MF<double>&>(field).GetValue()[i], number);
+        return StoreNumber(static_cast<MFDouble&>(field).GetValue()[i], number);
+    }
     case FieldCode::MFString:
     case FieldCode::MFURL: {
         v8::Local<v8::String> string;
         if (!value->ToString(context).ToLocal(&string))
-            return false;
-        text = StringOf(isolate, string);
-        break;
+            return Store::Failed;
+        const std::string text = StringOf(isolate, string);
+        if (code == FieldCode::MFString)
+            return StoreIfChanged(static_cast<MFString&>(field).GetValue()[i], text);
+        UrlEntry& entry = static_cast<MFURL&>(field).GetValue()[i];
+        if (entry.url == text)
+            return Store::Unchanged;
+        entry = UrlEntry(text);
+        return Store::Stored;
     }
-    default: break;
-    }
-    double components[16];
-    int count = 0;
-    NodeBase* node = nullptr;
-    PixelImage image;
-    const int elementCode = code - FieldCode::MultipleOffset;
-    if (code == FieldCode::MFImage) {
+    case FieldCode::MFImage: {
         V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
         const PixelImage* source = record && record->typeCode == FieldCode::SFImage ? V8ImageOf(*record) : nullptr;
         if (!source)
-            return false;
-        image = *source;
-    } else if (code == FieldCode::MFNode) {
-        if (!value->IsNull() && !V8NodeOf(value, node))
-            return false;
-    } else if (IsNumericType(elementCode)) {
-        V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
-        if (!record || record->typeCode != elementCode || !ReadComponents(*record, components, count))
-            return false;
+            return Store::Failed;
+        static_cast<MF<PixelImage>&>(field).GetValue()[i] = *source;
+        return Store::Stored;
     }
-    if (code == FieldCode::MFNode) {
-        auto& nodes = static_cast<MFGenericNode&>(field);
-        if (index >= kMaxScriptElements)
-            return false;
-        // Rebuilt through the field's own operations, which keep the nodes' parent links; empty places
-        // are left out.
-        std::vector<SPtr<NodeBase>> list = nodes.GetNodes();
-        const size_t i = static_cast<size_t>(index);
-        if (i >= list.size())
-            list.resize(i + 1);
-        list[i] = node;
-        nodes.Clear();
-        for (const SPtr<NodeBase>& entry : list)
-            if (entry)
-                nodes.AddNode(entry.Get());
-        return true;
+    case FieldCode::MFNode: {
+        // Only a node is stored: null and other values never empty a place.
+        NodeBase* node = nullptr;
+        if (!V8NodeOf(value, node))
+            return Store::Failed;
+        return static_cast<MFGenericNode&>(field).SetNodeAt(index, node) ? Store::Stored : Store::Failed;
     }
-    if (index >= ElementCount(field) && !ResizeField(field, index + 1))
-        return false;
-    const size_t i = static_cast<size_t>(index);
-    switch (code) {
-    case FieldCode::MFBool: static_cast<MF<bool>&>(field).Set(i, number != 0); return true;
-    case FieldCode::MFFloat: static_cast<MF<float>&>(field).GetValue()[i] = static_cast<float>(number); return true;
-    case FieldCode::MFTime: static_cast<MF<double>&>(field).GetValue()[i] = number; return true;
-    case FieldCode::MFDouble: static_cast<MFDouble&>(field).GetValue()[i] = number; return true;
-    case FieldCode::MFInt32: static_cast<MF<int>&>(field).GetValue()[i] = static_cast<int>(number); return true;
-    case FieldCode::MFString: static_cast<MFString&>(field).GetValue()[i] = text; return true;
-    case FieldCode::MFURL: static_cast<MFURL&>(field).GetValue()[i] = UrlEntry(text); return true;
-    case FieldCode::MFImage: static_cast<MF<PixelImage>&>(field).GetValue()[i] = std::move(image); return true;
     default: break;
     }
-    return WriteComponents(&field, static_cast<int64_t>(index), elementCode, components, 0, count);
+    const int elementCode = code - FieldCode::MultipleOffset;
+    double components[16];
+    int count = 0;
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+    if (!IsNumericType(elementCode) || !record || record->typeCode != elementCode ||
+        !ReadComponents(*record, components, count))
+        return Store::Failed;
+    double current[16];
+    int currentCount = 0;
+    if (!ReadComponents(&field, static_cast<int64_t>(index), elementCode, current, currentCount))
+        return Store::Failed;
+    bool same = currentCount == count;
+    for (int c = 0; same && c < count; ++c)
+        same = current[c] == components[c];
+    if (same)
+        return Store::Unchanged;
+    return WriteComponents(&field, static_cast<int64_t>(index), elementCode, components, 0, count) ? Store::Stored
+                                                                                                  : Store::Failed;
+}
+
+// Appends the element's default, then the value in its place when it converts.
+Store AppendElement(V8EngineWrapper& engine, NodeField& field, v8::Local<v8::Value> value) {
+    const uint64_t index = ElementCount(field);
+    if (!ResizeField(field, index + 1))
+        return Store::Failed;
+    return SetElement(engine, field, index, value);
+}
+
+// A constructor given one list of its own class copies it; an MFString takes the texts of an MFURL too.
+bool IsCopySource(int classCode, int sourceCode) {
+    if (classCode == FieldCode::MFNode)
+        return false;
+    if (classCode == FieldCode::MFString)
+        return sourceCode == FieldCode::MFString || sourceCode == FieldCode::MFURL;
+    return sourceCode == classCode;
 }
 
 std::string ElementText(const NodeField& field, size_t i) {
@@ -905,12 +976,14 @@ void ConstructMultiple(const v8::FunctionCallbackInfo<v8::Value>& info) {
     std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, data.typeCode);
     if (!value->field)
         return;
-    for (int i = 0; i < info.Length(); ++i) {
-        if (!SetElement(engine, *value->field, ElementCount(*value->field), info[i])) {
-            if (isolate->IsExecutionTerminating())
+    NodeField* source = info.Length() == 1 ? MultipleFieldOf(V8EngineWrapper::RecordOf(info[0])) : nullptr;
+    if (source && IsCopySource(data.typeCode, source->GetType())) {
+        CopyFieldValue(*value->field, *source);
+    } else {
+        // One element per argument; one of another kind keeps the element's default.
+        for (int i = 0; i < info.Length(); ++i) {
+            if (AppendElement(engine, *value->field, info[i]) == Store::Failed && isolate->IsExecutionTerminating())
                 return;
-            // A value of another kind takes the element's default, as a conversion would.
-            ResizeField(*value->field, ElementCount(*value->field) + 1);
         }
     }
     engine.AttachRecord(info.This(), value, -1, data.typeCode);
@@ -937,11 +1010,7 @@ void SetLength(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::Proper
     const auto count = static_cast<uint64_t>(length);
     if (count == ElementCount(*field))
         return;
-    if (field->GetType() == FieldCode::MFNode) {
-        auto& nodes = static_cast<MFGenericNode&>(*field);
-        while (nodes.GetCount() > count)
-            nodes.Erase(nodes.GetCount() - 1);
-    } else if (!ResizeField(*field, count)) {
+    if (!ResizeField(*field, count)) {
         ThrowRange(info.GetIsolate(), "Invalid array length");
         return;
     }
@@ -965,7 +1034,13 @@ void SetElementCallback(uint32_t index, v8::Local<v8::Value> value, const v8::Pr
         ThrowRange(info.GetIsolate(), "Invalid array length");
         return;
     }
-    if (SetElement(*record->engine, *field, index, value))
+    // The list grows to the index first, also when the value turns out to be of another kind.
+    if (index >= ElementCount(*field)) {
+        if (!ResizeField(*field, uint64_t(index) + 1))
+            return;
+        record->engine->ValueChanged(*record->value);
+    }
+    if (SetElement(*record->engine, *field, index, value) == Store::Stored)
         record->engine->ValueChanged(*record->value);
 }
 
@@ -1178,7 +1253,7 @@ void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
     engine.SetLazyGlobal(global, "Matrix3", engine.GetClassTemplate(FieldCode::SFMatrix3f));
     engine.SetLazyGlobal(global, "Matrix4", engine.GetClassTemplate(FieldCode::SFMatrix4f));
     engine.SetLazyGlobal(global, "VrmlMatrix", engine.GetClassTemplate(FieldCode::SFMatrix4f));
-    InstallNodeClass(engine, global);
+    InstallNodeClass(engine, global, base);
 }
 
 v8::Local<v8::Value> FieldToV8(V8EngineWrapper& engine, const std::shared_ptr<V8FieldValue>& value, int64_t element) {
@@ -1262,6 +1337,20 @@ bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeFiel
         static_cast<SF<std::string>&>(field).GetValue() = StringOf(isolate, text);
         return true;
     }
+    case FieldCode::SFURL: {
+        // A URL value is copied; anything else gives its text, a URL no download has been asked for yet.
+        V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+        NodeField* source = record && record->element < 0 && record->value ? record->value->field.get() : nullptr;
+        if (source && source->GetType() == FieldCode::SFURL) {
+            static_cast<SFURL&>(field).GetValue() = static_cast<SFURL&>(*source).GetValue();
+            return true;
+        }
+        v8::Local<v8::String> text;
+        if (!value->ToString(context).ToLocal(&text))
+            return false;
+        static_cast<SFURL&>(field).GetValue() = UrlEntry(StringOf(isolate, text));
+        return true;
+    }
     case FieldCode::SFNode: {
         NodeBase* node = nullptr;
         if (!value->IsNull() && !value->IsUndefined() && !V8NodeOf(value, node))
@@ -1313,7 +1402,7 @@ bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeFiel
         return false;
     for (uint32_t i = 0; i < length; ++i) {
         v8::Local<v8::Value> element;
-        if (!array->Get(context, i).ToLocal(&element) || !SetElement(engine, *result, i, element))
+        if (!array->Get(context, i).ToLocal(&element) || AppendElement(engine, *result, element) == Store::Failed)
             return false;
     }
     CopyFieldValue(field, *result);

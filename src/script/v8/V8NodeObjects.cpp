@@ -255,12 +255,14 @@ void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
 
 } // namespace
 
-void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
+void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
+                      v8::Local<v8::FunctionTemplate> base) {
     v8::Isolate* isolate = engine.GetIsolate();
     V8ClassData* classData = engine.GetClassData(FieldCode::SFNode);
     classData->typeCode = FieldCode::SFNode;
     v8::Local<v8::External> data = v8::External::New(isolate, classData);
     v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, &ConstructNode, data);
+    classTemplate->Inherit(base);
     classTemplate->SetClassName(v8::String::NewFromUtf8Literal(isolate, "SFNode"));
     v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
     instance->SetInternalFieldCount(1);

@@ -8,7 +8,9 @@ class NodeBase;
 class V8EngineWrapper;
 
 // The SFNode class: its objects keep their node alive, and its fields read and write by name.
-void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global);
+// The SFNode class, inheriting the field base class `base`.
+void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
+                      v8::Local<v8::FunctionTemplate> base);
 // A new SFNode object for the node; null for none.
 v8::Local<v8::Value> NodeToV8(V8EngineWrapper& engine, NodeBase* node);
 // An SFNode object for the node, also when there is none (an object that stands for no node).

@@ -111,6 +111,13 @@ TEST(X3DScriptSources, EngineChoice) {
     auto java = Sources::ChooseForUrl({"Code.CLASS", "javascript:x"}, 1, "");
     ASSERT_EQ(java.size(), 1u);
     EXPECT_EQ(java[0].engine, ScriptSource::Java);
+    // Judged by the text after the last dot.
+    const std::pair<const char*, bool> javaUrls[] = {
+        {"scripts/Mover.class", true}, {"lib/tools.JAR", true},     {"lib/tools.jar#Mover", true},
+        {"lib/tools.jar#pkg.Mover", false}, {"a.class?x", false}, {"Mover.js", false}, {"class", true},
+    };
+    for (const auto& [text, isJava] : javaUrls)
+        EXPECT_EQ(Sources::IsJavaUrl(text), isJava) << text;
 
     // Element text: the scheme's case counts; markers and the V8 choice pick the engine.
     struct Case {

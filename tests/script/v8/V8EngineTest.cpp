@@ -9,6 +9,7 @@
 #include "core/fields/MF.h"
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
+#include "core/fields/SFURL.h"
 #include "core/math/Vec3.h"
 #include "core/module/OScriptBase.h"
 #include "core/module/ScriptEngineFactory.h"
@@ -129,6 +130,19 @@ TEST_F(V8EngineTest, AssignmentsThatDoNotFitAreRefusedAndTheScriptGoesOn) {
               std::string::npos);
 }
 
+TEST_F(V8EngineTest, AUrlFieldTakesTheTextOfAnyValue) {
+    SFURL url(nullptr, UrlEntry("old.wrl", 3));
+    SPtr<OScriptBase> engine = Engine("function initialize() { url = 'next.wrl'; print(url); }",
+                                      {{"url", AccessCode::OutputOnly, &url}});
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->Initialize());
+    EXPECT_EQ(Log(), "next.wrl\n");
+    auto* written = Output<SFURL>(*engine, "url", FieldCode::SFURL);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->GetValue().url, "next.wrl");
+    EXPECT_EQ(written->GetValue().requestId, -1);
+}
+
 TEST_F(V8EngineTest, ValueClassesConvertFormatAndRefuseBadLengths) {
     MF<float> list(std::vector<float>{1, 2});
     MFString names;
@@ -148,7 +162,7 @@ TEST_F(V8EngineTest, ValueClassesConvertFormatAndRefuseBadLengths) {
         {{"list", AccessCode::InputOutput, &list}, {"names", AccessCode::OutputOnly, &names}});
     ASSERT_TRUE(engine);
     EXPECT_TRUE(engine->Initialize());
-    EXPECT_EQ(Log(), "1 2 3 1 0.5 -0 1e+10 0 0 1 0\n"
+    EXPECT_EQ(Log(), "1 2 3 1 0.5 -0 1e+10 0 1 0 0\n"
                      "[1 2 3, 0.5 0 0] [FALSE, TRUE, FALSE]\n"
                      "[ a, b ] [ ] 0.6000000000000001 0.10000000149011612\n"
                      "6 0 true undefined\n"

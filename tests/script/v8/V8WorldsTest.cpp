@@ -44,6 +44,17 @@ TEST(V8Worlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
     EXPECT_THAT(text, HasSubstr("one 2 2 2 0\n"));
 }
 
+TEST(V8Worlds, NodeListsKeepTheirEmptyPlaces) {
+    const worldload::WorldLoadReport report = RunV8World("node_lists.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("made 2 null Group MFNode\n"));
+    EXPECT_THAT(text, HasSubstr("kept 1 Group\n"));
+    EXPECT_THAT(text, HasSubstr("grown 3 null Shape\n"));
+    EXPECT_THAT(text, HasSubstr("placed 3\nshrunk 1 Group\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // Each bad script ends with its message; the world and the scripts after it go on.
 TEST(V8Worlds, HostileScriptsEndWithAMessage) {
     const auto start = std::chrono::steady_clock::now();
