@@ -128,7 +128,7 @@ TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
     for (const char* line : {
              "imported 4 undefined undefined\n",
              "xml [X3DScene] 1 1 2 3 true false\n",
-             "vrml 2 Group v Shape 2 undefined\n",
+             "vrml 2 #DEF G\nGroup{} v Shape{} 2 undefined\n",
              "routed translation 1\n",
              "WARNING: Browser.createX3DFromString() : unable to parse the scene text",
              "empty 0 0 undefined undefined\n",

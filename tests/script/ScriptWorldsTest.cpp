@@ -50,7 +50,7 @@ TEST(ScriptWorlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
     EXPECT_THAT(text, HasSubstr("routed 4 5 6\n"));
     // After deleteRoute the new translation no longer reaches the scale.
     EXPECT_THAT(text, HasSubstr("unrouted 4 5 6\n"));
-    EXPECT_THAT(text, HasSubstr("WARNING: Unknown 'from' field in AddRoute(nope, children)"));
+    EXPECT_THAT(text, HasSubstr("WARNING: Unknown 'from' field in AddRoute(Holder(Group), nope, Holder(Group), children (in function initialize"));
     EXPECT_THAT(text, HasSubstr("WARNING: Bad number of arguments in Browser.AddRoute()"));
     EXPECT_THAT(text, HasSubstr("one 2 2 2 true\n"));
 }
@@ -158,12 +158,50 @@ TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {
     for (const char* line : {
              "int 2\nint 2\n",
              "float 3 1.5\n",
-             "url a.wrl,b.wrl 2\nurl c.wrl\n",
+             "url [a.wrl, b.wrl] 2\nurl [c.wrl]\n",
              "zero 0 1 0 0 0\n",
              "new undefined undefined undefined undefined -2147483648 -2 1\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// Node values, the Browser's route messages, X3DConstants, list fields as field values, assignments into
+// field variables, and the methods of vectors, colours and rotations.
+TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
+    const worldload::WorldLoadReport report = RunWorld("script_bindings.wrl", 0.02);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    const std::string at = " (in function initialize in script starting at line 10 in ";
+    for (const std::string& line : {
+             std::string("node #DEF T\nTransform{} | undefined undefined undefined\n"),
+             std::string("changed 1 2 3 1 2 3\n"),
+             "WARNING: Transform T does not have a method called bar" + at,
+             std::string("methods 4 true 11 9 1 0 0 0 true\n"),
+             std::string("constants 33 65 3 44 13\n"),
+             "WARNING: X3DConstants does not have a member called X3DGroupingNode" + at,
+             std::string("with 1 21\n"),
+             "WARNING: Browser does not have a method called toString" + at,
+             "WARNING: Unknown 'to' field in AddRoute(T(Transform), translation_changed, T(Transform), set_frac" + at,
+             "WARNING: Invalid argument types in Browser.AddRoute()" + at,
+             "WARNING: Bad number of arguments in Browser.AddRoute()" + at,
+             "WARNING: Unknown from field 'x' in Browser.DeleteRoute" + at,
+             "WARNING: Unknown to field 'nothing' in Browser.DeleteRoute" + at,
+             std::string("created undefined 1\n"),
+             std::string("lists [1, 2] 1-2 3 [1, 2, 4] [-2147483648, 2] [1, 2] [1 2 3, 0 0 0]\n"),
+             std::string("rotation [0 1 0 0]\n"),
+             "CONTENT: MFFloat = Number is nonstandard ecmascript. Use MFFloat = new MFFloat(Number) instad" + at,
+             std::string("assigned [5] 1\nkept [5]\nmatrix 16\none [4 5 6] 1\npos 1 2 3\n"),
+             std::string("vector 1 2 3 | 2 6 12 | undefined | undefined\n"),
+             std::string("hsv -1,0,0.5\ngrey -1 -1 -1\ngrey 0.5 0.5 0.5\ntwo 0.5 0.5 0.5\n"),
+             std::string("axis true 1 0 0 1\n"),
+             std::string("slerp 0 0 1 1 | undefined\n"),
+             std::string("product 0.57735 0.57735 0.57735 2.09439\n"),
+             std::string("refused undefined\n"),
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    // Deleting a route that is not there, and a call with too few arguments, say nothing.
+    EXPECT_EQ(text.find("DeleteRoute()"), std::string::npos) << text;
 }
 
 } // namespace

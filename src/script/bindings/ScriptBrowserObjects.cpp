@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/abstract/AbstractTypes.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
 #include "core/fields/SF.h"
@@ -65,8 +66,7 @@ const char* const kBrowserMethods[] = {"getName",
                                        "getRenderingProperty",
                                        "addBrowserListener",
                                        "removeBrowserListener",
-                                       "importDocument",
-                                       "toString"};
+                                       "importDocument"};
 
 // Answered by the user agent of every download a script starts.
 constexpr const char* kBrowserUserAgent = "KelvraPlayer";
@@ -86,6 +86,10 @@ struct X3DConstantEntry {
 
 // Field types are their type codes; the access types and load states follow the browser's numbering.
 const X3DConstantEntry kX3DConstantTable[] = {
+    {"INITIALIZED_EVENT", 0},
+    {"SHUTDOWN_EVENT", 1},
+    {"CONNECTION_ERROR", 2},
+    {"INITIALIZED_ERROR", 3},
     {"SFBool", 0},
     {"SFFloat", 1},
     {"SFTime", 2},
@@ -119,6 +123,7 @@ const X3DConstantEntry kX3DConstantTable[] = {
     {"MFRotation", 40},
     {"MFImage", 41},
     {"MFNode", 42},
+    {"MFScript", 44},
     {"MFURL", 45},
     {"MFVec4f", 46},
     {"MFColorRGBA", 47},
@@ -279,11 +284,12 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
     if (name == "loadURLString")
         return _LoadUrlString(arguments);
     if (name == "createVrmlFromString") {
-        if (arguments.Count() != 1) {
-            interpreter.Warning("Bad number of arguments in Browser." + name + "()");
-            return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode));
-        }
-        return CreateScriptNodesFromText(interpreter, m_node, arguments.Evaluate(0).ToString(), "vrml");
+        if (arguments.Count() != 1)
+            return ScriptValue();
+        const ScriptValue text = arguments.Evaluate(0);
+        if (!text.IsString())
+            return ScriptValue();
+        return CreateScriptNodesFromText(interpreter, m_node, text.ToString(), "vrml", true);
     }
     if (name == "createX3DFromString")
         return _CreateSceneFromString(interpreter, arguments);
@@ -306,11 +312,13 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
         _LoadUrl(interpreter, arguments);
         return ScriptValue();
     }
-    return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
+    // toString too: the Browser's text is for concatenation only.
+    interpreter.Warning("Browser does not have a method called " + name);
+    return ScriptValue();
 }
 
 ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode,
-                                      const std::string& text, const char* type) {
+                                      const std::string& text, const char* type, bool orX3D) {
     NodeBase* const m_node = scriptNode;
     BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
@@ -323,8 +331,12 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
     MFNodeDataType<NodeCategoryAnyNode> holder(m_node);
     RootContext* context = m_node->GetRootContext(false);
     auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
-    if (!loader->CreateSceneFromString(text, &holder, root ? root->GetBaseUrl() : std::string(), type, true))
-        interpreter.Warning(std::string("Browser.createVrmlFromString() : unable to parse the scene text"));
+    const std::string base = root ? root->GetBaseUrl() : std::string();
+    if (!loader->CreateSceneFromString(text, &holder, base, type, true)) {
+        holder.Clear();
+        if (!orX3D || !loader->CreateSceneFromString(text, &holder, base, "x3d", true))
+            interpreter.Warning(std::string("Browser.createVrmlFromString() : unable to parse the scene text"));
+    }
     for (const SPtr<NodeBase>& node : holder.GetNodes())
         if (node)
             nodes.push_back(ScriptValue::Object(new ScriptNodeObject(node.Get())));
@@ -445,67 +457,86 @@ SPtr<RootNode> LoadSceneForScript(NodeBase* scriptNode, const std::string& url, 
     return root;
 }
 
+namespace {
+
+// How a route's end is named in messages: "T1(TimeSensor)", "noname(Group)", or "nullptr" for no node.
+std::string RouteEndText(NodeBase* node) {
+    if (!node)
+        return "nullptr";
+    const std::string name = node->GetName();
+    const NodeData* data = node->GetNodeData();
+    return (name.empty() ? std::string("noname") : name) + "(" + (data ? data->GetName() : std::string()) + ")";
+}
+
+} // namespace
+
 ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments,
                                         bool add) {
-    const char* what = add ? "AddRoute" : "DeleteRoute";
     if (arguments.Count() != 4) {
-        interpreter.Warning(std::string("Bad number of arguments in Browser.") + what + "()");
+        if (add)
+            interpreter.Warning("Bad number of arguments in Browser.AddRoute()");
         return ScriptValue();
     }
     ScriptValue fromValue = arguments.Evaluate(0);
-    const std::string fromField = arguments.Evaluate(1).ToString();
+    ScriptValue fromName = arguments.Evaluate(1);
     ScriptValue toValue = arguments.Evaluate(2);
-    const std::string toField = arguments.Evaluate(3).ToString();
+    ScriptValue toName = arguments.Evaluate(3);
     auto* from = dynamic_cast<ScriptNodeObject*>(fromValue.GetObject());
     auto* to = dynamic_cast<ScriptNodeObject*>(toValue.GetObject());
-    NodeBase* source = from ? from->GetNode() : nullptr;
-    NodeBase* destination = to ? to->GetNode() : nullptr;
-    const std::string place = std::string(what) + "(" + fromField + ", " + toField + ")";
-    if (!source || !destination) {
-        interpreter.Warning("Null node in " + place);
+    if (!from || !to || !fromName.IsString() || !toName.IsString()) {
+        if (add)
+            interpreter.Warning("Invalid argument types in Browser.AddRoute()");
         return ScriptValue();
     }
-    auto indexOf = [](NodeBase* node, const std::string& name, bool output) {
-        uint16_t index = node->GetFieldIndex(name);
-        const std::string prefix = "set_", suffix = "_changed";
-        if (index == kNoFieldIndex && !output && name.rfind(prefix, 0) == 0)
-            index = node->GetFieldIndex(name.substr(prefix.size()));
-        if (index == kNoFieldIndex && output && name.size() > suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            index = node->GetFieldIndex(name.substr(0, name.size() - suffix.size()));
-        return index;
-    };
-    const uint16_t sourceIndex = indexOf(source, fromField, true);
-    const uint16_t destIndex = indexOf(destination, toField, false);
+    const std::string fromField = fromName.ToString();
+    const std::string toField = toName.ToString();
+    NodeBase* source = from->GetNode();
+    NodeBase* destination = to->GetNode();
+    const uint16_t sourceIndex = source ? source->GetOutputFieldIndex(fromField) : kNoFieldIndex;
+    const uint16_t destIndex = destination ? destination->GetInputFieldIndex(toField) : kNoFieldIndex;
+    if (add) {
+        const char* reason = nullptr;
+        if (!source)
+            reason = "Unknown 'from' node";
+        else if (sourceIndex == kNoFieldIndex)
+            reason = "Unknown 'from' field";
+        else if (!destination)
+            reason = "Unknown 'to' node";
+        else if (destIndex == kNoFieldIndex)
+            reason = "Unknown 'to' field";
+        else if (!CreateRoute(sourceIndex, source, destIndex, destination))
+            reason = "Field types do not match";
+        if (reason)
+            interpreter.Warning(std::string(reason) + " in AddRoute(" + RouteEndText(source) + ", " + fromField +
+                                ", " + RouteEndText(destination) + ", " + toField);
+        return ScriptValue();
+    }
+    if (!source) {
+        interpreter.Warning("Unknown from node in Browser.DeleteRoute");
+        return ScriptValue();
+    }
     if (sourceIndex == kNoFieldIndex) {
-        interpreter.Warning("Unknown 'from' field in " + place);
+        interpreter.Warning("Unknown from field '" + fromField + "' in Browser.DeleteRoute");
+        return ScriptValue();
+    }
+    if (!destination) {
+        interpreter.Warning("Unknown to node in Browser.DeleteRoute");
         return ScriptValue();
     }
     if (destIndex == kNoFieldIndex) {
-        interpreter.Warning("Unknown 'to' field in " + place);
+        interpreter.Warning("Unknown to field '" + toField + "' in Browser.DeleteRoute");
         return ScriptValue();
     }
     NodeField* sourceField = source->GetField(sourceIndex);
-    NodeField* destField = destination->GetField(destIndex);
-    if (!sourceField || !destField ||
-        !AreRouteTypesCompatible(sourceField->GetType(), destField->GetType())) {
-        interpreter.Warning("Field types do not match in " + place);
-        return ScriptValue();
-    }
-    FieldRouteList* routes = sourceField->GetRouteList();
+    FieldRouteList* routes = sourceField ? sourceField->GetRouteList() : nullptr;
     for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
         Route* route = routes->GetRoute(i);
-        if (route && route->GetDestinationNode() == destination &&
-            route->GetDestinationIndex() == destIndex) {
-            if (add)
-                return ScriptValue();
+        if (route && route->GetDestinationNode() == destination && route->GetDestinationIndex() == destIndex) {
             route->Disconnect();
             delete route;
-            return ScriptValue();
+            break;
         }
     }
-    if (add && !CreateRoute(sourceIndex, source, destIndex, destination))
-        interpreter.Warning("Unable to create route in " + place);
     return ScriptValue();
 }
 
@@ -703,11 +734,14 @@ void ScriptBrowserObject::_LoadUrl(ScriptInterpreter& interpreter, const ScriptA
         interpreter.Warning(refusal);
 }
 
+// The URL and script field types read as members but stay out of a with statement's names.
 bool ScriptConstantsObject::HasMember(const std::string& name) const {
+    if (name == "SFURL" || name == "MFURL" || name == "MFScript")
+        return false;
     for (const X3DConstantEntry& constant : kX3DConstantTable)
         if (name == constant.name)
             return true;
-    return false;
+    return AbstractTypes::FindCode(name) >= 0;
 }
 
 ScriptValue ScriptConstantsObject::GetMember(ScriptInterpreter& interpreter, int code,
@@ -715,6 +749,9 @@ ScriptValue ScriptConstantsObject::GetMember(ScriptInterpreter& interpreter, int
     for (const X3DConstantEntry& constant : kX3DConstantTable)
         if (name == constant.name)
             return ScriptValue::Integer(constant.value);
+    const int32_t nodeType = AbstractTypes::FindCode(name);
+    if (nodeType >= 0)
+        return ScriptValue::Integer(nodeType);
     return ScriptObjectBase::GetMember(interpreter, code, name);
 }
 

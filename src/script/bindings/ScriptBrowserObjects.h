@@ -58,12 +58,12 @@ public:
     std::string ToString() const override { return "[X3DConstants]"; }
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
-    bool HasMethod(const std::string&) const override { return false; }
 };
 
-// The nodes of scene text ("vrml" or "x3d") read for the Script node, as an MFNode value.
+// The nodes of scene text ("vrml" or "x3d") read for the Script node, as an MFNode value; with orX3D, text
+// that does not read as VRML is read again as X3D.
 ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* scriptNode,
-                                      const std::string& text, const char* type);
+                                      const std::string& text, const char* type, bool orX3D = false);
 
 // The browser services both script engines offer, with one safety policy.
 // The text a loadURL parameter list names as its target: the value of the last "target=" parameter (its

@@ -155,6 +155,22 @@ ScriptFieldValue* FieldArgumentValue(const ScriptArguments& arguments, size_t in
     return object && object->GetKind() == kind ? object : nullptr;
 }
 
+// Every method name a field value of some kind answers.
+bool IsFieldMethodName(const std::string& name) {
+    static const char* const names[] = {
+        "add",          "cross",         "divide",           "dot",       "length",      "multiply",
+        "negate",       "normalize",     "subtract",         "getAxis",   "inverse",     "multVec",
+        "setAxis",      "slerp",         "getTransform",     "getTransform3D", "multLeft", "multMatrixVec",
+        "multRight",    "multVecMatrix", "setByVertexTransform", "setByVertexTransformWeighted", "setTransform",
+        "transpose",    "getHSV",        "getHSVA",          "setHSV",    "setHSVA",     "concat",
+        "join",         "pop",           "push",             "reverse",   "shift",       "slice",
+        "sort",         "splice",        "unshift"};
+    for (const char* entry : names)
+        if (name == entry)
+            return true;
+    return false;
+}
+
 int FieldVectorKindOf(int kind) {
     return kind == FieldCode::SFRotation ? FieldCode::SFVec3f : kind;
 }
@@ -213,8 +229,9 @@ std::string ScriptFieldTypeName(int fieldType) {
 
 ScriptFieldValue::ScriptFieldValue(int fieldType)
     : m_kind(fieldType), m_values(static_cast<size_t>(ScriptComponentCount(fieldType)), 0.0) {
+    // A rotation of angle 0 about the y axis.
     if (fieldType == FieldCode::SFRotation)
-        m_values[2] = 1;
+        m_values[1] = 1;
     if (fieldType == FieldCode::SFMatrix3f || fieldType == FieldCode::SFMatrix3d)
         m_values = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     if (fieldType == FieldCode::SFMatrix4f || fieldType == FieldCode::SFMatrix4d)
@@ -283,11 +300,10 @@ ScriptValue ScriptFieldValue::GetElement(ScriptInterpreter&, int64_t index) {
     return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
 }
 
-void ScriptFieldValue::SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) {
-    if (index < 0 || index >= static_cast<int64_t>(m_values.size())) {
-        interpreter.Warning(GetClassName() + " index out of range: " + std::to_string(index));
+void ScriptFieldValue::SetElement(ScriptInterpreter&, int64_t index, const ScriptValue& value) {
+    // A component beyond the value's own is no place to write: the write has no effect.
+    if (index < 0 || index >= static_cast<int64_t>(m_values.size()))
         return;
-    }
     m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
 }
 
@@ -327,8 +343,11 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     ScriptValue matrixResult;
     if (CallScriptMatrixMethod(interpreter, *this, name, arguments, matrixResult))
         return matrixResult;
-    if (!HasMethod(name) || name == "toString")
+    if (name == "toString")
         return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
+    // A method of another kind of value is refused without a report; an unknown name is reported.
+    if (!HasMethod(name))
+        return IsFieldMethodName(name) ? ScriptValue() : ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
     const size_t n = m_values.size();
     auto result = [&](std::vector<double> values, int kind = -1) {
         return ScriptValue::Object(new ScriptFieldValue(kind < 0 ? m_kind : kind, std::move(values)));
@@ -337,13 +356,14 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     if (m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA) {
         Color3<double> colour(m_values[0], m_values[1], m_values[2]);
         if (name == "getHSV") {
-            double h = 0, s = 0, v = 0;
+            // The hue of a grey is -1.
+            double h = -1, s = 0, v = 0;
             const double maximum = std::max({colour.r, colour.g, colour.b});
             const double minimum = std::min({colour.r, colour.g, colour.b});
             v = maximum;
             const double delta = maximum - minimum;
             s = maximum > 0 ? delta / maximum : 0;
-            if (delta > 0) {
+            if (s > 0) {
                 if (maximum == colour.r)
                     h = (colour.g - colour.b) / delta;
                 else if (maximum == colour.g)
@@ -358,15 +378,21 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
                                           ScriptValue::Number(v)};
             return ScriptValue::Object(new ScriptArrayObject(std::move(list)));
         }
-        // setHSV(h, s, v): h in degrees; a grey where the saturation is 0.
-        double h = FieldArgumentNumber(arguments, 0, 0), s = FieldArgumentNumber(arguments, 1, 0),
-               v = FieldArgumentNumber(arguments, 2, 0);
-        double r = v, g = v, b = v;
-        if (s > 0 && std::isfinite(h)) {
-            h = std::fmod(h, 360.0);
-            if (h < 0)
-                h += 360;
-            const double sector = h / 60;
+        // setHSV(h, s, v), exactly three arguments: h in degrees, 360 the same as 0; a grey only with the hue
+        // -1, and (-1, -1, -1) for a grey of another hue or a hue out of range.
+        if (name != "setHSV" || arguments.Count() != 3)
+            return ScriptValue();
+        float h = static_cast<float>(FieldArgumentNumber(arguments, 0, 0));
+        const float s = static_cast<float>(FieldArgumentNumber(arguments, 1, 0));
+        const float v = static_cast<float>(FieldArgumentNumber(arguments, 2, 0));
+        if (h == 360)
+            h = 0;
+        double r = -1, g = -1, b = -1;
+        if (s == 0) {
+            if (h == -1)
+                r = g = b = v;
+        } else if (h >= 0 && h < 360) {
+            const double sector = h / 60.0;
             const int i = static_cast<int>(std::floor(sector)) % 6;
             const double f = sector - std::floor(sector);
             const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
@@ -401,10 +427,12 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         if (name == "getAxis")
             return result({m_values[0], m_values[1], m_values[2]}, FieldCode::SFVec3f);
         if (name == "setAxis") {
-            if (ScriptFieldValue* axis = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold))
-                for (size_t i = 0; i < 3; ++i)
-                    m_values[i] = axis->m_values[i];
-            return ScriptValue();
+            ScriptFieldValue* axis = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
+            if (!axis)
+                return ScriptValue();
+            for (size_t i = 0; i < 3; ++i)
+                m_values[i] = axis->m_values[i];
+            return ScriptValue::Object(this);
         }
         if (name == "inverse")
             return result({m_values[0], m_values[1], m_values[2], -m_values[3]});
@@ -423,22 +451,38 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
                            v[2] + a[3] * t[2] + (a[0] * t[1] - a[1] * t[0])},
                           FieldCode::SFVec3f);
         }
-        ScriptFieldValue* other = FieldArgumentValue(arguments, 0, FieldCode::SFRotation, hold);
+        // slerp takes the destination and the fraction, both evaluated before either is looked at.
+        ScriptValue fraction;
+        if (name == "slerp") {
+            if (arguments.Count() < 2)
+                return ScriptValue();
+            hold = arguments.Evaluate(0);
+            fraction = arguments.Evaluate(1);
+        } else if (arguments.Count() > 0) {
+            hold = arguments.Evaluate(0);
+        }
+        auto* other = dynamic_cast<ScriptFieldValue*>(hold.GetObject());
+        if (!other || other->m_kind != FieldCode::SFRotation)
+            return ScriptValue();
         double b[4] = {0, 0, 0, 1};
         if (other)
             quaternionOf(Rotation4<double>(other->m_values[0], other->m_values[1], other->m_values[2],
                                            other->m_values[3]),
                          b);
         if (name == "multiply") {
-            // This rotation, then the argument's.
-            double q[4] = {b[3] * a[0] + b[0] * a[3] + b[1] * a[2] - b[2] * a[1],
-                           b[3] * a[1] - b[0] * a[2] + b[1] * a[3] + b[2] * a[0],
-                           b[3] * a[2] + b[0] * a[1] - b[1] * a[0] + b[2] * a[3],
-                           b[3] * a[3] - b[0] * a[0] - b[1] * a[1] - b[2] * a[2]};
+            // The quaternion product with this rotation on the left.
+            double q[4] = {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+                           a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+                           a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
+                           a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
             return result(rotationOf(q));
         }
-        // slerp(destination, t)
-        double t = FieldArgumentNumber(arguments, 1, 0);
+        // slerp(destination, t), t within [0, 1]; a NaN fraction stays NaN.
+        double t = static_cast<float>(fraction.ToDouble());
+        if (t < 0)
+            t = 0;
+        else if (t > 1)
+            t = 1;
         double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
         if (dot < 0) {
             dot = -dot;
@@ -463,6 +507,8 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     // Vectors.
     if (name == "length" || name == "dot" || name == "normalize") {
         ScriptFieldValue* other = name == "dot" ? FieldArgumentValue(arguments, 0, m_kind, hold) : this;
+        if (!other)
+            return ScriptValue();
         double sum = 0;
         for (size_t i = 0; i < n; ++i)
             sum += m_values[i] * (other ? other->m_values[i] : 0);
@@ -484,14 +530,28 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         return result(values);
     }
     if (name == "multiply" || name == "divide") {
-        double factor = FieldArgumentNumber(arguments, 0, std::numeric_limits<double>::quiet_NaN());
+        // A number scales; multiply also takes a vector of this kind, component by component.
+        if (arguments.Count() == 0)
+            return ScriptValue();
+        hold = arguments.Evaluate(0);
+        auto* vector = dynamic_cast<ScriptFieldValue*>(hold.GetObject());
         std::vector<double> values(m_values);
-        for (double& c : values)
-            c = name == "multiply" ? c * factor : c / factor;
+        if (hold.IsNumber()) {
+            const double factor = hold.GetNumber();
+            for (double& c : values)
+                c = name == "multiply" ? c * factor : c / factor;
+        } else if (name == "multiply" && vector && vector->m_kind == m_kind) {
+            for (size_t i = 0; i < n; ++i)
+                values[i] *= vector->m_values[i];
+        } else {
+            return ScriptValue();
+        }
         return result(values);
     }
     ScriptFieldValue* other = FieldArgumentValue(arguments, 0, FieldVectorKindOf(m_kind), hold);
-    std::vector<double> b = other ? other->m_values : std::vector<double>(n, 0.0);
+    if (!other)
+        return ScriptValue();
+    std::vector<double> b = other->m_values;
     if (name == "cross")
         return result({m_values[1] * b[2] - m_values[2] * b[1], m_values[2] * b[0] - m_values[0] * b[2],
                        m_values[0] * b[1] - m_values[1] * b[0]});
@@ -499,109 +559,6 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     for (size_t i = 0; i < n; ++i)
         values[i] = name == "add" ? values[i] + b[i] : values[i] - b[i];
     return result(values);
-}
-
-// --- Nodes ---
-
-ScriptNodeObject::ScriptNodeObject(NodeBase* node) : m_node(node) {}
-
-ScriptNodeObject::~ScriptNodeObject() = default;
-
-std::string ScriptNodeObject::ToString() const {
-    const NodeData* data = m_node ? m_node->GetNodeData() : nullptr;
-    return data ? data->GetName() : std::string("NULL");
-}
-
-uint16_t ScriptNodeObject::_FieldIndex(const std::string& name) const {
-    if (!m_node)
-        return kNoFieldIndex;
-    uint16_t index = m_node->GetFieldIndex(name);
-    if (index == kNoFieldIndex && name.rfind("set_", 0) == 0)
-        index = m_node->GetFieldIndex(name.substr(4));
-    const std::string suffix = "_changed";
-    if (index == kNoFieldIndex && name.size() > suffix.size() &&
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        index = m_node->GetFieldIndex(name.substr(0, name.size() - suffix.size()));
-    return index;
-}
-
-bool ScriptNodeObject::HasMember(const std::string& name) const {
-    return _FieldIndex(name) != kNoFieldIndex;
-}
-
-ScriptValue ScriptNodeObject::GetMemberFieldType(const std::string& name) const {
-    if (name == "bboxCenter" || name == "bboxSize")
-        return ScriptValue::Integer(FieldCode::SFVec3f);
-    const uint16_t index = _FieldIndex(name);
-    const NodeData* data = index == kNoFieldIndex ? nullptr : m_node->GetNodeData();
-    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
-    return entry ? ScriptValue::Integer(entry->GetTypeCode()) : ScriptValue();
-}
-
-ScriptValue ScriptNodeObject::GetMember(ScriptInterpreter& interpreter, int, const std::string& name) {
-    const uint16_t index = _FieldIndex(name);
-    NodeField* field = index == kNoFieldIndex ? nullptr : m_node->GetField(index);
-    if (!field) {
-        interpreter.Warning(ToString() + " does not have a member called " + name);
-        return ScriptValue();
-    }
-    return FieldToScriptValue(*field);
-}
-
-void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std::string& name,
-                                 const ScriptValue& value) {
-    const uint16_t index = _FieldIndex(name);
-    NodeField* field = index == kNoFieldIndex ? nullptr : m_node->GetField(index);
-    if (!field) {
-        interpreter.Warning(ToString() + " does not have a member called " + name);
-        return;
-    }
-    std::unique_ptr<NodeField> converted;
-    try {
-        converted.reset(ScriptValueToField(value, field->GetType()));
-    } catch (ScriptAbort& abort) {
-        interpreter.Warning(abort.message);
-        return;
-    }
-    if (converted)
-        m_node->SetField(index, converted.get());
-}
-
-bool ScriptNodeObject::HasMethod(const std::string& name) const {
-    return name == "getNodeName" || name == "getDefName" || name == "getType" || name == "getFieldNames" ||
-           name == "toString";
-}
-
-ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
-                                         const ScriptArguments& arguments) {
-    // The node's type ("Transform"); the DEF name is getDefName's.
-    if (name == "getNodeName")
-        return m_node ? ScriptValue::String(ToString()) : ScriptValue();
-    if (name == "getDefName")
-        return ScriptValue::String(m_node ? m_node->GetName() : std::string());
-    if (name == "getType")
-        return ScriptValue::String(ToString());
-    if (name == "getFieldNames") {
-        std::vector<ScriptValue> names;
-        const NodeData* data = m_node ? m_node->GetNodeData() : nullptr;
-        for (size_t i = 0; data && i < data->GetEntryCount(); ++i)
-            if (const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i)))
-                names.push_back(ScriptValue::String(entry->GetName()));
-        return ScriptValue::Object(new ScriptArrayObject(std::move(names)));
-    }
-    return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
-}
-
-void ScriptNodeObject::GetKeys(std::vector<ScriptValue>& keys) const {
-    const NodeData* data = m_node ? m_node->GetNodeData() : nullptr;
-    for (size_t i = 0; data && i < data->GetEntryCount(); ++i)
-        if (const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i)))
-            keys.push_back(ScriptValue::String(entry->GetName()));
-}
-
-bool ScriptNodeObject::Equals(const ScriptValue& other) const {
-    auto* object = dynamic_cast<const ScriptNodeObject*>(other.GetObject());
-    return object && object->m_node.Get() == m_node.Get();
 }
 
 // --- Multiple values ---
@@ -619,7 +576,7 @@ ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value) {
     case FieldCode::SFBool:
         return ScriptValue::Boolean(value.ToBoolean());
     case FieldCode::SFInt32:
-        return ScriptValue::Integer(value.ToInt32());
+        return ScriptValue::Integer(value.ToFieldInt32());
     case FieldCode::SFFloat:
         return ScriptValue::Double(static_cast<double>(static_cast<float>(value.ToDouble())));
     case FieldCode::SFTime:
@@ -676,6 +633,73 @@ ScriptValue ScriptFieldArray::GetMember(ScriptInterpreter& interpreter, int code
     if (name == "length")
         return ScriptValue::Integer(static_cast<int64_t>(m_elements.size()));
     return ScriptObjectBase::GetMember(interpreter, code, name);
+}
+
+bool ScriptFieldArray::HasMethod(const std::string& name) const {
+    return ScriptArrayObject().HasMethod(name);
+}
+
+// The list methods work as the script Array's do; what they leave in the list takes this list's element kind.
+ScriptValue ScriptFieldArray::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                                         const ScriptArguments& arguments) {
+    if (code == ScriptMethod::ToString || !HasMethod(name))
+        return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
+    ScriptHeldValue self(ScriptValue::Object(this));
+    auto* list = new ScriptArrayObject(m_elements);
+    ScriptValue held = ScriptValue::Object(list);
+    ScriptValue result = list->CallMethod(interpreter, code, name, arguments);
+    const int single = m_kind - FieldCode::MultipleOffset;
+    m_elements.clear();
+    for (const ScriptValue& element : list->Elements())
+        m_elements.push_back(ScriptElementOf(single, element));
+    return result.GetObject() == list ? self.Get() : result;
+}
+
+// A list field assigned a list of its kind takes it; a lone element of its kind, or (with a content message)
+// a lone plain value of its element type, becomes a one-element list; a 4 x 4 matrix fills an MFFloat with
+// its 16 numbers; anything else leaves the field as it is.
+ScriptValue ScriptFieldArray::AssignedFieldValue(ScriptInterpreter& interpreter, const ScriptValue& value) {
+    const int single = m_kind - FieldCode::MultipleOffset;
+    ScriptObjectBase* object = value.GetObject();
+    auto oneElement = [&](const ScriptValue& element) {
+        return ScriptValue::Object(new ScriptFieldArray(m_kind, {ScriptElementOf(single, element)}));
+    };
+    if (auto* list = dynamic_cast<ScriptFieldArray*>(object))
+        return list->m_kind == m_kind ? value : ScriptValue::Object(this);
+    if (auto* single_value = dynamic_cast<ScriptFieldValue*>(object)) {
+        if (single_value->GetKind() == single)
+            return oneElement(value);
+        if (m_kind == FieldCode::MFFloat && single_value->GetKind() == FieldCode::SFMatrix4f) {
+            std::vector<ScriptValue> numbers;
+            for (double component : single_value->Components())
+                numbers.push_back(ScriptValue::Double(component));
+            return ScriptValue::Object(new ScriptFieldArray(m_kind, std::move(numbers)));
+        }
+        return ScriptValue::Object(this);
+    }
+    // A script Array is taken element by element.
+    if (object && object->GetTypeCode() == ScriptTypeCode::ScriptArray) {
+        std::vector<ScriptValue> elements;
+        for (const ScriptValue& element : *object->GetElementList())
+            elements.push_back(ScriptElementOf(single, element));
+        return ScriptValue::Object(new ScriptFieldArray(m_kind, std::move(elements)));
+    }
+    const char* plain = nullptr;
+    if (single == FieldCode::SFBool && value.IsBoolean())
+        plain = "Boolean";
+    else if ((single == FieldCode::SFInt32 || single == FieldCode::SFFloat || single == FieldCode::SFTime ||
+              single == FieldCode::SFDouble) && value.IsNumber())
+        plain = "Number";
+    else if (single == FieldCode::SFString && value.IsString())
+        plain = "String";
+    else if (single == FieldCode::SFNode && dynamic_cast<ScriptNodeObject*>(object))
+        plain = "Node";
+    if (!plain)
+        return ScriptValue::Object(this);
+    const std::string kindName = ScriptFieldTypeName(m_kind);
+    interpreter.ContentMessage(kindName + " = " + plain + " is nonstandard ecmascript. Use " + kindName + " = new " +
+                               kindName + "(" + plain + ") instad");
+    return oneElement(value);
 }
 
 void ScriptFieldArray::SetLength(ScriptInterpreter& interpreter, int64_t length) {
@@ -989,11 +1013,10 @@ bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string
         std::vector<ScriptValue> elements;
         for (size_t i = 0; i < count; ++i) {
             ScriptValue value = arguments.Evaluate(i);
-            const std::vector<ScriptValue>* list =
-                value.GetObject() ? value.GetObject()->GetElementList() : nullptr;
-            if (count == 1 && list) {
-                for (const ScriptValue& element : *list)
-                    elements.push_back(ScriptElementOf(single, ScriptDeepCopy(element, 0)));
+            // A lone list of this very kind is copied, its elements shared; any other value is one element.
+            auto* list = dynamic_cast<ScriptFieldArray*>(value.GetObject());
+            if (count == 1 && list && list->GetKind() == kind) {
+                elements = *list->GetElementList();
                 break;
             }
             elements.push_back(ScriptElementOf(single, ScriptDeepCopy(value, 0)));

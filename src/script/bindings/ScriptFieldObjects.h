@@ -51,6 +51,11 @@ public:
     int64_t GetElementCount() const override { return static_cast<int64_t>(m_values.size()); }
     void GetKeys(std::vector<ScriptValue>& keys) const override;
     bool Equals(const ScriptValue& other) const override;
+    // A field of this type takes only a value of its own kind; others leave it as it is.
+    ScriptValue AssignedFieldValue(ScriptInterpreter&, const ScriptValue& value) override {
+        auto* other = dynamic_cast<ScriptFieldValue*>(value.GetObject());
+        return other && other->m_kind == m_kind ? value : ScriptValue::Object(this);
+    }
 
     int GetKind() const { return m_kind; }
     const std::vector<double>& Components() const { return m_values; }
@@ -73,7 +78,7 @@ public:
     ~ScriptNodeObject() override;
 
     int GetTypeCode() const override { return ScriptTypeCode::Node; }
-    std::string GetClassName() const override { return "SFNode"; }
+    std::string GetClassName() const override { return "Node"; }
     std::string ToString() const override;
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
@@ -90,8 +95,10 @@ public:
     NodeBase* GetNode() const { return m_node.Get(); }
 
 private:
-    // The index of the field a member name means: the name itself, or without set_ or _changed.
-    uint16_t _FieldIndex(const std::string& name) const;
+    // The index of the field a member name means: the name itself, or without set_ or (when asked) _changed.
+    uint16_t _FieldIndex(const std::string& name, bool changedForm) const;
+    // The node type's name ("Transform"), empty without a node.
+    std::string _TypeName() const;
 
     SPtr<NodeBase> m_node;
 };
@@ -119,6 +126,10 @@ public:
     bool CanSetMember(const std::string& name) const override { return name == "length"; }
     void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
                    const ScriptValue& value) override;
+    bool HasMethod(const std::string& name) const override;
+    ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                           const ScriptArguments& arguments) override;
+    ScriptValue AssignedFieldValue(ScriptInterpreter& interpreter, const ScriptValue& value) override;
     bool HasElements() const override { return true; }
     ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index) override;
     ScriptValue* GetElementSlot(ScriptInterpreter& interpreter, int64_t index) override;

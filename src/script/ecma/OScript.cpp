@@ -71,17 +71,20 @@ double OScript::GetCompatibilityVersion() const {
     return context ? context->GetCompatibilityVersion() : ScriptHost::GetCompatibilityVersion();
 }
 
-// new SFNode('scene text'): the first node the text makes, null when it makes none.
+// new SFNode('scene text'): the first node the text makes; undefined for anything else.
 bool OScript::Construct(ScriptInterpreter& interpreter, const std::string& className, const ScriptArguments& arguments,
                         ScriptValue& result) {
     if (ConstructScriptSystemObject(interpreter, m_node, className, arguments, result))
         return true;
     if (className != "SFNode")
         return false;
-    result = ScriptValue::Null();
+    result = ScriptValue();
     if (arguments.Count() != 1 || !m_node)
         return true;
-    ScriptValue nodes = CreateScriptNodesFromText(interpreter, m_node, arguments.Evaluate(0).ToString(), "vrml");
+    const ScriptValue text = arguments.Evaluate(0);
+    if (!text.IsString())
+        return true;
+    ScriptValue nodes = CreateScriptNodesFromText(interpreter, m_node, text.ToString(), "vrml");
     ScriptObjectBase* list = nodes.GetObject();
     if (list && list->GetElementCount() > 0)
         result = list->GetElement(interpreter, 0);

@@ -19,11 +19,13 @@ namespace core {
 
 namespace {
 
+// A list field's value: the list value of the field's own type (MFURL reads as MFString).
 template <class Field, class Convert> ScriptValue ScriptArrayOfField(const NodeField& field, Convert convert) {
     std::vector<ScriptValue> elements;
     for (const auto& value : static_cast<const Field&>(field).GetValue())
         elements.push_back(convert(value));
-    return ScriptValue::Object(new ScriptArrayObject(std::move(elements)));
+    const int kind = field.GetType() == FieldCode::MFURL ? FieldCode::MFString : field.GetType();
+    return ScriptValue::Object(new ScriptFieldArray(kind, std::move(elements)));
 }
 
 // The elements of a script Array, or of a single value taken as a list of one.
@@ -105,12 +107,13 @@ ScriptValue DefaultScriptValue(int typeCode) {
     case FieldCode::SFURL:
         return ScriptValue::String(std::string());
     case FieldCode::MFURL:
+        return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFString));
     case FieldCode::MFFloat:
     case FieldCode::MFTime:
     case FieldCode::MFDouble:
     case FieldCode::MFInt32:
     case FieldCode::MFString:
-        return ScriptValue::Object(new ScriptArrayObject());
+        return ScriptValue::Object(new ScriptFieldArray(typeCode));
     default: {
         ScriptValue value;
         ScriptBindingDefaultValue(typeCode, value);

@@ -710,6 +710,10 @@ void ScriptInterpreter::_StorePlace(ScriptPlace& place, const ScriptValue& value
                 *place.slot = ScriptValue::Integer(value.ToFieldInt32());
             else
                 *place.slot = ScriptValue::Double(value.GetNumber());
+        } else if (global && global->fieldVariable && place.slot->IsObject()) {
+            // A field's value takes what fits its type in place.
+            ScriptValue held = *place.slot;
+            *place.slot = held.GetObject()->AssignedFieldValue(*this, value);
         } else {
             *place.slot = value;
         }

@@ -125,6 +125,10 @@ public:
     virtual ScriptValue DeepCopy(int /*depth*/) const { return ScriptValue::Object(CopyForChange()); }
     // Equality against another value; by default an object equals only itself.
     virtual bool Equals(const ScriptValue& other) const { return other.GetObject() == this; }
+    // What a Script field's variable that holds this value keeps when the script assigns value to it.
+    virtual ScriptValue AssignedFieldValue(ScriptInterpreter& /*interpreter*/, const ScriptValue& value) {
+        return value;
+    }
 
     void AddHolds(int32_t count) const { m_holds.value += count; }
     int32_t GetHoldCount() const { return m_holds.value; }
