@@ -204,4 +204,21 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
     EXPECT_EQ(text.find("DeleteRoute()"), std::string::npos) << text;
 }
 
+// The top-level code of a prototype's Script runs once; each instance starts from the state it left and
+// holds its own field values.
+TEST(ScriptWorlds, PrototypeCopiesTakeOverTheDeclaredState) {
+    const worldload::WorldLoadReport report = RunWorld("script_proto.wrl", 0.02);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("top 10\ninit 1 11\n"));
+    EXPECT_THAT(text, HasSubstr("init 2 11\n"));
+    EXPECT_THAT(text, HasSubstr("init 3 11\n"));
+    EXPECT_EQ(text.find("top 10"), text.rfind("top 10")) << text;
+    // Messages name the declaration's file, then the line and file of the instance.
+    EXPECT_THAT(text, HasSubstr("(in function initialize in script starting at line 7 in " + kDataDir +
+                                "script_proto.wrl, instansiated at line 16 in " + kDataDir + "script_proto.wrl )"));
+    const worldload::WorldLoadReport xml = RunWorld("script_proto.x3d", 0.02);
+    EXPECT_THAT(xml.Format(), HasSubstr("script_proto.x3d, instansiated at line 16 in ")) << xml.Format();
+}
+
 } // namespace

@@ -44,6 +44,9 @@ public:
     const GroupInterface* GetGroupInterface() const override;
 
     ProtoDefinition* GetProtoDefinition() const { return m_definition; }
+    // The line of the scene file at which the instance is written; 0 when no reader named it.
+    void SetSourceLine(int line) { m_sourceLine = line; }
+    int GetSourceLine() const { return m_sourceLine; }
     NodeBase* GetFirstBodyNode() const;
     MFNodeDataType<47>& GetBody() { return m_body; }
     const MFNodeDataType<47>& GetBody() const { return m_body; }
@@ -81,6 +84,7 @@ private:
     bool m_holdsDefinition = false;
     std::unique_ptr<ProtoPendingRecord> m_pending;
     std::unique_ptr<ProtoGroupInterface> m_group;
+    int m_sourceLine = 0;
 };
 
 } // namespace core

@@ -135,6 +135,8 @@ int VRMLParser::BeginNode(const std::string& typeName) {
                 instance = proto;
             }
         }
+        if (auto* proto = dynamic_cast<Proto*>(instance))
+            proto->SetSourceLine(m_lexer.GetLine());
         _PushFrame(instance);
         _ApplyDefName(instance);
         return 0;

@@ -161,6 +161,7 @@ bool X3DParser::_ParseBuiltinInstance(const TiXmlElement& element, NodeField* pa
         return false;
     }
     SPtr<NodeBase> keep(instance);
+    instance->SetSourceLine(_Line(element));
     m_nodes.push_back(instance);
     if (const char* def = _Attribute(element, "DEF"))
         _NameNode(instance, def);

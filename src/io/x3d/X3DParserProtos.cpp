@@ -191,6 +191,7 @@ bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* pare
     if (!instance)
         return false;
     SPtr<NodeBase> keep(instance);
+    instance->SetSourceLine(_Line(element));
     m_nodes.push_back(instance);
     if (const char* def = _Attribute(element, "DEF"))
         _NameNode(instance, def);

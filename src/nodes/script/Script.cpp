@@ -79,8 +79,11 @@ NodeBase* Script::Clone(NodeField* parentField, Namespace* target) {
     if (GetNameId() != -1)
         copy->CopyName(*this, target);
     copy->CopyFields(*this, target);
-    // Each copy runs an engine of its own, made from the same sources when it starts.
+    // Each copy runs an engine of its own: a copy of a prototype's Script takes over the state its
+    // declaration's top-level code left, the others are made from the same sources when they start.
     copy->m_url.GetValue().clear();
+    if (IsInProtoDefinition())
+        copy->m_declaration = this;
     return copy;
 }
 
@@ -88,6 +91,45 @@ void Script::Load() {
     if (m_loaded || IsInProtoDefinition())
         return;
     m_loaded = true;
+    if (m_sources.empty())
+        return;
+    SPtr<NodeBase> keep(this);
+    if (OScriptBase* declared = m_declaration ? m_declaration->_DeclarationEngine() : nullptr) {
+        m_engine = declared->CreateInstance(this);
+        m_engine->Attach(declared, this);
+        m_url.GetValue().assign(1, m_engine);
+        // The copy's variables of fields hold the copy's own field values.
+        for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
+            const auto index = static_cast<uint16_t>(i);
+            const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
+            if (entry->GetAccessCode() == AccessCode::InitializeOnly ||
+                entry->GetAccessCode() == AccessCode::InputOutput)
+                m_engine->SetField(entry->GetName(), m_fieldList.Get(index), entry->GetAccessCode(), index);
+        }
+        return;
+    }
+    _CreateEngine();
+    if (m_engine) {
+        m_url.GetValue().assign(1, m_engine);
+        // What the top-level code wrote to the fields reaches them before any initialize.
+        _SendChangedOutputs();
+    }
+}
+
+// The engine of a prototype's Script, made (its top-level code run) once for all copies; only engines of
+// the own interpreter hand their state on.
+OScriptBase* Script::_DeclarationEngine() {
+    if (!m_loaded) {
+        m_loaded = true;
+        if (!m_sources.empty() && m_sources.front().engine == ScriptSource::OwnInterpreter)
+            _CreateEngine();
+    }
+    if (!m_engine || m_engine->IsFailed() || m_engine->GetEngineType() != OScriptBase::kEngineInterpreter)
+        return nullptr;
+    return m_engine.Get();
+}
+
+void Script::_CreateEngine() {
     BrowserContext* browser = GetBrowserContext();
     if (m_sources.empty())
         return;
@@ -106,11 +148,6 @@ void Script::Load() {
             m_engine = engine;
             break;
         }
-    }
-    if (m_engine) {
-        m_url.GetValue().assign(1, m_engine);
-        // What the top-level code wrote to the fields reaches them before any initialize.
-        _SendChangedOutputs();
     }
 }
 

@@ -63,6 +63,9 @@ private:
     // Hands each changed output to its field, which sends it on.
     void _SendChangedOutputs();
     bool _Usable() const { return m_engine && !m_engine->IsFailed(); }
+    // Makes the engine from the first source that loads (its top-level code runs).
+    void _CreateEngine();
+    OScriptBase* _DeclarationEngine();
 
     MF<SPtr<OScriptBase>> m_url;
     SF<bool> m_directOutput{false};
@@ -70,6 +73,8 @@ private:
     DeclaredFieldList<Script> m_fieldList;
     std::vector<ScriptSource> m_sources;
     SPtr<OScriptBase> m_engine;
+    // The prototype's Script this one is a copy of.
+    SPtr<Script> m_declaration;
     bool m_queued = false;
     bool m_loaded = false;
     bool m_initialized = false;

@@ -7,6 +7,8 @@
 #include "core/fields/NodeField.h"
 #include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
+#include "core/proto/Proto.h"
+#include "core/scene/RootNode.h"
 #include "script/bindings/ScriptBrowserObjects.h"
 #include "script/bindings/ScriptSystemObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
@@ -96,11 +98,23 @@ void OScript::SetStartLine(uint32_t line) {
     m_interpreter->SetStartLine(line);
 }
 
+// Where messages say the script is: its file, and for a copy in a prototype instance also where that instance
+// is written.
+std::string OScript::_DocumentText() const {
+    const NodeBase* context = m_node ? m_node->GetExecutionContext(false) : nullptr;
+    const auto* instance = dynamic_cast<const Proto*>(context);
+    if (!instance)
+        return m_location;
+    const auto* root = dynamic_cast<const RootNode*>(instance->GetRootContext(false));
+    const std::string url = !root ? std::string() : !root->GetWorldUrl().empty() ? root->GetWorldUrl() : root->GetBaseUrl();
+    return m_location + ", instansiated at line " + std::to_string(instance->GetSourceLine()) + " in " + url;
+}
+
 bool OScript::Load(const std::string& source, const std::string& nodeName, const std::string& location) {
     m_source = source;
     m_nodeName = nodeName;
     m_location = location;
-    m_interpreter->SetDocumentUrl(location);
+    m_interpreter->SetDocumentUrl(_DocumentText());
     ScriptParser parser(*m_interpreter, source, m_startLine);
     std::unique_ptr<ScriptStatementBlock> program = parser.Parse(nodeName, location);
     if (!program) {
@@ -128,7 +142,8 @@ OScriptBase* OScript::CreateInstance(NodeBase* scriptNode) {
 }
 
 void OScript::Attach(void* source, NodeBase* scriptNode) {
-    // A copy for another Script node (a PROTO instance) starts from the same source text.
+    // A copy for another Script node (a PROTO instance) takes the functions and the variables' values that
+    // the source's top-level code left; that code does not run again.
     auto* original = static_cast<OScript*>(source);
     m_node = scriptNode;
     m_interpreter = std::make_unique<ScriptInterpreter>(static_cast<ScriptHost&>(*this), m_limits);
@@ -140,13 +155,29 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
     for (size_t i = 0; i < from.GetIdentifierCount(); ++i) {
         const ScriptIdentifier& identifier = from.GetIdentifier(static_cast<int64_t>(i));
         if (identifier.hasValue && !identifier.function) {
-            DeclareField(identifier.name, identifier.fieldName);
-            m_interpreter->GetIdentifier(m_interpreter->FindIdentifier(identifier.name)).fieldVariable =
-                identifier.fieldVariable;
+            // The source reported its names already: the copy's parse stays quiet about them.
+            DeclareField(identifier.name, false);
+            ScriptIdentifier& copy = m_interpreter->GetIdentifier(m_interpreter->FindIdentifier(identifier.name));
+            copy.fieldVariable = identifier.fieldVariable;
+            copy.value = ScriptDeepCopy(identifier.value, 0);
         }
     }
-    if (!original->m_source.empty())
-        Load(original->m_source, original->m_nodeName, original->m_location);
+    m_source = original->m_source;
+    m_nodeName = original->m_nodeName;
+    m_location = original->m_location;
+    m_interpreter->SetDocumentUrl(_DocumentText());
+    if (m_source.empty())
+        return;
+    // Parsing declares the functions; the program itself is dropped.
+    ScriptParser parser(*m_interpreter, m_source, m_startLine);
+    if (!parser.Parse(m_nodeName, m_location))
+        SetFailed();
+    for (size_t i = 0; i < from.GetIdentifierCount(); ++i) {
+        const ScriptIdentifier& identifier = from.GetIdentifier(static_cast<int64_t>(i));
+        const int64_t index = m_interpreter->FindIdentifier(identifier.name);
+        if (index >= 0)
+            m_interpreter->GetIdentifier(index).fieldName = identifier.fieldName;
+    }
 }
 
 bool OScript::_CallEngineFunction(const std::string& name, size_t maxParameters, const char* tooManyText,

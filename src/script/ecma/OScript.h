@@ -47,6 +47,7 @@ public:
     void Export(std::ostream& out, const std::string& indentation) override;
 
 private:
+    std::string _DocumentText() const;
     // ScriptHost
     void LogWarning(const std::string& message) override;
     void LogContent(const std::string& message) override;
