@@ -198,6 +198,7 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              std::string("slerp 0 0 1 1 | undefined\n"),
              std::string("product 0.57735 0.57735 0.57735 2.09439\n"),
              std::string("refused undefined\n"),
+             std::string("vertices [5 0 0, 6 0 0, 0 0 0] [2 0 0, 0 0 0, 0 0 0] undefined\n"),
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     // Deleting a route that is not there, and a call with too few arguments, say nothing.

@@ -23,6 +23,7 @@
 #include "script/bindings/ScriptFieldArithmetic.h"
 #include "script/bindings/ScriptImageValue.h"
 #include "script/bindings/ScriptMatrixMethods.h"
+#include "script/bindings/ScriptVertexTransforms.h"
 #include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
@@ -636,7 +637,7 @@ ScriptValue ScriptFieldArray::GetMember(ScriptInterpreter& interpreter, int code
 }
 
 bool ScriptFieldArray::HasMethod(const std::string& name) const {
-    return ScriptArrayObject().HasMethod(name);
+    return HasScriptVertexTransform(m_kind, name) || ScriptArrayObject().HasMethod(name);
 }
 
 // The list methods work as the script Array's do; what they leave in the list takes this list's element kind.
@@ -645,6 +646,9 @@ ScriptValue ScriptFieldArray::CallMethod(ScriptInterpreter& interpreter, int cod
     if (code == ScriptMethod::ToString || !HasMethod(name))
         return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
     ScriptHeldValue self(ScriptValue::Object(this));
+    ScriptValue placed;
+    if (CallScriptVertexTransform(interpreter, *this, name, arguments, placed))
+        return placed;
     auto* list = new ScriptArrayObject(m_elements);
     ScriptValue held = ScriptValue::Object(list);
     ScriptValue result = list->CallMethod(interpreter, code, name, arguments);
