@@ -172,7 +172,7 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
     const worldload::WorldLoadReport report = RunWorld("script_bindings.wrl", 0.02);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
-    const std::string at = " (in function initialize in script starting at line 10 in ";
+    const std::string at = " (in function initialize in script starting at line 11 in ";
     for (const std::string& line : {
              std::string("node #DEF T\nTransform{} | undefined undefined undefined\n"),
              std::string("changed 1 2 3 1 2 3\n"),
@@ -198,6 +198,9 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              std::string("slerp 0 0 1 1 | undefined\n"),
              std::string("product 0.57735 0.57735 0.57735 2.09439\n"),
              std::string("refused undefined\n"),
+             // An element reached by index subtracts as its own kind; the plain expression of doubles does not.
+             "CONTENT: SFVec3d - SFVec3d is nonstandard ecmascript. Use SFVec3d.subtract(SFVec3d) instead" + at,
+             std::string("element [0 1 2] 0\n"),
              std::string("vertices [5 0 0, 6 0 0, 0 0 0] [2 0 0, 0 0 0, 0 0 0] undefined\n"),
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;

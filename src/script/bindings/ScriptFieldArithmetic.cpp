@@ -171,6 +171,20 @@ bool ScriptFieldArithmetic(ScriptInterpreter& interpreter, int kind, const Scrip
     }
 }
 
+bool ScriptFieldElementArithmetic(ScriptInterpreter& interpreter, int kind, const ScriptFieldValue& value,
+                                  const ScriptValue& other, ScriptValue& result) {
+    const int own = value.GetKind();
+    auto* otherValue = dynamic_cast<const ScriptFieldValue*>(other.GetObject());
+    if (kind != K::Subtract || !IsVectorKind(own) || !otherValue || otherValue->GetKind() != own)
+        return ScriptFieldArithmetic(interpreter, kind, value, other, false, result);
+    const std::string name = ScriptFieldTypeName(own);
+    NonstandardMessage(interpreter, name + " - " + name, name + ".subtract(" + name + ")");
+    result = ScriptValue::Object(new ScriptFieldValue(
+        own, IsDoubleKind(own) ? FieldMath<double>::Combine(value.Components(), otherValue->Components(), kind)
+                               : FieldMath<float>::Combine(value.Components(), otherValue->Components(), kind)));
+    return true;
+}
+
 bool ScriptFieldFallbackArithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other,
                                    bool onRight, ScriptValue& result) {
     if (onRight || (kind == K::Add && other.IsString()))

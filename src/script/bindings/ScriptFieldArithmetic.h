@@ -12,6 +12,10 @@ class ScriptFieldValue;
 // no such operator; the caller then applies the generic rules.
 bool ScriptFieldArithmetic(ScriptInterpreter& interpreter, int kind, const ScriptFieldValue& value,
                            const ScriptValue& other, bool onRight, ScriptValue& result);
+// The operators of a compound assignment to an element reached by index (m[0] -= b): the element is its own
+// reference, so subtraction reaches every vector kind, the double ones included.
+bool ScriptFieldElementArithmetic(ScriptInterpreter& interpreter, int kind, const ScriptFieldValue& value,
+                                  const ScriptValue& other, ScriptValue& result);
 // What the operators give for a field value (a vector, a matrix, an MF list) on the left that has no
 // operator of its own for the operand: text joined with a string, else arithmetic on the value's number 0.
 bool ScriptFieldFallbackArithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other,

@@ -280,6 +280,11 @@ bool ScriptFieldValue::Arithmetic(ScriptInterpreter& interpreter, int kind, cons
            ScriptFieldFallbackArithmetic(interpreter, kind, other, onRight, result);
 }
 
+bool ScriptFieldValue::ElementArithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other,
+                                         ScriptValue& result) {
+    return ScriptFieldElementArithmetic(interpreter, kind, *this, other, result);
+}
+
 ScriptValue ScriptFieldValue::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
     const int index = _Component(name);
     if (index < 0)

@@ -35,6 +35,8 @@ public:
     ScriptValue ToNumber() const override { return ScriptValue::Integer(0); }
     bool Arithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other, bool onRight,
                     ScriptValue& result) override;
+    bool ElementArithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other,
+                           ScriptValue& result) override;
     ScriptObjectBase* CopyForChange() const override { return new ScriptFieldValue(*this); }
     bool IsValueLike() const override { return true; }
     bool HasMember(const std::string& name) const override { return _Component(name) >= 0; }

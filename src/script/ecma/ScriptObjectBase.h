@@ -125,6 +125,12 @@ public:
     virtual ScriptValue DeepCopy(int /*depth*/) const { return ScriptValue::Object(CopyForChange()); }
     // Equality against another value; by default an object equals only itself.
     virtual bool Equals(const ScriptValue& other) const { return other.GetObject() == this; }
+    // The operator of a compound assignment to this value as an element reached by index; false for the
+    // generic rules.
+    virtual bool ElementArithmetic(ScriptInterpreter& /*interpreter*/, int /*kind*/, const ScriptValue& /*other*/,
+                                   ScriptValue& /*result*/) {
+        return false;
+    }
     // What a Script field's variable that holds this value keeps when the script assigns value to it.
     virtual ScriptValue AssignedFieldValue(ScriptInterpreter& /*interpreter*/, const ScriptValue& value) {
         return value;

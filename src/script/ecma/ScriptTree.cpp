@@ -879,7 +879,11 @@ ScriptValue ScriptAssignExpression::_EvaluateGeneral(ScriptInterpreter& interpre
                 return *again.slot;
             }
         }
-        result = interpreter.BinaryOperation(_Operator(), old, right);
+        // An element reached by index is its own reference, with the operators of its kind.
+        const bool indexed = dynamic_cast<const ScriptIndexExpression*>(m_target.get()) != nullptr;
+        ScriptObjectBase* element = indexed ? old.GetObject() : nullptr;
+        if (!element || !element->ElementArithmetic(interpreter, _Operator(), right, result))
+            result = interpreter.BinaryOperation(_Operator(), old, right);
         yielded = result;
     }
     // The right side may have moved what the place pointed into; find it again.
