@@ -161,6 +161,9 @@ TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {
              "url [a.wrl, b.wrl] 2\nurl [c.wrl]\n",
              "zero 0 1 0 0 0\n",
              "new undefined undefined undefined undefined -2147483648 -2 1\n",
+             // A field variable keeps its field's type whatever it is assigned.
+             "typed NaN string 5 true\n",
+             "bool undefined false undefined\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;

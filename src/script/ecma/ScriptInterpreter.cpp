@@ -704,12 +704,18 @@ void ScriptInterpreter::WriteBackCopies(ScriptPlace& place) {
 void ScriptInterpreter::_StorePlace(ScriptPlace& place, const ScriptValue& value) {
     if (place.slot) {
         ScriptIdentifier* global = place.identifier >= 0 ? &GetIdentifier(place.identifier) : nullptr;
-        // A field variable keeps its kind of number: an integer field stays integer.
-        if (global && global->fieldVariable && place.slot->IsNumber() && value.IsNumber()) {
+        // A field variable keeps the type of its field: a number stays a number of its kind (an integer
+        // field stays integer), a boolean a boolean, a text a text.
+        if (global && global->fieldVariable && place.slot->IsNumber()) {
+            const ScriptValue number = value.ToNumber();
             if (place.slot->IsInteger())
-                *place.slot = ScriptValue::Integer(value.ToFieldInt32());
+                *place.slot = ScriptValue::Integer(number.ToFieldInt32());
             else
-                *place.slot = ScriptValue::Double(value.GetNumber());
+                *place.slot = ScriptValue::Double(number.GetNumber());
+        } else if (global && global->fieldVariable && place.slot->IsBoolean()) {
+            *place.slot = ScriptValue::Boolean(value.ToBoolean());
+        } else if (global && global->fieldVariable && place.slot->IsString()) {
+            *place.slot = ScriptValue::String(value.ToString());
         } else if (global && global->fieldVariable && place.slot->IsObject()) {
             // A field's value takes what fits its type in place.
             ScriptValue held = *place.slot;
@@ -797,9 +803,11 @@ ScriptValue ScriptInterpreter::Construct(const std::string& className, int64_t i
         return MakeScriptErrorValue(className, arguments);
     if (className == "String" || className == "SFString")
         return ScriptValue::String(arguments.Count() ? arguments.Evaluate(0).ToString() : std::string());
-    if (className == "SFBool")
-        return arguments.Count() ? ScriptValue::Boolean(arguments.Evaluate(0).ToBoolean()) : ScriptValue::Boolean(false);
-    // The number classes without an argument build nothing.
+    // SFBool takes a boolean only; the number classes take any value. Without an argument none builds anything.
+    if (className == "SFBool") {
+        const ScriptValue first = arguments.Count() ? arguments.Evaluate(0) : ScriptValue();
+        return first.IsBoolean() ? first : ScriptValue();
+    }
     if (className == "SFInt32")
         return arguments.Count() ? ScriptValue::Integer(arguments.Evaluate(0).ToFieldInt32()) : ScriptValue();
     if (className == "SFFloat") {
