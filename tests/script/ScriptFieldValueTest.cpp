@@ -111,9 +111,9 @@ TEST(ScriptFieldValues, ImagesKeepTheirPixelsToTheirSize) {
 
 TEST(ScriptFieldValues, MatrixMethods) {
     ExpectSnippets({
-        {"m = new VrmlMatrix(); m[12] = 10; print(m.multVecMatrix(new SFVec3f(1, 2, 3)))", "11 2 3"},
-        {"m = new SFMatrix4f(); m[12] = 10; print(m.multMatrixVec(new SFVec3f(1, 2, 3)))", "0.0909091 0.181818 0.272727"},
-        {"m = new Matrix4(); m[0] = 2; print(m.inverse() + ' | ' + m.transpose().multRight(m))",
+        {"m = new VrmlMatrix(); m[3][0] = 10; print(m.multVecMatrix(new SFVec3f(1, 2, 3)))", "11 2 3"},
+        {"m = new SFMatrix4f(); m[3][0] = 10; print(m.multMatrixVec(new SFVec3f(1, 2, 3)))", "0.0909091 0.181818 0.272727"},
+        {"m = new Matrix4(); m[0][0] = 2; print(m.inverse() + ' | ' + m.transpose().multRight(m))",
          "0.5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 | 4 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
         {"m = new SFMatrix4f(); m.setTransform(new SFVec3f(1, 2, 3), new SFRotation(0, 0, 1, 0), new SFVec3f(2, 2, 2));"
          "t = new SFVec3f(); r = new SFRotation(); s = new SFVec3f(); m.getTransform(t, r, s); print(t + ' ' + s)",

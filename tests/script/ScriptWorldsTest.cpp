@@ -201,6 +201,8 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              std::string("slerp 0 0 1 1 | undefined\n"),
              std::string("product 0.57735 0.57735 0.57735 2.09439\n"),
              std::string("refused undefined\n"),
+             // A matrix is read and written by rows; a row takes only a vector of its size.
+             std::string("rows 5 0 0 1 | 5 2 0 0 1 0 | undefined 1 0 0 0 0 2 0 0 0 0 1 0 5 0 0 1\n"),
              // An element reached by index subtracts as its own kind; the plain expression of doubles does not.
              "CONTENT: SFVec3d - SFVec3d is nonstandard ecmascript. Use SFVec3d.subtract(SFVec3d) instead" + at,
              std::string("element [0 1 2] 0\n"),

@@ -300,21 +300,58 @@ void ScriptFieldValue::SetMember(ScriptInterpreter& interpreter, int code, const
     m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
 }
 
+// A matrix is reached by rows: m[1] is row 1, a vector of the row's size, and m[1][2] its element.
+int ScriptFieldValue::_RowKind() const {
+    switch (m_kind) {
+    case FieldCode::SFMatrix3f:
+        return FieldCode::SFVec3f;
+    case FieldCode::SFMatrix4f:
+        return FieldCode::SFVec4f;
+    case FieldCode::SFMatrix3d:
+        return FieldCode::SFVec3d;
+    case FieldCode::SFMatrix4d:
+        return FieldCode::SFVec4d;
+    default:
+        return -1;
+    }
+}
+
 ScriptValue ScriptFieldValue::GetElement(ScriptInterpreter&, int64_t index) {
-    if (index < 0 || index >= static_cast<int64_t>(m_values.size()))
+    if (index < 0 || index >= GetElementCount())
         return ScriptValue();
-    return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
+    const int rowKind = _RowKind();
+    if (rowKind < 0)
+        return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
+    const auto size = static_cast<size_t>(ScriptComponentCount(rowKind));
+    const auto first = m_values.begin() + static_cast<std::ptrdiff_t>(size * static_cast<size_t>(index));
+    return ScriptValue::Object(new ScriptFieldValue(rowKind, std::vector<double>(first, first + static_cast<std::ptrdiff_t>(size))));
+}
+
+int64_t ScriptFieldValue::GetElementCount() const {
+    const int rowKind = _RowKind();
+    const auto count = static_cast<int64_t>(m_values.size());
+    return rowKind < 0 ? count : count / ScriptComponentCount(rowKind);
 }
 
 void ScriptFieldValue::SetElement(ScriptInterpreter&, int64_t index, const ScriptValue& value) {
     // A component beyond the value's own is no place to write: the write has no effect.
-    if (index < 0 || index >= static_cast<int64_t>(m_values.size()))
+    if (index < 0 || index >= GetElementCount())
         return;
+    if (const int rowKind = _RowKind(); rowKind >= 0) {
+        // A matrix row takes a vector of its own kind only.
+        auto* row = dynamic_cast<ScriptFieldValue*>(value.GetObject());
+        if (!row || row->m_kind != rowKind)
+            return;
+        const auto size = static_cast<size_t>(ScriptComponentCount(rowKind));
+        for (size_t i = 0; i < size; ++i)
+            m_values[size * static_cast<size_t>(index) + i] = _Stored(row->m_values[i]);
+        return;
+    }
     m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
 }
 
 void ScriptFieldValue::GetKeys(std::vector<ScriptValue>& keys) const {
-    for (size_t i = 0; i < m_values.size(); ++i)
+    for (int64_t i = 0; i < GetElementCount(); ++i)
         keys.push_back(ScriptValue::String(std::to_string(i)));
 }
 

@@ -50,7 +50,7 @@ public:
     bool HasElements() const override { return true; }
     ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index) override;
     void SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) override;
-    int64_t GetElementCount() const override { return static_cast<int64_t>(m_values.size()); }
+    int64_t GetElementCount() const override;
     void GetKeys(std::vector<ScriptValue>& keys) const override;
     bool Equals(const ScriptValue& other) const override;
     // A field of this type takes only a value of its own kind; others leave it as it is.
@@ -65,6 +65,8 @@ public:
 
 private:
     int _Component(const std::string& name) const;
+    // The vector kind of a matrix's rows; -1 for the other kinds.
+    int _RowKind() const;
     // Numbers of single-precision kinds are kept as the field will hold them.
     double _Stored(double value) const;
 
