@@ -361,6 +361,8 @@ TEST(ScriptSnippets, MathObject) {
         {"x = Math.PIE", "WARNING: Math does not have a member called PIE (in script starting at line 1 in test.wrl )"},
         {"Math.nothing()", "WARNING: Math does not have a method called nothing (in script starting at line 1 in test.wrl )"},
         {"with (Math) { print(floor(PI)) }", "3"},
+        // There is one Math object, however often it is named.
+        {"print((Math == Math) + ' ' + (Math === Math) + ' ' + (Math == 1))", "true true false"},
     });
 }
 

@@ -177,6 +177,10 @@ public:
     int GetTypeCode() const override { return ScriptTypeCode::Math; }
     std::string GetClassName() const override { return "Math"; }
     std::string ToString() const override { return "[Math]"; }
+    // Every occurrence of Math is the one Math object.
+    bool Equals(const ScriptValue& other) const override {
+        return other.GetObject() && other.GetObject()->GetTypeCode() == ScriptTypeCode::Math;
+    }
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool HasMethod(const std::string& name) const override;
