@@ -164,6 +164,7 @@ TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {
              // A field variable keeps its field's type whatever it is assigned.
              "typed NaN string 5 true\n",
              "bool undefined false undefined\n",
+             "fields 0 0 1 0 | [] | -2147483648\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;

@@ -130,6 +130,9 @@ std::vector<double> FieldComponentsOf(int kind, const ScriptValue& value) {
     auto* object = dynamic_cast<ScriptFieldValue*>(value.GetObject());
     if (object && object->GetKind() == kind)
         return object->Components();
+    // A field made from a value of another kind holds the field type's own default: a rotation about z.
+    if (kind == FieldCode::SFRotation)
+        return {0, 0, 1, 0};
     return ScriptFieldValue(kind).Components();
 }
 
@@ -875,8 +878,11 @@ bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value) {
 
 NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bool& known) {
     known = true;
+    // A list of another field kind gives an empty list.
     auto listOf = [&]() {
         const ScriptObjectBase* object = value.GetObject();
+        if (auto* other = dynamic_cast<const ScriptFieldArray*>(object); other && other->GetKind() != fieldType)
+            return std::vector<ScriptValue>();
         const std::vector<ScriptValue>* list = object ? object->GetElementList() : nullptr;
         if (list)
             return *list;

@@ -28,9 +28,14 @@ template <class Field, class Convert> ScriptValue ScriptArrayOfField(const NodeF
     return ScriptValue::Object(new ScriptFieldArray(kind, std::move(elements)));
 }
 
-// The elements of a script Array, or of a single value taken as a list of one.
-std::vector<ScriptValue> ScriptListElements(const ScriptValue& value) {
+// The elements of a list of the field's kind or of a script Array, or of a single value taken as a list of
+// one; a list of another field kind gives none.
+std::vector<ScriptValue> ScriptListElements(const ScriptValue& value, int typeCode) {
     ScriptObjectBase* object = value.GetObject();
+    if (auto* list = dynamic_cast<ScriptFieldArray*>(object)) {
+        const int kind = typeCode == FieldCode::MFURL ? FieldCode::MFString : typeCode;
+        return list->GetKind() == kind ? *list->GetElementList() : std::vector<ScriptValue>();
+    }
     if (const std::vector<ScriptValue>* list = object ? object->GetElementList() : nullptr)
         return *list;
     if (value.IsUndefined() || value.IsNull())
@@ -38,9 +43,10 @@ std::vector<ScriptValue> ScriptListElements(const ScriptValue& value) {
     return {value};
 }
 
-template <class Field, class Convert> NodeField* ScriptFieldOfList(const ScriptValue& value, Convert convert) {
+template <class Field, class Convert>
+NodeField* ScriptFieldOfList(const ScriptValue& value, int typeCode, Convert convert) {
     auto* field = new Field();
-    for (const ScriptValue& element : ScriptListElements(value))
+    for (const ScriptValue& element : ScriptListElements(value, typeCode))
         field->GetValue().push_back(convert(element));
     return field;
 }
@@ -50,7 +56,7 @@ float ScriptFloatOf(const ScriptValue& v) {
 }
 
 int32_t ScriptInt32Of(const ScriptValue& v) {
-    return v.ToInt32();
+    return v.ToFieldInt32();
 }
 
 } // namespace
@@ -137,20 +143,20 @@ NodeField* ScriptValueToField(const ScriptValue& value, int typeCode) {
     case FieldCode::SFString:
         return new SF<std::string>(value.ToString());
     case FieldCode::MFFloat:
-        return ScriptFieldOfList<MF<float>>(value, ScriptFloatOf);
+        return ScriptFieldOfList<MF<float>>(value, typeCode, ScriptFloatOf);
     case FieldCode::MFTime:
-        return ScriptFieldOfList<MF<double>>(value, [](const ScriptValue& v) { return v.ToDouble(); });
+        return ScriptFieldOfList<MF<double>>(value, typeCode, [](const ScriptValue& v) { return v.ToDouble(); });
     case FieldCode::MFDouble:
-        return ScriptFieldOfList<MFDouble>(value, [](const ScriptValue& v) { return v.ToDouble(); });
+        return ScriptFieldOfList<MFDouble>(value, typeCode, [](const ScriptValue& v) { return v.ToDouble(); });
     case FieldCode::MFInt32:
-        return ScriptFieldOfList<MF<int32_t>>(value, ScriptInt32Of);
+        return ScriptFieldOfList<MF<int32_t>>(value, typeCode, ScriptInt32Of);
     case FieldCode::MFString:
-        return ScriptFieldOfList<MFString>(value, [](const ScriptValue& v) { return v.ToString(); });
+        return ScriptFieldOfList<MFString>(value, typeCode, [](const ScriptValue& v) { return v.ToString(); });
     // The URL fields take texts and resolve them against their own scene.
     case FieldCode::SFURL:
         return new SF<std::string>(value.ToString());
     case FieldCode::MFURL:
-        return ScriptFieldOfList<MFString>(value, [](const ScriptValue& v) { return v.ToString(); });
+        return ScriptFieldOfList<MFString>(value, typeCode, [](const ScriptValue& v) { return v.ToString(); });
     default: {
         bool known = false;
         return ScriptBindingValueToField(value, typeCode, known);
