@@ -153,7 +153,8 @@ void ComposedTriangleMesh::Build(const ComposedTriangleInput& in, bool regenerat
     std::vector<FloatListView> attribs(in.attribs.begin(), in.attribs.end());
     std::erase_if(attribs, [](const FloatListView& a) { return a.Empty(); });
 
-    const MeshPrimitive primitive = m == 4 ? MeshPrimitive::Quads : MeshPrimitive::Triangles;
+    const MeshPrimitive primitive =
+        in.patches ? MeshPrimitive::Patches : m == 4 ? MeshPrimitive::Quads : MeshPrimitive::Triangles;
     arrays_.triangleCount = static_cast<uint32_t>(faceCount * (m - 2));
     if (in.colorPerVertex && in.normalPerVertex) {
         form_ = Form::Shared;

@@ -34,6 +34,8 @@ struct ComposedTriangleInput {
     bool texturing = false;
     float transparency = 0;
     bool strictConformance = false;
+    // Quads handed to the tessellation stages as patches instead of drawn as quads.
+    bool patches = false;
 };
 
 // The arrays of the composed triangle geometries. With colours and normals both per vertex the points

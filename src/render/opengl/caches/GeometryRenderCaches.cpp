@@ -436,10 +436,6 @@ const MeshBuffers* UpdatePatches(T& node, RenderBackend& backend, const Geometry
         ReadVertexInputs(in, node);
         PatchSetInput input;
         input.points = CoordinatePointsOf(node.coord);
-        if constexpr (std::is_same_v<T, IndexedPatchSet>) {
-            input.indexed = true;
-            input.index = node.index.GetValue();
-        }
         input.normals = in.normals;
         input.normalPerVertex = node.normalPerVertex.GetValue();
         input.colors = in.colors;
@@ -564,8 +560,8 @@ const MeshBuffers* UpdateGeometryCache(NodeBase& node, RenderBackend& backend,
         return UpdatePatches(*patches, backend, state);
     }
     case NodeTypeIndexedPatchSet: {
-        auto* indexedPatches = static_cast<IndexedPatchSet*>(&node);
-        return UpdatePatches(*indexedPatches, backend, state);
+        // Built as an IndexedQuadSet (normals when lit), its quads drawn as patches.
+        return UpdateComposed<IndexedPatchSet>(node, backend, state);
     }
     case NodeTypeIndexedLineSet: {
         auto* lines = static_cast<IndexedLineSet*>(&node);

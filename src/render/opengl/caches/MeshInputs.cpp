@@ -4,6 +4,7 @@
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedPatchSet.h"
 #include "nodes/geometry/IndexedQuadSet.h"
 #include "nodes/geometry/IndexedTriangleFanSet.h"
 #include "nodes/geometry/IndexedTriangleSet.h"
@@ -47,7 +48,8 @@ template <class T> constexpr ComposedTriangleInput::Kind MeshInputsComposedKind(
     using Kind = ComposedTriangleInput::Kind;
     if constexpr (std::is_same_v<T, TriangleSet> || std::is_same_v<T, IndexedTriangleSet>)
         return Kind::Triangles;
-    else if constexpr (std::is_same_v<T, QuadSet> || std::is_same_v<T, IndexedQuadSet>)
+    else if constexpr (std::is_same_v<T, QuadSet> || std::is_same_v<T, IndexedQuadSet> ||
+                       std::is_same_v<T, IndexedPatchSet>)
         return Kind::Quads;
     else if constexpr (std::is_same_v<T, TriangleFanSet> || std::is_same_v<T, IndexedTriangleFanSet>)
         return Kind::Fans;
@@ -68,6 +70,7 @@ template <class T> ComposedTriangleInput MeshInputsComposedSet(const T& node, co
         input.counts = node.stripCount.GetValue();
     }
     MeshInputsProperties(input, node, in);
+    input.patches = std::is_same_v<T, IndexedPatchSet>;
     return input;
 }
 
@@ -218,6 +221,7 @@ KELVRA_COMPOSED_SET_INPUT(TriangleFanSet)
 KELVRA_COMPOSED_SET_INPUT(TriangleStripSet)
 KELVRA_COMPOSED_SET_INPUT(IndexedTriangleSet)
 KELVRA_COMPOSED_SET_INPUT(IndexedQuadSet)
+KELVRA_COMPOSED_SET_INPUT(IndexedPatchSet)
 KELVRA_COMPOSED_SET_INPUT(IndexedTriangleFanSet)
 KELVRA_COMPOSED_SET_INPUT(IndexedTriangleStripSet)
 #undef KELVRA_COMPOSED_SET_INPUT

@@ -15,6 +15,7 @@ class Extrusion;
 class GeoElevationGrid;
 class GeometryInputs;
 class IndexedFaceSet;
+class IndexedPatchSet;
 class IndexedQuadSet;
 class IndexedTriangleFanSet;
 class IndexedTriangleSet;
@@ -46,6 +47,8 @@ ComposedTriangleInput ComposedSetInputOf(const TriangleFanSet& node, const Geome
 ComposedTriangleInput ComposedSetInputOf(const TriangleStripSet& node, const GeometryInputs& in);
 ComposedTriangleInput ComposedSetInputOf(const IndexedTriangleSet& node, const GeometryInputs& in);
 ComposedTriangleInput ComposedSetInputOf(const IndexedQuadSet& node, const GeometryInputs& in);
+// An IndexedPatchSet is built as an IndexedQuadSet whose quads are drawn as patches.
+ComposedTriangleInput ComposedSetInputOf(const IndexedPatchSet& node, const GeometryInputs& in);
 ComposedTriangleInput ComposedSetInputOf(const IndexedTriangleFanSet& node, const GeometryInputs& in);
 ComposedTriangleInput ComposedSetInputOf(const IndexedTriangleStripSet& node, const GeometryInputs& in);
 

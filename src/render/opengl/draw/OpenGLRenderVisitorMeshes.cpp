@@ -19,6 +19,8 @@
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/Extrusion.h"
 #include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedPatchSet.h"
+#include "nodes/geometry/PatchSet.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/TriangleSet2D.h"
@@ -28,6 +30,7 @@
 #include "render/opengl/caches/GeometryRenderCaches.h"
 #include "render/opengl/caches/MeshBuffers.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
+#include "services/Registry.h"
 
 #include <algorithm>
 #include <array>
@@ -86,9 +89,25 @@ GLenum GLPrimitive(MeshPrimitive primitive) {
     case MeshPrimitive::QuadStrip:
         return GL_QUAD_STRIP;
     case MeshPrimitive::Patches:
-        return 0;
+        return GL_PATCHES;
     }
     return 0;
+}
+
+bool TessellationDrawable() {
+    return GLEW_VERSION_4_0 == GL_TRUE || GLEW_ARB_tessellation_shader == GL_TRUE;
+}
+
+// The vertices per patch of a patch set, 0 for any other node.
+int32_t PatchVerticesOf(const NodeBase& node) {
+    switch (node.GetNodeType()) {
+    case NodeTypePatchSet:
+        return static_cast<const PatchSet&>(node).patchVertices.GetValue();
+    case NodeTypeIndexedPatchSet:
+        return static_cast<const IndexedPatchSet&>(node).patchVertices.GetValue();
+    default:
+        return 0;
+    }
 }
 
 GeometryBuffers BuffersOf(const MeshBuffers& mesh) {
@@ -128,6 +147,7 @@ void CountPrimitives(RenderStatistics& statistics, GLenum mode, int64_t count) {
         statistics.trianglesRendered += static_cast<int32_t>(count / 3);
         break;
     case GL_QUADS:
+    case GL_PATCHES:
         statistics.trianglesRendered += static_cast<int32_t>(count / 4 * 2);
         break;
     default:
@@ -320,6 +340,22 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
     if (node.GetNodeType() == NodeTypeIndexedFaceSet)
         state.flatFaces = LightingByNormalAlone(
             m_state, ResolveProtoInstance(static_cast<IndexedFaceSet&>(node).texCoord.GetNode()));
+    const int32_t patchVertices = PatchVerticesOf(node);
+    if (patchVertices != 0 || node.GetNodeType() == NodeTypePatchSet ||
+        node.GetNodeType() == NodeTypeIndexedPatchSet) {
+        if (!TessellationDrawable()) {
+            static bool reported = false;
+            if (!reported && m_registry)
+                m_registry->LogWarning("Patch sets need tessellation, which this OpenGL does not offer; they are not drawn");
+            reported = true;
+            return;
+        }
+        if (patchVertices < 1)
+            return;
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_PATCH_VERTICES, &largest);
+        glPatchParameteri(GL_PATCH_VERTICES, std::min<GLint>(patchVertices, std::max<GLint>(largest, 1)));
+    }
     const MeshBuffers* mesh = UpdateGeometryCache(node, *backend, state);
     if (!mesh || mesh->DrawsNothing() || !mesh->Vertices())
         return;
