@@ -548,6 +548,10 @@ std::string OpenGLRenderEngine::DescribeVideoMemory() const {
     return m_ready ? m_backend->DescribeVideoMemory() : std::string("Texture free memory (mb): unknown");
 }
 
+int32_t OpenGLRenderEngine::GetMaxCubeMapTextureSize() const {
+    return m_ready && m_backend ? m_backend->GetMaxCubeMapTextureSize() : 0;
+}
+
 int32_t OpenGLRenderEngine::ClampTextureSize(int32_t size) const {
     return m_maxTextureSize >= 0 ? std::min(size, m_maxTextureSize) : size;
 }

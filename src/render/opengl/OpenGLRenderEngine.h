@@ -96,6 +96,8 @@ public:
                                 int32_t allowedDepth, bool compress, bool mipmaps, int32_t requestedCode,
                                 int32_t border);
     int32_t ClampTextureSize(int32_t size) const;
+    // The GL's largest cube-map face; 0 before Initialize.
+    int32_t GetMaxCubeMapTextureSize() const;
 
     // Settings as read, for the caches and tests.
     bool GetAntiAliasing() const { return m_antiAliasing; }

@@ -593,6 +593,38 @@ TEST_F(PreprocessWalkTest, AGeneratedTextureBuildsMipmapsByItsOwnRule) {
     }
 }
 
+TEST_F(PreprocessWalkTest, ACubeMapFaceLeavesOutOrKeepsOnlyTheGroupsItNames) {
+    struct Case {
+        const char* exclude;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {{"TRUE", {"InB"}}, {"FALSE", {"InA"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exclude);
+        engine.ClearQueue();
+        env.registry.SetCurrentScene(nullptr);
+        env.world->GetChildren().Clear();
+        Load("Shape { appearance Appearance { texture DEF Cube GeneratedCubeMapTexture { excludeInclude \"A\" exclude " +
+             std::string(c.exclude) + " } } " + kBox + " }\n" + "DEF A Transform { translation 2 0 0 children DEF InA Shape { " +
+             kBox + " } }\nDEF B Transform { translation -2 0 0 children DEF InB Shape { " + kBox + " } }\n");
+        Frame();
+        const Namespace* names = env.world->GetNamespace(false);
+        auto* cube = dynamic_cast<GeneratedCubeMapTexture*>(Namespace::FindNode(names->GetNodeIdMap().GetId("Cube"), names));
+        ASSERT_NE(nullptr, cube);
+        auto* cache = static_cast<GeneratedCubeMapTextureRenderCacheOpenGL*>(cube->GetRenderCache());
+        ASSERT_NE(nullptr, cache);
+        walk().PreprocessCubeMapFace(*cube, 0);
+        std::vector<std::string> seen = Names(cache->faceScene.objects);
+        for (const auto& object : cache->faceScene.occlusionObjects)
+            seen.push_back(object->shape->GetName());
+        EXPECT_EQ(c.seen, seen);
+        // The world itself still shows both groups.
+        Frame();
+        EXPECT_EQ(3u, scene().objects.size());
+        engine.ClearQueue();
+    }
+}
+
 TEST_F(PreprocessWalkTest, ABillboardSeenAlongItsAxisDoesNotTurn) {
     Load("DEF Sign Billboard { axisOfRotation 0 1 0 children [" + ShapeAt("Face", 0, 0, 0) + "] }\n");
     env.world->GetAvatar()->SetWorldPosition({0.0f, 10.0f, 0.0f},

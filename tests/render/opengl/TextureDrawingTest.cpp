@@ -34,6 +34,7 @@
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/ComposedCubeMapTexture.h"
+#include "nodes/appearance/GeneratedCubeMapTexture.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/MovieTexture.h"
 #include "nodes/appearance/PixelTexture3D.h"
@@ -51,6 +52,7 @@
 #include "render/opengl/draw/TextureCaches.h"
 #include "render/opengl/draw/VideoPusherPBO.h"
 #include "render/opengl/walk/PreprocessWalk.h"
+#include "render/opengl/walk/WalkCaches.h"
 #include "render/opengl/GLTestSupport.h"
 #include "services/net/DownloadManager.h"
 #include "services/sysinfo/SystemProperties.h"
@@ -548,6 +550,30 @@ TEST_F(TextureDrawingTest, APixelVolumeTakesItsPropertiesFormatAndAnEmptyHeaderG
         const PixelTexture3DRenderCacheOpenGL* cache = volumeOf(std::string("PixelTexture3D { image [") + c.image + "] }");
         ASSERT_NE(nullptr, cache) << c.image;
         EXPECT_EQ(c.texture, cache->textureId != 0) << c.image;
+    }
+}
+
+TEST_F(TextureDrawingTest, ACubeMapFaceAboveTheCubeMapLimitTakesThatLimit) {
+    // The general texture limit of the settings does not bound a face asked beyond the cube-map limit.
+    env.registry.SetSetting("config/rendering/maxTextureSize", 16);
+    engine->ApplySettings();
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &largest);
+    struct Case {
+        int64_t size;
+        int32_t face;
+    };
+    for (const Case c : {Case{int64_t(largest) + 1, largest}, Case{-1, 64}, Case{8, 8}, Case{32, 16}}) {
+        Load("Shape { appearance Appearance { texture GeneratedCubeMapTexture { update \"NONE\" size " +
+             std::to_string(c.size) + " } } geometry Box { } }");
+        engine->GetPreprocessVisitor().PreprocessFrame();
+        engine->ClearQueue();
+        auto* appearance = dynamic_cast<Appearance*>(Child<Shape>(0)->GetAppearanceField().GetNode());
+        auto* cube = dynamic_cast<GeneratedCubeMapTexture*>(appearance->texture.GetNode());
+        ASSERT_NE(nullptr, cube);
+        auto* cache = static_cast<GeneratedCubeMapTextureRenderCacheOpenGL*>(cube->GetRenderCache());
+        ASSERT_NE(nullptr, cache) << c.size;
+        EXPECT_EQ(c.face, cache->queuedScene.faceSize) << c.size;
     }
 }
 

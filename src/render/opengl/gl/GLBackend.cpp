@@ -230,6 +230,12 @@ int32_t GLBackend::GetMaxTextureSize() const {
     return value;
 }
 
+int32_t GLBackend::GetMaxCubeMapTextureSize() const {
+    GLint value = 0;
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &value);
+    return value;
+}
+
 int32_t GLBackend::GetMaxTextureUnits() const {
     GLint value = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &value);

@@ -53,6 +53,7 @@ public:
     void ShowPixels(const uint8_t* pixels, int32_t width, int32_t height, uint32_t pixelFormat);
     int32_t GetMaxTextureSize() const;
     int32_t GetMaxTextureUnits() const;
+    int32_t GetMaxCubeMapTextureSize() const;
     // Free memory of a pool in KiB; -1 when the driver does not tell.
     int32_t GetFreeMemory(MemoryPool pool) const;
     // How many of the textures the GL keeps resident; 0 for none, without asking the GL.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/abstract/NavigationInfoBase.h"
 #include "core/abstract/StackHandler.h"
@@ -385,7 +388,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const GeneratedCubeMapTexture& node) {
         auto made = std::make_unique<GeneratedCubeMapTextureRenderCacheOpenGL>();
         made->queuedScene.node = &node;
         const int32_t size = node.size.GetValue();
-        made->queuedScene.faceSize = size < 0 ? 64 : m_engine->ClampTextureSize(size);
+        const int32_t largest = m_engine->GetMaxCubeMapTextureSize();
+        made->queuedScene.faceSize = size < 0                          ? 64
+                                     : largest > 0 && size > largest ? largest
+                                                                     : m_engine->ClampTextureSize(size);
         texture.SetRenderCache(std::move(made));
     }
     auto* cache = static_cast<GeneratedCubeMapTextureRenderCacheOpenGL*>(texture.GetRenderCache());
@@ -447,11 +453,19 @@ void OpenGLPreprocessVisitor::PreprocessCubeMapFace(const GeneratedCubeMapTextur
     scene.fog = stacks.GetTop(StackHandler::Fogs);
     m_state.lightScope = nullptr;
     m_state.cullingEnabled = false;
+    // The faces leave out the groups the node names (exclude TRUE) or show only those; the world's own
+    // walk keeps its filter.
+    const std::vector<std::string>& named = node.excludeInclude.GetValue();
+    const std::set<std::string> worldFilter =
+        std::exchange(m_nameFilter, std::set<std::string>(named.begin(), named.end()));
+    const bool worldIncludes = std::exchange(m_filterIncludes, !node.exclude.GetValue());
     cache->renderingFace = true;
     const MFGenericNode& children = m_root->GetChildren();
     for (uint64_t i = 0; i < children.GetCount(); ++i)
         _VisitNode(children.GetNode(i));
     cache->renderingFace = false;
+    m_nameFilter = worldFilter;
+    m_filterIncludes = worldIncludes;
 }
 
 } // namespace core
