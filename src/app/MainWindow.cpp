@@ -371,6 +371,8 @@ void MainWindow::AfterFrame() {
 void MainWindow::UpdateStatusBar() {
     if (m_frameRateInterval > 1.0f) {
         m_frameRate = static_cast<float>(m_frameCount) / m_frameRateInterval;
+        if (RenderEngineBase* engine = GetRenderEngine())
+            engine->GetStatistics().frameRate = m_frameRate;
         char text[32];
         std::snprintf(text, sizeof(text), "FPS: %.2f", static_cast<double>(m_frameRate));
         SetStatusPart(0, text);

@@ -23,6 +23,8 @@ struct RenderStatistics {
     uint64_t textureBytesUploaded = 0;
     // One free line the display shows as it is; kept from frame to frame.
     std::string text;
+    // The frame rate the main window measures, which the display shows; 0 while no window measures one.
+    float frameRate = 0.0f;
 };
 
 } // namespace core

@@ -6,11 +6,15 @@
 #include <sstream>
 
 #include "core/module/AudioEngineBase.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
+#include "core/scene/SceneManagerBase.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gtk/UiDialogs.h"
 #include "platform/gtk/UiFrame.h"
 #include "render/opengl/DriverCheck.h"
+#include "render/opengl/OpenGLCacheVisitor.h"
 #include "render/opengl/RenderScene.h"
 #include "render/opengl/RenderTargetFormat.h"
 #include "render/opengl/caches/TextRenderCaches.h"
@@ -491,10 +495,13 @@ void OpenGLRenderEngine::DrawStatistics() {
         statistics.enabled = false;
         return;
     }
-    // One frame's time swings widely; the mean over a second is the figure the status bar shows too.
+    // The main window's measure when it has one; without a window (offscreen) the engine measures alike:
+    // one frame's time swings widely, so the mean over a second.
     m_statisticsInterval += GetRegistry()->GetFrameTime();
     ++m_statisticsFrames;
-    if (m_statisticsInterval > 1.0f || m_statisticsRate == 0.0f) {
+    if (statistics.frameRate > 0.0f) {
+        m_statisticsRate = statistics.frameRate;
+    } else if (m_statisticsInterval > 1.0f || m_statisticsRate == 0.0f) {
         m_statisticsRate = m_statisticsInterval > 0.0f ? static_cast<float>(m_statisticsFrames) / m_statisticsInterval : 0.0f;
         if (m_statisticsInterval > 1.0f) {
             m_statisticsInterval = 0.0f;
@@ -546,6 +553,33 @@ int OpenGLRenderEngine::GetFreeRenderbufferMemory() {
 
 std::string OpenGLRenderEngine::DescribeVideoMemory() const {
     return m_ready ? m_backend->DescribeVideoMemory() : std::string("Texture free memory (mb): unknown");
+}
+
+void OpenGLRenderEngine::UpdateCaches() {
+    if (!m_ready)
+        return;
+    SceneManagerBase* manager = GetRegistry()->GetSceneManager();
+    RootNode* root = manager ? manager->GetCurrentRoot() : nullptr;
+    if (!root && GetRegistry()->GetCurrentScene())
+        root = dynamic_cast<RootNode*>(GetRegistry()->GetCurrentScene()->GetOwnerNode());
+    if (!root || root->GetChildren().GetCount() == 0)
+        return;
+    MakeCurrent();
+    OpenGLCacheVisitor builder(GetRegistry());
+    builder.SetRenderEngine(this);
+    const MFGenericNode& children = root->GetChildren();
+    for (uint64_t i = 0; i < children.GetCount(); ++i)
+        if (NodeBase* child = children.GetNode(i))
+            builder.Enqueue(child);
+}
+
+void OpenGLRenderEngine::BuildCaches(NodeBase* node) {
+    if (!m_ready || !node)
+        return;
+    MakeCurrent();
+    OpenGLCacheVisitor builder(GetRegistry());
+    builder.SetRenderEngine(this);
+    builder.BuildLoaded(*node);
 }
 
 int32_t OpenGLRenderEngine::GetMaxCubeMapTextureSize() const {

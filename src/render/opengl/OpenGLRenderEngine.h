@@ -43,9 +43,10 @@ public:
     void MakeCurrent() override;
     void SwapBuffers() override;
     void Resize(int width, int height) override;
-    // Both wait for the render-cache builder; until it exists there is nothing to build.
-    void UpdateCaches() override {}
-    void BuildCaches(NodeBase*) override {}
+    // Build the render caches the world's nodes lack ahead of drawing, with the cache builder's default
+    // settings: the whole current world, or one subtree (a script's preprocess request) without loading.
+    void UpdateCaches() override;
+    void BuildCaches(NodeBase* node) override;
     void BeginFrame() override;
     void RenderFrame() override;
     void ApplySettings() override;
@@ -118,6 +119,8 @@ public:
     bool IsCaptureMultisampled() const { return m_captureMultisample != nullptr; }
     // The capture target's size once a frame was captured (it may be clamped to the GL's limit).
     void GetCaptureSize(int& width, int& height) const;
+    // The frame rate the statistics display showed last: the main window's when it measures one.
+    float GetShownFrameRate() const { return m_statisticsRate; }
     // The video-memory line of the statistics display.
     std::string DescribeVideoMemory() const;
     // How many of the engine's textures, and of those bound this frame, the GL keeps resident, and how often

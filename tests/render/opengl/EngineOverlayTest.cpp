@@ -62,6 +62,18 @@ TEST_F(OverlayEngineTest, StatisticsDarkenABandAtTheTopAndWriteOnIt) {
     EXPECT_TRUE(text);
 }
 
+TEST_F(OverlayEngineTest, TheFrameRateShownIsTheOneTheMainWindowMeasures) {
+    engine->GetStatistics().enabled = true;
+    engine->GetStatistics().frameRate = 33.5f;
+    registry.SetFrameTime(0.5f);
+    for (int frame = 0; frame < 3; ++frame) {
+        engine->BeginFrame();
+        engine->RenderFrame();
+    }
+    ASSERT_TRUE(engine->GetStatistics().enabled) << registry.GetLogText();
+    EXPECT_FLOAT_EQ(33.5f, engine->GetShownFrameRate());
+}
+
 TEST_F(OverlayEngineTest, WithoutAFontStatisticsSwitchOff) {
     core::ScopedFontConfiguration noFonts({});
     engine->GetStatistics().enabled = true;

@@ -391,6 +391,11 @@ void UploadTextLayout(TextCacheGL& cache, RenderBackend& backend, const TextLayo
 
 } // namespace
 
+void CreateTextCache(Text& node) {
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<TextCacheGL>());
+}
+
 const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontTable& fonts, int32_t textResolution) {
     if (!node.GetRenderCache())
         node.SetRenderCache(std::make_unique<TextCacheGL>());

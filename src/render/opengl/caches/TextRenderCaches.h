@@ -78,6 +78,8 @@ struct TextBuffers {
 // node its measured box and output fields. Null when there is nothing to draw. `textResolution` sizes
 // glyphs whose style asks for the default resolution. Fonts come from the engine's `fonts`.
 const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontTable& fonts, int32_t textResolution);
+// Gives the node an empty text cache unless it has one; its font and layout come with the first update.
+void CreateTextCache(Text& node);
 
 // How the node's text is drawn: 0 filled outlines, 1 atlas quads, 2 extruded outlines, 3 atlas quads in
 // window pixels; -1 without a cache.

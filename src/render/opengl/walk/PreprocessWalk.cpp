@@ -19,7 +19,7 @@
 #include "render/opengl/RenderRecords.h"
 #include "render/opengl/RenderScenes.h"
 #include "render/opengl/walk/PreprocessWalkInternal.h"
-#include "runtime/CacheVisitor.h"
+#include "render/opengl/OpenGLCacheVisitor.h"
 #include "services/Registry.h"
 
 namespace core {
@@ -34,9 +34,17 @@ constexpr int kCullInside = 2;
 OpenGLPreprocessVisitor::OpenGLPreprocessVisitor(Registry* registry)
     : m_registry(registry), m_rootScene3D(std::make_unique<OpenGLScene3D>()),
       m_rootScene2D(std::make_unique<OpenGLScene2D>()),
-      m_cacheBuilder(std::make_unique<CacheVisitor>(registry)) {}
+      m_cacheBuilder(std::make_unique<OpenGLCacheVisitor>(registry)) {
+    m_glCacheBuilder = static_cast<OpenGLCacheVisitor*>(m_cacheBuilder.get());
+}
+
+void OpenGLPreprocessVisitor::SetRenderEngine(OpenGLRenderEngine* engine) {
+    m_engine = engine;
+    m_glCacheBuilder->SetRenderEngine(engine);
+}
 
 OpenGLPreprocessVisitor::~OpenGLPreprocessVisitor() {
+    m_glCacheBuilder = nullptr;
     m_cacheBuilder.reset();
     m_engine = nullptr;
     m_state = WalkState();
@@ -55,6 +63,7 @@ void OpenGLPreprocessVisitor::ResetCaches() {
 void OpenGLPreprocessVisitor::ReadSettings() {
     if (!m_registry)
         return;
+    m_glCacheBuilder->ReadSettings();
     const std::string prefix = "config/rendering/openGL/";
     m_registry->GetSetting(prefix + "occlusionEnabled", m_occlusionSetting);
     m_registry->GetSetting(prefix + "occlusionVertexThreshold", m_occlusionVertexThreshold);

@@ -41,6 +41,7 @@ Matrix4<float> MakeOrthoMatrix(float left, float right, float bottom, float top,
 // cached groups, generated textures and shadows with camera, projection, lights and shapes, culls what
 // cannot be seen or is too small, and queues the scenes with the engine. It draws nothing itself.
 class CacheVisitor;
+class OpenGLCacheVisitor;
 
 class OpenGLPreprocessVisitor : public ReadVisitorBase {
 public:
@@ -59,7 +60,7 @@ public:
     explicit OpenGLPreprocessVisitor(Registry* registry);
     ~OpenGLPreprocessVisitor() override;
 
-    void SetRenderEngine(OpenGLRenderEngine* engine) { m_engine = engine; }
+    void SetRenderEngine(OpenGLRenderEngine* engine);
     void PreprocessFrame();
     void ReadSettings();
     // The engine's cache reset: forget every scene of this walk and the per-run state.
@@ -268,6 +269,8 @@ private:
     std::unique_ptr<OpenGLScene2D> m_rootScene2D;
     // Loads the Inlines of a new world and those met later; lives as long as the walk.
     std::unique_ptr<CacheVisitor> m_cacheBuilder;
+    // The same builder, for its OpenGL settings.
+    OpenGLCacheVisitor* m_glCacheBuilder = nullptr;
 };
 
 } // namespace core
