@@ -37,7 +37,8 @@ GlyphFont::GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize
     auto face = std::make_unique<Face>();
     if (FT_Error error = FT_Init_FreeType(&face->library)) {
         face->library = nullptr;
-        ReportFontError(0, error);
+        const char* text = FT_Error_String(error);
+        std::fprintf(stderr, "FT_Error (0x%02x) : %s\n", static_cast<unsigned>(error), text ? text : "unknown error");
         return;
     }
     if (FT_Error error = FT_New_Face(face->library, path.c_str(), 0, &face->face)) {
@@ -60,6 +61,26 @@ GlyphFont::GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize
     m_lineHeight = std::max(static_cast<float>(metrics.height) / 64.0f, m_ascender - m_descender);
     m_hasKerning = FT_HAS_KERNING(face->face);
     m_face = std::move(face);
+    MakeSolidGlyph();
+}
+
+void GlyphFont::MakeSolidGlyph() {
+    // A solid 4 x 4 square whose coordinates cover its central texel: one texture for lines and boxes
+    // drawn with the text.
+    const GlyphAtlas::Region region = m_atlas.GetRegion(5, 5);
+    if (region.x < 0) {
+        std::fprintf(stderr, "Texture atlas is full (line %d)\n", 528);
+        return;
+    }
+    const uint8_t solid[4] = {255, 255, 255, 255};
+    m_atlas.SetRegion(region.x, region.y, 4, 4, solid, 0);
+    const auto size = static_cast<float>(m_atlas.Size());
+    GlyphMetrics glyph;
+    glyph.s0 = static_cast<float>(region.x + 2) / size;
+    glyph.t0 = static_cast<float>(region.y + 2) / size;
+    glyph.s1 = static_cast<float>(region.x + 3) / size;
+    glyph.t1 = static_cast<float>(region.y + 3) / size;
+    m_glyphs[kSolidGlyph] = glyph;
 }
 
 GlyphFont::~GlyphFont() = default;
@@ -72,7 +93,8 @@ const GlyphMetrics* GlyphFont::Glyph(char32_t code) {
         return entry->second ? &*entry->second : nullptr;
     FT_Face face = m_face->face;
     const FT_UInt index = FT_Get_Char_Index(face, code);
-    if (FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING)) {
+    // The bitmap from the auto-hinter, the advance unhinted.
+    if (FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT)) {
         ReportFontError(341, error);
         return nullptr;
     }
@@ -88,9 +110,7 @@ const GlyphMetrics* GlyphFont::Glyph(char32_t code) {
         // One free pixel right of and below every glyph keeps linear filtering off its neighbours.
         const GlyphAtlas::Region region = m_atlas.GetRegion(width + 1, rows + 1);
         if (region.x < 0) {
-            if (!m_reportedFull)
-                std::fprintf(stderr, "Texture atlas is full (line %d)\n", 437);
-            m_reportedFull = true;
+            std::fprintf(stderr, "Texture atlas is full (line %d)\n", 437);
             return nullptr;
         }
         m_atlas.SetRegion(region.x, region.y, width, rows, bitmap.buffer, bitmap.pitch);

@@ -14,9 +14,12 @@ class GlyphAtlas;
 
 // A font file at one pixel size whose glyphs are rendered on first use into a glyph atlas. A character
 // the face lacks takes the face's missing-glyph shape; a glyph that no longer fits the atlas is left
-// out. A file that cannot be opened gives no glyphs and zero metrics.
+// out (each such glyph is reported on standard error). A file that cannot be opened gives no glyphs and
+// zero metrics. An open font starts with a solid glyph under the code U+FFFF.
 class GlyphFont : public GlyphSource {
 public:
+    static constexpr char32_t kSolidGlyph = 0xFFFF;
+
     GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize);
     ~GlyphFont() override;
     GlyphFont(const GlyphFont&) = delete;
@@ -35,6 +38,8 @@ public:
 private:
     struct Face;
 
+    void MakeSolidGlyph();
+
     GlyphAtlas& m_atlas;
     std::string m_path;
     float m_pixelSize;
@@ -47,7 +52,6 @@ private:
     // Pairs asked before, keyed by the previous code in the high half.
     std::unordered_map<uint64_t, float> m_kerning;
     bool m_hasKerning = false;
-    bool m_reportedFull = false;
 };
 
 } // namespace core

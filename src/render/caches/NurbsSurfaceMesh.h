@@ -34,6 +34,9 @@ struct NurbsSurfaceInput {
     NurbsNet surface;
     NurbsNet texture;
     bool hasTexture = false;
+    // The texCoord field holds a node that is no NurbsTextureCoordinate: the surface gets no texture
+    // coordinates at all (without any node it gets the default ones).
+    bool withoutTexCoords = false;
     int32_t uSamples = 0;
     int32_t vSamples = 0;
     std::vector<std::vector<Vec2<float>>> trimLoops;

@@ -55,12 +55,21 @@ public:
     ~ParticleSystemRenderCache() override;
 
     ParticleGeometryType GetGeometryType() const { return m_geometryType; }
+    // Whether the system blends, decided once by the walk that first meets it.
+    bool IsSetUp() const { return m_setUp; }
+    bool IsTransparent() const { return m_transparent; }
+    void SetUp(bool transparent) {
+        m_transparent = transparent;
+        m_setUp = true;
+    }
     ParticleArrays& GetArrays() { return m_arrays; }
     const ParticleArrays& GetArrays() const { return m_arrays; }
 
 private:
     ParticleGeometryType m_geometryType;
     ParticleArrays m_arrays;
+    bool m_setUp = false;
+    bool m_transparent = false;
 };
 
 } // namespace core

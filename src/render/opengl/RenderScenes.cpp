@@ -59,93 +59,16 @@ void OpenGLScene3D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
 OpenGLRenderScene3D::~OpenGLRenderScene3D() = default;
 
 void OpenGLRenderScene3D::AddTransparentObject(NodeBase* node, const Vec3<float>& point, const Matrix4<float>& matrix,
-                                               OpenGLSubScene3D* scope, int32_t flag, float) {
-    OpenGLObject object(node, matrix, point, flag != 0);
-    if (scope)
-        scope->objects.push_back(object);
-    else
-        objects.push_back(object);
+                                               OpenGLSubScene3D*, int32_t flag, float) {
+    // Inside a render group every shape is drawn in collection order, with the group's own objects.
+    objects.emplace_back(node, matrix, point, flag != 0);
 }
 
-namespace {
-
-// Draws a RenderGroup's scene where the group stands: its lights shine, its clip planes cut and its
-// local fog covers only what the group holds, each placed by the group's matrix.
-class RenderGroupDrawing {
-public:
-    explicit RenderGroupDrawing(OpenGLRenderVisitor& visitor)
-        : m_visitor(visitor), m_state(visitor.GetState()), m_placement(scene_gl::CurrentModelView()) {}
-
-    void DrawScene(const OpenGLRenderScene3D& scene) {
-        const int32_t nextLight = m_state.GetNextLight();
-        const bool pushedFog = BeginFog(scene.fog);
-        ApplyLights(scene.lights);
-        DrawObjects(scene.objects);
-        for (const auto& scope : scene.subScenes)
-            DrawScope(*scope);
-        m_state.DisableLightsFrom(nextLight);
-        if (pushedFog)
-            scene_gl::PopFog();
-    }
-
-private:
-    void DrawObjects(const std::vector<OpenGLObject>& objects) {
-        for (const OpenGLObject& object : objects) {
-            if (!object.shape)
-                continue;
-            scene_gl::PushModelView();
-            m_visitor.DrawObjectInGroup(*object.shape, object.matrix);
-            scene_gl::PopModelView();
-        }
-    }
-    void ApplyLights(const std::vector<OpenGLLight>& lights) {
-        // Placing a light loads its matrix; the group's own stays for the shapes.
-        scene_gl::PushModelView();
-        for (const OpenGLLight& light : lights)
-            if (light.light)
-                m_state.ApplyLight(*light.light, light.matrix * m_placement);
-        scene_gl::PopModelView();
-    }
-    bool BeginFog(NodeBase* fog) {
-        if (!fog)
-            return false;
-        scene_gl::PushFog();
-        fog->ConstAccept(m_visitor);
-        return true;
-    }
-    void DrawScope(const OpenGLSubScene3D& scope) {
-        const int32_t nextLight = m_state.GetNextLight();
-        const int32_t nextClipPlane = m_state.GetNextClipPlane();
-        const bool pushedFog = BeginFog(scope.fog);
-        // The clip planes are drawn like objects: they take effect under their own matrix.
-        for (const auto& plane : scope.scopeObjects) {
-            if (!plane->shape)
-                continue;
-            scene_gl::PushModelView();
-            m_visitor.DrawObjectInGroup(*plane->shape, plane->matrix);
-            scene_gl::PopModelView();
-        }
-        ApplyLights(scope.lights);
-        DrawObjects(scope.objects);
-        for (const auto& nested : scope.subScenes)
-            DrawScope(*nested);
-        m_state.DisableClipPlanesFrom(nextClipPlane);
-        m_state.DisableLightsFrom(nextLight);
-        if (pushedFog)
-            scene_gl::PopFog();
-    }
-
-    OpenGLRenderVisitor& m_visitor;
-    OpenGLDrawState& m_state;
-    Matrix4<float> m_placement;
-};
-
-} // namespace
 
 void OpenGLRenderScene3D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
     const bool writeDepth = visitor.GetUseDepthTransparency();
     scene_gl::BeginTransparent(writeDepth);
-    RenderGroupDrawing(visitor).DrawScene(*this);
+    SceneDrawing<OpenGLScene3D, OpenGLSubScene3D>(visitor).RenderGroup(*this);
     scene_gl::EndTransparent(writeDepth);
     const bool orthographic = projection.orthographic;
     Clear();

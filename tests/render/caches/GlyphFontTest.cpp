@@ -66,4 +66,31 @@ TEST(GlyphFont, AnUnreadableFileOrAFullAtlasLeavesGlyphsOut) {
     EXPECT_NE(nullptr, font.Glyph(U' '));
 }
 
+TEST(GlyphFont, AnOpenFontStartsWithTheSolidGlyphAndReportsEveryGlyphThatDoesNotFit) {
+    const std::string path = SansFont();
+    if (path.empty())
+        GTEST_SKIP() << "no installed sans font";
+    GlyphAtlas atlas;
+    GlyphFont font(atlas, path, 32);
+    const core::GlyphMetrics* solid = font.Glyph(char32_t{0xFFFF});
+    ASSERT_NE(nullptr, solid);
+    // The first 5 x 5 region of an empty atlas is at (1, 1); the glyph covers the square's central texel.
+    EXPECT_FLOAT_EQ(3.0f / 512.0f, solid->s0);
+    EXPECT_FLOAT_EQ(4.0f / 512.0f, solid->s1);
+    EXPECT_EQ(0, solid->width);
+    EXPECT_EQ(255, atlas.Pixels()[3 * 512 + 3]);
+
+    GlyphAtlas tiny(16);
+    testing::internal::CaptureStderr();
+    GlyphFont crowded(tiny, path, 32);
+    EXPECT_EQ(nullptr, crowded.Glyph(U'W'));
+    EXPECT_EQ(nullptr, crowded.Glyph(U'M'));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    size_t reports = 0;
+    for (size_t at = errors.find("Texture atlas is full (line 437)"); at != std::string::npos;
+         at = errors.find("Texture atlas is full (line 437)", at + 1))
+        ++reports;
+    EXPECT_EQ(2u, reports) << errors;
+}
+
 } // namespace

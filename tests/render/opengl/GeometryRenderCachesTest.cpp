@@ -25,7 +25,10 @@
 #include "nodes/geometry/IndexedTriangleStripSet.h"
 #include "nodes/geometry/PointSet.h"
 #include "nodes/geometry/Polyline2D.h"
+#include "nodes/BuiltInNodeClasses.h"
+#include "nodes/appearance/TextureCoordinate.h"
 #include "nodes/geometry/TriangleSet2D.h"
+#include "nodes/geometry/nurbs/NurbsPatchSurface.h"
 #include "render/opengl/RenderBackend.h"
 #include "render/opengl/caches/HatchTextures.h"
 #include "render/opengl/caches/MeshBuffers.h"
@@ -315,6 +318,36 @@ TEST_F(GeometryCachesTest, SharedPrimitiveBuffersStayWithTheirBackend) {
     EXPECT_NE(fresh, old);
     EXPECT_TRUE(fresh->UploadedTo(*place));
     EXPECT_EQ(place->buffers.count(fresh->Vertices()), 1u);
+}
+
+TEST_F(GeometryCachesTest, ANurbsSurfaceWithAPlainTextureCoordinateNodeGetsNoTextureCoordinates) {
+    // Texture coordinate nodes are appearance classes.
+    testsupport::NodeTestEnv all(BuiltInNodeClasses(), testsupport::NodeTestEnv::Scene::FreeStanding);
+    auto surface = [&](bool plainTexCoord) {
+        SPtr<NurbsPatchSurface> patch = all.Make<NurbsPatchSurface>("NurbsPatchSurface");
+        SPtr<Coordinate> net = all.Make<Coordinate>("Coordinate");
+        for (int v = 0; v < 3; ++v)
+            for (int u = 0; u < 3; ++u)
+                net->point.GetValue().push_back(Vec3<float>(static_cast<float>(u), static_cast<float>(v), 0));
+        patch->controlPoint.SetNode(net.Get());
+        patch->uDimension.GetValue() = 3;
+        patch->vDimension.GetValue() = 3;
+        patch->uOrder.GetValue() = 3;
+        patch->vOrder.GetValue() = 3;
+        if (plainTexCoord) {
+            SPtr<TextureCoordinate> coordinates = all.Make<TextureCoordinate>("TextureCoordinate");
+            patch->texCoord.SetNode(coordinates.Get());
+        }
+        return patch;
+    };
+    // Without a texCoord node the surface runs from (0, 0) to (1, 1); a TextureCoordinate gives none.
+    for (const bool plain : {false, true}) {
+        SPtr<NurbsPatchSurface> patch = surface(plain);
+        const MeshBuffers* buffers = Update(*patch);
+        ASSERT_TRUE(buffers) << plain;
+        EXPECT_FALSE(buffers->DrawsNothing()) << plain;
+        EXPECT_EQ(plain ? 0u : 1u, buffers->Layout().texCoordOffsets.size()) << plain;
+    }
 }
 
 TEST_F(GeometryCachesTest, InvalidNodesGetNoCache) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields/SF.h"
 #include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/AvatarBase.h"
@@ -261,6 +262,42 @@ TEST_F(PreprocessWalkTest, AParticleSystemAgesOncePerDrawnFrameAndOnlyWhenItIsSh
     EXPECT_NEAR(0.5, shown->GetSimulation()->GetParticles().front().age, 0.1);
     EXPECT_EQ(0u, particles("Unchosen"));
     EXPECT_EQ(0u, particles("Behind"));
+}
+
+TEST_F(PreprocessWalkTest, AParticleSystemsTransparencyIsDecidedOnceFromItsAppearanceRampAndPointGeometry) {
+    struct Case {
+        const char* name;
+        std::string fields;
+        bool transparent;
+    };
+    const Case cases[] = {
+        {"an RGBA ramp under a material", "appearance Appearance { material Material { } } "
+         "colorRamp ColorRGBA { color [1 0 0 0.5] } colorKey [0]", true},
+        {"an RGB ramp", "colorRamp Color { color [1 0 0] } colorKey [0]", false},
+        {"points of an RGBA point set", "geometryType \"POINT\" geometry PointSet { color ColorRGBA { color [1 0 0 0.5] } "
+         "coord Coordinate { point [0 0 0] } }", true},
+        {"quads ignore their geometry", "geometry PointSet { color ColorRGBA { color [1 0 0 0.5] } "
+         "coord Coordinate { point [0 0 0] } }", false},
+        {"a half transparent material", "appearance Appearance { material DEF Stuff Material { transparency 0.5 } }", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.ClearQueue();
+        env.registry.SetCurrentScene(nullptr);
+        env.world->GetChildren().Clear();
+        Load("ParticleSystem { emitter PointEmitter { } bboxSize 1 1 1 " + c.fields + " }\n");
+        Frame();
+        EXPECT_EQ(c.transparent ? 1u : 0u, scene().transparentObjects.size());
+        EXPECT_EQ(c.transparent ? 0u : 1u, scene().objects.size());
+    }
+    // Decided when the cache was set up: a material made opaque later keeps the system blending.
+    const Namespace* names = env.world->GetNamespace(false);
+    NodeBase* stuff = Namespace::FindNode(names->GetNodeIdMap().GetId("Stuff"), names);
+    ASSERT_NE(nullptr, stuff);
+    SF<float> opaque(0.0f);
+    testsupport::NodeTestEnv::Set(*stuff, "transparency", opaque);
+    Frame();
+    EXPECT_EQ(1u, scene().transparentObjects.size());
 }
 
 TEST_F(PreprocessWalkTest, ACollidableInTheSceneDrawsItsShapeAtItsPose) {

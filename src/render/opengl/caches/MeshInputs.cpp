@@ -132,7 +132,9 @@ template <class Surface> NurbsSurfaceInput MeshInputsSurface(const Surface& node
     MeshInputsNetLayout(node, net);
     input.uSamples = NurbsSurfaceSamples(node.uTessellation.GetValue(), net.uDimension);
     input.vSamples = NurbsSurfaceSamples(node.vTessellation.GetValue(), net.vDimension);
-    input.hasTexture = MeshInputsTextureNet(ResolveProtoInstance(node.texCoord.GetNode()), input.texture);
+    const NodeBase* texCoord = ResolveProtoInstance(node.texCoord.GetNode());
+    input.hasTexture = MeshInputsTextureNet(texCoord, input.texture);
+    input.withoutTexCoords = texCoord && !input.hasTexture;
     if constexpr (std::is_same_v<Surface, NurbsTrimmedSurface>) {
         for (const SPtr<NodeBase>& contour : node.trimmingContour.GetNodes()) {
             std::vector<Vec2<float>> loop;

@@ -125,12 +125,70 @@ public:
         m_scene = nullptr;
     }
 
+    // Draws and empties a RenderGroup's scene where the group stands (the current model-view matrix): its
+    // objects in collection order, then its light scopes, which choose the nearest lights when theirs do
+    // not fit the slots; the group enables no lights of its own and draws no background.
+    void RenderGroup(Scene3D& scene) {
+        m_scene = &scene;
+        m_inGroup = true;
+        m_placement = scene_gl::CurrentModelView();
+        m_first = m_state.GetNextLight();
+        m_slots = SceneLightSlots(m_state, false);
+        for (const OpenGLObject& object : scene.objects)
+            Draw(object);
+        scene.objects.clear();
+        const auto lightCount = static_cast<int32_t>(scene.lights.size());
+        for (auto& sub : scene.subScenes)
+            RenderSubScene(*sub, lightCount);
+        m_state.DisableLightsFrom(m_first);
+        scene.subScenes.clear();
+        scene.lights.clear();
+        scene.fog = nullptr;
+        scene.background = nullptr;
+        m_visitor.SetSceneDrawn(true);
+        m_scene = nullptr;
+    }
+
 private:
     static FogInterface* AsFog(NodeBase* node) { return dynamic_cast<FogInterface*>(node); }
 
     void Draw(const OpenGLObject& object) {
-        if (object.shape)
+        if (!object.shape)
+            return;
+        if (!m_inGroup) {
             m_visitor.DrawObject(*object.shape, object.matrix);
+            return;
+        }
+        scene_gl::PushModelView();
+        m_visitor.DrawObjectInGroup(*object.shape, object.matrix);
+        scene_gl::PopModelView();
+    }
+
+    // Inside a group a light's matrix is the group's own; placing a light loads its matrix.
+    void ApplyLight(const OpenGLLight& light) {
+        if (!m_inGroup) {
+            ApplySceneLight(light, m_state);
+            return;
+        }
+        if (!light.light)
+            return;
+        scene_gl::PushModelView();
+        m_state.ApplyLight(*light.light, light.matrix * m_placement);
+        scene_gl::PopModelView();
+    }
+
+    void ApplyNearest(std::vector<LightHolder>& holders) {
+        if (!m_inGroup) {
+            ApplyNearestLights(holders, m_state, m_slots);
+            return;
+        }
+        std::stable_sort(holders.begin(), holders.end(), [](const LightHolder& a, const LightHolder& b) {
+            return a.distanceSquared < b.distanceSquared;
+        });
+        const size_t n = std::min(holders.size(), static_cast<size_t>(std::max(m_slots, 0)));
+        for (size_t i = 0; i < n; ++i)
+            ApplyLight(*holders[i].light);
+        holders.clear();
     }
 
     // A scope's lights first, then its parents' up to the scene's.
@@ -146,7 +204,7 @@ private:
         if (!fits) {
             std::vector<LightHolder> holders;
             CollectChain(&scope, object.eyePoint, holders);
-            ApplyNearestLights(holders, m_state, m_slots);
+            ApplyNearest(holders);
         }
         Draw(object);
         if (!fits)
@@ -207,7 +265,7 @@ private:
         const bool fits = total <= m_slots;
         if (fits) {
             for (const OpenGLLight& light : scope.lights)
-                ApplySceneLight(light, m_state);
+                ApplyLight(light);
         } else {
             m_state.DisableLightsFrom(m_first);
         }
@@ -224,7 +282,7 @@ private:
             std::vector<LightHolder> holders;
             CollectChain(scope.parent, Vec3<float>(0, 0, 0), holders);
             for (const LightHolder& holder : holders)
-                ApplySceneLight(*holder.light, m_state);
+                ApplyLight(*holder.light);
         }
         m_state.DisableClipPlanesFrom(nextClipPlane);
         if (pushedFog) {
@@ -278,6 +336,8 @@ private:
     OpenGLRenderVisitor& m_visitor;
     OpenGLDrawState& m_state;
     Scene3D* m_scene = nullptr;
+    bool m_inGroup = false;
+    Matrix4<float> m_placement;
     int32_t m_first = 0;
     int32_t m_slots = 0;
     float m_projection[16] = {};

@@ -148,12 +148,15 @@ void GLUNurbsTessellator::Tessellate(const NurbsSurfaceInput& input, GeometryArr
         gluPwlCurve(renderer, static_cast<GLint>(loop.size()), points.data(), 2, GLU_MAP1_TRIM_2);
         gluEndTrim(renderer);
     }
-    NurbsSurfaceCall(renderer, texture, GL_MAP2_TEXTURE_COORD_4);
+    if (!input.withoutTexCoords)
+        NurbsSurfaceCall(renderer, texture, GL_MAP2_TEXTURE_COORD_4);
     NurbsSurfaceCall(renderer, net, GL_MAP2_VERTEX_4);
     gluEndSurface(renderer);
     gluDeleteNurbsRenderer(renderer);
 
     out.normals.resize(out.positions.size(), Vec3<float>(0, 0, 1));
+    if (input.withoutTexCoords)
+        return;
     collector.texCoords.resize(2 * out.positions.size(), 0.0f);
     VertexStream coordinates;
     coordinates.components = 2;

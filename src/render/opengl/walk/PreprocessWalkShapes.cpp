@@ -20,8 +20,10 @@
 #include "nodes/appearance/TwoSidedMaterial.h"
 #include "nodes/geometry/ClipPlane.h"
 #include "nodes/networking/LoadSensor.h"
+#include "nodes/particles/ParticleSimulation.h"
 #include "nodes/particles/ParticleSystem.h"
 #include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/caches/ParticleSystemRenderCacheOpenGL.h"
 #include "render/opengl/RenderRecords.h"
 #include "render/opengl/draw/ShaderPrograms.h"
 #include "render/opengl/walk/PreprocessWalkInternal.h"
@@ -108,19 +110,30 @@ void OpenGLPreprocessVisitor::ConstVisit(const ParticleSystem& node) {
     // advanced, and only a system about to be drawn advances.
     if (node.HasFixedBBox() && _Culled(node, WalkBoxCenter(node), WalkBoxSize(node), 1))
         return;
+    if (node.HasFlag(NodeBase::FlagInvalid))
+        return;
+    ParticleSystem& system = WalkMutable(node);
+    const ParticleSimulation* simulation = system.GetSimulation();
+    ParticleSystemRenderCacheOpenGL& cache = UpdateParticleSystemCache(
+        system, simulation ? simulation->GetGeometryType() : ParseParticleGeometryType(node.geometryType.GetValue()));
     // Once per drawn frame, however often the system is met.
-    WalkMutable(node).AdvanceForDrawing();
+    system.AdvanceForDrawing();
     const Vec3<float> center = WalkBoxCenter(node);
-    m_transparent = false;
     m_sizeRatio = 0.0f;
     m_vertexCount = 0;
-    const auto* appearance =
-        dynamic_cast<const Appearance*>(ResolveProtoInstance(node.GetAppearanceField().GetNode()));
-    _VisitNode(appearance);
-    // Particles coloured by a ramp with alpha blend, unless a material gives the colour.
-    const NodeBase* ramp = ResolveProtoInstance(node.colorRamp.GetNode());
-    if (ramp && ramp->GetNodeType() == NodeTypeColorRGBA && !(appearance && appearance->material.GetNode()))
-        m_transparent = true;
+    // Whether it blends is decided once, when its cache is set up.
+    if (!cache.IsSetUp()) {
+        m_transparent = false;
+        _VisitNode(ResolveProtoInstance(node.GetAppearanceField().GetNode()));
+        if (!m_transparent && cache.GetGeometryType() == ParticleGeometryType::Point)
+            _VisitNode(ResolveProtoInstance(node.GetGeometryField().GetNode()));
+        // A ramp of colours with alpha blends, whatever the material.
+        const NodeBase* ramp = ResolveProtoInstance(node.colorRamp.GetNode());
+        if (!m_transparent && ramp && ramp->GetNodeType() == NodeTypeColorRGBA)
+            m_transparent = true;
+        cache.SetUp(m_transparent);
+    }
+    m_transparent = cache.IsTransparent();
     _CollectShape(node, center, 0.0f, m_transparent, false);
 }
 

@@ -148,4 +148,20 @@ TEST_F(LayerDrawingTest, ARenderGroupsLightsFogAndClipPlanesReachItsContentAlone
     Expect(26, 24, {0, 0, 0}, "on the cut side");
 }
 
+TEST_F(LayerDrawingTest, ARenderGroupsScopeWithMoreLightsThanSlotsTakesTheNearest) {
+    // Eight dark lights far off come first, a white one right in front of the block last: a scope lights
+    // each object with the nearest lights that fit the slots, so the white one must be among them.
+    std::string lights;
+    for (int i = 0; i < 8; ++i)
+        lights += "PointLight { global FALSE intensity 0 radius 1000 location " + std::to_string(50 + i) + " 0 0 } ";
+    lights += "PointLight { global FALSE radius 1000 location 0 0 3 } ";
+    ASSERT_TRUE(Draw("NavigationInfo { headlight FALSE } Viewpoint { position 0 0 10 } Background { skyColor 0 0 0 } "
+                     "RenderGroup { children Group { children [ " + lights +
+                     "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } "
+                     "geometry Box { size 4 4 0.1 } } ] } }"));
+    const auto centre = pixels.At(32, 24);
+    EXPECT_GT(centre[0], 150);
+    EXPECT_GT(centre[1], 150);
+}
+
 } // namespace
