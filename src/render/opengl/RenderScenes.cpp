@@ -51,6 +51,14 @@ void OpenGLScene3D::AddTransparentObject(NodeBase* node, const Vec3<float>& poin
     transparentObjects.push_back(std::make_unique<OpenGLTransparentObject>(node, point, matrix, scope, flag, bias));
 }
 
+bool OpenGLScene3D::AddTransparentParticle(NodeBase* system, int32_t particle, const Vec3<float>& point,
+                                           const Matrix4<float>& matrix, OpenGLSubScene3D* scope, int32_t flag) {
+    auto object = std::make_unique<OpenGLTransparentObject>(system, point, matrix, scope, flag, 0.0f);
+    object->particle = particle;
+    transparentObjects.push_back(std::move(object));
+    return true;
+}
+
 void OpenGLScene3D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
     SceneDrawing<OpenGLScene3D, OpenGLSubScene3D>(visitor).Render(*this);
     Clear();

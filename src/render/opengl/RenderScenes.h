@@ -27,6 +27,11 @@ struct OpenGLTransparentObject {
     Matrix4<float> matrix;
     OpenGLSubScene3D* scope = nullptr;
     int32_t flag = 0;
+    // For a ParticleSystem drawn particle by particle: the particle this entry draws, or kWholeSystem, or
+    // kSystemFrame for the system's own entry when its particles have entries of their own.
+    static constexpr int32_t kWholeSystem = -1;
+    static constexpr int32_t kSystemFrame = -2;
+    int32_t particle = kWholeSystem;
 };
 
 // What every render scene keeps: the render mode it draws in and whether its owner used it this frame.
@@ -37,6 +42,13 @@ public:
     // Only the 3D scene keeps transparent objects; the others drop them.
     virtual void AddTransparentObject(NodeBase*, const Vec3<float>&, const Matrix4<float>&, OpenGLSubScene3D*,
                                       int32_t, float) {}
+    // One particle of a blending ParticleSystem, sorted by its own place (`point`, in the system's space
+    // under `matrix`) among the other transparent objects; `particle` is its index or a kind of the record.
+    // False where the scene keeps no such entries (the system then takes one entry as a whole).
+    virtual bool AddTransparentParticle(NodeBase*, int32_t, const Vec3<float>&, const Matrix4<float>&,
+                                        OpenGLSubScene3D*, int32_t) {
+        return false;
+    }
 
     // 0 smooth, 1 flat, 2 wireframe, 3 vertices.
     uint8_t renderMode = 0;
@@ -66,6 +78,8 @@ public:
     void Clear() override;
     void AddTransparentObject(NodeBase* node, const Vec3<float>& point, const Matrix4<float>& matrix,
                               OpenGLSubScene3D* scope, int32_t flag, float bias) override;
+    bool AddTransparentParticle(NodeBase* system, int32_t particle, const Vec3<float>& point,
+                                const Matrix4<float>& matrix, OpenGLSubScene3D* scope, int32_t flag) override;
     // Draws and empties the scene.
     void Render(RenderBackend& backend, OpenGLRenderVisitor& visitor) override;
 
@@ -88,6 +102,11 @@ public:
     ~OpenGLRenderScene3D() override;
     void AddTransparentObject(NodeBase* node, const Vec3<float>& point, const Matrix4<float>& matrix,
                               OpenGLSubScene3D* scope, int32_t flag, float bias) override;
+    // Shapes are drawn in collection order here: a system's particles stay in its one entry.
+    bool AddTransparentParticle(NodeBase*, int32_t, const Vec3<float>&, const Matrix4<float>&, OpenGLSubScene3D*,
+                                int32_t) override {
+        return false;
+    }
     // Draws and empties the scene; no background, projection, lights or occlusion pass of its own.
     void Render(RenderBackend& backend, OpenGLRenderVisitor& visitor) override;
 };

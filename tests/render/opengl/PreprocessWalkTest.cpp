@@ -300,6 +300,35 @@ TEST_F(PreprocessWalkTest, AParticleSystemsTransparencyIsDecidedOnceFromItsAppea
     EXPECT_EQ(1u, scene().transparentObjects.size());
 }
 
+TEST_F(PreprocessWalkTest, ABlendingSystemOfQuadsSortsEachParticleAmongTheTransparentShapes) {
+    struct Case {
+        const char* geometryType;
+        bool eachParticle;
+    };
+    for (const Case c : {Case{"QUAD", true}, Case{"TRIANGLE", true}, Case{"POINT", false}, Case{"LINE", false}}) {
+        SCOPED_TRACE(c.geometryType);
+        engine.ClearQueue();
+        env.registry.SetCurrentScene(nullptr);
+        env.world->GetChildren().Clear();
+        Load(std::string("ParticleSystem { emitter PointEmitter { } bboxSize 1 1 1 creationRate 50 geometryType \"") +
+             c.geometryType + "\" appearance Appearance { material Material { transparency 0.5 } } }\n");
+        env.registry.SetFrameTime(0.1f);
+        Frame();
+        const auto* system = dynamic_cast<ParticleSystem*>(env.world->GetChildren().GetNode(0));
+        ASSERT_NE(nullptr, system);
+        ASSERT_NE(nullptr, system->GetSimulation());
+        const size_t live = system->GetSimulation()->GetParticles().size();
+        ASSERT_GT(live, 0u);
+        EXPECT_EQ(c.eachParticle ? 1 + live : 1u, scene().transparentObjects.size());
+        if (c.eachParticle) {
+            EXPECT_EQ(OpenGLTransparentObject::kSystemFrame, scene().transparentObjects.front()->particle);
+            EXPECT_EQ(0, scene().transparentObjects[1]->particle);
+        } else {
+            EXPECT_EQ(OpenGLTransparentObject::kWholeSystem, scene().transparentObjects.front()->particle);
+        }
+    }
+}
+
 TEST_F(PreprocessWalkTest, ACollidableInTheSceneDrawsItsShapeAtItsPose) {
     Load("CollidableOffset { translation 0 1 0 collidable CollidableShape { translation 2 0 0 "
          "shape DEF Held Shape { " + std::string(kBox) + " } } }\n"

@@ -101,6 +101,9 @@ public:
     void DrawObject(const NodeBase& node, const Matrix4<float>& matrix);
     // The same under the matrix already loaded (groups drawn as one, shadow occluders).
     void DrawObjectInGroup(const NodeBase& node, const Matrix4<float>& matrix);
+    // One particle of a ParticleSystem (its index), under the system's matrix; a negative index draws no
+    // particle but counts the system as drawn.
+    void DrawParticle(const NodeBase& system, int32_t particle, const Matrix4<float>& matrix);
     void SetObjectState(const Matrix4<float>& matrix) { m_modelView = matrix; }
     void SetSceneView(const RenderSceneView& view) { m_sceneView = view; }
     const RenderSceneView& GetSceneView() const { return m_sceneView; }
@@ -235,6 +238,7 @@ private:
     void DrawParticleArrays(const ParticleSystem& node, const ParticleSystemRenderCacheOpenGL& cache);
     // One copy of the system's geometry node per particle, moved and scaled to it.
     void DrawParticleGeometry(const ParticleSystem& node, const std::vector<Particle>& particles);
+    void DrawParticles(const ParticleSystem& node, const std::vector<Particle>& particles, bool backToFront);
 
     // The engine's counters while statistics are on; null otherwise.
     RenderStatistics* Statistics() const;

@@ -32,7 +32,32 @@ void OpenGLRenderVisitor::ConstVisit(const ParticleSystem& node) {
     const ParticleSimulation* simulation = system.GetSimulation();
     if (!simulation || !node.enabled.GetValue() || simulation->GetParticles().empty())
         return;
-    ParticleSystemRenderCacheOpenGL& cache = UpdateParticleSystemCache(system, simulation->GetGeometryType());
+    DrawParticles(node, simulation->GetParticles(), true);
+}
+
+void OpenGLRenderVisitor::DrawParticle(const NodeBase& systemNode, int32_t particle, const Matrix4<float>& matrix) {
+    const auto* node = dynamic_cast<const ParticleSystem*>(&systemNode);
+    if (!node)
+        return;
+    auto& system = const_cast<ParticleSystem&>(*node);
+    system.MarkDrawn();
+    const ParticleSimulation* simulation = system.GetSimulation();
+    if (particle < 0 || !simulation || !node->enabled.GetValue() ||
+        static_cast<size_t>(particle) >= simulation->GetParticles().size())
+        return;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(matrix.e);
+    m_state.ResetObject();
+    m_pendingTexture = nullptr;
+    SetObjectState(matrix);
+    DrawParticles(*node, {simulation->GetParticles()[static_cast<size_t>(particle)]}, false);
+}
+
+void OpenGLRenderVisitor::DrawParticles(const ParticleSystem& node, const std::vector<Particle>& particles,
+                                        bool backToFront) {
+    auto& system = const_cast<ParticleSystem&>(node);
+    ParticleSystemRenderCacheOpenGL& cache =
+        UpdateParticleSystemCache(system, system.GetSimulation()->GetGeometryType());
     const Matrix4<float> systemMatrix = m_modelView;
     try {
         const ParticleGeometryType type = cache.GetGeometryType();
@@ -41,14 +66,14 @@ void OpenGLRenderVisitor::ConstVisit(const ParticleSystem& node) {
                 m_registry && m_registry->GetCompatibilityVersion() < kParticleSegmentVersion;
             // Blended quads need the far ones first; points and lines are drawn as they come.
             const bool faces = type == ParticleGeometryType::Quad || type == ParticleGeometryType::Triangle;
-            cache.Build(simulation->GetParticles(), systemMatrix, faces, streaks);
+            cache.Build(particles, systemMatrix, faces && backToFront, streaks);
             // The arrays are in eye space: a shader the appearance binds sees no model-view of its own.
             SetObjectState(Matrix4<float>());
         }
         if (const NodeBase* appearance = ResolveProtoInstance(node.GetAppearanceField().GetNode()))
             appearance->ConstAccept(*this);
         if (type == ParticleGeometryType::Geometry)
-            DrawParticleGeometry(node, simulation->GetParticles());
+            DrawParticleGeometry(node, particles);
         else
             DrawParticleArrays(node, cache);
         SetObjectState(systemMatrix);

@@ -320,8 +320,17 @@ private:
             CollectLights(m_scene->lights, object.key, holders);
             ApplyNearestLights(holders, m_state, m_slots);
         }
-        if (object.node)
-            m_visitor.DrawObject(*object.node, object.matrix);
+        if (object.node) {
+            bool drawn = false;
+            if constexpr (requires { object.particle; }) {
+                if (object.particle != std::remove_reference_t<decltype(object)>::kWholeSystem) {
+                    m_visitor.DrawParticle(*object.node, object.particle, object.matrix);
+                    drawn = true;
+                }
+            }
+            if (!drawn)
+                m_visitor.DrawObject(*object.node, object.matrix);
+        }
         m_state.DisableClipPlanesFrom(nextClipPlane);
         if (ownSelection && m_slots >= sceneLights)
             ReapplySceneLights();

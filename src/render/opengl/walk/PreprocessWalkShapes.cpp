@@ -118,6 +118,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ParticleSystem& node) {
         system, simulation ? simulation->GetGeometryType() : ParseParticleGeometryType(node.geometryType.GetValue()));
     // Once per drawn frame, however often the system is met.
     system.AdvanceForDrawing();
+    simulation = system.GetSimulation();
     const Vec3<float> center = WalkBoxCenter(node);
     m_sizeRatio = 0.0f;
     m_vertexCount = 0;
@@ -134,7 +135,27 @@ void OpenGLPreprocessVisitor::ConstVisit(const ParticleSystem& node) {
         cache.SetUp(m_transparent);
     }
     m_transparent = cache.IsTransparent();
-    _CollectShape(node, center, 0.0f, m_transparent, false);
+    const ParticleGeometryType type = cache.GetGeometryType();
+    const bool eachParticle = m_transparent && !m_state.mode2D && simulation &&
+                              (type == ParticleGeometryType::Quad || type == ParticleGeometryType::Triangle ||
+                               type == ParticleGeometryType::Geometry);
+    if (!eachParticle || !m_state.renderScene) {
+        _CollectShape(node, center, 0.0f, m_transparent, false);
+        return;
+    }
+    // A blending system of faces or copies sorts particle by particle among the other transparent shapes;
+    // its own entry only counts it as drawn.
+    NodeBase* mutableSystem = &system;
+    const int32_t flag = m_state.staticFlag ? 1 : 0;
+    if (!m_state.renderScene->AddTransparentParticle(mutableSystem, OpenGLTransparentObject::kSystemFrame, center,
+                                                     m_state.matrix, m_state.lightScope, flag)) {
+        _CollectShape(node, center, 0.0f, m_transparent, false);
+        return;
+    }
+    const std::vector<Particle>& particles = simulation->GetParticles();
+    for (size_t i = 0; i < particles.size(); ++i)
+        m_state.renderScene->AddTransparentParticle(mutableSystem, static_cast<int32_t>(i), particles[i].position,
+                                                    m_state.matrix, m_state.lightScope, flag);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Appearance& node) {
