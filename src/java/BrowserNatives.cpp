@@ -1,12 +1,23 @@
 #include <jni.h>
 
+#include <chrono>
+#include <thread>
+
+#include "core/abstract/BindableBase.h"
+#include "core/abstract/ViewpointBase.h"
+#include "core/module/PluginBase.h"
 #include "core/module/SceneLoaderBase.h"
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
+#include "core/scene/SceneBase.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "java/JavaPeers.h"
 #include "java/JavaSupport.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
+#include "services/net/HttpAccess.h"
+#include "services/net/UrlInfo.h"
 #include "services/util/JavaRuntime.h"
 
 namespace core {
@@ -53,11 +64,25 @@ jfloat JNICALL BrowserFrameRate(JNIEnv* env, jclass, jint handle) {
     return frameTime > 0.0f ? 1.0f / frameTime : 0.0f;
 }
 
+// How long a program waits for a world being loaded before it is handed the loading scene itself.
+constexpr int kSaiLoadingChecks = 300;
+
+bool SaiShowsLoadingScene(Registry* registry) {
+    SceneManagerBase* manager = registry->GetSceneManager();
+    return manager && manager->GetLoadingRoot() && manager->GetCurrentRoot() == manager->GetLoadingRoot();
+}
+
 jobject JNICALL BrowserExecutionContext(JNIEnv* env, jclass, jint handle) {
     OBrowserPeer* peer = BrowserPeer(env, handle);
     if (!peer)
         return nullptr;
     JavaSceneLock lock(peer->registry);
+    // An outside program asks for the world being loaded: the frames may show it once the lock is let go.
+    for (int check = 0; !peer->context && check < kSaiLoadingChecks && SaiShowsLoadingScene(peer->registry); ++check) {
+        lock.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lock.Acquire();
+    }
     RootNode* scene = BrowserScene(peer);
     if (!scene) {
         ThrowJavaException(env, kInvalidExecutionContext, "No world is loaded");
@@ -85,6 +110,132 @@ jobject JNICALL BrowserSceneFromString(JNIEnv* env, jclass, jint handle, jstring
     }
     manager->KeepRoot(root.Get());
     return NewSceneObject(env, peer->registry, root.Get());
+}
+
+jobject JNICALL SaiBrowserSceneFromUrl(JNIEnv* env, jclass, jint handle, jobjectArray urls) {
+    OBrowserPeer* peer = BrowserPeer(env, handle);
+    if (!peer)
+        return nullptr;
+    const std::vector<std::string> texts = JavaTexts(env, urls);
+    JavaSceneLock lock(peer->registry);
+    SceneLoaderBase* loader = peer->registry->GetSceneLoader();
+    SceneManagerBase* manager = peer->registry->GetSceneManager();
+    if (!loader || !manager)
+        return nullptr;
+    SPtr<RootNode> root(new RootNode(peer->registry, nullptr));
+    if (texts.empty() || !loader->LoadSceneFromUrl(texts.front(), &root->GetChildren(), std::string(), std::string(),
+                                                   false)) {
+        ThrowJavaException(env, "org.web3d.x3d.sai.InvalidX3DException", "Unable to read the scene");
+        return nullptr;
+    }
+    manager->KeepRoot(root.Get());
+    return NewSceneObject(env, peer->registry, root.Get());
+}
+
+// -1 asks for an empty world; any other value names a scene object whose scene becomes the world.
+void JNICALL SaiBrowserReplaceWorld(JNIEnv* env, jclass, jint handle, jint sceneHandle) {
+    OBrowserPeer* peer = BrowserPeer(env, handle);
+    if (!peer)
+        return;
+    JavaSceneLock lock(peer->registry);
+    SceneManagerBase* manager = peer->registry->GetSceneManager();
+    if (!manager)
+        return;
+    if (sceneHandle == -1) {
+        manager->CreateEmptyScene();
+        manager->SetCurrentScene(manager->GetCurrentRoot());
+    } else if (auto* scene = PeerAs<OScenePeer>(sceneHandle)) {
+        manager->SetCurrentScene(scene->root.Get());
+    } else {
+        ThrowJavaException(env, kInvalidExecutionContext);
+        return;
+    }
+    peer->registry->UiUpdateFlag() = true;
+}
+
+// "#name" binds the bindable node of that DEF name in the browser's world; any other URL goes to the page
+// that holds the player, or to the desktop's web browser (web and mail addresses only).
+void JNICALL SaiBrowserLoadUrl(JNIEnv* env, jclass, jint handle, jobjectArray urls, jobjectArray parameters) {
+    OBrowserPeer* peer = BrowserPeer(env, handle);
+    if (!peer)
+        return;
+    const std::vector<std::string> texts = JavaTexts(env, urls);
+    std::string target;
+    for (const std::string& parameter : JavaTexts(env, parameters)) {
+        const size_t equals = parameter.find('=');
+        if (equals != std::string::npos && parameter.compare(0, equals, "target") == 0)
+            target = parameter.substr(equals + 1);
+    }
+    if (texts.empty())
+        return;
+    const std::string& url = texts.front();
+    JavaSceneLock lock(peer->registry);
+    if (!url.empty() && url[0] == '#') {
+        RootNode* world = BrowserScene(peer);
+        Namespace* space = world ? world->GetNamespace(false) : nullptr;
+        NodeBase* node = space ? space->GetNodeIdMap().GetNode(space->GetNodeIdMap().GetId(url.substr(1))) : nullptr;
+        if (dynamic_cast<BindableBase*>(node))
+            world->RequestBind(node, false);
+        return;
+    }
+    const std::string full = UrlInfo(url).GetUrl();
+    if (PluginBase* plugin = peer->registry->GetPlugin()) {
+        plugin->Navigate(full, target);
+        return;
+    }
+    const std::string scheme = UrlInfo(full).GetScheme();
+    if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto") {
+        peer->registry->LogWarning("Browser.loadURL() opens only http, https, ftp and mailto addresses: " + full);
+        return;
+    }
+    NavigateToUrl(full, target);
+}
+
+// The frames wait while a thread holds these: what it changes in between shows in one frame. A thread ends
+// only the updates it began.
+thread_local int t_updateDepth = 0;
+
+void JNICALL SaiBrowserBeginUpdate(JNIEnv* env, jclass, jint handle) {
+    OBrowserPeer* peer = BrowserPeer(env, handle);
+    SceneManagerBase* manager = peer ? peer->registry->GetSceneManager() : nullptr;
+    if (!manager)
+        return;
+    manager->GetSceneLock().lock();
+    ++t_updateDepth;
+}
+
+void JNICALL SaiBrowserEndUpdate(JNIEnv* env, jclass, jint handle) {
+    OBrowserPeer* peer = BrowserPeer(env, handle);
+    SceneManagerBase* manager = peer ? peer->registry->GetSceneManager() : nullptr;
+    if (!manager || t_updateDepth == 0)
+        return;
+    --t_updateDepth;
+    manager->GetSceneLock().unlock();
+}
+
+enum class ViewpointStep { First, Last, Next, Previous };
+
+template <ViewpointStep kStep> void JNICALL SaiBrowserStepViewpoint(JNIEnv* env, jclass, jint handle) {
+    OBrowserPeer* peer = BrowserPeer(env, handle);
+    if (!peer)
+        return;
+    JavaSceneLock lock(peer->registry);
+    SceneBase* current = peer->registry->GetCurrentScene();
+    SceneBase* navigable = peer->registry->GetNavigationScene();
+    auto* avatar = navigable ? dynamic_cast<Avatar*>(navigable->GetAvatar()) : nullptr;
+    if (!current || !avatar)
+        return;
+    ViewpointBase* bound = navigable->GetBoundViewpoint();
+    ViewpointBase* target = kStep == ViewpointStep::First  ? avatar->GetFirstViewpoint(true)
+                            : kStep == ViewpointStep::Last ? avatar->GetLastViewpoint()
+                            : kStep == ViewpointStep::Next ? avatar->GetNextViewpoint(bound)
+                                                  : avatar->GetPreviousViewpoint(bound);
+    NodeBase* owner = current->GetOwnerNode();
+    if (!target || !owner)
+        return;
+    // The coming activation moves with the NavigationInfo's transition.
+    avatar->m_animateNextBind = true;
+    owner->RequestBind(target, false);
 }
 
 void JNICALL BrowserDescription(JNIEnv* env, jclass, jint handle, jstring text) {
@@ -124,8 +275,23 @@ bool RegisterBrowserNatives(JNIEnv* env, Registry* registry) {
                            reinterpret_cast<void*>(&BrowserExecutionContext)) &&
         RegisterJavaNative(env, type, "_createX3DFromString", "(ILjava/lang/String;)Ljava/lang/Object;",
                            reinterpret_cast<void*>(&BrowserSceneFromString)) &&
+        RegisterJavaNative(env, type, "_replaceWorld", "(II)V", reinterpret_cast<void*>(&SaiBrowserReplaceWorld)) &&
+        RegisterJavaNative(env, type, "_loadURL", "(I[Ljava/lang/String;[Ljava/lang/String;)V",
+                           reinterpret_cast<void*>(&SaiBrowserLoadUrl)) &&
         RegisterJavaNative(env, type, "_setDescription", "(ILjava/lang/String;)V",
                            reinterpret_cast<void*>(&BrowserDescription)) &&
+        RegisterJavaNative(env, type, "_createX3DFromURL", "(I[Ljava/lang/String;)Ljava/lang/Object;",
+                           reinterpret_cast<void*>(&SaiBrowserSceneFromUrl)) &&
+        RegisterJavaNative(env, type, "_beginUpdate", "(I)V", reinterpret_cast<void*>(&SaiBrowserBeginUpdate)) &&
+        RegisterJavaNative(env, type, "_endUpdate", "(I)V", reinterpret_cast<void*>(&SaiBrowserEndUpdate)) &&
+        RegisterJavaNative(env, type, "_nextViewpoint", "(I)V",
+                           reinterpret_cast<void*>(&SaiBrowserStepViewpoint<ViewpointStep::Next>)) &&
+        RegisterJavaNative(env, type, "_previousViewpoint", "(I)V",
+                           reinterpret_cast<void*>(&SaiBrowserStepViewpoint<ViewpointStep::Previous>)) &&
+        RegisterJavaNative(env, type, "_firstViewpoint", "(I)V",
+                           reinterpret_cast<void*>(&SaiBrowserStepViewpoint<ViewpointStep::First>)) &&
+        RegisterJavaNative(env, type, "_lastViewpoint", "(I)V",
+                           reinterpret_cast<void*>(&SaiBrowserStepViewpoint<ViewpointStep::Last>)) &&
         RegisterJavaNative(env, type, "_print", "(ILjava/lang/String;)V", reinterpret_cast<void*>(&BrowserPrint)) &&
         RegisterJavaNative(env, type, "_println", "(ILjava/lang/String;)V", reinterpret_cast<void*>(&BrowserPrintln));
     env->DeleteLocalRef(type);

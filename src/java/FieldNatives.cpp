@@ -57,14 +57,42 @@ jstring JNICALL FieldGetName(JNIEnv* env, jclass, jint handle) {
     return entry ? JavaString(env, entry->GetName()) : nullptr;
 }
 
-jint JNICALL FieldGetType(JNIEnv* env, jclass, jint handle) {
-    OFieldPeer* peer = FieldPeerOf(env, handle);
-    return peer ? peer->Field()->GetType() : -1;
+// The field's description in its node's type.
+const FieldData* FieldEntryOf(const OFieldPeer& peer) {
+    const NodeData* data = peer.Owner()->GetNodeData();
+    return data ? data->GetEntry(peer.index) : nullptr;
 }
 
-jint JNICALL FieldGetAccess(JNIEnv* env, jclass, jint handle) {
+jint JNICALL FieldGetType(JNIEnv* env, jclass, jint handle) {
     OFieldPeer* peer = FieldPeerOf(env, handle);
-    return peer ? peer->Access() : -1;
+    if (!peer)
+        return -1;
+    JavaSceneLock lock(peer->registry);
+    const FieldData* entry = FieldEntryOf(*peer);
+    return ToJavaFieldType(entry ? entry->GetTypeCode() : peer->Field()->GetType());
+}
+
+// Java reads outputs and inputOutputs and writes inputs and inputOutputs; an initializeOnly field neither.
+jboolean JNICALL FieldIsReadable(JNIEnv* env, jclass, jint handle) {
+    OFieldPeer* peer = FieldPeerOf(env, handle);
+    const int32_t access = peer ? ToJavaAccessType(peer->Access()) : 0;
+    return access == 3 || access == 4;
+}
+
+jboolean JNICALL FieldIsWritable(JNIEnv* env, jclass, jint handle) {
+    OFieldPeer* peer = FieldPeerOf(env, handle);
+    const int32_t access = peer ? ToJavaAccessType(peer->Access()) : 0;
+    return access == 1 || access == 3;
+}
+
+jobject JNICALL FieldGetDefinition(JNIEnv* env, jclass, jint handle) {
+    OFieldPeer* peer = FieldPeerOf(env, handle);
+    if (!peer)
+        return nullptr;
+    JavaSceneLock lock(peer->registry);
+    const FieldData* entry = FieldEntryOf(*peer);
+    return entry ? NewFieldDefinitionObject(env, entry->GetName(), entry->GetAccessCode(), entry->GetTypeCode())
+                 : nullptr;
 }
 
 void JNICALL FieldDispose(JNIEnv* env, jclass, jint handle) {
@@ -353,7 +381,9 @@ bool RegisterFieldNatives(JNIEnv* env) {
     const bool base =
         field && FieldNative(env, field, "_getName", "(I)Ljava/lang/String;", &FieldGetName) &&
         FieldNative(env, field, "_getType", "(I)I", &FieldGetType) &&
-        FieldNative(env, field, "_getAccessType", "(I)I", &FieldGetAccess) &&
+        FieldNative(env, field, "_isReadable", "(I)Z", &FieldIsReadable) &&
+        FieldNative(env, field, "_isWritable", "(I)Z", &FieldIsWritable) &&
+        FieldNative(env, field, "_getDefinition", "(I)Ljava/lang/Object;", &FieldGetDefinition) &&
         FieldNative(env, field, "_dispose", "(I)V", &FieldDispose) &&
         FieldNative(env, field, "_addFieldEventListener", "(ILjava/lang/Object;)V", &FieldAddListener) &&
         FieldNative(env, field, "_removeFieldEventListener", "(ILjava/lang/Object;)V", &FieldRemoveListener);

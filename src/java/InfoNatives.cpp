@@ -345,57 +345,27 @@ int32_t ToJavaAccessType(int accessCode) {
 
 namespace {
 
-// The Java field-type numbers and their names; a URL is a text to Java.
+// The Java field-type numbers and their names; a URL list is a text list to Java. Every other type (times,
+// images, single URLs, the 4-component, double and matrix types) has the number 0, which names nothing.
 struct JavaFieldType {
     int code;
     int32_t number;
     const char* name;
 };
 
-constexpr JavaFieldType kJavaFieldTypes[] = {{FieldCode::SFBool, 1, "SFBool"},
-                                             {FieldCode::MFBool, 2, "MFBool"},
-                                             {FieldCode::SFInt32, 3, "SFInt32"},
-                                             {FieldCode::MFInt32, 4, "MFInt32"},
-                                             {FieldCode::SFFloat, 5, "SFFloat"},
-                                             {FieldCode::MFFloat, 6, "MFFloat"},
-                                             {FieldCode::SFDouble, 7, "SFDouble"},
-                                             {FieldCode::MFDouble, 8, "MFDouble"},
-                                             {FieldCode::SFTime, 9, "SFTime"},
-                                             {FieldCode::MFTime, 10, "MFTime"},
-                                             {FieldCode::SFNode, 11, "SFNode"},
-                                             {FieldCode::MFNode, 12, "MFNode"},
-                                             {FieldCode::SFVec2f, 13, "SFVec2f"},
-                                             {FieldCode::MFVec2f, 14, "MFVec2f"},
-                                             {FieldCode::SFVec3f, 15, "SFVec3f"},
-                                             {FieldCode::MFVec3f, 16, "MFVec3f"},
-                                             {FieldCode::SFVec3d, 17, "SFVec3d"},
-                                             {FieldCode::MFVec3d, 18, "MFVec3d"},
-                                             {FieldCode::SFRotation, 19, "SFRotation"},
-                                             {FieldCode::MFRotation, 20, "MFRotation"},
-                                             {FieldCode::SFColor, 21, "SFColor"},
-                                             {FieldCode::MFColor, 22, "MFColor"},
-                                             {FieldCode::SFColorRGBA, 23, "SFColorRGBA"},
-                                             {FieldCode::MFColorRGBA, 24, "MFColorRGBA"},
-                                             {FieldCode::SFImage, 25, "SFImage"},
-                                             {FieldCode::MFImage, 26, "MFImage"},
-                                             {FieldCode::SFString, 27, "SFString"},
-                                             {FieldCode::SFURL, 27, "SFString"},
-                                             {FieldCode::MFString, 28, "MFString"},
-                                             {FieldCode::MFURL, 28, "MFString"},
-                                             {FieldCode::SFVec2d, 29, "SFVec2d"},
-                                             {FieldCode::MFVec2d, 30, "MFVec2d"},
-                                             {FieldCode::SFVec4f, 31, "SFVec4f"},
-                                             {FieldCode::MFVec4f, 32, "MFVec4f"},
-                                             {FieldCode::SFVec4d, 33, "SFVec4d"},
-                                             {FieldCode::MFVec4d, 34, "MFVec4d"},
-                                             {FieldCode::SFMatrix3f, 35, "SFMatrix3f"},
-                                             {FieldCode::MFMatrix3f, 36, "MFMatrix3f"},
-                                             {FieldCode::SFMatrix3d, 37, "SFMatrix3d"},
-                                             {FieldCode::MFMatrix3d, 38, "MFMatrix3d"},
-                                             {FieldCode::SFMatrix4f, 39, "SFMatrix4f"},
-                                             {FieldCode::MFMatrix4f, 40, "MFMatrix4f"},
-                                             {FieldCode::SFMatrix4d, 41, "SFMatrix4d"},
-                                             {FieldCode::MFMatrix4d, 42, "MFMatrix4d"}};
+constexpr JavaFieldType kJavaFieldTypes[] = {
+    {FieldCode::SFBool, 1, "SFBool"},         {FieldCode::MFBool, 2, "MFBool"},
+    {FieldCode::SFInt32, 3, "SFInt32"},       {FieldCode::MFInt32, 4, "MFInt32"},
+    {FieldCode::SFFloat, 5, "SFFloat"},       {FieldCode::MFFloat, 6, "MFFloat"},
+    {FieldCode::SFDouble, 7, "SFDouble"},     {FieldCode::MFDouble, 8, "MFDouble"},
+    {FieldCode::SFNode, 11, "SFNode"},        {FieldCode::MFNode, 12, "MFNode"},
+    {FieldCode::SFVec2f, 13, "SFVec2f"},      {FieldCode::MFVec2f, 14, "MFVec2f"},
+    {FieldCode::SFVec3f, 15, "SFVec3f"},      {FieldCode::MFVec3f, 16, "MFVec3f"},
+    {FieldCode::SFRotation, 19, "SFRotation"}, {FieldCode::MFRotation, 20, "MFRotation"},
+    {FieldCode::SFColor, 21, "SFColor"},      {FieldCode::MFColor, 22, "MFColor"},
+    {FieldCode::SFColorRGBA, 23, "SFColorRGBA"}, {FieldCode::MFColorRGBA, 24, "MFColorRGBA"},
+    {FieldCode::SFString, 27, "SFString"},    {FieldCode::MFString, 28, "MFString"},
+    {FieldCode::MFURL, 28, "MFString"}};
 
 } // namespace
 

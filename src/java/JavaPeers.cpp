@@ -95,7 +95,7 @@ const char* FieldClassName(int typeCode) {
     for (const auto& [code, name] : kClasses)
         if (code == typeCode)
             return name;
-    return "com.kelvra.sai.OField";
+    return nullptr;
 }
 
 } // namespace
@@ -196,10 +196,11 @@ jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node, bool plac
 
 jobject NewFieldObject(JNIEnv* env, Registry* registry, NodeBase* node, uint16_t index) {
     NodeField* field = node ? node->GetField(index) : nullptr;
-    if (!field)
+    const char* className = field ? FieldClassName(field->GetType()) : nullptr;
+    if (!className)
         return nullptr;
     const int32_t handle = AddNodePeer(new OFieldPeer(registry, node, index), node, IsWatched(node));
-    return NewPeerObject(env, FieldClassName(field->GetType()), handle);
+    return NewPeerObject(env, className, handle);
 }
 
 jobject NewSceneObject(JNIEnv* env, Registry* registry, RootNode* root) {

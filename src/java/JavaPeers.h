@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/module/SPtr.h"
 #include "java/PeerPool.h"
@@ -105,6 +106,8 @@ void ForgetJavaScriptNode(NodeBase* node);
 // Java numbers of access and field types (a URL is a text to Java), and the name of a field-type number.
 int32_t ToJavaAccessType(int accessCode);
 int32_t ToJavaFieldType(int typeCode);
+// The Java numbers of one abstract node type code (a grouping node is also a bounded object).
+std::vector<jint> JavaNodeTypeNumbers(int code);
 const char* JavaFieldTypeName(int32_t number);
 // Objects that only describe: a component at a level, a field of a node type or PROTO interface.
 jobject NewComponentObject(JNIEnv* env, const std::string& name, int32_t level);

@@ -114,13 +114,36 @@ JavaSceneLock::JavaSceneLock(Registry* registry) {
     SceneManagerBase* manager = registry ? registry->GetSceneManager() : nullptr;
     if (manager) {
         m_mutex = &manager->GetSceneLock();
-        m_mutex->lock();
+        Acquire();
     }
 }
 
 JavaSceneLock::~JavaSceneLock() {
-    if (m_mutex)
+    Release();
+}
+
+void JavaSceneLock::Release() {
+    if (m_mutex && m_held)
         m_mutex->unlock();
+    m_held = false;
+}
+
+void JavaSceneLock::Acquire() {
+    if (m_mutex && !m_held)
+        m_mutex->lock();
+    m_held = m_mutex != nullptr;
+}
+
+std::vector<std::string> JavaTexts(JNIEnv* env, jobjectArray texts) {
+    std::vector<std::string> result;
+    const jsize count = texts ? env->GetArrayLength(texts) : 0;
+    for (jsize i = 0; i < count; ++i) {
+        auto text = static_cast<jstring>(env->GetObjectArrayElement(texts, i));
+        result.push_back(text ? JavaText(env, text) : std::string());
+        if (text)
+            env->DeleteLocalRef(text);
+    }
+    return result;
 }
 
 } // namespace core

@@ -39,6 +39,8 @@ bool RefuseShortArray(JNIEnv* env, jarray values, int64_t needed);
 bool RefuseIndex(JNIEnv* env, jint index, int64_t last);
 
 std::string JavaText(JNIEnv* env, jstring text);
+// The texts of a Java String[]; empty for null.
+std::vector<std::string> JavaTexts(JNIEnv* env, jobjectArray texts);
 jstring JavaString(JNIEnv* env, const std::string& text);
 // Creates a Java object of the class with its one-handle constructor; null when the class is missing.
 jobject NewPeerObject(JNIEnv* env, const char* dottedName, int32_t handle);
@@ -50,9 +52,13 @@ public:
     ~JavaSceneLock();
     JavaSceneLock(const JavaSceneLock&) = delete;
     JavaSceneLock& operator=(const JavaSceneLock&) = delete;
+    // Lets the frames run for a moment, and takes the lock back.
+    void Release();
+    void Acquire();
 
 private:
     std::recursive_mutex* m_mutex = nullptr;
+    bool m_held = false;
 };
 
 // Frees the local references made inside it when the code does not run inside a native method.

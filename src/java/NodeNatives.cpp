@@ -34,20 +34,60 @@ jobject JNICALL NodeGetField(JNIEnv* env, jclass, jint handle, jstring name) {
     return NewFieldObject(env, peer->registry, node, index);
 }
 
+// The node's type name ("Transform"), not its DEF name.
 jstring JNICALL NodeGetName(JNIEnv* env, jclass, jint handle) {
     ONodePeer* peer = nullptr;
     NodeBase* node = NodeOfHandle(env, handle, peer);
     if (!node)
         return nullptr;
     JavaSceneLock lock(peer->registry);
-    return node->GetNameId() == -1 ? nullptr : JavaString(env, node->GetName());
+    const NodeData* data = node->GetNodeData();
+    return data ? JavaString(env, data->GetName()) : nullptr;
 }
 
-jstring JNICALL NodeGetTypeName(JNIEnv* env, jclass, jint handle) {
+jobjectArray JNICALL NodeFieldDefinitions(JNIEnv* env, jclass, jint handle) {
     ONodePeer* peer = nullptr;
     NodeBase* node = NodeOfHandle(env, handle, peer);
-    const NodeData* data = node ? node->GetNodeData() : nullptr;
-    return data ? JavaString(env, data->GetName()) : nullptr;
+    if (!node)
+        return nullptr;
+    JavaSceneLock lock(peer->registry);
+    const NodeData* data = node->GetNodeData();
+    const auto count = static_cast<uint16_t>(data ? data->GetEntryCount() : 0);
+    jclass objectClass = env->FindClass("java/lang/Object");
+    jobjectArray array = objectClass ? env->NewObjectArray(count, objectClass, nullptr) : nullptr;
+    for (uint16_t i = 0; array && i < count; ++i) {
+        const FieldData* entry = data->GetEntry(i);
+        jobject definition =
+            entry ? NewFieldDefinitionObject(env, entry->GetName(), entry->GetAccessCode(), entry->GetTypeCode())
+                  : nullptr;
+        if (!definition)
+            return nullptr;
+        env->SetObjectArrayElement(array, i, definition);
+        env->DeleteLocalRef(definition);
+    }
+    return array;
+}
+
+// The Java numbers of the node's most specific abstract type.
+jintArray JNICALL NodeGetType(JNIEnv* env, jclass, jint handle) {
+    ONodePeer* peer = nullptr;
+    NodeBase* node = NodeOfHandle(env, handle, peer);
+    if (!node)
+        return nullptr;
+    JavaSceneLock lock(peer->registry);
+    std::vector<int> codes;
+    node->GetTypes(codes);
+    if (codes.empty())
+        return nullptr;
+    const std::vector<jint> numbers = JavaNodeTypeNumbers(codes.back());
+    jintArray array = env->NewIntArray(static_cast<jsize>(numbers.size()));
+    if (array)
+        env->SetIntArrayRegion(array, 0, static_cast<jsize>(numbers.size()), numbers.data());
+    return array;
+}
+
+jboolean JNICALL NodeIsRealized(JNIEnv*, jclass, jint) {
+    return false;
 }
 
 jboolean JNICALL NodeIsSame(JNIEnv* env, jclass, jint handle, jint other) {
@@ -100,8 +140,10 @@ bool RegisterNodeNatives(JNIEnv* env) {
         RegisterJavaNative(env, node, "_getField", "(ILjava/lang/String;)Ljava/lang/Object;",
                            reinterpret_cast<void*>(&NodeGetField)) &&
         RegisterJavaNative(env, node, "_getNodeName", "(I)Ljava/lang/String;", reinterpret_cast<void*>(&NodeGetName)) &&
-        RegisterJavaNative(env, node, "_getTypeName", "(I)Ljava/lang/String;",
-                           reinterpret_cast<void*>(&NodeGetTypeName)) &&
+        RegisterJavaNative(env, node, "_getFieldDefinitions", "(I)[Ljava/lang/Object;",
+                           reinterpret_cast<void*>(&NodeFieldDefinitions)) &&
+        RegisterJavaNative(env, node, "_getType", "(I)[I", reinterpret_cast<void*>(&NodeGetType)) &&
+        RegisterJavaNative(env, node, "_isRealized", "(I)Z", reinterpret_cast<void*>(&NodeIsRealized)) &&
         RegisterJavaNative(env, node, "_isSameNode", "(II)Z", reinterpret_cast<void*>(&NodeIsSame)) &&
         RegisterJavaNative(env, node, "_dispose", "(I)V", reinterpret_cast<void*>(&NodeDispose)) &&
         RegisterJavaNative(env, script, "_getFieldNames", "(I)[Ljava/lang/String;",

@@ -114,6 +114,8 @@ struct JavaNodeType {
     std::vector<jint> numbers;
 };
 
+} // namespace
+
 std::vector<jint> JavaNodeTypeNumbers(int code) {
     static const JavaNodeType kTypes[] = {
         {0, {10}},     {1, {11}},  {2, {30}},  {3, {29}},  {4, {1}},    {6, {28}},  {7, {22}},
@@ -127,6 +129,8 @@ std::vector<jint> JavaNodeTypeNumbers(int code) {
             return type.numbers;
     return {code + 100};
 }
+
+namespace {
 
 // The most specific abstract type of the instance's node, as Java numbers.
 jintArray JNICALL ImplementationTypes(JNIEnv* env, jclass, jint handle) {

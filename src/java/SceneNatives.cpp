@@ -326,6 +326,22 @@ jstring JNICALL RouteDestinationField(JNIEnv* env, jclass, jint handle) {
     return peer ? JavaString(env, RouteFieldName(peer->destination.Get(), peer->destinationIndex)) : nullptr;
 }
 
+jobject JNICALL RouteSourceNode(JNIEnv* env, jclass, jint handle) {
+    ORoutePeer* peer = RoutePeerOf(env, handle);
+    if (!peer)
+        return nullptr;
+    JavaSceneLock lock(peer->registry);
+    return NewNodeObject(env, peer->registry, peer->source.Get());
+}
+
+jobject JNICALL RouteDestinationNode(JNIEnv* env, jclass, jint handle) {
+    ORoutePeer* peer = RoutePeerOf(env, handle);
+    if (!peer)
+        return nullptr;
+    JavaSceneLock lock(peer->registry);
+    return NewNodeObject(env, peer->registry, peer->destination.Get());
+}
+
 void JNICALL RouteDispose(JNIEnv* env, jclass, jint handle, jboolean deleteRoute) {
     ORoutePeer* peer = RoutePeerOf(env, handle);
     if (!peer)
@@ -363,6 +379,10 @@ bool RegisterSceneNatives(JNIEnv* env) {
                             reinterpret_cast<void*>(&RouteSourceField)) &&
          RegisterJavaNative(env, route, "_getDestinationField", "(I)Ljava/lang/String;",
                             reinterpret_cast<void*>(&RouteDestinationField)) &&
+         RegisterJavaNative(env, route, "_getSourceNode", "(I)Ljava/lang/Object;",
+                            reinterpret_cast<void*>(&RouteSourceNode)) &&
+         RegisterJavaNative(env, route, "_getDestinationNode", "(I)Ljava/lang/Object;",
+                            reinterpret_cast<void*>(&RouteDestinationNode)) &&
          RegisterJavaNative(env, route, "_dispose", "(IZ)V", reinterpret_cast<void*>(&RouteDispose));
     if (scene)
         env->DeleteLocalRef(scene);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,12 +10,18 @@
 #include "app/sai/SAIMessage.h"
 #include "app/sai/SAIPageObject.h"
 #include "core/fields/FieldCodes.h"
+#include "core/math/Color4.h"
+#include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/routes/Route.h"
 #include "core/scene/RootNode.h"
+#include "core/scene/AvatarBase.h"
+#include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
+#include "runtime/SceneFrame.h"
+#include "runtime/SceneManager.h"
 
 extern "C" int32_t SAIMessage(uint32_t message, void* const* input, void* const* output);
 
@@ -66,11 +73,11 @@ public:
 
 // A started application showing the test world, and the engine handles the messages work on.
 struct Session {
-    Session() : app(apptest::MakeInitialized()) {
+    explicit Session(const std::string& file = kWorld) : app(apptest::MakeInitialized()) {
         app->Start(0, true);
         registry = app->GetRegistry();
         auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
-        EXPECT_TRUE(window->LoadWorld(kWorld, "", "", true, false, ""));
+        EXPECT_TRUE(window->LoadWorld(file, "", "", true, false, ""));
         EXPECT_EQ(Send(4, {app.get()}, {&world}), kOk);
         registry->TakeLogText();
     }
@@ -254,7 +261,7 @@ TEST(SAIMessage, ElementAccessChecksIndicesAndLengths) {
         int32_t index;
         int32_t expected;
     };
-    for (const Case& c : {Case{57, 3, kUnknownMessage}, Case{57, -1, kUnknownMessage}, Case{58, 3, kUnknownMessage},
+    for (const Case& c : {Case{57, 3, kOk}, Case{57, -1, kOk}, Case{58, 3, kOk},
                           Case{59, 4, kUnknownMessage}, Case{59, -1, kUnknownMessage}, Case{59, 3, kOk}}) {
         int32_t i = c.index;
         const int32_t result = c.message == 57
@@ -297,6 +304,100 @@ TEST(SAIMessage, ElementAccessChecksIndicesAndLengths) {
     // Writes need an input: an outputOnly access is refused.
     int32_t outputOnly = core::AccessCode::OutputOnly;
     EXPECT_EQ(Send(58, {point.field, &index, &point.type, &outputOnly, &vector}), kRefused);
+}
+
+// Stepping through the viewpoints moves with the NavigationInfo's transition, not in a jump.
+TEST(SAIMessage, ViewpointStepsMoveWithTheTransition) {
+    Session s;
+    auto& scenes = static_cast<core::SceneManager&>(*s.registry->GetSceneManager());
+    core::SceneFrame::StepFixed(*s.registry, scenes, 1.0 / 60.0);
+    core::AvatarBase* avatar = s.registry->GetSceneManager()->GetCurrentRoot()->GetRootScene().GetAvatar();
+    ASSERT_NE(avatar, nullptr);
+    for (uint32_t message : {13u, 15u, 16u, 14u}) {
+        core::SceneFrame::StepFixed(*s.registry, scenes, 5.0);
+        EXPECT_EQ(Send(message, {s.app.get()}), kOk);
+        core::SceneFrame::StepFixed(*s.registry, scenes, 1.0 / 60.0);
+        EXPECT_TRUE(avatar->IsTransitionRunning()) << message;
+    }
+}
+
+// Reads outside a list answer the default element or leave the buffer; writes past the end change nothing
+// but hand the field over; inserts of plain elements do not; lengths change one element, one event, at a time.
+TEST(SAIMessage, ElementAccessorsFollowTheirListKind) {
+    Session s(KELVRA_TEST_DATA_DIR "/app/sai-lists.wrl");
+    Session::Field keys = s.GetField(s.Named("KEYS"), "key");
+    Session::Field points = s.GetField(s.Named("POINTS"), "point");
+    Session::Field turns = s.GetField(s.Named("TURNS"), "keyValue");
+    Session::Field colours = s.GetField(s.Named("COLOURS"), "color");
+    Session::Field children = s.GetField(s.Named("GROUP"), "children");
+    int32_t outside = 3;
+    core::Vec3<float> vector(9, 9, 9);
+    EXPECT_EQ(Send(57, {points.field, &outside, &points.type}, {&vector}), kOk);
+    EXPECT_EQ(vector, core::Vec3<float>(0, 0, 0));
+    core::Rotation4<float> turn(9, 9, 9, 9);
+    EXPECT_EQ(Send(57, {turns.field, &outside, &turns.type}, {&turn}), kOk);
+    EXPECT_EQ(turn, core::Rotation4<float>());
+    core::Color4<float> colour(9, 9, 9, 9);
+    EXPECT_EQ(Send(57, {colours.field, &outside, &colours.type}, {&colour}), kOk);
+    EXPECT_EQ(colour, core::Color4<float>(9, 9, 9, 9));
+    float number = 9;
+    float* through = &number;
+    EXPECT_EQ(Send(57, {keys.field, &outside, &keys.type}, {&through}), kOk);
+    EXPECT_EQ(number, 9.0f);
+    core::NodeBase* node = reinterpret_cast<core::NodeBase*>(0x1);
+    EXPECT_EQ(Send(57, {children.field, &outside, &children.type}, {&node}), kOk);
+    EXPECT_EQ(node, nullptr);
+
+    PageObject pointEvents, keyEvents, childEvents;
+    Send(51, {&points.index, points.node, &points.index, points.node, &pointEvents, nullptr});
+    Send(51, {&keys.index, keys.node, &keys.index, keys.node, &keyEvents, nullptr});
+    Send(51, {&children.index, children.node, &children.index, children.node, &childEvents, nullptr});
+    int32_t count = 0;
+    const auto countOf = [&](Session::Field& f) {
+        Send(60, {f.field, &f.type}, {&count});
+        return count;
+    };
+    // Past the end: unchanged, and the node takes the field once.
+    int32_t five = 5;
+    const core::Vec3<float> written(4, 5, 6);
+    EXPECT_EQ(Send(58, {points.field, &five, &points.type, &points.access, &written, points.node, &points.index}), kOk);
+    EXPECT_EQ(countOf(points), 2);
+    EXPECT_EQ(pointEvents.calls.size(), 1u);
+    // An insert sends its event and hands nothing over.
+    int32_t first = 0;
+    EXPECT_EQ(Send(59, {points.field, &first, &points.type, &points.access, &written, points.node, &points.index}), kOk);
+    EXPECT_EQ(countOf(points), 3);
+    EXPECT_EQ(pointEvents.calls.size(), 2u);
+    // Lengths: one event per element, none when the length stays; numbers change in one step.
+    for (int32_t length : {5, 5, 2}) {
+        pointEvents.calls.clear();
+        const int32_t before = countOf(points);
+        EXPECT_EQ(Send(61, {points.field, &points.type, &length}), kOk);
+        EXPECT_EQ(countOf(points), length);
+        EXPECT_EQ(pointEvents.calls.size(), static_cast<size_t>(std::abs(length - before))) << length;
+    }
+    int32_t same = 3;
+    EXPECT_EQ(Send(61, {keys.field, &keys.type, &same}), kOk);
+    EXPECT_EQ(keyEvents.calls.size(), 1u);
+    // A node list inserts past its end by appending, and announces each place it cannot fill.
+    core::NodeBase* a = s.Named("A");
+    core::NodeBase* made = nullptr;
+    const std::string type = "Group";
+    ASSERT_EQ(Send(25, {s.app.get(), s.world, const_cast<std::string*>(&type)}, {&made}), kOk);
+    int32_t ten = 10;
+    EXPECT_EQ(Send(59, {children.field, &ten, &children.type, &children.access, made, children.node,
+                        &children.index}),
+              kOk);
+    EXPECT_EQ(countOf(children), 2);
+    Send(57, {children.field, &first, &children.type}, {&node});
+    EXPECT_EQ(node, a);
+    childEvents.calls.clear();
+    int32_t four = 4;
+    EXPECT_EQ(Send(61, {children.field, &children.type, &four}), kOk);
+    EXPECT_EQ(countOf(children), 2);
+    EXPECT_EQ(childEvents.calls.size(), 2u);
+    for (Session::Field* f : {&points, &keys, &children})
+        Send(52, {f->field, f == &points ? &pointEvents : f == &keys ? &keyEvents : &childEvents});
 }
 
 TEST(SAIMessage, SceneMessagesNameCreateRouteAndPlaceNodes) {

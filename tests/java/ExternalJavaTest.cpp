@@ -4,11 +4,15 @@
 
 #include "app/AppTestSupport.h"
 #include "app/MainWindow.h"
+#include "core/fields/SF.h"
+#include "core/abstract/ViewpointBase.h"
+#include "core/scene/AvatarBase.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
 #include "java/JavaTestSupport.h"
 #include "java/PeerPool.h"
@@ -82,6 +86,50 @@ TEST(ExternalJava, EveryFieldKindGoesRoundAndRefusesBadInput) {
     const size_t slots = core::PeerPool::Instance().GetCount();
     EXPECT_EQ(javatest::CallText(env, driver, "manyComponents"), "");
     EXPECT_LT(core::PeerPool::Instance().GetCount(), slots + 1450);
+}
+
+// What fields, nodes and routes tell Java about themselves, and the browser's world, viewpoint and
+// update calls.
+TEST(ExternalJava, PeersDescribeThemselvesAndTheBrowserMovesTheView) {
+    LinkedApplication a("peers.x3dv");
+    ASSERT_TRUE(a.app->InitJava(4713));
+    JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
+    jclass driver = javatest::LoadFixtureClass(env, "PeerRulesDriver");
+    ASSERT_NE(driver, nullptr);
+    for (const char* step : {"fields", "nodes", "routes", "updates", "scenesFromUrls"})
+        EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
+
+    core::RootNode* world = a.registry->GetSceneManager()->GetCurrentRoot();
+    const auto bound = [&]() -> std::string {
+        core::NodeBase* viewpoint = world->GetRootScene().GetBoundViewpoint();
+        core::NodeField* description = viewpoint ? viewpoint->GetField(viewpoint->GetFieldIndex("description")) : nullptr;
+        return description ? static_cast<core::SF<std::string>*>(description)->GetValue() : std::string();
+    };
+    a.Run(2);
+    EXPECT_EQ(bound(), "one");
+    EXPECT_EQ(javatest::CallText(env, driver, "bindSecond"), "");
+    a.Run(2);
+    EXPECT_EQ(bound(), "two");
+    // Each step moves with the NavigationInfo's transition.
+    auto* avatar = world->GetRootScene().GetAvatar();
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(javatest::CallText(env, driver, "firstViewpoint"), "");
+    a.Run(1);
+    EXPECT_TRUE(avatar->IsTransitionRunning());
+    a.Run(2);
+    EXPECT_EQ(bound(), "one");
+    EXPECT_EQ(javatest::CallText(env, driver, "nextViewpoint"), "");
+    a.Run(2);
+    EXPECT_EQ(bound(), "two");
+    EXPECT_EQ(javatest::CallText(env, driver, "lastViewpoint"), "");
+    a.Run(2);
+    EXPECT_EQ(bound(), "two");
+
+    EXPECT_EQ(javatest::CallText(env, driver, "emptyWorld"), "");
+    core::RootNode* empty = a.registry->GetSceneManager()->GetCurrentRoot();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty, world);
+    EXPECT_EQ(empty->GetChildren().GetCount(), 0u);
 }
 
 } // namespace

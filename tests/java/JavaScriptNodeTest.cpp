@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "java/InternalJava.h"
 #include "java/JavaWorld.h"
+#include "nodes/script/Script.h"
 
 namespace {
 
@@ -42,6 +46,24 @@ TEST(JavaScriptNode, RemoteClassesAreRefusedUnlessTheSettingAllowsThem) {
     EXPECT_NE(log.find("Java class 'http://127.0.0.1:9/Mover.class' is not on the local file system"),
               std::string::npos);
     EXPECT_NE(log.find("Unable to initialize script"), std::string::npos);
+}
+
+// A class that cannot be started is tried again at each later Initialize: it may have arrived since.
+TEST(JavaScriptNode, AFailedStartIsTriedAgainAtTheNextInitialize) {
+    const std::filesystem::path folder = std::filesystem::path(javatest::kFixtures) / "late";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "late.wrl") << "#VRML V2.0 utf8\nDEF LATE Script { url \"Thrower.class\" }\n";
+    JavaWorld w("late/late.wrl");
+    auto* script = dynamic_cast<core::Script*>(w.Named("LATE"));
+    ASSERT_NE(script, nullptr);
+    auto* engine = dynamic_cast<core::InternalJava*>(script->GetEngine());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(engine->IsStarted());
+    std::filesystem::copy_file(std::filesystem::path(javatest::kFixtures) / "Thrower.class", folder / "Thrower.class");
+    EXPECT_TRUE(engine->Initialize());
+    EXPECT_TRUE(engine->IsStarted());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

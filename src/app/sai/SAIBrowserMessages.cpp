@@ -134,8 +134,11 @@ void SAIStepViewpoint(Registry* registry, uint32_t message) {
         target = avatar->GetFirstViewpoint(true);
     else
         target = avatar->GetLastViewpoint();
-    if (target)
-        world->RequestBind(target, false);
+    if (!target)
+        return;
+    // The coming activation moves with the bound NavigationInfo's transition.
+    avatar->m_animateNextBind = true;
+    world->RequestBind(target, false);
 }
 
 } // namespace

@@ -35,11 +35,16 @@ struct SAIElementCall {
     int64_t index;
 };
 
+// What message 57 answers for an index outside the list.
+enum class SAIOutside { DefaultElement, BufferUnchanged, Refused };
+
 // How one element crosses the records. Scalars are written through the caller's pointer variable, the other
-// plain kinds straight into the caller's buffer, and texts into the caller's string object; a value to store
-// is read from in[4] (a buffer, or the address of a string).
-template <class T, bool kThroughPointer> struct SAIPlainElement {
-    static constexpr bool kWriteGrows = false;
+// plain kinds straight into the caller's buffer; a value to store is read from in[4].
+template <class T, bool kThroughPointer, SAIOutside kOutsideRead> struct SAIPlainElement {
+    static constexpr bool kText = false;
+    static constexpr SAIOutside kOutside = kOutsideRead;
+    // Numbers change their length in one step and one event; the other plain kinds one element at a time.
+    static constexpr bool kResizeAtOnce = kThroughPointer;
     static bool Give(const T& value, void* slot) {
         T* destination = kThroughPointer ? (slot ? *static_cast<T**>(slot) : nullptr) : static_cast<T*>(slot);
         if (!destination)
@@ -54,9 +59,12 @@ template <class T, bool kThroughPointer> struct SAIPlainElement {
     }
 };
 
-// Texts and URLs. Writing past the end grows the list with empty elements.
+// Texts and URLs, read into the caller's string object. Writing past the end grows the list with empty
+// elements, and every write hands the field to its node.
 template <class T> struct SAITextElement {
-    static constexpr bool kWriteGrows = true;
+    static constexpr bool kText = true;
+    static constexpr SAIOutside kOutside = SAIOutside::Refused;
+    static constexpr bool kResizeAtOnce = false;
     static bool Give(const T& value, void* slot) {
         auto* destination = slot ? *static_cast<std::string**>(slot) : nullptr;
         if (!destination)
@@ -75,34 +83,58 @@ template <class T> struct SAITextElement {
     }
 };
 
+// The field's node takes the field when the caller names it; otherwise the field announces itself.
+void SAIDeliverOrSend(NodeField* field, const SAIElementCall& call) {
+    if (!SAIDeliverField(SAIHandle<NodeBase>(call.in[5]), call.in[6], field))
+        field->SendEvent();
+}
+
 // Element access to a list of values; E says how an element crosses the records.
 template <class F, class E> int32_t SAIListElement(NodeField* field, const SAIElementCall& call) {
     auto* typed = dynamic_cast<F*>(field);
     if (!typed)
         return call.message == 58 || call.message == 59 ? SAIResult::kRefused : SAIResult::kUnknownMessage;
     auto& values = typed->GetValue();
+    using Element = typename std::decay_t<decltype(values)>::value_type;
     const int64_t count = static_cast<int64_t>(values.size());
+    const bool inside = call.index >= 0 && call.index < count;
     switch (call.message) {
     case 57:
-        if (call.index < 0 || call.index >= count ||
-            !E::Give(values[static_cast<size_t>(call.index)], call.out[0]))
+        if (inside)
+            return E::Give(values[static_cast<size_t>(call.index)], call.out[0]) ? SAIResult::kOk
+                                                                                : SAIResult::kUnknownMessage;
+        if (E::kOutside == SAIOutside::Refused)
             return SAIResult::kUnknownMessage;
+        if (E::kOutside == SAIOutside::DefaultElement)
+            E::Give(Element(), call.out[0]);
         return SAIResult::kOk;
-    case 58:
-    case 59: {
-        const bool insert = call.message == 59;
-        const bool pastEnd = insert ? call.index > count : call.index >= count && !E::kWriteGrows;
-        if (call.index < 0 || pastEnd || !call.in[4])
+    case 58: {
+        if (!call.in[4] || (E::kText && call.index < 0))
             return SAIResult::kUnknownMessage;
-        auto value = E::Take(call.in[4]);
-        if (insert) {
-            values.insert(values.begin() + call.index, value);
-        } else {
+        if (E::kText) {
             if (call.index >= count)
                 values.resize(static_cast<size_t>(call.index) + 1);
-            values[static_cast<size_t>(call.index)] = value;
+            values[static_cast<size_t>(call.index)] = E::Take(call.in[4]);
+            SAIDeliverOrSend(field, call);
+            return SAIResult::kOk;
         }
-        if (!SAIDeliverField(SAIHandle<NodeBase>(call.in[5]), call.in[6], field))
+        // Outside the list nothing changes, but the node still takes the field.
+        if (inside) {
+            values[static_cast<size_t>(call.index)] = E::Take(call.in[4]);
+            SAIDeliverOrSend(field, call);
+        } else {
+            SAIDeliverField(SAIHandle<NodeBase>(call.in[5]), call.in[6], field);
+        }
+        return SAIResult::kOk;
+    }
+    case 59: {
+        if (call.index < 0 || call.index > count || !call.in[4])
+            return SAIResult::kUnknownMessage;
+        values.insert(values.begin() + call.index, E::Take(call.in[4]));
+        // Only texts hand an insert to the node.
+        if (E::kText)
+            SAIDeliverOrSend(field, call);
+        else
             typed->SendEvent();
         return SAIResult::kOk;
     }
@@ -111,7 +143,7 @@ template <class F, class E> int32_t SAIListElement(NodeField* field, const SAIEl
         return SAIResult::kOk;
     case 64:
         // Takes the element out and delivers the field as a write does.
-        if (call.index < 0 || call.index >= count)
+        if (!inside)
             return SAIResult::kUnknownMessage;
         values.erase(values.begin() + call.index);
         if (!SAIDeliverField(SAIHandle<NodeBase>(call.in[3]), call.in[4], field))
@@ -121,16 +153,26 @@ template <class F, class E> int32_t SAIListElement(NodeField* field, const SAIEl
         const int32_t length = SAIValue<int32_t>(call.in[2], -1);
         if (length < 0)
             return SAIResult::kUnknownMessage;
-        values.resize(static_cast<size_t>(length));
-        typed->SendEvent();
+        if (E::kResizeAtOnce) {
+            values.resize(static_cast<size_t>(length));
+            typed->SendEvent();
+            return SAIResult::kOk;
+        }
+        // One element at a time, each with its event, as the page's listeners count them.
+        while (static_cast<int64_t>(values.size()) > length)
+            typed->Erase(values.size() - 1);
+        while (static_cast<int64_t>(values.size()) < length) {
+            values.push_back(Element());
+            typed->SendEvent();
+        }
         return SAIResult::kOk;
     }
     }
 }
 
-template <class T, bool kThroughPointer = false>
+template <class T, bool kThroughPointer = false, SAIOutside kOutside = SAIOutside::DefaultElement>
 int32_t SAIPlainList(NodeField* field, const SAIElementCall& call) {
-    return SAIListElement<MF<T>, SAIPlainElement<T, kThroughPointer>>(field, call);
+    return SAIListElement<MF<T>, SAIPlainElement<T, kThroughPointer, kOutside>>(field, call);
 }
 
 int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
@@ -138,33 +180,29 @@ int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
     if (!typed)
         return call.message == 58 || call.message == 59 ? SAIResult::kRefused : SAIResult::kUnknownMessage;
     const int64_t count = static_cast<int64_t>(typed->GetCount());
+    const bool inside = call.index >= 0 && call.index < count;
     switch (call.message) {
     case 57:
-        if (call.index < 0 || call.index >= count)
-            return SAIResult::kUnknownMessage;
-        SAIWrite<NodeBase*>(call.out[0], typed->GetNode(static_cast<uint64_t>(call.index)));
+        SAIWrite<NodeBase*>(call.out[0], inside ? typed->GetNode(static_cast<uint64_t>(call.index)) : nullptr);
         return SAIResult::kOk;
     case 58:
     case 59: {
         auto* node = SAIHandle<NodeBase>(call.in[4]);
         const bool insert = call.message == 59;
-        if (call.index < 0 || call.index > count || (!insert && call.index == count))
+        if (call.index < 0)
             return SAIResult::kUnknownMessage;
         // A node never holds itself or one of its ancestors.
         if (node && (typed->IsOwnerOrAncestor(node) || !typed->AcceptsNodeType(node->GetNodeType())))
             return SAIResult::kRefused;
         if (insert) {
-            if (!node)
-                return SAIResult::kRefused;
+            // Past the end appends; no node inserts nothing, but the field still announces itself.
             typed->InsertNode(node, call.index);
-        } else {
-            NodeBase* old = typed->GetNode(static_cast<uint64_t>(call.index));
-            if (old == node)
-                return SAIResult::kOk;
-            SPtr<NodeBase> keep(old);
-            typed->Erase(static_cast<uint64_t>(call.index));
+        } else if (inside && typed->GetNode(static_cast<uint64_t>(call.index)) != node) {
+            // No event here: the node takes the field below.
             if (node)
-                typed->InsertNode(node, call.index);
+                typed->SetNodeAt(static_cast<uint64_t>(call.index), node);
+            else
+                typed->Erase(static_cast<uint64_t>(call.index));
         }
         SAIDeliverField(SAIHandle<NodeBase>(call.in[5]), call.in[6], field);
         return SAIResult::kOk;
@@ -173,7 +211,7 @@ int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
         SAIWrite<int32_t>(call.out[0], static_cast<int32_t>(count));
         return SAIResult::kOk;
     case 64:
-        if (call.index < 0 || call.index >= count)
+        if (!inside)
             return SAIResult::kUnknownMessage;
         typed->Erase(static_cast<uint64_t>(call.index));
         SAIDeliverField(SAIHandle<NodeBase>(call.in[3]), call.in[4], field);
@@ -182,9 +220,11 @@ int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
         const int32_t length = SAIValue<int32_t>(call.in[2], -1);
         if (length < 0)
             return SAIResult::kUnknownMessage;
-        // A node list cannot hold empty places: it only shortens.
         for (int64_t i = count; i > length; --i)
             typed->Erase(static_cast<uint64_t>(i - 1));
+        // A node list holds no empty places: growing stores nothing, but each missing element is announced.
+        for (int64_t i = count; i < length; ++i)
+            typed->SendEvent();
         return SAIResult::kOk;
     }
     }
@@ -193,13 +233,14 @@ int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
 int32_t SAIElementByType(int type, NodeField* field, const SAIElementCall& call) {
     switch (type) {
     case FieldCode::MFFloat:
-        return SAIPlainList<float, true>(field, call);
+        return SAIPlainList<float, true, SAIOutside::BufferUnchanged>(field, call);
     case FieldCode::MFTime:
-        return SAIPlainList<double, true>(field, call);
+        return SAIPlainList<double, true, SAIOutside::BufferUnchanged>(field, call);
     case FieldCode::MFInt32:
-        return SAIPlainList<int, true>(field, call);
+        return SAIPlainList<int, true, SAIOutside::BufferUnchanged>(field, call);
     case FieldCode::MFDouble:
-        return SAIListElement<MF<double, FieldCode::MFDouble>, SAIPlainElement<double, true>>(field, call);
+        return SAIListElement<MF<double, FieldCode::MFDouble>,
+                              SAIPlainElement<double, true, SAIOutside::BufferUnchanged>>(field, call);
     case FieldCode::MFVec3f:
         return SAIPlainList<Vec3<float>>(field, call);
     case FieldCode::MFVec2f:
@@ -211,7 +252,7 @@ int32_t SAIElementByType(int type, NodeField* field, const SAIElementCall& call)
     case FieldCode::MFVec4f:
         return SAIPlainList<Vec4<float>>(field, call);
     case FieldCode::MFColorRGBA:
-        return SAIPlainList<Color4<float>>(field, call);
+        return SAIPlainList<Color4<float>, false, SAIOutside::BufferUnchanged>(field, call);
     case FieldCode::MFMatrix3f:
         return SAIPlainList<Matrix3<float>>(field, call);
     case FieldCode::MFMatrix4f:

@@ -380,7 +380,7 @@ TEST(SAIFieldObject, TupleListsHandOutElementObjects) {
               (std::vector<double>{7, 8, 9}));
     listener->calls.clear();
     EXPECT_EQ(Put(points.Get(), u"length", Variant::FromInt32(1)), S_OK);
-    EXPECT_EQ(listener->calls.size(), 1u) << "one event for the new length";
+    EXPECT_EQ(listener->calls.size(), 2u) << "one event for each element erased";
     EXPECT_EQ(Call(points.Get(), u"getValue", {}, &element), SAIError::kNotImplemented);
 
     ComPtr<IDispatch> colours = page.Field("COL", "color");

@@ -332,8 +332,8 @@ public class ValuePeersDriver {
         check(fields.length == 2 && "size".equals(fields[0].getName()) && fields[0].getAccessType() == 2
                   && fields[0].getFieldType() == 15 && "SFVec3f".equals(fields[0].getFieldTypeString()),
               "PROTO interface " + fields.length);
-        check(fields.length == 2 && fields[1].getFieldType() == 9 && "SFTime".equals(fields[1].getFieldTypeString()),
-              "SFTime has a Java number of its own");
+        check(fields.length == 2 && fields[1].getFieldType() == 0 && fields[1].getFieldTypeString() == null,
+              "SFTime has no Java number");
         check(scene.getProtoDeclaration("Empty").getFieldDefinitions().length == 0, "empty PROTO interface");
         X3DProtoInstance instance = box.createInstance();
         check(instance != null && instance.getImplementationTypes().length > 0, "instance from the declaration");

@@ -40,6 +40,17 @@ public class KelvraBrowser implements Browser {
     public X3DScene getExecutionContext() { return (X3DScene) _getExecutionContext(handle); }
     public X3DScene createX3DFromString(String text) { return (X3DScene) _createX3DFromString(handle, text); }
     public void setDescription(String text) { _setDescription(handle, text); }
+    /** Makes the scene the world shown; null shows an empty world. */
+    public void replaceWorld(X3DScene scene) { _replaceWorld(handle, scene == null ? -1 : ((OScene) scene).getHandle()); }
+    public void loadURL(String[] urls, String[] parameters) { _loadURL(handle, urls, parameters); }
+    public X3DScene createX3DFromURL(String[] urls) { return (X3DScene) _createX3DFromURL(handle, urls); }
+    /** Holds the frames until endUpdate: the changes made in between show in one frame. */
+    public void beginUpdate() { _beginUpdate(handle); }
+    public void endUpdate() { _endUpdate(handle); }
+    public void nextViewpoint() { _nextViewpoint(handle); }
+    public void previousViewpoint() { _previousViewpoint(handle); }
+    public void firstViewpoint() { _firstViewpoint(handle); }
+    public void lastViewpoint() { _lastViewpoint(handle); }
     public void print(Object value) { _print(handle, String.valueOf(value)); }
     public void println(Object value) { _println(handle, String.valueOf(value)); }
     public ProfileInfo[] getSupportedProfiles() {
@@ -94,6 +105,15 @@ public class KelvraBrowser implements Browser {
     private static native Object _getExecutionContext(int handle);
     private static native Object _createX3DFromString(int handle, String text);
     private static native void _setDescription(int handle, String text);
+    private static native void _replaceWorld(int handle, int scene);
+    private static native void _loadURL(int handle, String[] urls, String[] parameters);
+    private static native Object _createX3DFromURL(int handle, String[] urls);
+    private static native void _beginUpdate(int handle);
+    private static native void _endUpdate(int handle);
+    private static native void _nextViewpoint(int handle);
+    private static native void _previousViewpoint(int handle);
+    private static native void _firstViewpoint(int handle);
+    private static native void _lastViewpoint(int handle);
     private static native void _print(int handle, String text);
     private static native void _println(int handle, String text);
     private static native Object[] _getSupportedProfiles(int handle);

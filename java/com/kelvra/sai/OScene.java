@@ -18,6 +18,8 @@ public class OScene implements X3DScene {
 
     public OScene(int handle) { this.handle = handle; }
 
+    int getHandle() { return handle; }
+
     static int handleOf(X3DNode node) {
         if (node == null)
             return -1;

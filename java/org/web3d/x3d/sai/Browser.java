@@ -9,6 +9,15 @@ public interface Browser {
     X3DScene getExecutionContext();
     X3DScene createX3DFromString(String text);
     void setDescription(String text);
+    void replaceWorld(X3DScene scene);
+    void loadURL(String[] urls, String[] parameters);
+    X3DScene createX3DFromURL(String[] urls);
+    void beginUpdate();
+    void endUpdate();
+    void nextViewpoint();
+    void previousViewpoint();
+    void firstViewpoint();
+    void lastViewpoint();
     void print(Object value);
     void println(Object value);
     ProfileInfo[] getSupportedProfiles();
