@@ -2,6 +2,10 @@
 #include "ControlRegistration.h"
 #include "KelvraXCtrl.h"
 #include "PropertyPage.h"
+#include "sai/SAIClassTable.h"
+
+#include <mutex>
+#include <vector>
 
 namespace control {
 
@@ -31,6 +35,50 @@ protected:
     }
 };
 
+// The class object of a scene-access class: it makes unlinked objects, as a page does by class id.
+class SAIClassFactory : public com::ComObject<IClassFactory> {
+public:
+    explicit SAIClassFactory(const Guid& clsid) : m_clsid(clsid) {}
+    HRESULT CreateInstance(com::IUnknown* outer, const Guid& iid, void** object) override {
+        if (!object)
+            return com::E_POINTER;
+        *object = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        com::ComPtr<com::IDispatch> made = sai::CreateSAIObject(m_clsid);
+        return made ? made->QueryInterface(iid, object) : com::E_OUTOFMEMORY;
+    }
+    HRESULT LockServer(bool lock) override {
+        LiveObjectCount() += lock ? 1 : -1;
+        return com::S_OK;
+    }
+
+protected:
+    void* FindInterface(const Guid& iid) override {
+        return iid == IID_IClassFactory ? static_cast<IClassFactory*>(this) : nullptr;
+    }
+
+private:
+    Guid m_clsid;
+};
+
+// Made on the first request for the class and kept while the library is loaded: every request for one
+// class gets the same class object.
+IClassFactory* SAIClassObject(const Guid& clsid) {
+    const sai::SAIClass* type = sai::FindSAIClass(clsid);
+    if (!type)
+        return nullptr;
+    size_t count = 0;
+    const sai::SAIClass* classes = sai::SAIClasses(count);
+    static std::mutex guard;
+    static std::vector<com::ComPtr<IClassFactory>> objects(count);
+    std::lock_guard<std::mutex> lock(guard);
+    com::ComPtr<IClassFactory>& slot = objects[static_cast<size_t>(type - classes)];
+    if (!slot)
+        slot = com::ComPtr<IClassFactory>::Adopt(new SAIClassFactory(clsid));
+    return slot.Get();
+}
+
 } // namespace
 
 } // namespace control
@@ -46,6 +94,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
         return com::MakeObject<control::ClassFactory<control::KelvraXCtrl>>()->QueryInterface(iid, object);
     if (clsid == control::CLSID_KelvraXPropPage)
         return com::MakeObject<control::ClassFactory<control::PropertyPage>>()->QueryInterface(iid, object);
+    if (control::IClassFactory* factory = control::SAIClassObject(clsid))
+        return factory->QueryInterface(iid, object);
     return control::CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -334,9 +334,9 @@ bool KelvraXCtrl::InitJava(int32_t port) {
 }
 
 com::IUnknown* KelvraXCtrl::GetBrowser() {
-    // Before the window exists there is no engine to bind a browser to.
+    // Before the window exists there is no engine to bind a browser to: the object has no engine link.
     if (!m_running)
-        return nullptr;
+        return sai::CreateUnlinkedBrowserObject(m_pageUrl);
     return sai::CreateBrowserObject(*m_engine, m_pageUrl);
 }
 

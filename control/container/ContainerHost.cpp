@@ -38,10 +38,14 @@ void* ControlLibrary::Entry(const char* name) const {
     return dlsym(m_handle, name);
 }
 
-HRESULT ControlLibrary::CreateObject(const com::Guid& clsid, const com::Guid& iid, void** object) const {
+HRESULT ControlLibrary::GetClassObject(const com::Guid& clsid, const com::Guid& iid, void** object) const {
     auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(Entry("DllGetClassObject"));
+    return getClassObject(clsid, iid, object);
+}
+
+HRESULT ControlLibrary::CreateObject(const com::Guid& clsid, const com::Guid& iid, void** object) const {
     void* found = nullptr;
-    const HRESULT result = getClassObject(clsid, IID_IClassFactory, &found);
+    const HRESULT result = GetClassObject(clsid, IID_IClassFactory, &found);
     if (com::Failed(result))
         return result;
     auto factory = com::ComPtr<IClassFactory>::Adopt(static_cast<IClassFactory*>(found));

@@ -29,6 +29,7 @@ public:
     HRESULT CreateControl(com::ComPtr<control::IEmbeddedControl>& control) const;
     // Any class of the library, through its class object.
     HRESULT CreateObject(const com::Guid& clsid, const com::Guid& iid, void** object) const;
+    HRESULT GetClassObject(const com::Guid& clsid, const com::Guid& iid, void** object) const;
     HRESULT Register() const;
     HRESULT Unregister() const;
     HRESULT CanUnloadNow() const;

@@ -486,6 +486,12 @@ com::IDispatch* NewBrowserFamilyObject(const SAIClass& type) {
     return nullptr;
 }
 
+com::IDispatch* CreateUnlinkedBrowserObject(const std::string& pageUrl) {
+    auto* browser = new Browser();
+    browser->SetPageUrl(pageUrl);
+    return browser;
+}
+
 com::IDispatch* CreateBrowserObject(const EngineBinding& binding, const std::string& pageUrl) {
     const EngineBinding::SAIMessageFunction entry = binding.SAIMessageEntry();
     if (!entry)

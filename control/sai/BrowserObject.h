@@ -17,5 +17,7 @@ namespace control::sai {
 // engine library has no scene-access entry. The object and every object it hands out stop using the
 // engine once the binding ends scene access (EngineBinding::EndSceneAccess or its destructor).
 com::IDispatch* CreateBrowserObject(const EngineBinding& binding, const std::string& pageUrl = std::string());
+// A browser object of a control that has no engine yet: it has no engine link.
+com::IDispatch* CreateUnlinkedBrowserObject(const std::string& pageUrl);
 
 } // namespace control::sai

@@ -16,6 +16,7 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "java/JavaArrays.h"
 #include "java/JavaFieldListenerRoute.h"
 #include "java/JavaPeers.h"
@@ -41,13 +42,6 @@ template <class F> F* TypedField(JNIEnv* env, jint handle, OFieldPeer*& peer) {
     if (peer && !typed)
         ThrowJavaException(env, kInvalidField);
     return typed;
-}
-
-bool RefuseUnwritable(JNIEnv* env, const OFieldPeer* peer) {
-    if (peer->Writable())
-        return false;
-    ThrowJavaException(env, kInvalidField, "The field is not writable");
-    return true;
 }
 
 jstring JNICALL FieldGetName(JNIEnv* env, jclass, jint handle) {
@@ -136,7 +130,7 @@ template <class F, class J> J ReadNumber(JNIEnv* env, jint handle) {
 template <class F, class J> void WriteNumber(JNIEnv* env, jint handle, J value) {
     OFieldPeer* peer = nullptr;
     F* field = TypedField<F>(env, handle, peer);
-    if (!field || RefuseUnwritable(env, peer))
+    if (!field)
         return;
     JavaSceneLock lock(peer->registry);
     field->GetValue() = static_cast<typename F::ValueType>(value);
@@ -161,17 +155,36 @@ jfloat JNICALL FloatGet(JNIEnv* env, jclass, jint handle) {
 void JNICALL FloatSet(JNIEnv* env, jclass, jint handle, jfloat value) {
     WriteNumber<SF<float>, jfloat>(env, handle, value);
 }
+// Times and doubles reach the field only through the node's input handling: the node is handed a transient
+// field with the value. A Script's own field is its output, written in place with its event.
+template <class F> void HandNumberToNode(JNIEnv* env, jint handle, double value) {
+    OFieldPeer* peer = nullptr;
+    F* field = TypedField<F>(env, handle, peer);
+    if (!field)
+        return;
+    JavaSceneLock lock(peer->registry);
+    NodeBase* owner = peer->Owner();
+    if (owner->GetNodeType() == NodeTypeScript) {
+        field->GetValue() = value;
+        peer->Deliver();
+        return;
+    }
+    F transient(value);
+    SPtr<NodeBase> keep(owner);
+    owner->SetField(peer->index, &transient);
+}
+
 jdouble JNICALL TimeGet(JNIEnv* env, jclass, jint handle) {
     return ReadNumber<SF<double>, jdouble>(env, handle);
 }
 void JNICALL TimeSet(JNIEnv* env, jclass, jint handle, jdouble value) {
-    WriteNumber<SF<double>, jdouble>(env, handle, value);
+    HandNumberToNode<SF<double>>(env, handle, value);
 }
 jdouble JNICALL DoubleGet(JNIEnv* env, jclass, jint handle) {
     return ReadNumber<SFDouble, jdouble>(env, handle);
 }
 void JNICALL DoubleSet(JNIEnv* env, jclass, jint handle, jdouble value) {
-    WriteNumber<SFDouble, jdouble>(env, handle, value);
+    HandNumberToNode<SFDouble>(env, handle, value);
 }
 
 jstring JNICALL StringGet(JNIEnv* env, jclass, jint handle) {
@@ -189,7 +202,7 @@ jstring JNICALL StringGet(JNIEnv* env, jclass, jint handle) {
 
 void JNICALL StringSet(JNIEnv* env, jclass, jint handle, jstring value) {
     OFieldPeer* peer = FieldPeerOf(env, handle);
-    if (!peer || RefuseUnwritable(env, peer))
+    if (!peer)
         return;
     const std::string text = JavaText(env, value);
     JavaSceneLock lock(peer->registry);
@@ -226,7 +239,7 @@ template <class F, class J> struct ComponentValue {
     static void JNICALL Set(JNIEnv* env, jclass, jint handle, Array values) {
         OFieldPeer* peer = nullptr;
         F* field = TypedField<F>(env, handle, peer);
-        if (!field || RefuseUnwritable(env, peer) || RefuseShortArray(env, values, N))
+        if (!field || RefuseShortArray(env, values, N))
             return;
         J components[N];
         JavaArrayKind<J>::Get(env, values, N, components);
@@ -275,7 +288,7 @@ void JNICALL ImageSet(JNIEnv* env, jclass, jint handle, jint width, jint height,
                       jintArray pixels) {
     OFieldPeer* peer = nullptr;
     auto* field = TypedField<SF<PixelImage>>(env, handle, peer);
-    if (!field || RefuseUnwritable(env, peer))
+    if (!field)
         return;
     if (width < 0 || height < 0 || components < 0 || components > 4) {
         ThrowJavaException(env, kIllegalArgument, "An image has a size of at least 0 and 0 to 4 components");
@@ -313,7 +326,7 @@ jobject JNICALL NodeFieldGet(JNIEnv* env, jclass, jint handle) {
 void JNICALL NodeFieldSet(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
     OFieldPeer* peer = nullptr;
     auto* field = TypedField<SFGenericNode>(env, handle, peer);
-    if (!field || RefuseUnwritable(env, peer))
+    if (!field)
         return;
     ONodePeer* nodePeer = nullptr;
     NodeBase* node = nullptr;

@@ -1,11 +1,16 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/fields/CreateField.h"
+#include "core/fields/FieldCodes.h"
 #include "core/fields/MF.h"
 #include "core/fields/MFURL.h"
+#include "services/Registry.h"
+#include "services/net/DownloadManager.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "java/JavaArrays.h"
@@ -25,13 +30,6 @@ template <class F> F* ListField(JNIEnv* env, jint handle, OFieldPeer*& peer) {
     return field;
 }
 
-bool ListWritable(JNIEnv* env, const OFieldPeer* peer) {
-    if (peer->Writable())
-        return true;
-    ThrowJavaException(env, kInvalidField, "The field is not writable");
-    return false;
-}
-
 // One kind of engine list as Java numbers of type J: `width` numbers make one element. The insertion rule
 // differs between kinds: some take an index equal to the count (an append), others refuse it.
 template <class J> struct ListKind {
@@ -39,6 +37,9 @@ template <class J> struct ListKind {
     int width;
     bool colour;
     bool insertAtEnd;
+    // Lists of plain numbers and colours hand an append or an insertion to the node; vector, rotation and
+    // matrix lists only send the elements' events.
+    bool insertHandsOver;
     void (*read)(NodeField& field, size_t index, J* values);
     void (*write)(NodeField& field, size_t index, const J* values);
     void (*insert)(NodeField& field, size_t index, const J* values);
@@ -84,6 +85,7 @@ template <class F, class J> constexpr ListKind<J> Kind(bool insertAtEnd) {
             Access::kWidth,
             kJavaColour<typename F::ValueType>,
             insertAtEnd,
+            Access::kWidth == 1 || kJavaColour<typename F::ValueType>,
             &Access::Read,
             &Access::Write,
             &Access::Insert};
@@ -140,21 +142,20 @@ template <class J> struct JavaList {
         return target.field != nullptr;
     }
 
-    static bool FindWritable(JNIEnv* env, jint handle, Target& target) {
-        return Find(env, handle, target) && ListWritable(env, target.peer);
-    }
-
-    // The array's numbers, the colour test passed; empty after a raised exception.
-    static bool Take(JNIEnv* env, const Target& target, Array values, int64_t count, std::vector<J>& taken) {
+    // The array's first `count` numbers; false after a raised exception.
+    static bool Take(JNIEnv* env, Array values, int64_t count, std::vector<J>& taken) {
         if (RefuseShortArray(env, values, count))
             return false;
         taken.resize(static_cast<size_t>(count));
         if (count > 0)
             JavaArrayKind<J>::Get(env, values, static_cast<jsize>(count), taken.data());
-        if (target.kind->colour && OutsideUnitRange(taken.data(), static_cast<int>(count))) {
-            ThrowJavaException(env, kIllegalArgument, "Colour components lie between 0 and 1");
+        return true;
+    }
+
+    static bool RefuseColour(JNIEnv* env, const Target& target, const J* values) {
+        if (!target.kind->colour || !OutsideUnitRange(values, target.kind->width))
             return false;
-        }
+        ThrowJavaException(env, kIllegalArgument, "Colour components lie between 0 and 1");
         return true;
     }
 
@@ -219,22 +220,30 @@ template <class J> struct JavaList {
         JavaArrayKind<J>::Set(env, value, target.kind->width, element.data());
     }
 
+    // Lists of plain numbers take the whole array, whatever the count says. Each element sends its event; a
+    // colour out of range ends the list there, without a hand-over.
     static void JNICALL SetValue(JNIEnv* env, jclass, jint handle, jint count, Array values) {
         Target target;
         std::vector<J> taken;
-        if (!FindWritable(env, handle, target))
+        if (!Find(env, handle, target))
             return;
+        const int width = target.kind->width;
+        if (width == 1)
+            count = values ? env->GetArrayLength(values) : 0;
         if (count < 0) {
             ThrowJavaException(env, kIndexOutOfBounds, "A list has no negative length");
             return;
         }
-        const int width = target.kind->width;
-        if (!Take(env, target, values, static_cast<int64_t>(count) * width, taken))
+        if (!Take(env, values, static_cast<int64_t>(count) * width, taken))
             return;
         JavaSceneLock lock(target.peer->registry);
         target.field->Clear();
-        for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+        for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+            if (RefuseColour(env, target, taken.data() + i * width))
+                return;
             target.kind->insert(*target.field, i, taken.data() + i * width);
+            target.field->SendEvent();
+        }
         target.peer->Deliver();
     }
 
@@ -242,16 +251,18 @@ template <class J> struct JavaList {
     static void JNICALL Set1Value(JNIEnv* env, jclass, jint handle, jint index, Array value) {
         Target target;
         std::vector<J> taken;
-        if (!FindWritable(env, handle, target) ||
-            (value && !Take(env, target, value, target.kind->width, taken)))
+        if (!Find(env, handle, target))
             return;
         JavaSceneLock lock(target.peer->registry);
-        if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1))
+        if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1) ||
+            (value && (!Take(env, value, target.kind->width, taken) || RefuseColour(env, target, taken.data()))))
             return;
-        if (value)
+        if (value) {
             target.kind->write(*target.field, static_cast<size_t>(index), taken.data());
-        else
+            target.field->SendEvent();
+        } else {
             target.field->Erase(static_cast<uint64_t>(index));
+        }
         target.peer->Deliver();
     }
 
@@ -259,8 +270,7 @@ template <class J> struct JavaList {
     static void Insert(JNIEnv* env, jint handle, jint index, Array values, bool append) {
         Target target;
         std::vector<J> taken;
-        if (!FindWritable(env, handle, target) ||
-            !Take(env, target, values, InsertedCount(env, target, values), taken))
+        if (!Find(env, handle, target) || !Take(env, values, InsertedCount(env, target, values), taken))
             return;
         JavaSceneLock lock(target.peer->registry);
         const int64_t count = static_cast<int64_t>(target.Count());
@@ -269,9 +279,12 @@ template <class J> struct JavaList {
         else if (RefuseIndex(env, index, target.kind->insertAtEnd ? count : count - 1))
             return;
         const size_t width = static_cast<size_t>(target.kind->width);
-        for (size_t k = 0; k * width < taken.size(); ++k)
+        for (size_t k = 0; k * width < taken.size(); ++k) {
             target.kind->insert(*target.field, static_cast<size_t>(index) + k, taken.data() + k * width);
-        target.peer->Deliver();
+            target.field->SendEvent();
+        }
+        if (target.kind->insertHandsOver)
+            target.peer->Deliver();
     }
 
     static void JNICALL Append(JNIEnv* env, jclass, jint handle, Array values) {
@@ -286,43 +299,48 @@ template <class J> struct JavaList {
 struct TextList {
     MF<std::string>* texts = nullptr;
     MFURL* urls = nullptr;
+    DownloadManager* downloads = nullptr;
 
     size_t Count() const { return texts ? texts->GetValue().size() : urls->GetValue().size(); }
     const std::string& Get(size_t i) const { return texts ? texts->GetValue()[i] : urls->GetValue()[i].url; }
+    // A URL written from Java is registered with the download manager, unresolved, and keeps its id.
+    UrlEntry Entry(const std::string& text) const {
+        return UrlEntry(text, downloads ? downloads->AddRequest(text, std::string(), std::string()) : -1);
+    }
     void Set(size_t i, const std::string& text) {
         if (texts)
             texts->GetValue()[i] = text;
         else
-            urls->GetValue()[i] = UrlEntry(text);
+            urls->GetValue()[i] = Entry(text);
     }
     void Insert(size_t i, const std::string& text) {
         if (texts)
             texts->GetValue().insert(texts->GetValue().begin() + static_cast<std::ptrdiff_t>(i), text);
         else
-            urls->GetValue().insert(urls->GetValue().begin() + static_cast<std::ptrdiff_t>(i),
-                                    UrlEntry(text));
+            urls->GetValue().insert(urls->GetValue().begin() + static_cast<std::ptrdiff_t>(i), Entry(text));
     }
     MFField* Field() const { return texts ? static_cast<MFField*>(texts) : urls; }
 };
 
 struct JavaTextList {
-    static bool Find(JNIEnv* env, jint handle, OFieldPeer*& peer, TextList& list, bool write) {
+    static bool Find(JNIEnv* env, jint handle, OFieldPeer*& peer, TextList& list) {
         peer = JavaPeer<OFieldPeer>(env, handle, kInvalidField);
         if (!peer)
             return false;
         list.texts = dynamic_cast<MF<std::string>*>(peer->Field());
         list.urls = dynamic_cast<MFURL*>(peer->Field());
+        list.downloads = peer->registry ? peer->registry->GetDownloadManager() : nullptr;
         if (!list.texts && !list.urls) {
             ThrowJavaException(env, kInvalidField);
             return false;
         }
-        return !write || ListWritable(env, peer);
+        return true;
     }
 
     static void JNICALL GetValue(JNIEnv* env, jclass, jint handle, jobjectArray values) {
         OFieldPeer* peer = nullptr;
         TextList list;
-        if (!Find(env, handle, peer, list, false))
+        if (!Find(env, handle, peer, list))
             return;
         JavaSceneLock lock(peer->registry);
         if (RefuseShortArray(env, values, static_cast<int64_t>(list.Count())))
@@ -337,7 +355,7 @@ struct JavaTextList {
     static jstring JNICALL Get1Value(JNIEnv* env, jclass, jint handle, jint index) {
         OFieldPeer* peer = nullptr;
         TextList list;
-        if (!Find(env, handle, peer, list, false))
+        if (!Find(env, handle, peer, list))
             return nullptr;
         JavaSceneLock lock(peer->registry);
         if (RefuseIndex(env, index, static_cast<int64_t>(list.Count()) - 1))
@@ -373,11 +391,16 @@ struct JavaTextList {
         return true;
     }
 
+    static bool TakeAll(JNIEnv* env, jobjectArray values, std::vector<std::string>& texts) {
+        return Take(env, values, values ? env->GetArrayLength(values) : 0, texts);
+    }
+
+    // No element event: the node takes the new list.
     static void JNICALL SetValue(JNIEnv* env, jclass, jint handle, jint count, jobjectArray values) {
         OFieldPeer* peer = nullptr;
         TextList list;
         std::vector<std::string> texts;
-        if (!Find(env, handle, peer, list, true) || !Take(env, values, count, texts))
+        if (!Find(env, handle, peer, list) || !Take(env, values, count, texts))
             return;
         JavaSceneLock lock(peer->registry);
         list.Field()->Clear();
@@ -386,45 +409,59 @@ struct JavaTextList {
         peer->Deliver();
     }
 
-    // An index equal to the count appends.
+    // An index equal to the count appends. A refused index still hands the field to the node.
     static void JNICALL Set1Value(JNIEnv* env, jclass, jint handle, jint index, jstring value) {
         OFieldPeer* peer = nullptr;
         TextList list;
         std::string text;
-        if (!Find(env, handle, peer, list, true) || !TakeOne(env, value, text))
+        if (!Find(env, handle, peer, list) || !TakeOne(env, value, text))
             return;
         JavaSceneLock lock(peer->registry);
         const size_t count = list.Count();
-        if (RefuseIndex(env, index, static_cast<int64_t>(count)))
-            return;
-        if (static_cast<size_t>(index) == count)
-            list.Insert(count, text);
-        else
-            list.Set(static_cast<size_t>(index), text);
+        const bool inside = index >= 0 && static_cast<size_t>(index) <= count;
+        if (inside) {
+            if (static_cast<size_t>(index) == count)
+                list.Insert(count, text);
+            else
+                list.Set(static_cast<size_t>(index), text);
+            list.Field()->SendEvent();
+        }
+        // Raised after the hand-over: the node's listeners run first.
         peer->Deliver();
+        if (!inside)
+            RefuseIndex(env, index, static_cast<int64_t>(count));
     }
 
-    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, jstring value) {
+    // Each text inserted sends its event; index = size appends.
+    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, jobjectArray values) {
         OFieldPeer* peer = nullptr;
         TextList list;
-        std::string text;
-        if (!Find(env, handle, peer, list, true) || !TakeOne(env, value, text))
+        std::vector<std::string> texts;
+        if (!Find(env, handle, peer, list) || !TakeAll(env, values, texts))
             return;
         JavaSceneLock lock(peer->registry);
-        if (RefuseIndex(env, index, static_cast<int64_t>(list.Count())))
-            return;
-        list.Insert(static_cast<size_t>(index), text);
+        const size_t count = list.Count();
+        const bool inside = index >= 0 && static_cast<size_t>(index) <= count;
+        for (size_t k = 0; inside && k < texts.size(); ++k) {
+            list.Insert(static_cast<size_t>(index) + k, texts[k]);
+            list.Field()->SendEvent();
+        }
         peer->Deliver();
+        if (!inside)
+            RefuseIndex(env, index, static_cast<int64_t>(count));
     }
 
-    static void JNICALL Append(JNIEnv* env, jclass, jint handle, jstring value) {
+    // One event for the whole array, also an empty one.
+    static void JNICALL Append(JNIEnv* env, jclass, jint handle, jobjectArray values) {
         OFieldPeer* peer = nullptr;
         TextList list;
-        std::string text;
-        if (!Find(env, handle, peer, list, true) || !TakeOne(env, value, text))
+        std::vector<std::string> texts;
+        if (!Find(env, handle, peer, list) || !TakeAll(env, values, texts))
             return;
         JavaSceneLock lock(peer->registry);
-        list.Insert(list.Count(), text);
+        for (const std::string& text : texts)
+            list.Insert(list.Count(), text);
+        list.Field()->SendEvent();
         peer->Deliver();
     }
 };
@@ -486,7 +523,7 @@ struct JavaNodeList {
     static void JNICALL SetValue(JNIEnv* env, jclass, jint handle, jint count, jintArray handles) {
         OFieldPeer* peer = nullptr;
         auto* field = ListField<MFGenericNode>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
+        if (!field)
             return;
         if (count < 0 || RefuseShortArray(env, handles, count)) {
             if (count < 0)
@@ -515,11 +552,11 @@ struct JavaNodeList {
         peer->Deliver();
     }
 
-    // Handle -1 (a null node) removes the element.
+    // Handle -1 (a null node) removes the element. No event and no hand-over.
     static void JNICALL Set1Value(JNIEnv* env, jclass, jint handle, jint index, jint nodeHandle) {
         OFieldPeer* peer = nullptr;
         auto* field = ListField<MFGenericNode>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
+        if (!field)
             return;
         ONodePeer* nodePeer = nodeHandle == -1 ? nullptr : HandleNode(env, nodeHandle);
         if (nodeHandle != -1 && !nodePeer)
@@ -530,38 +567,58 @@ struct JavaNodeList {
             (node && Refused(env, field, node)))
             return;
         const auto at = static_cast<uint64_t>(index);
-        if (field->GetNode(at) == node)
+        if (!nodePeer) {
+            field->Erase(at);
             return;
-        SPtr<NodeBase> keep(node);
-        field->Erase(at);
-        if (nodePeer)
-            Place(field, nodePeer, at);
-        peer->Deliver();
+        }
+        nodePeer->Place();
+        field->SetNodeAt(at, node);
     }
 
-    static void Insert(JNIEnv* env, jint handle, jint nodeHandle, jint index, bool append) {
+    // The node goes to the end with its event; the owner itself or one of its ancestors is left out quietly.
+    static void JNICALL Append(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
         OFieldPeer* peer = nullptr;
         auto* field = ListField<MFGenericNode>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
+        if (!field)
             return;
         ONodePeer* nodePeer = HandleNode(env, nodeHandle);
         if (!nodePeer)
             return;
         JavaSceneLock lock(peer->registry);
-        const auto count = static_cast<int64_t>(field->GetCount());
-        if (append)
-            index = static_cast<jint>(count);
-        if (RefuseIndex(env, index, count) || Refused(env, field, nodePeer->Node()))
+        NodeBase* node = nodePeer->Node();
+        SPtr<NodeBase> keep(node);
+        nodePeer->Place();
+        field->AddNode(node);
+    }
+
+    // Before an element: inserting at the size is refused. The node then takes the field.
+    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, jint nodeHandle) {
+        OFieldPeer* peer = nullptr;
+        auto* field = ListField<MFGenericNode>(env, handle, peer);
+        if (!field)
+            return;
+        JavaSceneLock lock(peer->registry);
+        if (RefuseIndex(env, index, static_cast<int64_t>(field->GetCount()) - 1))
+            return;
+        ONodePeer* nodePeer = HandleNode(env, nodeHandle);
+        if (!nodePeer || Refused(env, field, nodePeer->Node()))
             return;
         Place(field, nodePeer, static_cast<size_t>(index));
         peer->Deliver();
     }
 
-    static void JNICALL Append(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
-        Insert(env, handle, nodeHandle, 0, true);
-    }
-    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, jint nodeHandle) {
-        Insert(env, handle, nodeHandle, index, false);
+    // The list without that element goes to the node; an index outside the list hands over the list as it is.
+    static void Remove(JNIEnv*, OFieldPeer* peer, MFGenericNode& field, jint index) {
+        NodeBase* owner = peer->Owner();
+        auto* kept = dynamic_cast<MFGenericNode*>(CreateField(FieldCode::MFNode, owner));
+        std::unique_ptr<NodeField> transient(kept);
+        if (!kept)
+            return;
+        for (uint64_t i = 0; i < field.GetCount(); ++i)
+            if (static_cast<int64_t>(i) != index)
+                kept->NodeInsert(field.GetNode(i));
+        if (owner)
+            owner->SetField(peer->index, kept);
     }
 };
 
@@ -575,25 +632,42 @@ struct JavaAnyList {
         JavaSceneLock lock(peer->registry);
         return static_cast<jint>(field->GetCount());
     }
+    // A node list is emptied quietly; texts send one event; every list but a node list is handed over.
     static void JNICALL Clear(JNIEnv* env, jclass, jint handle) {
         OFieldPeer* peer = nullptr;
         auto* field = ListField<MFField>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
+        if (!field)
             return;
         JavaSceneLock lock(peer->registry);
         field->Clear();
+        if (dynamic_cast<MFGenericNode*>(field))
+            return;
+        if (IsTextList(*field))
+            field->SendEvent();
         peer->Deliver();
     }
     static void JNICALL Remove(JNIEnv* env, jclass, jint handle, jint index) {
         OFieldPeer* peer = nullptr;
         auto* field = ListField<MFField>(env, handle, peer);
-        if (!field || !ListWritable(env, peer))
+        if (!field)
             return;
         JavaSceneLock lock(peer->registry);
-        if (RefuseIndex(env, index, static_cast<int64_t>(field->GetCount()) - 1))
+        if (auto* nodes = dynamic_cast<MFGenericNode*>(field)) {
+            JavaNodeList::Remove(env, peer, *nodes, index);
             return;
-        field->Erase(static_cast<uint64_t>(index));
-        peer->Deliver();
+        }
+        // A text list hands itself over also after a refused index, before the exception is raised.
+        const int64_t last = static_cast<int64_t>(field->GetCount()) - 1;
+        const bool inside = index >= 0 && index <= last;
+        if (inside)
+            field->Erase(static_cast<uint64_t>(index));
+        if (inside || IsTextList(*field))
+            peer->Deliver();
+        if (!inside)
+            RefuseIndex(env, index, last);
+    }
+    static bool IsTextList(const MFField& field) {
+        return field.GetType() == FieldCode::MFString || field.GetType() == FieldCode::MFURL;
     }
 };
 
@@ -633,8 +707,8 @@ bool RegisterListNatives(JNIEnv* env) {
                 {"_get1Value", "(II)Ljava/lang/String;", NativeFunction(&S::Get1Value)},
                 {"_setValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::SetValue)},
                 {"_set1Value", "(IILjava/lang/String;)V", NativeFunction(&S::Set1Value)},
-                {"_append", "(ILjava/lang/String;)V", NativeFunction(&S::Append)},
-                {"_insertValue", "(IILjava/lang/String;)V", NativeFunction(&S::InsertValue)}}) &&
+                {"_append", "(I[Ljava/lang/String;)V", NativeFunction(&S::Append)},
+                {"_insertValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::InsertValue)}}) &&
            RegisterClassNatives(env, "com.kelvra.sai.OMFNode",
                                 {{"_getValue", "(I[Ljava/lang/Object;)V", NativeFunction(&N::GetValue)},
                                  {"_get1Value", "(II)Ljava/lang/Object;", NativeFunction(&N::Get1Value)},

@@ -5,6 +5,7 @@
 #include "KelvraXCtrl.h"
 #include "PageAddress.h"
 #include "PropertyPage.h"
+#include "sai/SAIClassTable.h"
 
 #include "services/util/KeyStore.h"
 
@@ -185,10 +186,18 @@ TEST(ControlDispatch, PageScriptsReachTheMembersByName) {
     EXPECT_EQ(PutProperty(control.Get(), u"Port", com::Variant::FromText(u"5000")), com::S_OK);
     ASSERT_EQ(GetProperty(control.Get(), u"Port", value), com::S_OK);
     EXPECT_EQ(value.Integer(), 5000);
-    // No window, no engine: no browser object.
+    // No window, no engine yet: a browser object bound to no engine, which answers nothing.
     ASSERT_EQ(CallMember(control.Get(), u"getBrowser", com::DISPATCH_METHOD, {}, &value), com::S_OK);
     EXPECT_EQ(value.Type(), com::VT_UNKNOWN);
-    EXPECT_EQ(value.Object(), nullptr);
+    ASSERT_NE(value.Object(), nullptr);
+    {
+        void* found = nullptr;
+        ASSERT_EQ(value.Object()->QueryInterface(com::IID_IDispatch, &found), com::S_OK);
+        auto browser = com::ComPtr<com::IDispatch>::Adopt(static_cast<com::IDispatch*>(found));
+        com::Variant name;
+        EXPECT_NE(CallMember(browser.Get(), u"getName", com::DISPATCH_METHOD, {}, &name), com::S_OK);
+    }
+    value = com::Variant();
     // The external Java link stays shut for a page while the user's settings do not allow it.
     ASSERT_EQ(CallMember(control.Get(), u"initJava", com::DISPATCH_METHOD, {com::Variant::FromInt32(5001)}, &value), com::S_OK);
     EXPECT_EQ(value.Type(), com::VT_BOOL);
@@ -209,6 +218,31 @@ TEST(ControlDispatch, PageScriptsReachTheMembersByName) {
     EXPECT_EQ(library->CreateObject(com::Guid{0x12345678u, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}, control::IID_IEmbeddedControl, &object),
               control::CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
+}
+
+// The scene-access classes are served by class id, each from one class object kept by the library.
+TEST(ControlDispatch, SceneAccessClassesComeFromCachedClassObjects) {
+    auto library = OpenControlLibrary();
+    ASSERT_TRUE(library);
+    size_t count = 0;
+    const control::sai::SAIClass* classes = control::sai::SAIClasses(count);
+    ASSERT_EQ(count, 62u);
+    for (size_t i = 0; i < count; ++i) {
+        void* first = nullptr;
+        void* second = nullptr;
+        ASSERT_EQ(library->GetClassObject(classes[i].clsid, control::IID_IClassFactory, &first), com::S_OK)
+            << classes[i].coclass;
+        ASSERT_EQ(library->GetClassObject(classes[i].clsid, control::IID_IClassFactory, &second), com::S_OK);
+        EXPECT_EQ(first, second) << classes[i].coclass;
+        static_cast<control::IClassFactory*>(first)->Release();
+        static_cast<control::IClassFactory*>(second)->Release();
+        void* object = nullptr;
+        ASSERT_EQ(library->CreateObject(classes[i].clsid, com::IID_IUnknown, &object), com::S_OK) << classes[i].coclass;
+        static_cast<com::IUnknown*>(object)->Release();
+    }
+    void* object = nullptr;
+    EXPECT_EQ(library->GetClassObject(classes[0].clsid, control::IID_IClassFactory, nullptr), com::E_POINTER);
+    EXPECT_EQ(library->GetClassObject(classes[0].clsid, control::IID_IEmbeddedControl, &object), com::E_NOINTERFACE);
 }
 
 TEST(ControlDrawing, APlaceholderShowsTheUrlOnGrey) {

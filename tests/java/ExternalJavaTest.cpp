@@ -4,6 +4,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/MainWindow.h"
+#include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/scene/AvatarBase.h"
@@ -96,8 +97,20 @@ TEST(ExternalJava, PeersDescribeThemselvesAndTheBrowserMovesTheView) {
     JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
     jclass driver = javatest::LoadFixtureClass(env, "PeerRulesDriver");
     ASSERT_NE(driver, nullptr);
-    for (const char* step : {"fields", "nodes", "routes", "updates", "scenesFromUrls"})
+    for (const char* step : {"fields", "nodes", "routes", "updates", "scenesFromUrls", "lists"})
         EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
+    // A URL written from Java is registered with the download manager, unresolved; the same URL keeps its id.
+    {
+        core::RootNode* shown = a.registry->GetSceneManager()->GetCurrentRoot();
+        core::NodeIdMap& names = shown->GetNamespace(false)->GetNodeIdMap();
+        core::NodeBase* link = names.GetNode(names.GetId("LINK"));
+        ASSERT_NE(link, nullptr);
+        const auto& urls = static_cast<core::MFURL*>(link->GetField(link->GetFieldIndex("url")))->GetValue();
+        ASSERT_EQ(urls.size(), 2u);
+        EXPECT_EQ(urls[0].url, "relative.wrl");
+        EXPECT_NE(urls[0].requestId, -1);
+        EXPECT_EQ(urls[1].requestId, urls[0].requestId);
+    }
 
     core::RootNode* world = a.registry->GetSceneManager()->GetCurrentRoot();
     const auto bound = [&]() -> std::string {

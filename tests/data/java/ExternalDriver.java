@@ -79,21 +79,22 @@ public class ExternalDriver {
 
     public static int heard() { return heard; }
 
-    /** Lists of colours keep their components between 0 and 1 and take no list longer than its array. */
+    /** Colours are tested against 0 and 1 where they are set, not where they are appended; no list is taken
+     * longer than its array. */
     public static String lists() {
         X3DScene scene = KelvraBrowser.getExternalBrowser().getExecutionContext();
         StringBuilder report = new StringBuilder();
         MFColor colours = (MFColor) scene.getNamedNode("COLOURS").getField("color");
+        colours.append(new float[] {0, 2, 0});
+        report.append(check(colours.size() == 2, "an append takes no range test"));
         try {
-            colours.append(new float[] {0, 2, 0});
-            report.append("FAIL: colour out of range appended\n");
+            colours.set1Value(1, new float[] {0, 3, 0});
+            report.append("FAIL: colour out of range set\n");
         } catch (IllegalArgumentException expected) {
         }
-        report.append(check(colours.size() == 1, "colours kept"));
-        colours.append(new float[] {0, 1, 0});
         float[] colour = new float[3];
         colours.get1Value(1, colour);
-        report.append(check(colour[1] == 1.0f, "colour appended"));
+        report.append(check(colour[1] == 2.0f, "a refused set kept the element"));
         try {
             colours.setValue(2, new float[] {1, 0, 0});
             report.append("FAIL: short list taken\n");

@@ -3,6 +3,7 @@ import com.kelvra.sai.OField;
 import com.kelvra.sai.ONode;
 import com.kelvra.sai.ORoute;
 import java.util.Arrays;
+import org.web3d.x3d.sai.MField;
 import org.web3d.x3d.sai.*;
 
 /** What fields, nodes, routes and the browser answer about themselves, and the browser's world, viewpoint
@@ -101,6 +102,76 @@ public class PeerRulesDriver {
             check(false, "a missing world did not throw");
         } catch (InvalidX3DException expected) {
         }
+        return report.toString();
+    }
+
+    static int heard;
+    static final X3DFieldEventListener counter = event -> ++heard;
+
+    static int heardDoing(Runnable step) {
+        heard = 0;
+        step.run();
+        return heard;
+    }
+
+    static void expectThrow(Class<? extends Throwable> kind, String what, Runnable step) {
+        try {
+            step.run();
+            report.append("FAIL: ").append(what).append(" did not throw\n");
+        } catch (Throwable thrown) {
+            check(kind.isInstance(thrown), what + " threw " + thrown);
+        }
+    }
+
+    /** Events per stored element; which writes hand the field to its node (a Script announces it once more);
+     * no write looks at the access type. */
+    public static String lists() {
+        report = new StringBuilder();
+        X3DNode holder = named("HOLDER");
+        MFFloat numbers = (MFFloat) holder.getField("numbers");
+        MFVec3f points = (MFVec3f) holder.getField("points");
+        MFString texts = (MFString) holder.getField("texts");
+        for (MField field : new MField[] {numbers, points, texts})
+            field.addX3DEventListener(counter);
+        int n = heardDoing(() -> numbers.setValue(1, new float[] {1, 2, 3}));
+        check(numbers.size() == 3 && n == 4, "MFFloat takes the whole array, an event each and the hand-over: " + n);
+        n = heardDoing(() -> ((com.kelvra.sai.OMFFloat) numbers).append(new float[] {4, 5}));
+        check(n == 3, "MFFloat append hands over " + n);
+        n = heardDoing(() -> points.setValue(2, new float[] {1, 2, 3, 4, 5, 6, 7}));
+        check(points.size() == 2 && n == 3, "MFVec3f setValue " + n);
+        n = heardDoing(() -> points.append(new float[] {7, 8, 9}));
+        check(n == 1, "MFVec3f append does not hand over " + n);
+        n = heardDoing(() -> points.insertValue(3, new float[] {1, 1, 1}));
+        check(points.size() == 4 && n == 1, "MFVec3f insert at the end does not hand over " + n);
+        n = heardDoing(() -> ((com.kelvra.sai.OMFString) texts).append(new String[] {"c", "d"}));
+        check(texts.size() == 4 && n == 2, "MFString append: one event and the hand-over " + n);
+        n = heardDoing(() -> expectThrow(ArrayIndexOutOfBoundsException.class, "MFString set past the end",
+                                         () -> texts.set1Value(9, "x")));
+        check(n == 1 && texts.size() == 4, "a refused text index still hands over " + n);
+        n = heardDoing(() -> texts.insertValue(4, "e"));
+        check(texts.size() == 5 && n == 2, "MFString insert at the size " + n);
+        MFFloat said = (MFFloat) holder.getField("outNumbers");
+        said.setValue(0, new float[] {9});
+        check(said.size() == 1, "an outputOnly list is written too");
+        MFString url = (MFString) named("LINK").getField("url");
+        url.set1Value(0, "relative.wrl");
+        url.set1Value(1, "relative.wrl");
+
+        X3DNode group = named("GROUP");
+        MFNode children = (MFNode) group.getField("children");
+        children.addX3DEventListener(counter);
+        n = heardDoing(() -> children.append(group));
+        check(children.size() == 1 && n == 0, "the owner is left out quietly " + n);
+        expectThrow(ArrayIndexOutOfBoundsException.class, "MFNode insert at the size",
+                    () -> children.insertValue(1, named("T")));
+        n = heardDoing(() -> children.remove(1));
+        check(children.size() == 1 && n == 1, "a remove outside the list hands over the list as it is " + n);
+        n = heardDoing(() -> children.set1Value(0, named("T")));
+        check(n == 0 && "Transform".equals(children.get1Value(0).getTypeName()), "MFNode set1Value is quiet " + n);
+        n = heardDoing(() -> children.clear());
+        check(n == 0 && children.size() == 0, "MFNode clear is quiet " + n);
+        for (MField field : new MField[] {numbers, points, texts, children})
+            field.removeX3DEventListener(counter);
         return report.toString();
     }
 
