@@ -43,10 +43,20 @@ public:
         if (!object)
             return com::E_POINTER;
         *object = nullptr;
-        if (outer)
+        // An outer object takes the inner IUnknown, and nothing else.
+        if (outer && iid != com::IID_IUnknown)
             return CLASS_E_NOAGGREGATION;
         com::ComPtr<com::IDispatch> made = sai::CreateSAIObject(m_clsid);
-        return made ? made->QueryInterface(iid, object) : com::E_OUTOFMEMORY;
+        if (!made)
+            return com::E_OUTOFMEMORY;
+        if (!outer)
+            return made->QueryInterface(iid, object);
+        auto* inner = dynamic_cast<com::ComObject<com::IDispatch>*>(made.Get());
+        if (!inner)
+            return CLASS_E_NOAGGREGATION;
+        made.Detach();
+        *object = inner->AggregateInto(outer);
+        return com::S_OK;
     }
     HRESULT LockServer(bool lock) override {
         LiveObjectCount() += lock ? 1 : -1;

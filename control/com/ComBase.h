@@ -21,6 +21,7 @@ constexpr HRESULT DISP_E_NONAMEDARGS = static_cast<HRESULT>(0x80020007u);
 constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008u);
 constexpr HRESULT DISP_E_OVERFLOW = static_cast<HRESULT>(0x8002000Au);
 constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
+constexpr HRESULT TYPE_E_CANTLOADLIBRARY = static_cast<HRESULT>(0x80029C4Au);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = static_cast<HRESULT>(0x8002000Eu);
 
 inline bool Succeeded(HRESULT result) { return result >= 0; }
@@ -75,6 +76,8 @@ public:
         if (T* old = std::exchange(m_pointer, nullptr))
             old->Release();
     }
+    // Gives up the reference without releasing it.
+    T* Detach() { return std::exchange(m_pointer, nullptr); }
     T* Get() const { return m_pointer; }
     T* operator->() const { return m_pointer; }
     explicit operator bool() const { return m_pointer != nullptr; }
@@ -97,10 +100,32 @@ private:
 
 // IUnknown for one object. The count is plain: an object is only ever used on the thread that made it.
 // It starts at one reference, which MakeObject hands to its caller.
+//
+// An object made part of an outer object (aggregated) passes the counting and the questions of all its
+// interfaces to the outer one; only its inner IUnknown, which the outer object holds, counts its own life.
 template <class Interface>
 class ComObject : public Interface {
 public:
     HRESULT QueryInterface(const Guid& iid, void** object) override {
+        if (m_outer)
+            return m_outer->QueryInterface(iid, object);
+        return OwnQueryInterface(iid, object);
+    }
+    uint32_t AddRef() override { return m_outer ? m_outer->AddRef() : ++m_references; }
+    uint32_t Release() override { return m_outer ? m_outer->Release() : OwnRelease(); }
+
+    // Makes the object part of `outer`; the reference the caller held is now the inner IUnknown's.
+    IUnknown* AggregateInto(IUnknown* outer) {
+        m_outer = outer;
+        return &m_inner;
+    }
+
+protected:
+    // The interface the object offers for `iid` (other than IUnknown), or null.
+    virtual void* FindInterface(const Guid& iid) = 0;
+
+private:
+    HRESULT OwnQueryInterface(const Guid& iid, void** object) {
         if (!object)
             return E_POINTER;
         *object = iid == IID_IUnknown ? static_cast<IUnknown*>(this) : FindInterface(iid);
@@ -109,20 +134,41 @@ public:
         AddRef();
         return S_OK;
     }
-    uint32_t AddRef() override { return ++m_references; }
-    uint32_t Release() override {
+    uint32_t OwnRelease() {
         const uint32_t left = --m_references;
         if (left == 0)
             delete this;
         return left;
     }
 
-protected:
-    // The interface the object offers for `iid` (other than IUnknown), or null.
-    virtual void* FindInterface(const Guid& iid) = 0;
+    // The IUnknown an outer object holds: it answers IUnknown itself and counts the object's life.
+    class Inner final : public IUnknown {
+    public:
+        explicit Inner(ComObject* self) : m_self(self) {}
+        HRESULT QueryInterface(const Guid& iid, void** object) override {
+            if (!object)
+                return E_POINTER;
+            if (iid == IID_IUnknown) {
+                *object = static_cast<IUnknown*>(this);
+                AddRef();
+                return S_OK;
+            }
+            *object = m_self->FindInterface(iid);
+            if (!*object)
+                return E_NOINTERFACE;
+            m_self->AddRef();
+            return S_OK;
+        }
+        uint32_t AddRef() override { return ++m_self->m_references; }
+        uint32_t Release() override { return m_self->OwnRelease(); }
 
-private:
+    private:
+        ComObject* m_self;
+    };
+
     uint32_t m_references = 1;
+    IUnknown* m_outer = nullptr;
+    Inner m_inner{this};
 };
 
 template <class T, class... Arguments>

@@ -25,6 +25,14 @@ struct DispParams {
     std::vector<DispId> namedArguments;
 };
 
+// The description of a dispatch interface: its identity and its name.
+class ITypeInfo : public IUnknown {
+public:
+    virtual HRESULT GetGuid(Guid& iid) = 0;
+    virtual HRESULT GetName(Bstr& name) = 0;
+};
+inline constexpr Guid IID_ITypeInfo{0x00020401u, 0x0000u, 0x0000u, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 // Late-bound calls by member id, and the ids of member names (matched without regard to case).
 class IDispatch : public IUnknown {
 public:
@@ -34,6 +42,22 @@ public:
     // of the argument that could not be converted.
     virtual HRESULT Invoke(DispId id, uint16_t flags, const DispParams& parameters, Variant* result,
                            uint32_t* argumentError) = 0;
+    // How many descriptions the object offers (its default interface's, or none); E_POINTER for no count.
+    virtual HRESULT GetTypeInfoCount(uint32_t* count) {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    // The description of the default interface with a reference added; DISP_E_BADINDEX for an index but 0.
+    virtual HRESULT GetTypeInfo(uint32_t index, uint32_t locale, ITypeInfo** info) {
+        (void)index;
+        (void)locale;
+        if (!info)
+            return E_POINTER;
+        *info = nullptr;
+        return DISP_E_BADINDEX;
+    }
 };
 
 } // namespace com

@@ -28,6 +28,27 @@ HRESULT DispatchObject::Invoke(DispId id, uint16_t flags, const DispParams& para
     return InvokeUnknownId(id, flags, parameters, result, argumentError);
 }
 
+HRESULT DispatchObject::GetTypeInfoCount(uint32_t* count) {
+    if (!count)
+        return E_POINTER;
+    *count = 1;
+    return S_OK;
+}
+
+HRESULT DispatchObject::GetTypeInfo(uint32_t index, uint32_t, ITypeInfo** info) {
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    if (index != 0)
+        return DISP_E_BADINDEX;
+    ITypeInfo* found = DefaultTypeInfo();
+    if (!found)
+        return TYPE_E_CANTLOADLIBRARY;
+    found->AddRef();
+    *info = found;
+    return S_OK;
+}
+
 void* DispatchObject::FindInterface(const Guid& iid) {
     return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr;
 }

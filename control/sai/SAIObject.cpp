@@ -1,5 +1,10 @@
 #include "sai/SAIObject.h"
 
+#include "com/InterfaceTypeInfo.h"
+
+#include <map>
+#include <mutex>
+
 #include "sai/SAIClassTable.h"
 #include "sai/SAIFactories.h"
 #include "services/text/TextConversion.h"
@@ -45,6 +50,20 @@ int32_t SAIObject::SendRaw(uint32_t message, std::initializer_list<const void*> 
 HRESULT SAIObject::Send(uint32_t message, std::initializer_list<const void*> in,
                         std::initializer_list<const void*> out) const {
     return FromEngine(SendRaw(message, in, out));
+}
+
+// One description per class, made on first use and kept while the library is loaded.
+com::ITypeInfo* SAIObject::DefaultTypeInfo() {
+    static std::mutex guard;
+    static std::map<const SAIClass*, com::ComPtr<com::ITypeInfo>> kept;
+    std::lock_guard<std::mutex> lock(guard);
+    com::ComPtr<com::ITypeInfo>& info = kept[&m_class];
+    if (!info) {
+        com::Bstr name;
+        FromEngineText(m_class.interfaceName, name);
+        info = com::ComPtr<com::ITypeInfo>::Adopt(new com::InterfaceTypeInfo(std::move(name), m_class.iid));
+    }
+    return info.Get();
 }
 
 void* SAIObject::FindInterface(const com::Guid& iid) {

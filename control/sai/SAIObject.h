@@ -72,6 +72,7 @@ protected:
     ~SAIObject() override = default;
 
     void* FindInterface(const com::Guid& iid) override;
+    com::ITypeInfo* DefaultTypeInfo() override;
 
 private:
     const SAIClass& m_class;

@@ -245,6 +245,52 @@ TEST(ControlDispatch, SceneAccessClassesComeFromCachedClassObjects) {
     EXPECT_EQ(library->GetClassObject(classes[0].clsid, control::IID_IEmbeddedControl, &object), com::E_NOINTERFACE);
 }
 
+// An outer object that records what its parts ask of it.
+class OuterObject final : public com::IUnknown {
+public:
+    HRESULT QueryInterface(const com::Guid& iid, void** object) override {
+        asked.push_back(iid);
+        *object = nullptr;
+        return com::E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return ++references; }
+    uint32_t Release() override { return --references; }
+    uint32_t references = 1;
+    std::vector<com::Guid> asked;
+};
+
+// A scene-access object made part of an outer object answers IUnknown itself and passes everything else on.
+TEST(ControlDispatch, SceneAccessObjectsCanBeAggregated) {
+    auto library = OpenControlLibrary();
+    ASSERT_TRUE(library);
+    size_t count = 0;
+    const control::sai::SAIClass& browserClass = control::sai::SAIClasses(count)[0];
+    void* found = nullptr;
+    ASSERT_EQ(library->GetClassObject(browserClass.clsid, control::IID_IClassFactory, &found), com::S_OK);
+    auto factory = com::ComPtr<control::IClassFactory>::Adopt(static_cast<control::IClassFactory*>(found));
+    OuterObject outer;
+    void* object = nullptr;
+    EXPECT_EQ(factory->CreateInstance(&outer, com::IID_IDispatch, &object), control::CLASS_E_NOAGGREGATION);
+    ASSERT_EQ(factory->CreateInstance(&outer, com::IID_IUnknown, &object), com::S_OK);
+    auto* inner = static_cast<com::IUnknown*>(object);
+    void* dispatch = nullptr;
+    ASSERT_EQ(inner->QueryInterface(com::IID_IDispatch, &dispatch), com::S_OK);
+    EXPECT_EQ(outer.references, 2u) << "the interface's reference is the outer object's";
+    void* unknown = nullptr;
+    EXPECT_EQ(static_cast<com::IDispatch*>(dispatch)->QueryInterface(com::IID_IUnknown, &unknown), com::E_NOINTERFACE);
+    ASSERT_EQ(outer.asked.size(), 1u);
+    EXPECT_TRUE(outer.asked[0] == com::IID_IUnknown);
+    uint32_t infos = 0;
+    EXPECT_EQ(static_cast<com::IDispatch*>(dispatch)->GetTypeInfoCount(&infos), com::S_OK);
+    static_cast<com::IDispatch*>(dispatch)->Release();
+    EXPECT_EQ(outer.references, 1u);
+    void* self = nullptr;
+    ASSERT_EQ(inner->QueryInterface(com::IID_IUnknown, &self), com::S_OK);
+    EXPECT_EQ(self, object);
+    inner->Release();
+    EXPECT_EQ(inner->Release(), 0u);
+}
+
 TEST(ControlDrawing, APlaceholderShowsTheUrlOnGrey) {
     com::ComPtr<control::KelvraXCtrl> control = com::MakeObject<control::KelvraXCtrl>();
     control->SetUrl(u"world.wrl");

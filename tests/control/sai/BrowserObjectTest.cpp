@@ -1,5 +1,7 @@
 #include "SAIPage.h"
 
+#include <cstring>
+
 #include "sai/SAIClassTable.h"
 #include "services/Registry.h"
 
@@ -193,6 +195,36 @@ TEST(SAIClassTable, IdentitiesAndProgIds) {
     static_cast<IUnknown*>(found)->Release();
     ComPtr<IDispatch> proto = control::sai::CreateSAIObjectByProgId("KelvraPlayerX.SAIProtoDeclaration");
     EXPECT_EQ(proto->QueryInterface(control::sai::SAIClassNamed("X3DExternProtoDeclaration").iid, &found), E_NOINTERFACE);
+}
+
+// Every object describes its default interface, one description per class.
+TEST(SAIObjects, DescribeTheirDefaultInterface) {
+    size_t count = 0;
+    const control::sai::SAIClass* classes = control::sai::SAIClasses(count);
+    for (size_t i = 0; i < count; ++i) {
+        ComPtr<IDispatch> object = control::sai::CreateSAIObject(classes[i].clsid);
+        ASSERT_TRUE(object) << classes[i].coclass;
+        uint32_t infos = 0;
+        EXPECT_EQ(object->GetTypeInfoCount(nullptr), E_POINTER);
+        EXPECT_EQ(object->GetTypeInfoCount(&infos), S_OK);
+        EXPECT_EQ(infos, 1u);
+        com::ITypeInfo* info = nullptr;
+        EXPECT_EQ(object->GetTypeInfo(1, 0, &info), DISP_E_BADINDEX);
+        EXPECT_EQ(info, nullptr);
+        EXPECT_EQ(object->GetTypeInfo(0, 0, nullptr), E_POINTER);
+        ASSERT_EQ(object->GetTypeInfo(0, 0x409, &info), S_OK);
+        ComPtr<com::ITypeInfo> held = ComPtr<com::ITypeInfo>::Adopt(info);
+        com::Guid iid{};
+        com::Bstr name;
+        EXPECT_EQ(held->GetGuid(iid), S_OK);
+        EXPECT_EQ(held->GetName(name), S_OK);
+        EXPECT_TRUE(iid == classes[i].iid) << classes[i].coclass;
+        EXPECT_EQ(name, std::u16string(classes[i].interfaceName, classes[i].interfaceName + std::strlen(classes[i].interfaceName)));
+        com::ITypeInfo* again = nullptr;
+        ASSERT_EQ(control::sai::CreateSAIObject(classes[i].clsid)->GetTypeInfo(0, 0, &again), S_OK);
+        EXPECT_EQ(again, info) << "one description per class";
+        again->Release();
+    }
 }
 
 } // namespace
