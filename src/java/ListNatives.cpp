@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/fields/CreateField.h"
@@ -292,6 +293,53 @@ template <class J> struct JavaList {
     }
     static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, Array values) {
         Insert(env, handle, index, values, false);
+    }
+
+    // Lists of plain numbers read and write one element as a value. A refused read answers -1 for numbers
+    // and false for truth values.
+    static J JNICALL Get1Scalar(JNIEnv* env, jclass, jint handle, jint index) {
+        const J refused = std::is_same_v<J, jboolean> ? J() : J(-1);
+        Target target;
+        if (!Find(env, handle, target))
+            return refused;
+        JavaSceneLock lock(target.peer->registry);
+        if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1))
+            return refused;
+        J value{};
+        target.kind->read(*target.field, static_cast<size_t>(index), &value);
+        return value;
+    }
+    static void JNICALL Set1Scalar(JNIEnv* env, jclass, jint handle, jint index, J value) {
+        Target target;
+        if (!Find(env, handle, target))
+            return;
+        JavaSceneLock lock(target.peer->registry);
+        if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1))
+            return;
+        target.kind->write(*target.field, static_cast<size_t>(index), &value);
+        target.field->SendEvent();
+        target.peer->Deliver();
+    }
+    // Truth values append and insert one value.
+    static void InsertScalar(JNIEnv* env, jint handle, jint index, J value, bool append) {
+        Target target;
+        if (!Find(env, handle, target))
+            return;
+        JavaSceneLock lock(target.peer->registry);
+        const int64_t count = static_cast<int64_t>(target.Count());
+        if (append)
+            index = static_cast<jint>(count);
+        else if (RefuseIndex(env, index, target.kind->insertAtEnd ? count : count - 1))
+            return;
+        target.kind->insert(*target.field, static_cast<size_t>(index), &value);
+        target.field->SendEvent();
+        target.peer->Deliver();
+    }
+    static void JNICALL AppendScalar(JNIEnv* env, jclass, jint handle, J value) {
+        InsertScalar(env, handle, 0, value, true);
+    }
+    static void JNICALL InsertScalarValue(JNIEnv* env, jclass, jint handle, jint index, J value) {
+        InsertScalar(env, handle, index, value, false);
     }
 };
 
@@ -671,21 +719,52 @@ struct JavaAnyList {
     }
 };
 
-// Lists of elements of several values can also be read into one array per element.
-template <class J> bool RegisterNumberList(JNIEnv* env, const char* className, bool elements) {
+// Lists of elements of several values can also be read into one array per element. Lists of plain numbers
+// read and write one element as a value (`scalars`, on their own class); truth values also append and
+// insert one value.
+enum class ListShape { Elements, Numbers, TruthValues };
+
+template <class J> bool RegisterNumberList(JNIEnv* env, const char* className, ListShape shape) {
     using L = JavaList<J>;
     const std::string array = std::string("[") + JavaArrayKind<J>::kLetter;
-    if (elements &&
+    const std::string letter(JavaArrayKind<J>::kLetter);
+    if (shape == ListShape::Elements &&
         !RegisterClassNatives(env, className,
                               {{"_get2DValue", "(I[Ljava/lang/Object;)V", NativeFunction(&L::Get2DValue)}}))
         return false;
+    if (shape == ListShape::Elements)
+        return RegisterClassNatives(env, className,
+                                    {{"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
+                                     {"_get1Value", "(II" + array + ")V", NativeFunction(&L::Get1Value)},
+                                     {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
+                                     {"_set1Value", "(II" + array + ")V", NativeFunction(&L::Set1Value)},
+                                     {"_append", "(I" + array + ")V", NativeFunction(&L::Append)},
+                                     {"_insertValue", "(II" + array + ")V", NativeFunction(&L::InsertValue)}});
+    if (shape == ListShape::Numbers)
+        return RegisterClassNatives(env, className,
+                                    {{"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
+                                     {"_get1Value", "(II)" + letter, NativeFunction(&L::Get1Scalar)},
+                                     {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
+                                     {"_set1Value", "(II" + letter + ")V", NativeFunction(&L::Set1Scalar)},
+                                     {"_append", "(I" + array + ")V", NativeFunction(&L::Append)},
+                                     {"_insertValue", "(II" + array + ")V", NativeFunction(&L::InsertValue)}});
     return RegisterClassNatives(env, className,
                                 {{"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
-                                 {"_get1Value", "(II" + array + ")V", NativeFunction(&L::Get1Value)},
+                                 {"_get1Value", "(II)" + letter, NativeFunction(&L::Get1Scalar)},
                                  {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
-                                 {"_set1Value", "(II" + array + ")V", NativeFunction(&L::Set1Value)},
-                                 {"_append", "(I" + array + ")V", NativeFunction(&L::Append)},
-                                 {"_insertValue", "(II" + array + ")V", NativeFunction(&L::InsertValue)}});
+                                 {"_set1Value", "(II" + letter + ")V", NativeFunction(&L::Set1Scalar)},
+                                 {"_append", "(I" + letter + ")V", NativeFunction(&L::AppendScalar)},
+                                 {"_insertValue", "(II" + letter + ")V", NativeFunction(&L::InsertScalarValue)}});
+}
+
+// A class whose element natives are those of its list class, but which reads and writes one element as a
+// value.
+template <class J> bool RegisterScalarAccess(JNIEnv* env, const char* className) {
+    using L = JavaList<J>;
+    const std::string letter(JavaArrayKind<J>::kLetter);
+    return RegisterClassNatives(env, className,
+                                {{"_get1Value", "(II)" + letter, NativeFunction(&L::Get1Scalar)},
+                                 {"_set1Value", "(II" + letter + ")V", NativeFunction(&L::Set1Scalar)}});
 }
 
 } // namespace
@@ -697,10 +776,12 @@ bool RegisterListNatives(JNIEnv* env) {
                                 {{"_size", "(I)I", NativeFunction(&JavaAnyList::Size)},
                                  {"_clear", "(I)V", NativeFunction(&JavaAnyList::Clear)},
                                  {"_remove", "(II)V", NativeFunction(&JavaAnyList::Remove)}}) &&
-           RegisterNumberList<jfloat>(env, "com.kelvra.sai.OMFFloatList", true) &&
-           RegisterNumberList<jdouble>(env, "com.kelvra.sai.OMFDoubleList", true) &&
-           RegisterNumberList<jint>(env, "com.kelvra.sai.OMFInt32", false) &&
-           RegisterNumberList<jboolean>(env, "com.kelvra.sai.OMFBool", false) &&
+           RegisterNumberList<jfloat>(env, "com.kelvra.sai.OMFFloatList", ListShape::Elements) &&
+           RegisterNumberList<jdouble>(env, "com.kelvra.sai.OMFDoubleList", ListShape::Elements) &&
+           RegisterScalarAccess<jfloat>(env, "com.kelvra.sai.OMFFloat") &&
+           RegisterScalarAccess<jdouble>(env, "com.kelvra.sai.OMFDoubleValues") &&
+           RegisterNumberList<jint>(env, "com.kelvra.sai.OMFInt32", ListShape::Numbers) &&
+           RegisterNumberList<jboolean>(env, "com.kelvra.sai.OMFBool", ListShape::TruthValues) &&
            RegisterClassNatives(
                env, "com.kelvra.sai.OMFString",
                {{"_getValue", "(I[Ljava/lang/String;)V", NativeFunction(&S::GetValue)},

@@ -4,12 +4,11 @@ package com.kelvra.sai;
 public abstract class OMFDoubleValues extends OMFDoubleList {
     protected OMFDoubleValues(int handle) { super(handle); }
 
-    public double get1Value(int index) {
-        double[] value = new double[1];
-        get1Value(index, value);
-        return value[0];
-    }
-    public void set1Value(int index, double value) { set1Value(index, new double[] {value}); }
+    public double get1Value(int index) { return _get1Value(handle, index); }
+    public void set1Value(int index, double value) { _set1Value(handle, index, value); }
     public void append(double value) { append(new double[] {value}); }
     public void insertValue(int index, double value) { insertValue(index, new double[] {value}); }
+
+    private static native double _get1Value(int handle, int index);
+    private static native void _set1Value(int handle, int index, double value);
 }
