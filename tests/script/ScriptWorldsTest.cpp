@@ -147,6 +147,9 @@ TEST(ScriptWorlds, ScriptNodeEventRules) {
     EXPECT_THAT(text, HasSubstr("CONTENT: Variable and function with same name (shared). This is nonstandard "
                                 "ecmascript. (in script starting at line"));
     EXPECT_THAT(text, ::testing::Not(HasSubstr("same name (handler)")));
+    const std::string twice = RunWorld("script_events_twice.wrl", 0.08).Format();
+    EXPECT_THAT(twice, HasSubstr("B x 5\nB x 9\nB processed\n"));
+    EXPECT_EQ(twice.find("B processed"), twice.rfind("B processed")) << twice;
 }
 
 // An integer field variable stays integer; URL fields read as texts and take texts; negative zero reads as 0;
