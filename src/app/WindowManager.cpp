@@ -149,19 +149,18 @@ void OWindowManager::UpdateFrame() {
         std::lock_guard<std::recursive_mutex> lock(scenes->GetSceneLock());
         if (IsConsoleVisible() && m_registry->LogChangedFlag().exchange(false))
             RefreshConsole();
+        // The physics runs in every frame while an engine exists, whatever the world's state.
+        if (const SPtr<PhysicsEngineBase> physics{m_registry->GetPhysicsEngine()})
+            physics->CreateContacts();
         HighResolutionTimer timer;
         timer.Start();
         SceneFrameCounts counts;
         if (!m_registry->newWorldPending) {
-            if (SPtr<RootNode> root = scenes->GetCurrentRoot()) {
-                if (root->GetState() >= RootNode::StateCachesBuilt) {
-                    if (engine)
-                        engine->BuildQueuedCaches(root.Get());
-                    SceneFrame::Run(*m_registry, *scenes, *root, &counts);
-                }
-            }
+            if (SPtr<RootNode> root = scenes->GetCurrentRoot())
+                SceneFrame::Run(*m_registry, *scenes, *root, &counts, engine);
         }
-        if (PhysicsEngineBase* physics = m_registry->GetPhysicsEngine())
+        // Read again: a collection the frame destroyed may have taken the engine with it.
+        if (const SPtr<PhysicsEngineBase> physics{m_registry->GetPhysicsEngine()})
             physics->Step();
         if (engine && engine->GetStatistics().enabled) {
             FrameStatistics& statistics = Statistics();

@@ -35,27 +35,28 @@ LayerSet* SceneFrameLayerSet(RootNode& root) {
 bool SceneFrame::StepFixed(Registry& registry, SceneManager& scenes, double step) {
     registry.SetEventTime(registry.GetEventTime() + step);
     registry.SetFrameTime(static_cast<float>(step));
+    std::lock_guard<std::recursive_mutex> lock(scenes.GetSceneLock());
+    // The simulation runs whatever the world's state, as in a drawn frame.
+    if (const SPtr<PhysicsEngineBase> physics{registry.GetPhysicsEngine()})
+        physics->CreateContacts();
     RootNode* root = scenes.GetCurrentRoot();
-    if (!root)
-        return false;
-    SPtr<RootNode> keep(root);
-    return Run(registry, scenes, *root);
+    const SPtr<RootNode> keep(root);
+    const bool ran = root && Run(registry, scenes, *root);
+    // Read again: a collection the frame destroyed may have taken the engine with it.
+    if (const SPtr<PhysicsEngineBase> physics{registry.GetPhysicsEngine()})
+        physics->Step();
+    // No drawing follows that would read the view's change.
+    registry.viewChanged = false;
+    return ran;
 }
 
-bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, SceneFrameCounts* counts) {
+bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, SceneFrameCounts* counts,
+                     RenderEngineBase* cacheBuilder) {
     std::lock_guard<std::recursive_mutex> lock(scenes.GetSceneLock());
     SceneFrameCounts ignored;
     SceneFrameCounts& count = counts ? *counts : ignored;
-    // The simulation runs whatever the world's state: held, since a collection the frame destroys may
-    // take the engine with it.
-    const SPtr<PhysicsEngineBase> physics(registry.GetPhysicsEngine());
-    if (physics)
-        physics->CreateContacts();
-    if (root.GetState() < RootNode::StateCachesBuilt) {
-        if (physics)
-            physics->Step();
+    if (root.GetState() < RootNode::StateCachesBuilt)
         return false;
-    }
     Inline::ActivateLoadedInlines(root);
     count.prepareEvents += FrameWalks::PrepareEvents(root);
     // The pointer and keys navigate in the layer the world made active.
@@ -64,11 +65,13 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, S
     registry.UpdateInteractors();
     count.timers += FrameWalks::UpdateTimeDependents(root);
     count.joysticks += JoystickSensor::UpdateAll(root);
+    count.networkSensors += NetworkSensor::UpdateAll(root);
     count.followers += FrameWalks::UpdateFollowers(root);
     count.kelvraSensors += KelvraSensor::UpdateAll(root);
-    count.networkSensors += NetworkSensor::UpdateAll(root);
     count.webSocketSensors += root.UpdateWebSocketSensors();
     root.FreeQueuedCaches();
+    if (cacheBuilder)
+        cacheBuilder->BuildQueuedCaches(&root);
     root.UpdateAvatars(registry.GetFrameTime());
     count.routes += root.DeliverRoutes();
     // Bounds carry the subtree flags the sensor walk follows; the render preparation keeps them
@@ -94,9 +97,6 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, S
             return nullptr;
         return ask ? render->GetAudioEngine() : render->GetExistingAudioEngine();
     });
-    if (physics)
-        physics->Step();
-    registry.viewChanged = false;
     registry.cameraMoved = false;
     // Every caller holds the root it runs, so the old world goes only after this frame is over.
     ReplaceRequestedWorld(registry, scenes);

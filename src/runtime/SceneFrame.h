@@ -3,6 +3,7 @@
 namespace core {
 
 class Registry;
+class RenderEngineBase;
 class RootNode;
 class SceneManager;
 
@@ -20,17 +21,21 @@ struct SceneFrameCounts {
 };
 
 // The simulation half of one browser frame on a world: Inline activation, scripts, interactors,
-// time-dependent nodes, followers, queued cache frees, the avatars' navigation step, route delivery,
-// the environmental sensors, the end of the event cascade and the hearing of the world's sounds. Drawing
-// is the caller's affair, and so are the particle systems, which advance when they are drawn.
+// time-dependent nodes, joystick and network sensors, followers, queued cache frees and builds, the
+// avatars' navigation step, route delivery, the environmental sensors, the end of the event cascade and
+// the hearing of the world's sounds. The physics phases around it, drawing and the view-changed flag
+// are the caller's affair, and so are the particle systems, which advance when they are drawn.
 class SceneFrame {
 public:
-    // Advances the clock by a fixed step (event time += step, frame time = step) and runs one frame on
-    // the scene manager's current world when that world is ready. Returns whether the frame ran.
+    // A whole frame without a window: advances the clock by a fixed step (event time += step, frame
+    // time = step), prepares the physics, runs the frame on the scene manager's current world when that
+    // world is ready, and steps the physics once. Returns whether the world's frame ran.
     static bool StepFixed(Registry& registry, SceneManager& scenes, double step);
-    // One frame on the root at the registry's current event and frame time; a root that is not yet
-    // ready (caches built) is left alone. With counts, the steps' counts are added to them.
-    static bool Run(Registry& registry, SceneManager& scenes, RootNode& root, SceneFrameCounts* counts = nullptr);
+    // The event cascade of one frame on the root at the registry's current event and frame time; a root
+    // that is not yet ready (caches built) is left alone. With counts, the steps' counts are added to
+    // them; with a cache builder, the root's queued caches are built after the queued frees.
+    static bool Run(Registry& registry, SceneManager& scenes, RootNode& root, SceneFrameCounts* counts = nullptr,
+                    RenderEngineBase* cacheBuilder = nullptr);
     // Makes the world a script asked for current, once no script of the old world runs; the caller keeps
     // the old root alive until it is done with it. False when nothing was asked, or a world the user is
     // loading takes precedence.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -233,6 +234,40 @@ TEST(PlayerAsUser, AStillWorldIsDrawnNoFasterThanTheMaximumFrameRate) {
     const double rate = static_cast<double>(player.manager->GetFramesDrawn() - before) / seconds;
     EXPECT_LE(rate, 70.0 * 1.03) << "frames per second over " << seconds << " s";
     EXPECT_GE(rate, 20.0) << "the frames still run";
+}
+
+// The lines of the log that begin with the prefix, without it.
+std::vector<std::string> LoggedAfter(const std::string& log, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(line.substr(prefix.size()));
+    }
+    return found;
+}
+
+// A free body falls g dt² n(n + 1) / 2 in n steps of the collection's 1/60 s: its height counts the steps,
+// and the drawn frames advance it by one step each.
+TEST(PlayerAsUser, ThePhysicsStepsOncePerDrawnFrame) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("falling-body.x3dv");
+    ASSERT_EQ(player.window->GetTitle(), "Falling body - " + kDisplayName);
+    player.registry->TakeLogText();
+    player.Frames(12);
+    std::vector<long> steps;
+    for (const std::string& height : LoggedAfter(player.registry->GetLogText(), "position ")) {
+        const double halfProducts = -2.0 * std::stod(height) / (9.8 / 3600.0);
+        steps.push_back(std::lround((std::sqrt(1.0 + 4.0 * halfProducts) - 1.0) / 2.0));
+    }
+    ASSERT_GE(steps.size(), 10u) << player.registry->GetLogText();
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i] - steps[i - 1], 1) << "frame " << i;
 }
 
 TEST(PlayerAsUser, KeysReachKeyAndStringSensorsOnceWithTheirRepeats) {
