@@ -29,6 +29,7 @@ using namespace core::ui;
 
 constexpr uintptr_t kKeyWasDownBit = uintptr_t{1} << 30;
 constexpr uintptr_t kCharEnter = 13;
+constexpr uintptr_t kCharEscape = 27;
 
 // Pointer messages carry the client point as two signed 16-bit halves and the wheel turn in the high half
 // of the first parameter, as window messages do.
@@ -191,8 +192,9 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
         return 0;
     }
     case kMsgChar:
-        // Enter ends a StringSensor's text on its key-down; as a character it would add nothing.
-        if (root && wParam < 0x10000 && wParam != kCharEnter)
+        // Enter ends a StringSensor's text on its key-down; as a character it would add nothing. Escape
+        // belongs to the window (it leaves full screen), never to the world's text.
+        if (root && wParam < 0x10000 && wParam != kCharEnter && wParam != kCharEscape)
             DispatchCharacter(*root, static_cast<uint16_t>(wParam));
         return 0;
     case kMsgMouseMove:
@@ -225,8 +227,10 @@ void MainWindow::OnFilesDropped(const std::vector<std::string>& paths, int x, in
     if (paths.empty())
         return;
     SceneManager* scenes = ScenesOfWindow(m_registry);
-    bool taken = false;
-    if (RootNode* root = scenes->GetCurrentRoot()) {
+    RootNode* root = scenes->GetCurrentRoot();
+    // Only a world that holds DropSensors of its own picks; those of its Inline scenes do not count.
+    if (root && root->GetDropSensorCount() != 0) {
+        bool taken = false;
         // The DropSensor under the drop point gets every file; a drop it takes opens nothing.
         const SceneBase& scene = root->GetRootScene();
         const int width = scene.GetViewportWidth();
@@ -239,9 +243,9 @@ void MainWindow::OnFilesDropped(const std::vector<std::string>& paths, int x, in
             taken = intersector->ProcessDrop(pointX, pointY, static_cast<float>(width) / static_cast<float>(height),
                                              paths);
         }
+        if (taken || scenes->GetDropSensorDisablesDropFiles())
+            return;
     }
-    if (taken || scenes->GetDropSensorDisablesDropFiles())
-        return;
     LoadUrl(paths.front(), std::string(), std::string(), true, true, std::string());
 }
 

@@ -309,6 +309,24 @@ TEST(PlayerAsUser, KeysReachKeyAndStringSensorsOnceWithTheirRepeats) {
     EXPECT_EQ(seen, expected);
 }
 
+// Escape leaves full screen and types nothing: a StringSensor's text is what the other keys typed.
+TEST(PlayerAsUser, EscapeTypesNothingIntoAStringSensor) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("keys.wrl");
+    ASSERT_EQ(player.window->GetTitle(), "Keys - " + kDisplayName);
+    player.registry->TakeLogText();
+    for (guint key : {GDK_KEY_a, GDK_KEY_Escape, GDK_KEY_7, GDK_KEY_Return}) {
+        player.Type(key);
+        player.Frames(1);
+    }
+    player.Frames(1);
+    EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "done "), std::vector<std::string>{"[a7]"});
+    EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "typed "), (std::vector<std::string>{"[a]", "[a7]"}));
+}
+
 TEST(PlayerAsUser, DroppedFilesGoToTheDropSensorUnderThemOrOpenTheFirst) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
@@ -322,10 +340,12 @@ TEST(PlayerAsUser, DroppedFilesGoToTheDropSensorUnderThemOrOpenTheFirst) {
         int x, y;
         bool opensFirst;
     };
-    // The box fills the middle of the view; a corner is empty sky.
+    // The box fills the middle of the view; a corner is empty sky. A world whose only DropSensor is in an
+    // Inline scene holds none itself: the drop opens the file there, whatever the world's META says.
     const Case cases[] = {{"drop-target.x3dv", width / 2, height / 2, false},
                           {"drop-target.x3dv", 2, 2, true},
-                          {"drop-target-only.x3dv", 2, 2, false}};
+                          {"drop-target-only.x3dv", 2, 2, false},
+                          {"drop-target-inlined.x3dv", width / 2, height / 2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
         player.Open(c.world);

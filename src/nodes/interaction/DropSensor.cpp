@@ -4,6 +4,7 @@
 #include "core/abstract/ParentLinks.h"
 #include "core/module/BrowserContext.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/scene/RootNode.h"
 
 namespace core {
 
@@ -17,12 +18,17 @@ template <class V> void SendDropHitOnChange(SF<V>& field, const V& value) {
 
 } // namespace
 
+// The scene that made the sensor counts it: the window picks at a drop only while its world counts one.
 DropSensor::DropSensor(RootContext* rootContext) : InteractionNode(rootContext), url(rootContext) {
     SetNodeType(NodeTypeDropSensor);
+    if (auto* root = dynamic_cast<RootNode*>(rootContext))
+        root->AddDropSensor();
 }
 
 DropSensor::~DropSensor() {
     DeleteOutputRoutes();
+    if (auto* root = dynamic_cast<RootNode*>(GetRootContext(false)))
+        root->RemoveDropSensor();
 }
 
 void DropSensor::BuildFieldTable(FieldTable<DropSensor>& table) {
