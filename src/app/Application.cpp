@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
@@ -90,6 +91,16 @@ std::vector<std::string> SplitPath(const std::string& path) {
     return parts;
 }
 
+// "-c FILE": an absolute name as it is, a relative one in the folder the program was started in, read and
+// written there even when it does not exist yet.
+std::string SettingsPathFromArgument(const std::string& file) {
+    if (file.empty() || file.front() == '/')
+        return file;
+    std::error_code error;
+    const std::filesystem::path started = std::filesystem::current_path(error);
+    return error ? file : (started / file).lexically_normal().string();
+}
+
 } // namespace
 
 Application::Application(const std::string& displayName, const std::string& programName,
@@ -158,8 +169,7 @@ void Application::ReadArguments(std::string& settingsFile, bool& saveToUserCopy)
         if (arguments[i] == "-c") {
             if (i + 1 >= arguments.size())
                 continue;
-            const std::string& file = arguments[++i];
-            settingsFile = FileExists(file) ? file : m_registry->GetInstallFolder() + file;
+            settingsFile = SettingsPathFromArgument(arguments[++i]);
             saveToUserCopy = false;
             continue;
         }

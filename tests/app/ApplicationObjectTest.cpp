@@ -80,7 +80,6 @@ TEST(ApplicationObject, CommandLineChoosesSettingsFileAndLastExistingStartFile) 
     const fs::path b = folders.Root() / "b.wrl";
     std::ofstream(a) << "#VRML V2.0 utf8\n";
     std::ofstream(b) << "#VRML V2.0 utf8\n";
-    const std::string install = apptest::PlayerDataFolder();
     const std::string userCopy = folders.Config() + "/Kelvra/KelvraPlayer/Config/KelvraPlayer5.xml";
     struct Case {
         std::vector<std::string> arguments;
@@ -89,7 +88,8 @@ TEST(ApplicationObject, CommandLineChoosesSettingsFileAndLastExistingStartFile) 
     };
     const Case cases[] = {
         {{"-c", mine.string()}, mine.string(), ""},
-        {{"-c", "missing.xml"}, install + "missing.xml", ""},
+        {{"-c", "missing.xml"}, (fs::current_path() / "missing.xml").string(), ""},
+        {{"-c", (folders.Root() / "new" / "missing.xml").string()}, (folders.Root() / "new" / "missing.xml").string(), ""},
         {{"-c"}, userCopy, ""},
         {{a.string(), (folders.Root() / "none.wrl").string(), b.string()}, userCopy, b.string()},
         {{b.string(), a.string(), (folders.Root() / "none.wrl").string()}, userCopy, a.string()},

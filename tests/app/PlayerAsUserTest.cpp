@@ -198,6 +198,33 @@ TEST(PlayerAsUser, TheFirstWindowIsBuiltAsTheLastSessionLeftIt) {
     EXPECT_TRUE(gtk_widget_is_visible(icon));
 }
 
+// "-c" names the settings file as the user typed it: an absolute name as it is, a relative one in the
+// folder the program was started in; a new file is made there when the program saves the changed toolbar.
+TEST(PlayerAsUser, TheSettingsFileOfTheCommandLineIsWrittenWhereTheUserNamedIt) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    UserFolders folders;
+    const fs::path started = folders.Root() / "started-here";
+    fs::create_directories(started);
+    const fs::path absolute = folders.Root() / "elsewhere" / "mine.xml";
+    fs::create_directories(absolute.parent_path());
+    const std::pair<std::string, fs::path> cases[] = {{absolute.string(), absolute},
+                                                      {"relative.xml", started / "relative.xml"}};
+    const fs::path before = fs::current_path();
+    fs::current_path(started);
+    for (const auto& [argument, expected] : cases) {
+        SCOPED_TRACE(argument);
+        {
+            Player player({"-c", argument});
+            ASSERT_TRUE(player.created);
+            EXPECT_EQ(player.registry->GetConfigFile(), expected.string());
+            player.window->OnCommand(kCmdToolbarText);
+        }
+        EXPECT_TRUE(fs::exists(expected)) << "the toolbar's change is saved to the named file at the end";
+    }
+    fs::current_path(before);
+}
+
 TEST(PlayerAsUser, AFailedOpenLocationLeavesNoOldTitle) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
