@@ -243,11 +243,19 @@ void WindowManager::SetConsoleWindow(ConsoleWindow* window) {
 
 void WindowManager::Run() {
     const platform::StopSignalGuard stopSignals;
-    // A modal dialog runs a loop of its own: the frames go on behind it, at the same pace.
-    const platform::UiModalTicker dialogFrames(static_cast<int>(m_minimumFramePeriod * 1000.0f), [this] { UpdateFrame(); });
+    bool stopping = false;
+    // A modal dialog runs a loop of its own: the frames go on behind it, at the same pace. A stop signal
+    // closes the dialogs, as many as the program opens, until the stop reaches the loop below.
+    const platform::UiModalTicker dialogFrames(static_cast<int>(m_minimumFramePeriod * 1000.0f), [this, &stopping] {
+        stopping = stopping || platform::TakeStopRequest();
+        if (stopping)
+            platform::CloseModalWindows();
+        else
+            UpdateFrame();
+    });
     while (!m_quit) {
         // Ctrl+C or SIGTERM: the program ends as File > Exit ends it, settings saved.
-        if (platform::TakeStopRequest()) {
+        if (stopping || platform::TakeStopRequest()) {
             Quit();
             break;
         }

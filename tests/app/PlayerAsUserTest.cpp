@@ -421,6 +421,59 @@ TEST(PlayerAsUser, TheViewKeepsDrawingBehindAModalDialog) {
     EXPECT_LE(probe.during, 75u);
 }
 
+// A stop signal that arrives while World Information is open ends the program all the same: the dialog
+// closes and the loop ends, without a frame limit or anyone answering the dialog.
+TEST(PlayerAsUser, AStopSignalEndsTheProgramBehindAModalDialog) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        Player player;
+        ASSERT_TRUE(player.created);
+        player.Open("two-viewpoints.wrl");
+        struct Probe {
+            core::MainWindow* window;
+            int signal;
+            bool dialogShown = false;
+            bool dialogReturned = false;
+        } probe{player.window, signal};
+        g_timeout_add(50, [](gpointer data) -> gboolean {
+            auto* probe = static_cast<Probe*>(data);
+            g_timeout_add(300, [](gpointer data) -> gboolean {
+                auto* probe = static_cast<Probe*>(data);
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* each = windows; each; each = each->next)
+                    probe->dialogShown = probe->dialogShown || (GTK_IS_DIALOG(each->data) &&
+                                                                gtk_widget_get_visible(GTK_WIDGET(each->data)));
+                g_list_free(windows);
+                raise(probe->signal);
+                return G_SOURCE_REMOVE;
+            }, probe);
+            probe->window->OnCommand(kCmdWorldInfo);
+            probe->dialogReturned = true;
+            return G_SOURCE_REMOVE;
+        }, &probe);
+        // Should the stop never arrive, the loop still ends, and the test fails rather than hangs.
+        const guint guard = g_timeout_add(10000, [](gpointer manager) -> gboolean {
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* each = windows; each; each = each->next)
+                if (GTK_IS_DIALOG(each->data) && gtk_widget_get_visible(GTK_WIDGET(each->data)))
+                    gtk_dialog_response(GTK_DIALOG(each->data), GTK_RESPONSE_OK);
+            g_list_free(windows);
+            static_cast<core::WindowManager*>(manager)->Quit();
+            return G_SOURCE_REMOVE;
+        }, player.manager);
+        player.manager->SetFrameLimit(0);
+        const auto start = std::chrono::steady_clock::now();
+        player.app->Run();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        g_source_remove(guard);
+        EXPECT_TRUE(probe.dialogShown);
+        EXPECT_TRUE(probe.dialogReturned);
+        EXPECT_LT(seconds, 3.0) << "the stop ended the loop behind the dialog";
+    }
+}
+
 TEST(PlayerAsUser, TheConsoleOpensOverTheViewKeepsItsSmallestSizeAndAltEnterHidesIt) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";

@@ -943,6 +943,22 @@ bool ModalWindowShown() {
 
 } // namespace
 
+void CloseModalWindows() {
+    if (!g_uiInitialized)
+        return;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* each = windows; each; each = each->next) {
+        GtkWindow* window = GTK_WINDOW(each->data);
+        if (!gtk_window_get_modal(window) || !gtk_widget_get_visible(GTK_WIDGET(window)))
+            continue;
+        if (GTK_IS_DIALOG(window))
+            gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_DELETE_EVENT);
+        else
+            gtk_window_close(window);
+    }
+    g_list_free(windows);
+}
+
 int UiModalTicker::OnTimer(void* self) {
     // Depth 1 is an event of the program's own loop; deeper, with a modal window up, a dialog's loop runs
     // inside one (other nested turns, such as waiting for a resize, draw nothing).

@@ -168,6 +168,8 @@ bool IsUiInitialized();
 bool DispatchPendingUiEvent();
 // Runs the toolkit's events until none is waiting.
 void DispatchAllUiEvents();
+// Answers every modal window on screen as its close button would, so that each dialog's loop returns.
+void CloseModalWindows();
 // A modal error or information box; standard error when the toolkit has no display.
 void ShowMessageBox(const std::string& text, const std::string& title, bool error);
 // A modal file chooser; empty when cancelled. Patterns are "*.wrl" style, one filter each; `chosenFilter`
