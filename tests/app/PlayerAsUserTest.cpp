@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -20,9 +23,12 @@
 #include "app/MainWindow.h"
 #include "app/WindowMessages.h"
 #include "app/WindowManager.h"
+#include "core/module/ImageLoaderBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/module/RenderStatistics.h"
 #include "core/scene/RootNode.h"
+#include "nodes/structure/Inline.h"
+#include "render/opengl/gl/GLTextureFormats.h"
 #include "platform/gtk/UiFrame.h"
 #include "runtime/SceneManager.h"
 #include "services/support/LoopbackHttpServer.h"
@@ -274,27 +280,6 @@ std::vector<std::string> LoggedAfter(const std::string& log, const std::string& 
             found.push_back(line.substr(prefix.size()));
     }
     return found;
-}
-
-// A free body falls g dt² n(n + 1) / 2 in n steps of the collection's 1/60 s: its height counts the steps,
-// and the drawn frames advance it by one step each.
-TEST(PlayerAsUser, ThePhysicsStepsOncePerDrawnFrame) {
-    if (!apptest::HasDisplay())
-        GTEST_SKIP() << "no X display";
-    Player player;
-    ASSERT_TRUE(player.created);
-    player.Open("falling-body.x3dv");
-    ASSERT_EQ(player.window->GetTitle(), "Falling body - " + kDisplayName);
-    player.registry->TakeLogText();
-    player.Frames(12);
-    std::vector<long> steps;
-    for (const std::string& height : LoggedAfter(player.registry->GetLogText(), "position ")) {
-        const double halfProducts = -2.0 * std::stod(height) / (9.8 / 3600.0);
-        steps.push_back(std::lround((std::sqrt(1.0 + 4.0 * halfProducts) - 1.0) / 2.0));
-    }
-    ASSERT_GE(steps.size(), 10u) << player.registry->GetLogText();
-    for (size_t i = 1; i < steps.size(); ++i)
-        EXPECT_EQ(steps[i] - steps[i - 1], 1) << "frame " << i;
 }
 
 TEST(PlayerAsUser, KeysReachKeyAndStringSensorsOnceWithTheirRepeats) {
@@ -621,12 +606,118 @@ TEST(PlayerAsUser, ScreenshotsWriteEachFormatOrSayWhyNot) {
     }
 }
 
+// The colour at the middle of the view, from a screenshot the File menu's command takes.
+std::array<int, 3> ViewCentre(Player& player, const fs::path& shot) {
+    player.window->SetScreenshotFileName(shot.string());
+    player.window->OnCommand(kCmdScreenshot);
+    player.Frames(1);
+    std::array<int, 3> rgb{-1, -1, -1};
+    core::SPtr<core::ContentHandlerBase> handler(
+        player.registry->CreateLoader(core::kModuleImageLoader, shot.string(), ""));
+    auto* loader = dynamic_cast<core::ImageLoaderBase*>(handler.Get());
+    uint8_t* pixels = nullptr;
+    int32_t width = 0, height = 0, format = 0, levels = 1;
+    if (!loader || !loader->LoadImage(shot.string(), pixels, width, height, format, levels, 1) || !pixels)
+        return rgb;
+    const auto components = static_cast<size_t>(core::GetTextureFormat(format).components);
+    const size_t at = (static_cast<size_t>(height / 2) * static_cast<size_t>(width) + static_cast<size_t>(width / 2)) *
+                      components;
+    if (components >= 3)
+        rgb = {pixels[at], pixels[at + 1], pixels[at + 2]};
+    loader->FreeImage(pixels);
+    return rgb;
+}
+
+core::Inline* FirstInline(core::RootNode& root) {
+    for (const core::SPtr<core::NodeBase>& child : root.GetChildren().GetNodes())
+        if (auto* found = dynamic_cast<core::Inline*>(child.Get()))
+            return found;
+    return nullptr;
+}
+
+// A world's own Box is drawn and the window goes on while its Inline and a texture are on their way from a
+// server that holds its answer, even with "waitForResources" on; the Inline comes in once the server
+// answers, and closing the window waits for no download, not even one that never ends.
+TEST(PlayerAsUser, DownloadsNeitherHoldTheWorldNorTheWindow) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    testsupport::LoopbackHttpServer server;
+    constexpr int kHeldMs = 3000;
+    testsupport::LoopbackHttpServer::Response slow{
+        200, "#VRML V2.0 utf8\nTransform { translation 0 3 0 children Shape { geometry Sphere { } } }\n",
+        {"Content-Type: model/vrml"}};
+    slow.delayMs = kHeldMs;
+    server.Route("/slow.wrl", slow);
+    testsupport::LoopbackHttpServer::Response picture{200, std::string(64, 'x'), {"Content-Type: image/png"}};
+    picture.delayMs = kHeldMs;
+    server.Route("/slow.png", picture);
+    testsupport::LoopbackHttpServer::Response never;
+    never.silent = true;
+    server.Route("/never.wrl", never);
+    for (const std::string path : {"/slow.wrl", "/never.wrl"}) {
+        SCOPED_TRACE(path);
+        auto player = std::make_unique<Player>();
+        ASSERT_TRUE(player->created);
+        player->registry->SetSetting("config/rendering/waitForResources", true);
+        const fs::path world = player->folders.Root() / "held.wrl";
+        std::ofstream(world) << "#VRML V2.0 utf8\nWorldInfo { title \"Held\" }\nViewpoint { position 0 0 6 }\n"
+                                "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 "
+                                "emissiveColor 1 0 0 } } geometry Box { } }\n"
+                                "Transform { translation 0 -3 0 children Shape { appearance Appearance { "
+                                "texture ImageTexture { url \""
+                             << server.Url("/slow.png") << "\" } } geometry Box { } } }\n"
+                             << "Inline { url \"" << server.Url(path) << "\" }\n";
+        const auto start = std::chrono::steady_clock::now();
+        const auto seconds = [&start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        player->window->LoadUrl(world.string(), "", "", true, true, "");
+        player->Frames(3);
+        EXPECT_LT(seconds(), 1.5) << "the world opens without waiting for its downloads";
+        ASSERT_EQ(player->window->GetTitle(), "Held - " + kDisplayName);
+        const std::array<int, 3> centre = ViewCentre(*player, player->folders.Root() / "held.png");
+        EXPECT_GT(centre[0], 200) << "the Box is drawn";
+        EXPECT_LT(centre[1], 60);
+        // The loop runs on its own for half a second: it draws at its pace and dispatches the window's events.
+        const uint64_t before = player->manager->GetFramesDrawn();
+        player->manager->SetFrameLimit(0);
+        g_timeout_add(500, [](gpointer manager) -> gboolean {
+            static_cast<core::WindowManager*>(manager)->Quit();
+            return G_SOURCE_REMOVE;
+        }, player->manager);
+        player->app->Run();
+        EXPECT_GE(player->manager->GetFramesDrawn() - before, 10u);
+        core::Inline* held = FirstInline(*player->Current());
+        ASSERT_NE(held, nullptr);
+        if (path == "/slow.wrl") {
+            EXPECT_LT(seconds(), kHeldMs / 1000.0) << "all that ran before the server answered";
+            EXPECT_EQ(held->GetContent().GetCount(), 0u);
+            while (held->GetState() != core::Inline::StateInUse && seconds() < kHeldMs / 1000.0 + 10.0)
+                player->Frames(5);
+            EXPECT_EQ(held->GetState(), core::Inline::StateInUse);
+            EXPECT_EQ(held->GetContent().GetCount(), 1u) << "the Inline's content came in";
+        }
+        const auto closing = std::chrono::steady_clock::now();
+        player.reset();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 2.0)
+            << "closing waits for no download";
+    }
+}
+
 // The real program in a process of its own, with the given arguments, in the test's user folders.
-pid_t StartPlayer(const std::vector<std::string>& arguments) {
+// With an output file, what it prints goes there; with a frame limit it ends by itself after that many frames.
+pid_t StartPlayer(const std::vector<std::string>& arguments, const std::string& output = "", int frameLimit = 0) {
     const pid_t child = fork();
     if (child != 0)
         return child;
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    if (frameLimit > 0)
+        setenv("KELVRA_FRAME_LIMIT", std::to_string(frameLimit).c_str(), 1);
+    if (!output.empty()) {
+        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        dup2(fd, 2);
+    }
     std::vector<char*> argv{const_cast<char*>(KELVRA_PLAYER_PROGRAM)};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -660,6 +751,28 @@ int WaitForExit(pid_t pid, double seconds) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return -1;
+}
+
+// A free body falls g dt² n(n + 1) / 2 in n steps of the collection's 1/60 s: its height counts the steps,
+// and each frame the real program draws advances it by one step.
+TEST(PlayerAsUser, ThePhysicsStepsOncePerDrawnFrame) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    UserFolders folders;
+    const fs::path output = folders.Root() / "printed.txt";
+    const pid_t player = StartPlayer({kData + "falling-body.x3dv"}, output.string(), 30);
+    ASSERT_GT(player, 0);
+    ASSERT_EQ(WaitForExit(player, 60.0), 0);
+    std::ifstream in(output);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<long> steps;
+    for (const std::string& height : LoggedAfter(printed, "position ")) {
+        const double halfProducts = -2.0 * std::stod(height) / (9.8 / 3600.0);
+        steps.push_back(std::lround((std::sqrt(1.0 + 4.0 * halfProducts) - 1.0) / 2.0));
+    }
+    ASSERT_GE(steps.size(), 10u) << printed;
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i] - steps[i - 1], 1) << "frame " << i;
 }
 
 TEST(PlayerAsUser, CtrlCAndSigtermEndTheProgramAsExitDoes) {
