@@ -233,7 +233,9 @@ void CacheVisitor::_VisitInline(Inline& node, int depth) {
 
 void CacheVisitor::_LoadInline(Inline& node, int depth) {
     SPtr<Inline> keep(&node);
-    if (!node.LoadContent())
+    // The walk runs in the frame, which never waits for a download: an Inline still on its way is met
+    // again by a later frame's walk.
+    if (!node.LoadContent(false))
         return;
     // Its own content, nested Inlines among it, is built with it.
     std::vector<NodeBase*> content;

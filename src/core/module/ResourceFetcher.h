@@ -27,6 +27,15 @@ public:
     // Starts or polls the entry's request; with asynchronous set the caller asks again until finished.
     virtual std::string RequestFile(UrlEntry& entry, int baseIndex, int32_t& requestSlot, bool& finished,
                                     bool& ok, bool asynchronous) = 0;
+
+    enum class FetchState { Pending, Ready, Failed };
+    // Whether the URL's file is on this machine, never waiting for it: local names and data: URLs are
+    // Ready at once; any other URL is downloaded by the handler threads, Pending until it is done. `hold`
+    // is the caller's own reference to that download (-1 while none), taken by the first call and given
+    // back with ReleaseHold. While it is held, the blocking calls answer the same URL at once.
+    virtual FetchState FetchAhead(const std::string& url, const std::string& baseUrl, int32_t& hold) = 0;
+    // Gives the hold back; it becomes -1.
+    virtual void ReleaseHold(int32_t& hold) = 0;
 };
 
 } // namespace core

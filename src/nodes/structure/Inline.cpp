@@ -36,6 +36,7 @@ Inline::~Inline() {
         m_queuedIn->RemoveFromFrameList(RootContext::LoadedInlineList, this);
     if (RootContext* outer = GetRootContext(true))
         outer->RemoveChildContext(m_contentRoot.Get());
+    _EndAttempt();
     // The content goes while its DEF scope and export records are still there.
     m_content.Clear();
     m_namespace->Clear();
@@ -216,25 +217,35 @@ void Inline::LoadProgressCallback(float fraction, void* node) {
         static_cast<Inline*>(node)->SetLoadProgress(fraction);
 }
 
-bool Inline::LoadContent() {
+bool Inline::LoadContent(bool waitForDownloads) {
     if (!GetLoad() || IsLoaded())
         return false;
-    SetState(StateLoading);
-    SetLoadProgress(0.0f);
     // A copy: a reader may run code that changes url meanwhile.
     std::vector<UrlEntry> entries = url.GetValue();
     const int baseIndex = url.GetBaseUrlIndex();
+    if (!m_attempting) {
+        m_attempting = true;
+        m_nextEntry = 0;
+        m_brokenOff = entries.size();
+        SetLoadProgress(0.0f);
+    }
+    SetState(StateLoading);
     bool loaded = false;
     // A file that broke off keeps the nodes it finished (its reader logged where it broke): the first such
     // entry is the content when no entry reads whole.
-    size_t brokenOff = entries.size();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (_LoadEntry(entries[i], baseIndex)) {
+    for (; m_nextEntry < entries.size(); ++m_nextEntry) {
+        const size_t i = m_nextEntry;
+        const ResourceFetcher::FetchState fetched =
+            waitForDownloads ? ResourceFetcher::FetchState::Ready : _FetchEntry(i, entries[i], baseIndex);
+        // The frame never waits for the network: the walk comes back in a later frame.
+        if (fetched == ResourceFetcher::FetchState::Pending)
+            return false;
+        if (fetched == ResourceFetcher::FetchState::Ready && _LoadEntry(entries[i], baseIndex)) {
             loaded = true;
             break;
         }
-        if (m_content.GetCount() > 0 && brokenOff == entries.size()) {
-            brokenOff = i;
+        if (m_content.GetCount() > 0 && m_brokenOff == entries.size()) {
+            m_brokenOff = i;
             if (i + 1 == entries.size()) {
                 loaded = true;
                 break;
@@ -244,10 +255,11 @@ bool Inline::LoadContent() {
         m_content.Clear();
         m_namespace->Clear();
     }
-    if (!loaded && brokenOff < entries.size()) {
-        _LoadEntry(entries[brokenOff], baseIndex);
+    if (!loaded && m_brokenOff < entries.size()) {
+        _LoadEntry(entries[m_brokenOff], baseIndex);
         loaded = m_content.GetCount() > 0;
     }
+    _EndAttempt();
     SetLoaded(true);
     SetState(StateAttempted);
     if (!loaded) {
@@ -272,7 +284,28 @@ bool Inline::LoadContent() {
     return true;
 }
 
+ResourceFetcher::FetchState Inline::_FetchEntry(size_t index, const UrlEntry& entry, int baseIndex) {
+    BrowserContext* browser = GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    if (!fetcher)
+        return ResourceFetcher::FetchState::Ready;
+    if (m_fetches.size() <= index)
+        m_fetches.resize(index + 1, -1);
+    return fetcher->FetchAhead(entry.url, fetcher->GetBaseUrl(baseIndex), m_fetches[index]);
+}
+
+void Inline::_EndAttempt() {
+    m_attempting = false;
+    BrowserContext* browser = GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    for (int32_t& hold : m_fetches)
+        if (fetcher)
+            fetcher->ReleaseHold(hold);
+    m_fetches.clear();
+}
+
 void Inline::UnloadContent() {
+    _EndAttempt();
     m_content.Clear();
     m_contentRoot->ClearNewScripts();
     m_namespace->Clear();

@@ -7,6 +7,7 @@
 #include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/module/SPtr.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodetable/FieldTable.h"
@@ -85,8 +86,9 @@ public:
 
     // The loading step: tries the url entries in order into the content list, then queues the node for
     // attaching (true) or records the failure (false). Does nothing unless load is on and no attempt
-    // was made since the last url change.
-    bool LoadContent();
+    // was made since the last url change. Without waiting, an entry whose file is still downloading ends
+    // the call with false and the node not loaded: the next call goes on from that entry.
+    bool LoadContent(bool waitForDownloads = true);
     // Empties the content and forgets its DEF names and routes; the node stays marked for its next
     // bounds update, and the next load starts afresh.
     void UnloadContent();
@@ -110,6 +112,9 @@ public:
 
 private:
     bool _LoadEntry(UrlEntry& entry, int baseIndex);
+    // Whether the entry's file is here, starting its download when it is not.
+    ResourceFetcher::FetchState _FetchEntry(size_t index, const UrlEntry& entry, int baseIndex);
+    void _EndAttempt();
 
     // Declared before the content: unlinking content at destruction still reaches the group interface.
     GroupInterface m_group;
@@ -121,6 +126,12 @@ private:
     Vec3<float> m_size;
     // The context whose list of loaded Inlines holds this node, while it does.
     RootContext* m_queuedIn = nullptr;
+    // The load attempt under way: the entry it goes on from, the first entry that broke off with content,
+    // and the holds on the entries' downloads, kept until the attempt ends.
+    bool m_attempting = false;
+    size_t m_nextEntry = 0;
+    size_t m_brokenOff = 0;
+    std::vector<int32_t> m_fetches;
     int32_t m_state = StateNone;
     bool m_loaded = false;
     float m_progress = 0.0f;

@@ -370,6 +370,40 @@ std::string DownloadManager::RequestFile(UrlEntry& entry, int baseIndex, int32_t
     return path;
 }
 
+ResourceFetcher::FetchState DownloadManager::FetchAhead(const std::string& url, const std::string& baseUrl,
+                                                        int32_t& hold) {
+    if (hold < 0) {
+        if (TrimBlanks(url).empty())
+            return FetchState::Failed;
+        const UrlInfo info(url, baseUrl);
+        if (info.IsLocal() || info.GetScheme() == "data")
+            return FetchState::Ready;
+        hold = AddRequest(url, baseUrl, std::string());
+        if (hold < 0)
+            return FetchState::Failed;
+    }
+    std::lock_guard<std::mutex> lock(managerMutex_);
+    const int32_t index = _Index(hold);
+    if (index < 0) {
+        hold = -1;
+        return FetchState::Failed;
+    }
+    const UrlInfo* info = requests_[index];
+    if (!info->GetLocalFile().empty())
+        return FetchState::Ready;
+    if ((info->GetState() & UrlInfo::Finished) != 0)
+        return FetchState::Failed;
+    StartDownload(hold);
+    // A handler that could not start finishes the request at once, without a file.
+    return (info->GetState() & UrlInfo::Finished) != 0 ? FetchState::Failed : FetchState::Pending;
+}
+
+void DownloadManager::ReleaseHold(int32_t& hold) {
+    if (hold >= 0)
+        ReleaseRequest(hold);
+    hold = -1;
+}
+
 void DownloadManager::SetProgress(int32_t id, int32_t bytesTotal, int32_t bytesLoaded) {
     std::lock_guard<std::mutex> lock(managerMutex_);
     int32_t index = _Index(id);

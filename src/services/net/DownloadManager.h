@@ -54,6 +54,9 @@ public:
     std::string RequestFile(UrlEntry& entry, int baseIndex, int32_t& requestSlot, bool& finished, bool& ok,
                             bool asynchronous) override;
 
+    FetchState FetchAhead(const std::string& url, const std::string& baseUrl, int32_t& hold) override;
+    void ReleaseHold(int32_t& hold) override;
+
     void SetProgress(int32_t id, int32_t bytesTotal, int32_t bytesLoaded);
     static void OnDownloadProgress(int bytesTotal, int bytesLoaded, int id, void* manager);
 

@@ -192,6 +192,46 @@ TEST_F(DownloadManagerTest, AsynchronousPollingWithProgress) {
     EXPECT_NE(registry.TakeLogText().find("/missing.png unavailable. Status 404"), std::string::npos);
 }
 
+// Fetching ahead never waits: a URL is downloaded by a handler while the caller asks again, and while the
+// caller holds it a blocking fetch of the same file answers from that download.
+TEST_F(DownloadManagerTest, FetchingAheadStartsTheDownloadAndNeverWaits) {
+    using State = core::ResourceFetcher::FetchState;
+    server.Route("/w/inline.wrl", {200, "#VRML V2.0 utf8\n", {}, 300, false, false});
+    DownloadManager manager(&registry);
+    int32_t hold = -1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager.FetchAhead("inline.wrl", server.Url("/w/"), hold), State::Pending);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    ASSERT_GE(hold, 0);
+    State state = State::Pending;
+    for (int i = 0; i < 500 && state == State::Pending; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state = manager.FetchAhead("inline.wrl", server.Url("/w/"), hold);
+    }
+    EXPECT_EQ(state, State::Ready);
+    bool ok = false;
+    EXPECT_EQ(ReadAll(manager.GetFile(server.Url("/w/inline.wrl"), "", ok)), "#VRML V2.0 utf8\n");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(server.Requests("/w/inline.wrl"), 1) << "the blocking fetch took the held download";
+    manager.ReleaseHold(hold);
+    EXPECT_EQ(hold, -1);
+
+    // A download that fails stays failed while it is held; local names and data: URLs need no download.
+    int32_t missing = -1;
+    state = manager.FetchAhead(server.Url("/w/none.wrl"), "", missing);
+    for (int i = 0; i < 500 && state == State::Pending; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state = manager.FetchAhead(server.Url("/w/none.wrl"), "", missing);
+    }
+    EXPECT_EQ(state, State::Failed);
+    manager.ReleaseHold(missing);
+    int32_t none = -1;
+    EXPECT_EQ(manager.FetchAhead("/no/such/file.wrl", "", none), State::Ready);
+    EXPECT_EQ(manager.FetchAhead("data:text/plain,hi", "", none), State::Ready);
+    EXPECT_EQ(manager.FetchAhead(" ", "", none), State::Failed);
+    EXPECT_EQ(none, -1);
+}
+
 TEST_F(DownloadManagerTest, RequestReleasedWhileQueuedIsNeverFetched) {
     registry.SetSetting<int>("config/network/maxDownloadThreads", 0);
     server.Route("/first", {200, "1", {}, 300, false, false});

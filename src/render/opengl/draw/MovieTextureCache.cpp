@@ -78,8 +78,6 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
     ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
     if (!fetcher)
         return;
-    bool wait = false;
-    browser->GetSetting("config/rendering/waitForResources", wait);
     const std::string options = m_node->enableVFW.GetValue() ? "" : "noVFW";
     for (uint32_t i = 0; i < entries.size(); ++i) {
         const std::string& entry = entries[i].url;
@@ -96,11 +94,12 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
             }
         }
         const bool stream = decoder && decoder->IsStream(entry);
+        // A file is fetched in the background: the frame never waits for the network.
         bool finished = true;
         bool ok = stream;
         const std::string path = stream ? entry
                                         : fetcher->RequestFile(m_node->url.GetValue()[i], m_node->url.GetBaseUrlIndex(),
-                                                               m_requestId, finished, ok, !wait);
+                                                               m_requestId, finished, ok, true);
         if (!finished) {
             m_retry = true;
             return;

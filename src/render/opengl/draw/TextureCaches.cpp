@@ -277,16 +277,14 @@ ImageTextureRenderCacheOpenGL::Load ImageTextureRenderCacheOpenGL::LoadEntry(Ope
 
     const bool timed = browser && browser->GetContentInfo();
     const auto start = std::chrono::steady_clock::now();
-    bool wait = false;
-    if (browser)
-        browser->GetSetting("config/rendering/waitForResources", wait);
     uint8_t* pixels = nullptr;
     bool available = true;
     int32_t format = 0;
     int32_t width = 0;
     int32_t height = 0;
     int32_t levels = 1;
-    if (!m_node->LoadImage(!wait, pixels, index, available, format, width, height, levels))
+    // Fetched in the background whatever "waitForResources" says: the frame never waits for the network.
+    if (!m_node->LoadImage(true, pixels, index, available, format, width, height, levels))
         return available ? Load::Failed : Load::Pending;
     if (!pixels || width <= 0 || height <= 0) {
         m_node->FreeImage(pixels);
@@ -582,9 +580,6 @@ bool UpdateUrlTexture(Node& node, OpenGLRenderEngine& engine, const char* keyPre
     const TextureUploadOptions options =
         UploadOptionsFor(node.textureProperties.GetNode(), engine,
                          engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
-    bool wait = false;
-    if (browser)
-        browser->GetSetting("config/rendering/waitForResources", wait);
     for (uint32_t i = 0; i < entries.size() && fetcher; ++i) {
         UrlEntry& entry = node.url.GetValue()[i];
         const std::string key =
@@ -595,7 +590,7 @@ bool UpdateUrlTexture(Node& node, OpenGLRenderEngine& engine, const char* keyPre
             bool finished = false;
             bool ok = false;
             const std::string path =
-                fetcher->RequestFile(entry, node.url.GetBaseUrlIndex(), slots.requestId, finished, ok, !wait);
+                fetcher->RequestFile(entry, node.url.GetBaseUrlIndex(), slots.requestId, finished, ok, true);
             if (!finished)
                 return true;
             if (!ok || path.empty())
