@@ -131,11 +131,7 @@ bool OWindow::LoadWorld(const std::string& url, const std::string& baseUrl, cons
     bool ok = m_registry->LoadSceneFromUrl(target, &root->GetChildren(), baseUrl, extensionHint, replace);
     root->SetBindAfterParse(false);
     if (!ok) {
-        NodeField* children = &root->GetChildren();
-        ok = m_registry->ShowImageFile(target, baseUrl, children) || m_registry->ShowMovieFile(target, baseUrl, children) ||
-             m_registry->ShowAudioFile(target, baseUrl, children, extensionHint) ||
-             m_registry->ShowCubeMapFile(target, baseUrl, children) ||
-             m_registry->ShowTexture3DFile(target, baseUrl, children);
+        ok = m_registry->ShowMediaFile(target, baseUrl, &root->GetChildren(), extensionHint);
         // A media scene is read at once: the pending root is ready for the frames to promote.
         if (ok && replace)
             root->SetState(RootNode::StateCachesBuilt);

@@ -7,11 +7,14 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/scene/RootNode.h"
+#include "nodes/structure/Form.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
 #include "nodes/structure/SceneWalkChildren.h"
+#include "render/caches/FormRenderCache.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace core {
@@ -194,6 +197,18 @@ void CacheVisitor::_Walk(NodeBase& node, int depth) {
                     lod->SetLevelState(static_cast<int32_t>(i), LOD::LevelReady);
         }
         return;
+    }
+    case NodeTypeForm: {
+        auto& form = static_cast<Form&>(node);
+        if (form.HasFlag(NodeBase::FlagInvalid))
+            return;
+        if (!form.GetRenderCache()) {
+            form.SetRenderCache(std::make_unique<FormRenderCache>());
+            form.UpdateBounds();
+            form.PrepareLayout();
+        }
+        SceneWalkChildren::Collect(node, SceneWalkChildren::Walk::BuildCaches, next);
+        break;
     }
     case NodeTypeStaticGroup: {
         _BuildNode(node);

@@ -181,6 +181,13 @@ bool Registry::ShowTexture3DFile(const std::string& url, const std::string& base
                                                          holder, std::string());
 }
 
+bool Registry::ShowMediaFile(const std::string& url, const std::string& baseUrl, NodeField* holder,
+                             const std::string& extensionHint) {
+    return ShowImageFile(url, baseUrl, holder) || ShowMovieFile(url, baseUrl, holder) ||
+           ShowAudioFile(url, baseUrl, holder, extensionHint) || ShowCubeMapFile(url, baseUrl, holder) ||
+           ShowTexture3DFile(url, baseUrl, holder);
+}
+
 // --- Media types -------------------------------------------------------------------------------
 
 void Registry::CollectMediaTypes() {

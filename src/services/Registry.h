@@ -238,6 +238,10 @@ public:
                        const std::string& extensionHint);
     bool ShowCubeMapFile(const std::string& url, const std::string& baseUrl, NodeField* holder);
     bool ShowTexture3DFile(const std::string& url, const std::string& baseUrl, NodeField* holder);
+    // What opening a world does with a file no scene reader took: the viewers above in turn (image,
+    // movie, audio, cube map, volume) until one takes it.
+    bool ShowMediaFile(const std::string& url, const std::string& baseUrl, NodeField* holder,
+                       const std::string& extensionHint);
 
     // Rebuilds the media-type list from the image, sound, movie and scene handlers.
     void CollectMediaTypes();

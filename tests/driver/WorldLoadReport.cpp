@@ -182,6 +182,9 @@ void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::st
     if (world.GetWorldUrl().empty())
         world.SetWorldUrl(url);
     report.loaded = context.registry.LoadSceneFromUrl(url, &world.GetChildren(), std::string(), std::string(), false);
+    // A picture, movie or sound is shown in its viewer scene, as the player opens it.
+    if (!report.loaded)
+        report.loaded = context.registry.ShowMediaFile(url, std::string(), &world.GetChildren(), std::string());
     NodeCounter(report, options.loadInlines).CountField(&world.GetChildren());
     core::Inline::ActivateLoadedInlines(world);
 }

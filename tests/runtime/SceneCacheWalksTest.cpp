@@ -7,8 +7,10 @@
 #include "nodes/geometry/Box.h"
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedLineSet.h"
+#include "nodes/structure/Form.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
+#include "render/caches/FormRenderCache.h"
 #include "render/caches/GeometryRenderFlags.h"
 #include "render/caches/ImageTextureRenderFlags.h"
 #include "render/caches/LineRenderFlags.h"
@@ -124,6 +126,28 @@ TEST_F(CacheWalkTest, EveryChoiceIsReachedWithWhatItsAppearanceAsks) {
     EXPECT_TRUE(walk.TakeFinished(world->Node("Sw")));
     EXPECT_FALSE(walk.TakeFinished(world->Node("Sw")));
     EXPECT_FALSE(walk.TakeFinished(world->world.Get()));
+}
+
+TEST(CacheWalkFormTest, AFormGetsItsLayoutAtTheFirstWalkAndAFailedOneNeither) {
+    runtimetest::RuntimeTestEnv env(
+        "#VRML V2.0 utf8\n"
+        "DEF Good Form { size 100 50 groups [ 1 -1 ] constraints [ \"AL\" ] groupsIndex [ 0 1 -1 ]\n"
+        "  children DEF GoodChild Shape { geometry Rectangle2D { size 10 10 } } }\n"
+        "DEF Bad Form { groups [ 5 ] children DEF BadChild Shape { geometry Rectangle2D { } } }\n");
+    auto& good = static_cast<core::Form&>(*env.Node("Good"));
+    auto& bad = static_cast<core::Form&>(*env.Node("Bad"));
+    ASSERT_TRUE(bad.HasFlag(core::NodeBase::FlagInvalid));
+    ASSERT_EQ(good.GetRenderCache(), nullptr);
+    RecordingCacheVisitor walk(&env.browser.registry);
+    walk.Enqueue(env.world.Get());
+    ASSERT_NE(good.GetRenderCache(), nullptr);
+    // "AL" puts the child's left edge on the form's: its centre 5 units right of -50.
+    ASSERT_EQ(good.GetRenderCache()->childOffsets.size(), 1u);
+    EXPECT_FLOAT_EQ(good.GetRenderCache()->childOffsets[0].x, -45.0f);
+    EXPECT_FLOAT_EQ(good.GetRenderCache()->childOffsets[0].y, 0.0f);
+    EXPECT_LT(walk.IndexOf("GoodChild"), walk.seen.size());
+    EXPECT_EQ(bad.GetRenderCache(), nullptr);
+    EXPECT_EQ(walk.IndexOf("BadChild"), walk.seen.size());
 }
 
 TEST_F(CacheWalkTest, InlineSwitchedOffIsNeitherLoadedNorQueuedUntilSwitchedOn) {

@@ -99,6 +99,18 @@ TEST(RegistrySceneLoadingTest, EachMediaFileGoesToItsOwnScene) {
                                         "show c.dds /b/ ", "show v.dds /b/ "}));
 }
 
+TEST(RegistrySceneLoadingTest, AMediaFileIsOfferedToTheViewersInTurnUntilOneTakesIt) {
+    for (bool answer : {false, true}) {
+        LoaderJournal journal;
+        Registry registry;
+        registry.SetSceneLoader(std::make_unique<JournalLoader>(journal, answer));
+        EXPECT_EQ(registry.ShowMediaFile("f.x", "/b/", nullptr, "wav"), answer);
+        const std::vector<MediaScene> all{MediaScene::Image, MediaScene::Movie, MediaScene::Audio,
+                                          MediaScene::CubeMap, MediaScene::Texture3D};
+        EXPECT_EQ(journal.kinds, answer ? std::vector<MediaScene>{MediaScene::Image} : all);
+    }
+}
+
 TEST(RegistrySceneLoadingTest, TheLoaderIsOwnedAndReplaced) {
     LoaderJournal journal;
     {

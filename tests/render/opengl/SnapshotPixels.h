@@ -78,6 +78,9 @@ public:
         return Read(options.outputPath);
     }
 
+    // Reads a PNG written elsewhere (a snapshot taken with options of the test's own).
+    bool Load(const std::string& path) { return Read(path); }
+
     std::array<int, 3> At(int x, int y) const {
         const auto& row = m_rows.at(static_cast<size_t>(y));
         const size_t i = static_cast<size_t>(x) * 3;

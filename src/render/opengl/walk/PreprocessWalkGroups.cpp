@@ -412,7 +412,11 @@ void OpenGLPreprocessVisitor::ConstVisit(const Transform2D& node) {
 
 void OpenGLPreprocessVisitor::ConstVisit(const Form& node) {
     Form& form = WalkMutable(node);
-    if (!form.PrepareLayout() || !form.GetRenderCache())
+    // A form that failed its check gets no cache and is neither laid out nor drawn.
+    if (form.HasFlag(NodeBase::FlagInvalid))
+        return;
+    WalkCacheOf<FormRenderCache>(form);
+    if (!form.PrepareLayout())
         return;
     const std::vector<Vec2<float>>& offsets = form.GetRenderCache()->childOffsets;
     const MFGenericNode& children = node.GetChildrenField();
