@@ -99,8 +99,8 @@ PROTO Button [
 function tint(nodes) {
     for (var i = 0; i < nodes.length; i++) {
         var node = nodes[i];
-        if (node.children)
-            tint(node.children);
+        if (node['children'])
+            tint(node['children']);
         else if (node.appearance)
             Browser.addRoute(script, 'colorChanged', node.appearance.material, 'emissiveColor');
     }
