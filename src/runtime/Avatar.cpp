@@ -9,6 +9,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
+#include "nodes/structure/LayerNode.h"
 #include "nodes/structure/NavigationInfo.h"
 #include "nodes/structure/OrthoViewpoint.h"
 #include "nodes/structure/ViewpointGroup.h"
@@ -679,8 +680,10 @@ void Avatar::ViewAll(bool animated) {
     owner->UpdateBounds();
     Vec3<float> size;
     Vec3<float> center;
-    owner->GetBBoxSize(size);
-    owner->GetBBoxCenter(center);
+    if (!GetLayerContentBox(*owner, center, size)) {
+        owner->GetBBoxSize(size);
+        owner->GetBBoxCenter(center);
+    }
     float halfFieldOfView = static_cast<float>(std::numbers::pi / 8.0);
     if (ViewpointBase* viewpoint = m_scene->GetBoundViewpoint()) {
         halfFieldOfView = BoundViewpoint(viewpoint).FieldOfView(2.0f * halfFieldOfView) / 2.0f;

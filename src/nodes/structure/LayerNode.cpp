@@ -101,6 +101,20 @@ Viewport::Rectangle LayerNode<T>::ApplyViewport(int32_t windowWidth, int32_t win
     return rectangle;
 }
 
+bool GetLayerContentBox(const NodeBase& node, Vec3<float>& center, Vec3<float>& size) {
+    if (const auto* layer = dynamic_cast<const LayerNode<Layer>*>(&node)) {
+        center = layer->GetComputedCenter();
+        size = layer->GetComputedSize();
+        return true;
+    }
+    if (const auto* layout = dynamic_cast<const LayerNode<LayoutLayer>*>(&node)) {
+        center = layout->GetComputedCenter();
+        size = layout->GetComputedSize();
+        return true;
+    }
+    return false;
+}
+
 template class LayerNode<Layer>;
 template class LayerNode<LayoutLayer>;
 

@@ -19,6 +19,10 @@ class RootContext;
 // What every 3D layer class T shares: a separately drawn and navigated scene inside a world, with its
 // own children, avatar, bind stacks for backgrounds, fog, navigation info and viewpoints, its own
 // viewpoint list and an optional viewport. Instantiated for Layer and LayoutLayer.
+// The box of a Layer's or LayoutLayer's children, which its camera frames and its depth range spans (the
+// layer itself reports no box, so that nothing culls it); false for any other node.
+bool GetLayerContentBox(const NodeBase& node, Vec3<float>& center, Vec3<float>& size);
+
 template <class T> class LayerNode : public StructureNode<T, LayerBase> {
 public:
     LayerNode(RootContext* rootContext, uint16_t nodeType);

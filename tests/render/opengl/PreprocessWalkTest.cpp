@@ -39,6 +39,8 @@
 #include "nodes/registry/NodeFactoryList.h"
 #include "nodes/structure/Layer3D.h"
 #include "nodes/structure/LOD.h"
+#include "core/abstract/NavigationInfoBase.h"
+#include "runtime/Avatar.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/RenderScenes.h"
 #include "support/NodeTestEnv.h"
@@ -114,6 +116,53 @@ TEST_F(PreprocessWalkTest, EmptyWorldQueuesNothingAndAVisibleShapeIsCollected) {
     // A second frame starts from an empty scene.
     Frame();
     EXPECT_EQ(1u, scene().objects.size());
+}
+
+TEST_F(PreprocessWalkTest, TheUsersHeadlightSwitchHoldsUntilTheNavigationInfoChangesIt) {
+    Load("NavigationInfo { headlight TRUE }\n" + ShapeAt("Box", 0, 0, 0));
+    auto* avatar = dynamic_cast<Avatar*>(env.world->GetAvatar());
+    NavigationInfoBase* info = env.world->GetRootScene().GetBoundNavigationInfo();
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_NE(info, nullptr);
+    Frame();
+    EXPECT_TRUE(scene().headlight);
+    // The HeadLight command switches the avatar's; every later frame keeps it.
+    avatar->headlight = false;
+    Frame();
+    Frame();
+    EXPECT_FALSE(scene().headlight);
+    // Each change of the world's value reaches the avatar once, and the user's switch holds after it.
+    const struct {
+        bool world;
+        bool user;
+    } steps[] = {{false, true}, {true, false}, {false, true}};
+    for (const auto& step : steps) {
+        info->GetHeadlightField().GetValue() = step.world;
+        Frame();
+        EXPECT_EQ(scene().headlight, step.world);
+        EXPECT_EQ(avatar->headlight, step.world);
+        avatar->headlight = step.user;
+        Frame();
+        Frame();
+        EXPECT_EQ(scene().headlight, step.user);
+    }
+}
+
+TEST_F(PreprocessWalkTest, AZoomingTransitionsFieldOfViewReplacesTheViewpointsWhileItRuns) {
+    Load("Viewpoint { position 0 0 10 fieldOfView 0.6 }\n" + ShapeAt("Box", 0, 0, 0));
+    auto* avatar = dynamic_cast<Avatar*>(env.world->GetAvatar());
+    ASSERT_NE(avatar, nullptr);
+    const auto halfAngleTangent = [this] { return scene().projection.top / scene().projection.nearDistance; };
+    Frame();
+    EXPECT_NEAR(halfAngleTangent(), std::tan(0.3f), 1e-4f);
+    const Quaternion<float> still(0.0f, 0.0f, 0.0f, 1.0f);
+    avatar->MoveToWithFieldOfView({}, still, 1.2f, {}, still, 0.4f, 10.0, AvatarBase::TransitionLinear);
+    ASSERT_TRUE(avatar->IsTransitionRunning());
+    Frame();
+    EXPECT_NEAR(halfAngleTangent(), std::tan(0.6f), 1e-4f);
+    avatar->FinishTransition();
+    Frame();
+    EXPECT_NEAR(halfAngleTangent(), std::tan(0.3f), 1e-4f);
 }
 
 TEST_F(PreprocessWalkTest, TheNavigationAvatarIsCollectedInEyeSpace) {

@@ -203,18 +203,19 @@ void OpenGLPreprocessVisitor::_Walk3DRoot(RootNode& root) {
     renderScene.renderMode = static_cast<uint8_t>(scene->GetRenderMode());
     m_state.mode2D = false;
     float visibilityLimit = 0.0f;
-    if (NavigationInfoBase* info = scene->GetBoundNavigationInfo()) {
+    NavigationInfoBase* info = scene->GetBoundNavigationInfo();
+    if (info)
         visibilityLimit = _ApplyNavigationInfo(info, avatarSize);
-        m_headlightCache = info->GetHeadlightField().GetValue();
-    }
+    const bool headlight = _Headlight(info, scene->GetAvatar(), m_headlightCache);
     m_state.rotation = Quaternion<float>(0.0f, 0.0f, 0.0f, 1.0f);
     m_state.matrix.MakeIdentity();
-    _SetupView(scene->GetAvatar(), scene->GetBoundNavigationInfo());
+    _SetupView(scene->GetAvatar(), info);
     _SetupProjection(scene->GetBoundViewpoint(), renderScene, visibilityLimit, scene->GetViewportWidth(),
-                     scene->GetViewportHeight(), avatarSize[0], WalkBoxSize(root), WalkBoxCenter(root));
+                     scene->GetViewportHeight(), avatarSize[0], WalkBoxSize(root), WalkBoxCenter(root),
+                     scene->GetAvatar());
     renderScene.viewMatrix = m_state.matrix;
     m_state.rotation.ToRotation(renderScene.viewerOrientation);
-    renderScene.headlight = m_headlightCache;
+    renderScene.headlight = headlight;
     const StackHandler& stacks = root.GetStackHandler();
     if (BindableBase* background = stacks.GetTop(StackHandler::Backgrounds))
         renderScene.background = background;

@@ -199,9 +199,14 @@ private:
     // The level to show in place of the chosen one while its caches are built (-1: none yet).
     int32_t _ReadyLodLevel(LOD& node, int32_t level);
     void _SetupView(AvatarBase* avatar, NavigationInfoBase* info);
+    // The avatar's field-of-view override (a zooming transition), when above 0, replaces the viewpoint's.
     void _SetupProjection(ViewpointBase* viewpoint, OpenGLScene3D& scene, float visibilityLimit, int32_t width,
                           int32_t height, float collisionDistance, const Vec3<float>& boxSize,
-                          const Vec3<float>& boxCenter);
+                          const Vec3<float>& boxCenter, const AvatarBase* avatar = nullptr);
+    // What lights the scene of the avatar: the NavigationInfo's headlight reaches the avatar only when it
+    // differs from `last` (the value handed over before), so that the user's switch holds until the world
+    // changes it; the avatar's own headlight is the answer (`last` without a navigating avatar).
+    static bool _Headlight(NavigationInfoBase* info, AvatarBase* avatar, bool& last);
     float _ApplyNavigationInfo(NavigationInfoBase* info, float avatarSize[3]);
     bool _Culled(const NodeBase& node, const Vec3<float>& center, const Vec3<float>& size, uint64_t count);
     void _VisitChildren(const NodeBase& group, const MFGenericNode& children, bool useFilter);

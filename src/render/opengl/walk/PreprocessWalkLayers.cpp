@@ -118,26 +118,30 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, LayerRenderCac
     WalkMutable(layer).UpdateBounds();
     float avatarSize[3] = {kWalkAvatarSize[0], kWalkAvatarSize[1], kWalkAvatarSize[2]};
     float visibilityLimit = 0.0f;
-    if (NavigationInfoBase* info = layerScene->GetBoundNavigationInfo()) {
+    NavigationInfoBase* info = layerScene->GetBoundNavigationInfo();
+    if (info)
         visibilityLimit = _ApplyNavigationInfo(info, avatarSize);
-        scenes.headlight = info->GetHeadlightField().GetValue();
-    }
+    const bool headlight = _Headlight(info, layerScene->GetAvatar(), scenes.headlight);
     ViewpointBase* viewpoint = layerScene->GetBoundViewpoint();
-    _SetupView(layerScene->GetAvatar(), layerScene->GetBoundNavigationInfo());
-    _SetupProjection(viewpoint, scene3D, visibilityLimit, width, height, avatarSize[0], WalkBoxSize(layer),
-                     WalkBoxCenter(layer));
+    // Before the view is set up, so that the frame of the activation already shows the layer's content.
+    if (withEnvironment && m_worldJustActivated && !viewpoint)
+        if (SceneManagerBase* manager = m_registry->GetSceneManager())
+            if (AvatarBase* avatar = layerScene->GetAvatar())
+                manager->ResetView(avatar);
+    Vec3<float> contentCenter;
+    Vec3<float> contentSize;
+    GetLayerContentBox(layer, contentCenter, contentSize);
+    _SetupView(layerScene->GetAvatar(), info);
+    _SetupProjection(viewpoint, scene3D, visibilityLimit, width, height, avatarSize[0], contentSize, contentCenter,
+                     layerScene->GetAvatar());
     scene3D.renderMode = static_cast<uint8_t>(layerScene->GetRenderMode());
     scene3D.viewMatrix = m_state.matrix;
     m_state.rotation.ToRotation(scene3D.viewerOrientation);
-    scene3D.headlight = scenes.headlight;
+    scene3D.headlight = headlight;
     if (withEnvironment) {
         const StackHandler& stacks = static_cast<const Layer&>(layer).GetStackHandler();
         scene3D.background = stacks.GetTop(StackHandler::Backgrounds);
         scene3D.fog = stacks.GetTop(StackHandler::Fogs);
-        if (m_worldJustActivated && !viewpoint)
-            if (SceneManagerBase* manager = m_registry->GetSceneManager())
-                if (AvatarBase* avatar = layerScene->GetAvatar())
-                    manager->ResetView(avatar);
     }
     for (uint64_t i = 0; i < children.GetCount(); ++i)
         _VisitNode(children.GetNode(i));
@@ -291,18 +295,18 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer3D& node) {
     layer.UpdateBounds();
     float avatarSize[3] = {kWalkAvatarSize[0], kWalkAvatarSize[1], kWalkAvatarSize[2]};
     float visibilityLimit = 0.0f;
-    if (auto* info = dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(node.navigationInfo.GetNode()))) {
+    auto* info = dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(node.navigationInfo.GetNode()));
+    if (info)
         visibilityLimit = _ApplyNavigationInfo(info, avatarSize);
-        cache->headlight = info->GetHeadlightField().GetValue();
-    }
+    const bool headlight = _Headlight(info, layer.GetAvatar(), cache->headlight);
     auto* viewpoint = dynamic_cast<ViewpointBase*>(ResolveProtoInstance(node.viewpoint.GetNode()));
-    _SetupView(layer.GetAvatar(), dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(node.navigationInfo.GetNode())));
+    _SetupView(layer.GetAvatar(), info);
     _SetupProjection(viewpoint, scene3D, visibilityLimit, cache->rectangle.width, cache->rectangle.height,
-                     avatarSize[0], WalkBoxSize(node), WalkBoxCenter(node));
+                     avatarSize[0], WalkBoxSize(node), WalkBoxCenter(node), layer.GetAvatar());
     scene3D.renderMode = static_cast<uint8_t>(layerScene->GetRenderMode());
     scene3D.viewMatrix = m_state.matrix;
     m_state.rotation.ToRotation(scene3D.viewerOrientation);
-    scene3D.headlight = cache->headlight;
+    scene3D.headlight = headlight;
     scene3D.background = node.background.GetNode();
     if (m_worldJustActivated && !viewpoint)
         if (SceneManagerBase* manager = m_registry->GetSceneManager())

@@ -11,6 +11,7 @@
 #include "nodes/structure/OrthoViewpoint.h"
 #include "render/opengl/RenderScenes.h"
 #include "render/opengl/walk/PreprocessWalkInternal.h"
+#include "runtime/Avatar.h"
 #include "runtime/BoundViewpoint.h"
 
 namespace core {
@@ -75,6 +76,16 @@ float OpenGLPreprocessVisitor::_ApplyNavigationInfo(NavigationInfoBase* info, fl
     return info->GetVisibilityLimitField().GetValue();
 }
 
+bool OpenGLPreprocessVisitor::_Headlight(NavigationInfoBase* info, AvatarBase* avatar, bool& last) {
+    auto* navigating = dynamic_cast<Avatar*>(avatar);
+    if (info && info->GetHeadlightField().GetValue() != last) {
+        last = info->GetHeadlightField().GetValue();
+        if (navigating)
+            navigating->headlight = last;
+    }
+    return navigating ? navigating->headlight : last;
+}
+
 void OpenGLPreprocessVisitor::_SetupView(AvatarBase* avatar, NavigationInfoBase* info) {
     // The navigation's avatar geometry is collected in eye space, before the camera; its camera offset and
     // orientation place the camera relative to it.
@@ -110,7 +121,8 @@ void OpenGLPreprocessVisitor::_SetupView(AvatarBase* avatar, NavigationInfoBase*
 
 void OpenGLPreprocessVisitor::_SetupProjection(ViewpointBase* viewpoint, OpenGLScene3D& scene, float visibilityLimit,
                                                int32_t width, int32_t height, float collisionDistance,
-                                               const Vec3<float>& boxSize, const Vec3<float>& boxCenter) {
+                                               const Vec3<float>& boxSize, const Vec3<float>& boxCenter,
+                                               const AvatarBase* avatar) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     float nearDistance = 0.0f;
@@ -161,6 +173,9 @@ void OpenGLPreprocessVisitor::_SetupProjection(ViewpointBase* viewpoint, OpenGLS
         return;
     }
     float fieldOfView = BoundViewpoint(viewpoint).FieldOfView(kWalkDefaultFieldOfView);
+    if (const auto* zooming = dynamic_cast<const Avatar*>(avatar);
+        zooming && zooming->IsTransitionRunning() && zooming->GetTransitionFieldOfView() > 0.0f)
+        fieldOfView = zooming->GetTransitionFieldOfView();
     if (height > width)
         fieldOfView = 2.0f * std::atan(std::tan(fieldOfView / 2.0f) /
                                        (static_cast<float>(width) / static_cast<float>(height)));

@@ -70,6 +70,20 @@ TEST_F(LayerDrawingTest, TheWorldsOwnSceneIsDrawnAtThePlaceOfLayerZero) {
     Expect(32, 6, {0, 0, 0}, "no world without layer 0");
 }
 
+TEST_F(LayerDrawingTest, LayersWithoutAViewpointFrameTheirOwnContentFromTheFirstFrame) {
+    // The world's red wall fills the window; layer 1 frames its wide green bar, layer 2 its thin blue
+    // post, each far from the origin and neither with a viewpoint of its own.
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 10 } " + Flat("1 0 0", "Box { size 30 30 0.1 }") +
+                     " LayerSet { order [0 1 2] layers [\n"
+                     "  Layer { children " + At(-40, "Transform { translation -6 3 0 children " +
+                     Flat("0 1 0", "Box { size 8 2 0.1 }") + " }") + " }\n"
+                     "  Layer { children " + At(25, "Transform { translation 7 0 0 children " +
+                     Flat("0 0 1", "Box { size 0.2 2 0.1 }") + " }") + " } ] }"));
+    Expect(32, 4, kRed, "the world around the layers");
+    Expect(22, 24, kGreen, "layer 1's bar");
+    Expect(32, 24, kBlue, "layer 2's post over the bar");
+}
+
 TEST_F(LayerDrawingTest, AFlatLayerDrawsOverA3DLayerAndLeavesItsColourBesideItsShapes) {
     ASSERT_TRUE(Draw("OrderedGroup { children [\n"
                      "  Layer3D { background Background { skyColor 0 0 1 } viewpoint Viewpoint { position 0 0 10 } "
