@@ -15,6 +15,8 @@
 #include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/Collision.h"
+#include "nodes/structure/Form.h"
+#include "nodes/structure/FormLayout.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/Layer.h"
 #include "nodes/structure/Layer2D.h"
@@ -160,6 +162,24 @@ void RayIntersectionVisitor2D::_WalkTransform2D(NodeBase& node) {
         matrix2D.AppendTranslation(c.x, c.y);
     _GroupWalk(node, transform.GetChildrenField().GetNodes());
     matrix2D = saved;
+}
+
+void RayIntersectionVisitor2D::_WalkForm(NodeBase& node) {
+    auto& form = static_cast<Form&>(node);
+    const FormLayout* layout = form.GetRenderCache() ? form.GetLayout() : nullptr;
+    if (!layout)
+        return;
+    // Where the drawing puts each child, without its whole-pixel snapping; the last drawn is tried first.
+    const std::vector<SPtr<NodeBase>>& children = form.GetChildrenField().GetNodes();
+    for (size_t i = children.size(); i-- > 0 && !hit;) {
+        if (!children[i])
+            continue;
+        const Vec2<float> offset = layout->GetChildOffset(i, false);
+        const Matrix3<float> saved = matrix2D;
+        matrix2D.AppendTranslation(-offset.x, -offset.y);
+        Walk(*children[i]);
+        matrix2D = saved;
+    }
 }
 
 void RayIntersectionVisitor2D::_WalkLayer2D(NodeBase& node) {
@@ -464,6 +484,9 @@ void RayIntersectionVisitor2D::Walk(NodeBase& start) {
         break;
     case NodeTypeTransform2D:
         _WalkTransform2D(node);
+        break;
+    case NodeTypeForm:
+        _WalkForm(node);
         break;
     case NodeTypeLayer2D:
         _WalkLayer2D(node);

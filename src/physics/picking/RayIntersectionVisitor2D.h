@@ -70,6 +70,7 @@ public:
 private:
     void _GroupWalk(NodeBase& group, const std::vector<SPtr<NodeBase>>& children, bool lastFirst = true);
     void _WalkTransform2D(NodeBase& node);
+    void _WalkForm(NodeBase& node);
     void _WalkLayer2D(NodeBase& node);
     void _WalkLayerSet(NodeBase& node);
     void _WalkLayer(NodeBase& node);

@@ -2,11 +2,14 @@
 
 #include "core/scene/SceneBase.h"
 #include "nodes/structure/DiscSensor.h"
+#include "nodes/structure/Form.h"
 #include "nodes/structure/Layer2D.h"
 #include "nodes/structure/PlaneSensor2D.h"
+#include "render/caches/FormRenderCache.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -80,6 +83,25 @@ TEST(FlatPickTest, PointTestsPerGeometryThroughTransform2D) {
             EXPECT_NEAR(texCoord.y, c.texCoord.y, 1e-5f);
         }
     }
+}
+
+TEST(FlatPickTest, AFormsChildrenArePickedWhereItsLayoutPlacesThem) {
+    // "AL" moves B's left edge onto the form's (x = -5), so B covers -5 to -3; A stays on the origin.
+    picktest::PickWorld world("DEF N Form { size 10 10 groups [ 1 -1 2 -1 ] groupsIndex [ 0 2 -1 ] "
+                              "constraints [ \"AL\" ] children [ Shape { geometry DEF A Rectangle2D { } } "
+                              "Shape { geometry DEF B Rectangle2D { } } ] }\n");
+    auto& form = static_cast<core::Form&>(*world.env.Node("N"));
+    Vec3<float> point;
+    Vec2<float> texCoord;
+    // Not yet laid out by a drawing or cache walk: nothing to pick.
+    EXPECT_EQ(PickFlat(world, 0, 0, point, texCoord), nullptr);
+    form.SetRenderCache(std::make_unique<core::FormRenderCache>());
+    form.UpdateBounds();
+    ASSERT_NE(form.PrepareLayout(), nullptr);
+    EXPECT_EQ(PickFlat(world, -4.5f, 0.5f, point, texCoord), world.env.Node("B"));
+    ExpectNear2({point.x, point.y}, {-0.5f, 0.5f});
+    EXPECT_EQ(PickFlat(world, 0.5f, 0, point, texCoord), world.env.Node("A"));
+    EXPECT_EQ(PickFlat(world, -2.5f, 0, point, texCoord), nullptr);
 }
 
 struct OrderCase {
