@@ -9,6 +9,7 @@
 #include "io/wrappers/ImageViewerScene.h"
 #include "io/wrappers/MoviePlayerScene.h"
 #include "io/wrappers/Texture3DViewerScene.h"
+#include "io/wrappers/WrapperScene.h"
 #include "io/x3d/X3DParser.h"
 #include "services/Registry.h"
 
@@ -41,6 +42,8 @@ public:
     }
     bool ShowMediaFile(MediaScene kind, const std::string& url, const std::string& baseUrl, NodeField* holder,
                        const std::string& extensionHint) override {
+        if (WrapperScene::NamesSpecialFile(url, baseUrl))
+            return false;
         switch (kind) {
         case MediaScene::Image:
             return ImageViewerScene::Show(m_registry, url, baseUrl, holder);

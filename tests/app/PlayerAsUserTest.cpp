@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -574,6 +575,45 @@ TEST(PlayerAsUser, TheStatisticsCountTheTrianglesDrawnInEachFrame) {
         player.Frames(1);
         EXPECT_EQ(player.window->GetRenderEngine()->GetStatistics().trianglesRendered, 28) << "frame " << frame;
     }
+}
+
+// The centre pixel's red channel as the window shows the current world now.
+int CentreRed(Player& player) {
+    core::RenderEngineBase* engine = player.registry->GetMainRenderEngine();
+    const int32_t width = player.window->GetWidth(), height = player.window->GetHeight();
+    std::lock_guard<std::recursive_mutex> lock(player.registry->GetSceneManager()->GetSceneLock());
+    engine->MakeCurrent();
+    engine->SetCaptureFormat(0x1907);
+    engine->SetCapture(true, width, height);
+    engine->BeginFrame();
+    engine->RenderFrame();
+    int w = 0, h = 0;
+    const uint8_t* pixels = engine->GetCapturedFrame(w, h);
+    const int red = pixels && w > 0 && h > 0 ? pixels[(static_cast<size_t>(h / 2) * w + w / 2) * 3] : -1;
+    engine->SetCapture(false, width, height);
+    return red;
+}
+
+TEST(PlayerAsUser, TheHeadLightCommandSwitchesTheLightOfTheViewAndItStaysSo) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    const fs::path world = player.folders.Root() / "lit.wrl";
+    // A white box lit by nothing but the headlight.
+    std::ofstream(world) << "#VRML V2.0 utf8\nNavigationInfo { headlight TRUE }\nViewpoint { position 0 0 10 }\n"
+                            "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } "
+                            "geometry Box { size 4 4 4 } }\n";
+    player.window->LoadUrl(world.string(), "", "", true, true, "");
+    player.Frames(3);
+    EXPECT_GT(CentreRed(player), 200);
+    player.window->OnCommand(kCmdHeadlight);
+    EXPECT_FALSE(player.window->GetHeadlight());
+    player.Frames(3);
+    EXPECT_LT(CentreRed(player), 80) << "the world's headlight is not copied back over the command";
+    player.window->OnCommand(kCmdHeadlight);
+    player.Frames(3);
+    EXPECT_GT(CentreRed(player), 200);
 }
 
 TEST(PlayerAsUser, ScreenshotsWriteEachFormatOrSayWhyNot) {

@@ -14,6 +14,8 @@
 
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace core {
 
 std::string WrapperScene::Quote(const std::string& text) {
@@ -57,6 +59,12 @@ std::string WrapperScene::Fill(const std::string& text, const Placeholders& valu
     }
     filled.append(text, at, std::string::npos);
     return filled;
+}
+
+bool WrapperScene::NamesSpecialFile(const std::string& url, const std::string& baseUrl) {
+    const UrlInfo info(url, baseUrl);
+    struct stat status {};
+    return info.IsLocal() && ::stat(info.GetLocalFile().c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 std::string WrapperScene::FetchLocal(BrowserContext* browser, const std::string& url,

@@ -28,6 +28,9 @@ public:
     static std::string Fill(const std::string& text, const Placeholders& values);
 
     // The local copy of the URL, or empty when the fetch fails.
+    // True for a local name that is there but not a plain file (a pipe, a device, a folder): no viewer
+    // reads it, as opening a pipe would wait for a writer.
+    static bool NamesSpecialFile(const std::string& url, const std::string& baseUrl);
     static std::string FetchLocal(BrowserContext* browser, const std::string& url,
                                   const std::string& baseUrl);
 
