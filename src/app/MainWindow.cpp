@@ -344,11 +344,14 @@ void MainWindow::ApplySceneSettings(const SceneSettings& settings) {
         m_menus->DisableMenu(name);
     if (m_menus->ApplyDisabledMenus() || helpChanged)
         RebuildMenus();
-    bool hidden = false;
+    // A world that names buttons to hide locks the toolbar until the next world, whether or not a name
+    // matched a button.
     for (const std::string& label : settings.disabledToolbarButtons)
-        hidden = m_toolbar->HideButtonByName(label) || hidden;
-    if (hidden)
+        m_toolbar->HideButtonByName(label);
+    if (!settings.disabledToolbarButtons.empty()) {
+        m_toolbar->Lock();
         RefreshToolbar();
+    }
     if (settings.showToolbar && *settings.showToolbar != m_toolbarShown)
         ToggleToolbar();
     if (settings.showStatusBar && *settings.showStatusBar != m_statusBarShown)
@@ -365,6 +368,7 @@ void MainWindow::AfterFrame() {
         m_updateChecker.reset();
     }
     RefreshViewpointMenu();
+    RefreshNavigationStates();
     RefreshMarks();
 }
 
@@ -384,11 +388,14 @@ void MainWindow::UpdateStatusBar() {
         SetStatusPart(1, m_registry->GetStatusText());
         m_registry->StatusChangedFlag() = false;
     }
-    const bool warnings = m_registry->WarningFlag();
-    SetStatusPart(2, warnings ? "Warnings" : "");
-    if (m_frame)
-        m_frame->SetIndicator(platform::UiFrame::kIndicatorWarning, warnings,
-                              warnings ? "Content has Warnings" : "No Warnings");
+    // The warning indicator is always drawn; its picture and tooltip say whether the content warned.
+    const int warnings = m_registry->WarningFlag() ? 1 : 0;
+    if (m_frame && warnings != m_warningIndicator) {
+        m_warningIndicator = warnings;
+        m_frame->SetIndicator(platform::UiFrame::kIndicatorWarning, true,
+                              warnings ? "Content has Warnings" : "No Warnings",
+                              warnings ? "dialog-warning" : "dialog-information");
+    }
 }
 
 void MainWindow::OnIndicator(int which) {

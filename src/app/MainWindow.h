@@ -232,6 +232,10 @@ private:
     std::string m_helpUrl;
     // What the Viewpoints menu was last built from, to rebuild it only when that changes.
     std::string m_viewpointSignature;
+    // The warning indicator's last state: -1 before it was first set, else whether it showed warnings.
+    int m_warningIndicator = -1;
+    // The navigation modes last shown as allowed.
+    std::vector<bool> m_navigationEnabled;
     bool m_toolbarShown = true;
     bool m_statusBarShown = true;
     // The reference is held through the module base: the engine's own Release() (its GL teardown) hides

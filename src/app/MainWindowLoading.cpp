@@ -27,6 +27,8 @@ namespace core {
 namespace {
 
 constexpr int kOpenLocationProbeMs = 2000;
+// The address field takes at most this many characters.
+constexpr int kOpenLocationMaxLength = 254;
 
 bool LoadingWindowFileExists(const std::string& path) {
     double modified = 0.0;
@@ -179,7 +181,7 @@ void MainWindow::OpenLocation(const std::string& typed) {
 void MainWindow::AskOpenLocation() {
     std::string text = OpenLocationDefault(platform::GetClipboardText());
     if (platform::AskText(m_frame ? m_frame->GetNativeWindow() : nullptr, "Open Location",
-                          "Enter the address of a world:", text, 0))
+                          "Enter an Internet URL to Open:", text, kOpenLocationMaxLength, "Open"))
         OpenLocation(text);
 }
 

@@ -113,6 +113,7 @@ void MainWindow::RebuildMenus() {
     if (!m_frame)
         return;
     m_frame->SetMenus(m_menus->BuildBar(GetMenuState()));
+    m_navigationEnabled.clear();
     m_frame->SetChecked(kCmdToolbar, m_toolbarShown);
     m_frame->SetChecked(kCmdStatusBar, m_statusBarShown);
     m_viewpointSignature.clear();
@@ -144,16 +145,19 @@ void MainWindow::RefreshViewpointMenu(bool menuIsCurrent) {
 void MainWindow::RefreshNavigationStates() {
     if (!m_frame)
         return;
+    // The modes the bound navigation info allows, each frame: the toolbar shows them without its menu
+    // being opened. Only a change reaches the toolkit.
     Avatar* avatar = CurrentAvatar(m_registry);
-    const MenuState state = GetMenuState();
-    NavigationInfoBase* info = nullptr;
-    if (SceneBase* scene = m_registry->GetNavigationScene())
-        info = scene->GetBoundNavigationInfo();
-    std::vector<std::string> types;
-    if (info)
-        types = info->GetTypeField().GetValue();
-    const std::vector<bool> enabled = MenuModel::NavigationEnabled(state.navigationModes, avatar && info, types);
-    for (size_t i = 0; i < enabled.size() && i <= static_cast<size_t>(kCmdNavigationModeLast - kCmdNavigationModeFirst); ++i)
+    const int16_t modes = static_cast<int16_t>(std::min<size_t>(
+        m_registry->GetNavigationTypeCount(), kCmdNavigationModeLast - kCmdNavigationModeFirst + 1));
+    std::vector<bool> enabled(static_cast<size_t>(modes), true);
+    if (avatar)
+        for (int16_t i = 0; i < modes; ++i)
+            enabled[static_cast<size_t>(i)] = avatar->IsNavigationModeAllowed(i);
+    if (enabled == m_navigationEnabled)
+        return;
+    m_navigationEnabled = enabled;
+    for (size_t i = 0; i < enabled.size(); ++i)
         m_frame->SetEnabled(kCmdNavigationModeFirst + static_cast<int>(i), enabled[i]);
 }
 
@@ -161,6 +165,7 @@ void MainWindow::RefreshToolbar() {
     if (!m_frame)
         return;
     m_frame->SetToolbar(m_toolbar->Buttons(), m_toolbar->ShowText(), m_toolbar->ShowIcons());
+    m_navigationEnabled.clear();
     RefreshMarks();
 }
 
@@ -229,6 +234,9 @@ void MainWindow::SetToolbarStyle(int command) {
     else
         m_toolbar->SetTextAndIcons(command != kCmdToolbarIcons, command != kCmdToolbarText);
     RefreshToolbar();
+    // Text, icons or both are saved at once; a reset waits for the next world or the exit.
+    if (command != kCmdResetToolbar && !m_toolbar->Save())
+        m_registry->LogWarning("Unable to save the toolbar layout");
 }
 
 void MainWindow::CustomizeToolbar() {

@@ -54,7 +54,9 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdPreviousViewpoint, nullptr, kKeyPageUp, 0},
     {kCmdNextViewpoint, nullptr, kKeyPageDown, 0},
     {kCmdLastViewpoint, nullptr, kKeyEnd, 0},
-    {kCmdNewViewpoint, nullptr, 'V', kMenuCtrl},
+    {kCmdNewViewpoint, "recordviewpoint", 'V', kMenuCtrl},
+    {kCmdExportViewpoints, "exportviewpoint", 0, 0},
+    {kCmdViewpointTour, "viewpointtour", 0, 0},
     {MenuModel::kMenuTools, "tools", 0, 0},
     {kCmdConsole, "console", 'C', kMenuCtrlShift},
     {kCmdWorldInfo, "worldinfo", 'W', kMenuCtrlShift},
@@ -71,6 +73,8 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdAbout, "about", 0, 0},
     {kCmdWebSite, "web", 0, 0},
     {kCmdManual, "manual", 0, 0},
+    // Known by name only: no item bears it.
+    {kCmdDemos, "demos", 0, 0},
 };
 
 UiMenuEntry MenuItemEntry(int id, const char* label, bool checkable = false) {

@@ -17,26 +17,26 @@ const char* const kToolbarKey = "config/toolbar";
 const char* const kToolbarSeparator = "separator";
 
 const std::vector<ToolbarButtonInfo> kToolbarButtons = {
-    {kCmdReload, "Reload", "view-refresh", false, true},
-    {kCmdResetNavigation, "Home", "go-home", false, true},
-    {0, kToolbarSeparator, "", false, true},
-    {kCmdNavigationModeFirst, "Walk", "go-up", true, true},
-    {kCmdNavigationModeFirst + 1, "Fly", "go-top", true, true},
-    {kCmdNavigationModeFirst + 2, "Examine", "object-rotate-right", true, true},
-    {kCmdNavigationModeFirst + 3, "Slide", "object-flip-horizontal", true, true},
-    {kCmdNavigationModeFirst + 4, "Look At", "zoom-in", true, true},
-    {kCmdViewAll, "View All", "zoom-fit-best", false, true},
-    {0, kToolbarSeparator, "", false, true},
-    {kCmdCollision, "Collision", "process-stop", true, true},
-    {kCmdHeadlight, "Headlight", "weather-clear", true, true},
-    {kCmdFullScreen, "Fullscreen", "view-fullscreen", false, true},
-    {0, kToolbarSeparator, "", false, true},
-    {kCmdScreenshot, "Screenshot", "camera-photo", false, true},
-    {kCmdNewViewpoint, "Viewpoint", "bookmark-new", false, true},
-    {kCmdRecordingSettings, "Video", "video-display", false, false},
-    {kCmdRecord, "Record", "media-record", true, true},
-    {kCmdPause, "Pause", "media-playback-pause", true, true},
-    {kCmdStop, "Stop", "media-playback-stop", true, true},
+    {kCmdReload, "Reload", "view-refresh", false, true, "Reload Current File"},
+    {kCmdResetNavigation, "Home", "go-home", false, true, "Reset Navigation"},
+    {0, kToolbarSeparator, "", false, true, ""},
+    {kCmdNavigationModeFirst, "Walk", "go-up", true, true, "Walk Mode"},
+    {kCmdNavigationModeFirst + 1, "Fly", "go-top", true, true, "Fly Mode"},
+    {kCmdNavigationModeFirst + 2, "Examine", "object-rotate-right", true, true, "Examine Mode"},
+    {kCmdNavigationModeFirst + 3, "Slide", "object-flip-horizontal", true, true, "Slide Mode"},
+    {kCmdNavigationModeFirst + 4, "Look At", "zoom-in", true, true, "Look At Mode"},
+    {kCmdViewAll, "View All", "zoom-fit-best", false, true, "View Entire Model"},
+    {0, kToolbarSeparator, "", false, true, ""},
+    {kCmdCollision, "Collision", "process-stop", true, true, "Toggle Collision"},
+    {kCmdHeadlight, "Headlight", "weather-clear", true, true, "Toggle Headlight"},
+    {kCmdFullScreen, "Fullscreen", "view-fullscreen", false, true, "Enable Fullscreen Mode"},
+    {0, kToolbarSeparator, "", false, true, ""},
+    {kCmdScreenshot, "Screenshot", "camera-photo", false, true, "Screenshot"},
+    {kCmdNewViewpoint, "Viewpoint", "bookmark-new", false, true, "Record Viewpoint"},
+    {kCmdRecordingSettings, "Video", "video-display", false, false, "Configure Recording"},
+    {kCmdRecord, "Record", "media-record", true, true, "Record Video"},
+    {kCmdPause, "Pause", "media-playback-pause", true, true, "Pause Recording"},
+    {kCmdStop, "Stop", "media-playback-stop", true, true, "Stop Recording"},
 };
 
 int FindToolbarButton(const std::string& label) {
@@ -118,10 +118,7 @@ bool ToolbarLayout::HideButtonByName(const std::string& label) {
         return false;
     const size_t before = m_shown.size();
     std::erase(m_shown, index);
-    if (m_shown.size() == before)
-        return false;
-    m_locked = true;
-    return true;
+    return m_shown.size() != before;
 }
 
 bool ToolbarLayout::RestoreAfterScene() {
@@ -192,7 +189,7 @@ std::vector<platform::UiToolButton> ToolbarLayout::Buttons() const {
             continue;
         }
         const ToolbarButtonInfo& info = kToolbarButtons[static_cast<size_t>(index)];
-        buttons.push_back({info.id, info.label, info.icon, info.toggle});
+        buttons.push_back({info.id, info.label, info.icon, info.toggle, info.tooltip});
     }
     return buttons;
 }

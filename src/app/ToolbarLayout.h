@@ -16,6 +16,7 @@ struct ToolbarButtonInfo {
     const char* icon;
     bool toggle;
     bool inDefaultLayout;
+    const char* tooltip;
 };
 
 // Which buttons the toolbar shows, in which order and how (text, icons or both), saved in the settings
@@ -34,8 +35,10 @@ public:
     void SetTextAndIcons(bool showText, bool showIcons);
     // Writes the layout into the settings when it changed; false when the settings file could not be written.
     bool Save();
-    // True when a shown button has that label; it goes, and the toolbar is locked.
+    // True when a shown button has exactly that label; it goes until the next world.
     bool HideButtonByName(const std::string& label);
+    // A world hid buttons: the user's changes are refused until the next world.
+    void Lock() { m_locked = true; }
     // Before the next world: the saved layout returns and the lock goes. True when a world had hidden
     // buttons.
     bool RestoreAfterScene();

@@ -105,6 +105,7 @@ enum Command : int {
     kCmdPause = 33972,
     kCmdNewViewpoint = 34068,
     kCmdViewpointTour = 34069,
+    kCmdDemos = 33871,
     kCmdRecordedViewpointFirst = 34168,
     kCmdRecordedViewpointLast = 34267,
 };

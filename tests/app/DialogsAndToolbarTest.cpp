@@ -101,6 +101,7 @@ TEST(ToolbarLayout, SavedInTheSettingsHiddenByAWorldUntilTheNextOne) {
     // A world hides buttons: locked, never saved that way, and back with the next world.
     EXPECT_TRUE(layout.HideButtonByName("Fly"));
     EXPECT_FALSE(layout.HideButtonByName("fly"));
+    layout.Lock();
     EXPECT_TRUE(layout.IsLocked());
     EXPECT_EQ(layout.Labels().size(), defaults.size() - 1);
     EXPECT_TRUE(layout.Save());
@@ -174,6 +175,7 @@ TEST(ToolbarLayout, CustomizingAddsRemovesAndMovesAndIsSavedInOrder) {
 
     // A world's hiding locks the layout against the dialog.
     ASSERT_TRUE(layout.HideButtonByName("Walk"));
+    layout.Lock();
     const std::vector<std::string> hidden = layout.Labels();
     EXPECT_FALSE(layout.Remove(0));
     EXPECT_FALSE(layout.Insert(0, 0));

@@ -97,6 +97,21 @@ TEST(MenuModel, WorldRemovalsByExactNameTidySeparatorsAndEndWithTheNextWorld) {
     }
 }
 
+TEST(MenuModel, TheViewpointRecorderAndDemoNamesAreKnown) {
+    for (const char* name : {"recordviewpoint", "exportviewpoint", "viewpointtour", "demos"}) {
+        MenuModel menus;
+        EXPECT_TRUE(menus.DisableMenu(name)) << name;
+    }
+    MenuModel menus;
+    ASSERT_TRUE(menus.DisableMenu("recordviewpoint"));
+    menus.ApplyDisabledMenus();
+    const std::vector<UiMenuEntry> bar = menus.BuildBar(PlainState());
+    const UiMenuEntry* viewpoints = FindMenu(bar, MenuModel::kMenuViewpoints);
+    ASSERT_NE(viewpoints, nullptr);
+    for (const UiMenuEntry& item : viewpoints->items)
+        EXPECT_NE(item.id, kCmdNewViewpoint);
+}
+
 TEST(MenuModel, CommandIdsNeverMeetAndEveryShortcutPostsOneCommand) {
     MenuState state = PlainState();
     for (int i = 0; i < 400; ++i) {

@@ -16,6 +16,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "image/TGALoader.h"
 #include "runtime/CursorManager.h"
+#include "services/settings/OptionsFile.h"
 
 namespace {
 
@@ -106,6 +107,52 @@ TEST(PlayerWindow, OpensAWorldDrawsItTakesAScreenshotAndShowsItsToolWindows) {
     // Closing the window ends the loop.
     window->HandleRenderMessage(kMsgClose, 0, 0, 0);
     EXPECT_TRUE(manager->IsQuitting());
+}
+
+TEST(PlayerWindow, TheToolbarFollowsTheWorldsNavigationEveryFrame) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    UserFolders folders;
+    apptest::ApplicationPtr app = apptest::MakeInitialized();
+    ASSERT_TRUE(app->Start(0, true));
+    ASSERT_TRUE(app->CreateMainWindow(0, kUseDefault, kUseDefault, 320, 240));
+    core::Registry* registry = app->GetRegistry();
+    auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
+    platform::UiFrame* frame = window->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetToolbarTooltip(kCmdViewAll), "View Entire Model");
+    EXPECT_EQ(frame->GetToolbarTooltip(kCmdNavigationModeFirst + 4), "Look At Mode");
+    // The warning indicator is there with nothing to report, and says so.
+    window->AfterFrame();
+    EXPECT_TRUE(frame->IsIndicatorShown(platform::UiFrame::kIndicatorWarning));
+    EXPECT_EQ(frame->GetIndicatorTooltip(platform::UiFrame::kIndicatorWarning), "No Warnings");
+    registry->WarningFlag() = true;
+    window->AfterFrame();
+    EXPECT_EQ(frame->GetIndicatorTooltip(platform::UiFrame::kIndicatorWarning), "Content has Warnings");
+    EXPECT_EQ(frame->GetStatusText(2), "");
+
+    // Only EXAMINE is allowed: the frame greys the other modes without the Navigation menu being opened.
+    ASSERT_TRUE(window->LoadUrl(KELVRA_TEST_DATA_DIR "/app/examine-only.x3dv", "", "", true, false, ""));
+    window->AfterFrame();
+    EXPECT_FALSE(frame->IsEnabled(kCmdNavigationModeFirst)) << "Walk";
+    EXPECT_FALSE(frame->IsEnabled(kCmdNavigationModeFirst + 1)) << "Fly";
+    EXPECT_TRUE(frame->IsEnabled(kCmdNavigationModeFirst + 2)) << "Examine";
+    EXPECT_TRUE(frame->IsChecked(kCmdNavigationModeFirst + 2));
+    // Its hiding list names no button, and still locks the toolbar until the next world.
+    EXPECT_TRUE(window->GetToolbar().IsLocked());
+    ASSERT_TRUE(window->LoadUrl(kWorld, "", "", true, false, ""));
+    window->AfterFrame();
+    EXPECT_FALSE(window->GetToolbar().IsLocked());
+    EXPECT_TRUE(frame->IsEnabled(kCmdNavigationModeFirst));
+
+    // Icons alone is saved at once, not only at the exit.
+    window->OnCommand(kCmdToolbarIcons);
+    core::Registry saved;
+    ASSERT_TRUE(core::ReadOptionsFile(registry->GetConfigFile(), saved));
+    bool text = true;
+    EXPECT_TRUE(saved.GetSetting("config/toolbar/showText", text));
+    EXPECT_FALSE(text);
+    window->Close();
 }
 
 TEST(PlayerWindow, BuildsItsMenusToolbarAndStatusBarFromTheWorld) {

@@ -236,3 +236,29 @@ TEST(ShellGtkDialogs, DriverWarningTellsTheTickedBoxOnlyAtOk) {
 }
 
 } // namespace
+
+TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    std::string prompt;
+    int maxLength = 0;
+    bool hasOpen = false;
+    DialogResponder responder("Open Location", [&](GtkDialog* dialog) {
+        std::vector<GtkWidget*> labels, entries;
+        CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_LABEL(w); }, labels);
+        CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_ENTRY(w); }, entries);
+        if (!labels.empty())
+            prompt = gtk_label_get_text(GTK_LABEL(labels[0]));
+        if (!entries.empty())
+            maxLength = gtk_entry_get_max_length(GTK_ENTRY(entries[0]));
+        hasOpen = ButtonLabelled(dialog, "Open") != nullptr;
+        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+    });
+    p.window->OnCommand(kCmdOpenLocation);
+    ASSERT_TRUE(responder.Answered());
+    EXPECT_EQ(prompt, "Enter an Internet URL to Open:");
+    EXPECT_EQ(maxLength, 254);
+    EXPECT_TRUE(hasOpen);
+}

@@ -226,10 +226,10 @@ void RunListCustomizeDialog(void* parent, const std::string& title, const std::s
 }
 
 bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text,
-             int maxLength) {
+             int maxLength, const std::string& acceptLabel) {
     if (!InitializeUi())
         return false;
-    GtkWidget* dialog = NewDialog(parent, title, true, "_OK");
+    GtkWidget* dialog = NewDialog(parent, title, true, acceptLabel.c_str());
     GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
     gtk_container_set_border_width(GTK_CONTAINER(area), 8);
     gtk_box_pack_start(GTK_BOX(area), gtk_label_new(prompt.c_str()), FALSE, FALSE, 4);

@@ -10,7 +10,7 @@ namespace platform {
 
 // A one-line text entry, pre-filled with `text` and limited to `maxLength` characters; false when cancelled.
 bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text,
-             int maxLength);
+             int maxLength, const std::string& acceptLabel = "_OK");
 // A read-only, selectable text (world and system information, about).
 void ShowTextDialog(void* parent, const std::string& title, const std::string& text);
 // Yes (true) or no.

@@ -463,7 +463,7 @@ void UiFrame::State::FillToolbar(const std::vector<UiToolButton>& buttons) {
             item = button.toggle ? gtk_toggle_tool_button_new() : gtk_tool_button_new(nullptr, nullptr);
             gtk_tool_button_set_label(GTK_TOOL_BUTTON(item), button.label.c_str());
             gtk_tool_button_set_icon_name(GTK_TOOL_BUTTON(item), button.icon.c_str());
-            gtk_widget_set_tooltip_text(GTK_WIDGET(item), button.label.c_str());
+            gtk_widget_set_tooltip_text(GTK_WIDGET(item), (button.tooltip.empty() ? button.label : button.tooltip).c_str());
             g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(button.id));
             g_signal_connect(item, "clicked", G_CALLBACK(OnToolClicked), this);
             g_signal_connect(item, "destroy", G_CALLBACK(OnRememberedDestroy), this);
@@ -657,9 +657,10 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
         gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
         g_object_set_data(G_OBJECT(button), "kelvra-indicator", GINT_TO_POINTER(which));
         g_signal_connect(button, "clicked", G_CALLBACK(OnIndicatorClicked), &state);
-        // Hidden until a warning or an update comes (its icon is shown with it): showing the frame neither
-        // sizes nor lays it out.
-        gtk_widget_set_no_show_all(button, TRUE);
+        // The update indicator stays hidden until an update comes (its icon is shown with it): showing the
+        // frame neither sizes nor lays it out. The warning indicator is always there.
+        if (which == kIndicatorUpdate)
+            gtk_widget_set_no_show_all(button, TRUE);
         gtk_box_pack_end(GTK_BOX(state.statusBox), button, FALSE, FALSE, 0);
         state.indicators[which] = button;
     }
@@ -747,11 +748,23 @@ std::string UiFrame::GetStatusText(int part) const {
     return gtk_label_get_text(GTK_LABEL(m_state->statusParts[part]));
 }
 
-void UiFrame::SetIndicator(int which, bool shown, const std::string& tooltip) {
+void UiFrame::SetIndicator(int which, bool shown, const std::string& tooltip, const char* icon) {
     if (which < 0 || which >= 2)
         return;
-    gtk_widget_set_tooltip_text(m_state->indicators[which], tooltip.c_str());
-    gtk_widget_set_visible(m_state->indicators[which], shown);
+    GtkWidget* button = m_state->indicators[which];
+    gtk_widget_set_tooltip_text(button, tooltip.c_str());
+    if (icon)
+        gtk_button_set_image(GTK_BUTTON(button), gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_MENU));
+    gtk_widget_set_visible(button, shown);
+}
+
+std::string UiFrame::GetIndicatorTooltip(int which) const {
+    if (which < 0 || which >= 2)
+        return {};
+    gchar* text = gtk_widget_get_tooltip_text(m_state->indicators[which]);
+    std::string tooltip = text ? text : "";
+    g_free(text);
+    return tooltip;
 }
 
 bool UiFrame::IsIndicatorShown(int which) const {
@@ -826,6 +839,19 @@ void UiFrame::SetEnabled(int id, bool enabled) {
 bool UiFrame::IsEnabled(int id) const {
     const auto found = m_state->items.find(id);
     return found != m_state->items.end() && gtk_widget_get_sensitive(found->second);
+}
+
+std::string UiFrame::GetToolbarTooltip(int id) const {
+    const auto range = m_state->items.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (!GTK_IS_TOOL_ITEM(it->second))
+            continue;
+        gchar* text = gtk_widget_get_tooltip_text(it->second);
+        std::string tooltip = text ? text : "";
+        g_free(text);
+        return tooltip;
+    }
+    return {};
 }
 
 bool UiFrame::HasCommand(int id) const {

@@ -47,6 +47,8 @@ struct UiToolButton {
     std::string label;
     std::string icon;
     bool toggle = false;
+    // Shown when the pointer rests on the button; the label when empty.
+    std::string tooltip;
 };
 
 // The program's top-level frame: menu bar, toolbar, the 3D view as a native child window that OpenGL
@@ -101,8 +103,10 @@ public:
     void SetTitle(const std::string& title);
     void SetStatusText(int part, const std::string& text);
     std::string GetStatusText(int part) const;
-    // Shows or hides a status-bar indicator with its tooltip.
-    void SetIndicator(int which, bool shown, const std::string& tooltip);
+    // Shows or hides a status-bar indicator with its tooltip and, when given, the icon it shows now (a name
+    // of the desktop's icon theme).
+    void SetIndicator(int which, bool shown, const std::string& tooltip, const char* icon = nullptr);
+    std::string GetIndicatorTooltip(int which) const;
     bool IsIndicatorShown(int which) const;
     // Replaces the whole menu bar.
     void SetMenus(const std::vector<UiMenuEntry>& menus);
@@ -117,6 +121,8 @@ public:
     void SetEnabled(int id, bool enabled);
     bool IsEnabled(int id) const;
     bool HasCommand(int id) const;
+    // The tooltip of the toolbar button with that id; empty when there is none.
+    std::string GetToolbarTooltip(int id) const;
     // Replaces the items of the submenu named by `id` (an empty list greys it out).
     void SetSubmenuItems(int id, const std::vector<UiMenuEntry>& items);
     void SetFullScreen(bool on);
