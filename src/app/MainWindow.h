@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,9 @@ public:
     bool NewViewpoint();
     // The name the next New Viewpoint takes instead of asking (used once).
     void SetNextViewpointName(const std::string& name) { m_nextViewpointName = name; }
+    // The export dialog's answer given ahead: the typed path and the chosen filter (0 VRML, 1 VRML with the
+    // binary side file, 2 X3D).
+    void SetNextExportChoice(const std::string& path, int filter) { m_nextExportChoice = {path, filter}; }
     const ViewpointRecorder& GetViewpointRecorder() const { return *m_viewpointRecorder; }
     // Flies to the user's recorded viewpoint; nothing for an index out of range.
     void GoToRecordedViewpoint(int index);
@@ -216,6 +220,8 @@ private:
     void AskExport();
     void UpdatePointerCursor();
     void RecordedViewpointNames(std::vector<std::string>& names, int& bound) const;
+    // The recorded viewpoint the view shows now, -1 when it shows none.
+    int ShownRecordedViewpoint() const;
 
     std::unique_ptr<platform::UiFrame> m_frame;
     std::unique_ptr<History> m_history;
@@ -262,6 +268,7 @@ private:
     // Made on the first flight to a recorded viewpoint; refers to the recorder, so it is declared after it.
     std::unique_ptr<ViewpointTour> m_viewpointTour;
     std::optional<std::string> m_nextViewpointName;
+    std::optional<std::pair<std::string, int>> m_nextExportChoice;
     std::optional<bool> m_nextSaveViewpointsAnswer;
     std::optional<std::string> m_nextViewpointExportPath;
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -435,15 +436,31 @@ bool MainWindow::ExportWorld(const std::string& path, bool sideFile) {
 
 void MainWindow::AskExport() {
     SceneManager* scenes = ScenesOfWindow(m_registry);
-    if (!m_frame || scenes->GetCurrentRoot() == scenes->GetLoadingRoot())
+    if (scenes->GetCurrentRoot() == scenes->GetLoadingRoot())
         return;
-    std::string path = platform::AskFileName(m_frame->GetNativeWindow(), true, "Export",
-                                             {{"VRML Files (*.wrl;*.vrml)", "*.wrl;*.vrml"}, {"X3D Files (*.x3d)", "*.x3d"}});
+    // The second filter writes the same VRML text with the long arrays in the binary side file.
+    enum { kVrmlFilter, kBinaryVrmlFilter, kX3dFilter };
+    int filter = kVrmlFilter;
+    std::string path;
+    if (m_nextExportChoice) {
+        std::tie(path, filter) = *m_nextExportChoice;
+        m_nextExportChoice.reset();
+    } else if (m_frame) {
+        path = platform::AskFileName(m_frame->GetNativeWindow(), true, "Export",
+                                     {{"VRML Files (*.wrl;*.vrml)", "*.wrl;*.vrml"},
+                                      {"Binary VRML Files (*.wrl + *.dat)", "*.wrl;*.vrml"},
+                                      {"X3D Files (*.x3d)", "*.x3d"}},
+                                     &filter);
+    }
     if (path.empty())
         return;
     if (path.find('.', path.rfind('/') + 1) == std::string::npos)
-        path += ".wrl";
-    if (ExportWorld(path, false))
+        path += filter == kX3dFilter ? ".x3d" : ".wrl";
+    const bool exported = ExportWorld(path, filter == kBinaryVrmlFilter);
+    // A window without a frame of its own has the log alone.
+    if (!m_frame)
+        return;
+    if (exported)
         platform::ShowMessageBox("Exported file: " + path + " successfully!", "Export complete", false);
     else
         platform::ShowMessageBox("The file " + path + " could not be exported.", "Export", true);

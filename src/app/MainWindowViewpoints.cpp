@@ -31,38 +31,74 @@ void MainWindow::BindViewpoint(NodeBase* viewpoint) {
         owner->RequestBind(viewpoint, false);
 }
 
+// The world's described viewpoints and then the recorded ones form one circle.
 void MainWindow::GoToFirstViewpoint() {
     const std::vector<NodeBase*> list = CollectViewpoints();
     if (!list.empty())
         BindViewpoint(list.front());
+    else if (m_viewpointRecorder->GetCount() > 0)
+        GoToRecordedViewpoint(0);
 }
 
 void MainWindow::GoToLastViewpoint() {
     const std::vector<NodeBase*> list = CollectViewpoints();
-    if (!list.empty())
+    if (const size_t recorded = m_viewpointRecorder->GetCount(); recorded > 0)
+        GoToRecordedViewpoint(static_cast<int>(recorded) - 1);
+    else if (!list.empty())
         BindViewpoint(list.back());
 }
 
 void MainWindow::GoToPreviousViewpoint() {
     const std::vector<NodeBase*> list = CollectViewpoints();
-    SceneBase* scene = m_registry->GetCurrentScene();
-    if (list.empty() || !scene)
+    const int recorded = static_cast<int>(m_viewpointRecorder->GetCount());
+    if (const int shown = ShownRecordedViewpoint(); shown >= 0) {
+        if (shown > 0)
+            GoToRecordedViewpoint(shown - 1);
+        else if (!list.empty())
+            BindViewpoint(list.back());
+        else
+            GoToRecordedViewpoint(recorded - 1);
         return;
-    const auto found = std::find(list.begin(), list.end(), scene->GetBoundViewpoint());
+    }
+    SceneBase* scene = m_registry->GetCurrentScene();
+    const auto found = scene ? std::find(list.begin(), list.end(), scene->GetBoundViewpoint()) : list.end();
     if (found == list.end())
         return;
-    BindViewpoint(found == list.begin() ? list.back() : *(found - 1));
+    if (found != list.begin())
+        BindViewpoint(*(found - 1));
+    else if (recorded > 0)
+        GoToRecordedViewpoint(recorded - 1);
+    else
+        BindViewpoint(list.back());
 }
 
 void MainWindow::GoToNextViewpoint() {
     const std::vector<NodeBase*> list = CollectViewpoints();
-    SceneBase* scene = m_registry->GetCurrentScene();
-    if (list.empty() || !scene)
+    const int recorded = static_cast<int>(m_viewpointRecorder->GetCount());
+    if (const int shown = ShownRecordedViewpoint(); shown >= 0) {
+        if (shown + 1 < recorded || list.empty())
+            GoToRecordedViewpoint((shown + 1) % recorded);
+        else
+            BindViewpoint(list.front());
         return;
-    const auto found = std::find(list.begin(), list.end(), scene->GetBoundViewpoint());
+    }
+    SceneBase* scene = m_registry->GetCurrentScene();
+    const auto found = scene ? std::find(list.begin(), list.end(), scene->GetBoundViewpoint()) : list.end();
     if (found == list.end())
         return;
-    BindViewpoint(found + 1 == list.end() ? list.front() : *(found + 1));
+    if (found + 1 != list.end())
+        BindViewpoint(*(found + 1));
+    else if (recorded > 0)
+        GoToRecordedViewpoint(0);
+    else
+        BindViewpoint(list.front());
+}
+
+int MainWindow::ShownRecordedViewpoint() const {
+    std::vector<std::string> names;
+    int shown = -1;
+    RecordedViewpointNames(names, shown);
+    return shown;
 }
 
 void MainWindow::RecordedViewpointNames(std::vector<std::string>& names, int& bound) const {

@@ -214,6 +214,58 @@ TEST(MainWindowCommands, ImportLoadsTheConvertedFileAndUpdateCheckReachesTheWind
 
 namespace {
 
+TEST(MainWindowCommands, FirstNextPreviousAndLastGoRoundTheWorldsViewpointsThenTheRecordedOnes) {
+    Commands c;
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "viewpoint-menu.x3dv", "", "", true, false, ""));
+    for (const char* name : {"R0", "R1"}) {
+        c.window->SetNextViewpointName(name);
+        c.Run(kCmdNewViewpoint);
+    }
+    ASSERT_EQ(c.window->GetViewpointRecorder().GetCount(), 2u);
+    const auto where = [&c] {
+        const int recorded = c.window->GetMenuState().boundRecordedViewpoint;
+        return recorded >= 0 ? "R" + std::to_string(recorded) : c.Bound();
+    };
+    const std::pair<int, std::string> steps[] = {
+        {kCmdFirstViewpoint, "A"},    {kCmdLastViewpoint, "R1"},    {kCmdNextViewpoint, "A"},
+        {kCmdPreviousViewpoint, "R1"}, {kCmdPreviousViewpoint, "R0"}, {kCmdPreviousViewpoint, "C"},
+        {kCmdNextViewpoint, "R0"},    {kCmdNextViewpoint, "R1"},
+    };
+    for (const auto& [command, expected] : steps) {
+        c.Run(command);
+        EXPECT_EQ(where(), expected) << command;
+    }
+}
+
+TEST(MainWindowCommands, ExportWritesTheFormatOfTheChosenFilter) {
+    Commands c;
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+    const std::string folder = c.folders.Config() + "/export";
+    fs::create_directories(folder);
+    struct Case {
+        int filter;
+        const char* typed;
+        const char* written;
+        bool sideFile;
+    };
+    const Case cases[] = {
+        {0, "plain", "plain.wrl", false},
+        {1, "binary", "binary.wrl", true},
+        {1, "named.wrl", "named.wrl", true},
+        {2, "xml", "xml.x3d", false},
+    };
+    for (const Case& c2 : cases) {
+        c.window->SetNextExportChoice(folder + "/" + c2.typed, c2.filter);
+        c.Run(kCmdExport);
+        const std::string written = folder + "/" + c2.written;
+        ASSERT_TRUE(fs::exists(written)) << written;
+        EXPECT_EQ(fs::exists(written + ".dat"), c2.sideFile) << written;
+        std::ifstream in(written);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("<X3D") != std::string::npos, c2.filter == 2) << written;
+    }
+}
+
 TEST(MainWindowCommands, RenderModesStatisticsAndRecordedViewpoints) {
     Commands c;
     ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));

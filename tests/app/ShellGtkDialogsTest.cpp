@@ -262,3 +262,23 @@ TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     EXPECT_EQ(maxLength, 254);
     EXPECT_TRUE(hasOpen);
 }
+
+TEST(ShellGtkDialogs, ExportOffersVrmlBinaryVrmlAndX3d) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    ASSERT_TRUE(p.window->LoadUrl(KELVRA_TEST_DATA_DIR "/app/two-viewpoints.wrl", "", "", true, false, ""));
+    std::vector<std::string> names;
+    DialogResponder responder("Export", [&names](GtkDialog* dialog) {
+        GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog));
+        for (GSList* item = filters; item; item = item->next)
+            names.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(item->data)));
+        g_slist_free(filters);
+        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+    });
+    p.window->OnCommand(kCmdExport);
+    ASSERT_TRUE(responder.Answered());
+    EXPECT_EQ(names, (std::vector<std::string>{"VRML Files (*.wrl;*.vrml)", "Binary VRML Files (*.wrl + *.dat)",
+                                                "X3D Files (*.x3d)"}));
+}
