@@ -15,6 +15,7 @@
 #include "runtime/CursorManager.h"
 #include "runtime/SceneManager.h"
 #include "services/Registry.h"
+#include "services/media/FileDialogFilter.h"
 #include "services/net/HttpAccess.h"
 #include "services/net/UrlInfo.h"
 #include "services/util/FileUtils.h"
@@ -141,9 +142,10 @@ void MainWindow::RefreshRecentMenu() {
 void MainWindow::OpenFile() {
     if (!m_frame)
         return;
+    // The types the registered readers announce, as the embedding hosts' dialogs offer them.
     std::string path = platform::AskFileName(
         m_frame->GetNativeWindow(), false, "Open",
-        {{"Worlds", "*.wrl;*.wrz;*.x3d;*.x3dv;*.x3dz;*.x3dvz;*.gz;*.kvf"}, {"All files", "*"}});
+        SplitFileDialogFilter(BuildFileDialogFilter(m_registry->GetMediaTypes())));
     if (path.empty())
         return;
     // Shortcuts by their exact endings: a ".LNK" file is opened as itself.

@@ -282,3 +282,33 @@ TEST(ShellGtkDialogs, ExportOffersVrmlBinaryVrmlAndX3d) {
     EXPECT_EQ(names, (std::vector<std::string>{"VRML Files (*.wrl;*.vrml)", "Binary VRML Files (*.wrl + *.dat)",
                                                 "X3D Files (*.x3d)"}));
 }
+
+// The open dialog offers what the registered readers take: worlds, movies, pictures and sounds.
+TEST(ShellGtkDialogs, OpenFileOffersTheRegisteredMediaTypes) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    std::vector<std::string> names;
+    bool picturesIncludePng = false;
+    DialogResponder responder("Open", [&](GtkDialog* dialog) {
+        GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog));
+        for (GSList* item = filters; item; item = item->next) {
+            GtkFileFilter* filter = GTK_FILE_FILTER(item->data);
+            names.emplace_back(gtk_file_filter_get_name(filter));
+            if (names.back() == "Image Files") {
+                GtkFileFilterInfo info{};
+                info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+                info.display_name = "picture.png";
+                picturesIncludePng = gtk_file_filter_filter(filter, &info);
+            }
+        }
+        g_slist_free(filters);
+        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+    });
+    p.window->OnCommand(kCmdOpen);
+    ASSERT_TRUE(responder.Answered());
+    EXPECT_EQ(names, (std::vector<std::string>{"All Compatible Files", "Model Files", "Video Files", "Image Files",
+                                                "Audio Files", "All Files (*.*)"}));
+    EXPECT_TRUE(picturesIncludePng);
+}

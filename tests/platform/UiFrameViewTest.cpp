@@ -20,7 +20,8 @@ TEST(UiFrameView, ViewWindowHasTheVisualGlxChoosesAndAContextDrawsIntoIt) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
         GTEST_SKIP() << "no X display";
-    auto frame = platform::UiFrame::Create("view", -1, -1, 64, 48, {}, {}, true, true, {});
+    // Room for the menu bar, toolbar and status bar around a view that the pixel below falls in.
+    auto frame = platform::UiFrame::Create("view", -1, -1, 160, 120, {}, {}, true, true, {});
     ASSERT_TRUE(frame);
     const auto view = static_cast<Window>(frame->GetRenderWindow());
     ASSERT_NE(0u, view);
@@ -38,7 +39,7 @@ TEST(UiFrameView, ViewWindowHasTheVisualGlxChoosesAndAContextDrawsIntoIt) {
     XCloseDisplay(display);
 
     core::GLContext::Failure failure = core::GLContext::Failure::Ok;
-    auto context = core::GLContext::Create(core::GLContextRequest{}, view, 64, 48, nullptr, failure);
+    auto context = core::GLContext::Create(core::GLContextRequest{}, view, 160, 120, nullptr, failure);
     ASSERT_TRUE(context) << static_cast<int>(failure);
     EXPECT_TRUE(context->GetFormat().doubleBuffer);
     EXPECT_GE(context->GetFormat().depthBits, 24);

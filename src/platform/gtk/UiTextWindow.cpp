@@ -86,6 +86,8 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title, con
     state.view = gtk_text_view_new();
     gtk_text_view_set_editable(GTK_TEXT_VIEW(state.view), FALSE);
     gtk_text_view_set_monospace(GTK_TEXT_VIEW(state.view), TRUE);
+    // A long line wraps at the window's edge, as a multi-line edit does, so it can be read whole.
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(state.view), GTK_WRAP_WORD_CHAR);
     gtk_container_add(GTK_CONTAINER(scroller), state.view);
     gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);

@@ -36,6 +36,24 @@ std::string BuildFileDialogFilter(const std::vector<MediaType>& mediaTypes) {
     return filter;
 }
 
+std::vector<std::pair<std::string, std::string>> SplitFileDialogFilter(const std::string& filter) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < filter.size()) {
+        const size_t end = filter.find('\0', start);
+        if (end == start)
+            break;
+        parts.push_back(filter.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+        pairs.emplace_back(parts[i], parts[i + 1]);
+    return pairs;
+}
+
 bool HasMediaExtension(const std::vector<MediaType>& mediaTypes, const std::string& extension) {
     for (const MediaType& type : mediaTypes) {
         for (const std::string& candidate : type.GetExtensions()) {
