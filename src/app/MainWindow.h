@@ -137,6 +137,8 @@ public:
     bool NewViewpoint();
     // The name the next New Viewpoint takes instead of asking (used once).
     void SetNextViewpointName(const std::string& name) { m_nextViewpointName = name; }
+    // The update dialog, opened by the status bar's update indicator; nothing before an update was found.
+    void ShowUpdateDialog();
     // The export dialog's answer given ahead: the typed path and the chosen filter (0 VRML, 1 VRML with the
     // binary side file, 2 X3D).
     void SetNextExportChoice(const std::string& path, int filter) { m_nextExportChoice = {path, filter}; }
@@ -203,7 +205,6 @@ private:
     void ShowWorldInformation();
     void ShowSceneHelp();
     void AskImport();
-    void ShowUpdateDialog();
     void SetToolbarStyle(int command);
     void ToggleToolbar();
     void CustomizeToolbar();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <functional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -85,24 +86,29 @@ void MainWindow::FinishUpdateCheck() {
 void MainWindow::ShowUpdateDialog() {
     if (m_updateVersion.empty())
         return;
-    void* parent = m_frame ? m_frame->GetNativeWindow() : nullptr;
-    const std::string text = "There is an update available.\n\nCurrent version: " + m_registry->GetVersionText() +
-                             "\nNew version: " + m_updateVersion + "\n\nDownload it now?";
-    if (!platform::AskYesNo(parent, "Kelvra Live Update", text))
-        return;
-    for (;;) {
-        SetStatusPart(1, "Downloading update...");
-        const UpdateDownload download = DownloadUpdate(
-            m_updateLocation, [](int) { platform::DispatchAllUiEvents(); }, nullptr);
-        SetStatusPart(1, std::string());
-        if (!download.path.empty()) {
-            // A downloaded installer is never started here: the user decides what to do with it.
-            platform::ShowMessageBox("The update was saved as:\n" + download.path, "Kelvra Live Update", false);
-            return;
+    platform::UiUpdateDialog dialog;
+    dialog.versionText = "Current version: " + m_registry->GetVersionText() + "\nNew version: " + m_updateVersion;
+    std::string saved;
+    dialog.update = [this, &saved](void* window, const std::function<void(int)>& setProgress) {
+        // The bar runs from 50 to 100 while the data arrives.
+        for (;;) {
+            const UpdateDownload download =
+                DownloadUpdate(m_updateLocation, [&setProgress](int percent) { setProgress(50 + percent / 2); }, nullptr);
+            if (!download.path.empty()) {
+                setProgress(100);
+                saved = download.path;
+                return;
+            }
+            const bool downloadFailed = download.error == "There were problems during download.";
+            const std::string text = downloadFailed ? download.error : download.error + "It may help to download it again.";
+            if (!platform::AskRetryCancel(window, "Kelvra Error", text))
+                return;
         }
-        if (!platform::AskYesNo(parent, "Kelvra Error", download.error + "It may help to download it again. Retry?"))
-            return;
-    }
+    };
+    platform::RunUpdateDialog(m_frame ? m_frame->GetNativeWindow() : nullptr, dialog);
+    // A downloaded installer is never started here: the user decides what to do with it.
+    if (!saved.empty())
+        platform::ShowMessageBox("The update was saved as:\n" + saved, "Kelvra Live Update", false);
 }
 
 void MainWindow::ShowSpeedDialog() {

@@ -15,6 +15,7 @@
 #include "platform/gtk/UiDialogs.h"
 #include "platform/gtk/UiFrame.h"
 #include "services/Registry.h"
+#include "services/support/LoopbackHttpServer.h"
 
 namespace {
 
@@ -311,4 +312,43 @@ TEST(ShellGtkDialogs, OpenFileOffersTheRegisteredMediaTypes) {
     EXPECT_EQ(names, (std::vector<std::string>{"All Compatible Files", "Model Files", "Video Files", "Image Files",
                                                 "Audio Files", "All Files (*.*)"}));
     EXPECT_TRUE(picturesIncludePng);
+}
+
+// The update dialog names both versions; Update greys its buttons and downloads, and a failed download
+// offers Retry and Cancel with the download's own text.
+TEST(ShellGtkDialogs, TheUpdateDialogDownloadsAndOffersARetryWhenTheDownloadFails) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    testsupport::LoopbackHttpServer server;
+    p.window->SetUpdateInfo("9.9.9", "http://127.0.0.1:" + std::to_string(server.Port()) + "/missing.deb");
+    std::string versionText, errorText;
+    bool updateButton = false;
+    int errors = 0;
+    DialogResponder error("Kelvra Error", [&](GtkDialog* dialog) {
+        ++errors;
+        gchar* text = nullptr;
+        g_object_get(dialog, "text", &text, nullptr);
+        errorText = text ? text : "";
+        g_free(text);
+        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+    });
+    DialogResponder responder("Kelvra Live Update", [&](GtkDialog* dialog) {
+        std::vector<GtkWidget*> labels;
+        CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_LABEL(w); }, labels);
+        for (GtkWidget* label : labels) {
+            const std::string text = gtk_label_get_text(GTK_LABEL(label));
+            if (text.rfind("Current version: ", 0) == 0)
+                versionText = text;
+        }
+        updateButton = ButtonLabelled(dialog, "Update") != nullptr;
+        gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+    });
+    p.window->ShowUpdateDialog();
+    ASSERT_TRUE(responder.Answered());
+    EXPECT_TRUE(updateButton);
+    EXPECT_NE(versionText.find("\nNew version: 9.9.9"), std::string::npos) << versionText;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(errorText, "There were problems during download.");
 }

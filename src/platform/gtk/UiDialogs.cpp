@@ -276,6 +276,51 @@ bool AskYesNo(void* parent, const std::string& title, const std::string& text) {
     return yes;
 }
 
+bool AskRetryCancel(void* parent, const std::string& title, const std::string& text) {
+    if (!InitializeUi())
+        return false;
+    GtkWidget* dialog = gtk_message_dialog_new(parent ? GTK_WINDOW(parent) : nullptr, GTK_DIALOG_MODAL,
+                                               GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", text.c_str());
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Retry", GTK_RESPONSE_OK);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    const bool retry = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
+    FinishDialog(dialog);
+    return retry;
+}
+
+bool RunUpdateDialog(void* parent, const UiUpdateDialog& model) {
+    if (!InitializeUi())
+        return false;
+    GtkWidget* dialog = NewDialog(parent, "Kelvra Live Update", true, "Update");
+    GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+    gtk_container_set_border_width(GTK_CONTAINER(area), 8);
+    GtkWidget* notice = gtk_label_new("There is an update available.");
+    gtk_label_set_xalign(GTK_LABEL(notice), 0.0f);
+    gtk_box_pack_start(GTK_BOX(area), notice, FALSE, FALSE, 4);
+    GtkWidget* bar = gtk_progress_bar_new();
+    gtk_box_pack_start(GTK_BOX(area), bar, FALSE, FALSE, 4);
+    GtkWidget* version = gtk_label_new(model.versionText.c_str());
+    gtk_label_set_xalign(GTK_LABEL(version), 0.0f);
+    gtk_box_pack_start(GTK_BOX(area), version, FALSE, FALSE, 4);
+    gtk_widget_show_all(dialog);
+    const bool update = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
+    if (update && model.update) {
+        gtk_dialog_set_response_sensitive(GTK_DIALOG(dialog), GTK_RESPONSE_OK, FALSE);
+        gtk_dialog_set_response_sensitive(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL, FALSE);
+        gtk_label_set_text(GTK_LABEL(notice), "Downloading update...");
+        const auto setProgress = [bar](int position) {
+            gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar), std::clamp(position, 0, 100) / 100.0);
+            DispatchAllUiEvents();
+        };
+        setProgress(0);
+        model.update(dialog, setProgress);
+    }
+    FinishDialog(dialog);
+    return update;
+}
+
 std::string AskFolderName(void* parent, const std::string& title) {
     if (!InitializeUi())
         return {};

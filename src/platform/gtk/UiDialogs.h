@@ -15,6 +15,17 @@ bool AskText(void* parent, const std::string& title, const std::string& prompt, 
 void ShowTextDialog(void* parent, const std::string& title, const std::string& text);
 // Yes (true) or no.
 bool AskYesNo(void* parent, const std::string& title, const std::string& text);
+// A warning box above every window with Retry and Cancel: true for Retry.
+bool AskRetryCancel(void* parent, const std::string& title, const std::string& text);
+// The update dialog "Kelvra Live Update": the notice, a progress bar, the version text, Update and Cancel.
+// Update greys both buttons, says that the update downloads and runs `update`, which reports the bar's
+// position (0 to 100) as it goes and owns any question it asks (parented to the window it is handed); the
+// dialog then closes. True when Update was pressed.
+struct UiUpdateDialog {
+    std::string versionText;
+    std::function<void(void* window, const std::function<void(int position)>& setProgress)> update;
+};
+bool RunUpdateDialog(void* parent, const UiUpdateDialog& dialog);
 // A folder chosen (or made) by the user; empty when cancelled.
 std::string AskFolderName(void* parent, const std::string& title);
 // The clipboard's text; empty when it holds none.
