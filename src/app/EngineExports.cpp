@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/FileTypeRegistration.h"
+#include "services/util/KeyStore.h"
 #include "app/sai/SAIMessage.h"
 #include "services/net/HttpAccess.h"
 
@@ -23,7 +24,9 @@ extern "C" __attribute__((visibility("default"))) bool RegisterWorldFileTypes(co
     if (!programPath)
         return false;
     std::string error;
-    if (core::RegisterFileTypes(core::UserFileTypeFolders(), programPath, true, true, true, error))
+    core::KeyStore rows(core::KeyStore::DefaultPath());
+    rows.Load();
+    if (core::RegisterFileTypes(core::UserFileTypeFolders(), programPath, true, true, true, error, &rows))
         return true;
     std::fprintf(stderr, "Unable to register the file types: %s\n", error.c_str());
     return false;

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "services/Registry.h"
 #include "services/util/FileUtils.h"
+#include "services/util/KeyStore.h"
 
 extern char** environ;
 
@@ -29,12 +31,28 @@ struct FileTypeFamily {
 };
 
 const std::vector<FileTypeFamily>& FileTypeFamilies() {
+    // The embedding hosts' two content types name VRML worlds too.
     static const std::vector<FileTypeFamily> families = {
-        {"model/vrml", "VRML World", {"*.wrl", "*.vrml", "*.wrz"}, {"x-world/x-vrml"}, false},
+        {"model/vrml", "VRML World", {"*.wrl", "*.vrml", "*.wrz"},
+         {"x-world/x-vrml", "application/kelvraplayer", "application/kelvra"}, false},
         {"model/x3d+xml", "X3D World", {"*.x3d", "*.x3dz", "*.x3d.gz"}, {"model/x3d", "x-world/x-x3d"}, true},
         {"model/x3d+vrml", "X3D World (classic encoding)", {"*.x3dv", "*.x3dvz", "*.x3dv.gz"}, {}, true},
     };
     return families;
+}
+
+// ".ewrl" is the program's own VRML file: always the program's, whichever family the user chose. It
+// needs a type of its own on the desktop, where associations go by type.
+constexpr const char* kOwnWorldType = "model/x-kelvra-ewrl";
+
+// Types the program shows that it only offers to open (never made the default): compressed files, pictures,
+// movies and sounds.
+const std::vector<const char*>& OpenWithTypes() {
+    static const std::vector<const char*> types = {
+        "application/gzip", "image/bmp",   "image/x-dds", "image/jpeg", "image/png",  "image/x-tga",
+        "video/x-msvideo",  "video/mpeg",  "audio/x-wav", "audio/midi",
+    };
+    return types;
 }
 
 std::string FileTypeXmlEscaped(const std::string& text) {
@@ -103,6 +121,11 @@ std::string MimePackageText() {
             text += std::string("    <alias type=\"") + alias + "\"/>\n";
         text += "  </mime-type>\n";
     }
+    text += std::string("  <mime-type type=\"") + kOwnWorldType + "\">\n"
+            "    <comment>VRML World</comment>\n"
+            "    <sub-class-of type=\"model/vrml\"/>\n"
+            "    <glob pattern=\"*.ewrl\"/>\n"
+            "  </mime-type>\n";
     return text + "</mime-info>\n";
 }
 
@@ -110,6 +133,9 @@ std::string DesktopFileText(const std::string& programPath) {
     std::string types;
     for (const FileTypeFamily& family : FileTypeFamilies())
         types += std::string(family.type) + ";";
+    types += std::string(kOwnWorldType) + ";";
+    for (const char* type : OpenWithTypes())
+        types += std::string(type) + ";";
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Kelvra Player\n"
@@ -126,7 +152,7 @@ std::string DesktopFileText(const std::string& programPath) {
 // Adds `desktop` to the type's list in [Added Associations] and makes it the default in [Default
 // Applications] only where that section names nothing for the type: a choice the user made stays.
 std::string MergeMimeApps(const std::string& existing, const std::vector<std::string>& types,
-                          const std::string& desktop) {
+                          const std::vector<std::string>& openWithOnly, const std::string& desktop) {
     struct Section {
         std::string name;
         std::vector<std::string> lines;
@@ -155,7 +181,12 @@ std::string MergeMimeApps(const std::string& existing, const std::vector<std::st
                 return &line;
         return nullptr;
     };
-    for (const std::string& type : types) {
+    std::vector<std::pair<std::string, bool>> all;
+    for (const std::string& type : types)
+        all.emplace_back(type, true);
+    for (const std::string& type : openWithOnly)
+        all.emplace_back(type, false);
+    for (const auto& [type, asDefault] : all) {
         Section& added = section("Added Associations");
         if (std::string* line = find(added, type)) {
             const std::string list = line->substr(type.size() + 1);
@@ -164,6 +195,8 @@ std::string MergeMimeApps(const std::string& existing, const std::vector<std::st
         } else {
             added.lines.push_back(type + "=" + desktop + ";");
         }
+        if (!asDefault)
+            continue;
         Section& defaults = section("Default Applications");
         if (!find(defaults, type))
             defaults.lines.push_back(type + "=" + desktop + ";");
@@ -191,6 +224,34 @@ void RunFileTypeCacheTool(const std::vector<std::string>& arguments) {
     waitpid(child, &status, 0);
 }
 
+// The rows a system registry would hold for what was just registered, so that the settings can show it.
+void RecordFileTypeRows(KeyStore& rows, const std::string& programPath, bool vrml, bool x3d) {
+    const std::string command = "\"" + programPath + "\" \"%1\"";
+    const auto progId = [&rows, &command](const std::string& id, const std::string& description) {
+        rows.SetString("HKCR\\" + id, "", description);
+        rows.SetString("HKCR\\" + id + "\\shell", "", "Open");
+        rows.SetString("HKCR\\" + id + "\\shell\\Open", "", "&Open");
+        rows.SetString("HKCR\\" + id + "\\shell\\Open\\command", "", command);
+    };
+    progId("Kelvra.KelvraPlayer.wrl", "VRML World");
+    progId("Kelvra.KelvraPlayer.x3d", "X3D World");
+    for (const char* type : {"application/kelvraplayer", "application/kelvra"})
+        rows.SetString(std::string("HKCR\\MIME\\Database\\Content Type\\") + type, "Extension", ".wrl");
+    rows.SetString("HKCR\\.ewrl", "", "Kelvra.KelvraPlayer.wrl");
+    rows.SetString("HKCR\\.ewrl", "Content Type", "model/vrml");
+    const auto associate = [&rows](const char* extension, const char* id, const char* type) {
+        rows.SetString(std::string("HKCR\\") + extension, "", id);
+        rows.SetString(std::string("HKCR\\") + extension, "Content Type", type);
+    };
+    for (const FileTypeFamily& family : FileTypeFamilies()) {
+        if (!(family.x3d ? x3d : vrml))
+            continue;
+        for (const char* pattern : family.patterns)
+            associate(pattern + 1, family.x3d ? "Kelvra.KelvraPlayer.x3d" : "Kelvra.KelvraPlayer.wrl", family.type);
+    }
+    rows.Save();
+}
+
 } // namespace
 
 bool RegisterPlayerFileTypes(Registry& registry, bool vrml, bool x3d, std::string& error) {
@@ -198,7 +259,9 @@ bool RegisterPlayerFileTypes(Registry& registry, bool vrml, bool x3d, std::strin
     std::error_code code;
     if (!std::filesystem::is_regular_file(program, code))
         program = registry.GetInstallFolder() + "KelvraPlayer";
-    if (RegisterFileTypes(UserFileTypeFolders(), program, vrml, x3d, true, error))
+    KeyStore rows(KeyStore::DefaultPath());
+    rows.Load();
+    if (RegisterFileTypes(UserFileTypeFolders(), program, vrml, x3d, true, error, &rows))
         return true;
     registry.LogWarning("Unable to register the file types: " + error);
     return false;
@@ -224,7 +287,7 @@ std::string DesktopExecLine(const std::string& programPath) {
 }
 
 bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& programPath, bool vrml, bool x3d,
-                       bool refreshCaches, std::string& error) {
+                       bool refreshCaches, std::string& error, KeyStore* rows) {
     if (folders.dataHome.empty() || folders.configHome.empty()) {
         error = "The user's folders are unknown";
         return false;
@@ -235,16 +298,17 @@ bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& progra
     if (!WriteFileTypeFile(mimeFolder / "packages" / "kelvra-player.xml", MimePackageText(), error) ||
         !WriteFileTypeFile(applications / kDesktopFileName, DesktopFileText(programPath), error))
         return false;
-    std::vector<std::string> types;
+    std::vector<std::string> types = {kOwnWorldType};
     for (const FileTypeFamily& family : FileTypeFamilies())
         if (family.x3d ? x3d : vrml)
             types.push_back(family.type);
-    if (!types.empty()) {
-        const std::filesystem::path mimeApps = std::filesystem::path(folders.configHome) / "mimeapps.list";
-        if (!WriteFileTypeFile(mimeApps, MergeMimeApps(ReadFileTypeFile(mimeApps), types, kDesktopFileName),
-                               error))
-            return false;
-    }
+    const std::vector<std::string> openWith(OpenWithTypes().begin(), OpenWithTypes().end());
+    const std::filesystem::path mimeApps = std::filesystem::path(folders.configHome) / "mimeapps.list";
+    if (!WriteFileTypeFile(mimeApps, MergeMimeApps(ReadFileTypeFile(mimeApps), types, openWith, kDesktopFileName),
+                           error))
+        return false;
+    if (rows)
+        RecordFileTypeRows(*rows, programPath, vrml, x3d);
     if (refreshCaches) {
         RunFileTypeCacheTool({"update-mime-database", mimeFolder.string()});
         RunFileTypeCacheTool({"update-desktop-database", applications.string()});

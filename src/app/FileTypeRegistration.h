@@ -4,6 +4,8 @@
 
 namespace core {
 
+class KeyStore;
+
 // Makes the program a handler of its world files on the desktop: a shared-mime-info package that names
 // the VRML and X3D types by their extensions, a .desktop file that opens them with the program, and the
 // program as the default for the chosen family wherever the user has not chosen another program.
@@ -19,8 +21,11 @@ FileTypeFolders UserFileTypeFolders();
 
 // False, with `error` naming the file, when a file cannot be written; files written before stay. The
 // desktop's caches are refreshed when `refreshCaches` is set and its tools are installed.
+// The program's own ".ewrl" worlds are always associated, and compressed files, pictures, movies and sounds
+// are offered to open with it. When `rows` is given, the rows a system registry would hold are recorded
+// there too.
 bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& programPath, bool vrml, bool x3d,
-                       bool refreshCaches, std::string& error);
+                       bool refreshCaches, std::string& error, KeyStore* rows = nullptr);
 
 // The Exec value that runs the program on one file, quoted as desktop files require.
 std::string DesktopExecLine(const std::string& programPath);

@@ -11,6 +11,7 @@
 #include "app/UpdateCheck.h"
 #include "services/Registry.h"
 #include "services/support/LoopbackHttpServer.h"
+#include "services/util/KeyStore.h"
 
 namespace {
 
@@ -147,6 +148,34 @@ TEST(FileTypeRegistration, WritesTheDesktopFilesAndKeepsTheUsersChoices) {
     EXPECT_NE(apps.find("model/x3d+xml=kelvra-player.desktop;"), std::string::npos) << apps;
     ASSERT_TRUE(core::RegisterFileTypes(xdg, program, true, true, false, error));
     EXPECT_EQ(ReadText(mimeApps), apps) << "registering twice changes nothing";
+
+    // The own ".ewrl" worlds are the program's whatever was chosen; other media are offered, never taken.
+    EXPECT_NE(package.find("<glob pattern=\"*.ewrl\"/>"), std::string::npos) << package;
+    EXPECT_NE(package.find("<alias type=\"application/kelvraplayer\"/>"), std::string::npos);
+    EXPECT_NE(package.find("<alias type=\"application/kelvra\"/>"), std::string::npos);
+    EXPECT_NE(desktop.find("image/png;"), std::string::npos) << desktop;
+    EXPECT_NE(desktop.find("application/gzip;"), std::string::npos);
+    const std::string added = apps.substr(apps.find("[Added Associations]"));
+    const std::string defaults = apps.substr(apps.find("[Default Applications]"));
+    EXPECT_NE(added.find("image/png=kelvra-player.desktop;"), std::string::npos) << apps;
+    EXPECT_NE(added.find("audio/x-wav=kelvra-player.desktop;"), std::string::npos) << apps;
+    EXPECT_EQ(defaults.substr(0, defaults.find("[Added")).find("image/png"), std::string::npos) << apps;
+    EXPECT_NE(defaults.find("model/x-kelvra-ewrl=kelvra-player.desktop;"), std::string::npos) << apps;
+
+    // The rows a system registry would hold are kept in the program's key store.
+    core::KeyStore rows((folders.Root() / "KeyStore.txt").string());
+    ASSERT_TRUE(core::RegisterFileTypes(xdg, program, false, true, false, error, &rows));
+    std::string value;
+    EXPECT_TRUE(rows.GetString("HKCR\\.ewrl", "", value));
+    EXPECT_EQ(value, "Kelvra.KelvraPlayer.wrl");
+    EXPECT_TRUE(rows.GetString("HKCR\\Kelvra.KelvraPlayer.x3d\\shell\\Open\\command", "", value));
+    EXPECT_EQ(value, "\"" + program + "\" \"%1\"");
+    EXPECT_TRUE(rows.GetString("HKCR\\.x3dv", "", value));
+    EXPECT_FALSE(rows.GetString("HKCR\\.wrl", "", value)) << "only the chosen family is associated";
+    core::KeyStore reread(rows.GetFilePath());
+    ASSERT_TRUE(reread.Load());
+    EXPECT_TRUE(reread.GetString("HKCR\\MIME\\Database\\Content Type\\application/kelvra", "Extension", value));
+    EXPECT_EQ(value, ".wrl");
 
     // A data folder that is a file: the failure is reported, not hidden.
     std::ofstream(folders.Root() / "blocked") << "x";
