@@ -150,6 +150,10 @@ public class PeerRulesDriver {
         check(n == 1 && texts.size() == 4, "a refused text index still hands over " + n);
         n = heardDoing(() -> texts.insertValue(4, "e"));
         check(texts.size() == 5 && n == 2, "MFString insert at the size " + n);
+        // A time reaches another node through that node's input handling.
+        SFTime start = (SFTime) named("CLOCK").getField("startTime");
+        start.setValue(5);
+        check(start.getValue() == 5, "a time written to a TimeSensor " + start.getValue());
         MFFloat said = (MFFloat) holder.getField("outNumbers");
         said.setValue(0, new float[] {9});
         check(said.size() == 1, "an outputOnly list is written too");
