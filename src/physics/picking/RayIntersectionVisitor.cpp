@@ -26,6 +26,8 @@
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
 #include "nodes/structure/Collision.h"
+#include "nodes/structure/Form.h"
+#include "nodes/structure/FormLayout.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
 #include "nodes/structure/Layer.h"
@@ -316,6 +318,24 @@ void RayIntersectionVisitor::_WalkTransform(NodeBase& node) {
     matrix = saved;
 }
 
+void RayIntersectionVisitor::_WalkForm(NodeBase& node) {
+    auto& form = static_cast<Form&>(node);
+    const FormLayout* layout = form.GetRenderCache() ? form.GetLayout() : nullptr;
+    if (!layout)
+        return;
+    // Each child where the drawing puts it, without the whole-pixel snapping.
+    const std::vector<SPtr<NodeBase>>& children = form.GetChildrenField().GetNodes();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!children[i])
+            continue;
+        const Vec2<float> offset = layout->GetChildOffset(i, false);
+        const Matrix4<float> saved = matrix;
+        matrix.AppendTranslation(-offset.x, -offset.y, 0.0f);
+        Walk(*children[i]);
+        matrix = saved;
+    }
+}
+
 void RayIntersectionVisitor::Walk(NodeBase& start) {
     NodeBase* resolved = ResolveProtoInstance(&start);
     if (!resolved || m_depth >= kMaxPickDepth)
@@ -453,6 +473,9 @@ void RayIntersectionVisitor::Walk(NodeBase& start) {
         }
         break;
     }
+    case NodeTypeForm:
+        _WalkForm(node);
+        break;
     case NodeTypeStaticGroup:
         if (!_BoundsMissed(node)) {
             if (pathList)

@@ -1,8 +1,12 @@
 #include "physics/picking/support/PickWorld.h"
 
+#include "nodes/structure/Form.h"
+#include "render/caches/FormRenderCache.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -85,6 +89,25 @@ TEST(TraversalTest, TransformsChoicesClipPlanesAndTheNearestHit) {
         ASSERT_EQ(hit, world.env.Node(c.geometry));
         runtimetest::ExpectNear(point, c.worldPoint);
     }
+}
+
+TEST(TraversalTest, AFormsChildrenAreHitWhereItsLayoutPlacesThem) {
+    // "AL" moves B's left edge onto the form's (x = -5), so B spans -5 to -3; A stays on the origin.
+    picktest::PickWorld world("DEF F Form { size 10 10 groups [ 1 -1 2 -1 ] groupsIndex [ 0 2 -1 ] "
+                              "constraints [ \"AL\" ] children [ Shape { geometry DEF A Box { } } "
+                              "Shape { geometry DEF B Box { } } ] }\n");
+    auto& form = static_cast<core::Form&>(*world.env.Node("F"));
+    const Vec3<float> down(0, 0, -1);
+    // Not laid out by a drawing or cache walk yet: nothing to hit.
+    EXPECT_FALSE(world.Cast({0.5f, 0, 10}, down));
+    form.SetRenderCache(std::make_unique<core::FormRenderCache>());
+    form.UpdateBounds();
+    ASSERT_NE(form.PrepareLayout(), nullptr);
+    ASSERT_TRUE(world.Cast({-4.5f, 0, 10}, down));
+    EXPECT_EQ(world.Visitor().hitGeometry, world.env.Node("B"));
+    ASSERT_TRUE(world.Cast({0.5f, 0, 10}, down));
+    EXPECT_EQ(world.Visitor().hitGeometry, world.env.Node("A"));
+    EXPECT_FALSE(world.Cast({-2.5f, 0, 10}, down));
 }
 
 TEST(TraversalTest, CollisionCastsHitTheProxyAndDisabledCollisionBlocksThem) {
