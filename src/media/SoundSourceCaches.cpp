@@ -33,8 +33,11 @@ void SoundShapeCache::Refresh(const Sound& sound) {
 
 AudioClipSoundCache& AudioClipSoundCache::Of(AudioClip& clip, Registry* registry,
                                              const std::shared_ptr<AudioDevice>& device) {
-    if (auto* cache = dynamic_cast<AudioClipSoundCache*>(clip.GetRenderCache()))
+    if (auto* cache = dynamic_cast<AudioClipSoundCache*>(clip.GetRenderCache())) {
+        if (cache->m_downloading)
+            cache->_Load(clip, registry, device);
         return *cache;
+    }
     auto made = std::make_unique<AudioClipSoundCache>();
     AudioClipSoundCache& cache = *made;
     // Owned by the clip before loading: the clip keeps a failed cache too, so it is tried only once.
@@ -45,20 +48,46 @@ AudioClipSoundCache& AudioClipSoundCache::Of(AudioClip& clip, Registry* registry
 
 void AudioClipSoundCache::_Load(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device) {
     std::vector<UrlEntry>& entries = clip.url.GetValue();
+    m_downloading = false;
     if (entries.empty() || !registry)
         return;
+    m_registry = registry;
     ResourceFetcher* fetcher = registry->GetResourceFetcher();
-    for (UrlEntry& entry : entries) {
-        // Sounds are fetched blocking: a clip plays from its first frame or not at all. A failed fetch
-        // gives a path that does not open.
+    if (m_downloads.size() < entries.size())
+        m_downloads.resize(entries.size(), -1);
+    for (; m_nextEntry < entries.size(); ++m_nextEntry) {
+        UrlEntry& entry = entries[m_nextEntry];
+        if (fetcher) {
+            // The frame never waits for the network: a clip whose file is on its way stays silent, and a
+            // later hearing opens it once it is here.
+            const auto fetched = fetcher->FetchAhead(entry.url, fetcher->GetBaseUrl(clip.url.GetBaseUrlIndex()),
+                                                     m_downloads[m_nextEntry]);
+            if (fetched == ResourceFetcher::FetchState::Pending) {
+                m_downloading = true;
+                return;
+            }
+            if (fetched == ResourceFetcher::FetchState::Failed)
+                continue;
+        }
+        // The file is here: the fetch answers at once. A failed fetch gives a path that does not open.
         bool ok = true;
         const std::string path = fetcher ? fetcher->GetRequestFile(entry, clip.url.GetBaseUrlIndex(), ok) : entry.url;
         if (_LoadFile(path, *registry, device)) {
             clip.SetDuration(m_buffer ? m_buffer->GetDuration() : m_renderer->GetDuration());
+            _ReleaseDownloads();
             return;
         }
     }
+    _ReleaseDownloads();
     registry->LogWarning("Cannot open sound file " + entries.front().url);
+}
+
+void AudioClipSoundCache::_ReleaseDownloads() {
+    ResourceFetcher* fetcher = m_registry ? m_registry->GetResourceFetcher() : nullptr;
+    for (int32_t& download : m_downloads)
+        if (fetcher)
+            fetcher->ReleaseHold(download);
+    m_downloads.clear();
 }
 
 bool AudioClipSoundCache::_LoadFile(const std::string& path, Registry& registry,
@@ -92,7 +121,9 @@ bool AudioClipSoundCache::_LoadFile(const std::string& path, Registry& registry,
     return m_renderer != nullptr;
 }
 
-AudioClipSoundCache::~AudioClipSoundCache() = default;
+AudioClipSoundCache::~AudioClipSoundCache() {
+    _ReleaseDownloads();
+}
 
 MovieSoundCache::~MovieSoundCache() = default;
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -32,10 +33,10 @@ private:
     SoundEllipsoid m_ellipsoid;
 };
 
-// An AudioClip's opened sound. The first url entry that downloads and opens as a sound is played; a
-// file that does not open counts as a failure, so the next entry is tried. A file whose name ends in
-// ".wav" (in any case) plays from a buffer: a sound of up to ten seconds is held whole, a longer one
-// streams. Any other file goes to the first registered sound loader that takes it, and plays when that
+// An AudioClip's opened sound. The first url entry that downloads and opens as a sound is played, once its
+// file is here (the clip is silent until then); a file that does not open counts as a failure, so the next
+// entry is tried. A file whose name ends in ".wav" (in any case) plays from a buffer: a sound of up to ten
+// seconds is held whole, a longer one streams. Any other file goes to the first registered sound loader that takes it, and plays when that
 // loader plays it by itself, through a track of its own. When none opens the warning "Cannot open
 // sound file " + the first url is given once and the clip stays silent for the rest of its life.
 class AudioClipSoundCache : public AudioClipRenderCache {
@@ -50,9 +51,16 @@ public:
     const std::shared_ptr<SoundRendererBase>& GetRenderer() const { return m_renderer; }
 
 private:
+    // Opens the first entry that plays, going on from the entry an earlier call waited for.
     void _Load(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
     bool _LoadFile(const std::string& path, Registry& registry, const std::shared_ptr<AudioDevice>& device);
+    void _ReleaseDownloads();
 
+    // While an entry's file is downloading: the entry, and the holds on the entries' downloads.
+    bool m_downloading = false;
+    size_t m_nextEntry = 0;
+    std::vector<int32_t> m_downloads;
+    Registry* m_registry = nullptr;
     std::shared_ptr<SoundBufferBase> m_buffer;
     SPtr<SoundLoaderBase> m_loader;
     std::shared_ptr<SoundRendererBase> m_renderer;

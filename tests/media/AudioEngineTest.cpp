@@ -15,6 +15,7 @@
 #include "services/TempFolder.h"
 #include "services/media/MediaType.h"
 
+#include "services/support/LoopbackHttpServer.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -351,6 +352,28 @@ TEST_F(AudioEngineTest, AWorldClipPlaysFromTheFirstUrlThatOpens) {
     EXPECT_TRUE(clip->GetIsActiveField().GetValue());
     EXPECT_GT(clip->playbackFraction.GetValue(), 0.0f);
     EXPECT_EQ(world->browser.registry.TakeLogText().find("Cannot open sound file"), std::string::npos);
+    EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+}
+
+// A clip whose file a server holds back does not hold the frames: they run at their pace while it is
+// silent, and it plays once its file is here.
+TEST_F(AudioEngineTest, AClipOnItsWayLeavesTheFramesRunningAndPlaysOnceItIsHere) {
+    testsupport::LoopbackHttpServer server;
+    const std::vector<uint8_t> tone = WavFile({{"fmt ", FormatChunk(1, 1, kRate, 16)}, {"data", SineSamples(440, kRate, 1)}});
+    testsupport::LoopbackHttpServer::Response held{200, std::string(tone.begin(), tone.end()), {"Content-Type: audio/wav"}};
+    held.delayMs = 600;
+    server.Route("/held-tone.wav", held);
+    auto world = World("Sound { spatialize FALSE source DEF C AudioClip { loop TRUE url \"" +
+                       server.Url("/held-tone.wav") + "\" } }\n");
+    auto* clip = dynamic_cast<AudioClip*>(world->Node("C"));
+    ASSERT_NE(clip, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    RunWorld(*world, 0.2);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.45);
+    EXPECT_EQ(clip->GetDuration(), -1.0f) << "still on its way";
+    RunWorld(*world, 1.2);
+    EXPECT_NEAR(clip->GetDuration(), 1.0f, 1e-3f);
+    EXPECT_EQ(server.Requests("/held-tone.wav"), 1);
     EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
 }
 
