@@ -8,6 +8,7 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/appearance/Background.h"
 #include "nodes/appearance/ComposedCubeMapTexture.h"
 #include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/ComposedTexture3D.h"
@@ -26,6 +27,7 @@
 #include "render/opengl/caches/GeometryRenderCaches.h"
 #include "render/opengl/caches/ParticleSystemRenderCacheOpenGL.h"
 #include "render/opengl/caches/TextRenderCaches.h"
+#include "render/opengl/draw/BackgroundSides.h"
 #include "render/opengl/draw/MovieTextureCache.h"
 #include "render/opengl/draw/MultiTextureCombiner.h"
 #include "render/opengl/draw/ShaderPrograms.h"
@@ -115,6 +117,15 @@ void OpenGLCacheVisitor::_BuildNode(const NodeBase& constNode) {
             CreateTextCache(text);
         return;
     }
+    case NodeTypeBackground:
+        // Its spheres are geometry and its sides textures: built ahead only when both kinds are.
+        if (m_appearanceCaching && m_geometryCaching && !node.HasFlag(NodeBase::FlagInvalid))
+            if (RenderBackend* backend = m_engine->GetBackend()) {
+                BackgroundSpheres spheres;
+                const BackgroundFaceLoader loadSide = BackgroundSideLoader(*m_engine);
+                UpdateBackgroundCache(node, *backend, spheres, &loadSide);
+            }
+        return;
     case NodeTypeTextureBackground:
         if (m_appearanceCaching)
             for (const char* face : {"backTexture", "bottomTexture", "frontTexture", "leftTexture", "rightTexture",

@@ -11,6 +11,7 @@
 #include "io/ParsedSceneBinder.h"
 #include "io/SceneReaders.h"
 #include "nodes/BuiltInNodeClasses.h"
+#include "nodes/appearance/Background.h"
 #include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/PixelTexture.h"
@@ -61,6 +62,7 @@ protected:
   Shape { appearance Appearance { texture DEF Image ImageTexture { url "missing.png" } }
     geometry DEF Words Text { string "ace" } }
   DEF Particles ParticleSystem { emitter PointEmitter { } }
+  DEF Sky Background { skyColor [0 0 1, 1 1 1] skyAngle [1.2] groundColor [0 1 0] }
 ] })";
 
     testsupport::NodeTestEnv env{BuiltInNodeClasses()};
@@ -93,6 +95,7 @@ TEST_F(OpenGLCacheVisitorTest, ASubtreeGetsTheCachesItsSettingsAskFor) {
             if (auto* particles = Named<ParticleSystem>(name))
                 particles->SetRenderCache(nullptr);
         }
+        Named<Background>("Sky")->SetRenderCache(nullptr);
         env.registry.SetSetting("config/rendering/openGL/enableOpenGLAppearanceCaching", c.appearance);
         env.registry.SetSetting("config/rendering/openGL/enableOpenGLGeometryCaching", c.geometry);
         env.registry.SetSetting("config/rendering/openGL/enableOpenGLTextureCaching", c.texture);
@@ -104,6 +107,8 @@ TEST_F(OpenGLCacheVisitorTest, ASubtreeGetsTheCachesItsSettingsAskFor) {
         EXPECT_EQ(c.appearance, Named<PixelTexture>("Pixels")->GetRenderCache() != nullptr);
         EXPECT_EQ(c.geometry, Named<IndexedFaceSet>("Faces")->GetRenderCache() != nullptr);
         EXPECT_EQ(c.texture, Named<ImageTexture>("Image")->GetRenderCache() != nullptr);
+        // A background's spheres and sides are built ahead only with both kinds of caching on.
+        EXPECT_EQ(c.appearance && c.geometry, Named<Background>("Sky")->GetRenderCache() != nullptr);
         // Texts and particle systems get theirs whatever the settings say.
         EXPECT_NE(nullptr, Named<Text>("Words")->GetRenderCache());
         EXPECT_NE(nullptr, Named<ParticleSystem>("Particles")->GetRenderCache());

@@ -15,6 +15,7 @@
 #include "nodes/structure/Background2D.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/caches/BackgroundCaches.h"
+#include "render/opengl/draw/BackgroundSides.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
 #include "runtime/CalcUpVisitor.h"
 
@@ -206,6 +207,10 @@ int32_t DrawPanoramaSides(const std::array<RenderBackend::Handle, 6>& faces, flo
 
 } // namespace
 
+BackgroundFaceLoader BackgroundSideLoader(OpenGLRenderEngine& engine) {
+    return [&engine](Background& background, int side) { return LoadBackgroundSide(engine, background, side); };
+}
+
 // A TextureBackground's sides are texture nodes: each binds itself (with its texture transform) as on a
 // shape; sides with an alpha channel blend. Answers the triangles drawn.
 int32_t OpenGLRenderVisitor::DrawTextureBackgroundSides(NodeBase& node, float radius) {
@@ -275,10 +280,7 @@ void OpenGLRenderVisitor::DrawBackground(NodeBase& node, const Matrix4<float>& v
     ReleaseHeldArrays();
     RenderBackend* backend = m_engine ? m_engine->GetBackend() : nullptr;
     BackgroundSpheres spheres;
-    OpenGLRenderEngine* engine = m_engine;
-    const BackgroundFaceLoader loadSide = [engine](Background& background, int side) {
-        return LoadBackgroundSide(*engine, background, side);
-    };
+    const BackgroundFaceLoader loadSide = m_engine ? BackgroundSideLoader(*m_engine) : BackgroundFaceLoader();
     if (!backend || !UpdateBackgroundCache(node, *backend, spheres, &loadSide))
         return;
     const float opacity = spheres.opacity;
