@@ -19,6 +19,12 @@ const char* NextOf(const char* from, const char* end, char c) {
 
 } // namespace
 
+std::string X3DDocumentText::ForParser(const char* text) {
+    std::string padded(text ? text : "");
+    PadForParser(padded);
+    return padded;
+}
+
 size_t X3DDocumentText::NestingDepth(const std::string& text) {
     size_t depth = 0;
     size_t deepest = 0;

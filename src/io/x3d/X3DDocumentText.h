@@ -19,6 +19,13 @@ public:
     // ends kept so that messages keep their lines: the XML parser stops at a subset. False when there
     // is none.
     static bool BlankInternalSubset(std::string& text);
+    // The text as the XML parser may read it: up to its first zero byte, which ends it for the parser,
+    // then kParserPadding zero bytes. The parser steps over a UTF-8 character's whole length from its
+    // lead byte, so a character cut short by the end must find zeros, not the bytes after the buffer.
+    static std::string ForParser(const char* text);
+    static void PadForParser(std::string& text) { text.append(kParserPadding, '\0'); }
+
+    static constexpr size_t kParserPadding = 4;
 
     static constexpr size_t kMaxDepth = 1000;
 };

@@ -1,5 +1,7 @@
 #include "io/x3d/X3DLongValues.h"
 
+#include "io/x3d/X3DDocumentText.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -135,6 +137,7 @@ bool X3DLongValues::Cut(std::string_view source) {
     if (m_spans.empty())
         return false;
     m_text.append(copied, end);
+    X3DDocumentText::PadForParser(m_text);
     return true;
 }
 

@@ -198,13 +198,12 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
         return false;
     }
     // The XML parser stops at an internal subset of the document type; its elements are read without it.
-    std::string withoutSubset;
-    const char* source = text.c_str();
-    if (text.find("<!DOCTYPE") != std::string::npos) {
-        withoutSubset = text;
-        if (X3DDocumentText::BlankInternalSubset(withoutSubset))
-            source = withoutSubset.c_str();
-    }
+    // The parser reads up to the first zero byte, and a little past it (X3DDocumentText::ForParser).
+    std::string parserText(text.c_str());
+    if (parserText.find("<!DOCTYPE") != std::string::npos)
+        X3DDocumentText::BlankInternalSubset(parserText);
+    X3DDocumentText::PadForParser(parserText);
+    const char* source = parserText.c_str();
     TiXmlDocument document;
     // No position tracking: X3DElementLines finds a line when a message needs one.
     document.SetTabSize(0);

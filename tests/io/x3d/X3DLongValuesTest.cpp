@@ -3,6 +3,7 @@
 #include "X3DTestEnv.h"
 
 #include "io/support/GraphCompare.h"
+#include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DLongValues.h"
 
 #include "core/fields/MF.h"
@@ -11,6 +12,10 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace iotest {
 namespace {
@@ -156,6 +161,35 @@ TEST(X3DLongValues, CutsOnlyPlainLongAttributeValues) {
     EXPECT_EQ(values.ResolveKept((mark + "1").c_str()), kept);
     for (const std::string& other : {std::string("1"), mark + "2", mark + "1 ", mark})
         EXPECT_EQ(values.Resolve(other.c_str(), scratch), other.c_str());
+}
+
+// A document that ends, or reaches a zero byte, inside a UTF-8 character: the parser takes the lead
+// byte's whole length, and must find the end of the text there, not the bytes after its buffer. Each text
+// is exactly as long as its characters, so a read past it leaves its allocation.
+TEST(X3DLongValues, DocumentsCutInsideACharacterEndWhereTheTextEnds) {
+    const std::string numbers = Numbers(20, " ");
+    const std::string head = "<X3D><Scene><Coordinate point='" + numbers + "'/><WorldInfo title='";
+    std::vector<std::string> texts;
+    for (const char* lead : {"\xC3", "\xE9", "\xF0", "\xF0\x9F", "\xEF\xBB"}) {
+        texts.push_back(head + lead);
+        texts.push_back(head + lead + std::string(1, '\0') + "'/></Scene></X3D>");
+        texts.push_back("<X3D><Scene><WorldInfo title='" + std::string(lead));
+        texts.push_back(std::string("<X3D><Scene><") + lead);
+    }
+    for (const std::string& built : texts) {
+        SCOPED_TRACE(built);
+        const std::string text(built.data(), built.size());
+        X3DTestEnv env;
+        const Reading reading = Read(env, text);
+        EXPECT_FALSE(reading.loaded);
+        EXPECT_NE(reading.log.find("X3DParser:: Error"), std::string::npos) << reading.log;
+        core::X3DLongValues values;
+        if (values.Cut(text.c_str())) {
+            const char* cut = values.Text();
+            EXPECT_EQ(std::string(cut + std::strlen(cut), core::X3DDocumentText::kParserPadding + 1),
+                      std::string(core::X3DDocumentText::kParserPadding + 1, '\0'));
+        }
+    }
 }
 
 } // namespace
