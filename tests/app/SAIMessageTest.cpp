@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -279,6 +280,13 @@ TEST(SAIMessage, ElementAccessChecksIndicesAndLengths) {
     EXPECT_EQ(Send(61, {keys.field, &keys.type, &length}), kOk);
     EXPECT_EQ(Send(60, {keys.field, &keys.type}, {&count}), kOk);
     EXPECT_EQ(count, 2);
+    // Lengths past any list the engine keeps are refused, not attempted.
+    for (int32_t huge : {INT32_MAX, (1 << 24) + 1}) {
+        length = huge;
+        EXPECT_EQ(Send(61, {keys.field, &keys.type, &length}), kRefused) << huge;
+    }
+    EXPECT_EQ(Send(60, {keys.field, &keys.type}, {&count}), kOk);
+    EXPECT_EQ(count, 2);
 
     // Strings grow to a write past their end; the caller's string receives an element.
     Session::Field info = s.GetField(s.Named("LINK"), "parameter");
@@ -287,6 +295,12 @@ TEST(SAIMessage, ElementAccessChecksIndicesAndLengths) {
     EXPECT_EQ(Send(58, {info.field, &index, &info.type, &info.access, const_cast<std::string*>(&d), info.node,
                         &info.index}),
               kOk);
+    EXPECT_EQ(Send(60, {info.field, &info.type}, {&count}), kOk);
+    EXPECT_EQ(count, 4);
+    int32_t far = INT32_MAX;
+    EXPECT_EQ(Send(58, {info.field, &far, &info.type, &info.access, const_cast<std::string*>(&d), info.node,
+                        &info.index}),
+              kRefused);
     EXPECT_EQ(Send(60, {info.field, &info.type}, {&count}), kOk);
     EXPECT_EQ(count, 4);
     std::string got;
@@ -567,6 +581,28 @@ TEST(SAIMessage, HeldNodesOutliveTheirSceneUntilLetGo) {
     s.app.get_deleter().started = false;
     EXPECT_EQ(Send(62, {s.app.get(), shape}), kNoApplication);
     EXPECT_EQ(Send(63, {s.app.get(), shape}), kNoApplication);
+}
+
+// Removing a named node takes it out of the scene; the name still finds it, and its handle still works.
+TEST(SAIMessage, RemovingANamedNodeKeepsTheNodeAndItsName) {
+    Session s;
+    core::NodeBase* transform = s.Named("T");
+    ASSERT_NE(transform, nullptr);
+    void* roots = nullptr;
+    EXPECT_EQ(Send(37, {s.world}, {&roots, nullptr}), kOk);
+    int32_t mfNode = core::FieldCode::MFNode, before = 0, after = 0;
+    Send(60, {roots, &mfNode}, {&before});
+    const std::string name = "T";
+    EXPECT_EQ(Send(29, {s.world, const_cast<std::string*>(&name)}), kOk);
+    Send(60, {roots, &mfNode}, {&after});
+    EXPECT_EQ(after, before - 1);
+    EXPECT_EQ(s.Named("T"), transform);
+    Session::Field translation = s.GetField(transform, "translation");
+    core::Vec3<float> value;
+    EXPECT_EQ(s.Get(translation, &value), kOk);
+    EXPECT_EQ(value, core::Vec3<float>(1, 2, 3));
+    const std::string unknown = "NOPE";
+    EXPECT_EQ(Send(29, {s.world, const_cast<std::string*>(&unknown)}), kOk);
 }
 
 TEST(SAIMessage, RenamingANodeTakesItsOldNameAway) {

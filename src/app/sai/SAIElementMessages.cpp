@@ -27,6 +27,10 @@ static_assert(sizeof(Matrix3<double>) == 80 && sizeof(Matrix4<double>) == 136);
 
 namespace {
 
+// A caller asks for a length in a 32-bit number; a list never grows past this many elements for it, as
+// scripts' lists do not.
+constexpr int64_t kMaxSAIElements = int64_t{16} * 1024 * 1024;
+
 // One element request: the message, its records and the element index the caller gave.
 struct SAIElementCall {
     uint32_t message;
@@ -112,6 +116,8 @@ template <class F, class E> int32_t SAIListElement(NodeField* field, const SAIEl
         if (!call.in[4] || (E::kText && call.index < 0))
             return SAIResult::kUnknownMessage;
         if (E::kText) {
+            if (call.index >= kMaxSAIElements)
+                return SAIResult::kRefused;
             if (call.index >= count)
                 values.resize(static_cast<size_t>(call.index) + 1);
             values[static_cast<size_t>(call.index)] = E::Take(call.in[4]);
@@ -153,6 +159,8 @@ template <class F, class E> int32_t SAIListElement(NodeField* field, const SAIEl
         const int32_t length = SAIValue<int32_t>(call.in[2], -1);
         if (length < 0)
             return SAIResult::kUnknownMessage;
+        if (length > kMaxSAIElements)
+            return SAIResult::kRefused;
         if (E::kResizeAtOnce) {
             values.resize(static_cast<size_t>(length));
             typed->SendEvent();

@@ -4,6 +4,7 @@
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
 
+#include <exception>
 #include <string>
 
 namespace core {
@@ -22,7 +23,9 @@ bool SAIDeliverField(NodeBase* node, void* indexSlot, NodeField* field) {
     return true;
 }
 
-int32_t DispatchSAIMessage(uint32_t message, SAIRecord in, SAIRecord out) {
+namespace {
+
+int32_t AnswerSAIMessage(uint32_t message, SAIRecord in, SAIRecord out) {
     static const void* const kNoSlots[8] = {};
     if (!in)
         in = const_cast<SAIRecord>(kNoSlots);
@@ -37,6 +40,18 @@ int32_t DispatchSAIMessage(uint32_t message, SAIRecord in, SAIRecord out) {
     if (message <= 56)
         return HandleSAIFieldMessage(message, in, out);
     return HandleSAIElementMessage(message, in, out);
+}
+
+} // namespace
+
+int32_t DispatchSAIMessage(uint32_t message, SAIRecord in, SAIRecord out) {
+    // The host is C code: nothing may be thrown across the entry. A request the engine cannot meet
+    // (memory for a value, say) is refused.
+    try {
+        return AnswerSAIMessage(message, in, out);
+    } catch (const std::exception&) {
+        return SAIResult::kRefused;
+    }
 }
 
 } // namespace core

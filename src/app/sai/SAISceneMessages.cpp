@@ -182,8 +182,17 @@ int32_t HandleSAISceneMessage(uint32_t message, SAIRecord in, SAIRecord out) {
     case 29: {
         RootNode* scene = SAISceneRoot(in[0]);
         bool found = false;
-        if (NodeBase* node = scene ? SAINamedNode(scene, SAIString(in[1]), found) : nullptr)
+        if (NodeBase* node = scene ? SAINamedNode(scene, SAIString(in[1]), found) : nullptr) {
+            // The name keeps its node, and the caller's handles stay valid: the scene's list of made nodes
+            // holds it once it is out of every field. A node that loses its last field loses its name with
+            // it, so the name is given back.
+            SPtr<NodeBase> keep(node);
+            const std::string name = node->GetName();
             node->DetachFromParents();
+            scene->GetCreatedNodes().NodeInsert(node);
+            if (!name.empty() && node->GetName() != name)
+                node->SetName(name);
+        }
         return SAIResult::kOk;
     }
     case 31:
