@@ -149,7 +149,8 @@ NetworkSensor::Handled NetworkSensor::_HandleMessage(const std::string& record) 
     m_marks.resize(table->GetEntryCount(), false);
     const FieldData* input = table->GetEntry(index);
     if (!input) {
-        GetBrowserContext()->LogWarning("NetworkSensor got message for unknown field from server");
+        if (_FirstWarning(Warning::UnknownField, 0))
+            GetBrowserContext()->LogWarning("NetworkSensor got message for unknown field from server");
         return Handled::Consumed;
     }
     const std::string& name = input->GetName();
@@ -159,16 +160,24 @@ NetworkSensor::Handled NetworkSensor::_HandleMessage(const std::string& record) 
     if (input->GetAccessCode() == AccessCode::InputOnly && name.rfind(prefix, 0) == 0)
         output = table->GetFieldIndex(name.substr(4) + suffix);
     if (output == kNoFieldIndex || output >= m_marks.size()) {
-        GetBrowserContext()->LogWarning("NetworkSensor missing matching output field to " + name);
+        if (_FirstWarning(Warning::NoOutput, index))
+            GetBrowserContext()->LogWarning("NetworkSensor missing matching output field to " + name);
         return Handled::Consumed;
     }
     if (m_marks[output] && input->GetTypeCode() == FieldCode::SFBool) {
-        GetBrowserContext()->LogWarning("NetworkSensor decoding same field twice (" + name + ")");
+        if (_FirstWarning(Warning::Twice, index))
+            GetBrowserContext()->LogWarning("NetworkSensor decoding same field twice (" + name + ")");
         return Handled::Deferred;
     }
     m_marks[output] = true;
-    FieldValueCodec::DecodeFieldValue(in, *this, output, *input);
+    if (FieldValueCodec::DecodeFieldValue(in, *this, output, *input) == FieldValueCodec::DecodeResult::TypeMismatch &&
+        _FirstWarning(Warning::BadType, index))
+        GetBrowserContext()->Log("NetworkSensor decoding field with bad fieldType for: " + name);
     return Handled::Consumed;
+}
+
+bool NetworkSensor::_FirstWarning(Warning kind, uint16_t index) {
+    return m_warned.insert((static_cast<uint32_t>(kind) << 16) | index).second;
 }
 
 bool NetworkSensor::_ApplyIncoming() {

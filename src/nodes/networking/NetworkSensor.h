@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace core {
@@ -83,6 +84,7 @@ public:
 
 private:
     enum class Handled { Consumed, Deferred };
+    enum class Warning : uint32_t { UnknownField, NoOutput, Twice, BadType };
 
     // The connection's node when it is a Connection; null otherwise.
     Connection* _ResolveConnection() const;
@@ -92,6 +94,9 @@ private:
     void _SetActive(bool active);
     // Applies one received record to the output field its input maps to.
     Handled _HandleMessage(const std::string& record);
+    // True the first time this sensor meets the fault for the field: a server may repeat a record
+    // without end, and its warning is said once.
+    bool _FirstWarning(Warning kind, uint16_t index);
     bool _ApplyIncoming();
 
     SF<bool> m_enabled{true};
@@ -105,6 +110,7 @@ private:
     std::deque<std::string> m_incoming;
     // Outputs set in this frame: a second SFBool record for one waits for the next frame.
     std::vector<bool> m_marks;
+    std::unordered_set<uint32_t> m_warned;
 };
 
 } // namespace core

@@ -318,11 +318,26 @@ TEST(CollaborationTest, RecordsThatMatchNoOutputAreDroppedWithTheirWarnings) {
     // The second SFBool record for the same output waits for the next frame.
     a.Frame();
     EXPECT_EQ(a.Received("t0_changed"), off);
+    // A server that repeats such records without end gets each warning once for the sensor and field.
+    std::string flood;
+    for (int i = 0; i < 50; ++i)
+        flood += relay(999, on) + relay(lonely, on) + relay(flag, std::string(1, '\x03') + std::string(4, '\0')) +
+                 relay(flag, on) + relay(flag, off);
+    // A record after the flood tells when the sensor has taken all of it.
+    const std::string last = SampleRecord(FieldCode::SFInt32);
+    server.SendToAll(flood + relay(a.sensor->GetFieldIndex("set_" + TypeName(FieldCode::SFInt32)), last));
+    ASSERT_TRUE(RunFrames({&a}, [&] { return a.Received(TypeName(FieldCode::SFInt32) + "_changed") == last; }));
     const std::string log = a.env.TakeLog();
-    EXPECT_NE(log.find("NetworkSensor got message for unknown field from server"), std::string::npos);
-    EXPECT_NE(log.find("NetworkSensor missing matching output field to set_lonely"), std::string::npos);
-    EXPECT_NE(log.find("NetworkSensor decoding field with bad fieldType for: set_t0"), std::string::npos);
-    EXPECT_NE(log.find("NetworkSensor decoding same field twice (set_t0)"), std::string::npos);
+    const auto count = [&](const std::string& words) {
+        size_t found = 0;
+        for (size_t at = log.find(words); at != std::string::npos; at = log.find(words, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("NetworkSensor got message for unknown field from server"), 1u) << log;
+    EXPECT_EQ(count("NetworkSensor missing matching output field to set_lonely"), 1u);
+    EXPECT_EQ(count("NetworkSensor decoding field with bad fieldType for: set_t0"), 1u);
+    EXPECT_EQ(count("NetworkSensor decoding same field twice (set_t0)"), 1u);
 }
 
 TEST(CollaborationTest, PeersMakeOnlyNodesThatHoldPlainData) {

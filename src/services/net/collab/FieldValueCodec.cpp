@@ -401,11 +401,8 @@ public:
         uint8_t type = 0;
         if (!in.U8(type))
             return DecodeResult::Malformed;
-        if (type != expected.GetTypeCode()) {
-            if (BrowserContext* browser = target.GetBrowserContext())
-                browser->Log("NetworkSensor decoding field with bad fieldType for: " + expected.GetName());
+        if (type != expected.GetTypeCode())
             return DecodeResult::TypeMismatch;
-        }
         return Apply(in, target, index, type, 0) ? DecodeResult::Applied : DecodeResult::Malformed;
     }
 

@@ -35,7 +35,7 @@ bool IsPlainDataNodeType(int nodeType);
 
 enum class DecodeResult {
     Applied,       // the value reached the target's SetField
-    TypeMismatch,  // logged; nothing applied
+    TypeMismatch,  // the record's type is not the field's; nothing applied
     Malformed,     // the record lies about its size or content; nothing applied
 };
 
