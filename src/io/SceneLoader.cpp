@@ -127,6 +127,25 @@ bool RefuseInlineNesting(BrowserContext* browser, const RootNode* scene, const U
     return false;
 }
 
+// Inlines that each load several others make a tree whose size doubles with every level although no
+// chain is deep: the loads a world may make in all stop at the "config/loading/maxInlineLoads"
+// setting, said once for the world. True refuses the load.
+constexpr int kDefaultMaxInlineLoads = 10000;
+
+bool RefuseInlineFanOut(BrowserContext* browser, RootNode* scene, const std::string& written) {
+    RootNode* top = scene ? scene->GetTopRoot() : nullptr;
+    if (!top)
+        return false;
+    int limit = kDefaultMaxInlineLoads;
+    browser->GetSetting("config/loading/maxInlineLoads", limit);
+    if (limit < 0 || top->AddInlineLoad() <= static_cast<uint32_t>(limit))
+        return false;
+    if (top->TakeInlineLimitNotice())
+        browser->LogWarning("Inline \"" + written + "\" not loaded: the world has made " + std::to_string(limit) +
+                            " Inline loads (config/loading/maxInlineLoads); later Inlines are not loaded");
+    return true;
+}
+
 // A load that runs out of memory ends there, with a message, and the player goes on: the nodes it made
 // so far are released with the reader and the holder's owner.
 template <class Load> bool EndOnAllocationFailure(BrowserContext* browser, const std::string& what, Load load) {
@@ -191,7 +210,7 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
     NodeBase* owner = holder->GetOwnerNode();
     RootNode* scene = RootOf(owner, false);
     const bool isInline = owner && owner->GetNodeType() == NodeTypeInline;
-    if (isInline && RefuseInlineNesting(browser, scene, info, entry.url))
+    if (isInline && (RefuseInlineNesting(browser, scene, info, entry.url) || RefuseInlineFanOut(browser, scene, entry.url)))
         return false;
     std::string localFile;
     if (downloads) {

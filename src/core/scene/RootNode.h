@@ -6,6 +6,7 @@
 #include "core/scene/RootContext.h"
 #include "core/scene/Scene.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -118,6 +119,12 @@ public:
     void BeginPrototypeFileRead(const std::string& url);
     void EndPrototypeFileRead(const std::string& url);
 
+    // The Inline loads the world has made, counted on its top root; the count and the flag that the
+    // limit was said, each taken and changed in one step.
+    uint32_t AddInlineLoad() { return ++m_inlineLoads; }
+    bool TakeInlineLimitNotice() { return !m_inlineLimitSaid.exchange(true); }
+    bool InlineLimitReached() const { return m_inlineLimitSaid.load(); }
+
 private:
     // The answers of the scene's view.
     friend class Scene<RootNode>;
@@ -155,6 +162,8 @@ private:
     std::unique_ptr<GroupInterface> m_groupInterface;
     std::map<std::string, SPtr<RootNode>> m_prototypeFiles;
     std::vector<std::string> m_readingPrototypeFiles;
+    std::atomic<uint32_t> m_inlineLoads{0};
+    std::atomic<bool> m_inlineLimitSaid{false};
 };
 
 } // namespace core

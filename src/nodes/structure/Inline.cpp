@@ -263,7 +263,10 @@ bool Inline::LoadContent(bool waitForDownloads) {
     SetLoaded(true);
     SetState(StateAttempted);
     if (!loaded) {
-        if (!entries.empty())
+        // Past the world's limit of Inline loads every later Inline fails: the limit's notice said so once.
+        auto* root = dynamic_cast<RootNode*>(GetRootContext(false));
+        const bool overLimit = root && root->GetTopRoot()->InlineLimitReached();
+        if (!entries.empty() && !overLimit)
             if (BrowserContext* browser = GetBrowserContext())
                 browser->LogWarning(
                     "Could not load any of the URL's defined by Inline node starting with URL \"" +
