@@ -4,12 +4,31 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <sys/stat.h>
 #include <zlib.h>
 
 namespace core {
+
+SceneFileText::Status SceneFileText::_CountText(gzFile_s* file, const Options& options, size_t& length) {
+    constexpr size_t kChunk = 1 << 16;
+    std::unique_ptr<char[]> chunk(new char[kChunk]);
+    length = 0;
+    for (;;) {
+        const int read = gzread(file, chunk.get(), static_cast<unsigned>(kChunk));
+        if (read < 0)
+            return Status::Damaged;
+        if (read == 0)
+            return Status::Read;
+        const size_t taken =
+            options.cutChunksAtZero ? strnlen(chunk.get(), static_cast<size_t>(read)) : static_cast<size_t>(read);
+        if (length + taken > options.maxBytes)
+            return Status::TooLarge;
+        length += taken;
+    }
+}
 
 SceneFileText::Status SceneFileText::Read(const std::string& path, std::string& text, const Options& options,
                                           std::string* detail) {
@@ -31,14 +50,23 @@ SceneFileText::Status SceneFileText::Read(const std::string& path, std::string& 
     Status status = Status::Read;
     size_t used = 0;
     try {
-        // A plain file's text is its size, with room for the read that finds its end; a compressed
-        // one grows past it as it must.
-        const size_t expected = info.st_size > 0 ? std::min(static_cast<size_t>(info.st_size), options.maxBytes) : 0;
-        text.resize(expected + kChunk);
+        // A plain file's text is its size, with room for the read that finds its end. A compressed one is
+        // inflated once without being kept, to learn its size: one that inflates past the limit is
+        // refused having held only a chunk, and a sound one is read into a buffer of its size.
+        size_t expected = info.st_size > 0 ? std::min(static_cast<size_t>(info.st_size), options.maxBytes) : 0;
+        if (!gzdirect(file)) {
+            status = _CountText(file, options, expected);
+            if (status == Status::Read && gzrewind(file) != 0)
+                status = Status::Damaged;
+        }
+        if (status == Status::Read)
+            text.resize(expected + kChunk);
+        // Room beyond the limit is never needed: a read there already fails the file.
+        const size_t largest = options.maxBytes + kChunk;
         bool plain = false;
-        for (;;) {
+        while (status == Status::Read) {
             if (text.size() - used < kChunk)
-                text.resize(text.size() + std::max(text.size() / 2, kChunk));
+                text.resize(std::min(text.size() + std::max(text.size() / 2, kChunk), largest));
             const size_t want = plain ? std::min(text.size() - used, kLargestRead) : kChunk;
             const int read = gzread(file, text.data() + used, static_cast<unsigned>(want));
             if (read < 0) {

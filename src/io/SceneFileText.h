@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+struct gzFile_s;
+
 namespace core {
 
 class BrowserContext;
@@ -34,6 +36,10 @@ public:
     static std::string Message(Status status, const std::string& path, size_t maxBytes, const std::string& detail);
 
     static constexpr size_t kDefaultMaxBytes = size_t(1) << 31;
+
+private:
+    // Inflates the rest of a compressed file without keeping it: its text's length, as Read would take it.
+    static Status _CountText(gzFile_s* file, const Options& options, size_t& length);
 };
 
 } // namespace core

@@ -81,6 +81,31 @@ TEST(HostileInputTest, InlineChainsLoadToTheDepthLimitAndSayWhereTheyStop) {
     EXPECT_GE(cut.warningCount, 1u);
 }
 
+// Worlds that each inline the next one twice: no chain is deep, but the loads double with every level.
+// They stop at the limit of loads for the whole world, said once, and what was loaded stays.
+TEST(HostileInputTest, InlineFanOutStopsAtTheWorldsLoadLimitWithOneWarning) {
+    core::test::TempFolder folder;
+    constexpr int kLevels = 24;
+    for (int level = 0; level <= kLevels; ++level) {
+        std::ofstream file(folder / ("fan" + std::to_string(level) + ".wrl"));
+        file << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
+        if (level < kLevels)
+            for (int copy = 0; copy < 2; ++copy)
+                file << "Inline { url \"fan" << level + 1 << ".wrl\" }\n";
+    }
+    worldload::LoadOptions options;
+    options.settings = {{"config/loading/maxInlineLoads", 200}};
+    const worldload::WorldLoadReport report = worldload::LoadWorld(folder / "fan0.wrl", options);
+    const std::string text = report.Format();
+    ASSERT_TRUE(report.loaded) << text;
+    EXPECT_EQ(CountOf(report, "Shape"), 201u) << text;
+    const std::string notice = "Inline loads (config/loading/maxInlineLoads)";
+    const size_t first = text.find(notice);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(notice, first + 1), std::string::npos) << text;
+    EXPECT_EQ(report.warningCount, 1u) << text;
+}
+
 // Writes `text` gzip-compressed; with `damage` the stored CRC no longer matches the data.
 void WriteGzip(const std::string& path, const std::string& text, bool damage) {
     gzFile file = gzopen(path.c_str(), "wb");
@@ -92,6 +117,71 @@ void WriteGzip(const std::string& path, const std::string& text, bool damage) {
     std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
     bytes.seekp(-8, std::ios::end); // the trailer: CRC-32, then the length
     bytes.put('\x5A');
+}
+
+// Peak resident memory since the last reset, and the reset, through the kernel's counters of this process.
+size_t PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return static_cast<size_t>(std::stoull(line.substr(6))) << 10;
+    return 0;
+}
+size_t ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return static_cast<size_t>(std::stoull(line.substr(6))) << 10;
+    return 0;
+}
+bool ResetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    return !clear.fail();
+}
+
+// A compressed file that inflates far past the limit is refused having held next to nothing, and one
+// within it costs about its own text, however it is compressed.
+TEST(HostileInputTest, CompressedTextCostsNoMoreMemoryThanTheLimit) {
+    core::test::TempFolder folder;
+    constexpr size_t kLimit = size_t(32) << 20;
+    WriteGzip(folder / "bomb.wrz", "#VRML V2.0 utf8\n" + std::string(4 * kLimit, ' '), false);
+    WriteGzip(folder / "bomb.x3dz", "<X3D><Scene>" + std::string(4 * kLimit, ' '), false);
+    const std::string within = "#VRML V2.0 utf8\n" + std::string(kLimit - (2u << 20), ' ');
+    WriteGzip(folder / "within.wrz", within, false);
+    core::SceneFileText::Options options;
+    options.maxBytes = kLimit;
+    const struct {
+        const char* name;
+        core::SceneFileText::Status status;
+        size_t peak;
+    } cases[] = {
+        {"bomb.wrz", core::SceneFileText::Status::TooLarge, kLimit / 8},
+        {"bomb.x3dz", core::SceneFileText::Status::TooLarge, kLimit / 8},
+        {"within.wrz", core::SceneFileText::Status::Read, within.size() + within.size() / 8},
+    };
+    for (const auto& c : cases) {
+        for (bool cut : {false, true}) {
+            options.cutChunksAtZero = cut;
+            std::string text;
+            ASSERT_TRUE(ResetPeakResident());
+            const size_t before = ResidentBytes();
+            EXPECT_EQ(core::SceneFileText::Read(folder / c.name, text, options), c.status) << c.name;
+            const size_t peak = PeakResidentBytes();
+            EXPECT_LT(peak > before ? peak - before : 0, c.peak) << c.name << (cut ? " cut at zeros" : "");
+        }
+    }
+    // Through the reader, an Inlined bomb is refused as a world is, and the world around it loads.
+    std::ofstream(folder / "outer.wrl") << "#VRML V2.0 utf8\nShape { geometry Box {} } Inline { url \"bomb.wrz\" }\n";
+    worldload::LoadOptions load;
+    load.settings = {{"config/loading/maxFileMegabytes", 32}};
+    const worldload::WorldLoadReport report = worldload::LoadWorld(folder / "outer.wrl", load);
+    EXPECT_TRUE(report.loaded) << report.Format();
+    EXPECT_EQ(CountOf(report, "Box"), 1u);
+    EXPECT_THAT(report.Format(), HasSubstr("bomb.wrz' holds more than 32 MB of text"));
 }
 
 TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamaged) {
