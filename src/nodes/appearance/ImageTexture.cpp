@@ -5,6 +5,8 @@
 #include "core/module/ModuleBase.h"
 #include "core/module/ResourceFetcher.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "services/Registry.h"
+#include "services/sysinfo/SystemProperties.h"
 #include "services/util/ShellLink.h"
 
 #include <algorithm>
@@ -15,6 +17,31 @@ namespace {
 
 // Rows of the decoded image are padded to 4 bytes, as the texture upload expects.
 constexpr int32_t kRowAlignment = 4;
+
+// Used while the driver's largest texture is not known; the drivers we meet take at least this.
+constexpr int64_t kAssumedLargestTextureSide = 16384;
+
+// An image is scaled down to the largest texture the driver takes anyway: one with more pixels than that
+// texture is refused before its pixels are decoded (a small compressed file can claim gigabytes of them).
+bool FitsLargestTexture(BrowserContext* browser, ImageLoaderBase& loader, const std::string& path,
+                        const std::string& written) {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t format = 0;
+    bool notPlain = false;
+    if (!loader.GetImageInfo(path, width, height, format, notPlain) || width <= 0 || height <= 0)
+        return true;
+    Registry* registry = Registry::From(browser);
+    const int64_t driverSide = registry ? static_cast<int64_t>(registry->GetSystemProperties().maxTextureSize) : 0;
+    const int64_t side = driverSide > 0 ? driverSide : kAssumedLargestTextureSide;
+    if (static_cast<int64_t>(width) * height <= side * side)
+        return true;
+    if (browser)
+        browser->LogWarning("Image \"" + written + "\" has " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels, more than the largest texture (" + std::to_string(side) + " x " +
+                            std::to_string(side) + "), not loading it");
+    return false;
+}
 
 } // namespace
 
@@ -115,6 +142,10 @@ bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index
     SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, image, ""));
     SPtr<ImageLoaderBase> loader(dynamic_cast<ImageLoaderBase*>(handler.Get()));
     uint8_t* decoded = nullptr;
+    if (loader && !FitsLargestTexture(browser, *loader, image, url.GetValue()[index].url)) {
+        m_foundUndecodable = true;
+        return false;
+    }
     if (!loader || !loader->LoadImage(image, decoded, width, height, format, levels, kRowAlignment) || !decoded) {
         m_foundUndecodable = true;
         return false;

@@ -175,6 +175,54 @@ TEST_F(HostileWorldsTest, CompressedFileWithABadChecksum) {
     Expect(path, {}, 1, "is damaged (incorrect data check), not reading it");
 }
 
+// A valid grey PNG of width x height pixels, all black: a few hundred kilobytes however many pixels.
+void WritePngBomb(const std::string& path, uint32_t width, uint32_t height) {
+    std::ofstream out(path, std::ios::binary);
+    const auto chunk = [&](const char* type, const std::string& data) {
+        const auto word = [](uint32_t value) {
+            return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                               static_cast<char>(value >> 8), static_cast<char>(value)};
+        };
+        const std::string body = std::string(type, 4) + data;
+        out << word(static_cast<uint32_t>(data.size())) << body
+            << word(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                static_cast<uInt>(body.size()))));
+    };
+    out << "\x89PNG\r\n\x1a\n";
+    std::string header(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<char>(width >> (24 - 8 * i));
+        header[4 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    header[8] = 8; // bit depth; colour type 0, grey
+    chunk("IHDR", header);
+    std::string packed;
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const std::string row(width + 1, '\0'); // filter byte and pixels
+    char buffer[1 << 16];
+    for (uint32_t y = 0; y <= height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        stream.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
+            packed.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    chunk("IDAT", packed);
+    chunk("IEND", "");
+}
+
+TEST_F(HostileWorldsTest, ImageWithMorePixelsThanTheLargestTexture) {
+    WritePngBomb(folder / "bomb.png", 20000, 20000);
+    std::ofstream(folder / "image.wrl") << "#VRML V2.0 utf8\nShape { appearance Appearance { texture ImageTexture "
+                                           "{ url \"bomb.png\" } } geometry Box {} }\n";
+    Expect(folder / "image.wrl", {}, 0, "has 20000 x 20000 pixels, more than the largest texture (");
+}
+
 TEST_F(HostileWorldsTest, TextLongerThanTheCharacterLimit) {
     std::ofstream(folder / "text.wrl") << "#VRML V2.0 utf8\nShape { geometry Text { string \""
                                        << std::string(1000000, 'W') << "\" } }\n";
