@@ -12,6 +12,7 @@
 #include "services/Registry.h"
 #include "services/net/HttpAccess.h"
 #include "services/net/UrlInfo.h"
+#include "services/text/TextHelpers.h"
 
 #include <vector>
 
@@ -19,14 +20,20 @@ namespace core {
 
 namespace {
 
-// Only web pages and local documents leave the player; any other scheme could start arbitrary
-// handlers on the desktop.
+// The opener takes web, FTP and mail addresses and local documents, never a file the desktop would run;
+// any other scheme could start arbitrary handlers on the desktop.
 bool AnchorOpenOnDesktop(const std::string& link) {
-    const UrlInfo info(link);
-    const std::string& scheme = info.GetScheme();
-    if (!info.IsLocal() && scheme != "http" && scheme != "https")
-        return false;
     return NavigateToUrl(link, std::string());
+}
+
+// Mail and FTP addresses answer no HTTP probe: they are handed on without one.
+bool IsUnprobedLink(const std::string& text) {
+    for (const char* scheme : {"mailto:", "ftp://"}) {
+        const std::string prefix(scheme);
+        if (text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0)
+            return true;
+    }
+    return false;
 }
 
 Anchor::DesktopOpener anchorDesktopOpener = &AnchorOpenOnDesktop;
@@ -102,6 +109,10 @@ bool Anchor::Activate() {
         const UrlInfo info(entry.url, baseUrl);
         if (plugin && info.IsScript()) {
             plugin->HandleScriptUrl(entry.url);
+            return true;
+        }
+        if (IsUnprobedLink(entry.url)) {
+            _FollowLink(entry.url);
             return true;
         }
         if (!info.Exists())

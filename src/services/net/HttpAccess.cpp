@@ -3,6 +3,7 @@
 #include "services/net/Cache.h"
 #include "services/net/NetFolders.h"
 #include "services/net/UrlInfo.h"
+#include "services/text/TextHelpers.h"
 #include "services/util/DynamicLibrary.h"
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -230,9 +232,20 @@ uint64_t HashText(const std::string& text) {
     return hash;
 }
 
+// A file the desktop would run rather than show: a launcher by its name, a program or a script by its
+// run bit (the opener starts those whatever their name).
+bool IsRunnableFile(const std::string& path) {
+    const std::string launcher = ".desktop";
+    if (path.size() >= launcher.size() &&
+        CompareNoCase(path.substr(path.size() - launcher.size()), launcher) == 0)
+        return true;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+}
+
 bool IsLocalDocument(const std::string& url) {
     UrlInfo info(url);
-    return info.IsLocal() && !info.IsScript() && !info.GetLocalFile().empty();
+    return info.IsLocal() && !info.IsScript() && !info.GetLocalFile().empty() && !IsRunnableFile(info.GetLocalFile());
 }
 
 } // namespace

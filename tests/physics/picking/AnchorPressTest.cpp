@@ -174,6 +174,17 @@ TEST_F(AnchorPress, UnreachableLinksDoNothing) {
     EXPECT_FALSE(world.env.Viewpoint("Tour")->GetIsBoundField().GetValue());
 }
 
+// Mail and FTP addresses answer no reachability probe: they go to the desktop as written.
+TEST_F(AnchorPress, MailAndFtpLinksGoToTheDesktopUnprobed) {
+    for (const std::string link : {"mailto:someone@example.org", "ftp://127.0.0.1:1/file.txt"}) {
+        anchorOpened.clear();
+        SetUrls({link, "second.wrl"});
+        EXPECT_TRUE(Down(0));
+        Up(0);
+        EXPECT_EQ(anchorOpened, std::vector<std::string>{link});
+    }
+}
+
 TEST_F(AnchorPress, EmbeddedEveryLinkGoesToTheHostWithItsTarget) {
     HostRecord host;
     Registry().SetPlugin(new RecordingHost(host));

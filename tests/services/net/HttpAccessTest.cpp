@@ -3,6 +3,7 @@
 #include "services/net/UrlInfo.h"
 
 #include "services/support/LoopbackHttpServer.h"
+#include "services/TempFolder.h"
 #include "services/support/TempHome.h"
 
 #include <chrono>
@@ -250,6 +251,31 @@ TEST(NavigableUrlTest, Table) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(core::IsNavigableUrl(c.url), c.allowed) << c.url;
+
+    // Local files the desktop would run instead of showing: a launcher by its name, programs and scripts
+    // by their run bit.
+    core::test::TempFolder folder;
+    const struct {
+        const char* name;
+        fs::perms permissions;
+        bool allowed;
+    } files[] = {
+        {"notes.txt", fs::perms::owner_read | fs::perms::owner_write, true},
+        {"page.html", fs::perms::owner_read, true},
+        {"run.desktop", fs::perms::owner_read, false},
+        {"Run.DESKTOP", fs::perms::owner_read, false},
+        {"tool.sh", fs::perms::owner_read | fs::perms::owner_exec, false},
+        {"picture.png", fs::perms::owner_read | fs::perms::group_exec, false},
+        {"program", fs::perms::owner_read | fs::perms::others_exec, false},
+    };
+    for (const auto& f : files) {
+        const std::string path = folder / f.name;
+        std::ofstream(path) << "#!/bin/sh\n";
+        fs::permissions(path, f.permissions);
+        EXPECT_EQ(core::IsNavigableUrl(path), f.allowed) << f.name;
+        EXPECT_EQ(core::IsNavigableUrl("file://" + path), f.allowed) << f.name;
+    }
+    EXPECT_TRUE(core::IsNavigableUrl(folder.Path()));
 }
 
 } // namespace
