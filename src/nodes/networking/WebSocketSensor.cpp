@@ -97,7 +97,12 @@ bool WebSocketSensor::Update() {
     if (!m_isActive.GetValue()) {
         const ServerOptions parsed = ParseOptions(options.GetValue());
         const auto wanted = static_cast<uint16_t>(port.GetValue() & 0xFFFF);
-        m_server->Configure(wanted, parsed.echo, parsed.latencyWorkaround);
+        // Any client that reaches the server sends events into the world: other machines reach it only
+        // when the user's settings open it to every interface.
+        int everyInterface = 0;
+        if (BrowserContext* browser = GetBrowserContext())
+            browser->GetSetting("config/network/webSocketEveryInterface", everyInterface);
+        m_server->Configure(wanted, parsed.echo, parsed.latencyWorkaround, everyInterface != 0);
         if (!m_server->Start()) {
             // Tried again each frame; said once, until the server runs.
             if (!m_bindFailureReported)

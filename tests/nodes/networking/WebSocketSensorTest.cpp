@@ -232,7 +232,7 @@ TEST_F(WebSocketSensorFixture, DisablingStopsAcceptingButKeepsClients) {
     ASSERT_TRUE(WaitFor([&] { return sensor->GetServer().GetConnectionCount() == 1; }));
     EXPECT_EQ(log.Take(), Strings{"ws.isActive"});
 
-    // A client that connects and says nothing holds the accept thread, but not the frame that stops it.
+    // A client that connects and says nothing holds its handshake, but not the frame that stops it.
     TestClient silent;
     ASSERT_TRUE(silent.Open(port));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -300,6 +300,38 @@ TEST_F(WebSocketSensorFixture, BadClientsEndOnlyTheirOwnConnection) {
     }));
     env.world->UpdateWebSocketSensors();
     EXPECT_EQ(sensor->message.GetValue(), Strings{"fine"});
+}
+
+// Clients that send their request a line at a time hold up no other client's handshake.
+TEST_F(WebSocketSensorFixture, SlowHandshakesDoNotHoldUpOtherClients) {
+    const uint16_t port = StartServer();
+    std::vector<std::unique_ptr<TestClient>> slow;
+    for (int i = 0; i < 8; ++i) {
+        slow.push_back(std::make_unique<TestClient>());
+        ASSERT_TRUE(slow.back()->Open(port));
+        slow.back()->SendRaw("GET /chat HTTP/1.1\r\n");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TestClient quick;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(quick.Connect(port));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    quick.SendFrame(0x81, "first");
+    WaitForMessages(1);
+    env.world->UpdateWebSocketSensors();
+    EXPECT_EQ(sensor->message.GetValue(), Strings{"first"});
+}
+
+// The server listens on the loopback interface unless the settings open it to every interface.
+TEST_F(WebSocketSensorFixture, ListensOnLoopbackUnlessTheSettingsOpenIt) {
+    StartServer();
+    EXPECT_FALSE(sensor->GetServer().ListensOnEveryInterface());
+    SetEnabled(false);
+    env.world->UpdateWebSocketSensors();
+    env.registry.SetSetting("config/network/webSocketEveryInterface", 1);
+    SetEnabled(true);
+    StartServer();
+    EXPECT_TRUE(sensor->GetServer().ListensOnEveryInterface());
 }
 
 TEST_F(WebSocketSensorFixture, SendWithoutClientsIsLostAndTeardownEndsOpenClients) {

@@ -18,9 +18,11 @@ namespace {
 
 // How long one accept wait lasts: Stop waits at most about this long for an idle accept thread.
 constexpr int kWebSocketAcceptWaitMs = 100;
-// A client gets this long to send its whole request and take the answer; the accept thread serves one
-// client at a time, so a silent one must not hold it.
+// A client gets this long to send its whole request and take the answer; a silent one must not keep its
+// thread.
 constexpr int kWebSocketHandshakeLimitMs = 3000;
+// Handshakes read at once; a client past them is closed unanswered until one ends.
+constexpr size_t kWebSocketMaxHandshakes = 32;
 // A client that takes no data for this long while a frame waits for it is dropped.
 constexpr int kWebSocketSendLimitMs = 5000;
 
@@ -38,8 +40,9 @@ WebSocketServer::~WebSocketServer() {
     connections.clear();
 }
 
-void WebSocketServer::Configure(uint16_t port, bool echo, bool latencyWorkaround) {
+void WebSocketServer::Configure(uint16_t port, bool echo, bool latencyWorkaround, bool everyInterface) {
     m_port = port;
+    m_everyInterface = everyInterface;
     m_echo = echo;
     m_latencyWorkaround = latencyWorkaround;
     m_stopRequest = false;
@@ -51,11 +54,12 @@ bool WebSocketServer::Start() {
     // Bound here, not on the thread, so that a port in use is known to the caller at once.
     auto listener = std::make_unique<OSocket>();
     listener->SetTimeout(kWebSocketAcceptWaitMs);
-    if (!listener->OpenServer(m_port) || !listener->Bind() || !listener->Listen()) {
+    if (!listener->OpenServer(m_port, !m_everyInterface) || !listener->Bind() || !listener->Listen()) {
         listener->Close();
         return false;
     }
     m_listeningPort = listener->GetLocalPort();
+    m_listeningEverywhere = m_everyInterface;
     m_stopRequest = false;
     m_running = true;
     m_acceptThread = std::thread([this, socket = std::move(listener)]() mutable { _Run(std::move(socket)); });
@@ -69,7 +73,9 @@ void WebSocketServer::Stop() {
 }
 
 void WebSocketServer::_Run(std::unique_ptr<OSocket> listener) {
+    std::list<Handshake> handshakes;
     while (!m_stopRequest) {
+        _JoinHandshakes(handshakes, false);
         OSocket* accepted = listener->Accept();
         if (!accepted) {
             // A failing accept (no descriptors left, say) must not spin.
@@ -78,13 +84,31 @@ void WebSocketServer::_Run(std::unique_ptr<OSocket> listener) {
             continue;
         }
         std::unique_ptr<OSocket> socket(accepted);
+        if (handshakes.size() >= kWebSocketMaxHandshakes)
+            continue;
         socket->SetNoDelay();
         socket->SetSendTimeout(kWebSocketSendLimitMs);
-        _Serve(std::make_unique<SocketChannel>(std::move(socket)));
+        Handshake& handshake = handshakes.emplace_back();
+        handshake.thread = std::thread([this, &handshake, channel = std::make_unique<SocketChannel>(std::move(socket))]() mutable {
+            _Serve(std::move(channel));
+            handshake.done = true;
+        });
     }
+    _JoinHandshakes(handshakes, true);
     listener->Close();
     m_listeningPort = 0;
     m_running = false;
+}
+
+void WebSocketServer::_JoinHandshakes(std::list<Handshake>& handshakes, bool wait) {
+    for (auto it = handshakes.begin(); it != handshakes.end();) {
+        if (!wait && !it->done) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        it = handshakes.erase(it);
+    }
 }
 
 void WebSocketServer::_Serve(std::unique_ptr<ByteChannel> client) {
