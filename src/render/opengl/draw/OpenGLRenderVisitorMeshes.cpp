@@ -389,8 +389,12 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
             return;
         }
     }
-    DrawFilledArrays(BuffersOf(*mesh), SurfaceOf(node),
+    const GeometrySurface surface = SurfaceOf(node);
+    const int32_t trianglesBefore = statistics ? statistics->trianglesRendered : 0;
+    DrawFilledArrays(BuffersOf(*mesh), surface,
                      [mesh, statistics] { DrawRanges(*mesh, statistics, RangeSet::Surface); });
+    if (statistics && !surface.solid)
+        statistics->trianglesShown += statistics->trianglesRendered - trianglesBefore;
 }
 
 } // namespace core

@@ -76,8 +76,11 @@ void OpenGLRenderVisitor::DrawOutlineText(const Text& node, const TextBuffers& t
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     });
-    if (RenderStatistics* statistics = Statistics())
+    if (RenderStatistics* statistics = Statistics()) {
         statistics->trianglesRendered += static_cast<int32_t>(text.indexCount / 3);
+        if (!surface.solid)
+            statistics->trianglesShown += static_cast<int32_t>(text.indexCount / 3);
+    }
 }
 
 // Glyph quads from the text cache, in the material's colour (lit as a face towards +z; flat in its

@@ -12,6 +12,7 @@
 #include "nodes/appearance/Material.h"
 #include "nodes/appearance/Shape.h"
 #include "nodes/appearance/TextureTransform.h"
+#include "nodes/geometry/Box.h"
 #include "render/opengl/draw/DrawTestSupport.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
 
@@ -104,6 +105,27 @@ TEST_F(RenderVisitorTest, EachObjectStartsFromACleanAppearance) {
     EXPECT_EQ(nullptr, visitor.GetState().GetAppearance().textureTransform);
     EXPECT_FALSE(visitor.GetState().GetAppearance().lit);
     EXPECT_EQ(3, engine->GetStatistics().shapesVisited);
+}
+
+TEST_F(RenderVisitorTest, TheStatisticsCountTheTrianglesOfTwoSidedGeometryApart) {
+    auto twoSided = nodes.MakeNode<Box>("Box");
+    twoSided->solid.GetValue() = false;
+    auto solid = nodes.MakeNode<Box>("Box");
+    auto open = ShapeWith(nullptr);
+    open->GetGeometryField().SetNode(twoSided.Get());
+    auto closed = ShapeWith(nullptr);
+    closed->GetGeometryField().SetNode(solid.Get());
+    RenderStatistics& statistics = engine->GetStatistics();
+    statistics.enabled = true;
+    statistics.trianglesRendered = 0;
+    statistics.trianglesShown = 0;
+    visitor.DrawObject(*open, Matrix4<float>::Identity());
+    const int32_t openTriangles = statistics.trianglesRendered;
+    ASSERT_GT(openTriangles, 0);
+    EXPECT_EQ(openTriangles, statistics.trianglesShown);
+    visitor.DrawObject(*closed, Matrix4<float>::Identity());
+    EXPECT_EQ(2 * openTriangles, statistics.trianglesRendered);
+    EXPECT_EQ(openTriangles, statistics.trianglesShown);
 }
 
 TEST_F(RenderVisitorTest, LightsAreSwitchedOnWithTheirObjectMatrixOnceTheLimitsAreKnown) {
