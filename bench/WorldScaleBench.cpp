@@ -114,6 +114,17 @@ void LoadGroups(benchmark::State& state, bool xml) {
     uint64_t allocations = 0;
     size_t top = 0;
     benchsupport::FloorTimes times;
+    // One load before the timed ones: the first load of a size takes its memory fresh from the system
+    // (a page fault for every page it touches), which the later loads of the size reuse. A size measured
+    // in one iteration (the largest) would be all first load, the smaller ones nearly none, and the
+    // comparison of sizes would show the page faults rather than the reader. The memory counter takes
+    // the first load's growth.
+    {
+        const double before = ResidentBytes();
+        SPtr<RootNode> warm(new RootNode(&world.registry, nullptr));
+        world.registry.LoadSceneFromUrl(path, &warm->GetChildren(), "", "", false);
+        residentBytes = ResidentBytes() - before;
+    }
     for (auto _ : state) {
         const double heapBefore = HeapBytesInUse();
         SPtr<RootNode> root(new RootNode(&world.registry, nullptr));

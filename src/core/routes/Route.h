@@ -69,9 +69,35 @@ private:
     size_t m_namespaceSlot = 0;
     // Positions in the source field's and the destination node's route lists.
     size_t m_listSlots[2] = {SIZE_MAX, SIZE_MAX};
-    // Positions of the route's entries in its context's pending list, so that a
-    // disconnection nulls them without searching the list.
-    std::vector<size_t> m_pendingSlots;
+    // Positions of the route's entries in its context's pending list, so that a disconnection nulls them
+    // without searching the list. Nearly every route is queued once a cascade: the first position is kept
+    // in the route itself, so queueing and clearing reach no block of their own.
+    class PendingSlots {
+    public:
+        void Add(size_t slot) {
+            if (m_first == kNone)
+                m_first = slot;
+            else
+                m_more.push_back(slot);
+        }
+        void Clear() {
+            m_first = kNone;
+            m_more.clear();
+        }
+        template <class F> void ForEach(F&& f) const {
+            if (m_first == kNone)
+                return;
+            f(m_first);
+            for (size_t slot : m_more)
+                f(slot);
+        }
+
+    private:
+        static constexpr size_t kNone = SIZE_MAX;
+        size_t m_first = kNone;
+        std::vector<size_t> m_more;
+    };
+    PendingSlots m_pendingSlots;
 };
 
 } // namespace core

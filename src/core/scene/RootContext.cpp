@@ -47,7 +47,7 @@ void RootContext::DropPendingRoutes() {
             continue;
         route->m_eventCount = 0;
         route->m_delivering = 0;
-        route->m_pendingSlots.clear();
+        route->m_pendingSlots.Clear();
     }
     m_pendingRoutes.clear();
 }
@@ -67,15 +67,16 @@ void RootContext::RemoveChildContext(RootContext* context) {
 void RootContext::QueueRoute(Route* route) {
     if (RootContext* top = GetTopContext())
         top->m_pending = 1;
-    route->m_pendingSlots.push_back(m_pendingRoutes.size());
+    route->m_pendingSlots.Add(m_pendingRoutes.size());
     m_pendingRoutes.push_back(route);
 }
 
 void RootContext::RemovePendingRoute(Route* route) {
-    for (size_t slot : route->m_pendingSlots)
+    route->m_pendingSlots.ForEach([&](size_t slot) {
         if (slot < m_pendingRoutes.size() && m_pendingRoutes[slot] == route)
             m_pendingRoutes[slot] = nullptr;
-    route->m_pendingSlots.clear();
+    });
+    route->m_pendingSlots.Clear();
 }
 
 int RootContext::WalkPendingRoutes() {
@@ -112,12 +113,13 @@ int RootContext::DeliverRoutes() {
 void RootContext::ClearPendingRoutes() {
     // Routes still waiting for delivery keep one entry: their events reach the next
     // cascade instead of being lost between frames.
-    std::vector<Route*> carried;
+    std::vector<Route*>& carried = m_carriedRoutes;
+    carried.clear();
     for (Route* route : m_pendingRoutes) {
         if (!route)
             continue;
         route->m_delivering = 0;
-        route->m_pendingSlots.clear();
+        route->m_pendingSlots.Clear();
         if (route->m_eventCount > 0) {
             route->m_eventCount = kCarriedMark;
             carried.push_back(route);
@@ -127,7 +129,7 @@ void RootContext::ClearPendingRoutes() {
     }
     for (size_t slot = 0; slot < carried.size(); ++slot) {
         carried[slot]->m_eventCount = 1;
-        carried[slot]->m_pendingSlots.push_back(slot);
+        carried[slot]->m_pendingSlots.Add(slot);
     }
     m_pendingRoutes.swap(carried);
 }

@@ -177,6 +177,8 @@ private:
     uint8_t m_flushGuard = 0;
     // Entries may be null; a route queued n times has n entries until the cascade ends.
     std::vector<Route*> m_pendingRoutes;
+    // The routes one cascade carries into the next; kept so that its room is not made anew each frame.
+    std::vector<Route*> m_carriedRoutes;
     std::vector<AvatarBase*> m_avatars;
     // Held: a declaration waiting for its file must not go before the reader gets to it.
     std::vector<SPtr<ProtoDefinition>> m_externProtoLoads;

@@ -161,21 +161,20 @@ bool RootNode::UpdateBounds(bool) {
     const uint8_t changeFlags = FlagChanged | FlagChildChanged;
     if ((GetFlags() & changeFlags) == 0)
         return false;
-    if (GetFlags() & FlagChildChanged) {
+    // One pass over the children: a big world's root holds many, and each visit of one may miss the cache.
+    const bool childChanged = (GetFlags() & FlagChildChanged) != 0;
+    if (childChanged)
         ClearFlags(FlagPreprocess | FlagEnvSensor);
-        for (const SPtr<NodeBase>& child : m_children.GetNodes()) {
-            if (!child)
-                continue;
-            child->UpdateBounds();
-            SetFlags(child->GetFlags() & (FlagPreprocess | FlagEnvSensor));
-        }
-    }
     bool any = false;
     Vec3<float> low;
     Vec3<float> high;
     for (const SPtr<NodeBase>& child : m_children.GetNodes()) {
         if (!child)
             continue;
+        if (childChanged) {
+            child->UpdateBounds();
+            SetFlags(child->GetFlags() & (FlagPreprocess | FlagEnvSensor));
+        }
         Vec3<float> size;
         Vec3<float> center;
         child->GetBBoxSize(size);
