@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/PrefetchAhead.h"
+
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +35,7 @@ public:
     template <class F> void ForEach(F&& f) {
         ++m_walks;
         for (size_t i = m_head; i < m_slots.size(); ++i) {
+            PrefetchAhead(m_slots.data(), m_slots.size(), i);
             if (NodeBase* node = m_slots[i])
                 f(node);
         }

@@ -7,6 +7,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/Route.h"
 #include "core/scene/AvatarBase.h"
+#include "core/util/PrefetchAhead.h"
 
 #include <algorithm>
 #include <climits>
@@ -83,6 +84,7 @@ int RootContext::WalkPendingRoutes() {
     int delivered = 0;
     // Deliveries append to this list; the walk reaches those entries too.
     for (size_t i = 0; i < m_pendingRoutes.size(); ++i) {
+        PrefetchAhead(m_pendingRoutes.data(), m_pendingRoutes.size(), i);
         Route* route = m_pendingRoutes[i];
         if (!route)
             continue;
@@ -115,7 +117,9 @@ void RootContext::ClearPendingRoutes() {
     // cascade instead of being lost between frames.
     std::vector<Route*>& carried = m_carriedRoutes;
     carried.clear();
-    for (Route* route : m_pendingRoutes) {
+    for (size_t i = 0; i < m_pendingRoutes.size(); ++i) {
+        PrefetchAhead(m_pendingRoutes.data(), m_pendingRoutes.size(), i);
+        Route* route = m_pendingRoutes[i];
         if (!route)
             continue;
         route->m_delivering = 0;

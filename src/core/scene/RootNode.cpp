@@ -14,6 +14,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/AvatarBase.h"
 #include "core/scene/SceneManagerBase.h"
+#include "core/util/PrefetchAhead.h"
 
 #include <algorithm>
 #include <iterator>
@@ -168,7 +169,10 @@ bool RootNode::UpdateBounds(bool) {
     bool any = false;
     Vec3<float> low;
     Vec3<float> high;
-    for (const SPtr<NodeBase>& child : m_children.GetNodes()) {
+    const auto& children = m_children.GetNodes();
+    for (size_t i = 0; i < children.size(); ++i) {
+        PrefetchAhead(children.data(), children.size(), i);
+        const SPtr<NodeBase>& child = children[i];
         if (!child)
             continue;
         if (childChanged) {
