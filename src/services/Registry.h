@@ -195,6 +195,12 @@ public:
     void SetCurrentScene(SceneBase* scene) override { m_currentScene = scene; }
     SceneBase* GetNavigationScene() const override { return m_navigationScene; }
     void SetNavigationScene(SceneBase* scene) override { m_navigationScene = scene; }
+    void ForgetScene(SceneBase* scene) override {
+        if (pointerScene == scene)
+            pointerScene = nullptr;
+        if (pointerNavigableScene == scene)
+            pointerNavigableScene = nullptr;
+    }
     // The embedding host's interface, owned: a new one replaces (and deletes) the one held; null when
     // running stand-alone.
     void SetPlugin(PluginBase* plugin);
@@ -273,6 +279,10 @@ public:
     bool fullScreen = false;
     uint8_t modifierKeys = 0;
     int sensorUnderPointer = -1;
+    // The scene under the pointer, as the picking module last found it (the cursor's), and the last
+    // navigable one (the default scene of scripts' ray casts).
+    SceneBase* pointerScene = nullptr;
+    SceneBase* pointerNavigableScene = nullptr;
     bool viewChanged = true;
     // Navigation moved a camera in this frame (the render engine's adaptive quality reads it).
     bool cameraMoved = false;

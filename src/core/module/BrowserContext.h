@@ -59,6 +59,8 @@ public:
     virtual void SetCurrentScene(SceneBase* scene) = 0;
     virtual SceneBase* GetNavigationScene() const = 0;
     virtual void SetNavigationScene(SceneBase* scene) = 0;
+    // A scene going away: every record of it that outlives the scene is dropped.
+    virtual void ForgetScene(SceneBase*) {}
     // The picture is out of date and is drawn again in the next frame.
     virtual void MarkSceneChanged() = 0;
     // -1 for a navigation type nobody registered.

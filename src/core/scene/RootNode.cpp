@@ -53,6 +53,7 @@ RootNode::~RootNode() {
             browser->SetNavigationScene(nullptr);
         if (browser->GetCurrentScene() == &m_scene)
             browser->SetCurrentScene(nullptr);
+        browser->ForgetScene(&m_scene);
     }
     RemoveAvatar(m_avatar.get());
     m_avatar.reset();

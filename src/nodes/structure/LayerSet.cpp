@@ -31,6 +31,7 @@ LayerSet::~LayerSet() {
             browser->SetNavigationScene(nullptr);
         if (browser->GetCurrentScene() == m_scene.get())
             browser->SetCurrentScene(nullptr);
+        browser->ForgetScene(m_scene.get());
     }
 }
 

@@ -57,6 +57,7 @@ void SubScene::Detach() {
             registry->SetNavigationScene(nullptr);
         if (registry->GetCurrentScene() == &m_scene)
             registry->SetCurrentScene(nullptr);
+        registry->ForgetScene(&m_scene);
     }
 }
 

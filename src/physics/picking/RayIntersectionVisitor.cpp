@@ -21,6 +21,8 @@
 #include "nodes/geometry/Text.h"
 #include "nodes/geometry/TriangleSet2D.h"
 #include "nodes/geometry/nurbs/NurbsSet.h"
+#include "core/abstract/NavigationInfoBase.h"
+#include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
@@ -44,6 +46,7 @@
 #include "nodes/structure/TransformFields.h"
 #include "physics/picking/PickMesh.h"
 #include "physics/picking/PickMeshSource.h"
+#include "physics/picking/RayIntersectionVisitor2D.h"
 #include "physics/picking/RayShapes.h"
 #include "runtime/Avatar.h"
 #include "runtime/BoundViewpoint.h"
@@ -66,6 +69,7 @@ constexpr size_t kMaxKeptMeshes = 4096;
 constexpr float kNoNearLimit = -std::numeric_limits<float>::infinity();
 constexpr float kNoFarLimit = std::numeric_limits<float>::infinity();
 
+// A DropSensor is told the normal and texture coordinate of its drop like a touch sensor.
 bool ReportsHitAttributes(const NodeBase* sensor) {
     const int type = sensor ? sensor->GetNodeType() : -1;
     return type == NodeTypeTouchSensor || type == NodeTypeGeoTouchSensor || type == NodeTypeDropSensor;
@@ -130,7 +134,20 @@ void RayIntersectionVisitor::SetUpRay(SceneBase* sceneIn, float x, float y, floa
     rayOrigin = {0, 0, 0};
 }
 
-void RayIntersectionVisitor::SetCameraMatrix(const Avatar* avatar, const ViewpointBase* viewpoint) {
+void RayIntersectionVisitor::SetCameraMatrix(const Avatar* avatar, const ViewpointBase* viewpoint,
+                                             const NavigationInfoBase* navigationInfo) {
+    if (navigationInfo)
+        if (auto* body = dynamic_cast<AvatarNode*>(
+                ResolveProtoInstance(const_cast<NavigationInfoBase*>(navigationInfo)->GetAvatarField().GetNode()))) {
+            const Vec3<float> offset = body->GetCameraOffsetField().GetValue();
+            const Rotation4<float> turn = body->GetCameraOrientationField().GetValue();
+            if (offset != Vec3<float>())
+                matrix.AppendTranslation(offset.x, offset.y, offset.z);
+            if (turn.angle != 0.0f)
+                matrix.AppendRotation(turn.x, turn.y, turn.z, turn.angle);
+            if (avatar)
+                matrix.AppendRotationQuaternion(avatar->GetHeadOrientation());
+        }
     // World to camera as the other scene walks build it, then turned around.
     Matrix4<float> toCamera;
     if (avatar) {
@@ -155,11 +172,15 @@ void RayIntersectionVisitor::Pick(SceneBase* sceneIn, float x, float y, float as
     if (!sceneIn)
         return;
     SetUpRay(sceneIn, x, y, aspect);
-    SetCameraMatrix(dynamic_cast<const Avatar*>(sceneIn->GetAvatar()), sceneIn->GetBoundViewpoint());
+    SetCameraMatrix(dynamic_cast<const Avatar*>(sceneIn->GetAvatar()), sceneIn->GetBoundViewpoint(),
+                    sceneIn->GetBoundNavigationInfo());
     if (NodeBase* owner = sceneIn->GetOwnerNode()) {
         owner->UpdateBounds();
         Walk(*owner);
     }
+    // The pick goes on into the 2D content of the hit Shape's composite textures.
+    if (hitAppearance && visitor2D)
+        visitor2D->PickAppearances();
 }
 
 bool RayIntersectionVisitor::Accepts(float distanceSq) const {
@@ -263,7 +284,7 @@ void RayIntersectionVisitor::_WalkChildren(const std::vector<SPtr<NodeBase>>& ch
 }
 
 void RayIntersectionVisitor::_GroupWalk(NodeBase& group, const std::vector<SPtr<NodeBase>>& children,
-                                        NodeBase* proxy) {
+                                        NodeBase* proxy, bool clipPlanes) {
     NodeBase* const outerSensorGroup = currentSensorGroup;
     const GroupInterface* sensors = group.GetGroupInterface();
     if (sensors && !sensors->GetSensors().empty())
@@ -272,7 +293,7 @@ void RayIntersectionVisitor::_GroupWalk(NodeBase& group, const std::vector<SPtr<
         pathList->push_back(&group);
     const float outerNear = nearLimitSq, outerFar = farLimitSq;
     // Planes are looked for among the children themselves: a disabled one is not counted as scoped.
-    const bool clipped = _ApplyClipPlanes(children);
+    const bool clipped = clipPlanes && _ApplyClipPlanes(children);
     if (proxy)
         Walk(*proxy);
     else
@@ -285,6 +306,16 @@ void RayIntersectionVisitor::_GroupWalk(NodeBase& group, const std::vector<SPtr<
         pathList->pop_back();
     if (&group == hitSensorGroup)
         sensorGroupMatrix = matrix;
+    currentSensorGroup = outerSensorGroup;
+}
+
+void RayIntersectionVisitor::_PlainWalk(NodeBase& node, const std::vector<SPtr<NodeBase>>& children) {
+    NodeBase* const outerSensorGroup = currentSensorGroup;
+    if (pathList)
+        pathList->push_back(&node);
+    _WalkChildren(children);
+    if (pathList)
+        pathList->pop_back();
     currentSensorGroup = outerSensorGroup;
 }
 
@@ -355,17 +386,25 @@ void RayIntersectionVisitor::Walk(NodeBase& start) {
         if (auto* group = dynamic_cast<Group3DBase*>(&node))
             _GroupWalk(node, group->GetChildrenField().GetNodes());
         break;
-    // The owners of layer scenes, picked through their LayerSet.
+    // The owners of layer scenes, picked through their LayerSet; a layer is no sensor group.
     case NodeTypeLayer:
-        _GroupWalk(node, static_cast<Layer&>(node).GetChildrenField().GetNodes());
+        _PlainWalk(node, static_cast<Layer&>(node).GetChildrenField().GetNodes());
         break;
     case NodeTypeLayoutLayer:
-        _GroupWalk(node, static_cast<LayoutLayer&>(node).GetChildrenField().GetNodes());
+        _PlainWalk(node, static_cast<LayoutLayer&>(node).GetChildrenField().GetNodes());
         break;
-    case NodeTypeOrderedGroup:
-        // Later in the drawing order wins a tie, as it would on screen.
-        _GroupWalk(node, static_cast<OrderedGroup&>(node).GetChildrenInValueOrder());
+    // The owner of a 3D composite texture's scene, picked through the texture coordinate of its Shape.
+    case NodeTypeCompositeTexture3D:
+        if (auto* group = dynamic_cast<Group3DBase*>(&node))
+            _PlainWalk(node, group->GetChildrenField().GetNodes());
         break;
+    case NodeTypeOrderedGroup: {
+        // Later in the drawing order wins a tie, as it would on screen. An ordered group with an order
+        // applies no clip planes.
+        auto& ordered = static_cast<OrderedGroup&>(node);
+        _GroupWalk(node, ordered.GetChildrenInValueOrder(), nullptr, ordered.order.GetValue().empty());
+        break;
+    }
     case NodeTypeBillboard: {
         // Turned as the renderer last turned it towards the viewer.
         const Matrix4<float> saved = matrix;

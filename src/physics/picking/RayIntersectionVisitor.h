@@ -12,6 +12,7 @@
 namespace core {
 
 class Avatar;
+class NavigationInfoBase;
 class NodeBase;
 class Registry;
 class SceneBase;
@@ -22,6 +23,7 @@ namespace picking {
 struct SurfaceHits;
 struct SurfaceHit;
 class PickMesh;
+class RayIntersectionVisitor2D;
 
 // Casts one ray through a scene and keeps the nearest hit: the geometry, the point, normal and texture
 // coordinate in the geometry's coordinates, the matrix from camera space to those coordinates, and the
@@ -44,8 +46,11 @@ public:
     void SetUpRay(SceneBase* scene, float x, float y, float aspect);
     // Camera-space direction through (x, y) for a vertical field of view, not normalised.
     static Vec3<float> GetRayDirection(float x, float y, float fieldOfView, float aspect);
-    // Appends the camera-to-world transform of the avatar seen through the viewpoint (either may be null).
-    void SetCameraMatrix(const Avatar* avatar, const ViewpointBase* viewpoint);
+    // Appends the camera-to-world transform of the avatar seen through the viewpoint: the camera placed on
+    // the navigation info's Avatar node (its camera offset and orientation and the head's turn), then
+    // the avatar, then the viewpoint. Any of them may be null.
+    void SetCameraMatrix(const Avatar* avatar, const ViewpointBase* viewpoint,
+                         const NavigationInfoBase* navigationInfo = nullptr);
     // Walks a subtree with the current ray and matrix.
     void Walk(NodeBase& node);
 
@@ -89,11 +94,16 @@ public:
     SPtr<NodeBase> overGroup;
     SceneBase* scene = nullptr;
     Registry* registry = nullptr;
+    // The 2D partner, which picks on into the composite textures of a hit Shape's appearance.
+    RayIntersectionVisitor2D* visitor2D = nullptr;
 
 private:
     struct CachedMesh;
 
-    void _GroupWalk(NodeBase& group, const std::vector<SPtr<NodeBase>>& children, NodeBase* proxy = nullptr);
+    void _GroupWalk(NodeBase& group, const std::vector<SPtr<NodeBase>>& children, NodeBase* proxy = nullptr,
+                    bool clipPlanes = true);
+    // Every child, on the path; the sensor group of the walk is kept, whatever the node lists.
+    void _PlainWalk(NodeBase& node, const std::vector<SPtr<NodeBase>>& children);
     void _WalkChildren(const std::vector<SPtr<NodeBase>>& children);
     bool _BoundsMissed(const NodeBase& node) const;
     bool _ApplyClipPlanes(const std::vector<SPtr<NodeBase>>& children);

@@ -12,7 +12,14 @@
 #include "nodes/geometry/Disk2D.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/TriangleSet2D.h"
+#include "core/abstract/NavigationInfoBase.h"
+#include "nodes/appearance/Appearance.h"
+#include "nodes/appearance/MultiTexture.h"
+#include "nodes/appearance/RenderBuffer.h"
+#include "nodes/appearance/RenderShape.h"
 #include "nodes/structure/CADFace.h"
+#include "nodes/structure/CompositeTexture2D.h"
+#include "nodes/structure/CompositeTexture3D.h"
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Form.h"
@@ -30,6 +37,7 @@
 #include "physics/picking/RayShapes.h"
 #include "render/caches/Layer2DRenderCache.h"
 #include "render/caches/Layer3DRenderCache.h"
+#include "services/Registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +48,8 @@ namespace {
 
 // A scene graph deeper than this is a cycle the flat walk must not follow.
 constexpr int kMaxFlatPickDepth = 512;
+// A composite texture shown on a shape of its own scene would lead the pick round for ever.
+constexpr int kMaxTextureNesting = 8;
 
 bool ListsSensors(const NodeBase& group) {
     const GroupInterface* sensors = group.GetGroupInterface();
@@ -80,6 +90,28 @@ void RayIntersectionVisitor2D::Pick(SceneBase* sceneIn, float x, float y, float 
         owner->UpdateBounds();
         Walk(*owner);
     }
+    PickAppearances();
+}
+
+void RayIntersectionVisitor2D::PickAppearances() {
+    if (!partner || m_textureDepth >= kMaxTextureNesting)
+        return;
+    if (m_textureDepth == 0)
+        hitInTexture = false;
+    ++m_textureDepth;
+    while (NodeBase* appearance = partner->hitAppearance) {
+        partner->hitAppearance = nullptr;
+        Walk(*appearance);
+    }
+    --m_textureDepth;
+}
+
+void RayIntersectionVisitor2D::_SetPointerScene(SceneBase* pointed) const {
+    if (!registry || !pointed || !partner->pointingPick)
+        return;
+    registry->pointerScene = pointed;
+    if (pointed->IsNavigable())
+        registry->pointerNavigableScene = pointed;
 }
 
 NodeBase* RayIntersectionVisitor2D::PickNode(NodeBase* node, float x, float y, float aspect, Vec3<float>& point,
@@ -108,6 +140,7 @@ NodeBase* RayIntersectionVisitor2D::PickNode(NodeBase* node, float x, float y, f
 }
 
 void RayIntersectionVisitor2D::RecordHit(NodeBase& geometry, const Vec2<float>& point) {
+    ++m_records;
     hit = true;
     hitPoint2D = point;
     hitMatrix2D = matrix2D;
@@ -182,6 +215,27 @@ void RayIntersectionVisitor2D::_WalkForm(NodeBase& node) {
     }
 }
 
+bool RayIntersectionVisitor2D::_IntoLayer2D(NodeBase& node, const Vec2<float>& size, Matrix3<float>& toLocal) const {
+    const Vec2<float> p = LocalPoint();
+    if (!((size.x / 2 > std::fabs(p.x) || size.x < 0.0f) && (size.y / 2 > std::fabs(p.y) || size.y < 0.0f)))
+        return false;
+    // An unbounded side measures from the layer's own origin as it lies in the outer scene.
+    Vec2<float> origin(0, 0);
+    origin *= matrix2D;
+    toLocal = matrix2D;
+    toLocal.AppendTranslation(size.x < 0.0f ? -origin.x : 0.0f, size.y < 0.0f ? -origin.y : 0.0f);
+    // Across the extent the layer covers, its content spans -1 to 1 along its longer side in pixels.
+    const Layer2DRenderCache* cache = static_cast<Layer2D&>(node).GetRenderCache();
+    const float extentX = cache && cache->extentX > 0.0f ? cache->extentX : 1.0f;
+    const float extentY = cache && cache->extentY > 0.0f ? cache->extentY : 1.0f;
+    const float ratio = cache && cache->pixelWidth > 0 && cache->pixelHeight > 0
+                            ? static_cast<float>(cache->pixelWidth) / static_cast<float>(cache->pixelHeight)
+                            : 1.0f;
+    toLocal.AppendScale(2.0f / extentX * (ratio <= 1.0f ? ratio : 1.0f),
+                        2.0f / extentY / (ratio <= 1.0f ? 1.0f : ratio));
+    return true;
+}
+
 void RayIntersectionVisitor2D::_WalkLayer2D(NodeBase& node) {
     auto& layer = static_cast<Layer2D&>(node);
     const Matrix3<float> outerMatrix = matrix2D;
@@ -193,19 +247,11 @@ void RayIntersectionVisitor2D::_WalkLayer2D(NodeBase& node) {
     if (const Layer2DRenderCache* cache = layer.GetRenderCache())
         matrix2D.AppendRotation(-cache->undoneRotation);
     const Vec2<float> size = layer.size.GetValue();
-    const Vec2<float> p = LocalPoint();
-    const bool inside = (size.x / 2 > std::fabs(p.x) || size.x < 0.0f) && (size.y / 2 > std::fabs(p.y) || size.y < 0.0f);
-    if (inside) {
-        // An unbounded side measures from the layer's own origin as it lies in the outer scene.
-        Vec2<float> origin(0, 0);
-        origin *= matrix2D;
-        Matrix3<float> toLocal = matrix2D;
-        toLocal.AppendTranslation(size.x < 0.0f ? -origin.x : 0.0f, size.y < 0.0f ? -origin.y : 0.0f);
-        // The layer's children are measured in half extents of a unit layer.
-        toLocal.AppendScale(2.0f, 2.0f);
+    Matrix3<float> toLocal;
+    if (_IntoLayer2D(node, size, toLocal)) {
+        const Matrix3<float> before = matrix2D;
         Vec2<float> local(pointX, pointY);
         local *= toLocal;
-        const Matrix3<float> before = matrix2D;
         pointX = local.x;
         pointY = local.y;
         matrix2D.MakeIdentity();
@@ -271,6 +317,8 @@ void RayIntersectionVisitor2D::_WalkLayerSet(NodeBase& node) {
         if (hit)
             break;
     }
+    if (auto* root = dynamic_cast<RootNode*>(set.GetRootContext(false)))
+        _SetPointerScene(set.GetInputScene(&root->GetRootScene()));
     scene = outerScene;
     partner->currentSensorGroup = outerSensorGroup;
 }
@@ -331,6 +379,7 @@ void RayIntersectionVisitor2D::_WalkLayer3D(NodeBase& node) {
     const bool inside = (size.x / 2 > std::fabs(p.x) || size.x < 0.0f) && (size.y / 2 > std::fabs(p.y) || size.y < 0.0f);
     SceneBase* const layerScene = layer.GetScene();
     if (inside && layerScene) {
+        _SetPointerScene(layerScene);
         // An unbounded side measures from the layer's own origin and spans the outer scene.
         Vec2<float> origin(0, 0);
         origin *= matrix2D;
@@ -435,6 +484,84 @@ void RayIntersectionVisitor2D::_WalkGeometry(NodeBase& node) {
     partner->hitTexCoord = texCoord;
 }
 
+// A shader's textures are the ones its cache collected from its node fields; no cache here keeps such a
+// list, so only the appearance's own texture leads on.
+void RayIntersectionVisitor2D::_WalkAppearance(NodeBase& node) {
+    if (NodeBase* texture = static_cast<Appearance&>(node).texture.GetNode())
+        Walk(*texture);
+}
+
+void RayIntersectionVisitor2D::_WalkCompositeTexture2D(NodeBase& node) {
+    auto& texture = static_cast<CompositeTexture2D&>(node);
+    if (!texture.isPickable.GetValue())
+        return;
+    NodeBase* const outerSensorGroup = partner->currentSensorGroup;
+    if (ListsSensors(node))
+        partner->currentSensorGroup = &node;
+    const float outerX = pointX, outerY = pointY;
+    const Matrix3<float> outerMatrix = matrix2D;
+    const bool outerHit = hit;
+    SceneBase* const outerScene = scene;
+    SceneBase* const outerPartnerScene = partner->scene;
+    const uint64_t recordsBefore = m_records;
+    hit = false;
+    // The texture's scene as drawn into its target, at the hit's texture coordinate.
+    const Vec2<float> point = texture.GetPickPoint(partner->hitTexCoord);
+    pointX = point.x;
+    pointY = point.y;
+    matrix2D.MakeIdentity();
+    scene = texture.GetScene();
+    partner->scene = scene;
+    const std::vector<SPtr<NodeBase>>& children = texture.GetChildrenField().GetNodes();
+    for (size_t i = children.size(); i-- > 0 && !hit;)
+        if (children[i])
+            Walk(*children[i]);
+    if (hit || texture.background.GetNode()) {
+        hit = true;
+        layerMatrix = outerMatrix;
+        if (m_records != recordsBefore)
+            hitInTexture = true;
+    } else {
+        partner->scene = outerPartnerScene;
+        hit = outerHit;
+    }
+    if (&node == partner->hitSensorGroup)
+        sensorGroupMatrix2D = matrix2D;
+    scene = outerScene;
+    pointX = outerX;
+    pointY = outerY;
+    matrix2D = outerMatrix;
+    partner->currentSensorGroup = outerSensorGroup;
+}
+
+void RayIntersectionVisitor2D::_WalkCompositeTexture3D(NodeBase& node) {
+    auto& texture = static_cast<CompositeTexture3D&>(node);
+    SceneBase* const textureScene = texture.GetScene();
+    if (!textureScene)
+        return;
+    // A texture whose navigation is "NONE" alone takes no navigation from the pointer.
+    bool steerable = true;
+    if (auto* info = dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(texture.navigationInfo.GetNode()))) {
+        const std::vector<std::string>& types = info->GetTypeField().GetValue();
+        steerable = !(types.size() == 1 && types[0] == "NONE");
+    }
+    if (steerable)
+        _SetPointerScene(textureScene);
+    if (!texture.isPickable.GetValue())
+        return;
+    const float width = static_cast<float>(texture.pixelWidth.GetValue() > 0 ? texture.pixelWidth.GetValue() : 64);
+    const float height = static_cast<float>(texture.pixelHeight.GetValue() > 0 ? texture.pixelHeight.GetValue() : 64);
+    const Vec2<float> at = partner->hitTexCoord;
+    const Matrix4<float> outerMatrix = partner->matrix;
+    NodeBase* const outerSensorGroup = partner->currentSensorGroup;
+    layerHalfWidth = layerHalfHeight = -1;
+    partner->scene = textureScene;
+    // The record is now the one found inside the texture, or none.
+    partner->Pick(textureScene, 2.0f * at.x - 1.0f, 2.0f * at.y - 1.0f, width / height);
+    partner->matrix = outerMatrix;
+    partner->currentSensorGroup = outerSensorGroup;
+}
+
 void RayIntersectionVisitor2D::Walk(NodeBase& start) {
     NodeBase* resolved = ResolveProtoInstance(&start);
     if (!resolved || !partner || m_depth >= kMaxFlatPickDepth)
@@ -517,6 +644,28 @@ void RayIntersectionVisitor2D::Walk(NodeBase& start) {
     }
     case NodeTypeShape:
         _WalkShape(node);
+        break;
+    case NodeTypeRenderShape:
+        if (NodeBase* shape = static_cast<RenderShape&>(node).shape.GetNode())
+            Walk(*shape);
+        break;
+    case NodeTypeRenderBuffer:
+        if (NodeBase* texture = static_cast<RenderBuffer&>(node).renderTexture.GetNode())
+            Walk(*texture);
+        break;
+    case NodeTypeAppearance:
+        _WalkAppearance(node);
+        break;
+    case NodeTypeMultiTexture:
+        for (const SPtr<NodeBase>& texture : static_cast<MultiTexture&>(node).texture.GetNodes())
+            if (texture)
+                Walk(*texture);
+        break;
+    case NodeTypeCompositeTexture2D:
+        _WalkCompositeTexture2D(node);
+        break;
+    case NodeTypeCompositeTexture3D:
+        _WalkCompositeTexture3D(node);
         break;
     default:
         if (auto* root = dynamic_cast<RootNode*>(&node)) {

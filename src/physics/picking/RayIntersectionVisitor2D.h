@@ -6,6 +6,8 @@
 #include "core/math/Vec3.h"
 #include "core/module/SPtr.h"
 
+#include <cstdint>
+
 #include <vector>
 
 namespace core {
@@ -40,6 +42,28 @@ public:
                        Vec2<float>& texCoord, Matrix4<float>& transform);
     void RecordHit(NodeBase& geometry, const Vec2<float>& point);
     void Walk(NodeBase& node);
+    // Walks the partner's pending hit appearance, and the appearance of any Shape hit inside its
+    // composite textures in turn, so the pick goes on into their content.
+    void PickAppearances();
+
+    // What a press found that the drags after it measure the pointer with.
+    struct PressMapping {
+        Matrix3<float> sensorGroupMatrix2D;
+        Matrix3<float> layerMatrix;
+        Matrix3<float> sceneToHitLayer;
+        float layerHalfWidth = -1;
+        float layerHalfHeight = -1;
+    };
+    PressMapping GetPressMapping() const {
+        return {sensorGroupMatrix2D, layerMatrix, sceneToHitLayer, layerHalfWidth, layerHalfHeight};
+    }
+    void SetPressMapping(const PressMapping& mapping) {
+        sensorGroupMatrix2D = mapping.sensorGroupMatrix2D;
+        layerMatrix = mapping.layerMatrix;
+        sceneToHitLayer = mapping.sceneToHitLayer;
+        layerHalfWidth = mapping.layerHalfWidth;
+        layerHalfHeight = mapping.layerHalfHeight;
+    }
 
     // A plane matrix as the space matrix that keeps z.
     static Matrix4<float> Spread(const Matrix3<float>& m);
@@ -61,6 +85,9 @@ public:
     bool hit = false;
     // The hit was found by the partner inside a 3D layer: its record is a 3D one.
     bool hitIn3DLayer = false;
+    // The last appearance walk hit 2D content inside a CompositeTexture2D: the hit record is this
+    // visitor's, found through the partner's texture coordinate.
+    bool hitInTexture = false;
     SceneBase* scene = nullptr;
     float pointX = 0;
     float pointY = 0;
@@ -80,8 +107,20 @@ private:
     bool _PickIn3DLayer(SceneBase* layerScene, float x, float y, float aspect);
     void _WalkShape(NodeBase& node);
     void _WalkGeometry(NodeBase& node);
+    void _WalkAppearance(NodeBase& node);
+    void _WalkCompositeTexture2D(NodeBase& node);
+    void _WalkCompositeTexture3D(NodeBase& node);
+    // Whether the pick point falls inside the Layer2D, and the map from the outer point into the
+    // coordinates of its children.
+    bool _IntoLayer2D(NodeBase& node, const Vec2<float>& size, Matrix3<float>& toLocal) const;
+    // The Registry's record of the scene under the pointer, during pointer picks.
+    void _SetPointerScene(SceneBase* pointed) const;
 
     int m_depth = 0;
+    // Composite textures inside composite textures, as far as this.
+    int m_textureDepth = 0;
+    // Counts the recorded hits, to tell whether a walk recorded one.
+    uint64_t m_records = 0;
     // Width over height of the picked scene's viewport: the top flat scene measures y in 1 / aspect.
     float m_pickAspect = 1;
 };

@@ -52,6 +52,7 @@ Matrix4<float> ViewpointAxes(const SceneBase* scene) {
 RayIntersector::RayIntersector(Registry* registry)
     : m_registry(registry), m_visitor(registry), m_visitor2D(registry) {
     m_visitor2D.partner = &m_visitor;
+    m_visitor.visitor2D = &m_visitor2D;
 }
 
 RayIntersector::~RayIntersector() = default;
@@ -86,7 +87,28 @@ bool RayIntersector::_PickScene(SceneBase* scene, float x, float y, float aspect
     if (!scene->IsNavigable())
         return _PickFlatScene(scene, x, y, aspect);
     m_visitor.Pick(scene, x, y, aspect);
-    return m_visitor.hitDistanceSq > 0.0f;
+    if (!(m_visitor.hitDistanceSq > 0.0f))
+        return false;
+    if (m_visitor2D.hitInTexture)
+        _DressFlatHit();
+    return true;
+}
+
+void RayIntersector::_DressFlatHit() {
+    // As a hit on the plane z = 0, so sensors are served as after a 3D pick.
+    m_visitor.hitDistanceSq = 1.0f;
+    m_visitor.hitPoint = {m_visitor2D.hitPoint2D.x, m_visitor2D.hitPoint2D.y, 0};
+    m_visitor.hitNormal = {0, 0, 1};
+    m_visitor.hitMatrix = RayIntersectionVisitor2D::Spread(m_visitor2D.hitMatrix2D);
+    m_visitor.sensorGroupMatrix = RayIntersectionVisitor2D::Spread(m_visitor2D.sensorGroupMatrix2D);
+}
+
+void RayIntersector::_SetPointerScene(SceneBase* scene) {
+    if (!m_registry || !scene)
+        return;
+    m_registry->pointerScene = scene;
+    if (scene->IsNavigable())
+        m_registry->pointerNavigableScene = scene;
 }
 
 SceneBase* RayIntersector::_LayerSetScene(SceneBase* scene) {
@@ -107,21 +129,17 @@ bool RayIntersector::_PickFlatScene(SceneBase* scene, float x, float y, float as
     m_visitor2D.Pick(scene, x, y, aspect);
     if (!m_visitor2D.hit)
         return false;
-    // A hit inside a 3D layer keeps the partner's record as it is.
-    if (m_visitor2D.hitIn3DLayer)
+    // A hit inside a 3D layer keeps the partner's record as it is, unless it went on into a texture.
+    if (m_visitor2D.hitIn3DLayer && !m_visitor2D.hitInTexture)
         return true;
-    // Dressed as a hit on the plane z = 0, so sensors are served as after a 3D pick.
-    m_visitor.hitDistanceSq = 1.0f;
-    m_visitor.hitPoint = {m_visitor2D.hitPoint2D.x, m_visitor2D.hitPoint2D.y, 0};
-    m_visitor.hitNormal = {0, 0, 1};
-    m_visitor.hitMatrix = RayIntersectionVisitor2D::Spread(m_visitor2D.hitMatrix2D);
-    m_visitor.sensorGroupMatrix = RayIntersectionVisitor2D::Spread(m_visitor2D.sensorGroupMatrix2D);
+    _DressFlatHit();
     return true;
 }
 
 bool RayIntersector::ProcessPointer(float x, float y, float aspect, bool buttonDown, bool moved) {
     m_visitor.pointingPick = true;
     SceneBase* scene = GetPointerScene();
+    _SetPointerScene(_LayerSetSceneOr(scene));
     // A world where no pointing-device sensor was ever made costs no pick at all.
     auto* root = scene ? dynamic_cast<RootNode*>(scene->GetOwnerNode()) : nullptr;
     if (root && !root->HasPointingSensors() && scene->IsNavigable())
@@ -143,6 +161,7 @@ bool RayIntersector::ProcessPointer(float x, float y, float aspect, bool buttonD
 bool RayIntersector::_Press(SceneBase* scene, float x, float y, float aspect) {
     if (!_PickSceneWithPath(scene, x, y, aspect))
         return false;
+    _SetPointerScene(m_visitor.scene);
     NodeBase* group = m_visitor.hitSensorGroup;
     if (m_visitor.overGroup && m_visitor.overGroup.Get() != group)
         _SendOut(*m_visitor.overGroup.Get());
@@ -220,7 +239,7 @@ bool RayIntersector::_Drag(SceneBase* scene, float x, float y, float aspect) {
     if (!pressScene)
         return true;
     if (!pressScene->IsNavigable())
-        return _DragFlat(x, y, aspect);
+        return _DragFlat(scene, x, y, aspect);
     // The whole drag keeps the camera pose of the press: the ray goes through the press's matrices.
     m_visitor.SetUpRay(pressScene, x, y, aspect);
     Vec3<float> origin = m_visitor.rayOrigin, direction = m_visitor.rayDirection;
@@ -261,21 +280,51 @@ bool RayIntersector::_Drag(SceneBase* scene, float x, float y, float aspect) {
     return true;
 }
 
-bool RayIntersector::_DragFlat(float x, float y, float aspect) {
+bool RayIntersector::_DragFlat(SceneBase* scene, float x, float y, float aspect) {
     // The pointer is carried into the press layer even when it has left it, then into the sensor group.
     Vec2<float> point(x, y / aspect);
     point *= m_visitor2D.sceneToHitLayer;
     point *= m_visitor2D.sensorGroupMatrix2D;
     const Vec3<float> start(point.x, point.y, 1.0f), end(point.x, point.y, -1.0f);
-    for (const SPtr<NodeBase>& sensor : _SensorsOf(m_visitor.activeGroup.Get()))
-        if (IsFlatDragSensorType(sensor->GetNodeType()))
+    const SPtr<NodeBase> active = m_visitor.activeGroup;
+    SceneBase* const pressScene = m_visitor.scene;
+    for (const SPtr<NodeBase>& sensor : _SensorsOf(active.Get())) {
+        const int type = sensor->GetNodeType();
+        if (IsFlatDragSensorType(type)) {
             if (auto* drag = dynamic_cast<DragSensor2DBase*>(sensor.Get()))
                 drag->Drag(start, end);
+            continue;
+        }
+        auto* touch = IsTouchSensorType(type) ? dynamic_cast<TouchSensorBase*>(sensor.Get()) : nullptr;
+        if (!touch)
+            continue;
+        // Touch sensors pick again: the pointer may have left their group. The press's mapping serves
+        // the drags that follow and is kept.
+        const RayIntersectionVisitor2D::PressMapping mapping = m_visitor2D.GetPressMapping();
+        const Matrix4<float> groupMatrix = m_visitor.sensorGroupMatrix;
+        const bool hit = _PickScene(scene, x, y, aspect) && m_visitor.hitSensorGroup == active.Get() &&
+                         m_visitor.scene == pressScene;
+        if (hit) {
+            m_visitor.HitPointToSensorSpace();
+            touch->Move(Vec3<float>(m_visitor.hitPoint.x, m_visitor.hitPoint.y, 0), Vec3<float>(0, 0, 1),
+                        m_visitor.hitTexCoord);
+            m_visitor.overGroup = active;
+        } else {
+            touch->PointerOut();
+            m_visitor.overGroup = nullptr;
+        }
+        m_visitor2D.SetPressMapping(mapping);
+        m_visitor.sensorGroupMatrix = groupMatrix;
+        m_visitor.activeGroup = active;
+        m_visitor.scene = pressScene;
+    }
     return true;
 }
 
 void RayIntersector::_Hover(SceneBase* scene, float x, float y, float aspect) {
     const bool hit = _PickSceneWithPath(scene, x, y, aspect);
+    if (hit)
+        _SetPointerScene(m_visitor.scene);
     NodeBase* group = hit ? m_visitor.hitSensorGroup : nullptr;
     if (group) {
         // The group's sensors speak for the pointer; an Anchor above them is followed on a press only.

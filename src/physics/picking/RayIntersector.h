@@ -62,6 +62,15 @@ public:
 private:
     // The scene of the LayerSet at the root of the scene's world, or null.
     static SceneBase* _LayerSetScene(SceneBase* scene);
+    // The scene under the pointer: the world's LayerSet's, else the world's own.
+    static SceneBase* _LayerSetSceneOr(SceneBase* scene) {
+        SceneBase* layers = scene ? _LayerSetScene(scene) : nullptr;
+        return layers ? layers : scene;
+    }
+    // The Registry's record of the scene under the pointer, and of the last navigable one.
+    void _SetPointerScene(SceneBase* scene);
+    // A 2D hit (in a flat scene or a composite texture) as the 3D record the sensors are served from.
+    void _DressFlatHit();
     bool _PickFlatScene(SceneBase* scene, float x, float y, float aspect);
     bool _PickScene(SceneBase* scene, float x, float y, float aspect);
     bool _Press(SceneBase* scene, float x, float y, float aspect);
@@ -73,7 +82,7 @@ private:
     // The pointer over an Anchor outside any sensor group shows its description and the link cursor.
     void _HoverAnchor(bool hit);
     bool _Drag(SceneBase* scene, float x, float y, float aspect);
-    bool _DragFlat(float x, float y, float aspect);
+    bool _DragFlat(SceneBase* scene, float x, float y, float aspect);
     void _Hover(SceneBase* scene, float x, float y, float aspect);
     void _SendOut(NodeBase& group);
     void _SetStatus(const std::string& text);

@@ -1,11 +1,13 @@
 #include "physics/picking/support/PickWorld.h"
 
 #include "core/scene/SceneBase.h"
+#include "core/abstract/TouchSensorBase.h"
 #include "nodes/structure/DiscSensor.h"
 #include "nodes/structure/Form.h"
 #include "nodes/structure/Layer2D.h"
 #include "nodes/structure/PlaneSensor2D.h"
 #include "render/caches/FormRenderCache.h"
+#include "render/caches/Layer2DRenderCache.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,63 @@ TEST(FlatPickTest, LayersClipToTheirSizeAndABackgroundHidesWhatLiesBelow) {
         EXPECT_EQ(world.intersector->GetVisitor2D().hit, c.hit);
         EXPECT_EQ(geometry, *c.geometry ? world.env.Node(c.geometry) : nullptr);
     }
+}
+
+// Drawn, a Layer2D spans its content from -1 to 1 along the longer side of its pixels across the extent
+// it covers: the pick measures the point the same way.
+TEST(FlatPickTest, ALayer2DMeasuresItsChildrenAsItWasDrawn) {
+    struct Case {
+        const char* what;
+        Vec2<float> size;
+        int pixelWidth, pixelHeight;
+        Vec2<float> at;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"square, content in outer units", {2, 2}, 100, 100, {0.6f, 0}, true},
+        {"square, beside the rectangle", {2, 2}, 100, 100, {0.3f, 0}, false},
+        {"square, y as x", {2, 2}, 100, 100, {0, 0.25f}, true},
+        {"twice as wide as high: y spans half", {2, 2}, 200, 100, {0, 0.5f}, true},
+        {"twice as wide as high, beside", {2, 2}, 200, 100, {0, 0.25f}, false},
+        {"twice as wide as high: x as drawn", {2, 2}, 200, 100, {0.6f, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string size = std::to_string(c.size.x) + " " + std::to_string(c.size.y);
+        picktest::PickWorld world("DEF N Group { children DEF L Layer2D { size " + size + " children [ "
+                                  "Transform2D { translation 0.6 0 children Shape { geometry DEF X Rectangle2D { size 0.2 0.2 } } } "
+                                  "Transform2D { translation 0 0.25 children Shape { geometry DEF Y Rectangle2D { size 0.2 0.2 } } } ] } }\n");
+        auto cache = std::make_unique<core::Layer2DRenderCache>();
+        cache->extentX = c.size.x;
+        cache->extentY = c.size.y;
+        cache->pixelWidth = c.pixelWidth;
+        cache->pixelHeight = c.pixelHeight;
+        dynamic_cast<core::Layer2D&>(*world.env.Node("L")).SetRenderCache(std::move(cache));
+        Vec3<float> point;
+        Vec2<float> texCoord;
+        EXPECT_EQ(PickFlat(world, c.at.x, c.at.y, point, texCoord) != nullptr, c.hit);
+    }
+}
+
+// A touch sensor in a flat scene picks again as it is dragged: it hears where the pointer is while over
+// its group, and that the pointer left when it does.
+TEST(FlatPickTest, ADraggedTouchSensorInAFlatSceneFollowsThePointerOnAndOffItsGroup) {
+    picktest::PickWorld world("DEF L Layer2D { size 2 2 children Group { children [ DEF T TouchSensor {} "
+                              "Shape { geometry Rectangle2D { size 1 1 } } ] } }\n");
+    world.intersector->SetPointerScene(dynamic_cast<core::Layer2D&>(*world.env.Node("L")).GetScene());
+    auto& touch = dynamic_cast<core::TouchSensorBase&>(*world.env.Node("T"));
+    EXPECT_TRUE(world.intersector->ProcessPointer(0.1f, 0, 1.0f, true, false));
+    EXPECT_TRUE(touch.GetIsActiveField().GetValue());
+    world.intersector->ProcessPointer(0.2f, 0.1f, 1.0f, true, false);
+    EXPECT_TRUE(touch.GetIsOverField().GetValue());
+    runtimetest::ExpectNear(touch.GetHitPointChangedField().GetValue(), {0.4f, 0.2f, 0});
+    world.intersector->ProcessPointer(0.9f, 0, 1.0f, true, false);
+    EXPECT_FALSE(touch.GetIsOverField().GetValue());
+    world.intersector->ProcessPointer(-0.1f, 0, 1.0f, true, false);
+    EXPECT_TRUE(touch.GetIsOverField().GetValue());
+    runtimetest::ExpectNear(touch.GetHitPointChangedField().GetValue(), {-0.2f, 0, 0});
+    world.intersector->ProcessPointer(-0.1f, 0, 1.0f, false, false);
+    EXPECT_FALSE(touch.GetIsActiveField().GetValue());
 }
 
 // A 2D layer of size 2 x 2 measures its children in twice the outer units; the sensor group is translated.

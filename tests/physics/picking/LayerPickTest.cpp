@@ -82,6 +82,10 @@ TEST(LayerPickTest, PressesReachTheSensorsOfTheLayerHit) {
     EXPECT_TRUE(world.intersector->ProcessPointer(0, 0, 2.0f, true, false));
     EXPECT_TRUE(active("Upper"));
     EXPECT_FALSE(active("Lower"));
+    // The scene under the pointer is the layer's, for the cursor and for scripts' casts.
+    core::SceneBase* upper = world.env.Node("Layer2")->GetScene();
+    EXPECT_EQ(world.env.browser.registry.pointerScene, upper);
+    EXPECT_EQ(world.env.browser.registry.pointerNavigableScene, upper);
     world.intersector->ProcessPointer(0, 0, 2.0f, false, false);
     EXPECT_FALSE(active("Upper"));
 }

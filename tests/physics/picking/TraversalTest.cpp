@@ -62,6 +62,12 @@ TEST(TraversalTest, TransformsChoicesClipPlanesAndTheNearestHit) {
         // Drawing order decides a tie in an OrderedGroup: B is drawn last.
         {"OrderedGroup { order [ 2 1 ] children [ Shape { geometry DEF B Box {} } Shape { geometry DEF A Box {} } ] }",
          {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
+        // An OrderedGroup with an order applies no clip planes: the front face stays.
+        {"OrderedGroup { order [ 1 2 ] children [ ClipPlane { plane 0 0 -1 0 } "
+         "Shape { geometry DEF B Box { solid FALSE } } ] }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
+        {"OrderedGroup { children [ ClipPlane { plane 0 0 -1 0 } Shape { geometry DEF B Box { solid FALSE } } ] }",
+         {0, 0, 10}, {0, 0, -1}, "B", {0, 0, -1}},
         {"CADLayer { visible [ FALSE TRUE ] children [ Shape { geometry DEF A Box {} } "
          "Transform { translation 0 0 -5 children Shape { geometry DEF B Box {} } } ] }",
          {0, 0, 10}, {0, 0, -1}, "B", {0, 0, -4}},
@@ -108,6 +114,32 @@ TEST(TraversalTest, AFormsChildrenAreHitWhereItsLayoutPlacesThem) {
     ASSERT_TRUE(world.Cast({0.5f, 0, 10}, down));
     EXPECT_EQ(world.Visitor().hitGeometry, world.env.Node("A"));
     EXPECT_FALSE(world.Cast({-2.5f, 0, 10}, down));
+}
+
+// The camera sits where the navigation info's Avatar node puts it: offset and turned from the avatar.
+TEST(TraversalTest, ThePickCameraSitsOnTheNavigationInfosAvatar) {
+    struct Case {
+        const char* avatar;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "A"},
+        {"avatar Avatar { cameraOffset 3 0 0 }", "R"},
+        // Turned a quarter to the left, the camera looks down -x from the avatar's place.
+        {"avatar Avatar { cameraOrientation 0 1 0 1.5707963 }", "L"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.avatar);
+        picktest::PickWorld world(std::string("NavigationInfo { ") + c.avatar + " }\n" +
+                                  "Shape { geometry DEF A Box {} }\n"
+                                  "Transform { translation 3 0 0 children Shape { geometry DEF R Box {} } }\n"
+                                  "Transform { translation -6 0 10 children Shape { geometry DEF L Box {} } }\n");
+        Vec3<float> point, normal;
+        core::Vec2<float> texCoord;
+        core::Matrix4<float> transform;
+        EXPECT_EQ(world.intersector->PickObject(0, 0, 1.0f, point, normal, texCoord, transform),
+                  world.env.Node(c.expected));
+    }
 }
 
 TEST(TraversalTest, CollisionCastsHitTheProxyAndDisabledCollisionBlocksThem) {

@@ -242,6 +242,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer2D& node) {
     float rotation = 0.0f;
     _PlaceLayer2D(node, size.x, size.y, rect, rotation);
     SceneBase* layerScene = _EnterEmbeddedLayer(node, *cache, layer.GetScene(), size, rect, rotation);
+    cache->extentX = cache->scaleX;
+    cache->extentY = cache->scaleY;
+    cache->pixelWidth = cache->rectangle.width;
+    cache->pixelHeight = cache->rectangle.height;
     if (!layerScene)
         return;
     OpenGLScene2D& scene2D = cache->scene;
