@@ -12,6 +12,7 @@
 #include "services/Registry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace core {
 
@@ -201,7 +202,13 @@ void OpenALAudioEngine::_HearMovie(NodeBase* source, float gain, const Vec3<floa
     state.pitch = speed;
     // The movie's playbackFraction is its pictures' to report.
     float reached = state.fraction;
-    _HearTrack(MovieSoundCache::Of(movie, m_registry, m_device).GetRenderer(), gain, eye, state, reached);
+    const MovieSoundCache& cache = MovieSoundCache::Of(movie, m_registry, m_device);
+    if (cache.GetBuffer()) {
+        state.pitch = speed != 0.0f ? std::fabs(speed) : 1.0f;
+        Drive(cache.GetBuffer(), gain, eye, state, reached);
+        return;
+    }
+    _HearTrack(cache.GetRenderer(), gain, eye, state, reached);
 }
 
 bool OpenALAudioEngine::_HearTrack(const std::shared_ptr<SoundRendererBase>& track, float gain,

@@ -4,6 +4,7 @@
 #include "core/module/ResourceFetcher.h"
 #include "core/module/ModuleBase.h"
 #include "core/module/SoundRendererBase.h"
+#include "core/module/VideoLoaderBase.h"
 #include "media/FFmpegSoundDecoder.h"
 #include "media/StaticSoundBuffer.h"
 #include "media/StreamingSoundBuffer.h"
@@ -12,6 +13,7 @@
 #include "nodes/sound/AudioClip.h"
 #include "nodes/sound/Sound.h"
 #include "services/Registry.h"
+#include "services/util/ShellLink.h"
 
 #include <strings.h>
 
@@ -134,22 +136,88 @@ MovieSoundCache& MovieSoundCache::Of(MovieTexture& movie, Registry* registry,
     auto made = std::make_unique<MovieSoundCache>();
     MovieSoundCache& cache = *made;
     movie.SetAudioCache(std::move(made));
-    ResourceFetcher* fetcher = registry ? registry->GetResourceFetcher() : nullptr;
-    for (UrlEntry& entry : movie.url.GetValue()) {
-        bool ok = true;
-        const std::string path = fetcher ? fetcher->GetRequestFile(entry, movie.url.GetBaseUrlIndex(), ok) : entry.url;
-        if (!ok || path.empty())
-            continue;
-        auto decoder = std::make_unique<FFmpegSoundDecoder>(registry, device);
-        if (!decoder->Open(path))
-            continue;
-        cache.m_renderer.reset(decoder->CreateSoundRenderer());
-        cache.m_decoder = std::move(decoder);
-        if (movie.GetDuration() == -1)
-            movie.SetDuration(cache.m_renderer->GetDuration());
-        break;
-    }
+    if (registry)
+        cache._Open(movie, *registry, device);
     return cache;
+}
+
+void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::shared_ptr<AudioDevice>& device) {
+    std::vector<UrlEntry>& entries = movie.url.GetValue();
+    if (entries.empty())
+        return;
+    ResourceFetcher* fetcher = registry.GetResourceFetcher();
+    auto fetch = [&](UrlEntry& entry, bool& ok) {
+        std::string path = fetcher ? fetcher->GetRequestFile(entry, movie.url.GetBaseUrlIndex(), ok) : entry.url;
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0)
+            path = ResolveShellLink(path);
+        return path;
+    };
+    // The movie's decoder, shared with its pictures: the one the texture side made, else one made here
+    // for both, by the same choice (enableVFW lets the AVI reader have AVI files).
+    VideoLoaderBase* decoder = movie.GetDecoder();
+    const std::string hint = movie.enableVFW.GetValue() ? "" : "noVFW";
+    std::string path;
+    for (UrlEntry& entry : entries) {
+        if (decoder) {
+            // A stream is played from its address, never downloaded.
+            if (decoder->IsStream(entry.url)) {
+                path = entry.url;
+                break;
+            }
+            bool ok = true;
+            const std::string local = fetch(entry, ok);
+            if (ok && !local.empty() && decoder->CanHandle(local, "")) {
+                path = local;
+                break;
+            }
+            continue;
+        }
+        bool ok = true;
+        const std::string local = fetch(entry, ok);
+        if (local.empty())
+            continue;
+        SPtr<ContentHandlerBase> handler(registry.CreateLoader(kModuleVideoLoader, local, hint));
+        if (auto* found = dynamic_cast<VideoLoaderBase*>(handler.Get())) {
+            movie.SetDecoder(found);
+            decoder = found;
+            path = local;
+            break;
+        }
+        // No movie decoder takes it: its sound track alone may still play.
+        if (ok) {
+            path = local;
+            break;
+        }
+    }
+    if (path.empty())
+        return;
+    if (decoder && decoder->HasSoundLoader()) {
+        // The decoder hands out the samples: they play from a buffer, as a WAV clip's do.
+        SoundLoaderBase* loader = decoder->CreateSoundLoader();
+        if (!loader || !loader->Open(path) || loader->GetDataSize() == 0) {
+            delete loader;
+            return;
+        }
+        std::shared_ptr<SoundBufferBase> buffer;
+        if (loader->GetDuration() > static_cast<float>(StreamingSoundBuffer::kRingSeconds))
+            buffer = std::make_shared<StreamingSoundBuffer>(&registry, device, loader);
+        else
+            buffer = std::make_shared<StaticSoundBuffer>(&registry, device, loader);
+        if (!buffer->Create())
+            return;
+        m_buffer = std::move(buffer);
+        if (movie.GetDuration() == -1)
+            movie.SetDuration(m_buffer->GetDuration());
+        return;
+    }
+    // Every other decoder's sound is a track FFmpeg plays by itself.
+    auto sound = std::make_unique<FFmpegSoundDecoder>(&registry, device);
+    if (!sound->Open(path))
+        return;
+    m_renderer.reset(sound->CreateSoundRenderer());
+    m_decoder = std::move(sound);
+    if (movie.GetDuration() == -1)
+        movie.SetDuration(m_renderer->GetDuration());
 }
 
 } // namespace core

@@ -66,18 +66,24 @@ private:
     std::shared_ptr<SoundRendererBase> m_renderer;
 };
 
-// A MovieTexture's sound track, which plays itself through a renderer; opened from the first url
-// entry whose file holds sound. A movie without sound stays silent, without a warning: its pictures
-// are the texture's affair.
+// A MovieTexture's sound, opened through the movie's decoder, which it shares with the pictures: a
+// decoder that hands out samples (the AVI reader) plays them from a buffer as a WAV clip does; any other
+// movie's sound is a track that plays itself. A stream is played from its address. A movie without
+// sound stays silent, without a warning: its pictures are the texture's affair.
 class MovieSoundCache : public MovieTextureAudioRenderCache {
 public:
     static MovieSoundCache& Of(MovieTexture& movie, Registry* registry, const std::shared_ptr<AudioDevice>& device);
     ~MovieSoundCache() override;
 
-    // Null for a movie without sound. Shared with the engine's list of the frame's sources.
+    // Null unless the decoder handed out samples.
+    const std::shared_ptr<SoundBufferBase>& GetBuffer() const { return m_buffer; }
+    // Null for a movie without a track. Shared with the engine's list of the frame's sources.
     const std::shared_ptr<SoundRendererBase>& GetRenderer() const { return m_renderer; }
 
 private:
+    void _Open(MovieTexture& movie, Registry& registry, const std::shared_ptr<AudioDevice>& device);
+
+    std::shared_ptr<SoundBufferBase> m_buffer;
     std::unique_ptr<FFmpegSoundDecoder> m_decoder;
     std::shared_ptr<SoundRendererBase> m_renderer;
 };

@@ -8,6 +8,7 @@
 #include "media/StaticSoundBuffer.h"
 #include "media/StreamingSoundBuffer.h"
 #include "media/WavLoader.h"
+#include "nodes/appearance/MovieTexture.h"
 #include "nodes/sound/AudioClip.h"
 #include "runtime/SoundHearing.h"
 #include "runtime/support/RuntimeTestEnv.h"
@@ -622,6 +623,28 @@ TEST_F(AudioEngineTest, AMovieInReverseStillSoundsAtTheMirroredPlace) {
                        "\" } }\n");
     RunWorld(*world, 0.4);
     EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+}
+
+// A movie's sound goes through the movie's decoder: the AVI reader, which enableVFW lets have AVI files,
+// hands out samples that play from a buffer; the other decoder's movies play their track by themselves.
+TEST_F(AudioEngineTest, AMoviesSoundComesThroughTheDecoderTheMovieChose) {
+    const std::string path = *folder / "track.avi";
+    if (!test::WriteEncodedTone(path, "libmp3lame", 440, 1))
+        GTEST_SKIP() << "this FFmpeg encodes no MP3";
+    for (const bool vfw : {true, false}) {
+        SCOPED_TRACE(vfw ? "enableVFW" : "noVFW");
+        auto world = World(std::string("Sound { spatialize FALSE source DEF M MovieTexture { loop TRUE enableVFW ") +
+                           (vfw ? "TRUE" : "FALSE") + " url \"" + path + "\" } }\n");
+        RunWorld(*world, 0.4);
+        auto* movie = dynamic_cast<MovieTexture*>(world->Node("M"));
+        ASSERT_NE(movie, nullptr);
+        auto* cache = dynamic_cast<MovieSoundCache*>(movie->GetAudioCache());
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->GetBuffer() != nullptr, vfw);
+        EXPECT_EQ(cache->GetRenderer() != nullptr, !vfw);
+        EXPECT_NE(movie->GetDecoder(), nullptr);
+        EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+    }
 }
 
 TEST(AudioEngineWithoutDeviceTest, NoDeviceGivesNoEngineAndOneWarning) {
