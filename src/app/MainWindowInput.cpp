@@ -90,7 +90,13 @@ void MainWindow::OnInput(const platform::UiMessage& message) {
 void MainWindow::UpdatePointerCursor() {
     if (!m_cursors)
         return;
-    RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot();
+    // The user cursor of the world whose scene is under the pointer, else of the current one.
+    RootNode* root = nullptr;
+    if (NodeBase* owner = m_registry->pointerScene ? m_registry->pointerScene->GetOwnerNode() : nullptr)
+        root = dynamic_cast<RootNode*>(owner) ? static_cast<RootNode*>(owner)
+                                               : dynamic_cast<RootNode*>(owner->GetRootContext(false));
+    if (!root)
+        root = ScenesOfWindow(m_registry)->GetCurrentRoot();
     const int32_t userCursor = root ? root->GetCursorIndex() : 0;
     const float angle = m_mouseInteractor ? static_cast<float>(m_mouseInteractor->GetDragAngle()) : 0.0f;
     m_cursors->UpdateCursor(userCursor, m_registry->sensorUnderPointer, m_leftHeld, angle);
