@@ -33,6 +33,10 @@ StreamingSoundBuffer::~StreamingSoundBuffer() {
     if (m_thread.joinable())
         m_thread.join();
     if (m_device) {
+        for (Echo& echo : m_echoes) {
+            _ClearEcho(echo);
+            m_device->DeleteSource(echo.source);
+        }
         if (m_source) {
             m_device->ClearQueue(m_source);
             m_device->DeleteSource(m_source);
@@ -92,9 +96,61 @@ bool StreamingSoundBuffer::_QueueChunk() {
         return false;
     m_free.pop_back();
     m_device->QueueBuffer(m_source, buffer);
-    m_queued.push_back({buffer, m_decodeByte, got});
+    m_queued.push_back({buffer, m_decodeByte, got, std::vector<uint8_t>(m_chunk.begin(), m_chunk.begin() + got)});
     m_decodeByte = (m_decodeByte + got) % m_dataSize;
+    for (Echo& echo : m_echoes)
+        if (echo.playing)
+            _QueueCopy(echo, m_queued.back());
     return true;
+}
+
+void StreamingSoundBuffer::_QueueCopy(Echo& echo, const Queued& queued) {
+    const uint32_t copy = m_device->CreateBuffer(queued.data.data(), queued.data.size(), m_channels, m_bits, m_rate);
+    if (!copy)
+        return;
+    m_device->QueueBuffer(echo.source, copy);
+    echo.queued.push_back(copy);
+}
+
+void StreamingSoundBuffer::_ClearEcho(Echo& echo) {
+    m_device->Stop(echo.source);
+    m_device->ClearQueue(echo.source);
+    for (uint32_t copy : echo.queued)
+        m_device->DeleteBuffer(copy);
+    echo.queued.clear();
+    echo.playing = false;
+}
+
+void StreamingSoundBuffer::_StartEcho(Echo& echo) {
+    _ClearEcho(echo);
+    for (const Queued& queued : m_queued)
+        _QueueCopy(echo, queued);
+    m_device->Play(echo.source);
+    m_device->SetByteOffset(echo.source, m_device->GetByteOffset(m_source));
+    echo.playing = true;
+}
+
+uint32_t StreamingSoundBuffer::_CurrentSource() {
+    if (m_useCount == 0)
+        return m_source;
+    return m_useCount - 1 < m_echoes.size() ? m_echoes[m_useCount - 1].source : 0;
+}
+
+void StreamingSoundBuffer::BeginUse() {
+    if (m_useCount == 0 || !m_source)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    while (m_echoes.size() < m_useCount) {
+        const uint32_t source = m_device->CreateSource(0);
+        if (!source)
+            return;
+        m_echoes.push_back({source, {}, false});
+    }
+}
+
+size_t StreamingSoundBuffer::GetInstanceCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_source ? 1 + m_echoes.size() : 0;
 }
 
 void StreamingSoundBuffer::_FillFrom(uint64_t dataByte) {
@@ -106,10 +162,23 @@ void StreamingSoundBuffer::_FillFrom(uint64_t dataByte) {
     if (dataByte >= m_dataSize)
         dataByte = 0;
     m_decodeByte = dataByte;
+    // The further instances start again with the ring, in step with the first.
+    std::vector<bool> wasPlaying;
+    for (Echo& echo : m_echoes) {
+        wasPlaying.push_back(echo.playing);
+        _ClearEcho(echo);
+    }
     if (!m_loader->Rewind() || (dataByte > 0 && !m_loader->Skip(static_cast<int64_t>(dataByte))))
         return;
     while (!m_free.empty() && _QueueChunk()) {
     }
+    for (size_t i = 0; i < m_echoes.size(); ++i)
+        if (wasPlaying[i]) {
+            for (const Queued& queued : m_queued)
+                _QueueCopy(m_echoes[i], queued);
+            m_device->Play(m_echoes[i].source);
+            m_echoes[i].playing = true;
+        }
 }
 
 uint64_t StreamingSoundBuffer::_PlayByte() {
@@ -141,22 +210,45 @@ void StreamingSoundBuffer::_ThreadMain() {
             m_free.push_back(m_queued.front().buffer);
             m_queued.pop_front();
         }
+        for (Echo& echo : m_echoes) {
+            uint32_t copies[kRingSeconds * 2];
+            const size_t done = m_device->UnqueuePlayed(echo.source, copies, kRingSeconds * 2);
+            for (size_t i = 0; i < done && !echo.queued.empty(); ++i) {
+                m_device->DeleteBuffer(echo.queued.front());
+                echo.queued.pop_front();
+            }
+        }
         if (m_playing) {
             while (!m_free.empty() && _QueueChunk()) {
             }
             // A ring that ran dry stopped the source: it goes on with what was queued since.
             if (!m_queued.empty() && !m_device->IsPlaying(m_source))
                 m_device->Play(m_source);
+            for (Echo& echo : m_echoes)
+                if (echo.playing && !echo.queued.empty() && !m_device->IsPlaying(echo.source))
+                    m_device->Play(echo.source);
         }
         m_wake.wait_for(lock, std::chrono::milliseconds(500));
     }
 }
 
 void StreamingSoundBuffer::Update(bool play, float fraction, bool /*loop*/) {
-    // Only the first use of a frame moves the stream; the others share it.
-    if (m_useCount > 0 || !m_source)
+    if (!m_source)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
+    // A further instance follows the first; only the first is kept in step with the node.
+    if (m_useCount > 0) {
+        if (m_useCount - 1 >= m_echoes.size())
+            return;
+        Echo& echo = m_echoes[m_useCount - 1];
+        if (!play) {
+            if (echo.playing)
+                _ClearEcho(echo);
+        } else if (!echo.playing) {
+            _StartEcho(echo);
+        }
+        return;
+    }
     if (!play) {
         if (m_playing)
             m_device->Stop(m_source);
@@ -189,31 +281,37 @@ void StreamingSoundBuffer::Update(bool play, float fraction, bool /*loop*/) {
 }
 
 void StreamingSoundBuffer::SetVolume(float gain) {
-    if (!m_source)
-        return;
-    gain = std::clamp(gain, 0.0f, 1.0f);
-    m_gain = m_useCount == 0 ? gain : std::max(m_gain, gain);
-    m_device->SetGain(m_source, m_gain);
+    if (const uint32_t source = _CurrentSource())
+        m_device->SetGain(source, std::clamp(gain, 0.0f, 1.0f));
 }
 
 bool StreamingSoundBuffer::SetPitch(float pitch) {
-    if (!m_source)
+    const uint32_t source = _CurrentSource();
+    if (!source)
         return false;
-    if (m_useCount > 0 || m_device->SetPitch(m_source, pitch))
+    if (m_device->SetPitch(source, pitch))
         return true;
     return RefusePitch(m_registry, pitch);
 }
 
 void StreamingSoundBuffer::SetPosition(const Vec3<float>& eye) {
-    if (m_source && m_useCount == 0)
-        m_device->SetPosition(m_source, eye.x, eye.y, eye.z);
+    if (const uint32_t source = _CurrentSource())
+        m_device->SetPosition(source, eye.x, eye.y, eye.z);
 }
 
 void StreamingSoundBuffer::EndFrame() {
-    if (m_useCount == 0 && m_playing && m_source) {
+    if (m_source) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_device->Stop(m_source);
-        m_playing = false;
+        // The instances beyond this frame's uses go.
+        while (!m_echoes.empty() && 1 + m_echoes.size() > std::max<uint32_t>(1, m_useCount)) {
+            _ClearEcho(m_echoes.back());
+            m_device->DeleteSource(m_echoes.back().source);
+            m_echoes.pop_back();
+        }
+        if (m_useCount == 0 && m_playing) {
+            m_device->Stop(m_source);
+            m_playing = false;
+        }
     }
     m_useCount = 0;
 }

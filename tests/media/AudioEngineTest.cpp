@@ -595,6 +595,42 @@ TEST_F(AudioEngineTest, AStreamFollowsAJumpOfItsNodesTimeAndStopsItsThreadAtOnce
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 0.3);
 }
 
+// Two nodes hearing one long sound each play an instance of it, placed on its own side.
+TEST_F(AudioEngineTest, EachNodeHearingAStreamPlaysAnInstanceOfItsOwn) {
+    constexpr uint32_t kLowRate = 8000;
+    const std::string path = File("both-sides.wav", WavFile({{"fmt ", FormatChunk(1, 1, kLowRate, 16)},
+                                                             {"data", SineSamples(300, kLowRate, 12)}}));
+    auto stream = std::make_shared<StreamingSoundBuffer>(&registry, engine->GetDevice(), OpenSoundFile(path));
+    ASSERT_TRUE(stream->Create());
+    registry.SetFrameTime(1.0f / 60);
+    float fraction = 0;
+    size_t most = 0;
+    RunFrames(0.4, [&](double t) {
+        SoundPlayState state = Playing();
+        state.fraction = static_cast<float>(t / 12);
+        engine->HearSound2D(stream, -4, 0, state, fraction);
+        engine->HearSound2D(stream, 4, 0, state, fraction);
+        most = std::max(most, stream->GetInstanceCount());
+    });
+    EXPECT_EQ(most, 2u);
+    // Heard by one node only, the second instance goes at the end of the frame.
+    SoundPlayState state = Playing();
+    state.fraction = 0.04f;
+    engine->HearSound2D(stream, -4, 0, state, fraction);
+    engine->UpdateSounds();
+    EXPECT_EQ(stream->GetInstanceCount(), 1u);
+    engine->UpdateSounds();
+    stream.reset();
+    const Output out = Finish();
+    size_t start = 0;
+    while (start < out.left.size() && std::abs(out.left[start]) < 500)
+        ++start;
+    ASSERT_LT(start + 2205, out.left.size());
+    const double left = Rms(out.left, start, start + 2205), right = Rms(out.right, start, start + 2205);
+    EXPECT_GT(left, 1000);
+    EXPECT_GT(right, 0.8 * left);
+}
+
 TEST_F(AudioEngineTest, AMoviesSoundTrackPlaysAtItsBalanceAndFallsSilentUnheard) {
     const std::string track = ToneFile("movie-track.wav");
     // Straight to the viewer's right: the balance's full right, louder on the right (the library's stereo
