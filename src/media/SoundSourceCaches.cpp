@@ -153,9 +153,8 @@ void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::
         return path;
     };
     // The movie's decoder, shared with its pictures: the one the texture side made, else one made here
-    // for both, by the same choice (enableVFW lets the AVI reader have AVI files).
+    // for both, asked for without a hint.
     VideoLoaderBase* decoder = movie.GetDecoder();
-    const std::string hint = movie.enableVFW.GetValue() ? "" : "noVFW";
     std::string path;
     for (UrlEntry& entry : entries) {
         if (decoder) {
@@ -176,7 +175,7 @@ void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::
         const std::string local = fetch(entry, ok);
         if (local.empty())
             continue;
-        SPtr<ContentHandlerBase> handler(registry.CreateLoader(kModuleVideoLoader, local, hint));
+        SPtr<ContentHandlerBase> handler(registry.CreateLoader(kModuleVideoLoader, local, ""));
         if (auto* found = dynamic_cast<VideoLoaderBase*>(handler.Get())) {
             movie.SetDecoder(found);
             decoder = found;

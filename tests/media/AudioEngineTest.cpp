@@ -8,6 +8,8 @@
 #include "media/StaticSoundBuffer.h"
 #include "media/StreamingSoundBuffer.h"
 #include "media/WavLoader.h"
+#include "core/module/ModuleBase.h"
+#include "core/module/VideoLoaderBase.h"
 #include "nodes/appearance/MovieTexture.h"
 #include "nodes/sound/AudioClip.h"
 #include "runtime/SoundHearing.h"
@@ -661,23 +663,29 @@ TEST_F(AudioEngineTest, AMovieInReverseStillSoundsAtTheMirroredPlace) {
     EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
 }
 
-// A movie's sound goes through the movie's decoder: the AVI reader, which enableVFW lets have AVI files,
-// hands out samples that play from a buffer; the other decoder's movies play their track by themselves.
-TEST_F(AudioEngineTest, AMoviesSoundComesThroughTheDecoderTheMovieChose) {
+// A movie's sound goes through the decoder the movie holds, shared with its pictures, or one chosen for
+// it: the AVI reader hands out samples that play from a buffer; the other decoder's movies play their
+// track by themselves.
+TEST_F(AudioEngineTest, AMoviesSoundComesThroughTheDecoderTheMovieHolds) {
     const std::string path = *folder / "track.avi";
     if (!test::WriteEncodedTone(path, "libmp3lame", 440, 1))
         GTEST_SKIP() << "this FFmpeg encodes no MP3";
-    for (const bool vfw : {true, false}) {
-        SCOPED_TRACE(vfw ? "enableVFW" : "noVFW");
-        auto world = World(std::string("Sound { spatialize FALSE source DEF M MovieTexture { loop TRUE enableVFW ") +
-                           (vfw ? "TRUE" : "FALSE") + " url \"" + path + "\" } }\n");
-        RunWorld(*world, 0.4);
+    for (const bool pictureDecoder : {false, true}) {
+        SCOPED_TRACE(pictureDecoder ? "the pictures' decoder" : "chosen for the sound");
+        auto world = World("Sound { spatialize FALSE source DEF M MovieTexture { loop TRUE url \"" + path + "\" } }\n");
         auto* movie = dynamic_cast<MovieTexture*>(world->Node("M"));
         ASSERT_NE(movie, nullptr);
+        // As the pictures choose without enableVFW: the decoder that is not the AVI reader.
+        if (pictureDecoder) {
+            SPtr<ContentHandlerBase> chosen(world->browser.registry.CreateLoader(kModuleVideoLoader, path, "noVFW"));
+            movie->SetDecoder(dynamic_cast<VideoLoaderBase*>(chosen.Get()));
+            ASSERT_NE(movie->GetDecoder(), nullptr);
+        }
+        RunWorld(*world, 0.4);
         auto* cache = dynamic_cast<MovieSoundCache*>(movie->GetAudioCache());
         ASSERT_NE(cache, nullptr);
-        EXPECT_EQ(cache->GetBuffer() != nullptr, vfw);
-        EXPECT_EQ(cache->GetRenderer() != nullptr, !vfw);
+        EXPECT_EQ(cache->GetBuffer() != nullptr, !pictureDecoder);
+        EXPECT_EQ(cache->GetRenderer() != nullptr, pictureDecoder);
         EXPECT_NE(movie->GetDecoder(), nullptr);
         EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
     }
