@@ -79,6 +79,7 @@ void RayIntersector::_SetStatus(const std::string& text) {
 
 bool RayIntersector::_PickScene(SceneBase* scene, float x, float y, float aspect) {
     m_visitor.scene = scene;
+    m_visitor2D.hitInTexture = false;
     if (!scene)
         return false;
     // A world of layers is picked through its LayerSet, the topmost layer first.

@@ -52,13 +52,23 @@ TEST(CompositeTexturePickTest, APickGoesOnIntoA2DCompositeTexture) {
         "Group { children [ DEF Outside TouchSensor {} Shape { appearance Appearance { texture CompositeTexture2D {"
         " pixelWidth 64 pixelHeight 64 children Transform2D { translation 0.5 0.5 children [ DEF Inside "
         "TouchSensor {} Shape { geometry DEF R Rectangle2D { size 0.8 0.8 } } ] } } } "
-        "geometry DEF B Box { size 2 2 2 } } ] }\n");
+        "geometry DEF B Box { size 2 2 2 } } ] }\n"
+        "Transform { translation 3 0 0 children Shape { geometry DEF P Box { size 2 2 2 } } }\n");
     const TextureCase cases[] = {
         {"on the texture's rectangle", {0.5f, 0.5f}, "R", "Inside"},
         {"beside it the box is the hit", {-0.5f, -0.5f}, "B", "Outside"},
+        {"on the texture's rectangle again", {0.5f, 0.5f}, "R", "Inside"},
+        {"a plain box after it", {3.0f, 0}, "P", ""},
     };
     for (const TextureCase& c : cases)
         ExpectPicks(world, c);
+    // A plain hit after one inside the texture is reported as the 3D hit it is.
+    Vec3<float> point, normal;
+    Vec2<float> texCoord;
+    Matrix4<float> transform;
+    ASSERT_EQ(world.intersector->PickObject(3.0f / kUnitsPerPointer, 0, 1.0f, point, normal, texCoord, transform),
+              world.env.Node("P"));
+    EXPECT_NEAR(point.z, 1.0f, 1e-4f);
 }
 
 TEST(CompositeTexturePickTest, APickGoesOnIntoA3DCompositeTextureUnlessItIsNotPickable) {
