@@ -23,6 +23,9 @@
 #include "nodes/geometry/nurbs/NurbsSet.h"
 #include "core/abstract/NavigationInfoBase.h"
 #include "nodes/structure/AvatarNode.h"
+#include "nodes/appearance/RenderBuffer.h"
+#include "nodes/appearance/RenderShape.h"
+#include "nodes/appearance/Shadow.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
@@ -43,6 +46,7 @@
 #include "nodes/geo/GeoTransform.h"
 #include "nodes/structure/SceneWalkChildren.h"
 #include "nodes/structure/Transform.h"
+#include "nodes/structure/Transform2D.h"
 #include "nodes/structure/TransformFields.h"
 #include "physics/picking/PickMesh.h"
 #include "physics/picking/PickMeshSource.h"
@@ -319,6 +323,45 @@ void RayIntersectionVisitor::_PlainWalk(NodeBase& node, const std::vector<SPtr<N
     currentSensorGroup = outerSensorGroup;
 }
 
+// A 2D transform in a 3D scene, in its plane z = 0: a sensor group like a 3D group, without clip planes.
+void RayIntersectionVisitor::_WalkTransform2D(NodeBase& node) {
+    auto& transform = static_cast<Transform2D&>(node);
+    const Vec2<float> t = transform.translation.GetValue(), c = transform.center.GetValue(),
+                      s = transform.scale.GetValue();
+    const float angle = transform.rotationAngle.GetValue(), orientation = transform.scaleOrientation.GetValue();
+    NodeBase* const outerSensorGroup = currentSensorGroup;
+    const GroupInterface* sensors = node.GetGroupInterface();
+    if (sensors && !sensors->GetSensors().empty())
+        currentSensorGroup = &node;
+    const Matrix4<float> saved = matrix;
+    if (t.x != 0.0f || t.y != 0.0f)
+        matrix.AppendTranslation(-t.x, -t.y, 0.0f);
+    if (c.x != 0.0f || c.y != 0.0f)
+        matrix.AppendTranslation(-c.x, -c.y, 0.0f);
+    if (angle != 0.0f)
+        matrix.AppendRotation(0.0f, 0.0f, 1.0f, -angle);
+    const bool scaled = s.x != 1.0f || s.y != 1.0f;
+    if (orientation != 0.0f) {
+        matrix.AppendRotation(0.0f, 0.0f, 1.0f, -orientation);
+        if (scaled)
+            matrix.AppendScale(1.0f / s.x, 1.0f / s.y, 1.0f);
+        matrix.AppendRotation(0.0f, 0.0f, 1.0f, orientation);
+    } else if (scaled) {
+        matrix.AppendScale(1.0f / s.x, 1.0f / s.y, 1.0f);
+    }
+    if (c.x != 0.0f || c.y != 0.0f)
+        matrix.AppendTranslation(c.x, c.y, 0.0f);
+    if (pathList)
+        pathList->push_back(&node);
+    _WalkChildren(transform.GetChildrenField().GetNodes());
+    if (pathList)
+        pathList->pop_back();
+    if (&node == hitSensorGroup)
+        sensorGroupMatrix = matrix;
+    matrix = saved;
+    currentSensorGroup = outerSensorGroup;
+}
+
 void RayIntersectionVisitor::_WalkTransform(NodeBase& node) {
     const TransformFields fields = ReadTransformFields(node);
     const Vec3<float>& c = fields.center;
@@ -392,6 +435,30 @@ void RayIntersectionVisitor::Walk(NodeBase& start) {
         break;
     case NodeTypeLayoutLayer:
         _PlainWalk(node, static_cast<LayoutLayer&>(node).GetChildrenField().GetNodes());
+        break;
+    case NodeTypeTransform2D:
+        _WalkTransform2D(node);
+        break;
+    case NodeTypeRenderShape:
+        if (NodeBase* shape = static_cast<RenderShape&>(node).shape.GetNode()) {
+            if (pathList)
+                pathList->push_back(&node);
+            Walk(*shape);
+            if (pathList)
+                pathList->pop_back();
+        }
+        break;
+    case NodeTypeShadow:
+        // Its occluders are only drawn into the shadow map; its receivers are the scene's own.
+        if (pathList)
+            pathList->push_back(&node);
+        _WalkChildren(static_cast<Shadow&>(node).receivers.GetNodes());
+        if (pathList)
+            pathList->pop_back();
+        break;
+    case NodeTypeRenderBuffer:
+        if (NodeBase* texture = static_cast<RenderBuffer&>(node).renderTexture.GetNode())
+            Walk(*texture);
         break;
     // The owner of a 3D composite texture's scene, picked through the texture coordinate of its Shape.
     case NodeTypeCompositeTexture3D:

@@ -109,6 +109,7 @@ private:
     bool _ApplyClipPlanes(const std::vector<SPtr<NodeBase>>& children);
     void _WalkTransform(NodeBase& node);
     void _WalkForm(NodeBase& node);
+    void _WalkTransform2D(NodeBase& node);
     void _WalkShape(NodeBase& shape);
     void _WalkGeometry(NodeBase& geometry);
     void _LocalRay(Vec3<float>& o, Vec3<float>& d) const;

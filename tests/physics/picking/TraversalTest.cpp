@@ -71,6 +71,13 @@ TEST(TraversalTest, TransformsChoicesClipPlanesAndTheNearestHit) {
         {"CADLayer { visible [ FALSE TRUE ] children [ Shape { geometry DEF A Box {} } "
          "Transform { translation 0 0 -5 children Shape { geometry DEF B Box {} } } ] }",
          {0, 0, 10}, {0, 0, -1}, "B", {0, 0, -4}},
+        // 2D content in a 3D scene lies in its own plane z = 0.
+        {"Transform2D { translation 3 0 children Shape { geometry DEF B Rectangle2D { size 1 1 } } }", {3, 0, 10},
+         {0, 0, -1}, "B", {3, 0, 0}},
+        {"Transform2D { translation 3 0 children Shape { geometry DEF B Rectangle2D { size 1 1 } } }", {0, 0, 10},
+         {0, 0, -1}, "", {}},
+        {"RenderShape { shape Shape { geometry DEF B Box {} } }", {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
+        {"Shadow { receivers Shape { geometry DEF B Box {} } }", {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
         // A billboard the renderer never turned is walked as it stands.
         {"Billboard { children Shape { geometry DEF B Box {} } }", {0, 0, 10}, {0, 0, -1}, "B", {0, 0, 1}},
         // Collision nodes: pointer picks see the children, never the proxy.
