@@ -88,6 +88,8 @@ SceneActivationResult SceneActivation::ActivateScene(Registry& registry, RootNod
         manager->SetPendingRoot(&root);
         manager->ActivateLoadedScene();
     }
+    // The scripts start first, so the bind events below reach scripts that are running.
+    FrameWalks::InitializeScripts(root);
     // A world read without binding after its parse gets its first bindable nodes now; they are placed
     // at once, as a bind during the load would be. Stacks already filled keep their tops.
     if (AvatarBase* avatar = root.GetAvatar(); avatar && !root.GetRootScene().GetBoundViewpoint())
@@ -104,9 +106,8 @@ SceneActivationResult SceneActivation::ActivateScene(Registry& registry, RootNod
             avatar->m_teleportNextBind = false;
     root.GetStackHandler().NotifyTopsBound();
     root.GetStackHandler2D().NotifyTopUnbound();
-    root.ResetPendingRoutes();
-    // After the load's leftover events are dropped: what the scripts send as they start reaches the first frame.
-    FrameWalks::InitializeScripts(root);
+    // What the build, the scripts' initialize and the bound tops sent is delivered before the first frame.
+    root.FlushRoutes();
     result.settings = ApplySceneSettings(registry, root);
 
     auto* avatar = dynamic_cast<Avatar*>(root.GetAvatar());

@@ -32,6 +32,19 @@ TEST(ScriptWorlds, TimeSensorFractionReachesATransformThroughAScript) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// The first viewpoint's bind reaches its routes when the world starts, after the scripts have started,
+// and what a script sends from initialize arrives as well.
+TEST(ScriptWorlds, FirstBindEventsAndInitializeEventsReachTheirRoutes) {
+    const worldload::WorldLoadReport report = RunWorld("first_bind_events.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("bound true after start true\n"));
+    EXPECT_THAT(text, HasSubstr("bindTime true\n"));
+    EXPECT_THAT(text, HasSubstr("clock enabled true\n"));
+    EXPECT_THAT(text, HasSubstr("echo 7\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // Browser.print continues the console line, println ends it; a node names its type and its DEF name apart;
 // the frame rate reads the same through the method and the member.
 TEST(ScriptWorlds, BrowserPrintNodeNamesAndFrameRate) {

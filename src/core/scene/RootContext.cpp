@@ -168,15 +168,6 @@ void RootContext::DispatchKeyRelease(int keyCode) {
         DispatchKeyUp(*this, static_cast<uint8_t>(keyCode));
 }
 
-void RootContext::ResetPendingRoutes() {
-    const std::vector<RootContext*> children = m_childContexts;
-    for (RootContext* child : children)
-        child->ResetPendingRoutes();
-    if (m_flushGuard)
-        return;
-    DropPendingRoutes();
-}
-
 bool RootContext::AddToFrameList(FrameList list, NodeBase* node) {
     if (list < 0 || list >= FrameListCount)
         return false;

@@ -52,8 +52,6 @@ public:
     void EndCascade();
     // Delivers and clears everything a new world queued while it was being built.
     void FlushRoutes();
-    // Forgets the routes queued here and in the child contexts without delivering them.
-    void ResetPendingRoutes();
 
     // Per-frame node lists, walked in insertion order.
     enum FrameList {
