@@ -1,4 +1,6 @@
 #include "driver/WorldLoadReport.h"
+#include "services/support/LoopbackHttpServer.h"
+#include "services/support/TempHome.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,6 +44,42 @@ TEST(ScriptWorlds, FirstBindEventsAndInitializeEventsReachTheirRoutes) {
     EXPECT_THAT(text, HasSubstr("bindTime true\n"));
     EXPECT_THAT(text, HasSubstr("clock enabled true\n"));
     EXPECT_THAT(text, HasSubstr("echo 7\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// A world read over HTTP fetches its Script file from the server folder of the world, in both encodings.
+TEST(ScriptWorlds, ScriptFileOfARemoteWorldComesFromItsServer) {
+    testsupport::TempHome home;
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response script;
+    script.body = "function initialize() { print('remote script ran'); }\n";
+    server.Route("/worlds/code/s.js", script);
+    testsupport::LoopbackHttpServer::Response classic;
+    classic.body = "#VRML V2.0 utf8\nScript { url \"code/s.js\" }\n";
+    server.Route("/worlds/w.wrl", classic);
+    testsupport::LoopbackHttpServer::Response xml;
+    xml.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Immersive\"><Scene>"
+               "<Script url='\"code/s.js\"'/></Scene></X3D>\n";
+    server.Route("/worlds/w.x3d", xml);
+    for (const char* world : {"/worlds/w.wrl", "/worlds/w.x3d"}) {
+        worldload::LoadOptions options;
+        options.seconds = 0.05;
+        const worldload::WorldLoadReport report = worldload::LoadWorld(server.Url(world), options);
+        ASSERT_TRUE(report.loaded) << world << "\n" << report.Format();
+        EXPECT_THAT(report.Format(), HasSubstr("remote script ran\n")) << world;
+        EXPECT_EQ(report.warningCount, 0u) << world << "\n" << report.Format();
+    }
+    EXPECT_GE(server.Requests("/worlds/code/s.js"), 1);
+}
+
+// An X3D Script with element text and a url: the text's engine runs, the url's engine is made after it.
+TEST(ScriptWorlds, ElementTextEngineRunsAndTheUrlEngineFollows) {
+    const worldload::WorldLoadReport report = RunWorld("cdata_and_url.x3d", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("url file read\n"));
+    EXPECT_THAT(text, HasSubstr("element text runs\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("url file runs")));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

@@ -13,7 +13,13 @@ struct ScriptSource {
     bool isInline = false;
     std::string text;
     int line = 1;
+    // The file being read, named for messages.
     std::string fileName;
+    // The folder URL of the scene that names the source: a relative file name is fetched against it.
+    std::string baseUrl;
+    // The first source of one list (a url field, an element's text): a list stops at the first source
+    // that loads, except that V8 files each get an engine of their own.
+    bool startsList = false;
 };
 
 // Implemented by Script nodes: receives the sources in the order they are to be tried.

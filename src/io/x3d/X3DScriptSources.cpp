@@ -4,6 +4,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
 #include "core/scene/RootContext.h"
+#include "core/scene/RootNode.h"
 
 #include <cstring>
 #include <strings.h>
@@ -38,12 +39,25 @@ ScriptSource MakeScriptSource(ScriptSource::Engine engine, bool isInline, std::s
     return source;
 }
 
-void Deliver(NodeBase* script, const std::vector<ScriptSource>& sources) {
+// The folder of the scene the Script is read into, as a URL: a world read over HTTP fetches its script
+// files from the server, not from beside its cached copy.
+std::string SceneBaseUrl(NodeBase* script) {
+    const auto* root = dynamic_cast<const RootNode*>(script->GetRootContext(false));
+    return root ? root->GetBaseUrl() : std::string();
+}
+
+void Deliver(NodeBase* script, std::vector<ScriptSource> sources) {
     auto* target = dynamic_cast<ScriptSourceInterface*>(script);
-    if (!target)
+    // An empty url entry names nothing to run.
+    std::erase_if(sources, [](const ScriptSource& source) { return !source.isInline && source.text.empty(); });
+    if (!target || sources.empty())
         return;
-    for (const ScriptSource& source : sources)
+    sources.front().startsList = true;
+    const std::string baseUrl = SceneBaseUrl(script);
+    for (ScriptSource& source : sources) {
+        source.baseUrl = baseUrl;
         target->AddScriptSource(source);
+    }
 }
 
 } // namespace

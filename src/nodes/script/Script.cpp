@@ -109,11 +109,9 @@ void Script::Load() {
         return;
     }
     _CreateEngine();
-    if (m_engine) {
-        m_url.GetValue().assign(1, m_engine);
-        // What the top-level code wrote to the fields reaches them before any initialize.
+    // What the top-level code wrote to the fields reaches them before any initialize.
+    if (m_engine)
         _SendChangedOutputs();
-    }
 }
 
 // The engine of a prototype's Script, made (its top-level code run) once for all copies; only engines of
@@ -142,12 +140,22 @@ void Script::_CreateEngine() {
         fields.push_back({entry->GetName(), entry->GetAccessCode(), m_fieldList.Get(index), entry->GetTypeCode()});
     }
     SPtr<NodeBase> keep(this);
+    // Every engine made goes into the url field; the first one runs the script.
+    m_url.GetValue().clear();
+    bool listEnded = false;
     for (const ScriptSource& source : m_sources) {
-        OScriptBase* engine = factory ? factory->CreateEngine(this, source, fields) : nullptr;
+        if (source.startsList)
+            listEnded = false;
+        if (listEnded)
+            continue;
+        SPtr<OScriptBase> engine(factory ? factory->CreateEngine(this, source, fields) : nullptr);
         if (engine) {
-            m_engine = engine;
-            break;
+            m_url.GetValue().push_back(engine);
+            if (!m_engine)
+                m_engine = engine;
         }
+        const bool nextFileToo = source.engine == ScriptSource::V8 && !source.isInline;
+        listEnded = source.isInline || source.engine == ScriptSource::Java || (engine && !nextFileToo);
     }
 }
 

@@ -36,6 +36,15 @@ ScriptLimits ScriptLimitsFromSettings(Registry* registry) {
     return limits;
 }
 
+// Relative names are fetched against the folder of the scene that names them; a source made without
+// one is read beside the file it came from.
+std::string SourceBaseUrl(const ScriptSource& source) {
+    if (!source.baseUrl.empty())
+        return source.baseUrl;
+    const size_t slash = source.fileName.find_last_of('/');
+    return slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);
+}
+
 // The text of a V8 script: inline text as it is, a file read beside the scene that names it.
 bool ReadV8ScriptText(Registry* registry, const ScriptSource& source, std::string& text) {
     if (source.isInline) {
@@ -43,10 +52,8 @@ bool ReadV8ScriptText(Registry* registry, const ScriptSource& source, std::strin
         return true;
     }
     ResourceFetcher* fetcher = registry ? registry->GetResourceFetcher() : nullptr;
-    const size_t slash = source.fileName.find_last_of('/');
-    const std::string base = slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);
     bool ok = false;
-    const std::string path = fetcher ? fetcher->GetFile(source.text, base, ok) : source.text;
+    const std::string path = fetcher ? fetcher->GetFile(source.text, SourceBaseUrl(source), ok) : source.text;
     std::ifstream file(path, std::ios::binary);
     if ((fetcher && !ok) || !file) {
         if (registry)
@@ -92,11 +99,7 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
         // Only the file is fetched; its text is parsed, never handed to anything that runs programs.
         ResourceFetcher* fetcher = m_registry ? m_registry->GetResourceFetcher() : nullptr;
         bool ok = false;
-        // Relative names are read beside the scene file that names them.
-        const size_t slash = source.fileName.find_last_of('/');
-        const std::string base =
-            slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);
-        const std::string path = fetcher ? fetcher->GetFile(source.text, base, ok) : source.text;
+        const std::string path = fetcher ? fetcher->GetFile(source.text, SourceBaseUrl(source), ok) : source.text;
         ECMAScriptLoader loader(m_registry);
         if (fetcher && !ok) {
             if (m_registry)

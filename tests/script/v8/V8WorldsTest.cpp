@@ -31,6 +31,18 @@ TEST(V8Worlds, TimeSensorFractionReachesATransformThroughAScript) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// With V8, each file of a Script's url gets an engine of its own; the first one runs the script.
+TEST(V8Worlds, EveryUrlFileGetsAnEngineAndTheFirstRuns) {
+    const worldload::WorldLoadReport report = RunV8World("two_files.x3dv", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("first read\n"));
+    EXPECT_THAT(text, HasSubstr("second read\n"));
+    EXPECT_THAT(text, HasSubstr("first runs\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("second runs")));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 TEST(V8Worlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
     const worldload::WorldLoadReport report = RunV8World("create_nodes.wrl", 0.2);
     ASSERT_TRUE(report.loaded) << report.Format();

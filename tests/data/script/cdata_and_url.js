@@ -1,0 +1,2 @@
+print('url file read');
+function initialize() { print('url file runs'); }

@@ -1,0 +1,2 @@
+print('first read');
+function initialize() { print('first runs'); }

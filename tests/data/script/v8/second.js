@@ -1,0 +1,2 @@
+print('second read');
+function initialize() { print('second runs'); }
