@@ -11,6 +11,7 @@
 #include "services/util/MessageDigest.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 namespace core {
@@ -92,6 +93,7 @@ DownloadManager::~DownloadManager() {
     std::vector<std::thread> threads;
     {
         std::lock_guard<std::mutex> lock(managerMutex_);
+        downloaded_.notify_all();
         queue_.clear();
         queued_.clear();
         for (HandlerSlot& slot : slots_) {
@@ -179,6 +181,7 @@ int32_t DownloadManager::AddRequest(const std::string& url, const std::string& b
         delete info;
         return -1;
     }
+    _TakeRemembered(*info);
     int32_t index = requests_.Add(info);
     counts_.Add(1);
     byResource_[ResourceKey(*info)] = index;
@@ -258,6 +261,31 @@ int32_t DownloadManager::GetReferenceCount(int32_t id) {
     return index < 0 ? 0 : static_cast<int32_t>(counts_[index]);
 }
 
+void DownloadManager::_Remember(const UrlInfo& info, const std::string& path) {
+    fetched_[ResourceKey(info)] = path;
+    downloaded_.notify_all();
+}
+
+void DownloadManager::_TakeRemembered(UrlInfo& info) {
+    if (!info.GetLocalFile().empty())
+        return;
+    auto found = fetched_.find(ResourceKey(info));
+    if (found == fetched_.end())
+        return;
+    if (found->second.empty()) {
+        info.SetState(UrlInfo::Finished);
+        return;
+    }
+    // The cache trims old files: a file gone since is fetched again.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(found->second, error)) {
+        fetched_.erase(found);
+        return;
+    }
+    info.SetLocalFile(found->second);
+    info.SetState(UrlInfo::LocalFileAvailable | UrlInfo::Finished);
+}
+
 // --- Files -----------------------------------------------------------------------------------
 
 std::string DownloadManager::GetLocalFile(int32_t id, bool asynchronous, bool& finished, bool& ok) {
@@ -267,7 +295,7 @@ std::string DownloadManager::GetLocalFile(int32_t id, bool asynchronous, bool& f
         return std::string();
     }
     ok = true;
-    std::lock_guard<std::mutex> lock(managerMutex_);
+    std::unique_lock<std::mutex> lock(managerMutex_);
     int32_t index = _Index(id);
     if (index < 0) {
         // A freed (or reused) request: there is no file to give.
@@ -288,9 +316,23 @@ std::string DownloadManager::GetLocalFile(int32_t id, bool asynchronous, bool& f
         ok = (info->GetState() & UrlInfo::LocalFileAvailable) != 0;
         return info->GetLocalFile();
     }
+    // A download that already ended without a file is not tried again; one a handler is running is
+    // waited for; one still queued is fetched here and the handler passes it over.
+    if ((info->GetState() & UrlInfo::Downloading) != 0) {
+        // The caller's reference keeps the request alive through the wait.
+        downloaded_.wait(lock, [&] { return closing_ || (info->GetState() & UrlInfo::Finished) != 0; });
+        ok = !info->GetLocalFile().empty();
+        return info->GetLocalFile();
+    }
+    if ((info->GetState() & UrlInfo::Finished) != 0) {
+        ok = false;
+        return std::string();
+    }
+    queued_.erase(id);
     std::string path = FetchNow(info->GetUrl());
     info->SetLocalFile(path);
     info->SetState(path.empty() ? UrlInfo::Finished : (UrlInfo::LocalFileAvailable | UrlInfo::Finished));
+    _Remember(*info, path);
     ok = !path.empty();
     return path;
 }
@@ -418,11 +460,15 @@ void DownloadManager::OnDownloadProgress(int bytesTotal, int bytesLoaded, int id
 void DownloadManager::CleanCache() {
     std::lock_guard<std::mutex> lock(fetchMutex_);
     cache_.Refresh();
+    std::lock_guard<std::mutex> manager(managerMutex_);
+    fetched_.clear();
 }
 
 void DownloadManager::ClearCache() {
     std::lock_guard<std::mutex> lock(fetchMutex_);
     cache_.Clear();
+    std::lock_guard<std::mutex> manager(managerMutex_);
+    fetched_.clear();
 }
 
 int DownloadManager::GetRunningHandlerCount() {
@@ -575,6 +621,7 @@ void DownloadManager::DownloadHandler::Run() {
         if (path.empty())
             manager.LogUnavailable(url, status);
         info->SetState(path.empty() ? UrlInfo::Finished : (UrlInfo::LocalFileAvailable | UrlInfo::Finished));
+        manager._Remember(*info, path);
         manager._DropReference(id);
     }
     // Deletes this handler: nothing of it may be touched afterwards.

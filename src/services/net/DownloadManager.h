@@ -5,6 +5,7 @@
 #include "services/net/IdPool.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -22,7 +23,9 @@ struct UrlEntry;
 
 // Turns URLs into files on this machine: local names at once, data: URLs decoded into a file, other
 // URLs downloaded on the caller's thread (blocking) or by handler threads while the caller polls.
-// One request per distinct URL, shared through a reference count.
+// One request per distinct URL, shared through a reference count; what a download gave (a file or
+// nothing) is remembered until the next world starts loading, so a URL is fetched once however many
+// nodes name it one after the other.
 //
 // Request ids carry a generation beside the slot index, so an id kept after its request was freed
 // never reaches the request that reused the slot.
@@ -60,6 +63,8 @@ public:
     void SetProgress(int32_t id, int32_t bytesTotal, int32_t bytesLoaded);
     static void OnDownloadProgress(int bytesTotal, int bytesLoaded, int id, void* manager);
 
+    // Trims the cache folder and forgets what earlier downloads gave: the world that starts loading
+    // fetches its URLs anew.
     void CleanCache();
     void ClearCache();
 
@@ -90,6 +95,10 @@ private:
     int32_t _Index(int32_t id) const;
     int32_t _MakeId(int32_t index) const;
     bool _IsQueued(int32_t id) const;
+    // Records what the download of the request gave and wakes the callers waiting for it.
+    void _Remember(const UrlInfo& info, const std::string& path);
+    // Gives a new request the result of an earlier download of its resource.
+    void _TakeRemembered(UrlInfo& info);
     void _HandlerFinished(int32_t slot);
     void _JoinFinished();
 
@@ -108,6 +117,10 @@ private:
     std::unordered_set<int32_t> queued_;
     // The live request of each resource, by its key (scheme, host, directory, file name, query).
     std::unordered_map<std::string, int32_t> byResource_;
+    // What each finished download gave, by resource key: its file, or an empty text when it failed.
+    std::unordered_map<std::string, std::string> fetched_;
+    // Signalled whenever a handler finishes a download.
+    std::condition_variable downloaded_;
     IdPool<UrlInfo*> requests_{nullptr};
     IdPool<uint64_t> counts_{UINT64_MAX};
     std::vector<uint16_t> generations_;

@@ -127,6 +127,47 @@ TEST_F(DownloadManagerTest, BlockingFetchesAndTheirFailures) {
     EXPECT_EQ(entry.requestId, -1);
 }
 
+// Nodes that name one URL after another share its download, a failed one included, until the next world
+// starts loading (CleanCache); a blocking request for a URL a handler is fetching waits for that download.
+TEST_F(DownloadManagerTest, EachUrlIsFetchedOnceUntilTheNextWorldLoads) {
+    server.Route("/w/part.wrl", {200, "#VRML V2.0 utf8\n", {}, 0, false, false});
+    DownloadManager manager(&registry);
+    bool ok = false;
+    const std::string first = manager.GetFile("part.wrl", server.Url("/w/"), ok);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(manager.GetFile(server.Url("/w/part.wrl"), "", ok), first);
+        EXPECT_TRUE(ok);
+    }
+    UrlEntry entry("part.wrl");
+    EXPECT_EQ(manager.GetRequestFile(entry, manager.AddBaseUrl(server.Url("/w/")), ok), first);
+    EXPECT_EQ(server.Requests("/w/part.wrl"), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(manager.GetFile(server.Url("/w/none.wrl"), "", ok), "");
+        EXPECT_FALSE(ok);
+    }
+    EXPECT_EQ(server.Requests("/w/none.wrl"), 1);
+    const std::string log = registry.TakeLogText();
+    EXPECT_EQ(log.find("unavailable"), log.rfind("unavailable")) << log;
+
+    manager.CleanCache();
+    EXPECT_EQ(manager.GetFile(server.Url("/w/part.wrl"), "", ok), first);
+    EXPECT_EQ(manager.GetFile(server.Url("/w/none.wrl"), "", ok), "");
+    EXPECT_EQ(server.Requests("/w/part.wrl"), 2);
+    EXPECT_EQ(server.Requests("/w/none.wrl"), 2);
+
+    server.Route("/w/slow.wrl", {200, "slow", {}, 300, false, false});
+    UrlEntry background(server.Url("/w/slow.wrl"));
+    int32_t slot = -1;
+    bool finished = true;
+    EXPECT_EQ(manager.RequestFile(background, -1, slot, finished, ok, true), "");
+    for (int i = 0; i < 200 && server.Requests("/w/slow.wrl") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(ReadAll(manager.GetFile(server.Url("/w/slow.wrl"), "", ok)), "slow");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadAll(Poll(manager, background, slot, ok)), "slow");
+    EXPECT_EQ(server.Requests("/w/slow.wrl"), 1);
+}
+
 TEST_F(DownloadManagerTest, DataUrlsGetTheirOwnSafeFiles) {
     DownloadManager manager(&registry);
     bool ok = false;
