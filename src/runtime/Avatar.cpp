@@ -9,12 +9,12 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
+#include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/LayerNode.h"
 #include "nodes/structure/NavigationInfo.h"
 #include "nodes/structure/OrthoViewpoint.h"
 #include "nodes/structure/ViewpointGroup.h"
 #include "runtime/BoundViewpoint.h"
-#include "runtime/CalcUpVisitor.h"
 #include "services/Registry.h"
 
 #include <algorithm>

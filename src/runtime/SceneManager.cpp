@@ -9,12 +9,12 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "nodes/structure/AvatarNode.h"
+#include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/NavigationInfo.h"
 #include "nodes/structure/Viewpoint.h"
 #include "nodes/geo/GeoViewpoint.h"
 #include "runtime/Avatar.h"
 #include "runtime/BoundViewpoint.h"
-#include "runtime/CalcUpVisitor.h"
 #include "runtime/EnvSensorVisitor.h"
 #include "services/Registry.h"
 

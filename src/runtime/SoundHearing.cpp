@@ -10,9 +10,9 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
+#include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/SceneWalkChildren.h"
 #include "runtime/Avatar.h"
-#include "runtime/CalcUpVisitor.h"
 #include "runtime/LocalTransform.h"
 
 #include <vector>

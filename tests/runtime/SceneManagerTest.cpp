@@ -1,8 +1,8 @@
 #include "runtime/support/RuntimeTestEnv.h"
 
 #include "core/abstract/NavigationInfoBase.h"
+#include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/NavigationInfo.h"
-#include "runtime/CalcUpVisitor.h"
 
 #include <gtest/gtest.h>
 

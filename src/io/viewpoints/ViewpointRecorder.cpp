@@ -13,7 +13,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "io/viewpoints/RecordedViewpoint.h"
 #include "io/x3d/X3DDocumentText.h"
-#include "nodes/structure/Transform.h"
+#include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/Viewpoint.h"
 #include "services/net/UrlInfo.h"
 #include "services/text/TextHelpers.h"
@@ -171,16 +171,6 @@ bool WriteTextFile(BrowserContext* browser, const std::string& path, const std::
     return true;
 }
 
-// The transform from the scene root down to the node, through its first counting parents.
-Matrix4<float> AccumulatedTransform(const NodeBase* node) {
-    Matrix4<float> matrix;
-    for (const NodeBase* up = node ? node->GetFirstParent() : nullptr; up; up = up->GetFirstParent()) {
-        if (const auto* transform = dynamic_cast<const Transform*>(up))
-            matrix.MultRight(transform->GetLocalMatrix());
-    }
-    return matrix;
-}
-
 RootNode* RootOfScene(const SceneBase* scene) {
     NodeBase* owner = scene ? scene->GetOwnerNode() : nullptr;
     if (!owner)
@@ -276,8 +266,11 @@ std::unique_ptr<RecordedViewpoint> ViewpointRecorder::CaptureViewpoint() const {
     if (bound && bound->GetNodeType() == NodeTypeViewpoint) {
         record->fieldOfView = static_cast<Viewpoint*>(bound)->GetFieldOfViewField().GetValue();
         if (!avatar->HasExplicitCenterOfRotation()) {
+            // Every transforming node above the viewpoint counts: CADParts and geographic frames too.
             Vec3<float> center = bound->GetCenterOfRotationField().GetValue();
-            AccumulatedTransform(bound).TransformPoint(center);
+            CalcUpVisitor up(true, false, false, false);
+            up.WalkAbove(*bound);
+            up.forwardMatrix.TransformPoint(center);
             record->centerOfRotation = center;
         }
     }

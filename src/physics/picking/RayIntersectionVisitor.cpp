@@ -30,6 +30,7 @@
 #include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
+#include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/Form.h"
 #include "nodes/structure/FormLayout.h"
@@ -54,7 +55,6 @@
 #include "physics/picking/RayShapes.h"
 #include "runtime/Avatar.h"
 #include "runtime/BoundViewpoint.h"
-#include "runtime/CalcUpVisitor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include "nodes/interaction/CylinderSensor.h"
 #include "nodes/interaction/DropSensor.h"
 #include "nodes/networking/Anchor.h"
+#include "nodes/structure/CalcUpVisitor.h"
 #include "runtime/Avatar.h"
-#include "runtime/CalcUpVisitor.h"
 #include "services/Registry.h"
 
 #include <cmath>

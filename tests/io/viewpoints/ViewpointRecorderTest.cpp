@@ -8,7 +8,7 @@
 #include "io/viewpoints/RecordedViewpoint.h"
 #include "io/viewpoints/ViewpointFileOpener.h"
 #include "io/viewpoints/ViewpointRecorder.h"
-#include "nodes/structure/Transform.h"
+#include "core/names/Namespace.h"
 #include "nodes/structure/Viewpoint.h"
 
 #include <gtest/gtest.h>
@@ -262,27 +262,48 @@ TEST_F(ViewpointRecorderTest, CaptureTakesTheAvatarPoseAndTheBoundViewpointsWorl
     EXPECT_EQ(recorder.CaptureViewpoint(), nullptr);
     env.registry.SetNavigationScene(&env.world->GetRootScene());
 
-    const std::string path =
-        env.WriteFile("bound.wrl", "#VRML V2.0 utf8\n"
-                                   "Transform { translation 10 0 0 scale 2 2 2 children [\n"
-                                   "  Viewpoint { fieldOfView 0.5 centerOfRotation 1 2 3 }\n"
-                                   "] }\n");
+    // The centre goes through every transforming node above the viewpoint, not only Transforms.
+    const struct {
+        const char* name;
+        const char* world;
+        Vec3<float> centre;
+    } cases[] = {
+        {"bound.wrl",
+         "#VRML V2.0 utf8\n"
+         "Transform { translation 10 0 0 scale 2 2 2 children [\n"
+         "  DEF V Viewpoint { fieldOfView 0.5 centerOfRotation 1 2 3 }\n"
+         "] }\n",
+         {12, 4, 6}},
+        {"part.x3dv",
+         "#X3D V3.3 utf8\nPROFILE Full\n"
+         "Transform { translation 10 0 0 children Group { children CADPart { translation 0 5 0 scale 2 2 2\n"
+         "  children [ DEF V Viewpoint { fieldOfView 0.5 centerOfRotation 1 2 3 } ] } } }\n",
+         {12, 9, 6}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_TRUE(env.registry.LoadSceneFromUrl(env.WriteFile(each.name, each.world), &env.world->GetChildren(),
+                                                  "", "", false));
+        const core::Namespace* names = env.world->GetNamespace(false);
+        core::NodeBase* viewpoint = core::Namespace::FindNode(names->GetNodeIdMap().GetId("V"), names);
+        ASSERT_TRUE(viewpoint);
+        env.world->RequestBind(viewpoint, false);
+        ASSERT_EQ(env.world->GetRootScene().GetBoundViewpoint(), viewpoint);
+        Avatar().SetWorldPosition({4, 5, 6}, core::Quaternion<float>());
+
+        std::unique_ptr<RecordedViewpoint> captured = recorder.CaptureViewpoint();
+        ASSERT_TRUE(captured);
+        EXPECT_EQ(captured->position, (Vec3<float>{4, 5, 6}));
+        EXPECT_FLOAT_EQ(captured->fieldOfView, 0.5f);
+        EXPECT_EQ(captured->centerOfRotation, each.centre);
+        EXPECT_EQ(captured->description, "");
+        EXPECT_EQ(recorder.GetCount(), 0u);
+        env.world->GetChildren().Clear();
+    }
+
+    const std::string path = env.WriteFile("explicit.wrl", "#VRML V2.0 utf8\nViewpoint { centerOfRotation 1 2 3 }\n");
     ASSERT_TRUE(env.registry.LoadSceneFromUrl(path, &env.world->GetChildren(), "", "", false));
-    auto* transform = dynamic_cast<core::Transform*>(env.world->GetChildren().GetNode(0));
-    ASSERT_TRUE(transform);
-    core::NodeBase* viewpoint = transform->GetChildrenField().GetNode(0);
-    env.world->RequestBind(viewpoint, false);
-    ASSERT_EQ(env.world->GetRootScene().GetBoundViewpoint(), viewpoint);
-    Avatar().SetWorldPosition({4, 5, 6}, core::Quaternion<float>());
-
-    std::unique_ptr<RecordedViewpoint> captured = recorder.CaptureViewpoint();
-    ASSERT_TRUE(captured);
-    EXPECT_EQ(captured->position, (Vec3<float>{4, 5, 6}));
-    EXPECT_FLOAT_EQ(captured->fieldOfView, 0.5f);
-    EXPECT_EQ(captured->centerOfRotation, (Vec3<float>{12, 4, 6}));
-    EXPECT_EQ(captured->description, "");
-    EXPECT_EQ(recorder.GetCount(), 0u);
-
+    env.world->RequestBind(env.world->GetChildren().GetNode(0), false);
     Avatar().SetExplicitCenterOfRotation({7, 7, 7});
     EXPECT_EQ(recorder.CaptureViewpoint()->centerOfRotation, (Vec3<float>{7, 7, 7}));
     env.world->GetChildren().Clear();

@@ -13,11 +13,11 @@
 #include "nodes/appearance/Background.h"
 #include "nodes/appearance/TextureBackground.h"
 #include "nodes/structure/Background2D.h"
+#include "nodes/structure/CalcUpVisitor.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/caches/BackgroundCaches.h"
 #include "render/opengl/draw/BackgroundSides.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
-#include "runtime/CalcUpVisitor.h"
 
 namespace core {
 

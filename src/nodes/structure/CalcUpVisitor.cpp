@@ -1,4 +1,4 @@
-#include "runtime/CalcUpVisitor.h"
+#include "nodes/structure/CalcUpVisitor.h"
 
 #include "core/abstract/ViewpointBase.h"
 #include "core/node/NodeBase.h"
