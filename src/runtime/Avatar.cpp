@@ -625,6 +625,14 @@ ViewpointBase* Avatar::GetFirstViewpoint(bool listedOnly) const {
     return nullptr;
 }
 
+ViewpointBase* Avatar::GetFirstOwnViewpoint() const {
+    for (ViewpointBase* viewpoint : SceneViewpoints(m_scene)) {
+        if (viewpoint->GetRootContext(false) == m_root)
+            return viewpoint;
+    }
+    return nullptr;
+}
+
 ViewpointBase* Avatar::GetLastViewpoint() const {
     const std::vector<ViewpointBase*> list = SceneViewpoints(m_scene);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {

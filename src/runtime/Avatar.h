@@ -161,6 +161,8 @@ public:
 
     // --- Viewpoint lists --------------------------------------------------------------------------------
     ViewpointBase* GetFirstViewpoint(bool listedOnly) const;
+    // The first viewpoint of the world itself: those of the worlds its Inlines load bind only on request.
+    ViewpointBase* GetFirstOwnViewpoint() const;
     ViewpointBase* GetLastViewpoint() const;
     ViewpointBase* GetNextViewpoint(ViewpointBase* current) const;
     ViewpointBase* GetPreviousViewpoint(ViewpointBase* current) const;

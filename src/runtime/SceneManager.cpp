@@ -219,7 +219,7 @@ void SceneManager::ResetView(AvatarBase* base) {
         return;
     avatar->ResetUserOffsets();
     SceneBase* scene = avatar->GetScene();
-    if (ViewpointBase* first = avatar->GetFirstViewpoint(false)) {
+    if (ViewpointBase* first = avatar->GetFirstOwnViewpoint()) {
         if (NodeBase* owner = scene ? scene->GetOwnerNode() : nullptr)
             owner->RequestBind(first, false);
         return;

@@ -63,10 +63,12 @@ TEST_F(InlineWorldsPixelTest, TexturesOfOneNameInTwoFoldersStayApart) {
     }
 }
 
-TEST_F(InlineWorldsPixelTest, AnInlinedViewpointBindsAtTheFirstFrameInEitherEncoding) {
-    // The world has no viewpoint; the Inline's, 10 units back, frames a white box from the first frame.
-    const std::string box = "Viewpoint { position 0 0 10 }\nShape { appearance Appearance { material Material { "
-                            "emissiveColor 1 1 1 } } geometry Box { } }\n";
+TEST_F(InlineWorldsPixelTest, AnInlinedViewpointIsNotTheInitialViewInEitherEncoding) {
+    // The world has no viewpoint; the Inline's looks away from the white box, so the box in the middle of
+    // the view shows that the world is framed whole instead.
+    const std::string box = "Viewpoint { position 0 0 10 orientation 0 1 0 3.14159 }\n"
+                            "Shape { appearance Appearance { material Material { emissiveColor 1 1 1 } } "
+                            "geometry Box { } }\n";
     Write("child.x3dv", "#X3D V3.2 utf8\nPROFILE Interchange\n" + box);
     Write("child.wrl", "#VRML V2.0 utf8\n" + box);
     for (const char* child : {"child.x3dv", "child.wrl"}) {
