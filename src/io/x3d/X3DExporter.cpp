@@ -1,10 +1,14 @@
 #include "io/x3d/X3DExporter.h"
 
 #include "core/abstract/ProgrammableShaderInterface.h"
+#include "core/abstract/ScriptSourceInterface.h"
 #include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
 #include "core/fields/MFURL.h"
 #include "core/fields/NodeField.h"
 #include "core/module/BrowserContext.h"
+#include "core/module/OScriptBase.h"
+#include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
@@ -17,11 +21,13 @@
 #include "io/FieldValueText.h"
 #include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DValueText.h"
+#include "nodes/script/Script.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 namespace core {
 
@@ -52,6 +58,30 @@ std::string InterfaceFieldName(NodeBase& node, uint16_t index) {
         dynamic_cast<const ProtoDefinition*>(SceneWriterBase::EnclosingDeclaration(node));
     const FieldData* entry = declaration ? declaration->GetInterfaceTable().GetEntry(index) : nullptr;
     return entry ? entry->GetName() : std::string();
+}
+
+using ScriptEngines = MF<SPtr<OScriptBase>>;
+
+// Where a Script's text stands in this encoding its engines write their source; the url attribute
+// keeps what no text can carry: its Java classes, and the files of a Script whose engines are not made yet.
+std::vector<std::string> ScriptUrlStrings(NodeBase& node) {
+    const auto* script = dynamic_cast<const Script*>(&node);
+    const auto* engines = dynamic_cast<const ScriptEngines*>(node.GetField(0));
+    if (!script || !engines)
+        return {};
+    const bool started = !engines->GetValue().empty();
+    std::vector<std::string> urls;
+    for (const ScriptSource& source : script->GetSources())
+        if (!source.isInline && (source.engine == ScriptSource::Java || !started))
+            urls.push_back(source.text);
+    return urls;
+}
+
+std::string QuotedList(const std::vector<std::string>& strings) {
+    std::string text;
+    for (const std::string& each : strings)
+        text += (text.empty() ? "\"" : " \"") + each + "\"";
+    return text;
 }
 
 } // namespace
@@ -262,6 +292,9 @@ void X3DExporter::_WriteInterfaceNode(NodeBase& node) {
     if (scriptContent)
         std::erase_if(builtIns, [&](const FieldEntry& entry) { return entry.index == content; });
     _WriteAttributes(builtIns);
+    if (scriptContent)
+        if (const std::vector<std::string> urls = ScriptUrlStrings(node); !urls.empty())
+            _Out() << Attribute("url", QuotedList(urls));
     _Out() << ">\n";
 
     const bool inBody = IsInProtoBody(node);
@@ -286,8 +319,7 @@ void X3DExporter::_WriteInterfaceNode(NodeBase& node) {
     _WriteISBlock(node, connected);
     _WriteChildElements(builtIns);
     if (scriptContent)
-        if (NodeField* field = node.GetField(content))
-            _WriteContent(*field);
+        _WriteScriptContent(node);
     _Unindent();
     _Line("</" + tag + ">");
 }
@@ -299,6 +331,27 @@ void X3DExporter::_WriteContent(NodeField& field) {
     for (uint64_t i = 0; i < count; ++i)
         _Out() << ' ' << X3DValueText::CData("\n" + FieldValueText::GetString(field, i) + _Indentation())
                << '\n';
+}
+
+void X3DExporter::_WriteScriptContent(NodeBase& node) {
+    auto* engines = dynamic_cast<ScriptEngines*>(node.GetField(0));
+    const auto* script = dynamic_cast<const Script*>(&node);
+    if (!engines || !script)
+        return;
+    std::vector<std::string> sources;
+    for (const SPtr<OScriptBase>& engine : engines->GetValue()) {
+        if (!engine || engine->IsJava())
+            continue;
+        std::ostringstream text;
+        engine->Export(text, _Indentation());
+        sources.push_back(text.str());
+    }
+    if (engines->GetValue().empty())
+        for (const ScriptSource& source : script->GetSources())
+            if (source.isInline)
+                sources.push_back(source.text);
+    for (const std::string& source : sources)
+        _Out() << ' ' << X3DValueText::CData("\necmascript: \n" + source + _Indentation()) << '\n';
 }
 
 void X3DExporter::_WriteProtoInstance(NodeBase& node) {

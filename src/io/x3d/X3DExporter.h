@@ -47,6 +47,8 @@ private:
     void _WriteFieldDeclaration(int access, int type, const std::string& name, NodeField* value,
                                 bool emptyForm);
     void _WriteContent(NodeField& field);
+    // The Script's sources: one section per engine, or the recorded sources of a Script not started yet.
+    void _WriteScriptContent(NodeBase& script);
     std::string _ValueText(const NodeField& field);
     std::string _AccessTypeString(int access);
     void _Line(const std::string& text);

@@ -238,8 +238,13 @@ bool X3DParser::_ParseInterfaceNode(const TiXmlElement& element, NodeBase* node)
             else
                 _ParseElement(*childElement, nullptr);
         } else if (const TiXmlText* text = child->ToText()) {
-            // Plain text and CDATA sections both arrive as text here; CDATA keeps its own layout.
-            pieces.push_back(TrimLeading(text->ValueStr()));
+            // Plain text and CDATA sections both arrive as text here; CDATA keeps its own layout. A
+            // section right after another continues it: a text holding "]]>" is written as two.
+            const TiXmlText* before = child->PreviousSibling() ? child->PreviousSibling()->ToText() : nullptr;
+            if (text->CDATA() && before && before->CDATA() && !pieces.empty())
+                pieces.back() += text->ValueStr();
+            else
+                pieces.push_back(TrimLeading(text->ValueStr()));
         }
     }
     if (node->GetNodeType() == NodeTypeScript) {

@@ -1,5 +1,6 @@
 // The X3D writer: its document layout, what it escapes, its file outcome, and round trips of the test
 // worlds and the corpus back through the readers to equal graphs.
+#include "driver/WorldLoadReport.h"
 #include "io/support/GraphCompare.h"
 #include "io/support/IoTestEnv.h"
 
@@ -206,6 +207,39 @@ TEST_F(X3DExporterTest, RouteWithAnUnnamedEndIsReportedNotDropped) {
     const std::string text = ExportString(root.Get());
     EXPECT_EQ(text.find("<ROUTE"), std::string::npos) << text;
     EXPECT_NE(env.registry.TakeLogText().find("WARNING: "), std::string::npos);
+}
+
+// A Script's source is written as an ECMAScript section, from its engines once the world runs, and before
+// that from what was read (a script file as the url), and the written world runs the same.
+TEST_F(X3DExporterTest, ScriptSourceIsWrittenAndTheWrittenWorldRunsTheSame) {
+    const std::string world = "#VRML V2.0 utf8\n"
+                              "DEF S Script { field SFInt32 n 3 url \"javascript:\n"
+                              "  function initialize() { if (n > 2 && n < 4) print('n is ' + n + ' ]]> <&'); }\" }\n"
+                              "Script { url \"helper.js\" }\n";
+    env.WriteFile("helper.js", "function initialize() { print('helper runs'); }\n");
+    const std::string source = env.WriteFile("scripted.wrl", world);
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started);
+        worldload::BrowserContext context;
+        core::SPtr<core::RootNode> root(new core::RootNode(&context.registry, nullptr));
+        worldload::WorldLoadReport loaded;
+        worldload::LoadWorldInto(context, *root, source, worldload::LoadOptions(), loaded);
+        ASSERT_TRUE(loaded.loaded);
+        if (started)
+            worldload::ActivateWorld(context, *root, source);
+        const std::string path = env.home.Root() + "/scripted.out.x3d";
+        core::SPtr<core::X3DExporter> writer(new core::X3DExporter(&context.registry));
+        ASSERT_TRUE(writer->Export(path, root.Get(), true, false));
+        const std::string text = ReadAll(path);
+        EXPECT_NE(text.find(" <![CDATA[\necmascript: \n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("<Script url=\"&quot;helper.js&quot;\">") != std::string::npos, !started) << text;
+        worldload::LoadOptions run;
+        run.seconds = 0.05;
+        const std::string log = worldload::LoadWorld(path, run).Format();
+        EXPECT_NE(log.find("n is 3 ]]> <&\n"), std::string::npos) << log << text;
+        EXPECT_NE(log.find("helper runs\n"), std::string::npos) << log << text;
+        root->GetChildren().Clear();
+    }
 }
 
 TEST(X3DValueText, ValueLayouts) {
