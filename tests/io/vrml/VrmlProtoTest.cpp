@@ -89,6 +89,54 @@ NodeBase* BodyNode(NodeBase* instance, size_t index) {
     return proto ? proto->GetBody().GetNode(index) : nullptr;
 }
 
+// An IS whose body field has another access than its interface field is reported unless the body field is
+// an exposedField, and the connection is made all the same: an event into the interface field reaches the
+// body field in every case.
+TEST(VrmlProto, ISAccessMismatchIsReportedAndStillConnects) {
+    const struct {
+        const char* interfaceField;
+        const char* body;
+        const char* bodyField;
+        bool reported;
+    } cases[] = {
+        {"exposedField SFVec3f t 0 0 0", "Transform { set_translation IS t }", "translation", true},
+        {"exposedField SFVec3f t 0 0 0", "Script { field SFVec3f f IS t }", "f", true},
+        {"exposedField SFVec3f t 0 0 0", "Script { eventIn SFVec3f f IS t }", "f", true},
+        {"eventIn SFVec3f t", "Transform { translation IS t }", "translation", false},
+        {"eventIn SFVec3f t", "Script { eventIn SFVec3f f IS t }", "f", false},
+        {"field SFVec3f t 0 0 0", "Script { field SFVec3f f IS t }", "f", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.interfaceField) + " / " + c.body);
+        VrmlTestWorld world;
+        ASSERT_TRUE(world.Read(std::string("#VRML V2.0 utf8\nPROTO P [ ") + c.interfaceField + " ] { " + c.body +
+                               " }\nP { }\n"));
+        EXPECT_EQ(world.Log().find("Access types not compatible") != std::string::npos, c.reported) << world.Log();
+        NodeBase* instance = world.TopNode(0);
+        NodeBase* body = BodyNode(instance, 0);
+        ASSERT_TRUE(instance && body);
+        SF<Vec3<float>> value(Vec3<float>(4, 5, 6));
+        instance->SetField(instance->GetFieldIndex("t"), &value);
+        auto* field = dynamic_cast<SF<Vec3<float>>*>(body->GetField(body->GetFieldIndex(c.bodyField)));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->GetValue(), Vec3<float>(4, 5, 6));
+    }
+}
+
+// A default value in a PROTO interface reads its USE names in the declaration's own names, as the body
+// does: a node named outside is unknown there, one named earlier in the interface is found.
+TEST(VrmlProto, InterfaceDefaultsUseTheDeclarationsNames) {
+    VrmlTestWorld world;
+    EXPECT_TRUE(world.Read("#VRML V2.0 utf8\n"
+                           "DEF YellowMat Material { diffuseColor 1 1 0 }\n"
+                           "PROTO P [ field SFNode app Appearance { material USE YellowMat }\n"
+                           "          field SFNode own DEF Inner Material { }\n"
+                           "          field SFNode again USE Inner ] { Shape { appearance IS app } }\n"
+                           "P { }\n"));
+    EXPECT_THAT(world.Log(), HasSubstr("Parsed a USE of unknown node YellowMat"));
+    EXPECT_EQ(world.Log().find("unknown node Inner"), std::string::npos) << world.Log();
+}
+
 // The source of the one route that ends at the node, IS connections aside; null unless there is one.
 NodeBase* SourceOfOnlyRoute(NodeBase* node) {
     NodeBase* source = nullptr;
