@@ -177,7 +177,7 @@ void MainWindow::OpenLocation(const std::string& typed) {
     if (reachable)
         LoadUrl(url, std::string(), std::string(), true, true, std::string());
     else
-        m_registry->LogWarning("Unable to load url: " + url);
+        m_registry->LogWarning("Unable to load url: " + UrlForMessages(url));
 }
 
 void MainWindow::AskOpenLocation() {

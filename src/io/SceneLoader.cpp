@@ -185,6 +185,8 @@ bool SceneLoader::LoadSceneFromUrl(BrowserContext* browser, const std::string& u
         reader = MakeReader(browser, fullUrl, extensionHint);
     if (!reader)
         return false;
+    if (!info.IsLocal())
+        reader->SetSourceName(UrlForMessages(fullUrl));
 
     RootNode* ownerRoot = AsRoot(owner);
     if (deferred && ownerRoot) {
@@ -226,6 +228,8 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
     SPtr<ModelLoaderBase> reader = MakeReader(browser, localFile, extensionHint);
     if (!reader)
         return false;
+    if (!info.IsLocal())
+        reader->SetSourceName(UrlForMessages(info.GetUrl()));
 
     // A GeoLOD tile is read into the world's own context: the relative URLs inside it resolve against the
     // tile's folder while it is read, and the world keeps its own address and base afterwards.
@@ -271,7 +275,7 @@ bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned i
 
     RootNode* top = root->GetTopRoot();
     if (top->IsReadingPrototypeFile(fullUrl)) {
-        browser->LogWarning("EXTERNPROTO " + entry.url +
+        browser->LogWarning("EXTERNPROTO " + UrlForMessages(entry.url) +
                             " leads back to a file that is being read, skipping it");
         return false;
     }
@@ -285,6 +289,8 @@ bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned i
     SPtr<ModelLoaderBase> reader = MakeReader(browser, localFile, std::string());
     if (!reader)
         return false;
+    if (!UrlInfo(entry.url, baseUrl).IsLocal())
+        reader->SetSourceName(UrlForMessages(fullUrl));
     top->BeginPrototypeFileRead(fullUrl);
     const bool result = EndOnAllocationFailure(
         browser, fullUrl, [&] { return reader->LoadExternProtoFile(localFile, entry.url, baseUrl, root); });

@@ -13,6 +13,7 @@
 #include "nodes/sound/AudioClip.h"
 #include "nodes/sound/Sound.h"
 #include "services/Registry.h"
+#include "services/net/UrlInfo.h"
 #include "services/util/ShellLink.h"
 
 #include <strings.h>
@@ -81,7 +82,7 @@ void AudioClipSoundCache::_Load(AudioClip& clip, Registry* registry, const std::
         }
     }
     _ReleaseDownloads();
-    registry->LogWarning("Cannot open sound file " + entries.front().url);
+    registry->LogWarning("Cannot open sound file " + UrlForMessages(entries.front().url));
 }
 
 void AudioClipSoundCache::_ReleaseDownloads() {

@@ -25,8 +25,13 @@ public:
     bool GetValidation() const { return m_validation; }
     void SetValidation(bool on) { m_validation = on; }
 
+    // The address a downloaded or decoded file came from: messages name it instead of the local copy.
+    const std::string& GetSourceName() const { return m_sourceName; }
+    void SetSourceName(const std::string& name) { m_sourceName = name; }
+
 private:
     bool m_validation = true;
+    std::string m_sourceName;
 };
 
 } // namespace core

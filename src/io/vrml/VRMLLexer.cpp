@@ -3,6 +3,7 @@
 #include "io/vrml/VRMLLexerHost.h"
 #include "io/vrml/VRMLTokens.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -241,6 +242,16 @@ int VRMLLexer::_ScanHeader() {
                 m_expect = 0;
                 return VRMLToken::Header;
             }
+        } else if (_MatchText("#X3D") || _MatchText("#VRML")) {
+            // Another version or form of the header: said as such, rather than as a syntax error on
+            // whatever line follows it.
+            size_t end = m_pos;
+            while (end < m_size && m_text[end] != '\n' && m_text[end] != '\r')
+                ++end;
+            constexpr size_t kLongestShown = 80;
+            m_host.RefuseHeader(std::string(m_text + m_pos, std::min(end - m_pos, kLongestShown)), m_line);
+            m_pos = end;
+            return VRMLToken::SFString;
         }
         _SkipComment();
     }

@@ -25,6 +25,8 @@ public:
     virtual void LogWarning(const std::string& text) = 0;
     // The header line: its text and whether it is the VRML97 header.
     virtual void SetHeader(const std::string& text, bool vrml97) = 0;
+    // A first line that names a VRML or X3D version or form this reader does not read.
+    virtual void RefuseHeader(const std::string& line, int lineNumber) = 0;
 
     // Side-data markers inside a bracketed numeric list.
     virtual void ReadSideArrayAt(int32_t offset) = 0;

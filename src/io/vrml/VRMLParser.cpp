@@ -149,7 +149,7 @@ bool VRMLParser::_PrepareLoad(NodeField* holder, bool reportNoNamespace, const c
 }
 
 bool VRMLParser::LoadFile(const std::string& path, NodeField* holder) {
-    m_fileName = path;
+    m_fileName = GetSourceName().empty() ? path : GetSourceName();
     if (m_registry) {
         m_registry->SetEventTime(TimeNow());
         m_registry->SetTimeOffset(0);
@@ -173,6 +173,7 @@ bool VRMLParser::LoadString(const std::string& text, NodeField* holder, bool rep
 void VRMLParser::_Reset() {
     m_lexer.Reset();
     m_skipValue = false;
+    m_headerRefused = false;
     m_sideJumps = 0;
 }
 
@@ -356,6 +357,11 @@ void VRMLParser::PopLoadScope() {
 // --- Messages -------------------------------------------------------------------------------------
 
 void VRMLParser::ReportError(const std::string& text) {
+    if (m_headerRefused) {
+        m_headerRefused = false;
+        m_lexer.SetExpectToken(0);
+        return;
+    }
     std::string message = "VRMLParser: Error near line " + std::to_string(m_lexer.GetLine());
     if (!m_fileName.empty())
         message += " in file " + m_fileName;
@@ -363,6 +369,17 @@ void VRMLParser::ReportError(const std::string& text) {
     if (m_browser)
         m_browser->LogWarning(message);
     m_lexer.SetExpectToken(0);
+}
+
+void VRMLParser::RefuseHeader(const std::string& line, int lineNumber) {
+    std::string message = "VRMLParser: Error near line " + std::to_string(lineNumber);
+    if (!m_fileName.empty())
+        message += " in file " + m_fileName;
+    message += " : unsupported header \"" + line +
+               "\"; the files read here begin with \"#VRML V2.0 utf8\" or \"#X3D V3.x utf8\"";
+    if (m_browser)
+        m_browser->LogError(message);
+    m_headerRefused = true;
 }
 
 void VRMLParser::ReportProblem(const std::string& text) {

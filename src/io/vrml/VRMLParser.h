@@ -97,6 +97,7 @@ public:
     void ReportProblem(const std::string& text) override;
     void LogWarning(const std::string& text) override;
     void SetHeader(const std::string& text, bool vrml97) override;
+    void RefuseHeader(const std::string& line, int lineNumber) override;
     void ReadSideArrayAt(int32_t offset) override;
     void ReadSideArray() override;
     void AddScriptUrl(const std::string& url, int startLine) override;
@@ -158,6 +159,8 @@ private:
     std::vector<std::string> m_scriptUrls;
     int m_stringStartLine = 0;
     bool m_skipValue = false;
+    // Set once a refused header has been reported: the syntax error it causes says nothing more.
+    bool m_headerRefused = false;
     ModelFileInfo* m_fileInfo = nullptr;
     ExportImportList* m_exportList = nullptr;
     RootContext* m_outermost = nullptr;

@@ -42,7 +42,7 @@ bool VRMLParser::LoadExternProtoFile(const std::string& path, const std::string&
                                      const std::string& baseUrl, RootNode* root) {
     if (!root)
         return false;
-    m_fileName = path;
+    m_fileName = GetSourceName().empty() ? path : GetSourceName();
     const UrlInfo info(url, baseUrl);
     const std::string fullUrl = info.GetUrl();
     if (root->FindPrototypeFile(fullUrl))
@@ -102,7 +102,7 @@ void VRMLParser::_ResolveExternProto(ProtoDefinition* declaration) {
     }
     if (m_browser)
         m_browser->LogWarning("Could not find definition of EXTERNPROTO called " + declaration->GetName() +
-                              " in file " + declaration->GetFirstUrl());
+                              " in file " + UrlForMessages(declaration->GetFirstUrl()));
 }
 
 } // namespace core

@@ -131,7 +131,7 @@ bool X3DParser::_BeginLoad(NodeField* holder, bool report) {
 }
 
 bool X3DParser::LoadFile(const std::string& path, NodeField* holder) {
-    m_fileName = path;
+    m_fileName = GetSourceName().empty() ? path : GetSourceName();
     if (!_BeginLoad(holder, true))
         return false;
     return ParseFile(path, std::string(), holder);
@@ -148,7 +148,7 @@ bool X3DParser::LoadExternProtoFile(const std::string& path, const std::string& 
                                     const std::string& baseUrl, RootNode* topRoot) {
     if (!topRoot || !m_browser)
         return false;
-    m_fileName = path;
+    m_fileName = GetSourceName().empty() ? path : GetSourceName();
     const UrlInfo info(url, baseUrl);
     const std::string fullUrl = info.GetUrl();
     RootNode* table = topRoot->GetTopRoot();

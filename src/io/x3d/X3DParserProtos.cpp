@@ -154,7 +154,7 @@ void X3DParser::_ResolveExternProto(ProtoDefinition* declaration) {
     }
     const std::string first = declaration->GetFirstUrl();
     _Warn("Could not find definition of EXTERNPROTO called " + declaration->GetName() + " in file " +
-          (first.empty() ? std::string("(no url)") : first));
+          (first.empty() ? std::string("(no url)") : UrlForMessages(first)));
 }
 
 bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* parentField) {

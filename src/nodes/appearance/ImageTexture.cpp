@@ -6,6 +6,7 @@
 #include "core/module/ResourceFetcher.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "services/Registry.h"
+#include "services/net/UrlInfo.h"
 #include "services/sysinfo/SystemProperties.h"
 #include "services/util/ShellLink.h"
 
@@ -171,7 +172,7 @@ void ImageTexture::ReportLoadFailure(BrowserContext* browser) {
         browser = GetBrowserContext();
     if (!browser || url.GetValue().empty() || url.GetValue().front().url.empty())
         return;
-    const std::string& first = url.GetValue().front().url;
+    const std::string first = UrlForMessages(url.GetValue().front().url);
     browser->LogWarning(m_foundUndecodable ? "Cannot load " + first : "Cannot load " + first + ", File not found");
 }
 

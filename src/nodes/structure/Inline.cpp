@@ -9,6 +9,7 @@
 #include "core/names/Namespace.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
+#include "services/net/UrlInfo.h"
 
 namespace core {
 
@@ -270,7 +271,7 @@ bool Inline::LoadContent(bool waitForDownloads) {
             if (BrowserContext* browser = GetBrowserContext())
                 browser->LogWarning(
                     "Could not load any of the URL's defined by Inline node starting with URL \"" +
-                    entries.front().url + "\"");
+                    UrlForMessages(entries.front().url) + "\"");
         SetState(StateFailed);
         return false;
     }

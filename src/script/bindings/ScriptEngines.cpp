@@ -14,6 +14,7 @@
 #include "script/ecma/OScript.h"
 #include "script/v8/V8ScriptEngine.h"
 #include "services/Registry.h"
+#include "services/net/UrlInfo.h"
 
 namespace core {
 
@@ -45,15 +46,24 @@ std::string SourceBaseUrl(const ScriptSource& source) {
     return slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);
 }
 
-// The text of a V8 script: inline text as it is, a file read beside the scene that names it.
-bool ReadV8ScriptText(Registry* registry, const ScriptSource& source, std::string& text) {
+// How messages name a script file: by its address when it was downloaded, else by its path.
+std::string ScriptFileName(const ScriptSource& source, const std::string& path) {
+    const UrlInfo url(source.text, SourceBaseUrl(source));
+    return url.IsLocal() ? path : UrlForMessages(url.GetUrl());
+}
+
+// The text of a V8 script and the name its messages give: inline text as it is, named by its scene; a
+// file fetched against the scene's folder.
+bool ReadV8ScriptText(Registry* registry, const ScriptSource& source, std::string& text, std::string& name) {
     if (source.isInline) {
         text = source.text;
+        name = source.fileName;
         return true;
     }
     ResourceFetcher* fetcher = registry ? registry->GetResourceFetcher() : nullptr;
     bool ok = false;
     const std::string path = fetcher ? fetcher->GetFile(source.text, SourceBaseUrl(source), ok) : source.text;
+    name = ScriptFileName(source, path);
     std::ifstream file(path, std::ios::binary);
     if ((fetcher && !ok) || !file) {
         if (registry)
@@ -72,10 +82,11 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
                                                   const std::vector<ScriptEngineField>& fields) {
     if (source.engine == ScriptSource::V8) {
         std::string text;
-        if (!ReadV8ScriptText(m_registry, source, text))
+        std::string name;
+        if (!ReadV8ScriptText(m_registry, source, text, name))
             return nullptr;
         return OpenV8ScriptEngine(m_registry, scriptNode, text, source.isInline && source.line > 0 ? source.line : 1,
-                                    source.fileName, fields, V8ScriptLimitsFromSettings(m_registry));
+                                    name, fields, V8ScriptLimitsFromSettings(m_registry));
     }
     if (source.engine != ScriptSource::OwnInterpreter)
         return nullptr;
@@ -105,7 +116,7 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
             if (m_registry)
                 m_registry->LogWarning("Could not open file '" + source.text + "'");
         } else {
-            loaded = loader.LoadFile(path, engine.get()) != 0;
+            loaded = loader.LoadFile(path, engine.get(), ScriptFileName(source, path)) != 0;
         }
     }
     if (!loaded || engine->IsFailed())

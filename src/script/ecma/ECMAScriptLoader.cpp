@@ -28,7 +28,7 @@ void ECMAScriptLoader::AddMediaTypes(std::vector<MediaType>& types) {
     types.push_back(type);
 }
 
-int ECMAScriptLoader::LoadFile(const std::string& path, void* program) {
+int ECMAScriptLoader::LoadFile(const std::string& path, void* program, const std::string& name) {
     auto* engine = static_cast<OScript*>(program);
     auto warn = [&](const std::string& message) {
         if (m_registry)
@@ -38,10 +38,10 @@ int ECMAScriptLoader::LoadFile(const std::string& path, void* program) {
     // Only regular files: a device or a pipe named by a url would be read without end.
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return warn("Script file '" + path + "' is not a regular file");
+        return warn("Script file '" + name + "' is not a regular file");
     gzFile file = gzopen(path.c_str(), "rb");
     if (!file)
-        return warn("Could not open file '" + path + "'");
+        return warn("Could not open file '" + name + "'");
     std::string text;
     char buffer[8192];
     for (;;) {
@@ -51,7 +51,7 @@ int ECMAScriptLoader::LoadFile(const std::string& path, void* program) {
         // The cap holds for the unpacked text: a small compressed file may unpack without end.
         if (text.size() + static_cast<size_t>(count) > kMaxScriptBytes) {
             gzclose(file);
-            return warn("Script file '" + path + "' is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+            return warn("Script file '" + name + "' is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
         }
         text.append(buffer, static_cast<size_t>(count));
     }
@@ -59,7 +59,7 @@ int ECMAScriptLoader::LoadFile(const std::string& path, void* program) {
     if (!engine)
         return 0;
     engine->SetStartLine(1);
-    return engine->Load(text, "", path) ? 1 : 0;
+    return engine->Load(text, "", name) ? 1 : 0;
 }
 
 bool ECMAScriptLoader::LoadString(const std::string& source, void* program, int startLine, const std::string& nodeName,

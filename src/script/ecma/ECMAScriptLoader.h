@@ -22,7 +22,9 @@ public:
     bool CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) override;
     void AddMediaTypes(std::vector<MediaType>& types) override;
     // `program` is the OScript to load into. 0 when the file cannot be opened or does not parse.
-    int LoadFile(const std::string& path, void* program) override;
+    int LoadFile(const std::string& path, void* program) override { return LoadFile(path, program, path); }
+    // The same, with messages naming the file by `name` (the address a downloaded copy came from).
+    int LoadFile(const std::string& path, void* program, const std::string& name);
     // False when the text does not parse (nothing of it runs then).
     bool LoadString(const std::string& source, void* program, int startLine, const std::string& nodeName,
                     const std::string& location) override;

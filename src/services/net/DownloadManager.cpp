@@ -64,6 +64,30 @@ std::string ResourceKey(const UrlInfo& info) {
     return key;
 }
 
+// The file extension of a data: URL's media type. The media-type table names the standard types; the
+// other spellings worlds use for them, and the types it lacks, are named here.
+std::string DataUrlExtension(const std::string& mediaType) {
+    static const struct {
+        const char* mediaType;
+        const char* extension;
+    } kOtherTypes[] = {
+        {"image/jpg", ".jpg"},       {"image/pjpeg", ".jpg"},     {"image/x-png", ".png"},
+        {"image/bmp", ".bmp"},       {"image/x-ms-bmp", ".bmp"},  {"image/x-tga", ".tga"},
+        {"image/tga", ".tga"},       {"image/vnd-ms.dds", ".dds"}, {"image/jp2", ".jp2"},
+        {"video/x-msvideo", ".avi"}, {"video/msvideo", ".avi"},   {"video/mpeg", ".mpg"},
+        {"video/mp4", ".mp4"},       {"video/quicktime", ".mov"}, {"video/webm", ".webm"},
+        {"audio/x-wav", ".wav"},     {"audio/wave", ".wav"},      {"audio/vnd.wave", ".wav"},
+        {"audio/mpeg", ".mp3"},      {"audio/ogg", ".ogg"},       {"audio/midi", ".mid"},
+        {"text/javascript", ".js"},  {"application/javascript", ".js"}, {"application/ecmascript", ".js"},
+    };
+    for (const auto& row : kOtherTypes)
+        if (mediaType == row.mediaType)
+            return row.extension;
+    const std::string typeName = DefaultFileNameForMimeType(mediaType);
+    const size_t dot = typeName.rfind('.');
+    return (typeName != mediaType && dot != std::string::npos) ? typeName.substr(dot) : ".dat";
+}
+
 std::string HexOf(const std::string& bytes) {
     static const char* digits = "0123456789abcdef";
     std::string out;
@@ -506,10 +530,7 @@ std::string DownloadManager::DecodeDataUrl(const std::string& payload) {
 
     // The name comes from a digest of the URL and the extension of its media type: never from the
     // payload's own text, and never shared by two different data URLs.
-    std::string typeName = DefaultFileNameForMimeType(mediaType);
-    size_t dot = typeName.rfind('.');
-    std::string extension =
-        (typeName != mediaType && dot != std::string::npos) ? typeName.substr(dot) : ".dat";
+    const std::string extension = DataUrlExtension(mediaType);
     std::string digest = HexOf(MessageDigest(payload).Compute("SHA256"));
     if (digest.empty())
         return std::string();

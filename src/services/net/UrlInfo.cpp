@@ -3,7 +3,9 @@
 #include "core/util/Ascii.h"
 #include "services/net/HttpAccess.h"
 
+#include <algorithm>
 #include <fstream>
+#include <strings.h>
 #include <utility>
 
 namespace core {
@@ -328,6 +330,19 @@ bool UrlInfo::Exists() const {
 bool UrlInfo::SameResource(const UrlInfo& other) const {
     return scheme_ == other.scheme_ && host_ == other.host_ && directory_ == other.directory_ &&
            fileName_ == other.fileName_ && query_ == other.query_;
+}
+
+std::string UrlForMessages(const std::string& url) {
+    const std::string text = TrimBlanks(url);
+    if (text.size() < 5 || strncasecmp(text.c_str(), "data:", 5) != 0)
+        return url;
+    // The media type and its parameters stand before the first comma; a long run without one is cut.
+    constexpr size_t kLongestHeader = 64;
+    const size_t comma = text.find(',');
+    std::string header = text.substr(5, std::min(comma == std::string::npos ? text.size() : comma, kLongestHeader + 5) - 5);
+    if (header.empty())
+        header = "text/plain";
+    return "data:" + header + " (" + std::to_string(text.size()) + " characters)";
 }
 
 std::string GetUrlFragment(const std::string& text) {

@@ -63,6 +63,9 @@ private:
 };
 
 std::string GetUrlFragment(const std::string& text);
+// A URL as messages name it: a data: URL by its media type and length, never its payload; any other as
+// it stands.
+std::string UrlForMessages(const std::string& url);
 std::string TrimBlanks(const std::string& text);
 // Splits user:password@host:port; address keeps the host. Returns the port, -1 when there is none.
 int SplitHostPort(std::string& address, int& port, std::string& user, std::string& password);

@@ -47,7 +47,9 @@ TEST(VrmlGrammar, HeadersAndSyntaxErrors) {
         {"Box {}\n", false, "line 1 : syntax error, unexpected $undefined, expecting Header"},
         {"", false, "syntax error, unexpected end of file, expecting Header"},
         {"#VRML V2.0 utf8", false, "unexpected end of file, expecting Header"},
-        {"#X3D V4.0 utf8\nBox {}\n", false, "unexpected $undefined, expecting Header"},
+        {"#X3D V4.0 utf8\nBox {}\n", false, "ERROR: VRMLParser: Error near line 1 : unsupported header \"#X3D V4.0 utf8\""},
+        {"#VRML V2.0 ascii\nBox {}\n", false, "line 1 : unsupported header \"#VRML V2.0 ascii\""},
+        {"# made by a tool\n\n#X3D 4.0 utf8\n", false, "line 3 : unsupported header \"#X3D 4.0 utf8\""},
         {"#X3D V3.3 utf8\nPROFILE Immersive\nCOMPONENT Geospatial:1\nMETA \"a\" \"b\"\nBox {}\n", true, ""},
         {"\n# leading comment\n#VRML V2.0 utf8 extra words\nBox {}\n", true, ""},
         {"#VRML V1.0 ascii\n", false, "This file format is not supported by this player"},
@@ -69,6 +71,14 @@ TEST(VrmlGrammar, HeadersAndSyntaxErrors) {
         EXPECT_EQ(world.Read(c.text), c.loads) << world.Log();
         EXPECT_THAT(world.Log(), HasSubstr(c.message));
     }
+}
+
+// A header of a version or form that is not read is the one message: no syntax error follows it.
+TEST(VrmlGrammar, RefusedHeaderIsItsOwnError) {
+    VrmlTestWorld world;
+    EXPECT_FALSE(world.Read("#X3D V4.0 utf8\nPROFILE Immersive\nBox {}\n"));
+    EXPECT_EQ(world.Log(), "ERROR: VRMLParser: Error near line 1 : unsupported header \"#X3D V4.0 utf8\"; the files "
+                           "read here begin with \"#VRML V2.0 utf8\" or \"#X3D V3.x utf8\"\r\n");
 }
 
 TEST(VrmlGrammar, OneMessagePerSyntaxError) {

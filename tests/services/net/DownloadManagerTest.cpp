@@ -177,6 +177,15 @@ TEST_F(DownloadManagerTest, DataUrlsGetTheirOwnSafeFiles) {
     EXPECT_EQ(fs::path(png).parent_path(), fs::path(home.TempFolder()).parent_path());
     EXPECT_EQ(fs::path(png).extension(), ".png");
 
+    // Other spellings of the media types, and types the media-type table lacks, keep their extensions.
+    const std::pair<const char*, const char*> extensions[] = {
+        {"data:image/jpg;base64,AAAA", ".jpg"},       {"data:image/gif;base64,AAAA", ".gif"},
+        {"data:video/x-msvideo;base64,AAAA", ".avi"}, {"data:audio/x-wav;base64,AAAA", ".wav"},
+        {"data:IMAGE/JPEG;base64,AAAA", ".jpg"},      {"data:application/x-other;base64,AAAA", ".dat"},
+    };
+    for (const auto& [url, extension] : extensions)
+        EXPECT_EQ(fs::path(manager.GetFile(url, "", ok)).extension(), extension) << url;
+
     std::string other = manager.GetFile("data:image/png;base64,AAAA", "", ok);
     EXPECT_NE(other, png);
     EXPECT_EQ(ReadAll(png), "\x89PNG\r\n\x1a\n");

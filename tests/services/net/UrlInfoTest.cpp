@@ -155,6 +155,12 @@ TEST(UrlInfoTest, FreeFunctions) {
     EXPECT_EQ(core::GetUrlFragment("a.wrl"), "");
     EXPECT_EQ(core::TrimBlanks(" \t a b \r\n"), "a b");
     EXPECT_EQ(core::TrimBlanks("\r\n\t "), "");
+    // A data: URL is named by its media type and length; other URLs stand as they are.
+    EXPECT_EQ(core::UrlForMessages("data:image/png;base64," + std::string(300000, 'A')),
+              "data:image/png;base64 (300022 characters)");
+    EXPECT_EQ(core::UrlForMessages("DATA:,abc"), "data:text/plain (9 characters)");
+    EXPECT_EQ(core::UrlForMessages("data:" + std::string(100, 'x')), "data:" + std::string(64, 'x') + " (105 characters)");
+    EXPECT_EQ(core::UrlForMessages("http://h/a.wrl"), "http://h/a.wrl");
 
     std::string address = "u:p@h:81";
     int port = 0;

@@ -128,7 +128,7 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
         return;
     }
     if (!entries.front().url.empty())
-        browser->LogWarning("Cannot load " + entries.front().url);
+        browser->LogWarning("Cannot load " + UrlForMessages(entries.front().url));
 }
 
 bool MovieTextureRenderCacheOpenGL::CreateTexture(OpenGLRenderEngine& engine) {

@@ -18,6 +18,7 @@
 #include "render/opengl/caches/BackgroundCaches.h"
 #include "render/opengl/draw/BackgroundSides.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
+#include "services/net/UrlInfo.h"
 
 namespace core {
 
@@ -143,7 +144,7 @@ RenderBackend::Handle LoadBackgroundImage(OpenGLRenderEngine& engine, MFURL& url
         glDeleteTextures(1, &name);
     }
     if (browser && (entries.size() > 1 || !entries.front().url.empty()))
-        browser->LogWarning("Cannot load " + entries.front().url);
+        browser->LogWarning("Cannot load " + UrlForMessages(entries.front().url));
     return 0;
 }
 

@@ -656,7 +656,7 @@ void ImageCubeMapTextureRenderCacheOpenGL::Update(ImageCubeMapTexture& node, Ope
     };
     if (!UpdateUrlTexture(node, engine, "C:", {m_texture, m_components, textureId, needsUpdate, m_requestId}, upload,
                           announce))
-        node.GetBrowserContext()->LogWarning("Cannot load " + node.url.GetValue().front().url + ", File not found");
+        node.GetBrowserContext()->LogWarning("Cannot load " + UrlForMessages(node.url.GetValue().front().url) + ", File not found");
 }
 
 const NodeBase* ComposedCubeMapTextureRenderCacheOpenGL::FindTextureProperties(const ComposedCubeMapTexture& node) {
@@ -861,7 +861,7 @@ void ImageTexture3DRenderCacheOpenGL::Update(ImageTexture3D& node, OpenGLRenderE
     };
     if (!UpdateUrlTexture(node, engine, "3D:", {m_texture, m_components, textureId, needsUpdate, m_requestId},
                           upload, announce))
-        node.GetBrowserContext()->LogWarning("Cannot load " + node.url.GetValue().front().url);
+        node.GetBrowserContext()->LogWarning("Cannot load " + UrlForMessages(node.url.GetValue().front().url));
 }
 
 const NodeBase* ComposedTexture3DRenderCacheOpenGL::FindTextureProperties(const ComposedTexture3D& node) {

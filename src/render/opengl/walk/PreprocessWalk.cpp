@@ -21,6 +21,7 @@
 #include "render/opengl/walk/PreprocessWalkInternal.h"
 #include "render/opengl/OpenGLCacheVisitor.h"
 #include "services/Registry.h"
+#include "services/net/UrlInfo.h"
 
 namespace core {
 
@@ -134,7 +135,7 @@ RootNode* OpenGLPreprocessVisitor::UpdatePendingScene(RootNode* current, RootNod
         const bool loaded = m_registry->LoadSceneFromUrl(url, &pending->GetChildren(), "", "", false);
         pending->SetBindAfterParse(false);
         if (!loaded) {
-            m_registry->LogWarning("Cannot load " + url);
+            m_registry->LogWarning("Cannot load " + UrlForMessages(url));
             // What could be read is shown rather than the loading scene for ever; the window names the
             // failure in its title.
             pending->SetReadFailed(true);
