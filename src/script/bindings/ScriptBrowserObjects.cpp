@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/abstract/AbstractTypes.h"
+#include "core/abstract/BindableBase.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
 #include "core/fields/SF.h"
@@ -686,17 +687,40 @@ std::string ScriptUrlTarget(const std::vector<std::string>& parameters, bool exa
     return target;
 }
 
-std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const std::string& target) {
+namespace {
+
+// The node a DEF name stands for in the script's scope or, when that scope does not name it, in the scopes
+// around it.
+NodeBase* FindNamedNode(NodeBase* scriptNode, const std::string& name) {
+    const Namespace* space = scriptNode ? scriptNode->GetNamespace(false) : nullptr;
+    // Bounded: scopes nest only as deep as Inlines and PROTO bodies do.
+    for (int depth = 0; space && depth < 4096; ++depth) {
+        if (NodeBase* node = Namespace::FindNode(space->GetNodeIdMap().GetId(name), space))
+            return node;
+        const Namespace* outer = space->GetEnclosingNamespace();
+        space = outer == space ? nullptr : outer;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const std::string& target,
+                          ScriptBindRequest bindRequest) {
     if (!url.empty() && url[0] == '#') {
-        // A viewpoint (or other bindable node) of the script's own scene is bound, as by a set_bind event.
-        Namespace* space = scriptNode ? scriptNode->GetNamespace(false) : nullptr;
-        NodeBase* node = space ? space->GetNodeIdMap().GetNode(space->GetNodeIdMap().GetId(url.substr(1))) : nullptr;
-        const uint16_t bind = node ? node->GetFieldIndex("set_bind") : kNoFieldIndex;
-        if (bind != kNoFieldIndex) {
-            SF<bool> on(true);
-            SPtr<NodeBase> keep(node);
-            node->SetField(bind, &on);
+        // A viewpoint (or other bindable node) the script's scopes name is bound; other nodes are left alone.
+        NodeBase* node = FindNamedNode(scriptNode, url.substr(1));
+        if (!dynamic_cast<BindableBase*>(node))
+            return std::string();
+        SPtr<NodeBase> keep(node);
+        if (bindRequest == ScriptBindRequest::FromScriptParents) {
+            scriptNode->RequestBind(node, false);
+            return std::string();
         }
+        const uint16_t bind = node->GetFieldIndex("set_bind");
+        SF<bool> on(true);
+        if (bind != kNoFieldIndex)
+            node->SetField(bind, &on);
         return std::string();
     }
     const std::string resolved = ResolveScriptUrl(scriptNode, url);

@@ -74,7 +74,11 @@ std::string ResolveScriptUrl(NodeBase* scriptNode, const std::string& url);
 // loadURL: "#name" binds the bindable node of that DEF name; the target "_self" or "standalone" loads the URL
 // as the new world at the next frame; any other target hands web and mail addresses to the system's browser.
 // Answers the warning for an address that is refused, else the empty text.
-std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const std::string& target);
+// How a "#name" URL binds its node: as by its set_bind event, or by a bind request that climbs from the
+// Script node's parents, so the scene or layer that holds the script takes it.
+enum class ScriptBindRequest { AsSetBind, FromScriptParents };
+std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const std::string& target,
+                          ScriptBindRequest bindRequest = ScriptBindRequest::AsSetBind);
 // loadURLString: the body of a web document (http and https only) when the server answers 200, else "".
 std::string FetchScriptUrlText(NodeBase* scriptNode, const std::string& url);
 // replaceWorld: asks for a world made of copies of the nodes (and of the routes among them); the frame

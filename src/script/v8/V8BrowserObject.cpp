@@ -110,15 +110,24 @@ template <Member M> void AsMethod(const Call& info) {
 
 void NoOp(const Call&) {}
 
-// print and println write one log line each: the arguments' string forms joined by blanks.
-void Print(const Call& info) {
+// The arguments' string forms joined by blanks.
+std::string PrintedText(const Call& info) {
     std::string line;
     for (int i = 0; i < info.Length(); ++i) {
         if (i > 0)
             line += ' ';
         line += V8TextOf(info.GetIsolate(), info[i]);
     }
-    V8EngineWrapper::Current(info.GetIsolate()).Print(line);
+    return line;
+}
+
+// print continues the log's line; println ends it.
+void Print(const Call& info) {
+    V8EngineWrapper::Current(info.GetIsolate()).PrintText(PrintedText(info));
+}
+
+void PrintLine(const Call& info) {
+    V8EngineWrapper::Current(info.GetIsolate()).Print(PrintedText(info));
 }
 
 void SetDescription(const Call& info) {
@@ -216,7 +225,8 @@ void LoadUrl(const Call& info) {
     const std::string url = UrlArgument(isolate, info[0]);
     if (url.empty())
         return;
-    const std::string refusal = OpenScriptUrl(engine.GetScriptNode(), url, ScriptUrlTarget(parameters, true));
+    const std::string refusal = OpenScriptUrl(engine.GetScriptNode(), url, ScriptUrlTarget(parameters, true),
+                                                ScriptBindRequest::FromScriptParents);
     if (!refusal.empty())
         engine.LogWarning(refusal);
 }
@@ -290,7 +300,7 @@ const BrowserMethod kMethods[] = {
     {"loadURL", &LoadUrl},
     {"loadURLString", &LoadUrlString},
     {"print", &Print},
-    {"println", &Print},
+    {"println", &PrintLine},
     {"removeBrowserListener", &NoOp},
     {"replaceWorld", &ReplaceWorld},
     {"setDescription", &SetDescription},

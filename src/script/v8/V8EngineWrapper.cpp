@@ -9,10 +9,13 @@
 #include "core/module/BrowserContext.h"
 #include "core/module/ScriptEngineFactory.h"
 #include "core/node/NodeBase.h"
+#include "core/proto/Proto.h"
+#include "core/scene/RootNode.h"
 #include "script/v8/V8BlockPool.h"
 #include "script/v8/V8HostObjects.h"
 #include "script/v8/V8Runtime.h"
 #include "script/v8/V8ScriptIsolate.h"
+#include "services/Registry.h"
 
 namespace core {
 
@@ -156,6 +159,15 @@ void V8EngineWrapper::Print(const std::string& line) {
         context->Log(line);
     else
         std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void V8EngineWrapper::PrintText(const std::string& text) {
+    if (auto* registry = dynamic_cast<Registry*>(GetBrowserContext()))
+        registry->LogText(text);
+    else if (BrowserContext* context = GetBrowserContext())
+        context->Log(text);
+    else
+        std::fprintf(stderr, "%s", text.c_str());
 }
 
 void V8EngineWrapper::LogWarning(const std::string& message) {
@@ -393,7 +405,17 @@ void V8EngineWrapper::_SetFieldVariable(v8::Local<v8::Name>, v8::Local<v8::Value
         return;
     }
     engine.LogWarning("Unable to set global value: " + variable->name + " (in script starting at line " +
-                      std::to_string(engine.m_startLine) + " in " + engine.m_sceneUrl + " )");
+                      std::to_string(engine.m_startLine) + " in " + engine._WhereWritten() + " )");
+}
+
+std::string V8EngineWrapper::_WhereWritten() const {
+    // A copy in a prototype instance also says where that instance is written.
+    const auto* instance = dynamic_cast<const Proto*>(m_node ? m_node->GetExecutionContext(false) : nullptr);
+    if (!instance)
+        return m_sceneUrl;
+    const auto* root = dynamic_cast<const RootNode*>(instance->GetRootContext(false));
+    const std::string url = !root ? std::string() : !root->GetWorldUrl().empty() ? root->GetWorldUrl() : root->GetBaseUrl();
+    return m_sceneUrl + ", instansiated at line " + std::to_string(instance->GetSourceLine()) + " in " + url;
 }
 
 void V8EngineWrapper::_ReportFunctionOverField(const std::string& name) {

@@ -77,6 +77,8 @@ public:
     // The shared heap reached its cap while this script ran: it is stopped. False when it was already.
     bool StopForHeapCap();
     void Print(const std::string& line);
+    // Text that continues the log's current line.
+    void PrintText(const std::string& text);
     void LogWarning(const std::string& message);
     void LogError(const std::string& message);
     // The event time of the frame, in seconds.
@@ -114,6 +116,8 @@ private:
     // callback).
     void _CountRecordBytes(int64_t bytes, bool tell = true);
     void _ReportFunctionOverField(const std::string& name);
+    // The scene the script is written in, and for a copy in a prototype instance where that instance is.
+    std::string _WhereWritten() const;
 
     NodeBase* m_node;
     V8ScriptLimits m_limits;

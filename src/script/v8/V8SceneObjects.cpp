@@ -225,11 +225,10 @@ void RouteMember(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8
     if (!record)
         return;
     v8::Isolate* isolate = info.GetIsolate();
+    // A deleted route leaves its objects with nothing to describe: their members answer undefined.
     Route* route = record->handle ? record->handle->GetLiveRoute() : nullptr;
-    if (!route) {
-        ThrowError(isolate, "The route of this X3DRoute was deleted");
+    if (!route)
         return;
-    }
     V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     const std::string name = V8TextOf(isolate, property);
     if (name == "sourceNode")

@@ -67,6 +67,16 @@ TEST(V8Worlds, NodeListsKeepTheirEmptyPlaces) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+TEST(V8Worlds, NamedBindsReachOuterScopesAndCopiesSayWhereTheirInstanceIs) {
+    const worldload::WorldLoadReport report = RunV8World("named_binds.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("bound false true\n"));
+    EXPECT_THAT(text, HasSubstr("WARNING: Unable to set global value: place (in script starting at line 10 in " +
+                                kV8DataDir + "named_binds.wrl, instansiated at line 16 in " + kV8DataDir +
+                                "named_binds.wrl )"));
+}
+
 // Each bad script ends with its message; the world and the scripts after it go on.
 TEST(V8Worlds, HostileScriptsEndWithAMessage) {
     const auto start = std::chrono::steady_clock::now();
@@ -136,8 +146,9 @@ TEST(V8Worlds, SceneClassesDescribeAndEditTheScene) {
              "empty undefined undefined\n",
              "profiles 6 Core:3 3 undefined true\n",
              "routed 2 3 4\n",
-             "deleted Error: The route of this X3DRoute was deleted\n",
-             "gone Error: The route of this X3DRoute was deleted\nleft 2\n",
+             // The members of a deleted route's objects answer undefined and throw nothing.
+             "deleted undefined undefined\n",
+             "gone undefined undefined\nleft 2\n",
              "unrouted 2 3 4 5 6 7\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
@@ -155,7 +166,8 @@ TEST(V8Worlds, BrowserMembersAndAReplacedWorld) {
              "world true 0 0\n",
              "property string unknown property undefined\n",
              "listeners undefined undefined\n",
-             "printed 1 true\n",
+             // print continues the line, println ends it.
+             "printed 1 true and ended\n",
              "fromString [object X3DScene] 1 2 3 undefined undefined\n",
              "xml #DEF X\nTransform{}\n",
              "vrml 2 undefined\n",
