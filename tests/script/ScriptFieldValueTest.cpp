@@ -77,14 +77,23 @@ TEST(ScriptFieldValues, ListsOfFieldValues) {
     });
 }
 
-// A store copies: changing the copy, or an element of it, leaves the original alone.
-TEST(ScriptFieldValues, StoresCopyWholeValues) {
+// A copy shares its numbers with the original: a store, new SFVec3f(v), matrix rows, the element vectors of
+// a list and the elements written in place of a list. A whole new value (setHSV, a list element assigned a
+// vector, a length change) is the copy's own.
+TEST(ScriptFieldValues, CopiesShareTheirElements) {
     ExpectSnippets({
-        {"a = new SFVec3f(1, 2, 3); b = a; b.x = 7; print(a.x + ' ' + b.x)", "1 7"},
-        {"a = new SFVec3f(1, 2, 3); b = new SFVec3f(a); b.x = 9; print(a.x + ' ' + b.x)", "1 9"},
-        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); b = a; b[0].x = 5; print(a[0].x + ' ' + b[0].x)", "1 5"},
-        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); v = a[0]; v.z = 8; print(a[0].z)", "3"},
-        {"a = new MFFloat(1); b = new MFFloat(a); b[0] = 2; print(a[0] + ' ' + b[0])", "1 2"},
+        {"a = new SFVec3f(1, 2, 3); b = a; b.x = 7; print(a.x + ' ' + b.x)", "7 7"},
+        {"a = new SFVec3f(1, 2, 3); b = new SFVec3f(a); b.x = 9; b[1] = 8; print(a + ' | ' + b)", "9 8 3 | 9 8 3"},
+        {"a = new SFVec3f(1, 2, 3); n = a.x; n = 5; print(a.x)", "1"},
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); b = a; b[0].x = 5; print(a[0].x + ' ' + b[0].x)", "5 5"},
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); b = new MFVec3f(a); v = b[0]; v.z = 8; print(a[0].z)", "8"},
+        {"a = new MFFloat(1); b = new MFFloat(a); b[0] = 2; print(a[0] + ' ' + b[0])", "2 2"},
+        {"a = new MFFloat(1, 2); b = a; b.length = 1; print(a.length + ' ' + b.length)", "2 1"},
+        {"m = new SFMatrix4f(); m2 = new SFMatrix4f(m); m2[0][0] = 5; print(m[0][0])", "5"},
+        {"m = new SFMatrix3f(); n = m; n[1] = new SFVec3f(7, 8, 9); print(m[1])", "7 8 9"},
+        {"c = new SFColor(1, 0, 0); d = c; d.setHSV(120, 1, 1); d.r = 5; print(c + ' | ' + d)", "1 0 0 | 5 1 0"},
+        {"a = new MFVec3f(new SFVec3f()); v = new SFVec3f(1, 2, 3); a[0] = v; v.x = 9; print(a[0])", "1 2 3"},
+        {"a = new MFFloat(1); a[0] = 'x'; b = new MFInt32(1); b[0] = 2.9; print(a + ' ' + b)", "[NaN] [2]"},
     });
 }
 
@@ -98,7 +107,9 @@ TEST(ScriptFieldValues, ImagesKeepTheirPixelsToTheirSize) {
          "3 | 6"},
         {"i = new SFImage(1, 1, 1, new MFInt32(7)); i.array[0] = 9; print(i.array[0])", "9"},
         {"a = new SFImage(1, 1, 1, new MFInt32(7)); b = new SFImage(a); b.array[0] = 1; print(a.array[0] + ' ' + b.array[0])",
-         "7 1"},
+         "1 1"},
+        {"a = new SFImage(1, 1, 1, new MFInt32(7)); b = a; b.width = 2; print(a + ' | ' + b)", "1 1 1\n0x07 | 2 1 1\n0x07 0x00"},
+        {"print(new SFImage(1, 1, 1, new Array(5)) + ' ' + new SFImage(1, 1, 1, new MFFloat(5)))", "undefined undefined"},
         {"print(new SFImage(2.9, -1.5, 1, new MFInt32()).height + ' ' + new SFImage(1, 1, 1) + ' ' + new SFImage(1, 1, 1, 5))",
          "-1 undefined undefined"},
         {"i = new SFImage(); print(i)", "undefined"},

@@ -203,6 +203,15 @@ TEST(ScriptWorlds, ScriptNodeEventRules) {
     EXPECT_EQ(twice.find("B processed"), twice.rfind("B processed")) << twice;
 }
 
+// A script stopped by a limit runs no more events, but still its shutdown when its world goes.
+TEST(ScriptWorlds, AStoppedScriptStillShutsDown) {
+    const worldload::WorldLoadReport report = RunWorld("script_shutdown.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("Script stopped: function calls nested deeper")) << text;
+    EXPECT_THAT(text, HasSubstr("bad shutdown 1 2 3\n")) << text;
+}
+
 // An integer field variable stays integer; URL fields read as texts and take texts; negative zero reads as 0;
 // the number classes without an argument build nothing.
 TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {

@@ -24,11 +24,12 @@ Script::Script(RootContext* rootContext)
 }
 
 Script::~Script() {
-    if (_Usable())
-        m_engine->CallFunction("shutdown");
-    m_engine = nullptr;
     if (RootContext* context = GetRootContext(false))
         context->RemoveScript(this);
+    // A failed engine is told to shut down too; what shutdown writes reaches the fields before the routes go.
+    if (m_engine && m_engine->CallFunction("shutdown"))
+        _SendChangedOutputs();
+    m_engine = nullptr;
     RemoveFromContext();
     DeleteOutputRoutes();
 }

@@ -62,7 +62,6 @@ public:
 private:
     // Hands each changed output to its field, which sends it on.
     void _SendChangedOutputs();
-    bool _Usable() const { return m_engine && !m_engine->IsFailed(); }
     // Makes the engine from the first source that loads (its top-level code runs).
     void _CreateEngine();
     OScriptBase* _DeclarationEngine();

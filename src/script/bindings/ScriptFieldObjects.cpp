@@ -232,20 +232,21 @@ std::string ScriptFieldTypeName(int fieldType) {
 // --- Single values ---
 
 ScriptFieldValue::ScriptFieldValue(int fieldType)
-    : m_kind(fieldType), m_values(static_cast<size_t>(ScriptComponentCount(fieldType)), 0.0) {
+    : m_kind(fieldType),
+      m_values(std::make_shared<std::vector<double>>(static_cast<size_t>(ScriptComponentCount(fieldType)), 0.0)) {
     // A rotation of angle 0 about the y axis.
     if (fieldType == FieldCode::SFRotation)
-        m_values[1] = 1;
+        (*m_values)[1] = 1;
     if (fieldType == FieldCode::SFMatrix3f || fieldType == FieldCode::SFMatrix3d)
-        m_values = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        (*m_values) = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     if (fieldType == FieldCode::SFMatrix4f || fieldType == FieldCode::SFMatrix4d)
-        m_values = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        (*m_values) = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
 ScriptFieldValue::ScriptFieldValue(int fieldType, std::vector<double> components)
     : ScriptFieldValue(fieldType) {
-    for (size_t i = 0; i < m_values.size() && i < components.size(); ++i)
-        m_values[i] = _Stored(components[i]);
+    for (size_t i = 0; i < (*m_values).size() && i < components.size(); ++i)
+        (*m_values)[i] = _Stored(components[i]);
 }
 
 double ScriptFieldValue::_Stored(double value) const {
@@ -254,10 +255,10 @@ double ScriptFieldValue::_Stored(double value) const {
 
 std::string ScriptFieldValue::ToString() const {
     std::string text;
-    for (size_t i = 0; i < m_values.size(); ++i) {
+    for (size_t i = 0; i < (*m_values).size(); ++i) {
         if (i)
             text += ' ';
-        text += ScriptNumberText(m_values[i]);
+        text += ScriptNumberText((*m_values)[i]);
     }
     return text;
 }
@@ -267,7 +268,7 @@ int ScriptFieldValue::_Component(const std::string& name) const {
         const char c = name[0];
         const bool colour = m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA;
         const char* letters = colour ? "rgba" : "xyzw";
-        for (int i = 0; i < 4 && i < static_cast<int>(m_values.size()) && m_values.size() <= 4; ++i)
+        for (int i = 0; i < 4 && i < static_cast<int>((*m_values).size()) && (*m_values).size() <= 4; ++i)
             if (letters[i] == c)
                 return m_kind == FieldCode::SFRotation && i == 3 ? -1 : i;
         return -1;
@@ -292,7 +293,7 @@ ScriptValue ScriptFieldValue::GetMember(ScriptInterpreter& interpreter, int code
     const int index = _Component(name);
     if (index < 0)
         return ScriptObjectBase::GetMember(interpreter, code, name);
-    return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
+    return ScriptValue::Number((*m_values)[static_cast<size_t>(index)]);
 }
 
 void ScriptFieldValue::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
@@ -300,7 +301,7 @@ void ScriptFieldValue::SetMember(ScriptInterpreter& interpreter, int code, const
     const int index = _Component(name);
     if (index < 0)
         return ScriptObjectBase::SetMember(interpreter, code, name, value);
-    m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
+    (*m_values)[static_cast<size_t>(index)] = _Stored(value.ToDouble());
 }
 
 // A matrix is reached by rows: m[1] is row 1, a vector of the row's size, and m[1][2] its element.
@@ -324,15 +325,15 @@ ScriptValue ScriptFieldValue::GetElement(ScriptInterpreter&, int64_t index) {
         return ScriptValue();
     const int rowKind = _RowKind();
     if (rowKind < 0)
-        return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
+        return ScriptValue::Number((*m_values)[static_cast<size_t>(index)]);
     const auto size = static_cast<size_t>(ScriptComponentCount(rowKind));
-    const auto first = m_values.begin() + static_cast<std::ptrdiff_t>(size * static_cast<size_t>(index));
+    const auto first = (*m_values).begin() + static_cast<std::ptrdiff_t>(size * static_cast<size_t>(index));
     return ScriptValue::Object(new ScriptFieldValue(rowKind, std::vector<double>(first, first + static_cast<std::ptrdiff_t>(size))));
 }
 
 int64_t ScriptFieldValue::GetElementCount() const {
     const int rowKind = _RowKind();
-    const auto count = static_cast<int64_t>(m_values.size());
+    const auto count = static_cast<int64_t>((*m_values).size());
     return rowKind < 0 ? count : count / ScriptComponentCount(rowKind);
 }
 
@@ -347,10 +348,10 @@ void ScriptFieldValue::SetElement(ScriptInterpreter&, int64_t index, const Scrip
             return;
         const auto size = static_cast<size_t>(ScriptComponentCount(rowKind));
         for (size_t i = 0; i < size; ++i)
-            m_values[size * static_cast<size_t>(index) + i] = _Stored(row->m_values[i]);
+            (*m_values)[size * static_cast<size_t>(index) + i] = _Stored((*row->m_values)[i]);
         return;
     }
-    m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
+    (*m_values)[static_cast<size_t>(index)] = _Stored(value.ToDouble());
 }
 
 void ScriptFieldValue::GetKeys(std::vector<ScriptValue>& keys) const {
@@ -360,7 +361,7 @@ void ScriptFieldValue::GetKeys(std::vector<ScriptValue>& keys) const {
 
 bool ScriptFieldValue::Equals(const ScriptValue& other) const {
     auto* object = dynamic_cast<const ScriptFieldValue*>(other.GetObject());
-    return object && object->m_kind == m_kind && object->m_values == m_values;
+    return object && object->m_kind == m_kind && (*object->m_values) == (*m_values);
 }
 
 bool ScriptFieldValue::HasMethod(const std::string& name) const {
@@ -394,13 +395,13 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     // A method of another kind of value is refused without a report; an unknown name is reported.
     if (!HasMethod(name))
         return IsFieldMethodName(name) ? ScriptValue() : ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
-    const size_t n = m_values.size();
+    const size_t n = (*m_values).size();
     auto result = [&](std::vector<double> values, int kind = -1) {
         return ScriptValue::Object(new ScriptFieldValue(kind < 0 ? m_kind : kind, std::move(values)));
     };
     ScriptValue hold;
     if (m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA) {
-        Color3<double> colour(m_values[0], m_values[1], m_values[2]);
+        Color3<double> colour((*m_values)[0], (*m_values)[1], (*m_values)[2]);
         if (name == "getHSV") {
             // The hue of a grey is -1.
             double h = -1, s = 0, v = 0;
@@ -447,13 +448,15 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             g = table[i][1];
             b = table[i][2];
         }
-        m_values[0] = _Stored(r);
-        m_values[1] = _Stored(g);
-        m_values[2] = _Stored(b);
+        // The colour takes new numbers: copies made before keep the old ones.
+        Unshare();
+        (*m_values)[0] = _Stored(r);
+        (*m_values)[1] = _Stored(g);
+        (*m_values)[2] = _Stored(b);
         return ScriptValue();
     }
     if (m_kind == FieldCode::SFRotation) {
-        Rotation4<double> self(m_values[0], m_values[1], m_values[2], m_values[3]);
+        Rotation4<double> self((*m_values)[0], (*m_values)[1], (*m_values)[2], (*m_values)[3]);
         auto quaternionOf = [](const Rotation4<double>& r, double q[4]) {
             double length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
             double s = length > 0 ? std::sin(r.angle / 2) / length : 0;
@@ -471,24 +474,25 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return std::vector<double>{q[0] / s, q[1] / s, q[2] / s, angle};
         };
         if (name == "getAxis")
-            return result({m_values[0], m_values[1], m_values[2]}, FieldCode::SFVec3f);
+            return result({(*m_values)[0], (*m_values)[1], (*m_values)[2]}, FieldCode::SFVec3f);
         if (name == "setAxis") {
             ScriptFieldValue* axis = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
             if (!axis)
                 return ScriptValue();
+            Unshare();
             for (size_t i = 0; i < 3; ++i)
-                m_values[i] = axis->m_values[i];
+                (*m_values)[i] = (*axis->m_values)[i];
             return ScriptValue::Object(this);
         }
         if (name == "inverse")
-            return result({m_values[0], m_values[1], m_values[2], -m_values[3]});
+            return result({(*m_values)[0], (*m_values)[1], (*m_values)[2], -(*m_values)[3]});
         double a[4];
         quaternionOf(self, a);
         if (name == "multVec") {
             ScriptFieldValue* vector = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
             if (!vector)
                 return ScriptValue::Object(new ScriptFieldValue(FieldCode::SFVec3f));
-            const double* v = vector->m_values.data();
+            const double* v = (*vector->m_values).data();
             // v' = v + 2w(q x v) + 2 q x (q x v)
             double t[3] = {2 * (a[1] * v[2] - a[2] * v[1]), 2 * (a[2] * v[0] - a[0] * v[2]),
                            2 * (a[0] * v[1] - a[1] * v[0])};
@@ -512,8 +516,8 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return ScriptValue();
         double b[4] = {0, 0, 0, 1};
         if (other)
-            quaternionOf(Rotation4<double>(other->m_values[0], other->m_values[1], other->m_values[2],
-                                           other->m_values[3]),
+            quaternionOf(Rotation4<double>((*other->m_values)[0], (*other->m_values)[1], (*other->m_values)[2],
+                                           (*other->m_values)[3]),
                          b);
         if (name == "multiply") {
             // The quaternion product with this rotation on the left.
@@ -557,20 +561,20 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return ScriptValue();
         double sum = 0;
         for (size_t i = 0; i < n; ++i)
-            sum += m_values[i] * (other ? other->m_values[i] : 0);
+            sum += (*m_values)[i] * (other ? (*other->m_values)[i] : 0);
         if (name == "dot")
             return ScriptValue::Number(sum);
         double length = std::sqrt(sum);
         if (name == "length")
             return ScriptValue::Number(length);
-        std::vector<double> values(m_values);
+        std::vector<double> values((*m_values));
         if (length > 0)
             for (double& c : values)
                 c /= length;
         return result(values);
     }
     if (name == "negate") {
-        std::vector<double> values(m_values);
+        std::vector<double> values((*m_values));
         for (double& c : values)
             c = -c;
         return result(values);
@@ -581,14 +585,14 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return ScriptValue();
         hold = arguments.Evaluate(0);
         auto* vector = dynamic_cast<ScriptFieldValue*>(hold.GetObject());
-        std::vector<double> values(m_values);
+        std::vector<double> values((*m_values));
         if (hold.IsNumber()) {
             const double factor = hold.GetNumber();
             for (double& c : values)
                 c = name == "multiply" ? c * factor : c / factor;
         } else if (name == "multiply" && vector && vector->m_kind == m_kind) {
             for (size_t i = 0; i < n; ++i)
-                values[i] *= vector->m_values[i];
+                values[i] *= (*vector->m_values)[i];
         } else {
             return ScriptValue();
         }
@@ -597,11 +601,11 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     ScriptFieldValue* other = FieldArgumentValue(arguments, 0, FieldVectorKindOf(m_kind), hold);
     if (!other)
         return ScriptValue();
-    std::vector<double> b = other->m_values;
+    std::vector<double> b = (*other->m_values);
     if (name == "cross")
-        return result({m_values[1] * b[2] - m_values[2] * b[1], m_values[2] * b[0] - m_values[0] * b[2],
-                       m_values[0] * b[1] - m_values[1] * b[0]});
-    std::vector<double> values(m_values);
+        return result({(*m_values)[1] * b[2] - (*m_values)[2] * b[1], (*m_values)[2] * b[0] - (*m_values)[0] * b[2],
+                       (*m_values)[0] * b[1] - (*m_values)[1] * b[0]});
+    std::vector<double> values((*m_values));
     for (size_t i = 0; i < n; ++i)
         values[i] = name == "add" ? values[i] + b[i] : values[i] - b[i];
     return result(values);
@@ -647,25 +651,25 @@ ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value) {
 std::string ScriptFieldArray::ToString() const {
     const int single = m_kind - FieldCode::MultipleOffset;
     std::string text = "[";
-    for (size_t i = 0; i < m_elements.size(); ++i) {
+    for (size_t i = 0; i < (*m_elements).size(); ++i) {
         if (i)
             text += ", ";
-        text += FieldElementText(single, ScriptElementOf(single, m_elements[i]));
+        text += FieldElementText(single, ScriptElementOf(single, (*m_elements)[i]));
     }
     return text + "]";
 }
 
 bool ScriptFieldArray::Reaches(const ScriptObjectBase* target, int depth) const {
-    for (const ScriptValue& element : m_elements)
+    for (const ScriptValue& element : (*m_elements))
         if (ScriptValueReaches(element, target, depth))
             return true;
     return false;
 }
 
 ScriptValue ScriptFieldArray::DeepCopy(int depth) const {
-    auto* copy = new ScriptFieldArray(*this);
+    auto* copy = new ScriptFieldArray(m_kind, *m_elements);
     ScriptValue hold = ScriptValue::Object(copy);
-    for (ScriptValue& element : copy->m_elements)
+    for (ScriptValue& element : (*copy->m_elements))
         element = ScriptDeepCopy(element, depth);
     return hold;
 }
@@ -677,7 +681,7 @@ bool ScriptFieldArray::Arithmetic(ScriptInterpreter& interpreter, int kind, cons
 
 ScriptValue ScriptFieldArray::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
     if (name == "length")
-        return ScriptValue::Integer(static_cast<int64_t>(m_elements.size()));
+        return ScriptValue::Integer(static_cast<int64_t>((*m_elements).size()));
     return ScriptObjectBase::GetMember(interpreter, code, name);
 }
 
@@ -694,13 +698,14 @@ ScriptValue ScriptFieldArray::CallMethod(ScriptInterpreter& interpreter, int cod
     ScriptValue placed;
     if (CallScriptVertexTransform(interpreter, *this, name, arguments, placed))
         return placed;
-    auto* list = new ScriptArrayObject(m_elements);
+    auto* list = new ScriptArrayObject((*m_elements));
     ScriptValue held = ScriptValue::Object(list);
     ScriptValue result = list->CallMethod(interpreter, code, name, arguments);
     const int single = m_kind - FieldCode::MultipleOffset;
-    m_elements.clear();
+    _Unshare();
+    (*m_elements).clear();
     for (const ScriptValue& element : list->Elements())
-        m_elements.push_back(ScriptElementOf(single, element));
+        (*m_elements).push_back(ScriptElementOf(single, element));
     return result.GetObject() == list ? self.Get() : result;
 }
 
@@ -713,11 +718,14 @@ ScriptValue ScriptFieldArray::AssignedFieldValue(ScriptInterpreter& interpreter,
     auto oneElement = [&](const ScriptValue& element) {
         return ScriptValue::Object(new ScriptFieldArray(m_kind, {ScriptElementOf(single, element)}));
     };
+    // The field's list takes the other's elements; later changes of the other's length or elements in
+    // place leave it alone.
     if (auto* list = dynamic_cast<ScriptFieldArray*>(object))
-        return list->m_kind == m_kind ? value : ScriptValue::Object(this);
+        return list->m_kind == m_kind ? ScriptValue::Object(new ScriptFieldArray(m_kind, *list->m_elements))
+                                      : ScriptValue::Object(this);
     if (auto* single_value = dynamic_cast<ScriptFieldValue*>(object)) {
         if (single_value->GetKind() == single)
-            return oneElement(value);
+            return oneElement(single_value->Detached());
         if (m_kind == FieldCode::MFFloat && single_value->GetKind() == FieldCode::SFMatrix4f) {
             std::vector<ScriptValue> numbers;
             for (double component : single_value->Components())
@@ -754,10 +762,12 @@ ScriptValue ScriptFieldArray::AssignedFieldValue(ScriptInterpreter& interpreter,
 void ScriptFieldArray::SetLength(ScriptInterpreter& interpreter, int64_t length) {
     interpreter.CheckLength(length, "array length");
     // Only the new elements take the default: growing one element at a time stays linear.
-    const size_t old = m_elements.size();
-    m_elements.resize(static_cast<size_t>(length));
-    for (size_t i = old; i < m_elements.size(); ++i)
-        m_elements[i] = ScriptDefaultElement(m_kind - FieldCode::MultipleOffset);
+    const size_t old = (*m_elements).size();
+    if (static_cast<size_t>(length) != old)
+        _Unshare();
+    (*m_elements).resize(static_cast<size_t>(length));
+    for (size_t i = old; i < (*m_elements).size(); ++i)
+        (*m_elements)[i] = ScriptDefaultElement(m_kind - FieldCode::MultipleOffset);
 }
 
 void ScriptFieldArray::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
@@ -771,37 +781,50 @@ void ScriptFieldArray::SetMember(ScriptInterpreter& interpreter, int code, const
 }
 
 ScriptValue ScriptFieldArray::GetElement(ScriptInterpreter&, int64_t index) {
-    if (index < 0 || index >= static_cast<int64_t>(m_elements.size()))
+    if (index < 0 || index >= static_cast<int64_t>((*m_elements).size()))
         return ScriptValue();
-    return m_elements[static_cast<size_t>(index)];
+    return (*m_elements)[static_cast<size_t>(index)];
 }
 
 ScriptValue* ScriptFieldArray::GetElementSlot(ScriptInterpreter& interpreter, int64_t index) {
     if (index < 0)
         return nullptr;
-    if (index >= static_cast<int64_t>(m_elements.size()))
+    if (index >= static_cast<int64_t>((*m_elements).size()))
         SetLength(interpreter, index + 1);
-    return &m_elements[static_cast<size_t>(index)];
+    return &(*m_elements)[static_cast<size_t>(index)];
 }
 
 void ScriptFieldArray::SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) {
     if (ScriptValue* slot = GetElementSlot(interpreter, index))
-        *slot = ScriptElementOf(m_kind - FieldCode::MultipleOffset, value);
+        *slot = SlotValueForStore(value);
+}
+
+// An element takes the value as its kind holds it; a vector, colour or matrix element takes numbers of its own.
+ScriptValue ScriptFieldArray::SlotValueForStore(const ScriptValue& value) {
+    ScriptValue element = ScriptElementOf(m_kind - FieldCode::MultipleOffset, value);
+    if (auto* single = dynamic_cast<ScriptFieldValue*>(element.GetObject()); single && element.GetObject() == value.GetObject())
+        return single->Detached();
+    return element;
+}
+
+void ScriptFieldArray::_Unshare() {
+    if (m_elements.use_count() > 1)
+        m_elements = std::make_shared<std::vector<ScriptValue>>(*m_elements);
 }
 
 void ScriptFieldArray::GetKeys(std::vector<ScriptValue>& keys) const {
-    for (size_t i = 0; i < m_elements.size(); ++i)
+    for (size_t i = 0; i < (*m_elements).size(); ++i)
         keys.push_back(ScriptValue::String(std::to_string(i)));
 }
 
 bool ScriptFieldArray::Equals(const ScriptValue& other) const {
     auto* object = dynamic_cast<const ScriptFieldArray*>(other.GetObject());
-    if (!object || object->m_kind != m_kind || object->m_elements.size() != m_elements.size())
+    if (!object || object->m_kind != m_kind || (*object->m_elements).size() != (*m_elements).size())
         return false;
     const int single = m_kind - FieldCode::MultipleOffset;
-    for (size_t i = 0; i < m_elements.size(); ++i) {
-        ScriptValue a = ScriptElementOf(single, m_elements[i]);
-        ScriptValue b = ScriptElementOf(single, object->m_elements[i]);
+    for (size_t i = 0; i < (*m_elements).size(); ++i) {
+        ScriptValue a = ScriptElementOf(single, (*m_elements)[i]);
+        ScriptValue b = ScriptElementOf(single, (*object->m_elements)[i]);
         if (a.IsObject() ? !a.GetObject()->Equals(b) : !ScriptInterpreter::StrictEquals(a, b))
             return false;
     }
@@ -947,7 +970,7 @@ bool ConstructedCopy(int kind, const ScriptValue& value, ScriptValue& result) {
     auto* object = dynamic_cast<ScriptFieldValue*>(value.GetObject());
     if (!object || object->GetKind() != kind)
         return false;
-    result = ScriptValue::Object(new ScriptFieldValue(kind, object->Components()));
+    result = ScriptValue::Object(new ScriptFieldValue(*object));
     return true;
 }
 
@@ -1068,10 +1091,10 @@ bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string
             // A lone list of this very kind is copied, its elements shared; any other value is one element.
             auto* list = dynamic_cast<ScriptFieldArray*>(value.GetObject());
             if (count == 1 && list && list->GetKind() == kind) {
-                elements = *list->GetElementList();
-                break;
+                result = ScriptValue::Object(list->CopyForChange());
+                return true;
             }
-            elements.push_back(ScriptElementOf(single, ScriptDeepCopy(value, 0)));
+            elements.push_back(ScriptElementOf(single, value));
         }
         result = ScriptValue::Object(new ScriptFieldArray(kind, std::move(elements)));
         return true;

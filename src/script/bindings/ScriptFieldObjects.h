@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ int ScriptComponentCount(int fieldType);
 std::string ScriptFieldTypeName(int fieldType);
 
 // A vector, colour, rotation or matrix value: a fixed list of numbers, with the members of its kind
-// (x y z w, r g b a, angle) and its methods. Behaves as a value: a store copies it.
+// (x y z w, r g b a, angle) and its methods. A copy (a store, new SFVec3f(v)) shares the numbers with its
+// original: a component written through one, matrix rows included, is seen through the other. Taking a whole
+// new value (a field variable assigned, setHSV) gives the value numbers of its own.
 class ScriptFieldValue : public ScriptObjectBase {
 public:
     explicit ScriptFieldValue(int fieldType);
@@ -39,6 +42,7 @@ public:
                            ScriptValue& result) override;
     ScriptObjectBase* CopyForChange() const override { return new ScriptFieldValue(*this); }
     bool IsValueLike() const override { return true; }
+    ScriptValue DeepCopy(int) const override { return Detached(); }
     bool HasMember(const std::string& name) const override { return _Component(name) >= 0; }
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool CanSetMember(const std::string& name) const override { return HasMember(name); }
@@ -56,12 +60,16 @@ public:
     // A field of this type takes only a value of its own kind; others leave it as it is.
     ScriptValue AssignedFieldValue(ScriptInterpreter&, const ScriptValue& value) override {
         auto* other = dynamic_cast<ScriptFieldValue*>(value.GetObject());
-        return other && other->m_kind == m_kind ? value : ScriptValue::Object(this);
+        return other && other->m_kind == m_kind ? other->Detached() : ScriptValue::Object(this);
     }
 
     int GetKind() const { return m_kind; }
-    const std::vector<double>& Components() const { return m_values; }
-    std::vector<double>& Components() { return m_values; }
+    const std::vector<double>& Components() const { return *m_values; }
+    std::vector<double>& Components() { return *m_values; }
+    // A new value of this kind and these numbers that shares them with nothing.
+    ScriptValue Detached() const { return ScriptValue::Object(new ScriptFieldValue(m_kind, *m_values)); }
+    // Gives this value numbers of its own before all of them are replaced.
+    void Unshare() { m_values = std::make_shared<std::vector<double>>(*m_values); }
 
 private:
     int _Component(const std::string& name) const;
@@ -71,7 +79,7 @@ private:
     double _Stored(double value) const;
 
     int m_kind;
-    std::vector<double> m_values;
+    std::shared_ptr<std::vector<double>> m_values;
 };
 
 // A node reference (SFNode): reading a member reads the node's field, writing one sends the value to the
@@ -111,9 +119,10 @@ private:
 // length and element access. Behaves as a value.
 class ScriptFieldArray : public ScriptObjectBase {
 public:
-    explicit ScriptFieldArray(int fieldType) : m_kind(fieldType) {}
+    explicit ScriptFieldArray(int fieldType)
+        : m_kind(fieldType), m_elements(std::make_shared<std::vector<ScriptValue>>()) {}
     ScriptFieldArray(int fieldType, std::vector<ScriptValue> elements)
-        : m_kind(fieldType), m_elements(std::move(elements)) {}
+        : m_kind(fieldType), m_elements(std::make_shared<std::vector<ScriptValue>>(std::move(elements))) {}
 
     int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
     std::string GetClassName() const override { return ScriptFieldTypeName(m_kind); }
@@ -138,17 +147,23 @@ public:
     ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index) override;
     ScriptValue* GetElementSlot(ScriptInterpreter& interpreter, int64_t index) override;
     void SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) override;
-    int64_t GetElementCount() const override { return static_cast<int64_t>(m_elements.size()); }
+    int64_t GetElementCount() const override { return static_cast<int64_t>(m_elements->size()); }
     void GetKeys(std::vector<ScriptValue>& keys) const override;
     bool Equals(const ScriptValue& other) const override;
-    const std::vector<ScriptValue>* GetElementList() const override { return &m_elements; }
+    const std::vector<ScriptValue>* GetElementList() const override { return m_elements.get(); }
+    ScriptValue SlotValueForStore(const ScriptValue& value) override;
 
     int GetKind() const { return m_kind; }
     void SetLength(ScriptInterpreter& interpreter, int64_t length);
 
 private:
+    // Gives this list an element list of its own before its length or order changes.
+    void _Unshare();
+
     int m_kind;
-    std::vector<ScriptValue> m_elements;
+    // Shared by the copies of a list (a store, new MFFloat(a)): an element written in place through one is
+    // seen through the others until one of them changes its length or order.
+    std::shared_ptr<std::vector<ScriptValue>> m_elements;
 };
 
 // The default script value of a single-value field type that is not a plain number, boolean or text.

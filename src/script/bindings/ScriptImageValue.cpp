@@ -184,8 +184,9 @@ ScriptValue ScriptImageValue::FromImage(const PixelImage& image) {
 ScriptValue ConstructScriptImage(const ScriptArguments& arguments) {
     if (arguments.Count() == 1) {
         ScriptValue value = arguments.Evaluate(0);
-        if (dynamic_cast<ScriptImageValue*>(value.GetObject()))
-            return ScriptDeepCopy(value, 0);
+        // The copy shares the pixel list with its original.
+        if (auto* image = dynamic_cast<ScriptImageValue*>(value.GetObject()))
+            return ScriptValue::Object(new ScriptImageValue(*image));
         return ScriptValue();
     }
     if (arguments.Count() != 4)
@@ -193,8 +194,9 @@ ScriptValue ConstructScriptImage(const ScriptArguments& arguments) {
     ScriptValue values[4];
     for (size_t i = 0; i < 4; ++i)
         values[i] = arguments.Evaluate(i);
-    const ScriptObjectBase* list = values[3].GetObject();
-    const std::vector<ScriptValue>* elements = list ? list->GetElementList() : nullptr;
+    // The pixels come as an MFInt32 only.
+    const auto* list = dynamic_cast<const ScriptFieldArray*>(values[3].GetObject());
+    const std::vector<ScriptValue>* elements = list && list->GetKind() == FieldCode::MFInt32 ? list->GetElementList() : nullptr;
     if (!elements)
         return ScriptValue();
     std::vector<int32_t> pixels;

@@ -13,7 +13,8 @@ class PixelImage;
 
 // An SFImage value: width, height, components and the pixel list (an MFInt32 the script may edit in place
 // through img.array). The list may hold more or fewer pixels than width × height while a script works on
-// it; text and fields always take exactly width × height pixels, missing ones as 0. A value: a store copies.
+// it; text and fields always take exactly width × height pixels, missing ones as 0. A copy (a store,
+// new SFImage(img)) shares the pixel list with its original; its own size changes are its own.
 class ScriptImageValue : public ScriptObjectBase {
 public:
     ScriptImageValue();

@@ -182,7 +182,8 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
 
 bool OScript::_CallEngineFunction(const std::string& name, size_t maxParameters, const char* tooManyText,
                                   std::vector<ScriptValue> arguments, const char* uncaughtText) {
-    if (IsFailed())
+    // A script stopped earlier still gets its shutdown.
+    if (IsFailed() && name != "shutdown")
         return false;
     const ScriptFunction* function = m_interpreter->GetFunction(name);
     if (!function)

@@ -720,6 +720,8 @@ void ScriptInterpreter::_StorePlace(ScriptPlace& place, const ScriptValue& value
             // A field's value takes what fits its type in place.
             ScriptValue held = *place.slot;
             *place.slot = held.GetObject()->AssignedFieldValue(*this, value);
+        } else if (ScriptObjectBase* holder = global ? nullptr : place.holder.GetObject()) {
+            *place.slot = holder->SlotValueForStore(value);
         } else {
             *place.slot = value;
         }
