@@ -4,6 +4,7 @@
 #include "core/abstract/NavigationInfoBase.h"
 #include "core/abstract/StackHandler.h"
 #include "core/abstract/StackHandler2D.h"
+#include "core/module/RenderEngineBase.h"
 #include "core/names/Namespace.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
@@ -63,6 +64,12 @@ SceneSettings SceneActivation::ApplySceneSettings(Registry& registry, const Root
             settings.customHelpMenuLabel = value;
         else if (name == "CustomHelpMenuURL")
             settings.customHelpMenuUrl = value;
+    }
+    if (RenderEngineBase* engine = registry.GetMainRenderEngine()) {
+        if (settings.separateSpecularColor)
+            engine->SetSeparateSpecularColor(*settings.separateSpecularColor);
+        if (settings.smallObjectPixelThreshold)
+            engine->SetSmallObjectPixelThreshold(*settings.smallObjectPixelThreshold);
     }
     if (settings.dropSensorDisablesDropFiles) {
         if (SceneManagerBase* manager = registry.GetSceneManager())

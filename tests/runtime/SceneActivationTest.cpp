@@ -2,6 +2,8 @@
 
 #include "runtime/SceneActivation.h"
 
+#include "render/opengl/OpenGLRenderEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,14 +29,22 @@ TEST(SceneActivationTest, MetaStatementsBecomeSettings) {
     runtimetest::RuntimeTestEnv env("#X3D V3.0 utf8\nPROFILE Immersive\n"
                                     "META \"ShowToolbar\" \"TRUE\"\nMETA \"ShowStatusBar\" \"true\"\n"
                                     "META \"DisableMenu\" \"File,Help,\"\nMETA \"SmallObjectPixelThreshold\" \"7\"\n"
-                                    "META \"setDropSensorDisablesDropFiles\" \"true\"\nMETA \"showtoolbar\" \"true\"\n",
+                                    "META \"setDropSensorDisablesDropFiles\" \"true\"\nMETA \"showtoolbar\" \"true\"\n"
+                                    "META \"SeparateSpecularColor\" \"TRUE\"\n",
                                     ".x3dv");
+    // The render engine of the window takes the world's drawing settings.
+    core::OpenGLRenderEngine engine(&env.browser.registry);
+    env.browser.registry.SetMainRenderEngine(&engine);
+    ASSERT_TRUE(engine.GetSeparateSpecularColor());
     const core::SceneSettings settings = SceneActivation::ApplySceneSettings(env.browser.registry, *env.world);
+    env.browser.registry.SetMainRenderEngine(nullptr);
+    EXPECT_EQ(engine.GetSmallObjectPixelThreshold(), 7);
+    EXPECT_FALSE(engine.GetSeparateSpecularColor());
     EXPECT_EQ(settings.showToolbar, false);
     EXPECT_EQ(settings.showStatusBar, true);
     EXPECT_EQ(settings.disabledMenus, (std::vector<std::string>{"File", "Help"}));
     EXPECT_EQ(settings.smallObjectPixelThreshold, 7);
-    EXPECT_FALSE(settings.separateSpecularColor.has_value());
+    EXPECT_EQ(settings.separateSpecularColor, false);
     EXPECT_TRUE(settings.customHelpMenuLabel.empty());
     EXPECT_TRUE(env.Scenes().GetDropSensorDisablesDropFiles());
     env.Scenes().Reset();

@@ -43,6 +43,9 @@ public:
     // An OpenGL pixel format constant.
     virtual void SetCaptureFormat(uint32_t format) = 0;
     virtual void SetSeparateSpecularColor(bool on) = 0;
+    // The smallest size in pixels an object is drawn at; engines without culling ignore it.
+    virtual void SetSmallObjectPixelThreshold(int pixels) { (void)pixels; }
+    virtual int GetSmallObjectPixelThreshold() { return 0; }
     virtual void SetSRGBFramebuffer(bool on) = 0;
     virtual void SetOcclusionEnabled(int enabled) = 0;
     virtual int GetOcclusionEnabled() = 0;

@@ -312,6 +312,14 @@ void OpenGLRenderEngine::Resize(int width, int height) {
         m_backend->SetViewport(0, 0, width, height);
 }
 
+void OpenGLRenderEngine::SetSmallObjectPixelThreshold(int pixels) {
+    m_preprocess->SetSmallObjectPixelThreshold(pixels);
+}
+
+int OpenGLRenderEngine::GetSmallObjectPixelThreshold() {
+    return m_preprocess->GetSmallObjectPixelThreshold();
+}
+
 void OpenGLRenderEngine::ApplySettings() {
     Registry* registry = GetRegistry();
     if (!registry)

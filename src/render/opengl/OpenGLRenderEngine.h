@@ -56,6 +56,9 @@ public:
     const uint8_t* GetCapturedFrame(int& width, int& height) override;
     void SetCaptureFormat(uint32_t format) override { m_captureFormat = format; }
     void SetSeparateSpecularColor(bool on) override { m_separateSpecularColor = on; }
+    bool GetSeparateSpecularColor() const { return m_separateSpecularColor; }
+    void SetSmallObjectPixelThreshold(int pixels) override;
+    int GetSmallObjectPixelThreshold() override;
     void SetSRGBFramebuffer(bool on) override { m_sRGBWanted = on; }
     void SetOcclusionEnabled(int enabled) override { m_occlusionEnabled = enabled; }
     int GetOcclusionEnabled() override { return m_occlusionEnabled; }
