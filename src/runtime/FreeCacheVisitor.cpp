@@ -1,15 +1,20 @@
 #include "runtime/FreeCacheVisitor.h"
 
+#include "core/abstract/ProgrammableShaderInterface.h"
+#include "core/abstract/TextureBase.h"
 #include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/scene/RootContext.h"
+#include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/ImageCubeMapTexture.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/appearance/ImageTexture3D.h"
+#include "nodes/appearance/ProgramShader.h"
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedLineSet.h"
 #include "nodes/geometry/IndexedPatchSet.h"
@@ -17,7 +22,6 @@
 #include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/LineSet.h"
 #include "nodes/geometry/PatchSet.h"
-#include "nodes/geo/GeoLOD.h"
 #include "nodes/structure/Inline.h"
 
 #include <string_view>
@@ -48,6 +52,26 @@ template <class T> bool DropRenderCache(NodeBase& node) {
         return false;
     typed->SetRenderCache(nullptr);
     return true;
+}
+
+// The texture nodes in the shader's own fields (those after its built-in ones).
+template <class Enter> void EnterSampledTextures(NodeBase& shader, const Enter& enter) {
+    const auto* programmable = dynamic_cast<const ProgrammableShaderInterface*>(&shader);
+    const NodeData* data = shader.GetNodeData();
+    if (!programmable || !data)
+        return;
+    auto enterTexture = [&](NodeBase* node) {
+        if (dynamic_cast<TextureBase*>(node))
+            enter(node);
+    };
+    for (size_t i = programmable->GetBuiltInFieldCount(); i < data->GetEntryCount() && i < kNoFieldIndex; ++i) {
+        NodeField* field = shader.GetField(static_cast<uint16_t>(i));
+        if (auto* single = dynamic_cast<SFGenericNode*>(field))
+            enterTexture(single->GetNode());
+        else if (auto* list = dynamic_cast<MFGenericNode*>(field))
+            for (const SPtr<NodeBase>& node : std::vector<SPtr<NodeBase>>(list->GetNodes()))
+                enterTexture(node.Get());
+    }
 }
 
 } // namespace
@@ -92,10 +116,7 @@ void FreeCacheVisitor::_Free(NodeBase& node, int depth) {
     };
     switch (node.GetNodeType()) {
     case NodeTypeGroup:
-    case NodeTypePickableGroup:
     case NodeTypeTransform:
-    case NodeTypeGeoTransform:
-    case NodeTypeGeoLocation:
     case NodeTypeSwitch:
     case NodeTypeLOD:
     case NodeTypeBillboard:
@@ -110,13 +131,6 @@ void FreeCacheVisitor::_Free(NodeBase& node, int depth) {
         return enterAll(FreeCacheFieldNodes(node, "children"));
     case NodeTypeInline:
         return enterAll(&static_cast<Inline&>(node).GetContent());
-    case NodeTypeGeoLOD: {
-        auto& lod = static_cast<GeoLOD&>(node);
-        enterAll(&lod.rootNode);
-        for (int tile = 0; tile < GeoLOD::kTileCount; ++tile)
-            enterAll(&lod.GetTiles(tile));
-        return;
-    }
     case NodeTypeShape:
         enter(FreeCacheFieldNode(node, "appearance"));
         return enter(FreeCacheFieldNode(node, "geometry"));
@@ -125,6 +139,18 @@ void FreeCacheVisitor::_Free(NodeBase& node, int depth) {
         return enter(FreeCacheFieldNode(node, "texture"));
     case NodeTypeMultiTexture:
         return enterAll(FreeCacheFieldNodes(node, "texture"));
+    // A shader that was drawn samples the textures of its own node fields; those are freed with it.
+    case NodeTypeComposedShader:
+        if (static_cast<ComposedShader&>(node).GetRenderCache())
+            EnterSampledTextures(node, enter);
+        return;
+    case NodeTypeProgramShader:
+        if (static_cast<ProgramShader&>(node).GetRenderCache())
+            if (const MFGenericNode* programs = FreeCacheFieldNodes(node, "programs"))
+                for (const SPtr<NodeBase>& program : programs->GetNodes())
+                    if (program)
+                        EnterSampledTextures(*program, enter);
+        return;
     case NodeTypeProto:
         return enter(static_cast<Proto&>(node).GetFirstBodyNode());
     case NodeTypeIndexedFaceSet:
@@ -161,8 +187,8 @@ void FreeCacheVisitor::_Free(NodeBase& node, int depth) {
             m_released += DropRenderCache<ImageCubeMapTexture>(node);
         return;
     default:
-        // Anchors, static and CAD groups, layers, forms, 2D transforms and the other geometry and
-        // textures keep what they have.
+        // Anchors, pickable, static, CAD and geographic groups, layers, forms, 2D transforms and the other
+        // geometry and textures keep what they have.
         return;
     }
 }

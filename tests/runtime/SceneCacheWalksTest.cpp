@@ -3,6 +3,7 @@
 #include "runtime/support/RuntimeTestEnv.h"
 
 #include "core/scene/RootContext.h"
+#include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/ImageTexture.h"
 #include "nodes/geometry/Box.h"
 #include "nodes/geometry/IndexedFaceSet.h"
@@ -10,6 +11,7 @@
 #include "nodes/structure/Form.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LOD.h"
+#include "render/caches/ComposedShaderRenderCache.h"
 #include "render/caches/FormRenderCache.h"
 #include "render/caches/GeometryRenderFlags.h"
 #include "render/caches/ImageTextureRenderFlags.h"
@@ -235,6 +237,37 @@ TEST_F(FreeCacheWalkTest, TheContextQueueRunsTheRegisteredWalk) {
     EXPECT_EQ(Get<core::IndexedFaceSet>("Faces").GetRenderCache(), nullptr);
     EXPECT_EQ(Get<core::ImageTexture>("Tex").GetRenderCache(), nullptr);
     EXPECT_TRUE(env.world->GetFreeCacheQueue().IsEmpty());
+}
+
+TEST(FreeCacheWalkPlacesTest, AnchorsAndGeographicGroupsKeepTheirCachesAndDrawnShadersFreeTheirTextures) {
+    for (const bool shaderDrawn : {false, true}) {
+        SCOPED_TRACE(shaderDrawn ? "shader drawn" : "shader never drawn");
+        runtimetest::RuntimeTestEnv env(
+            "#X3D V3.0 utf8\nPROFILE Full\n"
+            "DEF Top Group { children [\n"
+            "  Anchor { children Shape { geometry DEF UnderAnchor IndexedFaceSet { } } }\n"
+            "  GeoTransform { children Shape { geometry DEF UnderGeo IndexedFaceSet { } } }\n"
+            "  Transform { children Shape { geometry DEF UnderTransform IndexedFaceSet { } } }\n"
+            "  Shape { appearance Appearance { shaders DEF Shader ComposedShader {\n"
+            "    inputOutput SFNode sampled DEF Sampled ImageTexture { } } } }\n"
+            "] }\n",
+            ".x3dv");
+        auto geometry = [&](const char* name) -> core::IndexedFaceSet& {
+            return static_cast<core::IndexedFaceSet&>(*env.Node(name));
+        };
+        for (const char* name : {"UnderAnchor", "UnderGeo", "UnderTransform"})
+            geometry(name).SetRenderCache(std::make_unique<core::GeometryRenderFlags>());
+        auto& sampled = static_cast<core::ImageTexture&>(*env.Node("Sampled"));
+        sampled.SetRenderCache(std::make_unique<core::ImageTextureRenderFlags>());
+        if (shaderDrawn)
+            static_cast<core::ComposedShader&>(*env.Node("Shader"))
+                .SetRenderCache(std::make_unique<core::ComposedShaderRenderCache>());
+        core::FreeCacheVisitor(&env.browser.registry).Free(*env.Node("Top"));
+        EXPECT_NE(geometry("UnderAnchor").GetRenderCache(), nullptr);
+        EXPECT_NE(geometry("UnderGeo").GetRenderCache(), nullptr);
+        EXPECT_EQ(geometry("UnderTransform").GetRenderCache(), nullptr);
+        EXPECT_EQ(sampled.GetRenderCache() == nullptr, shaderDrawn);
+    }
 }
 
 } // namespace
