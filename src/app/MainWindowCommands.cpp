@@ -42,6 +42,11 @@ constexpr int kUpdateTimeoutMs = 5000;
 // The Rendering menu's items by render mode: 0 smooth, 1 solid, 2 wireframe, 3 points.
 constexpr int kRenderModeCommands[] = {kCmdRenderSmooth, kCmdRenderSolid, kCmdRenderWireframe, kCmdRenderPoints};
 
+// Inside an embedding host's page the small dialogs say whose they are.
+std::string SmallDialogCaption(const Registry& registry, const std::string& caption) {
+    return registry.GetPlugin() ? registry.GetDisplayName() + " " + caption : caption;
+}
+
 int RenderModeOfCommand(int id) {
     for (int mode = 0; mode < 4; ++mode)
         if (kRenderModeCommands[mode] == id)
@@ -120,7 +125,8 @@ void MainWindow::ShowSpeedDialog() {
     dialog.valueText = [&model](int row) { return model.Text(row); };
     dialog.step = [&model](int row, bool up) { model.Step(row, up); };
     dialog.reset = [&model] { model.Reset(); };
-    if (!platform::RunStepDialog(m_frame ? m_frame->GetNativeWindow() : nullptr, "Navigation Speed", dialog))
+    if (!platform::RunStepDialog(m_frame ? m_frame->GetNativeWindow() : nullptr,
+                                 SmallDialogCaption(*m_registry, "Navigation Speed"), dialog))
         model.Cancel();
 }
 
@@ -134,7 +140,8 @@ void MainWindow::ShowWorldInformation() {
             info = worldInfo->info.GetValue();
         }
     }
-    platform::ShowTextDialog(m_frame ? m_frame->GetNativeWindow() : nullptr, "World Information",
+    platform::ShowTextDialog(m_frame ? m_frame->GetNativeWindow() : nullptr,
+                             SmallDialogCaption(*m_registry, "World Information"),
                              WorldInformationText(url, title, info));
 }
 
@@ -362,7 +369,8 @@ void MainWindow::OnCommand(int id) {
         ShowWorldInformation();
         break;
     case kCmdSystemInfo:
-        platform::ShowTextDialog(parent, "System Information", m_registry->GetSystemInformationText());
+        platform::ShowTextDialog(parent, SmallDialogCaption(*m_registry, "System Information"),
+                                 m_registry->GetSystemInformationText());
         break;
     case kCmdSceneHelp:
         ShowSceneHelp();

@@ -81,7 +81,7 @@ SpeedDialogModel::SpeedDialogModel(float* speedFactor, float* rotationFactor, fl
 }
 
 std::string SpeedDialogModel::Text(int row) const {
-    const int precision = m_changed ? 6 : 2;
+    const int precision = m_changed[row == kMovement ? kMovement : kRotation] ? 6 : 2;
     if (row == kMovement)
         return SpeedDialogNumber(m_speedFactor ? static_cast<double>(m_speed) * *m_speedFactor : 1.0,
                                  precision);
@@ -93,7 +93,7 @@ void SpeedDialogModel::Step(int row, bool up) {
     if (!factor)
         return;
     *factor = up ? *factor * 2.0f : *factor / 2.0f;
-    m_changed = true;
+    m_changed[row == kMovement ? kMovement : kRotation] = true;
 }
 
 void SpeedDialogModel::Reset() {
@@ -101,7 +101,7 @@ void SpeedDialogModel::Reset() {
         return;
     *m_speedFactor = 1.0f;
     *m_rotationFactor = 1.0f;
-    m_changed = true;
+    m_changed[kMovement] = m_changed[kRotation] = true;
 }
 
 void SpeedDialogModel::Cancel() {

@@ -34,7 +34,7 @@ public:
 
     SpeedDialogModel(float* speedFactor, float* rotationFactor, float speed);
 
-    // Two significant digits when the dialog opens, six after any change.
+    // Two significant digits as the dialog opened, six once that row changed (Reset changes both).
     std::string Text(int row) const;
     void Step(int row, bool up);
     void Reset();
@@ -46,7 +46,7 @@ private:
     float m_speed;
     float m_savedSpeedFactor = 1.0f;
     float m_savedRotationFactor = 1.0f;
-    bool m_changed = false;
+    bool m_changed[2] = {false, false};
 };
 
 } // namespace core

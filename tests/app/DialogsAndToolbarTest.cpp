@@ -59,13 +59,28 @@ TEST(ShellDialogs, SpeedDialogDoublesHalvesResetsAndCancelPutsBack) {
     EXPECT_EQ(speed, 1.0f);
     EXPECT_EQ(rotation, 1.0f);
 
-    // Two significant digits on opening, six after a change.
+    // Two significant digits on opening, six once that row changed; the other row keeps its opening text.
     core::SpeedDialogModel fast(&speed, &rotation, 100.0f);
     EXPECT_EQ(fast.Text(Row::kMovement), "1e+02");
     fast.Step(Row::kMovement, true);
     EXPECT_EQ(fast.Text(Row::kMovement), "200");
     fast.Reset();
     EXPECT_EQ(speed, 1.0f);
+    rotation = 128.0f;
+    core::SpeedDialogModel rows(&speed, &rotation, 1.234f);
+    rows.Step(Row::kRotation, false);
+    EXPECT_EQ(rows.Text(Row::kRotation), "64");
+    EXPECT_EQ(rows.Text(Row::kMovement), "1.2");
+    rows.Step(Row::kMovement, true);
+    EXPECT_EQ(rows.Text(Row::kMovement), "2.468");
+    rotation = 128.0f;
+    core::SpeedDialogModel other(&speed, &rotation, 1.0f);
+    other.Step(Row::kMovement, true);
+    EXPECT_EQ(other.Text(Row::kRotation), "1.3e+02");
+    other.Reset();
+    EXPECT_EQ(other.Text(Row::kMovement), "1");
+    EXPECT_EQ(other.Text(Row::kRotation), "1");
+    rotation = 1.0f;
 
     // Without a navigable scene nothing changes.
     core::SpeedDialogModel none(nullptr, nullptr, 1.0f);

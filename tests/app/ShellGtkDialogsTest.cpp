@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/ToolbarLayout.h"
 #include "app/WindowMessages.h"
+#include "core/module/PluginBase.h"
 #include "io/viewpoints/RecordedViewpoint.h"
 #include "io/viewpoints/ViewpointRecorder.h"
 #include "platform/gtk/UiDialogs.h"
@@ -262,6 +263,35 @@ TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     EXPECT_EQ(prompt, "Enter an Internet URL to Open:");
     EXPECT_EQ(maxLength, 254);
     EXPECT_TRUE(hasOpen);
+}
+
+// Inside a host's page the speed and information dialogs carry the program's name before their caption.
+TEST(ShellGtkDialogs, TheSmallDialogsNameTheProgramWhenEmbedded) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    const std::pair<int, std::string> dialogs[] = {
+        {kCmdNavigationSpeed, "Navigation Speed"},
+        {kCmdWorldInfo, "World Information"},
+        {kCmdSystemInfo, "System Information"},
+    };
+    for (bool embedded : {false, true}) {
+        if (embedded)
+            p.app->SetPlugin(new core::PluginBase());
+        for (const auto& [command, caption] : dialogs) {
+            const std::string expected = embedded ? "Kelvra Player (64-bit) " + caption : caption;
+            DialogResponder responder(expected, [](GtkDialog* dialog) { gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL); });
+            // A dialog of another caption is closed all the same, so that the test fails rather than hangs.
+            const guint guard = g_timeout_add(3000, [](gpointer) -> gboolean {
+                platform::CloseModalWindows();
+                return G_SOURCE_CONTINUE;
+            }, nullptr);
+            p.window->OnCommand(command);
+            g_source_remove(guard);
+            EXPECT_TRUE(responder.Answered()) << expected;
+        }
+    }
 }
 
 TEST(ShellGtkDialogs, ExportOffersVrmlBinaryVrmlAndX3d) {
