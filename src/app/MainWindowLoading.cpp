@@ -48,6 +48,8 @@ void MainWindow::RestoreSceneChanges() {
     // The items a world removed come back before the next world is read.
     if (m_menus->RestoreMenus())
         RebuildMenus();
+    if (m_cursors)
+        m_cursors->SetWaitCursor();
     // Until the next world names itself, the window carries only the program's name: a load that fails
     // must not leave the previous world's title over what is shown.
     ShowTitle(m_registry->GetDisplayName());
@@ -70,8 +72,6 @@ bool MainWindow::LoadUrl(const std::string& requestedUrl, const std::string& req
     RestoreSceneChanges();
     HighResolutionTimer timer;
     timer.Start();
-    if (m_cursors)
-        m_cursors->SetWaitCursor();
     // A new load ends what the last replacing one would still have entered in the history.
     m_historyOnActivation.clear();
     const bool loaded = LoadWorld(url, baseUrl, extensionHint, addToHistory, replaceWorld, localFile);

@@ -31,6 +31,7 @@
 #include "nodes/structure/Inline.h"
 #include "render/opengl/gl/GLTextureFormats.h"
 #include "platform/gtk/UiFrame.h"
+#include "runtime/CursorManager.h"
 #include "runtime/SceneManager.h"
 #include "services/support/LoopbackHttpServer.h"
 
@@ -230,6 +231,26 @@ TEST(PlayerAsUser, TheSettingsFileOfTheCommandLineIsWrittenWhereTheUserNamedIt) 
         EXPECT_TRUE(fs::exists(expected)) << "the toolbar's change is saved to the named file at the end";
     }
     fs::current_path(before);
+}
+
+// Opening a world and reading scene text both show the wait cursor while they run.
+TEST(PlayerAsUser, EveryLoadShowsTheWaitCursor) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    core::CursorManager* cursors = player.window->GetCursorManager();
+    ASSERT_NE(cursors, nullptr);
+    const std::function<void()> loads[] = {
+        [&] { player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, false, ""); },
+        [&] { player.window->LoadModelAsString("#VRML V2.0 utf8\nGroup {}", "", "vrml"); },
+    };
+    for (const auto& load : loads) {
+        cursors->SetDefaultCursor();
+        ASSERT_NE(cursors->GetShownId(), 0);
+        load();
+        EXPECT_EQ(cursors->GetShownId(), 0);
+    }
 }
 
 TEST(PlayerAsUser, AFailedOpenLocationLeavesNoOldTitle) {
