@@ -102,6 +102,8 @@ void OpenGLScene2D::Clear() {
 }
 
 void OpenGLScene2D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
+    // Everything of a 2D scene is drawn over what came before.
+    visitor.SetSceneDrawn(true);
     scene_gl::BeginScene2D(*this);
     if (background)
         visitor.DrawBackground2D(*background);
@@ -116,7 +118,6 @@ void OpenGLScene2D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
             scene_gl::EndTransparent(false);
     }
     scene_gl::EndScene2D();
-    visitor.SetSceneDrawn(true);
     objects.clear();
     transparentFlags.clear();
     background = nullptr;

@@ -59,7 +59,7 @@ struct TextCachesTest : testing::Test {
         text->fontStyle.SetNode(style.Get());
         text->string.GetValue() = {"HI"};
     }
-    const TextBuffers* Update() { return UpdateTextCache(*text, backend, fonts, 4); }
+    const TextBuffers* Update() { return UpdateTextCache(*text, backend, fonts, 4, false); }
 
     testsupport::NodeTestEnv env;
     CountingBackend backend;
@@ -142,7 +142,7 @@ TEST_F(TextCachesTest, TextsOfOneStyleShareOneFontAndAtlasUntilTheLastGoes) {
     other->fontStyle.SetNode(style.Get());
     other->string.GetValue() = {"IH"};
     const TextBuffers* first = Update();
-    const TextBuffers* second = UpdateTextCache(*other, backend, fonts, 4);
+    const TextBuffers* second = UpdateTextCache(*other, backend, fonts, 4, false);
     ASSERT_TRUE(first && second);
     const std::string key = TextFontTable::Key(
         1, 72.0f, FindFontFile({"SERIF"}, "PLAIN", std::string(), std::string(), GetFontFolders()));
@@ -163,7 +163,7 @@ TEST_F(TextCachesTest, TextsOfOneStyleShareOneFontAndAtlasUntilTheLastGoes) {
 
 TEST_F(TextCachesTest, ATextOutlivingItsFontTableOpensItsFontInTheNextOne) {
     auto engineFonts = std::make_unique<TextFontTable>();
-    ASSERT_NE(nullptr, UpdateTextCache(*text, backend, *engineFonts, 4));
+    ASSERT_NE(nullptr, UpdateTextCache(*text, backend, *engineFonts, 4, false));
     EXPECT_EQ(1u, engineFonts->GetCount());
     engineFonts.reset();
     ASSERT_NE(nullptr, Update());
@@ -177,26 +177,34 @@ TEST(TextFontTableKey, ModeSizeAsAStreamWritesItAndPath) {
 }
 
 TEST_F(TextCachesTest, StylesThatAskForOutlinesGetFilledOrExtrudedGlyphs) {
+    // Over a scene already drawn (a 2D scene) a style without a type, and a Text without a style, take a
+    // texture font; a type of the style's own holds there too.
     struct Case {
-        const char* type;
+        const char* type; // null: no style
         bool useFTGL;
+        bool overlay;
         int32_t mode;
     } cases[] = {
-        {"", true, 0}, {"TEXTURE", true, 1}, {"POLYGON", true, 0}, {"EXTRUDED", true, 2}, {"POLYGON", false, 1},
+        {"", true, false, 0},        {"TEXTURE", true, false, 1}, {"POLYGON", true, false, 0},
+        {"EXTRUDED", true, false, 2}, {"POLYGON", false, false, 1}, {nullptr, true, false, 0},
+        {"", true, true, 1},         {nullptr, true, true, 1},    {"POLYGON", true, true, 0},
+        {"EXTRUDED", true, true, 2},
     };
     uint32_t polygonIndices = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(std::string(c.type ? c.type : "no style") + (c.overlay ? ", overlay" : ""));
         SPtr<Text> node = env.Make<Text>("Text");
         SPtr<FontStyle> own = env.Make<FontStyle>("FontStyle");
-        own->type.GetValue() = c.type;
-        own->GetUseFTGLField().GetValue() = c.useFTGL;
-        node->fontStyle.SetNode(own.Get());
+        if (c.type) {
+            own->type.GetValue() = c.type;
+            own->GetUseFTGLField().GetValue() = c.useFTGL;
+            node->fontStyle.SetNode(own.Get());
+        }
         node->string.GetValue() = {"HI"};
         const int texturesBefore = backend.textures;
         // A table of its own, so that the case opens its font and atlas afresh.
         TextFontTable caseFonts;
-        const TextBuffers* buffers = UpdateTextCache(*node, backend, caseFonts, 4);
+        const TextBuffers* buffers = UpdateTextCache(*node, backend, caseFonts, 4, c.overlay);
         ASSERT_NE(nullptr, buffers);
         EXPECT_EQ(c.mode, TextRenderMode(*node));
         const bool outline = c.mode == 0 || c.mode == 2;
@@ -214,6 +222,11 @@ TEST_F(TextCachesTest, StylesThatAskForOutlinesGetFilledOrExtrudedGlyphs) {
         EXPECT_GT(node->textBounds.GetValue().x, 0.5f);
         EXPECT_GT(node->textBounds.GetValue().y, 0.5f);
         EXPECT_LT(node->textBounds.GetValue().y, 1.0f);
+        // Drawn the other way round, the text opens its font again and is laid out anew.
+        UpdateTextCache(*node, backend, caseFonts, 4, c.overlay);
+        EXPECT_EQ(1u, TextLayoutCount(*node));
+        UpdateTextCache(*node, backend, caseFonts, 4, !c.overlay);
+        EXPECT_EQ(2u, TextLayoutCount(*node));
     }
 }
 
@@ -226,7 +239,7 @@ TEST_F(TextCachesTest, OutlineTextIsBoundedByItsGlyphBoxes) {
     auto bounds = [&](std::vector<std::string> lines) {
         text->string.GetValue() = std::move(lines);
         TextFontTable own;
-        EXPECT_NE(nullptr, UpdateTextCache(*text, backend, own, 4));
+        EXPECT_NE(nullptr, UpdateTextCache(*text, backend, own, 4, false));
         return text->textBounds.GetValue();
     };
     const Vec2<float> ace = bounds({"ace"});

@@ -205,6 +205,7 @@ public:
     std::weak_ptr<const void> fontsLife;
     TextFont* font = nullptr;
     int32_t renderMode = 0;
+    bool lastOverlay = false;
     TextBuffers buffers;
     TextLayoutInput laidOut;
     bool haveLayout = false;
@@ -252,19 +253,20 @@ int32_t GlyphPixelsOf(FontStyleBase* style, int32_t textResolution) {
     return std::clamp(pixels, 4, kMaxGlyphPixels);
 }
 
-// The style's type chooses filled or extruded outlines or a texture font's atlas quads, and a Text without
-// a style, or a style without a type, has filled outlines, which take the appearance's texture; screen
-// text and styles that turn the outline fonts off draw atlas quads.
-int32_t TextRenderModeOf(FontStyleBase* style) {
+// The style's type chooses filled or extruded outlines or a texture font's atlas quads; a Text without a
+// style, or a style without a type, has filled outlines, which take the appearance's texture, or over a
+// scene already drawn (`overlay`) a texture font. Screen text and styles that turn the outline fonts off
+// draw atlas quads.
+int32_t TextRenderModeOf(FontStyleBase* style, bool overlay) {
     constexpr int32_t kTextAtlas = 1;
     if (style && style->GetNodeType() == NodeTypeScreenFontStyle)
         return kTextScreen;
     auto* plain = dynamic_cast<FontStyle*>(style);
     if (!plain)
-        return DefaultFontRenderMode(false);
+        return DefaultFontRenderMode(overlay);
     if (!plain->GetUseFTGLField().GetValue())
         return kTextAtlas;
-    return plain->GetRenderMode(false);
+    return plain->GetRenderMode(overlay);
 }
 
 // Straight pieces per curve: the style's resolution, else the engine's text resolution.
@@ -319,8 +321,9 @@ TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const 
 }
 
 void OpenTextFont(TextCacheGL& cache, TextFontTable& fonts, const Text& node, FontStyleBase* style,
-                  int32_t textResolution) {
-    cache.renderMode = TextRenderModeOf(style);
+                  int32_t textResolution, bool overlay) {
+    cache.renderMode = TextRenderModeOf(style, overlay);
+    cache.lastOverlay = overlay;
     cache.haveLayout = false;
     const float size = DrawsOutlines(cache.renderMode)
                            ? static_cast<float>(CurveStepsOf(style, textResolution))
@@ -396,7 +399,8 @@ void CreateTextCache(Text& node) {
         node.SetRenderCache(std::make_unique<TextCacheGL>());
 }
 
-const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontTable& fonts, int32_t textResolution) {
+const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontTable& fonts, int32_t textResolution,
+                                   bool overlay) {
     if (!node.GetRenderCache())
         node.SetRenderCache(std::make_unique<TextCacheGL>());
     auto& cache = static_cast<TextCacheGL&>(*node.GetRenderCache());
@@ -404,9 +408,10 @@ const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontT
     const bool screen = style && style->GetNodeType() == NodeTypeScreenFontStyle;
     // A cache of another engine's table, or of one gone since, opens its font in this one.
     const bool fontChanged = cache.rebuildAll || cache.familyChanged || cache.styleChanged ||
-                             cache.typeChanged || cache.sizeChanged || !cache.HasFont() || cache.fonts != &fonts;
+                             cache.typeChanged || cache.sizeChanged || overlay != cache.lastOverlay ||
+                             !cache.HasFont() || cache.fonts != &fonts;
     if (fontChanged)
-        OpenTextFont(cache, fonts, node, style, textResolution);
+        OpenTextFont(cache, fonts, node, style, textResolution, overlay);
     cache.Clear();
 
     GlyphSource& font = cache.font->Source();

@@ -76,8 +76,11 @@ struct TextBuffers {
 // style, type or resolution changed, and lays the text out again when the string, the font or any layout
 // input (size, spacing, directions, justification, maxExtent, length) changed. A new layout gives the
 // node its measured box and output fields. Null when there is nothing to draw. `textResolution` sizes
-// glyphs whose style asks for the default resolution. Fonts come from the engine's `fonts`.
-const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontTable& fonts, int32_t textResolution);
+// glyphs whose style asks for the default resolution. Fonts come from the engine's `fonts`. `overlay`: the
+// text is drawn over a scene of this frame (a 2D scene), where a style without a type of its own (and a
+// Text without a style) draws through a texture font; a change of it opens the font again.
+const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontTable& fonts, int32_t textResolution,
+                                   bool overlay);
 // Gives the node an empty text cache unless it has one; its font and layout come with the first update.
 void CreateTextCache(Text& node);
 

@@ -242,7 +242,10 @@ private:
 
     // The engine's counters while statistics are on; null otherwise.
     RenderStatistics* Statistics() const;
-    void DrawOutlineText(const Text& node, const TextBuffers& text);
+    void DrawOutlineText(const Text& node, const TextBuffers& text, bool unlit);
+    // The appearance of text: its texture, then its material or, `unlit`, the material's flat colour; fill
+    // properties do not apply to text.
+    void ApplyTextAppearance(bool unlit);
     // A TextureBackground's side textures on a cube of 1.5 `radius` around the viewer; the triangles drawn.
     int32_t DrawTextureBackgroundSides(NodeBase& node, float radius);
     void BindShaderTextures(const std::vector<const NodeBase*>& textures, bool perUnitTransforms);

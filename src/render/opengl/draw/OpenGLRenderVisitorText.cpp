@@ -58,10 +58,18 @@ void EndScreenPixels() {
 
 } // namespace
 
+void OpenGLRenderVisitor::ApplyTextAppearance(bool unlit) {
+    if (m_pendingTexture)
+        m_pendingTexture->ConstAccept(*this);
+    if (unlit)
+        m_state.ApplyUnlitColor();
+    else
+        m_state.ApplyMaterial();
+}
+
 // Filled (or extruded) glyph outlines, drawn as any face with the appearance's material and texture.
-void OpenGLRenderVisitor::DrawOutlineText(const Text& node, const TextBuffers& text) {
-    if (!ApplyFilledAppearance())
-        return;
+void OpenGLRenderVisitor::DrawOutlineText(const Text& node, const TextBuffers& text, bool unlit) {
+    ApplyTextAppearance(unlit);
     const uint32_t texCoordOffsets[1] = {text.texCoordOffset};
     GeometryBuffers buffers;
     buffers.vertexBuffer = text.vertices;
@@ -93,17 +101,19 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     if (!backend || !fonts || constNode.string.GetValue().empty())
         return;
     auto& node = const_cast<Text&>(constNode);
-    const TextBuffers* text = UpdateTextCache(node, *backend, *fonts, m_engine->GetTextResolution());
+    const TextBuffers* text = UpdateTextCache(node, *backend, *fonts, m_engine->GetTextResolution(), m_sceneDrawn);
     if (!text)
         return;
+    // Text of the outline fonts over a scene already drawn, and screen text, show the material's flat
+    // colour.
+    const bool unlit = !text->emissive && (m_sceneDrawn || text->screenPixels);
     if (text->outline) {
-        DrawOutlineText(node, *text);
+        DrawOutlineText(node, *text, unlit);
         return;
     }
     ReleaseHeldArrays();
     m_pendingTexture = nullptr;
-    if (!ApplyFilledAppearance())
-        return;
+    ApplyTextAppearance(unlit);
     // Screen text whose origin lies behind the viewer is not seen.
     if (text->screenPixels && !BeginScreenPixels()) {
         m_state.EndFill();

@@ -87,7 +87,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Text& node) {
     TextFontTable* fonts = m_engine->GetFontTable();
     if (!backend || !fonts)
         return;
-    UpdateTextCache(const_cast<Text&>(node), *backend, *fonts, m_engine->GetTextResolution());
+    UpdateTextCache(const_cast<Text&>(node), *backend, *fonts, m_engine->GetTextResolution(), m_state.mode2D);
     const int32_t mode = TextRenderMode(node);
     if (mode == 1 || mode == 3)
         m_transparent = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "render/opengl/SnapshotPixels.h"
@@ -36,7 +37,9 @@ protected:
                " }";
     }
     LitBox DrawWorld(const std::string& nodes) {
-        const std::string world = "#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\n" + nodes + "\n";
+        return DrawFile("#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\n" + nodes + "\n");
+    }
+    LitBox DrawFile(const std::string& world) {
         std::string log;
         LitBox box;
         if (!pixels.Render(world, kWidth, kHeight, log)) {
@@ -159,10 +162,11 @@ TEST_F(TextDrawingTest, OutlineAndExtrudedGlyphsCoverWhereTheAtlasGlyphsDo) {
 }
 
 TEST_F(TextDrawingTest, ScreenTextKeepsItsPixelSizeAtAnyDistance) {
-    const std::string text = "Text { string \"HI\" fontStyle ScreenFontStyle { family \"SANS\" pointSize 24 "
-                             "justify [\"MIDDLE\", \"MIDDLE\"] } }";
-    const LitBox near = Draw(text);
-    const LitBox far = DrawWorld("Transform { translation 0 0 -30 children " + WhiteShape(text) + " }");
+    const std::string text = "Shape { appearance Appearance { material Material { emissiveColor 1 1 1 } } "
+                             "geometry Text { string \"HI\" fontStyle ScreenFontStyle { family \"SANS\" "
+                             "pointSize 24 justify [\"MIDDLE\", \"MIDDLE\"] } } }";
+    const LitBox near = DrawWorld(text);
+    const LitBox far = DrawWorld("Transform { translation 0 0 -30 children " + text + " }");
     ASSERT_FALSE(near.Empty());
     ASSERT_FALSE(far.Empty());
     // 24 points are 32 pixels: capitals some 23 pixels high.
@@ -195,6 +199,38 @@ TEST_F(TextDrawingTest, WithoutTheOutlineFontsTextIsFlatInTheEmissiveColour) {
     const auto lit = colourOf("TRUE");
     EXPECT_GT(lit[0], 200);
     EXPECT_GT(lit[1], 200);
+}
+
+TEST_F(TextDrawingTest, ScreenTextAndTextOverADrawnSceneShowTheFlatColourOfTheirMaterial) {
+    // Green diffuse, red emissive: lit text would mix in the green.
+    expectWhite = false;
+    const std::string shape = "Shape { appearance Appearance { material Material { diffuseColor 0 1 0 "
+                              "emissiveColor 1 0 0 } } geometry Text { string \"HI\" fontStyle ";
+    const struct {
+        const char* what;
+        std::string world;
+    } cases[] = {
+        {"screen text", "#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\n" + shape +
+                            "ScreenFontStyle { pointSize 24 justify [\"MIDDLE\" \"MIDDLE\"] } } }\n"},
+        {"text in a flat layer", "#X3D V3.0 utf8\nPROFILE Full\nOrderedGroup { children Layer2D { size 1 1 children " +
+                                     shape + "FontStyle { size 0.5 justify [\"MIDDLE\" \"MIDDLE\"] } } } } }\n"},
+        {"styleless text in a flat layer",
+         "#X3D V3.0 utf8\nPROFILE Full\nOrderedGroup { children Layer2D { size 1 1 children Transform2D { scale "
+         "0.5 0.5 children Shape { appearance Appearance { material Material { diffuseColor 0 1 0 "
+         "emissiveColor 1 0 0 } } geometry Text { string \"HI\" } } } } }\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LitBox box = DrawFile(c.world);
+        ASSERT_GT(box.count, 20);
+        std::array<int, 3> brightest{};
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                if (pixels.At(x, y)[0] > brightest[0])
+                    brightest = pixels.At(x, y);
+        EXPECT_GT(brightest[0], 200);
+        EXPECT_LT(brightest[1], 40);
+    }
 }
 
 TEST_F(TextDrawingTest, AMissingFamilyFallsBackAndNoFontStyleDrawsToo) {
