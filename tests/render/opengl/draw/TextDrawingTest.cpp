@@ -233,6 +233,19 @@ TEST_F(TextDrawingTest, ScreenTextAndTextOverADrawnSceneShowTheFlatColourOfTheir
     }
 }
 
+TEST_F(TextDrawingTest, FillPropertiesDoNotApplyToText) {
+    // Unfilled and unhatched faces draw nothing; text draws all the same, unstippled.
+    for (const char* type : {"POLYGON", "TEXTURE"}) {
+        SCOPED_TRACE(type);
+        const LitBox box = DrawWorld(std::string("Shape { appearance Appearance { material Material { diffuseColor "
+                                                 "1 1 1 } fillProperties FillProperties { filled FALSE hatched "
+                                                 "FALSE } } geometry Text { string \"HI\" fontStyle FontStyle { "
+                                                 "size 2 type \"") +
+                                     type + "\" } } }");
+        EXPECT_GT(box.count, 40);
+    }
+}
+
 TEST_F(TextDrawingTest, AMissingFamilyFallsBackAndNoFontStyleDrawsToo) {
     const LitBox fallback =
         Draw("Text { string \"HI\" fontStyle FontStyle { family \"NoSuchFamilyAnywhere\" size 2 } }");
