@@ -24,21 +24,50 @@ struct GlyphFont::Face {
 
 namespace {
 
+// FreeType's own list of error texts (its library may be built without them).
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+const struct {
+    int code;
+    const char* text;
+} kFreeTypeErrors[] =
+#include FT_ERRORS_H
+
+const char* FreeTypeErrorText(FT_Error error) {
+    for (const auto& entry : kFreeTypeErrors)
+        if (entry.text && entry.code == error)
+            return entry.text;
+    return "unknown error";
+}
+
 void ReportFontError(int step, FT_Error error) {
-    const char* text = FT_Error_String(error);
     std::fprintf(stderr, "FT_Error (line %d, code 0x%02x) : %s\n", step, static_cast<unsigned>(error),
-                 text ? text : "unknown error");
+                 FreeTypeErrorText(error));
 }
 
 } // namespace
 
-GlyphFont::GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize)
-    : m_atlas(atlas), m_path(path), m_pixelSize(pixelSize) {
+namespace {
+
+// Horizontal oversampling of the points sizing: the face at 64 x 96 dpi across, 96 dpi up, and an x scale
+// of 1/64 (16.16) that brings the outlines back to 96 dpi.
+constexpr FT_UInt kOversampledDpi = 96 * 64;
+constexpr FT_UInt kPointsDpi = 96;
+
+FT_Error SetPointSize(FT_Face face, double points) {
+    return FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(points * 64.0), kOversampledDpi, kPointsDpi);
+}
+
+} // namespace
+
+GlyphFont::GlyphFont(GlyphAtlas& atlas, const std::string& path, float size, Sizing sizing)
+    : m_atlas(atlas), m_path(path), m_pixelSize(size), m_sizing(sizing) {
     auto face = std::make_unique<Face>();
     if (FT_Error error = FT_Init_FreeType(&face->library)) {
         face->library = nullptr;
-        const char* text = FT_Error_String(error);
-        std::fprintf(stderr, "FT_Error (0x%02x) : %s\n", static_cast<unsigned>(error), text ? text : "unknown error");
+        std::fprintf(stderr, "FT_Error (0x%02x) : %s\n", static_cast<unsigned>(error), FreeTypeErrorText(error));
         return;
     }
     if (FT_Error error = FT_New_Face(face->library, path.c_str(), 0, &face->face)) {
@@ -50,15 +79,34 @@ GlyphFont::GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize
         ReportFontError(187, error);
         return;
     }
-    const auto pixels = static_cast<FT_UInt>(std::clamp(std::lround(pixelSize), 1L, 1024L));
-    if (FT_Error error = FT_Set_Pixel_Sizes(face->face, 0, pixels)) {
-        ReportFontError(198, error);
-        return;
+    if (sizing == Sizing::OversampledPoints) {
+        // Up to 760 points (about 1000 pixels; FreeType's limit is 65535 pixels across at 64 times the
+        // resolution): a larger glyph would not fit an atlas either.
+        const double points = std::clamp(static_cast<double>(size), 0.75, 760.0);
+        m_pixelSize = static_cast<float>(points * 96.0 / 72.0);
+        if (FT_Error error = SetPointSize(face->face, points)) {
+            ReportFontError(198, error);
+            return;
+        }
+        // The metrics in hundredths of a pixel, rounded as the face's own whole-pixel metrics are.
+        const FT_Face f = face->face;
+        const double perUnit = f->units_per_EM ? m_pixelSize * 100.0 / f->units_per_EM : 0.0;
+        m_ascender = static_cast<float>(std::ceil(f->ascender * perUnit) / 100.0);
+        m_descender = static_cast<float>(std::floor(f->descender * perUnit) / 100.0);
+        m_lineHeight = static_cast<float>(std::round(f->height * perUnit) / 100.0);
+        FT_Matrix narrow{0x10000 / 64, 0, 0, 0x10000};
+        FT_Set_Transform(face->face, &narrow, nullptr);
+    } else {
+        const auto pixels = static_cast<FT_UInt>(std::clamp(std::lround(size), 1L, 1024L));
+        if (FT_Error error = FT_Set_Pixel_Sizes(face->face, 0, pixels)) {
+            ReportFontError(198, error);
+            return;
+        }
+        const FT_Size_Metrics& metrics = face->face->size->metrics;
+        m_ascender = static_cast<float>(metrics.ascender) / 64.0f;
+        m_descender = static_cast<float>(metrics.descender) / 64.0f;
+        m_lineHeight = std::max(static_cast<float>(metrics.height) / 64.0f, m_ascender - m_descender);
     }
-    const FT_Size_Metrics& metrics = face->face->size->metrics;
-    m_ascender = static_cast<float>(metrics.ascender) / 64.0f;
-    m_descender = static_cast<float>(metrics.descender) / 64.0f;
-    m_lineHeight = std::max(static_cast<float>(metrics.height) / 64.0f, m_ascender - m_descender);
     m_hasKerning = FT_HAS_KERNING(face->face);
     m_face = std::move(face);
     MakeSolidGlyph();
@@ -101,7 +149,8 @@ const GlyphMetrics* GlyphFont::Glyph(char32_t code) {
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     GlyphMetrics glyph;
-    glyph.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
+    if (m_sizing == Sizing::Pixels)
+        glyph.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
     glyph.left = static_cast<float>(slot->bitmap_left);
     glyph.top = static_cast<float>(slot->bitmap_top);
     const auto width = static_cast<int32_t>(bitmap.width);
@@ -122,6 +171,15 @@ const GlyphMetrics* GlyphFont::Glyph(char32_t code) {
         glyph.s1 = static_cast<float>(region.x + width) / size;
         glyph.t1 = static_cast<float>(region.y + rows) / size;
     }
+    if (m_sizing == Sizing::OversampledPoints) {
+        // The unhinted advance, brought back to 96 dpi by the face's transform.
+        if (FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING)) {
+            ReportFontError(341, error);
+            entry->second.reset();
+            return nullptr;
+        }
+        glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+    }
     entry->second = glyph;
     return &*entry->second;
 }
@@ -137,7 +195,8 @@ float GlyphFont::Kerning(char32_t previous, char32_t code) {
     FT_Vector delta{0, 0};
     if (!FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), FT_Get_Char_Index(face, code),
                         FT_KERNING_UNFITTED, &delta))
-        entry->second = static_cast<float>(delta.x) / 64.0f;
+        // 26.6 units, at 64 times the resolution across for the points sizing.
+        entry->second = static_cast<float>(delta.x) / (m_sizing == Sizing::OversampledPoints ? 4096.0f : 64.0f);
     return entry->second;
 }
 

@@ -20,7 +20,12 @@ class GlyphFont : public GlyphSource {
 public:
     static constexpr char32_t kSolidGlyph = 0xFFFF;
 
-    GlyphFont(GlyphAtlas& atlas, const std::string& path, float pixelSize);
+    // How `size` is read: pixels of the em; or points at 96 pixels per inch, with horizontal positions
+    // worked out at 64 times the resolution (outlines placed to a 64th of a pixel across, advances and
+    // kerning unhinted).
+    enum class Sizing { Pixels, OversampledPoints };
+
+    GlyphFont(GlyphAtlas& atlas, const std::string& path, float size, Sizing sizing = Sizing::Pixels);
     ~GlyphFont() override;
     GlyphFont(const GlyphFont&) = delete;
     GlyphFont& operator=(const GlyphFont&) = delete;
@@ -43,6 +48,7 @@ private:
     GlyphAtlas& m_atlas;
     std::string m_path;
     float m_pixelSize;
+    Sizing m_sizing;
     float m_ascender = 0;
     float m_descender = 0;
     float m_lineHeight = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "render/caches/GlyphAtlas.h"
@@ -52,7 +53,10 @@ TEST(GlyphFont, RendersEachGlyphOnceIntoTheAtlas) {
 
 TEST(GlyphFont, AnUnreadableFileOrAFullAtlasLeavesGlyphsOut) {
     GlyphAtlas atlas;
+    testing::internal::CaptureStderr();
     GlyphFont missing(atlas, "/nonexistent/font.ttf", 32);
+    // FreeType's own text for its error code.
+    EXPECT_EQ("FT_Error (line 179, code 0x01) : cannot open resource\n", testing::internal::GetCapturedStderr());
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_EQ(nullptr, missing.Glyph(U'A'));
     EXPECT_EQ(0, missing.Ascender());
@@ -91,6 +95,34 @@ TEST(GlyphFont, AnOpenFontStartsWithTheSolidGlyphAndReportsEveryGlyphThatDoesNot
          at = errors.find("Texture atlas is full (line 437)", at + 1))
         ++reports;
     EXPECT_EQ(2u, reports) << errors;
+}
+
+// Sized in points at 96 dpi with positions across worked out at 64 times the resolution: the metrics and
+// advances of the same face at the pixel size those points make, unhinted, and the same kerning.
+TEST(GlyphFont, APointSizedFontMeasuresAsItsPixelSizeWithUnhintedAdvancesAndKerning) {
+    const std::string path = SansFont();
+    if (path.empty())
+        GTEST_SKIP() << "no installed sans font";
+    GlyphAtlas pixelAtlas, pointAtlas;
+    GlyphFont pixels(pixelAtlas, path, 48);
+    GlyphFont points(pointAtlas, path, 36, GlyphFont::Sizing::OversampledPoints);
+    ASSERT_TRUE(points.IsOpen());
+    EXPECT_FLOAT_EQ(48, points.PixelSize());
+    EXPECT_NEAR(pixels.Ascender(), points.Ascender(), 1.0f);
+    EXPECT_NEAR(pixels.Descender(), points.Descender(), 1.0f);
+    EXPECT_NEAR(pixels.LineHeight(), points.LineHeight(), 1.5f);
+    // Hundredths of a pixel, not whole ones.
+    EXPECT_NE(points.Ascender(), std::round(points.Ascender()));
+    for (char32_t code : {U'A', U'V', U'i', U'm'}) {
+        const core::GlyphMetrics* a = pixels.Glyph(code);
+        const core::GlyphMetrics* b = points.Glyph(code);
+        ASSERT_TRUE(a && b);
+        EXPECT_NEAR(a->advance, b->advance, 0.05f) << static_cast<char>(code);
+        // The bitmap keeps the glyph's width at 96 dpi (not 64 times it).
+        EXPECT_NEAR(a->width, b->width, 2.0f) << static_cast<char>(code);
+        EXPECT_NEAR(a->height, b->height, 2.0f) << static_cast<char>(code);
+    }
+    EXPECT_NEAR(pixels.Kerning(U'A', U'V'), points.Kerning(U'A', U'V'), 0.05f);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ public:
     Handle CreateTexture(const TextureImage& image) override {
         ++textures;
         lastComponents = image.components;
+        lastWidth = image.width;
         return ++next;
     }
     Handle CreateProgram(const ProgramSource&, std::string&) override { return 0; }
@@ -39,6 +40,7 @@ public:
 
     int textures = 0;
     int lastComponents = 0;
+    int32_t lastWidth = 0;
     std::vector<Handle> released;
     Handle next = 0;
 };
@@ -168,6 +170,36 @@ TEST_F(TextCachesTest, ATextOutlivingItsFontTableOpensItsFontInTheNextOne) {
     engineFonts.reset();
     ASSERT_NE(nullptr, Update());
     EXPECT_EQ(1u, fonts.GetCount());
+}
+
+// Without the outline fonts each text has a glyph atlas of its own, 512 pixels square whatever its size:
+// glyphs that do not fit are left out, each reported.
+TEST_F(TextCachesTest, WithoutTheOutlineFontsEachTextHasItsOwnAtlasAndWhatDoesNotFitIsLeftOut) {
+    style->GetUseFTGLField().GetValue() = false;
+    SPtr<Text> other = env.Make<Text>("Text");
+    other->fontStyle.SetNode(style.Get());
+    other->string.GetValue() = {"HI"};
+    const TextBuffers* first = Update();
+    const TextBuffers* second = UpdateTextCache(*other, backend, fonts, 4, false);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->atlas, second->atlas);
+    EXPECT_EQ(512, backend.lastWidth);
+    EXPECT_EQ(12u, first->indexCount);
+
+    // 300 points are 400 pixels: two wide capitals fit neither beside nor above each other.
+    SPtr<FontStyle> large = env.Make<FontStyle>("FontStyle");
+    large->GetUseFTGLField().GetValue() = false;
+    large->resolution.GetValue() = 300;
+    SPtr<Text> big = env.Make<Text>("Text");
+    big->fontStyle.SetNode(large.Get());
+    big->string.GetValue() = {"HW"};
+    testing::internal::CaptureStderr();
+    const TextBuffers* crowded = UpdateTextCache(*big, backend, fonts, 4, false);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_NE(nullptr, crowded);
+    EXPECT_EQ(512, backend.lastWidth);
+    EXPECT_EQ(6u, crowded->indexCount);
+    EXPECT_NE(errors.find("Texture atlas is full (line 437)"), std::string::npos) << errors;
 }
 
 TEST(TextFontTableKey, ModeSizeAsAStreamWritesItAndPath) {

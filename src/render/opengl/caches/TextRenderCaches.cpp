@@ -191,12 +191,13 @@ public:
     }
 
     void ReleaseFont() {
-        if (font && fonts && !fontsLife.expired())
+        if (font && font != ownFont.get() && fonts && !fontsLife.expired())
             fonts->Release(font);
         font = nullptr;
+        ownFont.reset();
     }
 
-    bool HasFont() const { return font && !fontsLife.expired(); }
+    bool HasFont() const { return font && (font == ownFont.get() || !fontsLife.expired()); }
     bool Outline() const { return font && font->outline; }
 
     RenderBackend* backend = nullptr;
@@ -204,6 +205,9 @@ public:
     TextFontTable* fonts = nullptr;
     std::weak_ptr<const void> fontsLife;
     TextFont* font = nullptr;
+    // Without the outline fonts the cache has an atlas of its own, kept through font changes until the
+    // Text gets another style, with the font on it.
+    std::unique_ptr<TextFont> ownFont;
     int32_t renderMode = 0;
     bool lastOverlay = false;
     TextBuffers buffers;
@@ -320,11 +324,41 @@ TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const 
     return input;
 }
 
+// The size of a font without the outline fonts: the style's resolution in points, else 18 times the
+// text resolution.
+float AtlasFontPoints(const FontStyle& style, int32_t textResolution) {
+    const int32_t resolution = style.resolution.GetValue();
+    return static_cast<float>(resolution == -1 ? textResolution * 18 : resolution);
+}
+
+// A font on the cache's own fixed-size atlas.
+void OpenOwnAtlasFont(TextCacheGL& cache, TextFontTable& fonts, const Text& node, FontStyle& style,
+                      int32_t textResolution) {
+    constexpr int32_t kOwnAtlasSize = 512;
+    if (cache.rebuildAll || !cache.ownFont || cache.font != cache.ownFont.get()) {
+        cache.ReleaseFont();
+        cache.ownFont = std::make_unique<TextFont>();
+        cache.ownFont->atlas = std::make_unique<GlyphAtlas>(kOwnAtlasSize);
+    }
+    // The glyphs of the font it replaces stay in the atlas.
+    cache.ownFont->glyphs.reset();
+    cache.ownFont->glyphs =
+        std::make_unique<GlyphFont>(*cache.ownFont->atlas, FontPathOf(&style, node),
+                                    AtlasFontPoints(style, textResolution), GlyphFont::Sizing::OversampledPoints);
+    cache.font = cache.ownFont.get();
+    cache.fonts = &fonts;
+    cache.fontsLife = fonts.LifeToken();
+}
+
 void OpenTextFont(TextCacheGL& cache, TextFontTable& fonts, const Text& node, FontStyleBase* style,
                   int32_t textResolution, bool overlay) {
     cache.renderMode = TextRenderModeOf(style, overlay);
     cache.lastOverlay = overlay;
     cache.haveLayout = false;
+    if (auto* plain = dynamic_cast<FontStyle*>(style); plain && !plain->GetUseFTGLField().GetValue()) {
+        OpenOwnAtlasFont(cache, fonts, node, *plain, textResolution);
+        return;
+    }
     const float size = DrawsOutlines(cache.renderMode)
                            ? static_cast<float>(CurveStepsOf(style, textResolution))
                            : static_cast<float>(GlyphPixelsOf(style, textResolution));
