@@ -64,4 +64,37 @@ TEST_F(ShaderFogPixelTest, AShaderSeesTheFogOfItsScope) {
     }
 }
 
+// A slope stretched four times along x: its normal turns toward the viewer, as the fixed pipeline lights
+// it; the model-view's plain upper 3 x 3 would turn it away (about a quarter of the light instead of
+// nearly all of it).
+TEST_F(ShaderFogPixelTest, AShadersNormalMatrixLightsAStretchedSlopeAsTheFixedPipelineDoes) {
+    const std::string slope = "geometry IndexedFaceSet { solid FALSE coord Coordinate { point [-1 -1 1, 1 -1 -1, "
+                              "1 1 -1, -1 1 1] } coordIndex [0 1 2 3] } }";
+    const std::string light = "DirectionalLight { direction 0 0 -1 }\n";
+    const std::string fixed = "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 "
+                              "ambientIntensity 0 } } " + slope;
+    const std::string shaded = R"(Shape { appearance Appearance { shaders ComposedShader { language "GLSL" parts [
+    ShaderPart { type "VERTEX" url "#version 120
+uniform mat4 kel_ModelViewMatrix;
+uniform mat4 kel_ProjectionMatrix;
+uniform mat3 kel_NormalMatrix;
+varying vec3 normal;
+void main() { normal = kel_NormalMatrix * gl_Normal; gl_Position = kel_ProjectionMatrix * kel_ModelViewMatrix * gl_Vertex; }" }
+    ShaderPart { type "FRAGMENT" url "#version 120
+struct LightSource { vec4 ambient; vec4 diffuse; vec4 specular; vec4 position; vec3 spotDirection;
+  float spotExponent; float spotCutoff; float spotCosCutoff; float constantAttenuation; float linearAttenuation;
+  float quadraticAttenuation; };
+uniform LightSource kel_LightSource[8];
+varying vec3 normal;
+void main() { float l = max(dot(normalize(normal), -normalize(kel_LightSource[0].spotDirection)), 0.0);
+  gl_FragColor = vec4(l, l, l, 1.0); }" } ] } } )" + slope;
+    const std::string stretched = "Transform { scale 4 1 1 children ";
+    const std::array<int, 3> pipeline = CentreOf(light + stretched + fixed + " }");
+    const std::array<int, 3> shader = CentreOf(light + stretched + shaded + " }");
+    // cos of the stretched slope's normal to the view: 4 / sqrt(17).
+    EXPECT_NEAR(pipeline[1], 247, 12);
+    EXPECT_NEAR(shader[1], pipeline[1], 12);
+}
+
 } // namespace
+
