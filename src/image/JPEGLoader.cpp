@@ -19,11 +19,11 @@ namespace core {
 namespace {
 
 // The error manager with the jump back to the operation in progress. Library messages stay off the
-// standard error stream; warnings that mean lost image data are remembered, since such a file must fail.
+// standard error stream. Warnings are counted and decoding goes on: a file that ends inside the image data
+// is completed by the library, as a partly downloaded picture should still show what arrived.
 struct JpegErrors {
     jpeg_error_mgr manager{};
     jmp_buf jump{};
-    bool dataLost = false;
 };
 
 void JpegErrorExit(j_common_ptr info) {
@@ -31,19 +31,8 @@ void JpegErrorExit(j_common_ptr info) {
 }
 
 void JpegEmitMessage(j_common_ptr info, int level) {
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    if (level >= 0)
-        return;
-    ++errors->manager.num_warnings;
-    switch (errors->manager.msg_code) {
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-    case JWRN_MUST_RESYNC:
-        errors->dataLost = true;
-        break;
-    default:
-        break;
-    }
+    if (level < 0)
+        ++info->err->num_warnings;
 }
 
 void JpegOutputMessage(j_common_ptr) {}
@@ -236,7 +225,7 @@ bool JPEGLoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& w
     read.pixels = Allocate(static_cast<uint64_t>(stride) * read.info.output_height);
     if (!read.pixels)
         return false;
-    if (!ReadJpegRows(read, stride) || read.errors.dataLost)
+    if (!ReadJpegRows(read, stride))
         return damaged();
     pixels = read.pixels;
     read.pixels = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <jpeglib.h>
@@ -133,7 +134,7 @@ TEST_F(JPEGLoaderTest, AWriteThatCannotBeFinishedFailsAndLeavesNothing) {
     EXPECT_FALSE(loader.WriteImage(folder / "empty.jpg", rows.data(), 0, 64, 90));
 }
 
-TEST_F(JPEGLoaderTest, TruncatedCorruptAndOversizedFilesFail) {
+TEST_F(JPEGLoaderTest, CutFilesShowWhatArrivedWhileCorruptAndOversizedFilesFail) {
     std::vector<uint8_t> samples;
     for (int i = 0; i < 64 * 64; ++i)
         samples.insert(samples.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i >> 4)});
@@ -142,9 +143,19 @@ TEST_F(JPEGLoaderTest, TruncatedCorruptAndOversizedFilesFail) {
     ASSERT_TRUE(Load(loader, folder / "whole.jpg").ok);
     registry.TakeLogText();
 
+    // A file that ends inside the image data is completed by the library: what arrived is shown.
     WriteBytes(folder / "cut.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 2 / 3));
-    EXPECT_FALSE(Load(loader, folder / "cut.jpg").ok);
-    EXPECT_NE(registry.TakeLogText().find((folder / "cut.jpg") + " is damaged, and cannot be decoded correctly"),
+    const Decoded cut = Load(loader, folder / "cut.jpg");
+    ASSERT_TRUE(cut.ok);
+    const Decoded complete = Load(loader, folder / "whole.jpg");
+    EXPECT_EQ(cut.width, 64);
+    EXPECT_EQ(cut.height, 64);
+    EXPECT_TRUE(std::equal(complete.pixels.begin(), complete.pixels.begin() + 64 * 3 * 8, cut.pixels.begin()));
+    EXPECT_EQ(registry.TakeLogText().find("damaged"), std::string::npos);
+    // Cut inside the header: nothing to show.
+    WriteBytes(folder / "header.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + 40));
+    EXPECT_FALSE(Load(loader, folder / "header.jpg").ok);
+    EXPECT_NE(registry.TakeLogText().find((folder / "header.jpg") + " is damaged, and cannot be decoded correctly"),
               std::string::npos);
 
     WriteBytes(folder / "empty.jpg", {});
