@@ -37,11 +37,13 @@ void ExpectPicks(picktest::PickWorld& world, const TextureCase& c) {
     EXPECT_EQ(world.intersector->PickObject(x, y, 1.0f, point, normal, texCoord, transform),
               *c.geometry ? world.env.Node(c.geometry) : nullptr);
     world.intersector->ProcessPointer(x, y, 1.0f, true, false);
-    for (const char* sensor : {"Inside", "Outside"})
-        if (NodeBase* node = world.env.Node(sensor))
+    for (const char* sensor : {"Inside", "Outside"}) {
+        if (NodeBase* node = world.env.Node(sensor)) {
             EXPECT_EQ(dynamic_cast<core::SensorBase&>(*node).GetIsActiveField().GetValue(),
                       std::string(sensor) == c.pressed)
                 << sensor;
+        }
+    }
     world.intersector->ProcessPointer(x, y, 1.0f, false, false);
 }
 
