@@ -137,13 +137,13 @@ protected:
         return count;
     }
 
-    // The typical loudness while the sound runs: the median of short stretches that are not silent, so
+    // The typical loudness while the sound runs: the median of short stretches louder than the floor, so
     // that start-up latency and the odd re-seek do not count.
-    static double LoudRms(const Output& out) {
+    static double LoudRms(const Output& out, double floor = 300) {
         std::vector<double> levels;
         for (size_t at = 0; at + 1102 <= out.left.size(); at += 1102) {
             const double level = Rms(out.left, at, at + 1102) + Rms(out.right, at, at + 1102);
-            if (level > 300)
+            if (level > floor)
                 levels.push_back(level);
         }
         if (levels.empty())
@@ -244,13 +244,9 @@ TEST_F(AudioEngineTest, GainSetsTheLevelInDecibels) {
         engine = SPtr<OpenALAudioEngine>(OpenALAudioEngine::Create(&registry));
         auto quieter = Sound(440, 1);
         RunFrames(0.4, [&](double t) { engine->HearSound2D(quieter, 0, 0, Playing(c.gain, 1, t), fraction); });
-        const Output out = Finish({&quieter});
-        // The loudness of the stretch where the sound runs: the quietest case is below LoudRms' floor.
-        size_t start = 0;
-        while (start < out.left.size() && std::abs(out.left[start]) < 50)
-            ++start;
-        ASSERT_LT(start + 4410, out.left.size()) << c.gain;
-        const double level = Rms(out.left, start + 441, start + 4410) + Rms(out.right, start + 441, start + 4410);
+        // Measured as the full level is, with a floor below the expected level: on a loaded machine a late
+        // frame re-seeks the sound, and the stretch around the re-seek is louder or quieter than the rest.
+        const double level = LoudRms(Finish({&quieter}), 0.3 * c.ratio * loud);
         EXPECT_NEAR(level / loud, c.ratio, 0.03) << c.gain;
     }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestHost.h"
+#include "support/ThreadCpuTime.h"
+
+#include <string>
 
 namespace core {
 namespace {
@@ -41,17 +44,30 @@ TEST(ScriptFastPaths, LocalsMembersAndTextKeepTheirMeaning) {
 }
 
 // Building a text with += and filling an MF field one element at a time take time in proportion to the
-// result, so long ones finish well inside the run limit.
+// result: eight times as long a result costs about eight times the processor time, where a copy of the
+// whole result at every step would cost sixty-four times. Processor time, since a loaded machine stretches
+// the wall clock of one run and not of the other; the run clock is far out so that it never ends a run.
 TEST(ScriptFastPaths, TextAndFieldBuildingStayLinear) {
     ScriptLimits limits;
-    limits.maxRunSeconds = 3;
-    ScriptRun run(limits);
-    EXPECT_TRUE(run.Load("function text() { var s = ''; for (var i = 0; i < 200000; i++) s += 'ab'; return s.length; }"
-                         "function field() { var m = new MFFloat(); for (var i = 0; i < 100000; i++) m[m.length] = i;"
-                         " return m.length + ' ' + m[99999]; }"
-                         "g = ''; for (i = 0; i < 100000; i++) g += 'c';"
-                         "print(text() + ' ' + field() + ' ' + g.length);"));
-    EXPECT_EQ(run.Output(), "400000 100000 99999 100000");
+    limits.maxRunSeconds = 60;
+    const auto build = [&](int count, const std::string& expected) {
+        ScriptRun run(limits);
+        const std::string n = std::to_string(count);
+        const double start = test::ThreadCpuSeconds();
+        EXPECT_TRUE(run.Load("function text() { var s = ''; for (var i = 0; i < " + std::to_string(2 * count) +
+                             "; i++) s += 'ab'; return s.length; }"
+                             "function field() { var m = new MFFloat(); for (var i = 0; i < " + n +
+                             "; i++) m[m.length] = i; return m.length + ' ' + m[" + std::to_string(count - 1) +
+                             "]; }"
+                             "g = ''; for (i = 0; i < " + n + "; i++) g += 'c';"
+                             "print(text() + ' ' + field() + ' ' + g.length);"));
+        const double seconds = test::ThreadCpuSeconds() - start;
+        EXPECT_EQ(run.Output(), expected) << count;
+        return seconds;
+    };
+    const double small = build(12500, "50000 12500 12499 12500");
+    const double large = build(100000, "400000 100000 99999 100000");
+    EXPECT_LT(large, 24 * small) << small << " s, then " << large << " s";
 }
 
 } // namespace

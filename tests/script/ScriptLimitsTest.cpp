@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "ScriptTestHost.h"
+#include "support/ThreadCpuTime.h"
 
 namespace core {
 namespace {
@@ -73,18 +74,21 @@ TEST(ScriptLimits, CostlyStatementsStopAfterTheRunTime) {
     }
 }
 
-// An array holding one array twice, nested 40 times, would make terabytes of text.
+// An array holding one array twice, nested 40 times, would make terabytes of text. The run clock is set far
+// out so that only the length limit can end the texts; the work is timed in processor seconds, which a
+// loaded machine does not stretch.
 TEST(ScriptLimits, TextOfNestedSharedArraysStopsAtTheLengthLimit) {
     ScriptLimits limits;
     limits.maxLength = 1 << 20;
+    limits.maxRunSeconds = 60;
     ScriptRun run(limits);
-    auto start = std::chrono::steady_clock::now();
+    const double start = test::ThreadCpuSeconds();
     EXPECT_TRUE(run.Load("a = [1]; for (i = 0; i < 40; i++) a = [a, a]; "
                          "try { s = String(a); } catch (e) { print(e.name); } "
                          "try { s = a + ''; } catch (e) { print(e.name); } "
                          "try { s = a.join('--'); } catch (e) { print(e.name); } print('after');"));
     EXPECT_EQ(run.Output(), "RangeError | RangeError | RangeError | after");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(test::ThreadCpuSeconds() - start, 3.0);
 }
 
 TEST(ScriptLimits, MemoryBudgetStopsAScriptThatKeepsGrowing) {

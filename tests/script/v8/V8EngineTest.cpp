@@ -256,15 +256,18 @@ TEST_F(V8EngineTest, WeakCallbacksFreeTheRecordsOfCollectedObjects) {
 }
 
 // In the shared isolate a runaway or greedy script is the only one stopped: the scripts made before and after
-// it keep their state and go on running.
+// it keep their state and go on running. The greedy script's run clock is far out, so that on a loaded
+// machine too it is the memory limit that stops it.
 TEST_F(V8EngineTest, AStoppedScriptLeavesTheOthersOfItsIsolateRunning) {
     V8ScriptLimits limits;
     limits.maxRunSeconds = 0.2;
     limits.maxHeapMegabytes = 24;
+    V8ScriptLimits patient = limits;
+    patient.maxRunSeconds = 60;
     SPtr<OScriptBase> before = Engine("var count = 0; function tick() { print('before', ++count); }", {}, limits);
     SPtr<OScriptBase> loop = Engine("function initialize() { for (;;) {} }", {}, limits);
     SPtr<OScriptBase> greedy = Engine("var hoard = []; function initialize() {\n"
-                                      "  for (;;) hoard.push(new Array(100000).fill(hoard.length)); }", {}, limits);
+                                      "  for (;;) hoard.push(new Array(100000).fill(hoard.length)); }", {}, patient);
     SPtr<OScriptBase> after = Engine("var v = new SFVec3f(1, 1, 1); function tick() { v = v.add(v); print('after', v); }",
                                      {}, limits);
     ASSERT_TRUE(before && loop && greedy && after);

@@ -12,10 +12,11 @@ using ::testing::HasSubstr;
 
 const std::string kV8DataDir = std::string(KELVRA_TEST_DATA_DIR) + "/script/v8/";
 
-worldload::WorldLoadReport RunV8World(const std::string& file, double seconds) {
+worldload::WorldLoadReport RunV8World(const std::string& file, double seconds, int runMilliseconds = 200) {
     worldload::LoadOptions options;
     options.seconds = seconds;
-    options.settings = {{"config/script/maxRunMilliseconds", 200}, {"config/script/maxHeapMegabytes", 16}};
+    options.settings = {{"config/script/maxRunMilliseconds", runMilliseconds},
+                        {"config/script/maxHeapMegabytes", 16}};
     return worldload::LoadWorld(kV8DataDir + file, options);
 }
 
@@ -77,15 +78,17 @@ TEST(V8Worlds, NamedBindsReachOuterScopesAndCopiesSayWhereTheirInstanceIs) {
                                 "named_binds.wrl )"));
 }
 
-// Each bad script ends with its message; the world and the scripts after it go on.
+// Each bad script ends with its message; the world and the scripts after it go on. Filling 16 MB takes the
+// greedy script about a fifth of a second of processor time, so the run clock is ten times that: on a
+// loaded machine too the memory limit, not the clock, stops it.
 TEST(V8Worlds, HostileScriptsEndWithAMessage) {
     const auto start = std::chrono::steady_clock::now();
-    const worldload::WorldLoadReport report = RunV8World("hostile.wrl", 0.1);
+    const worldload::WorldLoadReport report = RunV8World("hostile.wrl", 0.1, 2000);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     for (const char* message : {
-             "WARNING: Script stopped: it ran longer than 0.2 seconds (in function initialize",
+             "WARNING: Script stopped: it ran longer than 2 seconds (in function initialize",
              "WARNING: Script stopped: it used more than 16 MB of memory (in function initialize",
              "SyntaxError: Unexpected token ';'",
              "refused RangeError: Invalid array length\n",
