@@ -69,6 +69,8 @@ public:
     void WorldActivated(const std::string& title) override;
     void ReplacingLoadEnded(bool readFailed) override;
     void ApplySceneSettings(const SceneSettings& settings) override;
+    // Also gives the recent-files list its configured length.
+    void ApplySettings() override;
     void StartUpdateCheck() override;
     void ReleaseWorldObjects() override;
     void AfterFrame() override;

@@ -184,6 +184,16 @@ void MainWindow::LoadHistory() {
     m_history->Load();
 }
 
+void MainWindow::ApplySettings() {
+    OWindow::ApplySettings();
+    if (!m_history)
+        return;
+    int length = kDefaultHistoryLength;
+    m_registry->GetSetting("config/interface/historyLength", length);
+    m_history->SetLength(length);
+    RefreshRecentMenu();
+}
+
 void MainWindow::CreateMenu() {
     // The window's own bar was built in Create with the recent files in it: it is not built a second time.
     const bool barBuilt = m_frame && m_history;

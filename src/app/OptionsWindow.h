@@ -2,60 +2,44 @@
 
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "app/OOptionsWindow.h"
 
 namespace platform {
-class UiSettingsDialog;
+class UiOptionsDialog;
 }
 
 namespace core {
 
-class Registry;
-
-// The options dialog: each setting takes effect as it is edited; OK saves the settings file (and says
-// so when it cannot), Cancel puts back the values the dialog was opened with.
-class OptionsWindow {
+// The options dialog's window: the pages of the model built in the toolkit, their controls kept in step.
+class OptionsWindow final : public OOptionsWindow {
 public:
-    enum class Kind { Bool, Int };
-    struct Setting {
-        const char* page;
-        const char* label;
-        const char* key;
-        Kind kind;
-        int defaultValue;
-        int minimum;
-        int maximum;
-    };
-    static const std::vector<Setting>& Settings();
-
     explicit OptionsWindow(Registry* registry);
-    OptionsWindow(const OptionsWindow&) = delete;
-    OptionsWindow& operator=(const OptionsWindow&) = delete;
-    ~OptionsWindow();
+    ~OptionsWindow() override;
 
-    void Init();
+    bool Init();
+    // Destroys the window; the values stay.
     void Close();
-    void Show(void* parent);
-    void Hide();
-    bool IsVisible() const;
+    // The toolkit's window; null before the first showing.
+    void* GetWindowHandle() const;
 
-    // The stored value, or the default when the key is missing.
-    int GetValue(size_t setting) const;
-    // Stores one setting (clamped to its range) and applies it to the running program.
-    void SetValue(size_t setting, int value);
-    // Saves the settings file and closes; false (reported) when the file cannot be written.
-    bool Confirm();
-    void Cancel();
-    void RestoreDefaults();
+protected:
+    bool CreateDialogWindow(void* parent) override;
+    void ShowDialogWindow(bool shown) override;
+    void SetCheck(int control, bool on) override;
+    void EnableControl(int control, bool on) override;
+    void SetControlText(int control, const std::string& text) override;
+    void SelectItem(int control, int item) override;
+    void SetSliderPosition(int control, int position) override;
+    void ShowAdvancedTabs(bool shown) override;
+    void SelectPage(int page) override;
+    int GetSelectedPage() const override;
+    void ShowNotice(const std::string& caption, const std::string& text) override;
+    void ShowSaveError(const std::string& text) override;
+    void RegisterFileTypes(bool vrml) override;
 
 private:
-    void Apply(size_t setting);
-    void MakeDialog();
-    void LoadDialog();
-
-    Registry* m_registry;
-    std::unique_ptr<platform::UiSettingsDialog> m_dialog;
-    std::vector<int> m_openedWith;
+    std::unique_ptr<platform::UiOptionsDialog> m_dialog;
 };
 
 } // namespace core
