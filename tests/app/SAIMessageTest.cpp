@@ -455,7 +455,8 @@ TEST(SAIMessage, SceneMessagesNameCreateRouteAndPlaceNodes) {
     EXPECT_EQ(Send(38, {s.world}, {&routes}), kOk);
     EXPECT_EQ(routes.size(), listed - 1);
 
-    // Root nodes: the list grows by one and shrinks again; the caller's handle stays usable.
+    // Root nodes: the list grows by one and shrinks again; the caller is handed a copy of the node it took
+    // out, and both handles stay usable.
     void* roots = nullptr;
     EXPECT_EQ(Send(37, {s.world}, {&roots, nullptr}), kOk);
     int32_t mfNode = core::FieldCode::MFNode, before = 0, after = 0;
@@ -463,10 +464,15 @@ TEST(SAIMessage, SceneMessagesNameCreateRouteAndPlaceNodes) {
     EXPECT_EQ(Send(43, {s.world, made}), kOk);
     Send(60, {roots, &mfNode}, {&after});
     EXPECT_EQ(after, before + 1);
+    core::NodeBase* const placed = made;
     EXPECT_EQ(Send(44, {s.world}, {&made}), kOk);
     Send(60, {roots, &mfNode}, {&after});
     EXPECT_EQ(after, before);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, placed);
     Send(48, {made}, {&typeName});
+    EXPECT_STREQ(typeName, "Transform");
+    Send(48, {placed}, {&typeName});
     EXPECT_STREQ(typeName, "Transform");
     EXPECT_EQ(Send(43, {nullptr, made}), kNoScene);
 

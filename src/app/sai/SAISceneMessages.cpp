@@ -110,10 +110,15 @@ int32_t SAIRemoveRootNode(RootNode* scene, void* outSlot) {
     NodeBase* node = outSlot ? *static_cast<NodeBase**>(outSlot) : nullptr;
     if (!node)
         return SAIResult::kOk;
-    // The caller's handle stays valid: the scene's list of made nodes keeps the node it no longer shows.
+    // Handles stay valid for the scene's life: its list of made nodes keeps the node it no longer shows and
+    // the copy the caller is handed in its place.
     SPtr<NodeBase> keep(node);
     scene->GetCreatedNodes().NodeInsert(node);
     scene->GetChildren().RemoveNode(node);
+    SPtr<NodeBase> copy(node->Clone(&scene->GetChildren(), nullptr));
+    if (copy)
+        scene->GetCreatedNodes().NodeInsert(copy.Get());
+    *static_cast<NodeBase**>(outSlot) = copy.Get();
     return SAIResult::kOk;
 }
 
