@@ -14,6 +14,7 @@
 #include "core/math/Color4.h"
 #include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
+#include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/routes/Route.h"
@@ -430,6 +431,13 @@ TEST(SAIMessage, SceneMessagesNameCreateRouteAndPlaceNodes) {
     Send(48, {made}, {&typeName});
     EXPECT_STREQ(typeName, "Transform");
     EXPECT_EQ(Send(25, {s.app.get(), s.world, const_cast<std::string*>(&unknown)}, {&node}), kUnknownName);
+    // Without a scene the node is made in the world shown and added nowhere.
+    core::NodeBase* loose = nullptr;
+    EXPECT_EQ(Send(25, {s.app.get(), nullptr, const_cast<std::string*>(&transformType)}, {&loose}), kOk);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->GetRootContext(false), s.world->GetRootContext(false));
+    EXPECT_EQ(loose->GetParentCount(), 0u);
+    core::SPtr<core::NodeBase> looseHeld(loose);
 
     // Routes: names with set_ and _changed find inputOutput fields; unmatched types make no route.
     core::NodeBase* transform = s.Named("T");

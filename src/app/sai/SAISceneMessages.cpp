@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ApplicationBase.h"
 #include "app/sai/SAIHandlers.h"
 #include "core/fields/FieldCodes.h"
 #include "core/module/ModelFileInfo.h"
@@ -51,13 +52,14 @@ NodeBase* SAINamedNode(RootNode* scene, const std::string& name, bool& found) {
     return found ? space->GetNodeIdMap().GetNode(id) : nullptr;
 }
 
-int32_t SAICreateNode(void* sceneSlot, const std::string& typeName, void* outSlot) {
+int32_t SAICreateNode(void* applicationSlot, void* sceneSlot, const std::string& typeName, void* outSlot) {
     SAIWrite<NodeBase*>(outSlot, nullptr);
+    auto* application = SAIHandle<ApplicationBase>(applicationSlot);
     auto* context = static_cast<NodeBase*>(sceneSlot);
     RootNode* scene = SAISceneRoot(sceneSlot);
-    // Nodes are made in the world shown; the browser is reached through the scene given or that world.
-    Registry* registry = nullptr;
-    if (context)
+    // Nodes are made in the world shown; the browser is reached through the application, else the scene.
+    Registry* registry = application ? application->GetRegistry() : nullptr;
+    if (!registry && context)
         registry = Registry::From(context->GetBrowserContext());
     SceneManagerBase* manager = registry ? registry->GetSceneManager() : nullptr;
     RootNode* world = manager ? manager->GetCurrentRoot() : nullptr;
@@ -158,7 +160,7 @@ int32_t HandleSAISceneMessage(uint32_t message, SAIRecord in, SAIRecord out) {
         return found ? SAIResult::kOk : SAIResult::kNoNamedNode;
     }
     case 25:
-        return SAICreateNode(in[1], SAIString(in[2]), out[0]);
+        return SAICreateNode(in[0], in[1], SAIString(in[2]), out[0]);
     case 26: {
         SAIWrite<NodeBase*>(out[0], nullptr);
         RootNode* scene = SAISceneRoot(in[1]);
