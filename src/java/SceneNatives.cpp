@@ -71,10 +71,12 @@ jobject JNICALL SceneCreateNode(JNIEnv* env, jclass, jint handle, jstring typeNa
             type = data->GetTypeNumber();
     }
     NodeBase* node = type >= 0 ? table->CreateNode(type, peer->root.Get()) : nullptr;
-    if (!node) {
-        ThrowJavaException(env, "org.web3d.x3d.sai.InvalidNodeException", "Unknown node type " + name);
+    if (type < 0) {
+        ThrowJavaException(env, kNoSuchName, name);
         return nullptr;
     }
+    if (!node)
+        return nullptr;
     // The scene's list of made nodes holds it until it is placed.
     node->AddParent(&peer->root->GetChildren());
     peer->root->GetCreatedNodes().NodeInsert(node);

@@ -449,6 +449,7 @@ public class ValuePeersDriver {
             {InvalidNodeException.class, "naming no node", (Runnable) () -> scene.updateNamedNode("X", null)},
             {InvalidNodeException.class, "naming a disposed node", (Runnable) () -> scene.updateNamedNode("X", disposed)},
             {javax.naming.InvalidNameException.class, "removing an unknown name", (Runnable) () -> scene.removeNamedNode("Nothing")},
+            {javax.naming.InvalidNameException.class, "an unknown node type", (Runnable) () -> scene.createNode("transform")},
             {NotSupportedException.class, "an export", (Runnable) () -> scene.updateExportedNode("SHAPE", "OUT")},
             {NotSupportedException.class, "an import", (Runnable) () -> scene.updateImportedNode("IN", "OUT")},
         };
