@@ -14,6 +14,7 @@
 #include "core/fields/NodeField.h"
 #include "core/fields/SF.h"
 #include "core/module/BrowserContext.h"
+#include "core/module/PluginBase.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
@@ -727,6 +728,14 @@ std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const st
     Registry* registry = ScriptRegistry(scriptNode);
     if (!registry)
         return std::string();
+    // Inside a web page every link, whatever its target, is the page's to follow.
+    if (PluginBase* plugin = registry->GetPlugin()) {
+        if (resolved.rfind("javascript:", 0) == 0)
+            plugin->HandleScriptUrl(resolved);
+        else
+            plugin->Navigate(resolved, target);
+        return std::string();
+    }
     if (target == "_self" || target == "standalone") {
         // The window loads it at its next update, once no script of this world runs.
         registry->pendingUrl = resolved;

@@ -12,6 +12,7 @@
 #include "core/fields/SFURL.h"
 #include "core/math/Vec3.h"
 #include "core/module/OScriptBase.h"
+#include "core/module/PluginBase.h"
 #include "core/module/ScriptEngineFactory.h"
 #include "script/v8/V8ScriptEngine.h"
 #include "support/NodeTestEnv.h"
@@ -312,6 +313,41 @@ TEST_F(V8EngineTest, LoadUrlFollowsTheOwnInterpretersPolicy) {
         << log;
     EXPECT_NE(log.find("\"\" undefined\n"), std::string::npos) << log;
     EXPECT_EQ(m_registry.pendingUrl, "next.wrl");
+}
+
+// A host page that records the links it is handed.
+class RecordingPlugin final : public PluginBase {
+public:
+    explicit RecordingPlugin(std::vector<std::string>& calls) : m_calls(calls) {}
+    bool Navigate(const std::string& url, const std::string& targetFrame) override {
+        m_calls.push_back(url + " " + targetFrame);
+        return true;
+    }
+    bool HandleScriptUrl(const std::string& url) override {
+        m_calls.push_back("script " + url);
+        return false;
+    }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+// Inside a web page the page follows every link, the targets that replace the world included.
+TEST_F(V8EngineTest, InsideAPageLoadUrlHandsEveryLinkToThePage) {
+    std::vector<std::string> calls;
+    m_registry.SetPlugin(new RecordingPlugin(calls));
+    SPtr<OScriptBase> engine = Engine(
+        "function initialize() {\n"
+        "  Browser.loadURL('http://example.org/a.wrl', 'target=_self');\n"
+        "  Browser.loadURL('javascript:alert(1)');\n"
+        "  Browser.loadURL(new MFString('http://example.org/b.html'), new MFString('target=frame'));\n"
+        "}\n");
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->Initialize());
+    EXPECT_EQ(calls, (std::vector<std::string>{"http://example.org/a.wrl _self", "script javascript:alert(1)",
+                                                "http://example.org/b.html frame"}));
+    EXPECT_EQ(m_registry.pendingUrl, "");
+    EXPECT_EQ(Log(), "");
 }
 
 } // namespace
