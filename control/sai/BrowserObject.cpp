@@ -302,13 +302,14 @@ private:
         return TextResult(text, result);
     }
 
+    // Text that does not parse fails the call (a scene object without a scene would pass for one); a URL
+    // that does not load is answered with no scene, which is how a page learns of it.
     HRESULT NewScene(uint32_t message, const std::string& source, Variant& result) const {
         void* root = nullptr;
         const HRESULT sent = Send(message, {App(), &source}, {&root});
-        if (Failed(sent) || !root) {
-            result = Variant::FromObject(VT_DISPATCH, nullptr);
-            return Failed(sent) ? sent : SAIError::kNotLoaded;
-        }
+        result = Variant::FromObject(VT_DISPATCH, nullptr);
+        if (!root)
+            return message == 9 && HasEngine() ? S_OK : Failed(sent) ? sent : SAIError::kNotLoaded;
         result = ObjectResult(MakeSceneObject(Link(), root));
         return S_OK;
     }

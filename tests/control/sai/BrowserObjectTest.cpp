@@ -85,6 +85,7 @@ TEST(SAIBrowserObject, ProfilesAndComponentsComeFromTheEngineTables) {
     EXPECT_GT(length.Integer(), 0);
 }
 
+// Text that does not parse fails the call; a URL that does not load gives no scene and no failure.
 TEST(SAIBrowserObject, ScenesFromTextFailWhenTheTextDoesNotParse) {
     Page page;
     Variant scene;
@@ -96,8 +97,7 @@ TEST(SAIBrowserObject, ScenesFromTextFailWhenTheTextDoesNotParse) {
               S_OK);
     ASSERT_TRUE(ObjectOf(scene));
     Variant url;
-    EXPECT_EQ(Call(page.browser.Get(), u"createX3DFromURL", {Variant::FromText(u"no-such-world.wrl")}, &url),
-              SAIError::kNotLoaded);
+    EXPECT_EQ(Call(page.browser.Get(), u"createX3DFromURL", {Variant::FromText(u"no-such-world.wrl")}, &url), S_OK);
     EXPECT_FALSE(ObjectOf(url));
     const std::string log = page.Registry()->TakeLogText();
     EXPECT_NE(log.find("http://example.org/pages/no-such-world.wrl"), std::string::npos)
