@@ -255,7 +255,10 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              "WARNING: Unknown from field 'x' in Browser.DeleteRoute" + at,
              "WARNING: Unknown to field 'nothing' in Browser.DeleteRoute" + at,
              std::string("created undefined 1\n"),
-             std::string("lists [1, 2] 1-2 3 [1, 2, 4] [-2147483648, 2] [1, 2] [1 2 3, 0 0 0]\n"),
+             // The list methods are the script Array's: MFVec3f refuses them quietly, the other lists report them.
+             "WARNING: MFInt32 does not have a method called join" + at,
+             "WARNING: MFInt32 does not have a method called push" + at,
+             std::string("lists [1, 2] undefined undefined [1, 2] [-2147483648, 2] [1, 2] [1 2 3, 0 0 0] undefined\n"),
              std::string("rotation [0 1 0 0]\n"),
              "CONTENT: MFFloat = Number is nonstandard ecmascript. Use MFFloat = new MFFloat(Number) instad" + at,
              std::string("assigned [5] 1\nkept [5]\nmatrix 16\none [4 5 6] 1\npos 1 2 3\n"),

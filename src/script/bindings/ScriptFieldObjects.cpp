@@ -685,28 +685,24 @@ ScriptValue ScriptFieldArray::GetMember(ScriptInterpreter& interpreter, int code
     return ScriptObjectBase::GetMember(interpreter, code, name);
 }
 
+// The list methods belong to the script Array only; of the lists of field values MFVec3f has its two
+// skinning methods.
 bool ScriptFieldArray::HasMethod(const std::string& name) const {
-    return HasScriptVertexTransform(m_kind, name) || ScriptArrayObject().HasMethod(name);
+    return name == "toString" || HasScriptVertexTransform(m_kind, name);
 }
 
-// The list methods work as the script Array's do; what they leave in the list takes this list's element kind.
 ScriptValue ScriptFieldArray::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                                          const ScriptArguments& arguments) {
-    if (code == ScriptMethod::ToString || !HasMethod(name))
-        return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
+    if (code == ScriptMethod::ToString || name == "toString")
+        return ScriptValue::String(ToString());
     ScriptHeldValue self(ScriptValue::Object(this));
     ScriptValue placed;
     if (CallScriptVertexTransform(interpreter, *this, name, arguments, placed))
         return placed;
-    auto* list = new ScriptArrayObject((*m_elements));
-    ScriptValue held = ScriptValue::Object(list);
-    ScriptValue result = list->CallMethod(interpreter, code, name, arguments);
-    const int single = m_kind - FieldCode::MultipleOffset;
-    _Unshare();
-    (*m_elements).clear();
-    for (const ScriptValue& element : list->Elements())
-        (*m_elements).push_back(ScriptElementOf(single, element));
-    return result.GetObject() == list ? self.Get() : result;
+    // MFVec3f answers the methods of other kinds with nothing; the other lists have no methods at all.
+    if (m_kind == FieldCode::MFVec3f && IsFieldMethodName(name))
+        return ScriptValue();
+    return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
 }
 
 // A list field assigned a list of its kind takes it; a lone element of its kind, or (with a content message)
