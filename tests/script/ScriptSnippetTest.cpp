@@ -174,6 +174,8 @@ TEST(ScriptSnippets, Statements) {
         {"for (var k in [7]) print(typeof k)", "string"},
         {"o = new Object(); o.x = 1; with (o) { x = 2; y = 3 } print(o.x + ' ' + y)", "2 3"},
         {"o = new Object(); o.b = 'member'; b = 'global'; with (o) { print(b) } print(b)", "member | global"},
+        // The scope is the object itself, looked up again at every read.
+        {"o = new Object(); with (o) { o.c = 3; print(c) }", "3"},
         {"a = 1, b = 2; print(a + b)", "3"},
         {"x = 1\n-1\nprint(x)", "0"},
         {"void print('v')", "v"},
@@ -360,6 +362,9 @@ TEST(ScriptSnippets, MathObject) {
         {"ok = true; for (i = 0; i < 1000; i++) { r = Math.random(); if (r < 0 || r >= 1) ok = false } print(ok)", "true"},
         {"x = Math.PIE", "WARNING: Math does not have a member called PIE (in script starting at line 1 in test.wrl )"},
         {"Math.nothing()", "WARNING: Math does not have a method called nothing (in script starting at line 1 in test.wrl )"},
+        // Math's members are no places to write to.
+        {"Math.PI = 1; print(Math.PI)",
+         "WARNING: undefined does not have a member called PI (in script starting at line 1 in test.wrl ) | 3.14159"},
         {"with (Math) { print(floor(PI)) }", "3"},
         // There is one Math object, however often it is named.
         {"print((Math == Math) + ' ' + (Math === Math) + ' ' + (Math == 1))", "true true false"},

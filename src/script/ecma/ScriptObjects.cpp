@@ -365,6 +365,10 @@ bool ScriptMath::HasMember(const std::string& name) const {
     return false;
 }
 
+void ScriptMath::SetMember(ScriptInterpreter& interpreter, int, const std::string& name, const ScriptValue&) {
+    interpreter.Warning("undefined does not have a member called " + name);
+}
+
 ScriptValue ScriptMath::GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) {
     for (const MathConstant& constant : kMathConstants)
         if (constant.code == code)

@@ -183,6 +183,8 @@ public:
     }
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    // Math's members are not places: an assignment finds nothing to write to.
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name, const ScriptValue&) override;
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;

@@ -401,7 +401,9 @@ ScriptCompletion ScriptWithStatement::Execute(ScriptInterpreter& interpreter) co
         return body->Execute(interpreter);
     std::vector<ScriptValue>& scopes = interpreter.WithObjects();
     size_t depth = scopes.size();
-    scopes.push_back(scope);
+    // The scope is the object itself: a change made through its variable inside the body is seen by name.
+    ScriptHeldValue held(std::move(scope), 1);
+    scopes.push_back(held.Get());
     struct PopScope {
         std::vector<ScriptValue>& scopes;
         size_t depth;
