@@ -358,6 +358,31 @@ TEST_F(ScriptFileObjects, FileReadsAndWritesInsideTheWorldsFolderAndTheTemporary
     EXPECT_EQ(ReadWholeFile(home_.TempFolder() + "ScriptFiles/note.txt"), "kept");
 }
 
+// "r" (the default) reads and writes a file that exists, "r+" only reads; "w" and "a" read and write,
+// "w+" and "a+" only write; letters without a meaning add nothing.
+TEST_F(ScriptFileObjects, OpenModesGiveTheirAccess) {
+    WriteWholeFile(world_ + "/data.txt", "abc");
+    WriteWholeFile(world_ + "/ro.txt", "ro");
+    chmod((world_ + "/ro.txt").c_str(), 0444);
+    const std::string text = Run(R"(
+        var f = new File();
+        print('r ' + f.open('data.txt')); f.writeString('X'); f.close();
+        print('r+ ' + f.open('data.txt', 'r+')); f.writeString('Y'); print('read ' + f.readString()); f.close();
+        print('missing ' + f.open('missing.txt') + ' ' + f.open('missing.txt', 'r+'));
+        print('w+ ' + f.open('new.txt', 'w+')); f.writeString('n'); print('[' + f.readString() + '] ' + f.error()); f.close();
+        print('w ' + f.open('new.txt', 'w')); f.writeString('m'); f.close();
+        print('a ' + f.open('new.txt', 'a')); f.writeString('o'); f.close();
+        print('rt ' + f.open('data.txt', 'rt')); f.close();
+        print('refused ' + f.open('data.txt', 'q') + ' ' + f.open('data.txt', 'wa') + ' ' + f.open('data.txt', ''));
+        print('ro ' + f.open('ro.txt') + ' ' + f.readString()); f.close();
+    )");
+    for (const char* line : {"r true\n", "r+ true\nread Xbc\n", "missing false false\n", "w+ true\n[] 1\n",
+                             "w true\n", "a true\n", "rt true\n", "refused false false false\n", "ro true ro\n"})
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(ReadWholeFile(world_ + "/data.txt"), "Xbc");
+    EXPECT_EQ(ReadWholeFile(world_ + "/new.txt"), "mo");
+}
+
 TEST_F(ScriptFileObjects, FileRefusesEveryPathThatLeavesTheAllowedFolders) {
     const std::string outside = home_.Root() + "/outside";
     fs::create_directories(outside);

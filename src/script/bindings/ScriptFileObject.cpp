@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,38 +17,61 @@ namespace {
 
 const char* const kFileMethods[] = {"open", "close", "readString", "writeString", "openWithFileDialog", "error"};
 
-// C's open modes: "r", "w" or "a", then "+" and "b" in any order. False for any other text.
-bool FileOpenFlags(const std::string& mode, int& flags) {
-    if (mode.empty())
-        return false;
-    bool update = false;
-    for (size_t i = 1; i < mode.size(); ++i) {
-        if (mode[i] == '+')
-            update = true;
-        else if (mode[i] != 'b')
-            return false;
+// What a mode text asks for. Each letter adds its access, a letter followed by "+" the narrower one: "r" reads
+// and writes a file that exists, "r+" only reads; "w" and "a" read and write, "w+" and "a+" only write; "b"
+// and any other character add nothing.
+struct FileOpenMode {
+    bool read = false;
+    bool write = false;
+    bool truncate = false;
+    bool append = false;
+};
+
+bool ParseFileOpenMode(const std::string& text, FileOpenMode& mode) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool narrow = i + 1 < text.size() && text[i + 1] == '+';
+        switch (text[i]) {
+        case 'r':
+            mode.read = true;
+            mode.write = mode.write || !narrow;
+            break;
+        case 'w':
+            mode.write = mode.truncate = true;
+            mode.read = mode.read || !narrow;
+            break;
+        case 'a':
+            mode.write = mode.append = true;
+            mode.read = mode.read || !narrow;
+            break;
+        default:
+            continue;
+        }
+        if (narrow)
+            ++i;
     }
-    switch (mode[0]) {
-    case 'r':
-        flags = update ? O_RDWR : O_RDONLY;
-        return true;
-    case 'w':
-        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
-        return true;
-    case 'a':
-        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-        return true;
-    default:
-        return false;
-    }
+    // Nothing asked for, or emptying a file and adding to its end at once, opens nothing.
+    return (mode.read || mode.write) && !(mode.truncate && mode.append);
 }
 
-// fdopen wants the mode without the letters it does not know.
-std::string FileStreamMode(const std::string& mode) {
-    std::string result(1, mode[0]);
-    if (mode.find('+') != std::string::npos)
-        result += '+';
-    return result;
+int FileOpenFlags(const FileOpenMode& mode) {
+    int flags = mode.read && mode.write ? O_RDWR : mode.write ? O_WRONLY : O_RDONLY;
+    // A file opened only for writing starts empty, as a newly made one.
+    if (mode.truncate || (mode.write && !mode.read && !mode.append))
+        flags |= O_TRUNC;
+    if (mode.append)
+        flags |= O_APPEND;
+    if (mode.write && (mode.truncate || mode.append || !mode.read))
+        flags |= O_CREAT;
+    return flags;
+}
+
+// fdopen's mode for the same access.
+const char* FileStreamMode(const FileOpenMode& mode) {
+    if (mode.read && mode.write)
+        return mode.append ? "a+" : mode.truncate ? "w+" : "r+";
+    if (mode.write)
+        return mode.append ? "a" : "w";
+    return "r";
 }
 
 std::string FileErrorText(int64_t code) {
@@ -91,25 +115,34 @@ bool ScriptFileObject::_Open(const std::string& pathText, const std::string& mod
     // A second open while a file is open keeps the first one.
     if (m_stream)
         return true;
-    int flags = 0;
-    if (!FileOpenFlags(mode, flags))
+    FileOpenMode access;
+    if (!ParseFileOpenMode(mode, access))
         return false;
+    // A mode that neither makes nor empties the file still reads one that may not be written (a read-only
+    // world folder, a downloaded copy).
+    const bool readsExisting = access.read && !access.truncate && !access.append;
     int file = -1;
     if (path.kind == ScriptFilePath::Remote) {
         // The downloaded copy belongs to the cache: it is read, never written.
-        if (flags != O_RDONLY || !m_fetcher)
+        if (!readsExisting || !m_fetcher)
             return false;
+        access.write = false;
         bool ok = false;
         const std::string local = m_fetcher->GetFile(path.url, std::string(), ok);
         if (!ok || local.empty())
             return false;
         file = open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     } else {
-        file = OpenScriptFile(path, flags);
+        file = OpenScriptFile(path, FileOpenFlags(access));
+        if (file < 0 && access.write && readsExisting && (errno == EACCES || errno == EROFS)) {
+            access.write = false;
+            file = OpenScriptFile(path, O_RDONLY);
+        }
     }
     if (file < 0)
         return false;
-    m_stream = fdopen(file, FileStreamMode(mode).c_str());
+    m_failed = false;
+    m_stream = fdopen(file, FileStreamMode(access));
     if (!m_stream)
         close(file);
     return m_stream != nullptr;
@@ -127,15 +160,27 @@ ScriptValue ScriptFileObject::_ReadString(ScriptInterpreter& interpreter, const 
             m_error = ReadError;
             return ScriptValue::String(std::string());
         }
+        if (m_failed) {
+            m_error = ReadError;
+            return ScriptValue::String(std::string());
+        }
+        _Reposition();
         std::string bytes(static_cast<size_t>(count), '\0');
         const size_t read = std::fread(bytes.data(), 1, bytes.size(), m_stream);
-        if (read < bytes.size())
+        if (read < bytes.size()) {
             m_error = ReadError;
+            m_failed = true;
+        }
         bytes.resize(read);
         return ScriptValue::String(bytes.substr(0, bytes.find('\0')));
     }
     if (!m_stream)
         return ScriptValue();
+    if (m_failed) {
+        m_error = ReadError;
+        return ScriptValue::String(std::string());
+    }
+    _Reposition();
     int c = std::fgetc(m_stream);
     while (c != EOF && std::isspace(c))
         c = std::fgetc(m_stream);
@@ -147,13 +192,16 @@ ScriptValue ScriptFileObject::_ReadString(ScriptInterpreter& interpreter, const 
     }
     if (c != EOF)
         std::ungetc(c, m_stream);
-    if (word.empty())
+    if (word.empty()) {
         m_error = ReadError;
+        m_failed = true;
+    }
     return ScriptValue::String(std::move(word));
 }
 
 void ScriptFileObject::_WriteString(ScriptInterpreter&, const ScriptArguments& arguments) {
-    if (arguments.Count() < 1 || arguments.Count() > 2 || !m_stream)
+    // A stream whose read failed takes nothing more, as it gives nothing more.
+    if (arguments.Count() < 1 || arguments.Count() > 2 || !m_stream || m_failed)
         return;
     std::string text = arguments.Evaluate(0).ToString();
     if (arguments.Count() == 2) {
@@ -166,8 +214,14 @@ void ScriptFileObject::_WriteString(ScriptInterpreter&, const ScriptArguments& a
     if (position < 0 || fstat(fileno(m_stream), &info) != 0 ||
         static_cast<uint64_t>(std::max<int64_t>(position, info.st_size)) + text.size() > kMaxFileBytes)
         return;
+    _Reposition();
     std::fwrite(text.data(), 1, text.size(), m_stream);
     std::fflush(m_stream);
+}
+
+// A stream read and written in turn must be positioned between the two.
+void ScriptFileObject::_Reposition() {
+    std::fseek(m_stream, 0, SEEK_CUR);
 }
 
 ScriptValue ScriptFileObject::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,

@@ -10,7 +10,9 @@ namespace core {
 
 class ResourceFetcher;
 
-// The File object of scripts: one file at a time, opened with C's open modes, read and written as bytes.
+// The File object of scripts: one file at a time, read and written as bytes. "r" (the default) reads and writes
+// a file that exists (only reads one that may not be written), "r+" only reads; a failed read ends the
+// stream's use until it is opened again.
 // Names lead only into the world's folder or the scripts' temporary folder; remote files are read-only.
 class ScriptFileObject : public ScriptObjectBase {
 public:
@@ -39,11 +41,13 @@ private:
     ScriptValue _ReadString(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     void _WriteString(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     void _Close();
+    void _Reposition();
 
     std::string m_worldUrl;
     ResourceFetcher* m_fetcher;
     FILE* m_stream = nullptr;
     int m_error = NoError;
+    bool m_failed = false;
 };
 
 } // namespace core
