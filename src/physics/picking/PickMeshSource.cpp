@@ -210,8 +210,15 @@ bool SurfaceMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, Pick
     key.AddValue(input.uSamples);
     key.AddValue(input.vSamples);
     key.AddValue(input.trimLoops.size());
-    for (const std::vector<Vec2<float>>& loop : input.trimLoops)
-        key.AddSpan(loop);
+    for (const NurbsTrimLoop& loop : input.trimLoops) {
+        key.AddValue(loop.size());
+        for (const NurbsTrimPiece& piece : loop) {
+            key.AddSpan(piece.points);
+            key.AddSpan(piece.homogeneous);
+            key.AddSpan(piece.knots);
+            key.AddValue(piece.order);
+        }
+    }
     key.AddValue(solid);
     if (key.End())
         return false;

@@ -30,6 +30,19 @@ struct NurbsNet {
 // A surface for the NURBS tessellator: the net of positions, an optional net of texture coordinates (else
 // they run bilinearly from (0, 0) to (1, 1) over the knot range), the sample counts along u and v, and
 // trimming loops in (u, v), each a closed polyline.
+// One piece of a trimming loop in the surface's (u, v) domain: a polyline, or a rational curve that the
+// tessellator samples itself.
+struct NurbsTrimPiece {
+    std::vector<Vec2<float>> points;
+    // The curve: (u w, v w, w) per control point, its knots and its order; empty for a polyline.
+    std::vector<float> homogeneous;
+    std::vector<float> knots;
+    int32_t order = 0;
+    bool IsCurve() const { return !homogeneous.empty(); }
+};
+// The pieces of one loop join end to start.
+using NurbsTrimLoop = std::vector<NurbsTrimPiece>;
+
 struct NurbsSurfaceInput {
     NurbsNet surface;
     NurbsNet texture;
@@ -39,7 +52,7 @@ struct NurbsSurfaceInput {
     bool withoutTexCoords = false;
     int32_t uSamples = 0;
     int32_t vSamples = 0;
-    std::vector<std::vector<Vec2<float>>> trimLoops;
+    std::vector<NurbsTrimLoop> trimLoops;
 };
 
 // Knots as given when they fit the order and dimension, else the uniform clamped vector: `order` zeros,

@@ -97,7 +97,9 @@ TEST(NurbsSurfaceMesh, APatchBecomesTrianglesInsideItsHullWithNormalsAndCoordina
 TEST(NurbsSurfaceMesh, ATrimmingLoopKeepsOnlyWhatItEncloses) {
     NurbsSurfaceInput input = FlatPatch(2);
     // Counter-clockwise around the middle of the (0..1, 0..1) domain.
-    input.trimLoops.push_back({{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}, {0.25f, 0.25f}});
+    core::NurbsTrimPiece square;
+    square.points = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}, {0.25f, 0.25f}};
+    input.trimLoops.push_back({square});
     core::GLUNurbsTessellator tessellator;
     core::GeometryArrays out;
     tessellator.Tessellate(input, out);

@@ -16,12 +16,13 @@
 #include "nodes/geometry/nurbs/Contour2D.h"
 #include "nodes/geometry/nurbs/ContourPolyline2D.h"
 #include "nodes/geometry/nurbs/NurbsCurve2D.h"
+#include "nodes/geometry/nurbs/NurbsKnots.h"
 #include "nodes/geometry/nurbs/NurbsPatchSurface.h"
 #include "nodes/geometry/nurbs/NurbsTextureCoordinate.h"
 #include "nodes/geometry/nurbs/NurbsTrimmedSurface.h"
 #include "render/opengl/caches/GeometryInputs.h"
-#include "render/opengl/caches/NurbsCurvePoints.h"
 
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -103,22 +104,48 @@ bool MeshInputsTextureNet(const NodeBase* node, NurbsNet& net) {
     return true;
 }
 
-// A trimming contour's pieces as closed loops in (u, v): polylines as given, curves evaluated; the pieces
-// of one Contour2D (and of the contours inside it) join into one loop.
-void MeshInputsAddTrimPieces(const NodeBase* node, std::vector<Vec2<float>>& loop, int depth) {
+// A trimming curve as the tessellator samples it: its homogeneous control points, and its knots as given
+// when they fit, else the uniform clamped vector; false for a curve that cannot be evaluated.
+bool MeshInputsTrimCurve(const NurbsCurve2D& curve, NurbsTrimPiece& piece) {
+    const std::vector<Vec2<float>>& points = curve.controlPoint.GetValue();
+    const std::vector<double>& weights = curve.weight.GetValue();
+    const int32_t order = curve.order.GetValue();
+    const auto count = static_cast<int64_t>(points.size());
+    NurbsKnots selector;
+    std::string problem;
+    std::vector<double> given = curve.knot.GetValue();
+    const std::vector<double>* knots = selector.Select(count, order, given, "knot", problem);
+    if (!knots && !given.empty()) {
+        given.clear();
+        knots = selector.Select(count, order, given, "knot", problem);
+    }
+    if (!knots)
+        return false;
+    piece.knots.assign(knots->begin(), knots->begin() + (count + order));
+    piece.homogeneous.reserve(points.size() * 3);
+    for (size_t i = 0; i < points.size(); ++i) {
+        float w = i < weights.size() ? static_cast<float>(weights[i]) : 1.0f;
+        if (!(w > 0))
+            w = 1.0f;
+        piece.homogeneous.insert(piece.homogeneous.end(), {points[i].x * w, points[i].y * w, w});
+    }
+    piece.order = order;
+    return true;
+}
+
+// A trimming contour's pieces as one closed loop in (u, v): polylines as given, curves for the tessellator
+// to sample; the pieces of one Contour2D (and of the contours inside it) join into one loop.
+void MeshInputsAddTrimPieces(const NodeBase* node, NurbsTrimLoop& loop, int depth) {
     if (!node || depth > 16)
         return;
     if (const auto* polyline = dynamic_cast<const ContourPolyline2D*>(node)) {
         const auto& points = polyline->controlPoint.GetValue();
-        loop.insert(loop.end(), points.begin(), points.end());
+        if (points.size() >= 2)
+            loop.push_back(NurbsTrimPiece{points, {}, {}, 0});
     } else if (const auto* curve = dynamic_cast<const NurbsCurve2D*>(node)) {
-        std::vector<Vec3<float>> flat;
-        for (const Vec2<float>& p : curve->controlPoint.GetValue())
-            flat.emplace_back(p.x, p.y, 0.0f);
-        for (const Vec3<float>& p :
-             EvaluateNurbsCurve(flat, curve->weight.GetValue(), curve->knot.GetValue(),
-                                curve->order.GetValue(), curve->tessellation.GetValue()))
-            loop.emplace_back(p.x, p.y);
+        NurbsTrimPiece piece;
+        if (!curve->HasFlag(NodeBase::FlagInvalid) && MeshInputsTrimCurve(*curve, piece))
+            loop.push_back(std::move(piece));
     } else if (const auto* contour = dynamic_cast<const Contour2D*>(node)) {
         for (const SPtr<NodeBase>& child : contour->children.GetNodes())
             MeshInputsAddTrimPieces(ResolveProtoInstance(child.Get()), loop, depth + 1);
@@ -137,9 +164,9 @@ template <class Surface> NurbsSurfaceInput MeshInputsSurface(const Surface& node
     input.withoutTexCoords = texCoord && !input.hasTexture;
     if constexpr (std::is_same_v<Surface, NurbsTrimmedSurface>) {
         for (const SPtr<NodeBase>& contour : node.trimmingContour.GetNodes()) {
-            std::vector<Vec2<float>> loop;
+            NurbsTrimLoop loop;
             MeshInputsAddTrimPieces(ResolveProtoInstance(contour.Get()), loop, 0);
-            if (loop.size() >= 2)
+            if (!loop.empty())
                 input.trimLoops.push_back(std::move(loop));
         }
     }

@@ -137,15 +137,21 @@ void GLUNurbsTessellator::Tessellate(const NurbsSurfaceInput& input, GeometryArr
     const NurbsNet& texture = input.hasTexture && input.texture.IsConsistent(4) ? input.texture : plain;
 
     gluBeginSurface(renderer);
-    for (const std::vector<Vec2<float>>& loop : input.trimLoops) {
-        if (loop.size() < 2)
-            continue;
-        std::vector<GLfloat> points;
-        points.reserve(loop.size() * 2);
-        for (const Vec2<float>& p : loop)
-            points.insert(points.end(), {p.x, p.y});
+    for (const NurbsTrimLoop& loop : input.trimLoops) {
         gluBeginTrim(renderer);
-        gluPwlCurve(renderer, static_cast<GLint>(loop.size()), points.data(), 2, GLU_MAP1_TRIM_2);
+        for (const NurbsTrimPiece& piece : loop) {
+            if (piece.IsCurve()) {
+                // GLU samples the curve itself.
+                gluNurbsCurve(renderer, static_cast<GLint>(piece.knots.size()), const_cast<GLfloat*>(piece.knots.data()),
+                              3, const_cast<GLfloat*>(piece.homogeneous.data()), piece.order, GLU_MAP1_TRIM_3);
+                continue;
+            }
+            std::vector<GLfloat> points;
+            points.reserve(piece.points.size() * 2);
+            for (const Vec2<float>& p : piece.points)
+                points.insert(points.end(), {p.x, p.y});
+            gluPwlCurve(renderer, static_cast<GLint>(piece.points.size()), points.data(), 2, GLU_MAP1_TRIM_2);
+        }
         gluEndTrim(renderer);
     }
     if (!input.withoutTexCoords)

@@ -73,4 +73,15 @@ TEST_F(NurbsSurfaceDrawingTest, ATrimmedSurfaceKeepsWhatItsContourEncloses) {
     EXPECT_TRUE(Black(32 + 10, 24 + 10));
 }
 
+TEST_F(NurbsSurfaceDrawingTest, ATrimmingCurveIsSampledAsACurveWhateverItsTessellation) {
+    // A closed quadratic curve around the middle of the domain, its own tessellation a single segment (a
+    // polyline of it would be one point twice and enclose nothing).
+    Draw(std::string("NurbsTrimmedSurface { ") + kNurbsNet +
+         "\n trimmingContour Contour2D { children NurbsCurve2D { order 3 tessellation 1 controlPoint [0.5 0.15, "
+         "0.85 0.15, 0.85 0.85, 0.15 0.85, 0.15 0.15, 0.5 0.15] } } }");
+    EXPECT_TRUE(Red(32, 24));
+    EXPECT_TRUE(Black(32 - 10, 24 - 10));
+    EXPECT_TRUE(Black(32 + 10, 24 + 10));
+}
+
 } // namespace
