@@ -65,7 +65,9 @@ MeshKind KindOf(const PackedGeometry& layout) {
     }
 }
 
-// 0 for a primitive the fixed-function path cannot draw.
+// GL_POINTS is 0, so a primitive without a GL mode is told by a value no mode has.
+constexpr GLenum kNoGLPrimitive = 0xFFFFFFFFu;
+
 GLenum GLPrimitive(MeshPrimitive primitive) {
     switch (primitive) {
     case MeshPrimitive::Points:
@@ -91,7 +93,7 @@ GLenum GLPrimitive(MeshPrimitive primitive) {
     case MeshPrimitive::Patches:
         return GL_PATCHES;
     }
-    return 0;
+    return kNoGLPrimitive;
 }
 
 bool TessellationDrawable() {
@@ -211,7 +213,7 @@ void DrawRanges(const MeshBuffers& mesh, RenderStatistics* statistics, RangeSet 
         if ((set == RangeSet::Outline && !outline) || (set == RangeSet::Surface && outline))
             continue;
         const GLenum mode = GLPrimitive(range.primitive);
-        if (!mode)
+        if (mode == kNoGLPrimitive)
             continue;
         if (statistics)
             CountPrimitives(*statistics, mode, static_cast<int64_t>(range.count));
