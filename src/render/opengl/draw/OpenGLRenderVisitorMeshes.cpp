@@ -21,6 +21,7 @@
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedPatchSet.h"
 #include "nodes/geometry/PatchSet.h"
+#include "nodes/geometry/PointSet.h"
 #include "nodes/geometry/Rectangle2D.h"
 #include "nodes/geometry/Sphere.h"
 #include "nodes/geometry/TriangleSet2D.h"
@@ -371,9 +372,13 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
         }
     }
     switch (KindOf(mesh->Layout())) {
-    case MeshKind::Points:
-        DrawPointArrays(BuffersOf(*mesh), nullptr, nullptr, [mesh, statistics] { DrawRanges(*mesh, statistics); });
+    case MeshKind::Points: {
+        const NodeBase* pointProperties = node.GetNodeType() == NodeTypePointSet
+                                              ? ResolveProtoInstance(static_cast<PointSet&>(node).pointProperties.GetNode())
+                                              : nullptr;
+        DrawPointArrays(BuffersOf(*mesh), pointProperties, nullptr, [mesh, statistics] { DrawRanges(*mesh, statistics); });
         return;
+    }
     case MeshKind::Lines:
         DrawLineArrays(BuffersOf(*mesh), nullptr, [mesh, statistics] { DrawRanges(*mesh, statistics); });
         return;

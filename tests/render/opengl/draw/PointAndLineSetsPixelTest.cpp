@@ -49,6 +49,10 @@ TEST_F(PointAndLineSetsPixelTest, PointSetsAndLineSetsShowOnScreen) {
     };
     for (const auto& c : cases)
         EXPECT_GE(LitPixels(c.geometry), c.least) << c.geometry;
+    // A point set's own PointProperties size its points.
+    EXPECT_GE(LitPixels("PointSet { pointProperties PointProperties { pointSize 5 } coord Coordinate { point "
+                        "[-2 -1 0, 2 1 0] } }"),
+              2 * 16);
 }
 
 } // namespace
