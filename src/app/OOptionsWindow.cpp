@@ -66,6 +66,8 @@ std::string FormatOptionsFloat(float value) {
 }
 
 std::string FormatOptionsOneDecimal(float value) {
+    if (std::fabs(value) >= 1e9f)
+        return FormatOptionsFloat(value);
     const long tenths = std::lround(static_cast<double>(value) * 10.0);
     const long whole = std::labs(tenths) / 10;
     return std::string(tenths < 0 ? "-" : "") + std::to_string(whole) + "." +
@@ -198,8 +200,9 @@ void OOptionsWindow::Load() {
             break;
         }
         case OptionType::Float: {
+            // A file's "nan" or "inf" is no threshold or rate: the dialog's own value stands.
             float value = 0.0f;
-            if (m_registry->GetSetting<float>(setting.key, value))
+            if (m_registry->GetSetting<float>(setting.key, value) && std::isfinite(value))
                 m_current[i] = value;
             break;
         }
@@ -645,12 +648,14 @@ void OOptionsWindow::RefreshVisualsPage() {
 
 void OOptionsWindow::RefreshOptimizationPage() {
     SetCheck(kOcclusionEnabled, Flag(Option::OcclusionEnabled));
+    // Stored values beyond a slider's range put it at its end.
     const float size = static_cast<float>(m_current[Index(Option::OcclusionSizeThreshold)]);
-    SetSliderPosition(kOcclusionSizeSlider, static_cast<int>(size * 10.0f));
+    SetSliderPosition(kOcclusionSizeSlider, static_cast<int>(std::clamp(size, 0.0f, 2.0f) * 10.0f));
     SetControlText(kOcclusionSizeText, FormatOptionsOneDecimal(size));
-    SetSliderPosition(kOcclusionVertexSlider, Number(Option::OcclusionVertexThreshold) / 10);
+    SetSliderPosition(kOcclusionVertexSlider,
+                      std::clamp(Number(Option::OcclusionVertexThreshold) / 10, 0, 20));
     SetText(kOcclusionVertexText, Number(Option::OcclusionVertexThreshold));
-    SetSliderPosition(kOcclusionDelaySlider, Number(Option::OcclusionRetestDelay));
+    SetSliderPosition(kOcclusionDelaySlider, std::clamp(Number(Option::OcclusionRetestDelay), 0, 20));
     SetText(kOcclusionDelayText, Number(Option::OcclusionRetestDelay));
     SetText(kThresholdEdit, Number(Option::SmallObjectPixelThreshold));
     SetCheck(kCullingSafeZone, Flag(Option::UseCullingSafeZone));

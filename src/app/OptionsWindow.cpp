@@ -1,7 +1,8 @@
 #include "app/OptionsWindow.h"
 
-#include "app/FileTypeRegistration.h"
+#include "app/MainWindow.h"
 #include "app/OptionsPages.h"
+#include "app/WindowManager.h"
 #include "platform/gtk/UiFrame.h"
 #include "platform/gtk/UiOptionsDialog.h"
 #include "services/Registry.h"
@@ -106,15 +107,12 @@ void OptionsWindow::ShowSaveError(const std::string& text) {
     platform::ShowMessageBox(text, "Options", true);
 }
 
+// Through the main window, which reports a failure itself.
 void OptionsWindow::RegisterFileTypes(bool vrml) {
     Registry* registry = GetRegistry();
-    if (!registry)
-        return;
-    std::string error;
-    if (RegisterPlayerFileTypes(*registry, vrml, !vrml, error))
-        platform::ShowMessageBox("The player now opens these files.", "File types", false);
-    else
-        platform::ShowMessageBox("The file types could not be registered.\n" + error, "Kelvra Error", true);
+    WindowManager* manager = registry ? registry->GetWindowManager() : nullptr;
+    if (auto* main = manager ? dynamic_cast<MainWindow*>(manager->GetMainWindow()) : nullptr)
+        main->RegisterFileTypes(vrml, !vrml);
 }
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -146,6 +147,19 @@ TEST(OOptionsWindow, StoredNumbersShowAsTheirListItems) {
         f.Open();
         EXPECT_EQ(f.options.items[c.control], c.item) << c.key << " = " << c.stored;
     }
+}
+
+// A settings file's "nan" or "inf" leaves the dialog's own value; numbers beyond a slider put it at its end.
+TEST(OOptionsWindow, UnusableStoredNumbersShowTheDialogsValues) {
+    Fixture f;
+    f.registry.SetSetting<float>("config/rendering/openGL/occlusionSizeThreshold", std::nanf(""));
+    f.registry.SetSetting<float>("config/rendering/openGL/autoFramerateTargetFPS", HUGE_VALF);
+    f.registry.SetSetting<int>("config/rendering/openGL/occlusionVertexThreshold", 5000);
+    f.Open();
+    EXPECT_EQ(f.options.texts[kOcclusionSizeText], "0.3");
+    EXPECT_EQ(f.options.texts[kTargetFpsEdit], "10");
+    EXPECT_EQ(f.options.positions[kOcclusionVertexSlider], 20);
+    EXPECT_EQ(f.options.texts[kOcclusionVertexText], "5000");
 }
 
 TEST(OOptionsWindow, NavigationStyleShowsOnlyProfilesZeroAndOne) {

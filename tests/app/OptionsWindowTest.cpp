@@ -13,7 +13,9 @@
 #include "app/OptionsWindow.h"
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
+#include "core/module/PluginBase.h"
 #include "render/opengl/OpenGLRenderEngine.h"
+#include "runtime/MouseInteractor.h"
 #include "services/Registry.h"
 #include "services/settings/OptionsFile.h"
 
@@ -197,8 +199,19 @@ TEST(OptionsWindow, GeneralAndNavigationChangesTakeEffectAtOnceAndOkSavesThem) {
     gtk_button_clicked(GTK_BUTTON(FindControl(dialog, kContentInfo)));
     EXPECT_TRUE(p.registry->GetContentInfo());
 
+    // The strict style reloads the navigation profiles: the mouse's modes lose the centring button.
+    core::MouseInteractor* mouse = nullptr;
+    for (core::InteractorBase* interactor : p.registry->GetInteractors())
+        if (auto* found = dynamic_cast<core::MouseInteractor*>(interactor))
+            mouse = found;
+    ASSERT_NE(mouse, nullptr);
+    const int examine = p.registry->GetNavigationTypeId("EXAMINE");
+    ASSERT_NE(mouse->GetMode(examine), nullptr);
+    EXPECT_NE(mouse->GetMode(examine)->centreButton, 0);
     SelectTab(notebook, "Navigation");
     gtk_button_clicked(GTK_BUTTON(FindControl(dialog, kStrictNavigation)));
+    ASSERT_NE(mouse->GetMode(examine), nullptr);
+    EXPECT_EQ(mouse->GetMode(examine)->centreButton, 0);
     gtk_button_clicked(GTK_BUTTON(FindControl(dialog, kArrowKeys)));
 
     BoxResponder notice("Restart required");
@@ -278,6 +291,24 @@ TEST(OptionsWindow, TheAdvancedTabsChangeTheRendererAtOnceAndCancelPutsItBack) {
     EXPECT_EQ(VisibleTabs(notebook), (std::vector<std::string>{"General", "Navigation", "Audio", "Visuals"}));
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(FindControl(dialog, kAntiAliasing))));
     p.window->Close();
+}
+
+// Inside a host's page the title names the program.
+TEST(OptionsWindow, TheTitleNamesTheProgramOnlyInsideAHostsPage) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    for (const bool hosted : {false, true}) {
+        core::Registry registry;
+        registry.SetDisplayName("Kelvra Player (64-bit)");
+        if (hosted)
+            registry.SetPlugin(new core::PluginBase());
+        core::OptionsWindow options(&registry);
+        options.Show(nullptr);
+        ASSERT_NE(options.GetWindowHandle(), nullptr);
+        EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(options.GetWindowHandle()))),
+                  hosted ? "Kelvra Player (64-bit) Options" : "Options");
+        options.Close();
+    }
 }
 
 } // namespace
