@@ -41,6 +41,8 @@ bool OptionsWindow::CreateDialogWindow(void* parent) {
     events.edited = [this](int control, const std::string& text) { OnEditDone(control, text); };
     events.pageShown = [this](int page) { OnTabChanged(page); };
     events.closed = [this] { OnClose(); };
+    events.enterButton = options::kOkButton;
+    events.escapeButton = options::kCancelButton;
     using namespace options;
     m_dialog = platform::UiOptionsDialog::Create(
         parent, title, GetOptionsPages(),

@@ -131,6 +131,16 @@ void Type(GtkWidget* entry, const char* text) {
     gdk_event_free(event);
 }
 
+void PressKey(GtkWidget* window, guint key) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->key.keyval = key;
+    gdk_event_set_device(event,
+                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(window, event);
+    gdk_event_free(event);
+}
+
 struct OpenPlayer {
     OpenPlayer() : app(apptest::MakeInitialized()) {}
     bool Open() {
@@ -290,6 +300,23 @@ TEST(OptionsWindow, TheAdvancedTabsChangeTheRendererAtOnceAndCancelPutsItBack) {
     EXPECT_EQ(gtk_notebook_get_current_page(notebook), 0);
     EXPECT_EQ(VisibleTabs(notebook), (std::vector<std::string>{"General", "Navigation", "Audio", "Visuals"}));
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(FindControl(dialog, kAntiAliasing))));
+
+    // Escape cancels; Enter takes the number being typed and confirms.
+    GtkWidget* maxFps = FindControl(dialog, kMaxFpsEdit);
+    gtk_button_clicked(GTK_BUTTON(FindControl(dialog, kVSync)));
+    PressKey(dialog, GDK_KEY_Escape);
+    EXPECT_FALSE(p.manager->IsOptionsVisible());
+    EXPECT_FALSE(engine->GetVSync());
+    dialog = p.ShowOptions();
+    ASSERT_NE(dialog, nullptr);
+    gtk_entry_set_text(GTK_ENTRY(maxFps), "45");
+    gtk_window_set_focus(GTK_WINDOW(dialog), maxFps);
+    PressKey(dialog, GDK_KEY_Return);
+    EXPECT_FALSE(p.manager->IsOptionsVisible());
+    EXPECT_EQ(p.manager->GetMaxFrameRate(), 45);
+    int saved = 0;
+    EXPECT_TRUE(p.Saved()->GetSetting("config/interface/maxFPS", saved));
+    EXPECT_EQ(saved, 45);
     p.window->Close();
 }
 

@@ -111,6 +111,29 @@ gboolean OnOptionsDelete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
+// Enter presses the default button, as a dialog's keyboard does; a number being typed counts first.
+// Escape presses the cancelling one.
+gboolean OnOptionsKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
+    auto* state = static_cast<OptionsState*>(data);
+    if (state->quiet > 0 || !state->events.command)
+        return FALSE;
+    if (event->keyval == GDK_KEY_Escape && state->events.escapeButton != 0) {
+        state->events.command(state->events.escapeButton, 0);
+        return TRUE;
+    }
+    if ((event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter) ||
+        state->events.enterButton == 0)
+        return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    if (focus && GTK_IS_BUTTON(focus))
+        return FALSE;
+    if (focus && GTK_IS_ENTRY(focus) && gtk_editable_get_editable(GTK_EDITABLE(focus)) &&
+        state->events.edited)
+        state->events.edited(OptionsControlId(focus), gtk_entry_get_text(GTK_ENTRY(focus)));
+    state->events.command(state->events.enterButton, 0);
+    return TRUE;
+}
+
 GtkWidget* MakeOptionsStepButton(OptionsState& state, int control, int delta, const char* icon) {
     GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_MENU);
     // Arrows as small as an up-down's, beside their edit.
@@ -237,6 +260,7 @@ UiOptionsDialog::Create(void* parent, const std::string& title, const std::vecto
     if (parent)
         gtk_window_set_transient_for(GTK_WINDOW(state.window), GTK_WINDOW(parent));
     g_signal_connect(state.window, "delete-event", G_CALLBACK(OnOptionsDelete), &state);
+    g_signal_connect(state.window, "key-press-event", G_CALLBACK(OnOptionsKey), &state);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
     gtk_container_set_border_width(GTK_CONTAINER(box), 8);

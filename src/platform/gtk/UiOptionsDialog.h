@@ -47,6 +47,9 @@ public:
         std::function<void(int page)> pageShown;
         // The close box.
         std::function<void()> closed;
+        // The push buttons that Enter and Escape press.
+        int enterButton = 0;
+        int escapeButton = 0;
     };
     struct State;
 
