@@ -310,10 +310,14 @@ void MainWindow::ProcessUIRequests() {
             LoadUrl(url, std::string(), std::string(), true, true, std::string());
     }
     if (m_cursors) {
-        if (requests & Registry::kRequestShowCursor)
+        if (requests & Registry::kRequestShowCursor) {
             m_cursors->SetHidden(false);
-        if (requests & Registry::kRequestHideCursor)
+            m_idleHidden = false;
+        }
+        if (requests & Registry::kRequestHideCursor) {
             m_cursors->SetHidden(true);
+            m_idleHidden = false;
+        }
     }
     if ((requests & Registry::kRequestLoadCursorFiles) && m_cursors)
         if (RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot())
@@ -360,6 +364,7 @@ void MainWindow::ApplySceneSettings(const SceneSettings& settings) {
 
 void MainWindow::AfterFrame() {
     UpdateStatusBar();
+    ApplyIdleCursor();
     PollImport();
     if (m_updateChecker && m_updateChecker->IsFinished()) {
         UpdateInfo info;

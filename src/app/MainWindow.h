@@ -213,6 +213,7 @@ private:
     void ToggleStatusBar();
     void RequestClose();
     void UpdateStatusBar();
+    void ApplyIdleCursor();
     void SetStatusPart(int part, const std::string& text);
     void RefreshMarks();
     void ToggleConsole();
@@ -260,6 +261,10 @@ private:
     std::unique_ptr<CursorDevice> m_cursorDevice;
     std::unique_ptr<CursorManager> m_cursors;
     bool m_leftHeld = false;
+    // Full screen hides an idle pointer over the view: what the rule reads and whether it hid it.
+    bool m_mouseInside = false;
+    double m_lastActivity = 0.0;
+    bool m_idleHidden = false;
     std::unique_ptr<TouchGestureAnalyzer> m_touchAnalyzer;
     std::unique_ptr<RecorderHost> m_recorderHost;
     std::unique_ptr<Recorder> m_recorder;

@@ -80,10 +80,33 @@ void MainWindow::OnInput(const platform::UiMessage& message) {
         UpdatePointerCursor();
         break;
     case kMsgMouseMove:
+        m_mouseInside = true;
+        m_lastActivity = m_registry->GetEventTime();
         UpdatePointerCursor();
+        break;
+    case kMsgRightButtonDown:
+        m_lastActivity = m_registry->GetEventTime();
+        break;
+    case kMsgMouseLeave:
+        m_mouseInside = false;
         break;
     default:
         break;
+    }
+}
+
+void MainWindow::ApplyIdleCursor() {
+    if (!m_cursors)
+        return;
+    constexpr double kIdleSeconds = 5.0;
+    const double idle = m_registry->GetEventTime() - m_lastActivity;
+    if (m_idleHidden && (!m_fullScreen || idle < kIdleSeconds)) {
+        m_cursors->SetHidden(false);
+        m_idleHidden = false;
+    } else if (m_fullScreen && !m_idleHidden && m_mouseInside && idle > kIdleSeconds && !m_cursors->IsHidden()) {
+        // A pointer a world hid stays the world's to show again.
+        m_cursors->SetHidden(true);
+        m_idleHidden = true;
     }
 }
 

@@ -27,6 +27,7 @@ inline constexpr uint32_t kMsgRightButtonUp = 0x0205;
 inline constexpr uint32_t kMsgMiddleButtonDown = 0x0207;
 inline constexpr uint32_t kMsgMiddleButtonUp = 0x0208;
 inline constexpr uint32_t kMsgMouseWheel = 0x020A;
+inline constexpr uint32_t kMsgMouseLeave = 0x02A3;
 inline constexpr uint32_t kMsgDropFiles = 0x0233;
 
 // Virtual-key codes the shortcut table names.

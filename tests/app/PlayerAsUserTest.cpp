@@ -522,6 +522,64 @@ TEST(PlayerAsUser, TheConsoleOpensOverTheViewKeepsItsSmallestSizeAndAltEnterHide
     EXPECT_FALSE(player.manager->IsConsoleVisible());
 }
 
+// In full screen a pointer left still over the view for more than five seconds is hidden; it comes back
+// with the next movement or when full screen ends, and a pointer outside the view is never hidden.
+TEST(PlayerAsUser, FullScreenHidesAnIdlePointerOverTheViewOnly) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("two-viewpoints.wrl");
+    core::CursorManager* cursors = player.window->GetCursorManager();
+    GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+    GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+    ASSERT_NE(view, nullptr);
+    auto move = [&] {
+        GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+        event->motion.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+        event->motion.x = 20;
+        event->motion.y = 20;
+        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    };
+    auto leave = [&] {
+        GdkEvent* event = gdk_event_new(GDK_LEAVE_NOTIFY);
+        event->crossing.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+        event->crossing.mode = GDK_CROSSING_NORMAL;
+        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    };
+    // The frames' clock runs `seconds` ahead of the wall clock from now on.
+    auto later = [&](double seconds) {
+        player.registry->SetTimeOffset(-seconds);
+        player.Frames(1);
+    };
+    player.window->OnCommand(kCmdFullScreen);
+    move();
+    player.Frames(1);
+    EXPECT_FALSE(cursors->IsHidden());
+    later(6.0);
+    EXPECT_TRUE(cursors->IsHidden()) << "idle for six seconds";
+    move();
+    player.Frames(1);
+    EXPECT_FALSE(cursors->IsHidden()) << "moved again";
+    leave();
+    later(20.0);
+    EXPECT_FALSE(cursors->IsHidden()) << "the pointer is not over the view";
+    move();
+    later(40.0);
+    ASSERT_TRUE(cursors->IsHidden());
+    player.window->OnCommand(kCmdFullScreen);
+    player.Frames(1);
+    EXPECT_FALSE(cursors->IsHidden()) << "out of full screen";
+    move();
+    later(60.0);
+    EXPECT_FALSE(cursors->IsHidden()) << "a window is never idle-hidden";
+    player.registry->SetTimeOffset(0.0);
+}
+
 // The text a tool window shows in its text view.
 std::string ShownText(GtkWidget* widget) {
     if (GTK_IS_TEXT_VIEW(widget)) {

@@ -75,6 +75,7 @@ constexpr uint32_t kChar = 0x0102;
 constexpr intptr_t kKeyWasDown = intptr_t{1} << 30;
 constexpr uint32_t kMouseMove = 0x0200;
 constexpr uint32_t kWheel = 0x020A;
+constexpr uint32_t kMouseLeave = 0x02A3;
 // Button down messages by GDK button number 1..3; the up message follows each.
 constexpr uint32_t kButtonDown[] = {0x0201, 0x0207, 0x0204};
 
@@ -146,6 +147,17 @@ struct UiFrame::State {
     int viewWidth = 0;
     int viewHeight = 0;
     bool fullScreen = false;
+    // What the user or the world chose to show; full screen hides both bars without changing the choice.
+    bool toolbarWanted = true;
+    bool statusBarWanted = true;
+    // The display's screen-saver timing while full screen holds it off.
+    struct {
+        bool held = false;
+        int timeout = 0;
+        int interval = 0;
+        int preferBlanking = 0;
+        int allowExposures = 0;
+    } screenSaver;
     // Every cursor handed out, released with the frame; the toolkit's wait cursor made on first use.
     std::vector<GdkCursor*> cursors;
     GdkCursor* waitCursor = nullptr;
@@ -174,6 +186,31 @@ struct UiFrame::State {
             return false;
         handlers.filesDropped(paths, x, y);
         return true;
+    }
+
+    Display* XDisplayOfWindow() const {
+        GdkDisplay* display = window ? gtk_widget_get_display(window) : nullptr;
+        return display && GDK_IS_X11_DISPLAY(display) ? GDK_DISPLAY_XDISPLAY(display) : nullptr;
+    }
+    // The screen saver stays off while the world fills the screen; its own timing comes back after.
+    void HoldScreenSaver() {
+        Display* display = XDisplayOfWindow();
+        if (!display || screenSaver.held)
+            return;
+        XGetScreenSaver(display, &screenSaver.timeout, &screenSaver.interval, &screenSaver.preferBlanking,
+                        &screenSaver.allowExposures);
+        XSetScreenSaver(display, 0, screenSaver.interval, screenSaver.preferBlanking, screenSaver.allowExposures);
+        XFlush(display);
+        screenSaver.held = true;
+    }
+    void ReleaseScreenSaver() {
+        Display* display = XDisplayOfWindow();
+        if (!display || !screenSaver.held)
+            return;
+        XSetScreenSaver(display, screenSaver.timeout, screenSaver.interval, screenSaver.preferBlanking,
+                        screenSaver.allowExposures);
+        XFlush(display);
+        screenSaver.held = false;
     }
 
     void RunCommand(int id) {
@@ -339,6 +376,13 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     return TRUE;
 }
 
+gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+    // A grab's crossing is no leaving: the pointer is still over the view.
+    if (event->mode == GDK_CROSSING_NORMAL)
+        static_cast<UiFrame::State*>(data)->Input(kMouseLeave, 0, 0, ModifiersOf(event->state));
+    return FALSE;
+}
+
 gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
     int delta = 0;
     if (event->direction == GDK_SCROLL_UP)
@@ -476,8 +520,10 @@ void UiFrame::State::FillToolbar(const std::vector<UiToolButton>& buttons) {
 void UiFrame::LeaveToProcessExit(std::unique_ptr<UiFrame> frame) {
     if (!frame)
         return;
-    if (frame->m_state)
+    if (frame->m_state) {
         frame->m_state->handlers = Handlers();
+        frame->m_state->ReleaseScreenSaver();
+    }
     // Held from a static, so a leak check at the exit does not count the frame.
     static auto* const left = new std::vector<std::unique_ptr<UiFrame>>();
     left->push_back(std::move(frame));
@@ -488,6 +534,7 @@ UiFrame::~UiFrame() {
         return;
     // What the widgets still send while they go must not reach an owner that is going too.
     m_state->handlers = Handlers();
+    m_state->ReleaseScreenSaver();
     if (m_state->popup)
         gtk_widget_destroy(m_state->popup);
     if (m_state->window)
@@ -628,7 +675,7 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_widget_add_events(state.view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                           GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                          GDK_TOUCH_MASK);
+                                          GDK_TOUCH_MASK | GDK_LEAVE_NOTIFY_MASK);
     if (GdkVisual* visual = ChooseGLVisual(state.view, glVisual))
         gtk_widget_set_visual(state.view, visual);
     g_signal_connect(state.view, "draw", G_CALLBACK(OnViewDraw), &state);
@@ -637,6 +684,7 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     g_signal_connect(state.view, "button-release-event", G_CALLBACK(OnButton), &state);
     g_signal_connect(state.view, "motion-notify-event", G_CALLBACK(OnMotion), &state);
     g_signal_connect(state.view, "scroll-event", G_CALLBACK(OnScroll), &state);
+    g_signal_connect(state.view, "leave-notify-event", G_CALLBACK(OnLeave), &state);
     g_signal_connect(state.view, "touch-event", G_CALLBACK(OnTouch), &state);
     gtk_drag_dest_set(state.view, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
     gtk_drag_dest_add_uri_targets(state.view);
@@ -889,24 +937,30 @@ void UiFrame::SetFullScreen(bool on) {
         return;
     m_state->fullScreen = on;
     if (on) {
+        m_state->HoldScreenSaver();
         gtk_widget_hide(m_state->menuHolder);
         gtk_widget_hide(m_state->toolbar);
         gtk_widget_hide(m_state->statusBox);
         gtk_window_fullscreen(GTK_WINDOW(m_state->window));
     } else {
+        m_state->ReleaseScreenSaver();
         gtk_window_unfullscreen(GTK_WINDOW(m_state->window));
         gtk_widget_show(m_state->menuHolder);
-        gtk_widget_show(m_state->toolbar);
-        gtk_widget_show(m_state->statusBox);
+        gtk_widget_set_visible(m_state->toolbar, m_state->toolbarWanted);
+        gtk_widget_set_visible(m_state->statusBox, m_state->statusBarWanted);
     }
 }
 
 void UiFrame::ShowToolbar(bool show) {
-    gtk_widget_set_visible(m_state->toolbar, show);
+    m_state->toolbarWanted = show;
+    if (!m_state->fullScreen)
+        gtk_widget_set_visible(m_state->toolbar, show);
 }
 
 void UiFrame::ShowStatusBar(bool show) {
-    gtk_widget_set_visible(m_state->statusBox, show);
+    m_state->statusBarWanted = show;
+    if (!m_state->fullScreen)
+        gtk_widget_set_visible(m_state->statusBox, show);
 }
 
 void UiFrame::PopupMenu(const std::vector<UiMenuEntry>& entries) {

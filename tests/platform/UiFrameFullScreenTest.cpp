@@ -1,0 +1,86 @@
+#include "platform/gtk/UiFrame.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+// After the test framework, whose own None the X headers' macro would break.
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+GtkWidget* FindWidget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& match) {
+    if (match(widget))
+        return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child && !found; child = child->next)
+            found = FindWidget(GTK_WIDGET(child->data), match);
+        g_list_free(children);
+    }
+    return found;
+}
+
+int ScreenSaverTimeout(Display* display) {
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+    return timeout;
+}
+
+void SetScreenSaverTimeout(Display* display, int timeout) {
+    int ignored = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(display, &ignored, &interval, &blanking, &exposures);
+    XSetScreenSaver(display, timeout, interval, blanking, exposures);
+    XSync(display, False);
+}
+
+// Full screen holds the screen saver off and hides the bars; leaving it, or closing the window in it, gives
+// the saver its timing back, and the bars come back as the user last chose them, also a choice made while
+// the screen was full.
+TEST(UiFrameFullScreen, HoldsTheScreenSaverAndLeavesTheBarsAsChosen) {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        GTEST_SKIP() << "no X display";
+    Display* display = XOpenDisplay(name);
+    ASSERT_NE(nullptr, display);
+    const int saved = ScreenSaverTimeout(display);
+    SetScreenSaverTimeout(display, 321);
+
+    auto frame = platform::UiFrame::Create("full", -1, -1, 160, 120, {}, {}, true, true, {});
+    ASSERT_TRUE(frame);
+    auto* top = static_cast<GtkWidget*>(frame->GetNativeWindow());
+    GtkWidget* toolbar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_TOOLBAR(w); });
+    GtkWidget* indicator =
+        FindWidget(top, [](GtkWidget* w) { return g_object_get_data(G_OBJECT(w), "kelvra-indicator") != nullptr; });
+    ASSERT_NE(nullptr, toolbar);
+    ASSERT_NE(nullptr, indicator);
+    GtkWidget* statusBar = gtk_widget_get_parent(indicator);
+
+    frame->ShowToolbar(false);
+    frame->SetFullScreen(true);
+    EXPECT_EQ(0, ScreenSaverTimeout(display)) << "no screen saver over a world in full screen";
+    EXPECT_FALSE(gtk_widget_get_visible(statusBar));
+    frame->SetFullScreen(false);
+    EXPECT_EQ(321, ScreenSaverTimeout(display));
+    EXPECT_FALSE(gtk_widget_get_visible(toolbar)) << "the hidden toolbar stays hidden";
+    EXPECT_TRUE(gtk_widget_get_visible(statusBar));
+
+    frame->SetFullScreen(true);
+    frame->ShowToolbar(true);
+    frame->ShowStatusBar(false);
+    EXPECT_FALSE(gtk_widget_get_visible(toolbar)) << "nothing shows over the full screen";
+    frame->SetFullScreen(false);
+    EXPECT_TRUE(gtk_widget_get_visible(toolbar));
+    EXPECT_FALSE(gtk_widget_get_visible(statusBar));
+
+    frame->SetFullScreen(true);
+    frame.reset();
+    EXPECT_EQ(321, ScreenSaverTimeout(display)) << "closed in full screen";
+    SetScreenSaverTimeout(display, saved);
+    XCloseDisplay(display);
+}
+
+} // namespace
