@@ -17,6 +17,7 @@
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
 #include "core/module/ModelExporterBase.h"
+#include "core/module/PluginBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/module/RenderStatistics.h"
 #include "core/scene/RootNode.h"
@@ -155,10 +156,13 @@ void MainWindow::ShowSceneHelp() {
         const UrlInfo world(root ? root->GetWorldUrl() : std::string());
         target = "file://" + world.GetHost() + world.GetDirectory() + "/" + m_helpUrl;
     }
-    if (UrlInfo(target).Exists())
-        NavigateToUrl(target, "_blank");
-    else
+    if (!UrlInfo(target).Exists())
         m_registry->LogWarning("\"" + target + "\" can not be found");
+    // Inside a host's page the page's browser opens it.
+    else if (PluginBase* plugin = m_registry->GetPlugin())
+        plugin->Navigate(target, "_blank");
+    else
+        NavigateToUrl(target, "_blank");
 }
 
 bool MainWindow::StartImport(const Importer& importer, const std::string& input) {

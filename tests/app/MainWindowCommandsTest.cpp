@@ -14,6 +14,7 @@
 #include "app/ToolbarLayout.h"
 #include "app/WindowMessages.h"
 #include "core/abstract/ViewpointBase.h"
+#include "core/module/PluginBase.h"
 #include "core/scene/SceneBase.h"
 #include "io/viewpoints/RecordedViewpoint.h"
 #include "io/viewpoints/ViewpointFileOpener.h"
@@ -93,6 +94,34 @@ TEST(MainWindowCommands, ViewpointMenuAndGoToCommandsWalkTheDescribedViewpoints)
     ASSERT_EQ(state.viewpoints.size(), 3u);
     EXPECT_TRUE(state.viewpoints[2].group);
     EXPECT_EQ(state.viewpoints[2].label, "Rooms");
+}
+
+// A world's help page beside it opens in a new browser window: inside a host's page through the page.
+TEST(MainWindowCommands, SceneHelpOpensThroughTheHostsPageWhenThereIsOne) {
+    Commands c;
+    const fs::path folder = c.folders.Root() / "helped";
+    fs::create_directories(folder);
+    std::ofstream(folder / "world.x3dv") << "#X3D V3.3 utf8\nPROFILE Interchange\nMETA \"CustomHelpMenuURL\" \"guide.html\"\n";
+    std::ofstream(folder / "guide.html") << "<html></html>";
+    struct Page final : core::PluginBase {
+        std::vector<std::pair<std::string, std::string>>* asked;
+        explicit Page(std::vector<std::pair<std::string, std::string>>* list) : asked(list) {}
+        bool Navigate(const std::string& url, const std::string& frame) override {
+            asked->emplace_back(url, frame);
+            return true;
+        }
+    };
+    std::vector<std::pair<std::string, std::string>> asked;
+    c.app->SetPlugin(new Page(&asked));
+    // Should the desktop be asked instead, it finds no opener.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", folder.c_str(), 1);
+    ASSERT_TRUE(c.window->LoadUrl((folder / "world.x3dv").string(), "", "", true, false, ""));
+    c.Run(kCmdSceneHelp);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, "file://" + (folder / "guide.html").string());
+    EXPECT_EQ(asked[0].second, "_blank");
 }
 
 TEST(MainWindowCommands, AWorldsRemovalsLastUntilTheNextWorld) {
