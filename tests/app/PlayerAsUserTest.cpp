@@ -233,6 +233,28 @@ TEST(PlayerAsUser, TheSettingsFileOfTheCommandLineIsWrittenWhereTheUserNamedIt) 
     fs::current_path(before);
 }
 
+// The frame carries the program's picture at the sizes desktops ask for, drawn (not blank) at each.
+TEST(PlayerAsUser, TheWindowCarriesTheProgramsPicture) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    GList* pictures = gtk_window_get_icon_list(GTK_WINDOW(player.frame->GetNativeWindow()));
+    std::vector<int> sizes;
+    for (GList* each = pictures; each; each = each->next) {
+        GdkPixbuf* picture = GDK_PIXBUF(each->data);
+        sizes.push_back(gdk_pixbuf_get_width(picture));
+        EXPECT_EQ(gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture));
+        ASSERT_TRUE(gdk_pixbuf_get_has_alpha(picture));
+        const int half = gdk_pixbuf_get_width(picture) / 2;
+        const guchar* centre = gdk_pixbuf_get_pixels(picture) + half * gdk_pixbuf_get_rowstride(picture) +
+                               half * gdk_pixbuf_get_n_channels(picture);
+        EXPECT_EQ(centre[3], 255) << "drawn at " << sizes.back();
+    }
+    g_list_free(pictures);
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 256}));
+}
+
 // Opening a world and reading scene text both show the wait cursor while they run.
 TEST(PlayerAsUser, EveryLoadShowsTheWaitCursor) {
     if (!apptest::HasDisplay())

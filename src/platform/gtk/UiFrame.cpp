@@ -14,6 +14,7 @@
 
 #include "platform/KeySymbols.h"
 #include "platform/XConnection.h"
+#include "platform/gtk/ProgramIcon.h"
 
 namespace platform {
 
@@ -642,6 +643,7 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
 
     state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
+    SetProgramIcon(state.window);
     gtk_window_set_default_size(GTK_WINDOW(state.window), width > 0 ? width : 800, height > 0 ? height : 600);
     if (x >= 0 && y >= 0)
         gtk_window_move(GTK_WINDOW(state.window), x, y);
