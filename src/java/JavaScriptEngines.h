@@ -14,6 +14,9 @@ public:
     explicit JavaScriptEngineFactory(Registry* registry) : m_registry(registry), m_own(registry) {}
     OScriptBase* CreateEngine(NodeBase* scriptNode, const ScriptSource& source,
                               const std::vector<ScriptEngineField>& fields) override;
+    bool GetSourceFileUrl(const ScriptSource& source, std::string& url, std::string& baseUrl) const override {
+        return m_own.GetSourceFileUrl(source, url, baseUrl);
+    }
 
 private:
     Registry* m_registry;

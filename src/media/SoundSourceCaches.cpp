@@ -132,8 +132,11 @@ MovieSoundCache::~MovieSoundCache() = default;
 
 MovieSoundCache& MovieSoundCache::Of(MovieTexture& movie, Registry* registry,
                                      const std::shared_ptr<AudioDevice>& device) {
-    if (auto* cache = dynamic_cast<MovieSoundCache*>(movie.GetAudioCache()))
+    if (auto* cache = dynamic_cast<MovieSoundCache*>(movie.GetAudioCache())) {
+        if (cache->m_downloading && registry)
+            cache->_Open(movie, *registry, device);
         return *cache;
+    }
     auto made = std::make_unique<MovieSoundCache>();
     MovieSoundCache& cache = *made;
     movie.SetAudioCache(std::move(made));
@@ -144,9 +147,18 @@ MovieSoundCache& MovieSoundCache::Of(MovieTexture& movie, Registry* registry,
 
 void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::shared_ptr<AudioDevice>& device) {
     std::vector<UrlEntry>& entries = movie.url.GetValue();
+    m_downloading = false;
     if (entries.empty())
         return;
     ResourceFetcher* fetcher = registry.GetResourceFetcher();
+    // The frame never waits for the network: a movie whose file is on its way stays silent, and a later
+    // hearing goes on from that entry once the file is here.
+    auto onItsWay = [&](const UrlEntry& entry) {
+        m_downloading = m_fetch.Fetch(fetcher, m_fetch.next, entry.url, fetcher ? fetcher->GetBaseUrl(movie.url.GetBaseUrlIndex())
+                                                                                   : std::string()) ==
+                        ResourceFetcher::FetchState::Pending;
+        return m_downloading;
+    };
     auto fetch = [&](UrlEntry& entry, bool& ok) {
         std::string path = fetcher ? fetcher->GetRequestFile(entry, movie.url.GetBaseUrlIndex(), ok) : entry.url;
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0)
@@ -157,13 +169,16 @@ void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::
     // for both, asked for without a hint.
     VideoLoaderBase* decoder = movie.GetDecoder();
     std::string path;
-    for (UrlEntry& entry : entries) {
+    for (; m_fetch.next < entries.size(); ++m_fetch.next) {
+        UrlEntry& entry = entries[m_fetch.next];
         if (decoder) {
             // A stream is played from its address, never downloaded.
             if (decoder->IsStream(entry.url)) {
                 path = entry.url;
                 break;
             }
+            if (onItsWay(entry))
+                return;
             bool ok = true;
             const std::string local = fetch(entry, ok);
             if (ok && !local.empty() && decoder->CanHandle(local, "")) {
@@ -172,6 +187,8 @@ void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::
             }
             continue;
         }
+        if (onItsWay(entry))
+            return;
         bool ok = true;
         const std::string local = fetch(entry, ok);
         if (local.empty())
@@ -189,6 +206,7 @@ void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::
             break;
         }
     }
+    m_fetch.Reset();
     if (path.empty())
         return;
     if (decoder && decoder->HasSoundLoader()) {

@@ -5,6 +5,7 @@
 #include "render/caches/MovieTextureAudioRenderCache.h"
 #include "render/caches/SoundRenderCache.h"
 #include "core/module/SPtr.h"
+#include "core/module/UrlListFetch.h"
 
 #include <memory>
 #include <string>
@@ -69,7 +70,8 @@ private:
 // A MovieTexture's sound, opened through the movie's decoder, which it shares with the pictures: a
 // decoder that hands out samples (the AVI reader) plays them from a buffer as a WAV clip does; any other
 // movie's sound is a track that plays itself. A stream is played from its address. A movie without
-// sound stays silent, without a warning: its pictures are the texture's affair.
+// sound stays silent, without a warning: its pictures are the texture's affair. A movie whose file is
+// still downloading is silent until a later hearing finds it here.
 class MovieSoundCache : public MovieTextureAudioRenderCache {
 public:
     static MovieSoundCache& Of(MovieTexture& movie, Registry* registry, const std::shared_ptr<AudioDevice>& device);
@@ -81,8 +83,12 @@ public:
     const std::shared_ptr<SoundRendererBase>& GetRenderer() const { return m_renderer; }
 
 private:
+    // Opens the first entry that plays, going on from the entry an earlier call waited for.
     void _Open(MovieTexture& movie, Registry& registry, const std::shared_ptr<AudioDevice>& device);
 
+    // While an entry's file is downloading: the walk over the entries and its holds.
+    bool m_downloading = false;
+    UrlListFetch m_fetch;
     std::shared_ptr<SoundBufferBase> m_buffer;
     std::unique_ptr<FFmpegSoundDecoder> m_decoder;
     std::shared_ptr<SoundRendererBase> m_renderer;

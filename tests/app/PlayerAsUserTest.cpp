@@ -847,6 +847,123 @@ TEST(PlayerAsUser, DownloadsNeitherHoldTheWorldNorTheWindow) {
     }
 }
 
+// A 2 x 2 BMP of one colour.
+std::string OneColourBmp(unsigned char r, unsigned char g, unsigned char b) {
+    const auto le32 = [](std::string& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string bmp = "BM";
+    le32(bmp, 54 + 16);
+    le32(bmp, 0);
+    le32(bmp, 54);
+    le32(bmp, 40);
+    le32(bmp, 2);
+    le32(bmp, 2);
+    bmp += std::string("\x01\x00\x18\x00", 4);
+    le32(bmp, 0);
+    le32(bmp, 16);
+    le32(bmp, 2835);
+    le32(bmp, 2835);
+    le32(bmp, 0);
+    le32(bmp, 0);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column)
+            bmp += {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
+        bmp += std::string(2, '\0');
+    }
+    return bmp;
+}
+
+bool IsRed(const std::array<int, 3>& rgb) {
+    return rgb[0] > 200 && rgb[1] < 60 && rgb[2] < 60;
+}
+
+bool IsBlue(const std::array<int, 3>& rgb) {
+    return rgb[0] < 60 && rgb[1] < 60 && rgb[2] > 200;
+}
+
+// Each world draws blue at the centre of the view until a file that the server holds back arrives, and
+// red once it has taken effect. Meanwhile the frames run and the window answers.
+TEST(PlayerAsUser, LateBackgroundsShadersAndScriptsTakeEffectWithoutHoldingTheFrames) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    constexpr int kHeldMs = 3000;
+    const std::string blueBox = "Viewpoint { position 0 0 6 }\n"
+                                "Shape { appearance Appearance { material DEF M Material { diffuseColor 0 0 0 "
+                                "emissiveColor 0 0 1 } ";
+    const std::string header = "#X3D V3.2 utf8\nPROFILE Full\n";
+    const struct {
+        const char* name;
+        const char* path;
+        std::string body;
+        const char* type;
+        std::string world; // "@" stands for the held file's address
+    } kCases[] = {
+        {"background", "/sky.bmp", OneColourBmp(255, 0, 0), "image/bmp",
+         header + "Viewpoint { }\nBackground { skyColor 0 0 1 frontUrl \"@\" }\n"},
+        {"composed shader", "/red.frag", "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n", "text/plain",
+         header + blueBox +
+             "shaders ComposedShader { language \"GLSL\" parts [ ShaderPart { type \"VERTEX\" url \"void main() "
+             "{ gl_Position = ftransform(); }\" } ShaderPart { type \"FRAGMENT\" url \"@\" } ] } } geometry Box { } }\n"},
+        {"program shader", "/red.frag", "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n", "text/plain",
+         header + blueBox +
+             "shaders ProgramShader { language \"GLSL\" programs [ ShaderProgram { type \"VERTEX\" url \"void main() "
+             "{ gl_Position = ftransform(); }\" } ShaderProgram { type \"FRAGMENT\" url \"@\" } ] } } geometry Box { } }\n"},
+        // Events reach the Script before its file does: they are kept in its fields and run nothing.
+        {"script", "/late.js", "function initialize() { colour = new SFColor(1, 0, 0); }\nfunction tick(value) { }\n",
+         "application/javascript",
+         header + blueBox +
+             "} geometry Box { } }\nDEF T TimeSensor { loop TRUE }\n"
+             "DEF S Script { url \"@\" inputOnly SFFloat tick outputOnly SFColor colour }\n"
+             "ROUTE T.fraction_changed TO S.tick\nROUTE S.colour TO M.set_emissiveColor\n"},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        testsupport::LoopbackHttpServer server;
+        testsupport::LoopbackHttpServer::Response held{200, row.body, {std::string("Content-Type: ") + row.type}};
+        held.delayMs = kHeldMs;
+        server.Route(row.path, held);
+        auto player = std::make_unique<Player>();
+        ASSERT_TRUE(player->created);
+        const fs::path world = player->folders.Root() / "late.x3dv";
+        std::string text = row.world;
+        text.replace(text.find('@'), 1, server.Url(row.path));
+        std::ofstream(world) << text;
+        const auto start = std::chrono::steady_clock::now();
+        const auto seconds = [&start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        player->window->LoadUrl(world.string(), "", "", true, true, "");
+        player->Frames(3);
+        EXPECT_LT(seconds(), 2.5) << "the world opens without waiting for the file";
+        const fs::path shot = player->folders.Root() / "late.png";
+        std::array<int, 3> centre = ViewCentre(*player, shot);
+        if (seconds() < kHeldMs / 1000.0 - 0.5) {
+            EXPECT_TRUE(IsBlue(centre)) << centre[0] << " " << centre[1] << " " << centre[2];
+        }
+        const uint64_t before = player->manager->GetFramesDrawn();
+        player->manager->SetFrameLimit(0);
+        g_timeout_add(500, [](gpointer manager) -> gboolean {
+            static_cast<core::WindowManager*>(manager)->Quit();
+            return G_SOURCE_REMOVE;
+        }, player->manager);
+        player->app->Run();
+        EXPECT_GE(player->manager->GetFramesDrawn() - before, 10u) << "the frames run while the file is held";
+        while (!IsRed(centre) && seconds() < kHeldMs / 1000.0 + 15.0) {
+            player->Frames(3);
+            centre = ViewCentre(*player, shot);
+        }
+        EXPECT_TRUE(IsRed(centre)) << "the late file took effect: " << centre[0] << " " << centre[1] << " "
+                                   << centre[2];
+        EXPECT_GE(seconds(), kHeldMs / 1000.0) << "not before the server answered";
+        EXPECT_EQ(server.Requests(row.path), 1);
+        const auto closing = std::chrono::steady_clock::now();
+        player.reset();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 2.0);
+    }
+}
+
 // The real program in a process of its own, with the given arguments, in the test's user folders.
 // With an output file, what it prints goes there; with a frame limit it ends by itself after that many frames.
 pid_t StartPlayer(const std::vector<std::string>& arguments, const std::string& output = "", int frameLimit = 0) {

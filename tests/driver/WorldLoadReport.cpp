@@ -30,14 +30,19 @@
 #include "script/bindings/ScriptEngines.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
+
+#include <chrono>
+#include <thread>
 #include "services/util/TimeValues.h"
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 
 namespace worldload {
@@ -197,6 +202,11 @@ void ActivateWorld(BrowserContext& context, core::RootNode& world, const std::st
 }
 
 bool StepWorld(BrowserContext& context, double step) {
+    // Headless time moves in fixed steps, not with the clock: what the frames asked to download arrives
+    // before the next one (a frame itself never waits for the network).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (context.downloads->GetRunningHandlerCount() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return core::SceneFrame::StepFixed(context.registry, static_cast<core::SceneManager&>(*context.scenes), step);
 }
 

@@ -1,4 +1,5 @@
 #include "core/abstract/FrameWalks.h"
+#include "core/abstract/SoundSourceBase.h"
 #include "media/EncodedSoundFile.h"
 #include "media/MediaModules.h"
 #include "media/OpenALAudioEngine.h"
@@ -362,18 +363,23 @@ TEST_F(AudioEngineTest, AClipOnItsWayLeavesTheFramesRunningAndPlaysOnceItIsHere)
     testsupport::LoopbackHttpServer::Response held{200, std::string(tone.begin(), tone.end()), {"Content-Type: audio/wav"}};
     held.delayMs = 600;
     server.Route("/held-tone.wav", held);
-    auto world = World("Sound { spatialize FALSE source DEF C AudioClip { loop TRUE url \"" +
-                       server.Url("/held-tone.wav") + "\" } }\n");
-    auto* clip = dynamic_cast<AudioClip*>(world->Node("C"));
-    ASSERT_NE(clip, nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    RunWorld(*world, 0.2);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.45);
-    EXPECT_EQ(clip->GetDuration(), -1.0f) << "still on its way";
-    RunWorld(*world, 1.2);
-    EXPECT_NEAR(clip->GetDuration(), 1.0f, 1e-3f);
-    EXPECT_EQ(server.Requests("/held-tone.wav"), 1);
-    EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+    // A sound clip, and a movie whose sound track is the file.
+    for (const char* source : {"AudioClip", "MovieTexture"}) {
+        SCOPED_TRACE(source);
+        auto world = World(std::string("Sound { spatialize FALSE source DEF C ") + source + " { loop TRUE url \"" +
+                           server.Url("/held-tone.wav") + "\" } }\n");
+        auto* clip = dynamic_cast<SoundSourceBase*>(world->Node("C"));
+        ASSERT_NE(clip, nullptr);
+        const int requests = server.Requests("/held-tone.wav");
+        const auto start = std::chrono::steady_clock::now();
+        RunWorld(*world, 0.2);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.45);
+        EXPECT_EQ(clip->GetDuration(), -1.0f) << "still on its way";
+        RunWorld(*world, 1.2);
+        EXPECT_NEAR(clip->GetDuration(), 1.0f, 1e-3f);
+        EXPECT_EQ(server.Requests("/held-tone.wav") - requests, 1);
+        EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+    }
 }
 
 // The name decides the reading: a name ending in ".wav", in any case, is read as WAV; any other goes to

@@ -4,4 +4,8 @@ namespace core {
 
 ScriptEngineFactory::~ScriptEngineFactory() = default;
 
+bool ScriptEngineFactory::GetSourceFileUrl(const ScriptSource&, std::string&, std::string&) const {
+    return false;
+}
+
 } // namespace core

@@ -38,6 +38,9 @@ public:
     // error). The fields hold their values before the top level runs.
     virtual OScriptBase* CreateEngine(NodeBase* scriptNode, const ScriptSource& source,
                                       const std::vector<ScriptEngineField>& fields) = 0;
+    // The address CreateEngine fetches the source's file from and the base it is resolved against; false
+    // for a source it reads no file for (text in the scene, a kind of engine it does not make).
+    virtual bool GetSourceFileUrl(const ScriptSource& source, std::string& url, std::string& baseUrl) const;
 };
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include "core/abstract/VisitDispatch.h"
 #include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/module/ScriptEngineFactory.h"
 #include "core/nodetable/MetadataEntry.h"
 #include "core/nodetable/NodeTypeNumbers.h"
@@ -95,21 +96,33 @@ void Script::Load() {
     if (m_sources.empty())
         return;
     SPtr<NodeBase> keep(this);
-    if (OScriptBase* declared = m_declaration ? m_declaration->_DeclarationEngine() : nullptr) {
-        m_engine = declared->CreateInstance(this);
-        m_engine->Attach(declared, this);
-        m_url.GetValue().assign(1, m_engine);
-        // The copy's variables of fields hold the copy's own field values.
-        for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
-            const auto index = static_cast<uint16_t>(i);
-            const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
-            if (entry->GetAccessCode() == AccessCode::InitializeOnly ||
-                entry->GetAccessCode() == AccessCode::InputOutput)
-                m_engine->SetField(entry->GetName(), m_fieldList.Get(index), entry->GetAccessCode(), index);
+    if (m_declaration) {
+        bool pending = false;
+        OScriptBase* declared = m_declaration->_DeclarationEngine(pending);
+        if (pending) {
+            m_loaded = false;
+            return;
         }
+        if (declared) {
+            m_engine = declared->CreateInstance(this);
+            m_engine->Attach(declared, this);
+            m_url.GetValue().assign(1, m_engine);
+            // The copy's variables of fields hold the copy's own field values.
+            for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
+                const auto index = static_cast<uint16_t>(i);
+                const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
+                if (entry->GetAccessCode() == AccessCode::InitializeOnly ||
+                    entry->GetAccessCode() == AccessCode::InputOutput)
+                    m_engine->SetField(entry->GetName(), m_fieldList.Get(index), entry->GetAccessCode(), index);
+            }
+            return;
+        }
+    }
+    // The frame never waits for the network: a source file on its way is met again in a later frame.
+    if (!_CreateEngines()) {
+        m_loaded = false;
         return;
     }
-    _CreateEngine();
     // What the top-level code wrote to the fields reaches them before any initialize.
     if (m_engine)
         _SendChangedOutputs();
@@ -117,23 +130,28 @@ void Script::Load() {
 
 // The engine of a prototype's Script, made (its top-level code run) once for all copies; only engines of
 // the own interpreter hand their state on.
-OScriptBase* Script::_DeclarationEngine() {
+OScriptBase* Script::_DeclarationEngine(bool& pending) {
+    pending = false;
     if (!m_loaded) {
         m_loaded = true;
-        if (!m_sources.empty() && m_sources.front().engine == ScriptSource::OwnInterpreter)
-            _CreateEngine();
+        if (!m_sources.empty() && m_sources.front().engine == ScriptSource::OwnInterpreter && !_CreateEngines()) {
+            m_loaded = false;
+            pending = true;
+            return nullptr;
+        }
     }
     if (!m_engine || m_engine->IsFailed() || m_engine->GetEngineType() != OScriptBase::kEngineInterpreter)
         return nullptr;
     return m_engine.Get();
 }
 
-void Script::_CreateEngine() {
+bool Script::_CreateEngines() {
     BrowserContext* browser = GetBrowserContext();
     if (m_sources.empty())
-        return;
+        return true;
     SPtr<ModuleBase> module(browser ? browser->CreateModule(kModuleScriptEngine) : nullptr);
     auto* factory = dynamic_cast<ScriptEngineFactory*>(module.Get());
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
     std::vector<ScriptEngineField> fields;
     for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
         const auto index = static_cast<uint16_t>(i);
@@ -141,29 +159,47 @@ void Script::_CreateEngine() {
         fields.push_back({entry->GetName(), entry->GetAccessCode(), m_fieldList.Get(index), entry->GetTypeCode()});
     }
     SPtr<NodeBase> keep(this);
-    // Every engine made goes into the url field; the first one runs the script.
-    m_url.GetValue().clear();
-    bool listEnded = false;
-    for (const ScriptSource& source : m_sources) {
-        if (source.startsList)
-            listEnded = false;
-        if (listEnded)
-            continue;
-        SPtr<OScriptBase> engine(factory ? factory->CreateEngine(this, source, fields) : nullptr);
-        if (engine) {
-            m_url.GetValue().push_back(engine);
-            if (!m_engine)
-                m_engine = engine;
-        }
-        const bool nextFileToo = source.engine == ScriptSource::V8 && !source.isInline;
-        listEnded = source.isInline || source.engine == ScriptSource::Java || (engine && !nextFileToo);
+    if (!m_creating) {
+        // Every engine made goes into the url field; the first one runs the script.
+        m_creating = true;
+        m_listEnded = false;
+        m_sourceFetch.Reset();
+        m_url.GetValue().clear();
     }
+    for (; m_sourceFetch.next < m_sources.size(); ++m_sourceFetch.next) {
+        const ScriptSource& source = m_sources[m_sourceFetch.next];
+        if (source.startsList)
+            m_listEnded = false;
+        if (m_listEnded)
+            continue;
+        std::string fileUrl;
+        std::string baseUrl;
+        if (factory && factory->GetSourceFileUrl(source, fileUrl, baseUrl) &&
+            m_sourceFetch.Fetch(fetcher, m_sourceFetch.next, fileUrl, baseUrl) == ResourceFetcher::FetchState::Pending)
+            return false;
+        SPtr<OScriptBase> engine(factory ? factory->CreateEngine(this, source, fields) : nullptr);
+        if (engine)
+            m_url.GetValue().push_back(engine);
+        const bool nextFileToo = source.engine == ScriptSource::V8 && !source.isInline;
+        m_listEnded = source.isInline || source.engine == ScriptSource::Java || (engine && !nextFileToo);
+    }
+    m_sourceFetch.Reset();
+    m_creating = false;
+    if (!m_url.GetValue().empty())
+        m_engine = m_url.GetValue().front();
+    return true;
 }
 
 void Script::Initialize() {
     if (m_initialized || IsInProtoDefinition())
         return;
     Load();
+    if (!m_loaded) {
+        // A source file is on its way: the script starts in the frame that finds it here.
+        m_startWhenLoaded = true;
+        return;
+    }
+    m_startWhenLoaded = false;
     m_initialized = true;
     BrowserContext* browser = GetBrowserContext();
     if (m_sources.empty()) {
@@ -214,6 +250,10 @@ void Script::SetField(uint16_t index, NodeField* value) {
 }
 
 bool Script::PrepareEvents() {
+    if (m_startWhenLoaded) {
+        SPtr<NodeBase> keep(this);
+        Initialize();
+    }
     if (!m_prepareEventsEnabled || !m_engine)
         return false;
     SPtr<NodeBase> keep(this);

@@ -7,6 +7,7 @@
 #include "core/fields/SF.h"
 #include "core/module/OScriptBase.h"
 #include "core/module/SPtr.h"
+#include "core/module/UrlListFetch.h"
 #include "nodes/appearance/DeclaredFieldList.h"
 
 #include <cstdint>
@@ -62,9 +63,12 @@ public:
 private:
     // Hands each changed output to its field, which sends it on.
     void _SendChangedOutputs();
-    // Makes the engine from the first source that loads (its top-level code runs).
-    void _CreateEngine();
-    OScriptBase* _DeclarationEngine();
+    // Makes the engines from the sources in order, the first that loads running the script (its
+    // top-level code runs). False while a source's file is still downloading: the next call goes on
+    // from that source.
+    bool _CreateEngines();
+    // The declaration's engine for a copy to take over; `pending` while its file is on its way.
+    OScriptBase* _DeclarationEngine(bool& pending);
 
     MF<SPtr<OScriptBase>> m_url;
     SF<bool> m_directOutput{false};
@@ -74,8 +78,14 @@ private:
     SPtr<OScriptBase> m_engine;
     // The prototype's Script this one is a copy of.
     SPtr<Script> m_declaration;
+    // The walk over the sources while their files download, and the engines it made so far.
+    UrlListFetch m_sourceFetch;
+    bool m_creating = false;
+    bool m_listEnded = false;
     bool m_queued = false;
     bool m_loaded = false;
+    // Initialisation was asked for while a source's file was on its way: the script starts when it is here.
+    bool m_startWhenLoaded = false;
     bool m_initialized = false;
     bool m_eventsReceived = false;
     bool m_prepareEventsEnabled = true;

@@ -124,6 +124,15 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
     return engine.release();
 }
 
+bool OwnScriptEngineFactory::GetSourceFileUrl(const ScriptSource& source, std::string& url,
+                                              std::string& baseUrl) const {
+    if (source.isInline || (source.engine != ScriptSource::V8 && source.engine != ScriptSource::OwnInterpreter))
+        return false;
+    url = source.text;
+    baseUrl = SourceBaseUrl(source);
+    return true;
+}
+
 void RegisterScriptEngines(Registry& registry) {
     RegisterScriptLoader(registry);
     registry.RegisterModule(kModuleScriptEngine,

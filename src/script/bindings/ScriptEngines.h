@@ -14,6 +14,7 @@ public:
     explicit OwnScriptEngineFactory(Registry* registry) : m_registry(registry) {}
     OScriptBase* CreateEngine(NodeBase* scriptNode, const ScriptSource& source,
                               const std::vector<ScriptEngineField>& fields) override;
+    bool GetSourceFileUrl(const ScriptSource& source, std::string& url, std::string& baseUrl) const override;
 
 private:
     Registry* m_registry;

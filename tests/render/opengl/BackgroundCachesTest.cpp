@@ -45,7 +45,7 @@ TEST(BackgroundCaches, SidesLoadOnceAndAgainOnlyWhenTheirUrlsChange) {
     std::array<int, 6> loads{};
     RenderBackend::Handle next = 0;
     // The front side (2) never loads.
-    const BackgroundFaceLoader loader = [&](Background&, int side) -> RenderBackend::Handle {
+    const BackgroundFaceLoader loader = [&](Background&, int side, UrlListFetch&, bool&) -> RenderBackend::Handle {
         ++loads[static_cast<size_t>(side)];
         return side == Background::Front ? 0 : ++next;
     };

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/module/UrlListFetch.h"
 #include "nodes/appearance/Background.h"
 #include "nodes/appearance/TextureBackground.h"
 #include "nodes/structure/Background2D.h"
@@ -61,6 +62,9 @@ public:
     SphereBuffer skyBuffer;
     SphereBuffer groundBuffer;
     std::array<RenderBackend::Handle, 6> faces{};
+    // The sides whose files are still downloading, and the walks over their url lists.
+    std::array<bool, 6> pending{};
+    std::array<UrlListFetch, 6> fetches;
     RenderBackend* faceBackend = nullptr;
     std::weak_ptr<const void> faceBackendLife;
     uint32_t faceLoads = 0;
@@ -81,13 +85,22 @@ void UpdateBackgroundFaces(Background& node, Cache& cache, RenderBackend& backen
         cache.reload.fill(1);
     }
     for (size_t side = 0; side < cache.faces.size(); ++side) {
-        if (!cache.reload[side])
+        if (cache.reload[side]) {
+            // New urls: a walk over the old ones is given up.
+            cache.reload[side] = 0;
+            cache.fetches[side].Reset();
+            cache.pending[side] = true;
+            if (cache.faces[side])
+                backend.Release(RenderBackend::Resource::Texture, cache.faces[side]);
+            cache.faces[side] = 0;
+        }
+        if (!cache.pending[side])
             continue;
-        cache.reload[side] = 0;
-        if (cache.faces[side])
-            backend.Release(RenderBackend::Resource::Texture, cache.faces[side]);
-        cache.faces[side] = loadFace(node, static_cast<int>(side));
-        ++cache.faceLoads;
+        bool waiting = false;
+        cache.faces[side] = loadFace(node, static_cast<int>(side), cache.fetches[side], waiting);
+        cache.pending[side] = waiting;
+        if (!waiting)
+            ++cache.faceLoads;
     }
 }
 
@@ -140,6 +153,9 @@ public:
     RenderBackend::Handle texture = 0;
     RenderBackend* backend = nullptr;
     std::weak_ptr<const void> backendLife;
+    // Whether the image's file is still downloading, and the walk over the url list.
+    bool pending = false;
+    UrlListFetch fetch;
 };
 
 template <class Node> uint32_t FaceLoadsOf(const Node& node) {
@@ -178,8 +194,11 @@ RenderBackend::Handle UpdateBackground2DCache(Background2D& node, RenderBackend&
     if (cache->reload) {
         cache->reload = false;
         cache->ReleaseTexture();
-        cache->texture = loadImage(node);
+        cache->fetch.Reset();
+        cache->pending = true;
     }
+    if (cache->pending)
+        cache->texture = loadImage(node, cache->fetch, cache->pending);
     return cache->texture;
 }
 

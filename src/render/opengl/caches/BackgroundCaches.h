@@ -13,6 +13,7 @@ class Background;
 class Background2D;
 class BackgroundSphere;
 class NodeBase;
+class UrlListFetch;
 
 // One background sphere uploaded as a single vertex buffer: the positions (3 floats each) and right
 // behind them the RGBA colours (4 floats each). The buffer goes back to the backend's release queue when
@@ -56,22 +57,27 @@ struct BackgroundSpheres {
 };
 
 // Loads one side of a Background (its index in the order above) into a texture of the backend; 0 when
-// nothing loads. The drawing code supplies it: loading needs the engine's decoders and upload.
-using BackgroundFaceLoader = std::function<RenderBackend::Handle(Background& node, int side)>;
+// nothing loads. The drawing code supplies it: loading needs the engine's decoders and upload. While one
+// of the side's files is still downloading it answers 0 with `pending` set, and the next call for that
+// side goes on with the same `fetch`.
+using BackgroundFaceLoader =
+    std::function<RenderBackend::Handle(Background& node, int side, UrlListFetch& fetch, bool& pending)>;
 
 // Makes the render cache of a Background or TextureBackground on its first use, rebuilds the spheres the
 // node flagged since and uploads them. With a loader, a Background's sides whose url lists changed (all of
-// them at first) are loaded again; a side that fails stays empty until its urls change. False for other
-// nodes.
+// them at first) are loaded again; a side that fails stays empty until its urls change, and a side whose
+// file is on its way is tried again at the next update. False for other nodes.
 bool UpdateBackgroundCache(NodeBase& node, RenderBackend& backend, BackgroundSpheres& out,
                            const BackgroundFaceLoader* loadFace = nullptr);
 
-// Loads a Background2D's image into a texture of the backend; 0 when nothing loads.
-using Background2DImageLoader = std::function<RenderBackend::Handle(Background2D& node)>;
+// Loads a Background2D's image into a texture of the backend; 0 when nothing loads; 0 with `pending` set
+// while a file is still downloading (the next call goes on with the same `fetch`).
+using Background2DImageLoader =
+    std::function<RenderBackend::Handle(Background2D& node, UrlListFetch& fetch, bool& pending)>;
 
 // Makes the render cache of a Background2D on its first use and loads its image again when its url list
-// changed (or the backend is new); an image that fails stays away until the urls change. The texture, 0
-// without one.
+// changed (or the backend is new); an image that fails stays away until the urls change, one on its way
+// is tried again at the next update. The texture, 0 without one.
 RenderBackend::Handle UpdateBackground2DCache(Background2D& node, RenderBackend& backend,
                                               const Background2DImageLoader& loadImage);
 

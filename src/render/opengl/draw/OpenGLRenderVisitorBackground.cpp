@@ -9,6 +9,7 @@
 #include "core/module/ModuleBase.h"
 #include "core/module/RenderStatistics.h"
 #include "core/module/ResourceFetcher.h"
+#include "core/module/UrlListFetch.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "nodes/appearance/Background.h"
 #include "nodes/appearance/TextureBackground.h"
@@ -100,15 +101,27 @@ int32_t DrawSphere(const SphereBuffer& sphere, float radius, bool bothCaps) {
 }
 
 // The first url of a list that fetches and decodes, uploaded with linear filtering and clamped edges; 0
-// and a warning naming the first url when none does (an empty list, or one empty url, is quiet).
-RenderBackend::Handle LoadBackgroundImage(OpenGLRenderEngine& engine, MFURL& urls, BrowserContext* browser) {
+// and a warning naming the first url when none does (an empty list, or one empty url, is quiet). An
+// entry whose file is still downloading ends the call with `pending` set: the next call goes on from it.
+RenderBackend::Handle LoadBackgroundImage(OpenGLRenderEngine& engine, MFURL& urls, BrowserContext* browser,
+                                          UrlListFetch& fetch, bool& pending) {
+    pending = false;
     auto& entries = urls.GetValue();
     ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
-    if (entries.empty() || !fetcher)
+    if (entries.empty() || !fetcher) {
+        fetch.Reset();
         return 0;
-    for (UrlEntry& entry : entries) {
+    }
+    for (; fetch.next < entries.size(); ++fetch.next) {
+        UrlEntry& entry = entries[fetch.next];
         if (entry.url.empty())
             continue;
+        // The frame never waits for the network: a file on its way is looked at again in a later frame.
+        if (fetch.Fetch(fetcher, fetch.next, entry.url, fetcher->GetBaseUrl(urls.GetBaseUrlIndex())) ==
+            ResourceFetcher::FetchState::Pending) {
+            pending = true;
+            return 0;
+        }
         bool ok = false;
         const std::string path = fetcher->GetRequestFile(entry, urls.GetBaseUrlIndex(), ok);
         if (!ok || path.empty())
@@ -139,18 +152,22 @@ RenderBackend::Handle LoadBackgroundImage(OpenGLRenderEngine& engine, MFURL& url
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
         loader->FreeImage(pixels);
-        if (used)
+        if (used) {
+            fetch.Reset();
             return name;
+        }
         glDeleteTextures(1, &name);
     }
+    fetch.Reset();
     if (browser && (entries.size() > 1 || !entries.front().url.empty()))
         browser->LogWarning("Cannot load " + UrlForMessages(entries.front().url));
     return 0;
 }
 
-RenderBackend::Handle LoadBackgroundSide(OpenGLRenderEngine& engine, Background& node, int side) {
+RenderBackend::Handle LoadBackgroundSide(OpenGLRenderEngine& engine, Background& node, int side, UrlListFetch& fetch,
+                                         bool& pending) {
     return LoadBackgroundImage(engine, node.GetSideUrl(static_cast<Background::Side>(side)),
-                               node.GetBrowserContext());
+                               node.GetBrowserContext(), fetch, pending);
 }
 
 // Client arrays of the panorama cube (positions from the sky cube, the same corners on every side).
@@ -209,7 +226,9 @@ int32_t DrawPanoramaSides(const std::array<RenderBackend::Handle, 6>& faces, flo
 } // namespace
 
 BackgroundFaceLoader BackgroundSideLoader(OpenGLRenderEngine& engine) {
-    return [&engine](Background& background, int side) { return LoadBackgroundSide(engine, background, side); };
+    return [&engine](Background& background, int side, UrlListFetch& fetch, bool& pending) {
+        return LoadBackgroundSide(engine, background, side, fetch, pending);
+    };
 }
 
 // A TextureBackground's sides are texture nodes: each binds itself (with its texture transform) as on a
@@ -391,8 +410,9 @@ void OpenGLRenderVisitor::DrawBackground2D(NodeBase& node) {
     OpenGLRenderEngine* engine = m_engine;
     const RenderBackend::Handle image =
         backend ? UpdateBackground2DCache(*background, *backend,
-                                          [engine](Background2D& node) {
-                                              return LoadBackgroundImage(*engine, node.url, node.GetBrowserContext());
+                                          [engine](Background2D& node, UrlListFetch& fetch, bool& pending) {
+                                              return LoadBackgroundImage(*engine, node.url, node.GetBrowserContext(),
+                                                                         fetch, pending);
                                           })
                 : 0;
     if (image) {

@@ -11,6 +11,7 @@
 #include "core/fields/MFURL.h"
 #include "core/module/BrowserContext.h"
 #include "core/module/ResourceFetcher.h"
+#include "core/module/UrlListFetch.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
@@ -22,9 +23,28 @@
 #include "nodes/appearance/ShaderProgram.h"
 #include "render/opengl/RenderBackend.h"
 #include "services/Registry.h"
+#include "services/net/UrlInfo.h"
 #include "services/sysinfo/SystemProperties.h"
 
 namespace core {
+
+// The source files a shader build is to read, fetched ahead so that the build never waits for the
+// network. A stage's first url entry is GLSL text or names a file; text that compiles is never fetched.
+class ShaderSourceFetch {
+public:
+    struct Stage {
+        GLenum type;
+        MFURL* url;
+    };
+    // Whether the build can read every stage's source now: text, a file on this machine, or a download
+    // that ended (a failure the build then reports as always).
+    bool Ready(const std::vector<Stage>& stages, BrowserContext* context);
+
+private:
+    UrlListFetch m_fetch;
+    // By stage: whether its first entry was found to be GLSL text (1) or a name to fetch (2), 0 not yet.
+    std::vector<uint8_t> m_kinds;
+};
 
 namespace {
 
@@ -108,6 +128,13 @@ bool CompileFromUrl(GLuint& shader, GLenum type, MFURL& url, BrowserContext* con
     glDeleteShader(shader);
     shader = glCreateShader(type);
     return CompileText(shader, text);
+}
+
+bool CompilesAsText(GLenum type, const std::string& text) {
+    const GLuint shader = glCreateShader(type);
+    const bool compiled = CompileText(shader, text);
+    glDeleteShader(shader);
+    return compiled;
 }
 
 int VendorCode(BrowserContext* context) {
@@ -261,7 +288,58 @@ std::string SceneUrlOf(const NodeBase& node) {
     return root ? root->GetWorldUrl() : std::string();
 }
 
+std::vector<ShaderSourceFetch::Stage> ProgramStages(ProgramShader& node) {
+    std::vector<ShaderSourceFetch::Stage> stages;
+    for (uint64_t i = 0; i < node.programs.GetCount(); ++i)
+        if (ShaderProgram* entry = AsShaderProgram(node.programs.GetNode(i))) {
+            entry->UpdateShaderKind();
+            stages.push_back({StageType(entry->GetShaderKind()), &entry->url});
+        }
+    return stages;
+}
+
+std::vector<ShaderSourceFetch::Stage> PartStages(ComposedShader& node) {
+    std::vector<ShaderSourceFetch::Stage> stages;
+    for (uint64_t i = 0; i < node.parts.GetCount(); ++i) {
+        NodeBase* entry = node.parts.GetNode(i);
+        if (!entry || entry->GetNodeType() != NodeTypeShaderPart)
+            continue;
+        auto& part = static_cast<ShaderPart&>(*entry);
+        part.UpdateShaderKind();
+        stages.push_back({StageType(part.GetShaderKind()), &part.url});
+    }
+    return stages;
+}
+
 } // namespace
+
+bool ShaderSourceFetch::Ready(const std::vector<Stage>& stages, BrowserContext* context) {
+    ResourceFetcher* fetcher = context ? context->GetResourceFetcher() : nullptr;
+    if (!fetcher)
+        return true;
+    if (m_kinds.size() < stages.size())
+        m_kinds.resize(stages.size(), 0);
+    bool ready = true;
+    for (size_t i = 0; i < stages.size(); ++i) {
+        const Stage& stage = stages[i];
+        if (!stage.type || stage.url->GetValue().empty() || m_kinds[i] == 1)
+            continue;
+        const std::string& first = stage.url->GetValue()[0].url;
+        const std::string base = fetcher->GetBaseUrl(stage.url->GetBaseUrlIndex());
+        if (m_kinds[i] == 0) {
+            const UrlInfo name(first, base);
+            // A local name is read at once; only a name that would be downloaded is looked at closer.
+            if (name.IsLocal() || name.GetScheme() == "data" || CompilesAsText(stage.type, first)) {
+                m_kinds[i] = 1;
+                continue;
+            }
+            m_kinds[i] = 2;
+        }
+        if (m_fetch.Fetch(fetcher, i, first, base) == ResourceFetcher::FetchState::Pending)
+            ready = false;
+    }
+    return ready;
+}
 
 uint32_t ShaderGeometryInputType(const std::string& keyword, BrowserContext* context) {
     if (keyword == "POINTS")
@@ -309,8 +387,14 @@ ShaderPartRenderCacheOpenGL::~ShaderPartRenderCacheOpenGL() {
 
 ProgramShaderRenderCacheOpenGL::ProgramShaderRenderCacheOpenGL(ProgramShader& node, RenderBackend* backend)
     : m_node(node), m_backend(backend),
-      m_backendLife(backend ? backend->LifeToken() : std::weak_ptr<const void>()) {
-    BuildProgram();
+      m_backendLife(backend ? backend->LifeToken() : std::weak_ptr<const void>()),
+      m_sources(std::make_unique<ShaderSourceFetch>()) {
+    if (m_sources->Ready(ProgramStages(m_node), m_node.GetBrowserContext())) {
+        BuildProgram();
+        m_sources = std::make_unique<ShaderSourceFetch>();
+    } else {
+        m_rebuild = true;
+    }
 }
 
 ProgramShaderRenderCacheOpenGL::~ProgramShaderRenderCacheOpenGL() {
@@ -430,7 +514,11 @@ void ProgramShaderRenderCacheOpenGL::Activate(const ShaderFrameState& frame) {
     if (m_rebuild || programListChanged || vertexChangedFields.IsMarked(kProgramUrlField) ||
         fragmentChangedFields.IsMarked(kProgramUrlField) || m_geometryChangedFields.IsMarked(kProgramUrlField)) {
         DeleteProgram();
+        // The frame never waits for the network: the build comes in a later frame.
+        if (!m_sources->Ready(ProgramStages(m_node), m_node.GetBrowserContext()))
+            return;
         BuildProgram();
+        m_sources = std::make_unique<ShaderSourceFetch>();
         return;
     }
     if (!m_linked)
@@ -461,8 +549,12 @@ void ProgramShaderRenderCacheOpenGL::Activate(const ShaderFrameState& frame) {
 // --- ComposedShader ------------------------------------------------------------------------------
 
 ComposedShaderRenderCacheOpenGL::ComposedShaderRenderCacheOpenGL(ComposedShader& node, RenderBackend* backend)
-    : m_backend(backend), m_backendLife(backend ? backend->LifeToken() : std::weak_ptr<const void>()) {
-    BuildProgram(node);
+    : m_backend(backend), m_backendLife(backend ? backend->LifeToken() : std::weak_ptr<const void>()),
+      m_sources(std::make_unique<ShaderSourceFetch>()) {
+    if (m_sources->Ready(PartStages(node), node.GetBrowserContext())) {
+        BuildProgram(node);
+        m_sources.reset();
+    }
 }
 
 ComposedShaderRenderCacheOpenGL::~ComposedShaderRenderCacheOpenGL() {
@@ -511,6 +603,13 @@ void ComposedShaderRenderCacheOpenGL::BuildProgram(ComposedShader& node) {
 }
 
 void ComposedShaderRenderCacheOpenGL::Activate(ComposedShader& node, const ShaderFrameState& frame) {
+    if (m_sources) {
+        // The frame never waits for the network: the build comes once the parts' files are here.
+        if (!m_sources->Ready(PartStages(node), node.GetBrowserContext()))
+            return;
+        BuildProgram(node);
+        m_sources.reset();
+    }
     if (!m_linked)
         return;
     glUseProgram(m_program);

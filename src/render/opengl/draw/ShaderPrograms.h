@@ -16,6 +16,7 @@ class NodeBase;
 class ProgramShader;
 class RenderBackend;
 class ShaderPart;
+class ShaderSourceFetch;
 
 // The GL program objects of the shader nodes. Each is built on whichever context is current (the render
 // context or one that shares its objects). A program is valid only when every stage compiled and the
@@ -42,7 +43,8 @@ private:
 
 class ProgramShaderRenderCacheOpenGL final : public ProgramShaderRenderCache {
 public:
-    // Builds the program at once.
+    // Builds the program at once, or at a later activation when a stage's source file is still
+    // downloading (no program is used until then).
     ProgramShaderRenderCacheOpenGL(ProgramShader& node, RenderBackend* backend);
     ~ProgramShaderRenderCacheOpenGL() override;
 
@@ -51,7 +53,8 @@ public:
     // The program goes; the next activation builds it again.
     void Release();
     // Makes the program current with its changed fields and the built-in uniforms. A pending rebuild
-    // (new program list, new url, a release) builds instead and sets no uniform this time.
+    // (new program list, new url, a release) builds instead and sets no uniform this time; while a
+    // stage's source file is on its way it waits, with no program.
     void Activate(const ShaderFrameState& frame);
 
     uint32_t GetProgram() const { return m_program; }
@@ -67,6 +70,8 @@ private:
     RenderBackend* m_backend;
     // Gone with the backend: its context took the names along.
     std::weak_ptr<const void> m_backendLife;
+    // The stages' source files on their way to the next build.
+    std::unique_ptr<ShaderSourceFetch> m_sources;
     bool m_rebuild = false;
     // Nothing marks geometry fields yet; the set keeps their place.
     ChangedFieldSet m_geometryChangedFields;
@@ -81,7 +86,8 @@ private:
 
 class ComposedShaderRenderCacheOpenGL final : public ComposedShaderRenderCache {
 public:
-    // Builds the program at once; it is never built again.
+    // Builds the program at once, or at the first activation that finds every part's source file here;
+    // it is never built again.
     ComposedShaderRenderCacheOpenGL(ComposedShader& node, RenderBackend* backend);
     ~ComposedShaderRenderCacheOpenGL() override;
 
@@ -97,6 +103,8 @@ private:
     RenderBackend* m_backend;
     // Gone with the backend: its context took the names along.
     std::weak_ptr<const void> m_backendLife;
+    // Until the build: the parts' source files on their way.
+    std::unique_ptr<ShaderSourceFetch> m_sources;
     uint32_t m_program = 0;
     bool m_linked = false;
     std::vector<int32_t> m_locations;
