@@ -71,6 +71,7 @@ TEST(ScriptFieldValues, ListsOfFieldValues) {
         {"a = new MFVec3f(new SFVec3f(1, 2, 3)); a[0].y = 9; print(a[0])", "1 9 3"},
         {"a = new MFString('a', 'b'); print(a)", "[a, b]"},
         {"a = new MFNode(); print(a.length + ' ' + a)", "0 []"},
+        {"a = new MFNode(null); a.length = 2; print(a + ' ' + a.length + ' ' + (a[1] == null))", "[, ] 2 true"},
         {"a = new MFFloat(1); a.push(2); print(a + ' ' + a.toString() + ' ' + new MFVec3f().pop())",
          "WARNING: MFFloat does not have a method called push (in script starting at line 1 in test.wrl ) | [1] [1] undefined"},
         {"a = new MFFloat(1, 2); try { a.length = -1 } catch (e) { print(e.name) }", "RangeError"},

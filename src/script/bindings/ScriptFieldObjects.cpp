@@ -182,8 +182,9 @@ int FieldVectorKindOf(int kind) {
 std::string FieldElementText(int kind, const ScriptValue& value) {
     if (kind == FieldCode::SFBool)
         return value.ToBoolean() ? "TRUE" : "FALSE";
+    // An entry without a node writes nothing between its commas.
     if (kind == FieldCode::SFNode && value.IsNull())
-        return "NULL";
+        return std::string();
     return value.ToString();
 }
 
