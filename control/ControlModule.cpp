@@ -100,10 +100,15 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
     if (!object)
         return com::E_POINTER;
     *object = nullptr;
-    if (clsid == control::CLSID_KelvraX)
-        return com::MakeObject<control::ClassFactory<control::KelvraXCtrl>>()->QueryInterface(iid, object);
-    if (clsid == control::CLSID_KelvraXPropPage)
-        return com::MakeObject<control::ClassFactory<control::PropertyPage>>()->QueryInterface(iid, object);
+    // The control's and the page's class objects are the library's own, one each for its life.
+    if (clsid == control::CLSID_KelvraX) {
+        static const auto factory = com::MakeObject<control::ClassFactory<control::KelvraXCtrl>>();
+        return factory->QueryInterface(iid, object);
+    }
+    if (clsid == control::CLSID_KelvraXPropPage) {
+        static const auto factory = com::MakeObject<control::ClassFactory<control::PropertyPage>>();
+        return factory->QueryInterface(iid, object);
+    }
     if (control::IClassFactory* factory = control::SAIClassObject(clsid))
         return factory->QueryInterface(iid, object);
     return control::CLASS_E_CLASSNOTAVAILABLE;

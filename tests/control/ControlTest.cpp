@@ -240,6 +240,16 @@ TEST(ControlDispatch, SceneAccessClassesComeFromCachedClassObjects) {
         ASSERT_EQ(library->CreateObject(classes[i].clsid, com::IID_IUnknown, &object), com::S_OK) << classes[i].coclass;
         static_cast<com::IUnknown*>(object)->Release();
     }
+    // So are the control's and the property page's.
+    for (const control::Guid& clsid : {control::CLSID_KelvraX, control::CLSID_KelvraXPropPage}) {
+        void* first = nullptr;
+        void* second = nullptr;
+        ASSERT_EQ(library->GetClassObject(clsid, control::IID_IClassFactory, &first), com::S_OK);
+        ASSERT_EQ(library->GetClassObject(clsid, control::IID_IClassFactory, &second), com::S_OK);
+        EXPECT_EQ(first, second);
+        static_cast<control::IClassFactory*>(first)->Release();
+        static_cast<control::IClassFactory*>(second)->Release();
+    }
     void* object = nullptr;
     EXPECT_EQ(library->GetClassObject(classes[0].clsid, control::IID_IClassFactory, nullptr), com::E_POINTER);
     EXPECT_EQ(library->GetClassObject(classes[0].clsid, control::IID_IEmbeddedControl, &object), com::E_NOINTERFACE);
