@@ -43,6 +43,9 @@ JVMConnection::~JVMConnection() {
     // The machine itself lives until the process ends; only this connection's hold on the library goes.
     if (m_registry && m_registry->GetJavaConnection() == this)
         m_registry->SetJavaConnection(nullptr);
+    // The thread that goes with the connection leaves the machine; a later user attaches it again.
+    if (m_vm)
+        m_vm->DetachCurrentThread();
     if (m_library)
         dlclose(m_library);
 }

@@ -40,6 +40,23 @@ struct LinkedApplication {
     core::Registry* registry = nullptr;
 };
 
+// The link's connection takes the main thread out of the machine as it goes; the machine keeps running.
+TEST(ExternalJava, TheLinkDetachesItsThreadAsItGoes) {
+    JavaVM* vm = nullptr;
+    {
+        LinkedApplication a;
+        ASSERT_TRUE(a.app->InitJava(-1));
+        JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
+        ASSERT_NE(env, nullptr);
+        ASSERT_EQ(env->GetJavaVM(&vm), JNI_OK);
+    }
+    JNIEnv* env = nullptr;
+    EXPECT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8), JNI_EDETACHED);
+    LinkedApplication again;
+    EXPECT_TRUE(again.app->InitJava(-1));
+    EXPECT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8), JNI_OK);
+}
+
 TEST(ExternalJava, AProgramDrivesTheWorldThroughTheBrowserItIsHanded) {
     LinkedApplication a;
     ASSERT_TRUE(a.app->InitJava(4711));
