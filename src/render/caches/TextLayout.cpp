@@ -1,6 +1,7 @@
 #include "render/caches/TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace core {
 
@@ -96,15 +97,27 @@ public:
     float scaleY = 1;
     float offsetX = 0;
     float offsetY = 0;
+    // Corners truncated to whole pixels (toward zero) before the scale and offset.
+    bool onPixelGrid = false;
 
     void Add(char32_t code, const GlyphMetrics& glyph, float penX, float penY) {
         if (glyph.width <= 0 || glyph.height <= 0)
             return;
         m_out.glyphs.push_back({code, penX, penY, scaleX, scaleY, offsetX, offsetY});
-        const float x0 = (penX + glyph.left) * scaleX + offsetX;
-        const float x1 = (penX + glyph.left + glyph.width) * scaleX + offsetX;
-        const float y0 = (penY + glyph.top) * scaleY + offsetY;
-        const float y1 = (penY + glyph.top - glyph.height) * scaleY + offsetY;
+        float left = penX + glyph.left;
+        float top = penY + glyph.top;
+        float right = left + glyph.width;
+        float bottom = top - glyph.height;
+        if (onPixelGrid) {
+            left = std::trunc(left);
+            top = std::trunc(top);
+            right = std::trunc(left + glyph.width);
+            bottom = std::trunc(top - glyph.height);
+        }
+        const float x0 = left * scaleX + offsetX;
+        const float x1 = right * scaleX + offsetX;
+        const float y0 = top * scaleY + offsetY;
+        const float y1 = bottom * scaleY + offsetY;
         const auto base = static_cast<uint32_t>(m_out.positions.size());
         m_out.positions.insert(m_out.positions.end(), {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
         m_out.texCoords.insert(
@@ -146,7 +159,7 @@ bool JustifiesFromOrigin(TextJustify justify) {
 void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>& lines, float lineHeight,
                       TextLayout& out, GlyphSource& font) {
     const size_t n = lines.size();
-    const float h = in.size / lineHeight;
+    const float h = in.onPixelGrid && !(in.size > 0) ? 1.0f : in.size / lineHeight;
     const float advance = (in.withLineGap ? font.LineHeight() : lineHeight) * in.spacing;
     // Outline text is bounded by its glyphs: the first line's box from above, the last line's from below.
     // The atlas lays its lines out by the font's ascender and descender.
@@ -208,6 +221,10 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
 
     QuadWriter writer(out);
     writer.scaleY = h;
+    writer.onPixelGrid = in.onPixelGrid;
+    // On the pixel grid the lines are placed from y 0 and the block is moved after the rounding.
+    if (in.onPixelGrid)
+        writer.offsetY = shiftY * h;
     for (size_t drawn = 0; drawn < n; ++drawn) {
         const size_t i = in.topToBottom ? drawn : n - 1 - drawn;
         const LineMeasure& line = lines[i];
@@ -227,7 +244,7 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
         else if ((in.major == TextJustify::End) == in.leftToRight)
             penX = -spread;
         writer.scaleX = h * k * squeeze;
-        const float penY = shiftY - static_cast<float>(drawn) * advance;
+        const float penY = (in.onPixelGrid ? 0.0f : shiftY) - static_cast<float>(drawn) * advance;
         const size_t count = line.codes.size();
         for (size_t c = 0; c < count; ++c) {
             const size_t at = in.leftToRight ? c : count - 1 - c;
@@ -235,8 +252,10 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
             const GlyphMetrics* glyph = font.Glyph(code);
             if (!glyph)
                 continue;
-            if (in.leftToRight && at > 0)
-                penX += font.Kerning(line.codes[at - 1], code);
+            if (in.leftToRight && at > 0) {
+                const float kerning = font.Kerning(line.codes[at - 1], code);
+                penX += in.onPixelGrid ? std::trunc(kerning) : kerning;
+            }
             writer.Add(code, *glyph, penX, penY);
             penX += glyph->advance + extra * static_cast<float>(code > 0xFFFF ? 2 : 1);
         }
@@ -280,6 +299,9 @@ void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& l
 
     QuadWriter writer(out);
     writer.scaleX = h;
+    writer.onPixelGrid = in.onPixelGrid;
+    if (in.onPixelGrid)
+        writer.offsetX = shiftX * h;
     for (size_t drawn = 0; drawn < n; ++drawn) {
         const size_t i = in.leftToRight ? drawn : n - 1 - drawn;
         const LineMeasure& line = lines[i];
@@ -291,7 +313,7 @@ void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& l
                      : (in.major == TextJustify::End) == in.topToBottom ? cells
                                                                         : 0;
         writer.scaleY = h * k * stretch;
-        const float axis = shiftX + static_cast<float>(drawn) * column;
+        const float axis = (in.onPixelGrid ? 0.0f : shiftX) + static_cast<float>(drawn) * column;
         const size_t count = line.codes.size();
         for (size_t c = 0; c < count; ++c) {
             const char32_t code = line.codes[in.topToBottom ? c : count - 1 - c];

@@ -57,6 +57,9 @@ struct TextLayoutInput {
     // Lines follow the font's line height, its gap included, rather than ascender minus descender, and
     // the block is bounded by the ascender and descender rather than by the glyph boxes.
     bool withLineGap = false;
+    // The glyph atlas way: each glyph's quad lies on whole pixels of the font along its line, kerning moves
+    // the pen by whole pixels, and a horizontal text of size 0 or less takes one unit per pixel.
+    bool onPixelGrid = false;
 };
 
 // Where the layout put one glyph: a point (x, y) of the glyph in the font's pixels, relative to its pen

@@ -33,6 +33,8 @@ public:
         return &glyph;
     }
     float Kerning(char32_t previous, char32_t code) override {
+        if (previous == U'A' && code == U'W')
+            return -1.5f;
         return previous == U'A' && code == U'V' ? -2.0f : 0.0f;
     }
 
@@ -208,6 +210,33 @@ TEST(TextLayout, VerticalTextRunsInColumnsOneLineHeightPerCharacter) {
     EXPECT_FLOAT_EQ(20, layout.size.y);
     EXPECT_FLOAT_EQ(20, layout.size.x);
     EXPECT_FLOAT_EQ(-1.5f, layout.positions[0].y);
+}
+
+// The atlas way: quads on whole font pixels, kerning by whole pixels, size 0 one unit per pixel.
+TEST(TextLayout, OnThePixelGridGlyphsLieOnWholePixels) {
+    TextLayoutInput input = Lines({"AW"}, 0);
+    input.withLineGap = true;
+    input.onPixelGrid = true;
+    input.major = TextJustify::Middle;
+    // The line measures 6 - 1.5 + 6 pixels: the pen starts at -5.25, A's bitmap at -4.25, kept as -4; the
+    // kerning moves by -1, W's bitmap then starts at 0.75, kept as 0.
+    TextLayout layout = Lay(input);
+    EXPECT_EQ((std::pair<float, float>{-4, 0}), QuadX(layout, 0));
+    EXPECT_EQ((std::pair<float, float>{0, 4}), QuadX(layout, 1));
+    EXPECT_FLOAT_EQ(7, layout.positions[0].y);
+    EXPECT_FLOAT_EQ(0, layout.positions[1].y);
+    // At size 20 (2 units per pixel) the grid is the font's, before the scale; off the grid the pen keeps
+    // its fractions.
+    input.size = 20;
+    layout = Lay(input);
+    EXPECT_EQ((std::pair<float, float>{-8, 0}), QuadX(layout, 0));
+    input.onPixelGrid = false;
+    layout = Lay(input);
+    EXPECT_FLOAT_EQ(-8.5f, QuadX(layout, 0).first);
+    // Off the grid a size of 0 draws nothing of any extent.
+    input.size = 0;
+    layout = Lay(input);
+    EXPECT_FLOAT_EQ(0, layout.size.x);
 }
 
 TEST(TextLayout, CopyTextCappedCountsCharactersNotBytes) {

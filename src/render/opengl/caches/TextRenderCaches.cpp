@@ -171,7 +171,7 @@ bool SameTextLayoutInput(const TextLayoutInput& a, const TextLayoutInput& b) {
     return a.lines == b.lines && a.size == b.size && a.spacing == b.spacing && a.horizontal == b.horizontal &&
            a.leftToRight == b.leftToRight && a.topToBottom == b.topToBottom && a.major == b.major &&
            a.minor == b.minor && a.maxExtent == b.maxExtent && a.length == b.length &&
-           a.withLineGap == b.withLineGap;
+           a.withLineGap == b.withLineGap && a.onPixelGrid == b.onPixelGrid;
 }
 
 class TextCacheGL : public TextRenderFlags {
@@ -305,6 +305,7 @@ TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const 
         if (!plain->GetUseFTGLField().GetValue()) {
             input.length.clear();
             input.withLineGap = true;
+            input.onPixelGrid = true;
         }
     }
     if (style->GetNodeType() == NodeTypeScreenFontStyle) {
