@@ -11,6 +11,8 @@
 #include "services/util/ShellLink.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace core {
 
@@ -137,7 +139,9 @@ bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index
         return false;
     // The decoder reads the shortcut's target, not the shortcut file.
     const std::string image = FollowShellLinks(path);
-    if (image.empty())
+    std::error_code missing;
+    // A file that is not there is missing, not damaged.
+    if (image.empty() || !std::filesystem::exists(image, missing))
         return false;
     // Held from here, so a handler of the wrong kind is released too.
     SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, image, ""));

@@ -369,6 +369,13 @@ TEST_F(TextureDrawingTest, AMissingImageDrawsUntexturedWithOneMessageAndTheNextE
     EXPECT_NE(std::string::npos, first) << log;
     EXPECT_EQ(std::string::npos, log.find(message, first + 1)) << "reported once: " << log;
     EXPECT_EQ(std::string::npos, log.find("Cannot load ,")) << "an empty entry is not reported: " << log;
+    EXPECT_EQ(std::string::npos, log.find("File not found")) << log;
+    // A missing face of a composed cube map is reported as a file not found.
+    Load("Shape { appearance Appearance { texture ComposedCubeMapTexture { left " +
+         ImageTextureOf("\"" + missing + "\"") + " } } geometry Box { } }");
+    env.TakeLog();
+    Draw();
+    EXPECT_NE(std::string::npos, env.TakeLog().find(message + ", File not found"));
 
     Load(Rectangle(ImageTextureOf("\"" + missing + "\", \"" + Path("quad.png") + "\"")));
     Draw();

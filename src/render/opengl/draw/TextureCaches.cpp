@@ -258,7 +258,9 @@ void ImageTextureRenderCacheOpenGL::Update(OpenGLRenderEngine& engine) {
         }
     }
     reload = 0;
-    m_node->ReportLoadFailure(browser);
+    // The texture's own message names the first entry as written, found or damaged alike.
+    if (browser && !entries.front().url.empty())
+        browser->LogWarning("Cannot load " + UrlForMessages(entries.front().url));
 }
 
 ImageTextureRenderCacheOpenGL::Load ImageTextureRenderCacheOpenGL::LoadEntry(OpenGLRenderEngine& engine,
