@@ -297,4 +297,17 @@ TEST(ScriptWorlds, PrototypeCopiesTakeOverTheDeclaredState) {
     EXPECT_THAT(xml.Format(), HasSubstr("script_proto.x3d, instansiated at line 16 in ")) << xml.Format();
 }
 
+// A Script whose field holds the Script itself, or the group around it, is let go when its world closes:
+// it shuts down once, its fields still holding their nodes, and nothing of the world is left behind.
+TEST(ScriptWorlds, ScriptsHoldingThemselvesShutDownWhenTheWorldCloses) {
+    const worldload::WorldLoadReport report = RunWorld("self_holding_scripts.wrl", 0.02);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {"self gone true\n", "ring gone 1\n", "copy gone true\n"}) {
+        EXPECT_THAT(text, HasSubstr(line));
+        if (std::string(line) != "copy gone true\n")
+            EXPECT_EQ(text.find(line), text.rfind(line)) << text;
+    }
+}
+
 } // namespace

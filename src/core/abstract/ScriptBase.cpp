@@ -4,9 +4,15 @@
 
 namespace core {
 
-ScriptBase::ScriptBase(RootContext* rootContext) : NodeBase(rootContext) {}
+ScriptBase::ScriptBase(RootContext* rootContext) : NodeBase(rootContext) {
+    if (rootContext)
+        rootContext->AddMadeScript(this);
+}
 
-ScriptBase::~ScriptBase() = default;
+ScriptBase::~ScriptBase() {
+    if (RootContext* context = GetRootContext(false))
+        context->RemoveMadeScript(this);
+}
 
 // A Script is also a URL object, although the URL interface is not one of its bases.
 void ScriptBase::GetTypes(std::vector<int>& types) const {

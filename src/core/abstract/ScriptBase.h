@@ -29,6 +29,10 @@ public:
 
     void AddToContext();
     void RemoveFromContext();
+
+    // The world that made the node is closing: its engine shuts down and its fields let go of the nodes
+    // they hold, so that a field holding the node itself, or nodes that lead back to it, keeps nothing alive.
+    virtual void ReleaseHeldNodes() {}
 };
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include "core/abstract/KeyDeviceSensorBase.h"
 #include "core/abstract/ReadVisitorBase.h"
+#include "core/abstract/ScriptBase.h"
 #include "core/abstract/WebSocketSensorBase.h"
 #include "core/module/BrowserContext.h"
 #include "core/proto/ProtoDefinition.h"
@@ -219,6 +220,16 @@ void RootContext::QueueScript(NodeBase* script) {
 
 void RootContext::RemoveScript(NodeBase* script) {
     m_frameLists[NewScriptList].Remove(script);
+}
+
+void RootContext::ReleaseMadeScripts() {
+    // Held while they let go: a Script that held only itself goes when its hold here is dropped.
+    std::vector<SPtr<NodeBase>> alive;
+    for (NodeBase* script : m_madeScripts.GetNodes())
+        if (script->GetRefCount() > 0)
+            alive.emplace_back(script);
+    for (const SPtr<NodeBase>& script : alive)
+        static_cast<ScriptBase*>(script.Get())->ReleaseHeldNodes();
 }
 
 void RootContext::ClearNewScripts() {

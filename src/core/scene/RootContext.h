@@ -92,6 +92,10 @@ public:
     void QueueScript(NodeBase* script);
     void RemoveScript(NodeBase* script);
     void ClearNewScripts();
+    // Every Script made with this context, prototype declarations' included, for as long as it lives.
+    void AddMadeScript(NodeBase* script) { m_madeScripts.Add(script); }
+    void RemoveMadeScript(NodeBase* script) { m_madeScripts.Remove(script); }
+    size_t GetMadeScriptCount() const { return m_madeScripts.GetCount(); }
     void AddGUISensor(NodeBase* sensor);
     void QueueGUISensor(NodeBase* sensor);
     void RemoveGUISensor(NodeBase* sensor);
@@ -164,6 +168,10 @@ public:
 protected:
     // Forgets the queued routes without delivering them.
     void DropPendingRoutes();
+    // For a closing scene: the Scripts it made that are still alive let go of what they hold. A Script can
+    // hold itself (a field of its own USEs it) or a node that leads back to it; without this it would
+    // outlive its scene, holding its nodes and a context that is gone.
+    void ReleaseMadeScripts();
 
 private:
     int WalkPendingRoutes();
@@ -182,6 +190,7 @@ private:
     std::vector<SPtr<ProtoDefinition>> m_externProtoLoads;
     std::vector<NodeBase*> m_sceneNodes;
     std::array<NodeList, FrameListCount> m_frameLists;
+    NodeList m_madeScripts;
     NodeList m_networkSensors;
     mutable std::mutex m_networkSensorLock;
     NodeList m_freeCacheQueue;

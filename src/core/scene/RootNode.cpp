@@ -46,6 +46,7 @@ RootNode::~RootNode() {
     ClearSceneNodes();
     m_children.Clear();
     m_createdNodes.Clear();
+    ReleaseMadeScripts();
     if (BrowserContext* browser = GetBrowserContext()) {
         // Only the scene that the browser navigates through may be forgotten here: an Inline, string
         // or loading scene going away leaves the current world's navigation alone.

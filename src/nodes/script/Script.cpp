@@ -6,6 +6,8 @@
 #include "core/module/ResourceFetcher.h"
 #include "core/module/ScriptEngineFactory.h"
 #include "core/nodetable/MetadataEntry.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -33,6 +35,22 @@ Script::~Script() {
     m_engine = nullptr;
     RemoveFromContext();
     DeleteOutputRoutes();
+}
+
+void Script::ReleaseHeldNodes() {
+    SPtr<NodeBase> keep(this);
+    if (_Usable())
+        m_engine->CallFunction("shutdown");
+    m_engine = nullptr;
+    m_url.GetValue().clear();
+    m_declaration = nullptr;
+    for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
+        NodeField* field = m_fieldList.Get(static_cast<uint16_t>(i));
+        if (field->GetType() == FieldCode::SFNode)
+            static_cast<SFGenericNode*>(field)->ClearNode();
+        else if (field->GetType() == FieldCode::MFNode)
+            static_cast<MFGenericNode*>(field)->Clear();
+    }
 }
 
 void Script::Accept(NodeVisitorBase&) {

@@ -53,6 +53,7 @@ public:
     void Initialize() override;
     bool PrepareEvents() override;
     bool EventsProcessed() override;
+    void ReleaseHeldNodes() override;
 
     // The running engine, null before initialisation or when no source gave one.
     OScriptBase* GetEngine() const { return m_engine.Get(); }
