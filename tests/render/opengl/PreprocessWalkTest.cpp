@@ -165,6 +165,45 @@ TEST_F(PreprocessWalkTest, AZoomingTransitionsFieldOfViewReplacesTheViewpointsWh
     EXPECT_NEAR(halfAngleTangent(), std::tan(0.3f), 1e-4f);
 }
 
+// The avatar's near and far distances and view-volume planes (read by the sensors) follow the projection
+// the frame was drawn with, also when the window changes shape.
+TEST_F(PreprocessWalkTest, TheAvatarIsHandedThePerspectiveOfEachFrame) {
+    Load("Viewpoint { position 0 0 10 fieldOfView 0.6 }\n" + ShapeAt("Box", 0, 0, 0));
+    auto* avatar = dynamic_cast<Avatar*>(env.world->GetAvatar());
+    ASSERT_NE(avatar, nullptr);
+    const struct {
+        int width;
+        int height;
+        float fieldOfView;
+    } windows[] = {{300, 200, 0.6f}, {100, 200, 2.0f * std::atan(std::tan(0.3f) / 0.5f)}, {200, 200, 0.6f}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.width);
+        env.world->GetRootScene().SetViewportSize(window.width, window.height);
+        Frame();
+        const RenderProjection& drawn = scene().projection;
+        EXPECT_GT(drawn.farDistance, 10.5f);
+        EXPECT_LT(drawn.farDistance, 100.0f);
+        EXPECT_FLOAT_EQ(avatar->GetNearDistance(), drawn.nearDistance);
+        EXPECT_FLOAT_EQ(avatar->GetFarDistance(), drawn.farDistance);
+        EXPECT_NEAR(avatar->GetCachedFieldOfView(), window.fieldOfView, 1e-5f);
+        // The top plane is (0, 1, tan(fov / 2), 0).
+        EXPECT_NEAR(avatar->GetViewVolumePlanes()[2].z, std::tan(window.fieldOfView / 2.0f), 1e-5f);
+    }
+}
+
+TEST_F(PreprocessWalkTest, TheAvatarIsHandedTheOrthographicBoxOfTheFrame) {
+    Load("OrthoViewpoint { position 0 0 10 fieldOfView [-2 -1 2 1] }\n" + ShapeAt("Box", 0, 0, 0));
+    auto* avatar = dynamic_cast<Avatar*>(env.world->GetAvatar());
+    ASSERT_NE(avatar, nullptr);
+    Frame();
+    ASSERT_TRUE(scene().projection.orthographic);
+    EXPECT_FLOAT_EQ(avatar->GetNearDistance(), scene().projection.nearDistance);
+    EXPECT_FLOAT_EQ(avatar->GetFarDistance(), scene().projection.farDistance);
+    EXPECT_LT(avatar->GetCachedFieldOfView(), 0.0f);
+    // In a square window the box keeps its x extent and its y extent grows: the left plane stays at x = -2.
+    EXPECT_FLOAT_EQ(avatar->GetViewVolumePlanes()[0].w, -2.0f);
+}
+
 TEST_F(PreprocessWalkTest, TheNavigationAvatarIsCollectedInEyeSpace) {
     Load("NavigationInfo { avatar Avatar { cameraOffset 0 0 3 children DEF Body Shape { " + std::string(kBox) +
          " } } }\n" + ShapeAt("World", 0, 0, 0));

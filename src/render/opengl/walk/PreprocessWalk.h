@@ -199,10 +199,11 @@ private:
     // The level to show in place of the chosen one while its caches are built (-1: none yet).
     int32_t _ReadyLodLevel(LOD& node, int32_t level);
     void _SetupView(AvatarBase* avatar, NavigationInfoBase* info);
-    // The avatar's field-of-view override (a zooming transition), when above 0, replaces the viewpoint's.
+    // The avatar's field-of-view override (a zooming transition), when above 0, replaces the viewpoint's;
+    // the avatar is handed the projection (field of view or orthographic box, near and far).
     void _SetupProjection(ViewpointBase* viewpoint, OpenGLScene3D& scene, float visibilityLimit, int32_t width,
                           int32_t height, float collisionDistance, const Vec3<float>& boxSize,
-                          const Vec3<float>& boxCenter, const AvatarBase* avatar = nullptr);
+                          const Vec3<float>& boxCenter, AvatarBase* avatar = nullptr);
     // What lights the scene of the avatar: the NavigationInfo's headlight reaches the avatar only when it
     // differs from `last` (the value handed over before), so that the user's switch holds until the world
     // changes it; the avatar's own headlight is the answer (`last` without a navigating avatar).

@@ -336,7 +336,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
     auto* viewpoint = dynamic_cast<ViewpointBase*>(ResolveProtoInstance(node.viewpoint.GetNode()));
     _SetupView(texture.GetAvatar(), dynamic_cast<NavigationInfoBase*>(ResolveProtoInstance(node.navigationInfo.GetNode())));
     _SetupProjection(viewpoint, cache->scene, visibilityLimit, width, height, avatarSize[0], WalkBoxSize(node),
-                     WalkBoxCenter(node));
+                     WalkBoxCenter(node), texture.GetAvatar());
     cache->scene.renderMode = static_cast<uint8_t>(scene->GetRenderMode());
     cache->scene.viewMatrix = m_state.matrix;
     m_state.rotation.ToRotation(cache->scene.viewerOrientation);

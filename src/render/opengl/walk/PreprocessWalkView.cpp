@@ -122,7 +122,7 @@ void OpenGLPreprocessVisitor::_SetupView(AvatarBase* avatar, NavigationInfoBase*
 void OpenGLPreprocessVisitor::_SetupProjection(ViewpointBase* viewpoint, OpenGLScene3D& scene, float visibilityLimit,
                                                int32_t width, int32_t height, float collisionDistance,
                                                const Vec3<float>& boxSize, const Vec3<float>& boxCenter,
-                                               const AvatarBase* avatar) {
+                                               AvatarBase* avatar) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     float nearDistance = 0.0f;
@@ -145,6 +145,9 @@ void OpenGLPreprocessVisitor::_SetupProjection(ViewpointBase* viewpoint, OpenGLS
         for (size_t i = 0; i < 4; ++i)
             bounds[i] = i < extent.size() ? extent[i] : defaults[i];
         float left = bounds[0], bottom = bounds[1], right = bounds[2], top = bounds[3];
+        // The avatar squares the pixels of the same box itself.
+        if (auto* viewer = dynamic_cast<Avatar*>(avatar))
+            viewer->SetOrthographicProjection(left, right, bottom, top, nearDistance, farDistance, width, height);
         const float t = (right - left) / static_cast<float>(width);
         const float u = (top - bottom) / static_cast<float>(height);
         if (t > u) {
@@ -173,12 +176,15 @@ void OpenGLPreprocessVisitor::_SetupProjection(ViewpointBase* viewpoint, OpenGLS
         return;
     }
     float fieldOfView = BoundViewpoint(viewpoint).FieldOfView(kWalkDefaultFieldOfView);
-    if (const auto* zooming = dynamic_cast<const Avatar*>(avatar);
-        zooming && zooming->IsTransitionRunning() && zooming->GetTransitionFieldOfView() > 0.0f)
-        fieldOfView = zooming->GetTransitionFieldOfView();
+    auto* viewer = dynamic_cast<Avatar*>(avatar);
+    if (viewer && viewer->IsTransitionRunning() && viewer->GetTransitionFieldOfView() > 0.0f)
+        fieldOfView = viewer->GetTransitionFieldOfView();
     if (height > width)
         fieldOfView = 2.0f * std::atan(std::tan(fieldOfView / 2.0f) /
                                        (static_cast<float>(width) / static_cast<float>(height)));
+    // What the sensors and the culling of the avatar's view read is the projection drawn.
+    if (viewer)
+        viewer->SetProjection(fieldOfView, nearDistance, farDistance);
     if (!m_useAutoFramerate)
         UpdateSmallObjectThreshold(fieldOfView, height);
     RenderProjection& projection = scene.projection;
