@@ -2,6 +2,7 @@
 
 #include "image/BMPLoader.h"
 #include "image/DDSLoader.h"
+#include "image/GIFLoader.h"
 #include "image/JPEGLoader.h"
 #include "image/PNGLoader.h"
 #include "image/TGALoader.h"
@@ -17,6 +18,7 @@ void RegisterImageLoaders(Registry& registry) {
     registry.RegisterModule(kModuleImageLoader, [](Registry* r) -> ModuleBase* { return new TGALoader(r); });
     registry.RegisterModule(kModuleImageLoader, [](Registry* r) -> ModuleBase* { return new J2KLoader(r); });
     registry.RegisterModule(kModuleImageLoader, [](Registry*) -> ModuleBase* { return new BMPLoader(); });
+    registry.RegisterModule(kModuleImageLoader, [](Registry* r) -> ModuleBase* { return new GIFLoader(r); });
 }
 
 } // namespace core

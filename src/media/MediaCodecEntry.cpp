@@ -1,3 +1,4 @@
+#include "media/FFmpegPictureDecoder.h"
 #include "media/FFmpegSoundLoader.h"
 #include "media/MediaCodecLibrary.h"
 #include "media/video/AVIEncoder.h"
@@ -14,6 +15,7 @@ extern "C" const core::MediaCodecFunctions* KelvraMediaCodecFunctions() {
         []() -> VideoEncoderBase* { return new AVIEncoder(); },
         []() -> VideoEncoderBase* { return new WMVEncoder(); },
         [](const std::string& name) { return FFmpegVideoWriter::HasEncoder(name); },
+        &DecodeFirstGifPicture,
     };
     return &functions;
 }

@@ -26,7 +26,7 @@ const MediaCodecLibrary& OpenMediaCodecLibrary() {
         library.Bind(entry, kMediaCodecEntry);
         opened.functions = entry ? entry() : nullptr;
         if (!opened.functions)
-            opened.error = "Movies, compressed sounds and recordings are not available: " +
+            opened.error = "Movies, compressed sounds, GIF pictures and recordings are not available: " +
                            (library.IsComplete() ? path + " has no " + kMediaCodecEntry : library.GetError());
         return opened;
     }();

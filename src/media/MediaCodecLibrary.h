@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -10,7 +13,7 @@ class SoundLoaderBase;
 class VideoEncoderBase;
 
 // What the codec library makes: FFmpeg's decoders and encoders live in a library of their own beside the
-// engine, opened with the first movie, compressed sound or recording, so that a world without one never
+// engine, opened with the first movie, compressed sound, GIF picture or recording, so that a world without one never
 // loads FFmpeg and the many libraries it brings. Each maker returns a new object owned by the caller.
 struct MediaCodecFunctions {
     // Any sound FFmpeg decodes, delivered as 16-bit PCM of at most two channels.
@@ -21,6 +24,9 @@ struct MediaCodecFunctions {
     VideoEncoderBase* (*newAviEncoder)();
     VideoEncoderBase* (*newWmvEncoder)();
     bool (*hasVideoEncoder)(const std::string& name);
+    // The first picture of a GIF file held in memory, as top-down RGBA rows; false with a reason.
+    bool (*decodeFirstGifPicture)(const uint8_t* bytes, size_t size, int64_t mostPixels, std::vector<uint8_t>& rgba,
+                                  int32_t& width, int32_t& height, std::string& reason);
 };
 
 constexpr const char* kMediaCodecLibrary = "libKelvraMedia.so";

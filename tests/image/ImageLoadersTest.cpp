@@ -33,7 +33,7 @@ protected:
             return "";
         const ContentHandlerBase& handler = *loader;
         const std::string name = typeid(handler).name();
-        for (const char* known : {"PNGLoader", "JPEGLoader", "DDSLoader", "TGALoader", "J2KLoader", "BMPLoader"})
+        for (const char* known : {"PNGLoader", "JPEGLoader", "DDSLoader", "TGALoader", "J2KLoader", "BMPLoader", "GIFLoader"})
             if (name.find(known) != std::string::npos)
                 return known;
         return name;
@@ -50,6 +50,7 @@ TEST_F(ImageLoadersTest, ChoosesByContentFirstThenByName) {
     WriteBytes(folder / "image.JPEG", {1, 2, 3});
     WriteBytes(folder / "short.png", {0x89, 'P', 'N'});
     WriteBytes(folder / "surface", {'D', 'D', 'S', ' '});
+    WriteBytes(folder / "animation.png.bak", {'G', 'I', 'F', '8', '9', 'a'});
     struct Case {
         std::string path;
         std::string hint;
@@ -61,6 +62,7 @@ TEST_F(ImageLoadersTest, ChoosesByContentFirstThenByName) {
         {folder / "image.JPEG", "", "JPEGLoader"},
         {folder / "short.png", "", ""},              // too short for the signature, and no loader's name
         {folder / "surface", "", "DDSLoader"},
+        {folder / "animation.png.bak", "", "GIFLoader"},
         {"", "Png", "PNGLoader"},
         {"", "PNG", "PNGLoader"},
         {"", "jpeg", "JPEGLoader"},
@@ -68,7 +70,7 @@ TEST_F(ImageLoadersTest, ChoosesByContentFirstThenByName) {
         {"", "tga", "TGALoader"},
         {"", "j2c", "J2KLoader"},
         {"", "bmp", "BMPLoader"},
-        {"", "gif", ""},
+        {"", "gif", "GIFLoader"},
         {"jpg", "", "JPEGLoader"},                   // a path without a '.' is its own extension
         {"noextension", "", ""},
         {folder / "x.jpc", "", ""},
@@ -83,8 +85,9 @@ TEST_F(ImageLoadersTest, AnnouncesTheMediaTypesInRegistrationOrder) {
     for (const MediaType& type : registry.GetMediaTypes())
         if (type.GetKind() == kModuleImageLoader)
             types.push_back(type);
-    ASSERT_EQ(types.size(), 6u);
-    const char* descriptions[] = {"png images", "jpeg images", "DDS images", "tga images", "JPEG2000", "BMP images"};
+    ASSERT_EQ(types.size(), 7u);
+    const char* descriptions[] = {"png images", "jpeg images", "DDS images", "tga images",
+                                  "JPEG2000",   "BMP images",  "gif images"};
     for (size_t i = 0; i < types.size(); ++i) {
         EXPECT_EQ(types[i].GetDescription(), descriptions[i]);
         EXPECT_EQ(types[i].GetKind(), kModuleImageLoader);
@@ -93,6 +96,7 @@ TEST_F(ImageLoadersTest, AnnouncesTheMediaTypesInRegistrationOrder) {
     EXPECT_EQ(types[4].GetExtensions(), (std::vector<std::string>{"jp2", "j2k", "j2c"}));
     EXPECT_EQ(types[4].GetMimeTypes(), (std::vector<std::string>{"image/jp2", "image/jpeg2000"}));
     EXPECT_EQ(types[2].GetMimeTypes(), (std::vector<std::string>{"image/dds"}));
+    EXPECT_EQ(types[6].GetMimeTypes(), (std::vector<std::string>{"image/gif"}));
 }
 
 TEST(ImageLoaderTest, StrideIsAlignedInIntegersAndBounded) {

@@ -55,6 +55,9 @@
 #include "render/opengl/walk/WalkCaches.h"
 #include "render/opengl/GLTestSupport.h"
 #include "services/net/DownloadManager.h"
+#include "services/support/LoopbackHttpServer.h"
+#include "services/util/Base64.h"
+#include "image/ImageTestSupport.h"
 #include "services/sysinfo/SystemProperties.h"
 #include "support/NodeTestEnv.h"
 
@@ -251,6 +254,34 @@ TEST_F(TextureDrawingTest, ImageAndPixelTexturesShowTheirQuadrantsUpright) {
     }
 }
 
+// A GIF's first picture shows upright whether it comes from a file, over HTTP or in a data: URL.
+TEST_F(TextureDrawingTest, AGifShowsItsPictureFromAFileAnHttpAddressOrADataUrl) {
+    const std::vector<std::array<uint8_t, 3>> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    std::vector<uint8_t> indices;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            indices.push_back(static_cast<uint8_t>((y >= 4 ? 2 : 0) + (x >= 4 ? 1 : 0)));
+    const std::vector<uint8_t> gif = test::MakeGif(8, 8, palette, {indices});
+    test::WriteBytes(Path("quad.gif"), gif);
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response served;
+    served.body.assign(gif.begin(), gif.end());
+    served.headers = {"Content-Type: image/gif"};
+    server.Route("/pictures/quad.gif", served);
+    const std::string data = "data:image/gif;base64," + Base64Encode(std::string(gif.begin(), gif.end()));
+    for (const std::string& url : {Path("quad.gif"), server.Url("/pictures/quad.gif"), data}) {
+        const std::string what = url.substr(0, 24);
+        Load(Rectangle(ImageTextureOf("\"" + url + "\"")));
+        env.TakeLog();
+        // A download arrives in a later frame.
+        EXPECT_TRUE(DrawUntil(0, 255, 0, 0)) << what << "\n" << env.registry.GetLogText();
+        ExpectNear(Quadrant(1), 0, 255, 0, what + " top right");
+        ExpectNear(Quadrant(2), 0, 0, 255, what + " bottom left");
+        ExpectNear(Quadrant(3), 255, 255, 255, what + " bottom right");
+        EXPECT_EQ(env.TakeLog().find("Cannot load"), std::string::npos) << what;
+    }
+}
+
 TEST_F(TextureDrawingTest, ShapesLoadingOneFileShareOneTextureUntilTheLastLetsGo) {
     WritePng("quad.png", false, QuadrantColour);
     const std::string texture = ImageTextureOf("\"" + Path("quad.png") + "\"");
@@ -392,7 +423,10 @@ TEST_F(TextureDrawingTest, ADamagedImageIsReportedAsDamagedNotAsMissing) {
     }
     std::ofstream(Path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::ofstream(Path("cut.jpg"), std::ios::binary) << std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
-    for (const char* name : {"cut.png", "cut.jpg"}) {
+    const std::vector<uint8_t> gif = test::MakeGif(2, 2, {{255, 0, 0}}, {{0, 0, 0, 0}});
+    // Cut after the picture's header, before any of its codes.
+    test::WriteBytes(Path("cut.gif"), std::vector<uint8_t>(gif.begin(), gif.end() - 10));
+    for (const char* name : {"cut.png", "cut.jpg", "cut.gif"}) {
         Load(Rectangle(ImageTextureOf("\"" + Path(name) + "\"")));
         env.TakeLog();
         Draw();

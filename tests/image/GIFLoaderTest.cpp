@@ -1,0 +1,97 @@
+#include "image/GIFLoader.h"
+#include "image/ImageTestSupport.h"
+#include "services/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace core {
+namespace {
+
+using test::Decoded;
+using test::Load;
+using test::MakeGif;
+using test::TempFolder;
+using test::WriteBytes;
+
+const std::vector<std::array<uint8_t, 3>> kPalette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+
+TEST(GIFLoaderTest, TheFirstPictureIsReadTopRowFirstInTheRowsTheAlignmentAsks) {
+    TempFolder folder;
+    const std::string path = folder / "picture.gif";
+    // Two pictures: only the first is read.
+    WriteBytes(path, MakeGif(3, 2, kPalette, {{0, 1, 2, 3, 0, 1}, {3, 3, 3, 3, 3, 3}}));
+    GIFLoader loader;
+    EXPECT_TRUE(loader.CanHandle(path, ""));
+    int32_t width = 0, height = 0, format = 0;
+    bool notPlain = true;
+    ASSERT_TRUE(loader.GetImageInfo(path, width, height, format, notPlain));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    EXPECT_FALSE(notPlain);
+    const Decoded decoded = Load(loader, path, 4);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.width, 3);
+    EXPECT_EQ(decoded.height, 2);
+    EXPECT_EQ(decoded.format, kImageFormatRGB);
+    EXPECT_EQ(decoded.mipLevels, 0);
+    // Rows of 9 bytes padded to 12.
+    const std::vector<uint8_t> expected = {255, 0,   0,   0,   255, 0, 0, 0,   255, 0, 0, 0,
+                                           255, 255, 255, 255, 0,   0, 0, 255, 0,   0, 0, 0};
+    EXPECT_EQ(decoded.pixels, expected);
+}
+
+TEST(GIFLoaderTest, ATransparentIndexGivesRgbaWithClearPixels) {
+    TempFolder folder;
+    const std::string path = folder / "clear.gif";
+    WriteBytes(path, MakeGif(2, 1, kPalette, {{3, 1}}, 3));
+    GIFLoader loader;
+    const Decoded decoded = Load(loader, path);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.format, kImageFormatRGBA);
+    ASSERT_EQ(decoded.pixels.size(), 8u);
+    EXPECT_EQ(decoded.pixels[3], 0);
+    EXPECT_EQ((std::vector<uint8_t>(decoded.pixels.begin() + 4, decoded.pixels.end())),
+              (std::vector<uint8_t>{0, 255, 0, 255}));
+}
+
+// Whatever a file holds, it decodes or is refused, with a message when the decoder gave up on it.
+TEST(GIFLoaderTest, BrokenFilesAreRefusedAndADamagedOneIsReported) {
+    TempFolder folder;
+    const std::vector<uint8_t> whole = MakeGif(3, 2, kPalette, {{0, 1, 2, 3, 0, 1}});
+    std::vector<uint8_t> huge = whole;
+    huge[6] = huge[7] = huge[8] = huge[9] = 0xFF;
+    std::vector<uint8_t> noPicture(whole.begin(), whole.begin() + 13 + 256 * 3);
+    noPicture.push_back(0x3B);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool damaged;
+    } cases[] = {
+        {"empty.gif", {}, false},
+        {"signature.gif", {'G', 'I', 'F', '8', '9', 'a'}, false},
+        {"zero.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0}, false},
+        {"cut.gif",
+         std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() - 12)),
+         true},
+        {"nopicture.gif", noPicture, true},
+        // 65535 x 65535 is refused before anything is decoded.
+        {"huge.gif", huge, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        WriteBytes(path, c.bytes);
+        test::ContentLogRegistry registry;
+        GIFLoader loader(&registry);
+        EXPECT_FALSE(Load(loader, path).ok);
+        const std::string log = registry.TakeLogText();
+        EXPECT_EQ(log.find(path + " is damaged") != std::string::npos, c.damaged) << log;
+    }
+}
+
+} // namespace
+} // namespace core
