@@ -5,6 +5,9 @@
 #include "io/SceneLoader.h"
 #include "io/wrappers/AudioPlayerScene.h"
 #include "io/wrappers/MoviePlayerScene.h"
+#include "io/wrappers/PlayerControls.h"
+#include "core/module/ImageFormat.h"
+#include "image/DDSLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +157,34 @@ TEST_F(PlayerScenesTest, HostileNamesAndFoldersStayInsideTheirStrings) {
             }
             EXPECT_EQ(env.registry.GetLogText().find("evil"), std::string::npos) << env.registry.GetLogText();
         }
+    }
+}
+
+// The pictures the players' scenes name are drawn at build time beside the program: each is a DDS file the
+// image loader reads, the panel or a symbol at its own size, with clear and covered pixels.
+TEST(PlayerControlPictures, EveryPictureThePlayersNameIsBesideTheProgram) {
+    core::Registry registry;
+    for (const auto& [key, quoted] : core::PlayerControls::Values("sound.wav", registry.GetInstallFolder())) {
+        if (key == "URL")
+            continue;
+        const std::string path = quoted.substr(1, quoted.size() - 2);
+        SCOPED_TRACE(path);
+        core::DDSLoader loader(&registry);
+        uint8_t* pixels = nullptr;
+        int32_t width = 0, height = 0, format = 0, mips = 0;
+        ASSERT_TRUE(loader.LoadImage(path, pixels, width, height, format, mips, 1)) << registry.GetLogText();
+        EXPECT_EQ(width, key == "FRAME" ? 512 : 64);
+        EXPECT_EQ(height, key == "FRAME" ? 128 : 64);
+        EXPECT_EQ(format, core::kImageFormatARGB);
+        // A little-endian 0xAARRGGBB a pixel: alpha is each pixel's fourth byte.
+        int clear = 0, covered = 0;
+        for (int64_t i = 0; format == core::kImageFormatARGB && i < int64_t{width} * height; ++i) {
+            clear += pixels[i * 4 + 3] == 0 ? 1 : 0;
+            covered += pixels[i * 4 + 3] > 200 ? 1 : 0;
+        }
+        EXPECT_GT(clear, 0);
+        EXPECT_GT(covered, width * height / 20);
+        loader.FreeImage(pixels);
     }
 }
 
