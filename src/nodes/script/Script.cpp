@@ -39,8 +39,9 @@ Script::~Script() {
 
 void Script::ReleaseHeldNodes() {
     SPtr<NodeBase> keep(this);
-    if (_Usable())
-        m_engine->CallFunction("shutdown");
+    // As when the node goes: what shutdown writes reaches the fields, which still hold their nodes.
+    if (m_engine && m_engine->CallFunction("shutdown"))
+        _SendChangedOutputs();
     m_engine = nullptr;
     m_url.GetValue().clear();
     m_declaration = nullptr;
