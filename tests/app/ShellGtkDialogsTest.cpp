@@ -294,6 +294,58 @@ TEST(ShellGtkDialogs, TheSmallDialogsNameTheProgramWhenEmbedded) {
     }
 }
 
+// The speed and information dialogs open centred over the 3D view, pulled back onto the screen where the
+// view's centre would put them past its edge.
+TEST(ShellGtkDialogs, TheSmallDialogsOpenCentredOverTheView) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    auto* frame = static_cast<GtkWindow*>(p.window->GetFrame()->GetNativeWindow());
+    std::vector<GtkWidget*> areas;
+    CollectWidgets(GTK_WIDGET(frame), [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); }, areas);
+    ASSERT_EQ(areas.size(), 1u);
+    GtkWidget* view = areas[0];
+    int screenWidth = 0, screenHeight = 0;
+    p.window->GetFrame()->GetScreenSize(screenWidth, screenHeight);
+    const std::pair<int, std::string> dialogs[] = {
+        {kCmdNavigationSpeed, "Navigation Speed"},
+        {kCmdWorldInfo, "World Information"},
+        {kCmdSystemInfo, "System Information"},
+        {kCmdAbout, "About"},
+    };
+    for (int frameX : {200, screenWidth - 120}) {
+        gtk_window_move(frame, frameX, 150);
+        for (int i = 0; i < 20; ++i)
+            platform::DispatchAllUiEvents();
+        int viewX = 0, viewY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(view), &viewX, &viewY);
+        const int viewCentreX = viewX + gtk_widget_get_allocated_width(view) / 2;
+        const int viewCentreY = viewY + gtk_widget_get_allocated_height(view) / 2;
+        for (const auto& [command, caption] : dialogs) {
+            SCOPED_TRACE(caption + " with the frame at " + std::to_string(frameX));
+            int x = 0, y = 0, width = 0, height = 0;
+            DialogResponder responder(caption, [&](GtkDialog* dialog) {
+                gtk_window_get_position(GTK_WINDOW(dialog), &x, &y);
+                gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
+                gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+            });
+            const guint guard = g_timeout_add(3000, [](gpointer) -> gboolean {
+                platform::CloseModalWindows();
+                return G_SOURCE_CONTINUE;
+            }, nullptr);
+            p.window->OnCommand(command);
+            g_source_remove(guard);
+            ASSERT_TRUE(responder.Answered());
+            if (viewCentreX + width / 2 <= screenWidth)
+                EXPECT_NEAR(x + width / 2, viewCentreX, 1);
+            else
+                EXPECT_EQ(x + width, screenWidth) << "pulled back onto the screen";
+            EXPECT_NEAR(y + height / 2, viewCentreY, 1);
+        }
+    }
+}
+
 TEST(ShellGtkDialogs, ExportOffersVrmlBinaryVrmlAndX3d) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";

@@ -692,6 +692,8 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     gtk_drag_dest_add_uri_targets(state.view);
     g_signal_connect(state.view, "drag-data-received", G_CALLBACK(OnDrop), &state);
     gtk_box_pack_start(GTK_BOX(box), state.view, TRUE, TRUE, 0);
+    // The small dialogs the frame owns centre themselves over the view.
+    g_object_set_data(G_OBJECT(state.window), "kelvra-view", state.view);
 
     state.statusBox = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     for (int part = 0; part < 3; ++part) {
