@@ -105,6 +105,8 @@ MainWindow::MainWindow(Registry* registry)
       m_recordingSettings(std::make_unique<VideoSettingsModel>()),
       m_viewpointRecorder(std::make_unique<ViewpointRecorder>(registry)) {
     m_toolbar->Load();
+    m_registry->GetSetting("config/interface/fullScreenWidth", m_fullScreenWidth);
+    m_registry->GetSetting("config/interface/fullScreenHeight", m_fullScreenHeight);
 }
 
 MainWindow::~MainWindow() {
@@ -209,10 +211,11 @@ void MainWindow::Close() {
 }
 
 void MainWindow::SetFullScreen(bool on) {
+    // A screen that cannot take the size asked for leaves the window as it was.
+    if (m_frame && !m_frame->SetFullScreen(on, m_fullScreenWidth, m_fullScreenHeight))
+        on = false;
     m_fullScreen = on;
     m_registry->fullScreen = on;
-    if (m_frame)
-        m_frame->SetFullScreen(on);
 }
 
 bool MainWindow::AttachRenderSurface(uintptr_t parentWindow) {

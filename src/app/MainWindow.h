@@ -253,6 +253,9 @@ private:
     SPtr<ModuleBase> m_engineReference;
     RenderEngineBase* m_engine = nullptr;
     bool m_fullScreen = false;
+    // The screen size full screen asks for; 0 or less keeps the screen's own.
+    int m_fullScreenWidth = -1;
+    int m_fullScreenHeight = -1;
     bool m_leaveFrameToExit = false;
     bool m_handled = false;
     std::string m_nextScreenshotPath;

@@ -544,6 +544,21 @@ TEST(PlayerAsUser, TheConsoleOpensOverTheViewKeepsItsSmallestSizeAndAltEnterHide
     EXPECT_FALSE(player.manager->IsConsoleVisible());
 }
 
+// The settings' full-screen size is asked of the screen: one it does not offer leaves the window as it is.
+TEST(PlayerAsUser, AFullScreenSizeTheScreenDoesNotOfferLeavesTheWindowAsItIs) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    UserFolders folders;
+    const fs::path settings = folders.Root() / "odd-size.xml";
+    std::ofstream(settings) << "<Kelvra><Key name=\"interface\"><Int name=\"fullScreenWidth\" value=\"1234\" />"
+                               "<Int name=\"fullScreenHeight\" value=\"567\" /></Key></Kelvra>";
+    Player player({"-c", settings.string()});
+    ASSERT_TRUE(player.created);
+    player.window->OnCommand(kCmdFullScreen);
+    EXPECT_FALSE(player.window->IsFullScreen());
+    EXPECT_FALSE(player.registry->fullScreen);
+}
+
 // In full screen a pointer left still over the view for more than five seconds is hidden; it comes back
 // with the next movement or when full screen ends, and a pointer outside the view is never hidden.
 TEST(PlayerAsUser, FullScreenHidesAnIdlePointerOverTheViewOnly) {

@@ -83,4 +83,42 @@ TEST(UiFrameFullScreen, HoldsTheScreenSaverAndLeavesTheBarsAsChosen) {
     XCloseDisplay(display);
 }
 
+// Full screen at a screen size the display offers (its own one included) goes ahead; at one it does not
+// offer the window stays as it was, the screen saver's timing given back.
+TEST(UiFrameFullScreen, TakesOnlyAScreenSizeTheDisplayOffers) {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        GTEST_SKIP() << "no X display";
+    Display* display = XOpenDisplay(name);
+    ASSERT_NE(nullptr, display);
+    const int saved = ScreenSaverTimeout(display);
+    SetScreenSaverTimeout(display, 321);
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+
+    auto frame = platform::UiFrame::Create("sizes", -1, -1, 160, 120, {}, {}, true, true, {});
+    ASSERT_TRUE(frame);
+    auto* top = static_cast<GtkWidget*>(frame->GetNativeWindow());
+    GtkWidget* toolbar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_TOOLBAR(w); });
+    ASSERT_NE(nullptr, toolbar);
+    struct Case {
+        int width;
+        int height;
+        bool taken;
+    };
+    for (const Case& c : {Case{-1, -1, true}, Case{0, 600, true}, Case{width, height, true},
+                          Case{width + 7, height, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(c.taken, frame->SetFullScreen(true, c.width, c.height));
+        EXPECT_EQ(c.taken ? 0 : 321, ScreenSaverTimeout(display));
+        EXPECT_EQ(c.taken, !gtk_widget_get_visible(toolbar));
+        EXPECT_EQ(width, DisplayWidth(display, DefaultScreen(display)));
+        EXPECT_TRUE(frame->SetFullScreen(false));
+        EXPECT_TRUE(gtk_widget_get_visible(toolbar));
+    }
+    frame.reset();
+    SetScreenSaverTimeout(display, saved);
+    XCloseDisplay(display);
+}
+
 } // namespace

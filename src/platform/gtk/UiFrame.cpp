@@ -1,6 +1,7 @@
 #include "platform/gtk/UiFrame.h"
 
 #include <GL/glx.h>
+#include <X11/extensions/Xrandr.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -203,6 +204,53 @@ struct UiFrame::State {
         XSetScreenSaver(display, 0, screenSaver.interval, screenSaver.preferBlanking, screenSaver.allowExposures);
         XFlush(display);
         screenSaver.held = true;
+    }
+    // The display's size before full screen asked for another one.
+    struct {
+        bool changed = false;
+        SizeID size = 0;
+        Rotation rotation = RR_Rotate_0;
+    } screenMode;
+    // Gives the screen the size asked for (nothing to do for 0 or less, or the size it has); false when the
+    // screen offers no such size or refuses it.
+    bool SetScreenSize(int width, int height) {
+        if (width <= 0 || height <= 0)
+            return true;
+        Display* display = XDisplayOfWindow();
+        if (!display)
+            return false;
+        const Window root = DefaultRootWindow(display);
+        XRRScreenConfiguration* config = XRRGetScreenInfo(display, root);
+        if (!config)
+            return false;
+        Rotation rotation = RR_Rotate_0;
+        const SizeID current = XRRConfigCurrentConfiguration(config, &rotation);
+        int count = 0;
+        XRRScreenSize* sizes = XRRConfigSizes(config, &count);
+        int wanted = -1;
+        for (int i = 0; i < count && wanted < 0; ++i)
+            if (sizes[i].width == width && sizes[i].height == height)
+                wanted = i;
+        bool done = wanted >= 0;
+        if (done && wanted != current) {
+            done = XRRSetScreenConfig(display, config, root, wanted, rotation, CurrentTime) == RRSetConfigSuccess;
+            if (done && !screenMode.changed)
+                screenMode = {true, current, rotation};
+        }
+        XRRFreeScreenConfigInfo(config);
+        return done;
+    }
+    void RestoreScreenSize() {
+        Display* display = XDisplayOfWindow();
+        if (!display || !screenMode.changed)
+            return;
+        const Window root = DefaultRootWindow(display);
+        if (XRRScreenConfiguration* config = XRRGetScreenInfo(display, root)) {
+            XRRSetScreenConfig(display, config, root, screenMode.size, screenMode.rotation, CurrentTime);
+            XRRFreeScreenConfigInfo(config);
+        }
+        XFlush(display);
+        screenMode.changed = false;
     }
     void ReleaseScreenSaver() {
         Display* display = XDisplayOfWindow();
@@ -523,6 +571,7 @@ void UiFrame::LeaveToProcessExit(std::unique_ptr<UiFrame> frame) {
         return;
     if (frame->m_state) {
         frame->m_state->handlers = Handlers();
+        frame->m_state->RestoreScreenSize();
         frame->m_state->ReleaseScreenSaver();
     }
     // Held from a static, so a leak check at the exit does not count the frame.
@@ -535,6 +584,7 @@ UiFrame::~UiFrame() {
         return;
     // What the widgets still send while they go must not reach an owner that is going too.
     m_state->handlers = Handlers();
+    m_state->RestoreScreenSize();
     m_state->ReleaseScreenSaver();
     if (m_state->popup)
         gtk_widget_destroy(m_state->popup);
@@ -936,23 +986,31 @@ void UiFrame::SetSubmenuItems(int id, const std::vector<UiMenuEntry>& entries) {
         gtk_widget_set_sensitive(owner, !entries.empty());
 }
 
-void UiFrame::SetFullScreen(bool on) {
+bool UiFrame::SetFullScreen(bool on, int screenWidth, int screenHeight) {
     if (on == m_state->fullScreen)
-        return;
-    m_state->fullScreen = on;
+        return true;
     if (on) {
         m_state->HoldScreenSaver();
+        if (!m_state->SetScreenSize(screenWidth, screenHeight)) {
+            m_state->ReleaseScreenSaver();
+            return false;
+        }
+    }
+    m_state->fullScreen = on;
+    if (on) {
         gtk_widget_hide(m_state->menuHolder);
         gtk_widget_hide(m_state->toolbar);
         gtk_widget_hide(m_state->statusBox);
         gtk_window_fullscreen(GTK_WINDOW(m_state->window));
     } else {
+        m_state->RestoreScreenSize();
         m_state->ReleaseScreenSaver();
         gtk_window_unfullscreen(GTK_WINDOW(m_state->window));
         gtk_widget_show(m_state->menuHolder);
         gtk_widget_set_visible(m_state->toolbar, m_state->toolbarWanted);
         gtk_widget_set_visible(m_state->statusBox, m_state->statusBarWanted);
     }
+    return true;
 }
 
 void UiFrame::ShowToolbar(bool show) {

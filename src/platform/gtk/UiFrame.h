@@ -125,7 +125,9 @@ public:
     std::string GetToolbarTooltip(int id) const;
     // Replaces the items of the submenu named by `id` (an empty list greys it out).
     void SetSubmenuItems(int id, const std::vector<UiMenuEntry>& items);
-    void SetFullScreen(bool on);
+    // Full screen, at the screen size given (0 or less: the size the screen has); false when the screen
+    // offers no such size, and the window stays as it is.
+    bool SetFullScreen(bool on, int screenWidth = 0, int screenHeight = 0);
     void ShowToolbar(bool show);
     void ShowStatusBar(bool show);
     // A popup menu of the same commands at the pointer; its items are copies, so the bar's stay put.
