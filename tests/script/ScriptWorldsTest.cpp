@@ -36,6 +36,15 @@ TEST(ScriptWorlds, TimeSensorFractionReachesATransformThroughAScript) {
 
 // The first viewpoint's bind reaches its routes when the world starts, after the scripts have started,
 // and what a script sends from initialize arrives as well.
+// The own interpreter's twin of the V8 world of the same name.
+TEST(ScriptWorlds, ScriptsMadeByAScriptRunTheirInitializeBeforeTheCallReturns) {
+    const worldload::WorldLoadReport report = RunWorld("made_scripts.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_NE(text.find("4321\nmade 1\npart ran\nunplaced 0\npart ran\nplaced 1\n"), std::string::npos) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 TEST(ScriptWorlds, FirstBindEventsAndInitializeEventsReachTheirRoutes) {
     const worldload::WorldLoadReport report = RunWorld("first_bind_events.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/abstract/AbstractTypes.h"
+#include "core/abstract/FrameWalks.h"
 #include "core/abstract/BindableBase.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
@@ -339,6 +340,9 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
         if (!orX3D || !loader->CreateSceneFromString(text, &holder, base, "x3d", true))
             interpreter.Warning(std::string("Browser.createVrmlFromString() : unable to parse the scene text"));
     }
+    // The Script nodes of the text run their initialize before the call returns.
+    if (context && !holder.GetNodes().empty())
+        FrameWalks::InitializeScripts(*context);
     for (const SPtr<NodeBase>& node : holder.GetNodes())
         if (node)
             nodes.push_back(ScriptValue::Object(new ScriptNodeObject(node.Get())));
@@ -379,6 +383,9 @@ bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* 
     const FieldData* entry = data ? data->GetEntry(index) : nullptr;
     if (entry && entry->GetAccessCode() != AccessCode::OutputOnly && entry->GetTypeCode() == FieldCode::MFNode)
         node->SetField(index, &holder);
+    // The Script nodes read run their initialize before the call returns, delivered or not.
+    if (RootContext* context = scriptNode->GetRootContext(false))
+        FrameWalks::InitializeScripts(*context);
     holder.Clear();
     return read;
 }

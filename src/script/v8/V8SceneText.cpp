@@ -1,5 +1,6 @@
 #include "script/v8/V8SceneText.h"
 
+#include "core/abstract/FrameWalks.h"
 #include "core/module/BrowserContext.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/node/NodeBase.h"
@@ -26,6 +27,9 @@ bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vect
         holder.Clear();
         parsed = loader->CreateSceneFromString(text, &holder, base, "x3d", true);
     }
+    // The Script nodes of the text run their initialize before the call returns.
+    if (parsed && context)
+        FrameWalks::InitializeScripts(*context);
     for (const SPtr<NodeBase>& node : holder.GetNodes())
         if (node)
             nodes.push_back(node);

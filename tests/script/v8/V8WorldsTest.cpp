@@ -78,6 +78,14 @@ TEST(V8Worlds, NamedBindsReachOuterScopesAndCopiesSayWhereTheirInstanceIs) {
                                 "named_binds.wrl )"));
 }
 
+TEST(V8Worlds, ScriptsMadeByAScriptRunTheirInitializeBeforeTheCallReturns) {
+    const worldload::WorldLoadReport report = RunV8World("made_scripts.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("4321\nmade 1\npart ran\nunplaced 0\npart ran\nplaced 1\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // Each bad script ends with its message; the world and the scripts after it go on. Filling 16 MB takes the
 // greedy script about a fifth of a second of processor time, so the run clock is ten times that: on a
 // loaded machine too the memory limit, not the clock, stops it.
