@@ -97,6 +97,9 @@ TEST(ScriptFieldValues, CopiesShareTheirElements) {
         {"c = new SFColor(1, 0, 0); d = c; d.setHSV(120, 1, 1); d.r = 5; print(c + ' | ' + d)", "1 0 0 | 5 1 0"},
         {"a = new MFVec3f(new SFVec3f()); v = new SFVec3f(1, 2, 3); a[0] = v; v.x = 9; print(a[0])", "1 2 3"},
         {"a = new MFFloat(1); a[0] = 'x'; b = new MFInt32(1); b[0] = 2.9; print(a + ' ' + b)", "[NaN] [2]"},
+        {"a = new MFVec3f(new SFVec3f(), new SFVec3f(), new SFVec3f()); b = a;"
+         "b.setByVertexTransform(new MFVec3f(new SFVec3f(1, 0, 0)), new MFInt32(0, 0, 1)); print(a[0] + ' | ' + b[0])",
+         "0 0 0 | 1 0 0"},
     });
 }
 

@@ -791,7 +791,10 @@ ScriptValue* ScriptFieldArray::GetElementSlot(ScriptInterpreter& interpreter, in
     return &(*m_elements)[static_cast<size_t>(index)];
 }
 
+// An element replaced (not written in place through its index) is this list's own change.
 void ScriptFieldArray::SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) {
+    if (index >= 0 && index < static_cast<int64_t>(m_elements->size()))
+        _Unshare();
     if (ScriptValue* slot = GetElementSlot(interpreter, index))
         *slot = SlotValueForStore(value);
 }
