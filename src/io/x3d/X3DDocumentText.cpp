@@ -120,8 +120,8 @@ bool X3DDocumentText::BlankInternalSubset(std::string& text) {
     return true;
 }
 
-X3DElementLines::X3DElementLines(const char* source, const TiXmlDocument& document)
-    : m_source(source), m_document(document) {}
+X3DElementLines::X3DElementLines(const char* source, const TiXmlDocument& document, int firstLine)
+    : m_source(source), m_document(document), m_firstLine(firstLine) {}
 
 int X3DElementLines::LineOf(const TiXmlElement& element) {
     if (!m_paired)
@@ -140,7 +140,7 @@ void X3DElementLines::_Pair() {
         const auto [fast, slow] = pending.back();
         pending.pop_back();
         if (const TiXmlElement* element = fast->ToElement())
-            m_lines.emplace(element, slow->Row());
+            m_lines.emplace(element, slow->Row() + m_firstLine - 1);
         const TiXmlNode* a = fast->FirstChild();
         const TiXmlNode* b = slow->FirstChild();
         for (; a && b; a = a->NextSibling(), b = b->NextSibling())

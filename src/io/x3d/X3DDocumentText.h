@@ -36,8 +36,9 @@ public:
 class X3DElementLines {
 public:
     // source must outlive this object and parse to the elements of document: its text, or the source of
-    // the cut text it was parsed from (X3DLongValues).
-    X3DElementLines(const char* source, const TiXmlDocument& document);
+    // the cut text it was parsed from (X3DLongValues). firstLine is the line of the file source starts on
+    // (a piece of a document read on its own).
+    X3DElementLines(const char* source, const TiXmlDocument& document, int firstLine = 1);
 
     int LineOf(const TiXmlElement& element);
 
@@ -49,6 +50,7 @@ private:
 
     const char* m_source;
     const TiXmlDocument& m_document;
+    int m_firstLine;
     std::unordered_map<const TiXmlElement*, int> m_lines;
     bool m_paired = false;
 };

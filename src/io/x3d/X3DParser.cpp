@@ -17,6 +17,7 @@
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DHeadMeta.h"
 #include "io/x3d/X3DLongValues.h"
+#include "io/x3d/X3DSceneFragments.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
 #include "services/net/UrlInfo.h"
@@ -42,6 +43,20 @@ public:
         return nodeType != NodeTypeProtoDefinition && nodeType != NodeTypeRootNode;
     }
 };
+
+// The line breaks of text[from, to) as the XML parser counts them: "\r\n" and "\n\r" are one.
+int LineBreaks(const std::string& text, size_t from, size_t to) {
+    int breaks = 0;
+    for (size_t at = from; at < to; ++at) {
+        const char c = text[at];
+        if (c != '\n' && c != '\r')
+            continue;
+        ++breaks;
+        if (at + 1 < to && text[at + 1] == (c == '\n' ? '\r' : '\n'))
+            ++at;
+    }
+    return breaks;
+}
 
 } // namespace
 
@@ -210,6 +225,13 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
     // The parser reads long values as placeholders; the fields read them from the source.
     X3DLongValues longValues;
     bool cut = longValues.Cut(source);
+    if (!cut) {
+        // A big world's scene is read one child at a time, so that the parser's tree stays small.
+        X3DSceneFragments fragments;
+        bool loaded = false;
+        if (fragments.Find(parserText) && _ParseInFragments(parserText, fragments, report, holder, top, loaded))
+            return loaded;
+    }
     const char* stop = document.Parse(cut ? longValues.Text() : source, nullptr, TIXML_ENCODING_UTF8);
     if (cut && (document.Error() || !document.FirstChildElement() || !longValues.Matches(document))) {
         // A broken document, or one whose cut text might read otherwise, is read again as it stands, so
@@ -252,6 +274,72 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
     _ParseDocumentText(source, document, holder, cut ? &longValues : nullptr);
     _PopLoadScope();
     _FinishLoad(top);
+    return true;
+}
+
+bool X3DParser::_ParseInFragments(const std::string& text, const X3DSceneFragments& fragments, bool report,
+                                  NodeField* holder, RootNode* top, bool& loaded) {
+    // The padding after the text's end comes along with the rest of the document.
+    std::string outline = text.substr(0, fragments.ContentBegin());
+    outline.append(text, fragments.ContentEnd(), std::string::npos);
+    TiXmlDocument document;
+    document.SetTabSize(0);
+    document.Parse(outline.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlElement* root = document.FirstChildElement();
+    const TiXmlElement* scene = root ? root->FirstChildElement("Scene") : nullptr;
+    if (document.Error() || !scene || scene->FirstChild())
+        return false;
+    // The outline's text is the document's up to the Scene's content, so its lines are the document's.
+    X3DElementLines lines(outline.c_str(), document);
+    X3DElementLines* outer = std::exchange(m_lines, &lines);
+    X3DLongValues* outerValues = std::exchange(m_longValues, nullptr);
+    _ParseDocument(document, holder);
+    loaded = _ParseSceneFragments(text, fragments, report, holder);
+    m_longValues = outerValues;
+    m_lines = outer;
+    _PopLoadScope();
+    _FinishLoad(top);
+    return true;
+}
+
+bool X3DParser::_ParseSceneFragments(const std::string& text, const X3DSceneFragments& fragments, bool report,
+                                     NodeField* holder) {
+    std::string piece;
+    TiXmlDocument document;
+    document.SetTabSize(0);
+    int line = 1;
+    size_t counted = 0;
+    for (const X3DSceneFragments::Span& span : fragments.Children()) {
+        line += LineBreaks(text, counted, span.begin);
+        counted = span.begin;
+        piece.assign(text, span.begin, span.end - span.begin);
+        X3DDocumentText::PadForParser(piece);
+        document.Clear();
+        document.Parse(piece.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        const bool parsed = !document.Error();
+        if (!parsed) {
+            // As for a whole document: the message, then what the piece finished before the error.
+            if (report) {
+                int row = 0;
+                int position = 0;
+                X3DElementLines::ErrorPosition(piece.c_str(), row, position);
+                if (row <= 1) {
+                    const size_t lineStart = text.rfind('\n', span.begin);
+                    position += static_cast<int>(span.begin - (lineStart == std::string::npos ? 0 : lineStart + 1));
+                }
+                m_browser->Log("X3DParser:: Error at line " + std::to_string(line + std::max(row, 1) - 1) +
+                               ", position " + std::to_string(position) + ", '" + document.ErrorDesc() + "'");
+            }
+            _KeepFinishedElements(document);
+        }
+        X3DElementLines lines(piece.c_str(), document, line);
+        X3DElementLines* outer = std::exchange(m_lines, &lines);
+        if (const TiXmlElement* element = document.FirstChildElement())
+            _ParseElement(*element, holder);
+        m_lines = outer;
+        if (!parsed)
+            return false;
+    }
     return true;
 }
 

@@ -20,6 +20,7 @@ class NodeBase;
 class NodeField;
 class X3DElementLines;
 class X3DLongValues;
+class X3DSceneFragments;
 class BrowserContext;
 class ProtoDefinition;
 class Registry;
@@ -63,6 +64,13 @@ private:
     // cut out of the text the parser read, if any.
     void _ParseDocumentText(const char* source, TiXmlDocument& document, NodeField* holder,
                             X3DLongValues* longValues);
+    // Reads the document in pieces: its outline (the text without the Scene's content), then each child of
+    // the Scene on its own (X3DSceneFragments). False, with nothing read, when the outline does not parse;
+    // otherwise loaded says whether every piece parsed.
+    bool _ParseInFragments(const std::string& text, const X3DSceneFragments& fragments, bool report,
+                           NodeField* holder, RootNode* top, bool& loaded);
+    bool _ParseSceneFragments(const std::string& text, const X3DSceneFragments& fragments, bool report,
+                              NodeField* holder);
     // After a parse error: drops the elements the error cut through, except the grouping ones.
     void _KeepFinishedElements(TiXmlDocument& document);
     bool _KeepsUnfinished(const TiXmlElement& element);

@@ -1,0 +1,279 @@
+#include "io/x3d/X3DSceneFragments.h"
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+bool IsBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsAsciiLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(unsigned char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A name as the XML parser reads one: a letter, '_' or a byte past ASCII, then those, digits, '-', '.' and
+// ':'. 0x7F, which the parser takes for a letter, and 0xEF, which starts the byte order marks the parser
+// skips as blanks, are refused.
+bool IsNameStart(unsigned char c) {
+    return IsAsciiLetter(c) || c == '_' || (c >= 0x80 && c != 0xEF);
+}
+
+bool IsNameChar(unsigned char c) {
+    return IsAsciiLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
+}
+
+// The bytes the parser takes as one character from its first byte (its UTF-8 table).
+size_t CharacterLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
+} // namespace
+
+bool X3DSceneFragments::Find(std::string_view text) {
+    const size_t end = text.find('\0');
+    m_text = end == std::string_view::npos ? text : text.substr(0, end);
+    m_at = 0;
+    m_contentBegin = m_contentEnd = 0;
+    m_sceneFound = m_done = false;
+    m_children.clear();
+    if (!_Prolog() || !_Element(0) || !m_done) {
+        m_children.clear();
+        return false;
+    }
+    return true;
+}
+
+bool X3DSceneFragments::_Prolog() {
+    if (_At("\xEF\xBB\xBF"))
+        m_at += 3;
+    for (;;) {
+        _SkipBlanks();
+        if (_At("<!--")) {
+            if (!_PastMarker(m_at + 4, "-->"))
+                return false;
+        } else if (_At("<?") || _At("<!DOCTYPE")) {
+            // The parser ends both at their first '>'.
+            const size_t close = m_text.find('>', m_at);
+            if (close == std::string_view::npos || m_text.substr(m_at, close - m_at).find('[') != std::string_view::npos)
+                return false;
+            // The XML declaration's parser reads a quoted value past a '>' in it.
+            const std::string_view tag = m_text.substr(m_at, close - m_at);
+            const auto count = [tag](char quote) { return std::count(tag.begin(), tag.end(), quote); };
+            if (m_text[m_at + 1] == '?' && (m_text[close - 1] != '?' || count('"') % 2 != 0 || count('\'') % 2 != 0))
+                return false;
+            m_at = close + 1;
+        } else {
+            return _At("<") && m_at + 1 < m_text.size() && IsNameStart(static_cast<unsigned char>(m_text[m_at + 1]));
+        }
+    }
+}
+
+bool X3DSceneFragments::_Element(size_t depth) {
+    std::string_view name;
+    bool empty = false;
+    if (!_StartTag(name, empty))
+        return false;
+    const bool scene = depth == 1 && !m_sceneFound && name == "Scene";
+    if (scene) {
+        m_sceneFound = true;
+        // An empty scene has nothing to read in pieces.
+        if (empty)
+            return false;
+        m_contentBegin = m_at;
+    }
+    return empty || _Content(name, depth, scene);
+}
+
+bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
+    ++m_at; // '<'
+    if (!_Name(name))
+        return false;
+    m_attributes.clear();
+    for (;;) {
+        _SkipBlanks();
+        if (_At(">")) {
+            ++m_at;
+            empty = false;
+            return true;
+        }
+        if (_At("/")) {
+            if (!_At("/>"))
+                return false;
+            m_at += 2;
+            empty = true;
+            return true;
+        }
+        std::string_view attribute;
+        if (!_Name(attribute))
+            return false;
+        // The parser refuses an element that names an attribute twice.
+        for (std::string_view seen : m_attributes)
+            if (seen == attribute)
+                return false;
+        m_attributes.push_back(attribute);
+        _SkipBlanks();
+        if (!_At("="))
+            return false;
+        ++m_at;
+        _SkipBlanks();
+        if (!_Value())
+            return false;
+    }
+}
+
+bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene) {
+    for (;;) {
+        // Past the Scene's end the parser of the rest of the document checks it.
+        if (m_done)
+            return true;
+        if (m_at >= m_text.size())
+            return false;
+        if (m_text[m_at] != '<') {
+            if (!scene) {
+                if (!_Text())
+                    return false;
+            } else if (IsBlank(static_cast<unsigned char>(m_text[m_at]))) {
+                ++m_at;
+            } else {
+                return false;
+            }
+            continue;
+        }
+        if (_At("</")) {
+            const size_t endTag = m_at;
+            m_at += 2;
+            std::string_view closed;
+            if (!_Name(closed) || closed != name)
+                return false;
+            _SkipBlanks();
+            if (!_At(">"))
+                return false;
+            ++m_at;
+            if (scene) {
+                m_contentEnd = endTag;
+                m_done = true;
+            }
+            return true;
+        }
+        if (_At("<!--")) {
+            if (!_PastMarker(m_at + 4, "-->"))
+                return false;
+            continue;
+        }
+        if (_At("<![CDATA[")) {
+            if (scene || !_PastMarker(m_at + 9, "]]>"))
+                return false;
+            continue;
+        }
+        if (m_at + 1 >= m_text.size() || !IsNameStart(static_cast<unsigned char>(m_text[m_at + 1])))
+            return false;
+        const size_t begin = m_at;
+        if (!_Element(depth + 1))
+            return false;
+        if (scene)
+            m_children.push_back({begin, m_at});
+    }
+}
+
+bool X3DSceneFragments::_Text() {
+    while (m_at < m_text.size()) {
+        const auto c = static_cast<unsigned char>(m_text[m_at]);
+        if (c == '<')
+            return true;
+        if (c < 0x80 && c != '&')
+            ++m_at;
+        else if (!_Character())
+            return false;
+    }
+    return true;
+}
+
+bool X3DSceneFragments::_Value() {
+    if (!_At("'") && !_At("\""))
+        return false;
+    const char quote = m_text[m_at++];
+    while (m_at < m_text.size()) {
+        const auto c = static_cast<unsigned char>(m_text[m_at]);
+        if (c == static_cast<unsigned char>(quote)) {
+            ++m_at;
+            return true;
+        }
+        if (c < 0x80 && c != '&')
+            ++m_at;
+        else if (!_Character())
+            return false;
+    }
+    return false;
+}
+
+bool X3DSceneFragments::_Name(std::string_view& name) {
+    const size_t begin = m_at;
+    if (m_at >= m_text.size() || !IsNameStart(static_cast<unsigned char>(m_text[m_at])))
+        return false;
+    while (m_at < m_text.size() && IsNameChar(static_cast<unsigned char>(m_text[m_at])))
+        ++m_at;
+    name = m_text.substr(begin, m_at - begin);
+    return true;
+}
+
+// One character of text or of a value, as the parser steps over it.
+bool X3DSceneFragments::_Character() {
+    const auto lead = static_cast<unsigned char>(m_text[m_at]);
+    if (lead == '&' && m_at + 1 < m_text.size() && m_text[m_at + 1] == '#')
+        return _Reference();
+    const size_t length = CharacterLength(lead);
+    for (size_t i = 1; i < length; ++i)
+        if (m_at + i >= m_text.size() || (static_cast<unsigned char>(m_text[m_at + i]) & 0xC0) != 0x80)
+            return false;
+    m_at += length;
+    return true;
+}
+
+// "&#" digits ";" or "&#x" hexadecimal digits ";": the parser finds the ';' by searching on, so any other
+// form would read differently in a piece than in the whole text.
+bool X3DSceneFragments::_Reference() {
+    size_t at = m_at + 2;
+    const bool hex = at < m_text.size() && m_text[at] == 'x';
+    if (hex)
+        ++at;
+    const size_t digits = at;
+    while (at < m_text.size() &&
+           (hex ? IsHexDigit(static_cast<unsigned char>(m_text[at])) : IsDigit(static_cast<unsigned char>(m_text[at]))))
+        ++at;
+    if (at == digits || at >= m_text.size() || m_text[at] != ';')
+        return false;
+    m_at = at + 1;
+    return true;
+}
+
+bool X3DSceneFragments::_PastMarker(size_t from, std::string_view marker) {
+    const size_t found = m_text.find(marker, from);
+    if (found == std::string_view::npos)
+        return false;
+    m_at = found + marker.size();
+    return true;
+}
+
+void X3DSceneFragments::_SkipBlanks() {
+    while (m_at < m_text.size() && IsBlank(static_cast<unsigned char>(m_text[m_at])))
+        ++m_at;
+}
+
+} // namespace core

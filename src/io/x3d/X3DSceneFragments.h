@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// The children of a document's Scene element as stretches of its text, so that the reader can parse and
+// read them one at a time. A whole-document tree of a big world is many times the size of the processor's
+// caches: each of its elements was written by the parse, read again by the walk and freed with the
+// document, each time from memory, and the cost per element grew with the file.
+//
+// Find() answers true only for a text that the XML parser reads piece by piece exactly as it reads it
+// whole: the scan follows the tags as the parser reads them up to the Scene's end (names, each attribute
+// once with a quoted value, end tags that match, comments, character data), steps over UTF-8 characters
+// as the parser does, and refuses what it does not follow (text or declarations between the Scene's
+// children, unquoted values, malformed characters or character references, which the parser looks for past
+// the value that holds them). A refused text is read whole.
+class X3DSceneFragments {
+public:
+    struct Span {
+        size_t begin;
+        size_t end;
+    };
+
+    // text ends at its first zero byte.
+    bool Find(std::string_view text);
+
+    // The Scene's content, between its start tag and its end tag.
+    size_t ContentBegin() const { return m_contentBegin; }
+    size_t ContentEnd() const { return m_contentEnd; }
+    // Each child element of the Scene, from its '<' to past its last '>'.
+    const std::vector<Span>& Children() const { return m_children; }
+
+private:
+    bool _Prolog();
+    bool _Element(size_t depth);
+    bool _StartTag(std::string_view& name, bool& empty);
+    bool _Content(std::string_view name, size_t depth, bool scene);
+    bool _Text();
+    bool _Value();
+    bool _Name(std::string_view& name);
+    bool _Character();
+    bool _Reference();
+    bool _PastMarker(size_t from, std::string_view marker);
+    void _SkipBlanks();
+    bool _At(std::string_view marker) const { return m_text.substr(m_at, marker.size()) == marker; }
+
+    std::string_view m_text;
+    size_t m_at = 0;
+    size_t m_contentBegin = 0;
+    size_t m_contentEnd = 0;
+    bool m_sceneFound = false;
+    bool m_done = false;
+    std::vector<Span> m_children;
+    // The attribute names of the start tag being read.
+    std::vector<std::string_view> m_attributes;
+};
+
+} // namespace core

@@ -1,0 +1,145 @@
+// A document's scene is read one child of the Scene at a time: the worlds, their messages and their lines
+// must be what reading the whole document gives, and the scan must refuse every text whose pieces the XML
+// parser could read otherwise than the whole.
+#include "X3DTestEnv.h"
+
+#include "io/support/GraphCompare.h"
+#include "io/x3d/X3DSceneFragments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace iotest {
+namespace {
+
+struct Reading {
+    bool loaded = false;
+    std::string log;
+};
+
+Reading Read(X3DTestEnv& env, const std::string& text) {
+    env.EnableContentMessages();
+    Reading reading;
+    reading.loaded = env.registry.CreateSceneFromString(text, &env.world->GetChildren(), "", "x3d", true);
+    reading.log = env.registry.GetLogText();
+    return reading;
+}
+
+// The same document with a character of text in its Scene, which the parser drops and the scan refuses:
+// it is read whole.
+std::string ReadWhole(const std::string& text) {
+    std::string whole = text;
+    whole.insert(whole.find("<Scene>") + 7, "x");
+    return whole;
+}
+
+TEST(X3DSceneFragments, DocumentsReadInPiecesAsTheyReadWhole) {
+    const std::string head = "<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE X3D PUBLIC 'a' 'b'>\n"
+                             "<X3D profile='Immersive'>\n<head><meta name='title' content='t'/></head>\n<Scene>";
+    const std::string cases[] = {
+        // Names used and routed across the pieces, messages with their lines, a redefined name, a node in
+        // a field that refuses it.
+        head + "\n<Transform DEF='T'><Shape DEF='S'><Box/></Shape></Transform>\n<!-- a <comment/> -->\n"
+               "<Group><Transform USE='T'/><Shape USE='S'/></Group>\n<Trasnform/>\n<Transform DEF='T'/>\n"
+               "<Shape><Transform/></Shape>\n<ROUTE fromNode='T' fromField='translation' toNode='T'"
+               " toField='set_translation'/>\n<Shape USE='Missing'/></Scene></X3D>\n",
+        // A prototype declared in one piece and made in later ones, a script's character data, character
+        // references and characters past ASCII in values.
+        head + "<ProtoDeclare name='P'><ProtoInterface><field name='s' type='SFVec3f'"
+               " accessType='inputOutput' value='1 1 1'/></ProtoInterface><ProtoBody><Transform><IS>"
+               "<connect nodeField='scale' protoField='s'/></IS></Transform></ProtoBody></ProtoDeclare>\n"
+               "<ProtoInstance DEF='I' name='P'><fieldValue name='s' value='2 2 2'/></ProtoInstance>\n"
+               "<Script DEF='Sc'><field name='x' type='SFFloat' accessType='inputOutput'/><![CDATA[\n"
+               "ecmascript: function x(v) { if (v < 1 && v > 0) print('<a>'); }\n]]></Script>\n"
+               "<WorldInfo title='caf\xC3\xA9 &#233;&#x41;&amp;&lt;' info='\"a\" \"b&#10;c\"'/>\n"
+               "<ProtoInstance name='P'/>\n<Trasnform/></Scene></X3D>",
+        // Line ends of every kind the parser counts, between the pieces and inside them.
+        head + "<Transform DEF='A'/>\r<Transform DEF='B'/>\n\r<WorldInfo info='\"a\r\nb\"'/>\r\n<Trasnform/>\r"
+               "<Group>\n\r<Trasnform/></Group></Scene></X3D>",
+        // Broken documents, read whole: cut short, and an end tag that does not match.
+        head + "<Transform DEF='T'/>\n<Shape><Box size='1",
+        head + "<Transform DEF='T'/>\n<Shape><Box/></Shap>\n<Trasnform/></Scene></X3D>",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        // The broken ones are refused by the scan.
+        const bool broken = &text >= &cases[3];
+        EXPECT_EQ(core::X3DSceneFragments().Find(text), !broken);
+        EXPECT_FALSE(core::X3DSceneFragments().Find(ReadWhole(text)));
+        X3DTestEnv pieces;
+        X3DTestEnv whole;
+        const Reading streamed = Read(pieces, text);
+        const Reading plain = Read(whole, ReadWhole(text));
+        EXPECT_EQ(streamed.loaded, plain.loaded);
+        EXPECT_EQ(streamed.log, plain.log);
+        EXPECT_EQ(CompareGraphs(pieces.world->GetChildren(), whole.world->GetChildren()), "");
+    }
+    X3DTestEnv env;
+    ASSERT_TRUE(Read(env, cases[0]).loaded);
+    EXPECT_TRUE(env.LogHas("Parsed unknown node Trasnform near line 9")) << env.registry.GetLogText();
+    EXPECT_NE(env.Def("T"), nullptr);
+}
+
+// Which texts are read in pieces, and the pieces found.
+TEST(X3DSceneFragments, FindsTheScenesChildrenOnlyWhereThePiecesReadAsTheWhole) {
+    const std::string open = "<X3D><Scene>";
+    const std::string close = "</Scene></X3D>";
+    const struct {
+        std::string text;
+        int children; // -1: refused, read whole
+    } cases[] = {
+        {"\xEF\xBB\xBF<?xml version='1.0'?><!-- c --><!DOCTYPE X3D>\n<X3D a='1'><head><meta a='x'/></head>"
+         "<Scene>\n <A/><!-- <B> --> <B c=\"1\" d='&#10;'><C><![CDATA[</B>]]>text &amp;</C></B>\n" + close,
+         2},
+        {"<X3D><head/><Scene/></X3D>", -1},
+        {"<X3D><Scenery><A/></Scenery></X3D>", -1},
+        {"<X3D><G><Scene><A/></Scene></G></X3D>", -1},
+        // Text or markup the scan does not follow between the Scene's children.
+        {open + "<A/>text<B/>" + close, -1},
+        {open + "<![CDATA[x]]><A/>" + close, -1},
+        {open + "<?pi?><A/>" + close, -1},
+        // Start tags: an unquoted value, an attribute named twice, a name the parser reads otherwise, an
+        // element closed by another name.
+        {open + "<A b=1/>" + close, -1},
+        {open + "<A b='1' b='2'/>" + close, -1},
+        {open + "<A b='1'c='2'/>" + close, 1},
+        {open + "<A \xEF\xBB\xBF" "b='1'/>" + close, -1},
+        {open + "<A><B></A></B>" + close, -1},
+        {open + "<A></A >" + close, 1},
+        // Character references the parser searches past, and characters cut short before a quote.
+        {open + "<A b='&#12'/><C d=';'/>" + close, -1},
+        {open + "<A b='&#x;'/>" + close, -1},
+        {open + "<A b='&#X41;'/>" + close, -1},
+        {open + "<A b='\xC3'/><C d='x'/>" + close, -1},
+        {open + "<A>\xE2<B/></A>" + close, -1},
+        {open + "<A b='\xE2\x82\xAC'/>" + close, 1},
+        // A declaration whose quoted value holds a '>'.
+        {"<?xml version='1>0'?>" + open + "<A/>" + close, -1},
+        // Cut short.
+        {open + "<A/><B>", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        core::X3DSceneFragments fragments;
+        ASSERT_EQ(fragments.Find(c.text), c.children >= 0);
+        if (c.children < 0)
+            continue;
+        ASSERT_EQ(fragments.Children().size(), static_cast<size_t>(c.children));
+        EXPECT_EQ(c.text.substr(fragments.ContentEnd(), 8), "</Scene>");
+        EXPECT_EQ(c.text[fragments.Children().front().begin], '<');
+        EXPECT_EQ(c.text[fragments.Children().back().end - 1], '>');
+    }
+    core::X3DSceneFragments fragments;
+    ASSERT_TRUE(fragments.Find(open + " <A b='1'/>\n<B><C/></B>" + close));
+    ASSERT_EQ(fragments.Children().size(), 2u);
+    const std::string text = open + " <A b='1'/>\n<B><C/></B>" + close;
+    EXPECT_EQ(text.substr(fragments.Children()[0].begin, fragments.Children()[0].end - fragments.Children()[0].begin),
+              "<A b='1'/>");
+    EXPECT_EQ(text.substr(fragments.Children()[1].begin, fragments.Children()[1].end - fragments.Children()[1].begin),
+              "<B><C/></B>");
+    EXPECT_EQ(fragments.ContentBegin(), open.size());
+}
+
+} // namespace
+} // namespace iotest
