@@ -131,7 +131,11 @@ void OpenGLRenderVisitor::ConstVisit(const RenderGroup& node) {
     RenderBackend* backend = m_engine ? m_engine->GetBackend() : nullptr;
     if (!cache || !backend)
         return;
+    // The group is drawn within its scene: what follows it there is not drawn over a finished scene (text
+    // would otherwise take another font than the walk gave it, every frame).
+    const bool sceneDrawn = m_sceneDrawn;
     cache->scene.Render(*backend, *this);
+    m_sceneDrawn = sceneDrawn;
     cache->filled = false;
 }
 

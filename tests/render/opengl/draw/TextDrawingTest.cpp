@@ -233,6 +233,25 @@ TEST_F(TextDrawingTest, ScreenTextAndTextOverADrawnSceneShowTheFlatColourOfTheir
     }
 }
 
+TEST_F(TextDrawingTest, TextAfterARenderGroupIsLitAsTextBeforeIt) {
+    expectWhite = false;
+    const LitBox box = DrawFile("#X3D V3.0 utf8\nPROFILE Full\nViewpoint { position 0 0 10 }\n"
+                                "RenderGroup { children Transform { translation 0 0 -5 children Shape { "
+                                "appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 0 0 "
+                                "0.4 } } geometry Box { } } } }\n"
+                                "Shape { appearance Appearance { material Material { diffuseColor 0 1 0 "
+                                "emissiveColor 1 0 0 } } geometry Text { string \"HI\" fontStyle FontStyle { "
+                                "size 2 } } }\n");
+    ASSERT_GT(box.count, 20);
+    std::array<int, 3> brightest{};
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x)
+            if (pixels.At(x, y)[0] + pixels.At(x, y)[1] > brightest[0] + brightest[1])
+                brightest = pixels.At(x, y);
+    // The headlight's green on the emissive red.
+    EXPECT_GT(brightest[1], 200);
+}
+
 TEST_F(TextDrawingTest, FillPropertiesDoNotApplyToText) {
     // Unfilled and unhatched faces draw nothing; text draws all the same, unstippled.
     for (const char* type : {"POLYGON", "TEXTURE"}) {
