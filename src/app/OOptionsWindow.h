@@ -93,7 +93,6 @@ private:
     void EnableAutoFramerateControls();
     void SetText(int control, int value);
     void SetText(int control, float value);
-    void HideThroughManager();
 
     Registry* m_registry;
     bool m_reloadRequired = false;

@@ -34,9 +34,11 @@ platform::UiDialogControl OptionsLabel(int id, const char* caption, int x, int y
     return OptionsMake(ControlKind::Label, id, caption, x, y, width, height);
 }
 
-platform::UiDialogControl OptionsEdit(int id, int x, int y, int width, int height, bool readOnly = false) {
+platform::UiDialogControl OptionsEdit(int id, int x, int y, int width, int height, bool rightAligned,
+                                      bool readOnly = false) {
     platform::UiDialogControl control = OptionsMake(ControlKind::Edit, id, "", x, y, width, height);
     control.digitsOnly = true;
+    control.rightAligned = rightAligned;
     control.readOnly = readOnly;
     return control;
 }
@@ -78,10 +80,10 @@ platform::UiDialogPage OptionsGeneral() {
                 OptionsCheck(kStrictConformance, "Strict Standard Conformance", 12, 66, 109, 10),
                 OptionsCheck(kStartFullscreen, "Start in fullscreen mode", 12, 79, 109, 10),
                 OptionsLabel(-1, "Max frames per second (FPS):", 12, 103, 103, 12),
-                OptionsEdit(kMaxFpsEdit, 172, 103, 34, 12),
+                OptionsEdit(kMaxFpsEdit, 172, 103, 34, 12, true),
                 OptionsUpDown(kMaxFpsUpDown, kMaxFpsEdit, 1, 1000, 206, 103),
                 OptionsLabel(-1, "File History Length:", 12, 122, 71, 12),
-                OptionsEdit(kHistoryEdit, 172, 121, 34, 12),
+                OptionsEdit(kHistoryEdit, 172, 121, 34, 12, true),
                 OptionsUpDown(kHistoryUpDown, kHistoryEdit, 0, 30, 206, 121),
                 OptionsGroup("Use Kelvra as your Default 3D-Player", 6, 148, 222, 82),
                 OptionsMake(ControlKind::IconButton, kRegisterVrml, "VRML", 12, 161, 36, 28),
@@ -107,7 +109,7 @@ platform::UiDialogPage OptionsRendering() {
                 OptionsGroup("Antialiasing", 6, 92, 223, 31),
                 OptionsCheck(kAntiAliasing, "Antialiasing", 12, 106, 52, 10),
                 OptionsLabel(kSamplesLabel, "Antialiasing pr Pixel:", 121, 107, 64, 8),
-                OptionsEdit(kSamplesEdit, 188, 105, 19, 12),
+                OptionsEdit(kSamplesEdit, 188, 105, 19, 12, true),
                 OptionsUpDown(kSamplesUpDown, kSamplesEdit, 1, 32, 207, 105),
                 OptionsGroup("Texturing", 6, 129, 223, 114),
                 OptionsLabel(-1, "Max Texture Size:", 12, 141, 58, 8),
@@ -117,7 +119,7 @@ platform::UiDialogPage OptionsRendering() {
                 OptionsLabel(-1, "Mip Mapping:", 11, 190, 61, 8),
                 OptionsList(kMipmapFilter, kMipmapFilterList, 129, 187, 93),
                 OptionsLabel(-1, "Anisotropic Filtering:", 12, 210, 66, 8),
-                OptionsEdit(kAnisotropyEdit, 95, 209, 25, 12),
+                OptionsEdit(kAnisotropyEdit, 95, 209, 25, 12, false),
                 OptionsUpDown(kAnisotropyUpDown, kAnisotropyEdit, 1, 32, 120, 209),
                 OptionsCheck(kTextureCompression, "Texture Compression", 12, 226, 84, 10),
             }};
@@ -198,23 +200,23 @@ platform::UiDialogPage OptionsOptimization() {
                 OptionsCheck(kGeometryCaching, "Pre-Cache OpenGL Geometry", 12, 62, 125, 10),
                 OptionsGroup("Small Object Culling", 6, 81, 222, 63),
                 OptionsLabel(kThresholdLabel, "Size Threshold (Pixels):", 12, 93, 75, 8),
-                OptionsEdit(kThresholdEdit, 184, 93, 19, 12),
+                OptionsEdit(kThresholdEdit, 184, 93, 19, 12, true),
                 OptionsUpDown(kThresholdUpDown, kThresholdEdit, 0, 200, 203, 93),
                 OptionsCheck(kAutoFramerate, "Automatic Framerate Control", 12, 109, 109, 10),
                 OptionsLabel(-1, "Target FPS:", 150, 109, 40, 8),
-                OptionsEdit(kTargetFpsEdit, 190, 108, 29, 12),
+                OptionsEdit(kTargetFpsEdit, 190, 108, 29, 12, false),
                 OptionsCheck(kCullingSafeZone, "Use Small Object Culling Safe Zone", 12, 125, 127, 10),
                 OptionsGroup("Occlusion Culling", 6, 148, 222, 92),
                 OptionsCheck(kOcclusionEnabled, "Enabled", 12, 159, 41, 10),
                 OptionsLabel(-1, "Size Threshold", 12, 174, 47, 8),
                 OptionsSlider(kOcclusionSizeSlider, 20, false, 72, 174, 118, 15),
-                OptionsEdit(kOcclusionSizeText, 190, 174, 29, 15, true),
+                OptionsEdit(kOcclusionSizeText, 190, 174, 29, 15, false, true),
                 OptionsLabel(-1, "Vertex Threshold", 12, 194, 56, 8),
                 OptionsSlider(kOcclusionVertexSlider, 20, false, 72, 194, 118, 15),
-                OptionsEdit(kOcclusionVertexText, 190, 194, 29, 15, true),
+                OptionsEdit(kOcclusionVertexText, 190, 194, 29, 15, false, true),
                 OptionsLabel(-1, "Retest Delay", 12, 214, 42, 8),
                 OptionsSlider(kOcclusionDelaySlider, 20, false, 72, 214, 118, 15),
-                OptionsEdit(kOcclusionDelayText, 190, 214, 29, 15, true),
+                OptionsEdit(kOcclusionDelayText, 190, 214, 29, 15, false, true),
             }};
 }
 

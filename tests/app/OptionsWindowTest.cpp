@@ -339,3 +339,44 @@ TEST(OptionsWindow, TheTitleNamesTheProgramOnlyInsideAHostsPage) {
 }
 
 } // namespace
+
+namespace {
+
+// The dialog and its two registration buttons carry pictures; only the edits the arrows step keep their
+// numbers at the right edge.
+TEST(OptionsWindow, TheDialogAndTheRegistrationButtonsShowPicturesAndOnlySteppedEditsAlignRight) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    core::Registry registry;
+    core::OptionsWindow options(&registry);
+    options.Show(nullptr);
+    GtkWidget* dialog = GTK_WIDGET(options.GetWindowHandle());
+    ASSERT_NE(dialog, nullptr);
+    GList* icons = gtk_window_get_icon_list(GTK_WINDOW(dialog));
+    EXPECT_NE(icons, nullptr) << "the dialog has a small icon";
+    g_list_free(icons);
+    for (const int id : {kRegisterVrml, kRegisterX3d}) {
+        GtkWidget* button = FindControl(dialog, id);
+        ASSERT_NE(button, nullptr);
+        GtkWidget* image = gtk_button_get_image(GTK_BUTTON(button));
+        ASSERT_TRUE(image && GTK_IS_IMAGE(image)) << id;
+        GdkPixbuf* picture = gtk_image_get_pixbuf(GTK_IMAGE(image));
+        ASSERT_NE(picture, nullptr) << id;
+        EXPECT_EQ(gdk_pixbuf_get_width(picture), 38);
+        EXPECT_EQ(gdk_pixbuf_get_height(picture), 38);
+    }
+    const struct {
+        int edit;
+        float alignment;
+    } edits[] = {{kMaxFpsEdit, 1.0f},    {kHistoryEdit, 1.0f},        {kSamplesEdit, 1.0f},
+                 {kThresholdEdit, 1.0f}, {kAnisotropyEdit, 0.0f},      {kTargetFpsEdit, 0.0f},
+                 {kOcclusionSizeText, 0.0f}, {kOcclusionVertexText, 0.0f}, {kOcclusionDelayText, 0.0f}};
+    for (const auto& edit : edits) {
+        GtkWidget* entry = FindControl(dialog, edit.edit);
+        ASSERT_NE(entry, nullptr) << edit.edit;
+        EXPECT_EQ(gtk_entry_get_alignment(GTK_ENTRY(entry)), edit.alignment) << edit.edit;
+    }
+    options.Close();
+}
+
+} // namespace

@@ -22,9 +22,8 @@ void Polygon(cairo_t* cairo, const double (*points)[2], int count, double red, d
 }
 
 // A lit cube on a blue tile: drawn, not loaded, so that no picture file has to travel with the program.
-GdkPixbuf* DrawProgramIcon(int size) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-    cairo_t* cairo = cairo_create(surface);
+void DrawProgramPicture(cairo_t* cairo, int size) {
+    cairo_save(cairo);
     cairo_scale(cairo, size / 64.0, size / 64.0);
 
     const double radius = 10.0;
@@ -49,12 +48,22 @@ GdkPixbuf* DrawProgramIcon(int size) {
     Polygon(cairo, top, 4, 0.95, 0.96, 0.99);
     Polygon(cairo, left, 4, 0.62, 0.77, 1.00);
     Polygon(cairo, right, 4, 0.36, 0.56, 0.88);
+    cairo_restore(cairo);
+}
 
-    cairo_destroy(cairo);
+GdkPixbuf* TakePicture(cairo_surface_t* surface, int size) {
     cairo_surface_flush(surface);
     GdkPixbuf* picture = gdk_pixbuf_get_from_surface(surface, 0, 0, size, size);
     cairo_surface_destroy(surface);
     return picture;
+}
+
+GdkPixbuf* DrawProgramIcon(int size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cairo = cairo_create(surface);
+    DrawProgramPicture(cairo, size);
+    cairo_destroy(cairo);
+    return TakePicture(surface, size);
 }
 
 } // namespace
@@ -68,6 +77,32 @@ void SetProgramIcon(void* window) {
             pictures = g_list_append(pictures, picture);
     gtk_window_set_icon_list(GTK_WINDOW(window), pictures);
     g_list_free_full(pictures, g_object_unref);
+}
+
+void* DrawFileFormatIcon(int size, const char* format) {
+    if (size <= 0 || !format)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cairo = cairo_create(surface);
+    DrawProgramPicture(cairo, size);
+    // A white band with the format's name, fitted to the picture's width.
+    const double band = size * 0.34;
+    cairo_rectangle(cairo, 0, size - band, size, band);
+    cairo_set_source_rgba(cairo, 1.0, 1.0, 1.0, 0.92);
+    cairo_fill(cairo);
+    cairo_select_font_face(cairo, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cairo, band * 0.8);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cairo, format, &extents);
+    const double scale = extents.width > size * 0.9 ? size * 0.9 / extents.width : 1.0;
+    cairo_translate(cairo, (size - extents.width * scale) / 2 - extents.x_bearing * scale,
+                    size - band / 2 - (extents.height / 2 + extents.y_bearing) * scale);
+    cairo_scale(cairo, scale, scale);
+    cairo_move_to(cairo, 0, 0);
+    cairo_set_source_rgb(cairo, 0.05, 0.12, 0.27);
+    cairo_show_text(cairo, format);
+    cairo_destroy(cairo);
+    return TakePicture(surface, size);
 }
 
 } // namespace platform

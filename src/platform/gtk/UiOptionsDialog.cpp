@@ -5,12 +5,15 @@
 #include <cmath>
 #include <map>
 
+#include "platform/gtk/ProgramIcon.h"
 #include "platform/gtk/UiFrame.h"
 
 namespace platform {
 
 // Pixels per dialog unit: the pages keep the proportions of their layouts at the toolkit's larger font.
 constexpr int kOptionsPixelsPerUnit = 2;
+// The pictures of the icon buttons, in pixels.
+constexpr int kOptionsIconSize = 38;
 
 struct UiOptionsDialog::State {
     GtkWidget* window = nullptr;
@@ -186,7 +189,7 @@ GtkWidget* MakeOptionsControl(OptionsState& state, const UiDialogControl& contro
     case OptionsKind::Edit:
         widget = gtk_entry_new();
         gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
-        gtk_entry_set_alignment(GTK_ENTRY(widget), 1.0f);
+        gtk_entry_set_alignment(GTK_ENTRY(widget), control.rightAligned ? 1.0f : 0.0f);
         if (control.readOnly) {
             gtk_editable_set_editable(GTK_EDITABLE(widget), FALSE);
             gtk_widget_set_can_focus(widget, FALSE);
@@ -221,10 +224,16 @@ GtkWidget* MakeOptionsControl(OptionsState& state, const UiDialogControl& contro
             }
         g_signal_connect(widget, "value-changed", G_CALLBACK(OnOptionsSlid), &state);
         break;
-    case OptionsKind::IconButton:
-        widget = gtk_button_new_with_label(control.caption.c_str());
+    case OptionsKind::IconButton: {
+        // The caption names the file format the button's picture shows.
+        widget = gtk_button_new();
+        if (auto* picture = static_cast<GdkPixbuf*>(DrawFileFormatIcon(kOptionsIconSize, control.caption.c_str()))) {
+            gtk_button_set_image(GTK_BUTTON(widget), gtk_image_new_from_pixbuf(picture));
+            g_object_unref(picture);
+        }
         g_signal_connect(widget, "clicked", G_CALLBACK(OnOptionsClicked), &state);
         break;
+    }
     }
     g_object_set_data(G_OBJECT(widget), "kelvra-control", GINT_TO_POINTER(control.id));
     if (control.kind != OptionsKind::UpDown && control.kind != OptionsKind::Label)
@@ -257,6 +266,7 @@ UiOptionsDialog::Create(void* parent, const std::string& title, const std::vecto
     gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
     gtk_window_set_type_hint(GTK_WINDOW(state.window), GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_resizable(GTK_WINDOW(state.window), FALSE);
+    SetProgramIcon(state.window);
     if (parent)
         gtk_window_set_transient_for(GTK_WINDOW(state.window), GTK_WINDOW(parent));
     g_signal_connect(state.window, "delete-event", G_CALLBACK(OnOptionsDelete), &state);

@@ -14,9 +14,11 @@ struct UiDialogControl {
     int id = -1;
     std::string caption;
     int x = 0, y = 0, width = 0, height = 0;
-    // Edits: digits only may be typed; read-only. Sliders: tick marks. Up-downs: the edit they step.
+    // Edits: digits only may be typed; read-only; text at the right edge. Sliders: tick marks. Up-downs: the
+    // edit they step.
     bool digitsOnly = false;
     bool readOnly = false;
+    bool rightAligned = false;
     bool ticks = false;
     int buddy = 0;
     int minimum = 0, maximum = 0;
