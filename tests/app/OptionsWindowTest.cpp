@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -368,14 +371,73 @@ TEST(OptionsWindow, TheDialogAndTheRegistrationButtonsShowPicturesAndOnlyStepped
     const struct {
         int edit;
         float alignment;
-    } edits[] = {{kMaxFpsEdit, 1.0f},    {kHistoryEdit, 1.0f},        {kSamplesEdit, 1.0f},
-                 {kThresholdEdit, 1.0f}, {kAnisotropyEdit, 0.0f},      {kTargetFpsEdit, 0.0f},
+    } edits[] = {{kMaxFpsEdit, 1.0f},        {kHistoryEdit, 1.0f},         {kSamplesEdit, 1.0f},
+                 {kThresholdEdit, 1.0f},     {kAnisotropyEdit, 0.0f},      {kTargetFpsEdit, 0.0f},
                  {kOcclusionSizeText, 0.0f}, {kOcclusionVertexText, 0.0f}, {kOcclusionDelayText, 0.0f}};
     for (const auto& edit : edits) {
         GtkWidget* entry = FindControl(dialog, edit.edit);
         ASSERT_NE(entry, nullptr) << edit.edit;
         EXPECT_EQ(gtk_entry_get_alignment(GTK_ENTRY(entry)), edit.alignment) << edit.edit;
     }
+    options.Close();
+}
+
+} // namespace
+
+namespace {
+
+// Enter on a check box confirms the dialog, as it does on a number; only a push button takes Enter itself.
+TEST(OptionsWindow, EnterOnACheckBoxConfirmsTheDialogWithoutTogglingTheBox) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("kelvra-options-enter-" + std::to_string(::getpid()) + ".xml");
+    core::Registry registry;
+    registry.SetConfigFile(file.string());
+    core::OptionsWindow options(&registry);
+    options.Show(nullptr);
+    GtkWidget* dialog = GTK_WIDGET(options.GetWindowHandle());
+    ASSERT_NE(dialog, nullptr);
+    GtkWidget* box = FindControl(dialog, kContentInfo);
+    ASSERT_NE(box, nullptr);
+    const bool before = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box));
+    gtk_window_set_focus(GTK_WINDOW(dialog), box);
+    PressKey(dialog, GDK_KEY_Return);
+    // A button pressed by the keyboard is released a moment later.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < until)
+        g_main_context_iteration(nullptr, FALSE);
+    EXPECT_FALSE(options.IsVisible()) << "Enter pressed OK";
+    EXPECT_EQ(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box)), before);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "OK saved the options";
+    options.Close();
+    std::filesystem::remove(file);
+}
+
+} // namespace
+
+namespace {
+
+// The close box puts back what was changed since the dialog was loaded, as Cancel does.
+TEST(OptionsWindow, TheCloseBoxPutsTheSettingsBackAndHidesTheDialog) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    core::Registry registry;
+    core::OptionsWindow options(&registry);
+    options.Show(nullptr);
+    GtkWidget* dialog = GTK_WIDGET(options.GetWindowHandle());
+    ASSERT_NE(dialog, nullptr);
+    gtk_button_clicked(GTK_BUTTON(FindControl(dialog, kContentInfo)));
+    bool info = false;
+    EXPECT_TRUE(registry.GetSetting("config/interface/contentInfo", info) && info);
+    gtk_window_close(GTK_WINDOW(dialog));
+    for (int i = 0; i < 100 && options.IsVisible(); ++i)
+        g_main_context_iteration(nullptr, FALSE);
+    EXPECT_FALSE(options.IsVisible());
+    EXPECT_FALSE(gtk_widget_get_visible(dialog));
+    EXPECT_TRUE(registry.GetSetting("config/interface/contentInfo", info));
+    EXPECT_FALSE(info);
+    EXPECT_FALSE(registry.GetContentInfo());
     options.Close();
 }
 

@@ -114,8 +114,9 @@ gboolean OnOptionsDelete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
-// Enter presses the default button, as a dialog's keyboard does; a number being typed counts first.
-// Escape presses the cancelling one.
+// Enter presses the default button, as a dialog's keyboard does, unless a push button has the focus; a
+// number being typed counts first. Check boxes, radio buttons and lists take Space, not Enter. Escape
+// presses the cancelling button.
 gboolean OnOptionsKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     auto* state = static_cast<OptionsState*>(data);
     if (state->quiet > 0 || !state->events.command)
@@ -128,7 +129,7 @@ gboolean OnOptionsKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
         state->events.enterButton == 0)
         return FALSE;
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-    if (focus && GTK_IS_BUTTON(focus))
+    if (focus && GTK_IS_BUTTON(focus) && !GTK_IS_TOGGLE_BUTTON(focus))
         return FALSE;
     if (focus && GTK_IS_ENTRY(focus) && gtk_editable_get_editable(GTK_EDITABLE(focus)) &&
         state->events.edited)
@@ -227,7 +228,8 @@ GtkWidget* MakeOptionsControl(OptionsState& state, const UiDialogControl& contro
     case OptionsKind::IconButton: {
         // The caption names the file format the button's picture shows.
         widget = gtk_button_new();
-        if (auto* picture = static_cast<GdkPixbuf*>(DrawFileFormatIcon(kOptionsIconSize, control.caption.c_str()))) {
+        if (auto* picture =
+                static_cast<GdkPixbuf*>(DrawFileFormatIcon(kOptionsIconSize, control.caption.c_str()))) {
             gtk_button_set_image(GTK_BUTTON(widget), gtk_image_new_from_pixbuf(picture));
             g_object_unref(picture);
         }
