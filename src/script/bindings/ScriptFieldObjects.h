@@ -157,12 +157,12 @@ public:
     void SetLength(ScriptInterpreter& interpreter, int64_t length);
 
 private:
-    // Gives this list an element list of its own before its length or order changes.
+    // Gives this list an element list of its own before its length or order changes or an element is replaced.
     void _Unshare();
 
     int m_kind;
     // Shared by the copies of a list (a store, new MFFloat(a)): an element written in place through one is
-    // seen through the others until one of them changes its length or order.
+    // seen through the others until one of them changes its length or order or has an element replaced.
     std::shared_ptr<std::vector<ScriptValue>> m_elements;
 };
 
