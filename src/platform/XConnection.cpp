@@ -1,7 +1,9 @@
 #include "platform/XConnection.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -19,6 +21,16 @@ _XDisplay* SharedXDisplay() {
         display = XOpenDisplay(name);
     }
     return display;
+}
+
+void KeepGLDriverLoaded() {
+    static std::atomic<bool> kept{false};
+    if (kept.load())
+        return;
+    // Mesa's, the GLX driver of these machines; a driver that is not loaded is left alone. The handle is
+    // never closed.
+    if (dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+        kept = true;
 }
 
 } // namespace core

@@ -37,6 +37,9 @@
 
 // The player as a user meets it: the real program stopped by signals, and the real window fed broken
 // worlds, keys and drops through the toolkit's own paths.
+// The test programs' leak suppressions (tests/support/LeakSuppressions.cpp).
+extern "C" const char* __lsan_default_suppressions();
+
 namespace {
 
 using apptest::UserFolders;
@@ -981,11 +984,16 @@ TEST(PlayerAsUser, LateBackgroundsShadersAndScriptsTakeEffectWithoutHoldingTheFr
 
 // The real program in a process of its own, with the given arguments, in the test's user folders.
 // With an output file, what it prints goes there; with a frame limit it ends by itself after that many frames.
-pid_t StartPlayer(const std::vector<std::string>& arguments, const std::string& output = "", int frameLimit = 0) {
+// With `leakSuppressions` (a file of the test programs' own suppressions) the program's memory is checked as
+// it ends: a leak found makes its exit status 1.
+pid_t StartPlayer(const std::vector<std::string>& arguments, const std::string& output = "", int frameLimit = 0,
+                  const std::string& leakSuppressions = "") {
     const pid_t child = fork();
     if (child != 0)
         return child;
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("ASAN_OPTIONS", leakSuppressions.empty() ? "detect_leaks=0" : "detect_leaks=1", 1);
+    if (!leakSuppressions.empty())
+        setenv("LSAN_OPTIONS", ("suppressions=" + leakSuppressions).c_str(), 1);
     if (frameLimit > 0)
         setenv("KELVRA_FRAME_LIMIT", std::to_string(frameLimit).c_str(), 1);
     if (!output.empty()) {
@@ -1029,17 +1037,21 @@ int WaitForExit(pid_t pid, double seconds) {
 }
 
 // A free body falls g dt² n(n + 1) / 2 in n steps of the collection's 1/60 s: its height counts the steps,
-// and each frame the real program draws advances it by one step.
+// and each frame the real program draws advances it by one step. The program, physics and GL driver
+// included, leaves nothing behind beyond what the test programs' suppressions name.
 TEST(PlayerAsUser, ThePhysicsStepsOncePerDrawnFrame) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
     UserFolders folders;
     const fs::path output = folders.Root() / "printed.txt";
-    const pid_t player = StartPlayer({kData + "falling-body.x3dv"}, output.string(), 30);
+    const fs::path suppressions = folders.Root() / "leaks.supp";
+    std::ofstream(suppressions) << __lsan_default_suppressions();
+    const pid_t player = StartPlayer({kData + "falling-body.x3dv"}, output.string(), 30, suppressions.string());
     ASSERT_GT(player, 0);
-    ASSERT_EQ(WaitForExit(player, 60.0), 0);
+    const int status = WaitForExit(player, 60.0);
     std::ifstream in(output);
     const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(status, 0) << printed;
     std::vector<long> steps;
     for (const std::string& height : LoggedAfter(printed, "position ")) {
         const double halfProducts = -2.0 * std::stod(height) / (9.8 / 3600.0);

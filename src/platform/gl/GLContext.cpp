@@ -170,6 +170,7 @@ std::unique_ptr<GLContext> GLContext::Create(const GLContextRequest& request, ui
     result->m_display = display;
     result->m_request = request;
     GLXFBConfig config = ChooseConfig(display, request, static_cast<Window>(window));
+    KeepGLDriverLoaded();
     if (!config) {
         failure = Failure::NoFormat;
         return nullptr;

@@ -87,6 +87,7 @@ VisualID ChooseGLVisualId(Display* display, int screen) {
     int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
                         GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
     XVisualInfo* info = glXChooseVisual(display, screen, attributes);
+    core::KeepGLDriverLoaded();
     if (!info)
         return 0;
     const VisualID id = info->visualid;
