@@ -258,6 +258,37 @@ TEST(PlayerAsUser, TheWindowCarriesTheProgramsPicture) {
     EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 256}));
 }
 
+// A touch under way when the window loses the focus ends there: the world's gesture sensors hear the end.
+TEST(PlayerAsUser, LosingTheFocusEndsATouchGesture) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("gesture-sensor.x3dv");
+    GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+    GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+    ASSERT_NE(view, nullptr);
+    player.registry->TakeLogText();
+    GdkEvent* touch = gdk_event_new(GDK_TOUCH_BEGIN);
+    touch->touch.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+    touch->touch.sequence = reinterpret_cast<GdkEventSequence*>(1);
+    touch->touch.x = 30;
+    touch->touch.y = 30;
+    gdk_event_set_device(touch, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+    gtk_main_do_event(touch);
+    gdk_event_free(touch);
+    player.Frames(2);
+    ASSERT_NE(player.registry->TakeLogText().find("gesture began"), std::string::npos);
+
+    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+    focus->focus_change.in = FALSE;
+    gtk_main_do_event(focus);
+    gdk_event_free(focus);
+    player.Frames(2);
+    EXPECT_NE(player.registry->TakeLogText().find("gesture ended"), std::string::npos);
+}
+
 // Opening a world and reading scene text both show the wait cursor while they run.
 TEST(PlayerAsUser, EveryLoadShowsTheWaitCursor) {
     if (!apptest::HasDisplay())
