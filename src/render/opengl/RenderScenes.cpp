@@ -1,6 +1,7 @@
 #include "render/opengl/RenderScenes.h"
 
 #include "render/opengl/draw/SceneDrawing.h"
+#include "services/Registry.h"
 
 namespace core {
 
@@ -104,6 +105,9 @@ void OpenGLScene2D::Clear() {
 void OpenGLScene2D::Render(RenderBackend&, OpenGLRenderVisitor& visitor) {
     // Everything of a 2D scene is drawn over what came before.
     visitor.SetSceneDrawn(true);
+    // Worlds of version 3 on keep the lights and clip planes of a scene drawn before out of a flat one.
+    if (const Registry* registry = visitor.GetRegistry(); registry && registry->GetCompatibilityVersion() >= 3.0f)
+        visitor.GetState().ResetLightsAndClipPlanes();
     scene_gl::BeginScene2D(*this);
     if (background)
         visitor.DrawBackground2D(*background);

@@ -9,6 +9,7 @@
 #include "nodes/geometry/ClipPlane.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "render/opengl/RenderRecords.h"
+#include "render/opengl/RenderScenes.h"
 #include "render/opengl/draw/DrawTestSupport.h"
 #include "render/opengl/draw/SceneDrawing.h"
 
@@ -152,6 +153,22 @@ TEST_F(SceneDrawingTest, TooManyLightsGiveEachObjectItsNearestDirectionalFirst) 
     EXPECT_EQ(farthest, visitor.drawn[1].lights);
     // Each selection is taken away after its object; the headlight stays.
     EXPECT_EQ(1, visitor.GetState().GetNextLight());
+}
+
+TEST_F(SceneDrawingTest, AFlatSceneStartsWithoutTheLightsAndClipPlanesOfTheSceneBefore) {
+    // A 3D scene leaves its lights on when it ends.
+    NewPointLight(scene, 0);
+    scene.objects.emplace_back(NewShape(), Matrix4<float>::Identity(), Vec3<float>(), false);
+    Render();
+    ASSERT_EQ(1u, visitor.drawn.back().lights.size());
+    OpenGLScene2D flat;
+    flat.AddObject(std::make_unique<OpenGLObject>(NewShape(), Matrix4<float>::Identity(), Vec3<float>(), false),
+                   false);
+    registry.SetCompatibilityVersion(3.0f);
+    flat.Render(*engine->GetBackend(), visitor);
+    ASSERT_EQ(2u, visitor.drawn.size());
+    EXPECT_TRUE(visitor.drawn.back().lights.empty());
+    EXPECT_EQ(0, visitor.drawn.back().clipPlanes);
 }
 
 TEST_F(SceneDrawingTest, TransparentObjectsAreDrawnFarthestFirstBlended) {
