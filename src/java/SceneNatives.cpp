@@ -181,11 +181,10 @@ void JNICALL SceneDeleteRoute(JNIEnv* env, jclass, jint handle, jint routeHandle
     if (!peer)
         return;
     JavaSceneLock lock(scene->registry);
+    // A route deleted already stays deleted: its object is still a route object, so nothing is raised.
     Route* route = peer->Find();
-    if (!route) {
-        ThrowJavaException(env, kInvalidRoute, "The route is gone");
+    if (!route)
         return;
-    }
     route->Disconnect();
     delete route;
 }

@@ -429,7 +429,8 @@ public class ValuePeersDriver {
         scene.deleteRoute(first);
         check(scene.getRoutes().length == 1 && "translation".equals(routes[0].getSourceField()),
               "a deleted route leaves the list; the copy stays readable");
-        expect(InvalidRouteException.class, "a route deleted twice", () -> scene.deleteRoute(first));
+        scene.deleteRoute(first);
+        check(scene.getRoutes().length == 1, "a route deleted twice: nothing more goes, nothing is raised");
         expect(InvalidRouteException.class, "no route", () -> scene.deleteRoute(null));
         return report.toString();
     }
