@@ -442,3 +442,36 @@ TEST(OptionsWindow, TheCloseBoxPutsTheSettingsBackAndHidesTheDialog) {
 }
 
 } // namespace
+
+namespace {
+
+// Escape while a number edit has the focus: hiding the dialog takes the focus from the edit afterwards, and
+// that is no edit of the user's; the Visuals choice stays the one put back.
+TEST(OptionsWindow, AnEditLosingTheFocusAsTheDialogHidesChangesNothing) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    core::Registry registry;
+    core::OptionsWindow options(&registry);
+    options.Show(nullptr);
+    GtkWidget* dialog = GTK_WIDGET(options.GetWindowHandle());
+    ASSERT_NE(dialog, nullptr);
+    SelectTab(FindNotebook(dialog), "Visuals");
+    gtk_button_clicked(GTK_BUTTON(FindControl(dialog, kAdvanced)));
+    SelectTab(FindNotebook(dialog), "Optimization");
+    GtkWidget* threshold = FindControl(dialog, kThresholdEdit);
+    gtk_window_set_focus(GTK_WINDOW(dialog), threshold);
+    PressKey(dialog, GDK_KEY_Escape);
+    ASSERT_FALSE(options.IsVisible());
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.in = FALSE;
+    event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(threshold)));
+    gtk_widget_send_focus_change(threshold, event);
+    gdk_event_free(event);
+    int choice = 0;
+    EXPECT_TRUE(registry.GetSetting("config/rendering/performance", choice));
+    EXPECT_EQ(choice, 1);
+    EXPECT_EQ(options.GetCurrent(core::Option::Performance), 1);
+    options.Close();
+}
+
+} // namespace

@@ -82,6 +82,10 @@ void OnOptionsStep(GtkButton* button, gpointer data) {
 
 gboolean OnOptionsFocusOut(GtkWidget* entry, GdkEvent*, gpointer data) {
     auto* state = static_cast<OptionsState*>(data);
+    // Hiding the dialog (OK, Cancel, the close box) takes the focus away afterwards: the text was taken or
+    // put back already, and storing it again could undo what Cancel put back.
+    if (!gtk_widget_get_visible(state->window))
+        return FALSE;
     if (state->quiet == 0 && state->events.edited)
         state->events.edited(OptionsControlId(entry), gtk_entry_get_text(GTK_ENTRY(entry)));
     return FALSE;
