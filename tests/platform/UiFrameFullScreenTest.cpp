@@ -46,8 +46,10 @@ TEST(UiFrameFullScreen, HoldsTheScreenSaverAndLeavesTheBarsAsChosen) {
         GTEST_SKIP() << "no X display";
     Display* display = XOpenDisplay(name);
     ASSERT_NE(nullptr, display);
+    // A display without a screen saver gets one for the test, so that holding it off shows.
     const int saved = ScreenSaverTimeout(display);
-    SetScreenSaverTimeout(display, 321);
+    if (saved == 0)
+        SetScreenSaverTimeout(display, 321);
 
     auto frame = platform::UiFrame::Create("full", -1, -1, 160, 120, {}, {}, true, true, {});
     ASSERT_TRUE(frame);
@@ -59,12 +61,15 @@ TEST(UiFrameFullScreen, HoldsTheScreenSaverAndLeavesTheBarsAsChosen) {
     ASSERT_NE(nullptr, indicator);
     GtkWidget* statusBar = gtk_widget_get_parent(indicator);
 
+    // The timing is the display's, shared with every program (other tests' players among them): what comes
+    // back is what there was just before.
     frame->ShowToolbar(false);
+    int before = ScreenSaverTimeout(display);
     frame->SetFullScreen(true);
     EXPECT_EQ(0, ScreenSaverTimeout(display)) << "no screen saver over a world in full screen";
     EXPECT_FALSE(gtk_widget_get_visible(statusBar));
     frame->SetFullScreen(false);
-    EXPECT_EQ(321, ScreenSaverTimeout(display));
+    EXPECT_EQ(before, ScreenSaverTimeout(display));
     EXPECT_FALSE(gtk_widget_get_visible(toolbar)) << "the hidden toolbar stays hidden";
     EXPECT_TRUE(gtk_widget_get_visible(statusBar));
 
@@ -76,10 +81,12 @@ TEST(UiFrameFullScreen, HoldsTheScreenSaverAndLeavesTheBarsAsChosen) {
     EXPECT_TRUE(gtk_widget_get_visible(toolbar));
     EXPECT_FALSE(gtk_widget_get_visible(statusBar));
 
+    before = ScreenSaverTimeout(display);
     frame->SetFullScreen(true);
     frame.reset();
-    EXPECT_EQ(321, ScreenSaverTimeout(display)) << "closed in full screen";
-    SetScreenSaverTimeout(display, saved);
+    EXPECT_EQ(before, ScreenSaverTimeout(display)) << "closed in full screen";
+    if (saved == 0)
+        SetScreenSaverTimeout(display, saved);
     XCloseDisplay(display);
 }
 
@@ -91,8 +98,10 @@ TEST(UiFrameFullScreen, TakesOnlyAScreenSizeTheDisplayOffers) {
         GTEST_SKIP() << "no X display";
     Display* display = XOpenDisplay(name);
     ASSERT_NE(nullptr, display);
+    // A display without a screen saver gets one for the test, so that holding it off shows.
     const int saved = ScreenSaverTimeout(display);
-    SetScreenSaverTimeout(display, 321);
+    if (saved == 0)
+        SetScreenSaverTimeout(display, 321);
     const int width = DisplayWidth(display, DefaultScreen(display));
     const int height = DisplayHeight(display, DefaultScreen(display));
 
@@ -109,15 +118,17 @@ TEST(UiFrameFullScreen, TakesOnlyAScreenSizeTheDisplayOffers) {
     for (const Case& c : {Case{-1, -1, true}, Case{0, 600, true}, Case{width, height, true},
                           Case{width + 7, height, false}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const int before = ScreenSaverTimeout(display);
         EXPECT_EQ(c.taken, frame->SetFullScreen(true, c.width, c.height));
-        EXPECT_EQ(c.taken ? 0 : 321, ScreenSaverTimeout(display));
+        EXPECT_EQ(c.taken ? 0 : before, ScreenSaverTimeout(display));
         EXPECT_EQ(c.taken, !gtk_widget_get_visible(toolbar));
         EXPECT_EQ(width, DisplayWidth(display, DefaultScreen(display)));
         EXPECT_TRUE(frame->SetFullScreen(false));
         EXPECT_TRUE(gtk_widget_get_visible(toolbar));
     }
     frame.reset();
-    SetScreenSaverTimeout(display, saved);
+    if (saved == 0)
+        SetScreenSaverTimeout(display, saved);
     XCloseDisplay(display);
 }
 
