@@ -80,9 +80,12 @@ void BuildViewpointMenuNodes(const std::vector<NodeBase*>& list, const NodeBase*
             ViewpointMenuNode item;
             item.group = true;
             item.label = group->GetDescriptionField().GetValue();
-            signature += "\x02" + item.label;
-            BuildViewpointMenuNodes(group->GetViewpoints(), bound, item.children, signature);
-            signature += "\x03";
+            std::string groupSignature;
+            BuildViewpointMenuNodes(group->GetViewpoints(), bound, item.children, groupSignature);
+            // A group that offers nothing has no submenu.
+            if (item.children.empty())
+                continue;
+            signature += "\x02" + item.label + groupSignature + "\x03";
             out.push_back(std::move(item));
         }
     }

@@ -91,7 +91,7 @@ TEST(MainWindowCommands, ViewpointMenuAndGoToCommandsWalkTheDescribedViewpoints)
     EXPECT_EQ(c.Bound(), "Plain");
 
     const core::MenuState state = c.window->GetMenuState();
-    ASSERT_EQ(state.viewpoints.size(), 3u);
+    ASSERT_EQ(state.viewpoints.size(), 3u) << "a group that offers no item has no submenu";
     EXPECT_TRUE(state.viewpoints[2].group);
     EXPECT_EQ(state.viewpoints[2].label, "Rooms");
 }
