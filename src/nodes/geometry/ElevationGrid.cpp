@@ -144,10 +144,13 @@ bool ElevationGrid::UpdateBounds(bool) {
 std::optional<std::string> ElevationGrid::Validate() {
     const int64_t x = xDimension.GetValue();
     const int64_t z = zDimension.GetValue();
-    // Two negative dimensions would multiply to a positive size the cache cannot lay out.
+    // No vertices or no cells: nothing to check. Two negative dimensions, though, would multiply to a
+    // positive size the cache cannot lay out.
     if (x <= 0 || z <= 0) {
         m_triangleCount = 0;
-        return "xDimension and zDimension must be greater than 0";
+        if (x < 0 && z < 0)
+            return "xDimension and zDimension must be greater than 0";
+        return std::nullopt;
     }
     // Both factors are below 2^31, so the products fit 64 bits.
     const auto vertices = static_cast<uint64_t>(x * z);

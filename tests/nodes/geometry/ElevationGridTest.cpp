@@ -130,10 +130,12 @@ TEST(ElevationGridTest, ValidationNamesTheFirstShortfall) {
              f.grid->attrib.AddNode(SPtr<NodeBase>(new TestFloatAttribute(&f.env.context, 7, 42)).Get());
          },
          "A FloatVertexAttribute has a numComponents value outside 1 to 4", 4},
-        {"new grid", [](GridFixture&) {}, kDimensions, 0},
+        // A grid with no vertices or no cells has nothing to check and nothing to draw.
+        {"new grid", [](GridFixture&) {}, "", 0},
         // Negative times negative must not pass as a positive grid.
         {"two negative dimensions", [](GridFixture& f) { f.Size(-2, -3, 6); }, kDimensions, 0},
-        {"zero depth", [](GridFixture& f) { f.Size(4, 0, 0); }, kDimensions, 0},
+        {"zero depth", [](GridFixture& f) { f.Size(4, 0, 0); }, "", 0},
+        {"one negative dimension", [](GridFixture& f) { f.Size(-3, 4, 0); }, "", 0},
         {"products beyond 32 bits", [](GridFixture& f) { f.Size(INT_MAX, INT_MAX, 4); },
          "Not enough height values", INT32_MAX},
     };
