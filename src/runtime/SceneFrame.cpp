@@ -58,6 +58,10 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, S
     if (root.GetState() < RootNode::StateCachesBuilt)
         return false;
     Inline::ActivateLoadedInlines(root);
+    // EXTERNPROTO files that came since the last frame: their instances get their bodies, whose
+    // scripts start as a new scene's do.
+    if (root.ResolveArrivedExternProtos())
+        FrameWalks::InitializeScripts(root);
     count.prepareEvents += FrameWalks::PrepareEvents(root);
     // The pointer and keys navigate in the layer the world made active.
     if (LayerSet* layers = SceneFrameLayerSet(root))

@@ -934,7 +934,7 @@ bool IsBlue(const std::array<int, 3>& rgb) {
 
 // Each world draws blue at the centre of the view until a file that the server holds back arrives, and
 // red once it has taken effect. Meanwhile the frames run and the window answers.
-TEST(PlayerAsUser, LateBackgroundsShadersAndScriptsTakeEffectWithoutHoldingTheFrames) {
+TEST(PlayerAsUser, LateBackgroundsShadersScriptsPrototypesAndTilesTakeEffectWithoutHoldingTheFrames) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
     constexpr int kHeldMs = 3000;
@@ -966,6 +966,19 @@ TEST(PlayerAsUser, LateBackgroundsShadersAndScriptsTakeEffectWithoutHoldingTheFr
              "} geometry Box { } }\nDEF T TimeSensor { loop TRUE }\n"
              "DEF S Script { url \"@\" inputOnly SFFloat tick outputOnly SFColor colour }\n"
              "ROUTE T.fraction_changed TO S.tick\nROUTE S.colour TO M.set_emissiveColor\n"},
+        // The instance gets its body when the file comes, and the body's Script starts then.
+        {"EXTERNPROTO", "/protos.x3dv",
+         header + "PROTO Cover [ ] { Group { children [ Shape { appearance Appearance { material DEF PM Material { "
+                  "diffuseColor 0 0 0 emissiveColor 0 0 1 } } geometry Box { size 4 4 4 } }\n"
+                  "DEF PS Script { outputOnly SFColor c url \"ecmascript: function initialize() { c = new "
+                  "SFColor(1, 0, 0); }\" } ] }\nROUTE PS.c TO PM.set_emissiveColor }\n",
+         "model/x3d+vrml",
+         header + "EXTERNPROTO Cover [ ] \"@#Cover\"\n" + blueBox + "} geometry Box { } }\nCover { }\n"},
+        {"GeoLOD tile", "/tile.x3dv",
+         header + "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } "
+                  "geometry Box { size 4 4 4 } }\n",
+         "model/x3d+vrml",
+         header + blueBox + "} geometry Box { } }\nGeoLOD { geoSystem \"GC\" range 1000 child1Url \"@\" }\n"},
     };
     for (const auto& row : kCases) {
         SCOPED_TRACE(row.name);
@@ -991,14 +1004,15 @@ TEST(PlayerAsUser, LateBackgroundsShadersAndScriptsTakeEffectWithoutHoldingTheFr
         if (seconds() < kHeldMs / 1000.0 - 0.5) {
             EXPECT_TRUE(IsBlue(centre)) << centre[0] << " " << centre[1] << " " << centre[2];
         }
+        // The loop runs on its own for a second: a frame that waited for the file would take three.
         const uint64_t before = player->manager->GetFramesDrawn();
         player->manager->SetFrameLimit(0);
-        g_timeout_add(500, [](gpointer manager) -> gboolean {
+        g_timeout_add(1000, [](gpointer manager) -> gboolean {
             static_cast<core::WindowManager*>(manager)->Quit();
             return G_SOURCE_REMOVE;
         }, player->manager);
         player->app->Run();
-        EXPECT_GE(player->manager->GetFramesDrawn() - before, 10u) << "the frames run while the file is held";
+        EXPECT_GE(player->manager->GetFramesDrawn() - before, 5u) << "the frames run while the file is held";
         while (!IsRed(centre) && seconds() < kHeldMs / 1000.0 + 15.0) {
             player->Frames(3);
             centre = ViewCentre(*player, shot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/module/UrlListFetch.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFNodeDataType.h"
 
@@ -76,6 +77,8 @@ public:
     void AddPendingInstance(Proto* instance);
     void RemovePendingInstance(Proto* instance);
     const std::vector<Proto*>& GetPendingInstances() const { return m_pending; }
+    // The readers' walk over the url list while an EXTERNPROTO file downloads.
+    UrlListFetch& GetUrlFetch() { return m_urlFetch; }
     void ReindexRouteDefinitions(Proto& instance, const ProtoDefinition& declaration,
                                  const NodeData& newTable);
 
@@ -96,6 +99,7 @@ private:
     bool m_loaded = true;
     SPtr<ProtoDefinition> m_resolved;
     std::vector<Proto*> m_pending;
+    UrlListFetch m_urlFetch;
     int m_instantiating = 0;
 };
 

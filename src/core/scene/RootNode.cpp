@@ -7,17 +7,22 @@
 #include "core/abstract/StackHandler2D.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/abstract/VisitDispatch.h"
+#include "core/fields/MFURL.h"
 #include "core/module/BrowserContext.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/names/Namespace.h"
 #include "core/nodetable/FieldTable.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/proto/ExternProtoResolver.h"
+#include "core/proto/ProtoDefinition.h"
 #include "core/scene/AvatarBase.h"
 #include "core/scene/SceneManagerBase.h"
 #include "core/util/PrefetchAhead.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace core {
 
@@ -305,6 +310,39 @@ RootNode* RootNode::FindPrototypeFile(const std::string& url) const {
 
 void RootNode::AddPrototypeFile(const std::string& url, RootNode* file) {
     m_prototypeFiles[url] = file;
+}
+
+void RootNode::WaitForExternProtoFile(ProtoDefinition* declaration, const ExternProtoResolver* resolver) {
+    if (!declaration || !resolver)
+        return;
+    for (const auto& wait : m_externProtoWaits)
+        if (wait.first.Get() == declaration)
+            return;
+    m_externProtoWaits.emplace_back(declaration, resolver);
+}
+
+bool RootNode::ResolveArrivedExternProtos() {
+    if (m_externProtoWaits.empty())
+        return false;
+    // A declaration whose file is still on its way lists itself again.
+    const auto waits = std::exchange(m_externProtoWaits, {});
+    bool resolved = false;
+    BrowserContext* browser = GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    for (const auto& [declaration, resolver] : waits) {
+        // A file still on its way is only asked after; the reader is made for one that is here.
+        MFURL& urls = declaration->GetUrl();
+        UrlListFetch& fetch = declaration->GetUrlFetch();
+        if (fetcher && fetch.next < urls.GetCount() &&
+            fetch.Fetch(fetcher, fetch.next, urls.GetValue()[fetch.next].url,
+                        fetcher->GetBaseUrl(urls.GetBaseUrlIndex())) == ResourceFetcher::FetchState::Pending) {
+            m_externProtoWaits.emplace_back(declaration, resolver);
+            continue;
+        }
+        resolver->Resolve(*declaration);
+        resolved = resolved || declaration->IsLoaded();
+    }
+    return resolved;
 }
 
 bool RootNode::LoadExternProtoFile(MFURL& urlList, unsigned index) {

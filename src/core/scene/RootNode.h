@@ -12,17 +12,20 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core {
 
 class AvatarBase;
+class ExternProtoResolver;
 class MFURL;
 class NavigationInfoBase;
 class StackHandler;
 class StackHandler2D;
 class GroupInterface;
 class NodeData;
+class ProtoDefinition;
 class ViewpointBase;
 
 // A scene: the top world or the scene of a loaded Inline. It holds the scene's top-level nodes, its
@@ -111,6 +114,12 @@ public:
     RootNode* GetTopRoot();
     // The scenes read from EXTERNPROTO files, by full URL; kept by the top root.
     RootNode* FindPrototypeFile(const std::string& url) const;
+    // An EXTERNPROTO declaration whose file is still downloading, with the reader that finishes it
+    // (listed once). The frames resolve it once the file is here.
+    void WaitForExternProtoFile(ProtoDefinition* declaration, const ExternProtoResolver* resolver);
+    // Hands the waiting declarations to their readers again; true when one of them was resolved.
+    bool ResolveArrivedExternProtos();
+    bool WaitsForExternProtoFiles() const { return !m_externProtoWaits.empty(); }
     void AddPrototypeFile(const std::string& url, RootNode* file);
     // Fetches one URL of an EXTERNPROTO declaration and lets a scene reader enter it in the table.
     bool LoadExternProtoFile(MFURL& urlList, unsigned index);
@@ -161,6 +170,7 @@ private:
     std::unique_ptr<NodeData> m_fieldTable;
     std::unique_ptr<GroupInterface> m_groupInterface;
     std::map<std::string, SPtr<RootNode>> m_prototypeFiles;
+    std::vector<std::pair<SPtr<ProtoDefinition>, const ExternProtoResolver*>> m_externProtoWaits;
     std::vector<std::string> m_readingPrototypeFiles;
     std::atomic<uint32_t> m_inlineLoads{0};
     std::atomic<bool> m_inlineLimitSaid{false};

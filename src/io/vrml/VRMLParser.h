@@ -127,7 +127,9 @@ private:
     bool _ReadSideArray(NodeField* field, bool allowDouble);
     int _RunGrammar();
     void _Finish();
+    // Reads the declaration's prototype file and resolves it, or lists it to wait while the file downloads.
     void _ResolveExternProto(ProtoDefinition* declaration);
+    class LateExternProto;
     void _PushScope(Namespace* space, NodeBase* owner);
     void PopLoadScope();
     void _ApplyDefName(NodeBase* node);

@@ -9,8 +9,10 @@
 #include "core/names/ProtoList.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/proto/ExternProtoResolver.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
+#include "services/Registry.h"
 #include "services/net/UrlInfo.h"
 
 namespace core {
@@ -37,6 +39,15 @@ ProtoDefinition* FindPrototypeInVrmlFile(RootNode& file, const std::string& frag
 }
 
 } // namespace
+
+// Finishes a declaration of a classic file whose prototype file was on its way.
+class VRMLParser::LateExternProto final : public ExternProtoResolver {
+public:
+    void Resolve(ProtoDefinition& declaration) const override {
+        VRMLParser resolver(Registry::From(declaration.GetBrowserContext()));
+        resolver._ResolveExternProto(&declaration);
+    }
+};
 
 bool VRMLParser::LoadExternProtoFile(const std::string& path, const std::string& url,
                                      const std::string& baseUrl, RootNode* root) {
@@ -82,9 +93,17 @@ void VRMLParser::_ResolveExternProto(ProtoDefinition* declaration) {
     MFURL& urls = declaration->GetUrl();
     ResourceFetcher* downloads = m_browser ? m_browser->GetResourceFetcher() : nullptr;
     const std::string baseUrl = downloads ? downloads->GetBaseUrl(urls.GetBaseUrlIndex()) : top->GetBaseUrl();
-    for (unsigned i = 0; i < urls.GetCount(); ++i) {
+    UrlListFetch& fetch = declaration->GetUrlFetch();
+    for (; fetch.next < urls.GetCount(); ++fetch.next) {
+        const auto i = static_cast<unsigned>(fetch.next);
         const std::string text = urls.GetValue()[i].url;
         const std::string fragment = GetUrlFragment(text);
+        // The frame never waits for the network: the declaration and its instances wait for the file.
+        if (fetch.Fetch(downloads, i, text, baseUrl) == ResourceFetcher::FetchState::Pending) {
+            static const LateExternProto kLate;
+            top->WaitForExternProtoFile(declaration, &kLate);
+            return;
+        }
         if (!top->LoadExternProtoFile(urls, i))
             continue;
         RootNode* file = top->FindPrototypeFile(UrlInfo(text, baseUrl).GetUrl());
@@ -96,10 +115,12 @@ void VRMLParser::_ResolveExternProto(ProtoDefinition* declaration) {
                 break;
             }
         if (found) {
+            fetch.Reset();
             declaration->Resolve(found);
             return;
         }
     }
+    fetch.Reset();
     if (m_browser)
         m_browser->LogWarning("Could not find definition of EXTERNPROTO called " + declaration->GetName() +
                               " in file " + UrlForMessages(declaration->GetFirstUrl()));

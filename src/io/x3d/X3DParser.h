@@ -102,7 +102,9 @@ private:
     bool _ParseProtoInterface(const TiXmlElement& element);
     bool _ParseProtoBody(const TiXmlElement& element);
     bool _ParseExternProtoDeclaration(const TiXmlElement& element);
+    // Reads the declaration's prototype file and resolves it, or lists it to wait while the file downloads.
     void _ResolveExternProto(ProtoDefinition* declaration);
+    class LateExternProto;
     bool _ParseProtoInstance(const TiXmlElement& element, NodeField* parentField);
     bool _ParseProtoInstanceUse(const TiXmlElement& element, NodeField* parentField);
     bool _ParseIS(const TiXmlElement& element);

@@ -9,6 +9,7 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/proto/ExternProtoResolver.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/FieldRouteList.h"
@@ -16,6 +17,7 @@
 #include "io/EventFieldNames.h"
 #include "io/x3d/X3DAttributeValues.h"
 #include "io/x3d/X3DParserHelpers.h"
+#include "services/Registry.h"
 #include "services/net/UrlInfo.h"
 
 #include <tinyxml.h>
@@ -130,6 +132,15 @@ bool X3DParser::_ParseExternProtoDeclaration(const TiXmlElement& element) {
     return true;
 }
 
+// Finishes a declaration of an XML file whose prototype file was on its way.
+class X3DParser::LateExternProto final : public ExternProtoResolver {
+public:
+    void Resolve(ProtoDefinition& declaration) const override {
+        X3DParser resolver(Registry::From(declaration.GetBrowserContext()));
+        resolver._ResolveExternProto(&declaration);
+    }
+};
+
 void X3DParser::_ResolveExternProto(ProtoDefinition* declaration) {
     if (!declaration || !declaration->IsExternProto())
         return;
@@ -142,16 +153,26 @@ void X3DParser::_ResolveExternProto(ProtoDefinition* declaration) {
     ResourceFetcher* downloads = m_browser->GetResourceFetcher();
     const std::string baseUrl =
         downloads ? downloads->GetBaseUrl(urls.GetBaseUrlIndex()) : root->GetBaseUrl();
-    for (unsigned i = 0; i < urls.GetCount(); ++i) {
+    UrlListFetch& fetch = declaration->GetUrlFetch();
+    for (; fetch.next < urls.GetCount(); ++fetch.next) {
+        const auto i = static_cast<unsigned>(fetch.next);
         const std::string url = urls.GetValue()[i].url;
+        // The frame never waits for the network: the declaration and its instances wait for the file.
+        if (fetch.Fetch(downloads, i, url, baseUrl) == ResourceFetcher::FetchState::Pending) {
+            static const LateExternProto kLate;
+            top->WaitForExternProtoFile(declaration, &kLate);
+            return;
+        }
         if (!top->LoadExternProtoFile(urls, i))
             continue;
         RootNode* file = top->FindPrototypeFile(UrlInfo(url, baseUrl).GetUrl());
         if (ProtoDefinition* found = FindPrototypeInX3DFile(file, GetUrlFragment(url))) {
+            fetch.Reset();
             declaration->Resolve(found);
             return;
         }
     }
+    fetch.Reset();
     const std::string first = declaration->GetFirstUrl();
     _Warn("Could not find definition of EXTERNPROTO called " + declaration->GetName() + " in file " +
           (first.empty() ? std::string("(no url)") : UrlForMessages(first)));

@@ -2,6 +2,7 @@
 
 #include "core/abstract/BoxUnion.h"
 #include "core/module/BrowserContext.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
@@ -111,13 +112,27 @@ void GeoLOD::LoadChildren() {
         const size_t slot = static_cast<size_t>(n);
         if (tiles.GetCount() > 0 || urls.GetValue().empty() || m_tileFailed[slot])
             continue;
-        for (UrlEntry& entry : urls.GetValue()) {
+        ResourceFetcher* fetcher = browser->GetResourceFetcher();
+        UrlListFetch& fetch = m_tileFetches[slot];
+        bool onItsWay = false;
+        for (; fetch.next < urls.GetValue().size(); ++fetch.next) {
+            UrlEntry& entry = urls.GetValue()[fetch.next];
+            // The frame never waits for the network: a tile on its way is read in a later frame.
+            if (fetch.Fetch(fetcher, fetch.next, entry.url, fetcher ? fetcher->GetBaseUrl(urls.GetBaseUrlIndex())
+                                                                     : std::string()) ==
+                ResourceFetcher::FetchState::Pending) {
+                onItsWay = true;
+                break;
+            }
             if (loader->LoadSceneFromUrlList(entry, urls.GetBaseUrlIndex(), &tiles, std::string()) &&
                 tiles.GetCount() > 0)
                 break;
             // A tile file that broke off is not a tile; the next address may hold the whole one.
             tiles.Clear();
         }
+        if (onItsWay)
+            continue;
+        fetch.Reset();
         // Loading runs inside the frame: a tile that cannot be had must not cost a fetch every frame.
         m_tileFailed[slot] = tiles.GetCount() == 0;
         if (tiles.GetCount() > 0)

@@ -6,6 +6,7 @@
 #include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/module/UrlListFetch.h"
 #include "core/nodefields/MFNodeDataType.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/nodetable/FieldTable.h"
@@ -77,6 +78,8 @@ private:
     std::array<MFNodeDataType<1>, kTileCount> m_tiles{MFNodeDataType<1>(this), MFNodeDataType<1>(this),
                                                       MFNodeDataType<1>(this), MFNodeDataType<1>(this)};
     std::array<bool, kTileCount> m_tileFailed{};
+    // The walks over the tiles' url lists while their files download.
+    std::array<UrlListFetch, kTileCount> m_tileFetches;
     GeoSystemSpec m_spec;
     bool m_geoSystemChanged = true;
     bool m_centerChanged = true;

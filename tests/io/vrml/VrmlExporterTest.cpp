@@ -14,13 +14,16 @@
 #include "io/vrml/VRMLExporter.h"
 #include "io/vrml/VRMLParser.h"
 #include "io/x3d/X3DExporter.h"
+#include "services/net/DownloadManager.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 namespace iotest {
@@ -48,7 +51,19 @@ struct VrmlExporterTest : ::testing::Test {
         core::SPtr<core::RootNode> root(new core::RootNode(&env.registry, nullptr));
         if (!env.registry.LoadSceneFromUrl(path, &root->GetChildren(), "", "", false))
             return nullptr;
+        Settle(*root);
         return root;
+    }
+    // What the frames do for a world whose EXTERNPROTO files were on their way (an address that cannot
+    // be reached listed before a local one): the downloads end and the declarations resolve.
+    void Settle(core::RootNode& root) {
+        auto* downloads = dynamic_cast<core::DownloadManager*>(env.registry.GetResourceFetcher());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (root.WaitsForExternProtoFiles() && std::chrono::steady_clock::now() < end) {
+            while (downloads && downloads->GetRunningHandlerCount() > 0 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            root.ResolveArrivedExternProtos();
+        }
     }
     core::SPtr<core::VRMLExporter> Writer() {
         return core::SPtr<core::VRMLExporter>(new core::VRMLExporter(&env.registry));
@@ -370,6 +385,7 @@ TEST_F(VrmlExporterTest, CorpusWorldsReadBackIntoTheSameGraph) {
             again->SetBaseUrl(entry.path().parent_path().string() + "/");
             core::SPtr<core::VRMLParser> reader(new core::VRMLParser(&env.registry));
             ASSERT_TRUE(reader->LoadFile(written, &again->GetChildren()));
+            Settle(*again);
             EXPECT_EQ(CompareWrittenGraphs(root->GetChildren(), again->GetChildren()), "");
         }
         ++compared;
