@@ -33,7 +33,9 @@ OWindow::OWindow(Registry* registry) : m_registry(registry) {
     m_registry->GetSetting("config/rendering/openGL/separateSpecular", m_separateSpecular);
 }
 
-OWindow::~OWindow() = default;
+OWindow::~OWindow() {
+    DropWorldOnItsWay();
+}
 
 void OWindow::Render(bool force) {
     if (!m_renderEngine || m_loading || !m_renderEngine->IsInitialized())
@@ -87,6 +89,11 @@ bool OWindow::LoadLoadingScene(const std::string& path) {
 bool OWindow::LoadWorld(const std::string& url, const std::string& baseUrl, const std::string& extensionHint,
                         bool logLoading, bool replaceWorld, const std::string& localFile) {
     SceneManager* scenes = ScenesOf(m_registry);
+    // A world still downloading gives way to the one the user opens now.
+    if (m_worldOnItsWay) {
+        DropWorldOnItsWay();
+        scenes->SetPendingRoot(nullptr);
+    }
     if (scenes->GetPendingRoot())
         return false;
     m_loading = true;
@@ -126,7 +133,50 @@ bool OWindow::LoadWorld(const std::string& url, const std::string& baseUrl, cons
     }
     if (logLoading)
         m_registry->Log("Loading file: '" + info.GetUrl() + "'");
+    if (replace && !info.IsLocal() && info.GetScheme() != "data") {
+        // The window goes on answering while the world downloads: the loading scene shows and the frame
+        // that finds the file here reads it.
+        m_worldOnItsWay = WorldOnItsWay{url, baseUrl, extensionHint};
+        if (WorldFileOnItsWay()) {
+            // Queued: the frames leave the root alone until it is read.
+            root->SetState(RootNode::StateQueued);
+            scenes->ShowLoadingScene();
+            m_awaitingWorld = true;
+            if (WindowManager* manager = m_registry->GetWindowManager())
+                manager->SetMaxFrameRate(kLoadingFrameRate);
+            m_loading = false;
+            return true;
+        }
+        DropWorldOnItsWay();
+    }
+    const bool read = ReadWorld(*root, url, baseUrl, extensionHint, replace);
+    m_loading = false;
+    return read;
+}
 
+bool OWindow::WorldFileOnItsWay() {
+    ResourceFetcher* fetcher = m_registry->GetResourceFetcher();
+    if (!m_worldOnItsWay || !fetcher)
+        return false;
+    const std::string target = m_worldOnItsWay->url.substr(0, m_worldOnItsWay->url.find('#'));
+    return fetcher->FetchAhead(target, m_worldOnItsWay->baseUrl, m_worldOnItsWay->hold) ==
+           ResourceFetcher::FetchState::Pending;
+}
+
+void OWindow::DropWorldOnItsWay() {
+    if (!m_worldOnItsWay)
+        return;
+    if (ResourceFetcher* fetcher = m_registry ? m_registry->GetResourceFetcher() : nullptr)
+        fetcher->ReleaseHold(m_worldOnItsWay->hold);
+    m_worldOnItsWay.reset();
+}
+
+bool OWindow::ReadWorld(RootNode& rootNode, const std::string& url, const std::string& baseUrl,
+                        const std::string& extensionHint, bool replace) {
+    SceneManager* scenes = ScenesOf(m_registry);
+    SPtr<RootNode> root(&rootNode);
+    const std::string target = url.substr(0, url.find('#'));
+    const UrlInfo info(url, baseUrl);
     root->SetBindAfterParse(true);
     bool ok = m_registry->LoadSceneFromUrl(target, &root->GetChildren(), baseUrl, extensionHint, replace);
     root->SetBindAfterParse(false);
@@ -215,6 +265,21 @@ void OWindow::ActivateCurrentWorld() {
 
 bool OWindow::ActivatePromotedWorld() {
     SceneManager* scenes = ScenesOf(m_registry);
+    if (m_worldOnItsWay && !WorldFileOnItsWay()) {
+        const WorldOnItsWay waited = *m_worldOnItsWay;
+        if (SPtr<RootNode> root{scenes->GetPendingRoot()}) {
+            m_loading = true;
+            if (!ReadWorld(*root, waited.url, waited.baseUrl, waited.extensionHint, true)) {
+                // The loading scene is up already: the world that could not be read replaces it, empty,
+                // and the window names the failure as for a world read at once.
+                root->SetReadFailed(true);
+                root->SetState(RootNode::StateCachesBuilt);
+                scenes->SetPendingRoot(root.Get());
+            }
+            m_loading = false;
+        }
+        DropWorldOnItsWay();
+    }
     const RootNode* pending = scenes->GetPendingRoot();
     if (m_awaitingWorld && (!pending || pending->GetState() >= RootNode::StateCachesBuilt)) {
         // Read or dropped: either way the frames run at the configured rate again. A world that was read

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace core {
@@ -79,6 +81,13 @@ public:
 
 protected:
     void ActivateCurrentWorld();
+    // Reads a world whose file is here into the root: the rest of LoadWorld.
+    bool ReadWorld(RootNode& root, const std::string& url, const std::string& baseUrl,
+                   const std::string& extensionHint, bool replace);
+    // Whether a replacing load's world file is still downloading; false once it is here or failed.
+    bool WorldFileOnItsWay();
+    // Gives up a replacing load whose file is still downloading.
+    void DropWorldOnItsWay();
 
     Registry* m_registry = nullptr;
     RenderEngineBase* m_renderEngine = nullptr;
@@ -99,6 +108,15 @@ protected:
     std::string m_pendingFragmentUrl;
     // A replacing load is being read by the frames.
     bool m_awaitingWorld = false;
+    // A replacing load whose world file is downloading: what LoadWorld was given, and the hold on the
+    // download (-1 while none).
+    struct WorldOnItsWay {
+        std::string url;
+        std::string baseUrl;
+        std::string extensionHint;
+        int32_t hold = -1;
+    };
+    std::optional<WorldOnItsWay> m_worldOnItsWay;
 };
 
 } // namespace core

@@ -1027,6 +1027,65 @@ TEST(PlayerAsUser, LateBackgroundsShadersScriptsPrototypesAndTilesTakeEffectWith
     }
 }
 
+// A world that its server holds back: the loading scene shows and the frames and the window go on while it
+// downloads, then the world replaces it; a world opened while another is on its way takes its place.
+TEST(PlayerAsUser, AWorldOnItsWayShowsTheLoadingSceneWhileTheWindowAnswers) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    constexpr int kHeldMs = 3000;
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response held{
+        200, "#VRML V2.0 utf8\nWorldInfo { title \"Held world\" }\nShape { geometry Box { } }\n",
+        {"Content-Type: model/vrml"}};
+    held.delayMs = kHeldMs;
+    server.Route("/held.wrl", held);
+    testsupport::LoopbackHttpServer::Response never;
+    never.silent = true;
+    server.Route("/never.wrl", never);
+    for (const std::string path : {"/held.wrl", "/never.wrl"}) {
+        SCOPED_TRACE(path);
+        auto player = std::make_unique<Player>();
+        ASSERT_TRUE(player->created);
+        const auto start = std::chrono::steady_clock::now();
+        const auto seconds = [&start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        EXPECT_TRUE(player->window->LoadUrl(server.Url(path), "", "", true, true, ""));
+        player->Frames(3);
+        EXPECT_LT(seconds(), 2.5) << "opening waits for no download";
+        EXPECT_EQ(player->Current(), player->Scenes()->GetLoadingRoot());
+        const uint64_t before = player->manager->GetFramesDrawn();
+        player->manager->SetFrameLimit(0);
+        g_timeout_add(1000, [](gpointer manager) -> gboolean {
+            static_cast<core::WindowManager*>(manager)->Quit();
+            return G_SOURCE_REMOVE;
+        }, player->manager);
+        player->app->Run();
+        EXPECT_GE(player->manager->GetFramesDrawn() - before, 5u) << "the loading scene runs";
+        if (path == "/held.wrl") {
+            while (player->window->GetTitle() != "Held world - " + kDisplayName && seconds() < kHeldMs / 1000.0 + 15.0)
+                player->Frames(5);
+            EXPECT_EQ(player->window->GetTitle(), "Held world - " + kDisplayName);
+            EXPECT_GE(seconds(), kHeldMs / 1000.0);
+            EXPECT_NE(player->Current(), player->Scenes()->GetLoadingRoot());
+            EXPECT_EQ(player->Current()->GetChildren().GetCount(), 2u);
+            ASSERT_FALSE(player->History().empty());
+            EXPECT_NE(player->History().front().find("held.wrl"), std::string::npos);
+            EXPECT_EQ(server.Requests("/held.wrl"), 1);
+        } else {
+            const auto opening = std::chrono::steady_clock::now();
+            player->Open("two-viewpoints.wrl");
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count(), 2.5)
+                << "a download that hangs holds up no other world";
+            EXPECT_EQ(player->window->GetTitle(), "Two viewpoints - " + kDisplayName);
+        }
+        const auto closing = std::chrono::steady_clock::now();
+        player.reset();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 2.0)
+            << "closing waits for no download";
+    }
+}
+
 // The real program in a process of its own, with the given arguments, in the test's user folders.
 // With an output file, what it prints goes there; with a frame limit it ends by itself after that many frames.
 // With `leakSuppressions` (a file of the test programs' own suppressions) the program's memory is checked as

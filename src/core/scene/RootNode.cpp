@@ -47,6 +47,7 @@ RootNode::~RootNode() {
             manager->ReleaseNodesOf(this);
     ClearNewScripts();
     ClearExternProtoLoads();
+    m_externProtoWaits.clear();
     DropPendingRoutes();
     ClearSceneNodes();
     m_children.Clear();

@@ -482,8 +482,11 @@ void DownloadManager::OnDownloadProgress(int bytesTotal, int bytesLoaded, int id
 }
 
 void DownloadManager::CleanCache() {
-    std::lock_guard<std::mutex> lock(fetchMutex_);
-    cache_.Refresh();
+    // The folder is never trimmed under a running download; a download that hangs must not hold up the
+    // world that starts loading, so the trim waits for a later world then.
+    std::unique_lock<std::mutex> lock(fetchMutex_, std::try_to_lock);
+    if (lock.owns_lock())
+        cache_.Refresh();
     std::lock_guard<std::mutex> manager(managerMutex_);
     fetched_.clear();
 }

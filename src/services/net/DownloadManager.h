@@ -63,8 +63,8 @@ public:
     void SetProgress(int32_t id, int32_t bytesTotal, int32_t bytesLoaded);
     static void OnDownloadProgress(int bytesTotal, int bytesLoaded, int id, void* manager);
 
-    // Trims the cache folder and forgets what earlier downloads gave: the world that starts loading
-    // fetches its URLs anew.
+    // Trims the cache folder (unless a download is running) and forgets what earlier downloads gave: the
+    // world that starts loading fetches its URLs anew.
     void CleanCache();
     void ClearCache();
 
