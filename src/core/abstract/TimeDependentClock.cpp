@@ -42,6 +42,9 @@ bool TimeDependentClock::Update(const Input& in, Events& out) {
     }
     if (!(in.cycleInterval > 0))
         return false;
+    // The paused seconds belong to one run: a node that is not running starts its next run without them.
+    if (!in.isActive)
+        m_pausedTotal = 0;
 
     Step s{in, out, CurrentFraction(in.now, in.startTime, m_pausedTotal, in.cycleInterval), in.isActive,
            in.isPaused};

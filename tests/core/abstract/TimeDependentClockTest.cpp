@@ -154,4 +154,41 @@ TEST(TimeDependentClock, FinishedCycleEndsAtTheWrapTime) {
     }
 }
 
+// The pauses of one run never reach the next: a new run's first fraction, its first-cycle test and a run seen
+// only at its end use its own start time alone.
+TEST(TimeDependentClock, ASecondRunForgetsTheFirstRunsPauses) {
+    auto pausedRun = [] {
+        Node n;
+        n.in.cycleInterval = 10;
+        n.in.pauseTime = 2;
+        n.in.resumeTime = 6;
+        n.Run(1);
+        n.Run(3);
+        n.Run(7); // resumed: four seconds paused
+        EXPECT_DOUBLE_EQ(n.clock.GetPausedTotal(), 4.0);
+        n.Run(20); // the first cycle ended at 15
+        EXPECT_FALSE(n.in.isActive);
+        return n;
+    };
+
+    Node restart = pausedRun();
+    restart.in.startTime = 29;
+    Trace first = restart.Run(32);
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(first[0], std::make_pair(Out::IsActive, 1.0));
+    EXPECT_EQ(first[2], std::make_pair(Out::Fraction, double(0.3f)));
+
+    // A second run whose first cycle is over by three seconds does not start.
+    Node late = pausedRun();
+    late.in.startTime = 29;
+    EXPECT_TRUE(late.Run(42).empty());
+
+    // A run begun and stopped within the last frame interval reports its stop fraction from its own start.
+    Node brief = pausedRun();
+    brief.in.startTime = 29;
+    brief.in.stopTime = 34;
+    Trace end = brief.Run(35, 7.0f);
+    EXPECT_EQ(end, (Trace{{Out::Fraction, double(0.5f)}, {Out::Time, 34}, {Out::IsActive, 0}}));
+}
+
 } // namespace
