@@ -65,14 +65,14 @@ float EaseInEaseOut::Ease(float f) const {
         o = eases[s.lo].y;
         i = eases[s.hi].x;
     }
-    // A span of no length, or a fraction outside 0..1 in the spans added before the first and after the
-    // last key, would divide by zero; the curve is held at its ends there instead.
+    // A span of no length, or an eased fraction outside 0..1 in the spans added before the first and after
+    // the last key, would divide by zero; the curve is held at its ends there instead.
     if (!(end > start))
         return f > start ? 1.0f : 0.0f;
-    const float u = std::clamp((f - start) / (end - start), 0.0f, 1.0f);
     const float sum = o + i;
     if (sum <= 0)
-        return u;
+        return (f - start) / (end - start);
+    const float u = std::clamp((f - start) / (end - start), 0.0f, 1.0f);
     if (sum > 1) {
         o /= sum;
         i /= sum;

@@ -43,6 +43,8 @@ TEST(EaseInEaseOutTest, EasesEachSpanByItsKeysEaseOutAndTheNextEaseIn) {
         {{0, 0.8f}, {{0, 0}, {0, 0.5f}}, 1.5f, "1"},  // after 1: held at the end
         {{0, 1}, {{0, 0}, {0, 0.5f}}, 2, "1"},        // after a last key of 1: a span of no length
         {{0, 1}, {{0, 0}, {0, 0}}, -1, "0"},          // before a first key of 0: a span of no length
+        {{0.5f}, {{0, 0}}, -0.5f, "-1"},              // no ease outside 0..1: the plain span fraction
+        {{0.5f}, {{0, 0}}, 1.5f, "2"},
     };
     for (const Row& row : rows) {
         Env::PutList<float>(*node, "key", row.key);
