@@ -5,10 +5,12 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "nodes/appearance/Shape.h"
+#include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Box.h"
 #include "nodes/geometry/Circle2D.h"
 #include "nodes/geometry/Cone.h"
 #include "nodes/geometry/CoordinateBase.h"
+#include "nodes/geometry/Disk2D.h"
 #include "nodes/geometry/Cylinder.h"
 #include "nodes/geo/GeoElevationGrid.h"
 #include "nodes/geo/GeoLocation.h"
@@ -305,6 +307,11 @@ void CollisionDetectionVisitor::_VisitGeometry(const NodeBase& node) {
     case NodeTypeCircle2D:
     case NodeTypeTriangleSet2D:
         return _Planar(node);
+    case NodeTypeDisk2D:
+        return _FlatMesh(static_cast<const Disk2D&>(node).mesh, static_cast<const Disk2D&>(node).solid.GetValue());
+    case NodeTypeArcClose2D:
+        return _FlatMesh(static_cast<const ArcClose2D&>(node).mesh,
+                         static_cast<const ArcClose2D&>(node).solid.GetValue());
     default:
         return;
     }
@@ -582,6 +589,18 @@ void CollisionDetectionVisitor::_FaceSet(const NodeBase& node) {
     });
     _Transform(*points);
     _TestPolygons(!faces.solid.GetValue(), faces.ccw.GetValue());
+}
+
+// The triangles the node was last drawn with; one never drawn has none yet and is passed over.
+void CollisionDetectionVisitor::_FlatMesh(const TriangleMesh& mesh, bool solid) {
+    m_local.clear();
+    for (const Vec2<float>& p : mesh.positions)
+        m_local.emplace_back(p.x, p.y, 0.0f);
+    for (uint16_t i : mesh.indices)
+        if (i >= m_local.size())
+            return;
+    _Transform(m_local);
+    _Record(m_collider->CollideTriangleMesh(m_points, mesh.indices, !solid, true));
 }
 
 void CollisionDetectionVisitor::_Planar(const NodeBase& node) {

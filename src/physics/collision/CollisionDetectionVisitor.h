@@ -11,6 +11,7 @@ namespace core {
 
 class Avatar;
 class ColliderBase;
+class TriangleMesh;
 class Registry;
 
 // Walks an avatar's scene and hands every collidable piece of geometry, as vertices in the collider frame
@@ -49,6 +50,7 @@ private:
     void _ComposedSet(const NodeBase& node);
     void _FaceSet(const NodeBase& node);
     void _Planar(const NodeBase& node);
+    void _FlatMesh(const TriangleMesh& mesh, bool solid);
 
     // Transforms local points into the collider frame (m_points).
     void _Transform(const std::vector<Vec3<float>>& local);

@@ -1,5 +1,7 @@
 #include "runtime/support/RuntimeTestEnv.h"
 
+#include "nodes/geometry/ArcClose2D.h"
+#include "nodes/geometry/Disk2D.h"
 #include "nodes/structure/Collision.h"
 #include "physics/collision/SWCollisionDetector.h"
 
@@ -138,6 +140,46 @@ TEST(AvatarCollisionTest, WalkDecidesWhatCollidesWhere) {
                                                  false),
                   c.hit)
             << c.scene << " at " << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
+}
+
+// Flat disks and closed arcs collide with the triangles they were last drawn with, in the plane z = 0.
+TEST(AvatarCollisionTest, FlatDisksAndClosedArcsCollideAsTheyWereDrawn) {
+    struct Case {
+        const char* geometry;
+        bool drawn;
+        Vec3<float> centre;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"Disk2D { outerRadius 2 }", true, {0, 0, 0.2f}, true},
+        {"Disk2D { outerRadius 2 }", true, {0, 0, -0.2f}, true}, // not solid: both faces
+        {"Disk2D { outerRadius 2 }", true, {0, 0, 0.4f}, false},
+        {"Disk2D { outerRadius 2 }", false, {0, 0, 0.2f}, false}, // no triangles yet
+        {"Disk2D { innerRadius 1 outerRadius 2 }", true, {0, 0, 0.2f}, false}, // the hole of a ring
+        {"ArcClose2D { radius 2 startAngle 0 endAngle 1.5708 closureType \"PIE\" }", true, {0.7f, 0.7f, 0.2f},
+         true},
+        {"ArcClose2D { radius 2 startAngle 0 endAngle 1.5708 closureType \"PIE\" }", true, {-0.7f, -0.7f, 0.2f},
+         false},
+    };
+    for (const Case& c : cases) {
+        CollidingAvatar walker(std::string("DEF G Shape { geometry DEF F ") + c.geometry + " }\n");
+        core::NodeBase* flat = walker.env.Node("F");
+        ASSERT_NE(flat, nullptr) << c.geometry;
+        if (c.drawn) {
+            if (auto* disk = dynamic_cast<core::Disk2D*>(flat))
+                disk->mesh.BuildDisk2D(*disk, 32);
+            else if (auto* arc = dynamic_cast<core::ArcClose2D*>(flat))
+                arc->mesh.BuildArcClose2D(*arc, 32);
+        }
+        // The capsule lies along x so only its side can reach the plane.
+        Vec3<float> direction;
+        float depth = 0.0f;
+        EXPECT_EQ(walker.detector->DetectCapsule(walker.Avatar(), c.centre, {1, 0, 0}, 0.25f, 0.3f, direction, depth,
+                                                 false),
+                  c.hit)
+            << c.geometry << (c.drawn ? " drawn" : " never drawn") << " at " << c.centre.x << " " << c.centre.y
+            << " " << c.centre.z;
     }
 }
 
