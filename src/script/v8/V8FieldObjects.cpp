@@ -135,6 +135,28 @@ bool WriteComponents(V8ObjectRecord& record, const double* in, int first, int co
     return record.value && WriteComponents(record.value->field.get(), record.element, record.typeCode, in, first, count);
 }
 
+// One component stored only when it differs from the held one after conversion to the class's number type
+// (so -0 over 0 keeps 0, and NaN always differs); true when it was stored.
+bool WriteComponentIfChanged(V8ObjectRecord& record, double number, int index) {
+    bool changed = false;
+    if (!record.value || !record.value->field)
+        return false;
+    WithNumericType(record.typeCode, [&]<class T>() {
+        T* value = ValueOf<T>(*record.value->field, record.element);
+        if (!value || index < 0 || index >= V8Arity<T>::value)
+            return;
+        using S = typename V8Arity<T>::Scalar;
+        const S next = static_cast<S>(number);
+        if ((*value)[index] == next)
+            return;
+        (*value)[index] = next;
+        if constexpr (V8Arity<T>::value >= 9)
+            value->kind = 0;
+        changed = true;
+    });
+    return changed;
+}
+
 // The record of an object of the class (`code`) that still shows a value, its numbers read into `out`.
 V8ObjectRecord* ComponentsOf(v8::Local<v8::Value> value, int code, double* out) {
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
@@ -312,7 +334,7 @@ void SetMember(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::Proper
     double number = 0;
     if (!value->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&number))
         return;
-    if (WriteComponents(*record, &number, info.Data().As<v8::Int32>()->Value(), 1))
+    if (WriteComponentIfChanged(*record, number, info.Data().As<v8::Int32>()->Value()))
         record->engine->ValueChanged(*record->value);
 }
 
@@ -349,7 +371,7 @@ void SetNumericIndex(uint32_t index, v8::Local<v8::Value> value, const v8::Prope
     double number = 0;
     if (!value->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&number))
         return;
-    if (WriteComponents(*record, &number, static_cast<int>(index), 1))
+    if (WriteComponentIfChanged(*record, number, static_cast<int>(index)))
         record->engine->ValueChanged(*record->value);
 }
 

@@ -68,6 +68,17 @@ TEST(V8Worlds, NodeListsKeepTheirEmptyPlaces) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// A component write of the value held (also -0 over 0, and a float colour's 0.1 again) sends nothing;
+// NaN always differs.
+TEST(V8Worlds, ComponentWritesSendOnlyRealChanges) {
+    const worldload::WorldLoadReport report = RunV8World("equal_components.wrl", 0.3);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("r 0 1 0 0.5\nsame 0 2 3\nnan once\nv nan 2 3\nnan again\nv nan 2 3\n"
+                                "changed\nc 0.1 0.25 0\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 TEST(V8Worlds, NamedBindsReachOuterScopesAndCopiesSayWhereTheirInstanceIs) {
     const worldload::WorldLoadReport report = RunV8World("named_binds.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();
