@@ -152,7 +152,10 @@ void MainWindow::StartViewpointTour() {
 }
 
 std::string MainWindow::ViewpointFileNameFor(const std::string& chosen, int filter) {
-    if (chosen.find('.') != std::string::npos)
+    // Only the file's own name counts: folders such as /home/j.doe carry dots too, and a name left without
+    // an ending would be written nowhere while the viewpoints are then cleared.
+    const size_t slash = chosen.rfind('/');
+    if (chosen.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos)
         return chosen;
     return chosen + (filter == 1 ? ".wrl" : ".kvf");
 }

@@ -391,7 +391,11 @@ TEST(MainWindowCommands, RecordedViewpointsAreSavedReadBackAndOfferedBeforeTheyG
         const char* chosen;
         int filter;
         const char* name;
-    } names[] = {{"views", 0, "views.kvf"}, {"views", 1, "views.wrl"}, {"my.views", 0, "my.views"}};
+    } names[] = {{"views", 0, "views.kvf"},
+                 {"views", 1, "views.wrl"},
+                 {"my.views", 0, "my.views"},
+                 {"/home/j.doe/views", 0, "/home/j.doe/views.kvf"},
+                 {"/home/j.doe/my.views", 1, "/home/j.doe/my.views"}};
     for (const auto& n : names)
         EXPECT_EQ(core::MainWindow::ViewpointFileNameFor(n.chosen, n.filter), n.name);
 }
