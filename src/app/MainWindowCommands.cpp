@@ -141,9 +141,9 @@ void MainWindow::ShowWorldInformation() {
             info = worldInfo->info.GetValue();
         }
     }
-    platform::ShowTextDialog(m_frame ? m_frame->GetNativeWindow() : nullptr,
-                             SmallDialogCaption(*m_registry, "World Information"),
-                             WorldInformationText(url, title, info));
+    platform::ShowWorldInformationDialog(m_frame ? m_frame->GetNativeWindow() : nullptr,
+                                         SmallDialogCaption(*m_registry, "World Information"),
+                                         {title, WorldInformationInfoText(info), WorldInformationFileName(url)});
 }
 
 void MainWindow::ShowSceneHelp() {
@@ -365,7 +365,7 @@ void MainWindow::OnCommand(int id) {
             ResizeForRecording(m_recorder->width, m_recorder->height);
         break;
     case kCmdAbout:
-        platform::ShowTextDialog(parent, "About",
+        platform::ShowTextDialog(parent, "About Kelvra Player",
                                  m_registry->GetDisplayName() + " " + m_registry->GetVersionText() + "\n\n" +
                                      m_registry->GetCreditsText());
         break;

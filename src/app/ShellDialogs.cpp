@@ -63,13 +63,15 @@ std::string OpenLocationDefault(const std::string& clipboard) {
     return "http://";
 }
 
-std::string WorldInformationText(const std::string& url, const std::string& title,
-                                 const std::vector<std::string>& info) {
-    std::string text = "URL: " + (url.empty() ? std::string("No file loaded") : url) + "\r\n";
-    text += "Title: " + title + "\r\n\r\n";
+std::string WorldInformationInfoText(const std::vector<std::string>& info) {
+    std::string text;
     for (const std::string& line : info)
         text += line + "\r\n";
     return text;
+}
+
+std::string WorldInformationFileName(const std::string& url) {
+    return url.empty() ? std::string("No file loaded") : url;
 }
 
 SpeedDialogModel::SpeedDialogModel(float* speedFactor, float* rotationFactor, float speed)

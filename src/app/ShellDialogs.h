@@ -14,10 +14,10 @@ std::string OpenLocationDefault(const std::string& clipboard);
 std::string ReadInternetShortcut(const std::string& path);
 std::string ParseInternetShortcut(const std::string& text);
 
-// The World Information text: the world's URL ("No file loaded" without one), its title and each info
-// string followed by CR LF.
-std::string WorldInformationText(const std::string& url, const std::string& title,
-                                 const std::vector<std::string>& info);
+// World Information's fields: the info strings, each followed by CR LF, and the file name, which is the
+// world's URL or "No file loaded" without one.
+std::string WorldInformationInfoText(const std::vector<std::string>& info);
+std::string WorldInformationFileName(const std::string& url);
 
 // The viewpoint name dialog keeps at most this many characters of what was typed.
 inline constexpr int kViewpointNameMaxLength = 255;

@@ -36,10 +36,10 @@ TEST(ShellDialogs, InternetShortcutAndWorldInformationTexts) {
     for (const auto& [text, url] : shortcuts)
         EXPECT_EQ(core::ParseInternetShortcut(text), url);
 
-    EXPECT_NE(core::WorldInformationText("", "", {}).find("No file loaded"), std::string::npos);
-    const std::string text = core::WorldInformationText("file:///w.wrl", "Title", {"one", "two"});
-    EXPECT_NE(text.find("one\r\ntwo\r\n"), std::string::npos);
-    EXPECT_NE(text.find("Title"), std::string::npos);
+    EXPECT_EQ(core::WorldInformationFileName(""), "No file loaded");
+    EXPECT_EQ(core::WorldInformationFileName("file:///w.wrl"), "file:///w.wrl");
+    EXPECT_EQ(core::WorldInformationInfoText({"one", "two", "three"}), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(core::WorldInformationInfoText({}), "");
 }
 
 TEST(ShellDialogs, SpeedDialogDoublesHalvesResetsAndCancelPutsBack) {

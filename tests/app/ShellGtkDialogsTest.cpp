@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -265,6 +266,52 @@ TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     EXPECT_TRUE(hasOpen);
 }
 
+// World Information shows the title, the info strings each ended by CR LF, and the world's file name, each in
+// a field of its own under its label; without a world the file name is "No file loaded".
+TEST(ShellGtkDialogs, WorldInformationShowsTitleInfoAndFileNameInTheirOwnFields) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    struct Seen {
+        std::vector<std::string> labels, fields;
+    };
+    const auto show = [&p]() {
+        Seen seen;
+        DialogResponder responder("World Information", [&seen](GtkDialog* dialog) {
+            std::vector<GtkWidget*> labels, views;
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_LABEL(w); }, labels);
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_TEXT_VIEW(w); }, views);
+            for (GtkWidget* label : labels)
+                seen.labels.push_back(gtk_label_get_text(GTK_LABEL(label)));
+            for (GtkWidget* view : views) {
+                GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+                GtkTextIter start, end;
+                gtk_text_buffer_get_bounds(buffer, &start, &end);
+                gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+                seen.fields.push_back(text);
+                g_free(text);
+            }
+            gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+        });
+        p.window->OnCommand(kCmdWorldInfo);
+        EXPECT_TRUE(responder.Answered());
+        return seen;
+    };
+    const std::string world = KELVRA_TEST_DATA_DIR "/app/sai-world.wrl";
+    ASSERT_TRUE(p.window->LoadUrl(world, "", "", true, false, ""));
+    const Seen loaded = show();
+    for (const char* label : {"Title:", "Info:", "Filename:"})
+        EXPECT_NE(std::find(loaded.labels.begin(), loaded.labels.end(), label), loaded.labels.end()) << label;
+    EXPECT_NE(std::find(loaded.labels.begin(), loaded.labels.end(), "SAI"), loaded.labels.end());
+    ASSERT_EQ(loaded.fields.size(), 2u);
+    EXPECT_NE(std::find(loaded.fields.begin(), loaded.fields.end(), "a\r\nb\r\n"), loaded.fields.end());
+    const auto file = std::find_if(loaded.fields.begin(), loaded.fields.end(), [](const std::string& field) {
+        return field.size() >= 13 && field.compare(field.size() - 13, 13, "sai-world.wrl") == 0;
+    });
+    EXPECT_NE(file, loaded.fields.end()) << "the file name is the world's URL alone";
+}
+
 // Inside a host's page the speed and information dialogs carry the program's name before their caption.
 TEST(ShellGtkDialogs, TheSmallDialogsNameTheProgramWhenEmbedded) {
     if (!apptest::HasDisplay())
@@ -312,7 +359,7 @@ TEST(ShellGtkDialogs, TheSmallDialogsOpenCentredOverTheView) {
         {kCmdNavigationSpeed, "Navigation Speed"},
         {kCmdWorldInfo, "World Information"},
         {kCmdSystemInfo, "System Information"},
-        {kCmdAbout, "About"},
+        {kCmdAbout, "About Kelvra Player"},
     };
     for (int frameX : {200, screenWidth - 120}) {
         gtk_window_move(frame, frameX, 150);

@@ -307,6 +307,57 @@ void ShowTextDialog(void* parent, const std::string& title, const std::string& t
     FinishDialog(dialog);
 }
 
+namespace {
+
+GtkWidget* ReadOnlyField(const std::string& text, int height) {
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
+    gtk_widget_set_size_request(scroller, 360, height);
+    gtk_widget_set_hexpand(scroller, TRUE);
+    gtk_widget_set_vexpand(scroller, height > 40);
+    GtkWidget* view = gtk_text_view_new();
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text.c_str(), -1);
+    gtk_container_add(GTK_CONTAINER(scroller), view);
+    return scroller;
+}
+
+GtkWidget* FieldLabel(const char* text) {
+    GtkWidget* label = gtk_label_new(text);
+    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+    gtk_widget_set_valign(label, GTK_ALIGN_START);
+    return label;
+}
+
+} // namespace
+
+void ShowWorldInformationDialog(void* parent, const std::string& caption, const UiWorldInformation& world) {
+    if (!InitializeUi())
+        return;
+    GtkWidget* dialog = NewDialog(parent, caption, false, "_OK");
+    CentreOverView(dialog);
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 8);
+    GtkWidget* title = gtk_label_new(world.title.c_str());
+    gtk_label_set_xalign(GTK_LABEL(title), 0.0f);
+    gtk_label_set_selectable(GTK_LABEL(title), TRUE);
+    gtk_label_set_ellipsize(GTK_LABEL(title), PANGO_ELLIPSIZE_END);
+    gtk_grid_attach(GTK_GRID(grid), FieldLabel("Title:"), 0, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), title, 1, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), FieldLabel("Info:"), 0, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), ReadOnlyField(world.info, 120), 1, 1, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), FieldLabel("Filename:"), 0, 2, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), ReadOnlyField(world.fileName, 36), 1, 2, 1, 1);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid, TRUE, TRUE, 0);
+    gtk_widget_show_all(dialog);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    FinishDialog(dialog);
+}
+
 bool AskYesNo(void* parent, const std::string& title, const std::string& text) {
     if (!InitializeUi())
         return false;

@@ -13,6 +13,14 @@ bool AskText(void* parent, const std::string& title, const std::string& prompt, 
              int maxLength, const std::string& acceptLabel = "_OK");
 // A read-only, selectable text (world and system information, about).
 void ShowTextDialog(void* parent, const std::string& title, const std::string& text);
+// World Information: the world's title, its info text and its file name, each under its label ("Title:",
+// "Info:", "Filename:"), the last two in read-only fields whose text can be selected and copied.
+struct UiWorldInformation {
+    std::string title;
+    std::string info;
+    std::string fileName;
+};
+void ShowWorldInformationDialog(void* parent, const std::string& caption, const UiWorldInformation& world);
 // Yes (true) or no.
 bool AskYesNo(void* parent, const std::string& title, const std::string& text);
 // A warning box above every window with Retry and Cancel: true for Retry.
