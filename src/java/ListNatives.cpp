@@ -772,31 +772,36 @@ template <class J> bool RegisterScalarAccess(JNIEnv* env, const char* className)
 bool RegisterListNatives(JNIEnv* env) {
     using S = JavaTextList;
     using N = JavaNodeList;
-    return RegisterClassNatives(env, "com.kelvra.sai.OMField",
-                                {{"_size", "(I)I", NativeFunction(&JavaAnyList::Size)},
-                                 {"_clear", "(I)V", NativeFunction(&JavaAnyList::Clear)},
-                                 {"_remove", "(II)V", NativeFunction(&JavaAnyList::Remove)}}) &&
+    // One class at a time: a single expression over all the tables makes the optimiser lose track of the
+    // temporary texts and warn about them.
+    const JavaClassNatives classes = {
+        {"com.kelvra.sai.OMField",
+         {{"_size", "(I)I", NativeFunction(&JavaAnyList::Size)},
+          {"_clear", "(I)V", NativeFunction(&JavaAnyList::Clear)},
+          {"_remove", "(II)V", NativeFunction(&JavaAnyList::Remove)}}},
+        {"com.kelvra.sai.OMFString",
+         {{"_getValue", "(I[Ljava/lang/String;)V", NativeFunction(&S::GetValue)},
+          {"_get1Value", "(II)Ljava/lang/String;", NativeFunction(&S::Get1Value)},
+          {"_setValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::SetValue)},
+          {"_set1Value", "(IILjava/lang/String;)V", NativeFunction(&S::Set1Value)},
+          {"_append", "(I[Ljava/lang/String;)V", NativeFunction(&S::Append)},
+          {"_insertValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::InsertValue)}}},
+        {"com.kelvra.sai.OMFNode",
+         {{"_getValue", "(I[Ljava/lang/Object;)V", NativeFunction(&N::GetValue)},
+          {"_get1Value", "(II)Ljava/lang/Object;", NativeFunction(&N::Get1Value)},
+          {"_setValue", "(II[I)V", NativeFunction(&N::SetValue)},
+          {"_set1Value", "(III)V", NativeFunction(&N::Set1Value)},
+          {"_append", "(II)V", NativeFunction(&N::Append)},
+          {"_insertValue", "(III)V", NativeFunction(&N::InsertValue)}}},
+    };
+    return RegisterClassNatives(env, {classes[0]}) &&
            RegisterNumberList<jfloat>(env, "com.kelvra.sai.OMFFloatList", ListShape::Elements) &&
            RegisterNumberList<jdouble>(env, "com.kelvra.sai.OMFDoubleList", ListShape::Elements) &&
            RegisterScalarAccess<jfloat>(env, "com.kelvra.sai.OMFFloat") &&
            RegisterScalarAccess<jdouble>(env, "com.kelvra.sai.OMFDoubleValues") &&
            RegisterNumberList<jint>(env, "com.kelvra.sai.OMFInt32", ListShape::Numbers) &&
            RegisterNumberList<jboolean>(env, "com.kelvra.sai.OMFBool", ListShape::TruthValues) &&
-           RegisterClassNatives(
-               env, "com.kelvra.sai.OMFString",
-               {{"_getValue", "(I[Ljava/lang/String;)V", NativeFunction(&S::GetValue)},
-                {"_get1Value", "(II)Ljava/lang/String;", NativeFunction(&S::Get1Value)},
-                {"_setValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::SetValue)},
-                {"_set1Value", "(IILjava/lang/String;)V", NativeFunction(&S::Set1Value)},
-                {"_append", "(I[Ljava/lang/String;)V", NativeFunction(&S::Append)},
-                {"_insertValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::InsertValue)}}) &&
-           RegisterClassNatives(env, "com.kelvra.sai.OMFNode",
-                                {{"_getValue", "(I[Ljava/lang/Object;)V", NativeFunction(&N::GetValue)},
-                                 {"_get1Value", "(II)Ljava/lang/Object;", NativeFunction(&N::Get1Value)},
-                                 {"_setValue", "(II[I)V", NativeFunction(&N::SetValue)},
-                                 {"_set1Value", "(III)V", NativeFunction(&N::Set1Value)},
-                                 {"_append", "(II)V", NativeFunction(&N::Append)},
-                                 {"_insertValue", "(III)V", NativeFunction(&N::InsertValue)}});
+           RegisterClassNatives(env, {classes[1], classes[2]});
 }
 
 } // namespace core
