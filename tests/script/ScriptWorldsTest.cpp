@@ -314,8 +314,9 @@ TEST(ScriptWorlds, ScriptsHoldingThemselvesShutDownWhenTheWorldCloses) {
     const std::string text = report.Format();
     for (const char* line : {"self gone true\n", "ring gone 1\n", "copy gone true\n"}) {
         EXPECT_THAT(text, HasSubstr(line));
-        if (std::string(line) != "copy gone true\n")
+        if (std::string(line) != "copy gone true\n") {
             EXPECT_EQ(text.find(line), text.rfind(line)) << text;
+        }
     }
 }
 
