@@ -17,6 +17,9 @@
 #include "nodes/geo/GeoTransform.h"
 #include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/nurbs/NurbsPatchSurface.h"
+#include "nodes/geometry/nurbs/NurbsSet.h"
+#include "nodes/geometry/nurbs/NurbsTrimmedSurface.h"
 #include "nodes/geometry/IndexedQuadSet.h"
 #include "nodes/geometry/IndexedTriangleFanSet.h"
 #include "nodes/geometry/IndexedTriangleSet.h"
@@ -35,12 +38,15 @@
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/Transform2D.h"
 #include "physics/collision/ColliderBase.h"
+#include "physics/picking/PickMeshSource.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -307,6 +313,18 @@ void CollisionDetectionVisitor::_VisitGeometry(const NodeBase& node) {
     case NodeTypeCircle2D:
     case NodeTypeTriangleSet2D:
         return _Planar(node);
+    case NodeTypeNurbsSet:
+        for (const SPtr<NodeBase>& surface : static_cast<const NurbsSet&>(node).children.GetNodes())
+            if (surface)
+                surface->ConstAccept(*this);
+        return;
+    case NodeTypeExtrusion:
+        // The sweep is hit from both sides whatever its solid and ccw fields say.
+        return _SweptOrSurface(node, true);
+    case NodeTypeNurbsPatchSurface:
+        return _SweptOrSurface(node, !static_cast<const NurbsPatchSurface&>(node).solid.GetValue());
+    case NodeTypeNurbsTrimmedSurface:
+        return _SweptOrSurface(node, !static_cast<const NurbsTrimmedSurface&>(node).solid.GetValue());
     case NodeTypeDisk2D:
         return _FlatMesh(static_cast<const Disk2D&>(node).mesh, static_cast<const Disk2D&>(node).solid.GetValue());
     case NodeTypeArcClose2D:
@@ -589,6 +607,36 @@ void CollisionDetectionVisitor::_FaceSet(const NodeBase& node) {
     });
     _Transform(*points);
     _TestPolygons(!faces.solid.GetValue(), faces.ccw.GetValue());
+}
+
+struct CollisionDetectionVisitor::SweptMeshes {
+    // Enough for the extrusions and surfaces of any real scene; past it the kept meshes start again.
+    static constexpr size_t kMaxKept = 4096;
+    std::unordered_map<const NodeBase*, std::unique_ptr<picking::PickMeshSource>> sources;
+};
+
+CollisionDetectionVisitor::CollisionDetectionVisitor(Registry* registry) : m_registry(registry) {}
+
+CollisionDetectionVisitor::~CollisionDetectionVisitor() = default;
+
+// Extrusions and NURBS surfaces collide with the triangles the renderer's tessellators make of them,
+// kept until the node's inputs change.
+void CollisionDetectionVisitor::_SweptOrSurface(const NodeBase& node, bool twoSided) {
+    if (node.HasFlag(NodeBase::FlagInvalid))
+        return;
+    if (!m_swept)
+        m_swept = std::make_unique<SweptMeshes>();
+    if (m_swept->sources.size() > SweptMeshes::kMaxKept)
+        m_swept->sources.clear();
+    std::unique_ptr<picking::PickMeshSource>& source = m_swept->sources[&node];
+    if (!source)
+        source = std::make_unique<picking::PickMeshSource>();
+    const picking::PickMesh* mesh = source->Update(const_cast<NodeBase&>(node));
+    if (!mesh || mesh->Empty())
+        return;
+    _Transform(mesh->positions);
+    m_indices.assign(mesh->triangles.begin(), mesh->triangles.end());
+    _TestTriangles(twoSided, true);
 }
 
 // The triangles the node was last drawn with; one never drawn has none yet and is passed over.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/abstract/ReadVisitorBase.h"
@@ -20,7 +21,8 @@ class Registry;
 // coarse approximations whatever their resolution.
 class CollisionDetectionVisitor : public ReadVisitorBase {
 public:
-    explicit CollisionDetectionVisitor(Registry* registry) : m_registry(registry) {}
+    explicit CollisionDetectionVisitor(Registry* registry);
+    ~CollisionDetectionVisitor() override;
 
     // One query over the avatar's scene; true when some geometry touched the collider. With
     // fireCollideTime, the Collision node around the last contact reports the time.
@@ -51,6 +53,7 @@ private:
     void _FaceSet(const NodeBase& node);
     void _Planar(const NodeBase& node);
     void _FlatMesh(const TriangleMesh& mesh, bool solid);
+    void _SweptOrSurface(const NodeBase& node, bool twoSided);
 
     // Transforms local points into the collider frame (m_points).
     void _Transform(const std::vector<Vec3<float>>& local);
@@ -70,6 +73,9 @@ private:
     std::vector<Vec3<float>> m_local;
     std::vector<Vec3<float>> m_points;
     std::vector<int32_t> m_indices;
+
+    struct SweptMeshes;
+    std::unique_ptr<SweptMeshes> m_swept;
 };
 
 } // namespace core

@@ -183,6 +183,61 @@ TEST(AvatarCollisionTest, FlatDisksAndClosedArcsCollideAsTheyWereDrawn) {
     }
 }
 
+// An extrusion collides with its swept sides and the caps it has, from outside and from inside.
+TEST(AvatarCollisionTest, AnExtrusionCollidesWithItsSidesAndTheCapsItHas) {
+    // The default sweep: a square of side 2 carried from y = 0 to y = 1.
+    struct Case {
+        const char* fields;
+        Vec3<float> centre;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"", {0, 0.5f, 1.2f}, true},
+        {"", {0, 0.5f, 1.5f}, false},
+        {"", {0, 0.5f, 0.8f}, true}, // a wall seen from inside
+        {"", {0, 1.2f, 0}, true},    // the end cap
+        {"endCap FALSE", {0, 1.2f, 0}, false},
+        {"beginCap FALSE", {0, -0.2f, 0}, false},
+        {"", {0, -0.2f, 0}, true},
+    };
+    for (const Case& c : cases) {
+        CollidingAvatar walker(std::string("Shape { geometry Extrusion { ") + c.fields + " } }\n");
+        Vec3<float> direction;
+        float depth = 0.0f;
+        EXPECT_EQ(walker.detector->DetectCapsule(walker.Avatar(), c.centre, {1, 0, 0}, 0.25f, 0.3f, direction, depth,
+                                                 false),
+                  c.hit)
+            << "Extrusion { " << c.fields << " } at " << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
+}
+
+// A NURBS surface collides with its tessellation, also inside a NurbsSet.
+TEST(AvatarCollisionTest, NurbsSurfacesCollideWithTheirTessellation) {
+    const std::string patch = "NurbsPatchSurface { solid FALSE uDimension 2 vDimension 2 uOrder 2 vOrder 2 "
+                              "controlPoint Coordinate { point [ -2 0 -2, 2 0 -2, -2 0 2, 2 0 2 ] } }";
+    struct Case {
+        std::string scene;
+        Vec3<float> centre;
+        bool hit;
+    };
+    const std::string shape = "Shape { geometry " + patch + " }";
+    const Case cases[] = {
+        {shape, {0, 0.2f, 0}, true},
+        {shape, {0, -0.2f, 0}, true},
+        {shape, {0, 0.4f, 0}, false},
+        {"NurbsSet { children [ " + patch + " ] }", {0, 0.2f, 0}, true},
+    };
+    for (const Case& c : cases) {
+        CollidingAvatar walker(c.scene + "\n");
+        Vec3<float> direction;
+        float depth = 0.0f;
+        EXPECT_EQ(walker.detector->DetectCapsule(walker.Avatar(), c.centre, {1, 0, 0}, 0.25f, 0.3f, direction, depth,
+                                                 false),
+                  c.hit)
+            << c.scene << " at " << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
+}
+
 TEST(AvatarCollisionTest, DetectorIsRegisteredAndFindsNothingInAnEmptyWorld) {
     RuntimeTestEnv env;
     core::RegisterCollisionDetector(env.browser.registry);
