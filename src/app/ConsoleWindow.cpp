@@ -22,7 +22,9 @@ ConsoleWindow::~ConsoleWindow() = default;
 void ConsoleWindow::Init() {}
 
 void ConsoleWindow::MakeWindow() {
-    m_window = platform::UiTextWindow::Create("Console", {"C_opy All", "C_lear", "_Pause", "_Close"}, [this](int button) {
+    // Inside a host's page the caption says whose console it is.
+    const std::string title = m_registry->GetPlugin() ? m_registry->GetDisplayName() + " Console" : "Console";
+    m_window = platform::UiTextWindow::Create(title, {"C_opy All", "C_lear", "_Pause", "_Close"}, [this](int button) {
         switch (button) {
         case kButtonCopy:
             CopyAll();
@@ -41,6 +43,9 @@ void ConsoleWindow::MakeWindow() {
     if (!m_window)
         return;
     m_window->SetMinimumSize(kMinimumWidth, kMinimumHeight);
+    m_window->SetButtonTooltip(kButtonCopy, "Copy All To Clipboard");
+    m_window->SetButtonTooltip(kButtonClear, "Clear Console");
+    m_window->SetButtonTooltip(kButtonPause, "Toggle Scrolling");
     if (m_paused)
         SetPaused(true);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/AppTestSupport.h"
@@ -7,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
+#include "core/module/PluginBase.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "core/abstract/ViewpointBase.h"
@@ -182,6 +185,43 @@ TEST(Console, KeepsTheNewestWholeLinesAndLosesNothingWithoutAWindow) {
     console.Refresh();
     console.Refresh();
     EXPECT_NE(console.GetText().find("WARNING: kept for later"), std::string::npos);
+}
+
+// The console's buttons say what they do, and inside a host's page its caption names the program.
+TEST(Console, ButtonsTellWhatTheyDoAndTheCaptionNamesTheProgramWhenEmbedded) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    for (bool embedded : {false, true}) {
+        Started s;
+        if (embedded)
+            s.registry->SetPlugin(new core::PluginBase());
+        core::ConsoleWindow console(s.registry);
+        console.Show(nullptr);
+        auto* window = static_cast<GtkWidget*>(console.GetNativeWindow());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(window))),
+                  embedded ? s.registry->GetDisplayName() + " Console" : std::string("Console"));
+        std::vector<std::string> tips;
+        std::vector<GtkWidget*> pending = {window};
+        while (!pending.empty()) {
+            GtkWidget* widget = pending.back();
+            pending.pop_back();
+            if (GTK_IS_BUTTON(widget)) {
+                gchar* tip = gtk_widget_get_tooltip_text(widget);
+                tips.push_back(tip ? tip : "");
+                g_free(tip);
+            }
+            if (GTK_IS_CONTAINER(widget)) {
+                GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+                for (GList* child = children; child; child = child->next)
+                    pending.push_back(GTK_WIDGET(child->data));
+                g_list_free(children);
+            }
+        }
+        for (const char* tip : {"Copy All To Clipboard", "Clear Console", "Toggle Scrolling"})
+            EXPECT_NE(std::find(tips.begin(), tips.end(), tip), tips.end()) << tip;
+        console.Hide();
+    }
 }
 
 } // namespace

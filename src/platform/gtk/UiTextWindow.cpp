@@ -146,6 +146,11 @@ void UiTextWindow::SetFollowEnd(bool follow) {
     m_state->followEnd = follow;
 }
 
+void UiTextWindow::SetButtonTooltip(int button, const std::string& tooltip) {
+    if (button >= 0 && static_cast<size_t>(button) < m_state->buttons.size())
+        gtk_widget_set_tooltip_text(m_state->buttons[static_cast<size_t>(button)], tooltip.c_str());
+}
+
 void UiTextWindow::SetButtonLabel(int button, const std::string& label) {
     if (button >= 0 && static_cast<size_t>(button) < m_state->buttons.size())
         gtk_button_set_label(GTK_BUTTON(m_state->buttons[static_cast<size_t>(button)]), label.c_str());

@@ -31,6 +31,7 @@ public:
     // Scrolls to the end after the text changes.
     void SetFollowEnd(bool follow);
     void SetButtonLabel(int button, const std::string& label);
+    void SetButtonTooltip(int button, const std::string& tooltip);
     static void CopyToClipboard(const std::string& text);
 
 private:
