@@ -149,8 +149,9 @@ std::string DesktopFileText(const std::string& programPath) {
            types + "\n";
 }
 
-// Adds `desktop` to the type's list in [Added Associations] and makes it the default in [Default
-// Applications] only where that section names nothing for the type: a choice the user made stays.
+// Adds `desktop` to the type's list in [Added Associations]; for the world types the user asked to register
+// it also becomes the default in [Default Applications], in place of any earlier choice. The media types
+// are only offered.
 std::string MergeMimeApps(const std::string& existing, const std::vector<std::string>& types,
                           const std::vector<std::string>& openWithOnly, const std::string& desktop) {
     struct Section {
@@ -198,7 +199,9 @@ std::string MergeMimeApps(const std::string& existing, const std::vector<std::st
         if (!asDefault)
             continue;
         Section& defaults = section("Default Applications");
-        if (!find(defaults, type))
+        if (std::string* line = find(defaults, type))
+            *line = type + "=" + desktop + ";";
+        else
             defaults.lines.push_back(type + "=" + desktop + ";");
     }
     std::string text;

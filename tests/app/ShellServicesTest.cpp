@@ -120,7 +120,7 @@ TEST(UpdateCheck, AsksTheServerOnceOnItsThreadAndDownloadsWithoutRunningAnything
     EXPECT_FALSE(core::DownloadUpdate(base + "/nothing-here", {}, nullptr).error.empty());
 }
 
-TEST(FileTypeRegistration, WritesTheDesktopFilesAndKeepsTheUsersChoices) {
+TEST(FileTypeRegistration, WritesTheDesktopFilesAndTakesOverTheRegisteredWorldTypes) {
     apptest::UserFolders folders;
     const core::FileTypeFolders xdg{(folders.Root() / "data").string(), (folders.Root() / "config").string()};
     const fs::path mimeApps = fs::path(xdg.configHome) / "mimeapps.list";
@@ -138,8 +138,8 @@ TEST(FileTypeRegistration, WritesTheDesktopFilesAndKeepsTheUsersChoices) {
     EXPECT_NE(package.find("<glob pattern=\"*.x3dv.gz\"/>"), std::string::npos);
 
     std::string apps = ReadText(mimeApps);
-    EXPECT_NE(apps.find("[Default Applications]\nmodel/vrml=other-viewer.desktop;\n"), std::string::npos)
-        << "the user's own choice stays: " << apps;
+    EXPECT_NE(apps.find("[Default Applications]\nmodel/vrml=kelvra-player.desktop;\n"), std::string::npos)
+        << "registering replaces an earlier choice for the registered family: " << apps;
     EXPECT_NE(apps.find("model/vrml=other-viewer.desktop;kelvra-player.desktop;"), std::string::npos) << apps;
     EXPECT_EQ(apps.find("model/x3d+xml"), std::string::npos) << "only the chosen family";
 
