@@ -30,9 +30,6 @@
 #include "script/bindings/ScriptEngines.h"
 #include "services/Registry.h"
 #include "services/net/DownloadManager.h"
-
-#include <chrono>
-#include <thread>
 #include "services/util/TimeValues.h"
 
 #include <chrono>
@@ -179,6 +176,22 @@ std::string WorldLoadReport::Format() const {
     return out.str();
 }
 
+namespace {
+
+// What the player's first frames do for a world whose EXTERNPROTO files were still on their way: the
+// downloads end and the declarations resolve, trying their next address as before, so the report holds
+// what the prototypes made and what failed.
+void SettleExternProtos(BrowserContext& context, core::RootNode& world) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (world.WaitsForExternProtoFiles() && std::chrono::steady_clock::now() < end) {
+        while (context.downloads->GetRunningHandlerCount() > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        world.ResolveArrivedExternProtos();
+    }
+}
+
+} // namespace
+
 void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::string& url,
                    const LoadOptions& options, WorldLoadReport& report) {
     report.url = url;
@@ -190,6 +203,7 @@ void LoadWorldInto(BrowserContext& context, core::RootNode& world, const std::st
     // A picture, movie or sound is shown in its viewer scene, as the player opens it.
     if (!report.loaded)
         report.loaded = context.registry.ShowMediaFile(url, std::string(), &world.GetChildren(), std::string());
+    SettleExternProtos(context, world);
     NodeCounter(report, options.loadInlines).CountField(&world.GetChildren());
     core::Inline::ActivateLoadedInlines(world);
 }
