@@ -116,6 +116,7 @@ void FreeCacheVisitor::_Free(NodeBase& node, int depth) {
     };
     switch (node.GetNodeType()) {
     case NodeTypeGroup:
+    case NodeTypePickableGroup:
     case NodeTypeTransform:
     case NodeTypeSwitch:
     case NodeTypeLOD:
@@ -187,8 +188,8 @@ void FreeCacheVisitor::_Free(NodeBase& node, int depth) {
             m_released += DropRenderCache<ImageCubeMapTexture>(node);
         return;
     default:
-        // Anchors, pickable, static, CAD and geographic groups, layers, forms, 2D transforms and the other
-        // geometry and textures keep what they have.
+        // Anchors, static, CAD and geographic groups, layers, forms, 2D transforms and the other geometry
+        // and textures keep what they have.
         return;
     }
 }

@@ -248,6 +248,7 @@ TEST(FreeCacheWalkPlacesTest, AnchorsAndGeographicGroupsKeepTheirCachesAndDrawnS
             "  Anchor { children Shape { geometry DEF UnderAnchor IndexedFaceSet { } } }\n"
             "  GeoTransform { children Shape { geometry DEF UnderGeo IndexedFaceSet { } } }\n"
             "  Transform { children Shape { geometry DEF UnderTransform IndexedFaceSet { } } }\n"
+            "  PickableGroup { children Shape { geometry DEF UnderPickable IndexedFaceSet { } } }\n"
             "  Shape { appearance Appearance { shaders DEF Shader ComposedShader {\n"
             "    inputOutput SFNode sampled DEF Sampled ImageTexture { } } } }\n"
             "] }\n",
@@ -255,7 +256,7 @@ TEST(FreeCacheWalkPlacesTest, AnchorsAndGeographicGroupsKeepTheirCachesAndDrawnS
         auto geometry = [&](const char* name) -> core::IndexedFaceSet& {
             return static_cast<core::IndexedFaceSet&>(*env.Node(name));
         };
-        for (const char* name : {"UnderAnchor", "UnderGeo", "UnderTransform"})
+        for (const char* name : {"UnderAnchor", "UnderGeo", "UnderTransform", "UnderPickable"})
             geometry(name).SetRenderCache(std::make_unique<core::GeometryRenderFlags>());
         auto& sampled = static_cast<core::ImageTexture&>(*env.Node("Sampled"));
         sampled.SetRenderCache(std::make_unique<core::ImageTextureRenderFlags>());
@@ -266,6 +267,8 @@ TEST(FreeCacheWalkPlacesTest, AnchorsAndGeographicGroupsKeepTheirCachesAndDrawnS
         EXPECT_NE(geometry("UnderAnchor").GetRenderCache(), nullptr);
         EXPECT_NE(geometry("UnderGeo").GetRenderCache(), nullptr);
         EXPECT_EQ(geometry("UnderTransform").GetRenderCache(), nullptr);
+        // Every walk takes a PickableGroup for a Group.
+        EXPECT_EQ(geometry("UnderPickable").GetRenderCache(), nullptr);
         EXPECT_EQ(sampled.GetRenderCache() == nullptr, shaderDrawn);
     }
 }
