@@ -34,6 +34,7 @@
 #include "runtime/CursorManager.h"
 #include "runtime/SceneManager.h"
 #include "services/support/LoopbackHttpServer.h"
+#include "support/GtkWidgetSearch.h"
 
 // The player as a user meets it: the real program stopped by signals, and the real window fed broken
 // worlds, keys and drops through the toolkit's own paths.
@@ -41,6 +42,8 @@
 extern "C" const char* __lsan_default_suppressions();
 
 namespace {
+
+using testsupport::FindWidget;
 
 using apptest::UserFolders;
 namespace fs = std::filesystem;
@@ -145,20 +148,6 @@ TEST(PlayerAsUser, AWorldFromTheCommandLineIsARecentFileOnceItWasRead) {
     ASSERT_EQ(player.window->GetTitle(), "Two viewpoints - " + kDisplayName);
     ASSERT_FALSE(player.History().empty());
     EXPECT_NE(player.History().front().find("two-viewpoints.wrl"), std::string::npos);
-}
-
-// The first widget in the frame that `match` accepts, depth first, hidden ones too.
-GtkWidget* FindWidget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& match) {
-    if (match(widget))
-        return widget;
-    GtkWidget* found = nullptr;
-    if (GTK_IS_CONTAINER(widget)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList* child = children; child && !found; child = child->next)
-            found = FindWidget(GTK_WIDGET(child->data), match);
-        g_list_free(children);
-    }
-    return found;
 }
 
 // The next start's window is built once, as the last session left it: the toolbar in its saved style with

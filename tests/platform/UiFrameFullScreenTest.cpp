@@ -1,4 +1,5 @@
 #include "platform/gtk/UiFrame.h"
+#include "support/GtkWidgetSearch.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -11,18 +12,7 @@
 
 namespace {
 
-GtkWidget* FindWidget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& match) {
-    if (match(widget))
-        return widget;
-    GtkWidget* found = nullptr;
-    if (GTK_IS_CONTAINER(widget)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList* child = children; child && !found; child = child->next)
-            found = FindWidget(GTK_WIDGET(child->data), match);
-        g_list_free(children);
-    }
-    return found;
-}
+using testsupport::FindWidget;
 
 int ScreenSaverTimeout(Display* display) {
     int timeout = 0, interval = 0, blanking = 0, exposures = 0;
