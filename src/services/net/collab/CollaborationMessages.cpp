@@ -2,6 +2,7 @@
 
 #include "services/net/collab/WireBytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -48,8 +49,9 @@ std::string FormatIsoLocalTime(double secondsSince1970) {
     std::tm local{};
     localtime_r(&seconds, &local);
     const long offsetMinutes = local.tm_gmtoff / 60;
-    const long magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    char text[40];
+    // A zone is less than a day from UTC; the bound also tells the compiler how wide the hours can be.
+    const long magnitude = std::min(offsetMinutes < 0 ? -offsetMinutes : offsetMinutes, 24L * 60L - 1L);
+    char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                   offsetMinutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
