@@ -140,11 +140,7 @@ bool OWindow::LoadWorld(const std::string& url, const std::string& baseUrl, cons
         if (WorldFileOnItsWay()) {
             // Queued: the frames leave the root alone until it is read.
             root->SetState(RootNode::StateQueued);
-            scenes->ShowLoadingScene();
-            m_awaitingWorld = true;
-            if (WindowManager* manager = m_registry->GetWindowManager())
-                manager->SetMaxFrameRate(kLoadingFrameRate);
-            m_loading = false;
+            AwaitWorld(*scenes);
             return true;
         }
         DropWorldOnItsWay();
@@ -199,11 +195,7 @@ bool OWindow::ReadWorld(RootNode& rootNode, const std::string& url, const std::s
     root->SetBaseUrl(info.GetBaseUrl());
     if (replace) {
         m_pendingFragmentUrl = url.find('#') == std::string::npos ? std::string() : info.GetUrl() + url.substr(url.find('#'));
-        scenes->ShowLoadingScene();
-        m_awaitingWorld = true;
-        if (WindowManager* manager = m_registry->GetWindowManager())
-            manager->SetMaxFrameRate(kLoadingFrameRate);
-        m_loading = false;
+        AwaitWorld(*scenes);
         return true;
     }
     // The '#' viewpoint of the URL is bound on activation, which reads the world's URL.
@@ -250,6 +242,14 @@ bool OWindow::LoadSceneText(const std::string& text, const std::string& baseUrl,
     m_loading = false;
     m_registry->newWorldPending = false;
     return false;
+}
+
+void OWindow::AwaitWorld(SceneManager& scenes) {
+    scenes.ShowLoadingScene();
+    m_awaitingWorld = true;
+    if (WindowManager* manager = m_registry->GetWindowManager())
+        manager->SetMaxFrameRate(kLoadingFrameRate);
+    m_loading = false;
 }
 
 void OWindow::ActivateCurrentWorld() {

@@ -11,6 +11,7 @@ class KeyboardInteractor;
 class MouseInteractor;
 class Registry;
 class RenderEngineBase;
+class SceneManager;
 struct SceneSettings;
 
 // What every main window shares whatever its toolkit: drawing a frame through the render engine and
@@ -80,6 +81,8 @@ public:
     float GetFrameRate() const { return m_frameRate; }
 
 protected:
+    // The loading scene shows at the slower pace until the world that is on its way is read.
+    void AwaitWorld(SceneManager& scenes);
     void ActivateCurrentWorld();
     // Reads a world whose file is here into the root: the rest of LoadWorld.
     bool ReadWorld(RootNode& root, const std::string& url, const std::string& baseUrl,
