@@ -4,7 +4,10 @@
 //
 //   kelvra_container [--library PATH] [--page URL] [--param NAME=VALUE]... [--size WxH]
 //                    [--seconds S] [--put NAME=VALUE]... [--call NAME[=INTEGER]]... [--pixel X,Y]...
-//                    [--register | --unregister]
+//                    [--wait S] [--register | --unregister]
+//
+// --wait gives a world not yet drawn when the pixels are read (the first one still black) up to S seconds
+// more, for a machine too loaded to read and draw it in the time given.
 #include "ContainerHost.h"
 
 #include <dlfcn.h>
@@ -57,7 +60,7 @@ std::string Describe(const com::Variant& value) {
 int Usage() {
     std::fprintf(stderr, "usage: kelvra_container [--library PATH] [--page URL] [--param NAME=VALUE]... [--size WxH] "
                          "[--seconds S] [--put NAME=VALUE]... [--call NAME[=INTEGER]]... [--pixel X,Y]... "
-                         "[--register | --unregister]\n");
+                         "[--wait S] [--register | --unregister]\n");
     return 2;
 }
 
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
     int width = 320;
     int height = 240;
     double seconds = 1.0;
+    double wait = 0.0;
     enum class Registration { None, Register, Unregister } registration = Registration::None;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -99,6 +103,8 @@ int main(int argc, char** argv) {
             height = std::atoi(h.c_str());
         } else if (option == "--seconds") {
             seconds = std::atof(argv[++i]);
+        } else if (option == "--wait") {
+            wait = std::atof(argv[++i]);
         } else if (option == "--pixel") {
             const auto [x, y] = SplitAt(argv[++i], ',');
             pixels.emplace_back(std::atoi(x.c_str()), std::atoi(y.c_str()));
@@ -160,6 +166,10 @@ int main(int argc, char** argv) {
             std::printf("%s: 0x%08X %s\n", name.c_str(), static_cast<unsigned>(called), Describe(result).c_str());
         }
         pump(seconds / 2);
+        for (double waited = 0; !pixels.empty() && waited < wait &&
+                                window.ReadPixel(pixels.front().first, pixels.front().second) == 0;
+             waited += 0.1)
+            pump(0.1);
         for (const auto& [x, y] : pixels)
             std::printf("pixel %d,%d: %06lX\n", x, y, window.ReadPixel(x, y));
         for (const std::string& text : site->statusTexts)
