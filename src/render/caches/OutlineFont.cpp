@@ -206,11 +206,17 @@ private:
 OutlineTextMesh BuildOutlineTextMesh(const TextLayout& layout, OutlineFont& font, PolygonTriangulator& triangulator,
                                      float size, float depth) {
     OutlineTextMesh mesh;
-    const float texScale = size > 0 ? 1.0f / size : 1.0f;
+    // One texture repeat per font size across the block, anchored where the block is placed and
+    // compressed with it.
+    const float unit = size > 0 ? size : 1.0f;
+    const Vec2<float> squeeze = layout.texCompression;
+    const float texScaleX = 1.0f / (squeeze.x > 0 ? unit * squeeze.x : unit);
+    const float texScaleY = 1.0f / (squeeze.y > 0 ? unit * squeeze.y : unit);
     auto addVertex = [&](const Vec3<float>& p, const Vec3<float>& n) {
         mesh.positions.push_back(p);
         mesh.normals.push_back(n);
-        mesh.texCoords.emplace_back(p.x * texScale, p.y * texScale);
+        mesh.texCoords.emplace_back((p.x - layout.texOrigin.x) * texScaleX,
+                                    (p.y - layout.texOrigin.y) * texScaleY);
         return static_cast<uint32_t>(mesh.positions.size() - 1);
     };
     for (const GlyphPlacement& place : layout.glyphs) {

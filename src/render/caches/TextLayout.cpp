@@ -219,6 +219,9 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
     else if (in.major == TextJustify::End)
         out.center.x = in.leftToRight ? -half : half;
 
+    out.texOrigin = Vec2<float>(0, shiftY * h);
+    out.texCompression = Vec2<float>(k, 1);
+
     QuadWriter writer(out);
     writer.scaleY = h;
     writer.onPixelGrid = in.onPixelGrid;
@@ -296,6 +299,9 @@ void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& l
         out.center.y = in.topToBottom ? -halfY : halfY;
     else if (in.major == TextJustify::End)
         out.center.y = in.topToBottom ? halfY : -halfY;
+
+    out.texOrigin = Vec2<float>(shiftX * h, 0);
+    out.texCompression = Vec2<float>(1, k);
 
     QuadWriter writer(out);
     writer.scaleX = h;

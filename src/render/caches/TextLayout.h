@@ -85,6 +85,11 @@ struct TextLayout {
     Vec3<float> center;
     Vec3<float> size;
     std::vector<Vec2<float>> lineBounds;
+    // Where a texture on the text is anchored: the block's placement point (the first line's baseline
+    // before the justification moved it across the lines), and the maxExtent compression it shares with
+    // the glyphs. A texture repeats once per font size along each axis of the uncompressed block.
+    Vec2<float> texOrigin;
+    Vec2<float> texCompression{1, 1};
 };
 
 // Lays the lines out with the font: the font's ascender minus descender becomes `size`, lines follow

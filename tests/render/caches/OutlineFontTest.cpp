@@ -179,4 +179,45 @@ TEST_F(OutlineFontTest, TheLayoutPlacesEveryVisibleGlyph) {
     }
 }
 
+// A texture on the text repeats once per font size and is anchored where the block is placed: the first
+// line's baseline before the justification across the lines moves it, and squeezed with the block by
+// maxExtent.
+TEST_F(OutlineFontTest, TextureCoordinatesFollowTheBlocksPlacementAndCompression) {
+    OutlineFont font(path, 6);
+    core::TextLayoutInput natural;
+    natural.lines = {"Ho"};
+    const float width = core::LayOutText(natural, font).size.x;
+    struct Case {
+        const char* name;
+        bool horizontal;
+        core::TextJustify minor;
+        float maxExtent;
+        // s = (x - originX) * scaleX, t = (y - originY) * scaleY, origins as fractions of the block.
+        float originXOfColumn;
+        bool originYAtBlockTop;
+        float scaleX;
+        float scaleY;
+    } const cases[] = {
+        {"first", true, core::TextJustify::First, 0, 0, false, 1, 1},
+        {"begin, half the width", true, core::TextJustify::Begin, width / 2, 0, true, 2, 1},
+        {"vertical begin", false, core::TextJustify::Begin, 0, 0.5f, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        core::TextLayoutInput input = natural;
+        input.horizontal = c.horizontal;
+        input.minor = c.minor;
+        input.maxExtent = c.maxExtent;
+        const core::TextLayout layout = core::LayOutText(input, font);
+        const core::OutlineTextMesh mesh = core::BuildOutlineTextMesh(layout, font, triangulator, 1.0f, 0);
+        ASSERT_FALSE(mesh.positions.empty()) << c.name;
+        // A block moved down by its top (BEGIN) has its anchor that far below the origin.
+        const float originY = c.originYAtBlockTop ? -layout.size.y : 0.0f;
+        const float originX = c.originXOfColumn * (c.horizontal ? 0.0f : layout.lineBounds[0].x);
+        for (size_t i = 0; i < mesh.positions.size(); ++i) {
+            EXPECT_NEAR((mesh.positions[i].x - originX) * c.scaleX, mesh.texCoords[i].x, 1e-4f) << c.name;
+            EXPECT_NEAR((mesh.positions[i].y - originY) * c.scaleY, mesh.texCoords[i].y, 1e-4f) << c.name;
+        }
+    }
+}
+
 } // namespace
