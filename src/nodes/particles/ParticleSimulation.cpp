@@ -176,7 +176,8 @@ void ParticleSimulation::Update(double dt) {
         dynamic_cast<const Appearance*>(ResolveProtoInstance(m_system.GetAppearanceField().GetNode()));
     m_hasMaterial = appearance && appearance->material.GetNode();
     for (const auto& node : m_system.physics.GetNodes())
-        if (const auto* wind = dynamic_cast<const WindPhysicsModel*>(node.Get()))
+        if (const auto* wind = dynamic_cast<const WindPhysicsModel*>(node.Get());
+            wind && wind->GetEnabledField().GetValue())
             m_gust = static_cast<float>(NextParticleRandom()) * wind->gustiness.GetValue() / kParticleRandomMax;
 
     for (size_t i = 0; i < m_particles.size();) {

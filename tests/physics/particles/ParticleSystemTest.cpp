@@ -109,6 +109,15 @@ TEST(ParticleSystemTest, WindPushesByAreaOverMassAndNeverMakesNonNumbers) {
     for (const core::Particle& particle : blown.Particles())
         EXPECT_NEAR(particle.velocity.x, 0.64615 * 4 * 0.01 * particle.age, 1e-5);
 
+    // Only a wind that blows draws the gust: a switched-off gusty one after it leaves the gust alone.
+    ParticleScene calm("emitter PointEmitter { speed 0 surfaceArea 0.01 mass 1 variation 0 } creationRate 20 "
+                       "physics [ WindPhysicsModel { direction 1 0 0 speed 2 gustiness 0 } "
+                       "WindPhysicsModel { enabled FALSE gustiness 1000 } ]");
+    calm.Advance(0.1, 5);
+    ASSERT_FALSE(calm.Particles().empty());
+    for (const core::Particle& particle : calm.Particles())
+        EXPECT_NEAR(particle.velocity.x, 0.64615 * 4 * 0.01 * particle.age, 1e-5);
+
     ParticleScene reversed("emitter PointEmitter { speed 0 surfaceArea 1 } creationRate 20 "
                            "physics WindPhysicsModel { direction 1 0 0 speed -3 turbulence 0.5 }");
     reversed.Advance(0.1, 5);
