@@ -666,6 +666,18 @@ TEST_F(TextureDrawingTest, AMovieShowsTheFrameOfItsPosition) {
     Draw();
     ExpectNear(Quadrant(0), 255, 255, 255, "untextured");
     EXPECT_NE(std::string::npos, env.TakeLog().find("Failed to load video " + Path("missing.fakemovie")));
+
+    // No entry could be fetched (an empty one, then a refused download): reported, even though the
+    // entry it names is empty.
+    Load(Rectangle("MovieTexture { url [\"\" \"http://127.0.0.1:9/clip.fakemovie\"] }"));
+    env.TakeLog();
+    std::string log;
+    for (int frame = 0; frame < 500 && log.find("Cannot load ") == std::string::npos; ++frame) {
+        Draw();
+        log += env.TakeLog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(std::string::npos, log.find("Cannot load ")) << log;
 }
 
 // A lossless clip of ten frames at ten per second: green over the top half, and a bottom half that is red

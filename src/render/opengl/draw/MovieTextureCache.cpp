@@ -127,8 +127,8 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
             m_decoder = nullptr;
         return;
     }
-    if (!entries.front().url.empty())
-        browser->LogWarning("Cannot load " + UrlForMessages(entries.front().url));
+    // A movie none of whose entries could be fetched says so, naming its first entry as written.
+    browser->LogWarning("Cannot load " + UrlForMessages(entries.front().url));
 }
 
 bool MovieTextureRenderCacheOpenGL::CreateTexture(OpenGLRenderEngine& engine) {
