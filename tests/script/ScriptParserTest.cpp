@@ -38,6 +38,9 @@ TEST(ScriptParser, AcceptsTheDialect) {
         "try { a } finally { c }",
         "with (o) { x = 1 }",
         "a = [1, , 2, ]",
+        "for (;;) { switch (a) { case 1: continue; default: break; } }",
+        "do { if (a) { break; } } while (b);",
+        "function f(o) { for (x in o) { with (o) { continue; } } }",
     };
     for (const char* source : accepted)
         EXPECT_EQ(ParseMessage(source), "ok") << source;
@@ -58,6 +61,12 @@ TEST(ScriptParser, ReportsSyntaxErrorsWithTheParsersTexts) {
         {"if (a) function f() {}", "ECMAParser: Error near line 1 : syntax error, unexpected function, expecting '['"},
         {"{ function f() {} }", "ECMAParser: Error near line 1 : syntax error, unexpected function, expecting '}'"},
         {"switch (a) { default: default: }", "ECMAParser: Error near line 1 : syntax error, unexpected default, expecting '}'"},
+        // A jump needs a loop (or, for break, a switch) of its own function around it.
+        {"x = 1;\nbreak;", "ECMAParser: Error near line 2 : syntax error, break outside a loop or switch"},
+        {"function f() { if (a) continue; }", "ECMAParser: Error near line 1 : syntax error, continue outside a loop"},
+        {"switch (a) { case 1: continue; }", "ECMAParser: Error near line 1 : syntax error, continue outside a loop"},
+        {"while (a) { }\nfunction f() { break; }",
+         "ECMAParser: Error near line 2 : syntax error, break outside a loop or switch"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseMessage(c.source), c.message) << c.source;

@@ -241,7 +241,15 @@ TEST(ScriptSnippets, FunctionsAndScopes) {
         {"y = x + 1; z = x", "WARNING: x is undefined (in script starting at line 1 in test.wrl )"},
         {"function f() { return missing; } f()",
          "WARNING: missing is undefined (in function f in script starting at line 1 in test.wrl )"},
-        {"var Math = 1; x = Math; print(x.PI > 3)", "true"},
+        // A built-in object's name is a global like any other: a script's own variable, parameter or function
+        // of that name wins; a declaration without a value leaves the built-in.
+        {"var Math = 1; x = Math; print(x)", "1"},
+        {"Math = 2; print(Math + ' ' + typeof Math)", "2 number"},
+        {"x = Math; var Math = 3; print(x.PI > 3)", "true"},
+        {"var Math; print(Math.floor(2.5))", "2"},
+        {"function f(String) { return String; } print(f(3) + ' ' + String.fromCharCode(65))", "3 A"},
+        {"function g() { var Date = 4; Date++; return Date; } print(g() + ' ' + new Date(6).getTime())", "5 6"},
+        {"function Number(x) { return 'own ' + x; } print(Number(7))", "own 7"},
         {"function f() { return this; } print(f() == this)", "true"},
         {"this.g = 5; print(g)", "5"},
         {"function f() {} x = f; print(x)", "[Function Pointer]"},

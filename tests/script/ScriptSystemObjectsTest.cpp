@@ -136,6 +136,34 @@ TEST_F(ScriptProductObject, AnswersQueriesAndRefusesWhatAWorldMayNotDo) {
     EXPECT_THAT(ReadWholeFile(world_ + "/saved.wrl"), HasSubstr("Script"));
 }
 
+// Called by name (o[name](...), a plain call inside with) the object knows its own table's names: the
+// methods that start programs and getSystemTime only as written calls, and "windowWith" (which has no
+// method code) only by name. The correctly spelt windowWidth is answered both ways.
+TEST_F(ScriptProductObject, KnowsItsMethodsByNameAsItsTableDoes) {
+    const std::string text = Run(R"(
+        function noisy() { print('evaluated'); return 'touch executed'; }
+        print('width ' + Kelvra['windowWith']() + ' ' + Kelvra['windowWidth']() + ' ' + Kelvra.windowWidth());
+        print('by code ' + Kelvra.windowWith());
+        print('run ' + Kelvra['executeFile1'](noisy()) + ' ' + Kelvra['executeFile2']('executed'));
+        print('time ' + (Kelvra.getSystemTime() > 0) + ' ' + Kelvra['getSystemTime']());
+        print('text ' + Kelvra.toString() + ' ' + Kelvra);
+        with (Kelvra) { print('with ' + windowHeight() + ' ' + isPanorama()); }
+        Kelvra['nothing']();
+    )");
+    for (const char* line : {"width 0 0 0\n",
+                             "WARNING: The Kelvra object does not have a method called windowWith",
+                             "by code undefined\n",
+                             "WARNING: Kelvra does not have a method called executeFile1",
+                             "WARNING: Kelvra does not have a method called executeFile2", "run undefined undefined\n",
+                             "WARNING: Kelvra does not have a method called getSystemTime", "time true undefined\n",
+                             "WARNING: The Kelvra object does not have a method called toString",
+                             "text undefined [Kelvra]\n", "with 0 false\n",
+                             "WARNING: Kelvra does not have a method called nothing"})
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_THAT(text, Not(HasSubstr("evaluated"))) << text;
+    EXPECT_FALSE(fs::exists(world_ + "/executed"));
+}
+
 TEST_F(ScriptProductObject, MovesTheAvatarAndQueuesWindowRequests) {
     uint32_t requests = 0;
     const std::string text = RunWorld(

@@ -5,7 +5,6 @@
 
 #include "core/fields/FieldCodes.h"
 #include "script/bindings/ScriptFieldObjects.h"
-#include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptInterpreter.h"
 
 namespace core {
@@ -81,20 +80,43 @@ ScriptValue ToScriptValue(const KelvraResult& result) {
 
 } // namespace
 
+namespace {
+
+// Called by name, the object knows its methods by the names of its own table: there "windowWith" stands for
+// windowWidth (both are answered), getSystemTime is known only by its code, and the methods that start
+// programs only when the script names them itself.
+bool KnownByName(const std::string& name) {
+    return name != "executeFile1" && name != "executeFile2" && name != "getSystemTime" &&
+           KelvraServices::HasMethod(KelvraServices::Dialect::OwnInterpreter, name);
+}
+
+} // namespace
+
 bool ScriptKelvraObject::HasMethod(const std::string& name) const {
-    return KelvraServices::HasMethod(KelvraServices::Dialect::OwnInterpreter, name) || name == "toString";
+    return KnownByName(name);
+}
+
+ScriptValue ScriptKelvraObject::_Call(ScriptInterpreter& interpreter, const std::string& name,
+                                      const ScriptArguments& arguments) {
+    KelvraServices services(m_node, KelvraServices::Dialect::OwnInterpreter,
+                            [&interpreter](const std::string& text) { interpreter.Warning(text); });
+    return ToScriptValue(services.Call(name, OwnKelvraArguments(arguments)));
 }
 
 ScriptValue ScriptKelvraObject::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                                            const ScriptArguments& arguments) {
-    if (KelvraServices::HasMethod(KelvraServices::Dialect::OwnInterpreter, name)) {
-        KelvraServices services(m_node, KelvraServices::Dialect::OwnInterpreter,
-                                [&interpreter](const std::string& text) { interpreter.Warning(text); });
-        return ToScriptValue(services.Call(name, OwnKelvraArguments(arguments)));
-    }
-    if (code == ScriptMethod::ToString)
-        return ScriptValue::String(ToString());
+    // "windowWith" has no code: written as a method call it is unknown.
+    if (code != 0 && KelvraServices::HasMethod(KelvraServices::Dialect::OwnInterpreter, name))
+        return _Call(interpreter, name, arguments);
     interpreter.Warning("The Kelvra object does not have a method called " + name);
+    return ScriptValue();
+}
+
+ScriptValue ScriptKelvraObject::CallMethodByName(ScriptInterpreter& interpreter, const std::string& name,
+                                                 const ScriptArguments& arguments) {
+    if (KnownByName(name))
+        return _Call(interpreter, name, arguments);
+    interpreter.Warning("Kelvra does not have a method called " + name);
     return ScriptValue();
 }
 

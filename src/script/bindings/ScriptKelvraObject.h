@@ -23,11 +23,15 @@ public:
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;
+    ScriptValue CallMethodByName(ScriptInterpreter& interpreter, const std::string& name,
+                                 const ScriptArguments& arguments) override;
 
     // Whether a world's script may read the setting at that path.
     static bool IsReadableSetting(const std::string& path) { return KelvraServices::IsReadableSetting(path); }
 
 private:
+    ScriptValue _Call(ScriptInterpreter& interpreter, const std::string& name, const ScriptArguments& arguments);
+
     NodeBase* m_node;
 };
 

@@ -747,8 +747,7 @@ ScriptValue ScriptInterpreter::CallNamed(int64_t index, int localSlot, bool insi
             ScriptObjectBase* scope = m_withObjects[i - 1].GetObject();
             if (scope->HasMethod(identifier.name)) {
                 ScriptValue holder = m_withObjects[i - 1];
-                return scope->CallMethod(*this, LookupMethodCode(identifier.name), identifier.name,
-                                         ScriptArguments(*this, arguments));
+                return scope->CallMethodByName(*this, identifier.name, ScriptArguments(*this, arguments));
             }
         }
     }

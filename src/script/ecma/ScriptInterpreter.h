@@ -139,6 +139,11 @@ public:
     ScriptValue GetIndexed(const ScriptValue& value, const ScriptValue& key);
     ScriptValue CallMethodOf(const ScriptValue& value, int code, const std::string& name, const ScriptArguments& arguments);
     ScriptValue ReadGlobal(int64_t identifier);
+    // Whether the script gave the global a value or a function.
+    bool IsGlobalBound(int64_t identifier) const {
+        const ScriptIdentifier& global = *m_identifiers[static_cast<size_t>(identifier)];
+        return global.hasValue || global.function;
+    }
     ScriptValue ReadPlace(ScriptPlace& place);
     // Writes the value and, for a place inside a copy of a member, stores the changed copy back.
     void WritePlace(ScriptPlace& place, const ScriptValue& value);

@@ -98,6 +98,10 @@ public:
     virtual bool HasMethod(const std::string& name) const { return name == "toString"; }
     virtual ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                                    const ScriptArguments& arguments);
+    // A call whose method name is known only when it runs (o[name](...), a plain call inside with): by
+    // default the call of the name's code.
+    virtual ScriptValue CallMethodByName(ScriptInterpreter& interpreter, const std::string& name,
+                                         const ScriptArguments& arguments);
     // Element access by index; objects without elements answer undefined and store nothing.
     virtual bool HasElements() const { return false; }
     virtual ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index);

@@ -37,6 +37,11 @@ ScriptValue ScriptObjectBase::CallMethod(ScriptInterpreter& interpreter, int cod
     return ScriptValue();
 }
 
+ScriptValue ScriptObjectBase::CallMethodByName(ScriptInterpreter& interpreter, const std::string& name,
+                                               const ScriptArguments& arguments) {
+    return CallMethod(interpreter, LookupMethodCode(name), name, arguments);
+}
+
 ScriptValue ScriptObjectBase::GetElement(ScriptInterpreter&, int64_t) {
     return ScriptValue();
 }

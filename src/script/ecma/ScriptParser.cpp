@@ -130,17 +130,34 @@ int64_t ScriptParser::_Index(const std::string& name) {
 
 ScriptExpressionPtr ScriptParser::_MakeVariable(const std::string& name, bool declaration) {
     FunctionContext& context = m_functions.back();
-    if (!declaration) {
-        ScriptValue builtin;
-        int kind = 0;
-        if (m_engine.MakeBuiltin(name, kind, builtin))
+    ScriptValue builtin;
+    int kind = 0;
+    if (!declaration && m_engine.MakeBuiltin(name, kind, builtin)) {
+        if (kind != K::Math && kind != K::BuiltinObject)
             return std::make_unique<ScriptValueExpression>(kind, std::move(builtin));
+        auto variable = std::make_unique<ScriptBuiltinNameExpression>(_Index(name), context.withDepth > 0, kind,
+                                                                       std::move(builtin));
+        context.variables.push_back(variable.get());
+        return variable;
     }
     int64_t index = _Index(name);
     if (declaration && context.function)
         context.function->AddLocal(index);
     auto variable = std::make_unique<ScriptVariableExpression>(index, declaration, context.withDepth > 0);
     context.variables.push_back(variable.get());
+    return variable;
+}
+
+ScriptExpressionPtr ScriptParser::_AssignmentTarget(ScriptExpressionPtr target) {
+    auto* builtin = dynamic_cast<ScriptBuiltinNameExpression*>(target.get());
+    if (!builtin)
+        return target;
+    // `Math = 1` gives the name a value of its own: the target is the variable.
+    FunctionContext& context = m_functions.back();
+    auto variable =
+        std::make_unique<ScriptVariableExpression>(builtin->GetIdentifier(), false, builtin->IsInsideWith());
+    std::replace(context.variables.begin(), context.variables.end(),
+                 static_cast<ScriptVariableExpression*>(builtin), static_cast<ScriptVariableExpression*>(variable.get()));
     return variable;
 }
 
@@ -151,6 +168,7 @@ bool ScriptParser::BeginFunction(int name) {
     function->identifier = _Index(_Text(name));
     FunctionContext context;
     context.function = function.get();
+    context.statementBase = m_statements.size();
     m_functions.push_back(context);
     m_declared.push_back(std::move(function));
     return true;
@@ -269,11 +287,39 @@ void ScriptParser::ForInCollection() {
     PushBlock();
 }
 
+bool ScriptParser::_InsideJumpTarget(bool orSwitch) const {
+    for (size_t i = m_functions.back().statementBase; i < m_statements.size(); ++i) {
+        switch (m_statements[i]->GetKind()) {
+        case ScriptStatementKind::While:
+        case ScriptStatementKind::DoWhile:
+        case ScriptStatementKind::For:
+        case ScriptStatementKind::ForIn:
+            return true;
+        case ScriptStatementKind::Switch:
+            if (orSwitch)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 void ScriptParser::AddContinue() {
+    // A jump with nowhere to go makes the script wrong, as any other syntax error does.
+    if (!_InsideJumpTarget(false)) {
+        ReportError("syntax error, continue outside a loop");
+        return;
+    }
     m_blocks.back()->AddStatement(std::make_unique<ScriptContinueStatement>());
 }
 
 void ScriptParser::AddBreak() {
+    if (!_InsideJumpTarget(true)) {
+        ReportError("syntax error, break outside a loop or switch");
+        return;
+    }
     m_blocks.back()->AddStatement(std::make_unique<ScriptBreakStatement>());
 }
 
@@ -491,7 +537,7 @@ void ScriptParser::EndCall() {
 void ScriptParser::ApplyUnary(int kind) {
     ScriptExpressionPtr operand = _TakeLast();
     if (kind >= K::PreIncrement && kind <= K::PostDecrement)
-        _Append(std::make_unique<ScriptAssignExpression>(kind, std::move(operand), nullptr));
+        _Append(std::make_unique<ScriptAssignExpression>(kind, _AssignmentTarget(std::move(operand)), nullptr));
     else
         _Append(std::make_unique<ScriptUnaryExpression>(kind, std::move(operand)));
 }
@@ -500,7 +546,7 @@ void ScriptParser::ApplyBinary(int kind) {
     ScriptExpressionPtr right = _TakeLast();
     ScriptExpressionPtr left = _TakeLast();
     if (kind >= K::Assign && kind <= K::UnsignedShiftRightAssign)
-        _Append(std::make_unique<ScriptAssignExpression>(kind, std::move(left), std::move(right)));
+        _Append(std::make_unique<ScriptAssignExpression>(kind, _AssignmentTarget(std::move(left)), std::move(right)));
     else
         _Append(std::make_unique<ScriptBinaryExpression>(kind, std::move(left), std::move(right)));
 }

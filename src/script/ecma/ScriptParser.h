@@ -108,6 +108,8 @@ private:
         std::vector<ScriptVariableExpression*> variables;
         std::vector<ScriptFunctionCallExpression*> calls;
         int withDepth = 0;
+        // The statements under construction when the function began: a jump inside it reaches none of them.
+        size_t statementBase = 0;
     };
 
     static constexpr int kMaxExpressionDepth = 4500;
@@ -123,6 +125,9 @@ private:
     template <class T> T& _Top() { return static_cast<T&>(*m_statements.back()); }
     int64_t _Index(const std::string& name);
     ScriptExpressionPtr _MakeVariable(const std::string& name, bool declaration);
+    ScriptExpressionPtr _AssignmentTarget(ScriptExpressionPtr target);
+    // Whether a break (orSwitch) or continue here lies inside a loop (or switch) of the current function.
+    bool _InsideJumpTarget(bool orSwitch) const;
 
     ScriptInterpreter& m_engine;
     ScriptLexer m_lexer;

@@ -471,22 +471,42 @@ bool ScriptThisExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList
     return true;
 }
 
-ScriptValue ScriptVariableExpression::Evaluate(ScriptInterpreter& interpreter) const {
-    if (m_insideWith) {
-        ScriptInterpreter::Frame& frame = interpreter.CurrentFrame();
-        std::vector<ScriptValue>& scopes = interpreter.WithObjects();
-        const std::string& name = interpreter.GetIdentifier(m_identifier).name;
-        for (size_t i = scopes.size(); i > frame.withBase; --i) {
-            ScriptObjectBase* scope = scopes[i - 1].GetObject();
-            if (scope->HasMember(name))
-                return scope->GetMember(interpreter, LookupMemberCode(name), name);
+bool ScriptVariableExpression::_ReadWithScope(ScriptInterpreter& interpreter, ScriptValue& value) const {
+    if (!m_insideWith)
+        return false;
+    ScriptInterpreter::Frame& frame = interpreter.CurrentFrame();
+    std::vector<ScriptValue>& scopes = interpreter.WithObjects();
+    const std::string& name = interpreter.GetIdentifier(m_identifier).name;
+    for (size_t i = scopes.size(); i > frame.withBase; --i) {
+        ScriptObjectBase* scope = scopes[i - 1].GetObject();
+        if (scope->HasMember(name)) {
+            value = scope->GetMember(interpreter, LookupMemberCode(name), name);
+            return true;
         }
     }
+    return false;
+}
+
+ScriptValue ScriptVariableExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    ScriptValue scoped;
+    if (_ReadWithScope(interpreter, scoped))
+        return scoped;
     if (m_localSlot >= 0)
         return interpreter.Locals()[m_localSlot];
     if (m_declaration)
         return ScriptValue();
     return interpreter.ReadGlobal(m_identifier);
+}
+
+ScriptValue ScriptBuiltinNameExpression::Evaluate(ScriptInterpreter& interpreter) const {
+    ScriptValue scoped;
+    if (_ReadWithScope(interpreter, scoped))
+        return scoped;
+    if (GetLocalSlot() >= 0)
+        return interpreter.Locals()[GetLocalSlot()];
+    if (interpreter.IsGlobalBound(GetIdentifier()))
+        return interpreter.ReadGlobal(GetIdentifier());
+    return m_builtin;
 }
 
 bool ScriptVariableExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
@@ -966,6 +986,8 @@ ScriptValue ScriptDerefMethodCallExpression::Evaluate(ScriptInterpreter& interpr
     ScriptValue object = m_object->Evaluate(interpreter);
     std::string name = m_name->Evaluate(interpreter).ToString();
     ScriptArguments arguments(interpreter, m_arguments);
+    if (ScriptObjectBase* receiver = object.GetObject())
+        return receiver->CallMethodByName(interpreter, name, arguments);
     return interpreter.CallMethodOf(object, LookupMethodCode(name), name, arguments);
 }
 

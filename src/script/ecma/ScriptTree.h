@@ -246,11 +246,32 @@ public:
     void SetLocalSlot(int slot) { m_localSlot = slot; }
     int GetLocalSlot() const { return m_localSlot; }
 
+protected:
+    // The member of the innermost scope object of a with statement that has one of this name.
+    bool _ReadWithScope(ScriptInterpreter& interpreter, ScriptValue& value) const;
+
 private:
     int64_t m_identifier;
     int m_localSlot = -1;
     bool m_declaration;
     bool m_insideWith;
+};
+
+// The name of a built-in object (Math, String, Date, Number): the built-in until the script gives the name a
+// value of its own (a variable, a parameter or a function), which then wins as for any global.
+class ScriptBuiltinNameExpression : public ScriptVariableExpression {
+public:
+    ScriptBuiltinNameExpression(int64_t identifier, bool insideWith, int kind, ScriptValue builtin)
+        : ScriptVariableExpression(identifier, false, insideWith), m_kind(kind), m_builtin(std::move(builtin)) {}
+    int GetKind() const override { return m_kind; }
+    ScriptValue Evaluate(ScriptInterpreter& interpreter) const override;
+    // Its members and methods are those of the value it reads; an assignment to the name itself is made
+    // to a plain variable of the name by the parser.
+    bool IsTarget() const override { return false; }
+
+private:
+    int m_kind;
+    ScriptValue m_builtin;
 };
 
 class ScriptUnaryExpression : public ScriptExpression {
