@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -317,6 +318,39 @@ TEST(ScriptWorlds, ScriptsHoldingThemselvesShutDownWhenTheWorldCloses) {
         if (std::string(line) != "copy gone true\n") {
             EXPECT_EQ(text.find(line), text.rfind(line)) << text;
         }
+    }
+}
+
+// Script text written inline in a classic url gives its inputOnly fields no variable from version 3 on:
+// the name is the handler's alone. Older classic worlds and every XML Script declare them all.
+TEST(ScriptWorlds, InputOnlyFieldsOfInlineClassicTextHaveNoVariableFromVersionThree) {
+    testsupport::TempHome home;
+    const std::string script = "function initialize() { print('e is ' + typeof e + ', f is ' + f); } function e(v) {}";
+    const std::string classic = "Script { eventIn SFFloat e field SFFloat f 2 url \"javascript:" + script + "\" }\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* printed;
+    } cases[] = {
+        {"now.wrl", "#VRML V2.0 utf8\n" + classic, "e is function, f is 2\n"},
+        {"old.wrl", "#VRML V2.0 utf8\nMETA \"KelvraVersion\" \"2.0\"\n" + classic, "e is number, f is 2\n"},
+        {"now.x3d",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Immersive\"><Scene><Script>"
+         "<field name=\"e\" type=\"SFFloat\" accessType=\"inputOnly\"/>"
+         "<field name=\"f\" type=\"SFFloat\" accessType=\"initializeOnly\" value=\"2\"/><![CDATA[javascript:" +
+             script + "]]></Script></Scene></X3D>\n",
+         "e is number, f is 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = home.Root() + "/" + c.name;
+        std::ofstream(path) << c.text;
+        worldload::LoadOptions options;
+        options.seconds = 0.05;
+        const worldload::WorldLoadReport report = worldload::LoadWorld(path, options);
+        ASSERT_TRUE(report.loaded) << report.Format();
+        EXPECT_THAT(report.Format(), HasSubstr(c.printed)) << report.Format();
+        EXPECT_EQ(report.warningCount, 0u) << report.Format();
     }
 }
 

@@ -20,6 +20,9 @@ struct ScriptSource {
     // The first source of one list (a url field, an element's text): a list stops at the first source
     // that loads, except that V8 files each get an engine of their own.
     bool startsList = false;
+    // Text written inline in a classic-encoding url: from version 3 on its inputOnly fields name their
+    // handler functions only and get no variable.
+    bool inputsHaveNoVariable = false;
 };
 
 // Implemented by Script nodes: receives the sources in the order they are to be tried.

@@ -109,6 +109,7 @@ std::vector<ScriptSource> X3DScriptSources::Choose(const std::vector<std::string
             const bool own = (!useV8 && source.rfind("//V8", 0) != 0) || source.rfind("//Kelvra", 0) == 0;
             sources.push_back(MakeScriptSource(own ? ScriptSource::OwnInterpreter : ScriptSource::V8, true,
                                    std::move(source), line, fileName));
+            sources.back().inputsHaveNoVariable = ignoreSchemeCase;
             break;
         }
         if (IsJavaUrl(piece)) {

@@ -96,7 +96,11 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
                                                 ScriptLimitsFromSettings(m_registry)));
     InstallScriptBrowserObjects(engine->GetInterpreter(), scriptNode);
     InstallScriptSystemObjects(engine->GetInterpreter(), scriptNode);
+    const bool inputsHaveNoVariable =
+        source.inputsHaveNoVariable && m_registry && m_registry->GetCompatibilityVersion() >= 3;
     for (const ScriptEngineField& field : fields) {
+        if (inputsHaveNoVariable && field.access == AccessCode::InputOnly)
+            continue;
         engine->DeclareField(field.name, field.access != AccessCode::InputOnly);
         if (field.value)
             engine->SetField(field.name, field.value, field.access, 0);
