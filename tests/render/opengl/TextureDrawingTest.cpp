@@ -680,6 +680,19 @@ TEST_F(TextureDrawingTest, AMovieShowsTheFrameOfItsPosition) {
     EXPECT_NE(std::string::npos, log.find("Cannot load ")) << log;
 }
 
+TEST_F(TextureDrawingTest, WithTexturingSwitchedOffOnlyAMovieStillShowsOnItsShape) {
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
+    std::ofstream(Path("clip.fakemovie")) << "frames";
+    engine->SetTexturesEnabled(0);
+    Load(Rectangle(QuadrantPixelTexture()));
+    Draw();
+    ExpectNear(Quadrant(0), 255, 255, 255, "pixel texture, untextured");
+    Load(Rectangle("MovieTexture { url \"" + Path("clip.fakemovie") + "\" }"));
+    Draw();
+    ExpectNear(Quadrant(0), 255, 0, 0, "movie frame");
+    engine->SetTexturesEnabled(1);
+}
+
 // A lossless clip of ten frames at ten per second: green over the top half, and a bottom half that is red
 // for the first five frames and blue for the last five.
 bool WriteTwoColourClip(const std::string& path) {

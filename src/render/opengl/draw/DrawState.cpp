@@ -113,7 +113,9 @@ void OpenGLDrawState::ApplyUnlitColor() {
     glDisable(GL_LIGHTING);
     const bool hasMaterial = m_appearance.material != nullptr;
     const MaterialInput input = hasMaterial ? FrontOf(*m_appearance.material) : MaterialInput{};
-    glColor4fv(UnlitMaterialColor(hasMaterial, input, TextureSituation()).data());
+    // Without a material any bound unit gives white, a shader's units too.
+    const int texture = hasMaterial ? TextureSituation() : (m_appearance.unitsBound ? 3 : 0);
+    glColor4fv(UnlitMaterialColor(hasMaterial, input, texture).data());
 }
 
 void OpenGLDrawState::BeginColorMaterial(float ambientIntensity) {

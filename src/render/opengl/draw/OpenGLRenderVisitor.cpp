@@ -104,7 +104,7 @@ ShaderFrameState OpenGLRenderVisitor::ShaderFrame() const {
 
 bool OpenGLRenderVisitor::BindTexture(const TextureBinding& texture) {
     const GLenum target = texture.target ? texture.target : GL_TEXTURE_2D;
-    if (!texture.name || !GetTexturesEnabled()) {
+    if (!texture.name || (!texture.ignoreTexturesSwitch && !GetTexturesEnabled())) {
         glBindTexture(target, 0);
         return false;
     }

@@ -49,6 +49,8 @@ struct TextureBinding {
     bool repeatS = true;
     bool repeatT = true;
     bool repeatR = true;
+    // Bound whether or not texturing is switched on (movies keep playing on their shapes).
+    bool ignoreTexturesSwitch = false;
 };
 
 // Where a geometry cache's arrays lie in its one vertex buffer: byte offsets, where 0 is an absent array
@@ -140,8 +142,9 @@ public:
     // untextured). False when nothing was bound.
     bool BindTexture(const TextureBinding& texture);
     // Binds colour target n (the RenderBuffer's index) of a generated texture's drawn target; nothing
-    // before it was drawn.
-    bool BindGeneratedTarget(const GeneratedTextureTarget& target, const NodeBase* properties);
+    // before it was drawn. `sampled` tells whether TextureProperties set its sampling.
+    bool BindGeneratedTarget(const GeneratedTextureTarget& target, const NodeBase* properties,
+                             bool* sampled = nullptr);
 
     OpenGLDrawState& GetState() { return m_state; }
     // The engine's switch once the visitor has one.

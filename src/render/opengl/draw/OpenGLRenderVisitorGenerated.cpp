@@ -55,13 +55,15 @@ void GeneratedDepthCompare(GLenum depthMode) {
     glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, static_cast<GLint>(depthMode));
 }
 
-const NodeBase* GeneratedFirstProperties(const MFGenericNode& list) {
-    return list.GetCount() ? ResolveProtoInstance(list.GetNode(0)) : nullptr;
+// Entry `index` of a textureProperties list; null past its end.
+const NodeBase* GeneratedProperties(const MFGenericNode& list, uint32_t index) {
+    return index < list.GetCount() ? ResolveProtoInstance(list.GetNode(index)) : nullptr;
 }
 
 } // namespace
 
-bool OpenGLRenderVisitor::BindGeneratedTarget(const GeneratedTextureTarget& target, const NodeBase* properties) {
+bool OpenGLRenderVisitor::BindGeneratedTarget(const GeneratedTextureTarget& target, const NodeBase* properties,
+                                              bool* sampled) {
     OpenGLRenderTextureBase* texture = target.GetDrawn();
     if (!texture || !texture->HasTexture() || !GetTexturesEnabled()) {
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -71,37 +73,47 @@ bool OpenGLRenderVisitor::BindGeneratedTarget(const GeneratedTextureTarget& targ
     ++appearance.unitsBound;
     ++appearance.texCoordUnits;
     ++appearance.texCoordSets;
-    appearance.textureComponents = 4;
     // Targets hold their rows bottom-up, as texture coordinates run.
     m_state.LoadTextureMatrix(TextureTransformMatrix(appearance.textureTransform));
     glEnable(GL_TEXTURE_2D);
     texture->Bind(static_cast<int32_t>(m_colorBufferIndex));
     if (!m_bindingStages)
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    if (TexturePropertiesRenderCacheOpenGL* sampling = m_engine ? TexturePropertiesCacheOf(properties, *m_engine) : nullptr)
+    TexturePropertiesRenderCacheOpenGL* sampling = m_engine ? TexturePropertiesCacheOf(properties, *m_engine) : nullptr;
+    if (sampling)
         sampling->Apply(GL_TEXTURE_2D);
+    if (sampled)
+        *sampled = sampling != nullptr;
     return true;
 }
 
+// The render target's texture `colorBufferIndex` is bound, with the properties of the same entry.
 void OpenGLRenderVisitor::ConstVisit(const CompositeTexture2D& node) {
     if (auto* cache = dynamic_cast<CompositeTexture2DRenderCacheOpenGL*>(node.GetRenderCache()))
-        BindGeneratedTarget(cache->target, GeneratedFirstProperties(node.textureProperties));
+        BindGeneratedTarget(cache->target, GeneratedProperties(node.textureProperties, m_colorBufferIndex));
 }
 
 void OpenGLRenderVisitor::ConstVisit(const CompositeTexture3D& node) {
     if (auto* cache = dynamic_cast<CompositeTexture3DRenderCacheOpenGL*>(node.GetRenderCache()))
-        BindGeneratedTarget(cache->target, GeneratedFirstProperties(node.textureProperties));
+        if (BindGeneratedTarget(cache->target, GeneratedProperties(node.textureProperties, m_colorBufferIndex)))
+            m_state.GetAppearance().textureComponents = 4;
 }
 
 namespace {
 
-// Projective texturing of a mirror or lens image: eye coordinates through the cache's texture matrix.
+// Projective texturing of a mirror or lens image: eye coordinates, moved by the node's texture transform,
+// through the cache's texture matrix. Outside the projected image nothing of it shows, unless
+// TextureProperties say how to wrap.
 template <class Cache> void GeneratedProjectiveBind(OpenGLRenderVisitor& visitor, OpenGLDrawState& state,
                                                     Cache* cache, const NodeBase* properties) {
-    if (!cache || !visitor.BindGeneratedTarget(cache->target, properties))
+    bool sampled = false;
+    if (!cache || !visitor.BindGeneratedTarget(cache->target, properties, &sampled))
         return;
-    state.GetAppearance().textureComponents = 3;
-    state.LoadTextureMatrix(cache->textureMatrix);
+    if (!sampled) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    }
+    state.LoadTextureMatrix(TextureTransformMatrix(state.GetAppearance().textureTransform) * cache->textureMatrix);
     GeneratedEyePlanes(Matrix4<float>::Identity());
 }
 
@@ -109,12 +121,12 @@ template <class Cache> void GeneratedProjectiveBind(OpenGLRenderVisitor& visitor
 
 void OpenGLRenderVisitor::ConstVisit(const ReflectionTexture& node) {
     GeneratedProjectiveBind(*this, m_state, dynamic_cast<ReflectionTextureRenderCacheOpenGL*>(node.GetRenderCache()),
-                            GeneratedFirstProperties(node.textureProperties));
+                            GeneratedProperties(node.textureProperties, 0));
 }
 
 void OpenGLRenderVisitor::ConstVisit(const RefractionTexture& node) {
     GeneratedProjectiveBind(*this, m_state, dynamic_cast<RefractionTextureRenderCacheOpenGL*>(node.GetRenderCache()),
-                            GeneratedFirstProperties(node.textureProperties));
+                            GeneratedProperties(node.textureProperties, m_colorBufferIndex));
 }
 
 void OpenGLRenderVisitor::ConstVisit(const GeneratedCubeMapTexture& node) {

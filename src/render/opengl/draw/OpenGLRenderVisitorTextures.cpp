@@ -138,6 +138,7 @@ void OpenGLRenderVisitor::ConstVisit(const MovieTexture& node) {
     binding.name = cache->GetTexture();
     binding.components = std::clamp(cache->GetComponents(), 1, 4);
     binding.flip = cache->IsFlipped();
+    binding.ignoreTexturesSwitch = true;
     binding.repeatS = texture.GetRepeatSField().GetValue();
     binding.repeatT = texture.GetRepeatTField().GetValue();
     BindTexture2D(binding, node.textureProperties.GetNode());

@@ -115,6 +115,8 @@ public:
     // Load the image now, so that one with an alpha channel sorts its shape with the transparent ones.
     void ConstVisit(const ImageTexture& node) override;
     void ConstVisit(const MultiTexture& node) override;
+    // Passes on to the texture whose render target it picks a buffer of.
+    void ConstVisit(const RenderBuffer& node) override;
     void ConstVisit(const ImageCubeMapTexture& node) override;
     void ConstVisit(const ComposedCubeMapTexture& node) override;
     void ConstVisit(const ComposedTexture3D& node) override;

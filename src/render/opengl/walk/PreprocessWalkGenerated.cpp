@@ -181,7 +181,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
     if (farDistance <= nearDistance)
         farDistance = nearDistance * 1000.0f;
     cache->scene.projection.SetPerspective(fieldOfView, 1.0f, nearDistance, farDistance);
-    cache->textureMatrix = mirrored * MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * WalkTextureBias();
+    // The drawing generates eye coordinates of the mirror's points: back to the world, then as the mirrored
+    // camera sees them.
+    cache->textureMatrix =
+        viewInverse * mirrored * MakePerspectiveMatrix(fieldOfView, 1.0f, nearDistance, farDistance) * WalkTextureBias();
 
     const bool headlight = [this] {
         if (const auto* scene = m_state.scene3D)

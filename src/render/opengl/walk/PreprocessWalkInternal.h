@@ -38,17 +38,28 @@ inline Vec3<float> WalkBoxSize(const NodeBase& node) {
     return size;
 }
 
-// Puts the walk state back as it was when the guard was made.
+// Puts the walk state back as it was when the guard was made, with what the shape being collected has
+// found so far (a texture's own scene collects shapes of its own on the way).
 class OpenGLPreprocessVisitor::StateGuard {
 public:
-    explicit StateGuard(OpenGLPreprocessVisitor& walk) : m_walk(walk), m_saved(walk.m_state) {}
-    ~StateGuard() { m_walk.m_state = m_saved; }
+    explicit StateGuard(OpenGLPreprocessVisitor& walk)
+        : m_walk(walk), m_saved(walk.m_state), m_transparent(walk.m_transparent), m_sizeRatio(walk.m_sizeRatio),
+          m_vertexCount(walk.m_vertexCount) {}
+    ~StateGuard() {
+        m_walk.m_state = m_saved;
+        m_walk.m_transparent = m_transparent;
+        m_walk.m_sizeRatio = m_sizeRatio;
+        m_walk.m_vertexCount = m_vertexCount;
+    }
     StateGuard(const StateGuard&) = delete;
     StateGuard& operator=(const StateGuard&) = delete;
 
 private:
     OpenGLPreprocessVisitor& m_walk;
     WalkState m_saved;
+    bool m_transparent;
+    float m_sizeRatio;
+    uint64_t m_vertexCount;
 };
 
 } // namespace core

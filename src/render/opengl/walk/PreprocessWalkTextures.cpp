@@ -7,6 +7,7 @@
 #include "nodes/appearance/MovieTexture.h"
 #include "nodes/appearance/MultiTexture.h"
 #include "nodes/appearance/PixelTexture3D.h"
+#include "nodes/appearance/RenderBuffer.h"
 #include "nodes/geometry/Text.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/caches/TextRenderCaches.h"
@@ -91,6 +92,11 @@ void OpenGLPreprocessVisitor::ConstVisit(const Text& node) {
     const int32_t mode = TextRenderMode(node);
     if (mode == 1 || mode == 3)
         m_transparent = true;
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const RenderBuffer& node) {
+    if (const NodeBase* texture = ResolveProtoInstance(node.renderTexture.GetNode()))
+        texture->ConstAccept(*this);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const MultiTexture& node) {

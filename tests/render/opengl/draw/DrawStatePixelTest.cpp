@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -137,6 +138,39 @@ TEST_F(DrawStateTest, WithoutMaterialShapesAreUnlitWhiteAndTakeTheOverrideAlpha)
     state.ApplyMaterial();
     glGetMaterialfv(GL_FRONT, GL_DIFFUSE, color);
     EXPECT_FLOAT_EQ(0.3f, color[3]);
+}
+
+TEST_F(DrawStateTest, UnlitTextColourFollowsTheMaterialAndTheBoundUnits) {
+    material->emissiveColor.GetValue() = Color3<float>(0.2f, 0.4f, 0.6f);
+    material->transparency.GetValue() = 0.5f;
+    struct Case {
+        const char* what;
+        bool withMaterial;
+        uint32_t units;
+        uint32_t program;
+        std::array<float, 4> colour;
+    };
+    const Case cases[] = {
+        {"material, nothing bound", true, 0, 0, {0.2f, 0.4f, 0.6f, 0.5f}},
+        {"material, RGB texture", true, 1, 0, {1, 1, 1, 0.5f}},
+        {"material, shader units", true, 2, 7, {0.2f, 0.4f, 0.6f, 0.5f}},
+        {"no material, nothing bound", false, 0, 0, {0.8f, 0.8f, 0.8f, 1}},
+        {"no material, texture", false, 1, 0, {1, 1, 1, 1}},
+        {"no material, shader units", false, 2, 7, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.ResetObject();
+        state.GetAppearance().material = c.withMaterial ? material.Get() : nullptr;
+        state.GetAppearance().unitsBound = c.units;
+        state.SetProgram(c.program);
+        state.ApplyUnlitColor();
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.colour[i], colour[i], 1e-5f) << i;
+    }
+    state.SetProgram(0);
 }
 
 TEST_F(DrawStateTest, TwoSidedMaterialSetsEachFaceAndIgnoresTheOverride) {

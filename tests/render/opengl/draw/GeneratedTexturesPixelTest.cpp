@@ -52,6 +52,32 @@ TEST_F(GeneratedTexturesPixelTest, ACompositeTextureShowsItsChildrenOnAQuad) {
     EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
 }
 
+TEST_F(GeneratedTexturesPixelTest, ACompositeTextureTakesThePropertiesOfTheBufferItShowsAndTheMaterialsAlpha) {
+    // Red over the left half of the target; s runs to 2 over the quad, so the quad's right half samples
+    // past the image: clamped by entry 1 (the colour buffer's) it is black, repeated red again.
+    const std::string composite =
+        "CompositeTexture2D { pixelWidth 32 pixelHeight 32 textureProperties [TextureProperties { format "
+        "\"DEPTH24\" } TextureProperties { boundaryModeS \"CLAMP_TO_EDGE\" }]\n"
+        " children Transform2D { translation -1 0 children Shape { appearance Appearance { material Material "
+        "{ emissiveColor 1 0 0 } } geometry Rectangle2D { size 2 4 } } } }";
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 3 }\n" +
+                     TexturedQuad("RenderBuffer { bufferId 1 renderTexture " + composite + " }",
+                                  "TextureCoordinate { point [0 0, 2 0, 2 1, 0 1] }")));
+    EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
+    EXPECT_GT(pixels.At(18, 24)[0], 200) << "left of the image";
+    EXPECT_LT(pixels.At(37, 24)[0], 40) << "past the image";
+
+    // Its image has no alpha of its own to bring: the material's transparency still applies.
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 3 }\n"
+                     "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 1 1 "
+                     "transparency 0.5 }\n texture " + Composite("pixelWidth 32 pixelHeight 32") + " }\n"
+                     " geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] }\n"
+                     " coordIndex [0 1 2 3] texCoord TextureCoordinate { point [0 0, 1 0, 1 1, 0 1] } } }\n"));
+    const std::array<int, 3> centre = pixels.At(32, 24);
+    EXPECT_GT(centre[0], 90) << log;
+    EXPECT_LT(centre[0], 170);
+}
+
 TEST_F(GeneratedTexturesPixelTest, ATargetThatCannotBeMadeIsLoggedAndTheQuadDrawsUntextured) {
     // A side of 0 pixels and a colour format the targets do not take.
     for (const char* fields : {"pixelWidth 0 pixelHeight 32",
@@ -162,6 +188,41 @@ TEST_F(GeneratedTexturesPixelTest, AReflectionTextureShowsWhatLiesInFrontOfTheMi
     EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
 
     ASSERT_TRUE(Draw("Viewpoint { position 0 0 4 }\n" + mirror("0 0 -20")));
+    EXPECT_LT(pixels.At(32, 24)[0], 40) << log;
+}
+
+TEST_F(GeneratedTexturesPixelTest, AMirrorShowsEachThingWhereItsReflectionFalls) {
+    // Behind the viewer, on the axis, a red block before a green wall: the viewer sees the block in the
+    // middle of the mirror (a third of its width) and the wall round it.
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 4 }\n" +
+                     TexturedQuad("ReflectionTexture { reflectionNormal 0 0 1 children [\n"
+                                  " Transform { translation 0 0 20 children Shape { appearance Appearance { material "
+                                  "Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } geometry Box { size 4 4 1 } } }\n"
+                                  " Transform { translation 0 0 25 children Shape { appearance Appearance { material "
+                                  "Material { diffuseColor 0 0 0 emissiveColor 0 1 0 } } geometry Box { size 100 100 1 } "
+                                  "} } ] }") +
+                     kFarBackWall));
+    EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
+    const std::array<int, 3> middle = pixels.At(32, 24);
+    EXPECT_GT(middle[0], 200) << log;
+    EXPECT_LT(middle[1], 40);
+    // Near the mirror's right edge (x = 0.8).
+    const std::array<int, 3> side = pixels.At(43, 24);
+    EXPECT_LT(side[0], 40);
+    EXPECT_GT(side[1], 200);
+}
+
+TEST_F(GeneratedTexturesPixelTest, AReflectionsTextureTransformMovesItsCoordinatesOffTheImageWhichShowsNothing) {
+    // The red wall fills the whole mirror image; moved ten units aside the mirror samples beside it.
+    ASSERT_TRUE(Draw("Viewpoint { position 0 0 4 }\n"
+                     "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 1 1 }\n"
+                     " textureTransform TextureTransform { translation 10 0 }\n"
+                     " texture ReflectionTexture { reflectionNormal 0 0 1 children Transform { translation 0 0 20 "
+                     "children Shape { appearance Appearance { material Material { diffuseColor 0 0 0 "
+                     "emissiveColor 1 0 0 } } geometry Box { size 40 40 1 } } } } }\n"
+                     " geometry IndexedFaceSet { coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] }\n"
+                     " coordIndex [0 1 2 3] } }\n" + std::string(kFarBackWall)));
+    EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
     EXPECT_LT(pixels.At(32, 24)[0], 40) << log;
 }
 
