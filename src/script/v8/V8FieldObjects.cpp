@@ -127,22 +127,37 @@ bool WriteComponents(NodeField* field, int64_t element, int code, const double* 
     return ok;
 }
 
+// The record's field. A copy of another node's single value takes that field's value again first: it stands
+// for the node's field, which may have changed since it was read.
+NodeField* LiveField(const V8ObjectRecord& record) {
+    V8FieldValue* value = record.value.get();
+    if (!value || !value->field)
+        return nullptr;
+    if (value->writeBackNode && record.element < 0 && value->field->IsSingleValued()) {
+        const NodeField* current = value->writeBackNode->GetField(value->writeBackIndex);
+        if (current && current->GetType() == value->field->GetType())
+            CopyFieldValue(*value->field, *current);
+    }
+    return value->field.get();
+}
+
 bool ReadComponents(const V8ObjectRecord& record, double* out, int& count) {
-    return record.value && ReadComponents(record.value->field.get(), record.element, record.typeCode, out, count);
+    return ReadComponents(LiveField(record), record.element, record.typeCode, out, count);
 }
 
 bool WriteComponents(V8ObjectRecord& record, const double* in, int first, int count) {
-    return record.value && WriteComponents(record.value->field.get(), record.element, record.typeCode, in, first, count);
+    return WriteComponents(LiveField(record), record.element, record.typeCode, in, first, count);
 }
 
 // One component stored only when it differs from the held one after conversion to the class's number type
 // (so -0 over 0 keeps 0, and NaN always differs); true when it was stored.
 bool WriteComponentIfChanged(V8ObjectRecord& record, double number, int index) {
     bool changed = false;
-    if (!record.value || !record.value->field)
+    NodeField* field = LiveField(record);
+    if (!field)
         return false;
     WithNumericType(record.typeCode, [&]<class T>() {
-        T* value = ValueOf<T>(*record.value->field, record.element);
+        T* value = ValueOf<T>(*field, record.element);
         if (!value || index < 0 || index >= V8Arity<T>::value)
             return;
         using S = typename V8Arity<T>::Scalar;
@@ -391,7 +406,7 @@ std::string ComponentsText(NodeField* field, int64_t element, int code) {
 }
 
 std::string NumericText(const V8ObjectRecord& record) {
-    return record.value ? ComponentsText(record.value->field.get(), record.element, record.typeCode) : std::string();
+    return ComponentsText(LiveField(record), record.element, record.typeCode);
 }
 
 void NumericToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -816,10 +831,9 @@ v8::Local<v8::Value> ElementToV8(V8EngineWrapper& engine, const std::shared_ptr<
         return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
             .ToLocalChecked();
     }
-    case FieldCode::MFNode:
-        return NodeToV8(engine, static_cast<MFGenericNode&>(field).GetNode(index));
     default: break;
     }
+    // An element view; an MFNode's is an SFNode view of its place, also of an empty one.
     v8::Local<v8::Object> object = engine.WrapValue(value, static_cast<int64_t>(index),
                                                     field.GetType() - FieldCode::MultipleOffset);
     if (object.IsEmpty())

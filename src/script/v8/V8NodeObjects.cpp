@@ -13,6 +13,8 @@
 #include "core/module/ModuleBase.h"
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
@@ -51,11 +53,27 @@ bool IsNodeMethodName(v8::Isolate* isolate, v8::Local<v8::Name> property) {
     return false;
 }
 
-NodeBase* NodeOfReceiver(v8::Local<v8::Object> object) {
-    V8ObjectRecord* record = V8EngineWrapper::RecordOf(object);
+// The node an SFNode object stands for now: its own node, or the one the field or list place it views
+// holds at this moment.
+NodeBase* NodeOfRecord(const V8ObjectRecord* record) {
     if (!record || record->typeCode != FieldCode::SFNode || !record->value)
         return nullptr;
-    return record->value->node.Get();
+    const V8FieldValue& value = *record->value;
+    if (record->element >= 0) {
+        const NodeField* list = value.field.get();
+        if (!list || list->GetType() != FieldCode::MFNode)
+            return nullptr;
+        return static_cast<const MFGenericNode&>(*list).GetNode(static_cast<uint64_t>(record->element));
+    }
+    if (value.node || !value.writeBackNode)
+        return value.node.Get();
+    const NodeField* field = value.writeBackNode->GetField(value.writeBackIndex);
+    return field && field->GetType() == FieldCode::SFNode ? static_cast<const SFGenericNode&>(*field).GetNode()
+                                                           : nullptr;
+}
+
+NodeBase* NodeOfReceiver(v8::Local<v8::Object> object) {
+    return NodeOfRecord(V8EngineWrapper::RecordOf(object));
 }
 
 // The field of the receiver's node that the property names; null for none.
@@ -80,18 +98,30 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
         return;
     }
     V8EngineWrapper& engine = *V8EngineWrapper::RecordOf(info.This())->engine;
-    // A copy that hands its changes back to the node: the script never holds the node's own field.
     auto value = NewFieldValue();
     const int code = field->GetType();
+    const NodeData* data = node->GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    value->access = entry ? entry->GetAccessCode() : AccessCode::InputOutput;
+    value->writeBackNode = node;
+    value->writeBackIndex = index;
+    if (code == FieldCode::SFNode) {
+        // A view of the field: it stands for whatever node the field holds when it is used.
+        if (!static_cast<SFGenericNode&>(*field).GetNode()) {
+            info.GetReturnValue().SetNull();
+            return;
+        }
+        v8::Local<v8::Object> view = engine.WrapValue(value, -1, FieldCode::SFNode);
+        if (!view.IsEmpty())
+            info.GetReturnValue().Set(view);
+        return;
+    }
+    // A copy that hands its changes back to the node (and, for a single value, reads the node's field again
+    // at each use): the script never holds the node's own field.
     value->field.reset(CreateField(code, code == FieldCode::SFNode || code == FieldCode::MFNode ? nullptr : node));
     if (!value->field)
         return;
     CopyFieldValue(*value->field, *field);
-    value->writeBackNode = node;
-    value->writeBackIndex = index;
-    const NodeData* data = node->GetNodeData();
-    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
-    value->access = entry ? entry->GetAccessCode() : AccessCode::InputOutput;
     info.GetReturnValue().Set(FieldToV8(engine, value));
 }
 
@@ -306,7 +336,7 @@ bool V8NodeOf(v8::Local<v8::Value> value, NodeBase*& node) {
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
     if (!record || record->typeCode != FieldCode::SFNode || !record->value)
         return false;
-    node = record->value->node.Get();
+    node = NodeOfRecord(record);
     return node != nullptr;
 }
 

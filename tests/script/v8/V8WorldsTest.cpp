@@ -57,25 +57,40 @@ TEST(V8Worlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
     EXPECT_THAT(text, HasSubstr("one 2 2 2 0\n"));
 }
 
+// An MFNode element reads as an SFNode view of its place, not as null, also where the place holds no node
+// (MFNode elements are element views like those of every other list of objects); a view names what its
+// place holds when it is used.
 TEST(V8Worlds, NodeListsKeepTheirEmptyPlaces) {
     const worldload::WorldLoadReport report = RunV8World("node_lists.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("made 2 null Group MFNode\n"));
+    EXPECT_THAT(text, HasSubstr("made 2 empty Group MFNode\n"));
+    EXPECT_THAT(text, HasSubstr("filled Group true\n"));
     EXPECT_THAT(text, HasSubstr("kept 1 Group\n"));
-    EXPECT_THAT(text, HasSubstr("grown 3 null Shape\n"));
-    EXPECT_THAT(text, HasSubstr("placed 3\nshrunk 1 Group\n"));
+    EXPECT_THAT(text, HasSubstr("grown 3 empty Shape\n"));
+    EXPECT_THAT(text, HasSubstr("placed 3\nshrunk 0 empty\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// A node's field read through its SFNode object follows the field: a node taken from it names what the
+// field holds when it is used, and a value taken from it reads the field again.
+TEST(V8Worlds, FieldsReadThroughANodeFollowTheField) {
+    const worldload::WorldLoadReport report = RunV8World("node_views.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("geometry Sphere Sphere\ncleared undefined null\n"));
+    EXPECT_THAT(text, HasSubstr("translation 1 2 3 2\nwritten 5 2 3\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
 // A component write of the value held (also -0 over 0, and a float colour's 0.1 again) sends nothing;
-// NaN always differs.
+// NaN always differs. setHSV reports its change like a component write, so the output is sent.
 TEST(V8Worlds, ComponentWritesSendOnlyRealChanges) {
     const worldload::WorldLoadReport report = RunV8World("equal_components.wrl", 0.3);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("r 0 1 0 0.5\nsame 0 2 3\nnan once\nv nan 2 3\nnan again\nv nan 2 3\n"
-                                "changed\nc 0.1 0.25 0\n"));
+                                "changed\nc 0.1 0.25 0\nfrom hsv\nc 0 0 1\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
