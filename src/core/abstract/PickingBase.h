@@ -44,7 +44,7 @@ protected:
     MFString m_objectType;
     SFNodeDataType<20> m_pickingGeometry;
     MFNodeDataType<1> m_pickTarget;
-    MFGenericNode m_pickedGeometry;
+    MFNodeDataType<NodeCategoryGeometry> m_pickedGeometry;
     SF<std::string> m_intersectionType;
     SF<std::string> m_sortOrder;
     SF<bool> m_enabled;

@@ -2,7 +2,7 @@
 
 #include "core/abstract/NetworkSensorBase.h"
 #include "core/fields/SF.h"
-#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/MFNodeDataType.h"
 #include "core/nodetable/FieldTable.h"
 #include "nodes/interaction/InteractionNode.h"
 
@@ -30,7 +30,7 @@ public:
     void SetTimeOut(NodeField* value);
     void SetWatchBrowser(NodeField* value);
 
-    MFGenericNode watchList{this};
+    MFNodeDataType<NodeCategoryAnyNode> watchList{this};
     SF<double> timeOut;
     SF<bool> isLoaded;
     SF<double> loadTime;
