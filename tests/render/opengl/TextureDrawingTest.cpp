@@ -485,6 +485,38 @@ TEST_F(TextureDrawingTest, ARectangle2DShowsItsTextureAndUnfilledOnlyItsOutline)
     EXPECT_GT(red, 200);
 }
 
+TEST_F(TextureDrawingTest, ACircle2DOrRectangle2DThatIsNotFilledShowsOnlyItsOutline) {
+    const struct {
+        const char* geometry;
+        bool filled;
+    } cases[] = {
+        {"Circle2D { radius 0.5 }", false},
+        {"Circle2D { radius 0.5 filled TRUE }", true},
+        {"Rectangle2D { size 1 1 filled FALSE }", false},
+        {"Rectangle2D { size 1 1 }", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.geometry);
+        Load(std::string("Shape { appearance Appearance { material Material { emissiveColor 1 0 0 } } geometry ") +
+             c.geometry + " }");
+        Draw();
+        std::array<uint8_t, 3> inside{};
+        glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, inside.data());
+        if (c.filled)
+            EXPECT_GT(inside[0], 200) << "inside";
+        else
+            EXPECT_EQ(0, inside[0]) << "inside";
+        // Both shapes reach x = 0.5 on the middle row, which falls on column 48.
+        int red = 0;
+        for (int x = 46; x <= 49; ++x) {
+            std::array<uint8_t, 3> pixel{};
+            glReadPixels(x, kHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel.data());
+            red = std::max(red, static_cast<int>(pixel[0]));
+        }
+        EXPECT_GT(red, 200) << "edge";
+    }
+}
+
 TEST_F(TextureDrawingTest, GeneratedCoordinatesFollowTheirPlanesAndAnUnknownModeIsReportedOnce) {
     WritePng("quad.png", false, QuadrantColour);
     // s = x / 2 + 1/2 and t = y / 2 + 1/2 over the square: the same coordinates as the stored ones.

@@ -12,6 +12,7 @@
 #include "nodes/appearance/TwoSidedMaterial.h"
 #include "nodes/geometry/ArcClose2D.h"
 #include "nodes/geometry/Box.h"
+#include "nodes/geometry/Circle2D.h"
 #include "nodes/geometry/Cone.h"
 #include "nodes/geometry/Cylinder.h"
 #include "nodes/geometry/Disk2D.h"
@@ -45,9 +46,24 @@ namespace {
 enum class MeshKind : uint8_t { Filled, Lines, Points };
 
 // Rectangle2D and the disc family lay out their outline before their surface: the surface draws, the
-// outline only where the fill properties say not filled.
+// outline only where the shape is not filled (DrawsOutlineOnly).
 bool HasOutline(const PackedGeometry& layout) {
     return layout.ranges.size() > 1 && layout.ranges.front().primitive == MeshPrimitive::LineLoop;
+}
+
+// An outlined shape under fill properties that are not filled, and a Circle2D or Rectangle2D whose own
+// filled field is FALSE, show the outline alone.
+bool DrawsOutlineOnly(NodeBase& node, const FillProperties* fill) {
+    if (fill && !fill->filled.GetValue())
+        return true;
+    switch (node.GetNodeType()) {
+    case NodeTypeCircle2D:
+        return !static_cast<Circle2D&>(node).filled.GetValue();
+    case NodeTypeRectangle2D:
+        return !static_cast<Rectangle2D&>(node).filled.GetValue();
+    default:
+        return false;
+    }
 }
 
 MeshKind KindOf(const PackedGeometry& layout) {
@@ -364,8 +380,7 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
         return;
     RenderStatistics* statistics = Statistics();
     if (HasOutline(mesh->Layout())) {
-        const FillProperties* fill = m_state.GetAppearance().fillProperties;
-        if (fill && !fill->filled.GetValue()) {
+        if (DrawsOutlineOnly(node, m_state.GetAppearance().fillProperties)) {
             DrawLineArrays(BuffersOf(*mesh), nullptr,
                            [mesh, statistics] { DrawRanges(*mesh, statistics, RangeSet::Outline); });
             return;
