@@ -183,7 +183,8 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
     float k = 1;
     if (in.maxExtent > 0 && widest > in.maxExtent) {
         out.size.x = in.maxExtent;
-        k = in.maxExtent / widest;
+        if (in.squeezeToMaxExtent)
+            k = in.maxExtent / widest;
     }
 
     float shiftY = 0;
@@ -280,7 +281,8 @@ void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& l
     float k = 1;
     if (in.maxExtent > 0 && in.maxExtent < tallest * h) {
         out.size.y = in.maxExtent;
-        k = in.maxExtent / (tallest * h);
+        if (in.squeezeToMaxExtent)
+            k = in.maxExtent / (tallest * h);
     }
     const float far = -(static_cast<float>(n) - 0.5f) * column;
     float shiftX = 0;

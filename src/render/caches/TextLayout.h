@@ -52,6 +52,9 @@ struct TextLayoutInput {
     TextJustify minor = TextJustify::First;
     // 0 for no limit.
     float maxExtent = 0;
+    // Whether maxExtent squeezes the glyphs to fit; otherwise (screen text, in pixels) it bounds only the
+    // block's size.
+    bool squeezeToMaxExtent = true;
     // Per line; entries of 0 or less leave their line as it is.
     std::vector<float> length;
     // Lines follow the font's line height, its gap included, rather than ascender minus descender, and

@@ -212,6 +212,23 @@ TEST(TextLayout, VerticalTextRunsInColumnsOneLineHeightPerCharacter) {
     EXPECT_FLOAT_EQ(-1.5f, layout.positions[0].y);
 }
 
+// Screen text keeps its pixels: maxExtent bounds the block's size, across and down, and squeezes nothing.
+TEST(TextLayout, WithoutSqueezingMaxExtentBoundsOnlyTheSize) {
+    for (bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        TextLayoutInput input = Lines({"ABCD"});
+        input.horizontal = horizontal;
+        const TextLayout natural = Lay(input);
+        input.maxExtent = 12;
+        input.squeezeToMaxExtent = false;
+        const TextLayout bounded = Lay(input);
+        EXPECT_FLOAT_EQ(12, horizontal ? bounded.size.x : bounded.size.y);
+        ASSERT_EQ(natural.positions.size(), bounded.positions.size());
+        for (size_t i = 0; i < natural.positions.size(); ++i)
+            EXPECT_EQ(natural.positions[i], bounded.positions[i]) << i;
+    }
+}
+
 // The atlas way: quads on whole font pixels, kerning by whole pixels, size 0 one unit per pixel.
 TEST(TextLayout, OnThePixelGridGlyphsLieOnWholePixels) {
     TextLayoutInput input = Lines({"AW"}, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "nodes/geometry/FontStyle.h"
 #include "nodes/geometry/GeometryNodeClasses.h"
 #include "nodes/geometry/Text.h"
+#include "nodes/structure/ScreenFontStyle.h"
+#include "nodes/structure/StructureNodeClasses.h"
 #include "render/opengl/RenderBackend.h"
 #include "services/fonts/InstalledFonts.h"
 #include "support/NodeTestEnv.h"
@@ -25,7 +28,11 @@ class CountingBackend : public RenderBackend {
 public:
     void BeginFrame() override {}
     void EndFrame() override {}
-    Handle CreateBuffer(const void*, size_t) override { return ++next; }
+    Handle CreateBuffer(const void* bytes, size_t size) override {
+        const auto* floats = static_cast<const float*>(bytes);
+        buffers[++next].assign(floats, floats + size / sizeof(float));
+        return next;
+    }
     Handle CreateTexture(const TextureImage& image) override {
         ++textures;
         lastComponents = image.components;
@@ -42,6 +49,8 @@ public:
     int lastComponents = 0;
     int32_t lastWidth = 0;
     std::vector<Handle> released;
+    // What each buffer was made with, read as floats.
+    std::map<Handle, std::vector<float>> buffers;
     Handle next = 0;
 };
 
@@ -289,6 +298,47 @@ TEST_F(TextCachesTest, OutlineTextIsBoundedByItsGlyphBoxes) {
     EXPECT_LT(two.y, lineAdvance + ace.y + 0.4f);
     const Vec2<float> flat = bounds({"ace", "ace"});
     EXPECT_NEAR(lineAdvance + ace.y, flat.y, 0.02f);
+}
+
+void AddGeometryAndStructureNodeClasses(::core::NodeFactoryList& list) {
+    AddGeometryNodeClasses(list);
+    AddStructureNodeClasses(list);
+}
+
+// Screen text is measured in pixels: a maxExtent narrower than the line bounds its textBounds but
+// leaves the glyphs their size.
+TEST(ScreenTextCache, MaxExtentBoundsTheSizeButKeepsThePixels) {
+    if (FindFontFile({"SERIF"}, "PLAIN", std::string(), std::string(), GetFontFolders()).empty())
+        GTEST_SKIP() << "no installed fonts";
+    testsupport::NodeTestEnv env(testsupport::NodeClasses(&AddGeometryAndStructureNodeClasses),
+                                 testsupport::NodeTestEnv::Scene::FreeStanding);
+    SPtr<Text> text = env.Make<Text>("Text");
+    SPtr<ScreenFontStyle> style = env.Make<ScreenFontStyle>("ScreenFontStyle");
+    ASSERT_TRUE(text && style);
+    text->fontStyle.SetNode(style.Get());
+    text->string.GetValue() = {"WIDE TEXT"};
+    CountingBackend backend;
+    TextFontTable fonts;
+    // The right edge of the glyph quads, in pixels.
+    auto right = [&] {
+        const TextBuffers* buffers = UpdateTextCache(*text, backend, fonts, 4, false);
+        EXPECT_NE(nullptr, buffers);
+        if (!buffers)
+            return 0.0f;
+        const std::vector<float>& floats = backend.buffers[buffers->vertices];
+        const size_t vertices = buffers->texCoordOffset / (3 * sizeof(float));
+        float edge = -1e9f;
+        for (size_t v = 0; v < vertices && 3 * v < floats.size(); ++v)
+            edge = std::max(edge, floats[3 * v]);
+        return edge;
+    };
+    const float natural = right();
+    const float width = text->textBounds.GetValue().x;
+    ASSERT_GT(width, 20.0f);
+    SF<float> extent(width / 2);
+    testsupport::NodeTestEnv::Set(*text, "maxExtent", extent);
+    EXPECT_FLOAT_EQ(natural, right());
+    EXPECT_FLOAT_EQ(width / 2, text->textBounds.GetValue().x);
 }
 
 } // namespace

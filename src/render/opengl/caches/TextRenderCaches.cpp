@@ -171,7 +171,8 @@ bool SameTextLayoutInput(const TextLayoutInput& a, const TextLayoutInput& b) {
     return a.lines == b.lines && a.size == b.size && a.spacing == b.spacing && a.horizontal == b.horizontal &&
            a.leftToRight == b.leftToRight && a.topToBottom == b.topToBottom && a.major == b.major &&
            a.minor == b.minor && a.maxExtent == b.maxExtent && a.length == b.length &&
-           a.withLineGap == b.withLineGap && a.onPixelGrid == b.onPixelGrid;
+           a.withLineGap == b.withLineGap && a.onPixelGrid == b.onPixelGrid &&
+           a.squeezeToMaxExtent == b.squeezeToMaxExtent;
 }
 
 class TextCacheGL : public TextRenderFlags {
@@ -309,9 +310,10 @@ TextLayoutInput TextLayoutInputOf(const Text& node, FontStyleBase* style, const 
         }
     }
     if (style->GetNodeType() == NodeTypeScreenFontStyle) {
-        // One unit per pixel; the line lengths are not applied.
+        // One unit per pixel; the line lengths are not applied, and maxExtent bounds only the size.
         input.size = font.Ascender() - font.Descender();
         input.length.clear();
+        input.squeezeToMaxExtent = false;
     }
     input.spacing = style->GetSpacingField().GetValue();
     input.horizontal = style->GetHorizontalField().GetValue();
