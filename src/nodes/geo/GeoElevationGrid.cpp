@@ -118,8 +118,15 @@ Rotation4<float> GeoElevationGrid::GetOriginRotation() const {
 }
 
 void GeoElevationGrid::GetScenePoints(std::vector<Vec3<float>>& out) const {
+    std::vector<Vec3<double>> exact;
+    GetScenePoints(out, exact);
+}
+
+void GeoElevationGrid::GetScenePoints(std::vector<Vec3<float>>& out, std::vector<Vec3<double>>& exact) const {
     out.clear();
     out.reserve(m_points.size());
+    exact.clear();
+    exact.reserve(m_points.size());
     const Rotation4<float> rotation = GetOriginRotation();
     const bool turned = rotation.angle != 0;
     const Quaternion<double> turn(
@@ -127,6 +134,7 @@ void GeoElevationGrid::GetScenePoints(std::vector<Vec3<float>>& out) const {
     for (Vec3<double> p : m_points) {
         if (turned)
             turn.RotateVector(p);
+        exact.push_back(p);
         out.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
     }
 }

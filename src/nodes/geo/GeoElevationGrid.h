@@ -45,6 +45,8 @@ public:
     Rotation4<float> GetOriginRotation() const;
     // The grid points turned by the GeoOrigin's rotation, in single precision: what is drawn and picked.
     void GetScenePoints(std::vector<Vec3<float>>& out) const;
+    // The same, in double precision as well, for what must not suffer the rounding (the faces' normals).
+    void GetScenePoints(std::vector<Vec3<float>>& out, std::vector<Vec3<double>>& exact) const;
 
     void SetSetHeight(NodeField* value);
     void MarkGridChanged();

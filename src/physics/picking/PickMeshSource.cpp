@@ -148,7 +148,8 @@ bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickM
     GeometryInputs in;
     ReadShadingInputs(in, node);
     std::vector<Vec3<float>> points;
-    ElevationGridInput input = GeoElevationGridInputOf(node, in, points);
+    std::vector<Vec3<double>> exact;
+    ElevationGridInput input = GeoElevationGridInputOf(node, in, points, exact);
     input.texturing = true;
     key.AddValue(drawn);
     key.AddValue(input.xDimension);

@@ -41,16 +41,26 @@ void ElevationGridMesh::_GenerateNormals(const ElevationGridInput& in,
     const int64_t x = in.xDimension, z = in.zDimension;
     const int64_t cells = (x - 1) * (z - 1);
     std::vector<Vec3<float>> facets(static_cast<size_t>(cells * 2));
+    const bool exact = in.geo && in.geoExactPoints.size() == points.size();
     for (int64_t i = 0; i + 1 < z; ++i)
         for (int64_t j = 0; j + 1 < x; ++j) {
             int64_t c[6];
             GridCellCorners(x, j, i, in.geo, c);
             for (int t = 0; t < 2; ++t) {
-                const Vec3<float>& a = points[c[t * 3]];
-                Vec3<float> n = (points[c[t * 3 + 1]] - a).Cross(points[c[t * 3 + 2]] - a);
-                if (!in.ccw)
-                    n = -n;
-                facets[(i * (x - 1) + j) * 2 + t] = n.Normalize();
+                Vec3<float> n;
+                if (exact) {
+                    const Vec3<double>& a = in.geoExactPoints[c[t * 3]];
+                    Vec3<double> d =
+                        (in.geoExactPoints[c[t * 3 + 1]] - a).Cross(in.geoExactPoints[c[t * 3 + 2]] - a);
+                    d.Normalize();
+                    n = Vec3<float>(static_cast<float>(d.x), static_cast<float>(d.y),
+                                    static_cast<float>(d.z));
+                } else {
+                    const Vec3<float>& a = points[c[t * 3]];
+                    n = (points[c[t * 3 + 1]] - a).Cross(points[c[t * 3 + 2]] - a);
+                    n.Normalize();
+                }
+                facets[(i * (x - 1) + j) * 2 + t] = in.ccw ? n : -n;
             }
         }
     if (!in.normalPerVertex || in.creaseAngle <= 0 || (in.creaseAngle < kGridPi && z < 2)) {

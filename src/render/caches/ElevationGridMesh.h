@@ -20,6 +20,9 @@ struct ElevationGridInput {
     std::span<const float> heights;
     bool geo = false;
     std::span<const Vec3<float>> geoPoints;
+    // The same points before they were rounded to floats, when the grid has them: far from the scene's
+    // origin the rounding would tilt the faces' normals, so these give them.
+    std::span<const Vec3<double>> geoExactPoints;
     bool hasNormalNode = false;
     std::span<const Vec3<float>> normals;
     bool normalPerVertex = true;

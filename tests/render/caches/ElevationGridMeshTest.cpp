@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -116,6 +117,35 @@ TEST(ElevationGridMesh, ColoursTexCoordsAndShortInputs) {
     EXPECT_FALSE(mesh.Build(Grid(few, 1 << 20, 1 << 20)));
     ASSERT_TRUE(mesh.Build(Grid(few, 5, 1)));
     EXPECT_TRUE(mesh.Arrays().DrawsNothing());
+}
+
+// Far from the scene's origin floats cannot hold the grid's spacing: a geo grid's normals come from its
+// points in double precision, so a slope of 0.3 in 0.3 stays at 45 degrees.
+TEST(ElevationGridMesh, AGeoGridFarFromTheOriginTakesItsNormalsFromTheExactPoints) {
+    const double far = 6400000;
+    const std::vector<Vec3<double>> exact = {
+        {far, 0, 0}, {far + 0.3, 0.3, 0}, {far, 0, 0.3}, {far + 0.3, 0.3, 0.3}};
+    std::vector<P> rounded;
+    for (const Vec3<double>& p : exact)
+        rounded.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+    ElevationGridInput in;
+    in.xDimension = 2;
+    in.zDimension = 2;
+    in.geo = true;
+    in.geoPoints = rounded;
+    in.geoExactPoints = exact;
+    in.normalPerVertex = false;
+    // The geo cell's winding (P, R, Q) faces down; ccw FALSE turns it up.
+    in.ccw = false;
+    ElevationGridMesh mesh;
+    ASSERT_TRUE(mesh.Build(in));
+    ASSERT_FALSE(mesh.Arrays().normals.empty());
+    const float h = 1 / std::sqrt(2.0f);
+    for (const P& n : mesh.Arrays().normals) {
+        EXPECT_NEAR(-h, n.x, 1e-5f);
+        EXPECT_NEAR(h, n.y, 1e-5f);
+        EXPECT_NEAR(0, n.z, 1e-5f);
+    }
 }
 
 TEST(ElevationGridMesh, TrianglesAroundAPoint) {

@@ -205,7 +205,7 @@ public:
             return &buffers;
         in.ReadNormal(node.normal);
         in.ReadTexCoord(node.texCoord);
-        ElevationGridInput input = GeoElevationGridInputOf(node, in, points);
+        ElevationGridInput input = GeoElevationGridInputOf(node, in, points, exactPoints);
         AskOfDrawState(input, state);
         if (!mesh.Build(input))
             return &buffers;
@@ -217,6 +217,7 @@ public:
     }
 
     std::vector<Vec3<float>> points;
+    std::vector<Vec3<double>> exactPoints;
 };
 
 class ExtrusionCacheGL : public ExtrusionRenderFlags {

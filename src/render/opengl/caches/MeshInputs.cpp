@@ -209,11 +209,13 @@ ElevationGridInput ElevationGridInputOf(const ElevationGrid& node, const Geometr
 }
 
 ElevationGridInput GeoElevationGridInputOf(const GeoElevationGrid& node, const GeometryInputs& in,
-                                           std::vector<Vec3<float>>& points) {
+                                           std::vector<Vec3<float>>& points,
+                                           std::vector<Vec3<double>>& exact) {
     ElevationGridInput input;
-    node.GetScenePoints(points);
+    node.GetScenePoints(points, exact);
     input.geo = true;
     input.geoPoints = points;
+    input.geoExactPoints = exact;
     input.xDimension = node.xDimension.GetValue();
     input.zDimension = node.zDimension.GetValue();
     input.hasNormalNode = in.hasNormalNode;

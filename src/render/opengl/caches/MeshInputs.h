@@ -33,9 +33,11 @@ class TriangleStripSet;
 // set. The views point into the nodes, so an input holds only while they stay unchanged.
 IndexedFaceSetInput FaceSetInputOf(const IndexedFaceSet& node, const GeometryInputs& in);
 ElevationGridInput ElevationGridInputOf(const ElevationGrid& node, const GeometryInputs& in);
-// The converted grid points, turned by the GeoOrigin's rotation, go to `points`, which the input views.
+// The converted grid points, turned by the GeoOrigin's rotation, go to `points` (and in double precision
+// to `exact`), which the input views.
 ElevationGridInput GeoElevationGridInputOf(const GeoElevationGrid& node, const GeometryInputs& in,
-                                           std::vector<Vec3<float>>& points);
+                                           std::vector<Vec3<float>>& points,
+                                           std::vector<Vec3<double>>& exact);
 ExtrusionInput ExtrusionInputOf(const Extrusion& node);
 // A surface's nets, samples and trimming loops (the texture net when its texCoord is a
 // NurbsTextureCoordinate).
