@@ -1,0 +1,376 @@
+// The multiple-value classes, MFBool to MFVec4d: their construction, length, elements and text.
+
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MFDouble.h"
+#include "core/fields/MFString.h"
+#include "core/fields/MFURL.h"
+#include "core/fields/PixelImage.h"
+#include "core/math/Rotation4.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8FieldSupport.h"
+#include "script/v8/V8ImageObject.h"
+#include "script/v8/V8NodeObjects.h"
+
+namespace core {
+
+using namespace v8field;
+
+namespace {
+
+struct MultipleClass {
+    int code;
+    const char* name;
+};
+
+constexpr MultipleClass kMultipleClasses[] = {
+    {FieldCode::MFBool, "MFBool"},         {FieldCode::MFFloat, "MFFloat"},
+    {FieldCode::MFTime, "MFTime"},         {FieldCode::MFInt32, "MFInt32"},
+    {FieldCode::MFString, "MFString"},     {FieldCode::MFVec3f, "MFVec3f"},
+    {FieldCode::MFVec2f, "MFVec2f"},       {FieldCode::MFColor, "MFColor"},
+    {FieldCode::MFRotation, "MFRotation"}, {FieldCode::MFNode, "MFNode"},
+    {FieldCode::MFVec4f, "MFVec4f"},       {FieldCode::MFColorRGBA, "MFColorRGBA"},
+    {FieldCode::MFMatrix3f, "MFMatrix3f"}, {FieldCode::MFMatrix4f, "MFMatrix4f"},
+    {FieldCode::MFDouble, "MFDouble"},     {FieldCode::MFVec2d, "MFVec2d"},
+    {FieldCode::MFVec3d, "MFVec3d"},       {FieldCode::MFVec4d, "MFVec4d"},
+    {FieldCode::MFMatrix3d, "MFMatrix3d"}, {FieldCode::MFMatrix4d, "MFMatrix4d"},
+    {FieldCode::MFImage, "MFImage"},
+};
+
+uint64_t ElementCount(const NodeField& field) {
+    return static_cast<const MFField&>(field).GetCount();
+}
+
+// Grows or shrinks the value; new elements take the type's default.
+bool ResizeField(NodeField& field, uint64_t count) {
+    if (count > kMaxScriptElements)
+        return false;
+    const size_t n = static_cast<size_t>(count);
+    switch (field.GetType()) {
+    case FieldCode::MFBool: static_cast<MF<bool>&>(field).GetValue().Resize(n); return true;
+    case FieldCode::MFFloat: static_cast<MF<float>&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFTime: static_cast<MF<double>&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFDouble: static_cast<MFDouble&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFInt32: static_cast<MF<int>&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFString: static_cast<MFString&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFURL: static_cast<MFURL&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFImage: static_cast<MF<PixelImage>&>(field).GetValue().resize(n); return true;
+    case FieldCode::MFNode: static_cast<MFGenericNode&>(field).Resize(n); return true;
+    // A new rotation of a script's list turns by nothing about y, as a new SFRotation does.
+    case FieldCode::MFRotation:
+        static_cast<MF<Rotation4<float>>&>(field).GetValue().resize(n, Rotation4<float>(0, 1, 0, 0));
+        return true;
+    default: break;
+    }
+    bool done = false;
+    WithNumericType(field.GetType() - FieldCode::MultipleOffset, [&]<class T>() {
+        static_cast<MF<T>&>(field).GetValue().resize(n);
+        done = true;
+    });
+    return done;
+}
+
+template <class T> Store StoreIfChanged(T& slot, const T& value) {
+    if (slot == value)
+        return Store::Unchanged;
+    slot = value;
+    return Store::Stored;
+}
+
+// Numbers compare as numbers: a NaN on either side always stores.
+Store StoreNumber(double& slot, double value) {
+    return StoreIfChanged(slot, value);
+}
+
+// Stores one element of a list that already holds it. Failed stores nothing (a value of the wrong kind, a
+// conversion that threw); Unchanged means the element held that value already.
+Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::Local<v8::Value> value) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    v8::Local<v8::Context> context = engine.GetContext();
+    const int code = field.GetType();
+    if (index >= ElementCount(field))
+        return Store::Failed;
+    const size_t i = static_cast<size_t>(index);
+    switch (code) {
+    case FieldCode::MFBool: {
+        const bool flag = value->BooleanValue(isolate);
+        auto& list = static_cast<MF<bool>&>(field);
+        if (list.Get(i) == flag)
+            return Store::Unchanged;
+        list.Set(i, flag);
+        return Store::Stored;
+    }
+    case FieldCode::MFInt32: {
+        int32_t integer = 0;
+        if (!value->Int32Value(context).To(&integer))
+            return Store::Failed;
+        return StoreIfChanged(static_cast<MF<int>&>(field).GetValue()[i], integer);
+    }
+    case FieldCode::MFFloat:
+    case FieldCode::MFTime:
+    case FieldCode::MFDouble: {
+        double number = 0;
+        if (!value->NumberValue(context).To(&number))
+            return Store::Failed;
+        if (code == FieldCode::MFFloat)
+            return StoreIfChanged(static_cast<MF<float>&>(field).GetValue()[i], static_cast<float>(number));
+        if (code == FieldCode::MFTime)
+            return StoreNumber(static_cast<MF<double>&>(field).GetValue()[i], number);
+        return StoreNumber(static_cast<MFDouble&>(field).GetValue()[i], number);
+    }
+    case FieldCode::MFString:
+    case FieldCode::MFURL: {
+        v8::Local<v8::String> string;
+        if (!value->ToString(context).ToLocal(&string))
+            return Store::Failed;
+        const std::string text = StringOf(isolate, string);
+        if (code == FieldCode::MFString)
+            return StoreIfChanged(static_cast<MFString&>(field).GetValue()[i], text);
+        UrlEntry& entry = static_cast<MFURL&>(field).GetValue()[i];
+        if (entry.url == text)
+            return Store::Unchanged;
+        entry = UrlEntry(text);
+        return Store::Stored;
+    }
+    case FieldCode::MFImage: {
+        V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+        const PixelImage* source = record && record->typeCode == FieldCode::SFImage ? V8ImageOf(*record) : nullptr;
+        if (!source)
+            return Store::Failed;
+        static_cast<MF<PixelImage>&>(field).GetValue()[i] = *source;
+        return Store::Stored;
+    }
+    case FieldCode::MFNode: {
+        // Only a node is stored: null and other values never empty a place.
+        NodeBase* node = nullptr;
+        if (!V8NodeOf(value, node))
+            return Store::Failed;
+        return static_cast<MFGenericNode&>(field).SetNodeAt(index, node) ? Store::Stored : Store::Failed;
+    }
+    default: break;
+    }
+    const int elementCode = code - FieldCode::MultipleOffset;
+    double components[16];
+    int count = 0;
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
+    if (!IsNumericType(elementCode) || !record || record->typeCode != elementCode ||
+        !ReadComponents(*record, components, count))
+        return Store::Failed;
+    double current[16];
+    int currentCount = 0;
+    if (!ReadComponents(&field, static_cast<int64_t>(index), elementCode, current, currentCount))
+        return Store::Failed;
+    bool same = currentCount == count;
+    for (int c = 0; same && c < count; ++c)
+        same = current[c] == components[c];
+    if (same)
+        return Store::Unchanged;
+    return WriteComponents(&field, static_cast<int64_t>(index), elementCode, components, 0, count) ? Store::Stored
+                                                                                                  : Store::Failed;
+}
+
+// A constructor given one list of its own class copies it; an MFString takes the texts of an MFURL too.
+bool IsCopySource(int classCode, int sourceCode) {
+    if (classCode == FieldCode::MFNode)
+        return false;
+    if (classCode == FieldCode::MFString)
+        return sourceCode == FieldCode::MFString || sourceCode == FieldCode::MFURL;
+    return sourceCode == classCode;
+}
+
+std::string ElementText(const NodeField& field, size_t i) {
+    switch (field.GetType()) {
+    case FieldCode::MFBool: return static_cast<const MF<bool>&>(field).Get(i) ? "TRUE" : "FALSE";
+    case FieldCode::MFFloat: return FormatNumber(static_cast<const MF<float>&>(field).GetValue()[i]);
+    case FieldCode::MFTime: return FormatNumber(static_cast<const MF<double>&>(field).GetValue()[i]);
+    case FieldCode::MFDouble: return FormatNumber(static_cast<const MFDouble&>(field).GetValue()[i]);
+    case FieldCode::MFInt32: return std::to_string(static_cast<const MF<int>&>(field).GetValue()[i]);
+    case FieldCode::MFString: return static_cast<const MFString&>(field).GetValue()[i];
+    case FieldCode::MFURL: return static_cast<const MFURL&>(field).GetValue()[i].url;
+    case FieldCode::MFImage: return V8ImageText(static_cast<const MF<PixelImage>&>(field).GetValue()[i]);
+    default: break;
+    }
+    return ComponentsText(const_cast<NodeField*>(&field), static_cast<int64_t>(i),
+                          field.GetType() - FieldCode::MultipleOffset);
+}
+
+std::string MultipleText(const NodeField* field, int classCode) {
+    if (classCode == FieldCode::MFNode)
+        return "MFNode";
+    const bool strings = classCode == FieldCode::MFString || classCode == FieldCode::MFImage;
+    if (!field)
+        return strings ? "[ ]" : "[]";
+    std::string text = strings ? "[ " : "[";
+    const uint64_t count = ElementCount(*field);
+    for (uint64_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += ElementText(*field, static_cast<size_t>(i));
+    }
+    if (strings && count > 0)
+        text += ' ';
+    return text + "]";
+}
+
+void ConstructMultiple(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8ClassData& data = ClassDataOf(info.Data());
+    v8::Isolate* isolate = info.GetIsolate();
+    V8EngineWrapper* constructing = EngineForConstruction(info);
+    if (!constructing)
+        return;
+    V8EngineWrapper& engine = *constructing;
+    std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, data.typeCode);
+    if (!value->field)
+        return;
+    NodeField* source = info.Length() == 1 ? MultipleFieldOf(V8EngineWrapper::RecordOf(info[0])) : nullptr;
+    if (source && IsCopySource(data.typeCode, source->GetType())) {
+        CopyFieldValue(*value->field, *source);
+    } else {
+        // One element per argument; one of another kind keeps the element's default.
+        for (int i = 0; i < info.Length(); ++i) {
+            if (AppendElement(engine, *value->field, info[i]) == Store::Failed && isolate->IsExecutionTerminating())
+                return;
+        }
+    }
+    engine.AttachRecord(info.This(), value, -1, data.typeCode);
+}
+
+void GetLength(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    NodeField* field = MultipleFieldOf(V8EngineWrapper::RecordOf(info.This()));
+    if (field)
+        info.GetReturnValue().Set(static_cast<double>(ElementCount(*field)));
+}
+
+void SetLength(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::PropertyCallbackInfo<void>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    NodeField* field = MultipleFieldOf(record);
+    if (!field)
+        return;
+    double length = 0;
+    if (!value->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&length))
+        return;
+    if (!(length >= 0) || length > static_cast<double>(kMaxScriptElements)) {
+        ThrowRange(info.GetIsolate(), "Invalid array length");
+        return;
+    }
+    const auto count = static_cast<uint64_t>(length);
+    if (count == ElementCount(*field))
+        return;
+    if (!ResizeField(*field, count)) {
+        ThrowRange(info.GetIsolate(), "Invalid array length");
+        return;
+    }
+    record->engine->ValueChanged(*record->value);
+}
+
+void GetElement(uint32_t index, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    if (!MultipleFieldOf(record))
+        return;
+    info.GetReturnValue().Set(ElementToV8(*record->engine, record->value, index));
+}
+
+void SetElementCallback(uint32_t index, v8::Local<v8::Value> value, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
+    NodeField* field = MultipleFieldOf(record);
+    if (!field)
+        return;
+    info.GetReturnValue().Set(value);
+    if (index >= kMaxScriptElements) {
+        ThrowRange(info.GetIsolate(), "Invalid array length");
+        return;
+    }
+    // The list grows to the index first, also when the value turns out to be of another kind.
+    if (index >= ElementCount(*field)) {
+        if (!ResizeField(*field, uint64_t(index) + 1))
+            return;
+        record->engine->ValueChanged(*record->value);
+    }
+    if (SetElement(*record->engine, *field, index, value) == Store::Stored)
+        record->engine->ValueChanged(*record->value);
+}
+
+void MultipleToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    V8ClassData& data = ClassDataOf(info.Data());
+    NodeField* field = MultipleFieldOf(V8EngineWrapper::RecordOf(info.This()));
+    const std::string text = MultipleText(field, data.typeCode);
+    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.data(), v8::NewStringType::kNormal,
+                                                      static_cast<int>(text.size()))
+                                  .ToLocalChecked());
+}
+
+void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
+                          v8::Local<v8::FunctionTemplate> base, const MultipleClass& entry) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    v8::Local<v8::External> data;
+    v8::Local<v8::FunctionTemplate> classTemplate = NewFieldClass(engine, base, entry.code, entry.name, &ConstructMultiple, data);
+    v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
+    instance->SetAccessor(v8::String::NewFromUtf8Literal(isolate, "length"), &GetLength, &SetLength);
+    instance->SetHandler(v8::IndexedPropertyHandlerConfiguration(&GetElement, &SetElementCallback));
+    SetMethod(isolate, classTemplate->PrototypeTemplate(), "toString", &MultipleToString, data);
+    engine.SetClassTemplate(entry.code, classTemplate);
+    engine.SetLazyGlobal(global, entry.name, classTemplate);
+}
+
+} // namespace
+
+namespace v8field {
+
+NodeField* MultipleFieldOf(const V8ObjectRecord* record) {
+    if (!record || record->element >= 0 || !record->value || !record->value->field)
+        return nullptr;
+    NodeField* field = record->value->field.get();
+    if (field->IsSingleValued())
+        return nullptr;
+    return field;
+}
+
+v8::Local<v8::Value> ElementToV8(V8EngineWrapper& engine, const std::shared_ptr<V8FieldValue>& value,
+                                 uint64_t index) {
+    v8::Isolate* isolate = engine.GetIsolate();
+    NodeField& field = *value->field;
+    if (index >= ElementCount(field))
+        return v8::Undefined(isolate);
+    const size_t i = static_cast<size_t>(index);
+    switch (field.GetType()) {
+    case FieldCode::MFBool: return v8::Boolean::New(isolate, static_cast<MF<bool>&>(field).Get(i));
+    case FieldCode::MFFloat: return v8::Number::New(isolate, static_cast<MF<float>&>(field).GetValue()[i]);
+    case FieldCode::MFTime: return v8::Number::New(isolate, static_cast<MF<double>&>(field).GetValue()[i]);
+    case FieldCode::MFDouble: return v8::Number::New(isolate, static_cast<MFDouble&>(field).GetValue()[i]);
+    case FieldCode::MFInt32: return v8::Integer::New(isolate, static_cast<MF<int>&>(field).GetValue()[i]);
+    case FieldCode::MFString: {
+        const std::string& text = static_cast<MFString&>(field).GetValue()[i];
+        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+            .ToLocalChecked();
+    }
+    case FieldCode::MFURL: {
+        const std::string& text = static_cast<MFURL&>(field).GetValue()[i].url;
+        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+            .ToLocalChecked();
+    }
+    default: break;
+    }
+    // An element view; an MFNode's is an SFNode view of its place, also of an empty one.
+    v8::Local<v8::Object> object = engine.WrapValue(value, static_cast<int64_t>(index),
+                                                    field.GetType() - FieldCode::MultipleOffset);
+    if (object.IsEmpty())
+        return v8::Undefined(isolate);
+    return object;
+}
+
+Store AppendElement(V8EngineWrapper& engine, NodeField& field, v8::Local<v8::Value> value) {
+    const uint64_t index = ElementCount(field);
+    if (!ResizeField(field, index + 1))
+        return Store::Failed;
+    return SetElement(engine, field, index, value);
+}
+
+void InstallMultipleClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
+                            v8::Local<v8::FunctionTemplate> base) {
+    for (const MultipleClass& entry : kMultipleClasses)
+        InstallMultipleClass(engine, global, base, entry);
+}
+
+} // namespace v8field
+
+} // namespace core
