@@ -233,7 +233,7 @@ void OpenGLCacheVisitor::_BuildTexture(const NodeBase* node) {
         UpdatePixelTexture3DCache(static_cast<const PixelTexture3D&>(*node), engine);
         return;
     case NodeTypeMovieTexture:
-        UpdateMovieTextureCache(static_cast<const MovieTexture&>(*node), engine);
+        CreateMovieTextureCache(static_cast<const MovieTexture&>(*node), engine);
         return;
     case NodeTypeMultiTexture:
         // Its textures are built by the walk itself.

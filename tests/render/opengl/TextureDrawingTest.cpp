@@ -658,7 +658,9 @@ public:
     void AddMediaTypes(std::vector<MediaType>&) override {}
     bool Open(BrowserContext*, const std::string& path) override { return std::filesystem::exists(path); }
     float GetDuration() override { return 2.0f; }
-    bool UpdateFrame(bool, bool, float fraction, bool, float& outFraction) override {
+    bool UpdateFrame(bool play, bool, float fraction, bool, float& outFraction) override {
+        if (play)
+            ++playingUpdates;
         outFraction = fraction;
         const bool blue = fraction >= 0.5f;
         const bool changed = blue != m_blue;
@@ -672,6 +674,9 @@ public:
     int32_t GetWidth() override { return 1; }
     int32_t GetPixelFormat() override { return kImageFormatBGRX; }
     bool IsTopDown() override { return true; }
+
+    // Calls that moved the movie on (a seek does not).
+    static inline int playingUpdates = 0;
 
 private:
     bool m_blue = false;
@@ -710,6 +715,19 @@ TEST_F(TextureDrawingTest, AMovieShowsTheFrameOfItsPosition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_NE(std::string::npos, log.find("Cannot load ")) << log;
+}
+
+TEST_F(TextureDrawingTest, CachesBuiltAheadOpenAPlayingMovieWithoutPlayingIt) {
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
+    std::ofstream(Path("clip.fakemovie")) << "frames";
+    Load(Rectangle("MovieTexture { url \"" + Path("clip.fakemovie") + "\" }"));
+    MovieOf(0)->GetIsActiveField().GetValue() = true;
+    FakeMovie::playingUpdates = 0;
+    env.world->AddPreprocessNode(Child(0));
+    engine->BuildQueuedCaches(env.world.Get());
+    ASSERT_NE(nullptr, MovieOf(0)->GetRenderCache());
+    EXPECT_FLOAT_EQ(2.0f, MovieOf(0)->GetDuration());
+    EXPECT_EQ(0, FakeMovie::playingUpdates);
 }
 
 TEST_F(TextureDrawingTest, WithTexturingSwitchedOffOnlyAMovieStillShowsOnItsShape) {

@@ -183,6 +183,11 @@ bool MovieTextureRenderCacheOpenGL::AttachPusher(OpenGLRenderEngine& engine, con
     return true;
 }
 
+void MovieTextureRenderCacheOpenGL::Open(OpenGLRenderEngine& engine) {
+    if (m_retry)
+        LoadVideo(engine);
+}
+
 bool MovieTextureRenderCacheOpenGL::Update(OpenGLRenderEngine& engine) {
     if (m_retry)
         LoadVideo(engine);
@@ -232,6 +237,13 @@ MovieTextureRenderCacheOpenGL* UpdateMovieTextureCache(const MovieTexture& const
         node.SetRenderCache(std::make_unique<MovieTextureRenderCacheOpenGL>(node));
     auto* cache = static_cast<MovieTextureRenderCacheOpenGL*>(node.GetRenderCache());
     return cache->Update(engine) ? cache : nullptr;
+}
+
+void CreateMovieTextureCache(const MovieTexture& constNode, OpenGLRenderEngine& engine) {
+    auto& node = const_cast<MovieTexture&>(constNode);
+    if (!node.GetRenderCache())
+        node.SetRenderCache(std::make_unique<MovieTextureRenderCacheOpenGL>(node));
+    static_cast<MovieTextureRenderCacheOpenGL*>(node.GetRenderCache())->Open(engine);
 }
 
 } // namespace core

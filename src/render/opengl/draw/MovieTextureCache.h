@@ -31,6 +31,8 @@ public:
     // Opens the movie when that is still to do, then moves the decoder along with the node's play state
     // and uploads a new frame into the bound texture's place. False while there is no movie to show.
     bool Update(OpenGLRenderEngine& engine);
+    // Opens the movie when that is still to do, and nothing more.
+    void Open(OpenGLRenderEngine& engine);
 
     uint32_t GetTexture() const;
     int GetComponents() const { return m_components; }
@@ -63,5 +65,7 @@ private:
 
 // The node's cache, made on first use, with its movie moved to the node's state; null without a movie.
 MovieTextureRenderCacheOpenGL* UpdateMovieTextureCache(const MovieTexture& node, OpenGLRenderEngine& engine);
+// The node's cache, made and its movie opened ahead of drawing; the movie does not move.
+void CreateMovieTextureCache(const MovieTexture& node, OpenGLRenderEngine& engine);
 
 } // namespace core

@@ -240,7 +240,8 @@ private:
     // attenuation.
     void DrawParticleArrays(const ParticleSystem& node, const ParticleSystemRenderCacheOpenGL& cache);
     // One copy of the system's geometry node per particle, moved and scaled to it.
-    void DrawParticleGeometry(const ParticleSystem& node, const std::vector<Particle>& particles);
+    // `sortedOne`: a particle drawn on its own among the transparent shapes, which blends by its alpha.
+    void DrawParticleGeometry(const ParticleSystem& node, const std::vector<Particle>& particles, bool sortedOne);
     void DrawParticles(const ParticleSystem& node, const std::vector<Particle>& particles, bool backToFront);
 
     // The engine's counters while statistics are on; null otherwise.

@@ -73,7 +73,7 @@ void OpenGLRenderVisitor::DrawParticles(const ParticleSystem& node, const std::v
         if (const NodeBase* appearance = ResolveProtoInstance(node.GetAppearanceField().GetNode()))
             appearance->ConstAccept(*this);
         if (type == ParticleGeometryType::Geometry)
-            DrawParticleGeometry(node, particles);
+            DrawParticleGeometry(node, particles, !backToFront);
         else
             DrawParticleArrays(node, cache);
         SetObjectState(systemMatrix);
@@ -180,15 +180,15 @@ void OpenGLRenderVisitor::DrawParticleArrays(const ParticleSystem& node,
     glPopAttrib();
 }
 
-void OpenGLRenderVisitor::DrawParticleGeometry(const ParticleSystem& node,
-                                               const std::vector<Particle>& particles) {
+void OpenGLRenderVisitor::DrawParticleGeometry(const ParticleSystem& node, const std::vector<Particle>& particles,
+                                               bool sortedOne) {
     const NodeBase* geometry = ResolveProtoInstance(node.GetGeometryField().GetNode());
     if (!geometry)
         return;
     const OpenGLDrawState::Appearance recorded = m_state.GetAppearance();
     const NodeBase* pendingTexture = m_pendingTexture;
     const Matrix4<float> system = m_modelView;
-    // Without a material of their own the copies glow in their particle's colour.
+    // Without a material of their own the copies take a default one that glows in their particle's colour.
     SPtr<Material> tinted;
     if (!recorded.material && !recorded.twoSidedMaterial)
         tinted = new Material(node.GetRootContext(false));
@@ -202,8 +202,8 @@ void OpenGLRenderVisitor::DrawParticleGeometry(const ParticleSystem& node,
         if (tinted) {
             tinted->emissiveColor.GetValue() =
                 Color3<float>(particle.color[0], particle.color[1], particle.color[2]);
-            tinted->diffuseColor.GetValue() = Color3<float>(0, 0, 0);
-            tinted->transparency.GetValue() = 1.0f - particle.color[3];
+            if (sortedOne)
+                tinted->transparency.GetValue() = 1.0f - particle.color[3];
             m_state.GetAppearance().material = tinted.Get();
             m_state.GetAppearance().lit = true;
         }

@@ -81,6 +81,22 @@ TEST_F(ParticleDrawingTest, EachGeometryTypeCoversItsShapeInTheParticleColour) {
     }
 }
 
+TEST_F(ParticleDrawingTest, CopiesWithoutAMaterialAreLitAsTheDefaultMaterialAndGlowInTheirColour) {
+    // Under the headlight the default diffuse grey lights the box's front; the red glow adds to it.
+    std::string log;
+    ASSERT_TRUE(pixels.Render("#X3D V3.3 utf8\nPROFILE Full\nBackground { skyColor 0 0 0 }\n"
+                              "Viewpoint { position 0 0 10 }\n"
+                              "ParticleSystem { emitter PointEmitter { speed 0 } creationRate 1000 maxParticles 1 "
+                              "lifetimeVariation 0 " + std::string(kRed) +
+                                  "geometryType \"GEOMETRY\" geometry Box { size 2 2 2 } }\n",
+                              64, 48, log))
+        << log;
+    const auto p = pixels.At(32, 24);
+    EXPECT_GT(p[0], 240) << log;
+    EXPECT_GT(p[1], 150);
+    EXPECT_GT(p[2], 150);
+}
+
 TEST_F(ParticleDrawingTest, MaterialsAndTransparencyApplyToTheWholeSystem) {
     struct Case {
         const char* appearance;
