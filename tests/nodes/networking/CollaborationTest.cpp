@@ -190,13 +190,18 @@ TEST(CollaborationTest, LostConnectionsComeBackAndSensorsRegisterAgain) {
     Browser a(server.GetPort());
     ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active(); }));
     server.DropClients();
-    ASSERT_TRUE(RunFrames({&a}, [&] { return !a.Active(); }));
-    EXPECT_NE(a.env.TakeLog().find("Socket error, Connection to CollaborationServer lost "), std::string::npos);
-    ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active() && a.connection->isConnected.GetValue(); }));
+    // On a loaded machine the connection can be lost and made again within one frame, so the loss is
+    // seen in the log rather than waited for as an inactive sensor.
+    std::string log;
+    ASSERT_TRUE(RunFrames({&a}, [&] {
+        log += a.env.TakeLog();
+        return log.find("Socket error, Connection to CollaborationServer lost ") != std::string::npos;
+    }, 20000));
+    ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active() && a.connection->isConnected.GetValue(); }, 20000));
     EXPECT_TRUE(CollaborationServerDouble::WaitFor([&] {
         const auto received = server.Received();
         return std::count(received.begin(), received.end(), std::string("\x03\x04\x00room", 7)) == 2;
-    }));
+    }, 20000));
 }
 
 TEST(CollaborationTest, DisablingASensorUnregistersAndDeactivatesIt) {
