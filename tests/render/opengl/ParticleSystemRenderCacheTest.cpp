@@ -85,18 +85,22 @@ TEST(ParticleSystemRenderCacheTest, FarParticlesComeFirstWhenSortedAndLinesFollo
 
     core::Particle moving = MakeParticle({4, 0, 0}, 1, 2);
     moving.previousPosition = {3, 0, 0};
+    moving.scale = {3, 1, 1};
     struct Case {
         bool streaks;
         float from;
         float to;
+        float lineWidth;
     };
-    // A segment of the particle's height centred on it, or a streak from where it was.
-    for (const Case& c : {Case{false, 3, 5}, Case{true, 3, 4}}) {
+    // A segment of the particle's height centred on it, as wide as the particle; or a streak from where it
+    // was, as wide as the particle is high.
+    for (const Case& c : {Case{false, 3, 5, 3}, Case{true, 3, 4, 6}}) {
         core::ParticleSystemRenderCacheOpenGL lines(ParticleGeometryType::Line);
         lines.Build({moving}, core::Matrix4<float>(), false, c.streaks);
         ASSERT_EQ(lines.GetArrays().GetVertexCount(), 2u);
         EXPECT_FLOAT_EQ(Vertex(lines.GetArrays(), 0).x, c.from);
         EXPECT_FLOAT_EQ(Vertex(lines.GetArrays(), 1).x, c.to);
+        EXPECT_EQ(lines.GetPixelSizes(), std::vector<float>{c.lineWidth});
     }
 }
 

@@ -23,16 +23,16 @@ float ParticleAxisScale(const Matrix4<float>& modelView, Vec3<float> axis) {
 
 ParticleSystemRenderCacheOpenGL::~ParticleSystemRenderCacheOpenGL() = default;
 
-bool ParticleSystemRenderCacheOpenGL::HasUniformPointSize() const {
-    return std::all_of(m_pointSizes.begin(), m_pointSizes.end(),
-                       [&](float size) { return size == m_pointSizes.front(); });
+bool ParticleSystemRenderCacheOpenGL::HasUniformPixelSize() const {
+    return std::all_of(m_pixelSizes.begin(), m_pixelSizes.end(),
+                       [&](float size) { return size == m_pixelSizes.front(); });
 }
 
 void ParticleSystemRenderCacheOpenGL::Build(const std::vector<Particle>& particles,
                                             const Matrix4<float>& modelView, bool backToFront, bool streaks) {
     ParticleArrays& arrays = GetArrays();
     arrays.Clear();
-    m_pointSizes.clear();
+    m_pixelSizes.clear();
     const ParticleGeometryType type = GetGeometryType();
     if (type == ParticleGeometryType::Geometry)
         return;
@@ -72,12 +72,13 @@ void ParticleSystemRenderCacheOpenGL::Build(const std::vector<Particle>& particl
             modelView.TransformPoint(to);
             arrays.AppendVertex(from, particle.color, corners[0]);
             arrays.AppendVertex(to, particle.color, corners[1]);
+            m_pixelSizes.push_back((streaks ? particle.height : particle.width) * particle.scale.x);
             break;
         }
         case ParticleGeometryType::Point:
         case ParticleGeometryType::Sprite:
             arrays.AppendVertex(eye, particle.color, defaults[0]);
-            m_pointSizes.push_back(particle.width * particle.scale.x);
+            m_pixelSizes.push_back(particle.width * particle.scale.x);
             break;
         default:
             AppendParticleQuad(arrays, eye, particle.width * particle.scale.x * scaleX,

@@ -24,13 +24,14 @@ public:
     // previous position to the current one instead of a segment of the particle's height around it.
     void Build(const std::vector<Particle>& particles, const Matrix4<float>& modelView, bool backToFront,
                bool streaks);
-    // Point sizes in pixels, one per vertex of a point or sprite system.
-    const std::vector<float>& GetPointSizes() const { return m_pointSizes; }
-    // Every point has the first one's size.
-    bool HasUniformPointSize() const;
+    // Sizes in pixels: one per point of a point or sprite system, one line width per line of a line
+    // system (the particle's width scaled, or its height for streaks).
+    const std::vector<float>& GetPixelSizes() const { return m_pixelSizes; }
+    // Every point or line has the first one's size.
+    bool HasUniformPixelSize() const;
 
 private:
-    std::vector<float> m_pointSizes;
+    std::vector<float> m_pixelSizes;
     std::vector<size_t> m_order;
     std::vector<float> m_depths;
 };

@@ -20,7 +20,7 @@ namespace {
 constexpr float kParticleSegmentVersion = 2.3f;
 
 // GL refuses sizes of 0 or less; a particle smaller than a pixel still shows as one.
-GLfloat ParticlePointSize(float size) {
+GLfloat ParticlePixelSize(float size) {
     return std::isfinite(size) ? std::max(size, 1.0f) : 1.0f;
 }
 
@@ -142,22 +142,31 @@ void OpenGLRenderVisitor::DrawParticleArrays(const ParticleSystem& node,
         glTexCoordPointer(4, GL_FLOAT, 0, arrays.texCoords.data());
     }
 
-    const std::vector<float>& sizes = cache.GetPointSizes();
+    const std::vector<float>& sizes = cache.GetPixelSizes();
     switch (type) {
     case ParticleGeometryType::Line:
-        glDrawArrays(GL_LINES, 0, count);
+        // Each line is as wide as its particle, in pixels.
+        if (cache.HasUniformPixelSize()) {
+            glLineWidth(ParticlePixelSize(sizes.empty() ? 1.0f : sizes.front()));
+            glDrawArrays(GL_LINES, 0, count);
+        } else {
+            for (GLsizei i = 0; 2 * i + 1 < count && static_cast<size_t>(i) < sizes.size(); ++i) {
+                glLineWidth(ParticlePixelSize(sizes[static_cast<size_t>(i)]));
+                glDrawArrays(GL_LINES, 2 * i, 2);
+            }
+        }
         break;
     case ParticleGeometryType::Sprite:
         glEnable(GL_POINT_SPRITE);
         glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
         [[fallthrough]];
     case ParticleGeometryType::Point:
-        if (cache.HasUniformPointSize()) {
-            glPointSize(ParticlePointSize(sizes.empty() ? 1.0f : sizes.front()));
+        if (cache.HasUniformPixelSize()) {
+            glPointSize(ParticlePixelSize(sizes.empty() ? 1.0f : sizes.front()));
             glDrawArrays(GL_POINTS, 0, count);
         } else {
             for (GLsizei i = 0; i < count && static_cast<size_t>(i) < sizes.size(); ++i) {
-                glPointSize(ParticlePointSize(sizes[static_cast<size_t>(i)]));
+                glPointSize(ParticlePixelSize(sizes[static_cast<size_t>(i)]));
                 glDrawArrays(GL_POINTS, i, 1);
             }
         }
