@@ -22,6 +22,7 @@
 #include "nodes/geo/GeoLOD.h"
 #include "nodes/geo/GeoLocation.h"
 #include "nodes/geo/GeoTransform.h"
+#include "nodes/interaction/TransformSensor.h"
 #include "nodes/structure/SceneWalkChildren.h"
 #include "nodes/structure/Transform.h"
 #include "nodes/structure/ViewpointGroup.h"
@@ -141,7 +142,13 @@ bool EnvSensorVisitor::Update(RootContext& root) {
             if (!group->insideThisFrame)
                 group->userInside = false;
             group->visitedThisFrame = group->insideThisFrame = false;
-        } else if (SF<bool>* active = SensorField<bool>(node, "isActive"); active && active->GetValue()) {
+            continue;
+        }
+        // A transform sensor no longer evaluated (disabled, no size or target, not visited) is ended here
+        // and forgets its mark, so it starts anew when it is evaluated again.
+        if (auto* transformSensor = dynamic_cast<TransformSensor*>(&node))
+            transformSensor->insideMark = false;
+        if (SF<bool>* active = SensorField<bool>(node, "isActive"); active && active->GetValue()) {
             _Deactivate(node);
             m_changed = true;
         }
@@ -157,6 +164,12 @@ bool EnvSensorVisitor::Update(RootContext& root) {
             else
                 group->userInside = false;
             group->visitedThisFrame = group->insideThisFrame = false;
+            continue;
+        }
+        if (auto* transformSensor = dynamic_cast<TransformSensor*>(&node)) {
+            // Its walk already ended it when its target was found outside.
+            if (transformSensor->insideMark)
+                m_active.push_back(*it);
             continue;
         }
         if (m_marks[&node].inside) {
@@ -551,7 +564,7 @@ void EnvSensorVisitor::_EvaluateVisibility(NodeBase& node) {
 }
 
 void EnvSensorVisitor::_EvaluateTransformSensor(NodeBase& node) {
-    auto* sensor = dynamic_cast<EnvironmentalSensorBase*>(&node);
+    auto* sensor = dynamic_cast<TransformSensor*>(&node);
     if (!sensor || !sensor->GetEnabled()->GetValue())
         return;
     const Vec3<float> size = sensor->GetSizeField().GetValue();
@@ -561,7 +574,7 @@ void EnvSensorVisitor::_EvaluateTransformSensor(NodeBase& node) {
     NodeBase* target = targetField ? ResolveProtoInstance(targetField->GetNode()) : nullptr;
     if (size == Vec3<float>() || !target)
         return;
-    Marks& marks = _List(node);
+    _List(node); // only to end it should it no longer be evaluated
 
     // The climb ends at a node of this type, so it starts above it: the sensor has no transform of its own.
     CalcUpVisitor sensorUp(true, true, false, false);
@@ -578,7 +591,7 @@ void EnvSensorVisitor::_EvaluateTransformSensor(NodeBase& node) {
     const Vec3<float> center = sensor->GetCenterField().GetValue();
     SF<bool>* active = SensorField<bool>(node, "isActive");
     if (BoxesOverlap(size, center, *target, toSensor)) {
-        marks.inside = true;
+        sensor->insideMark = true;
         Vec3<float> position;
         target->GetBBoxCenter(position);
         toSensor.TransformPoint(position);
@@ -596,8 +609,8 @@ void EnvSensorVisitor::_EvaluateTransformSensor(NodeBase& node) {
             SendValue(positionField, position);
             SendValue(orientationField, o);
         }
-    } else if (marks.inside) {
-        marks.inside = false;
+    } else if (sensor->insideMark) {
+        sensor->insideMark = false;
         if (active && active->GetValue())
             _Deactivate(node);
     }

@@ -121,6 +121,27 @@ TEST(TransformSensorTest, TargetBoxOverlappingTheSensorBox) {
     EXPECT_EQ(world.FrameAt({0, 0, 10}), (Events{"S.isActive FALSE", "S.exitTime 12"}));
 }
 
+TEST(TransformSensorTest, LeavingEndsItInWalkOrderAndNoLongerEvaluatingEndsItAfterTheWalk) {
+    // The transform sensor ends itself where the walk finds its target outside, ahead of the proximity
+    // sensor below it, which only the closing pass ends; disabled, it is ended after the walk.
+    SensorWorld world("DEF T Transform { children Shape { geometry Box {} } }\n"
+                      "DEF S TransformSensor { size 2 2 2 targetObject USE T }\n"
+                      "DEF P ProximitySensor { size 4 4 4 }\n");
+    world.Watch("S", {"isActive", "exitTime"});
+    world.Watch("P", {"isActive", "exitTime"});
+    EXPECT_EQ(world.FrameAt({0, 0, 0}), (Events{"S.isActive TRUE", "P.isActive TRUE"}));
+    EXPECT_EQ(world.FrameAt({0, 0, 0}), Events{}); // staying inside sends nothing
+    core::interaction_test::InteractionTestEnv::Put(*world.env.Node("T"), "translation", Vec3<float>(5, 0, 0));
+    EXPECT_EQ(world.FrameAt({0, 0, 10}),
+              (Events{"S.isActive FALSE", "S.exitTime 11.5", "P.isActive FALSE", "P.exitTime 11.5"}));
+    core::interaction_test::InteractionTestEnv::Put(*world.env.Node("T"), "translation", Vec3<float>(0, 0, 0));
+    EXPECT_EQ(world.FrameAt({0, 0, 10}), Events{"S.isActive TRUE"});
+    core::interaction_test::InteractionTestEnv::Put(*world.env.Node("S"), "enabled", false);
+    EXPECT_EQ(world.FrameAt({0, 0, 10}), (Events{"S.isActive FALSE", "S.exitTime 12.5"}));
+    core::interaction_test::InteractionTestEnv::Put(*world.env.Node("S"), "enabled", true);
+    EXPECT_EQ(world.FrameAt({0, 0, 10}), Events{"S.isActive TRUE"}); // its mark went with the end
+}
+
 } // namespace
 
 namespace {

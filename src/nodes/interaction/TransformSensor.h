@@ -24,6 +24,11 @@ public:
     SFNodeDataType<1> targetObject{this};
     SF<Rotation4<float>> orientation_changed{Rotation4<float>(0, 0, 1, 0)};
     SF<Vec3<float>> position_changed;
+
+    // Set while the environmental-sensor walk finds the target inside; unlike the other environmental
+    // sensors' marks it carries over from frame to frame, so the walk itself ends the sensor when the
+    // target is first found outside.
+    bool insideMark = false;
 };
 
 } // namespace core
