@@ -592,6 +592,9 @@ void CollisionDetectionVisitor::_FaceSet(const NodeBase& node) {
     if (node.HasFlag(NodeBase::FlagInvalid))
         return;
     const auto& faces = static_cast<const IndexedFaceSet&>(node);
+    // Faces that are not convex are drawn cut into triangles: those are what collides.
+    if (!faces.convex.GetValue())
+        return _TestDrawnTriangles(node, !faces.solid.GetValue(), faces.ccw.GetValue());
     const std::vector<Vec3<float>>* points = GetCoordinatePoints(&faces.coord);
     if (!points)
         return;
@@ -619,11 +622,15 @@ CollisionDetectionVisitor::CollisionDetectionVisitor(Registry* registry) : m_reg
 
 CollisionDetectionVisitor::~CollisionDetectionVisitor() = default;
 
-// Extrusions and NURBS surfaces collide with the triangles the renderer's tessellators make of them,
-// kept until the node's inputs change.
+// Extrusions, NURBS surfaces and face sets that are not convex collide with the triangles the
+// renderer's tessellators make of them, kept until the node's inputs change.
 void CollisionDetectionVisitor::_SweptOrSurface(const NodeBase& node, bool twoSided) {
     if (node.HasFlag(NodeBase::FlagInvalid))
         return;
+    _TestDrawnTriangles(node, twoSided, true);
+}
+
+void CollisionDetectionVisitor::_TestDrawnTriangles(const NodeBase& node, bool twoSided, bool ccw) {
     if (!m_swept)
         m_swept = std::make_unique<SweptMeshes>();
     if (m_swept->sources.size() > SweptMeshes::kMaxKept)
@@ -636,7 +643,7 @@ void CollisionDetectionVisitor::_SweptOrSurface(const NodeBase& node, bool twoSi
         return;
     _Transform(mesh->positions);
     m_indices.assign(mesh->triangles.begin(), mesh->triangles.end());
-    _TestTriangles(twoSided, true);
+    _TestTriangles(twoSided, ccw);
 }
 
 // The triangles the node was last drawn with; one never drawn has none yet and is passed over.

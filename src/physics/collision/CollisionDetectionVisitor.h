@@ -54,6 +54,7 @@ private:
     void _Planar(const NodeBase& node);
     void _FlatMesh(const TriangleMesh& mesh, bool solid);
     void _SweptOrSurface(const NodeBase& node, bool twoSided);
+    void _TestDrawnTriangles(const NodeBase& node, bool twoSided, bool ccw);
 
     // Transforms local points into the collider frame (m_points).
     void _Transform(const std::vector<Vec3<float>>& local);

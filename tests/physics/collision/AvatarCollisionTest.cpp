@@ -183,6 +183,35 @@ TEST(AvatarCollisionTest, FlatDisksAndClosedArcsCollideAsTheyWereDrawn) {
     }
 }
 
+// A face set collides with its faces as they are drawn: a face the drawing cuts into triangles (convex
+// FALSE) collides with those triangles, so not in the notch of an L.
+TEST(AvatarCollisionTest, AFaceSetCollidesWithTheTrianglesItsFacesAreDrawnWith) {
+    // The L's first corner sees the notch, so a fan from it would cover the notch.
+    const std::string l = "coord Coordinate { point [ 4 0 1, 1 0 1, 1 0 4, 0 0 4, 0 0 0, 4 0 0 ] } "
+                          "coordIndex [ 0 1 2 3 4 5 ]";
+    struct Case {
+        const char* convex;
+        Vec3<float> centre;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"FALSE", {0.5f, 0.2f, 3}, true},
+        {"FALSE", {2, 0.2f, 2.6f}, false}, // in the notch
+        {"FALSE", {3, 0.2f, 0.5f}, true},
+        {"TRUE", {0.5f, 0.2f, 3}, true},
+    };
+    for (const Case& c : cases) {
+        CollidingAvatar walker("Shape { geometry IndexedFaceSet { solid FALSE convex " + std::string(c.convex) + " " +
+                               l + " } }\n");
+        Vec3<float> direction;
+        float depth = 0.0f;
+        EXPECT_EQ(walker.detector->DetectCapsule(walker.Avatar(), c.centre, {1, 0, 0}, 0.25f, 0.3f, direction, depth,
+                                                 false),
+                  c.hit)
+            << "convex " << c.convex << " at " << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
+}
+
 // An extrusion collides with its swept sides and the caps it has, from outside and from inside.
 TEST(AvatarCollisionTest, AnExtrusionCollidesWithItsSidesAndTheCapsItHas) {
     // The default sweep: a square of side 2 carried from y = 0 to y = 1.
