@@ -3,8 +3,11 @@
 #include "core/abstract/VisitDispatch.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
+#include "core/fields/SF.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/FieldTableNode.h"
+
+#include <type_traits>
 
 namespace core {
 
@@ -15,6 +18,17 @@ template <class F> const F* DeliveredAs(const NodeField* value) {
     return value && value->GetType() == F::kTypeCode ? dynamic_cast<const F*>(value) : nullptr;
 }
 
+// The class a delivered value of field class F has: a class that only gives its single-value field a
+// name of its own (SFDouble) takes values made as the plain field as well.
+template <class F> struct DeliveredClass {
+    using type = F;
+};
+template <class F>
+    requires std::is_base_of_v<SF<typename F::ValueType, F::kTypeCode>, F>
+struct DeliveredClass<F> {
+    using type = SF<typename F::ValueType, F::kTypeCode>;
+};
+
 // Stores a delivered value and sends the field's event; false when the type is wrong.
 template <class F> bool StoreDelivered(F& field, const NodeField* value) {
     if constexpr (F::kTypeCode == FieldCode::MFString) {
@@ -24,7 +38,7 @@ template <class F> bool StoreDelivered(F& field, const NodeField* value) {
         static_cast<NodeField&>(field).SetValue(*value);
         return true;
     } else {
-        const F* delivered = DeliveredAs<F>(value);
+        const auto* delivered = DeliveredAs<typename DeliveredClass<F>::type>(value);
         if (!delivered)
             return false;
         field.SetValueAndNotify(delivered->GetValue());

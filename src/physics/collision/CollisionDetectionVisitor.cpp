@@ -436,7 +436,8 @@ void CollisionDetectionVisitor::_Sphere(const NodeBase& node) {
     _TestPolygons(!sphere.solid.GetValue(), true);
 }
 
-// The converted points as drawn, each grid cell wound the other way round from an ElevationGrid's.
+// The converted points as drawn, each grid cell wound the other way round from an ElevationGrid's (the
+// rows run north): both triangles of a cell face up, as drawn.
 void CollisionDetectionVisitor::_GeoElevationGrid(const NodeBase& node) {
     const auto& grid = static_cast<const GeoElevationGrid&>(node);
     if (node.HasFlag(NodeBase::FlagInvalid))
@@ -453,7 +454,7 @@ void CollisionDetectionVisitor::_GeoElevationGrid(const NodeBase& node) {
         for (int64_t j = 0; j + 1 < nx; ++j) {
             const auto u = static_cast<int32_t>(i * nx + j);
             const auto w = static_cast<int32_t>(nx);
-            m_indices.insert(m_indices.end(), {u, u + 1, u + w, u + 1, u + w, u + w + 1});
+            m_indices.insert(m_indices.end(), {u, u + 1, u + w, u + 1, u + w + 1, u + w});
         }
     _TestTriangles(!grid.solid.GetValue(), grid.ccw.GetValue());
 }
@@ -481,11 +482,12 @@ void CollisionDetectionVisitor::_ElevationGrid(const NodeBase& node) {
             m_points.push_back(origin + ex * (static_cast<float>(j) * dx) +
                                ey * heights[static_cast<size_t>(i) * static_cast<size_t>(nx) + static_cast<size_t>(j)] +
                                ez * (static_cast<float>(i) * dz));
+    // Both triangles of a cell are wound as drawn, so a solid grid faces up all over.
     m_indices.clear();
     for (int32_t i = 0; i + 1 < nz; ++i)
         for (int32_t j = 0; j + 1 < nx; ++j) {
             const int32_t u = i * nx + j;
-            m_indices.insert(m_indices.end(), {u, u + nx, u + 1, u + 1, u + nx + 1, u + nx});
+            m_indices.insert(m_indices.end(), {u, u + nx, u + 1, u + 1, u + nx, u + nx + 1});
         }
     _TestTriangles(!grid.solid.GetValue(), grid.ccw.GetValue());
 }

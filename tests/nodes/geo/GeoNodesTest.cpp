@@ -4,6 +4,7 @@
 #include "core/fields/MFDouble.h"
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
+#include "core/fields/SFDouble.h"
 #include "core/math/GeoTools.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Quaternion.h"
@@ -299,6 +300,23 @@ TEST(GeoNodesTest, GeoElevationGridPointsFollowTheGeoSystem) {
             EXPECT_LE(std::fabs(p[a] - turnedCenter[a]), turnedSize[a] / 2 + 1e-2f) << "axis " << a;
     }
     EXPECT_NE(turnedSize, plainSize);
+}
+
+// The readers make a double as the plain field, scripts as SFDouble: the grid takes both.
+TEST(GeoNodesTest, GeoElevationGridTakesTheDoublesOfReadersAndScripts) {
+    GeoTestEnv env;
+    SPtr<GeoElevationGrid> grid = Grid(env, 2, 2, {0, 0, 0, 0});
+    SF<double, FieldCode::SFDouble> read(0.25), readAngle(0.5);
+    SFDouble scripted(0.75);
+    SF<double> time(2.0);
+    env.Set(*grid, "xSpacing", read);
+    env.Set(*grid, "zSpacing", scripted);
+    env.Set(*grid, "creaseAngle", readAngle);
+    EXPECT_DOUBLE_EQ(grid->xSpacing.GetValue(), 0.25);
+    EXPECT_DOUBLE_EQ(grid->zSpacing.GetValue(), 0.75);
+    EXPECT_DOUBLE_EQ(grid->creaseAngle.GetValue(), 0.5);
+    env.Set(*grid, "xSpacing", time); // a time is no double
+    EXPECT_DOUBLE_EQ(grid->xSpacing.GetValue(), 0.25);
 }
 
 TEST(GeoNodesTest, GeoElevationGridSetHeightRebuilds) {

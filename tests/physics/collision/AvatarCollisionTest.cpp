@@ -18,7 +18,9 @@ using runtimetest::RuntimeTestEnv;
 // An avatar walking with the real detector in a world without a viewpoint (the avatar's frame is the
 // world's), in steps shorter than its radius.
 struct CollidingAvatar {
-    explicit CollidingAvatar(const std::string& scene) : env("#VRML V2.0 utf8\n" + scene) {
+    explicit CollidingAvatar(const std::string& scene, const char* header = "#VRML V2.0 utf8\n",
+                             const char* extension = ".wrl")
+        : env(header + scene, extension) {
         detector = new core::SWCollisionDetector(&env.browser.registry);
         Avatar().SetCollisionDetector(detector.Get());
         Avatar().SetGravity({0, -9.8f, 0});
@@ -209,6 +211,44 @@ TEST(AvatarCollisionTest, AFaceSetCollidesWithTheTrianglesItsFacesAreDrawnWith) 
                                                  false),
                   c.hit)
             << "convex " << c.convex << " at " << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
+}
+
+// A geographic grid's rows run north, so its cells are wound the other way round from an ElevationGrid's
+// to face up; a solid one stops the body from above only, as it is drawn.
+// Both triangles of every cell face up as they are drawn: a solid grid stops the body from above all
+// over and lets it through from below. A geographic grid's rows run north, so its cells are wound the
+// other way round from an ElevationGrid's.
+TEST(AvatarCollisionTest, SolidGridsCollideFromAboveOnBothTrianglesOfACell) {
+    const std::string plain = "Shape { geometry ElevationGrid { xDimension 2 zDimension 2 xSpacing 10 zSpacing 10 "
+                              "height [ 0 0 0 0 ] } }\n";
+    // Cells of about 11 m from (-11, 0, 11), rows towards -z.
+    const std::string geo =
+        "Shape { geometry GeoElevationGrid { geoOrigin GeoOrigin { geoCoords 0 0 0 rotateYUp TRUE } "
+        "geoGridOrigin -0.0001 -0.0001 0 xDimension 2 zDimension 2 xSpacing 0.0001 zSpacing 0.0001 "
+        "height [ 0 0 0 0 ] } }\n";
+    struct Case {
+        const std::string* scene;
+        Vec3<float> centre;
+        bool hit;
+    };
+    const Case cases[] = {
+        {&plain, {2, 0.2f, 2}, true},   {&plain, {8, 0.2f, 8}, true}, // the cell's first and second triangle
+        {&plain, {2, -0.2f, 2}, false}, {&plain, {8, -0.2f, 8}, false},
+        {&geo, {-8, 0.2f, 8}, true},    {&geo, {-2, 0.2f, 2}, true},
+        {&geo, {-8, -0.2f, 8}, false},  {&geo, {-2, -0.2f, 2}, false},
+    };
+    for (const Case& c : cases) {
+        const bool isGeo = c.scene == &geo;
+        CollidingAvatar walker(*c.scene, isGeo ? "#X3D V3.0 utf8\nPROFILE Full\n" : "#VRML V2.0 utf8\n",
+                               isGeo ? ".x3dv" : ".wrl");
+        Vec3<float> direction;
+        float depth = 0.0f;
+        EXPECT_EQ(walker.detector->DetectCapsule(walker.Avatar(), c.centre, {1, 0, 0}, 0.25f, 0.3f, direction, depth,
+                                                 false),
+                  c.hit)
+            << (isGeo ? "GeoElevationGrid" : "ElevationGrid") << " at " << c.centre.x << " " << c.centre.y << " "
+            << c.centre.z;
     }
 }
 
