@@ -91,6 +91,13 @@ std::string FileErrorText(int64_t code) {
 
 ScriptFileObject::~ScriptFileObject() {
     _Close();
+    _ReleaseHold();
+}
+
+void ScriptFileObject::_ReleaseHold() {
+    if (m_fetcher)
+        m_fetcher->ReleaseHold(m_hold);
+    m_heldUrl.clear();
 }
 
 bool ScriptFileObject::HasMethod(const std::string& name) const {
@@ -127,8 +134,20 @@ bool ScriptFileObject::_Open(const std::string& pathText, const std::string& mod
         if (!readsExisting || !m_fetcher)
             return false;
         access.write = false;
+        // The frames never wait for the network: the first open starts the download and fails as for a
+        // file that is not there; an open once it has arrived reads it.
+        if (m_heldUrl != path.url) {
+            m_fetcher->ReleaseHold(m_hold);
+            m_heldUrl = path.url;
+        }
+        const ResourceFetcher::FetchState state = m_fetcher->FetchAhead(path.url, std::string(), m_hold);
+        if (state == ResourceFetcher::FetchState::Pending)
+            return false;
         bool ok = false;
-        const std::string local = m_fetcher->GetFile(path.url, std::string(), ok);
+        const std::string local =
+            state == ResourceFetcher::FetchState::Ready ? m_fetcher->GetFile(path.url, std::string(), ok) : "";
+        // What the download gave stays known to the fetcher, so a later open needs no hold.
+        _ReleaseHold();
         if (!ok || local.empty())
             return false;
         file = open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

@@ -13,7 +13,8 @@ class ResourceFetcher;
 // The File object of scripts: one file at a time, read and written as bytes. "r" (the default) reads and writes
 // a file that exists (only reads one that may not be written), "r+" only reads; a failed read ends the
 // stream's use until it is opened again.
-// Names lead only into the world's folder or the scripts' temporary folder; remote files are read-only.
+// Names lead only into the world's folder or the scripts' temporary folder; remote files are read-only, and
+// opening one fails until its download, started by the first open, has arrived.
 class ScriptFileObject : public ScriptObjectBase {
 public:
     static constexpr int kTypeCode = 49;
@@ -41,11 +42,15 @@ private:
     ScriptValue _ReadString(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     void _WriteString(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     void _Close();
+    void _ReleaseHold();
     void _Reposition();
 
     std::string m_worldUrl;
     ResourceFetcher* m_fetcher;
     FILE* m_stream = nullptr;
+    // The download a remote open started and its URL, until an open finds it finished.
+    int32_t m_hold = -1;
+    std::string m_heldUrl;
     int m_error = NoError;
     bool m_failed = false;
 };
