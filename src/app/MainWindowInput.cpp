@@ -20,7 +20,7 @@
 #include "media/video/Recorder.h"
 #include "services/Registry.h"
 
-// The main window's input: keys, pointer, touches and dropped files on the 3D view.
+// The main window's input: keys, pointer and touches on the 3D view, and files dropped on the frame.
 namespace core {
 
 namespace {
@@ -274,7 +274,9 @@ void MainWindow::OnFilesDropped(const std::vector<std::string>& paths, int x, in
         const int height = scene.GetViewportHeight();
         SPtr<ModuleBase> module = m_registry->CreateModule(kModuleRayIntersector);
         auto* intersector = dynamic_cast<RayIntersectorBase*>(module.Get());
-        if (intersector && width > 0 && height > 0) {
+        // A drop on the bars around the view has no geometry under it.
+        const bool inView = x >= 0 && y >= 0 && x < width && y < height;
+        if (intersector && inView) {
             const float pointX = 2.0f * static_cast<float>(x) / static_cast<float>(width) - 1.0f;
             const float pointY = 1.0f - 2.0f * static_cast<float>(y) / static_cast<float>(height);
             taken = intersector->ProcessDrop(pointX, pointY, static_cast<float>(width) / static_cast<float>(height),

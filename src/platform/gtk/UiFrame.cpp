@@ -455,9 +455,18 @@ gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
     return FALSE;
 }
 
-void OnDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, GtkSelectionData* selection, guint, guint time,
-            gpointer data) {
+// The whole frame takes drops; the point is handed on in the view's coordinates (outside the view for a
+// drop on the menu bar, toolbar or status bar).
+void OnDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelectionData* selection, guint,
+            guint time, gpointer data) {
     auto* state = static_cast<UiFrame::State*>(data);
+    gint viewX = x, viewY = y;
+    if (widget != state->view && !gtk_widget_translate_coordinates(widget, state->view, x, y, &viewX, &viewY)) {
+        viewX = x;
+        viewY = y;
+    }
+    x = viewX;
+    y = viewY;
     std::vector<std::string> uris;
     if (gchar** list = gtk_selection_data_get_uris(selection)) {
         for (gchar** uri = list; *uri; ++uri)
@@ -702,6 +711,9 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     g_signal_connect(state.window, "key-press-event", G_CALLBACK(OnKey), &state);
     g_signal_connect(state.window, "key-release-event", G_CALLBACK(OnKey), &state);
     g_signal_connect(state.window, "focus-out-event", G_CALLBACK(OnFocusOut), &state);
+    gtk_drag_dest_set(state.window, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_dest_add_uri_targets(state.window);
+    g_signal_connect(state.window, "drag-data-received", G_CALLBACK(OnDrop), &state);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(state.window), box);
@@ -739,9 +751,6 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     g_signal_connect(state.view, "scroll-event", G_CALLBACK(OnScroll), &state);
     g_signal_connect(state.view, "leave-notify-event", G_CALLBACK(OnLeave), &state);
     g_signal_connect(state.view, "touch-event", G_CALLBACK(OnTouch), &state);
-    gtk_drag_dest_set(state.view, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
-    gtk_drag_dest_add_uri_targets(state.view);
-    g_signal_connect(state.view, "drag-data-received", G_CALLBACK(OnDrop), &state);
     gtk_box_pack_start(GTK_BOX(box), state.view, TRUE, TRUE, 0);
     // The small dialogs the frame owns centre themselves over the view.
     g_object_set_data(G_OBJECT(state.window), "kelvra-view", state.view);

@@ -62,7 +62,8 @@ public:
         std::function<void(int width, int height)> viewResized;
         std::function<void(int id)> command;
         std::function<void(const UiMessage&)> input;
-        // Local files dropped on the view, in the order the desktop gave them, at a point of the view.
+        // Local files dropped anywhere on the frame, in the order the desktop gave them, at a point in the
+        // view's coordinates (outside the view for a drop on the bars).
         std::function<void(const std::vector<std::string>& paths, int x, int y)> filesDropped;
         // The right mouse button in the view: the caller pops up its menu.
         std::function<void()> contextMenu;
