@@ -226,6 +226,12 @@ bool MainWindow::AttachRenderSurface(uintptr_t parentWindow) {
     m_engine = dynamic_cast<RenderEngineBase*>(m_engineReference.Get());
     if (!m_engine) {
         m_engineReference = nullptr;
+        m_registry->LogError("No rendering module available!");
+        m_registry->LogError("Render Object Factory haven't been initialized!");
+        // The window cannot draw, so what went wrong shows in the console.
+        WindowManager* manager = m_registry->GetWindowManager();
+        if (manager && m_registry->WarningFlag())
+            manager->ShowConsole(m_frame ? m_frame->GetNativeWindow() : nullptr);
         return false;
     }
     if (!m_engine->Initialize(surface, m_width, m_height)) {
