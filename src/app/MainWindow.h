@@ -205,6 +205,9 @@ private:
     void AskOpenLocation();
     void ShowSpeedDialog();
     void ShowWorldInformation();
+    // The About box; its home page and support address are the settings "config/interface/homePageUrl" and
+    // "config/interface/supportMailAddress".
+    void ShowAbout();
     void ShowSceneHelp();
     void AskImport();
     void SetToolbarStyle(int command);

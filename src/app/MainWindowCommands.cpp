@@ -20,6 +20,7 @@
 #include "core/module/PluginBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/module/RenderStatistics.h"
+#include "core/profiles/ProviderUrl.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "media/video/Recorder.h"
@@ -144,6 +145,20 @@ void MainWindow::ShowWorldInformation() {
     platform::ShowWorldInformationDialog(m_frame ? m_frame->GetNativeWindow() : nullptr,
                                          SmallDialogCaption(*m_registry, "World Information"),
                                          {title, WorldInformationInfoText(info), WorldInformationFileName(url)});
+}
+
+void MainWindow::ShowAbout() {
+    platform::UiAboutBox about;
+    about.nameAndVersion = m_registry->GetDisplayName() + " " + m_registry->GetVersionText();
+    about.notice = "Copyright (c) Kelvra. All rights reserved.";
+    about.homePage = kProviderUrl;
+    m_registry->GetSetting("config/interface/homePageUrl", about.homePage);
+    about.supportAddress = "support@kelvra.com";
+    m_registry->GetSetting("config/interface/supportMailAddress", about.supportAddress);
+    about.supportSubject = m_registry->GetDisplayName();
+    about.credits = m_registry->GetCreditsText();
+    about.openLink = [](const std::string& url) { NavigateToUrl(url, "_blank"); };
+    platform::ShowAboutDialog(m_frame ? m_frame->GetNativeWindow() : nullptr, about);
 }
 
 void MainWindow::ShowSceneHelp() {
@@ -365,9 +380,7 @@ void MainWindow::OnCommand(int id) {
             ResizeForRecording(m_recorder->width, m_recorder->height);
         break;
     case kCmdAbout:
-        platform::ShowTextDialog(parent, "About Kelvra Player",
-                                 m_registry->GetDisplayName() + " " + m_registry->GetVersionText() + "\n\n" +
-                                     m_registry->GetCreditsText());
+        ShowAbout();
         break;
     case kCmdWorldInfo:
         ShowWorldInformation();

@@ -79,6 +79,10 @@ void SetProgramIcon(void* window) {
     g_list_free_full(pictures, g_object_unref);
 }
 
+void* DrawProgramPicture(int size) {
+    return size > 0 ? DrawProgramIcon(size) : nullptr;
+}
+
 void* DrawFileFormatIcon(int size, const char* format) {
     if (size <= 0 || !format)
         return nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/gtk/ProgramIcon.h"
 #include "platform/gtk/UiFrame.h"
 
 namespace platform {
@@ -352,6 +353,106 @@ void ShowWorldInformationDialog(void* parent, const std::string& caption, const 
     gtk_grid_attach(GTK_GRID(grid), ReadOnlyField(world.info, 120), 1, 1, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), FieldLabel("Filename:"), 0, 2, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), ReadOnlyField(world.fileName, 36), 1, 2, 1, 1);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid, TRUE, TRUE, 0);
+    gtk_widget_show_all(dialog);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    FinishDialog(dialog);
+}
+
+namespace {
+
+// A mail address as a "mailto:" URL with a subject; the subject's bytes outside the unreserved set are
+// percent-encoded.
+std::string MailtoUrl(const std::string& address, const std::string& subject) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "mailto:" + address;
+    if (subject.empty())
+        return url;
+    url += "?subject=";
+    for (unsigned char c : subject) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
+gboolean OnAboutLink(GtkLinkButton* button, gpointer data) {
+    const auto* about = static_cast<const UiAboutBox*>(data);
+    if (about->openLink)
+        about->openLink(gtk_link_button_get_uri(button));
+    return TRUE;
+}
+
+// The box's texts end their lines in carriage returns and line feeds.
+std::string PlainLines(const std::string& text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            lines += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n')
+            lines += '\n';
+    }
+    return lines;
+}
+
+GtkWidget* AboutLink(const std::string& uri, const std::string& text, const UiAboutBox& about) {
+    GtkWidget* link = gtk_link_button_new_with_label(uri.c_str(), text.c_str());
+    gtk_widget_set_halign(link, GTK_ALIGN_START);
+    g_signal_connect(link, "activate-link", G_CALLBACK(OnAboutLink), const_cast<UiAboutBox*>(&about));
+    return link;
+}
+
+} // namespace
+
+void ShowAboutDialog(void* parent, const UiAboutBox& about) {
+    if (!InitializeUi())
+        return;
+    GtkWidget* dialog = NewDialog(parent, "About Kelvra Player", false, "_OK");
+    gtk_window_set_default_size(GTK_WINDOW(dialog), 500, 380);
+    CentreOverView(dialog);
+    // Escape leaves the box open; only OK and the close button end it.
+    g_signal_connect(dialog, "close", G_CALLBACK(+[](GtkDialog* self, gpointer) {
+                         g_signal_stop_emission_by_name(self, "close");
+                     }),
+                     nullptr);
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 10);
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 8);
+    auto* pictureData = static_cast<GdkPixbuf*>(DrawProgramPicture(112));
+    GtkWidget* picture = gtk_image_new_from_pixbuf(pictureData);
+    if (pictureData)
+        g_object_unref(pictureData);
+    gtk_widget_set_valign(picture, GTK_ALIGN_START);
+    gtk_grid_attach(GTK_GRID(grid), picture, 0, 0, 1, 4);
+
+    GtkWidget* name = gtk_label_new(nullptr);
+    gchar* markup = g_markup_printf_escaped("<b>%s</b>", about.nameAndVersion.c_str());
+    gtk_label_set_markup(GTK_LABEL(name), markup);
+    g_free(markup);
+    gtk_label_set_xalign(GTK_LABEL(name), 0.0f);
+    gtk_label_set_selectable(GTK_LABEL(name), TRUE);
+    gtk_grid_attach(GTK_GRID(grid), name, 1, 0, 2, 1);
+    GtkWidget* notice = gtk_label_new(about.notice.c_str());
+    gtk_label_set_xalign(GTK_LABEL(notice), 0.0f);
+    gtk_grid_attach(GTK_GRID(grid), notice, 1, 1, 2, 1);
+    gtk_grid_attach(GTK_GRID(grid), FieldLabel("Web:"), 1, 2, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), AboutLink(about.homePage, about.homePage, about), 2, 2, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), FieldLabel("Support:"), 1, 3, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), AboutLink(MailtoUrl(about.supportAddress, about.supportSubject),
+                                              about.supportAddress, about),
+                    2, 3, 1, 1);
+    for (GtkWidget* label : {gtk_grid_get_child_at(GTK_GRID(grid), 1, 2), gtk_grid_get_child_at(GTK_GRID(grid), 1, 3)})
+        gtk_widget_set_valign(label, GTK_ALIGN_CENTER);
+    GtkWidget* credits = ReadOnlyField(PlainLines(about.credits), 130);
+    gtk_grid_attach(GTK_GRID(grid), credits, 0, 4, 3, 1);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid, TRUE, TRUE, 0);
     gtk_widget_show_all(dialog);
     gtk_dialog_run(GTK_DIALOG(dialog));

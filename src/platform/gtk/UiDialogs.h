@@ -21,6 +21,19 @@ struct UiWorldInformation {
     std::string fileName;
 };
 void ShowWorldInformationDialog(void* parent, const std::string& caption, const UiWorldInformation& world);
+// The About box: the program's picture, the name and version, a fixed notice line, the home page and the
+// support address as links (handed to `openLink`: the page's address, and a "mailto:" address with the
+// subject), and the credits. OK or the window's close button close it; Escape does not.
+struct UiAboutBox {
+    std::string nameAndVersion;
+    std::string notice;
+    std::string homePage;
+    std::string supportAddress;
+    std::string supportSubject;
+    std::string credits;
+    std::function<void(const std::string& url)> openLink;
+};
+void ShowAboutDialog(void* parent, const UiAboutBox& about);
 // Yes (true) or no.
 bool AskYesNo(void* parent, const std::string& title, const std::string& text);
 // A warning box above every window with Retry and Cancel: true for Retry.

@@ -261,8 +261,10 @@ int GetMaxConnectionsPerServer() {
     return g_maxConnections.load();
 }
 
-bool IsNavigableUrl(const std::string& url) {
-    std::string text = TrimBlanks(url);
+namespace {
+
+// Whether the text starts with one of the schemes another program may be handed.
+bool HasNetworkScheme(const std::string& text) {
     std::string lowered;
     for (char c : text.substr(0, 8))
         lowered += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -270,6 +272,18 @@ bool IsNavigableUrl(const std::string& url) {
         if (lowered.rfind(scheme, 0) == 0)
             return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool IsNavigableUrl(const std::string& url) {
+    std::string text = TrimBlanks(url);
+    if (HasNetworkScheme(text))
+        return true;
+    std::string lowered;
+    for (char c : text.substr(0, 8))
+        lowered += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     size_t colon = text.find(':');
     size_t slash = text.find('/');
     bool hasScheme = colon != std::string::npos && colon > 1 && (slash == std::string::npos || colon < slash);
@@ -282,8 +296,9 @@ bool NavigateToUrl(const std::string& url, const std::string& /*targetFrame*/) {
     if (!IsNavigableUrl(url))
         return false;
     std::string target = TrimBlanks(url);
+    // A mail address keeps its query (the subject) whole; only a document of this machine becomes its path.
     UrlInfo info(target);
-    if (info.IsLocal())
+    if (!HasNetworkScheme(target) && info.IsLocal())
         target = info.GetLocalFile();
     // A target that looks like an option would be read as one by the opener.
     if (!target.empty() && target[0] == '-')
