@@ -24,6 +24,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowMessages.h"
 #include "app/WindowManager.h"
+#include "app/XTestPointer.h"
 #include "core/module/ImageLoaderBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/module/RenderStatistics.h"
@@ -436,6 +437,173 @@ TEST(PlayerAsUser, DroppedFilesGoToTheDropSensorUnderThemOrOpenTheFirst) {
         const std::string log = player.registry->GetLogText();
         const bool sensed = log.find("files dropped on the target") != std::string::npos;
         EXPECT_EQ(sensed, !c.opensFirst && c.x > 2) << log;
+        EXPECT_EQ(player.window->GetTitle() == "Two viewpoints - " + kDisplayName, c.opensFirst) << log;
+    }
+}
+
+// A start where no render module can be made: the window cannot draw, the console shows why and the
+// window reports that it could not be made.
+TEST(PlayerAsUser, WithoutARenderModuleTheConsoleShowsTheErrors) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    UserFolders folders;
+    apptest::ApplicationPtr app = apptest::MakeInitialized();
+    core::Registry* registry = app->GetRegistry();
+    // Asked first, before the player's own module.
+    registry->RegisterModule(core::kModuleRenderEngine, [](core::Registry*) -> core::ModuleBase* { return nullptr; });
+    app->Start(0, true);
+    EXPECT_FALSE(app->CreateMainWindow(0, kUseDefault, kUseDefault, 320, 240));
+    core::WindowManager* manager = registry->GetWindowManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->IsConsoleVisible());
+    ASSERT_NE(manager->GetConsoleWindow(), nullptr);
+    const std::string text = manager->GetConsoleWindow()->GetText();
+    EXPECT_NE(text.find("ERROR: No rendering module available!\r\nERROR: Render Object Factory haven't been "
+                        "initialized!\r\n"),
+              std::string::npos)
+        << text;
+}
+
+// A window of this process that offers files to drag, and the X server's own pointer moved through the
+// server's test extension, so a drop reaches the player through the desktop's drag-and-drop protocol.
+class DragSource {
+public:
+    explicit DragSource(std::vector<std::string> uris) : uris_(std::move(uris)) {
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(window_), 60, 60);
+        gtk_window_move(GTK_WINDOW(window_), 1150, 900);
+        GtkWidget* area = gtk_event_box_new();
+        gtk_container_add(GTK_CONTAINER(window_), area);
+        gtk_drag_source_set(area, GDK_BUTTON1_MASK, nullptr, 0, GDK_ACTION_COPY);
+        gtk_drag_source_add_uri_targets(area);
+        g_signal_connect(area, "drag-data-get",
+                         G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint,
+                                        gpointer self) {
+                             std::vector<gchar*> list;
+                             for (std::string& uri : static_cast<DragSource*>(self)->uris_)
+                                 list.push_back(uri.data());
+                             list.push_back(nullptr);
+                             gtk_selection_data_set_uris(data, list.data());
+                         }),
+                         this);
+        gtk_widget_show_all(window_);
+        Pump(300);
+    }
+    ~DragSource() { gtk_widget_destroy(window_); }
+    DragSource(const DragSource&) = delete;
+    DragSource& operator=(const DragSource&) = delete;
+
+    // Presses the first button over the source, moves to the point of the screen in steps and lets go.
+    void DragTo(int x, int y) {
+        gint sourceX = 0, sourceY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(window_), &sourceX, &sourceY);
+        sourceX += 30;
+        sourceY += 30;
+        apptest::MoveScreenPointer(sourceX, sourceY);
+        Pump(100);
+        apptest::PressScreenPointer(1, true);
+        Pump(100);
+        constexpr int kSteps = 12;
+        for (int step = 1; step <= kSteps; ++step) {
+            apptest::MoveScreenPointer(sourceX + (x - sourceX) * step / kSteps, sourceY + (y - sourceY) * step / kSteps);
+            Pump(50);
+        }
+        Pump(200);
+        apptest::PressScreenPointer(1, false);
+        Pump(300);
+    }
+
+    // Runs the toolkit's events for about that long.
+    static void Pump(int milliseconds) {
+        gdk_display_flush(gdk_display_get_default());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+private:
+    std::vector<std::string> uris_;
+    GtkWidget* window_ = nullptr;
+};
+
+// The point of the screen at the widget's point.
+std::pair<int, int> ScreenPoint(GtkWidget* widget, int x, int y) {
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    gint topX = 0, topY = 0, originX = 0, originY = 0;
+    gtk_widget_translate_coordinates(widget, top, x, y, &topX, &topY);
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    return {originX + topX, originY + topY};
+}
+
+// Files dragged from another window onto the menu bar, the toolbar or the status bar open as a drop on the
+// view's background does; one let go over the view goes to the DropSensor under it.
+TEST(PlayerAsUser, FilesDraggedOntoAnyPartOfTheWindowAreTaken) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+    GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+    GtkWidget* toolbar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_TOOLBAR(w); });
+    GtkWidget* menuBar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_MENU_BAR(w); });
+    ASSERT_TRUE(view && toolbar && menuBar);
+    DragSource source({"file://" + kData + "two-viewpoints.wrl", "file://" + kData + "keys.wrl"});
+    enum Place { MenuBar, Toolbar, StatusBar, ViewCentre };
+    struct Case {
+        const char* world;
+        Place place;
+        bool sensed, opensFirst;
+    };
+    // drop-target-only.x3dv keeps the drops no DropSensor takes.
+    const Case cases[] = {{"drop-target.x3dv", Toolbar, false, true},
+                          {"drop-target.x3dv", StatusBar, false, true},
+                          {"drop-target.x3dv", MenuBar, false, true},
+                          {"drop-target.x3dv", ViewCentre, true, false},
+                          {"drop-target-only.x3dv", StatusBar, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.world) + " place " + std::to_string(c.place));
+        player.Open(c.world);
+        ASSERT_NE(player.window->GetTitle().find("Drop target"), std::string::npos);
+        GtkAllocation box{};
+        std::pair<int, int> point;
+        switch (c.place) {
+        case MenuBar: {
+            // Right of the last menu, inside the window.
+            gtk_widget_get_allocation(menuBar, &box);
+            GtkAllocation whole{};
+            gtk_widget_get_allocation(top, &whole);
+            gint x = 0, y = 0;
+            gtk_widget_translate_coordinates(menuBar, top, 0, box.height / 2, &x, &y);
+            point = ScreenPoint(top, whole.width - 4, y);
+            break;
+        }
+        case Toolbar:
+            gtk_widget_get_allocation(toolbar, &box);
+            point = ScreenPoint(toolbar, box.width / 2, box.height / 2);
+            break;
+        case StatusBar:
+            gtk_widget_get_allocation(top, &box);
+            point = ScreenPoint(top, 20, box.height - 5);
+            break;
+        case ViewCentre:
+            gtk_widget_get_allocation(view, &box);
+            point = ScreenPoint(view, box.width / 2, box.height / 2);
+            break;
+        }
+        player.registry->TakeLogText();
+        source.DragTo(point.first, point.second);
+        std::string log;
+        for (int wait = 0; wait < 50 && log.find("INFO: File dropped") == std::string::npos; ++wait) {
+            player.Frames(2);
+            log += player.registry->TakeLogText();
+        }
+        player.Frames(4);
+        log += player.registry->TakeLogText();
+        EXPECT_NE(log.find("INFO: File dropped"), std::string::npos) << log;
+        EXPECT_EQ(log.find("files dropped on the target") != std::string::npos, c.sensed) << log;
         EXPECT_EQ(player.window->GetTitle() == "Two viewpoints - " + kDisplayName, c.opensFirst) << log;
     }
 }
@@ -954,6 +1122,14 @@ TEST(PlayerAsUser, LateBackgroundsShadersScriptsPrototypesAndTilesTakeEffectWith
          header + blueBox +
              "} geometry Box { } }\nDEF T TimeSensor { loop TRUE }\n"
              "DEF S Script { url \"@\" inputOnly SFFloat tick outputOnly SFColor colour }\n"
+             "ROUTE T.fraction_changed TO S.tick\nROUTE S.colour TO M.set_emissiveColor\n"},
+        // A script's File object: opening fails while the file is on its way, and reads it once it is here.
+        {"script File object", "/word.txt", "red", "text/plain",
+         header + blueBox +
+             "} geometry Box { } }\nDEF T TimeSensor { loop TRUE }\n"
+             "DEF S Script { inputOnly SFFloat tick outputOnly SFColor colour url \"ecmascript: var f; var done = "
+             "false; function initialize() { f = new File(); } function tick(value) { if (!done && f.open('@')) { "
+             "done = true; if (f.readString() == 'red') colour = new SFColor(1, 0, 0); f.close(); } }\" }\n"
              "ROUTE T.fraction_changed TO S.tick\nROUTE S.colour TO M.set_emissiveColor\n"},
         // The instance gets its body when the file comes, and the body's Script starts then.
         {"EXTERNPROTO", "/protos.x3dv",

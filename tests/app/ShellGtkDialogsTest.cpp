@@ -3,8 +3,14 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppTestSupport.h"
@@ -391,6 +397,112 @@ TEST(ShellGtkDialogs, TheSmallDialogsOpenCentredOverTheView) {
             EXPECT_NEAR(y + height / 2, viewCentreY, 1);
         }
     }
+}
+
+// The About box: the program's picture, the name and version, the notice line, "Web:" and "Support:" with
+// their links (settings, with defaults), and the credits. Escape leaves it open; a followed link goes to the
+// desktop's opener, the support link as a mail to the address about the program.
+TEST(ShellGtkDialogs, AboutShowsThePictureTheNoticeTheLinksAndTheCredits) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    // The desktop's opener, standing in for the browser and the mail program.
+    const std::filesystem::path bin = p.folders.Root() / "bin";
+    const std::filesystem::path opened = p.folders.Root() / "opened.txt";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+
+    const std::string mailDefault = "mailto:support@kelvra.com?subject=Kelvra%20Player%20%2864-bit%29";
+    const struct {
+        bool configured, followLinks;
+        std::string home, supportUri, supportText;
+    } cases[] = {
+        {false, false, "https://www.kelvra.com/", mailDefault, "support@kelvra.com"},
+        {true, true, "https://example.invalid/home", "mailto:help@example.invalid?subject=Kelvra%20Player%20%2864-bit%29",
+         "help@example.invalid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home);
+        if (c.configured) {
+            p.app->GetRegistry()->SetSetting("config/interface/homePageUrl", c.home);
+            p.app->GetRegistry()->SetSetting("config/interface/supportMailAddress", c.supportText);
+        }
+        std::vector<std::string> labels, linkUris, linkTexts, credits;
+        int pictureWidth = 0;
+        std::vector<int> responses;
+        DialogResponder responder("About Kelvra Player", [&](GtkDialog* dialog) {
+            g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer seen) {
+                                 static_cast<std::vector<int>*>(seen)->push_back(response);
+                             }),
+                             &responses);
+            std::vector<GtkWidget*> found, links, images, views;
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_LABEL(w); }, found);
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_LINK_BUTTON(w); }, links);
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_IMAGE(w); }, images);
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_TEXT_VIEW(w); }, views);
+            for (GtkWidget* label : found)
+                labels.push_back(gtk_label_get_text(GTK_LABEL(label)));
+            for (GtkWidget* link : links) {
+                linkUris.push_back(gtk_link_button_get_uri(GTK_LINK_BUTTON(link)));
+                linkTexts.push_back(gtk_button_get_label(GTK_BUTTON(link)));
+            }
+            for (GtkWidget* image : images)
+                if (gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_PIXBUF)
+                    pictureWidth = std::max(pictureWidth, gdk_pixbuf_get_width(gtk_image_get_pixbuf(GTK_IMAGE(image))));
+            for (GtkWidget* view : views) {
+                GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+                GtkTextIter start, end;
+                gtk_text_buffer_get_bounds(buffer, &start, &end);
+                gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+                credits.push_back(text);
+                g_free(text);
+            }
+            gtk_bindings_activate(G_OBJECT(dialog), GDK_KEY_Escape, static_cast<GdkModifierType>(0));
+            if (c.followLinks)
+                for (GtkWidget* link : links)
+                    gtk_button_clicked(GTK_BUTTON(link));
+            if (GtkWidget* ok = ButtonLabelled(dialog, "_OK"))
+                gtk_button_clicked(GTK_BUTTON(ok));
+        });
+        p.window->OnCommand(kCmdAbout);
+        ASSERT_TRUE(responder.Answered());
+        EXPECT_EQ(responses, (std::vector<int>{GTK_RESPONSE_OK})) << "Escape does not close it; OK does";
+        EXPECT_GE(pictureWidth, 64) << "the program's picture";
+        const std::string nameAndVersion =
+            p.app->GetRegistry()->GetDisplayName() + " " + p.app->GetRegistry()->GetVersionText();
+        for (const std::string& label : {nameAndVersion, std::string("Copyright (c) Kelvra. All rights reserved."),
+                                         std::string("Web:"), std::string("Support:")})
+            EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+        const auto sorted = [](std::vector<std::string> texts) {
+            std::sort(texts.begin(), texts.end());
+            return texts;
+        };
+        EXPECT_EQ(sorted(linkUris), sorted({c.home, c.supportUri}));
+        EXPECT_EQ(sorted(linkTexts), sorted({c.home, c.supportText}));
+        ASSERT_EQ(credits.size(), 1u);
+        EXPECT_NE(credits[0].find("The FreeType Project"), std::string::npos) << credits[0];
+        EXPECT_EQ(credits[0].find('\r'), std::string::npos);
+    }
+    // The opener runs on its own; its record comes when it has run.
+    std::string record;
+    for (int wait = 0; wait < 200 && std::count(record.begin(), record.end(), '\n') < 2; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::ifstream in(opened);
+        record.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    setenv("PATH", path.c_str(), 1);
+    // Each link's opener runs on its own, so they may finish in either order.
+    std::vector<std::string> lines;
+    std::istringstream in(record);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"https://example.invalid/home",
+                                               "mailto:help@example.invalid?subject=Kelvra%20Player%20%2864-bit%29"}));
 }
 
 TEST(ShellGtkDialogs, ExportOffersVrmlBinaryVrmlAndX3d) {
