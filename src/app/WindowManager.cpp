@@ -1,6 +1,7 @@
 #include "app/WindowManager.h"
 
 #include <chrono>
+#include <exception>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -244,16 +245,29 @@ void WindowManager::SetConsoleWindow(ConsoleWindow* window) {
 void WindowManager::Run() {
     const platform::StopSignalGuard stopSignals;
     bool stopping = false;
+    std::exception_ptr failure;
     // A modal dialog runs a loop of its own: the frames go on behind it, at the same pace. A stop signal
     // closes the dialogs, as many as the program opens, until the stop reaches the loop below.
-    const platform::UiModalTicker dialogFrames(static_cast<int>(m_minimumFramePeriod * 1000.0f), [this, &stopping] {
+    const platform::UiModalTicker dialogFrames(static_cast<int>(m_minimumFramePeriod * 1000.0f),
+                                               [this, &stopping, &failure] {
         stopping = stopping || platform::TakeStopRequest();
-        if (stopping)
+        if (stopping || failure) {
             platform::CloseModalWindows();
-        else
+            return;
+        }
+        // A frame that fails must not unwind through the toolkit's dialog loop, which would leave the
+        // dialog's run state behind on a stack that is gone: the dialogs close, and the failure goes on
+        // from the loop below.
+        try {
             UpdateFrame();
+        } catch (...) {
+            failure = std::current_exception();
+            platform::CloseModalWindows();
+        }
     });
     while (!m_quit) {
+        if (failure)
+            std::rethrow_exception(failure);
         // Ctrl+C or SIGTERM: the program ends as File > Exit ends it, settings saved.
         if (stopping || platform::TakeStopRequest()) {
             Quit();
