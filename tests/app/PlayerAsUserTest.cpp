@@ -23,6 +23,7 @@
 #include "app/ConsoleWindow.h"
 #include "app/MainWindow.h"
 #include "app/WindowMessages.h"
+#include "app/PrivateXServer.h"
 #include "app/WindowManager.h"
 #include "app/XTestPointer.h"
 #include "core/module/ImageLoaderBase.h"
@@ -543,6 +544,16 @@ std::pair<int, int> ScreenPoint(GtkWidget* widget, int x, int y) {
 TEST(PlayerAsUser, FilesDraggedOntoAnyPartOfTheWindowAreTaken) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
+    // The drag moves the display's one pointer, and a window of a test running beside this one could take
+    // the drop: the test runs again in a program of its own on an X server of its own.
+    constexpr const char* kOnItsOwnDisplay = "KELVRA_TEST_ON_ITS_OWN_DISPLAY";
+    if (!std::getenv(kOnItsOwnDisplay)) {
+        apptest::PrivateXServer server;
+        ASSERT_FALSE(server.Name().empty()) << "Xvfb could not start";
+        std::string output;
+        EXPECT_EQ(apptest::RunThisTestOnDisplay(server.Name(), kOnItsOwnDisplay, 300, output), 0) << output;
+        return;
+    }
     Player player;
     ASSERT_TRUE(player.created);
     GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
