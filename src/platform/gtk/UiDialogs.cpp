@@ -431,28 +431,36 @@ void ShowAboutDialog(void* parent, const UiAboutBox& about) {
     if (pictureData)
         g_object_unref(pictureData);
     gtk_widget_set_valign(picture, GTK_ALIGN_START);
-    gtk_grid_attach(GTK_GRID(grid), picture, 0, 0, 1, 4);
+    gtk_grid_attach(GTK_GRID(grid), picture, 0, 0, 1, 1);
 
+    // Beside the picture: the name and version, the notice, and the two link lines under each other.
+    GtkWidget* side = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_widget_set_valign(side, GTK_ALIGN_START);
     GtkWidget* name = gtk_label_new(nullptr);
     gchar* markup = g_markup_printf_escaped("<b>%s</b>", about.nameAndVersion.c_str());
     gtk_label_set_markup(GTK_LABEL(name), markup);
     g_free(markup);
     gtk_label_set_xalign(GTK_LABEL(name), 0.0f);
     gtk_label_set_selectable(GTK_LABEL(name), TRUE);
-    gtk_grid_attach(GTK_GRID(grid), name, 1, 0, 2, 1);
+    gtk_box_pack_start(GTK_BOX(side), name, FALSE, FALSE, 0);
     GtkWidget* notice = gtk_label_new(about.notice.c_str());
     gtk_label_set_xalign(GTK_LABEL(notice), 0.0f);
-    gtk_grid_attach(GTK_GRID(grid), notice, 1, 1, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), FieldLabel("Web:"), 1, 2, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), AboutLink(about.homePage, about.homePage, about), 2, 2, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), FieldLabel("Support:"), 1, 3, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), AboutLink(MailtoUrl(about.supportAddress, about.supportSubject),
-                                              about.supportAddress, about),
-                    2, 3, 1, 1);
-    for (GtkWidget* label : {gtk_grid_get_child_at(GTK_GRID(grid), 1, 2), gtk_grid_get_child_at(GTK_GRID(grid), 1, 3)})
+    gtk_box_pack_start(GTK_BOX(side), notice, FALSE, FALSE, 0);
+    GtkWidget* linkLines = gtk_grid_new();
+    gtk_grid_set_column_spacing(GTK_GRID(linkLines), 12);
+    const std::pair<const char*, GtkWidget*> links[] = {
+        {"Web:", AboutLink(about.homePage, about.homePage, about)},
+        {"Support:", AboutLink(MailtoUrl(about.supportAddress, about.supportSubject), about.supportAddress, about)}};
+    for (int row = 0; row < 2; ++row) {
+        GtkWidget* label = FieldLabel(links[row].first);
         gtk_widget_set_valign(label, GTK_ALIGN_CENTER);
+        gtk_grid_attach(GTK_GRID(linkLines), label, 0, row, 1, 1);
+        gtk_grid_attach(GTK_GRID(linkLines), links[row].second, 1, row, 1, 1);
+    }
+    gtk_box_pack_start(GTK_BOX(side), linkLines, FALSE, FALSE, 0);
+    gtk_grid_attach(GTK_GRID(grid), side, 1, 0, 1, 1);
     GtkWidget* credits = ReadOnlyField(PlainLines(about.credits), 130);
-    gtk_grid_attach(GTK_GRID(grid), credits, 0, 4, 3, 1);
+    gtk_grid_attach(GTK_GRID(grid), credits, 0, 1, 2, 1);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid, TRUE, TRUE, 0);
     gtk_widget_show_all(dialog);
     gtk_dialog_run(GTK_DIALOG(dialog));
