@@ -170,17 +170,27 @@ RenderBackend::Handle LoadBackgroundSide(OpenGLRenderEngine& engine, Background&
                                node.GetBrowserContext(), fetch, pending);
 }
 
-// Client arrays of the panorama cube (positions from the sky cube, the same corners on every side).
-void BindPanoramaCube() {
+// The texture corners of the panorama cube's 24 corners.
+const float* PanoramaTexCoords() {
     static float texCoords[24][2];
     for (int corner = 0; corner < 24; ++corner)
         std::copy_n(kPanoramaTexCoords[corner % 4], 2, texCoords[corner]);
+    return &texCoords[0][0];
+}
+
+// The panorama cube's texture corners on a client unit.
+void EnablePanoramaTexCoords(uint32_t unit) {
+    glClientActiveTexture(GL_TEXTURE0 + unit);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, PanoramaTexCoords());
+}
+
+// Client arrays of the panorama cube (positions from the sky cube, the same corners on every side).
+void BindPanoramaCube() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kSkyCube);
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    EnablePanoramaTexCoords(0);
 }
 
 void UnbindPanoramaCube() {
@@ -274,8 +284,16 @@ int32_t OpenGLRenderVisitor::DrawTextureBackgroundSides(NodeBase& node, float ra
             glEnable(GL_BLEND);
         else
             glDisable(GL_BLEND);
+        // A multi-texture side's further units read the side's corners too.
+        for (uint32_t unit = 1; unit < appearance.texCoordUnits; ++unit)
+            EnablePanoramaTexCoords(unit);
         glDrawArrays(GL_QUADS, 4 * side, 4);
         triangles += 2;
+        for (uint32_t unit = appearance.texCoordUnits; unit-- > 1;) {
+            glClientActiveTexture(GL_TEXTURE0 + unit);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        glClientActiveTexture(GL_TEXTURE0);
         // A multi-texture side may have bound further units; none stays on for the next side.
         for (uint32_t unit = appearance.unitsBound; unit-- > 0;) {
             glActiveTexture(GL_TEXTURE0 + unit);

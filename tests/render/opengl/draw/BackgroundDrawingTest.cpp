@@ -148,6 +148,16 @@ TEST_F(BackgroundDrawingTest, TextureBackgroundSidesAreTextureNodes) {
     ExpectColor(pixels.At(32, 24), {128, 128, 128}, "back");
 }
 
+TEST_F(BackgroundDrawingTest, AMultiTextureSideGivesEveryUnitTheSidesCoordinates) {
+    // The second unit replaces the first with an image that is blue on the left half and green on the right.
+    const std::string background =
+        "TextureBackground { frontTexture MultiTexture { mode [\"REPLACE\" \"REPLACE\"] texture [\n"
+        "  PixelTexture { image 1 1 3 0xFF0000 } PixelTexture { image 4 1 3 0x0000FF 0x0000FF 0x00FF00 0x00FF00 } ] } }";
+    ASSERT_TRUE(Draw("0 0 1 0", background));
+    ExpectColor(pixels.At(16, 24), {0, 0, 255}, "left");
+    ExpectColor(pixels.At(48, 24), {0, 255, 0}, "right");
+}
+
 TEST_F(BackgroundDrawingTest, ASideThatDoesNotLoadLeavesTheColourAndIsReportedOnce) {
     WriteImage("top.png", 255, 0, 255);
     ASSERT_TRUE(Draw("0 0 1 0", "Background { skyColor 1 1 0 frontUrl [\"missing.png\", \"gone.png\"]"
