@@ -505,9 +505,11 @@ void Avatar::_CollideBody(const Vec3<float>& oldPosition, Quaternion<float>& res
         const Vec3<float> axis(0, 1, 0);
         Vec3<float> push;
         float distance = 0.0f;
+        // The repeat's smaller body hangs from the same centre below the eye as the first one.
+        const Vec3<float> below(0, radius - length / 2.0f, 0);
         auto collides = [&](float r, float l, int first) {
-            const Vec3<float> centre = m_position + Vec3<float>(0, r - l / 2.0f, 0);
-            return m_collisionDetector->CollideAvatarCapsule(*this, centre, axis, r, l, push, distance, first);
+            return m_collisionDetector->CollideAvatarCapsule(*this, m_position + below, axis, r, l, push, distance,
+                                                             first);
         };
         if (collides(radius, length, 1)) {
             if (m_orbitMove) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -65,9 +67,11 @@ public:
     bool stillStuck = false;
     float lastRadius = 0.0f;
     float lastLength = 0.0f;
+    std::vector<Vec3<float>> centres;
 
     bool CollideAvatarCapsule(const core::AvatarBase&, const Vec3<float>& centre, const Vec3<float>&, float radius,
                               float length, Vec3<float>& push, float& distance, int firstTest) override {
+        centres.push_back(centre);
         if (centre.x < 2.0f)
             return false;
         lastRadius = radius;
@@ -162,6 +166,10 @@ TEST_F(WalkingAvatar, BodyCapsulePushesBackOrReturnsToTheOldPlace) {
     // The repeat after the push tests a slightly smaller body.
     EXPECT_FLOAT_EQ(detector->lastRadius, 0.99f * 0.25f);
     EXPECT_FLOAT_EQ(detector->lastLength, 0.99f * (0.25f + 1.6f - 0.75f));
+    // Both bodies hang from the same centre below the eye: r - L / 2 of the full-sized one.
+    ASSERT_EQ(detector->centres.size(), 2u);
+    ExpectNear(detector->centres[0], {2.2f, 1.6f + 0.25f - 1.1f / 2.0f, 0});
+    ExpectNear(detector->centres[1], {2.1f, 1.6f + 0.25f - 1.1f / 2.0f, 0});
 
     detector->stillStuck = true;
     detector->lastRadius = 0.0f;

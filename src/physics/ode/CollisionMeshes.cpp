@@ -63,13 +63,20 @@ void CylinderMesh(const Cylinder& cylinder, CollisionMesh& mesh) {
         Add(mesh.triangles, 8, 9 + j, 10 + j);
 }
 
-// Two triangles per cell of an n by m grid whose point i n + j is row i, column j.
-void GridCells(int64_t n, int64_t m, CollisionMesh& mesh) {
+// Two triangles per cell of an n by m grid whose point i n + j is row i, column j, both wound as the
+// grid is drawn so that they face up: a body meets the top of every cell from above. A geographic
+// grid's rows run north, so its cells are wound the other way round.
+void GridCells(int64_t n, int64_t m, bool geo, CollisionMesh& mesh) {
     for (int64_t i = 0; i + 1 < m; ++i)
         for (int64_t j = 0; j + 1 < n; ++j) {
             const auto v = static_cast<int32_t>(i * n + j), w = static_cast<int32_t>(n);
-            Add(mesh.triangles, v, v + w, v + 1);
-            Add(mesh.triangles, v + 1, v + w + 1, v + w);
+            if (geo) {
+                Add(mesh.triangles, v, v + 1, v + w);
+                Add(mesh.triangles, v + 1, v + w + 1, v + w);
+            } else {
+                Add(mesh.triangles, v, v + w, v + 1);
+                Add(mesh.triangles, v + 1, v + w, v + w + 1);
+            }
         }
 }
 
@@ -85,7 +92,7 @@ void GridMesh(const ElevationGrid& grid, CollisionMesh& mesh) {
         for (int64_t j = 0; j < n; ++j)
             mesh.points.emplace_back(static_cast<float>(j) * dx, heights[static_cast<size_t>(i * n + j)],
                                      static_cast<float>(i) * dz);
-    GridCells(n, m, mesh);
+    GridCells(n, m, false, mesh);
 }
 
 void GeoGridMesh(const GeoElevationGrid& grid, CollisionMesh& mesh) {
@@ -93,7 +100,7 @@ void GeoGridMesh(const GeoElevationGrid& grid, CollisionMesh& mesh) {
     if (n < 2 || m < 2 || n * m > kMaxGridPoints || grid.GetGridPoints().size() != static_cast<size_t>(n * m))
         return;
     grid.GetScenePoints(mesh.points);
-    GridCells(n, m, mesh);
+    GridCells(n, m, true, mesh);
 }
 
 // The swept rings listed from the spine's end to its start: the sides then face out of a cross-section

@@ -397,6 +397,27 @@ TEST(PhysicsEngineTest, CollisionMeshesAreClosedWhateverTheDrawingFlagsSay) {
     }
 }
 
+TEST(PhysicsEngineTest, ABallRestsOnBothTrianglesOfAnElevationGridCell) {
+    // One cell of 10 by 10; the ball falls on its first triangle (x + z < 10) or on its second.
+    for (const char* drop : {"2 3 2", "8 3 8"}) {
+        SCOPED_TRACE(drop);
+        PhysicsWorld world(std::string(R"(
+            RigidBodyCollection {
+              bodies [
+                DEF Ground RigidBody { fixed TRUE
+                  geometry DEF GroundShape CollidableShape { shape Shape { geometry ElevationGrid {
+                    xDimension 2 zDimension 2 xSpacing 10 zSpacing 10 height [ 0 0 0 0 ] } } } }
+                DEF B RigidBody { position )") + drop + R"( massDensityModel Sphere { radius 0.5 }
+                  geometry DEF Ball CollidableShape { shape Shape { geometry Sphere { radius 0.5 } } } }
+              ]
+              collider CollisionCollection { collidables [ USE GroundShape USE Ball ] }
+            }
+        )");
+        world.Frames(240);
+        EXPECT_NEAR(world.Position("B").y, 0.5f, 0.05f);
+    }
+}
+
 TEST(PhysicsEngineTest, DestroyingNodesMidRunDetachesTheirSimulationAndTheLastCollectionTakesTheEngine) {
     PhysicsWorld world(kPendulum);
     world.Frames(5);
