@@ -17,6 +17,7 @@
 #include "nodes/geometry/TriangleSet.h"
 #include "nodes/geometry/TriangleStripSet.h"
 #include "render/caches/ExtrusionMesh.h"
+#include "physics/picking/PickMeshSource.h"
 #include "render/opengl/caches/MeshInputs.h"
 #include "render/opengl/gl/GLUPolygonTriangulator.h"
 
@@ -191,6 +192,15 @@ void ComposedMesh(const NodeBase& node, CollisionMesh& mesh) {
     switch (node.GetNodeType()) {
     case NodeTypeIndexedFaceSet: {
         const auto& set = static_cast<const IndexedFaceSet&>(node);
+        if (!set.convex.GetValue()) {
+            // Faces that are not convex are cut into the triangles they are drawn with.
+            picking::PickMeshSource source;
+            if (const picking::PickMesh* cut = source.Update(const_cast<IndexedFaceSet&>(set))) {
+                mesh.points = cut->positions;
+                mesh.triangles.assign(cut->triangles.begin(), cut->triangles.end());
+            }
+            break;
+        }
         if ((points = PointsOf(set.coord, mesh)))
             RunTriangles(set.coordIndex.GetValue(), false, mesh);
         break;

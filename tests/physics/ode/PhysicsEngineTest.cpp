@@ -418,6 +418,32 @@ TEST(PhysicsEngineTest, ABallRestsOnBothTrianglesOfAnElevationGridCell) {
     }
 }
 
+TEST(PhysicsEngineTest, AFaceThatIsNotConvexCollidesWithTheTrianglesItIsDrawnWith) {
+    // An L facing up whose first corner sees the notch: a fan from it would cover the notch.
+    struct Case {
+        const char* drop;
+        bool rests;
+    };
+    for (const Case c : {Case{"1 3 6", true}, Case{"4 3 5.2", false}}) {
+        SCOPED_TRACE(c.drop);
+        PhysicsWorld world(std::string(R"(
+            RigidBodyCollection {
+              bodies [
+                DEF Ground RigidBody { fixed TRUE
+                  geometry DEF GroundShape CollidableShape { shape Shape { geometry IndexedFaceSet {
+                    convex FALSE coord Coordinate { point [ 8 0 2, 8 0 0, 0 0 0, 0 0 8, 2 0 8, 2 0 2 ] }
+                    coordIndex [ 0 1 2 3 4 5 ] } } } }
+                DEF B RigidBody { position )") + c.drop + R"( massDensityModel Sphere { radius 0.5 }
+                  geometry DEF Ball CollidableShape { shape Shape { geometry Sphere { radius 0.5 } } } }
+              ]
+              collider CollisionCollection { collidables [ USE GroundShape USE Ball ] }
+            }
+        )");
+        world.Frames(120);
+        EXPECT_EQ(world.Position("B").y > 0.4f, c.rests) << world.Position("B").y;
+    }
+}
+
 TEST(PhysicsEngineTest, DestroyingNodesMidRunDetachesTheirSimulationAndTheLastCollectionTakesTheEngine) {
     PhysicsWorld world(kPendulum);
     world.Frames(5);
