@@ -709,7 +709,9 @@ TEST_F(TextureDrawingTest, AMovieShowsTheFrameOfItsPosition) {
     Load(Rectangle("MovieTexture { url [\"\" \"http://127.0.0.1:9/clip.fakemovie\"] }"));
     env.TakeLog();
     std::string log;
-    for (int frame = 0; frame < 500 && log.find("Cannot load ") == std::string::npos; ++frame) {
+    // The refusal arrives from the download thread: wait for it with a generous limit.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (log.find("Cannot load ") == std::string::npos && std::chrono::steady_clock::now() < limit) {
         Draw();
         log += env.TakeLog();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
