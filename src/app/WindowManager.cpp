@@ -113,6 +113,8 @@ void OWindowManager::ApplyMaxFrameRateSetting() {
 
 void OWindowManager::SetMaxFrameRate(int framesPerSecond) {
     m_maxFrameRate = framesPerSecond < 1 ? 1 : framesPerSecond;
+    if (m_registry)
+        m_registry->maxFrameRate = m_maxFrameRate;
     m_minimumFramePeriod = 1.0f / static_cast<float>(m_maxFrameRate);
     if (m_mainWindow)
         m_mainWindow->SetFrameTimer(static_cast<int>(m_minimumFramePeriod * 1000.0f), true);

@@ -292,6 +292,8 @@ public:
     std::string pendingUrl;
     // The frame rate limit a world's script asked for, with kRequestSetFrameRate.
     int requestedFrameRate = 0;
+    // The frame rate limit in force: the window's, or the one a script asked for since; 0 before either.
+    int maxFrameRate = 0;
     // A node the scene access asked to make the new world; the registry holds a reference.
     NodeBase* GetPendingNode() const { return m_pendingNode.Get(); }
     void SetPendingNode(NodeBase* node);

@@ -72,6 +72,8 @@ TEST(WorldLoading, ReplacingLoadShowsTheLoadingSceneAtTwentyFramesAndRefusesASec
     ASSERT_NE(scenes->GetPendingRoot(), nullptr);
     EXPECT_EQ(scenes->GetCurrentRoot(), scenes->GetLoadingRoot());
     EXPECT_EQ(manager->GetMaxFrameRate(), 20);
+    // Scripts read the limit in force from the browser.
+    EXPECT_EQ(s.registry->maxFrameRate, 20);
     const core::RootNode* pending = scenes->GetPendingRoot();
     EXPECT_FALSE(s.window->LoadWorld(kWorlds + "two-viewpoints.wrl", "", "", true, true, ""));
     EXPECT_EQ(scenes->GetPendingRoot(), pending);

@@ -249,7 +249,8 @@ TEST_F(ScriptProductObject, AnswersTheSameInV8) {
 }
 
 // Cursor files come only from the world's folder or the scripts' temporary folder, and only so many; a frame
-// rate is asked of the window as an unsigned number, so a negative one is the highest allowed.
+// rate is asked of the window as an unsigned number, so a negative one is the highest allowed, and maxFPS
+// answers the rate asked for at once.
 TEST_F(ScriptProductObject, NamesCursorFilesOfItsFoldersAndAsksForAFrameRate) {
     uint32_t requests = 0;
     int rate = 0;
@@ -260,7 +261,9 @@ TEST_F(ScriptProductObject, NamesCursorFilesOfItsFoldersAndAsksForAFrameRate) {
         print('cursors ' + Kelvra.loadCursor('hand.cur') + ' ' + Kelvra.loadCursor('%temp%/busy.ani') + ' ' +
               Kelvra.loadCursor('../outside.cur') + ' ' + Kelvra.loadCursor('/etc/passwd') + ' ' + Kelvra.loadCursor());
         Kelvra.setCursor(2);
+        print('fps ' + Kelvra.maxFPS());
         Kelvra.setFramerate(25);
+        print('fps ' + Kelvra.maxFPS());
         Kelvra.setFramerate(-1);
         Kelvra.setFramerate();
         for (var i = 0; i < 70; i++)
@@ -277,7 +280,7 @@ TEST_F(ScriptProductObject, NamesCursorFilesOfItsFoldersAndAsksForAFrameRate) {
     for (const char* line : {"cursors 1 2 undefined undefined undefined\n",
                              "reads cursor files only inside the world's folder: ../outside.cur",
                              "reads cursor files only inside the world's folder: /etc/passwd",
-                             "a world may name at most 64 cursor files", "last 64\n"})
+                             "a world may name at most 64 cursor files", "last 64\n", "fps 0\nfps 25\n"})
         EXPECT_THAT(text, HasSubstr(line)) << text;
     ASSERT_EQ(files.size(), 64u);
     EXPECT_EQ(files[0], world_ + "/hand.cur");

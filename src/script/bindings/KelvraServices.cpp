@@ -531,8 +531,8 @@ KelvraResult KelvraServices::Call(const std::string& name, const KelvraArguments
         return KelvraResult();
     }
     if (name == "maxFPS") {
-        int fps = 0;
-        if (registry)
+        int fps = registry ? registry->maxFrameRate : 0;
+        if (registry && fps <= 0)
             registry->GetSetting("config/interface/maxFPS", fps);
         return KelvraResult::OfInteger(fps);
     }
@@ -560,6 +560,8 @@ KelvraResult KelvraServices::Call(const std::string& name, const KelvraArguments
             // Taken as unsigned, as the window's limit is: a negative rate is a very high one.
             const auto asked = static_cast<uint32_t>(arguments.Int32(0));
             registry->requestedFrameRate = static_cast<int>(std::clamp<uint32_t>(asked, 1, kKelvraMaxFrameRate));
+            // The limit holds from now on, as far as the world can tell; the window applies it at its next frame.
+            registry->maxFrameRate = registry->requestedFrameRate;
             _Request(Registry::kRequestSetFrameRate);
         }
         return KelvraResult();
