@@ -889,6 +889,64 @@ TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
     std::filesystem::remove(file);
 }
 
+// Switched off, an Inline either unloads (its names go, and switching it on reads the file again) or, with
+// freeCacheOnly, keeps its content and shows it again without reading the file.
+TEST_F(PreprocessWalkTest, AnInlineSwitchedOffUnloadsUnlessItOnlyFreesItsCaches) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_inline_load.wrl";
+    auto write = [&](const std::string& name) {
+        std::ofstream out(file);
+        out << "#VRML V2.0 utf8\n" << ShapeAt(name, 0, 0, 0);
+    };
+    struct Row {
+        bool freeCacheOnly;
+        int32_t stateWhenOff;
+        bool loadedWhenOff;
+        std::string shownAgain;
+    };
+    const Row rows[] = {
+        {false, Inline::StateNone, false, "Second"},
+        {true, Inline::StateCachesFreed, true, "First"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.freeCacheOnly);
+        write("First");
+        env.world->GetChildren().Clear();
+        Load(std::string("DEF Part Inline { url \"") + file.string() + "\" freeCacheOnly " +
+             (row.freeCacheOnly ? "TRUE" : "FALSE") + " }\n");
+        auto* part = dynamic_cast<Inline*>(env.world->GetChildren().GetNode(0));
+        ASSERT_NE(nullptr, part);
+        Frame();
+        part->AttachLoadedContent();
+        Frame();
+        ASSERT_EQ((std::vector<std::string>{"First"}), Names(scene().objects));
+        const Namespace* names = part->GetNamespace(false);
+        ASSERT_NE(nullptr, Namespace::FindNode(names->GetNodeIdMap().GetId("First"), names));
+
+        SF<bool> off(false);
+        testsupport::NodeTestEnv::Set(*part, "load", off);
+        write("Second");
+        Frame();
+        EXPECT_TRUE(scene().objects.empty());
+        EXPECT_EQ(row.stateWhenOff, part->GetState());
+        EXPECT_EQ(row.loadedWhenOff, part->IsLoaded());
+        EXPECT_EQ(row.loadedWhenOff, Namespace::FindNode(names->GetNodeIdMap().GetId("First"), names) != nullptr);
+        if (!row.loadedWhenOff) {
+            Vec3<float> size(1, 1, 1);
+            part->GetBBoxSize(size);
+            EXPECT_EQ(Vec3<float>(), size);
+        }
+
+        SF<bool> on(true);
+        testsupport::NodeTestEnv::Set(*part, "load", on);
+        Frame();
+        if (part->GetState() == Inline::StateReady)
+            part->AttachLoadedContent();
+        Frame();
+        EXPECT_EQ((std::vector<std::string>{row.shownAgain}), Names(scene().objects));
+    }
+    std::filesystem::remove(file);
+}
+
 // A scene manager that only keeps the roots.
 class RootsOnly : public SceneManagerBase {
 public:

@@ -382,10 +382,16 @@ void OpenGLPreprocessVisitor::ConstVisit(const Inline& node) {
     // Loading belongs to the cache builder; the walk shows what has been attached.
     Inline& embedded = WalkMutable(node);
     if (!node.GetLoad()) {
-        // Switched off with freeCacheOnly: the content stays, its GPU memory goes until it is shown again.
-        if (node.freeCacheOnly.GetValue() && node.GetState() == Inline::StateInUse) {
+        if (node.GetState() != Inline::StateInUse)
+            return;
+        if (node.freeCacheOnly.GetValue()) {
+            // Switched off with freeCacheOnly: the content stays, its GPU memory goes until it is shown again.
             FreeCacheVisitor(m_registry).Free(node);
             embedded.SetState(Inline::StateCachesFreed);
+        } else if (node.IsLoaded()) {
+            // Switched off: the content and its names go; switching it on reads the file again.
+            embedded.UnloadContent();
+            embedded.UpdateBounds();
         }
         return;
     }
