@@ -8,8 +8,7 @@
 
 namespace core {
 
-void CompositeTextureModes::Parse(const std::string& text, int32_t& mode, const std::string& className,
-                                  BrowserContext* browser) {
+void CompositeTextureModes::Parse(const std::string& text, int32_t& mode, BrowserContext* browser) {
     static constexpr std::array<std::string_view, 3> kModes = {"NONE", "NEXT_FRAME_ONLY", "ALWAYS"};
     for (size_t i = 0; i < kModes.size(); ++i) {
         if (text == kModes[i]) {
@@ -18,7 +17,7 @@ void CompositeTextureModes::Parse(const std::string& text, int32_t& mode, const 
         }
     }
     if (browser)
-        browser->LogContent(className + ": Unknown update type: " + text);
+        browser->LogContent("CompositeTexture3D: Unknown update type: " + text);
 }
 
 bool CompositeTextureModes::Take(int32_t& mode, SF<std::string>& field) {

@@ -18,9 +18,8 @@ public:
     enum Mode : int32_t { None = 0, NextFrameOnly = 1, Always = 2 };
 
     // The mode the whole text names, case-sensitively; other text keeps the mode and is reported as
-    // content under the node's own class name.
-    static void Parse(const std::string& text, int32_t& mode, const std::string& className,
-                      BrowserContext* browser);
+    // content; both composite textures report it under the one name "CompositeTexture3D".
+    static void Parse(const std::string& text, int32_t& mode, BrowserContext* browser);
     // Whether the frame draws the texture (or reads it back): a next-frame-only request is used up,
     // and its field then reads "NONE" and is sent.
     static bool Take(int32_t& mode, SF<std::string>& field);

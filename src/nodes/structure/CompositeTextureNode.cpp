@@ -24,7 +24,7 @@ template <class T, class Group> void CompositeTextureNode<T, Group>::AddModeEntr
                    [](T& node, NodeField* value) {
                        if (StoreDelivered(node.update, value))
                            CompositeTextureModes::Parse(node.update.GetValue(), node.m_updateMode,
-                                                        T::kClassName, node.GetBrowserContext());
+                                                        node.GetBrowserContext());
                    });
     table.AddMetadataEntry();
     table.AddEntry(FieldCode::MFNode, "textureProperties", AccessCode::InitializeOnly, &T::textureProperties,
@@ -38,7 +38,7 @@ template <class T, class Group> void CompositeTextureNode<T, Group>::AddModeEntr
                    [](T& node, NodeField* value) {
                        if (StoreDelivered(node.updateImageData, value))
                            CompositeTextureModes::Parse(node.updateImageData.GetValue(), node.m_imageDataMode,
-                                                        T::kClassName, node.GetBrowserContext());
+                                                        node.GetBrowserContext());
                    });
     table.AddEntry(FieldCode::SFImage, "imageData", AccessCode::OutputOnly, &T::imageData);
 }

@@ -137,16 +137,16 @@ TYPED_TEST(CompositeTextureModesTest, ReadBackBecomesImageData) {
     EXPECT_EQ(texture->imageData.GetValue().GetWidth(), 2);
 }
 
-TYPED_TEST(CompositeTextureModesTest, UnknownKeywordKeepsTheModeAndNamesTheClass) {
+TYPED_TEST(CompositeTextureModesTest, UnknownKeywordKeepsTheModeAndIsReportedUnderOneName) {
     SPtr<TypeParam> texture = this->MakeWithTarget();
     this->env.TakeLog();
     PutString(*texture, "update", "always");
-    EXPECT_NE(this->env.TakeLog().find(std::string(this->Name()) + ": Unknown update type: always"),
+    EXPECT_NE(this->env.TakeLog().find("CompositeTexture3D: Unknown update type: always"),
               std::string::npos);
     EXPECT_EQ(texture->GetUpdateMode(), 2);
     EXPECT_EQ(texture->update.GetValue(), "always");
     PutString(*texture, "updateImageData", "Next");
-    EXPECT_NE(this->env.TakeLog().find(std::string(this->Name()) + ": Unknown update type: Next"),
+    EXPECT_NE(this->env.TakeLog().find("CompositeTexture3D: Unknown update type: Next"),
               std::string::npos);
     EXPECT_EQ(texture->GetImageDataMode(), 0);
 }
