@@ -779,16 +779,14 @@ void PixelTexture3DRenderCacheOpenGL::Update(PixelTexture3D& node, OpenGLRenderE
         }
         return;
     }
-    // Slices one after the other, each with its rows from the top down and padded to 4 bytes, as the
-    // upload and the flipped texture matrix expect.
+    // Slices one after the other, each row padded to 4 bytes. The decoded rows already run from the top
+    // down, as the flipped texture matrix expects.
     const size_t rowBytes = static_cast<size_t>(volume.width) * static_cast<size_t>(volume.components);
     const size_t paddedRow = (rowBytes + 3) / 4 * 4;
     const auto rows = static_cast<size_t>(volume.height);
     std::vector<uint8_t> pixels(paddedRow * rows * static_cast<size_t>(volume.depth), 0);
-    for (size_t slice = 0; slice < static_cast<size_t>(volume.depth); ++slice)
-        for (size_t row = 0; row < rows; ++row)
-            std::copy_n(&volume.texels[(slice * rows + (rows - 1 - row)) * rowBytes], rowBytes,
-                        &pixels[(slice * rows + row) * paddedRow]);
+    for (size_t row = 0; row < rows * static_cast<size_t>(volume.depth); ++row)
+        std::copy_n(&volume.texels[row * rowBytes], rowBytes, &pixels[row * paddedRow]);
     bool mipmaps = IsMipmapFilter(engine.GetTexMinFilter());
     bool compression = false;
     int32_t border = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -80,6 +81,30 @@ TEST_F(VolumeTexturePixelTest, AVolumeOnABoxShowsItsFirstSlice) {
                                          "} } geometry Box { } }");
     EXPECT_GT(centre[0], 200);
     EXPECT_LT(centre[1], 60);
+}
+
+// The first row of each slice lies at the bottom, as the first row of a PixelTexture does.
+TEST_F(VolumeTexturePixelTest, APixelVolumeStandsTheWayUpAPixelTextureDoes) {
+    const char* const rows = "0xFF0000 0x00FF00 0x0000FF 0xFFFFFF";
+    for (const std::string texture : {std::string("PixelTexture { image 2 2 3 ") + rows + " }",
+                                      std::string("PixelTexture3D { image [2 2 1 3 ") + rows + "] }"}) {
+        SCOPED_TRACE(texture);
+        SnapshotPixels pixels(texture[12] == '3' ? "volume_rows_3d" : "volume_rows_2d");
+        std::string log;
+        const std::string world = "#VRML V2.0 utf8\nNavigationInfo { headlight FALSE }\n"
+                                  "Viewpoint { position 0 0 4 }\nShape { appearance Appearance { texture " +
+                                  texture + " } geometry Box { } }\n";
+        ASSERT_TRUE(pixels.Render(world, 64, 48, log))
+            << log;
+        // Quarter points of the front face (blurred by the filter): red bottom left, green bottom right,
+        // blue top left.
+        auto strongest = [](const std::array<int, 3>& pixel) {
+            return static_cast<int>(std::max_element(pixel.begin(), pixel.end()) - pixel.begin());
+        };
+        EXPECT_EQ(0, strongest(pixels.At(25, 31)));
+        EXPECT_EQ(1, strongest(pixels.At(39, 31)));
+        EXPECT_EQ(2, strongest(pixels.At(25, 17)));
+    }
 }
 
 TEST_F(VolumeTexturePixelTest, AVolumeWithAlphaBlendsWithWhatLiesBehindItLikeAnImage) {
