@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -83,11 +84,16 @@ protected:
 
     // Frames at 60 per second for the given time; each frame hears through the callback, given the
     // seconds since the start, as a node's own time would advance.
+    // On a loaded machine the output's mixer falls behind the clock, so the frames go on until it has
+    // written the time asked for (within a bound).
     template <class Hear> void RunFrames(double seconds, Hear hear) {
         const auto start = std::chrono::steady_clock::now();
+        const auto wanted = static_cast<std::uintmax_t>(seconds * kRate * 4) + 44;
         for (;;) {
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (elapsed >= seconds)
+            std::error_code error;
+            const std::uintmax_t written = std::filesystem::file_size(*folder / "out.wav", error);
+            if (elapsed >= seconds && ((!error && written >= wanted) || elapsed >= seconds + 20))
                 break;
             hear(elapsed);
             engine->UpdateSounds();
