@@ -85,6 +85,7 @@ TEST_F(MovieReadersTest, TheAviReaderDrawsTheFrameOfAFraction) {
         {0.55f, true, 5},  {1.0f, true, 9},   // 1.0 is the last frame, not one past it
         {0.2f, true, 2},                      // backwards
         {1.5f, false, 2},  {-0.2f, false, 2}, // outside the stream: nothing drawn
+        {0.25f, true, 2},                     // back in the stream: the frame is drawn again
         {-0.05f, true, 0},                    // just below 0 truncates to frame 0
     };
     for (const auto& step : steps) {

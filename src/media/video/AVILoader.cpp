@@ -160,9 +160,12 @@ bool AVILoader::UpdateFrame(bool, bool, float fraction, bool, float& outFraction
     if (!m_state)
         return false;
     const float scaled = static_cast<float>(m_frameCount) * fraction;
-    // Above the stream, or so far below that truncation does not reach 0: nothing to draw.
-    if (!std::isfinite(scaled) || scaled >= static_cast<float>(m_frameCount) + 1.0f || scaled <= -1.0f)
+    // Above the stream, or so far below that truncation does not reach 0: nothing to draw, and the frame
+    // on show is drawn again when the fraction comes back to it.
+    if (!std::isfinite(scaled) || scaled >= static_cast<float>(m_frameCount) + 1.0f || scaled <= -1.0f) {
+        m_lastFrame = kNoFrame;
         return false;
+    }
     auto frame = static_cast<int32_t>(scaled);
     if (frame == m_frameCount)
         frame = m_frameCount - 1;

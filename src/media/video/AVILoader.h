@@ -47,6 +47,8 @@ public:
 private:
     struct State;
     bool DecodeFrame(int32_t index);
+    // The last frame asked for lay outside the stream.
+    static constexpr int32_t kNoFrame = -2;
 
     std::unique_ptr<State> m_state;
     std::vector<uint8_t> m_bitmap;
