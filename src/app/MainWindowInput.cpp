@@ -68,10 +68,12 @@ void ForwardPointerToInteractor(MouseInteractor& mouse, uint32_t message, uintpt
 
 // One touch batch and what the analyzer made of it: to the current world's gesture sensors, and the
 // gestures that steer the view to the touch interactor.
-void DeliverGestures(Registry* registry, TouchGestureInteractor* interactor, const std::vector<TouchRecord>& records,
-                     const TouchGestureAnalyzer::Result& result) {
+void DeliverGestures(Registry* registry, TouchGestureInteractor* interactor, MouseInteractor* mouse,
+                     const std::vector<TouchRecord>& records, const TouchGestureAnalyzer::Result& result) {
     if (RootNode* root = ScenesOfWindow(registry)->GetCurrentRoot())
         DeliverTouchBatch(*root, records, result);
+    if (mouse)
+        MovePointerWithTouch(*mouse, result);
     if (interactor)
         for (const TouchGesture& gesture : result.gestures)
             if (TouchGestureAnalyzer::ReachesInteractor(gesture.code))
@@ -151,10 +153,10 @@ void MainWindow::OnTouch(const std::vector<platform::UiTouchPoint>& contacts, ui
     m_lastTouchTime = timeMs;
     const float size = static_cast<float>(std::max(std::max(m_width, m_height), 1));
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    DeliverGestures(m_registry, m_touchInteractor, records, m_touchAnalyzer->OnTouch(records, elapsed, size, now));
+    DeliverGestures(m_registry, m_touchInteractor, m_mouseInteractor, records, m_touchAnalyzer->OnTouch(records, elapsed, size, now));
     // The lift of the last finger is followed by the empty batch that ends the gesture.
     if (allUp && !records.empty())
-        DeliverGestures(m_registry, m_touchInteractor, {}, m_touchAnalyzer->OnTouch({}, 0.0f, size, now));
+        DeliverGestures(m_registry, m_touchInteractor, m_mouseInteractor, {}, m_touchAnalyzer->OnTouch({}, 0.0f, size, now));
 }
 
 intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
@@ -247,7 +249,7 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
         // A gesture under way ends with the focus: its end reaches the sensors and the navigation.
         TouchGestureAnalyzer::Result ended;
         m_touchAnalyzer->SetState(TouchGestureAnalyzer::State::Idle, ended);
-        DeliverGestures(m_registry, m_touchInteractor, {}, ended);
+        DeliverGestures(m_registry, m_touchInteractor, m_mouseInteractor, {}, ended);
         return 0;
     }
     case kMsgCommand:

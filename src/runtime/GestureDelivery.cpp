@@ -2,6 +2,9 @@
 
 #include "core/scene/RootContext.h"
 #include "nodes/interaction/GestureSensor.h"
+#include "runtime/MouseInteractor.h"
+
+#include <cmath>
 
 namespace core {
 
@@ -16,6 +19,12 @@ void DeliverTouchBatch(RootContext& world, const std::vector<TouchRecord>& recor
     GestureSensor::DispatchTouchPoints(world, points);
     for (const TouchGesture& gesture : result.gestures)
         GestureSensor::DispatchGesture(world, gesture.code, gesture.position, gesture.values);
+}
+
+void MovePointerWithTouch(MouseInteractor& mouse, const TouchGestureAnalyzer::Result& result) {
+    if (result.movePointer)
+        mouse.FollowTouch(static_cast<int32_t>(std::lround(result.pointer.x)),
+                          static_cast<int32_t>(std::lround(result.pointer.y)));
 }
 
 } // namespace core

@@ -274,6 +274,12 @@ void MouseInteractor::OnMove(int32_t x, int32_t y) {
     m_changed = true;
 }
 
+void MouseInteractor::FollowTouch(int32_t x, int32_t y) {
+    if (x == m_x && y == m_y)
+        return;
+    OnMove(x, y);
+}
+
 void MouseInteractor::OnButtonDown(int32_t button, int32_t x, int32_t y) {
     m_x = m_pressX = x;
     m_y = m_pressY = y;

@@ -45,6 +45,12 @@ public:
     void OnButtonDown(int32_t button, int32_t x, int32_t y);
     void OnButtonUp(int32_t button, int32_t x, int32_t y);
     void OnWheel(int32_t delta);
+    // A dragging finger takes the pointer along; a place the pointer already has changes nothing.
+    void FollowTouch(int32_t x, int32_t y);
+    int32_t GetPointerX() const { return m_x; }
+    int32_t GetPointerY() const { return m_y; }
+    // The pointer or the buttons changed since the last update.
+    bool HasChanged() const { return m_changed; }
 
     bool IsNavigating() const { return m_navigating; }
     int32_t GetButtons() const { return m_buttons; }

@@ -2,6 +2,7 @@
 
 #include "nodes/interaction/InteractionTestEnv.h"
 #include "runtime/GestureDelivery.h"
+#include "runtime/MouseInteractor.h"
 #include "runtime/support/RuntimeTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,16 @@ TEST(TouchGestureAnalyzerTest, TheDragMovesThePointerAndLosingFocusEndsTheGestur
     const TouchGestureAnalyzer::Result moved = analyzer.OnTouch({At(25, 7)}, 20, 400, 1.27);
     EXPECT_TRUE(moved.movePointer);
     EXPECT_EQ(moved.pointer, core::Vec2<float>(25, 7));
+    // The mouse interactor's pointer follows the finger, and only a new place counts as a change.
+    runtimetest::RuntimeTestEnv env{"#X3D V3.0 utf8\nPROFILE Immersive\n", ".x3dv"};
+    core::MouseInteractor mouse(&env.browser.registry);
+    core::MovePointerWithTouch(mouse, moved);
+    EXPECT_EQ(mouse.GetPointerX(), 25);
+    EXPECT_EQ(mouse.GetPointerY(), 7);
+    EXPECT_TRUE(mouse.HasChanged());
+    mouse.Update();
+    core::MovePointerWithTouch(mouse, analyzer.OnTouch({At(25, 7)}, 20, 400, 1.29));
+    EXPECT_FALSE(mouse.HasChanged());
     TouchGestureAnalyzer::Result lost;
     analyzer.SetState(TouchGestureAnalyzer::State::Idle, lost);
     ASSERT_EQ(lost.gestures.size(), 1u);
