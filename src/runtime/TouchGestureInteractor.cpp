@@ -49,7 +49,9 @@ void TouchGestureInteractor::AddBinding(int mode, int row, float zoom, float pan
 }
 
 void TouchGestureInteractor::Update() {
-    SceneBase* scene = m_registry->GetNavigationScene();
+    // Gestures steer the scene under the fingers (the world's, or the input layer's); one without an
+    // avatar keeps them queued.
+    SceneBase* scene = m_registry->GetCurrentScene();
     auto* avatar = scene ? dynamic_cast<Avatar*>(scene->GetAvatar()) : nullptr;
     if (!avatar)
         return;

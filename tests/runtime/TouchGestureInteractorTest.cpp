@@ -15,6 +15,7 @@ using core::Vec3;
 struct TouchNavigationTest : ::testing::Test {
     TouchNavigationTest() {
         registry().SetNavigationScene(&env.world->GetRootScene());
+        registry().SetCurrentScene(&env.world->GetRootScene());
         env.Avatar().speed = 2.0f;
         env.Avatar().SetNavigationMode(registry().GetNavigationTypeId("FLY"));
     }
@@ -49,6 +50,18 @@ TEST_F(TouchNavigationTest, TheFirstManipulationPansByItsOwnOffsetAndNoneDoesNot
     runtimetest::ExpectNear(After({begin, Manipulate(0.1f, 0, 0.2f)}), {-0.8f, 0, 0}); // 0.1 x 2 x 4, to the left
     env.Avatar().SetNavigationMode(registry().GetNavigationTypeId("NONE"));
     runtimetest::ExpectNear(After({begin, Manipulate(0.5f, 0.5f, 0.2f), Manipulate(0.9f, 0.9f, 0.5f)}), {-0.8f, 0, 0});
+    EXPECT_EQ(touch.GetQueuedCount(), 0u);
+}
+
+// The gestures go to the scene under the fingers, not to the one the keyboard steers: while that scene
+// has no avatar they wait in the queue.
+TEST_F(TouchNavigationTest, GesturesWaitWhileTheSceneUnderTheFingersHasNoAvatar) {
+    const TouchGesture begin{TouchGestureAnalyzer::Begin, {0, 0}, {}};
+    registry().SetCurrentScene(nullptr);
+    runtimetest::ExpectNear(After({begin, Manipulate(0.1f, 0, 0.2f)}), {0, 0, 0});
+    EXPECT_EQ(touch.GetQueuedCount(), 2u);
+    registry().SetCurrentScene(&env.world->GetRootScene());
+    runtimetest::ExpectNear(After({}), {-0.8f, 0, 0});
     EXPECT_EQ(touch.GetQueuedCount(), 0u);
 }
 
