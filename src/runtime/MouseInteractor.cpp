@@ -382,13 +382,13 @@ void MouseInteractor::Update() {
                             1.0f - 2.0f * static_cast<float>(m_pressY) / height, m_buttons != record->lookAtButton);
             }
             // 5. and 6. The bindings of the held buttons under the modifier state.
+            avatar->currentSpeed = 0.0f;
             if (record && !record->rows.empty()) {
                 const float translationScale = avatar->speed * avatar->speedFactor;
                 const float rotationScale = avatar->rotationSpeed * avatar->rotationSpeedFactor;
                 const float frameTime = m_registry->GetFrameTime();
                 Vec3<float> translation;
                 NavigationRotation rotation{};
-                avatar->currentSpeed = 0.0f;
                 const auto& row = record->rows[NavigationProfile::ChooseRow(record->rows.size(), m_registry->modifierKeys)];
                 if (!row.empty() && m_buttons >= 0 && m_buttons < 8) {
                     for (const Binding& binding : row.front()[static_cast<size_t>(m_buttons)]) {
@@ -419,9 +419,9 @@ void MouseInteractor::Update() {
                 }
                 scenes->MoveAvatar(avatar, translation, rotation);
             }
+            // 7. Only a navigation pass uses the change up: without one the next frame picks again.
+            m_changed = false;
         }
-        // 7.
-        m_changed = false;
     }
 
     // 8. The world's MouseSensors.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,41 @@ TEST_F(MouseWorld, WheelInExamineStepsAlongThePointerRay) {
     mouse.OnWheel(-120);
     mouse.Update();
     runtimetest::ExpectNear(Requested(), {0, 0, -12.0f});
+}
+
+// A frame without a navigation pass keeps the pointer state fresh, so the next frame picks again; a pass
+// that finds the avatar first puts its reported speed back to 0, also in a mode without mouse bindings.
+TEST_F(MouseWorld, OnlyANavigationPassUsesUpThePointerChange) {
+    core::Registry& registry = env.browser.registry;
+    core::SceneBase* world = registry.GetNavigationScene();
+    ASSERT_NE(world, nullptr);
+    struct Case {
+        const char* what;
+        const char* mode;
+        std::vector<std::string> devices;
+        bool navigationScene;
+        bool changedAfter;
+        float speedAfter;
+    } const cases[] = {
+        {"no navigation scene", "WALK", {}, false, true, 3.0f},
+        {"mouse navigation disabled", "WALK", {"DISABLE:MOUSE"}, true, true, 3.0f},
+        {"a mode without mouse bindings", "NONE", {}, true, false, 0.0f},
+        {"walking", "WALK", {}, true, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SetMode(c.mode);
+        env.Avatar().SetNavigationDevices(c.devices);
+        registry.SetNavigationScene(c.navigationScene ? world : nullptr);
+        env.Avatar().currentSpeed = 3.0f;
+        mouse.OnButtonDown(MouseInteractor::ButtonLeft, 380, 200); // beside the box: no sensor takes it
+        mouse.Update();
+        EXPECT_EQ(mouse.HasChanged(), c.changedAfter) << c.what;
+        EXPECT_EQ(env.Avatar().currentSpeed, c.speedAfter) << c.what;
+        mouse.OnButtonUp(MouseInteractor::ButtonLeft, 380, 200);
+        registry.SetNavigationScene(world);
+        env.Avatar().SetNavigationDevices({});
+        mouse.Update();
+    }
 }
 
 TEST(MouseInteractorTest, StrictStyleUsesTheLeftButtonOnly) {
