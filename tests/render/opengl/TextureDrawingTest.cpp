@@ -385,6 +385,25 @@ TEST_F(TextureDrawingTest, StatisticsCountTheTexturesAFrameUploadsBindsAndHolds)
     EXPECT_EQ(0u, engine->GetTextureResidency().active);
 }
 
+TEST_F(TextureDrawingTest, StatisticsLeaveOutVoxelVolumesAndRenderedCubeMaps) {
+    // Whole frames of the engine, so that the cube map's faces are drawn before the shape that shows it.
+    RenderStatistics& statistics = engine->GetStatistics();
+    for (const char* texture : {"PixelTexture3D { image [1 1 1 1 0xFF] }",
+                                "GeneratedCubeMapTexture { update \"ALWAYS\" size 16 }"}) {
+        Load(Rectangle(texture));
+        statistics.enabled = false;
+        engine->BeginFrame();
+        engine->RenderFrame();
+        statistics.enabled = true;
+        engine->BeginFrame();
+        engine->RenderFrame();
+        EXPECT_GT(statistics.shapesVisited, 0) << texture;
+        EXPECT_EQ(0, statistics.textureUses) << texture;
+        EXPECT_TRUE(statistics.activeTextures.empty()) << texture;
+        statistics.enabled = false;
+    }
+}
+
 TEST_F(TextureDrawingTest, AMissingImageDrawsUntexturedWithOneMessageAndTheNextEntryServes) {
     WritePng("quad.png", false, QuadrantColour);
     const std::string missing = Path("missing.png");

@@ -117,7 +117,7 @@ bool OpenGLRenderVisitor::BindTexture(const TextureBinding& texture) {
                                            : TextureTransformMatrix(appearance.textureTransform));
     glEnable(target);
     glBindTexture(target, texture.name);
-    if (RenderStatistics* statistics = Statistics()) {
+    if (RenderStatistics* statistics = texture.counted ? Statistics() : nullptr) {
         statistics->activeTextures.insert(texture.name);
         ++statistics->textureUses;
     }

@@ -51,6 +51,8 @@ struct TextureBinding {
     bool repeatR = true;
     // Bound whether or not texturing is switched on (movies keep playing on their shapes).
     bool ignoreTexturesSwitch = false;
+    // Counted among the frame's textures in the statistics (volumes of voxels and rendered cube maps are not).
+    bool counted = true;
 };
 
 // Where a geometry cache's arrays lie in its one vertex buffer: byte offsets, where 0 is an absent array

@@ -138,6 +138,7 @@ void OpenGLRenderVisitor::ConstVisit(const GeneratedCubeMapTexture& node) {
     binding.components = 3;
     binding.flip = false;
     binding.setWrap = false;
+    binding.counted = false;
     BindTexture2D(binding, node.textureProperties.GetNode());
 }
 

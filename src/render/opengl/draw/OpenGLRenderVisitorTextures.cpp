@@ -110,7 +110,9 @@ void OpenGLRenderVisitor::ConstVisit(const PixelTexture3D& node) {
     if (!cache)
         return;
     // Its TextureProperties shape only the upload: the wrap modes always come from the repeat fields.
-    BindTexture2D(VolumeBinding(node, cache->GetTexture(), cache->GetComponents()), nullptr);
+    TextureBinding binding = VolumeBinding(node, cache->GetTexture(), cache->GetComponents());
+    binding.counted = false;
+    BindTexture2D(binding, nullptr);
 }
 
 void OpenGLRenderVisitor::ConstVisit(const ImageTexture3D& node) {
