@@ -464,8 +464,9 @@ void OpenGLRenderVisitor::DrawBackground2D(NodeBase& node) {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
-    if (RenderStatistics* statistics = Statistics())
-        statistics->trianglesRendered += image ? 4 : 2;
+    // The colour stands for a clear; only the image counts.
+    if (RenderStatistics* statistics = Statistics(); statistics && image)
+        statistics->trianglesRendered += 2;
 }
 
 } // namespace core

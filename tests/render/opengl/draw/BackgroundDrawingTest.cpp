@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/module/RenderStatistics.h"
 #include "nodes/structure/Background2D.h"
 #include "render/opengl/SnapshotPixels.h"
 #include "render/opengl/draw/DrawTestSupport.h"
@@ -199,6 +200,10 @@ TEST_F(Background2DDrawingTest, FillsTheViewportOnlyInItsColour) {
     ASSERT_TRUE(background);
     background->backColor.GetValue() = core::Color3<float>(1, 0, 0);
     core::OpenGLRenderVisitor visitor{&registry};
+    visitor.SetRenderEngine(engine.get());
+    core::RenderStatistics& statistics = engine->GetStatistics();
+    statistics.enabled = true;
+    statistics.trianglesRendered = 0;
     // A layer's rectangle in the middle of the window.
     glViewport(16, 12, 32, 24);
     visitor.DrawBackground2D(*background);
@@ -207,6 +212,9 @@ TEST_F(Background2DDrawingTest, FillsTheViewportOnlyInItsColour) {
     EXPECT_CHANNELS_NEAR(WindowPixel(2, 2), 0, 0, 0);
     EXPECT_CHANNELS_NEAR(WindowPixel(60, 45), 0, 0, 0);
     EXPECT_EQ(GL_NO_ERROR, glGetError());
+    // The colour stands for a clear: no triangles are counted without an image.
+    EXPECT_EQ(0, statistics.trianglesRendered);
+    statistics.enabled = false;
 }
 
 } // namespace
