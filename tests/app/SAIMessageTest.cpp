@@ -115,6 +115,12 @@ struct Session {
     core::NodeBase* world = nullptr;
 };
 
+void StepFrames(Session& s, int frames) {
+    auto& scenes = static_cast<core::SceneManager&>(*s.registry->GetSceneManager());
+    for (int i = 0; i < frames; ++i)
+        core::SceneFrame::StepFixed(*s.registry, scenes, 1.0 / 60.0);
+}
+
 TEST(SAIMessage, RefusesUnknownNumbersAndAMissingApplication) {
     for (uint32_t message : {41u, 42u, 46u, 65u, 1000u})
         EXPECT_EQ(Send(message, {}), kUnknownMessage) << message;
@@ -595,6 +601,51 @@ TEST(SAIMessage, HeldNodesOutliveTheirSceneUntilLetGo) {
     s.app.get_deleter().started = false;
     EXPECT_EQ(Send(62, {s.app.get(), shape}), kNoApplication);
     EXPECT_EQ(Send(63, {s.app.get(), shape}), kNoApplication);
+}
+
+// Nodes the page holds outlive the world that made them: after another world replaces it, their fields
+// still read, write and answer, their events go nowhere, and letting them go frees them.
+TEST(SAIMessage, HeldNodesStillAnswerAfterTheirWorldIsReplaced) {
+    Session s(KELVRA_TEST_DATA_DIR "/app/sai-script-world.wrl");
+    std::vector<core::NodeBase*> held;
+    for (const char* name : {"SC", "T", "TS", "S"}) {
+        held.push_back(s.Named(name));
+        ASSERT_NE(held.back(), nullptr) << name;
+        EXPECT_EQ(Send(62, {s.app.get(), held.back()}), kOk);
+    }
+    core::NodeBase* script = held[0];
+    Session::Field level = s.GetField(script, "level");
+    Session::Field setLevel = s.GetField(script, "set_level");
+    Session::Field children = s.GetField(held[1], "children");
+    Session::Field loop = s.GetField(held[2], "loop");
+    PageObject listener;
+    Session::Field changed = s.GetField(script, "level_changed");
+    EXPECT_EQ(Send(51, {&changed.index, script, &changed.index, script, &listener, nullptr}), kOk);
+
+    auto* window = static_cast<core::MainWindow*>(s.app->GetMainWindow());
+    ASSERT_TRUE(window->LoadWorld(kWorld, "", "", true, false, ""));
+    StepFrames(s, 2);
+
+    float value = 0;
+    EXPECT_EQ(s.Get(level, &value), kOk);
+    const float two = 2;
+    EXPECT_EQ(s.Set(level, &two), kOk);
+    EXPECT_EQ(s.Get(level, &value), kOk);
+    EXPECT_EQ(value, 2.0f);
+    const float three = 3;
+    s.Set(setLevel, &three);
+    const uint8_t yes = 1;
+    EXPECT_EQ(s.Set(loop, &yes), kOk);
+    int32_t count = -1, mfNode = core::FieldCode::MFNode;
+    EXPECT_EQ(Send(60, {children.field, &mfNode}, {&count}), kOk);
+    const char* text = nullptr;
+    int32_t access = -1, type = -1;
+    EXPECT_EQ(Send(55, {script, &level.index}, {&text, &access, &type}), kOk);
+    StepFrames(s, 2);
+    for (core::NodeBase* node : held)
+        EXPECT_EQ(Send(63, {s.app.get(), node}), kOk);
+    StepFrames(s, 2);
+    EXPECT_EQ(listener.references, 0);
 }
 
 // Removing a named node takes it out of the scene; the name still finds it, and its handle still works.

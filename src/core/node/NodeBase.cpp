@@ -12,6 +12,7 @@
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/node/RootContextLink.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/routes/FieldRouteList.h"
@@ -91,8 +92,13 @@ template <class Ask> bool AskParentOwners(const NodeBase& node, Ask ask) {
 
 } // namespace
 
+// A root context is its own root context: it links itself once its own link is made.
 NodeBase::NodeBase(RootContext* rootContext)
-    : m_rootContext(rootContext) {}
+    : m_contextLink(rootContext && static_cast<NodeBase*>(rootContext) != this ? rootContext->ShareLink() : nullptr) {}
+
+void NodeBase::LinkToOwnContext(RootContextLink* link) {
+    m_contextLink = link;
+}
 
 NodeBase::~NodeBase() {
     while (!m_routes.IsEmpty()) {
@@ -101,12 +107,15 @@ NodeBase::~NodeBase() {
         m_routes.Remove(route);
         delete route;
     }
-    if (HasFlag(FlagExported) && m_executionContext && m_executionContext->GetNodeType() == NodeTypeInline) {
-        if (ExportImportList* exports = m_executionContext->GetExportList())
+    NodeBase* context = NodeBase::GetExecutionContext(false);
+    if (HasFlag(FlagExported) && context && context->GetNodeType() == NodeTypeInline) {
+        if (ExportImportList* exports = context->GetExportList())
             exports->RemoveNode(this);
     }
     if (m_defId != -1)
         RemoveName();
+    if (m_contextLink)
+        m_contextLink->Release();
 }
 
 void NodeBase::GetTypes(std::vector<int>& types) const {
@@ -177,15 +186,20 @@ uint16_t NodeBase::GetFieldIndex(std::string_view name) const {
 }
 
 NodeBase* NodeBase::IsInProtoDefinition() const {
-    return m_executionContext ? m_executionContext->IsInProtoDefinition() : nullptr;
+    const NodeBase* context = NodeBase::GetExecutionContext(false);
+    return context ? context->IsInProtoDefinition() : nullptr;
 }
 
+// A node placed straight into its world's scene has that world as execution context: once it is gone,
+// so is the execution context. Prototype declarations and instances answer for themselves.
 NodeBase* NodeBase::GetExecutionContext(bool) {
-    return m_executionContext;
+    return m_contextLink && m_contextLink->IsGone(static_cast<const NodeBase*>(m_executionContext)) ? nullptr
+                                                                                                : m_executionContext;
 }
 
 const NodeBase* NodeBase::GetExecutionContext(bool) const {
-    return m_executionContext;
+    return m_contextLink && m_contextLink->IsGone(static_cast<const NodeBase*>(m_executionContext)) ? nullptr
+                                                                                                : m_executionContext;
 }
 
 Namespace* NodeBase::GetNamespace(bool enclosing) {
@@ -234,11 +248,12 @@ void NodeBase::NotifyParentsChanged(uint16_t childType, uint16_t fieldIndex) {
 }
 
 RootContext* NodeBase::GetRootContext(bool) const {
-    return m_rootContext;
+    return m_contextLink ? m_contextLink->Get() : nullptr;
 }
 
 BrowserContext* NodeBase::GetBrowserContext() const {
-    return m_rootContext ? m_rootContext->GetBrowserContext() : nullptr;
+    RootContext* context = m_contextLink ? m_contextLink->Get() : nullptr;
+    return context ? context->GetBrowserContext() : nullptr;
 }
 
 bool NodeBase::IsCountingParentField(const NodeField* field) {

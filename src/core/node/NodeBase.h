@@ -21,6 +21,7 @@ class Namespace;
 class NodeData;
 class NodeField;
 class RootContext;
+class RootContextLink;
 class Route;
 class SceneBase;
 
@@ -131,10 +132,13 @@ protected:
     void CopyField(NodeField& target, uint16_t index, const NodeField& source, Namespace* ns);
     // SetName against a given namespace.
     int64_t SetNameIn(Namespace* space, const std::string& name);
+    // For a root context that is its own root context, once its link is made.
+    void LinkToOwnContext(RootContextLink* link);
 
 private:
     uint8_t m_flags = FlagChanged | FlagChildChanged;
-    RootContext* m_rootContext;
+    // Shared by every node of one root context; the context cuts it when it goes.
+    RootContextLink* m_contextLink;
     uint16_t m_nodeType = 0;
     int64_t m_defId = -1;
     ParentFieldList m_parents;

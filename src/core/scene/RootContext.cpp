@@ -5,6 +5,7 @@
 #include "core/abstract/ScriptBase.h"
 #include "core/abstract/WebSocketSensorBase.h"
 #include "core/module/BrowserContext.h"
+#include "core/node/RootContextLink.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/Route.h"
 #include "core/scene/AvatarBase.h"
@@ -25,7 +26,14 @@ RootContext::FreeCacheVisitorFactory g_freeCacheVisitorFactory = nullptr;
 } // namespace
 
 RootContext::RootContext(BrowserContext* browser, RootContext* rootContext)
-    : NodeBase(rootContext), m_browser(browser) {}
+    : NodeBase(rootContext), m_browser(browser), m_link(new RootContextLink(this, static_cast<const NodeBase*>(this))) {
+    if (rootContext == this)
+        LinkToOwnContext(m_link->Share());
+}
+
+RootContextLink* RootContext::ShareLink() {
+    return m_link->Share();
+}
 
 bool RootContext::UseV8() const {
     // Read on first use rather than in the constructor: a derived class may hand over a browser
@@ -40,6 +48,8 @@ bool RootContext::UseV8() const {
 }
 
 RootContext::~RootContext() {
+    m_link->Cut();
+    m_link->Release();
     DropPendingRoutes();
 }
 

@@ -19,6 +19,7 @@ class BrowserContext;
 class ProtoDefinition;
 class ReadVisitorBase;
 class Route;
+class RootContextLink;
 
 // The runtime state of one scene: the pending routes of its event cascade, the contexts of the
 // Inline scenes loaded inside it and the lists of nodes that every frame walks.
@@ -33,6 +34,9 @@ public:
     // The context this scene was made for. It stands in for the node's own answer (that of its root
     // context) so that a context standing alone, with no root context above it, still has one.
     BrowserContext* GetBrowserContext() const { return m_browser; }
+    // The link the nodes made for this context hold: cut when the context goes, so that a node held from
+    // outside (by a page or a Java object) finds no root, browser or execution context instead of a freed one.
+    RootContextLink* ShareLink();
 
     void AddChildContext(RootContext* context);
     void RemoveChildContext(RootContext* context);
@@ -178,6 +182,7 @@ private:
     void ClearPendingRoutes();
 
     BrowserContext* m_browser;
+    RootContextLink* m_link;
     std::vector<RootContext*> m_childContexts;
     uint8_t m_pending = 0;
     uint8_t m_flushGuard = 0;

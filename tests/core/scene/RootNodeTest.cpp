@@ -218,6 +218,36 @@ TEST(RootNode, StateCreatedNodesAndAvatar) {
     EXPECT_EQ(root->GetScene()->GetAvatar(), root->GetAvatar());
 }
 
+// Nodes held past their world (a page or a Java object still holds them) reach nothing of it: no root
+// context, browser or execution context, and they go without touching it. The world's own nodes named
+// it while it lived.
+TEST(RootNode, NodesThatOutliveTheirWorldFindNoContext) {
+    Registry registry;
+    SPtr<RootNode> root(new RootNode(&registry, nullptr));
+    SPtr<BoxNode> child(new BoxNode(root.Get(), NodeTypeTransform));
+    child->AddParent(&root->GetChildren());
+    SPtr<TestScript> script(new TestScript(root.Get()));
+    SPtr<BoxNode> later(new BoxNode(script->GetRootContext(false), NodeTypeTransform));
+    EXPECT_EQ(child->GetRootContext(false), root.Get());
+    EXPECT_EQ(child->GetBrowserContext(), &registry);
+    EXPECT_EQ(child->GetExecutionContext(true), root.Get());
+    EXPECT_EQ(later->GetRootContext(false), root.Get());
+    child->RemoveParent(&root->GetChildren());
+    root = nullptr;
+    for (NodeBase* node : std::vector<NodeBase*>{child.Get(), script.Get(), later.Get()}) {
+        EXPECT_EQ(node->GetRootContext(false), nullptr);
+        EXPECT_EQ(node->GetBrowserContext(), nullptr);
+        EXPECT_EQ(node->GetExecutionContext(true), nullptr);
+        EXPECT_EQ(node->GetNamespace(true), nullptr);
+        EXPECT_EQ(node->IsInProtoDefinition(), nullptr);
+    }
+    // A node made now for one of them stands alone as well.
+    SPtr<BoxNode> orphan(new BoxNode(later->GetRootContext(false), NodeTypeTransform));
+    EXPECT_EQ(orphan->GetRootContext(false), nullptr);
+    script = nullptr;
+    child = nullptr;
+}
+
 TEST(RootNode, AvatarComesFromTheBrowsersFactoryAndIsMissingWithoutOne) {
     Registry registry;
     std::vector<std::pair<RootNode*, SceneBase*>> asked;
