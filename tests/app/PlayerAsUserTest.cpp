@@ -73,6 +73,29 @@ struct Player {
         manager->SetFrameLimit(count);
         app->Run();
     }
+    // Lets the loop run on its own, without a frame limit, until it has drawn `count` more frames or
+    // `limitSeconds` have passed; answers the frames drawn meanwhile.
+    uint64_t RunFreeFor(uint64_t count, double limitSeconds) {
+        struct Watch {
+            core::WindowManager* manager;
+            uint64_t until;
+            std::chrono::steady_clock::time_point end;
+        };
+        const uint64_t before = manager->GetFramesDrawn();
+        Watch watch{manager, before + count,
+                    std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(limitSeconds))};
+        manager->SetFrameLimit(0);
+        g_timeout_add(10, [](gpointer data) -> gboolean {
+            auto* w = static_cast<Watch*>(data);
+            if (w->manager->GetFramesDrawn() < w->until && std::chrono::steady_clock::now() < w->end)
+                return G_SOURCE_CONTINUE;
+            w->manager->Quit();
+            return G_SOURCE_REMOVE;
+        }, &watch);
+        app->Run();
+        return manager->GetFramesDrawn() - before;
+    }
     core::SceneManager* Scenes() const { return static_cast<core::SceneManager*>(registry->GetSceneManager()); }
     core::RootNode* Current() const { return Scenes()->GetCurrentRoot(); }
     std::vector<std::string> History() const {
@@ -1000,14 +1023,13 @@ TEST(PlayerAsUser, DownloadsNeitherHoldTheWorldNorTheWindow) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
     testsupport::LoopbackHttpServer server;
-    constexpr int kHeldMs = 5000;
     testsupport::LoopbackHttpServer::Response slow{
         200, "#VRML V2.0 utf8\nTransform { translation 0 3 0 children Shape { geometry Sphere { } } }\n",
         {"Content-Type: model/vrml"}};
-    slow.delayMs = kHeldMs;
+    slow.held = true;
     server.Route("/slow.wrl", slow);
     testsupport::LoopbackHttpServer::Response picture{200, std::string(64, 'x'), {"Content-Type: image/png"}};
-    picture.delayMs = kHeldMs;
+    picture.held = true;
     server.Route("/slow.png", picture);
     testsupport::LoopbackHttpServer::Response never;
     never.silent = true;
@@ -1029,37 +1051,31 @@ TEST(PlayerAsUser, DownloadsNeitherHoldTheWorldNorTheWindow) {
         const auto seconds = [&start] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
+        // The server answers nothing until it is told to: a world or frame that waited would never come.
         player->window->LoadUrl(world.string(), "", "", true, true, "");
         player->Frames(3);
-        EXPECT_LT(seconds(), 3.0) << "the world opens without waiting for its downloads";
+        EXPECT_LT(seconds(), 15.0) << "the world opens without waiting for its downloads";
         ASSERT_EQ(player->window->GetTitle(), "Held - " + kDisplayName);
         const std::array<int, 3> centre = ViewCentre(*player, player->folders.Root() / "held.png");
         EXPECT_GT(centre[0], 200) << "the Box is drawn";
         EXPECT_LT(centre[1], 60);
-        // The loop runs on its own for half a second: it draws at its pace and dispatches the window's events.
-        const uint64_t before = player->manager->GetFramesDrawn();
-        player->manager->SetFrameLimit(0);
-        g_timeout_add(500, [](gpointer manager) -> gboolean {
-            static_cast<core::WindowManager*>(manager)->Quit();
-            return G_SOURCE_REMOVE;
-        }, player->manager);
-        player->app->Run();
-        EXPECT_GE(player->manager->GetFramesDrawn() - before, 10u);
+        // The loop runs on its own: it draws at its pace and dispatches the window's events.
+        EXPECT_GE(player->RunFreeFor(10, 30.0), 10u);
         core::Inline* held = FirstInline(*player->Current());
         ASSERT_NE(held, nullptr);
         if (path == "/slow.wrl") {
-            // Unless a loaded machine ran that slowly, the server has not answered yet.
-            if (seconds() < kHeldMs / 1000.0 - 0.5) {
-                EXPECT_EQ(held->GetContent().GetCount(), 0u);
-            }
-            while (held->GetState() != core::Inline::StateInUse && seconds() < kHeldMs / 1000.0 + 10.0)
+            EXPECT_EQ(held->GetContent().GetCount(), 0u);
+            server.Release();
+            const double released = seconds();
+            while (held->GetState() != core::Inline::StateInUse && seconds() < released + 30.0)
                 player->Frames(5);
             EXPECT_EQ(held->GetState(), core::Inline::StateInUse);
             EXPECT_EQ(held->GetContent().GetCount(), 1u) << "the Inline's content came in";
         }
+        // The never-ending download is still open: a close that waited for it would not end at all.
         const auto closing = std::chrono::steady_clock::now();
         player.reset();
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 2.0)
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 15.0)
             << "closing waits for no download";
     }
 }
@@ -1105,7 +1121,6 @@ bool IsBlue(const std::array<int, 3>& rgb) {
 TEST(PlayerAsUser, LateBackgroundsShadersScriptsPrototypesAndTilesTakeEffectWithoutHoldingTheFrames) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
-    constexpr int kHeldMs = 3000;
     const std::string blueBox = "Viewpoint { position 0 0 6 }\n"
                                 "Shape { appearance Appearance { material DEF M Material { diffuseColor 0 0 0 "
                                 "emissiveColor 0 0 1 } ";
@@ -1160,7 +1175,7 @@ TEST(PlayerAsUser, LateBackgroundsShadersScriptsPrototypesAndTilesTakeEffectWith
         SCOPED_TRACE(row.name);
         testsupport::LoopbackHttpServer server;
         testsupport::LoopbackHttpServer::Response held{200, row.body, {std::string("Content-Type: ") + row.type}};
-        held.delayMs = kHeldMs;
+        held.held = true;
         server.Route(row.path, held);
         auto player = std::make_unique<Player>();
         ASSERT_TRUE(player->created);
@@ -1172,34 +1187,30 @@ TEST(PlayerAsUser, LateBackgroundsShadersScriptsPrototypesAndTilesTakeEffectWith
         const auto seconds = [&start] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
+        // The server answers only when told to: a world or a frame that waited for the file would never come.
         player->window->LoadUrl(world.string(), "", "", true, true, "");
         player->Frames(3);
-        EXPECT_LT(seconds(), 2.5) << "the world opens without waiting for the file";
+        EXPECT_LT(seconds(), 15.0) << "the world opens without waiting for the file";
         const fs::path shot = player->folders.Root() / "late.png";
         std::array<int, 3> centre = ViewCentre(*player, shot);
-        if (seconds() < kHeldMs / 1000.0 - 0.5) {
-            EXPECT_TRUE(IsBlue(centre)) << centre[0] << " " << centre[1] << " " << centre[2];
-        }
-        // The loop runs on its own for a second: a frame that waited for the file would take three.
-        const uint64_t before = player->manager->GetFramesDrawn();
-        player->manager->SetFrameLimit(0);
-        g_timeout_add(1000, [](gpointer manager) -> gboolean {
-            static_cast<core::WindowManager*>(manager)->Quit();
-            return G_SOURCE_REMOVE;
-        }, player->manager);
-        player->app->Run();
-        EXPECT_GE(player->manager->GetFramesDrawn() - before, 5u) << "the frames run while the file is held";
-        while (!IsRed(centre) && seconds() < kHeldMs / 1000.0 + 15.0) {
+        EXPECT_TRUE(IsBlue(centre)) << centre[0] << " " << centre[1] << " " << centre[2];
+        // The loop runs on its own while the file is held.
+        EXPECT_GE(player->RunFreeFor(5, 30.0), 5u) << "the frames run while the file is held";
+        centre = ViewCentre(*player, shot);
+        EXPECT_TRUE(IsBlue(centre)) << "nothing took effect before the file: " << centre[0] << " " << centre[1]
+                                    << " " << centre[2];
+        server.Release();
+        const double released = seconds();
+        while (!IsRed(centre) && seconds() < released + 30.0) {
             player->Frames(3);
             centre = ViewCentre(*player, shot);
         }
         EXPECT_TRUE(IsRed(centre)) << "the late file took effect: " << centre[0] << " " << centre[1] << " "
                                    << centre[2];
-        EXPECT_GE(seconds(), kHeldMs / 1000.0) << "not before the server answered";
         EXPECT_EQ(server.Requests(row.path), 1);
         const auto closing = std::chrono::steady_clock::now();
         player.reset();
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 2.0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 15.0);
     }
 }
 
@@ -1208,12 +1219,11 @@ TEST(PlayerAsUser, LateBackgroundsShadersScriptsPrototypesAndTilesTakeEffectWith
 TEST(PlayerAsUser, AWorldOnItsWayShowsTheLoadingSceneWhileTheWindowAnswers) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
-    constexpr int kHeldMs = 3000;
     testsupport::LoopbackHttpServer server;
     testsupport::LoopbackHttpServer::Response held{
         200, "#VRML V2.0 utf8\nWorldInfo { title \"Held world\" }\nShape { geometry Box { } }\n",
         {"Content-Type: model/vrml"}};
-    held.delayMs = kHeldMs;
+    held.held = true;
     server.Route("/held.wrl", held);
     testsupport::LoopbackHttpServer::Response never;
     never.silent = true;
@@ -1228,21 +1238,17 @@ TEST(PlayerAsUser, AWorldOnItsWayShowsTheLoadingSceneWhileTheWindowAnswers) {
         };
         EXPECT_TRUE(player->window->LoadUrl(server.Url(path), "", "", true, true, ""));
         player->Frames(3);
-        EXPECT_LT(seconds(), 2.5) << "opening waits for no download";
+        // The server answers only when told to: an opening that waited for it would never end.
+        EXPECT_LT(seconds(), 15.0) << "opening waits for no download";
         EXPECT_EQ(player->Current(), player->Scenes()->GetLoadingRoot());
-        const uint64_t before = player->manager->GetFramesDrawn();
-        player->manager->SetFrameLimit(0);
-        g_timeout_add(1000, [](gpointer manager) -> gboolean {
-            static_cast<core::WindowManager*>(manager)->Quit();
-            return G_SOURCE_REMOVE;
-        }, player->manager);
-        player->app->Run();
-        EXPECT_GE(player->manager->GetFramesDrawn() - before, 5u) << "the loading scene runs";
+        EXPECT_GE(player->RunFreeFor(5, 30.0), 5u) << "the loading scene runs";
+        EXPECT_EQ(player->Current(), player->Scenes()->GetLoadingRoot());
         if (path == "/held.wrl") {
-            while (player->window->GetTitle() != "Held world - " + kDisplayName && seconds() < kHeldMs / 1000.0 + 15.0)
+            server.Release();
+            const double released = seconds();
+            while (player->window->GetTitle() != "Held world - " + kDisplayName && seconds() < released + 30.0)
                 player->Frames(5);
             EXPECT_EQ(player->window->GetTitle(), "Held world - " + kDisplayName);
-            EXPECT_GE(seconds(), kHeldMs / 1000.0);
             EXPECT_NE(player->Current(), player->Scenes()->GetLoadingRoot());
             EXPECT_EQ(player->Current()->GetChildren().GetCount(), 2u);
             ASSERT_FALSE(player->History().empty());
@@ -1251,13 +1257,14 @@ TEST(PlayerAsUser, AWorldOnItsWayShowsTheLoadingSceneWhileTheWindowAnswers) {
         } else {
             const auto opening = std::chrono::steady_clock::now();
             player->Open("two-viewpoints.wrl");
-            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count(), 2.5)
+            // The download never ends: a world that waited for it would never open.
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count(), 15.0)
                 << "a download that hangs holds up no other world";
             EXPECT_EQ(player->window->GetTitle(), "Two viewpoints - " + kDisplayName);
         }
         const auto closing = std::chrono::steady_clock::now();
         player.reset();
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 2.0)
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 15.0)
             << "closing waits for no download";
     }
 }

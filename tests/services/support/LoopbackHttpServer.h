@@ -26,6 +26,7 @@ public:
         int delayMs = 0;       // wait before answering
         bool silent = false;   // never answer; hold the connection until the server stops
         bool noLength = false; // send no Content-Length and end by closing
+        bool held = false;     // answer only once Release() is called (never if the server stops first)
     };
 
     LoopbackHttpServer() {
@@ -67,6 +68,8 @@ public:
         return userAgent_;
     }
     int MaxConcurrent() const { return maxActive_.load(); }
+    // Lets the held answers go.
+    void Release() { released_ = true; }
 
 private:
     void AcceptLoop() {
@@ -83,6 +86,15 @@ private:
     bool WaitOrStop(int ms) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
+            if (stop_)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    bool WaitForRelease() {
+        while (!released_) {
             if (stop_)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -128,7 +140,7 @@ private:
             response.status = 404;
         if (response.silent) {
             WaitOrStop(1 << 30);
-        } else if (WaitOrStop(response.delayMs)) {
+        } else if (WaitOrStop(response.delayMs) && (!response.held || WaitForRelease())) {
             // Counted out before the answer leaves, so a client that got it can never overlap it.
             --active_;
             counted = false;
@@ -155,6 +167,7 @@ private:
     int listen_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> released_{false};
     std::atomic<int> active_{0};
     std::atomic<int> maxActive_{0};
     std::thread acceptor_;
