@@ -208,12 +208,14 @@ bool TGALoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
     const int64_t stride = RowStride(m_components, m_width, rowAlignment);
     if (!SizeAllowed(m_width, m_height, stride))
         return false;
-    uint8_t* buffer = Allocate(static_cast<uint64_t>(stride) * m_height);
+    // Zeroed: a large buffer comes straight from the system, and its pages cost nothing until written.
+    uint8_t* buffer = Allocate(static_cast<uint64_t>(stride) * m_height, true);
     if (!buffer)
         return false;
     // A file cut short decodes in full: the reader gives 0 for every byte past the end, so the missing
-    // pixels come out as a pixel of zeros does. Once the bytes are used up the rest is filled at once: a few
-    // bytes may name a picture of hundreds of megabytes.
+    // pixels come out as a pixel of zeros does. Once the bytes are used up the rest is filled at once, and
+    // not at all where a pixel of zeros comes out as zero bytes: a few bytes may name a picture of hundreds
+    // of megabytes, which then takes no more memory than its pages that were written.
     const auto put = [this](uint8_t* out) {
         const uint8_t* in = m_pixel.data();
         if (m_depth == 8 && m_components == 1) {
@@ -247,9 +249,21 @@ bool TGALoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
         const int column = m_rightToLeft ? m_width - 1 - j : j;
         return line + static_cast<size_t>(column) * m_components;
     };
+    const bool zerosAreBlank = [&] {
+        const std::array<uint8_t, 4> kept = m_pixel;
+        std::array<uint8_t, 4> out{};
+        m_pixel.fill(0);
+        put(out.data());
+        m_pixel = kept;
+        return out == std::array<uint8_t, 4>{};
+    }();
     for (int i = 0; i < m_height; ++i) {
         uint8_t* line = lineOf(i);
         for (int j = 0; j < m_width; ++j) {
+            if (reader.Remaining() == 0 && m_repeatCount <= 0 && zerosAreBlank) {
+                i = m_height;
+                break;
+            }
             if (reader.Remaining() == 0 && m_repeatCount <= 0) {
                 m_pixel.fill(0);
                 for (int k = j; k < m_width; ++k)

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace core {
 namespace {
@@ -199,8 +202,18 @@ TEST_F(TGALoaderTest, AFileCutShortLoadsWithTheMissingPixelsZero) {
         TgaSpec spec;
         std::vector<uint8_t> pixels;
     };
+    // A mapped picture's missing pixels take the map's first colour.
+    TgaSpec mapped = cut;
+    mapped.imageType = 1;
+    mapped.depth = 8;
+    mapped.mapType = 1;
+    mapped.mapLength = 2;
+    mapped.mapBits = 24;
+    mapped.map = {0, 0, 255, 0, 255, 0}; // red, green
+    mapped.data = {1};
     for (const Case& c : {Case{"raw", cut, {0, 0, 0, 0, 0, 0, 30, 20, 10, 0, 50, 40}},
-                          Case{"rle", rle, {0, 0, 0, 0, 0, 0, 3, 2, 1, 3, 2, 1}}}) {
+                          Case{"rle", rle, {0, 0, 0, 0, 0, 0, 3, 2, 1, 3, 2, 1}},
+                          Case{"mapped", mapped, {255, 0, 0, 255, 0, 0, 0, 255, 0, 255, 0, 0}}}) {
         // Without a footer the last bytes would be read as pixels: these files end inside their data.
         std::vector<uint8_t> bytes = TgaFile(c.spec);
         bytes.resize(bytes.size() - 26);
@@ -212,6 +225,34 @@ TEST_F(TGALoaderTest, AFileCutShortLoadsWithTheMissingPixelsZero) {
         EXPECT_EQ(d.format, kImageFormatRGB);
         EXPECT_EQ(d.pixels, c.pixels) << c.name;
     }
+}
+
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A header alone may name a picture of hundreds of megabytes: its missing pixels, zeros, cost no memory.
+TEST_F(TGALoaderTest, APictureNamedByAHeaderAloneTakesNoMemoryForItsMissingPixels) {
+    TgaSpec spec;
+    spec.width = 62464;
+    spec.height = 3328;
+    std::vector<uint8_t> bytes = TgaFile(spec);
+    bytes.resize(bytes.size() - 26);
+    WriteBytes(folder / "header.tga", bytes);
+    const size_t before = ResidentBytes();
+    uint8_t* pixels = nullptr;
+    int32_t width = 0, height = 0, format = 0, mips = 0;
+    ASSERT_TRUE(loader.LoadImage(folder / "header.tga", pixels, width, height, format, mips, 1));
+    const size_t grown = ResidentBytes() - std::min(before, ResidentBytes());
+    EXPECT_EQ(width, 62464);
+    EXPECT_EQ(height, 3328);
+    const size_t size = size_t{62464} * 3328 * 3;
+    EXPECT_EQ(pixels[0] | pixels[size / 2] | pixels[size - 1], 0);
+    loader.FreeImage(pixels);
+    EXPECT_LT(grown, size / 8) << "of " << size << " bytes";
 }
 
 TEST_F(TGALoaderTest, WritesUncompressedBottomUpFilesAndReportsFailure) {
