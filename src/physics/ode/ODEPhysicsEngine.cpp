@@ -195,25 +195,44 @@ bool ODEPhysicsEngine::CreateContacts() {
 
 void ODEPhysicsEngine::_PrepareCollection(RigidBodyCollection& collection) {
     auto* world = dynamic_cast<ODEWorldCache*>(collection.GetPhysicsCache());
-    if (!world) {
-        auto made = std::make_unique<ODEWorldCache>(&collection);
-        world = made.get();
-        collection.SetPhysicsCache(std::move(made));
-        dWorldID id = world->state->world;
+    // A new world takes every parameter; afterwards only those changed since the last preparation.
+    uint32_t changes = collection.GetPhysicsChanges();
+    const bool made = !world;
+    if (made) {
+        auto cache = std::make_unique<ODEWorldCache>(&collection);
+        world = cache.get();
+        collection.SetPhysicsCache(std::move(cache));
+        changes = ~0u;
+    }
+    collection.ClearPhysicsChanges();
+    dWorldID id = world->state->world;
+    using C = RigidBodyCollection;
+    if (changes & C::ChangeAutoDisable)
         dWorldSetAutoDisableFlag(id, collection.autoDisable.GetValue());
+    if (changes & C::ChangeConstantForceMix)
         dWorldSetCFM(id, collection.constantForceMix.GetValue());
+    if (changes & C::ChangeContactSurfaceThickness)
         dWorldSetContactSurfaceLayer(id, collection.contactSurfaceThickness.GetValue());
+    if (changes & C::ChangeDisableAngularSpeed)
         dWorldSetAutoDisableAngularThreshold(id, collection.disableAngularSpeed.GetValue());
+    if (changes & C::ChangeDisableLinearSpeed)
         dWorldSetAutoDisableLinearThreshold(id, collection.disableLinearSpeed.GetValue());
+    if (changes & C::ChangeDisableTime)
         dWorldSetAutoDisableTime(id, collection.disableTime.GetValue());
-        if (collection.angularDamping.GetValue() != 0.0f)
-            dWorldSetAngularDamping(id, collection.angularDamping.GetValue());
-        if (collection.linearDamping.GetValue() != 0.0f)
-            dWorldSetLinearDamping(id, collection.linearDamping.GetValue());
+    // The damping factors are the world's from its start.
+    if (made && collection.angularDamping.GetValue() != 0.0f)
+        dWorldSetAngularDamping(id, collection.angularDamping.GetValue());
+    if (made && collection.linearDamping.GetValue() != 0.0f)
+        dWorldSetLinearDamping(id, collection.linearDamping.GetValue());
+    if (changes & C::ChangeErrorCorrection)
         dWorldSetERP(id, collection.errorCorrection.GetValue());
+    if (changes & C::ChangeGravity) {
         const Vec3<float> g = collection.gravity.GetValue();
         dWorldSetGravity(id, g.x, g.y, g.z);
+    }
+    if (changes & C::ChangeIterations)
         dWorldSetQuickStepNumIterations(id, std::max(1, collection.iterations.GetValue()));
+    if (changes & C::ChangeMaxCorrectionSpeed) {
         const float maxSpeed = collection.maxCorrectionSpeed.GetValue();
         dWorldSetContactMaxCorrectingVel(id, maxSpeed < 0.0f ? dInfinity : maxSpeed);
     }

@@ -397,6 +397,22 @@ TEST(PhysicsEngineTest, CollisionMeshesAreClosedWhateverTheDrawingFlagsSay) {
     }
 }
 
+TEST(PhysicsEngineTest, AWorldParameterChangedWhileRunningTakesEffectAtTheNextPreparation) {
+    PhysicsWorld world(kFallingBody);
+    world.Frames(31);
+    auto* collection = dynamic_cast<core::RigidBodyCollection*>(world.env.Node("C"));
+    ASSERT_NE(collection, nullptr);
+    core::SF<Vec3<float>> weightless(Vec3<float>(0, 0, 0));
+    collection->SetField(collection->GetFieldIndex("gravity"), &weightless);
+    const float before = world.Position("B").y;
+    world.Frames(15);
+    const float middle = world.Position("B").y;
+    world.Frames(15);
+    // Without gravity the body keeps its speed: equal drops in equal times.
+    EXPECT_NEAR(before - middle, middle - world.Position("B").y, 1e-3f);
+    EXPECT_GT(before - middle, 1.0f);
+}
+
 TEST(PhysicsEngineTest, ABallRestsOnBothTrianglesOfAnElevationGridCell) {
     // One cell of 10 by 10; the ball falls on its first triangle (x + z < 10) or on its second.
     for (const char* drop : {"2 3 2", "8 3 8"}) {
