@@ -518,8 +518,12 @@ void ODEPhysicsEngine::_VisitCollidable(NodeBase* node, dxSpace* space, bool top
     } else if (auto* wrapper = dynamic_cast<CollidableOffset*>(resolved)) {
         ODEGeomCache* cache = ensureCache(*wrapper);
         Matrix4<float> inner = offset;
-        inner.Translate(wrapper->GetTranslationValue());
-        inner.Rotate(wrapper->GetRotationValue());
+        // A top-level offset on a body holds the body's pose in its fields, which the body applies itself:
+        // only the offsets below it place the geometry on the body.
+        if (!topLevel || !cache->GetBody()) {
+            inner.Translate(wrapper->GetTranslationValue());
+            inner.Rotate(wrapper->GetRotationValue());
+        }
         _VisitCollidable(wrapper->collidable.GetNode(), space, false, inner);
         wrapper->ClearPhysicsChanges();
         // The wrapped collidable's geometry stands for the offset; the offset never destroys it.

@@ -413,6 +413,37 @@ TEST(PhysicsEngineTest, AWorldParameterChangedWhileRunningTakesEffectAtTheNextPr
     EXPECT_GT(before - middle, 1.0f);
 }
 
+TEST(PhysicsEngineTest, AShapeInsideAnOffsetOnABodyMovesWithTheBody) {
+    // The offset at the top of the body's geometry takes the body's pose into its fields; only offsets
+    // nested in it place the shape on the body.
+    struct Case {
+        const char* geometry;
+        float restingY;
+    };
+    const Case cases[] = {
+        {"CollidableOffset { collidable CollidableShape { shape Shape { geometry Sphere { radius 0.5 } } } }", 0.5f},
+        {"CollidableOffset { collidable CollidableOffset { translation 0 -1 0 "
+         "collidable CollidableShape { shape Shape { geometry Sphere { radius 0.5 } } } } }",
+         1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.geometry);
+        PhysicsWorld world(std::string(R"(
+            RigidBodyCollection {
+              bodies [
+                DEF Ground RigidBody { fixed TRUE position 0 -0.5 0
+                  geometry DEF GroundShape CollidableShape { shape Shape { geometry Box { size 10 1 10 } } } }
+                DEF B RigidBody { position 0 3 0 massDensityModel Sphere { radius 0.5 } geometry DEF Ball )") +
+                           c.geometry + R"( }
+              ]
+              collider CollisionCollection { collidables [ USE GroundShape USE Ball ] }
+            }
+        )");
+        world.Frames(240);
+        EXPECT_NEAR(world.Position("B").y, c.restingY, 0.05f);
+    }
+}
+
 TEST(PhysicsEngineTest, ABallRestsOnBothTrianglesOfAnElevationGridCell) {
     // One cell of 10 by 10; the ball falls on its first triangle (x + z < 10) or on its second.
     for (const char* drop : {"2 3 2", "8 3 8"}) {
