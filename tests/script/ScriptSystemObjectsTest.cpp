@@ -3,6 +3,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "io/SceneWriters.h"
 #include "script/bindings/ScriptKelvraObject.h"
+#include "services/support/LoopbackHttpServer.h"
 #include "services/support/TempHome.h"
 #include "services/util/TimeValues.h"
 
@@ -412,6 +413,32 @@ TEST_F(ScriptFileObjects, OpenModesGiveTheirAccess) {
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(ReadWholeFile(world_ + "/data.txt"), "Xbc");
     EXPECT_EQ(ReadWholeFile(world_ + "/new.txt"), "mo");
+}
+
+// A remote file is fetched ahead: opening it fails, leaving no error, until its download has arrived, and
+// then reads it; a download that failed keeps failing without asking the server again.
+TEST_F(ScriptFileObjects, ARemoteFileOpensOnceItsDownloadHasArrived) {
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response word{200, "hello", {"Content-Type: text/plain"}};
+    word.delayMs = 300;
+    server.Route("/word.txt", word);
+    server.Route("/missing.txt", testsupport::LoopbackHttpServer::Response{404, "none", {}});
+    const std::string here = server.Url("/word.txt");
+    const std::string missing = server.Url("/missing.txt");
+    const std::string text = Run(
+        "var f = new File();\n"
+        "print('first ' + f.open('" + here + "') + ' ' + f.error());\n"
+        "var start = new Date().getTime();\n"
+        "while (!f.open('" + here + "') && new Date().getTime() - start < 20000) {}\n"
+        "print('read ' + f.readString()); f.close();\n"
+        "print('again ' + f.open('" + here + "')); f.close();\n"
+        "var g = new File(); start = new Date().getTime();\n"
+        "while (!g.open('" + missing + "') && new Date().getTime() - start < 1000) {}\n"
+        "print('missing ' + g.open('" + missing + "') + ' ' + g.error());\n");
+    for (const char* line : {"first false 0\n", "read hello\n", "again true\n", "missing false 0\n"})
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(server.Requests("/word.txt"), 1);
+    EXPECT_EQ(server.Requests("/missing.txt"), 1);
 }
 
 TEST_F(ScriptFileObjects, FileRefusesEveryPathThatLeavesTheAllowedFolders) {
