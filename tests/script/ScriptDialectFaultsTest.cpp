@@ -30,8 +30,8 @@ TEST(ScriptDialectFaults, MethodCallsOnTheSameValueInTheArgumentsKeepTheirChange
         {"function C() { this.n = 1; this.inc = i; this.twice = t; } function i() { this.n++; } "
          "function t() { this.inc(); c.inc(); this.n += 10; } c = new C(); c.twice(); print(c.n)",
          "13"},
-        // A copy made before the call stays apart.
-        {"a = [1]; b = a; b.push(b.pop() + 1); print(a + ' ' + b)", "1 2"},
+        // Both names hold the one array.
+        {"a = [1]; b = a; b.push(b.pop() + 1); print(a + ' ' + b)", "2 2"},
         {"v = new SFVec3f(1, 2, 3); v.x = v.length(); print(v.x > 3.7)", "true"},
     });
 }
@@ -132,14 +132,15 @@ TEST(ScriptDialectFaults, FractionalSubscriptsNameTheTruncatedElement) {
     });
 }
 
-// From compatibility version 2.3 on a function shares the objects it is given; below, it works on copies.
+// From compatibility version 2.3 on a function shares the objects it is given; below, it works on copies. An
+// array is shared by every variable it was assigned to (y here), as the language has it.
 TEST(ScriptDialectFaults, ObjectArgumentsAreSharedFromVersion23AndCopiedBelow) {
     const char* const source =
         "function f(a, n, o, d) { a.push(9); n = n + 1; o.x = 5; d.setTime(0); } "
         "x = [1]; k = 1; p = new Object(); p.x = 1; t = new Date(1000); y = x; f(x, k, p, t); "
         "print(x + ' ' + y + ' ' + k + ' ' + p.x + ' ' + t.getTime())";
-    EXPECT_EQ(RunScriptSnippet(source, 2.3), "1,9 1 1 5 0");
-    EXPECT_EQ(RunScriptSnippet(source, 3.3), "1,9 1 1 5 0");
+    EXPECT_EQ(RunScriptSnippet(source, 2.3), "1,9 1,9 1 5 0");
+    EXPECT_EQ(RunScriptSnippet(source, 3.3), "1,9 1,9 1 5 0");
     EXPECT_EQ(RunScriptSnippet(source, 2.2), "1 1 1 1 1000");
     EXPECT_EQ(RunScriptSnippet(source, 2.0), "1 1 1 1 1000");
 }

@@ -283,9 +283,13 @@ TEST(ScriptSnippets, ObjectsAndConstruction) {
 
 TEST(ScriptSnippets, Arrays) {
     ExpectSnippets({
-        {"a = [1, 2, 3]; b = a; b[0] = 9; print(a + ' ' + b)", "1,2,3 9,2,3"},
-        {"a = [[1]]; b = a; b[0][0] = 2; print(a[0][0] + ' ' + b[0][0])", "1 2"},
-        {"a = [1, 2, 3]; b = new Array(a); b[0][0] = 7; print(a)", "1,2,3"},
+        // An array is shared by reference: by variables, by the arrays holding it and by the functions given it.
+        {"a = [1, 2, 3]; b = a; b[0] = 9; print(a + ' ' + b)", "9,2,3 9,2,3"},
+        {"a = [[1]]; b = a; b[0][0] = 2; print(a[0][0] + ' ' + b[0][0] + ' ' + (a == b))", "2 2 true"},
+        {"a = [1, 2, 3]; b = new Array(a); b[0][0] = 7; print(a)", "7,2,3"},
+        {"a = [[1], [2]]; c = a[1]; c.push(3); a[1][0] = 5; print(a + ' ' + c)", "1,5,3 5,3"},
+        {"function f(x) { x[0][0] = 4; x.push(0); } a = [[1]]; b = a; f(b); print(a + ' ' + a.length)", "4,0 2"},
+        {"o = new Object(); o.list = [1]; l = o.list; l[0] = 6; print(o.list[0])", "6"},
         {"print([].length + ' ' + [1].length + ' ' + [1, 2].length + ' ' + [1,,2].length)", "0 1 2 3"},
         {"print([,].length + ' ' + [1,].length + ' ' + [1,,].length + ' ' + [,1].length)", "1 1 2 2"},
         {"print(new Array(3).length)", "3"},

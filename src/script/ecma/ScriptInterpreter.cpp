@@ -347,6 +347,11 @@ ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, ScriptValu
             continue;
         locals[slot] = std::move(arguments[i]);
         ScriptObjectBase* object = locals[slot].GetObject();
+        // Below that version an array argument is the function's own copy, nested arrays included.
+        if (!m_shareArguments && object && object->GetTypeCode() == ScriptTypeCode::ScriptArray) {
+            locals[slot] = ScriptDeepCopy(locals[slot], 0);
+            continue;
+        }
         if (m_shareArguments && object && object->IsValueLike()) {
             parameterHolds.objects.push_back(locals[slot]);
             object->AddHolds(2);

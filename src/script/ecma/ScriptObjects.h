@@ -36,7 +36,8 @@ private:
     std::vector<std::pair<std::string, ScriptValue>> m_members;
 };
 
-// The script Array.
+// The script Array. Arrays are objects held by reference: every variable, element and argument that is given
+// one shares it, so a change through any of them is seen through all.
 class ScriptArrayObject : public ScriptObjectBase {
 public:
     ScriptArrayObject() = default;
@@ -45,8 +46,6 @@ public:
     int GetTypeCode() const override { return ScriptTypeCode::ScriptArray; }
     std::string GetClassName() const override { return "Array"; }
     std::string ToString() const override { return Join(","); }
-    ScriptObjectBase* CopyForChange() const override { return new ScriptArrayObject(*this); }
-    bool IsValueLike() const override { return true; }
     bool Reaches(const ScriptObjectBase* target, int depth) const override;
     ScriptValue DeepCopy(int depth) const override;
 
