@@ -209,10 +209,12 @@ void Connection::_Run(std::string host, uint16_t port, bool noDelayWanted, bool 
         if (pass == CollaborationSession::Pass::Idle)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Not connected before the sensors are released: a frame that finds a sensor released while the link
+    // still reads as connected would register it on the dead link and never start a new one.
+    m_connected = false;
     session->Finish();
     channel->Close();
     _ReleaseSensors();
-    m_connected = false;
     m_stopRequested = false;
     m_started = false;
 }

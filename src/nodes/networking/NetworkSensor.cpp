@@ -220,8 +220,9 @@ bool NetworkSensor::Update() {
             if (!node->IsStarted())
                 node->Start();
             if (connected) {
-                node->RegisterSensor(this);
+                // Marked first, so that a link lost meanwhile releases this registration too.
                 _SetRegistered(true);
+                node->RegisterSensor(this);
                 activity = true;
             }
         }
