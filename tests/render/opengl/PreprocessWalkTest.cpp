@@ -869,6 +869,27 @@ TEST_F(PreprocessWalkTest, ALayer2DIsPlacedInPixelsOfItsParent) {
     EXPECT_FLOAT_EQ(0.5f, cache->scene.top);
 }
 
+// The extent picking measures a layer's content by: its size, or along an unbounded side the parent's
+// whole width or height in the parent's units (a 200 x 50 root spans 2 by 0.5).
+TEST_F(PreprocessWalkTest, ALayer2DWithoutASizeSpansItsWholeParent) {
+    struct Row {
+        const char* size;
+        float extentX, extentY;
+    };
+    const Row rows[] = {{"-1 -1", 2, 0.5f}, {"1 -1", 1, 0.5f}, {"0 0.3", 2, 0.3f}, {"1 0.3", 1, 0.3f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.size);
+        env.world->GetChildren().Clear();
+        Load(std::string("Layer2D { size ") + row.size + " children Shape { geometry Rectangle2D { } } }\n", 200, 50);
+        Frame();
+        auto* layer = dynamic_cast<Layer2D*>(env.world->GetChildren().GetNode(0));
+        ASSERT_NE(nullptr, layer);
+        ASSERT_NE(nullptr, layer->GetRenderCache());
+        EXPECT_FLOAT_EQ(row.extentX, layer->GetRenderCache()->extentX);
+        EXPECT_FLOAT_EQ(row.extentY, layer->GetRenderCache()->extentY);
+    }
+}
+
 TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_inline.wrl";
     {

@@ -238,12 +238,13 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer2D& node) {
     auto* cache = &WalkCacheOf<Layer2DRenderCacheOpenGL>(layer);
     StateGuard guard(*this);
     const Vec2<float> size = node.size.GetValue();
+    // An unbounded side spans the parent's whole viewport: picking measures it in the parent's units.
+    cache->extentX = size.x > 0.0f ? size.x : 2.0f * m_state.halfWidth;
+    cache->extentY = size.y > 0.0f ? size.y : 2.0f * m_state.halfHeight;
     int32_t rect[4];
     float rotation = 0.0f;
     _PlaceLayer2D(node, size.x, size.y, rect, rotation);
     SceneBase* layerScene = _EnterEmbeddedLayer(node, *cache, layer.GetScene(), size, rect, rotation);
-    cache->extentX = cache->scaleX;
-    cache->extentY = cache->scaleY;
     cache->pixelWidth = cache->rectangle.width;
     cache->pixelHeight = cache->rectangle.height;
     if (!layerScene)
