@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <vector>
+
 #include "platform/gtk/UiFrame.h"
 
 namespace platform {
@@ -17,6 +19,8 @@ struct RecordingDialogWidgets {
               *resize = nullptr, *type = nullptr, *bitrate = nullptr, *codec = nullptr, *tga = nullptr,
               *jpeg = nullptr, *quality = nullptr, *qualityText = nullptr, *destination = nullptr,
               *browse = nullptr;
+    // The labels that are enabled and disabled with their controls.
+    std::vector<GtkWidget*> bitrateLabels, codecLabels, imageTypeLabels, qualityLabels;
     // Set while the widgets are filled, so that their change signals are not taken for the user's.
     int quiet = 0;
 
@@ -55,6 +59,14 @@ struct RecordingDialogWidgets {
         gtk_widget_set_sensitive(tga, v.imageTypeEnabled);
         gtk_widget_set_sensitive(jpeg, v.imageTypeEnabled);
         gtk_widget_set_sensitive(quality, v.qualityEnabled);
+        for (GtkWidget* label : bitrateLabels)
+            gtk_widget_set_sensitive(label, v.bitrateEnabled);
+        for (GtkWidget* label : codecLabels)
+            gtk_widget_set_sensitive(label, v.codecEnabled);
+        for (GtkWidget* label : imageTypeLabels)
+            gtk_widget_set_sensitive(label, v.imageTypeEnabled);
+        for (GtkWidget* label : qualityLabels)
+            gtk_widget_set_sensitive(label, v.qualityEnabled);
         --quiet;
     }
     void Act(UiRecordingDialog::Action what) {
@@ -77,9 +89,22 @@ GtkWidget* RecordingCombo(const std::vector<std::string>& entries) {
     return combo;
 }
 
-void RecordingRow(GtkWidget* grid, int row, const char* label, GtkWidget* widget) {
-    gtk_grid_attach(GTK_GRID(grid), gtk_label_new(label), 0, row, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), widget, 1, row, 2, 1);
+// A titled group of controls in the dialog's column; the controls go into the grid it answers.
+GtkWidget* RecordingGroup(GtkWidget* column, const char* title) {
+    GtkWidget* frame = gtk_frame_new(title);
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 6);
+    gtk_container_add(GTK_CONTAINER(frame), grid);
+    gtk_box_pack_start(GTK_BOX(column), frame, FALSE, FALSE, 0);
+    return grid;
+}
+
+GtkWidget* RecordingLabel(GtkWidget* grid, const char* text, int column, int row) {
+    GtkWidget* label = gtk_label_new(text);
+    gtk_grid_attach(GTK_GRID(grid), label, column, row, 1, 1);
+    return label;
 }
 
 // Typing a width or height selects the last size, the one the fields specify.
@@ -123,30 +148,51 @@ bool RunRecordingDialog(void* parent, const UiRecordingDialog& dialog, UiRecordi
     gtk_editable_set_editable(GTK_EDITABLE(w.qualityText), FALSE);
     gtk_editable_set_editable(GTK_EDITABLE(w.destination), FALSE);
 
-    GtkWidget* grid = gtk_grid_new();
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
-    gtk_container_set_border_width(GTK_CONTAINER(grid), 8);
-    gtk_grid_attach(GTK_GRID(grid), gtk_label_new("Use these options to control your screenshot and video recordings"),
-                    0, 0, 3, 1);
-    RecordingRow(grid, 1, "Video Size", w.size);
-    RecordingRow(grid, 2, "Width", w.width);
-    RecordingRow(grid, 3, "Height", w.height);
-    RecordingRow(grid, 4, "Frame Rate (fps)", w.frameRate);
-    gtk_grid_attach(GTK_GRID(grid), w.specified, 0, 5, 3, 1);
-    gtk_grid_attach(GTK_GRID(grid), w.resize, 0, 6, 3, 1);
-    RecordingRow(grid, 7, "Video Type", w.type);
-    RecordingRow(grid, 8, "Bitrate (kbps)", w.bitrate);
-    RecordingRow(grid, 9, "Video Codec:", w.codec);
-    gtk_grid_attach(GTK_GRID(grid), gtk_label_new("Image Type"), 0, 10, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), w.tga, 1, 10, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), w.jpeg, 2, 10, 1, 1);
-    RecordingRow(grid, 11, "Image Quality", w.quality);
-    RecordingRow(grid, 12, "", w.qualityText);
-    gtk_grid_attach(GTK_GRID(grid), gtk_label_new("Destination"), 0, 13, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), w.destination, 1, 13, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), w.browse, 2, 13, 1, 1);
-    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(window))), grid, TRUE, TRUE, 0);
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_set_border_width(GTK_CONTAINER(column), 8);
+    gtk_box_pack_start(GTK_BOX(column),
+                       gtk_label_new("Use these options to control your screenshot and video recordings"), FALSE,
+                       FALSE, 0);
+    GtkWidget* grid = RecordingGroup(column, "Size and Frame Rate");
+    RecordingLabel(grid, "Video Size", 0, 0);
+    gtk_grid_attach(GTK_GRID(grid), w.size, 1, 0, 3, 1);
+    gtk_grid_attach(GTK_GRID(grid), w.width, 1, 1, 1, 1);
+    RecordingLabel(grid, "x", 2, 1);
+    gtk_grid_attach(GTK_GRID(grid), w.height, 3, 1, 1, 1);
+    RecordingLabel(grid, "Frame Rate", 0, 2);
+    gtk_grid_attach(GTK_GRID(grid), w.frameRate, 1, 2, 1, 1);
+    RecordingLabel(grid, "fps", 2, 2);
+    gtk_grid_attach(GTK_GRID(grid), w.specified, 0, 3, 4, 1);
+    gtk_grid_attach(GTK_GRID(grid), w.resize, 0, 4, 4, 1);
+
+    grid = RecordingGroup(column, "Output Type");
+    RecordingLabel(grid, "Video Type", 0, 0);
+    gtk_grid_attach(GTK_GRID(grid), w.type, 1, 0, 1, 1);
+
+    grid = RecordingGroup(column, "WMV Parameters");
+    w.bitrateLabels = {RecordingLabel(grid, "Bitrate", 0, 0), RecordingLabel(grid, "kbps", 2, 0)};
+    gtk_grid_attach(GTK_GRID(grid), w.bitrate, 1, 0, 1, 1);
+
+    grid = RecordingGroup(column, "AVI Parameters");
+    w.codecLabels = {RecordingLabel(grid, "Video Codec:", 0, 0)};
+    gtk_grid_attach(GTK_GRID(grid), w.codec, 1, 0, 1, 1);
+
+    grid = RecordingGroup(column, "Image Parameters");
+    w.imageTypeLabels = {RecordingLabel(grid, "Image Type", 0, 0)};
+    gtk_grid_attach(GTK_GRID(grid), w.tga, 1, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), w.jpeg, 2, 0, 1, 1);
+    w.qualityLabels = {RecordingLabel(grid, "Image Quality", 0, 1), RecordingLabel(grid, "Small files ", 0, 2),
+                       RecordingLabel(grid, "High quality", 3, 2)};
+    gtk_grid_attach(GTK_GRID(grid), w.qualityText, 1, 1, 1, 1);
+    gtk_widget_set_hexpand(w.quality, TRUE);
+    gtk_grid_attach(GTK_GRID(grid), w.quality, 1, 2, 2, 1);
+
+    grid = RecordingGroup(column, "Output File(s)");
+    RecordingLabel(grid, "Destination", 0, 0);
+    gtk_widget_set_hexpand(w.destination, TRUE);
+    gtk_grid_attach(GTK_GRID(grid), w.destination, 1, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), w.browse, 2, 0, 1, 1);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(window))), column, TRUE, TRUE, 0);
     w.Show();
 
     g_signal_connect(w.size, "changed", G_CALLBACK(OnRecordingChanged<UiRecordingDialog::kSizeChosen>), &w);
