@@ -68,6 +68,7 @@ TEST_F(VideoRecordingTest, AnAviRecordingPlaysBackFrameByFraction) {
     AVIEncoder encoder;
     ASSERT_TRUE(Record(encoder, Parameters("ffv1"), folder / "clip"));
     EXPECT_EQ(encoder.GetStatusText(), "Ok");
+    EXPECT_TRUE(encoder.Close()); // closing again only answers true
     EXPECT_EQ(encoder.GetFileName(), folder / "clip.avi");
 
     FFmpegMovieDecoder decoder;
@@ -133,6 +134,7 @@ TEST_F(VideoRecordingTest, NamesSizesAndRatesThatCannotWork) {
     EXPECT_FALSE(Record(refused, zeroRate, folder / "zero.avi"));
     EXPECT_NE(refused.GetStatusText(), "Ok");
     EXPECT_FALSE(std::filesystem::exists(folder / "zero.avi"));
+    EXPECT_TRUE(refused.Close()); // after a failed open there is nothing to finish
     AVIEncoder unknown;
     EXPECT_FALSE(Record(unknown, Parameters("nosuchcodec"), folder / "unknown.avi"));
     AVIEncoder nowhere;

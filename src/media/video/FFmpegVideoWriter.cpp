@@ -180,8 +180,9 @@ bool FFmpegVideoWriter::WriteFrame(const uint8_t* pixels) {
 }
 
 bool FFmpegVideoWriter::Close() {
+    // Nothing open, nothing that can fail: a second close, or one after a failed open, succeeds.
     if (!m_state)
-        return false;
+        return true;
     bool ok = !m_state->failed;
     if (m_state->headerWritten) {
         ok = avcodec_send_frame(m_state->codec, nullptr) >= 0 && m_state->Drain() && ok;
