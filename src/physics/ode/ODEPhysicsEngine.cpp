@@ -729,8 +729,14 @@ void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& poin
                                                          static_cast<float>(point.normal[2])));
     contact->position.SetValueAndNotify(Vec3<float>(
         static_cast<float>(point.pos[0]), static_cast<float>(point.pos[1]), static_cast<float>(point.pos[2])));
-    if (state.worldCache)
-        state.worldCache->contacts.push_back(ODEFrameContact{SPtr<Contact>(contact), {}});
+    if (state.worldCache) {
+        ODEFrameContact held{SPtr<Contact>(contact), {}};
+        // The constraint joins the bodies the geometries are on, whatever the frame's events write
+        // into the contact's body fields.
+        held.plain.bodies[0] = bodies[0];
+        held.plain.bodies[1] = bodies[1];
+        state.worldCache->contacts.push_back(std::move(held));
+    }
 }
 
 void ODEPhysicsEngine::_AddPlainContact(CollideState& state, const dContactGeom& point, dxGeom* g1, dxGeom* g2) {
@@ -815,6 +821,11 @@ void ODEPhysicsEngine::_StepCollection(RigidBodyCollection& collection) {
                 haveMode = true;
             }
             values = ContactValues(*contact, mode);
+            // A body field naming a fixed body takes its side off; otherwise the side is the geometry's body.
+            for (int side = 0; side < 2; ++side) {
+                const RigidBody* named = values.bodies[side].Get();
+                values.bodies[side] = named && named->fixed.GetValue() ? SPtr<RigidBody>() : held.plain.bodies[side];
+            }
         } else {
             values = held.plain;
         }

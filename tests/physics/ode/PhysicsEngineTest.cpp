@@ -1,5 +1,6 @@
 #include "runtime/support/RuntimeTestEnv.h"
 
+#include "core/nodefields/SFGenericNode.h"
 #include "nodes/physics/BallJoint.h"
 #include "nodes/physics/CollidableShape.h"
 #include "nodes/physics/CollisionSensor.h"
@@ -442,6 +443,36 @@ TEST(PhysicsEngineTest, AShapeInsideAnOffsetOnABodyMovesWithTheBody) {
         world.Frames(240);
         EXPECT_NEAR(world.Position("B").y, c.restingY, 0.05f);
     }
+}
+
+TEST(PhysicsEngineTest, AReportedContactJoinsTheBodiesItsGeometriesAreOn) {
+    // The events of the frame empty every reported contact's body fields: its constraint still holds the
+    // ball up, as the bodies come from the touching geometries; a body field naming a fixed body is the
+    // one thing that takes a side off.
+    PhysicsWorld world(R"(
+        RigidBodyCollection {
+          bodies [
+            DEF Ground RigidBody { fixed TRUE position 0 -0.5 0
+              geometry DEF GroundShape CollidableShape { shape Shape { geometry Box { size 10 1 10 } } } }
+            DEF B RigidBody { position 0 1 0 massDensityModel Sphere { radius 0.5 }
+              geometry DEF Ball CollidableShape { shape Shape { geometry Sphere { radius 0.5 } } } }
+          ]
+          collider DEF CC CollisionCollection { collidables [ USE GroundShape USE Ball ] }
+        }
+        DEF S CollisionSensor { collider USE CC }
+    )");
+    auto* sensor = dynamic_cast<core::CollisionSensor*>(world.env.Node("S"));
+    ASSERT_NE(sensor, nullptr);
+    core::SFGenericNode none(nullptr);
+    for (int i = 0; i < 240; ++i) {
+        world.Engine()->CreateContacts();
+        for (const core::SPtr<core::NodeBase>& contact : sensor->contacts.GetNodes()) {
+            contact->SetField(contact->GetFieldIndex("body1"), &none);
+            contact->SetField(contact->GetFieldIndex("body2"), &none);
+        }
+        world.Engine()->Step();
+    }
+    EXPECT_NEAR(world.Position("B").y, 0.5f, 0.05f);
 }
 
 TEST(PhysicsEngineTest, ABallRestsOnBothTrianglesOfAnElevationGridCell) {
