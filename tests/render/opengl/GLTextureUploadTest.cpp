@@ -171,6 +171,35 @@ TEST_F(TextureUploadTest, VolumeIsBroughtToTheAllowedSize) {
     glDeleteTextures(1, &volume);
 }
 
+TEST_F(TextureUploadTest, VolumeLevelsAreStoredAsTheRequestedCodeAndPrecompressedOnesWarnUncompressed) {
+    registry.SetSetting("config/interface/contentInfo", true);
+    registry.ReadInterfaceSettings();
+    GLuint volume = 0;
+    glGenTextures(1, &volume);
+    glBindTexture(GL_TEXTURE_3D, volume);
+    // 2 x 2 x 2 then 1 x 1 x 1 of RGB rows (6 bytes padded to 8, then 3 to 4), asked for as RGBA.
+    std::vector<uint8_t> pixels(8 * 2 * 2 + 4, 120);
+    int32_t code = 5;
+    auto upload = [&](int32_t requested) {
+        return engine->UploadTextureImage3D(pixels.data(), 2, 2, 2, code, 2, 2, 2, 2, false, true, requested, 0);
+    };
+    EXPECT_EQ(pixels.size(), upload(15));
+    EXPECT_EQ(GL_RGBA8, LevelParameter(0, GL_TEXTURE_INTERNAL_FORMAT, GL_TEXTURE_3D));
+    EXPECT_EQ(GL_RGBA8, LevelParameter(1, GL_TEXTURE_INTERNAL_FORMAT, GL_TEXTURE_3D));
+    EXPECT_EQ(pixels.size(), upload(0));
+    EXPECT_EQ(GL_RGB8, LevelParameter(0, GL_TEXTURE_INTERNAL_FORMAT, GL_TEXTURE_3D));
+
+    if (GLEW_EXT_texture_compression_s3tc) {
+        // Two DXT1 levels of 4 x 4 x 1 and 2 x 2 x 1: one block each.
+        std::vector<uint8_t> blocks(16, 0);
+        code = kTextureFormatDxt1;
+        EXPECT_EQ(16u, engine->UploadTextureImage3D(blocks.data(), 4, 4, 1, code, 2, 4, 4, 1, false, true, 0, 0));
+        EXPECT_NE(std::string::npos, registry.GetLogText().find("Quality warning: Cannot decompress image"))
+            << registry.GetLogText();
+    }
+    glDeleteTextures(1, &volume);
+}
+
 TEST(TextureFormats, SRGBSwitchReplacesTheLinearFormats) {
     SetTextureFormatsSRGB(true);
     EXPECT_EQ(static_cast<uint32_t>(GL_SRGB8_ALPHA8), GetTextureFormat(15).internalFormat);

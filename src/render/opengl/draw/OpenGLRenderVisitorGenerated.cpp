@@ -151,6 +151,8 @@ void OpenGLRenderVisitor::ConstVisit(const ShadowTexture& node) {
     }
     OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     ++appearance.unitsBound;
+    ++appearance.texCoordUnits;
+    ++appearance.texCoordSets;
     glEnable(GL_TEXTURE_2D);
     depth->Bind(0);
     GeneratedDepthCompare(GL_INTENSITY);

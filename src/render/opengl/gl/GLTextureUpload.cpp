@@ -274,14 +274,22 @@ size_t UploadTextureImage3D(const TextureUploadContext& context, const uint8_t* 
         return bytes;
     }
 
-    if (image.compressed && !sameSize) {
-        NoteInfo(context, "Cannot resize a compressed image");
-        return 0;
-    }
+    // Precompressed levels keep the format their blocks are in; plain levels are stored as the upload
+    // code asks.
     GLenum internalFormat = image.internalFormat;
-    if (!image.compressed && compress && CanCompressVolumes() &&
-        IsTextureFormatSupported(upload.compressedInternalFormat, true))
-        internalFormat = image.compressedInternalFormat;
+    if (image.compressed) {
+        if (!sameSize) {
+            NoteInfo(context, "Cannot resize a compressed image");
+            return 0;
+        }
+        if (!compress)
+            NoteInfo(context, "Quality warning: Cannot decompress image");
+    } else if (compress && CanCompressVolumes() && IsTextureFormatSupported(upload.compressedInternalFormat, true)) {
+        NotePerformance(context, "Compressing Texture");
+        internalFormat = upload.compressedInternalFormat;
+    } else {
+        internalFormat = upload.internalFormat;
+    }
     size_t total = 0;
     int32_t w = width;
     int32_t h = height;

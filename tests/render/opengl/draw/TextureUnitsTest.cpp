@@ -1,7 +1,10 @@
 #include "nodes/appearance/Material.h"
+#include "nodes/appearance/ShadowTexture.h"
 #include "nodes/appearance/TextureTransform.h"
 #include "render/opengl/draw/DrawTestSupport.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
+#include "render/opengl/RenderTargetFormat.h"
+#include "render/opengl/walk/WalkCaches.h"
 
 namespace core {
 namespace {
@@ -133,6 +136,35 @@ TEST_F(TextureUnitsTest, TheTexturesComponentsDecideTheMaterialsTransparency) {
         SCOPED_TRACE(components);
         EXPECT_CHANNELS_NEAR(TopLeft(), shown, 0, 0);
     }
+}
+
+TEST_F(TextureUnitsTest, AShadowTextureTakesAUnitWithItsCoordinatesOnceItsDepthIsDrawn) {
+    auto node = nodes.MakeNode<ShadowTexture>("ShadowTexture");
+    auto owned = std::make_unique<ShadowTextureRenderCacheOpenGL>();
+    ShadowTextureRenderCacheOpenGL* cache = owned.get();
+    node->SetRenderCache(std::move(owned));
+    cache->map.target.request.width = cache->map.target.request.height = 16;
+    cache->map.target.request.depthFormat = kTargetDepth;
+    cache->map.target.request.colorFormat = kTargetNone;
+    cache->map.target.request.colorTargets = 0;
+    ASSERT_NE(nullptr, engine->GetBackend());
+    ASSERT_NE(nullptr, cache->map.target.Acquire(*engine->GetBackend(), &registry)) << registry.GetLogText();
+    cache->map.target.drawn = true;
+
+    // Not drawn into yet: nothing is bound and nothing counted.
+    visitor.GetState().ResetObject();
+    visitor.ConstVisit(*node);
+    EXPECT_EQ(0u, visitor.GetState().GetAppearance().unitsBound);
+
+    cache->map.depthReady = true;
+    visitor.GetState().ResetObject();
+    visitor.ConstVisit(*node);
+    const OpenGLDrawState::Appearance& appearance = visitor.GetState().GetAppearance();
+    EXPECT_EQ(1u, appearance.unitsBound);
+    EXPECT_EQ(1u, appearance.texCoordUnits);
+    EXPECT_EQ(1u, appearance.texCoordSets);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 } // namespace
