@@ -910,6 +910,46 @@ TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
     std::filesystem::remove(file);
 }
 
+// An Inline standing as a level of its own is ready once its content is there (or cannot come): till then a
+// coarser ready level stands in, and a level with nothing coarser shows nothing.
+TEST_F(PreprocessWalkTest, AnInlineLevelOfAnLodShowsItsContentOnceItHasArrived) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_lod_inline.wrl";
+    {
+        std::ofstream out(file);
+        out << "#VRML V2.0 utf8\n" << ShapeAt("Inlined", 0, 0, 0);
+    }
+    struct Row {
+        std::string url;
+        std::string coarser;
+        std::vector<std::string> shown;
+    };
+    const Row rows[] = {
+        {file.string(), "", {"Inlined"}},
+        {file.string(), ShapeAt("Coarse", 0, 0, 0), {"Inlined"}},
+        {(std::filesystem::temp_directory_path() / "kelvra_walk_lod_missing.wrl").string(), ShapeAt("Coarse", 0, 0, 0),
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url + (row.coarser.empty() ? "" : " with a coarser level"));
+        env.world->GetChildren().Clear();
+        Load("LOD { range [20] level [ DEF Part Inline { url \"" + row.url + "\" } " + row.coarser + "] }\n");
+        auto* lod = dynamic_cast<LOD*>(env.world->GetChildren().GetNode(0));
+        ASSERT_NE(nullptr, lod);
+        auto* part = dynamic_cast<Inline*>(lod->GetChildrenField().GetNode(0));
+        ASSERT_NE(nullptr, part);
+        for (int frame = 0; frame < 3; ++frame) {
+            Frame();
+            if (part->GetState() == Inline::StateReady)
+                part->AttachLoadedContent();
+        }
+        Frame();
+        EXPECT_EQ(row.shown, Names(scene().objects));
+        EXPECT_EQ(LOD::LevelReady, lod->GetLevelState(0));
+        env.TakeLog();
+    }
+    std::filesystem::remove(file);
+}
+
 // Switched off, an Inline either unloads (its names go, and switching it on reads the file again) or, with
 // freeCacheOnly, keeps its content and shows it again without reading the file.
 TEST_F(PreprocessWalkTest, AnInlineSwitchedOffUnloadsUnlessItOnlyFreesItsCaches) {

@@ -6,6 +6,7 @@
 
 #include "core/abstract/GroupInterface.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/RenderGroup.h"
 #include "nodes/geo/GeoLOD.h"
 #include "nodes/geo/GeoLocation.h"
@@ -305,6 +306,12 @@ int32_t OpenGLPreprocessVisitor::_ReadyLodLevel(LOD& node, int32_t level) {
         // a drain builds it at once.
         m_cacheBuilder->Enqueue(child);
         built = m_cacheBuilder->TakeFinished(child);
+    }
+    // The builder never reports an Inline finished: its walk only loads it. The level is ready once the
+    // content has come (or cannot come); the Inline shows it from the frame that attaches it.
+    if (!built && child->GetNodeType() == NodeTypeInline) {
+        const auto* part = static_cast<const Inline*>(child);
+        built = !part->GetLoad() || part->IsLoaded();
     }
     if (built) {
         node.SetLevelState(level, LOD::LevelReady);
