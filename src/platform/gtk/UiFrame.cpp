@@ -417,7 +417,9 @@ gboolean OnTouch(GtkWidget*, GdkEventTouch* event, gpointer data) {
                   touches.end());
     if (state->handlers.touch)
         state->handlers.touch(contacts, event->time);
-    return TRUE;
+    // The contact that stands for the pointer also goes on as left-button presses, moves and releases,
+    // which the toolkit makes of it when the event is left to it: one finger taps and drags as the mouse.
+    return event->emulating_pointer ? FALSE : TRUE;
 }
 
 gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
