@@ -105,6 +105,16 @@ void SelectRow(GtkWidget* box, int row) {
     gtk_list_box_select_row(GTK_LIST_BOX(box), gtk_list_box_get_row_at_index(GTK_LIST_BOX(box), row));
 }
 
+// Escape as the dialog's key binding takes it; the window's closing that it may ask for comes from the
+// toolkit's loop, which runs for a moment.
+void PressEscape(GtkDialog* dialog) {
+    gtk_bindings_activate(G_OBJECT(dialog), GDK_KEY_Escape, static_cast<GdkModifierType>(0));
+    for (int turn = 0; turn < 20; ++turn) {
+        platform::DispatchAllUiEvents();
+        g_usleep(5000);
+    }
+}
+
 struct PlayerWindow {
     PlayerWindow() : app(apptest::MakeInitialized()) {}
     bool Open() {
@@ -318,6 +328,38 @@ TEST(ShellGtkDialogs, WorldInformationShowsTitleInfoAndFileNameInTheirOwnFields)
     EXPECT_NE(file, loaded.fields.end()) << "the file name is the world's URL alone";
 }
 
+// Escape leaves World Information and System Information open (only their button closes them), while it
+// cancels Open Location.
+TEST(ShellGtkDialogs, EscapeClosesOnlyOpenLocation) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    const struct {
+        int command;
+        const char* caption;
+        int response;
+    } cases[] = {{kCmdWorldInfo, "World Information", GTK_RESPONSE_OK},
+                 {kCmdSystemInfo, "System Information", GTK_RESPONSE_OK},
+                 {kCmdOpenLocation, "Open Location", GTK_RESPONSE_DELETE_EVENT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::vector<int> responses;
+        DialogResponder responder(c.caption, [&responses](GtkDialog* dialog) {
+            g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer seen) {
+                                 static_cast<std::vector<int>*>(seen)->push_back(response);
+                             }),
+                             &responses);
+            PressEscape(dialog);
+            if (responses.empty())
+                gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+        });
+        p.window->OnCommand(c.command);
+        ASSERT_TRUE(responder.Answered());
+        EXPECT_EQ(responses, std::vector<int>{c.response});
+    }
+}
+
 // Inside a host's page the speed and information dialogs carry the program's name before their caption.
 TEST(ShellGtkDialogs, TheSmallDialogsNameTheProgramWhenEmbedded) {
     if (!apptest::HasDisplay())
@@ -461,7 +503,7 @@ TEST(ShellGtkDialogs, AboutShowsThePictureTheNoticeTheLinksAndTheCredits) {
                 credits.push_back(text);
                 g_free(text);
             }
-            gtk_bindings_activate(G_OBJECT(dialog), GDK_KEY_Escape, static_cast<GdkModifierType>(0));
+            PressEscape(dialog);
             if (c.followLinks)
                 for (GtkWidget* link : links)
                     gtk_button_clicked(GTK_BUTTON(link));

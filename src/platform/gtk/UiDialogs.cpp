@@ -61,6 +61,14 @@ void OnCentredDialogRealize(GtkWidget* dialog, gpointer) {
     gtk_window_move(GTK_WINDOW(dialog), x, y);
 }
 
+// Escape leaves the dialog open; only its buttons and the window's close button end it.
+void KeepOpenOnEscape(GtkWidget* dialog) {
+    g_signal_connect(dialog, "close", G_CALLBACK(+[](GtkDialog* self, gpointer) {
+                         g_signal_stop_emission_by_name(self, "close");
+                     }),
+                     nullptr);
+}
+
 void CentreOverView(GtkWidget* dialog) {
     g_signal_connect(dialog, "realize", G_CALLBACK(OnCentredDialogRealize), nullptr);
 }
@@ -296,6 +304,7 @@ void ShowTextDialog(void* parent, const std::string& title, const std::string& t
     GtkWidget* dialog = NewDialog(parent, title, false, "_Close");
     gtk_window_set_default_size(GTK_WINDOW(dialog), 520, 400);
     CentreOverView(dialog);
+    KeepOpenOnEscape(dialog);
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     GtkWidget* view = gtk_text_view_new();
     gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
@@ -339,6 +348,7 @@ void ShowWorldInformationDialog(void* parent, const std::string& caption, const 
         return;
     GtkWidget* dialog = NewDialog(parent, caption, false, "_OK");
     CentreOverView(dialog);
+    KeepOpenOnEscape(dialog);
     GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
     gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
@@ -417,11 +427,7 @@ void ShowAboutDialog(void* parent, const UiAboutBox& about) {
     GtkWidget* dialog = NewDialog(parent, "About Kelvra Player", false, "_OK");
     gtk_window_set_default_size(GTK_WINDOW(dialog), 500, 380);
     CentreOverView(dialog);
-    // Escape leaves the box open; only OK and the close button end it.
-    g_signal_connect(dialog, "close", G_CALLBACK(+[](GtkDialog* self, gpointer) {
-                         g_signal_stop_emission_by_name(self, "close");
-                     }),
-                     nullptr);
+    KeepOpenOnEscape(dialog);
     GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_column_spacing(GTK_GRID(grid), 10);
     gtk_grid_set_row_spacing(GTK_GRID(grid), 6);

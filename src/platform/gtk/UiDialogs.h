@@ -11,10 +11,11 @@ namespace platform {
 // A one-line text entry, pre-filled with `text` and limited to `maxLength` characters; false when cancelled.
 bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text,
              int maxLength, const std::string& acceptLabel = "_OK");
-// A read-only, selectable text (world and system information, about).
+// A read-only, selectable text (system information); Escape does not close it.
 void ShowTextDialog(void* parent, const std::string& title, const std::string& text);
 // World Information: the world's title, its info text and its file name, each under its label ("Title:",
-// "Info:", "Filename:"), the last two in read-only fields whose text can be selected and copied.
+// "Info:", "Filename:"), the last two in read-only fields whose text can be selected and copied. Escape
+// does not close it.
 struct UiWorldInformation {
     std::string title;
     std::string info;
