@@ -26,9 +26,14 @@ constexpr int kEngineSlot = 1;
 
 // Marks the engine as running a script on its isolate for as long as it lives, so a stop of the shared
 // heap finds the script that allocates.
+thread_local uint64_t t_fieldEpoch = 1;
+
 class RunningScript {
 public:
-    RunningScript(V8ScriptIsolate& host, V8EngineWrapper* engine) : m_host(host) { m_host.EnterScript(engine); }
+    RunningScript(V8ScriptIsolate& host, V8EngineWrapper* engine) : m_host(host) {
+        V8EngineWrapper::FieldsMayHaveChanged();
+        m_host.EnterScript(engine);
+    }
     ~RunningScript() { m_host.LeaveScript(); }
     RunningScript(const RunningScript&) = delete;
     RunningScript& operator=(const RunningScript&) = delete;
@@ -40,6 +45,20 @@ private:
 void DeleteRecord(V8ObjectRecord* record) {
     record->~V8ObjectRecord();
     V8BlockPool<sizeof(V8ObjectRecord)>::Release(record);
+}
+
+// A copy of another node's list or image takes the node's field again when it may have changed since it
+// was read. Single values read their node at each use (LiveField); node fields are views without a copy.
+void RefreshNodeCopy(V8FieldValue& value) {
+    if (!value.writeBackNode || !value.field || value.epoch == t_fieldEpoch)
+        return;
+    value.epoch = t_fieldEpoch;
+    const int type = value.field->GetType();
+    if (value.field->IsSingleValued() && type != FieldCode::SFImage)
+        return;
+    const NodeField* current = value.writeBackNode->GetField(value.writeBackIndex);
+    if (current && current->GetType() == type)
+        CopyFieldValue(*value.field, *current);
 }
 
 // Whether freeing the record may let go of a node (and with a Script node, its engine).
@@ -281,7 +300,18 @@ V8ObjectRecord* V8EngineWrapper::RecordOf(v8::Local<v8::Value> value) {
     v8::Local<v8::Object> object = value.As<v8::Object>();
     if (object->InternalFieldCount() != 1)
         return nullptr;
-    return static_cast<V8ObjectRecord*>(object->GetAlignedPointerFromInternalField(0));
+    auto* record = static_cast<V8ObjectRecord*>(object->GetAlignedPointerFromInternalField(0));
+    if (record && record->value)
+        RefreshNodeCopy(*record->value);
+    return record;
+}
+
+uint64_t V8EngineWrapper::FieldEpoch() {
+    return t_fieldEpoch;
+}
+
+void V8EngineWrapper::FieldsMayHaveChanged() {
+    ++t_fieldEpoch;
 }
 
 void V8EngineWrapper::ValueChanged(V8FieldValue& value) {
@@ -291,6 +321,7 @@ void V8EngineWrapper::ValueChanged(V8FieldValue& value) {
         // The node may answer by running another script; it and the value stay while it does.
         SPtr<NodeBase> node(value.writeBackNode);
         node->SetField(value.writeBackIndex, value.field.get());
+        FieldsMayHaveChanged();
     }
 }
 

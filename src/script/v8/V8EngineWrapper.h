@@ -71,6 +71,11 @@ public:
     static V8ObjectRecord* RecordOf(v8::Local<v8::Value> value);
     // A field object changed its value in place: the Script output or the other node hears of it.
     void ValueChanged(V8FieldValue& value);
+    // A count that goes up whenever other nodes' fields may have changed under the thread's scripts: at each
+    // entry into script code and after each write into a node. Copies of node lists and images taken at an
+    // older count are read again from their node before use, so a loop over one copies it once.
+    static uint64_t FieldEpoch();
+    static void FieldsMayHaveChanged();
     size_t LiveRecordCount() const { return m_recordCount; }
     // Frees a record its object no longer holds.
     static void DestroyRecord(V8ObjectRecord* record);

@@ -24,6 +24,9 @@ struct V8FieldValue {
     // A copy of another node's field: changes are handed to that node as an input event.
     SPtr<NodeBase> writeBackNode;
     uint16_t writeBackIndex = 0;
+    // For a copy of another node's list or image: the field epoch it was last read at (see
+    // V8EngineWrapper::FieldEpoch); an older one is read again from the node before it is used.
+    uint64_t epoch = 0;
     // The node an SFNode object stands for, kept alive by it.
     SPtr<NodeBase> node;
     // The access type scripts see (initializeOnly for values a script made, inputOnly for event values).

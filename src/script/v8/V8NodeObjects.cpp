@@ -105,6 +105,7 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
     value->access = entry ? entry->GetAccessCode() : AccessCode::InputOutput;
     value->writeBackNode = node;
     value->writeBackIndex = index;
+    value->epoch = V8EngineWrapper::FieldEpoch();
     if (code == FieldCode::SFNode) {
         // A view of the field: it stands for whatever node the field holds when it is used.
         if (!static_cast<SFGenericNode&>(*field).GetNode()) {
@@ -116,8 +117,9 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
             info.GetReturnValue().Set(view);
         return;
     }
-    // A copy that hands its changes back to the node (and, for a single value, reads the node's field again
-    // at each use): the script never holds the node's own field.
+    // A copy that hands its changes back to the node and takes the node's field again before a use when it
+    // may have changed (a single value at each use, a list or image once per change): the script never holds
+    // the node's own field.
     value->field.reset(CreateField(code, code == FieldCode::SFNode || code == FieldCode::MFNode ? nullptr : node));
     if (!value->field)
         return;
@@ -150,6 +152,7 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
     }
     SPtr<NodeBase> keep(node);
     node->SetField(index, copy.get());
+    V8EngineWrapper::FieldsMayHaveChanged();
 }
 
 v8::Local<v8::String> Text(v8::Isolate* isolate, const std::string& text) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -81,6 +82,33 @@ TEST(V8Worlds, FieldsReadThroughANodeFollowTheField) {
     EXPECT_THAT(text, HasSubstr("geometry Sphere Sphere\ncleared undefined null\n"));
     EXPECT_THAT(text, HasSubstr("translation 1 2 3 2\nwritten 5 2 3\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// A list or an image read through a node follows the node's field: after an assignment through the node
+// or a route it shows the new value, and a write through it changes one element of the newer field
+// instead of putting the old list back.
+TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
+    const worldload::WorldLoadReport report = RunV8World("list_views.wrl", 0.3);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("stale 1 5 0 0\nelement 6 0 0 2\nwritten [6 0 0, 4 4 4]\n"));
+    EXPECT_THAT(text, HasSubstr("children 0\nimage 2 1\n"));
+    EXPECT_THAT(text, HasSubstr("routed [7 7 7, 8 8 8]\nafter [7 7 7, 9 9 9]\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// Reading every element of a list taken from a node once is linear in its length: four times the
+// elements take about four times as long (the bound is generous; a copy per element would be sixteen).
+TEST(V8Worlds, ALoopOverAListReadThroughANodeIsLinear) {
+    const worldload::WorldLoadReport report = RunV8World("list_view_loop.wrl", 0.05, 30000);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    const size_t at = text.find("loop ");
+    ASSERT_NE(at, std::string::npos) << text;
+    double small = 0, large = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "loop %lf %lf", &small, &large), 2) << text;
+    EXPECT_LE(large, 10 * small + 300) << text;
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("wrong sum"))) << text;
 }
 
 // A component write of the value held (also -0 over 0, and a float colour's 0.1 again) sends nothing;
