@@ -12,6 +12,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace control::sai {
@@ -37,16 +39,36 @@ template <class T> std::vector<T> EngineTable(const EngineLink& link, const char
     return table ? table() : std::vector<T>();
 }
 
-// A page's relative URL against the directory of the page; a URL with a scheme or a root path as is.
+// A page's URL against the page's address: a URL with a scheme as is; a network path takes the page's scheme,
+// a root path its scheme and host, and any other name the page's directory. The page's own query and
+// fragment take no part.
 std::string ResolveAgainstPage(const std::string& pageUrl, const std::string& url) {
     const size_t colon = url.find(':');
-    const size_t slash = url.find('/');
-    const bool absolute = (colon != std::string::npos && (slash == std::string::npos || colon < slash)) ||
-                          (!url.empty() && url[0] == '/');
-    if (absolute || pageUrl.empty())
+    const size_t firstSeparator = url.find_first_of("/?#");
+    const bool hasScheme = colon != std::string::npos && colon > 0 &&
+                           (firstSeparator == std::string::npos || colon < firstSeparator);
+    const std::string page = pageUrl.substr(0, pageUrl.find_first_of("?#"));
+    if (hasScheme || page.empty())
         return url;
-    const size_t directoryEnd = pageUrl.rfind('/');
-    return directoryEnd == std::string::npos ? url : pageUrl.substr(0, directoryEnd + 1) + url;
+    const size_t pageColon = page.find(':');
+    const size_t pageSlash = page.find('/');
+    const bool pageHasScheme = pageColon != std::string::npos && pageColon > 0 &&
+                               (pageSlash == std::string::npos || pageColon < pageSlash);
+    // Where the page's path starts: after "scheme://host", after "scheme:", or at the start.
+    size_t pathStart = 0;
+    if (pageHasScheme) {
+        pathStart = pageColon + 1;
+        if (page.compare(pathStart, 2, "//") == 0)
+            pathStart = std::min(page.find('/', pathStart + 2), page.size());
+    }
+    if (url.compare(0, 2, "//") == 0)
+        return pageHasScheme ? page.substr(0, pageColon + 1) + url : url;
+    if (!url.empty() && url[0] == '/')
+        return page.substr(0, pathStart) + url;
+    const size_t directoryEnd = page.rfind('/');
+    if (directoryEnd == std::string::npos || directoryEnd < pathStart)
+        return pathStart > 0 ? page.substr(0, pathStart) + "/" + url : url;
+    return page.substr(0, directoryEnd + 1) + url;
 }
 
 // Information about one profile or component, written once by whoever makes it.
@@ -375,11 +397,9 @@ private:
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
                  void* scene = nullptr;
                  const Variant& value = arguments[0];
-                 if ((value.Type() == VT_DISPATCH || value.Type() == VT_UNKNOWN) && value.Object()) {
+                 // Only a scene of this library names a world; any other value re-installs the current one.
+                 if ((value.Type() == VT_DISPATCH || value.Type() == VT_UNKNOWN) && value.Object())
                      scene = SceneHandleOf(value.Object());
-                     if (!scene)
-                         return DISP_E_TYPEMISMATCH;
-                 }
                  return Failed(Of(self).Send(5, {Of(self).App(), scene})) ? SAIError::kNotLoaded : S_OK;
              }},
             {u"setDescription", Member(10), DISPATCH_METHOD, {VT_BSTR}, print(7)},

@@ -222,6 +222,9 @@ std::string NumericText(const V8ObjectRecord& record) {
 void NumericToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
     const std::string text = record && IsNumericType(record->typeCode) ? NumericText(*record) : std::string();
+    // No value to write (the prototype, a field gone): no text either.
+    if (text.empty())
+        return;
     info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.c_str()).ToLocalChecked());
 }
 

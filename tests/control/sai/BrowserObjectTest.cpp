@@ -104,6 +104,29 @@ TEST(SAIBrowserObject, ScenesFromTextFailWhenTheTextDoesNotParse) {
         << "a relative URL is resolved against the page: " << log;
 }
 
+// The page is at http://example.org/pages/page.html: what the engine is asked to load shows in its log.
+TEST(SAIBrowserObject, SceneUrlsResolveAgainstThePageAddress) {
+    struct Case {
+        const char16_t* url;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {u"sub/none.wrl", "http://example.org/pages/sub/none.wrl"},
+        {u"/top/none.wrl", "http://example.org/top/none.wrl"},
+        {u"//example.org/other/none.wrl", "http://example.org/other/none.wrl"},
+        {u"file:///tmp/kelvra-none.wrl", "file:///tmp/kelvra-none.wrl"},
+    };
+    Page page;
+    for (const Case& c : cases) {
+        page.Registry()->TakeLogText();
+        Variant scene;
+        EXPECT_EQ(Call(page.browser.Get(), u"createX3DFromURL", {Variant::FromText(c.url)}, &scene), S_OK);
+        EXPECT_FALSE(ObjectOf(scene));
+        const std::string log = page.Registry()->TakeLogText();
+        EXPECT_NE(log.find(c.asked), std::string::npos) << c.asked << " in " << log;
+    }
+}
+
 TEST(SAIBrowserObject, HiddenLoadUrlTakesOnlyListsOfTexts) {
     Page page;
     IDispatch* browser = page.browser.Get();
@@ -143,13 +166,15 @@ TEST(SAIBrowserObject, BrowserListenersHearWorldChangesUntilRemoved) {
     ASSERT_EQ(listener->calls[0].arguments.size(), 1u);
     EXPECT_EQ(listener->calls[0].arguments[0].Type(), VT_INT);
     EXPECT_EQ(listener->calls[0].arguments[0].Integer(), 0);
-    // A foreign object is no scene.
+    // A foreign object, a number or a text names no scene: the current world is installed again.
     auto stranger = MakeObject<PageListener>();
-    EXPECT_EQ(Call(page.browser.Get(), u"replaceWorld", {Variant::FromObject(VT_DISPATCH, stranger.Get())}),
-              DISP_E_TYPEMISMATCH);
+    for (const Variant& other : {Variant::FromObject(VT_DISPATCH, stranger.Get()), Variant::FromInt32(3),
+                                 Variant::FromText(u"world.wrl")})
+        EXPECT_EQ(Call(page.browser.Get(), u"replaceWorld", {other}), S_OK);
+    EXPECT_EQ(listener->calls.size(), 4u);
     EXPECT_EQ(Call(page.browser.Get(), u"removeBrowserListener", {Variant::FromObject(VT_DISPATCH, listener.Get())}), S_OK);
     EXPECT_EQ(Call(page.browser.Get(), u"replaceWorld", {Variant()}), S_OK);
-    EXPECT_EQ(listener->calls.size(), 1u);
+    EXPECT_EQ(listener->calls.size(), 4u);
 }
 
 TEST(SAIBrowserObject, ObjectsWithoutALiveEngineCallNothing) {

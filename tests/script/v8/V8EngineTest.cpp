@@ -171,7 +171,7 @@ TEST_F(V8EngineTest, ValueClassesConvertFormatAndRefuseBadLengths) {
                      "refused 6\n"
                      "Index Out Of Bounds\n"
                      "Cannot call constructor as function\n"
-                     "undefined \n");
+                     "undefined undefined\n");
 }
 
 TEST_F(V8EngineTest, ArgumentObjectsOutliveTheirCall) {

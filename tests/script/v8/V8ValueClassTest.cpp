@@ -47,6 +47,21 @@ struct SnippetCase {
     const char* output;
 };
 
+TEST(V8ValueClasses, NumberClassPrototypesCarryNoValueAndAnswerUndefined) {
+    const SnippetCase cases[] = {
+        {"p = SFColor.prototype; print(p.toString() === undefined, p.r, p[0], p.getHSV())",
+         "true undefined undefined undefined"},
+        {"p = SFColorRGBA.prototype; p.setHSVA(0, 1, 1, 1); p.g = 1; print(p.toString() === undefined, p.getHSVA())",
+         "true undefined"},
+        {"print(SFVec3f.prototype.length(), SFRotation.prototype.toString() === undefined)", "undefined true"},
+        // A method taken over by an object of another class is still refused.
+        {"try { SFColor.prototype.getHSV.call(new SFVec3f()); } catch (e) { print(e); }",
+         "TypeError: Method called on an object of another class"},
+    };
+    for (const SnippetCase& c : cases)
+        EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
+}
+
 TEST(V8ValueClasses, OneValueOfTheClassIsCopiedAndRotationsStartAboutY) {
     const SnippetCase cases[] = {
         {"print(new SFVec3f(new SFVec3f(1, 2, 3)), new SFVec2d(new SFVec2d(0.5, 4)))", "1 2 3 0.5 4"},
