@@ -27,14 +27,21 @@ constexpr int kEngineSlot = 1;
 // Marks the engine as running a script on its isolate for as long as it lives, so a stop of the shared
 // heap finds the script that allocates.
 thread_local uint64_t t_fieldEpoch = 1;
+thread_local std::vector<std::shared_ptr<V8FieldValue>> t_pendingWrites;
 
 class RunningScript {
 public:
     RunningScript(V8ScriptIsolate& host, V8EngineWrapper* engine) : m_host(host) {
+        V8EngineWrapper::HandPendingWrites();
         V8EngineWrapper::FieldsMayHaveChanged();
         m_host.EnterScript(engine);
     }
-    ~RunningScript() { m_host.LeaveScript(); }
+    ~RunningScript() {
+        m_host.LeaveScript();
+        // A stopped inner run leaves its writes to the outer one, which hands them once the stop is over.
+        if (!m_host.GetIsolate()->IsExecutionTerminating())
+            V8EngineWrapper::HandPendingWrites();
+    }
     RunningScript(const RunningScript&) = delete;
     RunningScript& operator=(const RunningScript&) = delete;
 
@@ -49,13 +56,29 @@ void DeleteRecord(V8ObjectRecord* record) {
 
 // A copy of another node's list or image takes the node's field again when it may have changed since it
 // was read. Single values read their node at each use (LiveField); node fields are views without a copy.
+bool IsListOrImageCopy(const V8FieldValue& value) {
+    return value.writeBackNode && value.field &&
+           (!value.field->IsSingleValued() || value.field->GetType() == FieldCode::SFImage);
+}
+
 void RefreshNodeCopy(V8FieldValue& value) {
-    if (!value.writeBackNode || !value.field || value.epoch == t_fieldEpoch)
+    if (!value.writeBackNode || !value.field)
+        return;
+    // Another copy of the same field holds a change the node has not had yet.
+    for (const std::shared_ptr<V8FieldValue>& other : t_pendingWrites) {
+        if (other.get() != &value && other->writeBackNode == value.writeBackNode &&
+            other->writeBackIndex == value.writeBackIndex) {
+            V8EngineWrapper::HandPendingWrites();
+            break;
+        }
+    }
+    if (value.epoch == t_fieldEpoch)
         return;
     value.epoch = t_fieldEpoch;
-    const int type = value.field->GetType();
-    if (value.field->IsSingleValued() && type != FieldCode::SFImage)
+    // A copy with a change of its own not handed yet is the newest value of its field.
+    if (!IsListOrImageCopy(value) || value.pending)
         return;
+    const int type = value.field->GetType();
     const NodeField* current = value.writeBackNode->GetField(value.writeBackIndex);
     if (current && current->GetType() == type)
         CopyFieldValue(*value.field, *current);
@@ -314,9 +337,35 @@ void V8EngineWrapper::FieldsMayHaveChanged() {
     ++t_fieldEpoch;
 }
 
+void V8EngineWrapper::HandPendingWrites() {
+    if (t_pendingWrites.empty())
+        return;
+    // A node may answer by running a script, which may change more copies.
+    while (!t_pendingWrites.empty()) {
+        std::vector<std::shared_ptr<V8FieldValue>> values;
+        values.swap(t_pendingWrites);
+        for (const std::shared_ptr<V8FieldValue>& value : values) {
+            if (!value->pending)
+                continue;
+            value->pending = false;
+            SPtr<NodeBase> node(value->writeBackNode);
+            if (node && value->field)
+                node->SetField(value->writeBackIndex, value->field.get());
+        }
+    }
+    FieldsMayHaveChanged();
+}
+
 void V8EngineWrapper::ValueChanged(V8FieldValue& value) {
     if (!value.scriptFieldName.empty())
         m_changed.insert(value.scriptFieldName);
+    if (IsListOrImageCopy(value)) {
+        if (!value.pending) {
+            value.pending = true;
+            t_pendingWrites.push_back(value.shared_from_this());
+        }
+        return;
+    }
     if (value.writeBackNode && value.field) {
         // The node may answer by running another script; it and the value stay while it does.
         SPtr<NodeBase> node(value.writeBackNode);

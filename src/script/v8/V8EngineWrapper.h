@@ -76,6 +76,10 @@ public:
     // older count are read again from their node before use, so a loop over one copies it once.
     static uint64_t FieldEpoch();
     static void FieldsMayHaveChanged();
+    // Hands their nodes the lists and images scripts changed through copies since they were last handed:
+    // done before and after each run of script code and before a node's field is used another way, so a
+    // loop writing a list's elements hands the list over once.
+    static void HandPendingWrites();
     size_t LiveRecordCount() const { return m_recordCount; }
     // Frees a record its object no longer holds.
     static void DestroyRecord(V8ObjectRecord* record);

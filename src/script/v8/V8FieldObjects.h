@@ -17,7 +17,7 @@ class V8EngineWrapper;
 
 // The value behind script field objects. The objects that show it, or one of its elements, share it, so
 // it lives while any of them does: no object ever reaches a freed field.
-struct V8FieldValue {
+struct V8FieldValue : std::enable_shared_from_this<V8FieldValue> {
     std::unique_ptr<NodeField> field;
     // A field of the engine's Script node: changes become the node's output events.
     std::string scriptFieldName;
@@ -27,6 +27,8 @@ struct V8FieldValue {
     // For a copy of another node's list or image: the field epoch it was last read at (see
     // V8EngineWrapper::FieldEpoch); an older one is read again from the node before it is used.
     uint64_t epoch = 0;
+    // A change made through that copy which the node has not been handed yet.
+    bool pending = false;
     // The node an SFNode object stands for, kept alive by it.
     SPtr<NodeBase> node;
     // The access type scripts see (initializeOnly for values a script made, inputOnly for event values).

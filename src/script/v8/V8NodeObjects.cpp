@@ -73,6 +73,7 @@ NodeBase* NodeOfRecord(const V8ObjectRecord* record) {
 }
 
 NodeBase* NodeOfReceiver(v8::Local<v8::Object> object) {
+    V8EngineWrapper::HandPendingWrites();
     return NodeOfRecord(V8EngineWrapper::RecordOf(object));
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -97,18 +98,23 @@ TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
-// Reading every element of a list taken from a node once is linear in its length: four times the
-// elements take about four times as long (the bound is generous; a copy per element would be sixteen).
-TEST(V8Worlds, ALoopOverAListReadThroughANodeIsLinear) {
+// Loops over a list taken from a node are linear in its length: reading copies the list once, and element
+// writes hand it to the node once. Four times the elements take about four times as long (the bound is
+// generous; a copy per element would be sixteen times, and would not end in the run's time).
+TEST(V8Worlds, LoopsOverAListReadThroughANodeAreLinear) {
     const worldload::WorldLoadReport report = RunV8World("list_view_loop.wrl", 0.05, 30000);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
-    const size_t at = text.find("loop ");
-    ASSERT_NE(at, std::string::npos) << text;
-    double small = 0, large = 0;
-    ASSERT_EQ(std::sscanf(text.c_str() + at, "loop %lf %lf", &small, &large), 2) << text;
-    EXPECT_LE(large, 10 * small + 300) << text;
-    EXPECT_THAT(text, ::testing::Not(HasSubstr("wrong sum"))) << text;
+    for (const char* loop : {"read", "write"}) {
+        const size_t at = text.find(std::string(loop) + " ");
+        ASSERT_NE(at, std::string::npos) << loop << "\n" << text;
+        double small = 0, large = 0;
+        ASSERT_EQ(std::sscanf(text.c_str() + at + std::strlen(loop), " %lf %lf", &small, &large), 2) << text;
+        EXPECT_LE(large, 10 * small + 300) << loop << "\n" << text;
+    }
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("wrong sum")));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("not written")));
+    EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
 // A component write of the value held (also -0 over 0, and a float colour's 0.1 again) sends nothing;
