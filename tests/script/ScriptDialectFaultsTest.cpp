@@ -71,6 +71,17 @@ TEST(ScriptDialectFaults, VectorAndMatrixOperatorsComputeWithAContentMessage) {
     });
 }
 
+// A field list is a true condition only when it holds an element; single values always are.
+TEST(ScriptDialectFaults, EmptyFieldListsAreFalseConditions) {
+    ExpectSnippets({
+        {"print(!new MFInt32() + ' ' + !new MFInt32(4) + ' ' + !new MFNode() + ' ' + !new SFVec3f())",
+         "true false true false"},
+        {"m = new MFFloat(); if (m) print('held'); else print('empty'); m[0] = 1; print(m ? 'held' : 'empty')",
+         "empty | held"},
+        {"s = new MFString(); print((s || 'none') + ' ' + (new MFString('a') && 'kept'))", "none kept"},
+    });
+}
+
 TEST(ScriptDialectFaults, ConstructorsFillTheirDefaultsAndEvaluateOnlyWhatTheyUse) {
     ExpectSnippets({
         {"print(new SFRotation())", "0 1 0 0"},

@@ -128,6 +128,7 @@ public:
     std::string GetClassName() const override { return ScriptFieldTypeName(m_kind); }
     std::string ToString() const override;
     ScriptValue ToNumber() const override { return ScriptValue::Integer(0); }
+    bool ToBoolean() const override { return !m_elements->empty(); }
     bool Arithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other, bool onRight,
                     ScriptValue& result) override;
     ScriptObjectBase* CopyForChange() const override { return new ScriptFieldArray(*this); }

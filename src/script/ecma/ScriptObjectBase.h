@@ -78,6 +78,8 @@ public:
     virtual std::string ToString() const;
     // The number of the object in arithmetic; by default that of its text.
     virtual ScriptValue ToNumber() const;
+    // The object as a condition; lists answer whether they hold anything.
+    virtual bool ToBoolean() const { return true; }
     // Whether relational comparisons use the object's number rather than its text.
     virtual bool ComparesAsNumber() const { return false; }
     // A copy that may change on its own; handles return themselves.

@@ -114,7 +114,7 @@ bool ScriptValue::_ToBooleanOther() const {
     case Type::String:
         return !m_text->Get().empty();
     case Type::Object:
-        return true;
+        return !m_object || m_object->ToBoolean();
     }
     return false;
 }

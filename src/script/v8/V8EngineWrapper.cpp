@@ -9,10 +9,12 @@
 #include "core/module/BrowserContext.h"
 #include "core/module/ScriptEngineFactory.h"
 #include "core/node/NodeBase.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/proto/Proto.h"
 #include "core/scene/RootNode.h"
 #include "script/v8/V8BlockPool.h"
 #include "script/v8/V8HostObjects.h"
+#include "script/v8/V8NodeObjects.h"
 #include "script/v8/V8Runtime.h"
 #include "script/v8/V8ScriptIsolate.h"
 #include "services/Registry.h"
@@ -462,6 +464,14 @@ void V8EngineWrapper::_GetFieldVariable(v8::Local<v8::Name>, const v8::PropertyC
     if (IsPlainFieldType(field.GetType())) {
         info.GetReturnValue().Set(FieldToV8(engine, variable->value));
         return;
+    }
+    // A node object stands for the node it was made for, not for the field: once the field holds another
+    // node, or none, the object kept for it is no longer its value.
+    if (field.GetType() == FieldCode::SFNode && !variable->object.IsEmpty()) {
+        NodeBase* held = nullptr;
+        if (!V8NodeOf(variable->object.Get(engine.m_isolate), held) ||
+            held != static_cast<SFGenericNode&>(field).GetNode())
+            variable->object.Reset();
     }
     if (variable->object.IsEmpty()) {
         v8::Local<v8::Value> object = FieldToV8(engine, variable->value);

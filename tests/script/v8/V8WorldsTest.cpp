@@ -85,6 +85,16 @@ TEST(V8Worlds, FieldsReadThroughANodeFollowTheField) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// An SFNode field variable reads what its field holds now: null once cleared, the new node once assigned,
+// and the same object while the node stays.
+TEST(V8Worlds, NodeFieldVariablesReadTheirNewNode) {
+    const worldload::WorldLoadReport report = RunV8World("node_variables.x3dv", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("cleared true\nmoved Group Transform\nsame true\nfilled Transform\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // A list or an image read through a node follows the node's field: after an assignment through the node
 // or a route it shows the new value, and a write through it changes one element of the newer field
 // instead of putting the old list back.
