@@ -86,7 +86,7 @@ TEST_F(VolumeTexturePixelTest, AVolumeOnABoxShowsItsFirstSlice) {
 // The first row of each slice lies at the bottom, as the first row of a PixelTexture does.
 TEST_F(VolumeTexturePixelTest, APixelVolumeStandsTheWayUpAPixelTextureDoes) {
     const char* const rows = "0xFF0000 0x00FF00 0x0000FF 0xFFFFFF";
-    for (const std::string texture : {std::string("PixelTexture { image 2 2 3 ") + rows + " }",
+    for (const std::string& texture : {std::string("PixelTexture { image 2 2 3 ") + rows + " }",
                                       std::string("PixelTexture3D { image [2 2 1 3 ") + rows + "] }"}) {
         SCOPED_TRACE(texture);
         SnapshotPixels pixels(texture[12] == '3' ? "volume_rows_3d" : "volume_rows_2d");
