@@ -82,6 +82,11 @@ Store StoreNumber(double& slot, double value) {
     return StoreIfChanged(slot, value);
 }
 
+// A conversion may run the script's own code, which may shorten the list.
+bool StillHolds(const NodeField& field, uint64_t index) {
+    return index < ElementCount(field);
+}
+
 // Stores one element of a list that already holds it. Failed stores nothing (a value of the wrong kind, a
 // conversion that threw); Unchanged means the element held that value already.
 Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::Local<v8::Value> value) {
@@ -102,7 +107,7 @@ Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::
     }
     case FieldCode::MFInt32: {
         int32_t integer = 0;
-        if (!value->Int32Value(context).To(&integer))
+        if (!value->Int32Value(context).To(&integer) || !StillHolds(field, index))
             return Store::Failed;
         return StoreIfChanged(static_cast<MF<int>&>(field).GetValue()[i], integer);
     }
@@ -110,7 +115,7 @@ Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::
     case FieldCode::MFTime:
     case FieldCode::MFDouble: {
         double number = 0;
-        if (!value->NumberValue(context).To(&number))
+        if (!value->NumberValue(context).To(&number) || !StillHolds(field, index))
             return Store::Failed;
         if (code == FieldCode::MFFloat)
             return StoreIfChanged(static_cast<MF<float>&>(field).GetValue()[i], static_cast<float>(number));
@@ -121,7 +126,7 @@ Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::
     case FieldCode::MFString:
     case FieldCode::MFURL: {
         v8::Local<v8::String> string;
-        if (!value->ToString(context).ToLocal(&string))
+        if (!value->ToString(context).ToLocal(&string) || !StillHolds(field, index))
             return Store::Failed;
         const std::string text = StringOf(isolate, string);
         if (code == FieldCode::MFString)
@@ -135,7 +140,7 @@ Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::
     case FieldCode::MFImage: {
         V8ObjectRecord* record = V8EngineWrapper::RecordOf(value);
         const PixelImage* source = record && record->typeCode == FieldCode::SFImage ? V8ImageOf(*record) : nullptr;
-        if (!source)
+        if (!source || !StillHolds(field, index))
             return Store::Failed;
         static_cast<MF<PixelImage>&>(field).GetValue()[i] = *source;
         return Store::Stored;

@@ -96,6 +96,19 @@ TEST(V8ValueClasses, ListsGrowBeforeTheyConvertAndNodesAnswerTheFieldBase) {
         EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
 }
 
+// An element's conversion that empties its own list stores nothing outside the list.
+TEST(V8ValueClasses, AConversionThatEmptiesItsListStoresNothing) {
+    const SnippetCase cases[] = {
+        {"s = new MFString('a', 'b'); s[1] = { toString: function() { s.length = 0; "
+         "return 'a text longer than any string kept in place'; } }; s.length = 2; print(s.length, s[1] === '')",
+         "2 true"},
+        {"m = new MFFloat(1, 2); m[1] = { valueOf: function() { m.length = 0; return 5; } }; print(m.length)", "0"},
+        {"k = new MFInt32(1, 2); k[0] = { valueOf: function() { k.length = 1; return 5; } }; print(k)", "[5]"},
+    };
+    for (const SnippetCase& c : cases)
+        EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
+}
+
 TEST(V8ValueClasses, MethodsWithoutTheirArgumentAnswerTheObjectItself) {
     const SnippetCase cases[] = {
         {"v = new SFVec3f(1, 2, 3); print(v.add() === v, v.subtract() === v, v.cross() === v, v.multiply() === v, "
