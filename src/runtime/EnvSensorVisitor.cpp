@@ -11,6 +11,8 @@
 #include "core/routes/FieldRouteList.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
+#include "core/abstract/NavigationInfoBase.h"
+#include "nodes/structure/AvatarNode.h"
 #include "nodes/structure/CADPart.h"
 #include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/Inline.h"
@@ -365,6 +367,24 @@ void EnvSensorVisitor::_StartLayer(NodeBase& owner, LayerKind kind) {
 }
 
 void EnvSensorVisitor::_ViewFromAvatar(Avatar& avatar) {
+    // The camera sits at the body's camera offset; sensors the body carries see the viewer from there.
+    NavigationInfoBase* info = avatar.GetScene() ? avatar.GetScene()->GetBoundNavigationInfo() : nullptr;
+    if (auto* body = info ? dynamic_cast<AvatarNode*>(ResolveProtoInstance(info->GetAvatarField().GetNode()))
+                          : nullptr) {
+        const Rotation4<float> turn = body->GetCameraOrientationField().GetValue();
+        const Vec3<float> offset = body->GetCameraOffsetField().GetValue();
+        if (turn.angle != 0.0f)
+            m_rotation = m_rotation * SensorTurn(turn, -turn.angle);
+        m_matrix.Translate(-offset);
+        if (turn.angle != 0.0f)
+            m_matrix.Rotate(turn.x, turn.y, turn.z, -turn.angle);
+        const Quaternion<float> head = ConjugateQuaternion(avatar.GetHeadOrientation());
+        m_rotation = m_rotation * head;
+        m_matrix.RotateQuaternion(head);
+        body->UpdateBounds();
+        if (body->HasFlag(NodeBase::FlagEnvSensor))
+            _VisitChildren(*body, true);
+    }
     const Quaternion<float> inverse = ConjugateQuaternion(avatar.GetOrientation());
     m_rotation = m_rotation * inverse;
     m_matrix.RotateQuaternion(inverse);

@@ -90,6 +90,19 @@ TEST(ProximitySensorTest, DisablingAnActiveSensorEndsItAtTheNextFrame) {
     EXPECT_EQ(world.FrameAt({0, 0, 0}), Events{"P.isActive TRUE"});
 }
 
+TEST(ProximitySensorTest, TheNavigationAvatarsCameraOffsetPlacesTheViewerAndItsBodyIsWalked) {
+    // The camera sits at cameraOffset from the body; a sensor carried in the body sees the viewer there.
+    SensorWorld world("NavigationInfo { avatar Avatar { cameraOffset 1 0 0 children [\n"
+                      "  DEF NEAR ProximitySensor { size 4 4 4 } DEF TIGHT ProximitySensor { size 1 1 1 } ] } }\n"
+                      "DEF P ProximitySensor { size 4 4 4 }\n");
+    world.Watch("P", {"isActive", "position_changed"});
+    world.Watch("NEAR", {"isActive", "position_changed"});
+    world.Watch("TIGHT", {"isActive"});
+    EXPECT_EQ(world.FrameAt({0, 1, 0}), (Events{"NEAR.isActive TRUE", "NEAR.position_changed 1 0 0",
+                                                "P.isActive TRUE", "P.position_changed 1 1 0"}));
+    EXPECT_EQ(world.FrameAt({1.5f, 1, 0}), (Events{"P.isActive FALSE"}));
+}
+
 TEST(VisibilitySensorTest, ActiveWhileTheBoxIsInTheViewVolume) {
     SensorWorld world("DEF V VisibilitySensor { center 0 0 -5 size 1 1 1 }\n"
                       "DEF DOT VisibilitySensor { center 0 0 -5 }\n");

@@ -203,6 +203,17 @@ TEST_F(CylinderFixture, BeyondTheSilhouetteTheCylinderStillTurnsWithoutATrackPoi
     EXPECT_EQ(log.Take(), Events{});
 }
 
+TEST_F(CylinderFixture, APressNearTheAxisTurnsBySilhouetteWidthsBeyondIt) {
+    // Beyond the silhouette the turn grows with the pointer's distance counted in silhouette half-widths:
+    // half a unit beside a cylinder of radius 0.05 is ten of them, so the drag turns by several full turns.
+    sensor->SetBearing({0, 0, -1});
+    sensor->Press({0, 0, 0.05f});
+    sensor->Drag({0, 0, 5}, {0.5f, 0, 0});
+    const std::string rotation = Env::Read(*sensor, "rotation_changed");
+    ASSERT_EQ(rotation.rfind("0 1 0 ", 0), 0u) << rotation;
+    EXPECT_NEAR(std::stof(rotation.substr(6)), 15.6072f, 1e-3f);
+}
+
 struct SphereFixture : SensorFixture<SphereSensor> {
     SphereFixture()
         : SensorFixture("SphereSensor", {"isActive", "trackPoint_changed", "rotation_changed", "offset"}) {}
