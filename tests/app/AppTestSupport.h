@@ -23,13 +23,12 @@ public:
         Save("XDG_CONFIG_HOME", (m_root / "config").string());
         Save("XDG_CACHE_HOME", (m_root / "cache").string());
     }
+    // A variable that was not set goes back to empty, which reads as unset: the environment's list never
+    // shrinks or grows after the program's start, so the threads of earlier tests (the Java machine's
+    // among them) can go on reading it.
     ~UserFolders() {
-        for (const auto& [name, value, had] : m_saved) {
-            if (had)
-                setenv(name.c_str(), value.c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        for (const auto& [name, value, had] : m_saved)
+            setenv(name.c_str(), had ? value.c_str() : "", 1);
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -39,7 +38,7 @@ public:
 private:
     void Save(const std::string& name, const std::string& value) {
         const char* old = std::getenv(name.c_str());
-        m_saved.push_back({name, old ? old : "", old != nullptr});
+        m_saved.push_back({name, old ? old : "", old && *old});
         setenv(name.c_str(), value.c_str(), 1);
     }
     struct Saved {
@@ -50,6 +49,13 @@ private:
     std::filesystem::path m_root;
     std::vector<Saved> m_saved;
     static inline int s_count = 0;
+    // Both variables exist from before the first thread: later changes replace their values in place.
+    static inline const bool s_variablesExist = [] {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            if (!std::getenv(name))
+                setenv(name, "", 1);
+        return true;
+    }();
 };
 
 inline std::string PlayerDataFolder() {

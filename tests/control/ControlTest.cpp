@@ -36,13 +36,11 @@ public:
         Set("XDG_CONFIG_HOME", (m_root / "config").string());
         Set("XDG_DATA_HOME", (m_root / "data").string());
     }
+    // An unset variable goes back to empty, which reads as unset: the environment's list keeps its size,
+    // so the engine's threads of earlier tests can go on reading it.
     ~UserFolders() {
-        for (const auto& [name, value] : m_saved) {
-            if (value.has_value())
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        for (const auto& [name, value] : m_saved)
+            setenv(name.c_str(), value.has_value() ? value->c_str() : "", 1);
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -51,11 +49,18 @@ public:
 private:
     void Set(const std::string& name, const std::string& value) {
         const char* old = std::getenv(name.c_str());
-        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        m_saved.emplace_back(name, old && *old ? std::optional<std::string>(old) : std::nullopt);
         setenv(name.c_str(), value.c_str(), 1);
     }
 
     static inline int s_count = 0;
+    // Both variables exist from before the first thread: later changes replace their values in place.
+    static inline const bool s_variablesExist = [] {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            if (!std::getenv(name))
+                setenv(name, "", 1);
+        return true;
+    }();
     std::filesystem::path m_root;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
