@@ -191,17 +191,21 @@ TEST(CollaborationTest, LostConnectionsComeBackAndSensorsRegisterAgain) {
     ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active(); }));
     server.DropClients();
     // On a loaded machine the connection can be lost and made again within one frame, so the loss is
-    // seen in the log rather than waited for as an inactive sensor.
+    // seen in the log rather than waited for as an inactive sensor; the frames go on until the sensor has
+    // registered on the new connection (its state just after the loss may still read as before it).
     std::string log;
     ASSERT_TRUE(RunFrames({&a}, [&] {
         log += a.env.TakeLog();
         return log.find("Socket error, Connection to CollaborationServer lost ") != std::string::npos;
     }, 20000));
-    ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active() && a.connection->isConnected.GetValue(); }, 20000));
-    EXPECT_TRUE(CollaborationServerDouble::WaitFor([&] {
+    const auto registrations = [&] {
         const auto received = server.Received();
-        return std::count(received.begin(), received.end(), std::string("\x03\x04\x00room", 7)) == 2;
+        return std::count(received.begin(), received.end(), std::string("\x03\x04\x00room", 7));
+    };
+    EXPECT_TRUE(RunFrames({&a}, [&] {
+        return registrations() >= 2 && a.Active() && a.connection->isConnected.GetValue();
     }, 20000));
+    EXPECT_EQ(registrations(), 2);
 }
 
 TEST(CollaborationTest, DisablingASensorUnregistersAndDeactivatesIt) {
