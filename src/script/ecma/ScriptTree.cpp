@@ -471,20 +471,25 @@ bool ScriptThisExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList
     return true;
 }
 
-bool ScriptVariableExpression::_ReadWithScope(ScriptInterpreter& interpreter, ScriptValue& value) const {
+ScriptValue* ScriptVariableExpression::_FindWithScope(ScriptInterpreter& interpreter) const {
     if (!m_insideWith)
-        return false;
-    ScriptInterpreter::Frame& frame = interpreter.CurrentFrame();
+        return nullptr;
+    const ScriptInterpreter::Frame& frame = interpreter.CurrentFrame();
     std::vector<ScriptValue>& scopes = interpreter.WithObjects();
     const std::string& name = interpreter.GetIdentifier(m_identifier).name;
-    for (size_t i = scopes.size(); i > frame.withBase; --i) {
-        ScriptObjectBase* scope = scopes[i - 1].GetObject();
-        if (scope->HasMember(name)) {
-            value = scope->GetMember(interpreter, LookupMemberCode(name), name);
-            return true;
-        }
-    }
-    return false;
+    for (size_t i = scopes.size(); i > frame.withBase; --i)
+        if (scopes[i - 1].GetObject()->HasMember(name))
+            return &scopes[i - 1];
+    return nullptr;
+}
+
+bool ScriptVariableExpression::_ReadWithScope(ScriptInterpreter& interpreter, ScriptValue& value) const {
+    const ScriptValue* scope = _FindWithScope(interpreter);
+    if (!scope)
+        return false;
+    const std::string& name = interpreter.GetIdentifier(m_identifier).name;
+    value = scope->GetObject()->GetMember(interpreter, LookupMemberCode(name), name);
+    return true;
 }
 
 ScriptValue ScriptVariableExpression::Evaluate(ScriptInterpreter& interpreter) const {
@@ -510,25 +515,18 @@ ScriptValue ScriptBuiltinNameExpression::Evaluate(ScriptInterpreter& interpreter
 }
 
 bool ScriptVariableExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
-    if (m_insideWith) {
-        ScriptInterpreter::Frame& frame = interpreter.CurrentFrame();
-        std::vector<ScriptValue>& scopes = interpreter.WithObjects();
+    if (const ScriptValue* found = _FindWithScope(interpreter)) {
+        ScriptObjectBase* scope = found->GetObject();
         const std::string& name = interpreter.GetIdentifier(m_identifier).name;
-        for (size_t i = scopes.size(); i > frame.withBase; --i) {
-            ScriptObjectBase* scope = scopes[i - 1].GetObject();
-            if (scope->HasMember(name)) {
-                ScriptValue container = scopes[i - 1];
-                place.holder = container;
-                place.slot = scope->GetMemberSlot(0, name, true);
-                if (!place.slot) {
-                    place.object = scope;
-                    place.computedName = name;
-                    place.name = &place.computedName;
-                    place.code = LookupMemberCode(name);
-                }
-                return true;
-            }
+        place.holder = *found;
+        place.slot = scope->GetMemberSlot(0, name, true);
+        if (!place.slot) {
+            place.object = scope;
+            place.computedName = name;
+            place.name = &place.computedName;
+            place.code = LookupMemberCode(name);
         }
+        return true;
     }
     if (m_localSlot >= 0) {
         place.slot = &interpreter.CurrentFrame().locals[m_localSlot];

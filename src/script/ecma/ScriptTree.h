@@ -248,6 +248,8 @@ public:
 
 protected:
     // The member of the innermost scope object of a with statement that has one of this name.
+    // The innermost `with` object of the running function that has a member of this name, or null.
+    ScriptValue* _FindWithScope(ScriptInterpreter& interpreter) const;
     bool _ReadWithScope(ScriptInterpreter& interpreter, ScriptValue& value) const;
 
 private:
