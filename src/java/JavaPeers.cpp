@@ -1,5 +1,6 @@
 #include "java/JavaPeers.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -99,6 +100,22 @@ const char* FieldClassName(int typeCode) {
 }
 
 } // namespace
+
+bool JavaObjectServesField(JNIEnv* env, jobject object, const NodeField& field) {
+    const char* name = FieldClassName(field.GetType());
+    if (!name || !object)
+        return false;
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '.', '/');
+    jclass type = env->FindClass(path.c_str());
+    if (!type) {
+        env->ExceptionClear();
+        return false;
+    }
+    const bool serves = env->IsInstanceOf(object, type);
+    env->DeleteLocalRef(type);
+    return serves;
+}
 
 OBrowserPeer::OBrowserPeer(Registry* r, RootNode* c) : registry(r), context(c) {}
 OBrowserPeer::~OBrowserPeer() = default;

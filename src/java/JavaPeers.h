@@ -113,6 +113,9 @@ const char* JavaFieldTypeName(int32_t number);
 jobject NewComponentObject(JNIEnv* env, const std::string& name, int32_t level);
 jobject NewFieldDefinitionObject(JNIEnv* env, const std::string& name, int accessCode, int typeCode);
 
+// Whether the Java object is of the peer class that Java gets for the field's type.
+bool JavaObjectServesField(JNIEnv* env, jobject object, const NodeField& field);
+
 void ThrowPeerException(JNIEnv* env, const char* exception);
 // The native rule: the peer of the handle as T, or a raised exception of the class and null.
 template <class T> T* JavaPeer(JNIEnv* env, jint handle, const char* exception) {

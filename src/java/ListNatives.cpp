@@ -131,11 +131,13 @@ template <class J> struct JavaList {
         size_t Count() const { return static_cast<size_t>(field->GetCount()); }
     };
 
-    static bool Find(JNIEnv* env, jint handle, Target& target) {
+    // The natives serve several Java classes over the same numbers: the calling object's class must be the
+    // one of the handle's field, so a handle of another list class is refused.
+    static bool Find(JNIEnv* env, jobject self, jint handle, Target& target) {
         target.peer = JavaPeer<OFieldPeer>(env, handle, kInvalidField);
         NodeField* field = target.peer ? target.peer->Field() : nullptr;
         for (const ListKind<J>& kind : ListKinds<J>::kAll)
-            if (field && kind.is(field))
+            if (field && kind.is(field) && JavaObjectServesField(env, self, *field))
                 target.kind = &kind;
         target.field = target.kind ? static_cast<MFField*>(field) : nullptr;
         if (target.peer && !target.field)
@@ -167,9 +169,9 @@ template <class J> struct JavaList {
         return values ? env->GetArrayLength(values) : 0;
     }
 
-    static void JNICALL GetValue(JNIEnv* env, jclass, jint handle, Array values) {
+    static void JNICALL GetValue(JNIEnv* env, jobject self, jint handle, Array values) {
         Target target;
-        if (!Find(env, handle, target))
+        if (!Find(env, self, handle, target))
             return;
         JavaSceneLock lock(target.peer->registry);
         const int width = target.kind->width;
@@ -182,9 +184,9 @@ template <class J> struct JavaList {
         JavaArrayKind<J>::Set(env, values, static_cast<jsize>(flat.size()), flat.data());
     }
 
-    static void JNICALL Get2DValue(JNIEnv* env, jclass, jint handle, jobjectArray arrays) {
+    static void JNICALL Get2DValue(JNIEnv* env, jobject self, jint handle, jobjectArray arrays) {
         Target target;
-        if (!Find(env, handle, target))
+        if (!Find(env, self, handle, target))
             return;
         JavaSceneLock lock(target.peer->registry);
         const size_t count = target.Count();
@@ -208,9 +210,9 @@ template <class J> struct JavaList {
         env->DeleteLocalRef(arrayClass);
     }
 
-    static void JNICALL Get1Value(JNIEnv* env, jclass, jint handle, jint index, Array value) {
+    static void JNICALL Get1Value(JNIEnv* env, jobject self, jint handle, jint index, Array value) {
         Target target;
-        if (!Find(env, handle, target))
+        if (!Find(env, self, handle, target))
             return;
         JavaSceneLock lock(target.peer->registry);
         if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1) ||
@@ -223,10 +225,10 @@ template <class J> struct JavaList {
 
     // Lists of plain numbers take the whole array, whatever the count says. Each element sends its event; a
     // colour out of range ends the list there, without a hand-over.
-    static void JNICALL SetValue(JNIEnv* env, jclass, jint handle, jint count, Array values) {
+    static void JNICALL SetValue(JNIEnv* env, jobject self, jint handle, jint count, Array values) {
         Target target;
         std::vector<J> taken;
-        if (!Find(env, handle, target))
+        if (!Find(env, self, handle, target))
             return;
         const int width = target.kind->width;
         if (width == 1)
@@ -249,10 +251,10 @@ template <class J> struct JavaList {
     }
 
     // A null array removes the element.
-    static void JNICALL Set1Value(JNIEnv* env, jclass, jint handle, jint index, Array value) {
+    static void JNICALL Set1Value(JNIEnv* env, jobject self, jint handle, jint index, Array value) {
         Target target;
         std::vector<J> taken;
-        if (!Find(env, handle, target))
+        if (!Find(env, self, handle, target))
             return;
         JavaSceneLock lock(target.peer->registry);
         if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1) ||
@@ -268,10 +270,10 @@ template <class J> struct JavaList {
     }
 
     // An append is an insertion at the count, which every kind takes.
-    static void Insert(JNIEnv* env, jint handle, jint index, Array values, bool append) {
+    static void Insert(JNIEnv* env, jobject self, jint handle, jint index, Array values, bool append) {
         Target target;
         std::vector<J> taken;
-        if (!Find(env, handle, target) || !Take(env, values, InsertedCount(env, target, values), taken))
+        if (!Find(env, self, handle, target) || !Take(env, values, InsertedCount(env, target, values), taken))
             return;
         JavaSceneLock lock(target.peer->registry);
         const int64_t count = static_cast<int64_t>(target.Count());
@@ -288,19 +290,19 @@ template <class J> struct JavaList {
             target.peer->Deliver();
     }
 
-    static void JNICALL Append(JNIEnv* env, jclass, jint handle, Array values) {
-        Insert(env, handle, 0, values, true);
+    static void JNICALL Append(JNIEnv* env, jobject self, jint handle, Array values) {
+        Insert(env, self, handle, 0, values, true);
     }
-    static void JNICALL InsertValue(JNIEnv* env, jclass, jint handle, jint index, Array values) {
-        Insert(env, handle, index, values, false);
+    static void JNICALL InsertValue(JNIEnv* env, jobject self, jint handle, jint index, Array values) {
+        Insert(env, self, handle, index, values, false);
     }
 
     // Lists of plain numbers read and write one element as a value. A refused read answers -1 for numbers
     // and false for truth values.
-    static J JNICALL Get1Scalar(JNIEnv* env, jclass, jint handle, jint index) {
+    static J JNICALL Get1Scalar(JNIEnv* env, jobject self, jint handle, jint index) {
         const J refused = std::is_same_v<J, jboolean> ? J() : J(-1);
         Target target;
-        if (!Find(env, handle, target))
+        if (!Find(env, self, handle, target))
             return refused;
         JavaSceneLock lock(target.peer->registry);
         if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1))
@@ -309,9 +311,9 @@ template <class J> struct JavaList {
         target.kind->read(*target.field, static_cast<size_t>(index), &value);
         return value;
     }
-    static void JNICALL Set1Scalar(JNIEnv* env, jclass, jint handle, jint index, J value) {
+    static void JNICALL Set1Scalar(JNIEnv* env, jobject self, jint handle, jint index, J value) {
         Target target;
-        if (!Find(env, handle, target))
+        if (!Find(env, self, handle, target))
             return;
         JavaSceneLock lock(target.peer->registry);
         if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1))
@@ -321,9 +323,9 @@ template <class J> struct JavaList {
         target.peer->Deliver();
     }
     // Truth values append and insert one value.
-    static void InsertScalar(JNIEnv* env, jint handle, jint index, J value, bool append) {
+    static void InsertScalar(JNIEnv* env, jobject self, jint handle, jint index, J value, bool append) {
         Target target;
-        if (!Find(env, handle, target))
+        if (!Find(env, self, handle, target))
             return;
         JavaSceneLock lock(target.peer->registry);
         const int64_t count = static_cast<int64_t>(target.Count());
@@ -335,11 +337,11 @@ template <class J> struct JavaList {
         target.field->SendEvent();
         target.peer->Deliver();
     }
-    static void JNICALL AppendScalar(JNIEnv* env, jclass, jint handle, J value) {
-        InsertScalar(env, handle, 0, value, true);
+    static void JNICALL AppendScalar(JNIEnv* env, jobject self, jint handle, J value) {
+        InsertScalar(env, self, handle, 0, value, true);
     }
-    static void JNICALL InsertScalarValue(JNIEnv* env, jclass, jint handle, jint index, J value) {
-        InsertScalar(env, handle, index, value, false);
+    static void JNICALL InsertScalarValue(JNIEnv* env, jobject self, jint handle, jint index, J value) {
+        InsertScalar(env, self, handle, index, value, false);
     }
 };
 

@@ -303,6 +303,17 @@ public class ValuePeersDriver {
         return report.toString();
     }
 
+    /** An object of the named peer class made over the handle of another field's peer. */
+    static Object listOverHandle(String className, X3DField owner) {
+        try {
+            java.lang.reflect.Field handle = Class.forName("com.kelvra.sai.OField").getDeclaredField("handle");
+            handle.setAccessible(true);
+            return Class.forName(className).getConstructor(int.class).newInstance(handle.getInt(owner));
+        } catch (ReflectiveOperationException failed) {
+            throw new IllegalStateException(failed);
+        }
+    }
+
     /** A disposed field's handle names nothing afterwards, even once its slot serves another object. */
     public static String staleFields() {
         report = new StringBuilder();
@@ -314,6 +325,15 @@ public class ValuePeersDriver {
         expect(InvalidFieldException.class, "size of a disposed list", () -> v2ds.size());
         expect(InvalidFieldException.class, "append to a disposed list", () -> v2ds.append(new double[2]));
         expect(InvalidFieldException.class, "read of a disposed matrix", () -> m4d.getValue(new double[16]));
+        // A handle of another list class over the same numbers names no field of this class.
+        Object foreign = listOverHandle("com.kelvra.sai.OMFMatrix4d", field("v2ds"));
+        expect(InvalidFieldException.class, "a vector list's handle read as a matrix list",
+               () -> ((MFMatrix4d) foreign).getValue(new double[64]));
+        expect(InvalidFieldException.class, "a vector list's handle written as a matrix list",
+               () -> ((MFMatrix4d) foreign).append(new double[16]));
+        Object scalars = listOverHandle("com.kelvra.sai.OMFFloat", field("v2fs"));
+        expect(InvalidFieldException.class, "a vector list's handle read as a number list",
+               () -> ((MFFloat) scalars).get1Value(0));
         SFImage image = (SFImage) field("image");
         image.dispose();
         expect(InvalidFieldException.class, "width of a disposed image", () -> image.getWidth());

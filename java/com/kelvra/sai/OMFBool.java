@@ -10,10 +10,10 @@ public class OMFBool extends OMField implements org.web3d.x3d.sai.MFBool {
     public void append(boolean value) { _append(handle, value); }
     public void insertValue(int index, boolean value) { _insertValue(handle, index, value); }
 
-    private static native void _getValue(int handle, boolean[] values);
-    private static native boolean _get1Value(int handle, int index);
-    private static native void _setValue(int handle, int count, boolean[] values);
-    private static native void _set1Value(int handle, int index, boolean value);
-    private static native void _append(int handle, boolean value);
-    private static native void _insertValue(int handle, int index, boolean value);
+    private native void _getValue(int handle, boolean[] values);
+    private native boolean _get1Value(int handle, int index);
+    private native void _setValue(int handle, int count, boolean[] values);
+    private native void _set1Value(int handle, int index, boolean value);
+    private native void _append(int handle, boolean value);
+    private native void _insertValue(int handle, int index, boolean value);
 }

@@ -16,11 +16,11 @@ public abstract class OMFDoubleList extends OMField {
     public void append(double[] value) { _append(handle, value); }
     public void insertValue(int index, double[] value) { _insertValue(handle, index, value); }
 
-    private static native void _get2DValue(int handle, Object[] values);
-    private static native void _getValue(int handle, double[] values);
-    private static native void _get1Value(int handle, int index, double[] value);
-    private static native void _setValue(int handle, int count, double[] values);
-    private static native void _set1Value(int handle, int index, double[] value);
-    private static native void _append(int handle, double[] value);
-    private static native void _insertValue(int handle, int index, double[] value);
+    private native void _get2DValue(int handle, Object[] values);
+    private native void _getValue(int handle, double[] values);
+    private native void _get1Value(int handle, int index, double[] value);
+    private native void _setValue(int handle, int count, double[] values);
+    private native void _set1Value(int handle, int index, double[] value);
+    private native void _append(int handle, double[] value);
+    private native void _insertValue(int handle, int index, double[] value);
 }

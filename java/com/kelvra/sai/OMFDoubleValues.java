@@ -9,6 +9,6 @@ public abstract class OMFDoubleValues extends OMFDoubleList {
     public void append(double value) { append(new double[] {value}); }
     public void insertValue(int index, double value) { insertValue(index, new double[] {value}); }
 
-    private static native double _get1Value(int handle, int index);
-    private static native void _set1Value(int handle, int index, double value);
+    private native double _get1Value(int handle, int index);
+    private native void _set1Value(int handle, int index, double value);
 }

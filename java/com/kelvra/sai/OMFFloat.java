@@ -8,6 +8,6 @@ public class OMFFloat extends OMFFloatList implements org.web3d.x3d.sai.MFFloat 
     public void append(float value) { append(new float[] {value}); }
     public void insertValue(int index, float value) { insertValue(index, new float[] {value}); }
 
-    private static native float _get1Value(int handle, int index);
-    private static native void _set1Value(int handle, int index, float value);
+    private native float _get1Value(int handle, int index);
+    private native void _set1Value(int handle, int index, float value);
 }

@@ -16,11 +16,11 @@ public abstract class OMFFloatList extends OMField {
     public void append(float[] value) { _append(handle, value); }
     public void insertValue(int index, float[] value) { _insertValue(handle, index, value); }
 
-    private static native void _get2DValue(int handle, Object[] values);
-    private static native void _getValue(int handle, float[] values);
-    private static native void _get1Value(int handle, int index, float[] value);
-    private static native void _setValue(int handle, int count, float[] values);
-    private static native void _set1Value(int handle, int index, float[] value);
-    private static native void _append(int handle, float[] value);
-    private static native void _insertValue(int handle, int index, float[] value);
+    private native void _get2DValue(int handle, Object[] values);
+    private native void _getValue(int handle, float[] values);
+    private native void _get1Value(int handle, int index, float[] value);
+    private native void _setValue(int handle, int count, float[] values);
+    private native void _set1Value(int handle, int index, float[] value);
+    private native void _append(int handle, float[] value);
+    private native void _insertValue(int handle, int index, float[] value);
 }

@@ -10,10 +10,10 @@ public class OMFInt32 extends OMField implements org.web3d.x3d.sai.MFInt32 {
     public void append(int value) { _append(handle, new int[] {value}); }
     public void insertValue(int index, int value) { _insertValue(handle, index, new int[] {value}); }
 
-    private static native void _getValue(int handle, int[] values);
-    private static native int _get1Value(int handle, int index);
-    private static native void _setValue(int handle, int count, int[] values);
-    private static native void _set1Value(int handle, int index, int value);
-    private static native void _append(int handle, int[] value);
-    private static native void _insertValue(int handle, int index, int[] value);
+    private native void _getValue(int handle, int[] values);
+    private native int _get1Value(int handle, int index);
+    private native void _setValue(int handle, int count, int[] values);
+    private native void _set1Value(int handle, int index, int value);
+    private native void _append(int handle, int[] value);
+    private native void _insertValue(int handle, int index, int[] value);
 }
