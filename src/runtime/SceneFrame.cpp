@@ -6,6 +6,7 @@
 #include "core/scene/RootNode.h"
 #include "nodes/interaction/JoystickSensor.h"
 #include "nodes/interaction/KelvraSensor.h"
+#include "nodes/networking/Anchor.h"
 #include "nodes/networking/NetworkSensor.h"
 #include "nodes/structure/Inline.h"
 #include "nodes/structure/LayerSet.h"
@@ -70,6 +71,8 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, S
     count.timers += FrameWalks::UpdateTimeDependents(root);
     count.joysticks += JoystickSensor::UpdateAll(root);
     count.networkSensors += NetworkSensor::UpdateAll(root);
+    // Links whose reachability probe answered since the last frame.
+    Anchor::UpdateAll(root);
     count.followers += FrameWalks::UpdateFollowers(root);
     count.kelvraSensors += KelvraSensor::UpdateAll(root);
     count.webSocketSensors += root.UpdateWebSocketSensors();

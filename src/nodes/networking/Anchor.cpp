@@ -14,11 +14,35 @@
 #include "services/net/UrlInfo.h"
 #include "services/text/TextHelpers.h"
 
+#include <algorithm>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace core {
 
+// One remote probe, shared by the Anchor and the worker thread that runs it.
+struct AnchorProbe {
+    std::string link; // the full URL, followed when it exists
+    std::mutex mutex;
+    bool answered = false;
+    bool exists = false;
+};
+
 namespace {
+
+// The Anchors waiting on a probe; they leave the list when they go on or are destroyed.
+std::mutex pendingAnchorsMutex;
+std::vector<Anchor*> pendingAnchors;
+
+void SetPending(Anchor* anchor, bool pending) {
+    std::lock_guard<std::mutex> lock(pendingAnchorsMutex);
+    const auto it = std::find(pendingAnchors.begin(), pendingAnchors.end(), anchor);
+    if (pending && it == pendingAnchors.end())
+        pendingAnchors.push_back(anchor);
+    else if (!pending && it != pendingAnchors.end())
+        pendingAnchors.erase(it);
+}
 
 // The opener takes web, FTP and mail addresses and local documents, never a file the desktop would run;
 // any other scheme could start arbitrary handlers on the desktop.
@@ -48,6 +72,7 @@ Anchor::Anchor(RootContext* rootContext) : StructureNode(rootContext), url(rootC
 }
 
 Anchor::~Anchor() {
+    _AbandonProbe();
     DeleteOutputRoutes();
 }
 
@@ -91,14 +116,21 @@ std::string Anchor::GetParameter(const std::string& key) const {
 }
 
 bool Anchor::Activate() {
+    _AbandonProbe();
     BrowserContext* browser = GetBrowserContext();
     ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
-    const std::string baseUrl = fetcher ? fetcher->GetBaseUrl(url.GetBaseUrlIndex()) : std::string();
-    Registry* registry = Registry::From(browser);
-    PluginBase* plugin = registry ? registry->GetPlugin() : nullptr;
+    m_pendingBase = fetcher ? fetcher->GetBaseUrl(url.GetBaseUrlIndex()) : std::string();
     // A copy: binding a viewpoint runs routes that may change url.
-    const std::vector<UrlEntry> entries = url.GetValue();
-    for (const UrlEntry& entry : entries) {
+    m_pendingEntries = url.GetValue();
+    m_nextEntry = 0;
+    return _WalkEntries();
+}
+
+bool Anchor::_WalkEntries() {
+    Registry* registry = Registry::From(GetBrowserContext());
+    PluginBase* plugin = registry ? registry->GetPlugin() : nullptr;
+    while (m_nextEntry < m_pendingEntries.size()) {
+        const UrlEntry& entry = m_pendingEntries[m_nextEntry++];
         if (entry.url.empty())
             continue;
         if (entry.url[0] == '#') {
@@ -106,7 +138,7 @@ bool Anchor::Activate() {
                 return true;
             continue;
         }
-        const UrlInfo info(entry.url, baseUrl);
+        const UrlInfo info(entry.url, m_pendingBase);
         if (plugin && info.IsScript()) {
             plugin->HandleScriptUrl(entry.url);
             return true;
@@ -115,12 +147,60 @@ bool Anchor::Activate() {
             _FollowLink(entry.url);
             return true;
         }
-        if (!info.Exists())
-            continue;
-        _FollowLink(info.GetUrl());
+        if (info.IsLocal()) {
+            if (!info.Exists())
+                continue;
+            _FollowLink(info.GetUrl());
+            return true;
+        }
+        // A remote probe may take seconds: it runs on a worker and a later frame goes on from here.
+        m_probe = std::make_shared<AnchorProbe>();
+        m_probe->link = info.GetUrl();
+        std::thread([probe = m_probe, info] {
+            const bool exists = info.Exists();
+            std::lock_guard<std::mutex> lock(probe->mutex);
+            probe->exists = exists;
+            probe->answered = true;
+        }).detach();
+        SetPending(this, true);
         return true;
     }
     return false;
+}
+
+void Anchor::_AbandonProbe() {
+    if (!m_probe)
+        return;
+    m_probe.reset();
+    SetPending(this, false);
+}
+
+int Anchor::UpdateAll(RootContext& world) {
+    std::vector<SPtr<NodeBase>> answered;
+    {
+        std::lock_guard<std::mutex> lock(pendingAnchorsMutex);
+        for (Anchor* anchor : pendingAnchors) {
+            RootContext* context = anchor->GetRootContext(false);
+            if (!context || context->GetTopContext() != &world)
+                continue;
+            std::lock_guard<std::mutex> probeLock(anchor->m_probe->mutex);
+            if (anchor->m_probe->answered)
+                answered.emplace_back(anchor);
+        }
+    }
+    // Held: following a link runs routes that may take the Anchor out of the graph.
+    for (const SPtr<NodeBase>& node : answered) {
+        auto& anchor = static_cast<Anchor&>(*node);
+        if (!anchor.m_probe)
+            continue;
+        const std::shared_ptr<AnchorProbe> probe = anchor.m_probe;
+        anchor._AbandonProbe();
+        if (probe->exists)
+            anchor._FollowLink(probe->link);
+        else
+            anchor._WalkEntries();
+    }
+    return static_cast<int>(answered.size());
 }
 
 bool Anchor::_JumpToViewpoint(const std::string& name) {

@@ -7,11 +7,16 @@
 #include "core/fields/MFString.h"
 #include "core/module/PluginBase.h"
 #include "nodes/networking/Anchor.h"
+#include "runtime/SceneFrame.h"
+#include "services/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -204,6 +209,61 @@ TEST_F(AnchorPress, EmbeddedEveryLinkGoesToTheHostWithItsTarget) {
     EXPECT_EQ(host.calls, expected);
     EXPECT_TRUE(anchorOpened.empty());
     EXPECT_EQ(Registry().pendingRequests & core::Registry::kRequestLoadWorld, 0u);
+}
+
+// Remote entries are probed on a worker: the press returns at once, frames go on, and the frame after
+// the server answers follows the first entry that exists, falling through as a blocking probe would.
+TEST_F(AnchorPress, RemoteProbesNeverHoldTheFrame) {
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response missing, there;
+    missing.status = 404;
+    missing.held = there.held = true;
+    server.Route("/missing.wrl", missing);
+    server.Route("/there.wrl", there);
+    world.env.world->SetState(core::RootNode::StateCachesBuilt);
+    const auto frame = [&] {
+        core::SceneFrame::Run(Registry(), world.env.Scenes(), *world.env.world);
+    };
+    const auto framesUntil = [&](const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < limit) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    };
+    core::ViewpointBase* tour = world.env.Viewpoint("Tour");
+    {
+        // A press on an Anchor destroyed while its probe runs leaves nothing behind to follow.
+        picktest::PickWorld gone("Anchor { url \"" + server.Url("/there.wrl") +
+                                 "\" children Shape { geometry Box {} } }\n");
+        EXPECT_TRUE(gone.intersector->ProcessPointer(0, 0, 1.0f, true, false));
+    }
+
+    SetUrls({server.Url("/missing.wrl"), server.Url("/there.wrl"), "second.wrl"});
+    const auto pressed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Down(0));
+    Up(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(3));
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_TRUE(anchorOpened.empty());
+    server.Release();
+    EXPECT_TRUE(framesUntil([] { return !anchorOpened.empty(); }));
+    EXPECT_EQ(anchorOpened, std::vector<std::string>{server.Url("/there.wrl")});
+
+    // A later viewpoint entry is bound once the remote one turns out missing; nothing is opened.
+    anchorOpened.clear();
+    SetUrls({server.Url("/missing.wrl"), "#Tour", "second.wrl"});
+    // The frames' navigation may have moved the eye off the viewpoint.
+    world.env.Avatar().SetPosition({0, 0, 0});
+    EXPECT_TRUE(Down(0));
+    Up(0);
+    EXPECT_TRUE(framesUntil([&] { return tour->GetIsBoundField().GetValue(); }));
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_TRUE(anchorOpened.empty());
+    EXPECT_EQ(server.Requests("/there.wrl"), 2);
 }
 
 TEST(AnchorParameters, TargetIsTheFirstExactKey) {
