@@ -254,6 +254,8 @@ template <class F, class J> struct ComponentValue {
 };
 
 // An image: its size and components, and one packed number per pixel.
+// A stale handle raises as for every other field class: a 0 would pass for an empty image, and a dropped
+// write for a stored one.
 jint JNICALL ImageWidth(JNIEnv* env, jclass, jint handle) {
     OFieldPeer* peer = nullptr;
     auto* field = TypedField<SF<PixelImage>>(env, handle, peer);
@@ -349,8 +351,10 @@ void JNICALL NodeFieldSet(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
         field->AssignNode(node);
         if (node)
             node->AddParent(field);
+        // The assignment has sent the event; other nodes still take the field in to follow the change.
+        if (peer->Owner()->GetNodeType() != NodeTypeScript)
+            peer->Deliver();
     }
-    peer->Deliver();
 }
 
 template <class Fn>

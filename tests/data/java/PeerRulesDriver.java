@@ -161,6 +161,15 @@ public class PeerRulesDriver {
         url.set1Value(0, "relative.wrl");
         url.set1Value(1, "relative.wrl");
 
+        // A node stored in a Script's field is announced once; storing it again changes nothing.
+        SFNode thing = (SFNode) holder.getField("thing");
+        thing.addX3DEventListener(counter);
+        X3DNode child = named("CHILD");
+        n = heardDoing(() -> thing.setValue(child));
+        check(n == 1 && thing.getValue() != null, "SFNode set on a Script is one event " + n);
+        n = heardDoing(() -> thing.setValue(child));
+        check(n == 0, "the same node again is quiet " + n);
+
         X3DNode group = named("GROUP");
         MFNode children = (MFNode) group.getField("children");
         children.addX3DEventListener(counter);
