@@ -344,17 +344,25 @@ void JNICALL NodeFieldSet(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
         ThrowJavaException(env, kIllegalArgument, "The field cannot hold that node");
         return;
     }
-    if (field->GetNode() != node) {
-        SPtr<NodeBase> keep(node);
-        if (nodePeer)
-            nodePeer->Place();
-        field->AssignNode(node);
-        if (node)
-            node->AddParent(field);
-        // The assignment has sent the event; other nodes still take the field in to follow the change.
-        if (peer->Owner()->GetNodeType() != NodeTypeScript)
-            peer->Deliver();
+    if (field->GetNode() == node)
+        return;
+    SPtr<NodeBase> keep(node);
+    if (nodePeer)
+        nodePeer->Place();
+    NodeBase* owner = peer->Owner();
+    // Other nodes follow a new node in their input handling (bounds, render caches), which also stores it
+    // and sends the one event. The carrier's own link goes last, once the field holds the node.
+    SFGenericNode carrier(owner);
+    if (owner->GetNodeType() != NodeTypeScript) {
+        carrier.SetNode(node);
+        owner->SetField(peer->index, &carrier);
+        if (field->GetNode() == node)
+            return;
     }
+    // A Script's field, or a node whose handling left the field as it was: the field takes the node itself.
+    field->AssignNode(node);
+    if (node)
+        node->AddParent(field);
 }
 
 template <class Fn>

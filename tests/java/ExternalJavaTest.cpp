@@ -114,8 +114,26 @@ TEST(ExternalJava, PeersDescribeThemselvesAndTheBrowserMovesTheView) {
     JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
     jclass driver = javatest::LoadFixtureClass(env, "PeerRulesDriver");
     ASSERT_NE(driver, nullptr);
+    // The Transform's bounds are settled before the steps, so a geometry its Shape is given later must mark
+    // them stale for them to follow.
+    core::RootNode* shownFirst = a.registry->GetSceneManager()->GetCurrentRoot();
+    core::NodeIdMap& firstNames = shownFirst->GetNamespace(false)->GetNodeIdMap();
+    core::NodeBase* top = firstNames.GetNode(firstNames.GetId("T"));
+    core::NodeBase* shape = firstNames.GetNode(firstNames.GetId("S"));
+    ASSERT_TRUE(top && shape);
+    core::Vec3<float> size;
+    top->UpdateBounds();
+    top->GetBBoxSize(size);
+    EXPECT_FLOAT_EQ(size.x, 2.0f);
     for (const char* step : {"fields", "nodes", "routes", "updates", "scenesFromUrls", "lists"})
         EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
+    auto& geometry = dynamic_cast<core::SFGenericNode&>(*shape->GetField(shape->GetFieldIndex("geometry")));
+    ASSERT_NE(geometry.GetNode(), nullptr);
+    EXPECT_EQ(geometry.GetNode()->GetParentCount(), 1u);
+    EXPECT_EQ(geometry.GetNode()->GetParentFields().front(), &geometry);
+    top->UpdateBounds();
+    top->GetBBoxSize(size);
+    EXPECT_FLOAT_EQ(size.x, 6.0f);
     // A URL written from Java is registered with the download manager, unresolved; the same URL keeps its id.
     {
         core::RootNode* shown = a.registry->GetSceneManager()->GetCurrentRoot();

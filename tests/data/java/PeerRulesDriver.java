@@ -169,6 +169,18 @@ public class PeerRulesDriver {
         check(n == 1 && thing.getValue() != null, "SFNode set on a Script is one event " + n);
         n = heardDoing(() -> thing.setValue(child));
         check(n == 0, "the same node again is quiet " + n);
+        // Another node's field is announced once too, and the node takes the new geometry in (the test reads
+        // the bounds of the Transform above it).
+        SFNode geometry = (SFNode) named("S").getField("geometry");
+        geometry.addX3DEventListener(counter);
+        X3DNode box = browser().getExecutionContext().createNode("Box");
+        ((SFVec3f) box.getField("size")).setValue(new float[] {6, 6, 6});
+        n = heardDoing(() -> geometry.setValue(box));
+        check(n == 1 && "Box".equals(geometry.getValue().getTypeName()), "SFNode set on a Shape is one event " + n);
+        n = heardDoing(() -> geometry.setValue(box));
+        check(n == 0, "the same geometry again is quiet " + n);
+        geometry.removeX3DEventListener(counter);
+        thing.removeX3DEventListener(counter);
 
         X3DNode group = named("GROUP");
         MFNode children = (MFNode) group.getField("children");
