@@ -113,14 +113,20 @@ TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
                   typeof Browser.createX3DFromString(5) + ' ' + typeof Browser.createX3DFromString());
             print('import ' + Browser.importDocument('x'));
             with (Browser) { importDocument(); }
+            print('before frames ' + Browser.currentFrameRate + ' ' + Browser.currentTime + ' ' + Browser.worldURL + ' ' +
+                  Browser.getCurrentTime());
         }
         var frames = 0;
         function prepareEvents() {
-            if (++frames == 2)
+            if (++frames == 2) {
                 print('speed ' + Browser.currentSpeed + ' ' + Browser.getCurrentSpeed());
+                print('facts ' + Browser.name + ' | ' + Browser.getVersion() + ' | ' + Browser.getCurrentFrameRate());
+            }
         }
     )"),
                  {}, 3, [](core::Registry& registry) {
+                     registry.SetDisplayName("Kelvra Player (64-bit)");
+                     registry.SetVersionText("5.0.8 (r1406)");
                      core::RootNode* world = registry.GetSceneManager()->GetCurrentRoot();
                      if (auto* avatar = dynamic_cast<core::Avatar*>(world->GetAvatar()))
                          avatar->currentSpeed = -2.5f;
@@ -135,6 +141,13 @@ TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
              "WARNING: Browser does not have a method called importDocument",
              "import undefined\n",
              "speed 2.5 2.5\n",
+             // The application's name and version; the frame rate in single precision, infinite before the
+             // first frame; the Browser has no clock or world URL of its own.
+             "facts Kelvra Player (64-bit) | 5.0.8 (r1406) | 60\n",
+             "before frames Infinity undefined undefined undefined\n",
+             "WARNING: Browser does not have a member called currentTime",
+             "WARNING: Browser does not have a member called worldURL",
+             "WARNING: Browser does not have a method called getCurrentTime",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     // Each text went to its own reader first: no reader of the other kind complained before it was read.

@@ -57,6 +57,21 @@ TEST(ScriptFieldValues, VectorsColoursAndRotations) {
          "WARNING: SFVec3f does not have a member called w (in script starting at line 1 in test.wrl )"},
         {"v = new SFVec3f(1, 2, 3); v.foo()",
          "WARNING: SFVec3f does not have a method called foo (in script starting at line 1 in test.wrl )"},
+        // Reports name matrices, images and the lists of booleans, times and doubles as plain arrays.
+        {"new SFMatrix4f().x; new MFDouble(1).push(2); new SFImage(1, 1, 1, new MFInt32(1)).foo()",
+         "WARNING: Array does not have a member called x (in script starting at line 1 in test.wrl ) | "
+         "WARNING: Array does not have a method called push (in script starting at line 1 in test.wrl ) | "
+         "WARNING: Array does not have a method called foo (in script starting at line 1 in test.wrl )"},
+        // A colour with alpha has its own HSV methods, with the alpha; the colour without has none of them.
+        {"c = new SFColorRGBA(1, 0, 0, 0.5); print(c.getHSVA() + ' ' + c.getHSV() + ' ' + new SFColor(1, 0, 0).getHSVA())",
+         "0,1,1,0.5 undefined undefined"},
+        {"c = new SFColorRGBA(); c.setHSVA(120, 1, 1, 0.25); print(c); c.setHSVA(0, 1, 1); c.setHSV(0, 1, 1); print(c)",
+         "0 1 0 0.25 | 0 1 0 0.25"},
+        {"print(new SFRotation(0, 1, 0, 1).multVec(5) + ' ' + new SFRotation().multVec(new SFVec3d(1, 0, 0)))",
+         "undefined undefined"},
+        // Float vectors sum and take the root in single precision.
+        {"print((new SFVec3f(1, 1, 1).length() == Math.sqrt(3)) + ' ' + (new SFVec3d(1, 1, 1).length() == Math.sqrt(3)))",
+         "false true"},
     });
 }
 
@@ -75,6 +90,16 @@ TEST(ScriptFieldValues, ListsOfFieldValues) {
         {"a = new MFFloat(1); a.push(2); print(a + ' ' + a.toString() + ' ' + new MFVec3f().pop())",
          "WARNING: MFFloat does not have a method called push (in script starting at line 1 in test.wrl ) | [1] [1] undefined"},
         {"a = new MFFloat(1, 2); try { a.length = -1 } catch (e) { print(e.name) }", "RangeError"},
+        // A length keeps its whole part.
+        {"a = new MFFloat(1, 2, 3); a.length = 2.9; print(a); a.length = 0.5; print(a.length)", "[1, 2] | 0"},
+        // A list's new matrices are zeros; only new SFMatrix4f() is the identity.
+        {"a = new MFMatrix3f(); a.length = 1; print(a + ' ' + new MFMatrix4f(5).length + ' ' + new MFMatrix4f(5)[0][0][0])",
+         "[0 0 0 0 0 0 0 0 0] 1 0"},
+        // A vector element takes only a vector of its kind; a new one stays at its default.
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); a[0] = 5; a[0] = new SFColor(1, 1, 1); a[2] = 5; print(a)",
+         "[1 2 3, 0 0 0, 0 0 0]"},
+        {"print(new MFFloat(0.1)[0] == 0.1)", "true"},
+        {"print(new Array(1, 2).toLocaleString())", "1,2"},
         {"a = new MFFloat(1, 2); try { a.length = 1e12 } catch (e) { print(e.name) }", "RangeError"},
         {"a = new MFFloat(1, 2); try { a[2000000000] = 1 } catch (e) { print(e.name) }", "RangeError"},
     });
@@ -112,6 +137,10 @@ TEST(ScriptFieldValues, ImagesKeepTheirPixelsToTheirSize) {
         {"i = new SFImage(2, 2, 1, new MFInt32(1, 2, 3)); print(i.array.length); i.width = 3; print(i.array.length)",
          "3 | 6"},
         {"i = new SFImage(1, 1, 1, new MFInt32(7)); i.array[0] = 9; print(i.array[0])", "9"},
+        // A new pixel list is fitted to the image's size.
+        {"i = new SFImage(2, 1, 1, new MFInt32(1, 2)); i.array = new MFInt32(7, 8, 9); print(i.array); i.array = new MFInt32(4);"
+         "print(i.array)",
+         "[7, 8] | [4, 0]"},
         {"a = new SFImage(1, 1, 1, new MFInt32(7)); b = new SFImage(a); b.array[0] = 1; print(a.array[0] + ' ' + b.array[0])",
          "1 1"},
         {"a = new SFImage(1, 1, 1, new MFInt32(7)); b = a; b.width = 2; print(a + ' | ' + b)", "1 1 1\n0x07 | 2 1 1\n0x07 0x00"},

@@ -132,7 +132,8 @@ TEST(ScriptWorlds, ReplaceWorldTakesEffectAfterTheCascade) {
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("still 4 5 6 3\n"));
-    EXPECT_THAT(text, HasSubstr("WARNING: Browser.replaceWorld() takes an MFNode value or a scene"));
+    // Asking with nothing, or with a value that is no list of nodes, asks for nothing and says nothing.
+    EXPECT_EQ(report.warningCount, 0u) << text;
     // The old world's reporter runs in the first frame only; its copy runs in every frame after.
     const size_t firstNew = text.find("position 1 true\n");
     ASSERT_NE(firstNew, std::string::npos) << text;

@@ -44,12 +44,11 @@ namespace core {
 
 namespace {
 
-const char* const kBrowserMembers[] = {"name",         "version",  "currentTime",  "currentFrameRate",
-                                       "currentSpeed", "worldURL", "currentScene", "supportedProfiles",
+const char* const kBrowserMembers[] = {"name",         "version",      "currentFrameRate",
+                                       "currentSpeed", "currentScene", "supportedProfiles",
                                        "supportedComponents", "description"};
 const char* const kBrowserMethods[] = {"getName",
                                        "getVersion",
-                                       "getCurrentTime",
                                        "getCurrentFrameRate",
                                        "getCurrentSpeed",
                                        "getWorldURL",
@@ -221,22 +220,16 @@ ScriptValue ScriptBrowserObject::GetMember(ScriptInterpreter& interpreter, int c
                                            const std::string& name) {
     BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
     if (name == "name")
-        return ScriptValue::String(kName);
+        return ScriptValue::String(ScriptBrowserName(m_node));
     if (name == "version")
-        return ScriptValue::String(kVersion);
-    if (name == "currentTime")
-        return ScriptValue::Double(browser ? browser->GetEventTime() : 0.0);
+        return ScriptValue::String(ScriptBrowserVersion(m_node));
     if (name == "currentFrameRate") {
-        const double frame = browser ? browser->GetFrameTime() : 0.0;
-        return ScriptValue::Double(frame > 0 ? 1.0 / frame : 0.0);
+        // In single precision, as the frame time is kept; a frame time of 0 gives infinity.
+        const float frame = browser ? browser->GetFrameTime() : 0.0f;
+        return ScriptValue::Double(static_cast<double>(1.0f / frame));
     }
     if (name == "currentSpeed")
         return ScriptValue::Double(ScriptCurrentSpeed(m_node));
-    if (name == "worldURL") {
-        RootContext* context = m_node ? m_node->GetRootContext(false) : nullptr;
-        auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
-        return ScriptValue::String(root ? root->GetWorldUrl() : std::string());
-    }
     if (name == "currentScene")
         return ScriptValue::Object(new ScriptSceneObject(m_node));
     if (name == "supportedProfiles")
@@ -255,14 +248,15 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
         const char* member;
     } getters[] = {{"getName", "name"},
                    {"getVersion", "version"},
-                   {"getCurrentTime", "currentTime"},
                    {"getCurrentFrameRate", "currentFrameRate"},
                    {"getCurrentSpeed", "currentSpeed"},
-                   {"getWorldURL", "worldURL"},
                    {"getDescription", "description"}};
     for (const auto& getter : getters)
         if (name == getter.method)
             return GetMember(interpreter, code, getter.member);
+    // The world shown, whatever scene holds this script.
+    if (name == "getWorldURL")
+        return ScriptValue::String(ScriptShownWorldUrl(m_node, m_node));
     // The first argument only; print continues the line, println ends it.
     if (name == "print" || name == "println") {
         if (arguments.Count()) {
@@ -556,11 +550,10 @@ void ScriptBrowserObject::_ReplaceWorld(ScriptInterpreter& interpreter, const Sc
     // A scene value stands for its root nodes.
     if (dynamic_cast<ScriptSceneObject*>(value.GetObject()))
         value = value.GetObject()->GetMember(interpreter, 0, "rootNodes");
+    // Any other value asks for nothing.
     auto* list = dynamic_cast<ScriptFieldArray*>(value.GetObject());
-    if (!list || list->GetKind() != FieldCode::MFNode) {
-        interpreter.Warning("Browser.replaceWorld() takes an MFNode value or a scene");
+    if (!list || list->GetKind() != FieldCode::MFNode)
         return;
-    }
     std::vector<NodeBase*> nodes;
     for (const ScriptValue& element : *list->GetElementList()) {
         auto* nodeValue = dynamic_cast<ScriptNodeObject*>(element.GetObject());
@@ -612,6 +605,18 @@ Registry* ScriptRegistry(NodeBase* scriptNode) {
 }
 
 } // namespace
+
+std::string ScriptBrowserName(NodeBase* scriptNode) {
+    const Registry* registry = ScriptRegistry(scriptNode);
+    return registry && !registry->GetDisplayName().empty() ? registry->GetDisplayName()
+                                                           : std::string(ScriptBrowserObject::kName);
+}
+
+std::string ScriptBrowserVersion(NodeBase* scriptNode) {
+    const Registry* registry = ScriptRegistry(scriptNode);
+    return registry && !registry->GetVersionText().empty() ? registry->GetVersionText()
+                                                           : std::string(ScriptBrowserObject::kVersion);
+}
 
 std::string ScriptDescription(NodeBase* scriptNode) {
     const Registry* registry = ScriptRegistry(scriptNode);

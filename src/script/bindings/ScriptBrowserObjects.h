@@ -12,7 +12,7 @@ class NodeBase;
 class Registry;
 class RootNode;
 
-// The Browser object of a Script node: the browser's name, version and clock, printing, scene text made
+// The Browser object of a Script node: the browser's name, version and frame rate, printing, scene text made
 // into nodes, and routes made and removed at run time.
 class ScriptBrowserObject : public ScriptObjectBase {
 public:
@@ -99,6 +99,9 @@ bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* 
 bool IsSceneUrlReadable(NodeBase* scriptNode, const std::string& url);
 // getRenderingProperty: the named property's text, "unknown property" for other names.
 std::string RenderingPropertyText(NodeBase* scriptNode, const std::string& name);
+// The browser's name and version text as the application set them (the built-in texts before it has).
+std::string ScriptBrowserName(NodeBase* scriptNode);
+std::string ScriptBrowserVersion(NodeBase* scriptNode);
 // The status-bar text of Browser.description.
 std::string ScriptDescription(NodeBase* scriptNode);
 void SetScriptDescription(NodeBase* scriptNode, const std::string& text);

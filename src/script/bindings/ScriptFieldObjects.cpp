@@ -230,6 +230,24 @@ std::string ScriptFieldTypeName(int fieldType) {
     return name;
 }
 
+std::string ScriptFieldClassName(int fieldType) {
+    switch (fieldType) {
+    case FieldCode::SFMatrix3f:
+    case FieldCode::SFMatrix4f:
+    case FieldCode::SFMatrix3d:
+    case FieldCode::SFMatrix4d:
+    case FieldCode::SFImage:
+    case FieldCode::MFBool:
+    case FieldCode::MFTime:
+    case FieldCode::MFDouble:
+    case FieldCode::MFMatrix3d:
+    case FieldCode::MFMatrix4d:
+        return "Array";
+    default:
+        return ScriptFieldTypeName(fieldType);
+    }
+}
+
 // --- Single values ---
 
 ScriptFieldValue::ScriptFieldValue(int fieldType)
@@ -369,6 +387,7 @@ bool ScriptFieldValue::HasMethod(const std::string& name) const {
     static const char* const vector[] = {"add",    "subtract",  "multiply", "divide", "dot",
                                          "length", "normalize", "negate",   "cross",  "toString"};
     static const char* const colour[] = {"getHSV", "setHSV", "toString"};
+    static const char* const colourAlpha[] = {"getHSVA", "setHSVA", "toString"};
     static const char* const rotation[] = {"getAxis", "setAxis", "inverse", "multiply",
                                            "multVec", "slerp",   "toString"};
     auto in = [&](const auto& list) {
@@ -377,8 +396,10 @@ bool ScriptFieldValue::HasMethod(const std::string& name) const {
                 return true;
         return false;
     };
-    if (m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA)
+    if (m_kind == FieldCode::SFColor)
         return in(colour);
+    if (m_kind == FieldCode::SFColorRGBA)
+        return in(colourAlpha);
     if (m_kind == FieldCode::SFRotation)
         return in(rotation);
     if (ScriptComponentCount(m_kind) > 4)
@@ -402,58 +423,65 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     };
     ScriptValue hold;
     if (m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA) {
-        Color3<double> colour((*m_values)[0], (*m_values)[1], (*m_values)[2]);
-        if (name == "getHSV") {
+        // In single precision, as the colour is kept.
+        const bool alpha = m_kind == FieldCode::SFColorRGBA;
+        const float red = static_cast<float>((*m_values)[0]), green = static_cast<float>((*m_values)[1]),
+                    blue = static_cast<float>((*m_values)[2]);
+        if (name == "getHSV" || name == "getHSVA") {
             // The hue of a grey is -1.
-            double h = -1, s = 0, v = 0;
-            const double maximum = std::max({colour.r, colour.g, colour.b});
-            const double minimum = std::min({colour.r, colour.g, colour.b});
-            v = maximum;
-            const double delta = maximum - minimum;
-            s = maximum > 0 ? delta / maximum : 0;
+            float h = -1;
+            const float maximum = std::max({red, green, blue});
+            const float minimum = std::min({red, green, blue});
+            const float delta = maximum - minimum;
+            const float s = maximum > 0 ? delta / maximum : 0.0f;
             if (s > 0) {
-                if (maximum == colour.r)
-                    h = (colour.g - colour.b) / delta;
-                else if (maximum == colour.g)
-                    h = 2 + (colour.b - colour.r) / delta;
+                if (maximum == red)
+                    h = (green - blue) / delta;
+                else if (maximum == green)
+                    h = 2 + (blue - red) / delta;
                 else
-                    h = 4 + (colour.r - colour.g) / delta;
+                    h = 4 + (red - green) / delta;
                 h *= 60;
                 if (h < 0)
                     h += 360;
             }
-            std::vector<ScriptValue> list{ScriptValue::Number(h), ScriptValue::Number(s),
-                                          ScriptValue::Number(v)};
+            std::vector<ScriptValue> list{ScriptValue::Double(h), ScriptValue::Double(s),
+                                          ScriptValue::Double(maximum)};
+            if (alpha)
+                list.push_back(ScriptValue::Double(static_cast<float>((*m_values)[3])));
             return ScriptValue::Object(new ScriptArrayObject(std::move(list)));
         }
-        // setHSV(h, s, v), exactly three arguments: h in degrees, 360 the same as 0; a grey only with the hue
-        // -1, and (-1, -1, -1) for a grey of another hue or a hue out of range.
-        if (name != "setHSV" || arguments.Count() != 3)
+        // setHSV(h, s, v) and setHSVA(h, s, v, a), with exactly their arguments: h in degrees, 360 the same as
+        // 0; a grey only with the hue -1, and (-1, -1, -1) for a grey of another hue or a hue out of range.
+        if (arguments.Count() != (alpha ? 4u : 3u))
             return ScriptValue();
         float h = static_cast<float>(FieldArgumentNumber(arguments, 0, 0));
         const float s = static_cast<float>(FieldArgumentNumber(arguments, 1, 0));
         const float v = static_cast<float>(FieldArgumentNumber(arguments, 2, 0));
+        const float a = alpha ? static_cast<float>(FieldArgumentNumber(arguments, 3, 0)) : 0.0f;
         if (h == 360)
             h = 0;
-        double r = -1, g = -1, b = -1;
+        float r = -1, g = -1, b = -1;
         if (s == 0) {
             if (h == -1)
                 r = g = b = v;
         } else if (h >= 0 && h < 360) {
-            const double sector = h / 60.0;
+            const float sector = h / 60.0f;
             const int i = static_cast<int>(std::floor(sector)) % 6;
-            const double f = sector - std::floor(sector);
-            const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-            const double table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+            const float f = sector - std::floor(sector);
+            const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+            const float table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
             r = table[i][0];
             g = table[i][1];
             b = table[i][2];
         }
         // The colour takes new numbers: copies made before keep the old ones.
         Unshare();
-        (*m_values)[0] = _Stored(r);
-        (*m_values)[1] = _Stored(g);
-        (*m_values)[2] = _Stored(b);
+        (*m_values)[0] = r;
+        (*m_values)[1] = g;
+        (*m_values)[2] = b;
+        if (alpha)
+            (*m_values)[3] = a;
         return ScriptValue();
     }
     if (m_kind == FieldCode::SFRotation) {
@@ -492,7 +520,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         if (name == "multVec") {
             ScriptFieldValue* vector = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
             if (!vector)
-                return ScriptValue::Object(new ScriptFieldValue(FieldCode::SFVec3f));
+                return ScriptValue();
             const double* v = (*vector->m_values).data();
             // v' = v + 2w(q x v) + 2 q x (q x v)
             double t[3] = {2 * (a[1] * v[2] - a[2] * v[1]), 2 * (a[2] * v[0] - a[0] * v[2]),
@@ -560,18 +588,27 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         ScriptFieldValue* other = name == "dot" ? FieldArgumentValue(arguments, 0, m_kind, hold) : this;
         if (!other)
             return ScriptValue();
+        // The float kinds sum and take the root in single precision.
+        const bool single = IsSinglePrecisionField(m_kind);
         double sum = 0;
-        for (size_t i = 0; i < n; ++i)
-            sum += (*m_values)[i] * (other ? (*other->m_values)[i] : 0);
+        for (size_t i = 0; i < n; ++i) {
+            if (single)
+                sum = static_cast<float>(sum + static_cast<float>((*m_values)[i] * (*other->m_values)[i]));
+            else
+                sum += (*m_values)[i] * (*other->m_values)[i];
+        }
         if (name == "dot")
-            return ScriptValue::Number(sum);
-        double length = std::sqrt(sum);
+            return ScriptValue::Double(sum);
+        double length = single ? static_cast<double>(std::sqrt(static_cast<float>(sum))) : std::sqrt(sum);
         if (name == "length")
-            return ScriptValue::Number(length);
+            return ScriptValue::Double(length);
+        // Times the inverse of the length; only a length of exactly 0 leaves the vector as it is.
         std::vector<double> values((*m_values));
-        if (length > 0)
+        if (length != 0) {
+            const double inverse = single ? static_cast<float>(1.0f / static_cast<float>(length)) : 1.0 / length;
             for (double& c : values)
-                c /= length;
+                c = single ? static_cast<float>(c * inverse) : c * inverse;
+        }
         return result(values);
     }
     if (name == "negate") {
@@ -622,14 +659,22 @@ ScriptValue ScriptDefaultElement(int fieldType) {
     return DefaultScriptValue(fieldType);
 }
 
+ScriptValue ScriptListDefaultElement(int fieldType) {
+    // A list's new matrix is all zeros: the identity is what new SFMatrix4f() makes.
+    if (ScriptComponentCount(fieldType) > 4)
+        return ScriptValue::Object(
+            new ScriptFieldValue(fieldType, std::vector<double>(static_cast<size_t>(ScriptComponentCount(fieldType)), 0.0)));
+    return ScriptDefaultElement(fieldType);
+}
+
 ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value) {
     switch (fieldType) {
     case FieldCode::SFBool:
         return ScriptValue::Boolean(value.ToBoolean());
     case FieldCode::SFInt32:
         return ScriptValue::Integer(value.ToFieldInt32());
+    // A float list's numbers keep their double value until the list goes into a field.
     case FieldCode::SFFloat:
-        return ScriptValue::Double(static_cast<double>(static_cast<float>(value.ToDouble())));
     case FieldCode::SFTime:
     case FieldCode::SFDouble:
         return ScriptValue::Double(value.ToDouble());
@@ -644,7 +689,7 @@ ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value) {
         auto* object = dynamic_cast<ScriptFieldValue*>(value.GetObject());
         if (object && object->GetKind() == fieldType)
             return value;
-        return ScriptValue::Object(new ScriptFieldValue(fieldType));
+        return ScriptListDefaultElement(fieldType);
     }
     return value;
 }
@@ -764,17 +809,19 @@ void ScriptFieldArray::SetLength(ScriptInterpreter& interpreter, int64_t length)
         _Unshare();
     (*m_elements).resize(static_cast<size_t>(length));
     for (size_t i = old; i < (*m_elements).size(); ++i)
-        (*m_elements)[i] = ScriptDefaultElement(m_kind - FieldCode::MultipleOffset);
+        (*m_elements)[i] = ScriptListDefaultElement(m_kind - FieldCode::MultipleOffset);
 }
 
 void ScriptFieldArray::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
                                  const ScriptValue& value) {
     if (name != "length")
         return ScriptObjectBase::SetMember(interpreter, code, name, value);
-    const double d = value.ToDouble();
-    if (!(d >= 0) || d != std::floor(d))
+    // The whole part of the number: 2.9 keeps two elements. A negative count (NaN and counts beyond 32 bits
+    // among them) is no length.
+    const int32_t length = value.ToFieldInt32();
+    if (length < 0)
         interpreter.ThrowError("RangeError", "Invalid array length");
-    SetLength(interpreter, static_cast<int64_t>(std::min(d, 9.2e18)));
+    SetLength(interpreter, length);
 }
 
 ScriptValue ScriptFieldArray::GetElement(ScriptInterpreter&, int64_t index) {
@@ -796,14 +843,22 @@ void ScriptFieldArray::SetElement(ScriptInterpreter& interpreter, int64_t index,
     if (index >= 0 && index < static_cast<int64_t>(m_elements->size()))
         _Unshare();
     if (ScriptValue* slot = GetElementSlot(interpreter, index))
-        *slot = SlotValueForStore(value);
+        *slot = SlotValueForStore(value, *slot);
 }
 
-// An element takes the value as its kind holds it; a vector, colour or matrix element takes numbers of its own.
-ScriptValue ScriptFieldArray::SlotValueForStore(const ScriptValue& value) {
-    ScriptValue element = ScriptElementOf(m_kind - FieldCode::MultipleOffset, value);
-    if (auto* single = dynamic_cast<ScriptFieldValue*>(element.GetObject()); single && element.GetObject() == value.GetObject())
-        return single->Detached();
+// An element takes the value as its kind holds it; a vector, colour or matrix element takes numbers of its own
+// from a value of its kind and stays as it is for any other value.
+ScriptValue ScriptFieldArray::SlotValueForStore(const ScriptValue& value, const ScriptValue& current) {
+    const int single = m_kind - FieldCode::MultipleOffset;
+    if (ScriptComponentCount(single) > 0) {
+        auto* given = dynamic_cast<ScriptFieldValue*>(value.GetObject());
+        auto* held = dynamic_cast<ScriptFieldValue*>(current.GetObject());
+        if ((!given || given->GetKind() != single) && held && held->GetKind() == single)
+            return current;
+    }
+    ScriptValue element = ScriptElementOf(single, value);
+    if (auto* vector = dynamic_cast<ScriptFieldValue*>(element.GetObject()); vector && element.GetObject() == value.GetObject())
+        return vector->Detached();
     return element;
 }
 

@@ -21,6 +21,9 @@ constexpr int kScriptFieldTypeBase = 100;
 int ScriptComponentCount(int fieldType);
 // The field type's name ("SFVec3f").
 std::string ScriptFieldTypeName(int fieldType);
+// The class a field value of the type names in reports: its type's name, or "Array" for the matrices, images
+// and the lists of booleans, times, doubles and double matrices.
+std::string ScriptFieldClassName(int fieldType);
 
 // A vector, colour, rotation or matrix value: a fixed list of numbers, with the members of its kind
 // (x y z w, r g b a, angle) and its methods. A copy (a store, new SFVec3f(v)) shares the numbers with its
@@ -32,7 +35,7 @@ public:
     ScriptFieldValue(int fieldType, std::vector<double> components);
 
     int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
-    std::string GetClassName() const override { return ScriptFieldTypeName(m_kind); }
+    std::string GetClassName() const override { return ScriptFieldClassName(m_kind); }
     std::string ToString() const override;
     // In arithmetic a field value counts as 0.
     ScriptValue ToNumber() const override { return ScriptValue::Integer(0); }
@@ -125,7 +128,7 @@ public:
         : m_kind(fieldType), m_elements(std::make_shared<std::vector<ScriptValue>>(std::move(elements))) {}
 
     int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
-    std::string GetClassName() const override { return ScriptFieldTypeName(m_kind); }
+    std::string GetClassName() const override { return ScriptFieldClassName(m_kind); }
     std::string ToString() const override;
     ScriptValue ToNumber() const override { return ScriptValue::Integer(0); }
     bool ToBoolean() const override { return !m_elements->empty(); }
@@ -152,7 +155,7 @@ public:
     void GetKeys(std::vector<ScriptValue>& keys) const override;
     bool Equals(const ScriptValue& other) const override;
     const std::vector<ScriptValue>* GetElementList() const override { return m_elements.get(); }
-    ScriptValue SlotValueForStore(const ScriptValue& value) override;
+    ScriptValue SlotValueForStore(const ScriptValue& value, const ScriptValue& current) override;
 
     int GetKind() const { return m_kind; }
     void SetLength(ScriptInterpreter& interpreter, int64_t length);
@@ -169,6 +172,8 @@ private:
 
 // The default script value of a single-value field type that is not a plain number, boolean or text.
 ScriptValue ScriptDefaultElement(int fieldType);
+// A new element of a list of the single-value type: the type's default, with matrices all zeros.
+ScriptValue ScriptListDefaultElement(int fieldType);
 // The value as an element of the single-value type: converted where the kinds differ.
 ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value);
 

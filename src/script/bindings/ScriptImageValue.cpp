@@ -106,9 +106,10 @@ ScriptValue ScriptImageValue::GetMember(ScriptInterpreter& interpreter, int code
     return ScriptObjectBase::GetMember(interpreter, code, name);
 }
 
-ScriptValue* ScriptImageValue::GetMemberSlot(int, const std::string& name, bool) {
-    // Pixels change in place (img.array[i] = v); the sizes go through SetMember.
-    return name == "array" ? &m_pixels : nullptr;
+ScriptValue* ScriptImageValue::GetMemberSlot(int, const std::string&, bool) {
+    // Pixels change in place through the list itself (img.array[i] = v); a whole new list or size goes
+    // through SetMember, which fits the pixel list to the size.
+    return nullptr;
 }
 
 void ScriptImageValue::_Resize(ScriptInterpreter& interpreter) {
@@ -138,7 +139,9 @@ void ScriptImageValue::SetMember(ScriptInterpreter& interpreter, int code, const
     } else if (name == "comp") {
         m_components = value.ToInt32();
     } else if (name == "array") {
-        m_pixels = ScriptDeepCopy(value, 0);
+        // A copy of the list that shares its numbers, as any stored list does; then fitted to the size.
+        auto* list = dynamic_cast<ScriptFieldArray*>(value.GetObject());
+        m_pixels = list ? ScriptValue::Object(list->CopyForChange()) : ScriptDeepCopy(value, 0);
         _Resize(interpreter);
     } else {
         ScriptObjectBase::SetMember(interpreter, code, name, value);

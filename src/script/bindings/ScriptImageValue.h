@@ -21,7 +21,8 @@ public:
     ScriptImageValue(int32_t width, int32_t height, int32_t components, std::vector<int32_t> pixels);
 
     int GetTypeCode() const override;
-    std::string GetClassName() const override { return "SFImage"; }
+    // Reports name an image as the list it is made of.
+    std::string GetClassName() const override { return "Array"; }
     std::string ToString() const override;
     ScriptObjectBase* CopyForChange() const override { return new ScriptImageValue(*this); }
     bool IsValueLike() const override { return true; }

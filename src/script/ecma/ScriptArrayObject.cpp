@@ -153,6 +153,7 @@ bool ScriptArrayObject::HasMethod(const std::string& name) const {
     case ScriptMethod::Splice:
     case ScriptMethod::Unshift:
     case ScriptMethod::ToString:
+    case ScriptMethod::ToLocaleString:
         return true;
     default:
         return false;
@@ -189,6 +190,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
     ScriptHeldValue self(ScriptValue::Object(this));
     switch (code) {
     case ScriptMethod::ToString:
+    case ScriptMethod::ToLocaleString:
         return ScriptValue::String(Join(","));
     case ScriptMethod::Join: {
         std::string separator = ",";

@@ -726,7 +726,7 @@ void ScriptInterpreter::_StorePlace(ScriptPlace& place, const ScriptValue& value
             ScriptValue held = *place.slot;
             *place.slot = held.GetObject()->AssignedFieldValue(*this, value);
         } else if (ScriptObjectBase* holder = global ? nullptr : place.holder.GetObject()) {
-            *place.slot = holder->SlotValueForStore(value);
+            *place.slot = holder->SlotValueForStore(value, *place.slot);
         } else {
             *place.slot = value;
         }

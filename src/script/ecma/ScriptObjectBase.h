@@ -125,8 +125,9 @@ public:
                             bool /*onRight*/, ScriptValue& /*result*/) {
         return false;
     }
-    // What a slot of this object (an element reached by index) keeps of a value stored into it.
-    virtual ScriptValue SlotValueForStore(const ScriptValue& value) { return value; }
+    // What a slot of this object (an element reached by index) keeps of a value stored into it, given what
+    // the slot holds now.
+    virtual ScriptValue SlotValueForStore(const ScriptValue& value, const ScriptValue& /*current*/) { return value; }
     // Whether `target` is inside this value (for values that hold other values).
     virtual bool Reaches(const ScriptObjectBase* /*target*/, int /*depth*/) const { return false; }
     // A copy that shares no value-like object with this one.
