@@ -2,6 +2,9 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "io/SceneWriters.h"
+#include "core/math/Quaternion.h"
+#include "runtime/Avatar.h"
+#include "script/bindings/KelvraServices.h"
 #include "script/bindings/ScriptKelvraObject.h"
 #include "services/support/LoopbackHttpServer.h"
 #include "services/support/TempHome.h"
@@ -202,6 +205,8 @@ TEST_F(ScriptProductObject, AnswersTheSameInV8) {
               typeof Kelvra.forceCrash);
         print('shading ' + Kelvra.getProperty('Shading') + ' ' + Kelvra.getProperty('screenwidth') + ' ' +
               typeof Kelvra.getProperty('TextureUnits') + ' ' + typeof Kelvra.getProperty());
+        print('names ' + Kelvra.getProperty('ScreenWidth') + ', ' + Kelvra.getProperty('NumTouchPoints') + ', ' +
+              Kelvra.getProperty('WindowsExperienceIndexBaseScore') + ', ' + typeof Kelvra.getProperty('SystemInfo'));
         print('scene ' + typeof Kelvra.getSceneProperty('DUMMY'));
         Kelvra.setProperty('SmallObjectPixelThreshold');
         Kelvra.setProperty('shading', 1);
@@ -229,7 +234,10 @@ TEST_F(ScriptProductObject, AnswersTheSameInV8) {
         {{"config/interface/maxFPS", 42}, {"config/net/proxyPort", 8080}},
         [&](core::Registry& registry) { requests = registry.pendingRequests; });
     for (const char* line : {"ids -1 0 false V8 true undefined undefined\n",
-                             "shading GOURAUD unknown property number undefined\n", "scene undefined\n",
+                             "shading GOURAUD unknown property number undefined\n",
+                             // The own interpreter's screen, touch and assessment names are none of V8's.
+                             "names unknown property, unknown property, unknown property, string\n",
+                             "scene undefined\n",
                              "WARNING: Browser.setProperty() takes two parameters (propertyName, newValue)",
                              "WARNING: Unknown prioperty: shading", "threshold 4\n",
                              "config 42 undefined undefined\n", "Parameters in \"desktopWidth()\" will be ignored",
@@ -247,6 +255,74 @@ TEST_F(ScriptProductObject, AnswersTheSameInV8) {
     EXPECT_THAT(ReadWholeFile(world_ + "/saved.wrl"), HasSubstr("Group"));
     EXPECT_EQ(requests, core::Registry::kRequestEnterFullScreen | core::Registry::kRequestHideCursor |
                             core::Registry::kRequestQuit | core::Registry::kRequestLoadCursorFiles);
+}
+
+// Arguments as a V8 call gives them: a null node, then an optional translation, then numbers.
+class StepArguments : public core::KelvraArguments {
+public:
+    StepArguments(std::vector<double> numbers, bool translation) : numbers_(std::move(numbers)), translation_(translation) {}
+    size_t Count() const override { return 2 + numbers_.size(); }
+    std::string Text(size_t) const override { return std::string(); }
+    double Number(size_t index) const override { return index >= 2 ? numbers_[index - 2] : 0; }
+    int32_t Int32(size_t index) const override { return static_cast<int32_t>(Number(index)); }
+    bool Truth(size_t) const override { return false; }
+    core::NodeBase* Node(size_t) const override { return nullptr; }
+    bool Vector(size_t index, core::Vec3<float>& value) const override {
+        if (index != 1 || !translation_)
+            return false;
+        value = core::Vec3<float>(0, 0, -1);
+        return true;
+    }
+    bool Rotation(size_t, core::Rotation4<float>&) const override { return false; }
+
+private:
+    std::vector<double> numbers_;
+    bool translation_;
+};
+
+// V8's navigation step scales the translation by all four speeds and hands the turns on as given; its view
+// commands act on the current world's avatar even when no navigation scene is chosen.
+TEST_F(ScriptProductObject, V8StepsScaleByEveryAvatarSpeedAndViewCommandsTakeTheWorldsAvatar) {
+    core::Vec3<float> stepped, turnedOnly, ownStepped;
+    float turnAngle = 0;
+    bool reset = false, ownReset = false;
+    RunWorld("Group {}\n", {}, [&](core::Registry& registry) {
+        core::RootNode* root = registry.GetSceneManager()->GetCurrentRoot();
+        auto* avatar = root ? dynamic_cast<core::Avatar*>(root->GetAvatar()) : nullptr;
+        ASSERT_NE(avatar, nullptr);
+        using Dialect = core::KelvraServices::Dialect;
+        core::KelvraServices v8(root, Dialect::V8, [](const std::string&) {});
+        core::KelvraServices own(root, Dialect::OwnInterpreter, [](const std::string&) {});
+        core::SceneBase* navigation = registry.GetNavigationScene();
+        registry.SetNavigationScene(nullptr);
+        avatar->SetPosition(core::Vec3<float>(5, 5, 5));
+        own.Call("resetView", StepArguments({}, false));
+        ownReset = avatar->GetPosition() == core::Vec3<float>();
+        v8.Call("resetView", StepArguments({}, false));
+        reset = avatar->GetPosition() == core::Vec3<float>();
+        registry.SetNavigationScene(navigation);
+        avatar->speed = 2;
+        avatar->speedFactor = 3;
+        avatar->rotationSpeed = 5;
+        avatar->rotationSpeedFactor = 7;
+        own.Call("avatarNavigation", StepArguments({}, true));
+        ownStepped = avatar->GetRequestedPosition();
+        avatar->SetPosition(core::Vec3<float>());
+        v8.Call("avatarNavigation", StepArguments({}, true));
+        stepped = avatar->GetRequestedPosition();
+        avatar->SetPosition(core::Vec3<float>());
+        v8.Call("avatarNavigation", StepArguments({0.25}, false));
+        turnedOnly = avatar->GetRequestedPosition();
+        core::Rotation4<float> turn;
+        avatar->GetOrientation().ToRotation(turn);
+        turnAngle = turn.angle;
+    });
+    EXPECT_FALSE(ownReset);
+    EXPECT_TRUE(reset);
+    EXPECT_FLOAT_EQ(ownStepped.z, -6);
+    EXPECT_FLOAT_EQ(stepped.z, -210);
+    EXPECT_EQ(turnedOnly, core::Vec3<float>());
+    EXPECT_NEAR(turnAngle, 0.25f, 1e-5f);
 }
 
 // Cursor files come only from the world's folder or the scripts' temporary folder, and only so many; a frame

@@ -58,6 +58,15 @@ const char* const kKelvraMethods[] = {
     "forceCrash",      "windowWith",        "executeFile1",    "executeFile2",    "getSystemTime"};
 constexpr size_t kV8KelvraMethodCount = 46;
 
+// The names V8's getProperty answers.
+const std::string kV8PropertyNames[] = {
+    "Shading",          "MaxTextureSize",   "TextureUnits",         "AntiAliased",
+    "ColorDepth",       "TextureMemory",    "ShaderSupport",        "ProcessorName",
+    "ProcessorSpeed",   "NumProcessors",    "PhysicalMemory",       "OperatingSystem",
+    "GPUVendor",        "GPUDescription",   "GPUDriverVersion",     "GPUDriverDate",
+    "OpenGLVersion",    "GLSLVersion",      "OpenGLExtensions",     "GPUFreeVBOMemory",
+    "GPUFreeTextureMemory", "GPUFreeRenderBufferMemory", "SystemInfo", "SmallObjectPixelThreshold"};
+
 // Parts of settings paths that may name something private: credentials, addresses, the user's files.
 const char* const kKelvraPrivateSettingWords[] = {"pass",  "secret",  "token", "credential", "cookie",
                                                   "auth",  "proxy",   "licen", "serial",     "user",
@@ -447,8 +456,15 @@ KelvraResult KelvraServices::Call(const std::string& name, const KelvraArguments
     const bool v8 = m_dialect == Dialect::V8;
     Registry* registry = _Registry();
     SceneManagerBase* manager = registry ? registry->GetSceneManager() : nullptr;
-    if (name == "getProperty")
-        return arguments.Count() ? _GetProperty(arguments.Text(0)) : KelvraResult();
+    if (name == "getProperty") {
+        if (!arguments.Count())
+            return KelvraResult();
+        const std::string key = arguments.Text(0);
+        // V8 knows fewer names than the own interpreter: no screen sizes, touch points or assessment scores.
+        if (v8 && std::find(std::begin(kV8PropertyNames), std::end(kV8PropertyNames), key) == std::end(kV8PropertyNames))
+            return KelvraResult::Of(std::string("unknown property"));
+        return _GetProperty(key);
+    }
     if (name == "getConfigValue")
         return arguments.Count() ? _GetConfigValue(arguments.Text(0)) : KelvraResult();
     if (name == "setProperty") {
@@ -683,10 +699,17 @@ KelvraResult KelvraServices::Call(const std::string& name, const KelvraArguments
     }
     if (name == "avatarPosition" || name == "avatarOrientation" || name == "getFarClip" || name == "getNearClip" ||
         name == "alignView" || name == "resetView" || name == "avatarNavigation") {
-        // V8's pose members take a node only as their single argument.
+        // V8's pose members take a node only as their single argument; its view commands act on the current
+        // world's avatar, not on the navigation scene's.
         const bool pose = name == "avatarPosition" || name == "avatarOrientation";
-        SceneBase* scene = _Scene(arguments, v8 && pose && arguments.Count() != 1 ? arguments.Count() : 0);
-        AvatarBase* avatar = scene ? scene->GetAvatar() : nullptr;
+        const bool view = name == "alignView" || name == "resetView";
+        AvatarBase* avatar = nullptr;
+        if (v8 && view) {
+            avatar = _Avatar(arguments, 0);
+        } else {
+            SceneBase* scene = _Scene(arguments, v8 && pose && arguments.Count() != 1 ? arguments.Count() : 0);
+            avatar = scene ? scene->GetAvatar() : nullptr;
+        }
         if (!avatar)
             return KelvraResult();
         Vec3<float> position;
@@ -717,8 +740,13 @@ KelvraResult KelvraServices::Call(const std::string& name, const KelvraArguments
             manager->ResetView(avatar);
         else if (arguments.Count() > 1) {
             Vec3<float> translation;
-            const float speed = runtimeAvatar ? runtimeAvatar->speed * runtimeAvatar->speedFactor : 1.0f;
-            const float turn = runtimeAvatar ? runtimeAvatar->rotationSpeed * runtimeAvatar->rotationSpeedFactor : 1.0f;
+            float speed = runtimeAvatar ? runtimeAvatar->speed * runtimeAvatar->speedFactor : 1.0f;
+            float turn = runtimeAvatar ? runtimeAvatar->rotationSpeed * runtimeAvatar->rotationSpeedFactor : 1.0f;
+            // V8 scales the step by all four speeds and passes the turns as they are given.
+            if (v8) {
+                speed *= turn;
+                turn = 1.0f;
+            }
             if (arguments.Vector(1, translation))
                 translation = Vec3<float>(translation.x * speed, translation.y * speed, translation.z * speed);
             NavigationRotation values{};

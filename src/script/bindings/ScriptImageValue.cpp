@@ -35,6 +35,11 @@ int64_t ScriptImagePixelCount(int32_t width, int32_t height) {
 
 std::string FormatScriptImage(int32_t width, int32_t height, int32_t components, const std::vector<int32_t>& pixels) {
     std::string text = std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(components);
+    // Every row starts a line, also a row of no pixels; a size no image may have writes the first line alone.
+    if (height > 0 && width <= 0 && height <= kMaxScriptImagePixels) {
+        text.append(static_cast<size_t>(height), '\n');
+        return text;
+    }
     if (ScriptImagePixelCount(width, height) <= 0)
         return text;
     const int digits = components >= 1 && components <= 4 ? 2 * components : 0;

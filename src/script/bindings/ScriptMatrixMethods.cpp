@@ -236,10 +236,10 @@ bool Matrix3Method(ScriptFieldValue& self, const std::string& name, const Script
 
 } // namespace
 
-Matrix4<double> ComposeTransform(const Vec3<double>& translation, const Rotation4<double>& rotation,
-                                 const Vec3<double>& scale, const Rotation4<double>& scaleOrientation,
-                                 const Vec3<double>& center) {
-    Matrix4<double> m;
+template <class T>
+Matrix4<T> ComposeTransform(const Vec3<T>& translation, const Rotation4<T>& rotation, const Vec3<T>& scale,
+                            const Rotation4<T>& scaleOrientation, const Vec3<T>& center) {
+    Matrix4<T> m;
     m.Translate(translation);
     m.Translate(center);
     if (rotation.angle != 0)
@@ -255,9 +255,10 @@ Matrix4<double> ComposeTransform(const Vec3<double>& translation, const Rotation
     return m;
 }
 
-Matrix3<double> ComposeTransform(const Vec2<double>& translation, double rotation, const Vec2<double>& scale,
-                                 double scaleOrientation, const Vec2<double>& center) {
-    Matrix3<double> m;
+template <class T>
+Matrix3<T> ComposeTransform(const Vec2<T>& translation, T rotation, const Vec2<T>& scale, T scaleOrientation,
+                            const Vec2<T>& center) {
+    Matrix3<T> m;
     m.Translate(translation);
     m.Translate(center);
     if (rotation != 0)
@@ -272,6 +273,14 @@ Matrix3<double> ComposeTransform(const Vec2<double>& translation, double rotatio
     m.Translate(-center.x, -center.y);
     return m;
 }
+
+template Matrix4<float> ComposeTransform(const Vec3<float>&, const Rotation4<float>&, const Vec3<float>&,
+                                         const Rotation4<float>&, const Vec3<float>&);
+template Matrix4<double> ComposeTransform(const Vec3<double>&, const Rotation4<double>&, const Vec3<double>&,
+                                          const Rotation4<double>&, const Vec3<double>&);
+template Matrix3<float> ComposeTransform(const Vec2<float>&, float, const Vec2<float>&, float, const Vec2<float>&);
+template Matrix3<double> ComposeTransform(const Vec2<double>&, double, const Vec2<double>&, double,
+                                          const Vec2<double>&);
 
 bool HasScriptMatrixMethod(int kind, const std::string& name) {
     if (!IsMatrix3Kind(kind) && !IsMatrix4Kind(kind))

@@ -17,12 +17,14 @@ class ScriptValue;
 
 // The matrix of a Transform: points move by the negated center, turn by the negated scale orientation, scale,
 // turn back and by the rotation, then move by the center and the translation (points are rows, p × M).
-Matrix4<double> ComposeTransform(const Vec3<double>& translation, const Rotation4<double>& rotation,
-                                 const Vec3<double>& scale, const Rotation4<double>& scaleOrientation,
-                                 const Vec3<double>& center);
+// In the precision of T (float or double).
+template <class T>
+Matrix4<T> ComposeTransform(const Vec3<T>& translation, const Rotation4<T>& rotation, const Vec3<T>& scale,
+                            const Rotation4<T>& scaleOrientation, const Vec3<T>& center);
 // The same in the plane, with angles in radians.
-Matrix3<double> ComposeTransform(const Vec2<double>& translation, double rotation, const Vec2<double>& scale,
-                                 double scaleOrientation, const Vec2<double>& center);
+template <class T>
+Matrix3<T> ComposeTransform(const Vec2<T>& translation, T rotation, const Vec2<T>& scale, T scaleOrientation,
+                            const Vec2<T>& center);
 
 // Whether matrices of the kind (SFMatrix3f/3d/4f/4d) answer the method.
 bool HasScriptMatrixMethod(int kind, const std::string& name);

@@ -72,9 +72,6 @@ void Name(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
 void Version(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
     result.Set(V8String(isolate, ScriptBrowserObject::kVersion));
 }
-void CurrentTime(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(V8EngineWrapper::Current(isolate).EventTime());
-}
 void CurrentFrameRate(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
     result.Set(FrameRate(V8EngineWrapper::Current(isolate)));
 }
@@ -274,7 +271,6 @@ const BrowserProperty kProperties[] = {
     {"supportedComponents", &AsProperty<&SupportedComponents>},
     {"supportedProfiles", &AsProperty<&SupportedProfiles>},
     {"currentScene", &AsProperty<&CurrentScene>},
-    {"currentTime", &AsProperty<&CurrentTime>},
 };
 
 struct BrowserMethod {
@@ -304,7 +300,6 @@ const BrowserMethod kMethods[] = {
     {"removeBrowserListener", &NoOp},
     {"replaceWorld", &ReplaceWorld},
     {"setDescription", &SetDescription},
-    {"getCurrentTime", &AsMethod<&CurrentTime>},
 };
 
 } // namespace

@@ -112,17 +112,9 @@ V8ClassData& ClassDataOf(const v8::Local<v8::Value>& data) {
 
 V8ObjectRecord* ReceiverOf(const v8::FunctionCallbackInfo<v8::Value>& info, const V8ClassData& data) {
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
-    // An object with no value at all (the class's prototype) answers undefined; one of another class that took
-    // the method over is refused.
-    if (!record)
-        return nullptr;
-    if (record->typeCode != data.typeCode) {
-        info.GetIsolate()->ThrowException(v8::Exception::TypeError(
-            v8::String::NewFromUtf8(info.GetIsolate(), "Method called on an object of another class")
-                .ToLocalChecked()));
-        return nullptr;
-    }
-    return record;
+    // An object with no value of the class (the class's prototype, or one of another class that took the
+    // method over) reaches nothing and answers undefined.
+    return record && record->typeCode == data.typeCode ? record : nullptr;
 }
 
 std::string ComponentsText(NodeField* field, int64_t element, int code) {

@@ -115,8 +115,7 @@ void ThrowRange(v8::Isolate* isolate, const char* text);
 // --- classes ---
 
 V8ClassData& ClassDataOf(const v8::Local<v8::Value>& data);
-// The receiver's record when it is an object of the class; else null: silently for an object with no value
-// (the prototype), after a TypeError for one of another class.
+// The receiver's record when it is an object of the class; else null.
 V8ObjectRecord* ReceiverOf(const v8::FunctionCallbackInfo<v8::Value>& info, const V8ClassData& data);
 void InstallNumericClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
                            v8::Local<v8::FunctionTemplate> base);

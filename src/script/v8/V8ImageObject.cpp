@@ -54,12 +54,17 @@ void ConstructImage(const v8::FunctionCallbackInfo<v8::Value>& info) {
     V8EngineWrapper& engine = *constructing;
     std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, FieldCode::SFImage);
     PixelImage& image = static_cast<SF<PixelImage>&>(*value->field).GetValue();
-    const std::vector<int>* pixels = info.Length() == 4 ? Int32ListOf(info[3]) : nullptr;
-    if (pixels) {
+    if (info.Length() == 4) {
+        // The three numbers are read first; without an MFInt32 of pixels they are not kept.
         int32_t size[3] = {0, 0, 0};
         for (int i = 0; i < 3; ++i)
             if (!Int32Of(isolate, info[i], size[i]))
                 return;
+        const std::vector<int>* pixels = Int32ListOf(info[3]);
+        if (!pixels) {
+            engine.AttachRecord(info.This(), value, -1, FieldCode::SFImage);
+            return;
+        }
         const int64_t count = ScriptImagePixelCount(size[0], size[1]);
         if (count < 0) {
             ThrowSize(isolate);

@@ -6,92 +6,226 @@
 #include "script/bindings/ScriptMatrixMethods.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8FieldObjects.h"
+#include "script/v8/V8FieldSupport.h"
 
 namespace core {
+
+using namespace v8field;
 
 namespace {
 
 using Call = v8::FunctionCallbackInfo<v8::Value>;
-
-// What one matrix class works with: its size, precision and the classes of its vector arguments.
-struct MatrixKind {
-    int code = 0;
-    int size = 0;
-    bool single = false;
-    int pointClass = 0;
-    int vector3Class = 0;
-};
-
-MatrixKind KindOf(int code) {
-    switch (code) {
-    case FieldCode::SFMatrix3f: return {code, 3, true, FieldCode::SFVec2f, FieldCode::SFVec3f};
-    case FieldCode::SFMatrix3d: return {code, 3, false, FieldCode::SFVec2d, FieldCode::SFVec3d};
-    case FieldCode::SFMatrix4f: return {code, 4, true, FieldCode::SFVec3f, FieldCode::SFVec3f};
-    case FieldCode::SFMatrix4d: return {code, 4, false, FieldCode::SFVec3d, FieldCode::SFVec3d};
-    default: return {};
-    }
-}
 
 // The class a method was called through, by its data.
 int MatrixClassOf(const v8::Local<v8::Value>& data) {
     return static_cast<V8ClassData*>(data.As<v8::External>()->Value())->typeCode;
 }
 
-// The receiver's matrix; nothing is computed for an object that shows none.
-struct MatrixCall {
-    MatrixKind kind;
-    V8ObjectRecord* self = nullptr;
-    double e[16] = {};
+// The value an object of the class `T` shows, in the class's own precision and with a matrix's kind word;
+// null for an object of another class or one whose element is gone.
+template <class T> T* TypedValueOf(v8::Local<v8::Value> object, V8ObjectRecord** recordOut = nullptr) {
+    V8ObjectRecord* record = V8EngineWrapper::RecordOf(object);
+    if (!record || record->typeCode != FieldCodeOf<T>::value)
+        return nullptr;
+    NodeField* field = LiveField(*record);
+    T* value = field ? ValueOf<T>(*field, record->element) : nullptr;
+    if (value && recordOut)
+        *recordOut = record;
+    return value;
+}
 
-    explicit MatrixCall(const Call& info) : kind(KindOf(MatrixClassOf(info.Data()))) {
-        self = V8ComponentsOf(info.This(), kind.code, e);
-    }
-    V8EngineWrapper& Engine() const { return *self->engine; }
-    template <class M> M Matrix() const {
-        M m;
-        m.SetElements(e);
-        return m;
-    }
-    // A new matrix object of the class; single-precision classes keep the floats of the results.
-    v8::Local<v8::Object> NewMatrix(const double* elements) const {
-        return V8NewNumericObject(Engine(), kind.code, elements, kind.size * kind.size);
-    }
+// A new object of T's class holding a value of its own.
+template <class T> v8::Local<v8::Object> NewValueObject(V8EngineWrapper& engine, const T& value) {
+    constexpr int code = FieldCodeOf<T>::value;
+    std::shared_ptr<V8FieldValue> holder = NewFieldValue(engine, code);
+    static_cast<SF<T>&>(*holder->field).GetValue() = value;
+    return engine.WrapValue(holder, -1, code);
+}
+
+// The types one matrix class works with.
+template <class M> struct MatrixTypes;
+template <class S> struct MatrixTypes<Matrix3<S>> {
+    using Point = Vec2<S>;
+    using Space = Vec3<S>;
+};
+template <class S> struct MatrixTypes<Matrix4<S>> {
+    using Point = Vec3<S>;
+    using Space = Vec3<S>;
 };
 
+// Calls f.template operator()<M>() with the matrix type of the class the method was called through.
+template <class F> void WithMatrixType(const Call& info, F&& f) {
+    switch (MatrixClassOf(info.Data())) {
+    case FieldCode::SFMatrix3f: f.template operator()<Matrix3<float>>(); break;
+    case FieldCode::SFMatrix3d: f.template operator()<Matrix3<double>>(); break;
+    case FieldCode::SFMatrix4f: f.template operator()<Matrix4<float>>(); break;
+    case FieldCode::SFMatrix4d: f.template operator()<Matrix4<double>>(); break;
+    default: break;
+    }
+}
+
+// The products keep the kind word's short cuts: an identity operand costs no arithmetic.
 template <class M> void Product(const Call& info, bool left) {
-    MatrixCall call(info);
-    double other[16];
-    if (!call.self || info.Length() < 1 || !V8ComponentsOf(info[0], call.kind.code, other))
+    const M* self = TypedValueOf<M>(info.This());
+    const M* other = info.Length() > 0 ? TypedValueOf<M>(info[0]) : nullptr;
+    if (!self || !other)
         return;
-    M m = call.Matrix<M>();
-    M o;
-    o.SetElements(other);
-    const M product = left ? o * m : m * o;
-    info.GetReturnValue().Set(call.NewMatrix(product.e));
+    M product = left ? *other : *self;
+    product.MultRight(left ? *self : *other);
+    info.GetReturnValue().Set(NewValueObject(*V8EngineWrapper::RecordOf(info.This())->engine, product));
 }
 
 template <class M> void Unary(const Call& info, bool inverse) {
-    MatrixCall call(info);
-    if (!call.self)
+    const M* self = TypedValueOf<M>(info.This());
+    if (!self)
         return;
-    M m = call.Matrix<M>();
-    if (inverse)
-        m.Invert();
-    else
-        m.Transpose();
-    // Adding 0 turns the negative zeros of the cofactor arithmetic into plain zeros.
-    double elements[16];
-    for (int i = 0; i < call.kind.size * call.kind.size; ++i)
-        elements[i] = m.e[i] + 0.0;
-    info.GetReturnValue().Set(call.NewMatrix(elements));
+    M result = *self;
+    if (inverse) {
+        result.Invert();
+        // Adding 0 turns the negative zeros of the cofactor arithmetic into plain zeros.
+        for (auto& element : result.e)
+            element += 0;
+    } else {
+        result.Transpose();
+    }
+    info.GetReturnValue().Set(NewValueObject(*V8EngineWrapper::RecordOf(info.This())->engine, result));
 }
 
-// Calls f.template operator()<M>() with the double matrix type of the receiver's class.
-template <class F> void WithMatrixType(const Call& info, F&& f) {
-    if (KindOf(MatrixClassOf(info.Data())).size == 3)
-        f.template operator()<Matrix3<double>>();
-    else
-        f.template operator()<Matrix4<double>>();
+// The point as a row (x, y[, z], 1) times the matrix, or its transpose, in the class's precision; divided by
+// w unless w is 1. The kind word plays no part.
+template <class M> void TransformPoint(const Call& info, bool transposed) {
+    using Point = typename MatrixTypes<M>::Point;
+    using S = typename V8Arity<M>::Scalar;
+    constexpr int n = V8Arity<M>::value == 9 ? 3 : 4;
+    const M* self = TypedValueOf<M>(info.This());
+    const Point* given = info.Length() > 0 ? TypedValueOf<Point>(info[0]) : nullptr;
+    if (!self || !given)
+        return;
+    S point[4] = {0, 0, 0, 0};
+    for (int i = 0; i < n - 1; ++i)
+        point[i] = (*given)[i];
+    point[n - 1] = 1;
+    S out[4] = {0, 0, 0, 0};
+    for (int j = 0; j < n; ++j) {
+        S sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += point[i] * (transposed ? self->e[j * n + i] : self->e[i * n + j]);
+        out[j] = sum;
+    }
+    const S w = out[n - 1];
+    if (!(w == 1)) {
+        const S r = S(1) / w;
+        for (int j = 0; j < n - 1; ++j)
+            out[j] *= r;
+    }
+    Point result;
+    for (int j = 0; j < n - 1; ++j)
+        result[j] = out[j];
+    info.GetReturnValue().Set(NewValueObject(*V8EngineWrapper::RecordOf(info.This())->engine, result));
+}
+
+// A number argument rounded to single precision, NaN when it does not convert; `fallback` when not given.
+float AngleArgument(const Call& info, int index, float fallback) {
+    if (index >= info.Length())
+        return fallback;
+    double number = std::nan("");
+    if (!info[index]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&number))
+        number = std::nan("");
+    return static_cast<float>(number);
+}
+
+// An argument of T's class, else the default.
+template <class T> T ArgumentOr(const Call& info, int index, const T& fallback) {
+    const T* value = index < info.Length() ? TypedValueOf<T>(info[index]) : nullptr;
+    return value ? *value : fallback;
+}
+
+// This matrix was changed in place, or wrote into another object: its field hears of it.
+void Report(V8ObjectRecord* record) {
+    if (record)
+        record->engine->ValueChanged(*record->value);
+}
+
+template <class M> void SetTransform(const Call& info) {
+    using Point = typename MatrixTypes<M>::Point;
+    using S = typename V8Arity<M>::Scalar;
+    V8ObjectRecord* record = nullptr;
+    M* self = TypedValueOf<M>(info.This(), &record);
+    if (!self)
+        return;
+    Point one;
+    for (int i = 0; i < V8Arity<Point>::value; ++i)
+        one[i] = 1;
+    const Point translation = ArgumentOr<Point>(info, 0, Point());
+    const Point scale = ArgumentOr<Point>(info, 2, one);
+    const Point center = ArgumentOr<Point>(info, 4, Point());
+    if constexpr (V8Arity<M>::value == 9) {
+        *self = ComposeTransform<S>(translation, S(AngleArgument(info, 1, 0)), scale, S(AngleArgument(info, 3, 0)),
+                                    center);
+    } else {
+        const Rotation4<float> none(0, 0, 1, 0);
+        const Rotation4<float> rotation = ArgumentOr<Rotation4<float>>(info, 1, none);
+        const Rotation4<float> orientation = ArgumentOr<Rotation4<float>>(info, 3, none);
+        *self = ComposeTransform<S>(translation, Rotation4<S>(rotation.x, rotation.y, rotation.z, rotation.angle),
+                                    scale,
+                                    Rotation4<S>(orientation.x, orientation.y, orientation.z, orientation.angle),
+                                    center);
+    }
+    // A Script's output or another node's field changed this way is still sent.
+    Report(record);
+}
+
+// Writes the value into argument `index` when it is an object of T's class; this matrix and the argument both
+// report the write.
+template <class T> void WriteArgument(const Call& info, V8ObjectRecord* self, int index, const T& value) {
+    V8ObjectRecord* record = nullptr;
+    T* target = index < info.Length() ? TypedValueOf<T>(info[index], &record) : nullptr;
+    if (!target)
+        return;
+    *target = value;
+    Report(record);
+    Report(self);
+}
+
+template <class M> void GetTransform(const Call& info) {
+    using Point = typename MatrixTypes<M>::Point;
+    using Space = typename MatrixTypes<M>::Space;
+    using S = typename V8Arity<M>::Scalar;
+    V8ObjectRecord* record = nullptr;
+    const M* self = TypedValueOf<M>(info.This(), &record);
+    if (!self || info.Length() == 0)
+        return;
+    // What a failed decomposition leaves: zero translation and scale, no turn.
+    Point translation, scale;
+    if constexpr (V8Arity<M>::value == 9) {
+        S angle = 0;
+        self->Decompose(translation, scale, angle);
+        WriteArgument(info, record, 0, translation);
+        WriteArgument(info, record, 1, Space(0, 0, angle));
+        WriteArgument(info, record, 2, scale);
+    } else {
+        Rotation4<S> rotation(0, 0, 1, 0);
+        self->Decompose(translation, scale, rotation);
+        WriteArgument(info, record, 0, translation);
+        WriteArgument(info, record, 1,
+                      Rotation4<float>(float(rotation.x), float(rotation.y), float(rotation.z), float(rotation.angle)));
+        WriteArgument(info, record, 2, scale);
+    }
+}
+
+template <class M> void GetTransform3D(const Call& info) {
+    using Space = typename MatrixTypes<M>::Space;
+    using S = typename V8Arity<M>::Scalar;
+    V8ObjectRecord* record = nullptr;
+    const M* self = TypedValueOf<M>(info.This(), &record);
+    if (!self || info.Length() == 0)
+        return;
+    Space scale;
+    Rotation4<S> rotation(0, 0, 1, 0);
+    self->GetScaleRotation(scale, rotation);
+    WriteArgument(info, record, 0,
+                  Rotation4<float>(float(rotation.x), float(rotation.y), float(rotation.z), float(rotation.angle)));
+    WriteArgument(info, record, 1, scale);
 }
 
 void MultLeft(const Call& info) {
@@ -106,139 +240,49 @@ void Inverse(const Call& info) {
 void Transpose(const Call& info) {
     WithMatrixType(info, [&]<class M>() { Unary<M>(info, false); });
 }
-
-// The point as a row (x, y[, z], 1) times the matrix (or its transpose), divided by w unless w is 1.
-void TransformPoint(const Call& info, bool transposed) {
-    MatrixCall call(info);
-    double v[16];
-    if (!call.self || info.Length() < 1 || !V8ComponentsOf(info[0], call.kind.pointClass, v))
-        return;
-    const int n = call.kind.size;
-    double point[4];
-    for (int i = 0; i < n - 1; ++i)
-        point[i] = v[i];
-    point[n - 1] = 1;
-    double out[4] = {0, 0, 0, 0};
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const double element = transposed ? call.e[j * n + i] : call.e[i * n + j];
-            out[j] += call.kind.single ? double(float(point[i]) * float(element)) : point[i] * element;
-        }
-    const double w = out[n - 1];
-    if (!(w == 1))
-        for (int j = 0; j < n - 1; ++j)
-            out[j] *= 1 / w;
-    info.GetReturnValue().Set(V8NewNumericObject(call.Engine(), call.kind.pointClass, out, n - 1));
-}
-
 void MultVecMatrix(const Call& info) {
-    TransformPoint(info, false);
+    WithMatrixType(info, [&]<class M>() { TransformPoint<M>(info, false); });
 }
 void MultMatrixVec(const Call& info) {
-    TransformPoint(info, true);
+    WithMatrixType(info, [&]<class M>() { TransformPoint<M>(info, true); });
 }
-
-// Argument `index` when it is an object of the class, read into `out`.
-bool VectorArgument(const Call& info, int index, int code, double* out) {
-    return index < info.Length() && V8ComponentsOf(info[index], code, out);
+void SetTransformMethod(const Call& info) {
+    WithMatrixType(info, [&]<class M>() { SetTransform<M>(info); });
 }
-
-// A number argument rounded to single precision, NaN when it does not convert; `fallback` when not given.
-double AngleArgument(const Call& info, int index, double fallback) {
-    if (index >= info.Length())
-        return fallback;
-    double number = std::nan("");
-    if (!info[index]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&number))
-        number = std::nan("");
-    return static_cast<float>(number);
+void GetTransformMethod(const Call& info) {
+    WithMatrixType(info, [&]<class M>() { GetTransform<M>(info); });
 }
-
-void SetTransform(const Call& info) {
-    MatrixCall call(info);
-    if (!call.self)
-        return;
-    const int point = call.kind.pointClass;
-    double t[16] = {0, 0, 0}, s[16] = {1, 1, 1}, c[16] = {0, 0, 0};
-    if (!VectorArgument(info, 0, point, t))
-        t[0] = t[1] = t[2] = 0;
-    if (!VectorArgument(info, 2, point, s))
-        s[0] = s[1] = s[2] = 1;
-    if (!VectorArgument(info, 4, point, c))
-        c[0] = c[1] = c[2] = 0;
-    double elements[16];
-    if (call.kind.size == 3) {
-        const Matrix3<double> m = ComposeTransform(Vec2<double>(t[0], t[1]), AngleArgument(info, 1, 0),
-                                                   Vec2<double>(s[0], s[1]), AngleArgument(info, 3, 0),
-                                                   Vec2<double>(c[0], c[1]));
-        std::copy(std::begin(m.e), std::end(m.e), elements);
-    } else {
-        double r[16] = {0, 0, 1, 0}, o[16] = {0, 0, 1, 0};
-        if (!VectorArgument(info, 1, FieldCode::SFRotation, r))
-            r[0] = r[1] = r[3] = 0, r[2] = 1;
-        if (!VectorArgument(info, 3, FieldCode::SFRotation, o))
-            o[0] = o[1] = o[3] = 0, o[2] = 1;
-        const Matrix4<double> m =
-            ComposeTransform(Vec3<double>(t[0], t[1], t[2]), Rotation4<double>(r[0], r[1], r[2], r[3]),
-                             Vec3<double>(s[0], s[1], s[2]), Rotation4<double>(o[0], o[1], o[2], o[3]),
-                             Vec3<double>(c[0], c[1], c[2]));
-        std::copy(std::begin(m.e), std::end(m.e), elements);
-    }
-    // The matrix changed in place: a Script's output or another node's field hears of it.
-    if (V8WriteComponents(*call.self, elements, 0, call.kind.size * call.kind.size))
-        call.Engine().ValueChanged(*call.self->value);
-}
-
-// Writes the numbers into argument `index` when it is an object of the class.
-void WriteArgument(const Call& info, int index, int code, const double* values, int count) {
-    double ignored[16];
-    V8ObjectRecord* record = index < info.Length() ? V8ComponentsOf(info[index], code, ignored) : nullptr;
-    if (record && V8WriteComponents(*record, values, 0, count))
-        record->engine->ValueChanged(*record->value);
-}
-
-void GetTransform(const Call& info) {
-    MatrixCall call(info);
-    if (!call.self || info.Length() == 0)
-        return;
-    const int point = call.kind.pointClass;
-    if (call.kind.size == 3) {
-        Vec2<double> translation(0, 0), scale(0, 0);
-        double angle = 0;
-        call.Matrix<Matrix3<double>>().Decompose(translation, scale, angle);
-        const double t[2] = {translation.x, translation.y}, a[3] = {0, 0, angle}, s[2] = {scale.x, scale.y};
-        WriteArgument(info, 0, point, t, 2);
-        WriteArgument(info, 1, call.kind.vector3Class, a, 3);
-        WriteArgument(info, 2, point, s, 2);
-        return;
-    }
-    Vec3<double> translation(0, 0, 0), scale(0, 0, 0);
-    Rotation4<double> rotation(0, 0, 1, 0);
-    call.Matrix<Matrix4<double>>().Decompose(translation, scale, rotation);
-    const double t[3] = {translation.x, translation.y, translation.z};
-    const double r[4] = {rotation.x, rotation.y, rotation.z, rotation.angle};
-    const double s[3] = {scale.x, scale.y, scale.z};
-    WriteArgument(info, 0, point, t, 3);
-    WriteArgument(info, 1, FieldCode::SFRotation, r, 4);
-    WriteArgument(info, 2, point, s, 3);
-}
-
-void GetTransform3D(const Call& info) {
-    MatrixCall call(info);
-    if (!call.self || info.Length() == 0)
-        return;
-    Vec3<double> scale(0, 0, 0);
-    Rotation4<double> rotation(0, 0, 1, 0);
-    call.Matrix<Matrix3<double>>().GetScaleRotation(scale, rotation);
-    const double r[4] = {rotation.x, rotation.y, rotation.z, rotation.angle};
-    const double s[3] = {scale.x, scale.y, scale.z};
-    WriteArgument(info, 0, FieldCode::SFRotation, r, 4);
-    WriteArgument(info, 1, call.kind.vector3Class, s, 3);
+void GetTransform3DMethod(const Call& info) {
+    WithMatrixType(info, [&]<class M>() {
+        if constexpr (V8Arity<M>::value == 9)
+            GetTransform3D<M>(info);
+    });
 }
 
 } // namespace
 
 bool IsMatrixClass(int code) {
-    return KindOf(code).size != 0;
+    return MatrixRowCount(code) != 0;
+}
+
+bool CopyMatrixValue(int code, v8::Local<v8::Value> source, v8::Local<v8::Object> target) {
+    bool copied = false;
+    auto copy = [&]<class M>() {
+        const M* from = TypedValueOf<M>(source);
+        M* to = TypedValueOf<M>(target);
+        if (from && to) {
+            *to = *from;
+            copied = true;
+        }
+    };
+    switch (code) {
+    case FieldCode::SFMatrix3f: copy.template operator()<Matrix3<float>>(); break;
+    case FieldCode::SFMatrix3d: copy.template operator()<Matrix3<double>>(); break;
+    case FieldCode::SFMatrix4f: copy.template operator()<Matrix4<float>>(); break;
+    case FieldCode::SFMatrix4d: copy.template operator()<Matrix4<double>>(); break;
+    default: break;
+    }
+    return copied;
 }
 
 void AddMatrixMethods(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> prototype, v8::Local<v8::Value> data,
@@ -246,14 +290,14 @@ void AddMatrixMethods(v8::Isolate* isolate, v8::Local<v8::ObjectTemplate> protot
     static const V8Method kMethods[] = {
         {"multLeft", &MultLeft},           {"multRight", &MultRight},         {"multVecMatrix", &MultVecMatrix},
         {"multMatrixVec", &MultMatrixVec}, {"inverse", &Inverse},             {"transpose", &Transpose},
-        {"setTransform", &SetTransform},   {"getTransform", &GetTransform}};
+        {"setTransform", &SetTransformMethod}, {"getTransform", &GetTransformMethod}};
     SetMethods(isolate, prototype, data, kMethods);
-    if (KindOf(code).size == 3)
-        SetMethod(isolate, prototype, "getTransform3D", &GetTransform3D, data);
+    if (MatrixRowCount(code) == 3)
+        SetMethod(isolate, prototype, "getTransform3D", &GetTransform3DMethod, data);
 }
 
 v8::Local<v8::Value> MatrixRowToV8(V8EngineWrapper& engine, const double* elements, int code, uint32_t row) {
-    const int n = KindOf(code).size;
+    const int n = MatrixRowCount(code);
     v8::Isolate* isolate = engine.GetIsolate();
     v8::Local<v8::Array> array = v8::Array::New(isolate, n);
     for (int i = 0; i < n; ++i)
@@ -264,7 +308,13 @@ v8::Local<v8::Value> MatrixRowToV8(V8EngineWrapper& engine, const double* elemen
 }
 
 int MatrixRowCount(int code) {
-    return KindOf(code).size;
+    switch (code) {
+    case FieldCode::SFMatrix3f:
+    case FieldCode::SFMatrix3d: return 3;
+    case FieldCode::SFMatrix4f:
+    case FieldCode::SFMatrix4d: return 4;
+    default: return 0;
+    }
 }
 
 } // namespace core

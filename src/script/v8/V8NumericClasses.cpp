@@ -120,9 +120,6 @@ bool ConstructorComponents(V8EngineWrapper& engine, int code, const v8::Function
             count = 0;
             return true;
         }
-        V8ObjectRecord* first = V8EngineWrapper::RecordOf(info[0]);
-        if (first && first->typeCode == code && (code != FieldCode::SFMatrix3d || info.Length() == 1))
-            return ReadComponents(*first, out, count);
         for (int i = 0; i < count && i < info.Length(); ++i) {
             if (!info[i]->NumberValue(context).To(&out[i])) {
                 if (engine.GetIsolate()->IsExecutionTerminating())
@@ -148,12 +145,24 @@ void ConstructNumeric(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (!constructing)
         return;
     V8EngineWrapper& engine = *constructing;
+    // A matrix of the class is copied with its kind word, also when numbers follow it (SFMatrix3d: alone).
+    const int code = data.typeCode;
+    if (IsMatrixClass(code) && info.Length() > 0 && (code != FieldCode::SFMatrix3d || info.Length() == 1)) {
+        V8ObjectRecord* first = V8EngineWrapper::RecordOf(info[0]);
+        if (first && first->typeCode == code) {
+            engine.AttachRecord(info.This(), NewFieldValue(engine, code), -1, code);
+            CopyMatrixValue(code, info[0], info.This());
+            return;
+        }
+    }
     double components[16];
     int count = 0;
-    if (!ConstructorComponents(engine, data.typeCode, info, components, count))
+    if (!ConstructorComponents(engine, code, info, components, count))
         return;
-    V8ObjectRecord* record = engine.AttachRecord(info.This(), NewFieldValue(engine, data.typeCode), -1, data.typeCode);
-    WriteComponents(*record, components, 0, count);
+    V8ObjectRecord* record = engine.AttachRecord(info.This(), NewFieldValue(engine, code), -1, code);
+    // Without numbers the field's own start stands: a matrix stays marked as the identity.
+    if (count > 0)
+        WriteComponents(*record, components, 0, count);
 }
 
 void GetMember(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
@@ -238,13 +247,14 @@ struct VectorCall {
     double a[16];
     double b[16];
     int count = 0;
+    // The scalar argument's number.
+    double scalar = 0;
     bool ok = false;
 
+    // The argument is looked at before the receiver: a call without it answers the receiver even when that
+    // shows no value (the prototype); one that shows none, or a value of another class, answers undefined.
     VectorCall(const v8::FunctionCallbackInfo<v8::Value>& info, Argument argument) {
         V8ClassData& data = ClassDataOf(info.Data());
-        self = ReceiverOf(info, data);
-        if (!self)
-            return;
         const int argumentCode = argument == Argument::SameClass ? data.typeCode
                                  : argument == Argument::Vec3f   ? int(FieldCode::SFVec3f)
                                                                  : 0;
@@ -255,7 +265,11 @@ struct VectorCall {
                 return;
             }
         }
-        if (!ReadComponents(*self, a, count))
+        if (argument == Argument::Scalar &&
+            !info[0]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&scalar))
+            return;
+        self = ReceiverOf(info, data);
+        if (!self || !ReadComponents(*self, a, count))
             return;
         if (argumentCode && !ComponentsOf(info[0], argumentCode, b))
             return;
@@ -285,9 +299,7 @@ template <class Op> void VectorScale(const v8::FunctionCallbackInfo<v8::Value>& 
     VectorCall call(info, argument);
     if (!call.ok)
         return;
-    double factor = 0;
-    if (argument == Argument::Scalar && !info[0]->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&factor))
-        return;
+    double factor = call.scalar;
     // A float class scales by the float nearest the number; one rounding of the double result then gives
     // the float product.
     if (IsSinglePrecision(call.self->typeCode))
@@ -358,12 +370,17 @@ void VectorNormalize(const v8::FunctionCallbackInfo<v8::Value>& info) {
     VectorCall call(info, Argument::None);
     if (!call.ok)
         return;
-    const double length = VectorLength(call.a, call.count, IsSinglePrecision(call.self->typeCode));
-    // Scaled by the reciprocal, as the field classes normalise.
-    const double scale = length != 0 ? 1.0 / length : 1.0;
+    const bool single = IsSinglePrecision(call.self->typeCode);
+    const double length = VectorLength(call.a, call.count, single);
+    // Scaled by the reciprocal, as the field classes normalise; a float class in float throughout.
     double result[16];
     for (int i = 0; i < call.count; ++i)
-        result[i] = call.a[i] * scale;
+        result[i] = call.a[i];
+    if (length != 0) {
+        const double scale = single ? double(1.0f / float(length)) : 1.0 / length;
+        for (int i = 0; i < call.count; ++i)
+            result[i] = single ? double(float(call.a[i]) * float(scale)) : call.a[i] * scale;
+    }
     call.Answer(info, result);
 }
 
@@ -377,6 +394,14 @@ void VectorCross(const v8::FunctionCallbackInfo<v8::Value>& info) {
     }
     const double* a = call.a;
     const double* b = call.b;
+    if (IsSinglePrecision(call.self->typeCode)) {
+        // Each product rounded to float before the difference, as the float field would compute it.
+        const Vec3<float> u{float(a[0]), float(a[1]), float(a[2])}, v{float(b[0]), float(b[1]), float(b[2])};
+        const float x = u.y * v.z - u.z * v.y, y = u.z * v.x - u.x * v.z, z = u.x * v.y - u.y * v.x;
+        const double result[3] = {x, y, z};
+        call.Answer(info, result);
+        return;
+    }
     const double result[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     call.Answer(info, result);
 }
@@ -419,7 +444,8 @@ void RotationMultiply(const v8::FunctionCallbackInfo<v8::Value>& info) {
     VectorCall call(info, Argument::SameClass);
     if (!call.ok)
         return;
-    AnswerRotation(call, info, QuaternionOf(call.b) * QuaternionOf(call.a));
+        // This rotation on the left: the product turns a vector by the argument first, then by this one.
+    AnswerRotation(call, info, QuaternionOf(call.a) * QuaternionOf(call.b));
 }
 
 void RotationMultVec(const v8::FunctionCallbackInfo<v8::Value>& info) {

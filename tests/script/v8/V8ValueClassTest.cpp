@@ -54,9 +54,13 @@ TEST(V8ValueClasses, NumberClassPrototypesCarryNoValueAndAnswerUndefined) {
         {"p = SFColorRGBA.prototype; p.setHSVA(0, 1, 1, 1); p.g = 1; print(p.toString() === undefined, p.getHSVA())",
          "true undefined"},
         {"print(SFVec3f.prototype.length(), SFRotation.prototype.toString() === undefined)", "undefined true"},
-        // A method taken over by an object of another class is still refused.
-        {"try { SFColor.prototype.getHSV.call(new SFVec3f()); } catch (e) { print(e); }",
-         "TypeError: Method called on an object of another class"},
+        // A method taken over by an object of another class reaches no value of its class either.
+        {"print(SFColor.prototype.getHSV.call(new SFVec3f()), SFVec3f.prototype.add.call(new SFColor(), new SFVec3f()), "
+         "SFRotation.prototype.inverse.call(new SFVec4f()), SFMatrix3f.prototype.inverse.call(new SFMatrix3d()))",
+         "undefined undefined undefined undefined"},
+        // Without their argument the methods answer the receiver before they look for its value.
+        {"p = SFVec3f.prototype; print(p.add() === p, p.multiply() === p, p.multiply(2), p.dot(new SFVec3f()))",
+         "true true undefined undefined"},
     };
     for (const SnippetCase& c : cases)
         EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
@@ -104,6 +108,60 @@ TEST(V8ValueClasses, AConversionThatEmptiesItsListStoresNothing) {
          "2 true"},
         {"m = new MFFloat(1, 2); m[1] = { valueOf: function() { m.length = 0; return 5; } }; print(m.length)", "0"},
         {"k = new MFInt32(1, 2); k[0] = { valueOf: function() { k.length = 1; return 5; } }; print(k)", "[5]"},
+    };
+    for (const SnippetCase& c : cases)
+        EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
+}
+
+// Float classes compute in float (products rounded before their sums), double classes in double; a rotation
+// product turns by its argument first.
+TEST(V8ValueClasses, MethodsComputeInTheirClassPrecisionAndOrder) {
+    const SnippetCase cases[] = {
+        {"a = new SFRotation(1, 0, 0, Math.PI / 2); b = new SFRotation(0, 1, 0, Math.PI / 2); "
+         "v = a.multiply(b).multVec(new SFVec3f(0, 0, 1)); print(Math.round(v.x), Math.round(v.y), Math.round(v.z))",
+         "1 0 0"},
+        {"print(new SFVec3f(0, 1 + 1 / 4096, 1).cross(new SFVec3f(0, 1, 1 + 1 / 4096)).x, "
+         "new SFVec3d(0, 1 + 1 / 4096, 1).cross(new SFVec3d(0, 1, 1 + 1 / 4096)).x)",
+         "0.00048828125 0.0004883408546447754"},
+        {"print(new SFVec2f(0.1, 1.85).normalize().x, new SFVec2d(3, 4).normalize().x)",
+         "0.05397526174783707 0.6000000000000001"},
+        {"m = new SFMatrix3f(1 + 1 / 4096, 1, 0, 0, 1, 0, 0, 0, 1); n = new SFMatrix3f(1 + 1 / 4096, 0, 0, -1, 1, 0, 0, 0, 1); "
+         "d = new SFMatrix3d(1 + 1 / 4096, 1, 0, 0, 1, 0, 0, 0, 1); e = new SFMatrix3d(1 + 1 / 4096, 0, 0, -1, 1, 0, 0, 0, 1); "
+         "print(m.multRight(n)[0][0], d.multRight(e)[0][0])",
+         "0.00048828125 0.0004883408546447754"},
+        {"m = new SFMatrix3f(1, 0, 0, 1 / 33554432, 1, 0, -1, 0, 1); print(m.multVecMatrix(new SFVec2f(1, 1)).x, "
+         "new SFMatrix3d(1, 0, 0, 1 / 33554432, 1, 0, -1, 0, 1).multVecMatrix(new SFVec2d(1, 1)).x)",
+         "0 2.9802322387695312e-8"},
+    };
+    for (const SnippetCase& c : cases)
+        EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
+}
+
+// A matrix made without numbers, or copied from one, is marked as the identity: products with it copy the
+// other operand rather than multiply (NaN and -0 stay where they are); one made from numbers multiplies fully.
+TEST(V8ValueClasses, MatricesMarkedAsTheIdentityMultiplyWithoutArithmetic) {
+    const SnippetCase cases[] = {
+        {"n = new SFMatrix3f(NaN, 0, 0, 0, 1, 0, 0, 0, 1); i = new SFMatrix3f(); "
+         "print(i.multRight(n), '|', n.multRight(i), '|', new SFMatrix3f(i).multLeft(n), '|', i.multRight(i).multRight(n))",
+         "nan 0 0 0 1 0 0 0 1 | nan 0 0 0 1 0 0 0 1 | nan 0 0 0 1 0 0 0 1 | nan 0 0 0 1 0 0 0 1"},
+        {"print(new SFMatrix4d().multLeft(new SFMatrix4d(-0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)))",
+         "-0 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
+        {"n = new SFMatrix3f(NaN, 0, 0, 0, 1, 0, 0, 0, 1); print(new SFMatrix3f(1, 0, 0, 0, 1, 0, 0, 0, 1).multRight(n))",
+         "nan 0 0 nan 1 0 nan 0 1"},
+    };
+    for (const SnippetCase& c : cases)
+        EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
+}
+
+// Every row of an image starts a line, rows of no pixels too; the three sizes are read before the pixels are
+// looked at.
+TEST(V8ValueClasses, ImagesWriteEveryRowAndReadTheirSizesFirst) {
+    const SnippetCase cases[] = {
+        {"print(JSON.stringify(new SFImage(0, 2, 1, new MFInt32()).toString()), "
+         "JSON.stringify(new SFImage(0, 0, 1, new MFInt32()).toString()))",
+         "\"0 2 1\\n\\n\" \"0 0 1\""},
+        {"n = 0; o = { valueOf: function() { n++; return 2; } }; s = new SFImage(o, o, o, [1, 2]); print(n, s)",
+         "3 0 0 0"},
     };
     for (const SnippetCase& c : cases)
         EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;

@@ -246,7 +246,8 @@ TEST(V8Worlds, BrowserMembersAndAReplacedWorld) {
              "description status text status text\n",
              "world true 0 0\n",
              "property string unknown property undefined\n",
-             "listeners undefined undefined\n",
+             // The members are those of the Browser object, and no more.
+             "listeners undefined undefined undefined false\n",
              // print continues the line, println ends it.
              "printed 1 true and ended\n",
              "fromString [object X3DScene] 1 2 3 undefined undefined\n",
@@ -287,6 +288,8 @@ TEST(V8Worlds, ImageAndMatrixClasses) {
              "2 0 0 0 0 1 0 0 0 0 1 0 10 0 0 1 | 2 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1 | "
              "0.5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 | 1 0 0 5 0 1 0 0 0 0 1 0 0 0 0 1\n",
              "[1 0 0 0 1 0 0 0 1] 0,1,0\n1 0 0 0 | 2 3 4\n1 2 true true\n",
+             // getTransform reports the matrix it was called on.
+             "heard 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
