@@ -308,6 +308,16 @@ TEST(ScriptWorlds, PrototypeCopiesTakeOverTheDeclaredState) {
     EXPECT_THAT(xml.Format(), HasSubstr("script_proto.x3d, instansiated at line 16 in ")) << xml.Format();
 }
 
+// A copy of a running script, such as one in a world made of copies, starts from the script's state.
+TEST(ScriptWorlds, ACopyOfARunningScriptGoesOnFromItsState) {
+    const worldload::WorldLoadReport report = RunWorld("script_copy.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("counter init 11 1\ncounter init 12 2\n"));
+    EXPECT_EQ(text.find("counter top level"), text.rfind("counter top level")) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // A Script whose field holds the Script itself, or the group around it, is let go when its world closes:
 // it shuts down once, its fields still holding their nodes, and nothing of the world is left behind.
 TEST(ScriptWorlds, ScriptsHoldingThemselvesShutDownWhenTheWorldCloses) {

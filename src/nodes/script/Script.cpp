@@ -103,9 +103,34 @@ NodeBase* Script::Clone(NodeField* parentField, Namespace* target) {
     // Each copy runs an engine of its own: a copy of a prototype's Script takes over the state its
     // declaration's top-level code left, the others are made from the same sources when they start.
     copy->m_url.GetValue().clear();
-    if (IsInProtoDefinition())
+    copy->m_prepareEventsEnabled = m_prepareEventsEnabled;
+    copy->m_eventsProcessedEnabled = m_eventsProcessedEnabled;
+    if (IsInProtoDefinition()) {
         copy->m_declaration = this;
+    } else if (m_loaded && m_engine && m_engine->GetEngineType() == OScriptBase::kEngineInterpreter) {
+        // A copy of a running script goes on from where the script is now.
+        copy->_TakeOverEngine(*m_engine);
+        copy->m_loaded = true;
+    }
     return copy;
+}
+
+// The new engine takes the source's functions and the values its variables hold, without running the
+// top-level code again; the variables of fields then hold this node's own field values.
+void Script::_TakeOverEngine(OScriptBase& source) {
+    m_engine = source.CreateInstance(this);
+    if (!m_engine)
+        return;
+    m_engine->Attach(&source, this);
+    if (source.IsFailed())
+        m_engine->SetFailed();
+    m_url.GetValue().assign(1, m_engine);
+    for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
+        const auto index = static_cast<uint16_t>(i);
+        const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
+        if (entry->GetAccessCode() == AccessCode::InitializeOnly || entry->GetAccessCode() == AccessCode::InputOutput)
+            m_engine->SetField(entry->GetName(), m_fieldList.Get(index), entry->GetAccessCode(), index);
+    }
 }
 
 void Script::Load() {
@@ -123,17 +148,7 @@ void Script::Load() {
             return;
         }
         if (declared) {
-            m_engine = declared->CreateInstance(this);
-            m_engine->Attach(declared, this);
-            m_url.GetValue().assign(1, m_engine);
-            // The copy's variables of fields hold the copy's own field values.
-            for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
-                const auto index = static_cast<uint16_t>(i);
-                const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
-                if (entry->GetAccessCode() == AccessCode::InitializeOnly ||
-                    entry->GetAccessCode() == AccessCode::InputOutput)
-                    m_engine->SetField(entry->GetName(), m_fieldList.Get(index), entry->GetAccessCode(), index);
-            }
+            _TakeOverEngine(*declared);
             return;
         }
     }

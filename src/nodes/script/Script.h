@@ -70,6 +70,7 @@ private:
     bool _CreateEngines();
     // The declaration's engine for a copy to take over; `pending` while its file is on its way.
     OScriptBase* _DeclarationEngine(bool& pending);
+    void _TakeOverEngine(OScriptBase& source);
 
     MF<SPtr<OScriptBase>> m_url;
     SF<bool> m_directOutput{false};

@@ -154,6 +154,10 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
     ScriptInterpreter& from = original->GetInterpreter();
     for (size_t i = 0; i < from.GetIdentifierCount(); ++i) {
         const ScriptIdentifier& identifier = from.GetIdentifier(static_cast<int64_t>(i));
+        // Browser and Kelvra stay this node's own.
+        const int64_t installed = m_interpreter->FindIdentifier(identifier.name);
+        if (installed >= 0 && m_interpreter->GetIdentifier(installed).hasValue)
+            continue;
         if (identifier.hasValue && !identifier.function) {
             // The source reported its names already: the copy's parse stays quiet about them.
             DeclareField(identifier.name, false);
