@@ -123,6 +123,9 @@ TEST(ScriptWorlds, ScriptFileIsReadBesideTheWorldAfterAMissingOne) {
     EXPECT_THAT(text, HasSubstr("/missing.js'"));
     EXPECT_THAT(text, HasSubstr("from file 1 0.5 0 0.5\n"));
     EXPECT_THAT(text, ::testing::Not(HasSubstr("Unable to initialize script")));
+    // Its messages place it where the scene names it.
+    EXPECT_THAT(text, HasSubstr("WARNING: SFColor does not have a member called alpha (in function initialize in "
+                                "script starting at line 5 in " + kDataDir + "script_file.wrl )"));
 }
 
 // The old world stays whole while its script runs on after asking; the frame after makes the last request's

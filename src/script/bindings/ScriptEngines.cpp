@@ -116,6 +116,7 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
         bool ok = false;
         const std::string path = fetcher ? fetcher->GetFile(source.text, SourceBaseUrl(source), ok) : source.text;
         ECMAScriptLoader loader(m_registry);
+        engine->SetUrlLocation(static_cast<uint32_t>(source.line > 0 ? source.line : 1), source.fileName);
         if (fetcher && !ok) {
             if (m_registry)
                 m_registry->LogWarning("Could not open file '" + source.text + "'");

@@ -95,19 +95,27 @@ bool OScript::Construct(ScriptInterpreter& interpreter, const std::string& class
 
 void OScript::SetStartLine(uint32_t line) {
     m_startLine = line;
-    m_interpreter->SetStartLine(line);
+    m_interpreter->SetStartLine(_MessageLine());
+}
+
+void OScript::SetUrlLocation(uint32_t line, const std::string& sceneLocation) {
+    m_placedByUrl = true;
+    m_urlLine = line;
+    m_sceneLocation = sceneLocation;
+    m_interpreter->SetStartLine(_MessageLine());
 }
 
 // Where messages say the script is: its file, and for a copy in a prototype instance also where that instance
 // is written.
 std::string OScript::_DocumentText() const {
+    const std::string& location = m_placedByUrl ? m_sceneLocation : m_location;
     const NodeBase* context = m_node ? m_node->GetExecutionContext(false) : nullptr;
     const auto* instance = dynamic_cast<const Proto*>(context);
     if (!instance)
-        return m_location;
+        return location;
     const auto* root = dynamic_cast<const RootNode*>(instance->GetRootContext(false));
     const std::string url = !root ? std::string() : !root->GetWorldUrl().empty() ? root->GetWorldUrl() : root->GetBaseUrl();
-    return m_location + ", instansiated at line " + std::to_string(instance->GetSourceLine()) + " in " + url;
+    return location + ", instansiated at line " + std::to_string(instance->GetSourceLine()) + " in " + url;
 }
 
 bool OScript::Load(const std::string& source, const std::string& nodeName, const std::string& location) {
@@ -146,8 +154,11 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
     // the source's top-level code left; that code does not run again.
     auto* original = static_cast<OScript*>(source);
     m_node = scriptNode;
+    m_placedByUrl = original->m_placedByUrl;
+    m_urlLine = original->m_urlLine;
+    m_sceneLocation = original->m_sceneLocation;
     m_interpreter = std::make_unique<ScriptInterpreter>(static_cast<ScriptHost&>(*this), m_limits);
-    m_interpreter->SetStartLine(m_startLine);
+    m_interpreter->SetStartLine(_MessageLine());
     // The host objects belong to this node; the original's would act on the other one.
     InstallScriptBrowserObjects(*m_interpreter, scriptNode);
     InstallScriptSystemObjects(*m_interpreter, scriptNode);

@@ -27,8 +27,11 @@ public:
     // Makes the field's name a variable of the script, before the source is loaded.
     void DeclareField(const std::string& name, bool namesAValue = false);
     ScriptInterpreter& GetInterpreter() { return *m_interpreter; }
-    // The line of the scene file at which the script text starts, named in messages.
+    // The line at which the script text starts: of the scene file for text written in it, else 1.
     void SetStartLine(uint32_t line);
+    // A script read from a file is placed in the messages of its running code where its Script node names
+    // it: at that line of the scene, in the scene's file. Syntax errors still name the script's own file.
+    void SetUrlLocation(uint32_t line, const std::string& sceneLocation);
 
     OScriptBase* CreateInstance(NodeBase* scriptNode) override;
     void Attach(void* source, NodeBase* scriptNode) override;
@@ -48,6 +51,7 @@ public:
 
 private:
     std::string _DocumentText() const;
+    uint32_t _MessageLine() const { return m_placedByUrl ? m_urlLine : m_startLine; }
     // ScriptHost
     void LogWarning(const std::string& message) override;
     void LogContent(const std::string& message) override;
@@ -70,6 +74,9 @@ private:
     std::string m_source;
     std::string m_nodeName;
     std::string m_location;
+    bool m_placedByUrl = false;
+    uint32_t m_urlLine = 1;
+    std::string m_sceneLocation;
 };
 
 } // namespace core

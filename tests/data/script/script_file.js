@@ -1,3 +1,4 @@
 function initialize() {
     print('from file ' + tint + ' ' + tint.g);
+    tint.alpha;
 }
