@@ -4,11 +4,13 @@
 #include <thread>
 
 #include "core/abstract/BindableBase.h"
+#include "core/abstract/SceneFromSource.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/module/PluginBase.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
@@ -73,9 +75,12 @@ bool SaiShowsLoadingScene(Registry* registry) {
 }
 
 jobject JNICALL BrowserExecutionContext(JNIEnv* env, jclass, jint handle) {
-    OBrowserPeer* peer = BrowserPeer(env, handle);
-    if (!peer)
+    // The one browser native whose refusal says what is missing.
+    OBrowserPeer* peer = PeerAs<OBrowserPeer>(handle);
+    if (!peer) {
+        ThrowJavaException(env, kInvalidBrowser, "Browser not found");
         return nullptr;
+    }
     JavaSceneLock lock(peer->registry);
     // An outside program asks for the world being loaded: the frames may show it once the lock is let go.
     for (int check = 0; !peer->context && check < kSaiLoadingChecks && SaiShowsLoadingScene(peer->registry); ++check) {
@@ -91,45 +96,51 @@ jobject JNICALL BrowserExecutionContext(JNIEnv* env, jclass, jint handle) {
     return NewSceneObject(env, peer->registry, scene);
 }
 
+// A scene of its own read from text or a URL: kept by the scene manager, its bindable nodes bound and its
+// scripts started. Null, with the Java exception raised, when nothing could be read.
+template <class Read> jobject NewSceneFrom(JNIEnv* env, OBrowserPeer* peer, Read&& read) {
+    JavaSceneLock lock(peer->registry);
+    SceneLoaderBase* loader = peer->registry->GetSceneLoader();
+    SceneManagerBase* manager = peer->registry->GetSceneManager();
+    RootNode* root = nullptr;
+    if (!loader || !manager || !read(*loader, *manager, root)) {
+        ThrowJavaException(env, "org.web3d.x3d.sai.InvalidX3DException");
+        return nullptr;
+    }
+    return NewSceneObject(env, peer->registry, root);
+}
+
 jobject JNICALL BrowserSceneFromString(JNIEnv* env, jclass, jint handle, jstring text) {
     OBrowserPeer* peer = BrowserPeer(env, handle);
     if (!peer)
         return nullptr;
     const std::string source = JavaText(env, text);
-    JavaSceneLock lock(peer->registry);
-    SceneLoaderBase* loader = peer->registry->GetSceneLoader();
-    SceneManagerBase* manager = peer->registry->GetSceneManager();
-    if (!loader || !manager)
-        return nullptr;
-    SPtr<RootNode> root(new RootNode(peer->registry, nullptr));
-    const size_t first = source.find_first_not_of(" \t\r\n");
-    const bool xml = first != std::string::npos && source[first] == '<';
-    if (!loader->CreateSceneFromString(source, &root->GetChildren(), std::string(), xml ? "x3d" : "vrml", false)) {
-        ThrowJavaException(env, "org.web3d.x3d.sai.InvalidX3DException", "Unable to parse the scene text");
-        return nullptr;
-    }
-    manager->KeepRoot(root.Get());
-    return NewSceneObject(env, peer->registry, root.Get());
+    return NewSceneFrom(env, peer, [&](SceneLoaderBase& loader, SceneManagerBase& manager, RootNode*& root) {
+        return SceneFromSource::CreateRootNodeFromString(
+            source, peer->registry, manager,
+            [&loader](const std::string& scene, MFGenericNode& children, const std::string& base,
+                      const std::string& type) {
+                return loader.CreateSceneFromString(scene, &children, base, type, false);
+            },
+            root);
+    });
 }
 
+// Only the first URL is read.
 jobject JNICALL SaiBrowserSceneFromUrl(JNIEnv* env, jclass, jint handle, jobjectArray urls) {
     OBrowserPeer* peer = BrowserPeer(env, handle);
     if (!peer)
         return nullptr;
     const std::vector<std::string> texts = JavaTexts(env, urls);
-    JavaSceneLock lock(peer->registry);
-    SceneLoaderBase* loader = peer->registry->GetSceneLoader();
-    SceneManagerBase* manager = peer->registry->GetSceneManager();
-    if (!loader || !manager)
-        return nullptr;
-    SPtr<RootNode> root(new RootNode(peer->registry, nullptr));
-    if (texts.empty() || !loader->LoadSceneFromUrl(texts.front(), &root->GetChildren(), std::string(), std::string(),
-                                                   false)) {
-        ThrowJavaException(env, "org.web3d.x3d.sai.InvalidX3DException", "Unable to read the scene");
-        return nullptr;
-    }
-    manager->KeepRoot(root.Get());
-    return NewSceneObject(env, peer->registry, root.Get());
+    return NewSceneFrom(env, peer, [&](SceneLoaderBase& loader, SceneManagerBase& manager, RootNode*& root) {
+        return !texts.empty() &&
+               SceneFromSource::CreateRootNodeFromUrl(
+                   texts.front(), peer->registry, manager,
+                   [&loader](const std::string& url, MFGenericNode& children) {
+                       return loader.LoadSceneFromUrl(url, &children, std::string(), std::string(), false);
+                   },
+                   root);
+    });
 }
 
 // -1 asks for an empty world; any other value names a scene object whose scene becomes the world.

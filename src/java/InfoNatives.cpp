@@ -235,7 +235,7 @@ jobject JNICALL BrowserProfile(JNIEnv* env, jclass, jint handle, jstring name) {
         return nullptr;
     const std::string text = JavaText(env, name);
     if (!KnownProfile(text)) {
-        ThrowJavaException(env, kNotSupported, "No profile " + text);
+        ThrowJavaException(env, kNotSupported);
         return nullptr;
     }
     return NewProfileObject(env, text);
@@ -255,7 +255,7 @@ jobject JNICALL BrowserComponent(JNIEnv* env, jclass, jint handle, jstring name,
         return nullptr;
     const std::string text = JavaText(env, name);
     if (!SupportedComponent(text)) {
-        ThrowJavaException(env, kNotSupported, "No component " + text);
+        ThrowJavaException(env, kNotSupported);
         return nullptr;
     }
     return NewComponentObject(env, text, level & 0xFF);

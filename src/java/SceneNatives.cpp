@@ -343,17 +343,12 @@ jobject JNICALL RouteDestinationNode(JNIEnv* env, jclass, jint handle) {
     return NewNodeObject(env, peer->registry, peer->destination.Get());
 }
 
-void JNICALL RouteDispose(JNIEnv* env, jclass, jint handle, jboolean deleteRoute) {
+// Forgets the route object; the route stays in the scene.
+void JNICALL RouteDispose(JNIEnv* env, jclass, jint handle) {
     ORoutePeer* peer = RoutePeerOf(env, handle);
     if (!peer)
         return;
     JavaSceneLock lock(peer->registry);
-    if (deleteRoute) {
-        if (Route* route = peer->Find()) {
-            route->Disconnect();
-            delete route;
-        }
-    }
     ReleasePeer(handle, peer);
 }
 
@@ -384,7 +379,7 @@ bool RegisterSceneNatives(JNIEnv* env) {
                             reinterpret_cast<void*>(&RouteSourceNode)) &&
          RegisterJavaNative(env, route, "_getDestinationNode", "(I)Ljava/lang/Object;",
                             reinterpret_cast<void*>(&RouteDestinationNode)) &&
-         RegisterJavaNative(env, route, "_dispose", "(IZ)V", reinterpret_cast<void*>(&RouteDispose));
+         RegisterJavaNative(env, route, "_dispose", "(I)V", reinterpret_cast<void*>(&RouteDispose));
     if (scene)
         env->DeleteLocalRef(scene);
     if (route)

@@ -19,6 +19,7 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "core/routes/Route.h"
 #include "core/scene/RootNode.h"
+#include "core/abstract/ViewpointBase.h"
 #include "core/scene/AvatarBase.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
@@ -180,9 +181,21 @@ TEST(SAIMessage, ScenesFromTextBecomeTheWorldAndTellBrowserListeners) {
     EXPECT_NE(s.registry->TakeLogText().find("Unable to parse \"this is no scene\" as valid VRML or X3D"),
               std::string::npos);
 
-    const std::string good = "#VRML V2.0 utf8\nDEF G Group {}";
+    // A scene read from a URL that is not there: the reader tells why, nothing claims a parse of the URL.
+    const std::string missing = KELVRA_TEST_DATA_DIR "/app/no-such-world.wrl";
+    EXPECT_EQ(Send(9, {s.app.get(), const_cast<std::string*>(&missing)}, {&scene}), kNotLoaded);
+    EXPECT_EQ(scene, reinterpret_cast<void*>(0x1));
+    EXPECT_EQ(s.registry->TakeLogText().find("Unable to parse"), std::string::npos);
+
+    // A scene made from text binds its own viewpoint and leaves the world's alone.
+    core::ViewpointBase* shownBound = static_cast<core::RootNode*>(s.world)->GetRootScene().GetBoundViewpoint();
+    const std::string good = "#VRML V2.0 utf8\nDEF G Group {}\nDEF MADE Viewpoint {}";
     EXPECT_EQ(Send(8, {s.app.get(), const_cast<std::string*>(&good)}, {&scene}), kOk);
     ASSERT_NE(scene, nullptr);
+    core::ViewpointBase* madeBound = static_cast<core::RootNode*>(scene)->GetRootScene().GetBoundViewpoint();
+    ASSERT_NE(madeBound, nullptr);
+    EXPECT_EQ(madeBound->GetName(), "MADE");
+    EXPECT_EQ(static_cast<core::RootNode*>(s.world)->GetRootScene().GetBoundViewpoint(), shownBound);
     EXPECT_EQ(Send(5, {s.app.get(), scene}), kOk);
     void* current = nullptr;
     Send(4, {s.app.get()}, {&current});
@@ -417,6 +430,14 @@ TEST(SAIMessage, ElementAccessorsFollowTheirListKind) {
     EXPECT_EQ(Send(61, {children.field, &children.type, &four}), kOk);
     EXPECT_EQ(countOf(children), 2);
     EXPECT_EQ(childEvents.calls.size(), 2u);
+    // A node written before the start of the list changes nothing, but the node takes the field.
+    childEvents.calls.clear();
+    int32_t before = -1;
+    EXPECT_EQ(Send(58, {children.field, &before, &children.type, &children.access, made, children.node,
+                        &children.index}),
+              kOk);
+    EXPECT_EQ(countOf(children), 2);
+    EXPECT_EQ(childEvents.calls.size(), 1u);
     for (Session::Field* f : {&points, &keys, &children})
         Send(52, {f->field, f == &points ? &pointEvents : f == &keys ? &keyEvents : &childEvents});
 }

@@ -125,7 +125,7 @@ TEST(ExternalJava, PeersDescribeThemselvesAndTheBrowserMovesTheView) {
     top->UpdateBounds();
     top->GetBBoxSize(size);
     EXPECT_FLOAT_EQ(size.x, 2.0f);
-    for (const char* step : {"fields", "nodes", "routes", "updates", "scenesFromUrls", "lists"})
+    for (const char* step : {"fields", "nodes", "routes", "updates", "scenesFromUrls", "lists", "refusals"})
         EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
     auto& geometry = dynamic_cast<core::SFGenericNode&>(*shape->GetField(shape->GetFieldIndex("geometry")));
     ASSERT_NE(geometry.GetNode(), nullptr);
@@ -134,6 +134,10 @@ TEST(ExternalJava, PeersDescribeThemselvesAndTheBrowserMovesTheView) {
     top->UpdateBounds();
     top->GetBBoxSize(size);
     EXPECT_FLOAT_EQ(size.x, 6.0f);
+    // A scene made from text binds its own viewpoint, not the world's, and starts its scripts.
+    a.registry->TakeLogText();
+    EXPECT_EQ(javatest::CallText(env, driver, "sceneFromText"), "");
+    EXPECT_NE(a.registry->TakeLogText().find("made scene started"), std::string::npos);
     // A URL written from Java is registered with the download manager, unresolved; the same URL keeps its id.
     {
         core::RootNode* shown = a.registry->GetSceneManager()->GetCurrentRoot();

@@ -8,9 +8,10 @@
 #include "app/sai/SAIHandlers.h"
 #include "app/sai/SAIListeners.h"
 #include "app/sai/SAIPageObject.h"
-#include "core/abstract/FrameWalks.h"
+#include "core/abstract/SceneFromSource.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/module/SceneLoaderBase.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "runtime/Avatar.h"
@@ -56,34 +57,31 @@ bool SAIRenderingProperty(Registry* registry, const std::string& name, std::stri
     return true;
 }
 
-// A scene of its own made from text or a URL, kept by the scene manager with its scripts started.
+// A scene of its own made from text or a URL, kept by the scene manager with its bindable nodes bound and
+// its scripts started.
 int32_t SAICreateScene(Registry* registry, const std::string& source, bool fromUrl, void* outSlot) {
     SceneLoaderBase* loader = registry->GetSceneLoader();
     SceneManagerBase* manager = registry->GetSceneManager();
     if (!loader || !manager)
         return SAIResult::kNotLoaded;
-    SPtr<RootNode> root(new RootNode(registry, nullptr));
-    RootNode* world = manager->GetCurrentRoot();
-    const std::string base = world ? world->GetBaseUrl() : std::string();
-    bool read = false;
-    if (fromUrl) {
-        read = loader->LoadSceneFromUrl(source, &root->GetChildren(), base, std::string(), false);
-    } else {
-        const size_t first = source.find_first_not_of(" \t\r\n");
-        const bool xml = first != std::string::npos && source[first] == '<';
-        read = loader->CreateSceneFromString(source, &root->GetChildren(), base, xml ? "x3d" : "vrml", false);
-        if (!read) {
-            root->GetChildren().Clear();
-            read = loader->CreateSceneFromString(source, &root->GetChildren(), base, xml ? "vrml" : "x3d", false);
-        }
-    }
-    if (!read) {
-        registry->LogWarning("Unable to parse \"" + source + "\" as valid VRML or X3D");
+    RootNode* root = nullptr;
+    const bool read =
+        fromUrl ? SceneFromSource::CreateRootNodeFromUrl(
+                      source, registry, *manager,
+                      [loader](const std::string& url, MFGenericNode& children) {
+                          return loader->LoadSceneFromUrl(url, &children, std::string(), std::string(), false);
+                      },
+                      root)
+                : SceneFromSource::CreateRootNodeFromString(
+                      source, registry, *manager,
+                      [loader](const std::string& text, MFGenericNode& children, const std::string& base,
+                               const std::string& type) {
+                          return loader->CreateSceneFromString(text, &children, base, type, false);
+                      },
+                      root);
+    if (!read)
         return SAIResult::kNotLoaded;
-    }
-    manager->KeepRoot(root.Get());
-    FrameWalks::InitializeScripts(*root);
-    SAIWrite<RootNode*>(outSlot, root.Get());
+    SAIWrite<RootNode*>(outSlot, root);
     return SAIResult::kOk;
 }
 

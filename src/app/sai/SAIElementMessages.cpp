@@ -197,10 +197,11 @@ int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
     case 59: {
         auto* node = SAIHandle<NodeBase>(call.in[4]);
         const bool insert = call.message == 59;
-        if (call.index < 0)
+        if (insert && call.index < 0)
             return SAIResult::kUnknownMessage;
-        // A node never holds itself or one of its ancestors.
-        if (node && (typed->IsOwnerOrAncestor(node) || !typed->AcceptsNodeType(node->GetNodeType())))
+        // A node never holds itself or one of its ancestors. A write outside the list stores nothing.
+        if (node && (insert || inside) &&
+            (typed->IsOwnerOrAncestor(node) || !typed->AcceptsNodeType(node->GetNodeType())))
             return SAIResult::kRefused;
         if (insert) {
             // Past the end appends; no node inserts nothing, but the field still announces itself.

@@ -64,7 +64,47 @@ public class PeerRulesDriver {
         if (routes.length == 1) {
             check("TimeSensor".equals(routes[0].getSourceNode().getTypeName()), "source node");
             check("Script".equals(routes[0].getDestinationNode().getTypeName()), "destination node");
+            // Disposing of a route object forgets the object only.
+            routes[0].dispose();
+            expectThrow(InvalidRouteException.class, "a disposed route", () -> routes[0].getSourceField());
+            check(browser().getExecutionContext().getRoutes().length == 1, "the route stays in the scene");
         }
+        return report.toString();
+    }
+
+    static void expectMessage(Class<? extends Throwable> kind, String message, String what, Runnable step) {
+        try {
+            step.run();
+            report.append("FAIL: ").append(what).append(" did not throw\n");
+        } catch (Throwable thrown) {
+            String got = thrown.getMessage() == null ? "" : thrown.getMessage();
+            check(kind.isInstance(thrown) && got.equals(message), what + " threw " + thrown);
+        }
+    }
+
+    /** The browser's refusals carry no message, but for a browser that is not there. */
+    public static String refusals() {
+        report = new StringBuilder();
+        KelvraBrowser gone = new KelvraBrowser(-7, -1);
+        expectMessage(InvalidBrowserException.class, "Browser not found", "context of no browser",
+                      () -> gone.getExecutionContext());
+        expectMessage(InvalidBrowserException.class, "", "name of no browser", () -> gone.getName());
+        expectMessage(NotSupportedException.class, "", "unknown profile", () -> browser().getProfile("core"));
+        expectMessage(NotSupportedException.class, "", "unknown component", () -> browser().getComponent("No", 1));
+        expectMessage(InvalidX3DException.class, "", "text that is no scene",
+                      () -> browser().createX3DFromString("this is no scene"));
+        return report.toString();
+    }
+
+    /** A scene read from text has its bindable nodes bound and its scripts started, and is not shown. */
+    public static String sceneFromText() {
+        report = new StringBuilder();
+        X3DScene made = browser().createX3DFromString(
+            "#VRML V2.0 utf8\nDEF MADE Viewpoint { description \"made\" }\n"
+            + "Script { url \"javascript: function initialize() { Browser.print('made scene started'); }\" }");
+        check(made != null && ((SFBool) made.getNamedNode("MADE").getField("isBound")).getValue(),
+              "the made scene binds its viewpoint");
+        check(((SFBool) named("VP1").getField("isBound")).getValue(), "the world keeps its viewpoint");
         return report.toString();
     }
 

@@ -15,12 +15,11 @@ public class ORoute implements X3DRoute {
     public X3DNode getSourceNode() { return (X3DNode) _getSourceNode(handle); }
     public X3DNode getDestinationNode() { return (X3DNode) _getDestinationNode(handle); }
     /** Forgets the route object; the route stays in the scene. */
-    public void dispose() { _dispose(handle, false); }
-    void dispose(boolean deleteRoute) { _dispose(handle, deleteRoute); }
+    public void dispose() { _dispose(handle); }
 
     private static native String _getSourceField(int handle);
     private static native String _getDestinationField(int handle);
     private static native Object _getSourceNode(int handle);
     private static native Object _getDestinationNode(int handle);
-    private static native void _dispose(int handle, boolean deleteRoute);
+    private static native void _dispose(int handle);
 }
