@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
 #include "java/EAIInterface.h"
 #include "java/InternalJavaSAI.h"
@@ -109,10 +108,8 @@ bool InternalJava::ProcessEvent(const std::string& fieldName, const NodeField*, 
     // A VRML-form script reads the value through its field natives.
     if (m_vrmlHost)
         return m_vrmlHost->DispatchEvent(m_connection->GetEnv(), fieldName);
-    // The script hears its inputs through the listeners it added to its fields: the field the Script node
-    // stored the value in announces it.
-    if (NodeField* field = m_node->GetField(m_node->GetFieldIndex(fieldName)))
-        field->SendEvent();
+    // A scene-access script hears its inputs through the listeners it added to its fields, which the
+    // Script node's own field already told when it stored the value.
     return true;
 }
 

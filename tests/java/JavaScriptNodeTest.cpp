@@ -24,7 +24,12 @@ TEST(JavaScriptNode, AClassBesideTheWorldHearsItsInputsAndWritesItsOutputs) {
     EXPECT_GT(x, 0.0f);
     EXPECT_LT(x, 10.0f);
     // The per-frame observer is asked every frame.
-    EXPECT_GE(w.Field<core::SF<int>>("MOVER", "frames").GetValue(), 29);
+    const int frames = w.Field<core::SF<int>>("MOVER", "frames").GetValue();
+    EXPECT_GE(frames, 29);
+    // The listener hears each fraction once: one per frame at most.
+    const int heard = w.Field<core::SF<int>>("MOVER", "heard").GetValue();
+    EXPECT_GE(heard, 1);
+    EXPECT_LE(heard, frames + 1);
 }
 
 TEST(JavaScriptNode, ExceptionsAreLoggedAndTheFrameGoesOn) {

@@ -10,12 +10,14 @@ import org.web3d.x3d.sai.X3DPerFrameObserverScript;
 import org.web3d.x3d.sai.X3DScriptImplementation;
 import org.web3d.x3d.sai.X3DScriptNode;
 
-/** Moves a box along x with the clock's fraction and counts the frames it was asked about. */
+/** Moves a box along x with the clock's fraction and counts the frames it was asked about and the fractions
+ * it heard. */
 public class Mover implements X3DScriptImplementation, X3DPerFrameObserverScript, X3DFieldEventListener {
     private Browser browser;
     private SFFloat fraction;
     private SFVec3f position;
     private SFInt32 frames;
+    private SFInt32 heard;
 
     public void setBrowser(Browser browser) { this.browser = browser; }
 
@@ -23,6 +25,7 @@ public class Mover implements X3DScriptImplementation, X3DPerFrameObserverScript
         fraction = (SFFloat) fields.get("set_fraction");
         position = (SFVec3f) fields.get("position_changed");
         frames = (SFInt32) fields.get("frames");
+        heard = (SFInt32) fields.get("heard");
     }
 
     public void initialize() {
@@ -32,6 +35,7 @@ public class Mover implements X3DScriptImplementation, X3DPerFrameObserverScript
 
     public void readableFieldChanged(X3DFieldEvent event) {
         position.setValue(new float[] {fraction.getValue() * 10.0f, 0.0f, 0.0f});
+        heard.setValue(heard.getValue() + 1);
     }
 
     public void prepareEvents() { frames.setValue(frames.getValue() + 1); }
