@@ -79,8 +79,12 @@ int32_t SAICreateScene(Registry* registry, const std::string& source, bool fromU
                           return loader->CreateSceneFromString(text, &children, base, type, false);
                       },
                       root);
-    if (!read)
+    if (!read) {
+        // Text that does not parse has been reported already; a URL that gives no scene is named here.
+        if (fromUrl)
+            registry->LogWarning("Unable to parse \"" + source + "\" as valid VRML or X3D");
         return SAIResult::kNotLoaded;
+    }
     SAIWrite<RootNode*>(outSlot, root);
     return SAIResult::kOk;
 }
