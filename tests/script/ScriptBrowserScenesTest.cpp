@@ -187,6 +187,8 @@ TEST_F(BrowserScenesWorld, ScenesFromUrlsAreReadBeforeTheCallReturns) {
             print('refused ' + Browser.createX3DFromURL('ftp://127.0.0.1/x.wrl').rootNodes.length + ' ' +
                   Browser.createX3DFromURL('nothing-here.wrl').rootNodes.length + ' ' +
                   Browser.createX3DFromURL(new MFString()).rootNodes.length + ' ' + typeof Browser.createX3DFromURL());
+            // Only an MFString is a list of URLs; a plain Array is one text.
+            Browser.createX3DFromURL(new Array('local.wrl', 'b.wrl'));
         }
     )"),
                                       {"refused "});
@@ -201,6 +203,7 @@ TEST_F(BrowserScenesWorld, ScenesFromUrlsAreReadBeforeTheCallReturns) {
              std::string("Browser.createX3DFromURL() : unable to load nothing-here.wrl"),
              std::string("Browser.createX3DFromURL() : unable to load undefined"),
              std::string("refused 0 0 0 undefined\n"),
+             std::string("Browser.createX3DFromURL() : unable to load local.wrl,b.wrl"),
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(server.Requests("/scene.x3dv"), 1);

@@ -282,6 +282,9 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              std::string("slerp 0 0 1 1 | undefined\n"),
              std::string("product 0.57735 0.57735 0.57735 2.09439\n"),
              std::string("refused undefined\n"),
+             // A method the language knows is refused quietly by a kind without it.
+             std::string("known undefined undefined\n"),
+             "WARNING: Browser does not have a member called foo" + at,
              // A matrix is read and written by rows; a row takes only a vector of its size.
              std::string("rows 5 0 0 1 | 5 2 0 0 1 0 | undefined 1 0 0 0 0 2 0 0 0 0 1 0 5 0 0 1\n"),
              // An element reached by index subtracts as its own kind; the plain expression of doubles does not.
@@ -290,8 +293,11 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              std::string("vertices [5 0 0, 6 0 0, 0 0 0] [2 0 0, 0 0 0, 0 0 0] undefined\n"),
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
-    // Deleting a route that is not there, and a call with too few arguments, say nothing.
+    // Deleting a route that is not there, a call with too few arguments and a write to a read-only member of
+    // Browser say nothing.
     EXPECT_EQ(text.find("DeleteRoute()"), std::string::npos) << text;
+    for (const char* quiet : {"member called name", "method called charAt", "method called indexOf"})
+        EXPECT_EQ(text.find(quiet), std::string::npos) << quiet << "\n" << text;
 }
 
 // The top-level code of a prototype's Script runs once; each instance starts from the state it left and

@@ -350,14 +350,14 @@ ScriptValue ScriptBrowserObject::_CreateFromUrl(ScriptInterpreter& interpreter, 
     ScriptValue urls = arguments.Evaluate(0);
     ScriptValue target = arguments.Evaluate(1);
     ScriptValue event = arguments.Evaluate(2);
-    const ScriptObjectBase* list = urls.GetObject();
-    const std::vector<ScriptValue>* entries = list ? list->GetElementList() : nullptr;
+    // Only the first URL of an MFString is tried; an empty list names "undefined".
     auto* nodeValue = dynamic_cast<ScriptNodeObject*>(target.GetObject());
     NodeBase* node = nodeValue ? nodeValue->GetNode() : nullptr;
-    if (!entries || entries->empty() || !node || !event.IsString() || !m_node)
+    if (!_Strings(urls) || !node || !event.IsString() || !m_node)
         return ScriptValue();
-    if (!LoadNodesForScript(m_node, (*entries)[0].ToString(), node, event.GetText()))
-        interpreter.Warning("Browser.createVrmlFromURL() : unable to load " + (*entries)[0].ToString());
+    const std::string url = _UrlText(urls);
+    if (!LoadNodesForScript(m_node, url, node, event.GetText()))
+        interpreter.Warning("Browser.createVrmlFromURL() : unable to load " + url);
     return ScriptValue();
 }
 
@@ -433,10 +433,7 @@ ScriptValue ScriptBrowserObject::_CreateSceneFromUrl(ScriptInterpreter& interpre
                                                      const ScriptArguments& arguments) {
     if (arguments.Count() == 0 || !m_node)
         return ScriptValue();
-    const ScriptValue urlValue = arguments.Evaluate(0);
-    std::string url = urlValue.ToString();
-    if (const auto* list = urlValue.GetObject() ? urlValue.GetObject()->GetElementList() : nullptr)
-        url = list->empty() ? std::string("undefined") : (*list)[0].ToString();
+    const std::string url = _UrlText(arguments.Evaluate(0));
     std::string warning;
     SPtr<RootNode> root = LoadSceneForScript(m_node, url, warning);
     if (!warning.empty())
@@ -592,10 +589,14 @@ bool ScriptBrowserObject::CanSetMember(const std::string& name) const {
     return name == "description";
 }
 
-void ScriptBrowserObject::SetMember(ScriptInterpreter&, int, const std::string& name, const ScriptValue& value) {
-    // The other members are read-only: a write changes nothing and says nothing.
+void ScriptBrowserObject::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                                    const ScriptValue& value) {
+    // The other members are read-only: a write changes nothing and says nothing. A name that is no member
+    // is reported.
     if (name == "description")
         SetScriptDescription(m_node, value.ToString());
+    else if (!HasMember(name))
+        ScriptObjectBase::SetMember(interpreter, code, name, value);
 }
 
 namespace {
@@ -658,11 +659,15 @@ std::string ResolveScriptUrl(NodeBase* scriptNode, const std::string& url) {
     return UrlInfo(url, ScriptWorldBaseUrl(scriptNode)).GetUrl();
 }
 
+const std::vector<ScriptValue>* ScriptBrowserObject::_Strings(const ScriptValue& value) {
+    auto* list = dynamic_cast<const ScriptFieldArray*>(value.GetObject());
+    return list && list->GetKind() == FieldCode::MFString ? list->GetElementList() : nullptr;
+}
+
 std::string ScriptBrowserObject::_UrlText(const ScriptValue& value) {
-    std::string url = value.ToString();
-    if (const auto* list = value.GetObject() ? value.GetObject()->GetElementList() : nullptr)
-        url = list->empty() ? std::string("undefined") : (*list)[0].ToString();
-    return url;
+    if (const std::vector<ScriptValue>* list = _Strings(value))
+        return list->empty() ? std::string("undefined") : (*list)[0].ToString();
+    return value.ToString();
 }
 
 std::string FetchScriptUrlText(NodeBase* scriptNode, const std::string& url) {
@@ -768,7 +773,7 @@ void ScriptBrowserObject::_LoadUrl(ScriptInterpreter& interpreter, const ScriptA
     std::vector<std::string> parameters;
     if (arguments.Count() == 2) {
         const ScriptValue parameter = arguments.Evaluate(1);
-        if (const auto* list = parameter.GetObject() ? parameter.GetObject()->GetElementList() : nullptr)
+        if (const std::vector<ScriptValue>* list = _Strings(parameter))
             for (const ScriptValue& element : *list)
                 parameters.push_back(element.ToString());
         else

@@ -42,7 +42,9 @@ private:
     ScriptValue _CreateSceneFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     ScriptValue _Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add);
     void _ReplaceWorld(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
-    // The first URL of a list, or the text.
+    // The strings of an MFString value, or null for any other value.
+    static const std::vector<ScriptValue>* _Strings(const ScriptValue& value);
+    // The first URL of an MFString ("undefined" for an empty one), or the value's text.
     static std::string _UrlText(const ScriptValue& value);
     ScriptValue _LoadUrlString(const ScriptArguments& arguments);
     void _LoadUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);

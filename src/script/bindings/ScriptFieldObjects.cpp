@@ -414,9 +414,11 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         return matrixResult;
     if (name == "toString")
         return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
-    // A method of another kind of value is refused without a report; an unknown name is reported.
+    // A method this kind does not answer is refused without a report when the script names a method the
+    // language knows (push, charAt); a name known to no object is reported.
     if (!HasMethod(name))
-        return IsFieldMethodName(name) ? ScriptValue() : ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
+        return code != 0 || IsFieldMethodName(name) ? ScriptValue()
+                                                    : ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
     const size_t n = (*m_values).size();
     auto result = [&](std::vector<double> values, int kind = -1) {
         return ScriptValue::Object(new ScriptFieldValue(kind < 0 ? m_kind : kind, std::move(values)));
@@ -745,8 +747,8 @@ ScriptValue ScriptFieldArray::CallMethod(ScriptInterpreter& interpreter, int cod
     ScriptValue placed;
     if (CallScriptVertexTransform(interpreter, *this, name, arguments, placed))
         return placed;
-    // MFVec3f answers the methods of other kinds with nothing; the other lists have no methods at all.
-    if (m_kind == FieldCode::MFVec3f && IsFieldMethodName(name))
+    // MFVec3f answers the methods the language knows with nothing; the other lists have no methods at all.
+    if (m_kind == FieldCode::MFVec3f && (code != 0 || IsFieldMethodName(name)))
         return ScriptValue();
     return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
 }
