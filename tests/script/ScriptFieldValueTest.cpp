@@ -69,9 +69,10 @@ TEST(ScriptFieldValues, VectorsColoursAndRotations) {
          "0 1 0 0.25 | 0 1 0 0.25"},
         {"print(new SFRotation(0, 1, 0, 1).multVec(5) + ' ' + new SFRotation().multVec(new SFVec3d(1, 0, 0)))",
          "undefined undefined"},
-        // Float vectors sum and take the root in single precision.
-        {"print((new SFVec3f(1, 1, 1).length() == Math.sqrt(3)) + ' ' + (new SFVec3d(1, 1, 1).length() == Math.sqrt(3)))",
-         "false true"},
+        // Float vectors sum, take the root and scale by a number in single precision.
+        {"print((new SFVec3f(1, 1, 1).length() == Math.sqrt(3)) + ' ' + (new SFVec3d(1, 1, 1).length() == Math.sqrt(3)) + "
+         "' ' + (new SFVec3f(9 / 7, 0, 0).multiply(0.1).x == 0.12857143580913544))",
+         "false true true"},
     });
 }
 

@@ -627,7 +627,9 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         auto* vector = dynamic_cast<ScriptFieldValue*>(hold.GetObject());
         std::vector<double> values((*m_values));
         if (hold.IsNumber()) {
-            const double factor = hold.GetNumber();
+            // A float vector scales by the number's float.
+            const double factor =
+                IsSinglePrecisionField(m_kind) ? static_cast<float>(hold.GetNumber()) : hold.GetNumber();
             for (double& c : values)
                 c = name == "multiply" ? c * factor : c / factor;
         } else if (name == "multiply" && vector && vector->m_kind == m_kind) {
