@@ -631,7 +631,7 @@ void SetScriptDescription(NodeBase* scriptNode, const std::string& text) {
     }
 }
 
-std::string RenderingPropertyText(NodeBase* scriptNode, const std::string& name) {
+std::string RenderingPropertyText(NodeBase* scriptNode, const std::string& name, std::string (*numberText)(double)) {
     Registry* registry = ScriptRegistry(scriptNode);
     static const SystemProperties kNoSystem;
     const SystemProperties& system = registry ? registry->GetSystemProperties() : kNoSystem;
@@ -647,7 +647,7 @@ std::string RenderingPropertyText(NodeBase* scriptNode, const std::string& name)
     if (name == "ColorDepth")
         return std::to_string(system.colorDepth);
     if (name == "TextureMemory")
-        return ScriptNumberText(static_cast<double>(system.textureMemoryMB));
+        return numberText(static_cast<double>(system.textureMemoryMB));
     if (name == "ShaderSupport")
         return flag(system.shaderSupport);
     return "unknown property";

@@ -99,8 +99,10 @@ SPtr<RootNode> LoadSceneForScript(NodeBase* scriptNode, const std::string& url, 
 bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName);
 // Whether Browser.createX3DFromURL may read the URL (web documents and files).
 bool IsSceneUrlReadable(NodeBase* scriptNode, const std::string& url);
-// getRenderingProperty: the named property's text, "unknown property" for other names.
-std::string RenderingPropertyText(NodeBase* scriptNode, const std::string& name);
+// getRenderingProperty: the named property's text, "unknown property" for other names; a number that is no
+// count is written by the script engine's own number text.
+std::string RenderingPropertyText(NodeBase* scriptNode, const std::string& name,
+                                  std::string (*numberText)(double) = &ScriptNumberText);
 // The browser's name and version text as the application set them (the built-in texts before it has).
 std::string ScriptBrowserName(NodeBase* scriptNode);
 std::string ScriptBrowserVersion(NodeBase* scriptNode);

@@ -67,10 +67,10 @@ std::string WorldUrl(NodeBase* scriptNode) {
 // ---- members: each is a property and a get... method ----
 
 void Name(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(V8String(isolate, ScriptBrowserObject::kName));
+    result.Set(V8String(isolate, ScriptBrowserName(ScriptNodeOf(isolate))));
 }
 void Version(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
-    result.Set(V8String(isolate, ScriptBrowserObject::kVersion));
+    result.Set(V8String(isolate, ScriptBrowserVersion(ScriptNodeOf(isolate))));
 }
 void CurrentFrameRate(v8::ReturnValue<v8::Value> result, v8::Isolate* isolate) {
     result.Set(FrameRate(V8EngineWrapper::Current(isolate)));
@@ -132,10 +132,17 @@ void SetDescription(const Call& info) {
         SetScriptDescription(ScriptNodeOf(info.GetIsolate()), V8TextOf(info.GetIsolate(), info[0]));
 }
 
+// A number as the script's own String(number) writes it.
+std::string V8NumberText(double value) {
+    v8::Isolate* isolate = v8::Isolate::GetCurrent();
+    return V8TextOf(isolate, v8::Number::New(isolate, value));
+}
+
 void GetRenderingProperty(const Call& info) {
+    v8::Isolate* isolate = info.GetIsolate();
     if (info.Length() > 0)
-        info.GetReturnValue().Set(
-            V8String(info.GetIsolate(), RenderingPropertyText(ScriptNodeOf(info.GetIsolate()), V8TextOf(info.GetIsolate(), info[0]))));
+        info.GetReturnValue().Set(V8String(
+            isolate, RenderingPropertyText(ScriptNodeOf(isolate), V8TextOf(isolate, info[0]), &V8NumberText)));
 }
 
 void AddRoute(const Call& info) {
@@ -302,17 +309,25 @@ const BrowserMethod kMethods[] = {
     {"setDescription", &SetDescription},
 };
 
+void ReturnReceiver(const Call& info) {
+    info.GetReturnValue().Set(info.This());
+}
+
 } // namespace
 
+// A class of no name whose one instance is the global Browser: the properties on the instance, the methods
+// on the prototype.
 void InstallBrowserObject(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
     v8::Isolate* isolate = engine.GetIsolate();
     v8::Local<v8::External> data = engine.GetData();
-    v8::Local<v8::ObjectTemplate> browser = v8::ObjectTemplate::New(isolate);
+    v8::Local<v8::FunctionTemplate> browser = v8::FunctionTemplate::New(isolate, &ReturnReceiver);
+    v8::Local<v8::ObjectTemplate> instance = browser->InstanceTemplate();
     for (const BrowserProperty& property : kProperties)
-        browser->SetAccessor(V8String(isolate, property.name), property.getter, nullptr, data, v8::DEFAULT, v8::ReadOnly);
+        instance->SetAccessor(V8String(isolate, property.name), property.getter, nullptr, data);
+    v8::Local<v8::ObjectTemplate> prototype = browser->PrototypeTemplate();
     for (const BrowserMethod& method : kMethods)
-        browser->Set(isolate, method.name, v8::FunctionTemplate::New(isolate, method.callback, data));
-    engine.SetLazyGlobal(global, "Browser", browser);
+        prototype->Set(isolate, method.name, v8::FunctionTemplate::New(isolate, method.callback, data));
+    engine.SetLazyGlobal(global, "Browser", instance);
 }
 
 } // namespace core

@@ -106,10 +106,11 @@ template <class M> void TransformPoint(const Call& info, bool transposed) {
         point[i] = (*given)[i];
     point[n - 1] = 1;
     S out[4] = {0, 0, 0, 0};
+    auto element = [&](int row, int column) { return transposed ? self->e[column * n + row] : self->e[row * n + column]; };
     for (int j = 0; j < n; ++j) {
-        S sum = 0;
-        for (int i = 0; i < n; ++i)
-            sum += point[i] * (transposed ? self->e[j * n + i] : self->e[i * n + j]);
+        S sum = point[0] * element(0, j);
+        for (int i = 1; i < n; ++i)
+            sum += point[i] * element(i, j);
         out[j] = sum;
     }
     const S w = out[n - 1];

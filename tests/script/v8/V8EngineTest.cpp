@@ -15,6 +15,7 @@
 #include "core/module/PluginBase.h"
 #include "core/module/ScriptEngineFactory.h"
 #include "script/v8/V8ScriptEngine.h"
+#include "services/sysinfo/SystemProperties.h"
 #include "support/NodeTestEnv.h"
 
 namespace core {
@@ -233,6 +234,20 @@ TEST_F(V8EngineTest, ScriptsShareAnIsolateButNotTheirGlobals) {
     EXPECT_EQ(Log(), "7 undefined 2 4 6 function\n"
                      "undefined undefined undefined [4, 5] Kelvra Player (64-bit)\n"
                      "undefined undefined undefined [4, 5] Kelvra Player (64-bit)\n");
+}
+
+// The Browser object is the one instance of a class of its own: its facts as properties, its services on the
+// prototype; name and version are the application's, and a number property is written as the script writes it.
+TEST_F(V8EngineTest, BrowserFactsComeFromTheApplication) {
+    m_registry.SetDisplayName("Viewer Nine");
+    m_registry.SetVersionText("9.1");
+    m_registry.GetSystemProperties().textureMemoryMB = 1234567.5f;
+    SPtr<OScriptBase> engine = Engine("function show() { print(Browser.name, Browser.getVersion(),\n"
+                                      "  Browser.getRenderingProperty('TextureMemory'), Browser.hasOwnProperty('print'),\n"
+                                      "  typeof Object.getPrototypeOf(Browser).print, Browser.hasOwnProperty('name')); }");
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->CallFunction("show"));
+    EXPECT_EQ(Log(), "Viewer Nine 9.1 1234567.5 false function true\n");
 }
 
 // Objects a script drops are collected and their weak callbacks free the native records; an engine that goes

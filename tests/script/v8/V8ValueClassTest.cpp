@@ -132,6 +132,8 @@ TEST(V8ValueClasses, MethodsComputeInTheirClassPrecisionAndOrder) {
         {"m = new SFMatrix3f(1, 0, 0, 1 / 33554432, 1, 0, -1, 0, 1); print(m.multVecMatrix(new SFVec2f(1, 1)).x, "
          "new SFMatrix3d(1, 0, 0, 1 / 33554432, 1, 0, -1, 0, 1).multVecMatrix(new SFVec2d(1, 1)).x)",
          "0 2.9802322387695312e-8"},
+        // The sums start from their first term, so a point of negative zeros keeps its sign.
+        {"print(new SFMatrix3f(-1, 0, 0, -1, 1, 0, -0, 0, 1).multVecMatrix(new SFVec2f(0, 0)))", "-0 0"},
     };
     for (const SnippetCase& c : cases)
         EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
