@@ -277,34 +277,27 @@ bool RegisterBrowserNatives(JNIEnv* env, Registry* registry) {
                                  GetJavaHome() + "/lib/ext/");
         return false;
     }
+    const auto native = [&](const char* name, const char* signature, auto function) {
+        return RegisterJavaNative(env, type, name, signature, reinterpret_cast<void*>(function));
+    };
     const bool ok =
-        RegisterJavaNative(env, type, "_getName", "(I)Ljava/lang/String;", reinterpret_cast<void*>(&BrowserName)) &&
-        RegisterJavaNative(env, type, "_getVersion", "(I)Ljava/lang/String;", reinterpret_cast<void*>(&BrowserVersion)) &&
-        RegisterJavaNative(env, type, "_getCurrentSpeed", "(I)F", reinterpret_cast<void*>(&BrowserSpeed)) &&
-        RegisterJavaNative(env, type, "_getCurrentFrameRate", "(I)F", reinterpret_cast<void*>(&BrowserFrameRate)) &&
-        RegisterJavaNative(env, type, "_getExecutionContext", "(I)Ljava/lang/Object;",
-                           reinterpret_cast<void*>(&BrowserExecutionContext)) &&
-        RegisterJavaNative(env, type, "_createX3DFromString", "(ILjava/lang/String;)Ljava/lang/Object;",
-                           reinterpret_cast<void*>(&BrowserSceneFromString)) &&
-        RegisterJavaNative(env, type, "_replaceWorld", "(II)V", reinterpret_cast<void*>(&SaiBrowserReplaceWorld)) &&
-        RegisterJavaNative(env, type, "_loadURL", "(I[Ljava/lang/String;[Ljava/lang/String;)V",
-                           reinterpret_cast<void*>(&SaiBrowserLoadUrl)) &&
-        RegisterJavaNative(env, type, "_setDescription", "(ILjava/lang/String;)V",
-                           reinterpret_cast<void*>(&BrowserDescription)) &&
-        RegisterJavaNative(env, type, "_createX3DFromURL", "(I[Ljava/lang/String;)Ljava/lang/Object;",
-                           reinterpret_cast<void*>(&SaiBrowserSceneFromUrl)) &&
-        RegisterJavaNative(env, type, "_beginUpdate", "(I)V", reinterpret_cast<void*>(&SaiBrowserBeginUpdate)) &&
-        RegisterJavaNative(env, type, "_endUpdate", "(I)V", reinterpret_cast<void*>(&SaiBrowserEndUpdate)) &&
-        RegisterJavaNative(env, type, "_nextViewpoint", "(I)V",
-                           reinterpret_cast<void*>(&SaiBrowserStepViewpoint<ViewpointStep::Next>)) &&
-        RegisterJavaNative(env, type, "_previousViewpoint", "(I)V",
-                           reinterpret_cast<void*>(&SaiBrowserStepViewpoint<ViewpointStep::Previous>)) &&
-        RegisterJavaNative(env, type, "_firstViewpoint", "(I)V",
-                           reinterpret_cast<void*>(&SaiBrowserStepViewpoint<ViewpointStep::First>)) &&
-        RegisterJavaNative(env, type, "_lastViewpoint", "(I)V",
-                           reinterpret_cast<void*>(&SaiBrowserStepViewpoint<ViewpointStep::Last>)) &&
-        RegisterJavaNative(env, type, "_print", "(ILjava/lang/String;)V", reinterpret_cast<void*>(&BrowserPrint)) &&
-        RegisterJavaNative(env, type, "_println", "(ILjava/lang/String;)V", reinterpret_cast<void*>(&BrowserPrintln));
+        native("_getName", "(I)Ljava/lang/String;", &BrowserName) &&
+        native("_getVersion", "(I)Ljava/lang/String;", &BrowserVersion) &&
+        native("_getCurrentSpeed", "(I)F", &BrowserSpeed) &&
+        native("_getCurrentFrameRate", "(I)F", &BrowserFrameRate) && RegisterBrowserInfoNatives(env, type) &&
+        native("_getExecutionContext", "(I)Ljava/lang/Object;", &BrowserExecutionContext) &&
+        native("_replaceWorld", "(II)V", &SaiBrowserReplaceWorld) &&
+        native("_loadURL", "(I[Ljava/lang/String;[Ljava/lang/String;)V", &SaiBrowserLoadUrl) &&
+        native("_setDescription", "(ILjava/lang/String;)V", &BrowserDescription) &&
+        native("_createX3DFromString", "(ILjava/lang/String;)Ljava/lang/Object;", &BrowserSceneFromString) &&
+        native("_createX3DFromURL", "(I[Ljava/lang/String;)Ljava/lang/Object;", &SaiBrowserSceneFromUrl) &&
+        native("_beginUpdate", "(I)V", &SaiBrowserBeginUpdate) && native("_endUpdate", "(I)V", &SaiBrowserEndUpdate) &&
+        native("_nextViewpoint", "(I)V", &SaiBrowserStepViewpoint<ViewpointStep::Next>) &&
+        native("_previousViewpoint", "(I)V", &SaiBrowserStepViewpoint<ViewpointStep::Previous>) &&
+        native("_firstViewpoint", "(I)V", &SaiBrowserStepViewpoint<ViewpointStep::First>) &&
+        native("_lastViewpoint", "(I)V", &SaiBrowserStepViewpoint<ViewpointStep::Last>) &&
+        native("_print", "(ILjava/lang/String;)V", &BrowserPrint) &&
+        native("_println", "(ILjava/lang/String;)V", &BrowserPrintln);
     env->DeleteLocalRef(type);
     return ok;
 }

@@ -393,6 +393,17 @@ jobject NewFieldDefinitionObject(JNIEnv* env, const std::string& name, int acces
         AddPeer(new OFieldDefinitionPeer(name, ToJavaAccessType(accessCode), ToJavaFieldType(typeCode))));
 }
 
+bool RegisterBrowserInfoNatives(JNIEnv* env, jclass browser) {
+    return RegisterJavaNative(env, browser, "_getSupportedProfiles", "(I)[Ljava/lang/Object;",
+                              NativeFunction(&BrowserProfiles)) &&
+           RegisterJavaNative(env, browser, "_getProfile", "(ILjava/lang/String;)Ljava/lang/Object;",
+                              NativeFunction(&BrowserProfile)) &&
+           RegisterJavaNative(env, browser, "_getSupportedComponents", "(I)[Ljava/lang/Object;",
+                              NativeFunction(&BrowserComponents)) &&
+           RegisterJavaNative(env, browser, "_getComponent", "(ILjava/lang/String;I)Ljava/lang/Object;",
+                              NativeFunction(&BrowserComponent));
+}
+
 bool RegisterInfoNatives(JNIEnv* env) {
     return RegisterClassNatives(
         env,
@@ -410,12 +421,6 @@ bool RegisterInfoNatives(JNIEnv* env) {
               {"_getFieldType", "(I)I", NativeFunction(&DefinitionType)},
               {"_getFieldTypeString", "(I)Ljava/lang/String;", NativeFunction(&DefinitionTypeName)},
               {"_getName", "(I)Ljava/lang/String;", NativeFunction(&DefinitionName)}}},
-            {"com.kelvra.sai.KelvraBrowser",
-             {{"_getSupportedProfiles", "(I)[Ljava/lang/Object;", NativeFunction(&BrowserProfiles)},
-              {"_getProfile", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&BrowserProfile)},
-              {"_getSupportedComponents", "(I)[Ljava/lang/Object;", NativeFunction(&BrowserComponents)},
-              {"_getComponent", "(ILjava/lang/String;I)Ljava/lang/Object;",
-               NativeFunction(&BrowserComponent)}}},
             {"com.kelvra.sai.OScene",
              {{"_getProfile", "(I)Ljava/lang/Object;", NativeFunction(&SceneProfile)},
               {"_getComponents", "(I)[Ljava/lang/Object;", NativeFunction(&SceneComponents)},

@@ -127,6 +127,8 @@ template <class T> T* JavaPeer(JNIEnv* env, jint handle, const char* exception) 
 
 // Each registers the natives of its classes; false when a class or a native is missing.
 bool RegisterBrowserNatives(JNIEnv* env, Registry* registry);
+// The browser's profile and component natives, registered by RegisterBrowserNatives in their place.
+bool RegisterBrowserInfoNatives(JNIEnv* env, jclass browser);
 bool RegisterSceneNatives(JNIEnv* env);
 bool RegisterNodeNatives(JNIEnv* env);
 bool RegisterFieldNatives(JNIEnv* env);

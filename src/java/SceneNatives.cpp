@@ -371,14 +371,14 @@ bool RegisterSceneNatives(JNIEnv* env) {
          RegisterJavaNative(env, scene, "_getWorldURL", "(I)Ljava/lang/String;", reinterpret_cast<void*>(&SceneWorldUrl)) &&
          RegisterJavaNative(env, scene, "_addRootNode", "(II)V", reinterpret_cast<void*>(&SceneAddRootNode)) &&
          RegisterJavaNative(env, scene, "_removeRootNode", "(II)V", reinterpret_cast<void*>(&SceneRemoveRootNode)) &&
-         RegisterJavaNative(env, route, "_getSourceField", "(I)Ljava/lang/String;",
-                            reinterpret_cast<void*>(&RouteSourceField)) &&
          RegisterJavaNative(env, route, "_getDestinationField", "(I)Ljava/lang/String;",
                             reinterpret_cast<void*>(&RouteDestinationField)) &&
-         RegisterJavaNative(env, route, "_getSourceNode", "(I)Ljava/lang/Object;",
-                            reinterpret_cast<void*>(&RouteSourceNode)) &&
          RegisterJavaNative(env, route, "_getDestinationNode", "(I)Ljava/lang/Object;",
                             reinterpret_cast<void*>(&RouteDestinationNode)) &&
+         RegisterJavaNative(env, route, "_getSourceField", "(I)Ljava/lang/String;",
+                            reinterpret_cast<void*>(&RouteSourceField)) &&
+         RegisterJavaNative(env, route, "_getSourceNode", "(I)Ljava/lang/Object;",
+                            reinterpret_cast<void*>(&RouteSourceNode)) &&
          RegisterJavaNative(env, route, "_dispose", "(I)V", reinterpret_cast<void*>(&RouteDispose));
     if (scene)
         env->DeleteLocalRef(scene);
