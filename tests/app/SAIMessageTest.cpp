@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -339,19 +341,46 @@ TEST(SAIMessage, ElementAccessChecksIndicesAndLengths) {
     EXPECT_EQ(Send(58, {point.field, &index, &point.type, &outputOnly, &vector}), kRefused);
 }
 
-// Stepping through the viewpoints moves with the NavigationInfo's transition, not in a jump.
+// Stepping through the viewpoints moves with the NavigationInfo's transition, not in a jump; next and
+// previous go round the ends of the list.
 TEST(SAIMessage, ViewpointStepsMoveWithTheTransition) {
     Session s;
     auto& scenes = static_cast<core::SceneManager&>(*s.registry->GetSceneManager());
     core::SceneFrame::StepFixed(*s.registry, scenes, 1.0 / 60.0);
-    core::AvatarBase* avatar = s.registry->GetSceneManager()->GetCurrentRoot()->GetRootScene().GetAvatar();
+    core::RootNode* world = s.registry->GetSceneManager()->GetCurrentRoot();
+    core::AvatarBase* avatar = world->GetRootScene().GetAvatar();
     ASSERT_NE(avatar, nullptr);
-    for (uint32_t message : {13u, 15u, 16u, 14u}) {
+    const auto bound = [&] {
+        core::ViewpointBase* viewpoint = world->GetRootScene().GetBoundViewpoint();
+        return viewpoint ? viewpoint->GetName() : std::string();
+    };
+    const std::pair<uint32_t, const char*> steps[] = {{16, "V3"}, {13, "V1"}, {14, "V3"}, {15, "V1"}, {13, "V2"}};
+    for (const auto& [message, expected] : steps) {
         core::SceneFrame::StepFixed(*s.registry, scenes, 5.0);
         EXPECT_EQ(Send(message, {s.app.get()}), kOk);
         core::SceneFrame::StepFixed(*s.registry, scenes, 1.0 / 60.0);
         EXPECT_TRUE(avatar->IsTransitionRunning()) << message;
+        EXPECT_EQ(bound(), expected) << message;
     }
+}
+
+// Every URL of the list is opened in turn, relative ones against the page's folder, escapes decoded.
+TEST(SAIMessage, LoadUrlOpensEveryUrlAgainstThePage) {
+    Session s;
+    const std::filesystem::path folder = s.folders.Root() / "page";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "first.wrl")
+        << "#VRML V2.0 utf8\nScript { url \"javascript: function initialize() { Browser.print('first opened'); }\" }\n";
+    std::ofstream(folder / "second world.wrl") << "#VRML V2.0 utf8\nDEF SECOND Group {}\n";
+    const std::string page = "file://" + (folder / "index.html").string();
+    const std::vector<std::string> urls = {"first.wrl", "second%20world.wrl"};
+    const std::vector<std::string> parameters = {"target=_self"};
+    EXPECT_EQ(Send(6, {s.app.get(), &page, &urls, &parameters}), kOk);
+    const std::string log = s.registry->TakeLogText();
+    EXPECT_NE(log.find("first opened"), std::string::npos) << log;
+    core::RootNode* shown = s.registry->GetSceneManager()->GetCurrentRoot();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->GetWorldUrl().find("second world.wrl"), std::string::npos) << shown->GetWorldUrl();
 }
 
 // Reads outside a list answer the default element or leave the buffer; writes past the end change nothing
