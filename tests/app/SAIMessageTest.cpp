@@ -552,6 +552,57 @@ TEST(SAIMessage, SceneMessagesNameCreateRouteAndPlaceNodes) {
     delete vrml;
 }
 
+// A scene of its own: its file information, its PROTO declarations found, renamed and removed one at a
+// time, and nodes made for it that belong to it but live in the world shown.
+TEST(SAIMessage, SceneMessagesDescribeTheSceneAndKeepItsDeclarations) {
+    Session s;
+    const std::string text = "#X3D V3.3 utf8\nPROFILE Interchange\nCOMPONENT Navigation:3\nCOMPONENT Shape:2\n"
+                             "PROTO A [] { Group {} }\nPROTO B [] { Group {} }\nPROTO C [] { Group {} }\n"
+                             "EXTERNPROTO E [] \"nowhere.x3dv#E\"\n";
+    void* made = nullptr;
+    ASSERT_EQ(Send(8, {s.app.get(), &text}, {&made}), kOk);
+    ASSERT_NE(made, nullptr);
+    const char* info = nullptr;
+    EXPECT_EQ(Send(21, {made}, {&info}), kOk);
+    EXPECT_STREQ(info, "Interchange");
+    std::map<std::string, int> components = {{"Kept", 7}};
+    EXPECT_EQ(Send(22, {made}, {&components}), kOk);
+    EXPECT_EQ(components, (std::map<std::string, int>{{"Kept", 7}, {"Navigation", 3}, {"Shape", 2}}));
+
+    const auto find = [&](uint32_t message, const std::string& name) {
+        void* declaration = reinterpret_cast<void*>(0x1);
+        EXPECT_EQ(Send(message, {made, &name}, {&declaration}), kOk);
+        return declaration;
+    };
+    EXPECT_NE(find(31, "B"), nullptr);
+    EXPECT_EQ(find(34, "B"), nullptr);
+    EXPECT_NE(find(34, "E"), nullptr);
+    EXPECT_EQ(find(31, "E"), nullptr);
+    const std::string b = "B", renamed = "D";
+    EXPECT_EQ(Send(33, {made, &b}), kOk);
+    EXPECT_EQ(find(31, "B"), nullptr);
+    EXPECT_NE(find(31, "A"), nullptr);
+    EXPECT_EQ(Send(35, {nullptr, &renamed, find(31, "C")}), kOk);
+    EXPECT_EQ(find(31, "C"), nullptr);
+    void* instance = nullptr;
+    EXPECT_EQ(Send(26, {nullptr, made, &renamed}, {&instance}), kOk);
+    EXPECT_NE(instance, nullptr);
+    EXPECT_EQ(Send(26, {nullptr, made, &b}, {&instance}), kUnknownName);
+    EXPECT_EQ(instance, nullptr);
+
+    // Imports of a scene root: nothing to change.
+    const std::string one = "one", two = "two";
+    EXPECT_EQ(Send(28, {made, &one, &two}), kOk);
+    EXPECT_EQ(Send(30, {made, &one}), kOk);
+
+    const std::string group = "Group";
+    core::NodeBase* node = nullptr;
+    ASSERT_EQ(Send(25, {s.app.get(), made, &group}, {&node}), kOk);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetExecutionContext(false), made);
+    EXPECT_EQ(node->GetRootContext(false), s.world->GetRootContext(false));
+}
+
 TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
     // The page keeps its objects alive while they are registered.
     PageObject listener, event, keyListener, stranger;
