@@ -22,6 +22,12 @@ namespace core {
 
 namespace {
 
+// Where the next of several elements goes: listeners run between the elements and may have shortened the list,
+// and the rest then goes to its end.
+size_t StorePosition(size_t count, size_t wanted) {
+    return wanted < count ? wanted : count;
+}
+
 // The peer's list field as the class the native serves; raises for a handle that names none.
 template <class F> F* ListField(JNIEnv* env, jint handle, OFieldPeer*& peer) {
     peer = JavaPeer<OFieldPeer>(env, handle, kInvalidField);
@@ -244,7 +250,7 @@ template <class J> struct JavaList {
         for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
             if (RefuseColour(env, target, taken.data() + i * width))
                 return;
-            target.kind->insert(*target.field, i, taken.data() + i * width);
+            target.kind->insert(*target.field, StorePosition(target.Count(), i), taken.data() + i * width);
             target.field->SendEvent();
         }
         target.peer->Deliver();
@@ -283,7 +289,8 @@ template <class J> struct JavaList {
             return;
         const size_t width = static_cast<size_t>(target.kind->width);
         for (size_t k = 0; k * width < taken.size(); ++k) {
-            target.kind->insert(*target.field, static_cast<size_t>(index) + k, taken.data() + k * width);
+            target.kind->insert(*target.field, StorePosition(target.Count(), static_cast<size_t>(index) + k),
+                                taken.data() + k * width);
             target.field->SendEvent();
         }
         if (target.kind->insertHandsOver)
@@ -493,7 +500,7 @@ struct JavaTextList {
         const size_t count = list.Count();
         const bool inside = index >= 0 && static_cast<size_t>(index) <= count;
         for (size_t k = 0; inside && k < texts.size(); ++k) {
-            list.Insert(static_cast<size_t>(index) + k, texts[k]);
+            list.Insert(StorePosition(list.Count(), static_cast<size_t>(index) + k), texts[k]);
             list.Field()->SendEvent();
         }
         peer->Deliver();

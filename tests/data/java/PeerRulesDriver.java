@@ -240,6 +240,37 @@ public class PeerRulesDriver {
         return report.toString();
     }
 
+    /** A listener that empties a list while a write stores element after element: the write goes on at the
+     * list's end with the elements it has left. */
+    public static String listenersEmptyingTheList() {
+        report = new StringBuilder();
+        X3DNode holder = named("HOLDER");
+        MFFloat numbers = (MFFloat) holder.getField("numbers");
+        MFVec3f points = (MFVec3f) holder.getField("points");
+        MFString texts = (MFString) holder.getField("texts");
+        Object[][] cases = {
+            {numbers, (Runnable) () -> numbers.setValue(3, new float[] {1, 2, 3}), 2},
+            {numbers, (Runnable) () -> ((com.kelvra.sai.OMFFloat) numbers).insertValue(1, new float[] {7, 8, 9}), 2},
+            {points, (Runnable) () -> points.setValue(3, new float[] {1, 1, 1, 2, 2, 2, 3, 3, 3}), 2},
+            {texts, (Runnable) () -> ((com.kelvra.sai.OMFString) texts).insertValue(1, new String[] {"x", "y", "z"}), 2},
+        };
+        for (Object[] row : cases) {
+            MField field = (MField) row[0];
+            boolean[] emptied = {false};
+            X3DFieldEventListener emptier = event -> {
+                if (!emptied[0]) {
+                    emptied[0] = true;
+                    field.clear();
+                }
+            };
+            field.addX3DEventListener(emptier);
+            ((Runnable) row[1]).run();
+            field.removeX3DEventListener(emptier);
+            check(emptied[0] && field.size() == (Integer) row[2], "a write after its list was emptied left " + field.size());
+        }
+        return report.toString();
+    }
+
     public static String emptyWorld() {
         browser().replaceWorld(null);
         return "";
