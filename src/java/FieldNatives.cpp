@@ -352,11 +352,14 @@ void JNICALL NodeFieldSet(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
     NodeBase* owner = peer->Owner();
     // Other nodes follow a new node in their input handling (bounds, render caches), which also stores it
     // and sends the one event. The carrier's own link goes last, once the field holds the node.
+    // A listener of the field may store yet another node meanwhile: only a field left as it was counts as
+    // refused.
     SFGenericNode carrier(owner);
     if (owner->GetNodeType() != NodeTypeScript) {
+        const SPtr<NodeBase> old(field->GetNode());
         carrier.SetNode(node);
         owner->SetField(peer->index, &carrier);
-        if (field->GetNode() == node)
+        if (field->GetNode() != old.Get())
             return;
     }
     // A Script's field, or a node whose handling left the field as it was: the field takes the node itself.

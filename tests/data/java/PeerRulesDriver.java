@@ -221,6 +221,20 @@ public class PeerRulesDriver {
         check(n == 0, "the same geometry again is quiet " + n);
         geometry.removeX3DEventListener(counter);
         thing.removeX3DEventListener(counter);
+        // A listener that answers once with a node of its own has the last word.
+        X3DNode sphere = browser().getExecutionContext().createNode("Sphere");
+        boolean[] answered = {false};
+        X3DFieldEventListener answer = event -> {
+            if (!answered[0]) {
+                answered[0] = true;
+                geometry.setValue(sphere);
+            }
+        };
+        geometry.addX3DEventListener(answer);
+        geometry.setValue(browser().getExecutionContext().createNode("Cone"));
+        geometry.removeX3DEventListener(answer);
+        check("Sphere".equals(geometry.getValue().getTypeName()), "the listener's node " + geometry.getValue().getTypeName());
+        geometry.setValue(box);
 
         X3DNode group = named("GROUP");
         MFNode children = (MFNode) group.getField("children");
