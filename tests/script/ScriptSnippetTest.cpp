@@ -140,6 +140,8 @@ TEST(ScriptSnippets, BooleansNullUndefinedAndEquality) {
         {"b = true; x = b.foo", "WARNING: boolean does not have a member called foo (in script starting at line 1 in test.wrl )"},
         {"b = null; x = b.foo", "WARNING: Null does not have a member called foo (in script starting at line 1 in test.wrl )"},
         {"x = 5; x.y = 1", "WARNING: number does not have a member called y (in script starting at line 1 in test.wrl )"},
+        // An element of a plain value is no place to write to.
+        {"x = 5; s = 'ab'; x[0] = 1; s[1] = 'q'; x[1]++; s[0] += 'z'; print(x + s)", "5ab"},
     });
 }
 

@@ -102,6 +102,9 @@ bool PlaceInContainer(ScriptInterpreter& interpreter, const ScriptValue& contain
                       const std::string* name, bool noGrow, ScriptPlace& place) {
     ScriptObjectBase* object = container.GetObject();
     if (!object) {
+        // An element of a number, string or other plain value is no place: writing it changes nothing.
+        if (key && !key->IsString())
+            return false;
         const std::string memberName = key ? key->ToString() : *name;
         interpreter.Warning(container.GetClassName() + " does not have a member called " + memberName);
         return false;
