@@ -81,6 +81,10 @@ TEST(ScriptSnippets, NumberMethods) {
         {"Number.toString()",
          "WARNING: Number does not have a static method called toString (in script starting at line 1 in test.wrl )"},
         {"x = Number.foo", "WARNING: Number does not have a static member called foo (in script starting at line 1 in test.wrl )"},
+        // A member named by a text is the same member, reported when missing.
+        {"x = Number['PI']; print(Number['NaN'])",
+         "WARNING: Number does not have a static member called PI (in script starting at line 1 in test.wrl ) | NaN"},
+        {"print((Number == Number) + ' ' + (Number == 5))", "true false"},
     });
 }
 

@@ -631,6 +631,9 @@ ScriptValue ScriptInterpreter::GetMemberOf(const ScriptValue& value, int code, c
 }
 
 ScriptValue ScriptInterpreter::GetIndexed(const ScriptValue& value, const ScriptValue& key) {
+    // a["x"] is a.x: a missing member is reported as it is there.
+    if (key.IsString())
+        return GetMemberOf(value, LookupMemberCode(key.GetText()), key.GetText());
     if (value.IsString()) {
         const std::string& text = value.GetText();
         if (key.IsNumber()) {

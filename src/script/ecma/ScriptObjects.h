@@ -168,6 +168,9 @@ public:
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;
     bool CallAsFunction(ScriptInterpreter& interpreter, const ScriptArguments& arguments, ScriptValue& result) override;
+    bool Equals(const ScriptValue& other) const override {
+        return other.GetObject() && other.GetObject()->GetTypeCode() == ScriptTypeCode::NumberType;
+    }
 };
 
 // Math: constants and functions.
