@@ -285,6 +285,8 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              // A method the language knows is refused quietly by a kind without it.
              std::string("known undefined undefined\n"),
              "WARNING: Browser does not have a member called foo" + at,
+             // Inside a with statement over Browser both assignable members are Browser's.
+             std::string("scene undefined [X3DScene] said\n"),
              // A matrix is read and written by rows; a row takes only a vector of its size.
              std::string("rows 5 0 0 1 | 5 2 0 0 1 0 | undefined 1 0 0 0 0 2 0 0 0 0 1 0 5 0 0 1\n"),
              // An element reached by index subtracts as its own kind; the plain expression of doubles does not.

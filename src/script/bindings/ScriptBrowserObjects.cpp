@@ -585,8 +585,9 @@ bool IsSceneUrlReadable(NodeBase* scriptNode, const std::string& url) {
     return scheme.empty() || scheme == "file" || scheme == "http" || scheme == "https";
 }
 
+// The scene takes an assignment and keeps nothing of it, so a with statement over Browser still owns the name.
 bool ScriptBrowserObject::CanSetMember(const std::string& name) const {
-    return name == "description";
+    return name == "description" || name == "currentScene";
 }
 
 void ScriptBrowserObject::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
