@@ -533,20 +533,23 @@ void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
                               &SetMember, v8::Int32::New(isolate, i));
     instance->SetHandler(v8::IndexedPropertyHandlerConfiguration(&GetNumericIndex, &SetNumericIndex));
     v8::Local<v8::ObjectTemplate> prototype = classTemplate->PrototypeTemplate();
-    static const V8Method kVectorMethods[] = {
-        {"add", &VectorAdd},       {"subtract", &VectorSubtract}, {"multiply", &VectorMultiply},
-        {"divide", &VectorDivide}, {"negate", &VectorNegate},     {"dot", &VectorDot},
-        {"length", &VectorLengthMethod}, {"normalize", &VectorNormalize}};
+    // In the order the classes list them, cross only for three components, and toString last.
+    static const V8Method kVectorMethods[] = {{"add", &VectorAdd},          {"cross", &VectorCross},
+                                              {"divide", &VectorDivide},    {"dot", &VectorDot},
+                                              {"length", &VectorLengthMethod}, {"multiply", &VectorMultiply},
+                                              {"negate", &VectorNegate},    {"normalize", &VectorNormalize},
+                                              {"subtract", &VectorSubtract}};
     static const V8Method kColorMethods[] = {{"getHSV", &ColorGetHSV}, {"setHSV", &ColorSetHSV}};
     static const V8Method kColorAlphaMethods[] = {{"getHSVA", &ColorGetHSV}, {"setHSVA", &ColorSetHSV}};
-    static const V8Method kRotationMethods[] = {{"inverse", &RotationInverse},   {"getAxis", &RotationGetAxis},
-                                                {"setAxis", &RotationSetAxis},   {"multiply", &RotationMultiply},
-                                                {"multVec", &RotationMultVec}, {"slerp", &RotationSlerp}};
-    SetMethod(isolate, prototype, "toString", &NumericToString, data);
-    if (entry.vector)
-        SetMethods(isolate, prototype, data, kVectorMethods);
-    if (entry.vector && NumericArity(entry.code) == 3)
-        SetMethod(isolate, prototype, "cross", &VectorCross, data);
+    static const V8Method kRotationMethods[] = {{"getAxis", &RotationGetAxis}, {"inverse", &RotationInverse},
+                                                {"multiply", &RotationMultiply}, {"multVec", &RotationMultVec},
+                                                {"setAxis", &RotationSetAxis}, {"slerp", &RotationSlerp}};
+    if (entry.vector) {
+        const bool cross = NumericArity(entry.code) == 3;
+        for (const V8Method& method : kVectorMethods)
+            if (cross || method.callback != &VectorCross)
+                SetMethod(isolate, prototype, method.name, method.callback, data);
+    }
     if (entry.code == FieldCode::SFColor)
         SetMethods(isolate, prototype, data, kColorMethods);
     if (entry.code == FieldCode::SFColorRGBA)
@@ -555,6 +558,7 @@ void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
         SetMethods(isolate, prototype, data, kRotationMethods);
     if (IsMatrixClass(entry.code))
         AddMatrixMethods(isolate, prototype, data, entry.code);
+    SetMethod(isolate, prototype, "toString", &NumericToString, data);
     engine.SetClassTemplate(entry.code, classTemplate);
     engine.SetLazyGlobal(global, entry.name, classTemplate);
 }

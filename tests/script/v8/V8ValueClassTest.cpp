@@ -169,6 +169,22 @@ TEST(V8ValueClasses, ImagesWriteEveryRowAndReadTheirSizesFirst) {
         EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
 }
 
+TEST(V8ValueClasses, PrototypesListTheirMethodsInTheClassOrder) {
+    const SnippetCase cases[] = {
+        {"print(Object.getOwnPropertyNames(SFVec3d.prototype))",
+         "add,cross,divide,dot,length,multiply,negate,normalize,subtract,toString,constructor"},
+        {"print(Object.getOwnPropertyNames(SFVec4f.prototype))",
+         "add,divide,dot,length,multiply,negate,normalize,subtract,toString,constructor"},
+        {"print(Object.getOwnPropertyNames(SFRotation.prototype))",
+         "getAxis,inverse,multiply,multVec,setAxis,slerp,toString,constructor"},
+        {"print(Object.getOwnPropertyNames(SFMatrix3f.prototype))",
+         "multLeft,multRight,multVecMatrix,multMatrixVec,inverse,transpose,setTransform,getTransform,getTransform3D,"
+         "toString,constructor"},
+    };
+    for (const SnippetCase& c : cases)
+        EXPECT_EQ(RunV8Snippet(c.source), c.output) << c.source;
+}
+
 TEST(V8ValueClasses, MethodsWithoutTheirArgumentAnswerTheObjectItself) {
     const SnippetCase cases[] = {
         {"v = new SFVec3f(1, 2, 3); print(v.add() === v, v.subtract() === v, v.cross() === v, v.multiply() === v, "
