@@ -7,7 +7,7 @@
 
 namespace core {
 
-SWCollisionDetector::SWCollisionDetector(Registry* registry) : m_visitor(registry), m_registry(registry) {}
+SWCollisionDetector::SWCollisionDetector(Registry* registry) : m_visitor(registry) {}
 
 bool SWCollisionDetector::DetectSphere(const Avatar& avatar, float radius, Vec3<float>& closest,
                                        Vec3<float>& direction, float& depth, bool fireCollideTime) {

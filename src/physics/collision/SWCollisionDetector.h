@@ -37,7 +37,6 @@ public:
 
 private:
     CollisionDetectionVisitor m_visitor;
-    Registry* m_registry;
 };
 
 // Registers the detector's factory under the collision detector kind.

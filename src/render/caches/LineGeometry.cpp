@@ -10,7 +10,7 @@ namespace core::linegeometry {
 namespace {
 
 // Per-vertex streams of the points in order (colour, fog and attributes), padded to the point count.
-void LinePointStreams(GeometryArrays& a, const LineProperties& p, size_t n, bool withColors = true) {
+void LinePointStreams(GeometryArrays& a, const LineAttributes& p, size_t n, bool withColors = true) {
     if (withColors) {
         const VertexStream colors = geometry::ColorsWithAlpha(p.colors, p.transparency);
         if (!colors.Empty())
@@ -48,7 +48,7 @@ void LineStripRanges(GeometryArrays& a, std::span<const int32_t> counts, MeshPri
 } // namespace
 
 GeometryArrays IndexedLines(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex,
-                            const LineProperties& p, bool adjacency) {
+                            const LineAttributes& p, bool adjacency) {
     GeometryArrays a;
     if (points.empty() || coordIndex.empty())
         return a;
@@ -116,7 +116,7 @@ GeometryArrays IndexedLines(std::span<const Vec3<float>> points, std::span<const
 }
 
 GeometryArrays Lines(std::span<const Vec3<float>> points, std::span<const int32_t> vertexCount,
-                     const LineProperties& p) {
+                     const LineAttributes& p) {
     GeometryArrays a;
     a.positions.assign(points.begin(), points.end());
     LinePointStreams(a, p, points.size());
@@ -124,7 +124,7 @@ GeometryArrays Lines(std::span<const Vec3<float>> points, std::span<const int32_
     return a;
 }
 
-GeometryArrays Points(std::span<const Vec3<float>> points, const LineProperties& p) {
+GeometryArrays Points(std::span<const Vec3<float>> points, const LineAttributes& p) {
     GeometryArrays a;
     a.positions.assign(points.begin(), points.end());
     LinePointStreams(a, p, points.size());
@@ -133,7 +133,7 @@ GeometryArrays Points(std::span<const Vec3<float>> points, const LineProperties&
 }
 
 GeometryArrays Polyline2D(std::span<const Vec2<float>> points, std::span<const int32_t> vertexCount,
-                          const LineProperties& p) {
+                          const LineAttributes& p) {
     GeometryArrays a;
     a.positions = LineFlatPoints(points);
     LinePointStreams(a, p, points.size());
@@ -144,7 +144,7 @@ GeometryArrays Polyline2D(std::span<const Vec2<float>> points, std::span<const i
     return a;
 }
 
-GeometryArrays Polypoint2D(std::span<const Vec2<float>> points, const LineProperties& p) {
+GeometryArrays Polypoint2D(std::span<const Vec2<float>> points, const LineAttributes& p) {
     GeometryArrays a;
     a.positions = LineFlatPoints(points);
     LinePointStreams(a, p, points.size());
@@ -152,7 +152,7 @@ GeometryArrays Polypoint2D(std::span<const Vec2<float>> points, const LineProper
     return a;
 }
 
-GeometryArrays TriangleSet2D(std::span<const Vec2<float>> vertices, const LineProperties& p,
+GeometryArrays TriangleSet2D(std::span<const Vec2<float>> vertices, const LineAttributes& p,
                              std::span<const FloatListView> texCoordSets, bool texturing,
                              bool strictConformance) {
     GeometryArrays a;

@@ -11,7 +11,7 @@
 namespace core {
 
 // The properties a line or point set may carry besides its points; lists of absent nodes stay empty.
-struct LineProperties {
+struct LineAttributes {
     FloatListView colors;
     std::span<const int32_t> colorIndex;
     bool colorPerVertex = true;
@@ -28,20 +28,20 @@ namespace linegeometry {
 // Polylines are coordIndex runs between -1 terminators. The points are shared (strips through indices)
 // unless colours come per polyline or through colorIndex, which expands every corner.
 GeometryArrays IndexedLines(std::span<const Vec3<float>> points, std::span<const int32_t> coordIndex,
-                            const LineProperties& properties, bool adjacency = false);
+                            const LineAttributes& properties, bool adjacency = false);
 // Strips of the given vertex counts over the points in order; counts past the points are cut short.
 GeometryArrays Lines(std::span<const Vec3<float>> points, std::span<const int32_t> vertexCount,
-                     const LineProperties& properties);
-GeometryArrays Points(std::span<const Vec3<float>> points, const LineProperties& properties);
+                     const LineAttributes& properties);
+GeometryArrays Points(std::span<const Vec3<float>> points, const LineAttributes& properties);
 // The 2D forms in the plane z = 0; a Polyline2D without vertex counts is one strip.
 GeometryArrays Polyline2D(std::span<const Vec2<float>> points, std::span<const int32_t> vertexCount,
-                          const LineProperties& properties);
-GeometryArrays Polypoint2D(std::span<const Vec2<float>> points, const LineProperties& properties);
+                          const LineAttributes& properties);
+GeometryArrays Polypoint2D(std::span<const Vec2<float>> points, const LineAttributes& properties);
 
 // A TriangleSet2D: every complete triple a triangle, colours and texture coordinates per vertex.
 // Without texture coordinates and with `texturing`, the default ones span the vertices' box (all (0, 0)
 // under strict conformance).
-GeometryArrays TriangleSet2D(std::span<const Vec2<float>> vertices, const LineProperties& properties,
+GeometryArrays TriangleSet2D(std::span<const Vec2<float>> vertices, const LineAttributes& properties,
                              std::span<const FloatListView> texCoordSets, bool texturing,
                              bool strictConformance);
 

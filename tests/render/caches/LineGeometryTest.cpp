@@ -8,7 +8,7 @@
 namespace {
 
 using core::GeometryArrays;
-using core::LineProperties;
+using core::LineAttributes;
 using core::MeshPrimitive;
 using core::Vec2;
 using core::Vec3;
@@ -27,13 +27,13 @@ std::vector<uint32_t> Counts(const GeometryArrays& a) {
 TEST(LineGeometry, IndexedPolylinesShareThePointsUnlessColoursForbid) {
     const std::vector<int32_t> coordIndex = {0, 1, 2, -1, -1, 3, 0, -9, 2, 7};
     const std::vector<float> colors = {1, 0, 0, 0, 1, 0};
-    LineProperties plain;
+    LineAttributes plain;
     const GeometryArrays shared = lines::IndexedLines(kPoints, coordIndex, plain);
     EXPECT_EQ(shared.indices, (std::vector<uint32_t>{0, 1, 2, 3, 0, 2}));
     EXPECT_EQ(Counts(shared), (std::vector<uint32_t>{3, 3})); // the empty polyline draws nothing
     EXPECT_EQ(shared.positions.size(), 4u);
 
-    LineProperties perLine;
+    LineAttributes perLine;
     perLine.colors = {colors, 3};
     perLine.colorPerVertex = false;
     perLine.transparency = 0.5f;
@@ -53,7 +53,7 @@ TEST(LineGeometry, IndexedPolylinesShareThePointsUnlessColoursForbid) {
 TEST(LineGeometry, StripsFollowTheVertexCountsWithinThePoints) {
     const std::vector<int32_t> counts = {2, 5};
     const std::vector<float> fog = {1, 2};
-    LineProperties p;
+    LineAttributes p;
     p.fogCoords = fog;
     const GeometryArrays set = lines::Lines(kPoints, counts, p);
     EXPECT_EQ(Counts(set), (std::vector<uint32_t>{2, 2}));
@@ -71,7 +71,7 @@ TEST(LineGeometry, StripsFollowTheVertexCountsWithinThePoints) {
 
 TEST(LineGeometry, TriangleSet2DDrawsCompleteTriplesWithDefaultTexCoords) {
     const std::vector<Vec2<float>> vertices = {{-2, -1}, {2, -1}, {2, 1}, {0, 0}};
-    LineProperties p;
+    LineAttributes p;
     const GeometryArrays a = lines::TriangleSet2D(vertices, p, {}, true, false);
     EXPECT_EQ(a.ranges[0].count, 3u);
     EXPECT_EQ(a.triangleCount, 1u);

@@ -381,7 +381,7 @@ const MeshBuffers* UpdateLines(T& node, RenderBackend& backend, const GeometryDr
     return cache->Update(backend, state, in.colors.components, false, [&] {
         in.ReadFogCoord(node.fogCoord);
         in.ReadAttribs(node.attrib);
-        LineProperties p;
+        LineAttributes p;
         p.colors = in.colors;
         p.fogCoords = in.fogCoords;
         p.attribs = in.attribs;
@@ -410,7 +410,7 @@ const MeshBuffers* UpdatePlanar(T& node, RenderBackend& backend, const GeometryD
     constexpr bool kTextured = std::is_same_v<T, TriangleSet2D>;
     return cache->Update(backend, state, in.colors.components, kTextured, [&] {
         in.ReadAttribs(node.attrib);
-        LineProperties p;
+        LineAttributes p;
         p.colors = in.colors;
         p.attribs = in.attribs;
         p.transparency = state.transparency;

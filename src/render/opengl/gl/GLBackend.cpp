@@ -350,8 +350,10 @@ RenderBackend::Handle GLBackend::CreateTexture(const TextureImage& image) {
 RenderBackend::Handle GLBackend::CreateProgram(const ProgramSource& source, std::string& messages) {
     const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
     const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
-    const bool compiled = CompileShader(vertex, source.vertex, messages) &
-                          CompileShader(fragment, source.fragment, messages);
+    // Both stages are compiled so that the messages name every fault.
+    const bool vertexCompiled = CompileShader(vertex, source.vertex, messages);
+    const bool fragmentCompiled = CompileShader(fragment, source.fragment, messages);
+    const bool compiled = vertexCompiled && fragmentCompiled;
     GLuint program = 0;
     if (compiled) {
         program = glCreateProgram();
