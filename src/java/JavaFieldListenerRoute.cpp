@@ -59,12 +59,14 @@ void JavaFieldListenerRoute::Deliver() {
         return;
     }
     jobject event = env->NewObject(eventClass, constructor, m_fieldObject, TimeNow(), nullptr);
+    // The listener may remove itself, which deletes this route: nothing of it is read after the call.
+    Registry* registry = m_registry;
     if (event)
         env->CallVoidMethod(m_listener, changed, event);
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
-        if (m_registry)
-            m_registry->Log("Unhandeled Java exception occured calling method: readableFieldChanged");
+        if (registry)
+            registry->Log("Unhandeled Java exception occured calling method: readableFieldChanged");
     }
 }
 

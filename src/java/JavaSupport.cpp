@@ -2,6 +2,7 @@
 
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
+#include "java/PeerPool.h"
 #include "services/Registry.h"
 
 namespace core {
@@ -112,10 +113,9 @@ jobject NewPeerObject(JNIEnv* env, const char* dottedName, int32_t handle) {
 
 JavaSceneLock::JavaSceneLock(Registry* registry) {
     SceneManagerBase* manager = registry ? registry->GetSceneManager() : nullptr;
-    if (manager) {
+    if (manager)
         m_mutex = &manager->GetSceneLock();
-        Acquire();
-    }
+    Acquire();
 }
 
 JavaSceneLock::~JavaSceneLock() {
@@ -123,15 +123,23 @@ JavaSceneLock::~JavaSceneLock() {
 }
 
 void JavaSceneLock::Release() {
-    if (m_mutex && m_held)
+    if (!m_held)
+        return;
+    // Peers released during the call go while the scene is still locked: they may hold the last reference
+    // to a node.
+    LeaveNativeCall();
+    if (m_mutex)
         m_mutex->unlock();
     m_held = false;
 }
 
 void JavaSceneLock::Acquire() {
-    if (m_mutex && !m_held)
+    if (m_held)
+        return;
+    if (m_mutex)
         m_mutex->lock();
-    m_held = m_mutex != nullptr;
+    EnterNativeCall();
+    m_held = true;
 }
 
 std::vector<std::string> JavaTexts(JNIEnv* env, jobjectArray texts) {

@@ -63,9 +63,34 @@ int32_t AddPeer(NativeObjectBase* peer) {
     return PeerPool::Instance().Add(peer);
 }
 
+namespace {
+thread_local int t_nativeCalls = 0;
+thread_local std::vector<NativeObjectBase*> t_released;
+} // namespace
+
 void ReleasePeer(int32_t handle, NativeObjectBase* peer) {
-    if (PeerPool::Instance().Remove(handle))
+    if (!PeerPool::Instance().Remove(handle))
+        return;
+    if (t_nativeCalls > 0)
+        t_released.push_back(peer);
+    else
         delete peer;
+}
+
+void EnterNativeCall() {
+    ++t_nativeCalls;
+}
+
+void LeaveNativeCall() {
+    if (--t_nativeCalls > 0)
+        return;
+    // A peer's end may release nodes whose own end releases further peers.
+    while (!t_released.empty()) {
+        std::vector<NativeObjectBase*> gone;
+        gone.swap(t_released);
+        for (NativeObjectBase* peer : gone)
+            delete peer;
+    }
 }
 
 } // namespace core

@@ -46,8 +46,13 @@ private:
 
 NativeObjectBase* LookUpPeer(int32_t handle);
 int32_t AddPeer(NativeObjectBase* peer);
-// Releases the handle and deletes the peer.
+// Releases the handle and deletes the peer; while a native of this thread holds the scene lock, the peer
+// goes when the outermost one lets it go: a listener that native calls may dispose of the very object it
+// works on.
 void ReleasePeer(int32_t handle, NativeObjectBase* peer);
+// Kept by the natives' scene lock: a native of this thread begins and ends.
+void EnterNativeCall();
+void LeaveNativeCall();
 // The peer of the handle when it is of the class T.
 template <class T> T* PeerAs(int32_t handle) {
     return dynamic_cast<T*>(LookUpPeer(handle));

@@ -285,6 +285,30 @@ public class PeerRulesDriver {
         return report.toString();
     }
 
+    /** Listeners that let go while a write is under way: one disposes of the field object being written,
+     * another removes itself and throws. The write ends, and the disposed object names nothing. */
+    public static String listenersLettingGo() {
+        report = new StringBuilder();
+        X3DNode holder = named("HOLDER");
+        MFFloat numbers = (MFFloat) holder.getField("numbers");
+        X3DFieldEventListener disposer = event -> numbers.dispose();
+        numbers.addX3DEventListener(disposer);
+        numbers.setValue(3, new float[] {1, 2, 3});
+        expectThrow(InvalidFieldException.class, "a disposed list", () -> numbers.size());
+        MFFloat again = (MFFloat) holder.getField("numbers");
+        again.removeX3DEventListener(disposer);
+        check(again.size() == 3, "the write went on after the dispose: " + again.size());
+        X3DFieldEventListener[] quitter = new X3DFieldEventListener[1];
+        quitter[0] = event -> {
+            again.removeX3DEventListener(quitter[0]);
+            throw new IllegalStateException("done listening");
+        };
+        again.addX3DEventListener(quitter[0]);
+        again.setValue(1, new float[] {4});
+        check(again.size() == 1, "a write heard by a listener that went " + again.size());
+        return report.toString();
+    }
+
     public static String emptyWorld() {
         browser().replaceWorld(null);
         return "";
