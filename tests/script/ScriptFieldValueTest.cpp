@@ -35,6 +35,8 @@ TEST(ScriptFieldValues, VectorsColoursAndRotations) {
         {"print(new SFVec3d(5, 5, 5).subtract(new SFVec3d(1, 2, 3)))", "4 3 2"},
         {"print(new SFVec3f(1, 0, 0).cross(new SFVec3f(0, 1, 0)))", "0 0 1"},
         {"print(new SFVec2f(3, 4).normalize())", "0.6 0.8"},
+        // Only a length of exactly 0 leaves a vector as it is.
+        {"print(new SFVec2f(0, 0).normalize() + ' | ' + new SFVec3f(NaN, 0, 0).normalize())", "0 0 | NaN NaN NaN"},
         {"print(new SFVec2f(3, 4).dot(new SFVec2f(1, 1)) + ' ' + new SFVec4f(1, 2, 3, 4).multiply(2))",
          "7 2 4 6 8"},
         {"print(new SFVec3f(1, 2, 3).negate() + ' ' + new SFVec3f(2, 4, 6).divide(2))", "-1 -2 -3 1 2 3"},
