@@ -122,6 +122,9 @@ TEST(ScriptFieldValues, CopiesShareTheirElements) {
         {"a = new MFFloat(1, 2); b = a; b.length = 1; print(a.length + ' ' + b.length)", "2 1"},
         {"m = new SFMatrix4f(); m2 = new SFMatrix4f(m); m2[0][0] = 5; print(m[0][0])", "5"},
         {"m = new SFMatrix3f(); n = m; n[1] = new SFVec3f(7, 8, 9); print(m[1])", "7 8 9"},
+        // A row read out of a matrix is the matrix's row.
+        {"m = new SFMatrix3f(); r = m[1]; r.x = 9; m4 = new SFMatrix4f(); q = m4[0]; q[1] = 7; print(m[1] + ' | ' + m4[0])",
+         "9 1 0 | 1 7 0 0"},
         {"c = new SFColor(1, 0, 0); d = c; d.setHSV(120, 1, 1); d.r = 5; print(c + ' | ' + d)", "1 0 0 | 5 1 0"},
         {"a = new MFVec3f(new SFVec3f()); v = new SFVec3f(1, 2, 3); a[0] = v; v.x = 9; print(a[0])", "1 2 3"},
         {"a = new MFFloat(1); a[0] = 'x'; b = new MFInt32(1); b[0] = 2.9; print(a + ' ' + b)", "[NaN] [2]"},

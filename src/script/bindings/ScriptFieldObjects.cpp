@@ -121,7 +121,7 @@ template <class T> void TakeFieldComponents(Matrix4<T>& v, const double* in) {
 
 template <class V> ScriptValue FieldCompositeOf(int kind, const V& value) {
     auto* object = new ScriptFieldValue(kind);
-    PutFieldComponents(value, object->Components().data());
+    PutFieldComponents(value, object->ComponentData());
     return ScriptValue::Object(object);
 }
 
@@ -252,20 +252,26 @@ std::string ScriptFieldClassName(int fieldType) {
 
 ScriptFieldValue::ScriptFieldValue(int fieldType)
     : m_kind(fieldType),
-      m_values(std::make_shared<std::vector<double>>(static_cast<size_t>(ScriptComponentCount(fieldType)), 0.0)) {
+      m_values{std::make_shared<std::vector<double>>(static_cast<size_t>(ScriptComponentCount(fieldType)), 0.0), 0,
+               static_cast<size_t>(ScriptComponentCount(fieldType))} {
     // A rotation of angle 0 about the y axis.
     if (fieldType == FieldCode::SFRotation)
-        (*m_values)[1] = 1;
+        m_values[1] = 1;
     if (fieldType == FieldCode::SFMatrix3f || fieldType == FieldCode::SFMatrix3d)
-        (*m_values) = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        *m_values.storage = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     if (fieldType == FieldCode::SFMatrix4f || fieldType == FieldCode::SFMatrix4d)
-        (*m_values) = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        *m_values.storage = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
+
+ScriptFieldValue::ScriptFieldValue(int rowKind, const Numbers& matrix, size_t row)
+    : m_kind(rowKind),
+      m_values{matrix.storage, matrix.offset + row * static_cast<size_t>(ScriptComponentCount(rowKind)),
+               static_cast<size_t>(ScriptComponentCount(rowKind))} {}
 
 ScriptFieldValue::ScriptFieldValue(int fieldType, std::vector<double> components)
     : ScriptFieldValue(fieldType) {
-    for (size_t i = 0; i < (*m_values).size() && i < components.size(); ++i)
-        (*m_values)[i] = _Stored(components[i]);
+    for (size_t i = 0; i < m_values.size() && i < components.size(); ++i)
+        m_values[i] = _Stored(components[i]);
 }
 
 double ScriptFieldValue::_Stored(double value) const {
@@ -274,10 +280,10 @@ double ScriptFieldValue::_Stored(double value) const {
 
 std::string ScriptFieldValue::ToString() const {
     std::string text;
-    for (size_t i = 0; i < (*m_values).size(); ++i) {
+    for (size_t i = 0; i < m_values.size(); ++i) {
         if (i)
             text += ' ';
-        text += ScriptNumberText((*m_values)[i]);
+        text += ScriptNumberText(m_values[i]);
     }
     return text;
 }
@@ -287,7 +293,7 @@ int ScriptFieldValue::_Component(const std::string& name) const {
         const char c = name[0];
         const bool colour = m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA;
         const char* letters = colour ? "rgba" : "xyzw";
-        for (int i = 0; i < 4 && i < static_cast<int>((*m_values).size()) && (*m_values).size() <= 4; ++i)
+        for (int i = 0; i < 4 && i < static_cast<int>(m_values.size()) && m_values.size() <= 4; ++i)
             if (letters[i] == c)
                 return m_kind == FieldCode::SFRotation && i == 3 ? -1 : i;
         return -1;
@@ -312,7 +318,7 @@ ScriptValue ScriptFieldValue::GetMember(ScriptInterpreter& interpreter, int code
     const int index = _Component(name);
     if (index < 0)
         return ScriptObjectBase::GetMember(interpreter, code, name);
-    return ScriptValue::Number((*m_values)[static_cast<size_t>(index)]);
+    return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
 }
 
 void ScriptFieldValue::SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
@@ -320,7 +326,7 @@ void ScriptFieldValue::SetMember(ScriptInterpreter& interpreter, int code, const
     const int index = _Component(name);
     if (index < 0)
         return ScriptObjectBase::SetMember(interpreter, code, name, value);
-    (*m_values)[static_cast<size_t>(index)] = _Stored(value.ToDouble());
+    m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
 }
 
 // A matrix is reached by rows: m[1] is row 1, a vector of the row's size, and m[1][2] its element.
@@ -344,15 +350,14 @@ ScriptValue ScriptFieldValue::GetElement(ScriptInterpreter&, int64_t index) {
         return ScriptValue();
     const int rowKind = _RowKind();
     if (rowKind < 0)
-        return ScriptValue::Number((*m_values)[static_cast<size_t>(index)]);
-    const auto size = static_cast<size_t>(ScriptComponentCount(rowKind));
-    const auto first = (*m_values).begin() + static_cast<std::ptrdiff_t>(size * static_cast<size_t>(index));
-    return ScriptValue::Object(new ScriptFieldValue(rowKind, std::vector<double>(first, first + static_cast<std::ptrdiff_t>(size))));
+        return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
+    // The row itself: a write to one of its numbers is the matrix's.
+    return ScriptValue::Object(new ScriptFieldValue(rowKind, m_values, static_cast<size_t>(index)));
 }
 
 int64_t ScriptFieldValue::GetElementCount() const {
     const int rowKind = _RowKind();
-    const auto count = static_cast<int64_t>((*m_values).size());
+    const auto count = static_cast<int64_t>(m_values.size());
     return rowKind < 0 ? count : count / ScriptComponentCount(rowKind);
 }
 
@@ -367,10 +372,10 @@ void ScriptFieldValue::SetElement(ScriptInterpreter&, int64_t index, const Scrip
             return;
         const auto size = static_cast<size_t>(ScriptComponentCount(rowKind));
         for (size_t i = 0; i < size; ++i)
-            (*m_values)[size * static_cast<size_t>(index) + i] = _Stored((*row->m_values)[i]);
+            m_values[size * static_cast<size_t>(index) + i] = _Stored(row->m_values[i]);
         return;
     }
-    (*m_values)[static_cast<size_t>(index)] = _Stored(value.ToDouble());
+    m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
 }
 
 void ScriptFieldValue::GetKeys(std::vector<ScriptValue>& keys) const {
@@ -380,7 +385,7 @@ void ScriptFieldValue::GetKeys(std::vector<ScriptValue>& keys) const {
 
 bool ScriptFieldValue::Equals(const ScriptValue& other) const {
     auto* object = dynamic_cast<const ScriptFieldValue*>(other.GetObject());
-    return object && object->m_kind == m_kind && (*object->m_values) == (*m_values);
+    return object && object->m_kind == m_kind && object->Components() == Components();
 }
 
 bool ScriptFieldValue::HasMethod(const std::string& name) const {
@@ -419,7 +424,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     if (!HasMethod(name))
         return code != 0 || IsFieldMethodName(name) ? ScriptValue()
                                                     : ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
-    const size_t n = (*m_values).size();
+    const size_t n = m_values.size();
     auto result = [&](std::vector<double> values, int kind = -1) {
         return ScriptValue::Object(new ScriptFieldValue(kind < 0 ? m_kind : kind, std::move(values)));
     };
@@ -427,8 +432,8 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     if (m_kind == FieldCode::SFColor || m_kind == FieldCode::SFColorRGBA) {
         // In single precision, as the colour is kept.
         const bool alpha = m_kind == FieldCode::SFColorRGBA;
-        const float red = static_cast<float>((*m_values)[0]), green = static_cast<float>((*m_values)[1]),
-                    blue = static_cast<float>((*m_values)[2]);
+        const float red = static_cast<float>(m_values[0]), green = static_cast<float>(m_values[1]),
+                    blue = static_cast<float>(m_values[2]);
         if (name == "getHSV" || name == "getHSVA") {
             // The hue of a grey is -1.
             float h = -1;
@@ -450,7 +455,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             std::vector<ScriptValue> list{ScriptValue::Double(h), ScriptValue::Double(s),
                                           ScriptValue::Double(maximum)};
             if (alpha)
-                list.push_back(ScriptValue::Double(static_cast<float>((*m_values)[3])));
+                list.push_back(ScriptValue::Double(static_cast<float>(m_values[3])));
             return ScriptValue::Object(new ScriptArrayObject(std::move(list)));
         }
         // setHSV(h, s, v) and setHSVA(h, s, v, a), with exactly their arguments: h in degrees, 360 the same as
@@ -479,15 +484,15 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         }
         // The colour takes new numbers: copies made before keep the old ones.
         Unshare();
-        (*m_values)[0] = r;
-        (*m_values)[1] = g;
-        (*m_values)[2] = b;
+        m_values[0] = r;
+        m_values[1] = g;
+        m_values[2] = b;
         if (alpha)
-            (*m_values)[3] = a;
+            m_values[3] = a;
         return ScriptValue();
     }
     if (m_kind == FieldCode::SFRotation) {
-        Rotation4<double> self((*m_values)[0], (*m_values)[1], (*m_values)[2], (*m_values)[3]);
+        Rotation4<double> self(m_values[0], m_values[1], m_values[2], m_values[3]);
         auto quaternionOf = [](const Rotation4<double>& r, double q[4]) {
             double length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
             double s = length > 0 ? std::sin(r.angle / 2) / length : 0;
@@ -505,25 +510,26 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return std::vector<double>{q[0] / s, q[1] / s, q[2] / s, angle};
         };
         if (name == "getAxis")
-            return result({(*m_values)[0], (*m_values)[1], (*m_values)[2]}, FieldCode::SFVec3f);
+            return result({m_values[0], m_values[1], m_values[2]}, FieldCode::SFVec3f);
         if (name == "setAxis") {
             ScriptFieldValue* axis = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
             if (!axis)
                 return ScriptValue();
             Unshare();
             for (size_t i = 0; i < 3; ++i)
-                (*m_values)[i] = (*axis->m_values)[i];
+                m_values[i] = axis->m_values[i];
             return ScriptValue::Object(this);
         }
         if (name == "inverse")
-            return result({(*m_values)[0], (*m_values)[1], (*m_values)[2], -(*m_values)[3]});
+            return result({m_values[0], m_values[1], m_values[2], -m_values[3]});
         double a[4];
         quaternionOf(self, a);
         if (name == "multVec") {
             ScriptFieldValue* vector = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
             if (!vector)
                 return ScriptValue();
-            const double* v = (*vector->m_values).data();
+            const std::vector<double> numbers = vector->Components();
+            const double* v = numbers.data();
             // v' = v + 2w(q x v) + 2 q x (q x v)
             double t[3] = {2 * (a[1] * v[2] - a[2] * v[1]), 2 * (a[2] * v[0] - a[0] * v[2]),
                            2 * (a[0] * v[1] - a[1] * v[0])};
@@ -547,8 +553,8 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return ScriptValue();
         double b[4] = {0, 0, 0, 1};
         if (other)
-            quaternionOf(Rotation4<double>((*other->m_values)[0], (*other->m_values)[1], (*other->m_values)[2],
-                                           (*other->m_values)[3]),
+            quaternionOf(Rotation4<double>(other->m_values[0], other->m_values[1], other->m_values[2],
+                                           other->m_values[3]),
                          b);
         if (name == "multiply") {
             // The quaternion product with this rotation on the left.
@@ -595,9 +601,9 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         double sum = 0;
         for (size_t i = 0; i < n; ++i) {
             if (single)
-                sum = static_cast<float>(sum + static_cast<float>((*m_values)[i] * (*other->m_values)[i]));
+                sum = static_cast<float>(sum + static_cast<float>(m_values[i] * other->m_values[i]));
             else
-                sum += (*m_values)[i] * (*other->m_values)[i];
+                sum += m_values[i] * other->m_values[i];
         }
         if (name == "dot")
             return ScriptValue::Double(sum);
@@ -605,7 +611,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         if (name == "length")
             return ScriptValue::Double(length);
         // Times the inverse of the length; only a length of exactly 0 leaves the vector as it is.
-        std::vector<double> values((*m_values));
+        std::vector<double> values = Components();
         if (length != 0) {
             const double inverse = single ? static_cast<float>(1.0f / static_cast<float>(length)) : 1.0 / length;
             for (double& c : values)
@@ -614,7 +620,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         return result(values);
     }
     if (name == "negate") {
-        std::vector<double> values((*m_values));
+        std::vector<double> values = Components();
         for (double& c : values)
             c = -c;
         return result(values);
@@ -625,7 +631,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return ScriptValue();
         hold = arguments.Evaluate(0);
         auto* vector = dynamic_cast<ScriptFieldValue*>(hold.GetObject());
-        std::vector<double> values((*m_values));
+        std::vector<double> values = Components();
         if (hold.IsNumber()) {
             // A float vector scales by the number's float.
             const double factor =
@@ -634,7 +640,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
                 c = name == "multiply" ? c * factor : c / factor;
         } else if (name == "multiply" && vector && vector->m_kind == m_kind) {
             for (size_t i = 0; i < n; ++i)
-                values[i] *= (*vector->m_values)[i];
+                values[i] *= vector->m_values[i];
         } else {
             return ScriptValue();
         }
@@ -643,11 +649,11 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     ScriptFieldValue* other = FieldArgumentValue(arguments, 0, FieldVectorKindOf(m_kind), hold);
     if (!other)
         return ScriptValue();
-    std::vector<double> b = (*other->m_values);
+    std::vector<double> b = other->Components();
     if (name == "cross")
-        return result({(*m_values)[1] * b[2] - (*m_values)[2] * b[1], (*m_values)[2] * b[0] - (*m_values)[0] * b[2],
-                       (*m_values)[0] * b[1] - (*m_values)[1] * b[0]});
-    std::vector<double> values((*m_values));
+        return result({m_values[1] * b[2] - m_values[2] * b[1], m_values[2] * b[0] - m_values[0] * b[2],
+                       m_values[0] * b[1] - m_values[1] * b[0]});
+    std::vector<double> values = Components();
     for (size_t i = 0; i < n; ++i)
         values[i] = name == "add" ? values[i] + b[i] : values[i] - b[i];
     return result(values);

@@ -27,8 +27,9 @@ std::string ScriptFieldClassName(int fieldType);
 
 // A vector, colour, rotation or matrix value: a fixed list of numbers, with the members of its kind
 // (x y z w, r g b a, angle) and its methods. A copy (a store, new SFVec3f(v)) shares the numbers with its
-// original: a component written through one, matrix rows included, is seen through the other. Taking a whole
-// new value (a field variable assigned, setHSV) gives the value numbers of its own.
+// original: a component written through one, matrix rows included, is seen through the other. A matrix row
+// (m[1]) is a vector over the matrix's own numbers. Taking a whole new value (a field variable assigned,
+// setHSV) gives the value numbers of its own.
 class ScriptFieldValue : public ScriptObjectBase {
 public:
     explicit ScriptFieldValue(int fieldType);
@@ -67,14 +68,30 @@ public:
     }
 
     int GetKind() const { return m_kind; }
-    const std::vector<double>& Components() const { return *m_values; }
-    std::vector<double>& Components() { return *m_values; }
+    std::vector<double> Components() const { return m_values.ToVector(); }
+    // The numbers, for filling a value just made.
+    double* ComponentData() { return &m_values[0]; }
     // A new value of this kind and these numbers that shares them with nothing.
-    ScriptValue Detached() const { return ScriptValue::Object(new ScriptFieldValue(m_kind, *m_values)); }
+    ScriptValue Detached() const { return ScriptValue::Object(new ScriptFieldValue(m_kind, Components())); }
     // Gives this value numbers of its own before all of them are replaced.
-    void Unshare() { m_values = std::make_shared<std::vector<double>>(*m_values); }
+    void Unshare() { m_values = Numbers{std::make_shared<std::vector<double>>(Components()), 0, m_values.count}; }
 
 private:
+    // The numbers of the value: all of its storage, or for a matrix row the row's part of the matrix's.
+    struct Numbers {
+        std::shared_ptr<std::vector<double>> storage;
+        size_t offset = 0;
+        size_t count = 0;
+        double& operator[](size_t i) const { return (*storage)[offset + i]; }
+        size_t size() const { return count; }
+        std::vector<double> ToVector() const {
+            return std::vector<double>(storage->begin() + static_cast<std::ptrdiff_t>(offset),
+                                       storage->begin() + static_cast<std::ptrdiff_t>(offset + count));
+        }
+    };
+    // Row `row` of the matrix `matrix`, of the row vector kind.
+    ScriptFieldValue(int rowKind, const Numbers& matrix, size_t row);
+
     int _Component(const std::string& name) const;
     // The vector kind of a matrix's rows; -1 for the other kinds.
     int _RowKind() const;
@@ -82,7 +99,7 @@ private:
     double _Stored(double value) const;
 
     int m_kind;
-    std::shared_ptr<std::vector<double>> m_values;
+    Numbers m_values;
 };
 
 // A node reference (SFNode): reading a member reads the node's field, writing one sends the value to the

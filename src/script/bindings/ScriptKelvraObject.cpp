@@ -29,14 +29,14 @@ public:
         return node ? node->GetNode() : nullptr;
     }
     bool Vector(size_t index, Vec3<float>& value) const override {
-        const std::vector<double>* c = _Components(index, FieldCode::SFVec3f);
+        const std::optional<std::vector<double>> c = _Components(index, FieldCode::SFVec3f);
         if (!c)
             return false;
         value = Vec3<float>(static_cast<float>((*c)[0]), static_cast<float>((*c)[1]), static_cast<float>((*c)[2]));
         return true;
     }
     bool Rotation(size_t index, Rotation4<float>& value) const override {
-        const std::vector<double>* c = _Components(index, FieldCode::SFRotation);
+        const std::optional<std::vector<double>> c = _Components(index, FieldCode::SFRotation);
         if (!c)
             return false;
         value = Rotation4<float>(static_cast<float>((*c)[0]), static_cast<float>((*c)[1]), static_cast<float>((*c)[2]),
@@ -50,11 +50,13 @@ private:
             m_values[index] = m_arguments.Evaluate(index);
         return *m_values[index];
     }
-    const std::vector<double>* _Components(size_t index, int kind) const {
+    std::optional<std::vector<double>> _Components(size_t index, int kind) const {
         if (index >= Count())
-            return nullptr;
+            return std::nullopt;
         auto* field = dynamic_cast<ScriptFieldValue*>(_Value(index).GetObject());
-        return field && field->GetKind() == kind ? &field->Components() : nullptr;
+        if (!field || field->GetKind() != kind)
+            return std::nullopt;
+        return field->Components();
     }
 
     const ScriptArguments& m_arguments;
