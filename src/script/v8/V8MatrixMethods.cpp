@@ -80,14 +80,10 @@ template <class M> void Unary(const Call& info, bool inverse) {
     if (!self)
         return;
     M result = *self;
-    if (inverse) {
+    if (inverse)
         result.Invert();
-        // Adding 0 turns the negative zeros of the cofactor arithmetic into plain zeros.
-        for (auto& element : result.e)
-            element += 0;
-    } else {
+    else
         result.Transpose();
-    }
     info.GetReturnValue().Set(NewValueObject(*V8EngineWrapper::RecordOf(info.This())->engine, result));
 }
 

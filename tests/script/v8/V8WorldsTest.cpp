@@ -286,7 +286,8 @@ TEST(V8Worlds, ImageAndMatrixClasses) {
              "3 4 | 0 0 0.5 | 2 2\n5.78318",
              "1 2 3 | 0 1 0 1 | 2 2 2\n1 2 3 | 0 0 0 | undefined\n",
              "2 0 0 0 0 1 0 0 0 0 1 0 10 0 0 1 | 2 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1 | "
-             "0.5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 | 1 0 0 5 0 1 0 0 0 0 1 0 0 0 0 1\n",
+             // The cofactors' negative zeros stay in the inverse.
+             "0.5 -0 0 -0 -0 1 -0 0 0 -0 1 -0 -0 0 -0 1 | 1 0 0 5 0 1 0 0 0 0 1 0 0 0 0 1\n",
              "[1 0 0 0 1 0 0 0 1] 0,1,0\n1 0 0 0 | 2 3 4\n1 2 true true\n",
              // getTransform reports the matrix it was called on.
              "heard 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n",
