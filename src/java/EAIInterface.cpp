@@ -220,7 +220,9 @@ bool EAIInterface::CallScriptMethod(JNIEnv* env, const char* name) {
         return false;
     }
     env->CallVoidMethod(m_script, method);
-    return !_ReportException(env, std::string("Unhandeled Java exception occured calling method: ") + name);
+    // The script stays and is asked again: an exception is reported, not taken as a refusal.
+    _ReportException(env, std::string("Unhandeled Java exception occured calling method: ") + name);
+    return true;
 }
 
 bool EAIInterface::DispatchEvent(JNIEnv* env, const std::string& fieldName) {
@@ -235,7 +237,8 @@ bool EAIInterface::DispatchEvent(JNIEnv* env, const std::string& fieldName) {
     }
     const double time = m_registry ? m_registry->GetEventTime() : 0.0;
     env->CallVoidMethod(m_script, method, JavaString(env, fieldName), static_cast<jdouble>(time));
-    return !_ReportException(env, "Unhandeled Java exception occured while processing event:" + fieldName);
+    _ReportException(env, "Unhandeled Java exception occured while processing event:" + fieldName);
+    return true;
 }
 
 bool EAIInterface::ReleaseScriptObject(JNIEnv* env) {

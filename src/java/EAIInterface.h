@@ -25,9 +25,11 @@ public:
 
     // True when the script object exists, knows its browser and its Script node, and ran its initialize.
     bool CreateScriptObject(JNIEnv* env, const std::string& classPath, const std::string& className);
-    // A method of the script without arguments; false when there is none or it raised an exception.
+    // A method of the script without arguments; false when there is none. An exception it raises is logged
+    // and cleared.
     bool CallScriptMethod(JNIEnv* env, const char* name);
-    // Tells the script that its field of that name received an event; false when the script raised.
+    // Tells the script that its field of that name received an event; false when the script class lacks
+    // the means. An exception it raises is logged and cleared.
     bool DispatchEvent(JNIEnv* env, const std::string& fieldName);
     bool ReleaseScriptObject(JNIEnv* env);
 

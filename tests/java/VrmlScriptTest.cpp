@@ -71,12 +71,18 @@ TEST(VrmlScript, ExceptionsOfTheScriptAreLoggedAndTheFrameGoesOn) {
     EXPECT_NE(log.find("Unhandeled Java exception occured while processing event:set_fraction"), std::string::npos)
         << log;
     EXPECT_NE(log.find("Unhandeled Java exception occured calling method: eventsProcessed"), std::string::npos) << log;
+    // A script that threw is asked again at the end of the next frame's events.
+    size_t count = 0;
+    const std::string line = "calling method: eventsProcessed";
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++count;
+    EXPECT_GE(count, 2u) << log;
     core::EAIInterface* host = HostOf(w, "THROWER");
     ASSERT_NE(host, nullptr);
-    // A failure reports itself as one; the script stays and is asked again.
+    // An exception is logged and cleared, and the call still counts as made; only a missing method fails.
     core::JVMConnection connection(&w.context.registry);
     ASSERT_TRUE(connection.Connect());
-    EXPECT_FALSE(host->CallScriptMethod(connection.GetEnv(), "eventsProcessed"));
+    EXPECT_TRUE(host->CallScriptMethod(connection.GetEnv(), "eventsProcessed"));
     EXPECT_TRUE(host->CallScriptMethod(connection.GetEnv(), "prepareEvents"));
     EXPECT_FALSE(host->CallScriptMethod(connection.GetEnv(), "noSuchMethod"));
 }
