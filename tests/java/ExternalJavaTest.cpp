@@ -125,9 +125,8 @@ TEST(ExternalJava, PeersDescribeThemselvesAndTheBrowserMovesTheView) {
     top->UpdateBounds();
     top->GetBBoxSize(size);
     EXPECT_FLOAT_EQ(size.x, 2.0f);
-    for (const char* step :
-         {"fields", "nodes", "routes", "updates", "scenesFromUrls", "lists", "refusals", "listenersEmptyingTheList",
-          "listenersLettingGo"})
+    for (const char* step : {"fields", "nodes", "routes", "updates", "scenesFromUrls", "lists", "refusals",
+                             "listenersEmptyingTheList", "listenersLettingGo", "listeners"})
         EXPECT_EQ(javatest::CallText(env, driver, step), "") << step;
     auto& geometry = dynamic_cast<core::SFGenericNode&>(*shape->GetField(shape->GetFieldIndex("geometry")));
     ASSERT_NE(geometry.GetNode(), nullptr);

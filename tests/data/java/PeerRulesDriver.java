@@ -309,6 +309,29 @@ public class PeerRulesDriver {
         return report.toString();
     }
 
+    /** A listener added twice hears each event twice and goes with one removal; a removal from another field
+     * leaves this one's listener alone. */
+    public static String listeners() {
+        report = new StringBuilder();
+        X3DNode t = named("T");
+        SFVec3f translation = (SFVec3f) t.getField("translation");
+        SFRotation rotation = (SFRotation) t.getField("rotation");
+        translation.addX3DEventListener(counter);
+        translation.addX3DEventListener(counter);
+        int n = heardDoing(() -> translation.setValue(new float[] {1, 2, 3}));
+        check(n == 2, "a listener added twice hears twice " + n);
+        translation.removeX3DEventListener(counter);
+        n = heardDoing(() -> translation.setValue(new float[] {3, 2, 1}));
+        check(n == 0, "one removal takes both " + n);
+        translation.addX3DEventListener(counter);
+        rotation.addX3DEventListener(counter);
+        rotation.removeX3DEventListener(counter);
+        n = heardDoing(() -> translation.setValue(new float[] {1, 1, 1}));
+        check(n == 1, "a removal from another field leaves this one " + n);
+        translation.removeX3DEventListener(counter);
+        return report.toString();
+    }
+
     public static String emptyWorld() {
         browser().replaceWorld(null);
         return "";
