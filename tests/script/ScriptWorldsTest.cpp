@@ -329,6 +329,12 @@ TEST(ScriptWorlds, ACopyOfARunningScriptGoesOnFromItsState) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+TEST(ScriptWorlds, AViewpointOnlyAScriptHoldsIsNotBound) {
+    const worldload::WorldLoadReport report = RunWorld("script_held_nodes.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    EXPECT_THAT(report.Format(), HasSubstr("held false\n"));
+}
+
 // A Script whose field holds the Script itself, or the group around it, is let go when its world closes:
 // it shuts down once, its fields still holding their nodes, and nothing of the world is left behind.
 TEST(ScriptWorlds, ScriptsHoldingThemselvesShutDownWhenTheWorldCloses) {

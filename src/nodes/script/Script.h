@@ -45,6 +45,10 @@ public:
     void Accept(NodeVisitorBase& visitor) override;
     void ConstAccept(ReadVisitorBase& visitor) const override;
     bool AddParent(NodeField* field) override;
+    // A node only a Script's fields hold is not in the scene: its bind requests and viewpoint registration
+    // stop here.
+    bool RequestBind(NodeBase*, bool) override { return false; }
+    bool RegisterViewpoint(NodeBase*) override { return false; }
 
     void AddScriptSource(const ScriptSource& source) override;
     bool AddUserField(int accessCode, int typeCode, const std::string& name) override;

@@ -733,7 +733,8 @@ std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const st
             return std::string();
         SPtr<NodeBase> keep(node);
         if (bindRequest == ScriptBindRequest::FromScriptParents) {
-            scriptNode->RequestBind(node, false);
+            // Asked of the Script's own parents: the Script itself refuses requests of what it holds.
+            scriptNode->NodeBase::RequestBind(node, false);
             return std::string();
         }
         const uint16_t bind = node->GetFieldIndex("set_bind");
