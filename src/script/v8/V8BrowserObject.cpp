@@ -309,7 +309,7 @@ const BrowserMethod kMethods[] = {
     {"setDescription", &SetDescription},
 };
 
-void ReturnReceiver(const Call& info) {
+void ReturnBrowserReceiver(const Call& info) {
     info.GetReturnValue().Set(info.This());
 }
 
@@ -320,7 +320,7 @@ void ReturnReceiver(const Call& info) {
 void InstallBrowserObject(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global) {
     v8::Isolate* isolate = engine.GetIsolate();
     v8::Local<v8::External> data = engine.GetData();
-    v8::Local<v8::FunctionTemplate> browser = v8::FunctionTemplate::New(isolate, &ReturnReceiver);
+    v8::Local<v8::FunctionTemplate> browser = v8::FunctionTemplate::New(isolate, &ReturnBrowserReceiver);
     v8::Local<v8::ObjectTemplate> instance = browser->InstanceTemplate();
     for (const BrowserProperty& property : kProperties)
         instance->SetAccessor(V8String(isolate, property.name), property.getter, nullptr, data);
