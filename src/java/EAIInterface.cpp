@@ -371,8 +371,9 @@ void EAIInterface::LoadURL(const std::vector<std::string>& urls, const std::vect
     if (!url.empty() && url[0] == '#') {
         Namespace* space = m_scriptNode->GetNamespace(false);
         NodeBase* node = space ? Namespace::FindNode(space->GetNodeIdMap().GetId(url.substr(1)), space) : nullptr;
+        // Asked of the Script's own parents: the Script itself refuses requests of what it holds.
         if (dynamic_cast<BindableBase*>(node))
-            m_scriptNode->RequestBind(node, false);
+            m_scriptNode->NodeBase::RequestBind(node, false);
         return;
     }
     const std::string full = UrlInfo(url, _BaseUrl()).GetUrl();

@@ -215,6 +215,7 @@ TEST(ScriptWorlds, ScriptNodeEventRules) {
     const std::string twice = RunWorld("script_events_twice.wrl", 0.08).Format();
     EXPECT_THAT(twice, HasSubstr("B x 5\nB x 9\nB processed\n"));
     EXPECT_EQ(twice.find("B processed"), twice.rfind("B processed")) << twice;
+    EXPECT_THAT(RunWorld("script_metadata_event.wrl", 0.08).Format(), HasSubstr("R got MetadataString{} tag\n"));
 }
 
 // A script stopped by a limit runs no more events, but still its shutdown when its world goes.

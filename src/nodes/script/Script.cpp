@@ -261,12 +261,10 @@ void Script::SetField(uint16_t index, NodeField* value) {
         return;
     const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
     const int access = entry->GetAccessCode();
-    if (index < kBuiltInFieldCount) {
-        field->Assign(*value, nullptr);
-        return;
-    }
     // The field takes the value and passes it on along its own routes.
     field->SetValue(*value);
+    if (index < kBuiltInFieldCount)
+        return;
     if (!m_engine)
         return;
     // The engine, or this node through it, may go while the script runs.
