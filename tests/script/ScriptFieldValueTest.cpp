@@ -40,7 +40,11 @@ TEST(ScriptFieldValues, VectorsColoursAndRotations) {
         {"print(new SFVec2f(3, 4).dot(new SFVec2f(1, 1)) + ' ' + new SFVec4f(1, 2, 3, 4).multiply(2))",
          "7 2 4 6 8"},
         {"print(new SFVec3f(1, 2, 3).negate() + ' ' + new SFVec3f(2, 4, 6).divide(2))", "-1 -2 -3 1 2 3"},
-        {"print(new SFVec3f(0.1, 0, 0).x == 0.1)", "false"},
+        // A float vector keeps the numbers it is given; its arithmetic reads them as floats.
+        {"print(new SFVec3f(0.1, 0, 0).x == 0.1)", "true"},
+        {"v = new SFVec3f(); v.y = 0.2; print(v.y == 0.2 && new SFVec3f(0.1, 0, 0).add(new SFVec3f(0.2, 0, 0)).x == "
+         "0.30000001192092896)",
+         "true"},
         {"print(new SFVec3d(0.1, 0, 0).x == 0.1)", "true"},
         {"c = new SFColor(1, 0, 0); print(c.r + ' ' + c.getHSV())", "1 0,1,1"},
         {"c = new SFColor(); c.setHSV(0, 0, 0.5); print(c)", "-1 -1 -1"},

@@ -274,6 +274,20 @@ ScriptFieldValue::ScriptFieldValue(int fieldType, std::vector<double> components
         m_values[i] = _Stored(components[i]);
 }
 
+ScriptValue ScriptFieldValue::Exact(int fieldType, std::vector<double> numbers) {
+    auto* value = new ScriptFieldValue(fieldType);
+    for (size_t i = 0; i < value->m_values.size() && i < numbers.size(); ++i)
+        value->m_values[i] = numbers[i];
+    return ScriptValue::Object(value);
+}
+
+std::vector<double> ScriptFieldValue::Inputs() const {
+    std::vector<double> numbers = Components();
+    for (double& number : numbers)
+        number = _Stored(number);
+    return numbers;
+}
+
 double ScriptFieldValue::_Stored(double value) const {
     return IsSinglePrecisionField(m_kind) ? static_cast<double>(static_cast<float>(value)) : value;
 }
@@ -326,7 +340,7 @@ void ScriptFieldValue::SetMember(ScriptInterpreter& interpreter, int code, const
     const int index = _Component(name);
     if (index < 0)
         return ScriptObjectBase::SetMember(interpreter, code, name, value);
-    m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
+    m_values[static_cast<size_t>(index)] = value.ToDouble();
 }
 
 // A matrix is reached by rows: m[1] is row 1, a vector of the row's size, and m[1][2] its element.
@@ -372,10 +386,10 @@ void ScriptFieldValue::SetElement(ScriptInterpreter&, int64_t index, const Scrip
             return;
         const auto size = static_cast<size_t>(ScriptComponentCount(rowKind));
         for (size_t i = 0; i < size; ++i)
-            m_values[size * static_cast<size_t>(index) + i] = _Stored(row->m_values[i]);
+            m_values[size * static_cast<size_t>(index) + i] = row->m_values[i];
         return;
     }
-    m_values[static_cast<size_t>(index)] = _Stored(value.ToDouble());
+    m_values[static_cast<size_t>(index)] = value.ToDouble();
 }
 
 void ScriptFieldValue::GetKeys(std::vector<ScriptValue>& keys) const {
@@ -425,6 +439,8 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         return code != 0 || IsFieldMethodName(name) ? ScriptValue()
                                                     : ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
     const size_t n = m_values.size();
+    // What the methods compute from: the float kinds read their numbers as floats.
+    const std::vector<double> own = Inputs();
     auto result = [&](std::vector<double> values, int kind = -1) {
         return ScriptValue::Object(new ScriptFieldValue(kind < 0 ? m_kind : kind, std::move(values)));
     };
@@ -492,7 +508,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         return ScriptValue();
     }
     if (m_kind == FieldCode::SFRotation) {
-        Rotation4<double> self(m_values[0], m_values[1], m_values[2], m_values[3]);
+        Rotation4<double> self(own[0], own[1], own[2], own[3]);
         auto quaternionOf = [](const Rotation4<double>& r, double q[4]) {
             double length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
             double s = length > 0 ? std::sin(r.angle / 2) / length : 0;
@@ -509,8 +525,9 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
                 return std::vector<double>{0, 0, 1, 0};
             return std::vector<double>{q[0] / s, q[1] / s, q[2] / s, angle};
         };
+        // The axis and the inverse copy the numbers as they are.
         if (name == "getAxis")
-            return result({m_values[0], m_values[1], m_values[2]}, FieldCode::SFVec3f);
+            return Exact(FieldCode::SFVec3f, {m_values[0], m_values[1], m_values[2]});
         if (name == "setAxis") {
             ScriptFieldValue* axis = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
             if (!axis)
@@ -521,14 +538,14 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return ScriptValue::Object(this);
         }
         if (name == "inverse")
-            return result({m_values[0], m_values[1], m_values[2], -m_values[3]});
+            return Exact(m_kind, {m_values[0], m_values[1], m_values[2], -m_values[3]});
         double a[4];
         quaternionOf(self, a);
         if (name == "multVec") {
             ScriptFieldValue* vector = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
             if (!vector)
                 return ScriptValue();
-            const std::vector<double> numbers = vector->Components();
+            const std::vector<double> numbers = vector->Inputs();
             const double* v = numbers.data();
             // v' = v + 2w(q x v) + 2 q x (q x v)
             double t[3] = {2 * (a[1] * v[2] - a[2] * v[1]), 2 * (a[2] * v[0] - a[0] * v[2]),
@@ -551,11 +568,9 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         auto* other = dynamic_cast<ScriptFieldValue*>(hold.GetObject());
         if (!other || other->m_kind != FieldCode::SFRotation)
             return ScriptValue();
-        double b[4] = {0, 0, 0, 1};
-        if (other)
-            quaternionOf(Rotation4<double>(other->m_values[0], other->m_values[1], other->m_values[2],
-                                           other->m_values[3]),
-                         b);
+        const std::vector<double> theirs = other->Inputs();
+        double b[4];
+        quaternionOf(Rotation4<double>(theirs[0], theirs[1], theirs[2], theirs[3]), b);
         if (name == "multiply") {
             // The quaternion product with this rotation on the left.
             double q[4] = {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
@@ -598,20 +613,17 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return ScriptValue();
         // The float kinds sum and take the root in single precision.
         const bool single = IsSinglePrecisionField(m_kind);
+        const std::vector<double> theirs = other->Inputs();
         double sum = 0;
-        for (size_t i = 0; i < n; ++i) {
-            if (single)
-                sum = static_cast<float>(sum + static_cast<float>(m_values[i] * other->m_values[i]));
-            else
-                sum += m_values[i] * other->m_values[i];
-        }
+        for (size_t i = 0; i < n; ++i)
+            sum = single ? static_cast<float>(sum + static_cast<float>(own[i] * theirs[i])) : sum + own[i] * theirs[i];
         if (name == "dot")
             return ScriptValue::Double(sum);
         double length = single ? static_cast<double>(std::sqrt(static_cast<float>(sum))) : std::sqrt(sum);
         if (name == "length")
             return ScriptValue::Double(length);
         // Times the inverse of the length; only a length of exactly 0 leaves the vector as it is.
-        std::vector<double> values = Components();
+        std::vector<double> values = own;
         if (length != 0) {
             const double inverse = single ? static_cast<float>(1.0f / static_cast<float>(length)) : 1.0 / length;
             for (double& c : values)
@@ -620,7 +632,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
         return result(values);
     }
     if (name == "negate") {
-        std::vector<double> values = Components();
+        std::vector<double> values = own;
         for (double& c : values)
             c = -c;
         return result(values);
@@ -631,7 +643,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             return ScriptValue();
         hold = arguments.Evaluate(0);
         auto* vector = dynamic_cast<ScriptFieldValue*>(hold.GetObject());
-        std::vector<double> values = Components();
+        std::vector<double> values = own;
         if (hold.IsNumber()) {
             // A float vector scales by the number's float.
             const double factor =
@@ -640,7 +652,7 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
                 c = name == "multiply" ? c * factor : c / factor;
         } else if (name == "multiply" && vector && vector->m_kind == m_kind) {
             for (size_t i = 0; i < n; ++i)
-                values[i] *= vector->m_values[i];
+                values[i] *= vector->Inputs()[i];
         } else {
             return ScriptValue();
         }
@@ -649,11 +661,10 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
     ScriptFieldValue* other = FieldArgumentValue(arguments, 0, FieldVectorKindOf(m_kind), hold);
     if (!other)
         return ScriptValue();
-    std::vector<double> b = other->Components();
+    std::vector<double> b = other->Inputs();
     if (name == "cross")
-        return result({m_values[1] * b[2] - m_values[2] * b[1], m_values[2] * b[0] - m_values[0] * b[2],
-                       m_values[0] * b[1] - m_values[1] * b[0]});
-    std::vector<double> values = Components();
+        return result({own[1] * b[2] - own[2] * b[1], own[2] * b[0] - own[0] * b[2], own[0] * b[1] - own[1] * b[0]});
+    std::vector<double> values = own;
     for (size_t i = 0; i < n; ++i)
         values[i] = name == "add" ? values[i] + b[i] : values[i] - b[i];
     return result(values);
@@ -1061,7 +1072,7 @@ ScriptValue ConstructScriptMatrix(int kind, const ScriptArguments& arguments) {
         else if (value.IsNumber())
             elements[i] = value.GetNumber();
     }
-    return ScriptValue::Object(new ScriptFieldValue(kind, std::move(elements)));
+    return ScriptFieldValue::Exact(kind, std::move(elements));
 }
 
 // new SFRotation(...): (0, 1, 0, 0) to start from; two vectors give the rotation from the first to the
@@ -1098,7 +1109,7 @@ ScriptValue ConstructScriptRotation(const ScriptArguments& arguments) {
     }
     for (size_t i = 0; i < count; ++i)
         values[i] = given[i].ToDouble();
-    return ScriptValue::Object(new ScriptFieldValue(kind, std::move(values)));
+    return ScriptFieldValue::Exact(kind, std::move(values));
 }
 
 } // namespace
@@ -1120,7 +1131,7 @@ ScriptValue ConstructScriptSingleValue(int kind, const ScriptArguments& argument
             return result;
         values[i] = value.ToDouble();
     }
-    return ScriptValue::Object(new ScriptFieldValue(kind, std::move(values)));
+    return ScriptFieldValue::Exact(kind, std::move(values));
 }
 
 bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string& className,

@@ -33,7 +33,11 @@ std::string ScriptFieldClassName(int fieldType);
 class ScriptFieldValue : public ScriptObjectBase {
 public:
     explicit ScriptFieldValue(int fieldType);
+    // A result of the kind's arithmetic: the numbers of the float kinds are kept in single precision.
     ScriptFieldValue(int fieldType, std::vector<double> components);
+    // A value holding the numbers as they are given (new SFVec3f(0.1, ...), a copy): a float kind's numbers
+    // are rounded when its arithmetic reads them and when a field takes them.
+    static ScriptValue Exact(int fieldType, std::vector<double> numbers);
 
     int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
     std::string GetClassName() const override { return ScriptFieldClassName(m_kind); }
@@ -69,10 +73,12 @@ public:
 
     int GetKind() const { return m_kind; }
     std::vector<double> Components() const { return m_values.ToVector(); }
+    // The numbers as the kind's arithmetic reads them: floats for the single-precision kinds.
+    std::vector<double> Inputs() const;
     // The numbers, for filling a value just made.
     double* ComponentData() { return &m_values[0]; }
     // A new value of this kind and these numbers that shares them with nothing.
-    ScriptValue Detached() const { return ScriptValue::Object(new ScriptFieldValue(m_kind, Components())); }
+    ScriptValue Detached() const { return Exact(m_kind, Components()); }
     // Gives this value numbers of its own before all of them are replaced.
     void Unshare() { m_values = Numbers{std::make_shared<std::vector<double>>(Components()), 0, m_values.count}; }
 

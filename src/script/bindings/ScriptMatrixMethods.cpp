@@ -66,7 +66,7 @@ template <class M>
 bool MatrixCommonMethod(ScriptFieldValue& self, const std::string& name, const ScriptArguments& arguments,
                         ScriptValue& result) {
     const int kind = self.GetKind();
-    M m = MatrixOf<M>(self.Components());
+    M m = MatrixOf<M>(self.Inputs());
     if (name == "inverse") {
         m.Invert();
     } else if (name == "transpose") {
@@ -78,7 +78,7 @@ bool MatrixCommonMethod(ScriptFieldValue& self, const std::string& name, const S
             result = ScriptValue();
             return true;
         }
-        M a = MatrixOf<M>(other->Components());
+        M a = MatrixOf<M>(other->Inputs());
         m = name == "multRight" ? m * a : a * m;
     } else {
         return false;
@@ -97,7 +97,7 @@ bool Matrix4Method(ScriptFieldValue& self, const std::string& name, const Script
                    ScriptValue& result) {
     using M = Matrix4<double>;
     const int vectorKind = IsDoubleMatrixKind(self.GetKind()) ? FieldCode::SFVec3d : FieldCode::SFVec3f;
-    M m = MatrixOf<M>(self.Components());
+    M m = MatrixOf<M>(self.Inputs());
     if (name == "multVecMatrix" || name == "multMatrixVec") {
         ScriptValue hold;
         const ScriptFieldValue* vector = MatrixArgumentOf(arguments, 0, vectorKind, hold);
@@ -106,7 +106,7 @@ bool Matrix4Method(ScriptFieldValue& self, const std::string& name, const Script
             return true;
         if (name == "multMatrixVec")
             m.Transpose();
-        const std::vector<double>& v = vector->Components();
+        const std::vector<double>& v = vector->Inputs();
         Vec3<double> p(v[0], v[1], v[2]);
         m.TransformPoint(p);
         result = MatrixVectorValue(vectorKind, {p.x, p.y, p.z});
@@ -131,11 +131,11 @@ bool Matrix4Method(ScriptFieldValue& self, const std::string& name, const Script
             values[i] = arguments.Evaluate(i);
         auto vectorAt = [&](size_t i, Vec3<double>& out) {
             if (const ScriptFieldValue* v = MatrixValueOf(values[i], vectorKind))
-                out = Vec3<double>(v->Components()[0], v->Components()[1], v->Components()[2]);
+                out = Vec3<double>(v->Inputs()[0], v->Inputs()[1], v->Inputs()[2]);
         };
         auto rotationAt = [&](size_t i, Rotation4<double>& out) {
             if (const ScriptFieldValue* r = MatrixValueOf(values[i], FieldCode::SFRotation)) {
-                const std::vector<double>& c = r->Components();
+                const std::vector<double>& c = r->Inputs();
                 out = Rotation4<double>(c[0], c[1], c[2], c[3]);
             }
         };
@@ -158,7 +158,7 @@ bool Matrix3Method(ScriptFieldValue& self, const std::string& name, const Script
     const bool isDouble = IsDoubleMatrixKind(self.GetKind());
     const int vector2 = isDouble ? FieldCode::SFVec2d : FieldCode::SFVec2f;
     const int vector3 = isDouble ? FieldCode::SFVec3d : FieldCode::SFVec3f;
-    M m = MatrixOf<M>(self.Components());
+    M m = MatrixOf<M>(self.Inputs());
     if (name == "multVecMatrix" || name == "multMatrixVec") {
         result = ScriptValue();
         if (arguments.Count() < 1)
@@ -171,12 +171,12 @@ bool Matrix3Method(ScriptFieldValue& self, const std::string& name, const Script
         const ScriptFieldValue* v3 = name == "multVecMatrix" ? first : second;
         const ScriptFieldValue* v2 = name == "multVecMatrix" ? second : first;
         if (v3) {
-            const std::vector<double>& v = v3->Components();
+            const std::vector<double>& v = v3->Inputs();
             result = MatrixVectorValue(vector3, {v[0] * m.e[0] + v[1] * m.e[3] + v[2] * m.e[6],
                                                  v[0] * m.e[1] + v[1] * m.e[4] + v[2] * m.e[7],
                                                  v[0] * m.e[2] + v[1] * m.e[5] + v[2] * m.e[8]});
         } else if (v2) {
-            Vec2<double> p(v2->Components()[0], v2->Components()[1]);
+            Vec2<double> p(v2->Inputs()[0], v2->Inputs()[1]);
             p *= m;
             result = MatrixVectorValue(vector2, {p.x, p.y});
         }
@@ -210,14 +210,14 @@ bool Matrix3Method(ScriptFieldValue& self, const std::string& name, const Script
             values[i] = arguments.Evaluate(i);
         auto vectorAt = [&](size_t i, Vec2<double>& out) {
             if (const ScriptFieldValue* v = MatrixValueOf(values[i], vector2))
-                out = Vec2<double>(v->Components()[0], v->Components()[1]);
+                out = Vec2<double>(v->Inputs()[0], v->Inputs()[1]);
         };
         // An angle: the third component of a vector, or a number.
         auto angleAt = [&](size_t i, double& out) {
             if (i >= arguments.Count())
                 return;
             if (const ScriptFieldValue* v = MatrixValueOf(values[i], vector3))
-                out = v->Components()[2];
+                out = v->Inputs()[2];
             else
                 out = isDouble ? values[i].ToDouble() : static_cast<float>(values[i].ToDouble());
         };
