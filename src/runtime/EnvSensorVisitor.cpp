@@ -361,7 +361,11 @@ void EnvSensorVisitor::_StartLayer(NodeBase& owner, LayerKind kind) {
         m_rotation = Quaternion<float>(m_scenes->GetFixedCameraOrientation());
         m_matrix.RotateQuaternion(m_rotation);
     }
-    _VisitChildren(owner, true);
+    // A root whose bounds are current knows whether a sensor lies anywhere below it: a world without one is
+    // not looked through child by child every frame.
+    const bool boundsCurrent = !owner.HasFlag(NodeBase::kChangeFlags);
+    if (kind != LayerKind::Root || !boundsCurrent || owner.HasFlag(NodeBase::FlagEnvSensor))
+        _VisitChildren(owner, true);
     m_matrix = savedMatrix;
     m_rotation = savedRotation;
 }

@@ -79,6 +79,27 @@ TEST(EnvSensorVisitorTest, SeparatingAxisTestTouchingBoxesOverlap) {
     }
 }
 
+// A world with no sensor below its root is not looked through child by child; a sensor added to it is
+// found at the next update, with the bounds brought up to date before it or not.
+TEST(EnvSensorVisitorTest, ASensorAddedToAWorldWithoutOneIsFoundAtTheNextUpdate) {
+    for (const bool boundsFirst : {true, false}) {
+        runtimetest::RuntimeTestEnv env{"#X3D V3.0 utf8\nPROFILE Immersive\nGroup {}\n"
+                                        "Switch { whichChoice -1 children DEF G ViewpointGroup { size 4 4 4 } }\n",
+                                        ".x3dv"};
+        auto& g = static_cast<ViewpointGroup&>(*env.Node("G"));
+        env.Avatar().SetPosition({0, 0, 0});
+        env.world->UpdateBounds();
+        env.Scenes().UpdateEnvironmentalSensors(*env.world);
+        EXPECT_FALSE(g.userInside);
+
+        env.world->GetChildren().AddNode(&g);
+        if (boundsFirst)
+            env.world->UpdateBounds();
+        env.Scenes().UpdateEnvironmentalSensors(*env.world);
+        EXPECT_TRUE(g.userInside) << boundsFirst;
+    }
+}
+
 TEST(EnvSensorVisitorTest, NodesCutOffFromTheRootAreHidden) {
     runtimetest::RuntimeTestEnv env{"#VRML V2.0 utf8\nSwitch { whichChoice 0 children [ DEF A Group {} DEF B Group {} ] }\n"
                                     "DEF T Transform { children DEF C Group {} }\n"};

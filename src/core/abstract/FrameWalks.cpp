@@ -12,17 +12,24 @@ namespace core {
 
 namespace {
 
+// A timer's clock reads fields spread over its whole object: a TimeSensor's first 512 bytes.
+constexpr size_t kTimerBytes = 512;
+
 // Runs step on each node of the list picked from every context, this one first, and counts the trues.
-template <class List, class Step> int FrameWalk(RootContext& context, List list, Step step) {
+// objectBytes of the nodes a few places ahead are asked for.
+template <class List, class Step>
+int FrameWalk(RootContext& context, List list, Step step, size_t objectBytes = 1) {
     int count = 0;
-    list(context).ForEach([&](NodeBase* node) {
-        if (step(node))
-            ++count;
-    });
+    list(context).ForEach(
+        [&](NodeBase* node) {
+            if (step(node))
+                ++count;
+        },
+        objectBytes);
     // A copy: a step may attach or detach Inline scenes.
     std::vector<RootContext*> children = context.GetChildContexts();
     for (RootContext* child : children)
-        count += FrameWalk(*child, list, step);
+        count += FrameWalk(*child, list, step, objectBytes);
     return count;
 }
 
@@ -54,7 +61,7 @@ int FrameWalks::EventsProcessed(RootContext& context) {
 int FrameWalks::UpdateTimeDependents(RootContext& context) {
     return FrameWalk(
         context, [](RootContext& c) -> NodeList& { return c.GetFrameList(RootContext::TimeDependentList); },
-        [](NodeBase* node) { return static_cast<TimeDependentBase*>(node)->Update(); });
+        [](NodeBase* node) { return static_cast<TimeDependentBase*>(node)->Update(); }, kTimerBytes);
 }
 
 int FrameWalks::UpdateFollowers(RootContext& context) {

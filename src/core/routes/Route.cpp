@@ -18,7 +18,7 @@ bool IsProtoInstance(const NodeBase* node) {
 } // namespace
 
 Route::Route(uint16_t sourceIndex, NodeBase* sourceNode, uint16_t destIndex, NodeBase* destNode)
-    : m_sourceNode(sourceNode), m_destNode(destNode), m_destIndex(destIndex), m_sourceIndex(sourceIndex) {
+    : m_destNode(destNode), m_destIndex(destIndex), m_sourceIndex(sourceIndex), m_sourceNode(sourceNode) {
     m_sourceField = sourceNode ? sourceNode->GetField(sourceIndex) : nullptr;
     if (m_sourceField)
         m_sourceField->AddRoute(this);

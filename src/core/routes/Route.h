@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace core {
@@ -11,6 +12,9 @@ class NodeBase;
 class NodeField;
 class RootContext;
 class RouteVector;
+
+// What queueing, delivery and the end of a cascade read of a route lies in its first bytes.
+inline constexpr size_t kRoutePrefetchBytes = 56;
 
 // Connects one field of a source node to one field of a destination node. A route is
 // owned by the graph: whoever deletes it disconnects it first.
@@ -48,14 +52,14 @@ protected:
     // An unconnected route; subclasses fill in the ends.
     Route() = default;
 
-    NodeBase* m_sourceNode = nullptr;
+    // What queueing, delivery and the end of a cascade read comes first (kRoutePrefetchBytes), so that the
+    // walks of a big world's cascade can ask for it ahead in one or two lines.
     NodeField* m_sourceField = nullptr;
     NodeBase* m_destNode = nullptr;
-    uint16_t m_destIndex = 0xFFFF;
-    uint8_t m_delivering = 0;
-    Namespace* m_namespace = nullptr;
     int32_t m_eventCount = 0;
+    uint16_t m_destIndex = 0xFFFF;
     uint16_t m_sourceIndex = 0xFFFF;
+    uint8_t m_delivering = 0;
 
 private:
     friend class RootContext;
@@ -65,39 +69,51 @@ private:
     void RegisterInNamespace();
     void UnregisterFromNamespace();
 
-    // Position in the owning namespace's route vector, for removal without a search.
-    size_t m_namespaceSlot = 0;
-    // Positions in the source field's and the destination node's route lists.
-    size_t m_listSlots[2] = {SIZE_MAX, SIZE_MAX};
     // Positions of the route's entries in its context's pending list, so that a disconnection nulls them
     // without searching the list. Nearly every route is queued once a cascade: the first position is kept
     // in the route itself, so queueing and clearing reach no block of their own.
     class PendingSlots {
     public:
         void Add(size_t slot) {
-            if (m_first == kNone)
+            if (m_first == kNone) {
                 m_first = slot;
-            else
-                m_more.push_back(slot);
+                return;
+            }
+            if (!m_more)
+                m_more = std::make_unique<std::vector<size_t>>();
+            m_more->push_back(slot);
         }
         void Clear() {
             m_first = kNone;
-            m_more.clear();
+            if (m_more)
+                m_more->clear();
         }
         template <class F> void ForEach(F&& f) const {
             if (m_first == kNone)
                 return;
             f(m_first);
-            for (size_t slot : m_more)
-                f(slot);
+            if (m_more)
+                for (size_t slot : *m_more)
+                    f(slot);
         }
 
     private:
         static constexpr size_t kNone = SIZE_MAX;
         size_t m_first = kNone;
-        std::vector<size_t> m_more;
+        // Held apart: a route queued more than once a cascade is rare, and the route stays small.
+        std::unique_ptr<std::vector<size_t>> m_more;
     };
     PendingSlots m_pendingSlots;
+
+protected:
+    NodeBase* m_sourceNode = nullptr;
+    Namespace* m_namespace = nullptr;
+
+private:
+    // Position in the owning namespace's route vector, for removal without a search.
+    size_t m_namespaceSlot = 0;
+    // Positions in the source field's and the destination node's route lists.
+    size_t m_listSlots[2] = {SIZE_MAX, SIZE_MAX};
 };
 
 } // namespace core

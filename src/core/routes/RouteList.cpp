@@ -4,6 +4,17 @@
 
 namespace core {
 
+void RouteSlots::_Grow() {
+    const uint32_t capacity = m_capacity < 4 ? 4 : m_capacity * 2;
+    Route** data = new Route*[capacity];
+    for (uint32_t i = 0; i < m_size; ++i)
+        data[i] = m_data[i];
+    if (m_data != &m_inline)
+        delete[] m_data;
+    m_data = data;
+    m_capacity = capacity;
+}
+
 size_t& RouteList::_Slot(Route* route) const {
     return route->m_listSlots[m_kind];
 }

@@ -8,6 +8,43 @@ namespace core {
 
 class Route;
 
+// The places of a route list. A field or node with a single route is the common case: that one is kept
+// inline, so walking the list reaches no block of its own.
+class RouteSlots {
+public:
+    RouteSlots() = default;
+    RouteSlots(const RouteSlots&) = delete;
+    RouteSlots& operator=(const RouteSlots&) = delete;
+    ~RouteSlots() {
+        if (m_data != &m_inline)
+            delete[] m_data;
+    }
+
+    size_t size() const { return m_size; }
+    Route*& operator[](size_t i) { return m_data[i]; }
+    Route* operator[](size_t i) const { return m_data[i]; }
+    Route** begin() { return m_data; }
+    Route** end() { return m_data + m_size; }
+    void push_back(Route* route) {
+        if (m_size == m_capacity)
+            _Grow();
+        m_data[m_size++] = route;
+    }
+    // Shrinks only.
+    void resize(size_t size) {
+        if (size < m_size)
+            m_size = static_cast<uint32_t>(size);
+    }
+
+private:
+    void _Grow();
+
+    Route** m_data = &m_inline;
+    uint32_t m_size = 0;
+    uint32_t m_capacity = 1;
+    Route* m_inline = nullptr;
+};
+
 // An ordered list of routes with removal in constant time: each route remembers its place in
 // the one list of each kind it belongs to (its source field's, its destination node's).
 // Removed places are left empty and squeezed out once they outnumber the routes, never while
@@ -51,7 +88,7 @@ private:
     void _MaybeCompact();
     void _Compact();
 
-    std::vector<Route*> m_items;
+    RouteSlots m_items;
     size_t m_live = 0;
     uint32_t m_walking = 0;
     Kind m_kind;

@@ -32,10 +32,11 @@ public:
     std::vector<NodeBase*> GetNodes() const;
 
     // Calls f on each node in order, nodes appended meanwhile included.
-    template <class F> void ForEach(F&& f) {
+    // The nodes a few places ahead are asked for, their first objectBytes bytes.
+    template <class F> void ForEach(F&& f, size_t objectBytes = 1) {
         ++m_walks;
         for (size_t i = m_head; i < m_slots.size(); ++i) {
-            PrefetchAhead(m_slots.data(), m_slots.size(), i);
+            PrefetchAhead(m_slots.data(), m_slots.size(), i, objectBytes);
             if (NodeBase* node = m_slots[i])
                 f(node);
         }

@@ -20,6 +20,8 @@ namespace {
 
 // Marks a route already carried over while the ending cascade's list is walked.
 constexpr int32_t kCarriedMark = INT32_MIN;
+// A delivery reaches the destination's input handler and the fields it stores and sends.
+constexpr size_t kDeliveryBytes = 320;
 
 RootContext::FreeCacheVisitorFactory g_freeCacheVisitorFactory = nullptr;
 
@@ -91,11 +93,26 @@ void RootContext::RemovePendingRoute(Route* route) {
     route->m_pendingSlots.Clear();
 }
 
+void RootContext::PrefetchPendingRoute(size_t index) const {
+    // Two steps ahead: the route itself far ahead, and nearer, once it is in, what its delivery reaches.
+    const size_t count = m_pendingRoutes.size();
+    if (index + 2 * kPrefetchDistance < count && m_pendingRoutes[index + 2 * kPrefetchDistance])
+        PrefetchLines(m_pendingRoutes[index + 2 * kPrefetchDistance], kRoutePrefetchBytes);
+    if (index + kPrefetchDistance < count) {
+        if (const Route* route = m_pendingRoutes[index + kPrefetchDistance]) {
+            if (route->m_destNode)
+                PrefetchLines(route->m_destNode, kDeliveryBytes);
+            if (route->m_sourceField)
+                __builtin_prefetch(route->m_sourceField);
+        }
+    }
+}
+
 int RootContext::WalkPendingRoutes() {
     int delivered = 0;
     // Deliveries append to this list; the walk reaches those entries too.
     for (size_t i = 0; i < m_pendingRoutes.size(); ++i) {
-        PrefetchAhead(m_pendingRoutes.data(), m_pendingRoutes.size(), i);
+        PrefetchPendingRoute(i);
         Route* route = m_pendingRoutes[i];
         if (!route)
             continue;
@@ -129,7 +146,7 @@ void RootContext::ClearPendingRoutes() {
     std::vector<Route*>& carried = m_carriedRoutes;
     carried.clear();
     for (size_t i = 0; i < m_pendingRoutes.size(); ++i) {
-        PrefetchAhead(m_pendingRoutes.data(), m_pendingRoutes.size(), i);
+        PrefetchAhead(m_pendingRoutes.data(), m_pendingRoutes.size(), i, kRoutePrefetchBytes);
         Route* route = m_pendingRoutes[i];
         if (!route)
             continue;

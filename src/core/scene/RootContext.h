@@ -179,6 +179,7 @@ protected:
 
 private:
     int WalkPendingRoutes();
+    void PrefetchPendingRoute(size_t index) const;
     void ClearPendingRoutes();
 
     BrowserContext* m_browser;

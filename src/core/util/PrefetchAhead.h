@@ -9,9 +9,19 @@ namespace core {
 // visit waits for memory. Asking for the object a few entries ahead lets those waits overlap.
 inline constexpr size_t kPrefetchDistance = 8;
 
-template <class Pointer> inline void PrefetchAhead(const Pointer* items, size_t count, size_t index) {
+// Asks for every cache line of the bytes from p on.
+inline void PrefetchLines(const void* p, size_t bytes) {
+    const char* start = static_cast<const char*>(p);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(start + offset);
+    // The object need not start on a line: its last byte may lie one line further.
+    if (bytes > 1)
+        __builtin_prefetch(start + bytes - 1);
+}
+
+template <class Pointer> inline void PrefetchAhead(const Pointer* items, size_t count, size_t index, size_t bytes = 1) {
     if (index + kPrefetchDistance < count && items[index + kPrefetchDistance])
-        __builtin_prefetch(&*items[index + kPrefetchDistance]);
+        PrefetchLines(&*items[index + kPrefetchDistance], bytes);
 }
 
 } // namespace core

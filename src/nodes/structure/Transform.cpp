@@ -1,5 +1,6 @@
 #include "nodes/structure/Transform.h"
 
+#include "core/abstract/ChildBounds.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/structure/PlacementMatrix.h"
 
@@ -50,6 +51,9 @@ Matrix4<float> Transform::GetLocalMatrix() const {
 bool Transform::UpdateBounds(bool) {
     if (!HasFlag(FlagChanged | FlagChildChanged))
         return false;
+    // An empty transform's computed box is empty wherever it is placed: an animated one skips the matrix.
+    if (GetChildrenField().GetCount() == 0 && ChildBounds::IsComputedSize(GetBboxSizeField().GetValue()))
+        return UpdatePlacedBounds(Matrix4<float>());
     return UpdatePlacedBounds(GetLocalMatrix());
 }
 

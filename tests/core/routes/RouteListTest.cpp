@@ -44,5 +44,48 @@ TEST(RouteList, NewestFirstAcrossRemovals) {
     top.EndCascade();
 }
 
+// A field's one route is held in the list itself and more move to a block of their own: growing, squeezing
+// back to one and growing again keeps the newest-first order and the deliveries.
+TEST(RouteList, GrowsFromOneRouteAndSqueezesBackInOrder) {
+    TestContext top;
+    SPtr<TestNode> source(new TestNode(&top));
+    std::vector<SPtr<TestNode>> targets;
+    std::vector<Route*> routes;
+    const auto add = [&] {
+        targets.emplace_back(new TestNode(&top));
+        routes.push_back(CreateRoute(TestNode::Value, source.Get(), TestNode::Value, targets.back().Get()));
+    };
+    add();
+    const FieldRouteList& list = *source->value.GetRouteList();
+    ASSERT_EQ(list.GetRouteCount(), 1u);
+    EXPECT_EQ(list.GetRoute(0), routes[0]);
+    source->value.SetValueAndNotify(1);
+    EXPECT_EQ(top.DeliverRoutes(), 1);
+    top.EndCascade();
+
+    for (int i = 0; i < 5; ++i)
+        add();
+    ASSERT_EQ(list.GetRouteCount(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(list.GetRoute(i), routes[5 - i]) << i;
+    for (size_t i = 0; i < 5; ++i)
+        targets[i] = nullptr;
+    ASSERT_EQ(list.GetRouteCount(), 1u);
+    EXPECT_EQ(list.GetRoute(0), routes[5]);
+    add();
+    add();
+    ASSERT_EQ(list.GetRouteCount(), 3u);
+    EXPECT_EQ(list.GetRoute(0), routes[7]);
+    EXPECT_EQ(list.GetRoute(1), routes[6]);
+    EXPECT_EQ(list.GetRoute(2), routes[5]);
+
+    source->value.SetValueAndNotify(2);
+    EXPECT_EQ(top.DeliverRoutes(), 3);
+    for (size_t i : {5u, 6u, 7u})
+        EXPECT_EQ(targets[i]->received, std::vector<float>{2}) << i;
+    top.EndCascade();
+    EXPECT_EQ(targets[5]->GetIncomingRouteCount(), 1u);
+}
+
 } // namespace
 } // namespace core
