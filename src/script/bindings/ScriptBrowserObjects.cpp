@@ -386,6 +386,10 @@ bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* 
 
 std::string ScriptWorldBaseUrl(NodeBase* scriptNode) {
     RootContext* context = scriptNode ? scriptNode->GetRootContext(false) : nullptr;
+    // The scene that holds the Script, an Inline's own file included; the world's when that scene has none.
+    auto* own = dynamic_cast<RootNode*>(context);
+    if (own && !own->GetBaseUrl().empty())
+        return own->GetBaseUrl();
     auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
     return root ? root->GetBaseUrl() : std::string();
 }

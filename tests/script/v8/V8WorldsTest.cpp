@@ -11,6 +11,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kV8DataDir = std::string(KELVRA_TEST_DATA_DIR) + "/script/v8/";
 
@@ -294,6 +295,16 @@ TEST(V8Worlds, ImageAndMatrixClasses) {
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// A script's relative names resolve against the file of the scene that holds it, an Inline's own file too.
+TEST(V8Worlds, ScriptsInsideAnInlineLoadBesideTheInlinesFile) {
+    const worldload::WorldLoadReport report = RunV8World("inline_base.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {"v8 beside #DEF Beside\nGroup{}", "own beside Group{}"})
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_THAT(text, Not(HasSubstr("unable to load"))) << text;
 }
 
 // The node class's methods on nodes of the world: type and DEF name, bounds, field definitions, parents,
