@@ -235,7 +235,7 @@ void BM_ScriptVersusDuktape(benchmark::State& state) {
 void BM_Ours_FieldReadAndWrite(benchmark::State& state) {
     core::SF<core::Vec3<float>> field(core::Vec3<float>(1, 2, 3));
     for (auto _ : state) {
-        core::ScriptValue value = core::FieldToScriptValue(field);
+        core::ScriptValue value = core::FieldToScriptValue(field, nullptr);
         std::unique_ptr<core::NodeField> back(core::ScriptValueToField(value, core::FieldCode::SFVec3f));
         benchmark::DoNotOptimize(back.get());
     }

@@ -184,7 +184,7 @@ TEST(ScriptFieldValues, MatrixMethods) {
 
 TEST(ScriptFieldValues, FieldsConvertBothWays) {
     SF<Rotation4<float>> rotation(Rotation4<float>(0, 1, 0, 2));
-    ScriptValue value = FieldToScriptValue(rotation);
+    ScriptValue value = FieldToScriptValue(rotation, nullptr);
     EXPECT_EQ(value.ToString(), "0 1 0 2");
     std::unique_ptr<NodeField> back(ScriptValueToField(value, FieldCode::SFRotation));
     ASSERT_TRUE(back);
@@ -192,7 +192,7 @@ TEST(ScriptFieldValues, FieldsConvertBothWays) {
 
     MF<Vec3<float>> points;
     points.GetValue() = {Vec3<float>(1, 2, 3), Vec3<float>(4, 5, 6)};
-    ScriptValue list = FieldToScriptValue(points);
+    ScriptValue list = FieldToScriptValue(points, nullptr);
     EXPECT_EQ(list.ToString(), "[1 2 3, 4 5 6]");
     std::unique_ptr<NodeField> listBack(ScriptValueToField(list, FieldCode::MFVec3f));
     ASSERT_TRUE(listBack);
@@ -204,14 +204,14 @@ TEST(ScriptFieldValues, FieldsConvertBothWays) {
     image.GetValue().SetHeight(2);
     image.GetValue().SetComponents(1);
     image.GetValue().GetPixels() = {1, 2, 3};
-    ScriptValue imageValue = FieldToScriptValue(image);
+    ScriptValue imageValue = FieldToScriptValue(image, nullptr);
     EXPECT_EQ(imageValue.ToString(), "2 2 1\n0x01 0x02\n0x03 0x00");
     std::unique_ptr<NodeField> imageBack(ScriptValueToField(imageValue, FieldCode::SFImage));
     ASSERT_TRUE(imageBack);
     EXPECT_EQ(static_cast<SF<PixelImage>&>(*imageBack).GetValue().GetPixels(), (std::vector<int32_t>{1, 2, 3, 0}));
     image.GetValue().SetWidth(-70000);
     image.GetValue().SetHeight(-70000);
-    EXPECT_EQ(FieldToScriptValue(image).ToString(), "-70000 -70000 1");
+    EXPECT_EQ(FieldToScriptValue(image, nullptr).ToString(), "-70000 -70000 1");
 
     // A value of another kind gives the type's default.
     std::unique_ptr<NodeField> wrong(ScriptValueToField(ScriptValue::Integer(5), FieldCode::SFVec3f));

@@ -248,6 +248,26 @@ TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// A script value is one of its node's parents: getParentNodes lists the Script node once for each value (and
+// for its own SFNode field), a node made from text keeps its DEF name while a value holds it and loses it
+// with the last value, a script may hold the group above its own Script node, a value places its node
+// nowhere (a held viewpoint taken out of the scene is unbound, one that was never placed cannot be bound), and
+// the copies of a prototype's Script hold the values they take over for themselves.
+TEST(ScriptWorlds, ScriptValuesAreParentsOfTheirNodes) {
+    const worldload::WorldLoadReport report = RunWorld("held_nodes.wrl", 0.2);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("held 1 Script | field 2 Script Script\n"
+                                "made MADE true 1 Script\n"
+                                "dropped undefined\n"
+                                "ancestor 1 Script | 2 Group Script | 0 0 0\n"));
+    EXPECT_THAT(text, HasSubstr("bound true false\n"));
+    EXPECT_THAT(text, HasSubstr("removed false 1 Script\n"));
+    // The declaration's field and variable, then one value for each copy's own Script node.
+    EXPECT_THAT(text, HasSubstr("copied 4 Script true Script true Script false Script false\ncopied 4 "));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // Node values, the Browser's route messages, X3DConstants, list fields as field values, assignments into
 // field variables, and the methods of vectors, colours and rotations.
 TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
@@ -259,7 +279,7 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              std::string("node #DEF T\nTransform{} | undefined undefined undefined\n"),
              std::string("changed 1 2 3 1 2 3\n"),
              "WARNING: Transform T does not have a method called bar" + at,
-             std::string("methods 4 true 11 9 1 0 0 0 true\n"),
+             std::string("methods 4 true 11 9 2 0 0 0 true\n"),
              std::string("constants 33 65 3 44 13\n"),
              "WARNING: X3DConstants does not have a member called X3DGroupingNode" + at,
              std::string("with 1 21\n"),

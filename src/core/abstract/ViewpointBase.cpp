@@ -23,7 +23,9 @@ bool ViewpointBase::IsOfType(int code) const {
 bool ViewpointBase::AddParent(NodeField* field) {
     if (!NodeBase::AddParent(field))
         return false;
-    RegisterViewpoint(this);
+    // A script's reference places the viewpoint nowhere.
+    if (!IsReferenceLink(field))
+        RegisterViewpoint(this);
     return true;
 }
 
@@ -31,7 +33,7 @@ bool ViewpointBase::RemoveParent(NodeField* field) {
     // The last unlink may release the last reference; the node must outlive the clean-up below.
     SPtr<NodeBase> self(this);
     bool removed = NodeBase::RemoveParent(field);
-    if (GetParentFields().empty()) {
+    if (!NodeBase::IsReferenceLink(field) && !HasPlacingParent()) {
         if (RootContext* context = GetRootContext(false)) {
             context->UnbindFromLayers(this);
             context->RemoveViewpointFromLayers(this);

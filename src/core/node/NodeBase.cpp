@@ -75,7 +75,7 @@ template <class Ask> bool AskParentOwners(const NodeBase& node, Ask ask) {
     const std::vector<NodeField*> parents(parentList.begin(), parentList.end());
     for (NodeField* field : parents) {
         NodeBase* owner = field->GetOwnerNode();
-        if (!owner)
+        if (!owner || NodeBase::IsReferenceLink(field))
             continue;
         if (owner->GetNodeType() != NodeTypeProto) {
             taken = ask(*owner) || taken;
@@ -265,6 +265,21 @@ bool NodeBase::IsCountingParentField(const NodeField* field) {
     if (owner->GetNodeType() == NodeTypeProto)
         return IsProtoBodyField(owner, field);
     return true;
+}
+
+bool NodeBase::IsReferenceLink(const NodeField* field) {
+    const NodeBase* owner = field ? field->GetOwnerNode() : nullptr;
+    if (owner && owner->GetNodeType() != NodeTypeScript)
+        return false;
+    const auto* single = dynamic_cast<const SFGenericNode*>(field);
+    return single && single->IsReferenceOnly();
+}
+
+bool NodeBase::HasPlacingParent() const {
+    for (NodeField* field : m_parents)
+        if (!IsReferenceLink(field))
+            return true;
+    return false;
 }
 
 NodeBase* NodeBase::GetFirstParent() const {

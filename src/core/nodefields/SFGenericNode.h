@@ -27,6 +27,9 @@ public:
     // Category of the field's node type table; the generic field has none and accepts every node.
     virtual int GetCategory() const;
     virtual bool AcceptsNodeType(int nodeType) const;
+    // Whether the field only keeps the node for its owner's use (a script value holding it) rather than
+    // placing it: requests that travel up through the node's parents (binding, viewpoint lists) pass it by.
+    virtual bool IsReferenceOnly() const { return false; }
 
     NodeBase* GetNode() const { return m_node.Get(); }
     bool IsEmpty() const { return !m_node; }

@@ -33,7 +33,7 @@ public:
         // The last unlink may release the last reference; the node must outlive the unbinding.
         SPtr<NodeBase> self(this);
         const bool removed = NodeBase::RemoveParent(field);
-        if (this->GetParentFields().empty())
+        if (!NodeBase::IsReferenceLink(field) && !this->HasPlacingParent())
             if (RootContext* context = this->GetRootContext(false))
                 context->UnbindFromLayers(this);
         return removed;

@@ -45,7 +45,7 @@ bool Background2D::RemoveParent(NodeField* field) {
     // The last unlink may release the last reference; the node must outlive the unbinding.
     SPtr<NodeBase> self(this);
     const bool removed = NodeBase::RemoveParent(field);
-    if (GetParentFields().empty())
+    if (!NodeBase::IsReferenceLink(field) && !HasPlacingParent())
         if (RootContext* context = GetRootContext(false))
             context->UnbindFromLayers(this);
     return removed;

@@ -104,7 +104,7 @@ void NavigationInfo::BuildFieldTable(FieldTable<NavigationInfo>& table) {
 bool NavigationInfo::RemoveParent(NodeField* field) {
     SPtr<NodeBase> self(this);
     bool removed = NodeBase::RemoveParent(field);
-    if (GetParentFields().empty()) {
+    if (!NodeBase::IsReferenceLink(field) && !HasPlacingParent()) {
         if (RootContext* context = GetRootContext(false))
             context->UnbindFromLayers(this);
     }

@@ -39,15 +39,17 @@ void ViewpointGroup::BuildFieldTable(FieldTable<ViewpointGroup>& table) {
 bool ViewpointGroup::AddParent(NodeField* field) {
     if (!NodeBase::AddParent(field))
         return false;
-    // The group itself is listed with whatever holds it; its own list is not the place.
-    NodeBase::RegisterViewpoint(this);
+    // The group itself is listed with whatever holds it; its own list is not the place. A script's
+    // reference places it nowhere.
+    if (!IsReferenceLink(field))
+        NodeBase::RegisterViewpoint(this);
     return true;
 }
 
 bool ViewpointGroup::RemoveParent(NodeField* field) {
     SPtr<NodeBase> self(this);
     bool removed = NodeBase::RemoveParent(field);
-    if (GetParentFields().empty()) {
+    if (!NodeBase::IsReferenceLink(field) && !HasPlacingParent()) {
         if (RootContext* context = GetRootContext(false))
             context->RemoveViewpointFromLayers(this);
     }

@@ -339,7 +339,7 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
         FrameWalks::InitializeScripts(*context);
     for (const SPtr<NodeBase>& node : holder.GetNodes())
         if (node)
-            nodes.push_back(ScriptValue::Object(new ScriptNodeObject(node.Get())));
+            nodes.push_back(ScriptValue::Object(new ScriptNodeObject(node.Get(), m_node)));
     holder.Clear();
     return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode, std::move(nodes)));
 }

@@ -909,7 +909,7 @@ bool ScriptFieldArray::Equals(const ScriptValue& other) const {
 
 // --- Conversions ---
 
-bool ScriptBindingFieldToValue(const NodeField& field, ScriptValue& value) {
+bool ScriptBindingFieldToValue(const NodeField& field, NodeBase* scriptNode, ScriptValue& value) {
     const int type = field.GetType();
     switch (type) {
 #define KELVRA_SCRIPT_SINGLE_CASE(Code, Type)                                                                \
@@ -941,13 +941,13 @@ bool ScriptBindingFieldToValue(const NodeField& field, ScriptValue& value) {
         return true;
     case FieldCode::SFNode: {
         NodeBase* node = static_cast<const SFGenericNode&>(field).GetNode();
-        value = node ? ScriptValue::Object(new ScriptNodeObject(node)) : ScriptValue::Null();
+        value = node ? ScriptValue::Object(new ScriptNodeObject(node, scriptNode)) : ScriptValue::Null();
         return true;
     }
     case FieldCode::MFNode: {
         std::vector<ScriptValue> elements;
         for (const SPtr<NodeBase>& node : static_cast<const MFGenericNode&>(field).GetNodes())
-            elements.push_back(node ? ScriptValue::Object(new ScriptNodeObject(node.Get()))
+            elements.push_back(node ? ScriptValue::Object(new ScriptNodeObject(node.Get(), scriptNode))
                                     : ScriptValue::Null());
         value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));
         return true;

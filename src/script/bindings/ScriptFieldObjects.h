@@ -108,11 +108,17 @@ private:
     Numbers m_values;
 };
 
+class ScriptNodeHolder;
+
 // A node reference (SFNode): reading a member reads the node's field, writing one sends the value to the
 // field at once. A handle: copies share the node.
+// The value holds its node through a field of the Script node that runs the script, so while the value
+// lives that Script node is one of the node's parents (getParentNodes lists it once for every value; the
+// values of one Script node and node share one field, ScriptNodeHolder).
 class ScriptNodeObject : public ScriptObjectBase {
 public:
-    explicit ScriptNodeObject(NodeBase* node);
+    // `scriptNode` owns the holding field; without one the value still keeps the node alive.
+    ScriptNodeObject(NodeBase* node, NodeBase* scriptNode);
     ~ScriptNodeObject() override;
 
     int GetTypeCode() const override { return ScriptTypeCode::Node; }
@@ -129,8 +135,12 @@ public:
                            const ScriptArguments& arguments) override;
     void GetKeys(std::vector<ScriptValue>& keys) const override;
     bool Equals(const ScriptValue& other) const override;
+    // A value for the Script node of ScriptNodeOwnerScope when one is open, else the value itself.
+    ScriptValue DeepCopy(int depth) const override;
 
-    NodeBase* GetNode() const { return m_node.Get(); }
+    NodeBase* GetNode() const;
+    // The Script node whose field holds the node; null outside a Script node.
+    NodeBase* GetScriptNode() const { return m_scriptNode; }
 
 private:
     // The index of the field a member name means: the name itself, or without set_ or (when asked) _changed.
@@ -138,7 +148,22 @@ private:
     // The node type's name ("Transform"), empty without a node.
     std::string _TypeName() const;
 
-    SPtr<NodeBase> m_node;
+    // Shared with the other values of this Script node that hold the same node; none without a node.
+    ScriptNodeHolder* m_holder;
+    NodeBase* m_scriptNode;
+};
+
+// While it lives, node values deep-copied on this thread (the variables a copied engine takes over) are
+// made anew for the given Script node, so no value of one Script node is held through another's field.
+class ScriptNodeOwnerScope {
+public:
+    explicit ScriptNodeOwnerScope(NodeBase* scriptNode);
+    ~ScriptNodeOwnerScope();
+    ScriptNodeOwnerScope(const ScriptNodeOwnerScope&) = delete;
+    ScriptNodeOwnerScope& operator=(const ScriptNodeOwnerScope&) = delete;
+
+private:
+    NodeBase* m_previous;
 };
 
 // A multiple-value field (MFVec3f, MFNode, MFBool ...): a list of elements of the single kind, with
@@ -201,7 +226,8 @@ ScriptValue ScriptListDefaultElement(int fieldType);
 ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value);
 
 // Conversions of the field types the plain ones leave out; both answer false for types they do not know.
-bool ScriptBindingFieldToValue(const NodeField& field, ScriptValue& value);
+// Node values are held for `scriptNode` (see ScriptNodeObject).
+bool ScriptBindingFieldToValue(const NodeField& field, NodeBase* scriptNode, ScriptValue& value);
 bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value);
 // A new field owned by the caller, or null for types without a mapping.
 NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bool& known);

@@ -1,6 +1,8 @@
 #include "script/bindings/ScriptFieldObjects.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "script/bindings/ScriptNodeHolder.h"
 #include "script/bindings/ScriptSceneObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptHost.h"
@@ -57,35 +60,59 @@ constexpr const char* kNodeMethods[] = {"getNodeName",  "getNodeType",   "getFie
                                         "toVRMLString", "toXMLString",   "getBBoxCenter",
                                         "getBBoxSize",  "getDefName",    "getParentNodes"};
 
+// The Script node that node values deep-copied now are made for (ScriptNodeOwnerScope).
+thread_local NodeBase* t_copyOwner = nullptr;
+
 } // namespace
 
-ScriptNodeObject::ScriptNodeObject(NodeBase* node) : m_node(node) {}
+ScriptNodeObject::ScriptNodeObject(NodeBase* node, NodeBase* scriptNode)
+    : m_holder(node ? ScriptNodeHolder::Acquire(node, scriptNode) : nullptr), m_scriptNode(scriptNode) {}
 
-ScriptNodeObject::~ScriptNodeObject() = default;
+ScriptNodeObject::~ScriptNodeObject() {
+    ScriptNodeHolder::Release(m_holder);
+}
+
+NodeBase* ScriptNodeObject::GetNode() const {
+    return m_holder ? m_holder->GetNode() : nullptr;
+}
+
+ScriptValue ScriptNodeObject::DeepCopy(int) const {
+    if (!t_copyOwner || t_copyOwner == GetScriptNode())
+        return ScriptValue::Object(const_cast<ScriptNodeObject*>(this));
+    return ScriptValue::Object(new ScriptNodeObject(GetNode(), t_copyOwner));
+}
+
+ScriptNodeOwnerScope::ScriptNodeOwnerScope(NodeBase* scriptNode) : m_previous(t_copyOwner) {
+    t_copyOwner = scriptNode;
+}
+
+ScriptNodeOwnerScope::~ScriptNodeOwnerScope() {
+    t_copyOwner = m_previous;
+}
 
 std::string ScriptNodeObject::_TypeName() const {
-    const NodeData* data = m_node ? m_node->GetNodeData() : nullptr;
+    const NodeData* data = GetNode() ? GetNode()->GetNodeData() : nullptr;
     return data ? data->GetName() : std::string();
 }
 
 // "#DEF name", a line end, then the type name and "{}"; the empty text for no node.
 std::string ScriptNodeObject::ToString() const {
-    if (!m_node)
+    if (!GetNode())
         return std::string();
-    const std::string& name = m_node->GetName();
+    const std::string& name = GetNode()->GetName();
     return (name.empty() ? std::string() : "#DEF " + name + "\n") + _TypeName() + "{}";
 }
 
 uint16_t ScriptNodeObject::_FieldIndex(const std::string& name, bool changedForm) const {
-    if (!m_node)
+    if (!GetNode())
         return kNoFieldIndex;
-    uint16_t index = m_node->GetFieldIndex(name);
+    uint16_t index = GetNode()->GetFieldIndex(name);
     if (index == kNoFieldIndex && name.size() > 4 && name.rfind("set_", 0) == 0)
-        index = m_node->GetFieldIndex(name.substr(4));
+        index = GetNode()->GetFieldIndex(name.substr(4));
     const std::string suffix = "_changed";
     if (changedForm && index == kNoFieldIndex && name.size() > suffix.size() &&
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        index = m_node->GetFieldIndex(name.substr(0, name.size() - suffix.size()));
+        index = GetNode()->GetFieldIndex(name.substr(0, name.size() - suffix.size()));
     return index;
 }
 
@@ -95,24 +122,24 @@ bool ScriptNodeObject::HasMember(const std::string& name) const {
 
 ScriptValue ScriptNodeObject::GetMemberFieldType(const std::string& name) const {
     const uint16_t index = _FieldIndex(name, true);
-    const NodeData* data = index == kNoFieldIndex ? nullptr : m_node->GetNodeData();
+    const NodeData* data = index == kNoFieldIndex ? nullptr : GetNode()->GetNodeData();
     const FieldData* entry = data ? data->GetEntry(index) : nullptr;
     if (entry)
         return ScriptValue::Integer(entry->GetTypeCode());
-    if (m_node && IsBoundsName(name))
+    if (GetNode() && IsBoundsName(name))
         return ScriptValue::Integer(FieldCode::SFVec3f);
     return ScriptValue();
 }
 
 // An unknown member reads as undefined, without a message.
 ScriptValue ScriptNodeObject::GetMember(ScriptInterpreter& interpreter, int, const std::string& name) {
-    if (!m_node)
+    if (!GetNode())
         return ScriptValue();
     if (IsBoundsName(name) && ReadsComputedBounds(interpreter))
-        return BoundsOf(*m_node, name == "bboxCenter");
+        return BoundsOf(*GetNode(), name == "bboxCenter");
     const uint16_t index = _FieldIndex(name, true);
-    NodeField* field = index == kNoFieldIndex ? nullptr : m_node->GetField(index);
-    return field ? FieldToScriptValue(*field) : ScriptValue();
+    NodeField* field = index == kNoFieldIndex ? nullptr : GetNode()->GetField(index);
+    return field ? FieldToScriptValue(*field, GetScriptNode()) : ScriptValue();
 }
 
 // The value goes to the node at once, as a route would deliver it; outputs and the _changed names take
@@ -120,8 +147,8 @@ ScriptValue ScriptNodeObject::GetMember(ScriptInterpreter& interpreter, int, con
 void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std::string& name,
                                  const ScriptValue& value) {
     const uint16_t index = _FieldIndex(name, false);
-    NodeField* field = index == kNoFieldIndex ? nullptr : m_node->GetField(index);
-    const NodeData* data = field ? m_node->GetNodeData() : nullptr;
+    NodeField* field = index == kNoFieldIndex ? nullptr : GetNode()->GetField(index);
+    const NodeData* data = field ? GetNode()->GetNodeData() : nullptr;
     const FieldData* entry = data ? data->GetEntry(index) : nullptr;
     if (!field || (entry && entry->GetAccessCode() == AccessCode::OutputOnly))
         return;
@@ -133,7 +160,7 @@ void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std:
         return;
     }
     if (converted)
-        m_node->SetField(index, converted.get());
+        GetNode()->SetField(index, converted.get());
 }
 
 bool ScriptNodeObject::HasMethod(const std::string& name) const {
@@ -146,12 +173,12 @@ bool ScriptNodeObject::HasMethod(const std::string& name) const {
 ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int, const std::string& name,
                                          const ScriptArguments&) {
     if (name == "toVRMLString")
-        return SceneTextOf(m_node.Get(), "vrml");
+        return SceneTextOf(GetNode(), "vrml");
     if (name == "toXMLString")
-        return SceneTextOf(m_node.Get(), "x3d");
+        return SceneTextOf(GetNode(), "x3d");
     if (name == "getFieldDefinitions") {
         std::vector<ScriptValue> definitions;
-        const NodeData* data = m_node ? m_node->GetNodeData() : nullptr;
+        const NodeData* data = GetNode() ? GetNode()->GetNodeData() : nullptr;
         for (size_t i = 0; data && i < data->GetEntryCount(); ++i)
             if (const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i)))
                 definitions.push_back(ScriptValue::Object(new ScriptFieldDefinitionObject(
@@ -161,42 +188,47 @@ ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int, co
                                                         "FieldDefinitionArray", std::move(definitions)));
     }
     if (!HasMethod(name)) {
-        const std::string& defName = m_node ? m_node->GetName() : std::string();
-        const std::string subject = !m_node ? std::string("Node")
+        const std::string& defName = GetNode() ? GetNode()->GetName() : std::string();
+        const std::string subject = !GetNode() ? std::string("Node")
                                             : _TypeName() + (defName.empty() ? std::string() : " " + defName);
         interpreter.Warning(subject + " does not have a method called " + name);
         return ScriptValue();
     }
-    if (!m_node)
+    if (!GetNode())
         return ScriptValue();
     if (name == "getNodeName")
         return ScriptValue::String(_TypeName());
     if (name == "getDefName")
-        return ScriptValue::String(m_node->GetName());
+        return ScriptValue::String(GetNode()->GetName());
     if (name == "getBBoxCenter" || name == "getBBoxSize")
-        return BoundsOf(*m_node, name == "getBBoxCenter");
+        return BoundsOf(*GetNode(), name == "getBBoxCenter");
     if (name == "getNodeType") {
         std::vector<int> types;
-        m_node->GetTypes(types);
+        GetNode()->GetTypes(types);
         std::vector<ScriptValue> codes;
         for (int type : types)
             codes.push_back(ScriptValue::Integer(type));
         return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFInt32, std::move(codes)));
     }
-    // getParentNodes: the owners of the fields that hold the node, scene roots left out.
-    std::vector<ScriptValue> parents;
-    const std::vector<NodeField*> links(m_node->GetParentFields().begin(), m_node->GetParentFields().end());
-    for (NodeField* link : links) {
+    // getParentNodes: the owners of the fields that hold the node, scene roots left out; a Script node once
+    // for each of its values that hold the node. Counted before any value is made: the new values may hold
+    // this very node.
+    std::vector<std::pair<NodeBase*, size_t>> owners;
+    for (NodeField* link : GetNode()->GetParentFields()) {
         NodeBase* owner = link ? link->GetOwnerNode() : nullptr;
         const NodeData* data = owner ? owner->GetNodeData() : nullptr;
         if (owner && !(data && data->GetTypeNumber() == NodeTypeRootNode))
-            parents.push_back(ScriptValue::Object(new ScriptNodeObject(owner)));
+            owners.emplace_back(owner, std::max<size_t>(1, ScriptNodeHolder::ValuesHeldThrough(link)));
     }
+    std::vector<ScriptValue> parents;
+    for (const auto& [owner, count] : owners)
+        for (size_t i = 0; i < count; ++i)
+            parents.push_back(ScriptValue::Object(new ScriptNodeObject(owner, m_scriptNode)));
     return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode, std::move(parents)));
 }
 
 void ScriptNodeObject::GetKeys(std::vector<ScriptValue>& keys) const {
-    const NodeData* data = m_node ? m_node->GetNodeData() : nullptr;
+    const NodeData* data = GetNode() ? GetNode()->GetNodeData() : nullptr;
     for (size_t i = 0; data && i < data->GetEntryCount(); ++i)
         if (const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i)))
             keys.push_back(ScriptValue::String(entry->GetName()));
@@ -204,7 +236,7 @@ void ScriptNodeObject::GetKeys(std::vector<ScriptValue>& keys) const {
 
 bool ScriptNodeObject::Equals(const ScriptValue& other) const {
     auto* object = dynamic_cast<const ScriptNodeObject*>(other.GetObject());
-    return object && object->m_node.Get() == m_node.Get();
+    return object && object->GetNode() == GetNode();
 }
 
 } // namespace core

@@ -47,8 +47,9 @@ const char* const kSceneMethods[] = {"addRoute",           "deleteRoute",       
                                      "removeNamedNode",    "setMetaData",        "getMetaData",
                                      "getExportedNode",    "updateExportedNode", "removeExportedNode"};
 
-ScriptValue SceneNodeValue(NodeBase* node) {
-    return node ? ScriptValue::Object(new ScriptNodeObject(node)) : ScriptValue::Null();
+// A node value held for the Script node whose script asked for it.
+ScriptValue SceneNodeValue(NodeBase* node, NodeBase* scriptNode) {
+    return node ? ScriptValue::Object(new ScriptNodeObject(node, scriptNode)) : ScriptValue::Null();
 }
 
 NodeBase* SceneNodeOf(const ScriptValue& value) {
@@ -89,8 +90,8 @@ template <class Make> SPtr<NodeBase> SceneParentlessNode(NodeBase* owner, Make m
     return node;
 }
 
-ScriptValue SceneNodeOrUndefined(const SPtr<NodeBase>& node) {
-    return node ? SceneNodeValue(node.Get()) : ScriptValue();
+ScriptValue SceneNodeOrUndefined(const SPtr<NodeBase>& node, NodeBase* scriptNode) {
+    return node ? SceneNodeValue(node.Get(), scriptNode) : ScriptValue();
 }
 
 } // namespace
@@ -221,9 +222,9 @@ ScriptValue ScriptRouteObject::GetMember(ScriptInterpreter& interpreter, int cod
     if (!route)
         return ScriptValue();
     if (name == "sourceNode")
-        return SceneNodeValue(route->GetSourceNode());
+        return SceneNodeValue(route->GetSourceNode(), m_handle.GetScriptNode());
     if (name == "destinationNode")
-        return SceneNodeValue(route->GetDestinationNode());
+        return SceneNodeValue(route->GetDestinationNode(), m_handle.GetScriptNode());
     if (name == "sourceField")
         return ScriptValue::String(SceneFieldName(route->GetSourceNode(), route->GetSourceIndex()));
     return ScriptValue::String(SceneFieldName(route->GetDestinationNode(), route->GetDestinationIndex()));
@@ -290,7 +291,7 @@ ScriptValue ScriptProtoDeclarationObject::CallMethod(ScriptInterpreter& interpre
         return ScriptValue::Null();
     const std::string protoName = m_declaration->GetName();
     SPtr<NodeBase> instance = CreateParentlessProto(m_scriptNode, protoName);
-    return instance ? SceneNodeValue(instance.Get()) : ScriptValue::Null();
+    return instance ? SceneNodeValue(instance.Get(), m_scriptNode) : ScriptValue::Null();
 }
 
 // --- The scene ---
@@ -352,7 +353,7 @@ ScriptValue ScriptSceneObject::GetMember(ScriptInterpreter& interpreter, int, co
         std::vector<ScriptValue> elements;
         if (auto* root = dynamic_cast<RootNode*>(scene))
             for (const SPtr<NodeBase>& node : root->GetChildren().GetNodes())
-                elements.push_back(SceneNodeValue(node.Get()));
+                elements.push_back(SceneNodeValue(node.Get(), m_scriptNode));
         return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode, std::move(elements)));
     }
     if (name == "protos" || name == "externprotos") {
@@ -498,9 +499,9 @@ ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, c
     if (count < 1)
         return ScriptValue();
     if (name == "createNode")
-        return SceneNodeOrUndefined(CreateParentlessNode(m_scriptNode, text(0)));
+        return SceneNodeOrUndefined(CreateParentlessNode(m_scriptNode, text(0)), m_scriptNode);
     if (name == "createProto")
-        return SceneNodeOrUndefined(CreateParentlessProto(_SceneNode(), text(0)));
+        return SceneNodeOrUndefined(CreateParentlessProto(_SceneNode(), text(0)), m_scriptNode);
     NodeBase* scene = _SceneNode();
     Namespace* space = _Namespace();
     if (name == "getNamedNode" || name == "removeNamedNode") {
@@ -509,7 +510,7 @@ ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, c
             return ScriptValue();
         NodeBase* node = space->GetNodeIdMap().GetNode(id);
         if (name == "getNamedNode")
-            return SceneNodeValue(node);
+            return SceneNodeValue(node, m_scriptNode);
         if (node) {
             node->RemoveName();
             // The node may go with its last parent: it is not touched afterwards.
@@ -523,13 +524,13 @@ ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, c
     }
     ExportImportList* exports = scene ? scene->GetExportList() : nullptr;
     if (name == "getImportedNode" && !exports && space && space->FindImportedName(text(0)) >= 0)
-        return SceneNodeValue(ScriptImportedNode(space, text(0)));
+        return SceneNodeValue(ScriptImportedNode(space, text(0)), m_scriptNode);
     if (name == "getImportedNode" || name == "getExportedNode") {
         if (!exports)
             return ScriptValue();
         const std::string key = text(0);
-        return SceneNodeValue(name == "getImportedNode" ? exports->GetImportedNode(key)
-                                                        : exports->GetExportedNode(key));
+        return SceneNodeValue(name == "getImportedNode" ? exports->GetImportedNode(key) : exports->GetExportedNode(key),
+                              m_scriptNode);
     }
     if (name == "removeImportedNode" || name == "removeExportedNode") {
         if (exports) {

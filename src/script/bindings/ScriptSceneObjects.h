@@ -109,6 +109,7 @@ public:
 
     // The route while it still exists, else null.
     Route* GetLiveRoute() const;
+    NodeBase* GetScriptNode() const { return m_scriptNode; }
 
 private:
     NodeBase* m_scriptNode;

@@ -10,6 +10,7 @@
 #include "core/proto/Proto.h"
 #include "core/scene/RootNode.h"
 #include "script/bindings/ScriptBrowserObjects.h"
+#include "script/bindings/ScriptFieldObjects.h"
 #include "script/bindings/ScriptSystemObjects.h"
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
@@ -174,6 +175,7 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
             DeclareField(identifier.name, false);
             ScriptIdentifier& copy = m_interpreter->GetIdentifier(m_interpreter->FindIdentifier(identifier.name));
             copy.fieldVariable = identifier.fieldVariable;
+            ScriptNodeOwnerScope owner(scriptNode);
             copy.value = ScriptDeepCopy(identifier.value, 0);
         }
     }
@@ -237,7 +239,7 @@ bool OScript::ProcessEvent(const std::string& fieldName, const NodeField* value,
         name = "set_" + fieldName;
     }
     std::vector<ScriptValue> arguments;
-    arguments.push_back(value ? FieldToScriptValue(*value) : ScriptValue());
+    arguments.push_back(value ? FieldToScriptValue(*value, m_node) : ScriptValue());
     arguments.push_back(ScriptValue::Double(_EventTime()));
     return _CallEngineFunction(name, 2, "functionName declared with more than two argument!", std::move(arguments),
                                "Unhandeled exception caught: ");
@@ -271,7 +273,7 @@ void OScript::SetField(const std::string& fieldName, const NodeField* value, int
     ScriptIdentifier& identifier = m_interpreter->GetIdentifier(index);
     if (!identifier.hasValue)
         return;
-    identifier.value = FieldToScriptValue(*value);
+    identifier.value = FieldToScriptValue(*value, m_node);
 }
 
 void OScript::SetFieldFromNodeField(const std::string& fieldName, NodeField* field, int, int) {

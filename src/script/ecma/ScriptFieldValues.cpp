@@ -61,7 +61,7 @@ int32_t ScriptInt32Of(const ScriptValue& v) {
 
 } // namespace
 
-ScriptValue FieldToScriptValue(const NodeField& field) {
+ScriptValue FieldToScriptValue(const NodeField& field, NodeBase* scriptNode) {
     switch (field.GetType()) {
     case FieldCode::SFBool:
         return ScriptValue::Boolean(static_cast<const SF<bool>&>(field).GetValue());
@@ -92,7 +92,7 @@ ScriptValue FieldToScriptValue(const NodeField& field) {
         return ScriptArrayOfField<MFURL>(field, [](const UrlEntry& v) { return ScriptValue::String(v.url); });
     default: {
         ScriptValue value;
-        if (ScriptBindingFieldToValue(field, value))
+        if (ScriptBindingFieldToValue(field, scriptNode, value))
             return value;
         return DefaultScriptValue(field.GetType());
     }
