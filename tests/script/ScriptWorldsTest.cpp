@@ -251,8 +251,8 @@ TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {
 // A script value is one of its node's parents: getParentNodes lists the Script node once for each value (and
 // for its own SFNode field), a node made from text keeps its DEF name while a value holds it and loses it
 // with the last value, a script may hold the group above its own Script node, a value places its node
-// nowhere (a held viewpoint taken out of the scene is unbound, one that was never placed cannot be bound), and
-// the copies of a prototype's Script hold the values they take over for themselves.
+// nowhere (a held viewpoint taken out of the scene is unbound, one that was never placed cannot be
+// bound), and the copies of a prototype's Script hold the values they take over for themselves.
 TEST(ScriptWorlds, ScriptValuesAreParentsOfTheirNodes) {
     const worldload::WorldLoadReport report = RunWorld("held_nodes.wrl", 0.2);
     ASSERT_TRUE(report.loaded) << report.Format();

@@ -14,7 +14,8 @@ using HolderKey = std::pair<const NodeBase*, const NodeBase*>;
 struct HolderKeyHash {
     size_t operator()(const HolderKey& key) const {
         const size_t script = std::hash<const void*>()(key.first);
-        return script ^ (std::hash<const void*>()(key.second) + 0x9e3779b97f4a7c15ull + (script << 6) + (script >> 2));
+        const size_t node = std::hash<const void*>()(key.second);
+        return script ^ (node + 0x9e3779b97f4a7c15ull + (script << 6) + (script >> 2));
     }
 };
 

@@ -529,8 +529,9 @@ ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, c
         if (!exports)
             return ScriptValue();
         const std::string key = text(0);
-        return SceneNodeValue(name == "getImportedNode" ? exports->GetImportedNode(key) : exports->GetExportedNode(key),
-                              m_scriptNode);
+        NodeBase* node =
+            name == "getImportedNode" ? exports->GetImportedNode(key) : exports->GetExportedNode(key);
+        return SceneNodeValue(node, m_scriptNode);
     }
     if (name == "removeImportedNode" || name == "removeExportedNode") {
         if (exports) {

@@ -9,7 +9,8 @@ class NodeField;
 
 // Field values as script values and back. Numbers, booleans and strings map directly; multiple-value
 // fields of those become script Arrays. A script value of the wrong kind gives the type's default.
-// Node values in it are held for `scriptNode`, the Script node whose script takes the value (null outside one).
+// Node values in it are held for `scriptNode`, the Script node whose script takes the value (null outside
+// one).
 ScriptValue FieldToScriptValue(const NodeField& field, NodeBase* scriptNode);
 ScriptValue DefaultScriptValue(int typeCode);
 // A new field of the type code holding the value, owned by the caller; null for types without a mapping.
