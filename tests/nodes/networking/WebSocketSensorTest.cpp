@@ -212,7 +212,10 @@ TEST_F(WebSocketSensorFixture, TwoClientsInOneFrameGiveOneEventInConnectionOrder
     const uint16_t port = StartServer();
     TestClient first;
     TestClient second;
+    // Each handshake is read on a thread of its own: the second client connects once the first is in, so
+    // the connection order is the one the test means however the threads are scheduled.
     ASSERT_TRUE(first.Connect(port));
+    ASSERT_TRUE(WaitFor([&] { return sensor->GetServer().GetConnectionCount() == 1; }));
     ASSERT_TRUE(second.Connect(port));
     ASSERT_TRUE(WaitFor([&] { return sensor->GetServer().GetConnectionCount() == 2; }));
     log.Take();
