@@ -246,6 +246,9 @@ TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
+    const std::string outputs = RunWorld("script_output_defaults.x3dv", 0.02).Format();
+    EXPECT_THAT(outputs, HasSubstr("outputs 0 1 0 0 | 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 | 0 0 0 0 0 0 0 0 0 | 0 0 0 | "
+                                   "0 0 0 | [] | [] 0\ncopy 0 1 0 0\n"));
 }
 
 // A script value is one of its node's parents: getParentNodes lists the Script node once for each value (and

@@ -128,8 +128,11 @@ void Script::_TakeOverEngine(OScriptBase& source) {
     for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
         const auto index = static_cast<uint16_t>(i);
         const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
-        if (entry->GetAccessCode() == AccessCode::InitializeOnly || entry->GetAccessCode() == AccessCode::InputOutput)
-            m_engine->SetField(entry->GetName(), m_fieldList.Get(index), entry->GetAccessCode(), index);
+        const int access = entry->GetAccessCode();
+        if (access == AccessCode::InitializeOnly || access == AccessCode::InputOutput)
+            m_engine->SetField(entry->GetName(), m_fieldList.Get(index), access, index);
+        else if (access == AccessCode::OutputOnly)
+            m_engine->SetFieldFromNodeField(entry->GetName(), m_fieldList.Get(index), access, index);
     }
 }
 

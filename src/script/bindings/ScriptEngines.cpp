@@ -102,7 +102,13 @@ OScriptBase* OwnScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const Sc
         if (inputsHaveNoVariable && field.access == AccessCode::InputOnly)
             continue;
         engine->DeclareField(field.name, field.access != AccessCode::InputOnly);
-        if (field.value)
+        // Outputs (and, in older worlds, inputs) start from their type's script default, not the field's value.
+        const bool fromDefault = field.access == AccessCode::OutputOnly ||
+                                 (field.access == AccessCode::InputOnly && m_registry &&
+                                  m_registry->GetCompatibilityVersion() < 3);
+        if (field.value && fromDefault)
+            engine->SetFieldDefault(field.name, field.value->GetType());
+        else if (field.value)
             engine->SetField(field.name, field.value, field.access, 0);
     }
     const std::string nodeName = scriptNode ? scriptNode->GetName() : std::string();

@@ -962,8 +962,9 @@ bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value) {
         value = ScriptValue::Object(new ScriptImageValue());
         return true;
     }
+    // An output's variable starts as a list's new element does: a matrix of zeros, a rotation about y.
     if (ScriptComponentCount(fieldType) > 0 || fieldType == FieldCode::SFNode) {
-        value = ScriptDefaultElement(fieldType);
+        value = ScriptListDefaultElement(fieldType);
         return true;
     }
     const int single = fieldType - FieldCode::MultipleOffset;

@@ -277,13 +277,18 @@ void OScript::SetField(const std::string& fieldName, const NodeField* value, int
 }
 
 void OScript::SetFieldFromNodeField(const std::string& fieldName, NodeField* field, int, int) {
+    if (field)
+        SetFieldDefault(fieldName, field->GetType());
+}
+
+void OScript::SetFieldDefault(const std::string& fieldName, int typeCode) {
     int64_t index = m_interpreter->FindIdentifier(fieldName);
-    if (index < 0 || !field)
+    if (index < 0)
         return;
     ScriptIdentifier& identifier = m_interpreter->GetIdentifier(index);
     if (!identifier.hasValue)
         return;
-    identifier.value = DefaultScriptValue(field->GetType());
+    identifier.value = DefaultScriptValue(typeCode);
 }
 
 void OScript::Export(std::ostream& out, const std::string&) {

@@ -44,6 +44,8 @@ public:
     void ClearChangedOutputs() override;
     void SetField(const std::string& fieldName, const NodeField* value, int access, int index) override;
     void SetFieldFromNodeField(const std::string& fieldName, NodeField* field, int access, int index) override;
+    // The field's variable takes its type's start value.
+    void SetFieldDefault(const std::string& fieldName, int typeCode);
     int GetEngineType() override { return kEngineInterpreter; }
     bool IsJava() override { return false; }
     // Writes the source as it was read.
