@@ -311,6 +311,10 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              "WARNING: Browser does not have a member called foo" + at,
              // Inside a with statement over Browser both assignable members are Browser's.
              std::string("scene undefined [X3DScene] said\n"),
+             // Lists of scene objects keep their length, have no list methods and are written in brackets.
+             "WARNING: ProfileInfoArray does not have a member called length" + at,
+             "WARNING: ProfileInfoArray does not have a method called push" + at,
+             std::string("objects true undefined 0 [[ProfileInfo], \n"),
              // A matrix is read and written by rows; a row takes only a vector of its size.
              std::string("rows 5 0 0 1 | 5 2 0 0 1 0 | undefined 1 0 0 0 0 2 0 0 0 0 1 0 5 0 0 1\n"),
              // An element reached by index subtracts as its own kind; the plain expression of doubles does not.

@@ -34,7 +34,8 @@ enum : int {
 };
 } // namespace ScriptSceneTypeCode
 
-// An Array whose class scripts see by name (RouteArray, ProfileInfoArray ...).
+// A list of scene objects that scripts see by its class name (RouteArray, ProfileInfoArray ...): elements by
+// index and a length to read, written in brackets; it has no list methods and its length cannot be set.
 class ScriptNamedArray : public ScriptArrayObject {
 public:
     ScriptNamedArray(int typeCode, const char* className, std::vector<ScriptValue> elements = {})
@@ -43,6 +44,18 @@ public:
     int GetTypeCode() const override { return m_typeCode; }
     std::string GetClassName() const override { return m_className; }
     ScriptObjectBase* CopyForChange() const override { return new ScriptNamedArray(*this); }
+    std::string ToString() const override { return "[" + Join(", ") + "]"; }
+    bool ToBoolean() const override { return GetElementCount() > 0; }
+    bool CanSetMember(const std::string&) const override { return false; }
+    void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
+                   const ScriptValue& value) override {
+        ScriptObjectBase::SetMember(interpreter, code, name, value);
+    }
+    bool HasMethod(const std::string& name) const override { return name == "toString"; }
+    ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
+                           const ScriptArguments& arguments) override {
+        return ScriptObjectBase::CallMethod(interpreter, code, name, arguments);
+    }
 
 private:
     int m_typeCode;
