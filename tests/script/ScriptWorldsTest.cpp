@@ -271,6 +271,31 @@ TEST(ScriptWorlds, ScriptValuesAreParentsOfTheirNodes) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// A field, an event or a list place without a node is a node value without a node: it equals null (but is not
+// null itself and not undefined), counts as false, writes as nothing, answers its methods and members with
+// undefined and no warning, and stores no node when it goes back into a node field or an event.
+TEST(ScriptWorlds, PlacesWithoutANodeAreNodeValuesWithoutANode) {
+    const worldload::WorldLoadReport report = RunWorld("empty_nodes.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "empty [] true true true false false object 0\n",
+             // getFieldDefinitions gives an empty list and toVRMLString the whole world.
+             "methods undefined undefined undefined 0 true\n",
+             "members undefined false true\n",
+             // Places a list grows by and arguments that are no node are node values too.
+             "list 4 true false false undefined []\n",
+             "stored 1 true false\n",
+             // Null assigned to a field variable still clears the field.
+             "cleared true true\n",
+             "sent [] true true false\n",
+             "nulled [] true true false true\n",
+             "places 1\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // Node values, the Browser's route messages, X3DConstants, list fields as field values, assignments into
 // field variables, and the methods of vectors, colours and rotations.
 TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {

@@ -676,7 +676,7 @@ ScriptValue ScriptDefaultElement(int fieldType) {
     if (ScriptComponentCount(fieldType) > 0)
         return ScriptValue::Object(new ScriptFieldValue(fieldType));
     if (fieldType == FieldCode::SFNode)
-        return ScriptValue::Null();
+        return ScriptValue::Object(new ScriptNodeObject(nullptr, nullptr));
     return DefaultScriptValue(fieldType);
 }
 
@@ -702,7 +702,7 @@ ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value) {
     case FieldCode::SFString:
         return ScriptValue::String(value.ToString());
     case FieldCode::SFNode:
-        return dynamic_cast<ScriptNodeObject*>(value.GetObject()) ? value : ScriptValue::Null();
+        return dynamic_cast<ScriptNodeObject*>(value.GetObject()) ? value : ScriptDefaultElement(fieldType);
     default:
         break;
     }
@@ -941,14 +941,13 @@ bool ScriptBindingFieldToValue(const NodeField& field, NodeBase* scriptNode, Scr
         return true;
     case FieldCode::SFNode: {
         NodeBase* node = static_cast<const SFGenericNode&>(field).GetNode();
-        value = node ? ScriptValue::Object(new ScriptNodeObject(node, scriptNode)) : ScriptValue::Null();
+        value = ScriptValue::Object(new ScriptNodeObject(node, scriptNode));
         return true;
     }
     case FieldCode::MFNode: {
         std::vector<ScriptValue> elements;
         for (const SPtr<NodeBase>& node : static_cast<const MFGenericNode&>(field).GetNodes())
-            elements.push_back(node ? ScriptValue::Object(new ScriptNodeObject(node.Get(), scriptNode))
-                                    : ScriptValue::Null());
+            elements.push_back(ScriptValue::Object(new ScriptNodeObject(node.Get(), scriptNode)));
         value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));
         return true;
     }
@@ -1028,7 +1027,7 @@ NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bo
     case FieldCode::MFNode: {
         auto* field = new MFNodeDataType<NodeCategoryAnyNode>(nullptr);
         for (const ScriptValue& element : listOf())
-            if (auto* node = dynamic_cast<ScriptNodeObject*>(element.GetObject()))
+            if (auto* node = dynamic_cast<ScriptNodeObject*>(element.GetObject()); node && node->GetNode())
                 field->AddNode(node->GetNode());
         return field;
     }

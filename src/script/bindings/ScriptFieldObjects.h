@@ -124,6 +124,7 @@ public:
     int GetTypeCode() const override { return ScriptTypeCode::Node; }
     std::string GetClassName() const override { return "Node"; }
     std::string ToString() const override;
+    bool ToBoolean() const override { return GetNode() != nullptr; }
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool CanSetMember(const std::string& name) const override { return HasMember(name); }

@@ -46,9 +46,10 @@ ScriptValue BoundsOf(NodeBase& node, bool centre) {
     return ScriptValue::Object(new ScriptFieldValue(FieldCode::SFVec3f, {box.x, box.y, box.z}));
 }
 
-// The node as scene text of the format ("vrml" or "x3d"); undefined without a writer.
-ScriptValue SceneTextOf(NodeBase* node, const char* format) {
-    Registry* registry = node ? Registry::From(node->GetBrowserContext()) : nullptr;
+// The node as scene text of the format ("vrml" or "x3d"), the whole current world without a node; `place`
+// finds the browser. Undefined without a writer.
+ScriptValue SceneTextOf(NodeBase* node, NodeBase* place, const char* format) {
+    Registry* registry = place ? Registry::From(place->GetBrowserContext()) : nullptr;
     if (!registry)
         return ScriptValue();
     SPtr<ModuleBase> module(registry->CreateLoader(kModuleModelExporter, std::string(), format));
@@ -172,10 +173,10 @@ bool ScriptNodeObject::HasMethod(const std::string& name) const {
 
 ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int, const std::string& name,
                                          const ScriptArguments&) {
-    if (name == "toVRMLString")
-        return SceneTextOf(GetNode(), "vrml");
-    if (name == "toXMLString")
-        return SceneTextOf(GetNode(), "x3d");
+    if (name == "toVRMLString" || name == "toXMLString") {
+        NodeBase* place = GetNode() ? GetNode() : m_scriptNode ? m_scriptNode : interpreter.GetHost().GetScriptNode();
+        return SceneTextOf(GetNode(), place, name == "toVRMLString" ? "vrml" : "x3d");
+    }
     if (name == "getFieldDefinitions") {
         std::vector<ScriptValue> definitions;
         const NodeData* data = GetNode() ? GetNode()->GetNodeData() : nullptr;
@@ -234,7 +235,10 @@ void ScriptNodeObject::GetKeys(std::vector<ScriptValue>& keys) const {
             keys.push_back(ScriptValue::String(entry->GetName()));
 }
 
+// Two values without a node are equal, and one without a node equals null.
 bool ScriptNodeObject::Equals(const ScriptValue& other) const {
+    if (other.IsNull())
+        return !GetNode();
     auto* object = dynamic_cast<const ScriptNodeObject*>(other.GetObject());
     return object && object->GetNode() == GetNode();
 }

@@ -5,6 +5,7 @@
 
 namespace core {
 
+class NodeBase;
 class ScriptArguments;
 class ScriptInterpreter;
 class ScriptValue;
@@ -25,6 +26,8 @@ public:
     // Text a script printed that continues the current line (Browser.print).
     virtual void PrintText(const std::string& text) { Print(text); }
     virtual double GetCompatibilityVersion() const { return 99999.99; }
+    // The Script node whose script runs here; none for a host outside the scene.
+    virtual NodeBase* GetScriptNode() const { return nullptr; }
     // `new` of a class the host adds (SFNode from scene text ...); false when it has none of that name.
     virtual bool Construct(ScriptInterpreter& /*interpreter*/, const std::string& /*className*/,
                            const ScriptArguments& /*arguments*/, ScriptValue& /*result*/) {

@@ -509,9 +509,9 @@ bool ScriptInterpreter::LooseEquals(const ScriptValue& left, const ScriptValue& 
     if (leftEmpty || rightEmpty) {
         if (leftEmpty && rightEmpty)
             return true;
-        // A node value without a node equals null.
+        // A node value without a node equals null (but not undefined).
         const ScriptValue& other = leftEmpty ? right : left;
-        return other.IsObject() && other.GetObject()->Equals(ScriptValue::Null());
+        return other.IsObject() && other.GetObject()->Equals(leftEmpty ? left : right);
     }
     if (left.IsBoolean())
         return LooseEquals(left.ToNumber(), right);
