@@ -453,8 +453,13 @@ void NodeBase::CopyField(NodeField& target, uint16_t index, const NodeField& sou
 void NodeBase::DetachFromParents() {
     // Keeps the node alive while the fields let go of it; it may go when this returns.
     SPtr<NodeBase> self(HeldOrNull(this));
-    while (!m_parents.empty()) {
-        NodeField* field = m_parents.front();
+    // A script's reference keeps the node: the script's values still hold it once it has left the scene.
+    for (;;) {
+        auto placing = std::find_if(m_parents.begin(), m_parents.end(),
+                                    [](const NodeField* link) { return !IsReferenceLink(link); });
+        if (placing == m_parents.end())
+            break;
+        NodeField* field = *placing;
         if (auto* single = dynamic_cast<SFGenericNode*>(field))
             single->ClearNode();
         else if (auto* list = dynamic_cast<MFGenericNode*>(field))
