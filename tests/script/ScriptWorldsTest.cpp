@@ -243,6 +243,9 @@ TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {
              "typed NaN string 5 true\n",
              "bool undefined false undefined\n",
              "fields 0 0 1 0 | [] | -2147483648\n",
+             // An integer output keeps the whole number until it is sent.
+             "wide 4294967303\n",
+             "low 7\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;

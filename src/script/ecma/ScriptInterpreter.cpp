@@ -716,8 +716,9 @@ void ScriptInterpreter::_StorePlace(ScriptPlace& place, const ScriptValue& value
         // field stays integer), a boolean a boolean, a text a text.
         if (global && global->fieldVariable && place.slot->IsNumber()) {
             const ScriptValue number = value.ToNumber();
+            // An integer keeps its whole value until the field takes its low 32 bits.
             if (place.slot->IsInteger())
-                *place.slot = ScriptValue::Integer(number.ToFieldInt32());
+                *place.slot = number.IsInteger() ? number : ScriptValue::Integer(number.ToFieldInt32());
             else
                 *place.slot = ScriptValue::Double(number.GetNumber());
         } else if (global && global->fieldVariable && place.slot->IsBoolean()) {
