@@ -11,6 +11,10 @@
 
 #include <array>
 
+namespace control {
+int32_t& LiveObjectCount();
+}
+
 namespace control::sai {
 
 namespace {
@@ -33,6 +37,14 @@ Record MakeRecord(std::initializer_list<const void*> slots) {
 }
 
 } // namespace
+
+SAIObject::SAIObject(const SAIClass& type, const com::DispatchTable& table) : DispatchObject(table), m_class(type) {
+    ++LiveObjectCount();
+}
+
+SAIObject::~SAIObject() {
+    --LiveObjectCount();
+}
 
 HRESULT FromEngine(int32_t result) {
     return result == 0 ? com::S_OK : static_cast<HRESULT>(static_cast<uint32_t>(result) | 0x80000000u);

@@ -68,8 +68,9 @@ public:
     bool HasEngine() const { return m_link && m_link->Alive(); }
 
 protected:
-    SAIObject(const SAIClass& type, const com::DispatchTable& table) : DispatchObject(table), m_class(type) {}
-    ~SAIObject() override = default;
+    // Every live object keeps the library loaded (DllCanUnloadNow), as the control's own objects do.
+    SAIObject(const SAIClass& type, const com::DispatchTable& table);
+    ~SAIObject() override;
 
     void* FindInterface(const com::Guid& iid) override;
     com::ITypeInfo* DefaultTypeInfo() override;

@@ -228,7 +228,7 @@ public:
     }
     void* Node() const { return m_node ? m_node->Get() : nullptr; }
 
-    // The field object of the named field: kNoSuchField for a name the node lacks, kNoEntry for a field
+    // The field object of the named field: kFailed for a name the node lacks, kNoEntry for a field
     // type without a field object class.
     HRESULT FieldObject(const std::string& name, Variant& result) const {
         if (!Node())
@@ -239,7 +239,7 @@ public:
         const HRESULT found =
             Send(45, {Link()->application, &name, Node()}, {&binding.field, &definition, &index});
         if (Failed(found))
-            return found;
+            return SAIError::kFailed;
         const char* entryName = nullptr;
         const HRESULT described = Send(55, {Node(), &index}, {&entryName, &binding.access, &binding.type});
         if (Failed(described))

@@ -241,9 +241,12 @@ TEST(ControlDispatch, SceneAccessClassesComeFromCachedClassObjects) {
         EXPECT_EQ(first, second) << classes[i].coclass;
         static_cast<control::IClassFactory*>(first)->Release();
         static_cast<control::IClassFactory*>(second)->Release();
+        const HRESULT unloadBefore = library->CanUnloadNow();
         void* object = nullptr;
         ASSERT_EQ(library->CreateObject(classes[i].clsid, com::IID_IUnknown, &object), com::S_OK) << classes[i].coclass;
+        EXPECT_EQ(library->CanUnloadNow(), com::S_FALSE) << classes[i].coclass << " keeps the library loaded";
         static_cast<com::IUnknown*>(object)->Release();
+        EXPECT_EQ(library->CanUnloadNow(), unloadBefore) << classes[i].coclass;
     }
     // So are the control's and the property page's.
     for (const control::Guid& clsid : {control::CLSID_KelvraX, control::CLSID_KelvraXPropPage}) {

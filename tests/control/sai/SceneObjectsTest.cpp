@@ -163,7 +163,7 @@ TEST(SAINodeObject, FieldsAndTheirDefinitions) {
     EXPECT_EQ(Call(translation.Get(), u"getAccessType", {}, &access), S_OK);
     EXPECT_EQ(access.Integer(), 3);
     Variant none;
-    EXPECT_EQ(Call(transform.Get(), u"getField", {Variant::FromText(u"nothing")}, &none), SAIError::kNoSuchField);
+    EXPECT_EQ(Call(transform.Get(), u"getField", {Variant::FromText(u"nothing")}, &none), SAIError::kFailed);
     EXPECT_EQ(Call(page.Named("GEO").Get(), u"getField", {Variant::FromText(u"geoGridOrigin")}, &none), SAIError::kNoEntry);
     ComPtr<IDispatch> url = page.Field("LINK", "url");
     EXPECT_EQ(Call(url.Get(), u"getType", {}, &type), S_OK);
