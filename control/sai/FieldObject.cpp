@@ -79,6 +79,12 @@ constexpr int64_t kMaxTextGrowth = 65536;
 
 FieldObject& Of(IDispatch& self) { return static_cast<FieldObject&>(self); }
 
+// The common members answer any refusal of a live engine with the one general failure code; without an
+// engine they keep the no-application code.
+HRESULT CommonResult(const FieldObject& field, HRESULT sent) {
+    return Failed(sent) && field.HasEngine() ? SAIError::kFailed : sent;
+}
+
 // The common members every field object answers (IX3DField) and every list adds (IX3DMField).
 void AddCommonMembers(const FieldKind& kind, std::vector<DispatchMember>& members) {
     members.push_back({u"getName", FieldMember(0), DISPATCH_METHOD, {},
@@ -98,7 +104,7 @@ void AddCommonMembers(const FieldKind& kind, std::vector<DispatchMember>& member
             int32_t code = field.Binding().access;
             const HRESULT sent = field.Send(50, {field.Binding().definition}, {&code});
             if (Failed(sent))
-                return sent;
+                return CommonResult(field, sent);
             field.SetAccess(code);
             result = refusedCode < 0 ? Variant::FromInt32(code) : Variant::FromBool(code != refusedCode);
             return S_OK;
@@ -126,7 +132,7 @@ void AddCommonMembers(const FieldKind& kind, std::vector<DispatchMember>& member
                                                                 field.Binding().node, listenerBridge, eventBridge});
                            eventBridge->Release();
                            listenerBridge->Release();
-                           return sent;
+                           return CommonResult(field, sent);
                        }});
     members.push_back({u"removeFieldEventListener", FieldMember(6), DISPATCH_METHOD, {VT_VARIANT},
                        [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
@@ -137,17 +143,25 @@ void AddCommonMembers(const FieldKind& kind, std::vector<DispatchMember>& member
                            if (Failed(field.NeedField()))
                                return field.NeedField();
                            PageObjectBridge* bridge = PageObjectBridge::Find(listener.Get());
-                           return bridge ? field.Send(52, {field.Binding().field, bridge}) : S_OK;
+                           return bridge ? CommonResult(field, field.Send(52, {field.Binding().field, bridge})) : S_OK;
                        }});
     // The object holds nothing the page must give back; it stays usable.
     members.push_back({u"dispose", FieldMember(7), DISPATCH_METHOD, {},
                        [](IDispatch&, const std::vector<Variant>&, Variant&) { return S_OK; }});
     if (!kind.multiple)
         return;
-    const DispatchHandler count = CountMember<FieldObject>();
+    const DispatchHandler count = [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
+        int32_t value = 0;
+        const HRESULT read = Of(self).Count(value);
+        if (Succeeded(read))
+            result = Variant::FromInt32(value);
+        return CommonResult(Of(self), read);
+    };
     members.push_back({u"size", ListMember(0), DISPATCH_METHOD, {}, count});
     members.push_back({u"clear", ListMember(1), DISPATCH_METHOD, {},
-                       [](IDispatch& self, const std::vector<Variant>&, Variant&) { return Of(self).SetLength(0); }});
+                       [](IDispatch& self, const std::vector<Variant>&, Variant&) {
+                           return CommonResult(Of(self), Of(self).SetLength(0));
+                       }});
     members.push_back({u"remove", ListMember(2), DISPATCH_METHOD, {VT_I4},
                        [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
                            return Of(self).RemoveElement(static_cast<int32_t>(arguments[0].Integer()));
@@ -155,7 +169,7 @@ void AddCommonMembers(const FieldKind& kind, std::vector<DispatchMember>& member
     members.push_back({u"length", ListMember(3), DISPATCH_PROPERTYGET, {}, count});
     members.push_back({u"length", ListMember(3), DISPATCH_PROPERTYPUT, {VT_I4},
                        [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
-                           return Of(self).SetLength(static_cast<int32_t>(arguments[0].Integer()));
+                           return CommonResult(Of(self), Of(self).SetLength(static_cast<int32_t>(arguments[0].Integer())));
                        }});
 }
 
@@ -277,8 +291,7 @@ HRESULT FieldObject::WriteElement(uint32_t message, int32_t index, const void* v
 }
 
 HRESULT FieldObject::SetLength(int32_t length) const {
-    if (length < 0)
-        return E_INVALIDARG;
+    // The engine refuses a negative length or one beyond its limit.
     if (Failed(NeedField()))
         return NeedField();
     return Send(61, {m_binding.field, &m_binding.type, &length});

@@ -229,6 +229,9 @@ int32_t SAINodeElement(NodeField* field, const SAIElementCall& call) {
         const int32_t length = SAIValue<int32_t>(call.in[2], -1);
         if (length < 0)
             return SAIResult::kUnknownMessage;
+        // Each missing element is one event: a length beyond the lists' limit is refused, not looped over.
+        if (length > kMaxSAIElements)
+            return SAIResult::kRefused;
         for (int64_t i = count; i > length; --i)
             typed->Erase(static_cast<uint64_t>(i - 1));
         // A node list holds no empty places: growing stores nothing, but each missing element is announced.

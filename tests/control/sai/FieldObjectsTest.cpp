@@ -173,7 +173,11 @@ TEST(SAIFieldObject, NumberLists) {
     EXPECT_EQ(SizeOf(keys.Get()), 0);
     EXPECT_EQ(Put(keys.Get(), u"length", Variant::FromInt32(3)), S_OK);
     EXPECT_EQ(NumbersOf(ValueOf(keys.Get())), (std::vector<double>{0, 0, 0}));
-    EXPECT_EQ(Put(keys.Get(), u"length", Variant::FromInt32(-1)), E_INVALIDARG);
+    // A length the engine refuses gives the general failure code and changes nothing.
+    for (const int32_t refused : {-1, 16 * 1024 * 1024 + 1}) {
+        EXPECT_EQ(Put(keys.Get(), u"length", Variant::FromInt32(refused)), SAIError::kFailed) << refused;
+        EXPECT_EQ(SizeOf(keys.Get()), 3) << refused;
+    }
     EXPECT_EQ(Call(keys.Get(), u"removeFieldEventListener", {Of(listener.Get())}), S_OK);
 
     // Elements by number, converted by the type they really hold.
@@ -268,6 +272,9 @@ TEST(SAIFieldObject, TextsNodesAndImages) {
     ASSERT_EQ(ElementsOf(nodes).size(), 2u);
     const std::vector<Variant> reversed{ElementsOf(nodes)[1], ElementsOf(nodes)[0]};
     EXPECT_EQ(Call(children.Get(), u"setValue", {ArrayOf(VT_DISPATCH, reversed)}), S_OK);
+    EXPECT_EQ(SizeOf(children.Get()), 2);
+    // A node list grows by announcing each missing element: past the lists' limit it is refused at once.
+    EXPECT_EQ(Put(children.Get(), u"length", Variant::FromInt32(16 * 1024 * 1024 + 1)), SAIError::kFailed);
     EXPECT_EQ(SizeOf(children.Get()), 2);
     EXPECT_EQ(Get(children.Get(), u"1", element), S_OK);
     Call(ObjectOf(element).Get(), u"getTypeName", {}, &typeName);
