@@ -279,10 +279,12 @@ HRESULT FieldObject::WriteElement(uint32_t message, int32_t index, const void* v
     if (Failed(counted))
         return counted;
     // A write replaces an element and an insert may also append; a text list alone grows to a write past
-    // its end, by a bounded number of empty texts.
+    // its end, by a bounded number of empty texts, and a node list appends an insert past its end.
     const bool insert = message == 59;
+    const bool nodes = m_kind.family == FieldKind::kNodeList;
     const bool grows = !insert && m_kind.family == FieldKind::kTextList;
-    const int64_t last = insert ? count : grows ? int64_t{count} + kMaxTextGrowth : int64_t{count} - 1;
+    const int64_t last = insert ? (nodes ? int64_t{INT32_MAX} : count)
+                                : grows ? int64_t{count} + kMaxTextGrowth : int64_t{count} - 1;
     if (index < 0 || index > last)
         return DISP_E_BADINDEX;
     const uint16_t fieldIndex = static_cast<uint16_t>(m_binding.index);

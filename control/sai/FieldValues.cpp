@@ -247,9 +247,7 @@ HRESULT PutElement(FieldObject& field, uint32_t message, int32_t index, const Va
         const HRESULT checked = NodeArgument(value, node);
         if (Failed(checked))
             return checked;
-        if (!node && message == 59)
-            return E_INVALIDARG;
-        // The node itself is the value.
+        // The node itself is the value; inserting no node stores nothing but still announces the field.
         return field.WriteElement(message, index, node);
     }
     case FieldKind::kTupleList: {

@@ -265,7 +265,17 @@ TEST(SAIFieldObject, TextsNodesAndImages) {
     EXPECT_EQ(Get(children.Get(), u"-1", element), DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(Call(children.Get(), u"set1Value", {Variant::FromInt32(0), Variant()}), S_OK);
     EXPECT_EQ(SizeOf(children.Get()), 1) << "writing no node takes the element out";
-    EXPECT_EQ(Call(children.Get(), u"insertValue", {Variant::FromInt32(5), Of(g1.Get())}), DISP_E_BADINDEX);
+    // An insert past the end appends; inserting no node keeps the list but the field still announces itself.
+    EXPECT_EQ(Call(children.Get(), u"insertValue", {Variant::FromInt32(5), Of(g1.Get())}), S_OK);
+    EXPECT_EQ(SizeOf(children.Get()), 2);
+    EXPECT_EQ(Call(children.Get(), u"remove", {Variant::FromInt32(1)}), S_OK);
+    ComPtr<PageListener> heard = MakeObject<PageListener>();
+    ASSERT_EQ(Call(children.Get(), u"addFieldEventListener", {Of(heard.Get())}), S_OK);
+    EXPECT_EQ(Call(children.Get(), u"insertValue", {Variant::FromInt32(0), Variant()}), S_OK);
+    EXPECT_EQ(SizeOf(children.Get()), 1);
+    EXPECT_FALSE(heard->calls.empty()) << "inserting no node still announces the field";
+    EXPECT_EQ(Call(children.Get(), u"removeFieldEventListener", {Of(heard.Get())}), S_OK);
+    EXPECT_EQ(Call(children.Get(), u"insertValue", {Variant::FromInt32(-1), Of(g1.Get())}), DISP_E_BADINDEX);
     EXPECT_EQ(Call(children.Get(), u"insertValue", {Variant::FromInt32(1), Of(g1.Get())}), S_OK);
     Variant nodes = ValueOf(children.Get());
     EXPECT_EQ(nodes.Type(), VT_ARRAY | VT_DISPATCH);
