@@ -31,7 +31,7 @@ OBrowserPeer* BrowserPeer(JNIEnv* env, jint handle) {
 namespace {
 
 // The scene the browser works on: its own, else the world shown.
-RootNode* BrowserScene(OBrowserPeer* peer) {
+NodeBase* BrowserScene(OBrowserPeer* peer) {
     if (peer->context)
         return peer->context;
     SceneManagerBase* manager = peer->registry->GetSceneManager();
@@ -53,7 +53,10 @@ jfloat JNICALL BrowserSpeed(JNIEnv* env, jclass, jint handle) {
     if (!peer)
         return 0.0f;
     JavaSceneLock lock(peer->registry);
-    RootNode* world = BrowserScene(peer);
+    // The world's avatar, also for a scene inside the world.
+    NodeBase* scene = BrowserScene(peer);
+    RootContext* context = scene ? scene->GetRootContext(false) : nullptr;
+    auto* world = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
     const auto* avatar = world ? dynamic_cast<const Avatar*>(world->GetAvatar()) : nullptr;
     return avatar ? avatar->currentSpeed : 0.0f;
 }
@@ -88,7 +91,7 @@ jobject JNICALL BrowserExecutionContext(JNIEnv* env, jclass, jint handle) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         lock.Acquire();
     }
-    RootNode* scene = BrowserScene(peer);
+    NodeBase* scene = BrowserScene(peer);
     if (!scene) {
         ThrowJavaException(env, kInvalidExecutionContext, "No world is loaded");
         return nullptr;
@@ -156,7 +159,13 @@ void JNICALL SaiBrowserReplaceWorld(JNIEnv* env, jclass, jint handle, jint scene
         manager->CreateEmptyScene();
         manager->SetCurrentScene(manager->GetCurrentRoot());
     } else if (auto* scene = PeerAs<OScenePeer>(sceneHandle)) {
-        manager->SetCurrentScene(scene->root.Get());
+        // The scene of an Inline or a prototype instance is part of the world it sits in.
+        auto* root = dynamic_cast<RootNode*>(scene->Scene());
+        if (!root) {
+            ThrowJavaException(env, kInvalidExecutionContext);
+            return;
+        }
+        manager->SetCurrentScene(root);
     } else {
         ThrowJavaException(env, kInvalidExecutionContext);
         return;
@@ -182,7 +191,7 @@ void JNICALL SaiBrowserLoadUrl(JNIEnv* env, jclass, jint handle, jobjectArray ur
     const std::string& url = texts.front();
     JavaSceneLock lock(peer->registry);
     if (!url.empty() && url[0] == '#') {
-        RootNode* world = BrowserScene(peer);
+        NodeBase* world = BrowserScene(peer);
         Namespace* space = world ? world->GetNamespace(false) : nullptr;
         NodeBase* node = space ? space->GetNodeIdMap().GetNode(space->GetNodeIdMap().GetId(url.substr(1))) : nullptr;
         if (dynamic_cast<BindableBase*>(node))

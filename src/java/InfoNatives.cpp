@@ -263,7 +263,7 @@ jobject JNICALL BrowserComponent(JNIEnv* env, jclass, jint handle, jstring name,
 
 const ModelFileInfo* SceneFileInfo(JNIEnv* env, jint handle, OScenePeer*& peer) {
     peer = JavaPeer<OScenePeer>(env, handle, kInvalidExecutionContext);
-    RootContext* context = peer ? peer->root->GetRootContext(false) : nullptr;
+    RootContext* context = peer ? peer->Scene()->GetRootContext(false) : nullptr;
     return context ? &context->GetFileInfo() : nullptr;
 }
 

@@ -3,8 +3,6 @@
 #include <jni.h>
 
 #include "core/node/NodeBase.h"
-#include "core/scene/RootContext.h"
-#include "core/scene/RootNode.h"
 #include "java/JVMConnection.h"
 #include "java/JavaPeers.h"
 #include "java/JavaSupport.h"
@@ -52,10 +50,8 @@ bool InternalJavaSAI::Create(JNIEnv* env, NodeBase* scriptNode, const std::strin
         m_perFrameObserver = env->CallStaticBooleanMethod(browserClass, observer, m_script) == JNI_TRUE;
     env->ExceptionClear();
 
-    RootContext* context = scriptNode->GetRootContext(false);
-    auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
     WatchJavaScriptNode(scriptNode);
-    auto* browserPeer = new OBrowserPeer(m_registry, root);
+    auto* browserPeer = new OBrowserPeer(m_registry, ScriptSceneOf(scriptNode));
     const int32_t browserHandle = AddScriptPeer(browserPeer, scriptNode);
     jmethodID browserConstructor = env->GetMethodID(browserClass, "<init>", "(II)V");
     jobject browser =

@@ -12,10 +12,12 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/proto/Proto.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/Route.h"
 #include "core/scene/RootNode.h"
 #include "java/JavaSupport.h"
+#include "nodes/structure/Inline.h"
 #include "services/Registry.h"
 
 namespace core {
@@ -117,10 +119,37 @@ bool JavaObjectServesField(JNIEnv* env, jobject object, const NodeField& field) 
     return serves;
 }
 
-OBrowserPeer::OBrowserPeer(Registry* r, RootNode* c) : registry(r), context(c) {}
+OBrowserPeer::OBrowserPeer(Registry* r, NodeBase* c) : registry(r), context(c) {}
 OBrowserPeer::~OBrowserPeer() = default;
-OScenePeer::OScenePeer(Registry* r, RootNode* root) : registry(r), root(root) {}
+
+NodeBase* ScriptSceneOf(NodeBase* scriptNode) {
+    if (!scriptNode)
+        return nullptr;
+    if (NodeBase* context = scriptNode->GetExecutionContext(false))
+        return context;
+    return scriptNode->GetRootContext(false);
+}
+
+OScenePeer::OScenePeer(Registry* r, NodeBase* s) : registry(r), scene(s) {}
 OScenePeer::~OScenePeer() = default;
+
+Namespace* OScenePeer::Names() const {
+    return scene->GetNamespace(false);
+}
+
+MFGenericNode* SceneRootNodes(NodeBase* scene) {
+    if (auto* root = dynamic_cast<RootNode*>(scene))
+        return &root->GetChildren();
+    if (auto* inlined = dynamic_cast<Inline*>(scene))
+        return &inlined->GetContent();
+    if (auto* instance = dynamic_cast<Proto*>(scene))
+        return &instance->GetBody();
+    return nullptr;
+}
+
+RootNode* SceneRoot(NodeBase* scene) {
+    return scene ? dynamic_cast<RootNode*>(scene->GetRootContext(false)) : nullptr;
+}
 
 ONodePeer::ONodePeer(Registry* r, NodeBase* node) : registry(r) {
     if (IsWatched(node))
@@ -220,10 +249,10 @@ jobject NewFieldObject(JNIEnv* env, Registry* registry, NodeBase* node, uint16_t
     return NewPeerObject(env, className, handle);
 }
 
-jobject NewSceneObject(JNIEnv* env, Registry* registry, RootNode* root) {
-    if (!root)
+jobject NewSceneObject(JNIEnv* env, Registry* registry, NodeBase* scene) {
+    if (!scene)
         return nullptr;
-    return NewPeerObject(env, "com.kelvra.sai.OScene", AddPeer(new OScenePeer(registry, root)));
+    return NewPeerObject(env, "com.kelvra.sai.OScene", AddPeer(new OScenePeer(registry, scene)));
 }
 
 jobject NewRouteObject(JNIEnv* env, Registry* registry, Route* route) {

@@ -11,31 +11,49 @@
 
 namespace core {
 
+class MFGenericNode;
+class Namespace;
 class NodeBase;
 class NodeField;
 class Registry;
 class Route;
 class RootNode;
 
-// The browser: works on its own scene (a script's world, which outlives the script and its peers), or on
-// the world shown when it has none.
+// The browser: works on its own scene (the scene its Script node sits in, which outlives the script and its
+// peers), or on the world shown when it has none.
 class OBrowserPeer final : public NativeObjectBase {
 public:
-    OBrowserPeer(Registry* registry, RootNode* context);
+    OBrowserPeer(Registry* registry, NodeBase* context);
     ~OBrowserPeer() override;
     Registry* registry;
-    RootNode* context;
+    NodeBase* context;
 };
+
+// The scene a Script node's script works on: the Inline or prototype instance it sits in, whose DEF names,
+// routes and root nodes are those of its own file or body, else its scene root.
+NodeBase* ScriptSceneOf(NodeBase* scriptNode);
 
 // The browser a Java handle names, or null with InvalidBrowserException pending.
 OBrowserPeer* BrowserPeer(JNIEnv* env, jint handle);
 
+// What a scene is made of, for a scene root (the world, a scene read for Java) or for an Inline or prototype
+// instance standing for the scene of its file or body. The field that lists its root nodes: a root's
+// children, an Inline's content, an instance's body.
+MFGenericNode* SceneRootNodes(NodeBase* scene);
+// The scene root that keeps what Java makes in the scene: the root itself, an Inline's content root, the root
+// an instance lives in.
+RootNode* SceneRoot(NodeBase* scene);
+
 class OScenePeer final : public NativeObjectBase {
 public:
-    OScenePeer(Registry* registry, RootNode* root);
+    OScenePeer(Registry* registry, NodeBase* scene);
     ~OScenePeer() override;
+    NodeBase* Scene() const { return scene.Get(); }
+    Namespace* Names() const;
+    MFGenericNode* RootNodes() const { return SceneRootNodes(scene.Get()); }
+    RootNode* Root() const { return SceneRoot(scene.Get()); }
     Registry* registry;
-    SPtr<RootNode> root;
+    SPtr<NodeBase> scene;
 };
 
 // A node. The Script node of a running Java script is not held (the script's objects would keep its node
@@ -93,7 +111,7 @@ public:
 // Java objects for engine objects (null for a null engine object or a missing class).
 jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node, bool placed = true);
 jobject NewFieldObject(JNIEnv* env, Registry* registry, NodeBase* node, uint16_t index);
-jobject NewSceneObject(JNIEnv* env, Registry* registry, RootNode* root);
+jobject NewSceneObject(JNIEnv* env, Registry* registry, NodeBase* scene);
 jobject NewRouteObject(JNIEnv* env, Registry* registry, Route* route);
 
 // Script nodes whose peers are not held, and the handles of those peers.

@@ -8,6 +8,7 @@
 #include "core/names/Namespace.h"
 #include "core/names/ProtoList.h"
 #include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
@@ -25,10 +26,9 @@ namespace {
 // drops meanwhile stays readable through its object.
 class OProtoDeclarationPeer final : public NativeObjectBase {
 public:
-    OProtoDeclarationPeer(Registry* r, RootNode* scene, ProtoDefinition* d)
-        : registry(r), root(scene), declaration(d) {}
+    OProtoDeclarationPeer(Registry* r, NodeBase* s, ProtoDefinition* d) : registry(r), scene(s), declaration(d) {}
     Registry* registry;
-    SPtr<RootNode> root;
+    SPtr<NodeBase> scene;
     SPtr<ProtoDefinition> declaration;
 };
 
@@ -48,7 +48,9 @@ jobject JNICALL CreateInstance(JNIEnv* env, jclass, jint handle) {
     if (!peer)
         return nullptr;
     JavaSceneLock lock(peer->registry);
-    Proto* instance = peer->root->GetChildren().CreateProto(peer->declaration->GetName());
+    MFGenericNode* rootNodes = SceneRootNodes(peer->scene.Get());
+    RootNode* root = SceneRoot(peer->scene.Get());
+    Proto* instance = rootNodes && root ? rootNodes->CreateProto(peer->declaration->GetName()) : nullptr;
     if (!instance) {
         ThrowJavaException(env, kInvalidProto,
                            "No declaration " + peer->declaration->GetName() + " in the scene");
@@ -56,7 +58,7 @@ jobject JNICALL CreateInstance(JNIEnv* env, jclass, jint handle) {
     }
     // The instance hangs on the scene's children (which do not list it) until it is placed, and the scene's
     // list of made nodes holds it.
-    peer->root->GetCreatedNodes().NodeInsert(instance);
+    root->GetCreatedNodes().NodeInsert(instance);
     return NewNodeObject(env, peer->registry, instance, false);
 }
 
@@ -161,7 +163,7 @@ jobject FindDeclaration(JNIEnv* env, jint handle, jstring name, bool wantExtern)
         return nullptr;
     const std::string text = JavaText(env, name);
     JavaSceneLock lock(scene->registry);
-    Namespace* space = scene->root->GetNamespace(false);
+    Namespace* space = scene->Names();
     ProtoDefinition* declaration = space ? ProtoList::FindProtoDefinition(space, text, false) : nullptr;
     if (!declaration) {
         ThrowJavaException(env, kNoSuchName, text);
@@ -170,7 +172,7 @@ jobject FindDeclaration(JNIEnv* env, jint handle, jstring name, bool wantExtern)
     if (declaration->IsExternProto() != wantExtern)
         return nullptr;
     const int32_t declarationHandle =
-        AddPeer(new OProtoDeclarationPeer(scene->registry, scene->root.Get(), declaration));
+        AddPeer(new OProtoDeclarationPeer(scene->registry, scene->Scene(), declaration));
     return NewPeerObject(
         env, wantExtern ? "com.kelvra.sai.OExternProtoDeclaration" : "com.kelvra.sai.OProtoDeclaration",
         declarationHandle);
@@ -190,12 +192,14 @@ jobject JNICALL SceneCreateProto(JNIEnv* env, jclass, jint handle, jstring name)
         return nullptr;
     const std::string text = JavaText(env, name);
     JavaSceneLock lock(scene->registry);
-    Proto* instance = scene->root->GetChildren().CreateProto(text);
+    MFGenericNode* rootNodes = scene->RootNodes();
+    RootNode* root = scene->Root();
+    Proto* instance = rootNodes && root ? rootNodes->CreateProto(text) : nullptr;
     if (!instance) {
         ThrowJavaException(env, kNoSuchName, text);
         return nullptr;
     }
-    scene->root->GetCreatedNodes().NodeInsert(instance);
+    root->GetCreatedNodes().NodeInsert(instance);
     return NewNodeObject(env, scene->registry, instance, false);
 }
 
@@ -231,7 +235,7 @@ void JNICALL SceneRemoveDeclaration(JNIEnv* env, jclass, jint handle, jstring na
         return;
     const std::string text = JavaText(env, name);
     JavaSceneLock lock(scene->registry);
-    Namespace* space = scene->root->GetNamespace(false);
+    Namespace* space = scene->Names();
     ProtoDefinition* declaration = space ? ProtoList::FindProtoDefinition(space, text, false) : nullptr;
     Namespace* holding = declaration ? declaration->GetHoldingNamespace() : nullptr;
     if (!holding) {

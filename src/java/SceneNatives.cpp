@@ -7,6 +7,7 @@
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeFactoryBase.h"
@@ -38,7 +39,7 @@ NodeBase* SceneArgumentNode(JNIEnv* env, jint handle) {
 
 // The node of a DEF name in the scene's own namespace; raises when the name, or its node, is gone.
 NodeBase* DefinedNode(JNIEnv* env, OScenePeer* scene, const std::string& name) {
-    Namespace* space = scene->root->GetNamespace(false);
+    Namespace* space = scene->Names();
     const int64_t id = space ? space->GetNodeIdMap().GetId(name) : -1;
     NodeBase* node = id >= 0 ? space->GetNodeIdMap().GetNode(id) : nullptr;
     if (!node)
@@ -70,16 +71,19 @@ jobject JNICALL SceneCreateNode(JNIEnv* env, jclass, jint handle, jstring typeNa
         if (data && data->GetName() == name)
             type = data->GetTypeNumber();
     }
-    NodeBase* node = type >= 0 ? table->CreateNode(type, peer->root.Get()) : nullptr;
     if (type < 0) {
         ThrowJavaException(env, kNoSuchName, name);
         return nullptr;
     }
+    MFGenericNode* rootNodes = peer->RootNodes();
+    RootNode* root = peer->Root();
+    NodeBase* node = rootNodes && root ? table->CreateNode(type, root) : nullptr;
     if (!node)
         return nullptr;
-    // The scene's list of made nodes holds it until it is placed.
-    node->AddParent(&peer->root->GetChildren());
-    peer->root->GetCreatedNodes().NodeInsert(node);
+    // The scene's root-node field gives the node its scene; the scene's list of made nodes holds it until it
+    // is placed.
+    node->AddParent(rootNodes);
+    root->GetCreatedNodes().NodeInsert(node);
     return NewNodeObject(env, peer->registry, node, false);
 }
 
@@ -106,16 +110,17 @@ jobject JNICALL SceneAddRoute(JNIEnv* env, jclass, jint handle, jint from, jstri
     return NewRouteObject(env, peer->registry, route);
 }
 
-jobjectArray JNICALL SceneRootNodes(JNIEnv* env, jclass, jint handle) {
+jobjectArray JNICALL SceneRootNodeObjects(JNIEnv* env, jclass, jint handle) {
     OScenePeer* peer = ScenePeerOf(env, handle);
     if (!peer)
         return nullptr;
     JavaSceneLock lock(peer->registry);
-    const auto& nodes = peer->root->GetChildren().GetNodes();
+    MFGenericNode* rootNodes = peer->RootNodes();
+    const size_t count = rootNodes ? rootNodes->GetNodes().size() : 0;
     jclass objectClass = env->FindClass("java/lang/Object");
-    jobjectArray array = env->NewObjectArray(static_cast<jsize>(nodes.size()), objectClass, nullptr);
-    for (size_t i = 0; array && i < nodes.size(); ++i) {
-        jobject object = NewNodeObject(env, peer->registry, nodes[i].Get());
+    jobjectArray array = env->NewObjectArray(static_cast<jsize>(count), objectClass, nullptr);
+    for (size_t i = 0; array && i < count; ++i) {
+        jobject object = NewNodeObject(env, peer->registry, rootNodes->GetNodes()[i].Get());
         env->SetObjectArrayElement(array, static_cast<jsize>(i), object);
         env->DeleteLocalRef(object);
     }
@@ -128,7 +133,7 @@ jobjectArray JNICALL SceneRoutes(JNIEnv* env, jclass, jint handle) {
     if (!peer)
         return nullptr;
     JavaSceneLock lock(peer->registry);
-    Namespace* space = peer->root->GetNamespace(false);
+    Namespace* space = peer->Names();
     std::vector<Route*> routes;
     for (size_t i = 0; space && i < space->GetRouteVector().Size(); ++i)
         if (Route* route = space->GetRouteVector().At(i))
@@ -145,9 +150,22 @@ jobjectArray JNICALL SceneRoutes(JNIEnv* env, jclass, jint handle) {
     return array;
 }
 
+// The URL of the world shown, whichever scene is asked; the scene's own world's when none is shown.
 jstring JNICALL SceneWorldUrl(JNIEnv* env, jclass, jint handle) {
     OScenePeer* peer = ScenePeerOf(env, handle);
-    return peer ? JavaString(env, peer->root->GetWorldUrl()) : nullptr;
+    if (!peer)
+        return nullptr;
+    std::string url;
+    {
+        JavaSceneLock lock(peer->registry);
+        SceneManagerBase* manager = peer->registry->GetSceneManager();
+        RootNode* world = manager ? manager->GetCurrentRoot() : nullptr;
+        RootContext* context = world ? nullptr : peer->Scene()->GetRootContext(false);
+        if (context)
+            world = dynamic_cast<RootNode*>(context->GetTopContext());
+        url = world ? world->GetWorldUrl() : std::string();
+    }
+    return JavaString(env, url);
 }
 
 void JNICALL SceneAddRootNode(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
@@ -156,8 +174,9 @@ void JNICALL SceneAddRootNode(JNIEnv* env, jclass, jint handle, jint nodeHandle)
     if (!node)
         return;
     JavaSceneLock lock(peer->registry);
-    peer->root->GetChildren().NodeInsert(node);
-    peer->root->MarkChildChanged();
+    if (MFGenericNode* rootNodes = peer->RootNodes())
+        rootNodes->NodeInsert(node);
+    peer->Scene()->MarkChildChanged();
 }
 
 void JNICALL SceneRemoveRootNode(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
@@ -167,7 +186,8 @@ void JNICALL SceneRemoveRootNode(JNIEnv* env, jclass, jint handle, jint nodeHand
         return;
     JavaSceneLock lock(peer->registry);
     SPtr<NodeBase> keep(node);
-    peer->root->GetChildren().RemoveNode(node);
+    if (MFGenericNode* rootNodes = peer->RootNodes())
+        rootNodes->RemoveNode(node);
 }
 
 ORoutePeer* RoutePeerOf(JNIEnv* env, jint handle) {
@@ -219,7 +239,7 @@ void JNICALL SceneRemoveNamedNode(JNIEnv* env, jclass, jint handle, jstring name
 
 // Null for a scene that keeps no IMPORT/EXPORT list: lookups there give null and removals do nothing.
 ExportImportList* SceneExports(OScenePeer* scene) {
-    return scene->root->GetExportList();
+    return scene->Scene()->GetExportList();
 }
 
 // An import or export asked of a scene that keeps none is refused, not dropped in silence.
@@ -366,7 +386,7 @@ bool RegisterSceneNatives(JNIEnv* env) {
          RegisterJavaNative(env, scene, "_addRoute", "(IILjava/lang/String;ILjava/lang/String;)Ljava/lang/Object;",
                             reinterpret_cast<void*>(&SceneAddRoute)) &&
          RegisterJavaNative(env, scene, "_getRootNodes", "(I)[Ljava/lang/Object;",
-                            reinterpret_cast<void*>(&SceneRootNodes)) &&
+                            reinterpret_cast<void*>(&SceneRootNodeObjects)) &&
          RegisterJavaNative(env, scene, "_getRoutes", "(I)[Ljava/lang/Object;", reinterpret_cast<void*>(&SceneRoutes)) &&
          RegisterJavaNative(env, scene, "_getWorldURL", "(I)Ljava/lang/String;", reinterpret_cast<void*>(&SceneWorldUrl)) &&
          RegisterJavaNative(env, scene, "_addRootNode", "(II)V", reinterpret_cast<void*>(&SceneAddRootNode)) &&

@@ -6,9 +6,11 @@
 
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/proto/Proto.h"
 #include "java/InternalJava.h"
 #include "java/JavaWorld.h"
 #include "nodes/script/Script.h"
+#include "nodes/structure/Inline.h"
 
 namespace {
 
@@ -51,6 +53,29 @@ TEST(JavaScriptNode, RemoteClassesAreRefusedUnlessTheSettingAllowsThem) {
     EXPECT_NE(log.find("Java class 'http://127.0.0.1:9/Mover.class' is not on the local file system"),
               std::string::npos);
     EXPECT_NE(log.find("Unable to initialize script"), std::string::npos);
+}
+
+// A script's browser works on the scene the Script sits in: an inlined file's or a prototype instance's
+// names, routes and root nodes are its own, and the world's stay the world's.
+TEST(JavaScriptNode, TheBrowserWorksOnTheSceneTheScriptSitsIn) {
+    JavaWorld w("scenes.wrl");
+    w.Run(3);
+    auto* inlined = dynamic_cast<core::Inline*>(w.Named("INLINE"));
+    auto* holder = dynamic_cast<core::Proto*>(w.Named("HOLDER"));
+    ASSERT_TRUE(inlined && holder);
+    ASSERT_GE(inlined->GetContent().GetNodes().size(), 3u) << "the inlined file was not read";
+    const auto seen = [](core::Namespace* space, const std::string& name) {
+        core::NodeBase* probe = space->GetNodeIdMap().GetNode(space->GetNodeIdMap().GetId(name));
+        return probe ? dynamic_cast<core::SF<std::string>&>(*probe->GetField(probe->GetFieldIndex("seen"))).GetValue()
+                     : "no probe " + name;
+    };
+    EXPECT_EQ(seen(w.world->GetNamespace(false), "WORLD_PROBE"), "names OUTER, root nodes 4 then 5, routes 0");
+    EXPECT_EQ(seen(inlined->GetNamespace(false), "INNER_PROBE"), "names INNER, root nodes 3 then 4, routes 1");
+    EXPECT_EQ(seen(holder->GetNamespace(false), "PROTO_PROBE"), "names IN_PROTO, root nodes 1 then 2, routes 0");
+    // Each new node went where its script saw it.
+    EXPECT_EQ(w.world->GetChildren().GetNodes().size(), 5u);
+    EXPECT_EQ(inlined->GetContent().GetNodes().size(), 4u);
+    EXPECT_EQ(holder->GetBody().GetNodes().size(), 2u);
 }
 
 // A class that cannot be started is tried again at each later Initialize: it may have arrived since.
