@@ -439,6 +439,8 @@ public class ValuePeersDriver {
         X3DScene made = browser.createX3DFromString("#X3D V3.3 utf8\nGroup {}");
         check(scene.getEncoding() == 3 && "3.3".equals(scene.getSpecificationVersion()), "file encoding and version");
         check(made.getEncoding() == 1, "a scene from a string");
+        check(scene.getWorldURL().endsWith("values.x3dv") && made.getWorldURL().equals(scene.getWorldURL()),
+              "a made scene gives the URL of the world shown: " + made.getWorldURL());
         check(scene.getRoutes().length == 0, "no routes in the file");
         X3DNode t = scene.getNamedNode("T"), inner = scene.createNode("Transform");
         X3DRoute first = scene.addRoute(t, "translation", inner, "set_translation");
