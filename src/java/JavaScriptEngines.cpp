@@ -2,9 +2,8 @@
 
 #include "core/abstract/ScriptSourceInterface.h"
 #include "core/node/NodeBase.h"
-#include "core/scene/RootContext.h"
-#include "core/scene/RootNode.h"
 #include "java/InternalJava.h"
+#include "script/bindings/ScriptBrowserObjects.h"
 #include "services/Registry.h"
 #include "services/net/UrlInfo.h"
 
@@ -14,9 +13,8 @@ OScriptBase* JavaScriptEngineFactory::CreateEngine(NodeBase* scriptNode, const S
                                                    const std::vector<ScriptEngineField>& fields) {
     if (source.engine != ScriptSource::Java)
         return m_own.CreateEngine(scriptNode, source, fields);
-    RootContext* context = scriptNode ? scriptNode->GetRootContext(false) : nullptr;
-    auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
-    std::string base = root ? root->GetBaseUrl() : std::string();
+    // Relative to the file of the scene that holds the Script, an Inline's own file included.
+    std::string base = ScriptWorldBaseUrl(scriptNode);
     if (base.empty()) {
         const size_t slash = source.fileName.find_last_of('/');
         base = slash == std::string::npos ? std::string() : source.fileName.substr(0, slash + 1);

@@ -78,6 +78,26 @@ TEST(JavaScriptNode, TheBrowserWorksOnTheSceneTheScriptSitsIn) {
     EXPECT_EQ(holder->GetBody().GetNodes().size(), 2u);
 }
 
+// The class of a Script in an inlined file is looked for beside that file, not beside the world.
+TEST(JavaScriptNode, AScriptInAnInlinedFileFindsItsClassBesideThatFile) {
+    const std::filesystem::path folder = std::filesystem::path(javatest::kFixtures) / "away";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "world.wrl") << "#VRML V2.0 utf8\nDEF INLINE Inline { url \"../scenes-inner.wrl\" }\n";
+    {
+        JavaWorld w("away/world.wrl");
+        w.Run(2);
+        auto* inlined = dynamic_cast<core::Inline*>(w.Named("INLINE"));
+        ASSERT_NE(inlined, nullptr);
+        core::NodeIdMap& names = inlined->GetNamespace(false)->GetNodeIdMap();
+        core::NodeBase* probe = names.GetNode(names.GetId("INNER_PROBE"));
+        ASSERT_NE(probe, nullptr) << "the inlined file was not read";
+        EXPECT_EQ(dynamic_cast<core::SF<std::string>&>(*probe->GetField(probe->GetFieldIndex("seen"))).GetValue(),
+                  "names INNER, root nodes 3 then 4, routes 1");
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // A class that cannot be started is tried again at each later Initialize: it may have arrived since.
 TEST(JavaScriptNode, AFailedStartIsTriedAgainAtTheNextInitialize) {
     const std::filesystem::path folder = std::filesystem::path(javatest::kFixtures) / "late";
