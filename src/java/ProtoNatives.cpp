@@ -166,7 +166,7 @@ jobject FindDeclaration(JNIEnv* env, jint handle, jstring name, bool wantExtern)
     Namespace* space = scene->Names();
     ProtoDefinition* declaration = space ? ProtoList::FindProtoDefinition(space, text, false) : nullptr;
     if (!declaration) {
-        ThrowJavaException(env, kNoSuchName, text);
+        ThrowJavaException(env, kNoSuchName);
         return nullptr;
     }
     if (declaration->IsExternProto() != wantExtern)
@@ -196,7 +196,7 @@ jobject JNICALL SceneCreateProto(JNIEnv* env, jclass, jint handle, jstring name)
     RootNode* root = scene->Root();
     Proto* instance = rootNodes && root ? rootNodes->CreateProto(text) : nullptr;
     if (!instance) {
-        ThrowJavaException(env, kNoSuchName, text);
+        ThrowJavaException(env, kNoSuchName);
         return nullptr;
     }
     root->GetCreatedNodes().NodeInsert(instance);
@@ -239,7 +239,7 @@ void JNICALL SceneRemoveDeclaration(JNIEnv* env, jclass, jint handle, jstring na
     ProtoDefinition* declaration = space ? ProtoList::FindProtoDefinition(space, text, false) : nullptr;
     Namespace* holding = declaration ? declaration->GetHoldingNamespace() : nullptr;
     if (!holding) {
-        ThrowJavaException(env, kNoSuchName, text);
+        ThrowJavaException(env, kNoSuchName);
         return;
     }
     holding->GetProtoList().RemoveProtoDefinition(declaration);

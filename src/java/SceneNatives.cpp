@@ -43,7 +43,7 @@ NodeBase* DefinedNode(JNIEnv* env, OScenePeer* scene, const std::string& name) {
     const int64_t id = space ? space->GetNodeIdMap().GetId(name) : -1;
     NodeBase* node = id >= 0 ? space->GetNodeIdMap().GetNode(id) : nullptr;
     if (!node)
-        ThrowJavaException(env, kNoSuchName, name);
+        ThrowJavaException(env, kNoSuchName);
     return node;
 }
 
@@ -72,7 +72,7 @@ jobject JNICALL SceneCreateNode(JNIEnv* env, jclass, jint handle, jstring typeNa
             type = data->GetTypeNumber();
     }
     if (type < 0) {
-        ThrowJavaException(env, kNoSuchName, name);
+        ThrowJavaException(env, kNoSuchName);
         return nullptr;
     }
     MFGenericNode* rootNodes = peer->RootNodes();
@@ -87,22 +87,31 @@ jobject JNICALL SceneCreateNode(JNIEnv* env, jclass, jint handle, jstring typeNa
     return NewNodeObject(env, peer->registry, node, false);
 }
 
+// Checked in this order: the source node, its output, the destination node, its input.
 jobject JNICALL SceneAddRoute(JNIEnv* env, jclass, jint handle, jint from, jstring fromField, jint to,
                               jstring toField) {
     OScenePeer* peer = ScenePeerOf(env, handle);
-    NodeBase* source = peer ? SceneArgumentNode(env, from) : nullptr;
-    NodeBase* destination = source ? SceneArgumentNode(env, to) : nullptr;
-    if (!destination)
+    if (!peer)
         return nullptr;
     const std::string fromName = JavaText(env, fromField), toName = JavaText(env, toField);
     JavaSceneLock lock(peer->registry);
+    SPtr<NodeBase> source(SceneArgumentNode(env, from));
+    if (!source)
+        return nullptr;
     const uint16_t sourceIndex = source->GetOutputFieldIndex(fromName);
-    const uint16_t destinationIndex = destination->GetInputFieldIndex(toName);
-    if (sourceIndex == kNoFieldIndex || destinationIndex == kNoFieldIndex) {
-        ThrowJavaException(env, kInvalidField, sourceIndex == kNoFieldIndex ? fromName : toName);
+    if (sourceIndex == kNoFieldIndex) {
+        ThrowJavaException(env, kInvalidField);
         return nullptr;
     }
-    Route* route = CreateRoute(sourceIndex, source, destinationIndex, destination);
+    SPtr<NodeBase> destination(SceneArgumentNode(env, to));
+    if (!destination)
+        return nullptr;
+    const uint16_t destinationIndex = destination->GetInputFieldIndex(toName);
+    if (destinationIndex == kNoFieldIndex) {
+        ThrowJavaException(env, kInvalidField);
+        return nullptr;
+    }
+    Route* route = CreateRoute(sourceIndex, source.Get(), destinationIndex, destination.Get());
     if (!route) {
         ThrowJavaException(env, kInvalidRoute, "Field types do not match");
         return nullptr;
@@ -261,7 +270,7 @@ jobject JNICALL SceneImportedOrExportedNode(JNIEnv* env, jint handle, jstring na
         return nullptr;
     NodeBase* node = imported ? list->GetImportedNode(text) : list->GetExportedNode(text);
     if (!node) {
-        ThrowJavaException(env, kNoSuchName, text);
+        ThrowJavaException(env, kNoSuchName);
         return nullptr;
     }
     return NewNodeObject(env, scene->registry, node);

@@ -93,6 +93,27 @@ public class PeerRulesDriver {
         expectMessage(NotSupportedException.class, "", "unknown component", () -> browser().getComponent("No", 1));
         expectMessage(InvalidX3DException.class, "", "text that is no scene",
                       () -> browser().createX3DFromString("this is no scene"));
+        // The scene's refusals carry none either; a route's ends are checked source first, field before node.
+        X3DScene scene = browser().getExecutionContext();
+        X3DNode t = named("T");
+        Object[][] sceneRefusals = {
+            {javax.naming.InvalidNameException.class, "an unknown DEF name", (Runnable) () -> scene.getNamedNode("NOPE")},
+            {javax.naming.InvalidNameException.class, "an unknown node type", (Runnable) () -> scene.createNode("transform")},
+            {javax.naming.InvalidNameException.class, "an unknown PROTO", (Runnable) () -> scene.createProto("Nope")},
+            {javax.naming.InvalidNameException.class, "an unknown declaration", (Runnable) () -> scene.getProtoDeclaration("Nope")},
+            {InvalidFieldException.class, "an input as a route's source",
+             (Runnable) () -> scene.addRoute(t, "set_translation", t, "translation")},
+            {InvalidFieldException.class, "an unknown source field before no destination",
+             (Runnable) () -> scene.addRoute(t, "nosuch", null, "translation")},
+            {InvalidNodeException.class, "no destination", (Runnable) () -> scene.addRoute(t, "translation", null, "x")},
+            {InvalidFieldException.class, "an output as a route's destination",
+             (Runnable) () -> scene.addRoute(t, "translation", t, "translation_changed")},
+        };
+        for (Object[] step : sceneRefusals) {
+            @SuppressWarnings("unchecked") Class<? extends Throwable> kind = (Class<? extends Throwable>) step[0];
+            expectMessage(kind, "", (String) step[1], (Runnable) step[2]);
+        }
+        check(scene.getRoutes().length == 1, "refused routes add nothing");
         return report.toString();
     }
 
