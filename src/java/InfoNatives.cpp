@@ -420,12 +420,14 @@ bool RegisterInfoNatives(JNIEnv* env) {
              {{"_getAccessType", "(I)I", NativeFunction(&DefinitionAccess)},
               {"_getFieldType", "(I)I", NativeFunction(&DefinitionType)},
               {"_getFieldTypeString", "(I)Ljava/lang/String;", NativeFunction(&DefinitionTypeName)},
-              {"_getName", "(I)Ljava/lang/String;", NativeFunction(&DefinitionName)}}},
-            {"com.kelvra.sai.OScene",
-             {{"_getProfile", "(I)Ljava/lang/Object;", NativeFunction(&SceneProfile)},
-              {"_getComponents", "(I)[Ljava/lang/Object;", NativeFunction(&SceneComponents)},
-              {"_getEncoding", "(I)I", NativeFunction(&SceneEncoding)},
-              {"_getSpecificationVersion", "(I)Ljava/lang/String;", NativeFunction(&SceneSpecificationVersion)}}}});
+              {"_getName", "(I)Ljava/lang/String;", NativeFunction(&DefinitionName)}}}});
+}
+
+std::vector<JavaNativeEntry> SceneInfoNatives() {
+    return {{"_getProfile", "(I)Ljava/lang/Object;", NativeFunction(&SceneProfile)},
+            {"_getComponents", "(I)[Ljava/lang/Object;", NativeFunction(&SceneComponents)},
+            {"_getEncoding", "(I)I", NativeFunction(&SceneEncoding)},
+            {"_getSpecificationVersion", "(I)Ljava/lang/String;", NativeFunction(&SceneSpecificationVersion)}};
 }
 
 } // namespace core

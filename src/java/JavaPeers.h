@@ -15,6 +15,7 @@ class MFGenericNode;
 class Namespace;
 class NodeBase;
 class NodeField;
+struct JavaNativeEntry;
 class Registry;
 class Route;
 class RootNode;
@@ -147,7 +148,11 @@ template <class T> T* JavaPeer(JNIEnv* env, jint handle, const char* exception) 
 bool RegisterBrowserNatives(JNIEnv* env, Registry* registry);
 // The browser's profile and component natives, registered by RegisterBrowserNatives in their place.
 bool RegisterBrowserInfoNatives(JNIEnv* env, jclass browser);
+// Registers the scene's natives with those below, in the order of the scene class's table, and the route's.
 bool RegisterSceneNatives(JNIEnv* env);
+// The scene's natives that live beside the file information and the declarations they read.
+std::vector<JavaNativeEntry> SceneInfoNatives();
+std::vector<JavaNativeEntry> SceneDeclarationNatives();
 bool RegisterNodeNatives(JNIEnv* env);
 bool RegisterFieldNatives(JNIEnv* env);
 bool RegisterListNatives(JNIEnv* env);

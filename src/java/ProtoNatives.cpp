@@ -259,21 +259,19 @@ bool RegisterProtoNatives(JNIEnv* env) {
                   {{"_checkLoadState", "(I)I", NativeFunction(&CheckLoadState)},
                    {"_loadNow", "(I)V", NativeFunction(&LoadNow)}}},
                  {"com.kelvra.sai.OProtoInstance",
-                  {{"_getImplementationTypes", "(I)[I", NativeFunction(&ImplementationTypes)}}},
-                 {"com.kelvra.sai.OScene",
-                  {{"_getProtoDeclaration", "(ILjava/lang/String;)Ljava/lang/Object;",
-                    NativeFunction(&SceneProtoDeclaration)},
-                   {"_getExternProtoDeclaration", "(ILjava/lang/String;)Ljava/lang/Object;",
-                    NativeFunction(&SceneExternProtoDeclaration)},
-                   {"_createProto", "(ILjava/lang/String;)Ljava/lang/Object;",
-                    NativeFunction(&SceneCreateProto)},
-                   {"_updateProtoDeclaration", "(ILjava/lang/String;I)V",
-                    NativeFunction(&SceneUpdateProtoDeclaration)},
-                   {"_removeProtoDeclaration", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveDeclaration)},
-                   {"_updateExternProtoDeclaration", "(ILjava/lang/String;I)V",
-                    NativeFunction(&SceneUpdateExternProtoDeclaration)},
-                   {"_removeExternProtoDeclaration", "(ILjava/lang/String;)V",
-                    NativeFunction(&SceneRemoveDeclaration)}}}});
+                  {{"_getImplementationTypes", "(I)[I", NativeFunction(&ImplementationTypes)}}}});
+}
+
+std::vector<JavaNativeEntry> SceneDeclarationNatives() {
+    return {{"_getProtoDeclaration", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneProtoDeclaration)},
+            {"_getExternProtoDeclaration", "(ILjava/lang/String;)Ljava/lang/Object;",
+             NativeFunction(&SceneExternProtoDeclaration)},
+            {"_createProto", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneCreateProto)},
+            {"_updateProtoDeclaration", "(ILjava/lang/String;I)V", NativeFunction(&SceneUpdateProtoDeclaration)},
+            {"_removeProtoDeclaration", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveDeclaration)},
+            {"_updateExternProtoDeclaration", "(ILjava/lang/String;I)V",
+             NativeFunction(&SceneUpdateExternProtoDeclaration)},
+            {"_removeExternProtoDeclaration", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveDeclaration)}};
 }
 
 } // namespace core

@@ -1,5 +1,7 @@
 #include <jni.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/fields/FieldCodes.h"
@@ -384,49 +386,50 @@ void JNICALL RouteDispose(JNIEnv* env, jclass, jint handle) {
 } // namespace
 
 bool RegisterSceneNatives(JNIEnv* env) {
-    jclass scene = FindJavaClass(env, "com.kelvra.sai.OScene");
-    jclass route = FindJavaClass(env, "com.kelvra.sai.ORoute");
-    bool ok = scene && route;
-    ok = ok &&
-         RegisterJavaNative(env, scene, "_getNamedNode", "(ILjava/lang/String;)Ljava/lang/Object;",
-                            reinterpret_cast<void*>(&SceneNamedNode)) &&
-         RegisterJavaNative(env, scene, "_createNode", "(ILjava/lang/String;)Ljava/lang/Object;",
-                            reinterpret_cast<void*>(&SceneCreateNode)) &&
-         RegisterJavaNative(env, scene, "_addRoute", "(IILjava/lang/String;ILjava/lang/String;)Ljava/lang/Object;",
-                            reinterpret_cast<void*>(&SceneAddRoute)) &&
-         RegisterJavaNative(env, scene, "_getRootNodes", "(I)[Ljava/lang/Object;",
-                            reinterpret_cast<void*>(&SceneRootNodeObjects)) &&
-         RegisterJavaNative(env, scene, "_getRoutes", "(I)[Ljava/lang/Object;", reinterpret_cast<void*>(&SceneRoutes)) &&
-         RegisterJavaNative(env, scene, "_getWorldURL", "(I)Ljava/lang/String;", reinterpret_cast<void*>(&SceneWorldUrl)) &&
-         RegisterJavaNative(env, scene, "_addRootNode", "(II)V", reinterpret_cast<void*>(&SceneAddRootNode)) &&
-         RegisterJavaNative(env, scene, "_removeRootNode", "(II)V", reinterpret_cast<void*>(&SceneRemoveRootNode)) &&
-         RegisterJavaNative(env, route, "_getDestinationField", "(I)Ljava/lang/String;",
-                            reinterpret_cast<void*>(&RouteDestinationField)) &&
-         RegisterJavaNative(env, route, "_getDestinationNode", "(I)Ljava/lang/Object;",
-                            reinterpret_cast<void*>(&RouteDestinationNode)) &&
-         RegisterJavaNative(env, route, "_getSourceField", "(I)Ljava/lang/String;",
-                            reinterpret_cast<void*>(&RouteSourceField)) &&
-         RegisterJavaNative(env, route, "_getSourceNode", "(I)Ljava/lang/Object;",
-                            reinterpret_cast<void*>(&RouteSourceNode)) &&
-         RegisterJavaNative(env, route, "_dispose", "(I)V", reinterpret_cast<void*>(&RouteDispose));
-    if (scene)
-        env->DeleteLocalRef(scene);
-    if (route)
-        env->DeleteLocalRef(route);
-    return ok &&
-           RegisterClassNatives(
-               env, "com.kelvra.sai.OScene",
-               {{"_deleteRoute", "(II)V", NativeFunction(&SceneDeleteRoute)},
-                {"_updateNamedNode", "(IILjava/lang/String;)V", NativeFunction(&SceneUpdateNamedNode)},
-                {"_removeNamedNode", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveNamedNode)},
-                {"_getImportedNode", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneImportedNode)},
-                {"_updateImportedNode", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/Object;)V",
-                 NativeFunction(&SceneUpdateImportedNode)},
-                {"_removeImportedNode", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveImportedNode)},
-                {"_getExportedNode", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneExportedNode)},
-                {"_updateExportedNode", "(ILjava/lang/String;Ljava/lang/String;)V",
-                 NativeFunction(&SceneUpdateExportedNode)},
-                {"_removeExportedNode", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveExportedNode)}});
+    const bool routes = RegisterClassNatives(
+        env, "com.kelvra.sai.ORoute",
+        {{"_getDestinationField", "(I)Ljava/lang/String;", NativeFunction(&RouteDestinationField)},
+         {"_getDestinationNode", "(I)Ljava/lang/Object;", NativeFunction(&RouteDestinationNode)},
+         {"_getSourceField", "(I)Ljava/lang/String;", NativeFunction(&RouteSourceField)},
+         {"_getSourceNode", "(I)Ljava/lang/Object;", NativeFunction(&RouteSourceNode)},
+         {"_dispose", "(I)V", NativeFunction(&RouteDispose)}});
+    if (!routes)
+        return false;
+    std::vector<JavaNativeEntry> natives = {
+        {"_addRoute", "(IILjava/lang/String;ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneAddRoute)},
+        {"_createNode", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneCreateNode)},
+        {"_deleteRoute", "(II)V", NativeFunction(&SceneDeleteRoute)},
+        {"_getImportedNode", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneImportedNode)},
+        {"_getNamedNode", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneNamedNode)},
+        {"_getRootNodes", "(I)[Ljava/lang/Object;", NativeFunction(&SceneRootNodeObjects)},
+        {"_getRoutes", "(I)[Ljava/lang/Object;", NativeFunction(&SceneRoutes)},
+        {"_getWorldURL", "(I)Ljava/lang/String;", NativeFunction(&SceneWorldUrl)},
+        {"_removeImportedNode", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveImportedNode)},
+        {"_removeNamedNode", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveNamedNode)},
+        {"_updateImportedNode", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/Object;)V",
+         NativeFunction(&SceneUpdateImportedNode)},
+        {"_updateNamedNode", "(IILjava/lang/String;)V", NativeFunction(&SceneUpdateNamedNode)},
+        {"_addRootNode", "(II)V", NativeFunction(&SceneAddRootNode)},
+        {"_getExportedNode", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneExportedNode)},
+        {"_removeRootNode", "(II)V", NativeFunction(&SceneRemoveRootNode)},
+        {"_removeExportedNode", "(ILjava/lang/String;)V", NativeFunction(&SceneRemoveExportedNode)},
+        {"_updateExportedNode", "(ILjava/lang/String;Ljava/lang/String;)V", NativeFunction(&SceneUpdateExportedNode)}};
+    for (auto&& more : {SceneInfoNatives(), SceneDeclarationNatives()})
+        natives.insert(natives.end(), more.begin(), more.end());
+    // The order of the scene class's table: the ones before a native that is missing stay registered.
+    static constexpr const char* kOrder[] = {
+        "_addRoute", "_createNode", "_createProto", "_deleteRoute", "_getComponents", "_getEncoding",
+        "_getExternProtoDeclaration", "_getImportedNode", "_getNamedNode", "_getProfile", "_getProtoDeclaration",
+        "_getRootNodes", "_getRoutes", "_getSpecificationVersion", "_getWorldURL", "_removeExternProtoDeclaration",
+        "_removeImportedNode", "_removeNamedNode", "_removeProtoDeclaration", "_updateExternProtoDeclaration",
+        "_updateImportedNode", "_updateNamedNode", "_updateProtoDeclaration", "_addRootNode", "_getExportedNode",
+        "_removeRootNode", "_removeExportedNode", "_updateExportedNode"};
+    const auto rank = [](const JavaNativeEntry& entry) {
+        return std::find(std::begin(kOrder), std::end(kOrder), entry.name) - std::begin(kOrder);
+    };
+    std::stable_sort(natives.begin(), natives.end(),
+                     [&](const JavaNativeEntry& a, const JavaNativeEntry& b) { return rank(a) < rank(b); });
+    return RegisterClassNatives(env, "com.kelvra.sai.OScene", natives);
 }
 
 } // namespace core
