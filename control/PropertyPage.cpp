@@ -13,7 +13,7 @@ namespace control {
 
 namespace {
 
-constexpr const char* kConfigurationPath = "Config/KelvraPlayer5.xml";
+constexpr const char* kPageConfigurationPath = "Config/KelvraPlayer5.xml";
 
 HRESULT UrlMember(com::IDispatch& control, uint16_t flags, com::Variant* value) {
     const Bstr name = u"Url";
@@ -40,7 +40,7 @@ std::string EngineOpenFileFilter() {
         return std::string();
     }
     core::ApplicationBase& application = engine->Application();
-    if (!application.Initialize(false, engine->LibraryHandle(), 0, kConfigurationPath,
+    if (!application.Initialize(false, engine->LibraryHandle(), 0, kPageConfigurationPath,
                                 EngineBinding::ControlFolder() + "/") ||
         !application.Start(0, true))
         return std::string();

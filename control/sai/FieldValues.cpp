@@ -14,9 +14,9 @@ namespace {
 using Tuple = std::array<double, 16>;
 
 constexpr DispId SingleMember(int n) { return static_cast<DispId>(0x60030000 + n); }
-constexpr DispId ListMember(int n) { return static_cast<DispId>(0x60040000 + n); }
+constexpr DispId ValueListMember(int n) { return static_cast<DispId>(0x60040000 + n); }
 
-FieldObject& Of(IDispatch& self) { return static_cast<FieldObject&>(self); }
+FieldObject& FieldOf(IDispatch& self) { return static_cast<FieldObject&>(self); }
 
 Variant Scalar(VarType type, double value) {
     if (type == VT_R4)
@@ -363,45 +363,45 @@ void AddTupleMembers(const FieldKind& kind, std::vector<DispatchMember>& members
     const int valueBase = kind.componentsFirst ? 2 * named : 0;
     const int namesBase = kind.componentsFirst ? 0 : 2;
     members.push_back({u"getValue", SingleMember(valueBase), DISPATCH_METHOD, {},
-                       [](IDispatch& self, const std::vector<Variant>&, Variant& result) { return GetTuple(Of(self), result); }});
+                       [](IDispatch& self, const std::vector<Variant>&, Variant& result) { return GetTuple(FieldOf(self), result); }});
     members.push_back({u"setValue", SingleMember(valueBase + 1), DISPATCH_METHOD, {VT_VARIANT},
                        [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
                            Tuple numbers{};
-                           const HRESULT read = TupleFromPage(Of(self).Kind(), arguments[0], numbers);
-                           return Failed(read) ? read : Of(self).WriteTuple(numbers);
+                           const HRESULT read = TupleFromPage(FieldOf(self).Kind(), arguments[0], numbers);
+                           return Failed(read) ? read : FieldOf(self).WriteTuple(numbers);
                        }});
     for (int i = 0; i < named; ++i) {
         const DispId id = SingleMember(namesBase + 2 * i);
         const std::u16string name = kind.componentNames[static_cast<size_t>(i)];
         members.push_back({name, id, DISPATCH_PROPERTYGET, {},
                            [i](IDispatch& self, const std::vector<Variant>&, Variant& result) {
-                               return Component(Of(self), i, result);
+                               return Component(FieldOf(self), i, result);
                            }});
         members.push_back({name, id, DISPATCH_PROPERTYPUT, {VT_R8},
                            [i](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
-                               return SetComponent(Of(self), i, arguments[0]);
+                               return SetComponent(FieldOf(self), i, arguments[0]);
                            }});
     }
 }
 
 void AddListMembers(const FieldKind& kind, std::vector<DispatchMember>& members) {
-    members.push_back({u"getValue", ListMember(0), DISPATCH_METHOD, {},
-                       [](IDispatch& self, const std::vector<Variant>&, Variant& result) { return GetList(Of(self), result); }});
-    members.push_back({u"setValue", ListMember(1), DISPATCH_METHOD, {VT_VARIANT},
+    members.push_back({u"getValue", ValueListMember(0), DISPATCH_METHOD, {},
+                       [](IDispatch& self, const std::vector<Variant>&, Variant& result) { return GetList(FieldOf(self), result); }});
+    members.push_back({u"setValue", ValueListMember(1), DISPATCH_METHOD, {VT_VARIANT},
                        [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
-                           return SetList(Of(self), arguments[0]);
+                           return SetList(FieldOf(self), arguments[0]);
                        }});
     if (kind.scalar == VT_BOOL)
         return;
-    members.push_back({u"get1Value", ListMember(2), DISPATCH_METHOD, {VT_I4},
+    members.push_back({u"get1Value", ValueListMember(2), DISPATCH_METHOD, {VT_I4},
                        [](IDispatch& self, const std::vector<Variant>& arguments, Variant& result) {
-                           return GetElement(Of(self), static_cast<int32_t>(arguments[0].Integer()), result);
+                           return GetElement(FieldOf(self), static_cast<int32_t>(arguments[0].Integer()), result);
                        }});
     for (const auto& [name, message, id] : {std::tuple{u"set1Value", 58u, 3}, std::tuple{u"insertValue", 59u, 4}}) {
         const uint32_t kind58or59 = message;
-        members.push_back({name, ListMember(id), DISPATCH_METHOD, {VT_I4, VT_VARIANT},
+        members.push_back({name, ValueListMember(id), DISPATCH_METHOD, {VT_I4, VT_VARIANT},
                            [kind58or59](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
-                               return PutElement(Of(self), kind58or59, static_cast<int32_t>(arguments[0].Integer()),
+                               return PutElement(FieldOf(self), kind58or59, static_cast<int32_t>(arguments[0].Integer()),
                                                  arguments[1]);
                            }});
     }
@@ -417,7 +417,7 @@ void AddValueMembers(const FieldKind& kind, std::vector<DispatchMember>& members
         members.push_back({u"getValue", SingleMember(0), DISPATCH_METHOD, {},
                            [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                                uint8_t byte = 0;
-                               const HRESULT read = Of(self).ReadValue(&byte);
+                               const HRESULT read = FieldOf(self).ReadValue(&byte);
                                if (Succeeded(read))
                                    result = Variant::FromBool(byte != 0);
                                return read;
@@ -427,22 +427,22 @@ void AddValueMembers(const FieldKind& kind, std::vector<DispatchMember>& members
                                if ((arguments[0].Type() & 0x0FFF) != VT_BOOL)
                                    return DISP_E_TYPEMISMATCH;
                                const uint8_t byte = arguments[0].Integer() != 0 ? 1 : 0;
-                               return Of(self).WriteValue(&byte);
+                               return FieldOf(self).WriteValue(&byte);
                            }});
         return;
     case FieldKind::kNumber:
         members.push_back({u"getValue", SingleMember(0), DISPATCH_METHOD, {},
-                           [](IDispatch& self, const std::vector<Variant>&, Variant& result) { return GetNumber(Of(self), result); }});
+                           [](IDispatch& self, const std::vector<Variant>&, Variant& result) { return GetNumber(FieldOf(self), result); }});
         members.push_back({u"setValue", SingleMember(1), DISPATCH_METHOD, {kind.scalar},
                            [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
-                               return SetNumber(Of(self), arguments[0]);
+                               return SetNumber(FieldOf(self), arguments[0]);
                            }});
         return;
     case FieldKind::kText:
         members.push_back({u"getValue", SingleMember(0), DISPATCH_METHOD, {},
                            [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                                const char* text = nullptr;
-                               const HRESULT read = Of(self).ReadValue(&text);
+                               const HRESULT read = FieldOf(self).ReadValue(&text);
                                return Failed(read) ? read : TextResult(text ? text : "", result);
                            }});
         members.push_back({u"setValue", SingleMember(1), DISPATCH_METHOD, {VT_BSTR},
@@ -450,16 +450,16 @@ void AddValueMembers(const FieldKind& kind, std::vector<DispatchMember>& members
                                std::string text;
                                if (!ToEngineTextChecked(arguments[0].Text(), text))
                                    return SAIError::kFailed;
-                               return Of(self).WriteValue(&text);
+                               return FieldOf(self).WriteValue(&text);
                            }});
         return;
     case FieldKind::kNode:
         members.push_back({u"getValue", SingleMember(0), DISPATCH_METHOD, {},
                            [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                                void* node = nullptr;
-                               const HRESULT read = Of(self).ReadValue(&node);
+                               const HRESULT read = FieldOf(self).ReadValue(&node);
                                if (Succeeded(read))
-                                   result = NodeResult(Of(self), node);
+                                   result = NodeResult(FieldOf(self), node);
                                return read;
                            }});
         members.push_back({u"setValue", SingleMember(1), DISPATCH_METHOD, {VT_VARIANT},
@@ -467,14 +467,14 @@ void AddValueMembers(const FieldKind& kind, std::vector<DispatchMember>& members
                                void* node = nullptr;
                                const HRESULT checked = NodeArgument(arguments[0], node);
                                // The node itself is the value.
-                               return Failed(checked) ? checked : Of(self).WriteValue(node);
+                               return Failed(checked) ? checked : FieldOf(self).WriteValue(node);
                            }});
         return;
     case FieldKind::kImage:
         // The engine's value messages have no image form: every value member says so.
         if (kind.multiple) {
-            members.push_back({u"getValue", ListMember(0), DISPATCH_METHOD, {}, NotImplemented()});
-            members.push_back({u"setValue", ListMember(1), DISPATCH_METHOD, {VT_VARIANT}, NotImplemented()});
+            members.push_back({u"getValue", ValueListMember(0), DISPATCH_METHOD, {}, NotImplemented()});
+            members.push_back({u"setValue", ValueListMember(1), DISPATCH_METHOD, {VT_VARIANT}, NotImplemented()});
             return;
         }
         members.push_back({u"setValue", SingleMember(0), DISPATCH_METHOD, {VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT}, NotImplemented()});

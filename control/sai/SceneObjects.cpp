@@ -17,9 +17,9 @@ using namespace com;
 
 namespace {
 
-constexpr DispId Member(int n) { return static_cast<DispId>(0x60020000 + n); }
+constexpr DispId ObjectMember(int n) { return static_cast<DispId>(0x60020000 + n); }
 constexpr DispId SceneMember(int n) { return static_cast<DispId>(0x60030000 + n); }
-constexpr DispId kFirstElementId = 10;
+constexpr DispId kFirstSceneElementId = 10;
 
 const DispatchTable& NoMembers() {
     static const DispatchTable table({});
@@ -103,20 +103,20 @@ private:
     static const DispatchTable& Table() {
         const auto refuse = [](IDispatch&, const std::vector<Variant>&, Variant&) { return SAIError::kRefused; };
         static const DispatchTable table({
-            {u"accessType", Member(0), DISPATCH_PROPERTYPUT, {VT_VARIANT}, refuse},
-            {u"accessType", Member(0), DISPATCH_PROPERTYGET, {},
+            {u"accessType", ObjectMember(0), DISPATCH_PROPERTYPUT, {VT_VARIANT}, refuse},
+            {u"accessType", ObjectMember(0), DISPATCH_PROPERTYGET, {},
              [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                  result = Variant::FromInt32(Of(self).m_access);
                  return S_OK;
              }},
-            {u"dataType", Member(2), DISPATCH_PROPERTYPUT, {VT_VARIANT}, refuse},
-            {u"dataType", Member(2), DISPATCH_PROPERTYGET, {},
+            {u"dataType", ObjectMember(2), DISPATCH_PROPERTYPUT, {VT_VARIANT}, refuse},
+            {u"dataType", ObjectMember(2), DISPATCH_PROPERTYGET, {},
              [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                  result = Variant::FromInt32(Of(self).m_type);
                  return S_OK;
              }},
-            {u"name", Member(4), DISPATCH_PROPERTYPUT, {VT_VARIANT}, refuse},
-            {u"name", Member(4), DISPATCH_PROPERTYGET, {},
+            {u"name", ObjectMember(4), DISPATCH_PROPERTYPUT, {VT_VARIANT}, refuse},
+            {u"name", ObjectMember(4), DISPATCH_PROPERTYGET, {},
              [](IDispatch& self, const std::vector<Variant>&, Variant& result) { return TextResult(Of(self).m_name, result); }},
         });
         return table;
@@ -174,11 +174,11 @@ protected:
         return S_OK;
     }
     HRESULT InvokeUnknownId(DispId id, uint16_t flags, const DispParams&, Variant* result, uint32_t*) override {
-        if (id < kFirstElementId)
+        if (id < kFirstSceneElementId)
             return DISP_E_MEMBERNOTFOUND;
         if (flags & DISPATCH_PROPERTYGET) {
             Variant value;
-            const HRESULT read = Definition(id - kFirstElementId, value);
+            const HRESULT read = Definition(id - kFirstSceneElementId, value);
             if (Succeeded(read) && result)
                 *result = std::move(value);
             return read;
@@ -193,14 +193,14 @@ private:
     static const DispatchTable& Table() {
         const DispatchHandler count = CountMember<FieldDefinitionArray>();
         static const DispatchTable table({
-            {u"get1Value", Member(0), DISPATCH_METHOD, {VT_I4},
+            {u"get1Value", ObjectMember(0), DISPATCH_METHOD, {VT_I4},
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant& result) {
                  return Of(self).Definition(static_cast<int32_t>(arguments[0].Integer()), result);
              }},
-            {u"set1Value", Member(1), DISPATCH_METHOD, {VT_I4, VT_VARIANT},
+            {u"set1Value", ObjectMember(1), DISPATCH_METHOD, {VT_I4, VT_VARIANT},
              [](IDispatch&, const std::vector<Variant>&, Variant&) { return SAIError::kRefused; }},
-            {u"size", Member(2), DISPATCH_METHOD, {}, count},
-            {u"length", Member(3), DISPATCH_PROPERTYGET, {}, count},
+            {u"size", ObjectMember(2), DISPATCH_METHOD, {}, count},
+            {u"length", ObjectMember(3), DISPATCH_PROPERTYGET, {}, count},
         });
         return table;
     }
@@ -269,7 +269,7 @@ protected:
             int32_t access = 0;
             int32_t type = 0;
             if (Succeeded(definitions.Entry(i, entry, access, type)) && entry == wanted) {
-                id = kFirstElementId + i;
+                id = kFirstSceneElementId + i;
                 return S_OK;
             }
         }
@@ -334,14 +334,14 @@ HRESULT PutFieldProperty(IDispatch* field, int32_t type, const Variant& value) {
 }
 
 HRESULT NodeObject::InvokeUnknownId(DispId id, uint16_t flags, const DispParams& parameters, Variant* result, uint32_t*) {
-    if (id < kFirstElementId || !Node())
+    if (id < kFirstSceneElementId || !Node())
         return DISP_E_MEMBERNOTFOUND;
     FieldDefinitionArray definitions;
     definitions.Bind(Link(), Node());
     std::string name;
     int32_t access = 0;
     int32_t type = 0;
-    if (Failed(definitions.Entry(id - kFirstElementId, name, access, type)) || !HasFieldProperty(type))
+    if (Failed(definitions.Entry(id - kFirstSceneElementId, name, access, type)) || !HasFieldProperty(type))
         return DISP_E_MEMBERNOTFOUND;
     Variant fieldValue;
     if (Failed(FieldObject(name, fieldValue)))
@@ -372,22 +372,22 @@ HRESULT NodeObject::InvokeUnknownId(DispId id, uint16_t flags, const DispParams&
 
 const DispatchTable& NodeObject::Table() {
     static const DispatchTable table({
-        {u"getField", Member(0), DISPATCH_METHOD, {VT_BSTR},
+        {u"getField", ObjectMember(0), DISPATCH_METHOD, {VT_BSTR},
          [](IDispatch& self, const std::vector<Variant>& arguments, Variant& result) {
              return Of(self).FieldObject(ToEngineText(arguments[0].Text()), result);
          }},
-        {u"getFieldDefinitions", Member(1), DISPATCH_METHOD, {},
+        {u"getFieldDefinitions", ObjectMember(1), DISPATCH_METHOD, {},
          [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
              if (!Of(self).Node())
                  return SAIError::kFailed;
              result = ObjectResult(MakeFieldDefinitionArray(Of(self).Link(), Of(self).Node()));
              return S_OK;
          }},
-        {u"getName", Member(2), DISPATCH_METHOD, {},
+        {u"getName", ObjectMember(2), DISPATCH_METHOD, {},
          [](IDispatch& self, const std::vector<Variant>&, Variant& result) { return Of(self).TextOf(47, result); }},
-        {u"getTypeName", Member(3), DISPATCH_METHOD, {},
+        {u"getTypeName", ObjectMember(3), DISPATCH_METHOD, {},
          [](IDispatch& self, const std::vector<Variant>&, Variant& result) { return Of(self).TextOf(48, result); }},
-        {u"toVRMLString", Member(4), DISPATCH_METHOD, {},
+        {u"toVRMLString", ObjectMember(4), DISPATCH_METHOD, {},
          [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
              if (!Of(self).Node())
                  return SAIError::kFailed;
@@ -493,9 +493,9 @@ private:
             };
         };
         return {
-            {u"getSpecificationVersion", Member(0), DISPATCH_METHOD, {}, fileText(19)},
-            {u"getEncoding", Member(1), DISPATCH_METHOD, {}, fileText(20)},
-            {u"getProfile", Member(2), DISPATCH_METHOD, {},
+            {u"getSpecificationVersion", ObjectMember(0), DISPATCH_METHOD, {}, fileText(19)},
+            {u"getEncoding", ObjectMember(1), DISPATCH_METHOD, {}, fileText(20)},
+            {u"getProfile", ObjectMember(2), DISPATCH_METHOD, {},
              [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                  Variant name;
                  const HRESULT read = Of(self).FileText(21, name);
@@ -505,7 +505,7 @@ private:
                  result = ObjectResult(MakeProfileInfo(text, 3, text, ProviderUrl(Of(self).Link())));
                  return S_OK;
              }},
-            {u"getComponents", Member(3), DISPATCH_METHOD, {},
+            {u"getComponents", ObjectMember(3), DISPATCH_METHOD, {},
              [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                  if (!Of(self).Root())
                      return SAIError::kNoScene;
@@ -520,28 +520,28 @@ private:
                  result = ObjectResult(MakeInfoArray(true, std::move(entries)));
                  return S_OK;
              }},
-            {u"getWorldURL", Member(4), DISPATCH_METHOD, {},
+            {u"getWorldURL", ObjectMember(4), DISPATCH_METHOD, {},
              [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                  std::string url;
                  const HRESULT sent = Of(self).Send(23, {Of(self).App()}, {&url});
                  return Failed(sent) ? sent : TextResult(url, result);
              }},
-            {u"getNamedNode", Member(5), DISPATCH_METHOD, {VT_BSTR},
+            {u"getNamedNode", ObjectMember(5), DISPATCH_METHOD, {VT_BSTR},
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant& result) {
                  const std::string name = ToEngineText(arguments[0].Text());
                  return Of(self).NodeResult(24, {Of(self).Root(), &name}, result);
              }},
-            {u"createNode", Member(6), DISPATCH_METHOD, {VT_BSTR},
+            {u"createNode", ObjectMember(6), DISPATCH_METHOD, {VT_BSTR},
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant& result) {
                  const std::string type = ToEngineText(arguments[0].Text());
                  return Of(self).NodeResult(25, {Of(self).App(), Of(self).Root(), &type}, result);
              }},
-            {u"createProto", Member(7), DISPATCH_METHOD, {VT_BSTR},
+            {u"createProto", ObjectMember(7), DISPATCH_METHOD, {VT_BSTR},
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant& result) {
                  const std::string type = ToEngineText(arguments[0].Text());
                  return Of(self).NodeResult(26, {Of(self).App(), Of(self).Root(), &type}, result);
              }},
-            {u"updateNamedNode", Member(8), DISPATCH_METHOD, {VT_BSTR, VT_VARIANT},
+            {u"updateNamedNode", ObjectMember(8), DISPATCH_METHOD, {VT_BSTR, VT_VARIANT},
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
                  void* node = arguments[1].Type() == VT_DISPATCH ? NodeHandleOf(arguments[1].Object()) : nullptr;
                  if (!node)
@@ -551,7 +551,7 @@ private:
                  const std::string name = ToEngineText(arguments[0].Text());
                  return Of(self).Send(27, {Of(self).Root(), &name, node});
              }},
-            {u"updateImportedNode", Member(9), DISPATCH_METHOD, {VT_BSTR, VT_BSTR},
+            {u"updateImportedNode", ObjectMember(9), DISPATCH_METHOD, {VT_BSTR, VT_BSTR},
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
                  if (!Of(self).Root())
                      return SAIError::kNoScene;
@@ -559,15 +559,15 @@ private:
                  const std::string second = ToEngineText(arguments[1].Text());
                  return Of(self).Send(28, {Of(self).Root(), &first, &second});
              }},
-            {u"removeNamedNode", Member(10), DISPATCH_METHOD, {VT_BSTR}, nameOnly(29)},
-            {u"removeImportedNode", Member(11), DISPATCH_METHOD, {VT_BSTR}, nameOnly(30)},
-            {u"getProtoDeclaration", Member(12), DISPATCH_METHOD, {VT_BSTR}, declaration(false)},
-            {u"updateProtoDeclaration", Member(13), DISPATCH_METHOD, {VT_BSTR, VT_VARIANT}, update(false)},
-            {u"removeProtoDeclaration", Member(14), DISPATCH_METHOD, {VT_BSTR}, nameOnly(33)},
-            {u"getExternProtoDeclaration", Member(15), DISPATCH_METHOD, {VT_BSTR}, declaration(true)},
-            {u"updateExternProtoDeclaration", Member(16), DISPATCH_METHOD, {VT_BSTR, VT_VARIANT}, update(true)},
-            {u"removeExternProtoDeclaration", Member(17), DISPATCH_METHOD, {VT_BSTR}, nameOnly(36)},
-            {u"getRootNodes", Member(18), DISPATCH_METHOD, {},
+            {u"removeNamedNode", ObjectMember(10), DISPATCH_METHOD, {VT_BSTR}, nameOnly(29)},
+            {u"removeImportedNode", ObjectMember(11), DISPATCH_METHOD, {VT_BSTR}, nameOnly(30)},
+            {u"getProtoDeclaration", ObjectMember(12), DISPATCH_METHOD, {VT_BSTR}, declaration(false)},
+            {u"updateProtoDeclaration", ObjectMember(13), DISPATCH_METHOD, {VT_BSTR, VT_VARIANT}, update(false)},
+            {u"removeProtoDeclaration", ObjectMember(14), DISPATCH_METHOD, {VT_BSTR}, nameOnly(33)},
+            {u"getExternProtoDeclaration", ObjectMember(15), DISPATCH_METHOD, {VT_BSTR}, declaration(true)},
+            {u"updateExternProtoDeclaration", ObjectMember(16), DISPATCH_METHOD, {VT_BSTR, VT_VARIANT}, update(true)},
+            {u"removeExternProtoDeclaration", ObjectMember(17), DISPATCH_METHOD, {VT_BSTR}, nameOnly(36)},
+            {u"getRootNodes", ObjectMember(18), DISPATCH_METHOD, {},
              [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                  if (!Of(self).Root())
                      return SAIError::kNoScene;
@@ -584,7 +584,7 @@ private:
                  result = ObjectResult(MakeFieldObject(Of(self).Link(), std::move(binding)));
                  return S_OK;
              }},
-            {u"getRoutes", Member(19), DISPATCH_METHOD, {},
+            {u"getRoutes", ObjectMember(19), DISPATCH_METHOD, {},
              [](IDispatch& self, const std::vector<Variant>&, Variant& result) {
                  if (!Of(self).Root())
                      return SAIError::kNoScene;
@@ -594,7 +594,7 @@ private:
                  result = ObjectResult(MakeRouteArray(std::vector<void*>(routes.begin(), routes.end())));
                  return S_OK;
              }},
-            {u"addRoute", Member(20), DISPATCH_METHOD, {VT_VARIANT, VT_BSTR, VT_VARIANT, VT_BSTR},
+            {u"addRoute", ObjectMember(20), DISPATCH_METHOD, {VT_VARIANT, VT_BSTR, VT_VARIANT, VT_BSTR},
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant& result) {
                  const auto nodeOf = [](const Variant& value) -> void* {
                      return value.Type() == VT_DISPATCH ? NodeHandleOf(value.Object()) : nullptr;
@@ -618,7 +618,7 @@ private:
                  result = ObjectResult(MakeRouteObject(route));
                  return S_OK;
              }},
-            {u"deleteRoute", Member(21), DISPATCH_METHOD, {VT_VARIANT},
+            {u"deleteRoute", ObjectMember(21), DISPATCH_METHOD, {VT_VARIANT},
              [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
                  auto* route = arguments[0].Type() == VT_DISPATCH ? SAIObject::As<RouteObject>(arguments[0].Object()) : nullptr;
                  if (!route)
