@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -106,6 +107,58 @@ TEST_F(MovieReadersTest, TheAviReaderDrawsTheFrameOfAFraction) {
     ASSERT_TRUE(AVILoader::GetStreamInfo(folder / "clip.avi", info));
     EXPECT_EQ(info.width, kClipWidth);
     EXPECT_EQ(info.frameCount, kClipFrames);
+}
+
+// Both readers convert every pixel of a row whatever its width: swscale works in blocks of pixels, and the
+// rows' last pixels or, bottom-up, the starts of rows were left unconverted or overwritten.
+TEST_F(MovieReadersTest, EveryPixelOfARowIsDrawnWhateverTheWidth) {
+    const uint8_t bgr[3] = {40, 160, 200};
+    for (const int width : {13, 17, 30, 33}) {
+        const int height = 6;
+        AVIEncoder encoder;
+        AVIParameters parameters;
+        parameters.width = width;
+        parameters.height = height;
+        parameters.frameRate = 10;
+        parameters.codec = "ffv1";
+        encoder.SetParameters(parameters);
+        const std::string path = folder / ("flat" + std::to_string(width) + ".avi");
+        encoder.SetFileName(path);
+        ASSERT_TRUE(encoder.Open());
+        std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 3);
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = bgr[i % 3];
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(encoder.WriteFrame(frame.data()));
+        ASSERT_TRUE(encoder.Close());
+
+        auto expectFlat = [&](const uint8_t* pixels, int pixelBytes, size_t stride, const char* reader) {
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint8_t* p = pixels + stride * static_cast<size_t>(y) + static_cast<size_t>(x) * pixelBytes;
+                    bool near = true;
+                    // Through the encoder's YUV layout, whose last colour sample of an odd row is its own guess.
+                    for (int c = 0; c < 3; ++c)
+                        near = near && std::abs(p[c] - bgr[c]) <= 32;
+                    if (pixelBytes == 4)
+                        near = near && p[3] == 255;
+                    if (!near && wrong++ == 0)
+                        ADD_FAILURE() << reader << " width " << width << ": pixel " << x << "," << y << " is "
+                                      << int{p[0]} << " " << int{p[1]} << " " << int{p[2]};
+                }
+            EXPECT_EQ(wrong, 0) << reader << " width " << width;
+        };
+        float out = 0;
+        AVILoader loader;
+        ASSERT_TRUE(loader.Open(&registry, path)) << registry.GetLogText();
+        ASSERT_TRUE(loader.UpdateFrame(true, false, 0.0f, false, out));
+        expectFlat(loader.GetFrameData(), 3, static_cast<size_t>(loader.GetStride()), "AVI reader");
+        FFmpegMovieDecoder decoder;
+        ASSERT_TRUE(decoder.Open(&registry, path)) << registry.GetLogText();
+        ASSERT_TRUE(decoder.UpdateFrame(true, false, 0.0f, false, out));
+        expectFlat(decoder.GetFrameData(), 4, static_cast<size_t>(width) * 4, "general decoder");
+    }
 }
 
 TEST_F(MovieReadersTest, HintsChooseTheAviReaderOrTheGeneralDecoder) {

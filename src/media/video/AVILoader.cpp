@@ -4,6 +4,7 @@
 #include "core/module/ImageFormat.h"
 #include "image/ImageLoader.h"
 #include "media/FFmpegStream.h"
+#include "media/PaddedRowScaler.h"
 #include "media/video/MovieMediaTypes.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
@@ -53,6 +54,7 @@ std::string AviLocalPath(const std::string& url) {
 struct AVILoader::State {
     FFmpegStream input;
     SwsContext* scaler = nullptr;
+    PaddedRowScaler rows;
     double framesPerSecond = 0;
     double startSeconds = 0;
     // The index of the frame the decoder handed out last, -1 after a seek.
@@ -204,9 +206,9 @@ bool AVILoader::DecodeFrame(int32_t index) {
         bool drawn = false;
         if (frame->width == m_width && frame->height == m_height) {
             // Written bottom row first: start at the last row and step upwards.
-            uint8_t* planes[1] = {m_bitmap.data() + static_cast<size_t>(m_stride) * (m_height - 1)};
-            const int strides[1] = {-m_stride};
-            drawn = sws_scale(s.scaler, frame->data, frame->linesize, 0, m_height, planes, strides) == m_height;
+            uint8_t* last = m_bitmap.data() + static_cast<size_t>(m_stride) * (m_height - 1);
+            drawn = s.rows.Scale(s.scaler, frame->data, frame->linesize, m_height, static_cast<size_t>(m_width) * 3,
+                                 last, -static_cast<ptrdiff_t>(m_stride));
         }
         av_frame_unref(frame);
         return drawn;

@@ -4,12 +4,14 @@
 #include "core/module/ImageFormat.h"
 #include "image/ImageLoader.h"
 #include "media/FFmpegStream.h"
+#include "media/PaddedRowScaler.h"
 #include "media/video/MovieGraphReport.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -27,6 +29,7 @@ const char* const kMovieExtensions[] = {"avi", "mpg", "mpeg", "mp4", "m4v", "mov
 struct FFmpegMovieDecoder::State {
     FFmpegStream input;
     SwsContext* scaler = nullptr;
+    PaddedRowScaler rows;
     AVRational timeBase{1, 1};
     double frameDuration = 0;
     bool ended = false;
@@ -83,7 +86,7 @@ bool FFmpegMovieDecoder::SetOutputLayout(int32_t avPixelFormat, int32_t imageFor
         return false;
     const auto layout = static_cast<AVPixelFormat>(avPixelFormat);
     const int bytes = av_image_get_buffer_size(layout, m_width, m_height, 1);
-    if (bytes <= 0)
+    if (bytes <= 0 || av_pix_fmt_count_planes(layout) != 1)
         return false;
     SwsContext* scaler = sws_getContext(m_width, m_height, m_state->input.codec->pix_fmt, m_width, m_height, layout,
                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -188,11 +191,11 @@ bool FFmpegMovieDecoder::DecodeAt(double seconds) {
         const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
         const double time = pts * av_q2d(s.timeBase);
         if (frame->width == m_width && frame->height == m_height) {
-            uint8_t* planes[4] = {};
-            int strides[4] = {};
-            av_image_fill_arrays(planes, strides, m_frame.data(), static_cast<AVPixelFormat>(m_outputPixelFormat),
-                                 m_width, m_height, 1);
-            sws_scale(s.scaler, frame->data, frame->linesize, 0, m_height, planes, strides);
+            // Every output layout is one plane of packed pixels.
+            const int rowBytes = av_image_get_linesize(static_cast<AVPixelFormat>(m_outputPixelFormat), m_width, 0);
+            if (rowBytes > 0)
+                s.rows.Scale(s.scaler, frame->data, frame->linesize, m_height, static_cast<size_t>(rowBytes),
+                             m_frame.data(), rowBytes);
             m_frameTime = time;
             shown = true;
         }
