@@ -67,7 +67,10 @@ TEST(PaddedRowScalerTest, RowsAreWholeAndNothingOutsideThePictureIsWritten) {
                     std::vector<uint8_t> out(stride * height + 512, kGuard);
                     uint8_t* first = target.bottomUp ? out.data() + stride * (height - 1) : out.data();
                     const ptrdiff_t step = target.bottomUp ? -static_cast<ptrdiff_t>(stride) : static_cast<ptrdiff_t>(stride);
-                    EXPECT_TRUE(padded.Scale(scaler, source.planes, source.strides, height, rowBytes, first, step));
+                    uint8_t* const outPlanes[4] = {first};
+                    const ptrdiff_t outStrides[4] = {step};
+                    EXPECT_TRUE(padded.Scale(scaler, source.planes, source.strides, width, height, target.to, outPlanes,
+                                             outStrides));
                     sws_freeContext(scaler);
                     int wrongRows = 0;
                     for (int row = 0; row < height; ++row)

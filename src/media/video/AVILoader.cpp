@@ -206,9 +206,10 @@ bool AVILoader::DecodeFrame(int32_t index) {
         bool drawn = false;
         if (frame->width == m_width && frame->height == m_height) {
             // Written bottom row first: start at the last row and step upwards.
-            uint8_t* last = m_bitmap.data() + static_cast<size_t>(m_stride) * (m_height - 1);
-            drawn = s.rows.Scale(s.scaler, frame->data, frame->linesize, m_height, static_cast<size_t>(m_width) * 3,
-                                 last, -static_cast<ptrdiff_t>(m_stride));
+            uint8_t* const last[4] = {m_bitmap.data() + static_cast<size_t>(m_stride) * (m_height - 1)};
+            const ptrdiff_t upwards[4] = {-static_cast<ptrdiff_t>(m_stride)};
+            drawn = s.rows.Scale(s.scaler, frame->data, frame->linesize, m_width, m_height, AV_PIX_FMT_BGR24, last,
+                                 upwards);
         }
         av_frame_unref(frame);
         return drawn;

@@ -11,7 +11,6 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -86,7 +85,7 @@ bool FFmpegMovieDecoder::SetOutputLayout(int32_t avPixelFormat, int32_t imageFor
         return false;
     const auto layout = static_cast<AVPixelFormat>(avPixelFormat);
     const int bytes = av_image_get_buffer_size(layout, m_width, m_height, 1);
-    if (bytes <= 0 || av_pix_fmt_count_planes(layout) != 1)
+    if (bytes <= 0)
         return false;
     SwsContext* scaler = sws_getContext(m_width, m_height, m_state->input.codec->pix_fmt, m_width, m_height, layout,
                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -191,11 +190,12 @@ bool FFmpegMovieDecoder::DecodeAt(double seconds) {
         const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
         const double time = pts * av_q2d(s.timeBase);
         if (frame->width == m_width && frame->height == m_height) {
-            // Every output layout is one plane of packed pixels.
-            const int rowBytes = av_image_get_linesize(static_cast<AVPixelFormat>(m_outputPixelFormat), m_width, 0);
-            if (rowBytes > 0)
-                s.rows.Scale(s.scaler, frame->data, frame->linesize, m_height, static_cast<size_t>(rowBytes),
-                             m_frame.data(), rowBytes);
+            uint8_t* planes[4] = {};
+            int strides[4] = {};
+            av_image_fill_arrays(planes, strides, m_frame.data(), static_cast<AVPixelFormat>(m_outputPixelFormat),
+                                 m_width, m_height, 1);
+            const ptrdiff_t steps[4] = {strides[0], strides[1], strides[2], strides[3]};
+            s.rows.Scale(s.scaler, frame->data, frame->linesize, m_width, m_height, m_outputPixelFormat, planes, steps);
             m_frameTime = time;
             shown = true;
         }
