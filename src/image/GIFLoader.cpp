@@ -69,39 +69,41 @@ bool GIFLoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
     const MediaCodecFunctions* codecs = MediaCodecs(m_registry);
     if (!codecs)
         return false;
-    std::vector<uint8_t> rgba;
-    int32_t decodedWidth = 0, decodedHeight = 0;
+    // The decoder converts its picture straight into these rows, allocated once its size and whether it
+    // needs an alpha channel are known.
+    struct Rows {
+        int32_t rowAlignment;
+        uint8_t* pixels = nullptr;
+        int32_t width = 0, height = 0;
+        bool opaque = true;
+        bool refused = false;
+    } rows{rowAlignment};
+    const PictureRows place = [](void* owner, int32_t decodedWidth, int32_t decodedHeight, bool opaque,
+                                 size_t& stride) -> uint8_t* {
+        Rows& r = *static_cast<Rows*>(owner);
+        const int64_t rowBytes = RowStride(opaque ? 3 : 4, decodedWidth, r.rowAlignment);
+        r.pixels = SizeAllowed(decodedWidth, decodedHeight, rowBytes)
+                       ? Allocate(static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(decodedHeight), true)
+                       : nullptr;
+        r.refused = !r.pixels;
+        r.width = decodedWidth;
+        r.height = decodedHeight;
+        r.opaque = opaque;
+        stride = static_cast<size_t>(rowBytes);
+        return r.pixels;
+    };
     std::string reason;
-    if (!codecs->decodeFirstGifPicture(bytes.data(), bytes.size(), int64_t{canvasWidth} * canvasHeight, rgba,
-                                       decodedWidth, decodedHeight, reason)) {
-        if (m_registry)
+    if (!codecs->decodeFirstGifPicture(bytes.data(), bytes.size(), int64_t{canvasWidth} * canvasHeight, place, &rows,
+                                       reason)) {
+        FreeImage(rows.pixels);
+        if (m_registry && !rows.refused)
             m_registry->LogContent(path + " is damaged, and cannot be decoded correctly (" + reason + ")");
         return false;
     }
-    bool opaque = true;
-    for (size_t i = 3; i < rgba.size() && opaque; i += 4)
-        opaque = rgba[i] == 0xFF;
-    const int bytesPerPixel = opaque ? 3 : 4;
-    const int64_t stride = RowStride(bytesPerPixel, decodedWidth, rowAlignment);
-    if (!SizeAllowed(decodedWidth, decodedHeight, stride))
-        return false;
-    uint8_t* out = Allocate(static_cast<uint64_t>(stride) * static_cast<uint64_t>(decodedHeight), true);
-    if (!out)
-        return false;
-    for (int32_t row = 0; row < decodedHeight; ++row) {
-        const uint8_t* from = rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(decodedWidth) * 4;
-        uint8_t* to = out + static_cast<size_t>(row) * static_cast<size_t>(stride);
-        if (opaque) {
-            for (int32_t x = 0; x < decodedWidth; ++x)
-                std::memcpy(to + static_cast<size_t>(x) * 3, from + static_cast<size_t>(x) * 4, 3);
-        } else {
-            std::memcpy(to, from, static_cast<size_t>(decodedWidth) * 4);
-        }
-    }
-    pixels = out;
-    width = decodedWidth;
-    height = decodedHeight;
-    format = opaque ? kImageFormatRGB : kImageFormatRGBA;
+    pixels = rows.pixels;
+    width = rows.width;
+    height = rows.height;
+    format = rows.opaque ? kImageFormatRGB : kImageFormatRGBA;
     return true;
 }
 

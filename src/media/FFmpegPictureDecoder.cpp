@@ -4,9 +4,11 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -33,10 +35,58 @@ std::string ErrorText(int code) {
     return text;
 }
 
+// Read from the decoder's own layout, before anything is converted: a paletted picture by the palette's
+// entries, packed bytes by their alpha byte, eight bytes (two pixels) at a time.
+bool EveryPixelOpaque(const AVFrame& frame) {
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+    if (!layout)
+        return false;
+    if (layout->flags & AV_PIX_FMT_FLAG_PAL) {
+        bool clear[256] = {};
+        bool anyClear = false;
+        const auto* palette = reinterpret_cast<const uint32_t*>(frame.data[1]);
+        for (int i = 0; i < 256; ++i)
+            anyClear |= clear[i] = (palette[i] >> 24) != 0xFF;
+        if (!anyClear)
+            return true;
+        for (int y = 0; y < frame.height; ++y) {
+            const uint8_t* row = frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
+            for (int x = 0; x < frame.width; ++x)
+                if (clear[row[x]])
+                    return false;
+        }
+        return true;
+    }
+    if (!(layout->flags & AV_PIX_FMT_FLAG_ALPHA))
+        return true;
+    const AVComponentDescriptor& alpha = layout->comp[3];
+    if (layout->nb_components != 4 || (layout->flags & AV_PIX_FMT_FLAG_PLANAR) || alpha.step != 4 ||
+        alpha.depth != 8 || alpha.shift != 0)
+        return false;
+    uint8_t twoPixels[8] = {};
+    twoPixels[alpha.offset] = twoPixels[alpha.offset + 4] = 0xFF;
+    uint64_t mask = 0;
+    std::memcpy(&mask, twoPixels, sizeof mask);
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* row = frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
+        int x = 0;
+        for (; x + 2 <= frame.width; x += 2) {
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, row + static_cast<size_t>(x) * 4, sizeof bytes);
+            if ((bytes & mask) != mask)
+                return false;
+        }
+        if (x < frame.width && row[static_cast<size_t>(x) * 4 + static_cast<size_t>(alpha.offset)] != 0xFF)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool DecodeFirstGifPicture(const uint8_t* bytes, size_t size, int64_t mostPixels, std::vector<uint8_t>& rgba,
-                           int32_t& width, int32_t& height, std::string& reason) {
+bool DecodeFirstGifPicture(const uint8_t* bytes, size_t size, int64_t mostPixels, PictureRows rows, void* owner,
+                           std::string& reason) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_GIF);
     if (!codec) {
         reason = "FFmpeg has no GIF decoder";
@@ -72,23 +122,26 @@ bool DecodeFirstGifPicture(const uint8_t* bytes, size_t size, int64_t mostPixels
         reason = "the picture's size is out of bounds";
         return false;
     }
+    // The decoder's picture is converted once, straight into the caller's rows: the caller's picture and the
+    // decoder's are the only two copies held.
+    const bool opaque = EveryPixelOpaque(*frame);
+    size_t stride = 0;
+    uint8_t* out = rows(owner, frame->width, frame->height, opaque, stride);
+    if (!out) {
+        reason = "the picture cannot be held";
+        return false;
+    }
     std::unique_ptr<SwsContext, ScalerFree> scaler(
         sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
-                       frame->height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr));
-    if (!scaler) {
+                       frame->height, opaque ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr,
+                       nullptr));
+    uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
+    const int strides[4] = {stride <= INT_MAX ? static_cast<int>(stride) : 0, 0, 0, 0};
+    if (!scaler || strides[0] == 0 ||
+        sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height) {
         reason = "its pixels cannot be converted";
         return false;
     }
-    rgba.assign(static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height) * 4, 0);
-    uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {frame->width * 4, 0, 0, 0};
-    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) !=
-        frame->height) {
-        reason = "its pixels cannot be converted";
-        return false;
-    }
-    width = frame->width;
-    height = frame->height;
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,55 @@ TEST(GIFLoaderTest, BrokenFilesAreRefusedAndADamagedOneIsReported) {
         const std::string log = registry.TakeLogText();
         EXPECT_EQ(log.find(path + " is damaged") != std::string::npos, c.damaged) << log;
     }
+}
+
+// Peak resident growth while `load` runs; 0 when the kernel cannot reset the peak.
+template <typename Load>
+size_t PeakResidentGrowth(Load load) {
+    auto status = [](const char* key) {
+        std::ifstream file("/proc/self/status");
+        std::string line;
+        while (std::getline(file, line))
+            if (line.rfind(key, 0) == 0)
+                return static_cast<size_t>(std::stoull(line.substr(std::strlen(key)))) * 1024;
+        return size_t{0};
+    };
+    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        return 0;
+    const size_t before = status("VmRSS:");
+    load();
+    const size_t peak = status("VmHWM:");
+    return peak > before ? peak - before : 0;
+}
+
+// A hundred bytes may name a canvas of millions of pixels around a small picture: legal, the rest is
+// background. It costs the decoder's canvas and the result, nothing more.
+TEST(GIFLoaderTest, ALargeCanvasAroundASmallPictureCostsItsCanvasOnce) {
+    TempFolder folder;
+    const std::string path = folder / "canvas.gif";
+    std::vector<uint8_t> bytes = MakeGif(8, 8, kPalette, {std::vector<uint8_t>(64, 1)});
+    const int side = 4096;
+    bytes[6] = bytes[8] = side & 0xFF;
+    bytes[7] = bytes[9] = side >> 8;
+    WriteBytes(path, bytes);
+    GIFLoader loader;
+    uint8_t* pixels = nullptr;
+    int32_t width = 0, height = 0, format = 0, mips = 0;
+    bool loaded = false;
+    const size_t grown = PeakResidentGrowth(
+        [&] { loaded = loader.LoadImage(path, pixels, width, height, format, mips, 1); });
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(width, side);
+    EXPECT_EQ(height, side);
+    const size_t canvas = size_t{side} * side;
+    const size_t result = canvas * (format == kImageFormatRGB ? 3 : 4);
+    loader.FreeImage(pixels);
+    if (grown == 0)
+        GTEST_SKIP() << "the peak resident size cannot be reset here";
+    // FFmpeg's canvas of four bytes a pixel, the result, and the memory checker's own share (about a byte a
+    // pixel under the sanitizers): 150 MB here. A further canvas kept between the two, as a conversion
+    // through a picture of its own did, makes it 225 MB.
+    EXPECT_LT(grown, canvas * 4 + result + canvas * 4) << "of a " << side << " x " << side << " canvas";
 }
 
 } // namespace
