@@ -36,7 +36,7 @@ std::string ErrorText(int code) {
 }
 
 // Read from the decoder's own layout, before anything is converted: a paletted picture by the palette's
-// entries, packed bytes by their alpha byte, eight bytes (two pixels) at a time.
+// entries, packed bytes by their alpha byte.
 bool EveryPixelOpaque(const AVFrame& frame) {
     const auto format = static_cast<AVPixelFormat>(frame.format);
     const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
@@ -68,16 +68,26 @@ bool EveryPixelOpaque(const AVFrame& frame) {
     twoPixels[alpha.offset] = twoPixels[alpha.offset + 4] = 0xFF;
     uint64_t mask = 0;
     std::memcpy(&mask, twoPixels, sizeof mask);
+    // A row's words are and-ed together and tested once: a picture of a hundred million pixels is read at
+    // memory speed, with one test per row.
+    const size_t pairs = static_cast<size_t>(frame.width) / 2;
     for (int y = 0; y < frame.height; ++y) {
         const uint8_t* row = frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
-        int x = 0;
-        for (; x + 2 <= frame.width; x += 2) {
-            uint64_t bytes = 0;
-            std::memcpy(&bytes, row + static_cast<size_t>(x) * 4, sizeof bytes);
-            if ((bytes & mask) != mask)
-                return false;
+        uint64_t all = ~uint64_t{0};
+        size_t pair = 0;
+        for (; pair + 8 <= pairs; pair += 8) {
+            uint64_t words[8];
+            std::memcpy(words, row + pair * 8, sizeof words);
+            all &= words[0] & words[1] & words[2] & words[3] & words[4] & words[5] & words[6] & words[7];
         }
-        if (x < frame.width && row[static_cast<size_t>(x) * 4 + static_cast<size_t>(alpha.offset)] != 0xFF)
+        for (; pair < pairs; ++pair) {
+            uint64_t word = 0;
+            std::memcpy(&word, row + pair * 8, sizeof word);
+            all &= word;
+        }
+        if ((all & mask) != mask)
+            return false;
+        if (frame.width % 2 && row[pairs * 8 + static_cast<size_t>(alpha.offset)] != 0xFF)
             return false;
     }
     return true;
