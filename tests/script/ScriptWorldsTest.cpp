@@ -256,7 +256,8 @@ TEST(ScriptWorlds, FieldVariablesAndUrlsConvert) {
 
 // A script value is one of its node's parents: getParentNodes lists the Script node once for each value (and
 // for its own SFNode field), a node made from text keeps its DEF name while a value holds it and loses it
-// with the last value, a script may hold the group above its own Script node, a value places its node
+// with the last value, a script may hold the group above its own Script node, a node taken out of the
+// scene (removeNamedNode) stays with the values that hold it, a value places its node
 // nowhere (a held viewpoint taken out of the scene is unbound, one that was never placed cannot be
 // bound), and the copies of a prototype's Script hold the values they take over for themselves.
 TEST(ScriptWorlds, ScriptValuesAreParentsOfTheirNodes) {
@@ -266,11 +267,13 @@ TEST(ScriptWorlds, ScriptValuesAreParentsOfTheirNodes) {
     EXPECT_THAT(text, HasSubstr("held 1 Script | field 2 Script Script\n"
                                 "made MADE true 1 Script\n"
                                 "dropped undefined\n"
-                                "ancestor 1 Script | 2 Group Script | 0 0 0\n"));
+                                "ancestor 1 Script | 2 Group Script | 0 0 0\n"
+                                "kept Transform{} 1 Script\n"));
     EXPECT_THAT(text, HasSubstr("bound true false\n"));
     EXPECT_THAT(text, HasSubstr("removed false 1 Script\n"));
     // The declaration's field and variable, then one value for each copy's own Script node.
-    EXPECT_THAT(text, HasSubstr("copied 4 Script true Script true Script false Script false\ncopied 4 "));
+    EXPECT_THAT(text, HasSubstr("copied 4 Script true Script true Script false Script false | made 3\n"
+                                "copied 4 "));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

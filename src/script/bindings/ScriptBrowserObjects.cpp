@@ -334,8 +334,10 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
         if (!orX3D || !loader->CreateSceneFromString(text, &holder, base, "x3d", true))
             interpreter.Warning(std::string("Browser.createVrmlFromString() : unable to parse the scene text"));
     }
-    // The Script nodes of the text run their initialize before the call returns.
-    if (context && !holder.GetNodes().empty())
+    // The Script nodes of the text run their initialize before the call returns. A prototype declaration's
+    // script (its top-level code runs once for all copies) starts nothing: its own copies would start
+    // while the engine they take over is still being made.
+    if (context && !holder.GetNodes().empty() && !m_node->IsInProtoDefinition())
         FrameWalks::InitializeScripts(*context);
     for (const SPtr<NodeBase>& node : holder.GetNodes())
         if (node)
@@ -377,8 +379,10 @@ bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* 
     const FieldData* entry = data ? data->GetEntry(index) : nullptr;
     if (entry && entry->GetAccessCode() != AccessCode::OutputOnly && entry->GetTypeCode() == FieldCode::MFNode)
         node->SetField(index, &holder);
-    // The Script nodes read run their initialize before the call returns, delivered or not.
-    if (RootContext* context = scriptNode->GetRootContext(false))
+    // The Script nodes read run their initialize before the call returns, delivered or not (not from a
+    // prototype declaration's script, as above).
+    RootContext* context = scriptNode->IsInProtoDefinition() ? nullptr : scriptNode->GetRootContext(false);
+    if (context)
         FrameWalks::InitializeScripts(*context);
     holder.Clear();
     return read;

@@ -39,11 +39,12 @@ ScriptNodeHolder* ScriptNodeHolder::Acquire(NodeBase* node, NodeBase* scriptNode
     {
         std::lock_guard<std::mutex> lock(table.mutex);
         auto [entry, made] = table.holders.try_emplace(HolderKey(scriptNode, node), nullptr);
-        if (!made) {
+        // A holder whose link was cut is left to the values that have it.
+        if (!made && entry->second->GetNode() == node) {
             ++entry->second->m_values;
             return entry->second;
         }
-        holder = new ScriptNodeHolder(scriptNode);
+        holder = new ScriptNodeHolder(node, scriptNode);
         holder->m_values = 1;
         entry->second = holder;
     }
@@ -60,7 +61,9 @@ void ScriptNodeHolder::Release(ScriptNodeHolder* holder) {
         std::lock_guard<std::mutex> lock(table.mutex);
         if (--holder->m_values > 0)
             return;
-        table.holders.erase(HolderKey(holder->GetOwnerNode(), holder->GetNode()));
+        auto entry = table.holders.find(HolderKey(holder->GetOwnerNode(), holder->m_keyNode));
+        if (entry != table.holders.end() && entry->second == holder)
+            table.holders.erase(entry);
     }
     // Unlinking may free the node and with it a Script node whose values come back here.
     delete holder;

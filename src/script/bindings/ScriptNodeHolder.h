@@ -24,8 +24,10 @@ public:
     bool IsReferenceOnly() const override { return true; }
 
 private:
-    explicit ScriptNodeHolder(NodeBase* scriptNode) : SFNodeDataType(scriptNode) {}
+    ScriptNodeHolder(NodeBase* node, NodeBase* scriptNode) : SFNodeDataType(scriptNode), m_keyNode(node) {}
 
+    // The node the holder was made for, its key among the holders even if its link were cut.
+    const NodeBase* m_keyNode;
     size_t m_values = 0;
 };
 
