@@ -39,22 +39,27 @@ std::vector<uint8_t> ClipFrame(int index) {
     return bgr;
 }
 
-// A lossless AVI of ten frames at ten frames per second.
-bool WriteClip(const std::string& path) {
+// A lossless AVI at ten frames per second whose frame i is frameOf(i), bottom row first in BGR.
+template <class FrameOf>
+bool WriteLosslessClip(const std::string& path, int width, int height, int frames, FrameOf frameOf) {
     AVIEncoder encoder;
     AVIParameters parameters;
-    parameters.width = kClipWidth;
-    parameters.height = kClipHeight;
+    parameters.width = width;
+    parameters.height = height;
     parameters.frameRate = 10;
     parameters.codec = "ffv1";
     encoder.SetParameters(parameters);
     encoder.SetFileName(path);
     if (!encoder.Open())
         return false;
-    for (int i = 0; i < kClipFrames; ++i)
-        if (!encoder.WriteFrame(ClipFrame(i).data()))
+    for (int i = 0; i < frames; ++i)
+        if (!encoder.WriteFrame(frameOf(i).data()))
             return false;
     return encoder.Close();
+}
+
+bool WriteClip(const std::string& path) {
+    return WriteLosslessClip(path, kClipWidth, kClipHeight, kClipFrames, ClipFrame);
 }
 
 class MovieReadersTest : public ::testing::Test {
@@ -115,22 +120,12 @@ TEST_F(MovieReadersTest, EveryPixelOfARowIsDrawnWhateverTheWidth) {
     const uint8_t bgr[3] = {40, 160, 200};
     for (const int width : {13, 17, 30, 33}) {
         const int height = 6;
-        AVIEncoder encoder;
-        AVIParameters parameters;
-        parameters.width = width;
-        parameters.height = height;
-        parameters.frameRate = 10;
-        parameters.codec = "ffv1";
-        encoder.SetParameters(parameters);
         const std::string path = folder / ("flat" + std::to_string(width) + ".avi");
-        encoder.SetFileName(path);
-        ASSERT_TRUE(encoder.Open());
         std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 3);
         for (size_t i = 0; i < frame.size(); ++i)
             frame[i] = bgr[i % 3];
-        for (int i = 0; i < 2; ++i)
-            ASSERT_TRUE(encoder.WriteFrame(frame.data()));
-        ASSERT_TRUE(encoder.Close());
+        const auto flat = [&](int) -> const std::vector<uint8_t>& { return frame; };
+        ASSERT_TRUE(WriteLosslessClip(path, width, height, 2, flat));
 
         auto expectFlat = [&](const uint8_t* pixels, int pixelBytes, size_t stride, const char* reader) {
             int wrong = 0;
