@@ -4,6 +4,7 @@
 #include "core/node/ParentFieldList.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/routes/RouteList.h"
+#include "core/util/PackedAllocation.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,10 @@ public:
     static constexpr uint8_t kChangeFlags = FlagChanged | FlagChildChanged;
     // Abstract type code of X3DNode.
     static constexpr int kNodeTypeCode = 33;
+
+    // Packed per size, so a world's nodes lie in the order its file made them.
+    static void* operator new(size_t bytes) { return AllocatePacked(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { FreePacked(block, bytes); }
 
     explicit NodeBase(RootContext* rootContext);
     NodeBase(const NodeBase&) = delete;

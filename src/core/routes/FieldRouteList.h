@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/routes/RouteList.h"
+#include "core/util/PackedAllocation.h"
 
 namespace core {
 
@@ -14,6 +15,10 @@ class Route;
 // is IS-connected to. Index 0 is the newest entry in both lists.
 class FieldRouteList {
 public:
+    // Packed per size, so a world's route lists lie in the order its routes were made.
+    static void* operator new(size_t bytes) { return AllocatePacked(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { FreePacked(block, bytes); }
+
     FieldRouteList() = default;
     FieldRouteList(const FieldRouteList&) = delete;
     FieldRouteList& operator=(const FieldRouteList&) = delete;

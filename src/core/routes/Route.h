@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/PackedAllocation.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,10 @@ inline constexpr size_t kRoutePrefetchBytes = 56;
 // owned by the graph: whoever deletes it disconnects it first.
 class Route {
 public:
+    // Packed per size, so a world's routes lie in the order its file made them.
+    static void* operator new(size_t bytes) { return AllocatePacked(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { FreePacked(block, bytes); }
+
     // Connects the ends without checking types (CreateRoute checks).
     Route(uint16_t sourceIndex, NodeBase* sourceNode, uint16_t destIndex, NodeBase* destNode);
     Route(const Route&) = delete;

@@ -6,6 +6,7 @@
 #include "core/scene/RootContext.h"
 #include "nodes/geo/GeoNode.h"
 #include "nodes/geo/GeoOrigin.h"
+#include "nodes/geometry/DeliveredNodes.h"
 #include "nodes/structure/ViewpointEntries.h"
 
 #include <cmath>

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+
+namespace core {
+
+// The process's packed storage (PackedStorage) for nodes, routes and route lists. The sanitizer builds hand
+// every block to the global allocator instead, so that a use after free still shows.
+void* AllocatePacked(size_t bytes);
+// bytes: what AllocatePacked was given.
+void FreePacked(void* block, size_t bytes) noexcept;
+
+} // namespace core
