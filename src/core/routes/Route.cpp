@@ -3,6 +3,7 @@
 #include "core/fields/NodeField.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
+#include "core/node/RootContextLink.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/routes/RouteVector.h"
 #include "core/scene/RootContext.h"
@@ -23,19 +24,31 @@ Route::Route(uint16_t sourceIndex, NodeBase* sourceNode, uint16_t destIndex, Nod
     if (m_sourceField)
         m_sourceField->AddRoute(this);
     RegisterInNamespace();
-    if (m_destNode)
+    if (m_destNode) {
         m_destNode->AddIncomingRoute(this);
+        // The link the destination holds: its context, or nothing once that context is gone.
+        if (RootContext* context = m_destNode->GetRootContext(true))
+            m_contextLink = context->ShareLink();
+    }
 }
 
 Route::~Route() {
     UnregisterFromNamespace();
+    if (m_contextLink)
+        m_contextLink->Release();
+}
+
+RootContext* Route::PendingContext() const {
+    if (m_contextLink)
+        return m_contextLink->Get();
+    return m_destNode ? m_destNode->GetRootContext(true) : nullptr;
 }
 
 void Route::Disconnect() {
     if (m_sourceField)
         m_sourceField->RemoveRoute(this);
     if (m_destNode) {
-        if (RootContext* context = m_destNode->GetRootContext(true))
+        if (RootContext* context = PendingContext())
             context->RemovePendingRoute(this);
         m_destNode->RemoveIncomingRoute(this);
     }
@@ -50,14 +63,14 @@ void Route::Deliver() {
 }
 
 void Route::Queue() {
-    // A route that delivered in this cascade takes no further events until it ends.
-    if (m_eventCount < 0)
-        return;
-    ++m_eventCount;
-    if (!m_destNode)
-        return;
-    if (RootContext* context = m_destNode->GetRootContext(true))
-        context->QueueRoute(this);
+    if (m_destNode)
+        if (RootContext* context = PendingContext()) {
+            context->QueueRoute(this);
+            return;
+        }
+    // Nowhere to deliver: only counted.
+    if (m_eventCount >= 0)
+        ++m_eventCount;
 }
 
 Namespace* Route::GetNamespace() const {

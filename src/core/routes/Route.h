@@ -13,10 +13,11 @@ class Namespace;
 class NodeBase;
 class NodeField;
 class RootContext;
+class RootContextLink;
 class RouteVector;
 
-// What queueing, delivery and the end of a cascade read of a route lies in its first bytes.
-inline constexpr size_t kRoutePrefetchBytes = 56;
+// What queueing and delivery read of a route lies in its first bytes.
+inline constexpr size_t kRoutePrefetchBytes = 52;
 
 // Connects one field of a source node to one field of a destination node. A route is
 // owned by the graph: whoever deletes it disconnects it first.
@@ -51,65 +52,76 @@ public:
     uint16_t GetSourceIndex() const { return m_sourceIndex; }
     NodeBase* GetDestinationNode() const { return m_destNode; }
     uint16_t GetDestinationIndex() const { return m_destIndex; }
-    int32_t GetEventCount() const { return m_eventCount; }
     bool IsDelivering() const { return m_delivering != 0; }
 
 protected:
     // An unconnected route; subclasses fill in the ends.
     Route() = default;
 
-    // What queueing, delivery and the end of a cascade read comes first (kRoutePrefetchBytes), so that the
-    // walks of a big world's cascade can ask for it ahead in one or two lines.
+    // What queueing and delivery read comes first (kRoutePrefetchBytes), so that the walks of a big world's
+    // cascade can ask for it ahead in one or two lines.
     NodeField* m_sourceField = nullptr;
     NodeBase* m_destNode = nullptr;
-    int32_t m_eventCount = 0;
-    uint16_t m_destIndex = 0xFFFF;
-    uint16_t m_sourceIndex = 0xFFFF;
-    uint8_t m_delivering = 0;
 
 private:
     friend class RootContext;
     friend class RouteList;
     friend class RouteVector;
 
+    // The context whose pending list takes the route: that of the destination, which a node keeps for its
+    // life. Held, so that queueing reads neither the destination node nor a context that is gone.
+    RootContext* PendingContext() const;
+
+    RootContextLink* m_contextLink = nullptr;
+    // The cascade of the destination's context that m_eventCount and the pending positions belong to: a
+    // context starting a cascade counts on, and a route's state from an earlier one is reset when it is
+    // next queued, so that the end of a cascade need not reach every route it delivered.
+    uint64_t m_cascade = 0;
+
+protected:
+    int32_t m_eventCount = 0;
+    uint16_t m_destIndex = 0xFFFF;
+    uint16_t m_sourceIndex = 0xFFFF;
+
+private:
     void RegisterInNamespace();
     void UnregisterFromNamespace();
 
     // Positions of the route's entries in its context's pending list, so that a disconnection nulls them
     // without searching the list. Nearly every route is queued once a cascade: the first position is kept
-    // in the route itself, so queueing and clearing reach no block of their own.
-    class PendingSlots {
-    public:
-        void Add(size_t slot) {
-            if (m_first == kNone) {
-                m_first = slot;
-                return;
-            }
-            if (!m_more)
-                m_more = std::make_unique<std::vector<size_t>>();
-            m_more->push_back(slot);
+    // in the route itself, so queueing reaches no block of its own.
+    void AddPendingSlot(size_t slot) {
+        if (m_firstPendingSlot == kNoSlot && slot < kNoSlot) {
+            m_firstPendingSlot = static_cast<uint32_t>(slot);
+            return;
         }
-        void Clear() {
-            m_first = kNone;
-            if (m_more)
-                m_more->clear();
-        }
-        template <class F> void ForEach(F&& f) const {
-            if (m_first == kNone)
-                return;
-            f(m_first);
-            if (m_more)
-                for (size_t slot : *m_more)
-                    f(slot);
-        }
+        if (!m_morePendingSlots)
+            m_morePendingSlots = std::make_unique<std::vector<size_t>>();
+        m_morePendingSlots->push_back(slot);
+    }
+    void ClearPendingSlots() {
+        m_firstPendingSlot = kNoSlot;
+        if (m_morePendingSlots)
+            m_morePendingSlots->clear();
+    }
+    template <class F> void ForEachPendingSlot(F&& f) const {
+        if (m_firstPendingSlot != kNoSlot)
+            f(size_t{m_firstPendingSlot});
+        if (m_morePendingSlots)
+            for (size_t slot : *m_morePendingSlots)
+                f(slot);
+    }
 
-    private:
-        static constexpr size_t kNone = SIZE_MAX;
-        size_t m_first = kNone;
-        // Held apart: a route queued more than once a cascade is rare, and the route stays small.
-        std::unique_ptr<std::vector<size_t>> m_more;
-    };
-    PendingSlots m_pendingSlots;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    // The last field that queueing reads.
+    uint32_t m_firstPendingSlot = kNoSlot;
+
+protected:
+    uint8_t m_delivering = 0;
+
+private:
+    // Held apart: a route queued more than once a cascade is rare, and the route stays small.
+    std::unique_ptr<std::vector<size_t>> m_morePendingSlots;
 
 protected:
     NodeBase* m_sourceNode = nullptr;
@@ -119,7 +131,7 @@ private:
     // Position in the owning namespace's route vector, for removal without a search.
     size_t m_namespaceSlot = 0;
     // Positions in the source field's and the destination node's route lists.
-    size_t m_listSlots[2] = {SIZE_MAX, SIZE_MAX};
+    uint32_t m_listSlots[2] = {UINT32_MAX, UINT32_MAX};
 };
 
 } // namespace core

@@ -15,12 +15,12 @@ void RouteSlots::_Grow() {
     m_capacity = capacity;
 }
 
-size_t& RouteList::_Slot(Route* route) const {
+uint32_t& RouteList::_Slot(Route* route) const {
     return route->m_listSlots[m_kind];
 }
 
 void RouteList::Add(Route* route) {
-    _Slot(route) = m_items.size();
+    _Slot(route) = static_cast<uint32_t>(m_items.size());
     m_items.push_back(route);
     ++m_live;
 }
@@ -30,7 +30,7 @@ bool RouteList::Remove(Route* route) {
     if (slot >= m_items.size() || m_items[slot] != route)
         return false;
     m_items[slot] = nullptr;
-    _Slot(route) = SIZE_MAX;
+    _Slot(route) = UINT32_MAX;
     --m_live;
     _MaybeCompact();
     return true;
@@ -71,7 +71,7 @@ void RouteList::_Compact() {
     for (Route* route : m_items) {
         if (!route)
             continue;
-        _Slot(route) = out;
+        _Slot(route) = static_cast<uint32_t>(out);
         m_items[out++] = route;
     }
     m_items.resize(out);

@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    size_t& _Slot(Route* route) const;
+    uint32_t& _Slot(Route* route) const;
     void _MaybeCompact();
     void _Compact();
 

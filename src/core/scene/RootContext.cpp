@@ -56,14 +56,10 @@ RootContext::~RootContext() {
 }
 
 void RootContext::DropPendingRoutes() {
-    for (Route* route : m_pendingRoutes) {
-        if (!route)
-            continue;
-        route->m_eventCount = 0;
-        route->m_delivering = 0;
-        route->m_pendingSlots.Clear();
-    }
+    // The routes' counts and positions belong to the cascade that ends here: they are reset when next queued.
     m_pendingRoutes.clear();
+    m_walkedRoutes = 0;
+    ++m_cascade;
 }
 
 void RootContext::AddChildContext(RootContext* context) {
@@ -79,18 +75,30 @@ void RootContext::RemoveChildContext(RootContext* context) {
 }
 
 void RootContext::QueueRoute(Route* route) {
+    if (route->m_cascade != m_cascade) {
+        route->m_cascade = m_cascade;
+        route->m_eventCount = 0;
+        route->m_delivering = 0;
+        route->ClearPendingSlots();
+    }
+    // A route that delivered in this cascade takes no further events until it ends.
+    if (route->m_eventCount < 0)
+        return;
+    ++route->m_eventCount;
     if (RootContext* top = GetTopContext())
         top->m_pending = 1;
-    route->m_pendingSlots.Add(m_pendingRoutes.size());
+    route->AddPendingSlot(m_pendingRoutes.size());
     m_pendingRoutes.push_back(route);
 }
 
 void RootContext::RemovePendingRoute(Route* route) {
-    route->m_pendingSlots.ForEach([&](size_t slot) {
+    if (route->m_cascade != m_cascade)
+        return;
+    route->ForEachPendingSlot([&](size_t slot) {
         if (slot < m_pendingRoutes.size() && m_pendingRoutes[slot] == route)
             m_pendingRoutes[slot] = nullptr;
     });
-    route->m_pendingSlots.Clear();
+    route->ClearPendingSlots();
 }
 
 void RootContext::PrefetchPendingRoute(size_t index) const {
@@ -110,8 +118,11 @@ void RootContext::PrefetchPendingRoute(size_t index) const {
 
 int RootContext::WalkPendingRoutes() {
     int delivered = 0;
-    // Deliveries append to this list; the walk reaches those entries too.
-    for (size_t i = 0; i < m_pendingRoutes.size(); ++i) {
+    // Deliveries append to this list; the walk reaches those entries too. Entries walked before, by an
+    // earlier walk of the cascade or one that a delivery started, are not walked again: each route met
+    // there either delivered or meets its last entry further on.
+    while (m_walkedRoutes < m_pendingRoutes.size()) {
+        const size_t i = m_walkedRoutes++;
         PrefetchPendingRoute(i);
         Route* route = m_pendingRoutes[i];
         if (!route)
@@ -141,29 +152,29 @@ int RootContext::DeliverRoutes() {
 }
 
 void RootContext::ClearPendingRoutes() {
-    // Routes still waiting for delivery keep one entry: their events reach the next
-    // cascade instead of being lost between frames.
+    // Routes still waiting for delivery keep one entry: their events reach the next cascade instead of
+    // being lost between frames. They are the routes queued after the last walk: every route the walks
+    // reached has delivered, and is reset when it is next queued, in a later cascade.
     std::vector<Route*>& carried = m_carriedRoutes;
     carried.clear();
-    for (size_t i = 0; i < m_pendingRoutes.size(); ++i) {
-        PrefetchAhead(m_pendingRoutes.data(), m_pendingRoutes.size(), i, kRoutePrefetchBytes);
+    for (size_t i = m_walkedRoutes; i < m_pendingRoutes.size(); ++i) {
         Route* route = m_pendingRoutes[i];
-        if (!route)
+        if (!route || route->m_eventCount == kCarriedMark)
             continue;
-        route->m_delivering = 0;
-        route->m_pendingSlots.Clear();
-        if (route->m_eventCount > 0) {
-            route->m_eventCount = kCarriedMark;
-            carried.push_back(route);
-        } else if (route->m_eventCount != kCarriedMark) {
-            route->m_eventCount = 0;
-        }
+        route->m_eventCount = kCarriedMark;
+        carried.push_back(route);
     }
+    ++m_cascade;
     for (size_t slot = 0; slot < carried.size(); ++slot) {
-        carried[slot]->m_eventCount = 1;
-        carried[slot]->m_pendingSlots.Add(slot);
+        Route* route = carried[slot];
+        route->m_cascade = m_cascade;
+        route->m_eventCount = 1;
+        route->m_delivering = 0;
+        route->ClearPendingSlots();
+        route->AddPendingSlot(slot);
     }
     m_pendingRoutes.swap(carried);
+    m_walkedRoutes = 0;
 }
 
 void RootContext::EndCascade() {

@@ -189,6 +189,10 @@ private:
     uint8_t m_flushGuard = 0;
     // Entries may be null; a route queued n times has n entries until the cascade ends.
     std::vector<Route*> m_pendingRoutes;
+    // The entries before this one have been walked.
+    size_t m_walkedRoutes = 0;
+    // Counts the cascades begun here; a route's count of events belongs to one of them.
+    uint64_t m_cascade = 1;
     // The routes one cascade carries into the next; kept so that its room is not made anew each frame.
     std::vector<Route*> m_carriedRoutes;
     std::vector<AvatarBase*> m_avatars;

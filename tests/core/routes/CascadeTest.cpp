@@ -95,6 +95,26 @@ TEST_F(Cascade, EventQueuedAfterTheLastDeliveryReachesTheNextCascade) {
     EXPECT_EQ(top.GetPendingRouteCount(), 0u);
 }
 
+TEST_F(Cascade, CarriedRouteDeletedBeforeTheNextWalkIsForgotten) {
+    Connect(*a, *b);
+    Send(*a, 1);
+    top.DeliverRoutes();
+    Route* late = Connect(*c, *b);
+    Send(*c, 5);
+    top.EndCascade();
+    ASSERT_EQ(top.GetPendingRouteCount(), 1u);
+    late->Disconnect();
+    delete late;
+    EXPECT_EQ(top.DeliverRoutes(), 0);
+    top.EndCascade();
+    // The route that delivered two cascades ago takes events again.
+    top.EndCascade();
+    Send(*a, 2);
+    EXPECT_EQ(top.DeliverRoutes(), 1);
+    EXPECT_EQ(b->received, (std::vector<float>{1, 2}));
+    top.EndCascade();
+}
+
 TEST_F(Cascade, QueuedRouteOfADeletedNodeIsSkipped) {
     TestNode* doomed = new TestNode(&top);
     SPtr<TestNode> hold(doomed);
