@@ -38,7 +38,7 @@ Route::~Route() {
         m_contextLink->Release();
 }
 
-RootContext* Route::PendingContext() const {
+inline RootContext* Route::PendingContext() const {
     if (m_contextLink)
         return m_contextLink->Get();
     return m_destNode ? m_destNode->GetRootContext(true) : nullptr;

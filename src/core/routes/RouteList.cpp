@@ -61,11 +61,6 @@ std::vector<Route*> RouteList::Snapshot() const {
     return routes;
 }
 
-void RouteList::_MaybeCompact() {
-    if (m_walking == 0 && (m_items.size() - m_live) * 2 > m_items.size())
-        _Compact();
-}
-
 void RouteList::_Compact() {
     size_t out = 0;
     for (Route* route : m_items) {

@@ -85,7 +85,11 @@ public:
 
 private:
     uint32_t& _Slot(Route* route) const;
-    void _MaybeCompact();
+    // Inline: every event of a field runs it, and a list with empty places is rare.
+    void _MaybeCompact() {
+        if (m_walking == 0 && (m_items.size() - m_live) * 2 > m_items.size())
+            _Compact();
+    }
     void _Compact();
 
     RouteSlots m_items;
