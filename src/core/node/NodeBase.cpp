@@ -90,6 +90,17 @@ template <class Ask> bool AskParentOwners(const NodeBase& node, Ask ask) {
     return taken;
 }
 
+// The first mark of a node reaches the owners of the fields that place it.
+void MarkOwners(NodeBase& node) {
+    for (NodeField* field : node.GetParentFields()) {
+        if (!NodeBase::IsCountingParentField(field))
+            continue;
+        NodeBase* owner = field->GetOwnerNode();
+        owner->OnChildMarked(*field, node);
+        owner->MarkChildChanged();
+    }
+}
+
 } // namespace
 
 // A root context is its own root context: it links itself once its own link is made.
@@ -317,21 +328,15 @@ bool NodeBase::IsSelfOrAncestor(const NodeBase* node) const {
 void NodeBase::MarkChanged() {
     const bool wasMarked = HasFlag(FlagChanged | FlagChildChanged);
     SetFlags(FlagChanged);
-    if (wasMarked)
-        return;
-    for (NodeField* field : m_parents)
-        if (IsCountingParentField(field))
-            field->GetOwnerNode()->MarkChildChanged();
+    if (!wasMarked)
+        MarkOwners(*this);
 }
 
 void NodeBase::MarkChildChanged() {
     const bool wasMarked = HasFlag(FlagChanged | FlagChildChanged);
     SetFlags(FlagChildChanged);
-    if (wasMarked)
-        return;
-    for (NodeField* field : m_parents)
-        if (IsCountingParentField(field))
-            field->GetOwnerNode()->MarkChildChanged();
+    if (!wasMarked)
+        MarkOwners(*this);
 }
 
 uint16_t NodeBase::GetInputFieldIndex(std::string_view name) const {

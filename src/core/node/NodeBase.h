@@ -86,6 +86,9 @@ public:
     virtual NodeBase* Clone(NodeField* parentField, Namespace* target) = 0;
     virtual void NotifyParentsChanged(uint16_t childType, uint16_t fieldIndex);
     virtual void OnChildChanged(uint16_t, uint16_t) {}
+    // A node held in one of this node's fields was marked changed while it was unmarked (before this node
+    // is marked in turn).
+    virtual void OnChildMarked(const NodeField&, NodeBase&) {}
     virtual SceneBase* GetScene() { return nullptr; }
     virtual RootContext* GetRootContext(bool enclosing) const;
     // A message naming a field value the node cannot use, or nothing when it is usable.
@@ -99,6 +102,9 @@ public:
     void SetFlags(uint8_t flags) { m_flags |= flags; }
     void ClearFlags(uint8_t flags) { m_flags &= static_cast<uint8_t>(~flags); }
     uint16_t GetNodeType() const { return m_nodeType; }
+    // Where the root that holds the node keeps its box (RootChildBounds); a root checks it is its own.
+    uint32_t GetBoundsSlot() const { return m_boundsSlot; }
+    void SetBoundsSlot(uint32_t slot) { m_boundsSlot = slot; }
     NodeField* GetMetadataField() const { return &m_metadata; }
 
     // The browser the node's root context belongs to; null for a node outside any context.
@@ -150,6 +156,8 @@ private:
     // Shared by every node of one root context; the context cuts it when it goes.
     RootContextLink* m_contextLink;
     uint16_t m_nodeType = 0;
+    // In the padding before the DEF id: it costs a node nothing.
+    uint32_t m_boundsSlot = ~0u;
     int64_t m_defId = -1;
     ParentFieldList m_parents;
     RouteList m_routes{RouteList::ByDestination};

@@ -68,6 +68,7 @@ bool MFGenericNode::AcceptsNodeType(int) const {
 
 void MFGenericNode::_UnlinkAll() {
     // The nodes are released only after every link is gone: a released node may own this field's owner.
+    OnListChanged();
     std::vector<SPtr<NodeBase>> old;
     old.swap(m_nodes);
     UnlinkEach(old, this);
@@ -76,6 +77,7 @@ void MFGenericNode::_UnlinkAll() {
 void MFGenericNode::Erase(uint64_t index) {
     if (index >= m_nodes.size())
         return;
+    OnListChanged();
     SPtr<NodeBase> node = std::move(m_nodes[index]);
     m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(index));
     if (node)
@@ -97,12 +99,14 @@ void MFGenericNode::AddNode(NodeBase* node) {
 }
 
 void MFGenericNode::NodeInsert(NodeBase* node) {
+    OnListChanged();
     if (node)
         m_nodes.emplace_back(node);
     SendEvent();
 }
 
 void MFGenericNode::InsertNode(NodeBase* node, int64_t index) {
+    OnListChanged();
     // A negative index from outside appends, like an index past the end: the caller has linked the node.
     if (node) {
         if (index >= 0 && static_cast<uint64_t>(index) < m_nodes.size())
@@ -117,6 +121,7 @@ bool MFGenericNode::SetNodeAt(uint64_t index, NodeBase* node) {
     if (node && (!NodeFieldRules::CheckAncestor(*this, m_owner, node) ||
                  !NodeFieldRules::CheckCategory(*this, m_owner, node, AcceptsNodeType(node->GetNodeType()))))
         return false;
+    OnListChanged();
     if (index >= m_nodes.size())
         m_nodes.resize(static_cast<size_t>(index) + 1);
     if (m_nodes[static_cast<size_t>(index)].Get() == node)
@@ -131,6 +136,7 @@ bool MFGenericNode::SetNodeAt(uint64_t index, NodeBase* node) {
 }
 
 void MFGenericNode::Resize(uint64_t count) {
+    OnListChanged();
     if (count >= m_nodes.size()) {
         m_nodes.resize(static_cast<size_t>(count));
         return;
@@ -145,6 +151,7 @@ void MFGenericNode::RemoveNode(NodeBase* node) {
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         if (m_nodes[i].Get() != node)
             continue;
+        OnListChanged();
         SPtr<NodeBase> held = std::move(m_nodes[i]);
         m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(i));
         held->RemoveParent(this);
@@ -176,6 +183,7 @@ void MFGenericNode::SetValueAndNotify(const MFGenericNode& source) {
             continue;
         nodes.push_back(node);
     }
+    OnListChanged();
     ReplaceLinkedNodes(m_nodes, nodes, this);
     SendEvent();
 }
@@ -198,6 +206,7 @@ void MFGenericNode::CopyValue(const MFGenericNode& source) {
             continue;
         nodes.push_back(node);
     }
+    OnListChanged();
     ReplaceLinkedNodes(m_nodes, nodes, this);
     SendEvent();
 }
@@ -209,6 +218,7 @@ bool MFGenericNode::Equals(const MFGenericNode& other) const {
 void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
     if (source.GetType() != FieldCode::MFNode)
         return;
+    OnListChanged();
     std::vector<SPtr<NodeBase>> sources = static_cast<const MFGenericNode&>(source).m_nodes;
     std::vector<SPtr<NodeBase>> old;
     old.swap(m_nodes);

@@ -55,6 +55,10 @@ public:
     NodeBase* GetChildExecutionContext() const;
     bool IsOwnerOrAncestor(const NodeBase* node) const;
 
+protected:
+    // Every change of the list itself (not of its nodes) comes here.
+    virtual void OnListChanged() {}
+
 private:
     void _UnlinkAll();
     bool _SameNodes(const std::vector<SPtr<NodeBase>>& other) const;

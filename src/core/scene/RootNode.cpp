@@ -18,7 +18,6 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/AvatarBase.h"
 #include "core/scene/SceneManagerBase.h"
-#include "core/util/PrefetchAhead.h"
 
 #include <algorithm>
 #include <iterator>
@@ -27,7 +26,7 @@
 namespace core {
 
 RootNode::RootNode(BrowserContext* browser, RootContext* outer)
-    : RootContext(browser, this), m_outer(outer), m_children(this), m_createdNodes(this),
+    : RootContext(browser, this), m_outer(outer), m_children(this, m_childBounds), m_createdNodes(this),
       m_namespace(std::make_unique<Namespace>(browser, this)), m_stacks(std::make_unique<StackHandler>()),
       m_stacks2D(std::make_unique<StackHandler2D>()), m_scene(this),
       m_fieldTable(std::make_unique<FieldTable<RootNode>>()),
@@ -167,54 +166,28 @@ void RootNode::GetBBoxCenter(Vec3<float>& center) const {
 }
 
 bool RootNode::UpdateBounds(bool) {
-    const uint8_t changeFlags = FlagChanged | FlagChildChanged;
-    if ((GetFlags() & changeFlags) == 0)
+    if (!HasFlag(kChangeFlags))
         return false;
-    // One pass over the children: a big world's root holds many, and each visit of one may miss the cache.
-    const bool childChanged = (GetFlags() & FlagChildChanged) != 0;
-    if (childChanged)
-        ClearFlags(FlagPreprocess | FlagEnvSensor);
-    bool any = false;
-    Vec3<float> low;
-    Vec3<float> high;
-    const auto& children = m_children.GetNodes();
-    for (size_t i = 0; i < children.size(); ++i) {
-        PrefetchAhead(children.data(), children.size(), i);
-        const SPtr<NodeBase>& child = children[i];
-        if (!child)
-            continue;
-        if (childChanged) {
-            child->UpdateBounds();
-            SetFlags(child->GetFlags() & (FlagPreprocess | FlagEnvSensor));
-        }
-        Vec3<float> size;
-        Vec3<float> center;
-        child->GetBBoxSize(size);
-        child->GetBBoxCenter(center);
-        if (size.x == 0 && size.y == 0 && size.z == 0)
-            continue;
-        Vec3<float> childLow = center - size * 0.5f;
-        Vec3<float> childHigh = center + size * 0.5f;
-        if (!any) {
-            low = childLow;
-            high = childHigh;
-            any = true;
-            continue;
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(low[axis], childLow[axis]);
-            high[axis] = std::max(high[axis], childHigh[axis]);
-        }
-    }
-    if (any) {
-        m_bboxSize = high - low;
-        m_bboxCenter = (low + high) * 0.5f;
-    } else {
+    // A big world's root holds many children, few of which change in a frame: only those are visited.
+    m_childBounds.Update(m_children);
+    ClearFlags(kSubtreeFlags);
+    SetFlags(m_childBounds.GetFlags());
+    if (m_childBounds.IsEmpty()) {
         m_bboxSize = Vec3<float>();
         m_bboxCenter = Vec3<float>();
+    } else {
+        const Vec3<float> low = m_childBounds.GetLow();
+        const Vec3<float> high = m_childBounds.GetHigh();
+        m_bboxSize = high - low;
+        m_bboxCenter = (low + high) * 0.5f;
     }
-    ClearFlags(changeFlags);
+    ClearFlags(kChangeFlags);
     return true;
+}
+
+void RootNode::OnChildMarked(const NodeField& field, NodeBase& child) {
+    if (&field == &m_children)
+        m_childBounds.NoteMarked(child, m_children.GetNodes().size());
 }
 
 NodeBase* RootNode::Clone(NodeField*, Namespace*) {

@@ -3,6 +3,7 @@
 #include "core/math/Vec3.h"
 #include "core/module/SPtr.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/scene/RootChildBounds.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/Scene.h"
 
@@ -66,6 +67,7 @@ public:
     void GetBBoxSize(Vec3<float>& size) const override;
     void GetBBoxCenter(Vec3<float>& center) const override;
     bool UpdateBounds(bool callerChanged = false) override;
+    void OnChildMarked(const NodeField& field, NodeBase& child) override;
     NodeBase* Clone(NodeField* parent, Namespace* target) override;
     SceneBase* GetScene() override;
     GroupInterface* GetGroupInterface() override;
@@ -149,7 +151,9 @@ private:
 
     RootContext* m_outer;
     std::unique_ptr<AvatarBase> m_avatar;
-    MFGenericNode m_children;
+    // Before the children: it hears of them until the list is gone.
+    RootChildBounds m_childBounds;
+    RootChildList m_children;
     MFGenericNode m_createdNodes;
     std::unique_ptr<Namespace> m_namespace;
     std::unique_ptr<StackHandler> m_stacks;

@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,25 +23,49 @@ namespace {
 
 using namespace core;
 
-// A child with a type number and a box of its own.
+// A child with a type number and a box of its own. Like a group, it takes a new box and new subtree flags
+// when its bounds are updated; a sticky one stays marked then, as a box that is not final yet does.
 class BoxNode : public names_test::LeafNode {
 public:
     BoxNode(RootContext* context, uint16_t type, Vec3<float> center = {}, Vec3<float> size = {})
-        : LeafNode(context), m_center(center), m_size(size) {
+        : LeafNode(context), m_center(center), m_size(size), m_nextCenter(center), m_nextSize(size) {
         SetNodeType(type);
     }
     void GetBBoxSize(Vec3<float>& size) const override { size = m_size; }
     void GetBBoxCenter(Vec3<float>& center) const override { center = m_center; }
-    bool UpdateBounds(bool) override {
+    bool UpdateBounds(bool = false) override {
         ++updates;
-        ClearFlags(FlagChanged | FlagChildChanged);
+        m_center = m_nextCenter;
+        m_size = m_nextSize;
+        ClearFlags(kSubtreeFlags);
+        SetFlags(nextFlags);
+        if (!sticky)
+            ClearFlags(FlagChanged | FlagChildChanged);
         return true;
     }
+    // The box the next update takes, announced as a change of the node itself.
+    void Place(Vec3<float> center, Vec3<float> size) {
+        PlaceQuietly(center, size);
+        MarkChanged();
+    }
+    void PlaceQuietly(Vec3<float> center, Vec3<float> size) {
+        m_nextCenter = center;
+        m_nextSize = size;
+    }
+    // Subtree flags the next update takes, announced as a change below the node.
+    void Carry(uint8_t flags) {
+        nextFlags = flags;
+        MarkChildChanged();
+    }
     int updates = 0;
+    uint8_t nextFlags = 0;
+    bool sticky = false;
 
 private:
     Vec3<float> m_center;
     Vec3<float> m_size;
+    Vec3<float> m_nextCenter;
+    Vec3<float> m_nextSize;
 };
 
 class TestScript : public ScriptBase {
@@ -128,12 +157,273 @@ TEST(RootNode, ChildFlagsOfInterestRiseToTheRoot) {
     Registry registry;
     SPtr<RootNode> root(new RootNode(&registry, nullptr));
     auto* sensor = new BoxNode(root.Get(), NodeTypeTransform);
-    sensor->SetFlags(NodeBase::FlagEnvSensor);
+    sensor->nextFlags = NodeBase::FlagEnvSensor;
     AddChild(*root, sensor);
     root->MarkChildChanged();
     root->UpdateBounds();
     EXPECT_TRUE(root->HasFlag(NodeBase::FlagEnvSensor));
     EXPECT_FALSE(root->HasFlag(NodeBase::FlagPreprocess));
+}
+
+// The box and flags a pass over every child of the list gives, each child updated first.
+struct FullPass {
+    explicit FullPass(RootNode& root) {
+        bool any = false;
+        Vec3<float> low;
+        Vec3<float> high;
+        for (const SPtr<NodeBase>& child : root.GetChildren().GetNodes()) {
+            if (!child)
+                continue;
+            child->UpdateBounds();
+            flags |= child->GetFlags() & NodeBase::kSubtreeFlags;
+            Vec3<float> childSize;
+            Vec3<float> childCenter;
+            child->GetBBoxSize(childSize);
+            child->GetBBoxCenter(childCenter);
+            if (childSize.x == 0 && childSize.y == 0 && childSize.z == 0)
+                continue;
+            const Vec3<float> childLow = childCenter - childSize * 0.5f;
+            const Vec3<float> childHigh = childCenter + childSize * 0.5f;
+            if (!any) {
+                low = childLow;
+                high = childHigh;
+                any = true;
+                continue;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], childLow[axis]);
+                high[axis] = std::max(high[axis], childHigh[axis]);
+            }
+        }
+        if (any) {
+            size = high - low;
+            center = (low + high) * 0.5f;
+        }
+    }
+    Vec3<float> size;
+    Vec3<float> center;
+    uint8_t flags = 0;
+};
+
+bool SameValues(const Vec3<float>& a, const Vec3<float>& b) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(a[axis] == b[axis] || (std::isnan(a[axis]) && std::isnan(b[axis]))))
+            return false;
+    return true;
+}
+
+std::string Described(const Vec3<float>& v) {
+    return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+}
+
+// Six children: a b c around the origin, d without a box carrying a sensor, e above carrying one, f behind.
+struct BoundsWorld {
+    BoundsWorld() : root(new RootNode(&registry, nullptr)) {
+        a = Add({0, 0, 0}, {2, 2, 2});
+        b = Add({3, 0, 0}, {2, 2, 2});
+        c = Add({-4, 1, 0}, {1, 1, 1});
+        d = Add({9, 9, 9}, {0, 0, 0}, NodeBase::FlagEnvSensor);
+        e = Add({0, 5, 0}, {1, 1, 1}, NodeBase::FlagEnvSensor);
+        f = Add({0, 0, -3}, {1, 1, 1});
+        root->UpdateBounds();
+    }
+    BoxNode* Make(Vec3<float> center, Vec3<float> size, uint8_t flags = 0) {
+        auto* node = new BoxNode(root.Get(), NodeTypeTransform, center, size);
+        node->nextFlags = flags;
+        return node;
+    }
+    BoxNode* Add(Vec3<float> center, Vec3<float> size, uint8_t flags = 0) {
+        BoxNode* node = Make(center, size, flags);
+        root->GetChildren().AddNode(node);
+        return node;
+    }
+    MFGenericNode& Children() { return root->GetChildren(); }
+    Registry registry;
+    SPtr<RootNode> root;
+    SPtr<RootNode> other;
+    BoxNode* a;
+    BoxNode* b;
+    BoxNode* c;
+    BoxNode* d;
+    BoxNode* e;
+    BoxNode* f;
+};
+
+// After each step of a case the root updates its bounds (the step's marks reach it; a step that only
+// edits the list marks it as the scene-access calls do), and they must be those of a full pass.
+TEST(RootNode, BoundsAfterEachChangeAreThoseOfAFullPass) {
+    using Step = std::function<void(BoundsWorld&)>;
+    static constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a child moves inside, then out beyond the others",
+         {[](BoundsWorld& w) { w.b->Place({1, 0, 0}, {1, 1, 1}); },
+          [](BoundsWorld& w) { w.b->Place({20, -7, 0}, {2, 2, 2}); }}},
+        {"the children on the edge shrink, go empty and come back",
+         {[](BoundsWorld& w) { w.e->Place({0, 1, 0}, {0.5f, 0.5f, 0.5f}); },
+          [](BoundsWorld& w) { w.c->Place({-4, 1, 0}, {0, 0, 0}); },
+          [](BoundsWorld& w) { w.f->Place({0, 0, 0}, {0, 0, 0}); },
+          [](BoundsWorld& w) { w.c->Place({-6, 1, 0}, {1, 1, 1}); }}},
+        {"every box goes, then one comes",
+         {[](BoundsWorld& w) {
+              for (BoxNode* node : {w.a, w.b, w.c, w.e, w.f})
+                  node->Place({1, 1, 1}, {0, 0, 0});
+          },
+          [](BoundsWorld& w) { w.d->Place({9, 9, 9}, {1, 2, 3}); }}},
+        {"the sensor flag leaves one carrier, then the last",
+         {[](BoundsWorld& w) { w.d->Carry(0); }, [](BoundsWorld& w) { w.e->Carry(0); },
+          [](BoundsWorld& w) { w.a->Carry(NodeBase::FlagPreprocess | NodeBase::FlagEnvSensor); },
+          [](BoundsWorld& w) { w.a->Carry(NodeBase::FlagPreprocess); }}},
+        {"a child held twice moves, then loses one place, then the other",
+         {[](BoundsWorld& w) { w.Children().AddNode(w.b); },
+          [](BoundsWorld& w) { w.b->Place({-30, 0, 0}, {1, 1, 1}); },
+          [](BoundsWorld& w) { w.Children().RemoveNode(w.b); },
+          [](BoundsWorld& w) { w.b->Place({30, 0, 0}, {1, 1, 1}); },
+          [](BoundsWorld& w) { w.Children().RemoveNode(w.b); }}},
+        // The list in the comments; a node that leaves it is gone.
+        {"every kind of list edit, a move after each",
+         {[](BoundsWorld& w) { w.Children().AddNode(w.Make({0, -10, 0}, {1, 1, 1})); }, // a b c d e f g
+          [](BoundsWorld& w) { w.a->Place({0, 0, 12}, {1, 1, 1}); },
+          [](BoundsWorld& w) {
+              BoxNode* node = w.Make({11, 0, 0}, {1, 1, 1}, NodeBase::FlagPreprocess);
+              node->AddParent(&w.Children());
+              w.Children().InsertNode(node, 1); // a h b c d e f g
+          },
+          [](BoundsWorld& w) { w.c->Place({-9, 0, 0}, {1, 1, 1}); },
+          [](BoundsWorld& w) { w.Children().Erase(1); }, // a b c d e f g
+          [](BoundsWorld& w) { w.Children().SetNodeAt(0, w.Make({0, 0, -20}, {1, 1, 1})); }, // i b c d e f g
+          [](BoundsWorld& w) { w.b->Place({5, 5, 5}, {1, 1, 1}); },
+          [](BoundsWorld& w) { w.Children().Resize(6); }, // i b c d e f
+          [](BoundsWorld& w) { w.f->Place({-5, 5, 5}, {1, 1, 1}); },
+          [](BoundsWorld& w) {
+              MFGenericNode other(nullptr);
+              other.AddNode(w.Make({1, 2, 3}, {4, 4, 4}));
+              other.AddNode(w.e);
+              other.AddNode(w.f);
+              w.Children().SetValueAndNotify(other); // j e f
+          },
+          [](BoundsWorld& w) { w.e->Place({0, 40, 0}, {1, 1, 1}); },
+          [](BoundsWorld& w) {
+              MFGenericNode other(nullptr);
+              other.AddNode(w.f);
+              other.AddNode(w.e);
+              w.Children().CopyValue(other); // f e
+          },
+          [](BoundsWorld& w) { w.f->Place({0, 0, 40}, {1, 1, 1}); },
+          [](BoundsWorld& w) {
+              MFGenericNode other(nullptr);
+              other.AddNode(w.e);
+              w.Children().Assign(other, nullptr); // a copy of e: none, as the fixture cannot copy
+          },
+          [](BoundsWorld& w) { w.Children().AddNode(w.Make({3, 3, 3}, {1, 1, 1})); },
+          [](BoundsWorld& w) { w.Children().Clear(); },
+          [](BoundsWorld& w) { w.Children().AddNode(w.Make({-3, 3, 3}, {1, 1, 1})); }}},
+        {"a child marked, then removed and gone before the update",
+         {[](BoundsWorld& w) {
+              w.b->Place({50, 0, 0}, {1, 1, 1});
+              w.Children().RemoveNode(w.b);
+          },
+          [](BoundsWorld& w) { w.a->Place({0, 0, 0}, {1, 1, 1}); }}},
+        {"a node linked to the list without a place in it, marked and gone before the update",
+         {[](BoundsWorld& w) {
+              SPtr<BoxNode> loose(w.Make({70, 0, 0}, {1, 1, 1}));
+              loose->AddParent(&w.Children());
+              loose->UpdateBounds();
+              loose->Place({80, 0, 0}, {1, 1, 1});
+              loose->RemoveParent(&w.Children());
+          }}},
+        {"a child placed without a link moves",
+         {[](BoundsWorld& w) { w.Children().NodeInsert(w.Make({0, 0, 6}, {1, 1, 1})); },
+          [](BoundsWorld& w) {
+              static_cast<BoxNode*>(w.Children().GetNodes().back().Get())->Place({0, 0, 60}, {1, 1, 1});
+              w.a->Place({0, 0, 0}, {1, 1, 1});
+          }}},
+        {"a child whose box is not final yet takes its box later",
+         {[](BoundsWorld& w) {
+              w.c->sticky = true;
+              w.c->Place({-4, 1, 0}, {1, 1, 1});
+          },
+          [](BoundsWorld& w) {
+              w.c->PlaceQuietly({-40, 1, 0}, {1, 1, 1});
+              w.a->Place({0, 0, 0}, {1, 1, 1});
+          },
+          [](BoundsWorld& w) {
+              w.c->sticky = false;
+              w.c->PlaceQuietly({-400, 1, 0}, {1, 1, 1});
+              w.a->Place({0, 0, 0}, {3, 3, 3});
+          },
+          [](BoundsWorld& w) { w.c->Place({-4, 1, 0}, {1, 1, 1}); }}},
+        {"more marks than children before an update",
+         {[](BoundsWorld& w) {
+              for (int i = 0; i < 20; ++i) {
+                  w.a->Place({static_cast<float>(i), 0, 0}, {1, 1, 1});
+                  w.a->UpdateBounds();
+              }
+              w.a->Place({-25, 0, 0}, {1, 1, 1});
+          },
+          [](BoundsWorld& w) { w.b->Place({25, 0, 0}, {1, 1, 1}); }}},
+        {"a child placed in two roots",
+         {[](BoundsWorld& w) {
+              w.other = new RootNode(&w.registry, nullptr);
+              w.other->GetChildren().AddNode(w.b);
+              w.other->UpdateBounds();
+              w.b->Place({0, 33, 0}, {1, 1, 1});
+          },
+          [](BoundsWorld& w) { w.Children().AddNode(w.Make({0, 0, 7}, {1, 1, 1})); },
+          [](BoundsWorld& w) { w.b->Place({0, -33, 0}, {1, 1, 1}); },
+          [](BoundsWorld& w) {
+              w.other->UpdateBounds();
+              Vec3<float> center;
+              w.other->GetBBoxCenter(center);
+              EXPECT_EQ(center, Vec3<float>(0, -33, 0));
+              w.other->GetChildren().Clear();
+              w.b->Place({0, 44, 0}, {1, 1, 1});
+          }}},
+        {"not-a-number coordinates, first and later",
+         {[](BoundsWorld& w) { w.a->Place({nan, 0, 0}, {2, 2, 2}); },
+          [](BoundsWorld& w) { w.c->Place({-4, nan, 0}, {1, 1, 1}); },
+          [](BoundsWorld& w) { w.a->Place({0, 0, 0}, {2, 2, 2}); },
+          [](BoundsWorld& w) { w.c->Place({-4, 1, 0}, {1, 1, 1}); }}},
+    };
+    for (const Case& c : cases) {
+        BoundsWorld world;
+        for (size_t step = 0; step < c.steps.size(); ++step) {
+            c.steps[step](world);
+            world.root->MarkChildChanged();
+            ASSERT_TRUE(world.root->UpdateBounds());
+            Vec3<float> size;
+            Vec3<float> center;
+            world.root->GetBBoxSize(size);
+            world.root->GetBBoxCenter(center);
+            const FullPass full(*world.root);
+            EXPECT_TRUE(SameValues(size, full.size))
+                << c.name << ", step " << step << ": size " << Described(size) << ", full pass "
+                << Described(full.size);
+            EXPECT_TRUE(SameValues(center, full.center))
+                << c.name << ", step " << step << ": center " << Described(center) << ", full pass "
+                << Described(full.center);
+            EXPECT_EQ(world.root->GetFlags() & NodeBase::kSubtreeFlags, full.flags)
+                << c.name << ", step " << step;
+        }
+    }
+}
+
+TEST(RootNode, APassVisitsOnlyTheChildrenMarkedSinceTheLast) {
+    BoundsWorld world;
+    std::vector<BoxNode*> children = {world.a, world.b, world.c, world.d, world.e, world.f};
+    std::vector<int> before;
+    for (BoxNode* child : children)
+        before.push_back(child->updates);
+    world.b->Place({1, 1, 1}, {1, 1, 1});
+    world.e->Carry(0);
+    EXPECT_TRUE(world.root->HasFlag(NodeBase::FlagChildChanged));
+    EXPECT_TRUE(world.root->UpdateBounds());
+    for (size_t i = 0; i < children.size(); ++i)
+        EXPECT_EQ(children[i]->updates - before[i], (i == 1 || i == 4) ? 1 : 0) << i;
+    EXPECT_FALSE(world.root->UpdateBounds());
 }
 
 TEST(RootNode, InlineSceneAnswersTheTopWorldAsTopContext) {
