@@ -32,8 +32,11 @@ TEST(PackedStorage, BlocksOfOneSizeFollowEachOtherAndBigOnesStartOnALine) {
         for (size_t i = 0; i < blocks.size(); ++i) {
             EXPECT_EQ(Address(blocks[i]) % (row.bytes > 64 ? 64 : 16), 0u) << row.bytes;
             // Blocks handed out one after another lie in that order, side by side within a page.
-            if (i > 0 && Address(blocks[i]) / PackedStorage::kPageBytes == Address(blocks[i - 1]) / PackedStorage::kPageBytes)
+            const bool samePage =
+                i > 0 && Address(blocks[i]) / PackedStorage::kPageBytes == Address(blocks[i - 1]) / PackedStorage::kPageBytes;
+            if (samePage) {
                 EXPECT_EQ(Address(blocks[i]) - Address(blocks[i - 1]), row.stride) << row.bytes;
+            }
         }
         for (void* block : blocks)
             storage.Free(block, row.bytes);
