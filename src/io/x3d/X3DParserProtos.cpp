@@ -45,7 +45,12 @@ bool ConnectableTypes(int a, int b) {
 bool X3DParser::_ParseProtoDeclaration(const TiXmlElement& element) {
     const char* name = _Attribute(element, "name");
     Namespace* space = _TopNamespace();
-    if (!name || !space)
+    // A prototype nothing can name: no instance could use it, and no file could declare it again.
+    if (!name || !*name) {
+        _Warn("X3DParser: ProtoDeclare without a name near line " + _LineText(element) + " skipped");
+        return false;
+    }
+    if (!space)
         return false;
     SPtr<ProtoDefinition> declaration(space->GetProtoList().CreateProtoDefinition(space, name));
     if (!declaration)
@@ -95,7 +100,12 @@ bool X3DParser::_ParseProtoBody(const TiXmlElement& element) {
 bool X3DParser::_ParseExternProtoDeclaration(const TiXmlElement& element) {
     const char* name = _Attribute(element, "name");
     Namespace* space = _TopNamespace();
-    if (!name || !space)
+    // A prototype nothing can name: no instance could use it, and no file could declare it again.
+    if (!name || !*name) {
+        _Warn("X3DParser: ExternProtoDeclare without a name near line " + _LineText(element) + " skipped");
+        return false;
+    }
+    if (!space)
         return false;
     SPtr<ProtoDefinition> declaration(space->GetProtoList().CreateProtoDefinition(space, name));
     if (!declaration)

@@ -74,6 +74,19 @@ TEST_F(X3DPrototypeTest, BodyIsItsOwnScopeAndKeepsItsRoutes) {
     EXPECT_EQ(copyB->GetIncomingRouteCount(), 1u);
 }
 
+TEST_F(X3DPrototypeTest, DeclarationWithoutANameIsSkippedAndTheRestLoads) {
+    for (const char* declaration :
+         {"<ProtoDeclare><ProtoBody><Box/></ProtoBody></ProtoDeclare>",
+          "<ProtoDeclare name=''><ProtoBody><Box/></ProtoBody></ProtoDeclare>",
+          "<ExternProtoDeclare name='' url='\"lib.x3d#B\"'/>"}) {
+        X3DTestEnv local;
+        ASSERT_TRUE(local.LoadScene(std::string(declaration) + "<Transform DEF='T'/>")) << declaration;
+        EXPECT_TRUE(local.LogHas("ProtoDeclare without a name near line")) << declaration;
+        EXPECT_NE(local.Def("T"), nullptr) << declaration;
+        EXPECT_TRUE(local.world->GetNamespace(false)->GetProtoList().GetDeclarations().empty()) << declaration;
+    }
+}
+
 NodeBase* BodyNode(NodeBase* instance, size_t index) {
     auto* proto = dynamic_cast<core::Proto*>(instance);
     return proto ? proto->GetBody().GetNode(index) : nullptr;
