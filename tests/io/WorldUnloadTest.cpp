@@ -6,6 +6,7 @@
 #include "core/names/NodeIdMap.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/NodeData.h"
+#include "core/util/PackedAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,9 @@ double HeapBytesInUse() {
 #if defined(__SANITIZE_ADDRESS__)
     return static_cast<double>(__sanitizer_get_current_allocated_bytes());
 #else
+    // Nodes, routes and route lists live in the packed storage's pages, outside the malloc heap.
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
+    return static_cast<double>(info.uordblks + info.hblkhd + core::GetPackedBytesHeld());
 #endif
 }
 

@@ -9,5 +9,7 @@ namespace core {
 void* AllocatePacked(size_t bytes);
 // bytes: what AllocatePacked was given.
 void FreePacked(void* block, size_t bytes) noexcept;
+// Bytes of the pages the process's packed storage holds (0 when blocks go to the global allocator).
+size_t GetPackedBytesHeld();
 
 } // namespace core

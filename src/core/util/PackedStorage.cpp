@@ -234,6 +234,10 @@ void* AllocatePacked(size_t bytes) {
 void FreePacked(void* block, size_t) noexcept {
     ::operator delete(block);
 }
+
+size_t GetPackedBytesHeld() {
+    return 0;
+}
 #else
 namespace {
 
@@ -251,6 +255,10 @@ void* AllocatePacked(size_t bytes) {
 
 void FreePacked(void* block, size_t bytes) noexcept {
     SharedStorage().Free(block, bytes);
+}
+
+size_t GetPackedBytesHeld() {
+    return SharedStorage().GetPageCount() * PackedStorage::kPageBytes;
 }
 #endif
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace core {
 namespace {
 
@@ -26,6 +28,20 @@ protected:
 
     TestContext top;
     SPtr<TestNode> a{new TestNode(&top)}, b{new TestNode(&top)}, c{new TestNode(&top)};
+};
+
+// A node whose next delivery runs a step of the test inside the walk.
+class HookNode : public TestNode {
+public:
+    using TestNode::TestNode;
+    void SetField(uint16_t index, NodeField* value) override {
+        TestNode::SetField(index, value);
+        if (std::function<void()> step = std::move(onDelivery)) {
+            onDelivery = nullptr;
+            step();
+        }
+    }
+    std::function<void()> onDelivery;
 };
 
 TEST_F(Cascade, RouteDeliversOnceWithTheLastValue) {
@@ -187,6 +203,40 @@ TEST_F(Cascade, DestroyingASourceFieldDeletesItsRoutes) {
     }
     EXPECT_TRUE(b->GetIncomingRoutes().empty());
     EXPECT_TRUE(c->GetIncomingRoutes().empty());
+}
+
+TEST_F(Cascade, WalkSurvivesAFlushAndARouteDeletedByADelivery) {
+    SPtr<HookNode> d(new HookNode(&top)), e(new HookNode(&top)), f(new HookNode(&top));
+    Connect(*a, *d);
+    Route* doomed = Connect(*b, *f);
+    Connect(*b, *e);
+    // A delivery flushes the context while the walk is under way: the rest is delivered once.
+    d->onDelivery = [&] { top.FlushRoutes(); };
+    Send(*a, 1);
+    Send(*b, 2);
+    top.DeliverRoutes();
+    top.EndCascade();
+    EXPECT_EQ(d->received, std::vector<float>{1});
+    EXPECT_EQ(e->received, std::vector<float>{2});
+    EXPECT_EQ(f->received, std::vector<float>{2});
+    // A delivery deletes a route whose last entry is still ahead in the walk.
+    e->onDelivery = [&] {
+        doomed->Disconnect();
+        delete doomed;
+    };
+    Send(*a, 3);
+    Send(*b, 4);
+    Send(*b, 5);
+    EXPECT_EQ(top.DeliverRoutes(), 2);
+    top.EndCascade();
+    EXPECT_EQ(d->received, (std::vector<float>{1, 3}));
+    EXPECT_EQ(e->received, (std::vector<float>{2, 5}));
+    EXPECT_EQ(f->received, std::vector<float>{2});
+    Send(*b, 6);
+    EXPECT_EQ(top.DeliverRoutes(), 1);
+    top.EndCascade();
+    EXPECT_EQ(e->received, (std::vector<float>{2, 5, 6}));
+    EXPECT_EQ(top.GetPendingRouteCount(), 0u);
 }
 
 TEST(CreateRoute, ChecksEndsAndTypes) {

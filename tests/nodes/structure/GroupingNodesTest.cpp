@@ -288,3 +288,60 @@ TEST(GroupTest, CloneCopiesFieldsNotTheComputedBox) {
 }
 
 } // namespace
+
+// The world's box after each change is that of its children as they now stand: nested moves, a group
+// placed both at the top and inside another, children moved between parents and a second world.
+TEST(GroupTest, WorldBoxFollowsNestedSharedAndMovedChildren) {
+    testsupport::NodeTestEnv env(testsupport::NodeClasses(&AddStructureNodeClasses),
+                                 testsupport::NodeTestEnv::Scene::World);
+    RootNode& world = *env.world;
+    auto box = [&] {
+        SPtr<Group> node = env.Make<Group>("Group");
+        node->GetBboxSizeField().GetValue() = {2, 2, 2};
+        return node;
+    };
+    auto move = [&](Transform& node, float x) {
+        SF<V> translation(V(x, 0, 0));
+        env.Set(node, "translation", translation);
+    };
+    auto expect = [&](RootNode& root, float center, float size, const char* step) {
+        root.UpdateBounds();
+        ExpectNear(CenterOf(root), {center, 0, 0});
+        ExpectNear(SizeOf(root), {size, 2, 2});
+        EXPECT_FALSE(HasFailure()) << step;
+    };
+    SPtr<Transform> top = env.Make<Transform>("Transform");
+    SPtr<Transform> inner = env.Make<Transform>("Transform");
+    SPtr<Group> group = env.Make<Group>("Group");
+    SPtr<Group> topBox = box(), innerBox = box();
+    top->GetChildrenField().AddNode(topBox.Get());
+    inner->GetChildrenField().AddNode(innerBox.Get());
+    group->GetChildrenField().AddNode(inner.Get());
+    world.GetChildren().AddNode(top.Get());
+    world.GetChildren().AddNode(group.Get());
+    expect(world, 0, 2, "loaded");
+    move(*inner, 10);
+    expect(world, 5, 12, "a grandchild moves");
+    move(*top, -10);
+    expect(world, 0, 22, "a child moves");
+    group->GetChildrenField().AddNode(top.Get());
+    move(*top, -20);
+    expect(world, -5, 32, "a child placed in a group too moves");
+    world.GetChildren().RemoveNode(top.Get());
+    move(*top, -30);
+    expect(world, -10, 42, "the child left the top, stays in the group, moves");
+    group->GetChildrenField().RemoveNode(inner.Get());
+    world.GetChildren().AddNode(inner.Get());
+    move(*inner, 30);
+    expect(world, 0, 62, "a grandchild moved to the top moves");
+    SPtr<RootNode> other(new RootNode(&env.registry, nullptr));
+    other->GetChildren().AddNode(inner.Get());
+    other->UpdateBounds();
+    move(*inner, 40);
+    expect(world, 5, 72, "a child of two worlds moves");
+    expect(*other, 40, 2, "in the other world");
+    other->GetChildren().Clear();
+    move(*inner, 50);
+    expect(world, 10, 82, "the other world let it go");
+    group->GetChildrenField().Clear();
+}
