@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/fields/SF.h"
@@ -47,6 +48,11 @@
 
 namespace core {
 namespace {
+
+// A file of this test program's own: two suites running at once must not write each other's worlds.
+std::filesystem::path WalkFile(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("kelvra_walk_" + std::to_string(getpid()) + "_" + name);
+}
 
 // A world read from VRML text, an engine without a context (the walk needs none) and its walk.
 class PreprocessWalkTest : public ::testing::Test {
@@ -891,7 +897,7 @@ TEST_F(PreprocessWalkTest, ALayer2DWithoutASizeSpansItsWholeParent) {
 }
 
 TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_inline.wrl";
+    const std::filesystem::path file = WalkFile("inline.wrl");
     {
         std::ofstream out(file);
         out << "#VRML V2.0 utf8\n" << ShapeAt("Inlined", 0, 0, 0);
@@ -913,7 +919,7 @@ TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
 // An Inline standing as a level of its own is ready once its content is there (or cannot come): till then a
 // coarser ready level stands in, and a level with nothing coarser shows nothing.
 TEST_F(PreprocessWalkTest, AnInlineLevelOfAnLodShowsItsContentOnceItHasArrived) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_lod_inline.wrl";
+    const std::filesystem::path file = WalkFile("lod_inline.wrl");
     {
         std::ofstream out(file);
         out << "#VRML V2.0 utf8\n" << ShapeAt("Inlined", 0, 0, 0);
@@ -926,7 +932,7 @@ TEST_F(PreprocessWalkTest, AnInlineLevelOfAnLodShowsItsContentOnceItHasArrived) 
     const Row rows[] = {
         {file.string(), "", {"Inlined"}},
         {file.string(), ShapeAt("Coarse", 0, 0, 0), {"Inlined"}},
-        {(std::filesystem::temp_directory_path() / "kelvra_walk_lod_missing.wrl").string(), ShapeAt("Coarse", 0, 0, 0),
+        {WalkFile("lod_missing.wrl").string(), ShapeAt("Coarse", 0, 0, 0),
          {}},
     };
     for (const Row& row : rows) {
@@ -953,7 +959,7 @@ TEST_F(PreprocessWalkTest, AnInlineLevelOfAnLodShowsItsContentOnceItHasArrived) 
 // Switched off, an Inline either unloads (its names go, and switching it on reads the file again) or, with
 // freeCacheOnly, keeps its content and shows it again without reading the file.
 TEST_F(PreprocessWalkTest, AnInlineSwitchedOffUnloadsUnlessItOnlyFreesItsCaches) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_inline_load.wrl";
+    const std::filesystem::path file = WalkFile("inline_load.wrl");
     auto write = [&](const std::string& name) {
         std::ofstream out(file);
         out << "#VRML V2.0 utf8\n" << ShapeAt(name, 0, 0, 0);
@@ -1025,7 +1031,7 @@ TEST_F(PreprocessWalkTest, APendingWorldIsReadThenShownAFrameLater) {
     env.registry.SetSceneManager(&manager);
     Load(ShapeAt("Loading", 0, 0, 0));
     manager.SetCurrentScene(env.world.Get());
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kelvra_walk_pending.wrl";
+    const std::filesystem::path file = WalkFile("pending.wrl");
     {
         std::ofstream out(file);
         out << "#VRML V2.0 utf8\n" << ShapeAt("Next", 0, 0, 0);
@@ -1045,7 +1051,7 @@ TEST_F(PreprocessWalkTest, APendingWorldIsReadThenShownAFrameLater) {
     // A world that cannot be read is shown with what was read (nothing here), marked and warned about:
     // the loading scene does not stay.
     SPtr<RootNode> missing(new RootNode(&env.registry, nullptr));
-    missing->SetWorldUrl((std::filesystem::temp_directory_path() / "kelvra_walk_missing.wrl").string());
+    missing->SetWorldUrl(WalkFile("missing.wrl").string());
     missing->SetState(RootNode::StateUrlSet);
     manager.SetPendingRoot(missing.Get());
     Frame();
