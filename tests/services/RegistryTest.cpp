@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace core {
 namespace {
@@ -135,12 +136,20 @@ TEST(RegistryTest, ScreenSectionComesFromTheDesktop) {
 }
 
 TEST(RegistryTest, UnreachableDisplayLeavesTheRecord) {
-    ScopedDisplay broken(":4711");
-    Registry registry;
-    registry.GetSystemProperties().screenWidth = 800;
-    registry.BuildSystemInformation();
-    EXPECT_EQ(registry.GetSystemProperties().screenWidth, 800u);
-    EXPECT_EQ(registry.GetSystemProperties().screenDpi, 96);
+    // Once a test has opened the display, the process keeps that connection: the unreachable display is
+    // tried in a process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScopedDisplay broken(":4711");
+            Registry registry;
+            registry.GetSystemProperties().screenWidth = 800;
+            registry.BuildSystemInformation();
+            const bool kept = registry.GetSystemProperties().screenWidth == 800u &&
+                              registry.GetSystemProperties().screenDpi == 96;
+            _exit(kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 class RecordingListener : public BrowserEventListenerBase {
