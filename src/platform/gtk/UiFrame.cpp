@@ -203,7 +203,8 @@ struct UiFrame::State {
         XGetScreenSaver(display, &screenSaver.timeout, &screenSaver.interval, &screenSaver.preferBlanking,
                         &screenSaver.allowExposures);
         XSetScreenSaver(display, 0, screenSaver.interval, screenSaver.preferBlanking, screenSaver.allowExposures);
-        XFlush(display);
+        // A round trip, not a flush: other clients asking the display at once must already see the change.
+        XSync(display, False);
         screenSaver.held = true;
     }
     // The display's size before full screen asked for another one.
@@ -259,7 +260,7 @@ struct UiFrame::State {
             return;
         XSetScreenSaver(display, screenSaver.timeout, screenSaver.interval, screenSaver.preferBlanking,
                         screenSaver.allowExposures);
-        XFlush(display);
+        XSync(display, False);
         screenSaver.held = false;
     }
 
