@@ -345,8 +345,10 @@ void MouseInteractor::Update() {
     const float height = topScene ? static_cast<float>(std::max(topScene->GetViewportHeight(), 1)) : 1.0f;
 
     // 1. A changed button mask (or none held) ends a navigating drag.
-    if (m_buttons == 0 || m_buttons != m_previousButtons)
+    if (m_buttons == 0 || m_buttons != m_previousButtons) {
         m_navigating = false;
+        m_sensorHolds = false;
+    }
     if (m_buttons != 0) {
         const int zoneX = static_cast<int>(width * m_dragZoneWidth);
         const int zoneY = static_cast<int>(height * m_dragZoneHeight);
@@ -362,13 +364,20 @@ void MouseInteractor::Update() {
     bool sensorTook = false;
     const ModeRecord* topRecord = top ? GetMode(top->GetNavigationMode()) : nullptr;
     if (top && topRecord && !m_navigating && m_changed && topRecord->touchButton != 0) {
-        if ((m_pressed | m_buttons) == topRecord->touchButton)
+        if ((m_pressed | m_buttons) == topRecord->touchButton) {
             sensorTook = top->PointAt(true, topRecord->enableIsOver, nx, ny);
-        else
+            m_sensorHolds = sensorTook && m_buttons != 0;
+            // The sensor has seen this pointer state; a click already released still owes it the release.
+            if (sensorTook && m_buttons == topRecord->touchButton)
+                m_changed = false;
+        } else {
             top->PointAt(false, topRecord->enableIsOver, nx, ny);
+            m_sensorHolds = false;
+        }
     }
 
-    if (!sensorTook) {
+    // A still pointer over a sensor's drag neither drags again nor hands the drag to navigation.
+    if (!sensorTook && !m_sensorHolds) {
         // 3. The navigating avatar, when it listens to the mouse.
         SceneBase* navigationScene = m_registry->GetNavigationScene();
         auto* avatar = navigationScene ? dynamic_cast<Avatar*>(navigationScene->GetAvatar()) : nullptr;
@@ -419,7 +428,7 @@ void MouseInteractor::Update() {
                 }
                 scenes->MoveAvatar(avatar, translation, rotation);
             }
-            // 7. Only a navigation pass uses the change up: without one the next frame picks again.
+            // 7. Without a navigation pass or a sensor that saw it, the change stays for the next pick.
             m_changed = false;
         }
     }

@@ -95,6 +95,8 @@ private:
     float m_dragZoneHeight = 0.1f;
     bool m_navigating = false;
     bool m_changed = false;
+    // A pointing-device sensor took the held buttons' press: the drag stays the sensor's until they change.
+    bool m_sensorHolds = false;
 };
 
 } // namespace core

@@ -1,12 +1,15 @@
 #include "runtime/support/RuntimeTestEnv.h"
+#include "support/EventLog.h"
 
 #include "core/abstract/TouchSensorBase.h"
+#include "nodes/interaction/MouseSensor.h"
 #include "physics/picking/RayIntersector.h"
 #include "runtime/MouseInteractor.h"
 #include "runtime/SceneActivation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,69 @@ TEST_F(MouseWorld, OnlyANavigationPassUsesUpThePointerChange) {
         registry.SetNavigationScene(world);
         env.Avatar().SetNavigationDevices({});
         mouse.Update();
+    }
+}
+
+// A drag sensor hears the pointer when it moves and not in between: a still hold sends nothing and is not
+// handed to navigation, each move sends one drag, and pointingSensorActive is TRUE only in frames that moved.
+TEST(MouseInteractorTest, DragSensorsDragOncePerPointerMove) {
+    struct Case {
+        const char* sensor;
+        const char* output;
+    } const cases[] = {
+        {"PlaneSensor", "translation_changed"},
+        {"CylinderSensor", "rotation_changed"},
+        {"SphereSensor", "rotation_changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sensor);
+        runtimetest::RuntimeTestEnv env{std::string("#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\nDEF M MouseSensor {}\n"
+                                                    "Group { children [ DEF S ") +
+                                        c.sensor + " {} Shape { geometry Box {} } ] }\n"};
+        core::SceneActivation::ActivateScene(env.browser.registry, *env.world);
+        env.Avatar().SetRayIntersector(new core::picking::RayIntersector(&env.browser.registry));
+        env.browser.registry.SetFrameTime(0.1f);
+        ASSERT_TRUE(env.Avatar().SetNavigationMode(env.browser.registry.GetNavigationTypeId("WALK")));
+        MouseInteractor mouse(&env.browser.registry);
+        auto& mouseSensor = dynamic_cast<core::MouseSensor&>(*env.Node("M"));
+        testsupport::EventLog log;
+        log.Watch(*env.Node("S"), "trackPoint_changed", "S");
+        log.Watch(*env.Node("S"), c.output, "S");
+        log.Watch(*env.Node("S"), "isActive", "S");
+        const std::string track = "S.trackPoint_changed", output = std::string("S.") + c.output,
+                          active = "S.isActive";
+        auto still = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                mouse.Update();
+                EXPECT_FALSE(mouseSensor.pointingSensorActive.GetValue()) << "still frame " << i;
+            }
+            EXPECT_EQ(log.Take(), std::vector<std::string>{});
+            EXPECT_FALSE(mouse.IsNavigating());
+        };
+
+        mouse.OnButtonDown(MouseInteractor::ButtonLeft, 200, 200);
+        mouse.Update();
+        EXPECT_TRUE(mouseSensor.pointingSensorActive.GetValue());
+        const std::vector<std::string> pressed = log.Take();
+        ASSERT_FALSE(pressed.empty());
+        EXPECT_EQ(pressed.front(), active);
+        still(4);
+        for (int move : {1, 2}) {
+            SCOPED_TRACE(move);
+            mouse.OnMove(200 + 12 * move, 200 - 6 * move);
+            mouse.Update();
+            EXPECT_TRUE(mouseSensor.pointingSensorActive.GetValue());
+            const std::vector<std::string> sent = log.Take();
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), track), 1);
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), output), 1);
+            still(3);
+        }
+        runtimetest::ExpectNear(env.Avatar().GetRequestedPosition(), {0, 0, 0});
+        mouse.OnButtonUp(MouseInteractor::ButtonLeft, 224, 188);
+        mouse.Update();
+        const std::vector<std::string> released = log.Take();
+        EXPECT_EQ(std::count(released.begin(), released.end(), active), 1);
+        EXPECT_EQ(std::count(released.begin(), released.end(), output), 0);
     }
 }
 
