@@ -149,6 +149,8 @@ public:
     std::shared_ptr<ODEWorld> world;
     dxJoint* joint = nullptr;
     uint32_t outputs = 0;
+    // Every parameter of the joint has been applied once.
+    bool complete = false;
 };
 
 } // namespace core

@@ -100,6 +100,16 @@ template <class J> Setting<J> SetVector(SF<Vec3<float>> J::*field, void (*set)(d
             }};
 }
 
+// An axis the library is to normalise; a zero vector (the default of the hinge axes) has no direction, so
+// the joint keeps the axis it has.
+template <class J> Setting<J> SetAxis(SF<Vec3<float>> J::*field, void (*set)(dJointID, dReal, dReal, dReal)) {
+    return {JointNode<J>::ParameterBit(field), [field, set](J& node, dJointID joint, uint32_t) {
+                const Vec3<float> v = (node.*field).GetValue();
+                if (v.Length() != 0.0f)
+                    set(joint, v.x, v.y, v.z);
+            }};
+}
+
 template <class J> Setting<J> SetParam(SF<float> J::*field, void (*set)(dJointID, int, dReal), int param) {
     return {JointNode<J>::ParameterBit(field),
             [field, set, param](J& node, dJointID joint, uint32_t) { set(joint, param, (node.*field).GetValue()); }};
@@ -134,7 +144,7 @@ template <> const JointTable<SingleAxisHingeJoint>& JointKind<SingleAxisHingeJoi
     static const JointTable<J> table = {
         "SingleAxisHingeJoint",
         dJointCreateHinge,
-        {SetVector(&J::anchorPoint, dJointSetHingeAnchor), SetVector(&J::axis, dJointSetHingeAxis),
+        {SetVector(&J::anchorPoint, dJointSetHingeAnchor), SetAxis(&J::axis, dJointSetHingeAxis),
          SetParam(&J::maxAngle, dJointSetHingeParam, dParamHiStop),
          SetParam(&J::minAngle, dJointSetHingeParam, dParamLoStop),
          SetParam(&J::stopBounce, dJointSetHingeParam, dParamBounce),
@@ -152,7 +162,7 @@ template <> const JointTable<SliderJoint>& JointKind<SliderJoint>::Table() {
     static const JointTable<J> table = {
         "SliderJoint",
         dJointCreateSlider,
-        {SetVector(&J::axis, dJointSetSliderAxis),
+        {SetAxis(&J::axis, dJointSetSliderAxis),
          {JointNode<J>::ParameterBit(&J::sliderForce),
           [](J& node, dJointID joint, uint32_t) { dJointAddSliderForce(joint, node.sliderForce.GetValue()); }},
          SetParam(&J::maxSeparation, dJointSetSliderParam, dParamHiStop),
@@ -169,8 +179,8 @@ template <> const JointTable<UniversalJoint>& JointKind<UniversalJoint>::Table()
     static const JointTable<J> table = {
         "UniversalJoint",
         dJointCreateUniversal,
-        {SetVector(&J::anchorPoint, dJointSetUniversalAnchor), SetVector(&J::axis1, dJointSetUniversalAxis1),
-         SetVector(&J::axis2, dJointSetUniversalAxis2),
+        {SetVector(&J::anchorPoint, dJointSetUniversalAnchor), SetAxis(&J::axis1, dJointSetUniversalAxis1),
+         SetAxis(&J::axis2, dJointSetUniversalAxis2),
          SetParam(&J::stop1Bounce, dJointSetUniversalParam, dParamBounce),
          SetParam(&J::stop2Bounce, dJointSetUniversalParam, dParamBounce2),
          SetParam(&J::stop1ErrorCorrection, dJointSetUniversalParam, dParamStopERP),
@@ -183,14 +193,18 @@ template <> const JointTable<UniversalJoint>& JointKind<UniversalJoint>::Table()
 }
 
 // The library takes the hinge-2 axes in one call, either left null to keep it; both are given together
-// when both changed, since a first axis alone would be measured against the second's zero vector.
+// when both changed, since a first axis alone would be measured against the second's old one. A zero axis
+// is not given.
 Setting<DoubleAxisHingeJoint> SetHinge2Axes() {
     using J = DoubleAxisHingeJoint;
     const uint32_t first = JointNode<J>::ParameterBit(&J::axis1), second = JointNode<J>::ParameterBit(&J::axis2);
     return {first | second, [first, second](J& node, dJointID joint, uint32_t changes) {
                 const Vec3<float> a1 = node.axis1.GetValue(), a2 = node.axis2.GetValue();
                 const dReal axis1[3] = {a1.x, a1.y, a1.z}, axis2[3] = {a2.x, a2.y, a2.z};
-                dJointSetHinge2Axes(joint, changes & first ? axis1 : nullptr, changes & second ? axis2 : nullptr);
+                const bool give1 = (changes & first) && a1.Length() != 0.0f;
+                const bool give2 = (changes & second) && a2.Length() != 0.0f;
+                if (give1 || give2)
+                    dJointSetHinge2Axes(joint, give1 ? axis1 : nullptr, give2 ? axis2 : nullptr);
             }};
 }
 
@@ -246,7 +260,7 @@ int MotorAxes(const MotorJoint& node) {
 Output<MotorJoint> MotorAngle(const char* name, SF<float> MotorJoint::*field, int axis, bool rate) {
     return {name, [field, axis, rate](MotorJoint& node, dJointID joint, int simulatedBodies) {
                 float value = 0.0f;
-                if (axis < MotorAxes(node) && (!rate || simulatedBodies == 2))
+                if (!rate || (axis < MotorAxes(node) && simulatedBodies == 2))
                     value = static_cast<float>(rate ? dJointGetAMotorAngleRate(joint, axis)
                                                     : dJointGetAMotorAngle(joint, axis));
                 (node.*field).SetValueAndNotify(value);
@@ -306,13 +320,13 @@ template <class J> void Prepare(J& node, const std::shared_ptr<ODEWorld>& world,
     if (!cache) {
         node.SetPhysicsCache(std::make_unique<ODEJointCache>(world));
         cache = static_cast<ODEJointCache*>(node.GetPhysicsCache());
-        changes = ~0u;
     }
-    node.ClearPhysicsChanges();
     if (!cache->joint) {
         cache->joint = table.create(world->world, nullptr);
-        changes = ~0u;
+        cache->complete = false;
     }
+    if (!cache->complete)
+        changes = ~0u;
     // A side whose body had no simulated body when it was attached stays on the static world until the
     // joint's body field changes again.
     if (changes & JointNode<J>::ChangeBodies)
@@ -323,6 +337,9 @@ template <class J> void Prepare(J& node, const std::shared_ptr<ODEWorld>& world,
             setting.apply(node, cache->joint, changes);
     if (changes & JointNode<J>::ChangeForceOutput)
         cache->outputs = ParseOutputs(node, table.outputs, table.name, registry);
+    // Only what was applied is done with: a step cut short keeps its marks and tries again next time.
+    node.ClearPhysicsChanges();
+    cache->complete = true;
     const int attached = (dJointGetBody(cache->joint, 0) ? 1 : 0) + (dJointGetBody(cache->joint, 1) ? 1 : 0);
     SendOutputs(node, cache->joint, attached, cache->outputs, table.outputs);
 }

@@ -308,6 +308,46 @@ TEST(PhysicsEngineTest, MotorReportsTheAnglesItsFieldsSetOnTheAxesItsOutputsSele
     EXPECT_FLOAT_EQ(motor->motor3Angle.GetValue(), 1.5f);
 }
 
+// The angles are the motor's own, also on the axes beyond enabledAxes.
+TEST(PhysicsEngineTest, MotorReportsTheAnglesOfAxesItDoesNotDrive) {
+    PhysicsWorld world(R"(
+        RigidBodyCollection { gravity 0 0 0 bodies DEF B RigidBody { }
+          joints DEF J MotorJoint { enabledAxes 1 motor1Axis 1 0 0 axis1Angle 0.25 axis2Angle 0.5 axis3Angle 0.75
+                                    body1 USE B forceOutput "ALL" } }
+    )");
+    world.Frames(2);
+    auto* motor = dynamic_cast<core::MotorJoint*>(world.env.Node("J"));
+    ASSERT_NE(motor, nullptr);
+    EXPECT_FLOAT_EQ(motor->motor1Angle.GetValue(), 0.25f);
+    EXPECT_FLOAT_EQ(motor->motor2Angle.GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(motor->motor3Angle.GetValue(), 0.75f);
+    EXPECT_EQ(world.env.browser.registry.TakeLogText().find("ODE Physics error"), std::string::npos);
+}
+
+// A hinge, universal or hinge-2 joint left at its default zero axes still starts: every other setting and
+// the output selection are applied, and the collections after it are prepared in the same frame.
+TEST(PhysicsEngineTest, AxisJointsAtTheirDefaultAxesStartAndReport) {
+    for (const char* kind : {"SingleAxisHingeJoint", "UniversalJoint", "DoubleAxisHingeJoint"}) {
+        SCOPED_TRACE(kind);
+        PhysicsWorld world(std::string(R"(
+            RigidBodyCollection { gravity 0 0 0 bodies [ DEF A RigidBody { } DEF B RigidBody { position 0 2 0 } ]
+              joints DEF J )") + kind + R"( { anchorPoint 0 1 0 body1 USE A body2 USE B
+                                              forceOutput [ "bogus" "body1AnchorPoint" ] } }
+            RigidBodyCollection { bodies DEF F RigidBody { position 0 10 0 } }
+        )");
+        world.env.browser.registry.TakeLogText();
+        world.Frames(3);
+        const std::string log = world.env.browser.registry.TakeLogText();
+        EXPECT_EQ(log.find("ODE Physics error"), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string(kind) + " - Unknown forceOutput flag: bogus"), std::string::npos) << log;
+        core::NodeBase* joint = world.env.Node("J");
+        const auto* anchor = dynamic_cast<const core::SF<Vec3<float>>*>(joint->GetField(joint->GetFieldIndex("body1AnchorPoint")));
+        ASSERT_NE(anchor, nullptr);
+        ExpectNear(anchor->GetValue(), {0, 1, 0});
+        EXPECT_LT(world.Position("F").y, 10.0f);
+    }
+}
+
 // A body that had no simulated counterpart when the joint was attached is not held by it, even once it is
 // simulated, until the joint's body field is set again.
 TEST(PhysicsEngineTest, AJointSideLeftOnTheWorldStaysThereUntilItsBodyFieldChanges) {
