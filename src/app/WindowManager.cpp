@@ -9,10 +9,8 @@
 #include "app/ConsoleWindow.h"
 #include "app/OWindow.h"
 #include "app/OptionsWindow.h"
-#include "core/module/PhysicsEngineBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/module/SPtr.h"
-#include "core/scene/RootNode.h"
 #include "platform/StopSignals.h"
 #include "platform/gtk/UiFrame.h"
 #include "runtime/SceneFrame.h"
@@ -152,19 +150,10 @@ void OWindowManager::UpdateFrame() {
         std::lock_guard<std::recursive_mutex> lock(scenes->GetSceneLock());
         if (IsConsoleVisible() && m_registry->LogChangedFlag().exchange(false))
             RefreshConsole();
-        // The physics runs in every frame while an engine exists, whatever the world's state.
-        if (const SPtr<PhysicsEngineBase> physics{m_registry->GetPhysicsEngine()})
-            physics->CreateContacts();
         HighResolutionTimer timer;
         timer.Start();
         SceneFrameCounts counts;
-        if (!m_registry->newWorldPending) {
-            if (SPtr<RootNode> root = scenes->GetCurrentRoot())
-                SceneFrame::Run(*m_registry, *scenes, *root, &counts, engine);
-        }
-        // Read again: a collection the frame destroyed may have taken the engine with it.
-        if (const SPtr<PhysicsEngineBase> physics{m_registry->GetPhysicsEngine()})
-            physics->Step();
+        SceneFrame::Simulate(*m_registry, *scenes, &counts, engine);
         if (engine && engine->GetStatistics().enabled) {
             FrameStatistics& statistics = Statistics();
             statistics.totalMilliseconds += timer.GetElapsedMilliseconds();

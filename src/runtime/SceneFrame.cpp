@@ -1,6 +1,7 @@
 #include "runtime/SceneFrame.h"
 
 #include "core/abstract/FrameWalks.h"
+#include "core/module/PhysicsEngineBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
@@ -33,19 +34,28 @@ LayerSet* SceneFrameLayerSet(RootNode& root) {
 
 } // namespace
 
+bool SceneFrame::Simulate(Registry& registry, SceneManager& scenes, SceneFrameCounts* counts,
+                          RenderEngineBase* cacheBuilder) {
+    std::lock_guard<std::recursive_mutex> lock(scenes.GetSceneLock());
+    // The physics runs in every frame while an engine exists, whatever the world's state.
+    if (const SPtr<PhysicsEngineBase> physics{registry.GetPhysicsEngine()})
+        physics->CreateContacts();
+    bool ran = false;
+    if (!registry.newWorldPending) {
+        if (const SPtr<RootNode> root{scenes.GetCurrentRoot()})
+            ran = Run(registry, scenes, *root, counts, cacheBuilder);
+    }
+    // Read again: a collection the frame destroyed may have taken the engine with it.
+    if (const SPtr<PhysicsEngineBase> physics{registry.GetPhysicsEngine()})
+        physics->Step();
+    return ran;
+}
+
 bool SceneFrame::StepFixed(Registry& registry, SceneManager& scenes, double step) {
     registry.SetEventTime(registry.GetEventTime() + step);
     registry.SetFrameTime(static_cast<float>(step));
     std::lock_guard<std::recursive_mutex> lock(scenes.GetSceneLock());
-    // The simulation runs whatever the world's state, as in a drawn frame.
-    if (const SPtr<PhysicsEngineBase> physics{registry.GetPhysicsEngine()})
-        physics->CreateContacts();
-    RootNode* root = scenes.GetCurrentRoot();
-    const SPtr<RootNode> keep(root);
-    const bool ran = root && Run(registry, scenes, *root);
-    // Read again: a collection the frame destroyed may have taken the engine with it.
-    if (const SPtr<PhysicsEngineBase> physics{registry.GetPhysicsEngine()})
-        physics->Step();
+    const bool ran = Simulate(registry, scenes);
     // No drawing follows that would read the view's change.
     registry.viewChanged = false;
     return ran;

@@ -5,7 +5,10 @@
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/fields/FieldCodes.h"
+#include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
@@ -40,6 +43,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace worldload {
@@ -48,17 +52,26 @@ namespace {
 
 using core::NodeBase;
 
-// Every node reachable from the holder through node fields and loaded Inline scenes, each once.
+// Every node reachable from the holder through node fields and loaded Inline scenes, each once. Nodes are
+// counted by their type's description and named only at the end, and only node fields are opened (their
+// code is in the type's field table), so the count costs little beside the read it reports on.
 class NodeCounter {
 public:
     NodeCounter(WorldLoadReport& report, bool loadInlines) : m_report(report), m_loadInlines(loadInlines) {}
+    ~NodeCounter() {
+        for (const auto& [data, count] : m_byType)
+            m_report.nodesByType[data ? data->GetName() : std::string("?")] += count;
+    }
 
     void CountField(core::NodeField* field) {
-        if (auto* list = dynamic_cast<core::MFGenericNode*>(field)) {
-            for (const core::SPtr<NodeBase>& node : list->GetNodes())
+        if (!field)
+            return;
+        const int code = field->GetType();
+        if (code == core::FieldCode::MFNode) {
+            for (const core::SPtr<NodeBase>& node : static_cast<core::MFGenericNode*>(field)->GetNodes())
                 CountNode(node.Get());
-        } else if (auto* single = dynamic_cast<core::SFGenericNode*>(field)) {
-            CountNode(single->GetNode());
+        } else if (code == core::FieldCode::SFNode) {
+            CountNode(static_cast<core::SFGenericNode*>(field)->GetNode());
         }
     }
 
@@ -68,13 +81,17 @@ private:
             return;
         const core::NodeData* data = node->GetNodeData();
         ++m_report.nodeCount;
-        ++m_report.nodesByType[data ? data->GetName() : std::string("?")];
+        ++m_byType[data];
         if (!data)
             return;
-        for (size_t i = 0; i < data->GetEntryCount(); ++i)
-            CountField(node->GetField(static_cast<uint16_t>(i)));
-        if (auto* inlineNode = dynamic_cast<core::Inline*>(node))
-            CountInline(*inlineNode);
+        const std::vector<core::FieldData*>& entries = data->GetEntries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const int code = entries[i] ? entries[i]->GetTypeCode() : -1;
+            if (code == core::FieldCode::SFNode || code == core::FieldCode::MFNode)
+                CountField(node->GetField(static_cast<uint16_t>(i)));
+        }
+        if (node->GetNodeType() == core::NodeTypeInline)
+            CountInline(static_cast<core::Inline&>(*node));
     }
 
     // Loads as the player does: the loader refuses an Inline that names a world around it, or one nested
@@ -89,6 +106,7 @@ private:
     WorldLoadReport& m_report;
     bool m_loadInlines;
     std::unordered_set<const NodeBase*> m_seen;
+    std::unordered_map<const core::NodeData*, uint64_t> m_byType;
 };
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -224,15 +242,20 @@ bool StepWorld(BrowserContext& context, double step) {
     return core::SceneFrame::StepFixed(context.registry, static_cast<core::SceneManager&>(*context.scenes), step);
 }
 
+void RunLoadedWorld(BrowserContext& context, core::RootNode& world, const std::string& url, uint64_t frames,
+                    double step) {
+    StepWorld(context, step);
+    ActivateWorld(context, world, url);
+    for (uint64_t frame = 0; frame < frames; ++frame)
+        StepWorld(context, step);
+}
+
 namespace {
 
-// Makes the loaded world current as the player does in the frame after its load, then runs its frames.
 uint64_t RunWorld(BrowserContext& context, core::RootNode& world, const std::string& url, double seconds) {
-    ActivateWorld(context, world, url);
     constexpr double kStep = 1.0 / 60.0;
     const auto frames = static_cast<uint64_t>(std::llround(seconds / kStep));
-    for (uint64_t frame = 0; frame < frames; ++frame)
-        StepWorld(context, kStep);
+    RunLoadedWorld(context, world, url, frames, kStep);
     return frames;
 }
 

@@ -81,6 +81,11 @@ void ActivateWorld(BrowserContext& context, core::RootNode& world, const std::st
 // Runs one player frame on the current world after advancing the clock by `step` seconds; false when the
 // world is not ready.
 bool StepWorld(BrowserContext& context, double step);
+// Runs a loaded world as the player's window loop does: the frame that promotes the read world simulates
+// before the world is current (the physics steps whatever the world's state) and makes it current at its
+// end; `frames` frames of `step` seconds follow.
+void RunLoadedWorld(BrowserContext& context, core::RootNode& world, const std::string& url, uint64_t frames,
+                    double step);
 // Moves the registry's log lines into the report, counting errors and warnings.
 void TakeLog(core::Registry& registry, WorldLoadReport& report);
 

@@ -31,6 +31,9 @@ struct LinkedApplication {
         EXPECT_TRUE(window->LoadWorld(javatest::kFixtures + world, "", "", true, false, ""));
     }
     void Run(int frames) {
+        // The window's frame after a load draws the new world once and takes its pending mark away; no
+        // window draws here, so the frames start after that one.
+        registry->newWorldPending = false;
         auto& scenes = static_cast<core::SceneManager&>(*registry->GetSceneManager());
         for (int i = 0; i < frames; ++i)
             core::SceneFrame::StepFixed(*registry, scenes, 1.0 / 60.0);
