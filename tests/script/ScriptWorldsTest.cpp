@@ -38,6 +38,21 @@ TEST(ScriptWorlds, TimeSensorFractionReachesATransformThroughAScript) {
 // The first viewpoint's bind reaches its routes when the world starts, after the scripts have started,
 // and what a script sends from initialize arrives as well.
 // The own interpreter's twin of the V8 world of the same name.
+// Nodes a script made are held by its fields first; their groups still count, so a cycle is refused with a
+// warning at every path, and the frames after it draw the world instead of recursing through it.
+TEST(ScriptWorlds, ScriptMadeNodesNeverTakeTheirOwnAncestor) {
+    const worldload::WorldLoadReport report = RunWorld("made_cycles.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("WARNING: Refused to place a Transform node in field 'addChildren' of Group: the node "
+                                "would become its own ancestor\nadded 0\n"));
+    EXPECT_THAT(text, HasSubstr("field 'children' of Group: the node would become its own ancestor\nset 0\n"));
+    EXPECT_THAT(text, HasSubstr("field 'proxy' of Collision: the node would become its own ancestor\nproxy true\n"));
+    EXPECT_THAT(text, HasSubstr("field 'children' of Group: the node would become its own ancestor\nplaced 4\n"));
+    EXPECT_THAT(text, HasSubstr("frame ran\n"));
+    EXPECT_EQ(report.warningCount, 4u) << text;
+}
+
 TEST(ScriptWorlds, ScriptsMadeByAScriptRunTheirInitializeBeforeTheCallReturns) {
     const worldload::WorldLoadReport report = RunWorld("made_scripts.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();

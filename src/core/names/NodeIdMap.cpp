@@ -4,6 +4,7 @@
 #include "core/node/NodeBase.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace core {
 
@@ -11,14 +12,19 @@ NodeIdMap::NodeIdMap() = default;
 
 NodeIdMap::~NodeIdMap() {
     std::unique_lock<std::mutex> guard(m_lock);
+    // Every named node is held until all of them have let go of their parents and of this table: the
+    // namespace owning it is already unhooked from its scene, so a named node freed meanwhile (by a
+    // reference cycle through a Script or prototype field that a detach breaks) could not take its own
+    // name out, and its entry would point at freed memory.
+    std::vector<SPtr<NodeBase>> held;
+    held.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        if (entry && entry->node && entry->node->GetRefCount() > 0)
+            held.emplace_back(entry->node);
     for (size_t id = 0; id < m_entries.size(); ++id) {
         if (!m_entries[id] || !m_entries[id]->node)
             continue;
         NodeBase* node = m_entries[id]->node;
-        // Held while its parents let go: the namespace owning this table is already unhooked from its
-        // scene, so a node freed by the detach could not take its own name out, and the entry would
-        // point at freed memory.
-        SPtr<NodeBase> keep(node->GetRefCount() > 0 ? node : nullptr);
         // Detaching can come back here through RemoveId, so the lock is not held meanwhile.
         guard.unlock();
         node->DetachFromParents();
@@ -29,13 +35,12 @@ NodeIdMap::~NodeIdMap() {
             _UnindexLocked(m_entries[id]->name, static_cast<int64_t>(id));
             m_entries[id].reset();
         }
-        guard.unlock();
-        keep = static_cast<NodeBase*>(nullptr);
-        guard.lock();
     }
     m_entries.clear();
     m_nameIndex.clear();
     m_freeIds.clear();
+    guard.unlock();
+    held.clear();
 }
 
 int64_t NodeIdMap::AllocateId() {

@@ -21,6 +21,8 @@
 #include "core/scene/RootContext.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace core {
 
@@ -311,16 +313,26 @@ NodeBase* NodeBase::FindParentShape() const {
 bool NodeBase::IsSelfOrAncestor(const NodeBase* node) const {
     if (node == this)
         return true;
-    for (NodeField* field : m_parents) {
-        NodeBase* owner = field->GetOwnerNode();
-        if (!owner)
-            continue;
-        if (owner->GetNodeType() == NodeTypeScript)
-            return false;
-        if (owner->GetNodeType() == NodeTypeProto && !IsProtoBodyField(owner, field))
-            return false;
-        if (owner->IsSelfOrAncestor(node))
-            return true;
+    // Every parent link counts except those of Script fields and prototype interfaces, which hold
+    // references: a node a script holds is still a child of the groups it was placed in. The walk keeps
+    // its own stack and visits each node once, so deep or widely shared graphs cost neither the call
+    // stack nor a path per route through them.
+    std::vector<const NodeBase*> pending{this};
+    std::unordered_set<const NodeBase*> seen{this};
+    while (!pending.empty()) {
+        const NodeBase* current = pending.back();
+        pending.pop_back();
+        for (NodeField* field : current->m_parents) {
+            NodeBase* owner = field->GetOwnerNode();
+            if (!owner || owner->GetNodeType() == NodeTypeScript)
+                continue;
+            if (owner->GetNodeType() == NodeTypeProto && !IsProtoBodyField(owner, field))
+                continue;
+            if (owner == node)
+                return true;
+            if (seen.insert(owner).second)
+                pending.push_back(owner);
+        }
     }
     return false;
 }

@@ -98,6 +98,37 @@ TEST_F(NodeFieldTest, ScriptFieldsHoldAnyNodeAsReference) {
     script->children.Clear();
 }
 
+TEST_F(NodeFieldTest, NodeHeldByScriptFirstStillCountsItsGroups) {
+    // A script holds a node it made before any group does; the group's link, listed after the script's,
+    // must still be seen, also behind a prototype interface link and across a widely shared chain.
+    TestNode* top = world.Add(kGroup);
+    auto* script = new TestNode(world.root.Get(), kScript);
+    top->children.AddNode(script);
+    auto* made = new TestNode(world.root.Get(), kGroup);
+    script->children.AddNode(made);
+    top->children.AddNode(made);
+    made->children.AddNode(top);
+    EXPECT_EQ(made->children.GetCount(), 0u);
+    made->node.SetNode(top);
+    EXPECT_TRUE(made->node.IsEmpty());
+
+    // A diamond chain 40 levels deep: each level is held twice by the next, so a walk that follows every
+    // path upwards visits 2^40 of them.
+    TestNode* below = made;
+    for (int level = 0; level < 40; ++level) {
+        auto* above = new TestNode(world.root.Get(), kGroup);
+        script->children.AddNode(above);
+        above->children.AddNode(below);
+        above->node.SetNode(below);
+        below = above;
+    }
+    made->children.AddNode(below);
+    EXPECT_EQ(made->children.GetCount(), 0u);
+    EXPECT_NE(world.Log().find("Refused to place a Group node in field 'children' of Group"), std::string::npos)
+        << world.Log();
+    script->children.Clear();
+}
+
 TEST_F(NodeFieldTest, AddNodeRefusalSendsNothingWhileNodeInsertAppends) {
     TestNode* owner = world.Add(kGroup);
     EventProbe probe(world, owner, kChildren);

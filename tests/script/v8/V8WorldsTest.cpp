@@ -149,6 +149,21 @@ TEST(V8Worlds, NamedBindsReachOuterScopesAndCopiesSayWhereTheirInstanceIs) {
                                 "named_binds.wrl )"));
 }
 
+// Nodes a script made are held by its fields first; their groups still count, so a cycle is refused with a
+// warning at every path, and the frames after it draw the world instead of recursing through it.
+TEST(V8Worlds, ScriptMadeNodesNeverTakeTheirOwnAncestor) {
+    const worldload::WorldLoadReport report = RunV8World("made_cycles.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("WARNING: Refused to place a Transform node in field 'addChildren' of Group: the node "
+                                "would become its own ancestor\nadded 0\n"));
+    EXPECT_THAT(text, HasSubstr("field 'children' of Group: the node would become its own ancestor\nset 0\n"));
+    EXPECT_THAT(text, HasSubstr("field 'proxy' of Collision: the node would become its own ancestor\nproxy true\n"));
+    EXPECT_THAT(text, HasSubstr("field 'children' of Group: the node would become its own ancestor\nplaced 4\n"));
+    EXPECT_THAT(text, HasSubstr("frame ran\n"));
+    EXPECT_EQ(report.warningCount, 4u) << text;
+}
+
 TEST(V8Worlds, ScriptsMadeByAScriptRunTheirInitializeBeforeTheCallReturns) {
     const worldload::WorldLoadReport report = RunV8World("made_scripts.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();
