@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -253,6 +254,36 @@ TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamage
     const worldload::WorldLoadReport packed = worldload::LoadWorld(folder / "packed.wrl.gz", options);
     EXPECT_TRUE(packed.loaded) << packed.Format();
     EXPECT_EQ(CountOf(packed, "Box"), 1u);
+}
+
+// Elements with tens of thousands to a million attributes: the reader keeps the first ones, says which
+// element lost the rest, and reads the world around it, each in a few seconds and little memory.
+TEST(HostileInputTest, AnElementWithHugelyManyAttributesKeepsTheFirstOnes) {
+    core::test::TempFolder folder;
+    for (size_t count : {size_t(25000), size_t(50000), size_t(1000000)}) {
+        SCOPED_TRACE(count);
+        std::string attributes;
+        attributes.reserve(count * 14);
+        for (size_t i = 0; i < count; ++i)
+            attributes += " a" + std::to_string(i) + "='1'";
+        const std::string name = "attributes" + std::to_string(count) + ".x3d";
+        std::ofstream(folder / name) << "<?xml version='1.0' encoding='UTF-8'?>\n<X3D profile='Immersive'>\n<Scene>\n"
+                                        "<Transform DEF='T' translation='1 2 3'" << attributes
+                                     << ">\n<Shape><Box/></Shape></Transform>\n<Shape><Sphere/></Shape>\n</Scene>\n</X3D>\n";
+        ASSERT_TRUE(ResetPeakResident());
+        const size_t before = ResidentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        const size_t peak = PeakResidentBytes();
+        EXPECT_LT(peak > before ? peak - before : 0, size_t(256) << 20);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
+        EXPECT_THAT(text, HasSubstr("X3DParser:: Error at line 4, 'The Transform element has more than 256 attributes: "
+                                    "those past the 256th are ignored'"));
+        EXPECT_EQ(CountOf(report, "Box"), 1u);
+        EXPECT_EQ(CountOf(report, "Sphere"), 1u);
+    }
 }
 
 } // namespace

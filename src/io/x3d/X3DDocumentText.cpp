@@ -54,6 +54,86 @@ size_t X3DDocumentText::NestingDepth(const std::string& text) {
 
 namespace {
 
+bool IsTagBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Spaces over [from, to), line ends kept so that later messages keep their lines.
+void Blank(std::string& text, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+        if (text[i] != '\n' && text[i] != '\r')
+            text[i] = ' ';
+}
+
+} // namespace
+
+size_t X3DDocumentText::CutAttributes(std::string& text, std::string& firstName, size_t& firstLine) {
+    size_t cutElements = 0;
+    const size_t size = text.size();
+    size_t at = text.find('<');
+    while (at != std::string::npos && at + 1 < size) {
+        const char next = text[at + 1];
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = text.find("-->", at + 4);
+        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+            at = text.find("]]>", at + 9);
+        } else if (next == '?' || next == '!' || next == '/') {
+            at = text.find('>', at + 2);
+        } else {
+            // A start tag: its name, then name="value" pairs; the first thing that does not follow ends the
+            // count, and the parser reports it.
+            size_t p = at + 1;
+            while (p < size && !IsTagBlank(text[p]) && text[p] != '>' && text[p] != '/')
+                ++p;
+            const size_t nameEnd = p;
+            size_t count = 0;
+            size_t cutFrom = std::string::npos;
+            for (;;) {
+                while (p < size && IsTagBlank(text[p]))
+                    ++p;
+                if (p >= size || text[p] == '>' || text[p] == '/' || text[p] == '<')
+                    break;
+                const size_t attributeBegin = p;
+                while (p < size && !IsTagBlank(text[p]) && text[p] != '=' && text[p] != '>' && text[p] != '<')
+                    ++p;
+                while (p < size && IsTagBlank(text[p]))
+                    ++p;
+                if (p >= size || text[p] != '=')
+                    break;
+                ++p;
+                while (p < size && IsTagBlank(text[p]))
+                    ++p;
+                if (p >= size || (text[p] != '"' && text[p] != '\''))
+                    break;
+                const size_t close = text.find(text[p], p + 1);
+                if (close == std::string::npos)
+                    break;
+                p = close + 1;
+                if (++count == kMaxAttributes + 1)
+                    cutFrom = attributeBegin;
+            }
+            if (cutFrom != std::string::npos) {
+                // Up to the last whole attribute read; what follows it is the parser's to judge.
+                size_t cutTo = p;
+                while (cutTo > cutFrom && IsTagBlank(text[cutTo - 1]))
+                    --cutTo;
+                if (cutElements++ == 0) {
+                    firstName = text.substr(at + 1, nameEnd - at - 1);
+                    firstLine = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+                }
+                Blank(text, cutFrom, cutTo);
+            }
+            at = p - 1;
+        }
+        if (at == std::string::npos)
+            break;
+        at = text.find('<', at + 1);
+    }
+    return cutElements;
+}
+
+namespace {
+
 bool StartsAt(const std::string& text, size_t at, const char* word) {
     return text.compare(at, std::strlen(word), word) == 0;
 }

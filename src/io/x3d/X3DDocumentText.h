@@ -23,11 +23,17 @@ public:
     // then kParserPadding zero bytes. The parser steps over a UTF-8 character's whole length from its
     // lead byte, so a character cut short by the end must find zeros, not the bytes after the buffer.
     static std::string ForParser(const char* text);
+    // Blanks the attributes of a start tag past the kMaxAttributes-th, line ends kept: the XML parser
+    // compares each attribute with every earlier one of its element. Returns how many elements lost
+    // attributes; the first of them is described by firstName and firstLine.
+    static size_t CutAttributes(std::string& text, std::string& firstName, size_t& firstLine);
     static void PadForParser(std::string& text) { text.append(kParserPadding, '\0'); }
 
     static constexpr size_t kParserPadding = 4;
 
     static constexpr size_t kMaxDepth = 1000;
+    // Far above the fields of any node with its DEF, USE, containerField and the document's own names.
+    static constexpr size_t kMaxAttributes = 256;
 };
 
 // The line numbers of a document's elements, for messages. The reader parses without TinyXML's

@@ -217,6 +217,15 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
     std::string parserText(text.c_str());
     if (parserText.find("<!DOCTYPE") != std::string::npos)
         X3DDocumentText::BlankInternalSubset(parserText);
+    std::string cutName;
+    size_t cutLine = 0;
+    if (const size_t cutElements = X3DDocumentText::CutAttributes(parserText, cutName, cutLine); cutElements && report) {
+        const std::string limit = std::to_string(X3DDocumentText::kMaxAttributes);
+        m_browser->Log("X3DParser:: Error at line " + std::to_string(cutLine) + ", 'The " + cutName +
+                       " element has more than " + limit + " attributes: those past the " + limit +
+                       "th are ignored" +
+                       (cutElements > 1 ? ", in " + std::to_string(cutElements) + " elements'" : std::string("'")));
+    }
     X3DDocumentText::PadForParser(parserText);
     const char* source = parserText.c_str();
     TiXmlDocument document;

@@ -111,22 +111,18 @@ bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
         if (_At(">")) {
             ++m_at;
             empty = false;
-            return true;
+            return _NamesDiffer();
         }
         if (_At("/")) {
             if (!_At("/>"))
                 return false;
             m_at += 2;
             empty = true;
-            return true;
+            return _NamesDiffer();
         }
         std::string_view attribute;
         if (!_Name(attribute))
             return false;
-        // The parser refuses an element that names an attribute twice.
-        for (std::string_view seen : m_attributes)
-            if (seen == attribute)
-                return false;
         m_attributes.push_back(attribute);
         _SkipBlanks();
         if (!_At("="))
@@ -136,6 +132,12 @@ bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
         if (!_Value())
             return false;
     }
+}
+
+bool X3DSceneFragments::_NamesDiffer() {
+    // The parser refuses an element that names an attribute twice; sorted, a name met twice is adjacent.
+    std::sort(m_attributes.begin(), m_attributes.end());
+    return std::adjacent_find(m_attributes.begin(), m_attributes.end()) == m_attributes.end();
 }
 
 bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene) {

@@ -37,6 +37,7 @@ private:
     bool _Prolog();
     bool _Element(size_t depth);
     bool _StartTag(std::string_view& name, bool& empty);
+    bool _NamesDiffer();
     bool _Content(std::string_view name, size_t depth, bool scene);
     bool _Text();
     bool _Value();

@@ -103,6 +103,8 @@ TEST(X3DSceneFragments, FindsTheScenesChildrenOnlyWhereThePiecesReadAsTheWhole) 
         // element closed by another name.
         {open + "<A b=1/>" + close, -1},
         {open + "<A b='1' b='2'/>" + close, -1},
+        {open + "<A z='1' c='2' y='3' d='4' z='5'/>" + close, -1},
+        {open + "<A z='1' c='2' y='3' d='4' zz='5'></A>" + close, 1},
         {open + "<A b='1'c='2'/>" + close, 1},
         {open + "<A \xEF\xBB\xBF" "b='1'/>" + close, -1},
         {open + "<A><B></A></B>" + close, -1},
