@@ -158,6 +158,9 @@ public:
         bool widenPointLight = true;
         // A ShadowTexture that excludes its occluders fits around the origin.
         bool centerAtOrigin = false;
+        // A Shadow fits around the overlap of its occluders' and receivers' boxes, where receivers without
+        // a box count as the point 0 0 0; a ShadowTexture has no receivers and fits around its occluders.
+        bool withReceivers = true;
     };
 
     // Directional light `direction` (towards where the light shines) or point light at `position`.

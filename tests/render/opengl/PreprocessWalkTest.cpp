@@ -330,6 +330,17 @@ TEST_F(PreprocessWalkTest, ChoosingGroupsPickTheirChildren) {
     EXPECT_EQ(2, lod->levelChanged.GetValue());
 }
 
+TEST_F(PreprocessWalkTest, CadFacesBringTheirShapesWhereTheyStand) {
+    Load("CADFace { shape DEF Alone Shape { " + std::string(kBox) + " } }\n" +
+         "CADAssembly { children CADPart { translation 2 0 0 children [ CADFace { shape DEF Placed Shape { " +
+         kBox + " } } CADFace { } ] } }\n" +
+         "CADLayer { visible [FALSE] children CADFace { shape DEF Hidden Shape { " + kBox + " } } }\n");
+    Frame();
+    ASSERT_EQ((std::vector<std::string>{"Alone", "Placed"}), Names(scene().objects));
+    EXPECT_NEAR(0.0f, scene().objects[0].eyePoint.x, 1e-4f);
+    EXPECT_NEAR(2.0f, scene().objects[1].eyePoint.x, 1e-4f);
+}
+
 TEST_F(PreprocessWalkTest, AParticleSystemAgesOncePerDrawnFrameAndOnlyWhenItIsShown) {
     // Ten particles a second, a tenth of a second a frame: one new particle per advance.
     const std::string system = "ParticleSystem { emitter PointEmitter { } creationRate 10 lifetimeVariation 0 }";
@@ -511,6 +522,33 @@ TEST_F(PreprocessWalkTest, StaticGroupsWithAListAreWalkedOnceIntoTheirOwnScene) 
     EXPECT_EQ(Matrix4<float>::kIdentity, cache->scene.objects[0].matrix.kind);
 }
 
+TEST_F(PreprocessWalkTest, AFilledStaticGroupIsNotWalkedAgainUntilItsCacheLetsGo) {
+    Load("DEF Kept StaticGroup { useDisplayList TRUE children DEF Detail LOD { range [15] children [" +
+         ShapeAt("Near", 0, 0, 0) + ShapeAt("Far", 0, 0, 0) + "] } }\n");
+    auto* kept = dynamic_cast<StaticGroup*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, kept);
+    auto* lod = dynamic_cast<LOD*>(kept->children.GetNode(0));
+    ASSERT_NE(nullptr, lod);
+    Frame();
+    auto* cache = static_cast<StaticGroupRenderCacheOpenGL*>(kept->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    EXPECT_TRUE(cache->filled);
+    EXPECT_EQ((std::vector<std::string>{"Near"}), Names(cache->scene.objects));
+    EXPECT_EQ(0, lod->levelChanged.GetValue());
+    // Drawn from its record: the level of the first frame stays, and no level_changed goes out.
+    cache->scene.Clear();
+    lod->center.GetValue() = Vec3<float>(0.0f, 0.0f, 100.0f);
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Kept"}), Names(scene().objects));
+    EXPECT_TRUE(cache->scene.objects.empty());
+    EXPECT_EQ(0, lod->levelChanged.GetValue());
+    // The cache's mark cleared: walked again.
+    cache->filled = false;
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Far"}), Names(cache->scene.objects));
+    EXPECT_EQ(1, lod->levelChanged.GetValue());
+}
+
 TEST_F(PreprocessWalkTest, LayerSetReplacesTheRootSceneWithItsOwn2DScene) {
     Load("DEF Set LayerSet { order [0 2] layers [ Layer { children [" + ShapeAt("One", 0, 0, 0) +
              "] } DEF Second Layer { viewport Viewport { clipBoundary [25 75 25 75] } children [" +
@@ -614,10 +652,11 @@ TEST_F(PreprocessWalkTest, ShadowsFillTheirScenesAndReportTheFirstFailureOnce) {
     Load("DEF Lit Shadow { occluders [" + ShapeAt("Caster", 0, 1, 0) +
          "] light DirectionalLight { global TRUE direction 0 -1 0 } receivers [" + ShapeAt("Floor", 0, 0, 0) +
          "] }\n" + "DEF Spot Shadow { occluders [" + ShapeAt("Caster2", 0, 1, 0) + "] light SpotLight { global TRUE } }\n" +
-         "DEF Bare Shadow { light DirectionalLight { global TRUE } }\n");
+         "DEF Bare Shadow { light DirectionalLight { global TRUE } }\n" +
+         "DEF Scoped Shadow { occluders [" + ShapeAt("Caster3", 0, 1, 0) + "] light DirectionalLight { } }\n");
     Frame();
-    // Both shadow scenes are queued before the world's scene, the last one met first.
-    ASSERT_EQ(4u, engine.GetQueueLength());
+    // The shadow scenes are queued before the world's scene, the last one met first.
+    ASSERT_EQ(5u, engine.GetQueueLength());
     EXPECT_EQ(&scene(), engine.GetQueue().back());
     auto* lit = static_cast<ShadowRenderCacheOpenGL*>(
         static_cast<Shadow*>(env.world->GetChildren().GetNode(0))->GetRenderCache());
@@ -627,8 +666,15 @@ TEST_F(PreprocessWalkTest, ShadowsFillTheirScenesAndReportTheFirstFailureOnce) {
     EXPECT_FLOAT_EQ(-1.0f, lit->light.vector.y);
     EXPECT_EQ((std::vector<std::string>{"Caster"}), Names(lit->occluders.objects));
     EXPECT_EQ((std::vector<std::string>{"Floor"}), Names(lit->receivers.objects));
+    // A light that is not global (a DirectionalLight's default) is no light for a shadow.
+    auto* scoped = static_cast<ShadowRenderCacheOpenGL*>(
+        static_cast<Shadow*>(env.world->GetChildren().GetNode(3))->GetRenderCache());
+    ASSERT_NE(nullptr, scoped);
+    EXPECT_EQ(std::vector<std::string>{"Caster3"}, Names(scoped->occluders.objects));
+    EXPECT_EQ(ShadowLight::None, scoped->light.mode);
+    EXPECT_FALSE(scoped->usable);
     // The world's scene draws the shadows through their own entries.
-    EXPECT_EQ(3u, scene().objects.size());
+    EXPECT_EQ(4u, scene().objects.size());
     const std::string log = env.TakeLog();
     EXPECT_NE(std::string::npos, log.find("One of the shadow nodes cannot be processed. No lights!"));
     EXPECT_EQ(std::string::npos, log.find("No occluders!"));

@@ -244,9 +244,11 @@ void ShadowMap::Fit(bool directional, const Vec3<float>& lightVector, const std:
     const bool haveReceivers = ShadowUnion(receivers, recLow, recHigh);
     if (!haveOccluders)
         return;
-    if (!haveReceivers) {
+    if (!options.withReceivers) {
         recLow = occLow;
         recHigh = occHigh;
+    } else if (!haveReceivers) {
+        recLow = recHigh = Vec3<float>(0.0f, 0.0f, 0.0f);
     }
     center = Vec3<float>((std::min(occHigh.x, recHigh.x) + std::max(occLow.x, recLow.x)) * 0.5f,
                          (std::min(occHigh.y, recHigh.y) + std::max(occLow.y, recLow.y)) * 0.5f,
@@ -287,7 +289,8 @@ void ShadowMap::Fit(bool directional, const Vec3<float>& lightVector, const std:
     } else {
         float tanX[2] = {0.0f, 0.0f}, tanY[2] = {0.0f, 0.0f};
         float lowDepth = huge, highDepth = 0.0f;
-        const std::vector<Box>* lists[2] = {haveReceivers ? &receivers : &occluders, &occluders};
+        // Without receivers a Shadow's view has no width: the fit is degenerate and the last one stays.
+        const std::vector<Box>* lists[2] = {options.withReceivers ? &receivers : &occluders, &occluders};
         for (int k = 0; k < 2; ++k) {
             lowDepth = huge;
             ShadowForCorners(*lists[k], [&](const Vec3<float>& p) {

@@ -150,6 +150,14 @@ void OpenGLRenderVisitor::ConstVisit(const StaticGroup& node) {
         cache->scene.Clear();
         return;
     }
+    if (cache->displayList) {
+        // Recorded in a context that is gone: the walk collects the children again for a new list.
+        cache->displayList = 0;
+        if (objects.empty()) {
+            cache->filled = false;
+            return;
+        }
+    }
     auto drawObjects = [&] {
         for (const OpenGLObject& object : objects) {
             if (!object.shape)
@@ -171,6 +179,9 @@ void OpenGLRenderVisitor::ConstVisit(const StaticGroup& node) {
         cache->displayList = list;
         cache->backend = backend;
         cache->backendLife = backend->LifeToken();
+    } else {
+        // Nothing recorded to replay: the next frame walks the children again.
+        cache->filled = false;
     }
     cache->scene.Clear();
 }

@@ -136,6 +136,8 @@ public:
     void ConstVisit(const GeoLocation& node) override;
     void ConstVisit(const GeoLOD& node) override;
     void ConstVisit(const CADPart& node) override;
+    // A face draws its shape (a Shape, an LOD or a prototype's) in place.
+    void ConstVisit(const CADFace& node) override;
     void ConstVisit(const Billboard& node) override;
     void ConstVisit(const Collision& node) override;
     void ConstVisit(const Switch& node) override;
@@ -237,7 +239,7 @@ private:
     void _CollectLight(const NodeBase& light, bool global);
     // Queues a texture's scene in front once per frame; false when it is queued already.
     bool _QueueTextureScene(OpenGLSceneBase& scene);
-    // Collects a Shadow's or ShadowTexture's light into the current scene, as a global light.
+    // Collects a ShadowTexture's light into the current scene, as a global light.
     void _CollectShadowLight(NodeBase* node);
     void _FindShadowLight(const OpenGLScene3D& lights, ShadowLight& light) const;
     Matrix4<float> _WorldMatrixAbove(const NodeBase& node) const;

@@ -14,6 +14,7 @@
 #include "nodes/physics/CollidableOffset.h"
 #include "nodes/physics/CollidableShape.h"
 #include "nodes/structure/Billboard.h"
+#include "nodes/structure/CADFace.h"
 #include "nodes/structure/CADLayer.h"
 #include "nodes/structure/CADPart.h"
 #include "nodes/structure/Collision.h"
@@ -175,6 +176,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const GeoLOD& node) {
 
 void OpenGLPreprocessVisitor::ConstVisit(const CADPart& node) {
     _VisitTransformed(node);
+}
+
+void OpenGLPreprocessVisitor::ConstVisit(const CADFace& node) {
+    _VisitNode(node.shape.GetNode());
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Billboard& node) {
@@ -346,8 +351,6 @@ void OpenGLPreprocessVisitor::ConstVisit(const CADLayer& node) {
             _VisitNode(children.GetNode(i));
 }
 
-// The group nodes do not tell their cache when their children change, so the group's scene is filled again
-// each frame rather than kept with nodes that may be gone.
 void OpenGLPreprocessVisitor::_WalkIntoGroupScene(const NodeBase& group, OpenGLScene3D& scene,
                                                   const MFGenericNode& children) {
     AddObject(group);
@@ -372,6 +375,12 @@ void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
         return;
     }
     auto* cache = &WalkCacheOf<StaticGroupRenderCacheOpenGL>(WalkMutable(node));
+    // Once filled the group is drawn from what it recorded; the drawing side clears the mark when it has
+    // nothing to replay.
+    if (cache->filled) {
+        AddObject(node);
+        return;
+    }
     cache->filled = true;
     _WalkIntoGroupScene(node, cache->scene, node.children);
 }

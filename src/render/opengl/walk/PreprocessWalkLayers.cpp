@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 #include "core/abstract/NavigationInfoBase.h"
 #include "core/abstract/StackHandler.h"
@@ -74,7 +75,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
     }
     bool zero = false;
     const MFGenericNode& layers = WalkMutable(node).GetLayersField();
-    for (int32_t k : WalkMutable(node).GetOrderField().GetValue()) {
+    // An order left empty shows the world's own content alone, as a one-entry order of layer 0 would.
+    static const std::vector<int32_t> kLayerZeroOnly{0};
+    const std::vector<int32_t>& order = WalkMutable(node).GetOrderField().GetValue();
+    for (int32_t k : order.empty() ? kLayerZeroOnly : order) {
         if (k == 0) {
             Add2DObject(node, false);
             zero = true;

@@ -72,7 +72,8 @@ void WalkShadowRequest(ShadowMap& map, const char* owner, int32_t size, int32_t 
 } // namespace
 
 void OpenGLPreprocessVisitor::_CollectShadowLight(NodeBase* node) {
-    // A shadow's light casts whether or not it lights the scope it stands in.
+    // A shadow texture's light is named by its DEF name: it casts whether or not it lights the scope it
+    // stands in.
     const auto* light = dynamic_cast<const LightBase*>(ResolveProtoInstance(node));
     if (!light) {
         _VisitNode(node);
@@ -146,7 +147,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
         _SetRenderScene(cache->lights);
         cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
         m_state.matrix.MakeIdentity();
-        _CollectShadowLight(node.light.GetNode());
+        // Through the light's own visit: with no scope open only a global light is collected.
+        _VisitNode(node.light.GetNode());
     }
     _FindShadowLight(cache->lights, cache->light);
     const bool haveOccluders = !cache->occluders.objects.empty();
@@ -245,6 +247,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
     ShadowMap::FitOptions fitting;
     fitting.widenPointLight = false;
     fitting.centerAtOrigin = node.exclude.GetValue();
+    fitting.withReceivers = false;
     if (cache->usable)
         cache->map.Fit(cache->light.mode == ShadowLight::Directional, cache->light.vector,
                        WalkObjectBoxes(cache->occluders, eyeToWorld), {}, fitting);

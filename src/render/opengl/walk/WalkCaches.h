@@ -71,8 +71,8 @@ public:
     bool layer0Listed = false;
 };
 
-// A group drawn from a scene of its own that its children are walked into (again each frame, as the group
-// nodes do not report changes to their children to the cache).
+// A group drawn from a scene of its own that its children are walked into once: the first drawing records
+// it into a display list that later frames replay. `filled` says that the walk has nothing more to collect.
 class StaticGroupRenderCacheOpenGL : public StaticGroupRenderCache {
 public:
     ~StaticGroupRenderCacheOpenGL() override {

@@ -140,7 +140,7 @@ TEST_F(GeneratedTexturesPixelTest, AShadowDarkensThePlaneUnderItsOccluder) {
     const std::string world = R"(Viewpoint { position 0 10 0 orientation 1 0 0 -1.5708 }
 Shadow {
   opacity OPACITY
-  light DirectionalLight { direction 0 -1 0 }
+  light DirectionalLight { direction 0 -1 0 global GLOBAL }
   occluders Transform { translation 0 2 0 children Shape {
     appearance Appearance { material Material { diffuseColor 1 1 1 } } geometry Box { size 2 0.2 2 } } }
   receivers Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 0.8 0.8 0.8 } }
@@ -148,9 +148,10 @@ Shadow {
       coordIndex [0 1 2 3] } }
 }
 )";
-    auto withOpacity = [&](const char* opacity) {
+    auto withOpacity = [&](const char* opacity, const char* global = "TRUE") {
         std::string text = world;
         text.replace(text.find("OPACITY"), 7, opacity);
+        text.replace(text.find("GLOBAL"), 6, global);
         return text;
     };
     ASSERT_TRUE(Draw(withOpacity("0.7")));
@@ -163,6 +164,10 @@ Shadow {
 
     // Opacity 0 leaves no trace of the shadow.
     ASSERT_TRUE(Draw(withOpacity("0")));
+    EXPECT_NEAR(pixels.At(32, 24)[0], 204, 8) << log;
+
+    // A light that is not global lights only its scope, and a shadow has none: nothing is cast.
+    ASSERT_TRUE(Draw(withOpacity("0.7", "FALSE")));
     EXPECT_NEAR(pixels.At(32, 24)[0], 204, 8) << log;
 }
 

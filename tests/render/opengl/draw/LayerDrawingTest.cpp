@@ -68,6 +68,10 @@ TEST_F(LayerDrawingTest, TheWorldsOwnSceneIsDrawnAtThePlaceOfLayerZero) {
     ASSERT_TRUE(Draw(world + " LayerSet { order [1] layers [ " + layer + " ] }"));
     Expect(32, 24, kGreen, "layer alone");
     Expect(32, 6, {0, 0, 0}, "no world without layer 0");
+    // Left at its default, the order shows the world alone.
+    ASSERT_TRUE(Draw(world + " LayerSet { layers [ " + layer + " ] }"));
+    Expect(32, 24, kRed, "the world without the layer");
+    Expect(32, 6, kRed, "the world");
 }
 
 TEST_F(LayerDrawingTest, LayersWithoutAViewpointFrameTheirOwnContentFromTheFirstFrame) {
@@ -117,6 +121,10 @@ TEST_F(LayerDrawingTest, GroupsAndRenderShapesDrawTheirShapesInTheirOwnWay) {
          {128, 0, 0}},
         {"a static group drawn again from its list", "StaticGroup { useDisplayList TRUE children " + opaqueNear + " }",
          {255, 0, 0}},
+        // A face holds its shape directly; the part places it.
+        {"CAD faces alone and in a part", "CADFace { shape " + Flat("0 1 0", "Box { size 4 4 0.1 }") +
+         " } CADAssembly { children CADPart { translation 0 0 1 children CADFace { shape " +
+         Flat("1 0 0", "Box { size 4 4 0.1 }") + " } } }", {255, 0, 0}},
         {"a far shape behind a near one", opaqueNear + opaqueFar, {255, 0, 0}},
         {"a far shape that ignores the depth test", opaqueNear + "RenderShape { depthFunction \"ALWAYS\" shape " +
          Flat("0 1 0", "Box { size 4 4 0.1 }") + " }", {0, 255, 0}},

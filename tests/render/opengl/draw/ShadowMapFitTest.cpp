@@ -58,11 +58,12 @@ TEST(ShadowMapFitTest, AShadowTexturesPointLightTakesTheOccludersExactExtentAndE
         return most;
     };
     ShadowMap shadow;
-    shadow.Fit(false, light, occluders, {});
+    shadow.Fit(false, light, occluders, {{Vec3<float>(0, 0, 0), Vec3<float>(8, 0, 8)}});
     ASSERT_TRUE(shadow.fitted);
     EXPECT_LT(widest(shadow), 0.97f);
     ShadowMap::FitOptions exact;
     exact.widenPointLight = false;
+    exact.withReceivers = false;
     ShadowMap texture;
     texture.Fit(false, light, occluders, {}, exact);
     ASSERT_TRUE(texture.fitted);
@@ -78,6 +79,35 @@ TEST(ShadowMapFitTest, AShadowTexturesPointLightTakesTheOccludersExactExtentAndE
     EXPECT_FLOAT_EQ(0.0f, around.center.z);
 }
 
+TEST(ShadowMapFitTest, AShadowWithoutReceiverBoxesCentresOnTheOverlapWithTheOrigin) {
+    // A slab off to the side: the middle of its overlap with the point 0 0 0, per axis.
+    const std::vector<ShadowMap::Box> occluders = {{Vec3<float>(3, 1, 0), Vec3<float>(1, 1, 1)}};
+    ShadowMap map;
+    map.Fit(true, Vec3<float>(0, -1, 0), occluders, {});
+    ASSERT_TRUE(map.fitted);
+    EXPECT_FLOAT_EQ(1.25f, map.center.x);
+    EXPECT_FLOAT_EQ(0.25f, map.center.y);
+    EXPECT_FLOAT_EQ(0.0f, map.center.z);
+    // The occluders still lie inside the light's view.
+    for (int i = 0; i < 8; ++i) {
+        const Vec3<float> p((i & 1) ? 3.5f : 2.5f, (i & 2) ? 1.5f : 0.5f, (i & 4) ? 0.5f : -0.5f);
+        const Vec3<float> clip = LightClip(map, p);
+        EXPECT_LE(std::fabs(clip.x), 1.0001f) << i;
+        EXPECT_LE(std::fabs(clip.y), 1.0001f) << i;
+    }
+    // A point light has no receivers' angle to fit: the fit is degenerate and none is taken.
+    ShadowMap point;
+    point.Fit(false, Vec3<float>(3, 6, 0), occluders, {});
+    EXPECT_FALSE(point.fitted);
+    // A ShadowTexture has no receivers: it centres on its occluders.
+    ShadowMap::FitOptions texture;
+    texture.withReceivers = false;
+    ShadowMap own;
+    own.Fit(true, Vec3<float>(0, -1, 0), occluders, {}, texture);
+    EXPECT_FLOAT_EQ(3.0f, own.center.x);
+    EXPECT_FLOAT_EQ(1.0f, own.center.y);
+}
+
 TEST(ShadowMapFitTest, WithoutOccludersOrWithAFlatFitThePreviousFitStays) {
     ShadowMap map;
     map.Fit(true, Vec3<float>(0, -1, 0), {}, {{Vec3<float>(), Vec3<float>(4, 0, 4)}});
@@ -86,8 +116,9 @@ TEST(ShadowMapFitTest, WithoutOccludersOrWithAFlatFitThePreviousFitStays) {
     map.Fit(true, Vec3<float>(0, -1, 0), {{Vec3<float>(0, 2, 0), Vec3<float>(2, 0.2f, 2)}}, {});
     ASSERT_TRUE(map.fitted);
     const Matrix4<float> kept = map.projection;
-    // A single point seen from a directional light has no extent.
-    map.Fit(true, Vec3<float>(0, -1, 0), {{Vec3<float>(0, 2, 0), Vec3<float>(0, 0, 0.001f)}}, {});
+    // A single point seen from a directional light has no extent (a receiver around it keeps the centre on it).
+    map.Fit(true, Vec3<float>(0, -1, 0), {{Vec3<float>(0, 2, 0), Vec3<float>(0, 0, 0.001f)}},
+            {{Vec3<float>(0, 2, 0), Vec3<float>(4, 0, 4)}});
     for (int i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(kept.e[i], map.projection.e[i]) << i;
 }
