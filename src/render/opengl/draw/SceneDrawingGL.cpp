@@ -119,16 +119,15 @@ void BeginScene2D(const OpenGLScene2D& scene) {
     glPolygonMode(GL_FRONT_AND_BACK, scene.renderMode == 2 ? GL_LINE : scene.renderMode == 3 ? GL_POINT : GL_FILL);
     glShadeModel(scene.renderMode == 1 ? GL_FLAT : GL_SMOOTH);
     glDisable(GL_FOG);
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    // Flat entries are drawn in order, whichever way they face.
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(scene.left, scene.right, scene.bottom, scene.top, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_CULL_FACE);
+    LoadOrtho2D(scene);
 }
 
 void EndScene2D() {
-    glPopAttrib();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 

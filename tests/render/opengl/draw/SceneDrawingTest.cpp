@@ -55,6 +55,8 @@ struct Seen {
     bool blend = false;
     bool depthWrites = true;
     bool fog = false;
+    bool depthTest = false;
+    bool cullFace = false;
 };
 
 class RecordingVisitor : public OpenGLRenderVisitor {
@@ -72,6 +74,8 @@ public:
         glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
         seen.depthWrites = mask == GL_TRUE;
         seen.fog = glIsEnabled(GL_FOG);
+        seen.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        seen.cullFace = glIsEnabled(GL_CULL_FACE);
         drawn.push_back(seen);
     }
     std::vector<Seen> drawn;
@@ -169,6 +173,29 @@ TEST_F(SceneDrawingTest, AFlatSceneStartsWithoutTheLightsAndClipPlanesOfTheScene
     ASSERT_EQ(2u, visitor.drawn.size());
     EXPECT_TRUE(visitor.drawn.back().lights.empty());
     EXPECT_EQ(0, visitor.drawn.back().clipPlanes);
+}
+
+TEST_F(SceneDrawingTest, AFlatSceneDrawsWithoutDepthTestOrCullingAndSwitchesBothOnAfter) {
+    // Whatever the scene before left: culling on from a solid shape, the depth test off from a layer.
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before);
+        if (before) {
+            glEnable(GL_CULL_FACE);
+            glDisable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_DEPTH_TEST);
+        }
+        OpenGLScene2D flat;
+        flat.AddObject(std::make_unique<OpenGLObject>(NewShape(), Matrix4<float>::Identity(), Vec3<float>(), false),
+                       false);
+        flat.Render(*engine->GetBackend(), visitor);
+        ASSERT_FALSE(visitor.drawn.empty());
+        EXPECT_FALSE(visitor.drawn.back().depthTest);
+        EXPECT_FALSE(visitor.drawn.back().cullFace);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    }
 }
 
 TEST_F(SceneDrawingTest, TransparentObjectsAreDrawnFarthestFirstBlended) {
