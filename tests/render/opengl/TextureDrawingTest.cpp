@@ -941,5 +941,19 @@ TEST_F(TextureDrawingTest, MultiTextureModulatesItsStages) {
     ExpectNear(Quadrant(3), 128, 128, 255, "modulated");
 }
 
+TEST_F(TextureDrawingTest, MultiTextureAddsTheStageToTheResultWeightedByTheResultsAlpha) {
+    // Stage 0 leaves red 0.4 at alpha 0.5; MODULATEALPHA_ADDCOLOR adds green 0.6 weighted by that alpha
+    // (0.4, 0.3, 0), where ATI's form would weight the red instead (0.2, 0.6, 0). Blending scales both alike.
+    if (GLEW_NV_texture_env_combine4 != GL_TRUE)
+        GTEST_SKIP() << "no combine4";
+    Load(Rectangle("MultiTexture { mode [\"MODULATE\", \"MODULATEALPHA_ADDCOLOR\"] texture [ PixelTexture { "
+                   "image 1 1 4 0x66000080 } PixelTexture { image 1 1 3 0x009900 } ] }"));
+    Draw();
+    const std::array<int, 3> pixel = Quadrant(0);
+    ASSERT_GT(pixel[0], 20);
+    EXPECT_NEAR(0.75, static_cast<double>(pixel[1]) / pixel[0], 0.1) << pixel[0] << " " << pixel[1];
+    EXPECT_LT(pixel[2], 8);
+}
+
 } // namespace
 } // namespace core

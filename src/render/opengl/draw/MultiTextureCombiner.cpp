@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/module/BrowserContext.h"
 #include "nodes/appearance/MultiTexture.h"
@@ -82,39 +84,62 @@ const char* ModeName(int32_t mode) {
     }
 }
 
-// The four "modulate then add" modes need a third argument; ATI's combine3 gives it as arg0 * arg2 + arg1.
-bool ModulateAdd(int32_t mode, GLint source, GLint operand) {
-    if (GLEW_ATI_texture_env_combine3 != GL_TRUE)
-        return false;
-    GLint operand0 = GL_SRC_ALPHA;
-    GLint operand2 = GL_SRC_COLOR;
-    switch (mode) {
-    case kModeModulateInvAlphaAddColor:
-        operand0 = GL_ONE_MINUS_SRC_ALPHA;
-        break;
-    case kModeModulateColorAddAlpha:
-        operand0 = GL_SRC_COLOR;
-        operand2 = GL_SRC_ALPHA;
-        break;
-    case kModeModulateInvColorAddAlpha:
-        operand0 = GL_ONE_MINUS_SRC_COLOR;
-        operand2 = GL_SRC_ALPHA;
-        break;
-    default:
-        break;
-    }
-    SetEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    SetEnv(GL_COMBINE_RGB, GL_MODULATE_ADD_ATI);
-    SetEnv(GL_SOURCE0_RGB, GL_PREVIOUS);
-    SetEnv(GL_OPERAND0_RGB, operand0);
-    SetEnv(GL_SOURCE1_RGB, source);
-    SetEnv(GL_OPERAND1_RGB, operand);
-    SetEnv(GL_SOURCE2_RGB, GL_PREVIOUS);
-    SetEnv(GL_OPERAND2_RGB, operand2);
-    return true;
+} // namespace
+
+TextureCombiners TextureCombiners::Current() {
+    TextureCombiners combiners;
+    combiners.nvCombine4 = GLEW_NV_texture_env_combine4 == GL_TRUE;
+    combiners.atiCombine3 = GLEW_ATI_texture_env_combine3 == GL_TRUE;
+    return combiners;
 }
 
-} // namespace
+// The modes need a third argument: NVIDIA's combine4 gives arg0 * arg1 + arg2 * arg3 (arg1 is one, from the
+// complement of zero), ATI's combine3 arg0 * arg2 + arg1. Each form reads the row's two operands its own way.
+std::vector<std::pair<uint32_t, int32_t>> ModulateAddSettings(int32_t mode, int32_t source, int32_t operand,
+                                                              const TextureCombiners& combiners) {
+    struct Operands {
+        GLint combine4[2];
+        GLint combine3[2];
+    };
+    Operands operands{};
+    switch (mode) {
+    case kModeModulateAlphaAddColor:
+        operands = {{GL_SRC_COLOR, GL_SRC_ALPHA}, {GL_SRC_ALPHA, GL_SRC_COLOR}};
+        break;
+    case kModeModulateInvAlphaAddColor:
+        operands = {{GL_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA}, {GL_ONE_MINUS_SRC_ALPHA, GL_SRC_COLOR}};
+        break;
+    case kModeModulateColorAddAlpha:
+        operands = {{GL_SRC_ALPHA, GL_SRC_COLOR}, {GL_SRC_COLOR, GL_SRC_ALPHA}};
+        break;
+    case kModeModulateInvColorAddAlpha:
+        operands = {{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR}, {GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA}};
+        break;
+    default:
+        return {};
+    }
+    if (combiners.nvCombine4)
+        return {{GL_TEXTURE_ENV_MODE, GL_COMBINE4_NV},
+                {GL_COMBINE_RGB, GL_ADD},
+                {GL_SOURCE0_RGB, GL_PREVIOUS},
+                {GL_OPERAND0_RGB, operands.combine4[0]},
+                {GL_SOURCE1_RGB, GL_ZERO},
+                {GL_OPERAND1_RGB, GL_ONE_MINUS_SRC_COLOR},
+                {GL_SOURCE2_RGB, GL_PREVIOUS},
+                {GL_OPERAND2_RGB, operands.combine4[1]},
+                {GL_SOURCE3_RGB_NV, source},
+                {GL_OPERAND3_RGB_NV, operand}};
+    if (combiners.atiCombine3)
+        return {{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+                {GL_COMBINE_RGB, GL_MODULATE_ADD_ATI},
+                {GL_SOURCE0_RGB, GL_PREVIOUS},
+                {GL_OPERAND0_RGB, operands.combine3[0]},
+                {GL_SOURCE1_RGB, source},
+                {GL_OPERAND1_RGB, operand},
+                {GL_SOURCE2_RGB, GL_PREVIOUS},
+                {GL_OPERAND2_RGB, operands.combine3[1]}};
+    return {};
+}
 
 void MultiTextureRenderCacheOpenGL::Update(const MultiTexture& node) {
     BrowserContext* browser = node.GetBrowserContext();
@@ -136,7 +161,8 @@ void MultiTextureRenderCacheOpenGL::Update(const MultiTexture& node) {
     }
 }
 
-void MultiTextureRenderCacheOpenGL::ApplyMode(uint32_t stage, const MultiTexture& node) const {
+void MultiTextureRenderCacheOpenGL::ApplyMode(uint32_t stage, const MultiTexture& node,
+                                              const TextureCombiners& combiners) const {
     const StageSource* colorSource = StageEntry(m_stages.colorSources, stage);
     const StageSource* alphaSource = StageEntry(m_stages.alphaSources, stage);
     const StageOperand* colorOperand = StageEntry(m_stages.colorOperands, stage);
@@ -167,8 +193,17 @@ void MultiTextureRenderCacheOpenGL::ApplyMode(uint32_t stage, const MultiTexture
     const int32_t mode = *colorMode;
     const bool modulateAdd = mode >= kModeModulateAlphaAddColor && mode <= kModeModulateInvColorAddAlpha;
     if (modulateAdd) {
-        if (!ModulateAdd(mode, sc, oc) && browser)
-            browser->LogContent(std::string("MultiTexture unnsupported mode ") + ModeName(mode));
+        const std::vector<std::pair<uint32_t, int32_t>> settings = ModulateAddSettings(mode, sc, oc, combiners);
+        for (const auto& [name, value] : settings)
+            SetEnv(name, value);
+        // Without either combiner the unit keeps what it held; the modes say so each in their own way.
+        if (settings.empty() && browser) {
+            const std::string message = std::string("MultiTexture unnsupported mode ") + ModeName(mode);
+            if (mode == kModeModulateInvAlphaAddColor)
+                browser->Log(message);
+            else if (mode != kModeModulateInvColorAddAlpha)
+                browser->LogContent(message);
+        }
     } else {
         float scale = 1.0f;
         if (mode == kModeModulate2X || mode == kModeAddSigned2X)
