@@ -156,8 +156,11 @@ void CountPrimitives(RenderStatistics& statistics, GLenum mode, int64_t count) {
         statistics.linesRendered += static_cast<int32_t>(count / 2);
         break;
     case GL_LINE_STRIP:
-    case GL_LINE_STRIP_ADJACENCY:
         statistics.linesRendered += static_cast<int32_t>(count - 1);
+        break;
+    case GL_LINE_STRIP_ADJACENCY:
+        // The first and last corners only give the neighbours of the strip's ends.
+        statistics.linesRendered += static_cast<int32_t>(std::max<int64_t>(count - 3, 0));
         break;
     case GL_LINE_LOOP:
         statistics.linesRendered += static_cast<int32_t>(count);

@@ -3,7 +3,10 @@
 #include "core/fields/FieldCodes.h"
 #include "core/fields/SF.h"
 #include "core/module/RenderStatistics.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/scene/RootNode.h"
+#include "io/SceneReaders.h"
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/DirectionalLight.h"
@@ -126,6 +129,39 @@ TEST_F(RenderVisitorTest, TheStatisticsCountTheTrianglesOfTwoSidedGeometryApart)
     visitor.DrawObject(*closed, Matrix4<float>::Identity());
     EXPECT_EQ(2 * openTriangles, statistics.trianglesRendered);
     EXPECT_EQ(openTriangles, statistics.trianglesShown);
+}
+
+TEST_F(RenderVisitorTest, TheStatisticsCountTheSegmentsEachPolylineDraws) {
+    // An adjacency strip's first and last corners are only neighbours: corners - 3 segments a polyline.
+    const struct {
+        const char* geometry;
+        int32_t segments;
+    } cases[] = {
+        {"IndexedLineSet { coord Coordinate { point [0 0 -2, 1 0 -2, 1 1 -2, 0 1 -2] } coordIndex [0 1 2 -1 2 3] }",
+         3},
+        {"IndexedLineSetAdjacency { coord Coordinate { point [0 0 -2, 1 0 -2, 1 1 -2, 0 1 -2, 0 2 -2] } "
+         "coordIndex [0 1 2 3 4 -1 4 3 2 1] }",
+         3},
+        // A strip too short to draw a segment counts none.
+        {"IndexedLineSetAdjacency { coord Coordinate { point [0 0 -2, 1 0 -2, 1 1 -2, 0 1 -2] } "
+         "coordIndex [0 1 2 3 -1 2 3] }",
+         1},
+    };
+    RegisterSceneReaders(nodes.registry);
+    RenderStatistics& statistics = engine->GetStatistics();
+    statistics.enabled = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.geometry);
+        nodes.world->GetChildren().Clear();
+        ASSERT_TRUE(nodes.registry.CreateSceneFromString(std::string("#VRML V2.0 utf8\nShape { geometry ") +
+                                                             c.geometry + " }",
+                                                         &nodes.world->GetChildren(), "", "VRML", false))
+            << nodes.registry.GetLogText();
+        statistics.linesRendered = 0;
+        visitor.DrawObject(*nodes.world->GetChildren().GetNode(0), Matrix4<float>::Identity());
+        EXPECT_EQ(c.segments, statistics.linesRendered);
+    }
+    visitor.ReleaseHeldArrays();
 }
 
 TEST_F(RenderVisitorTest, LightsAreSwitchedOnWithTheirObjectMatrixOnceTheLimitsAreKnown) {
