@@ -535,8 +535,13 @@ TEST_F(PreprocessWalkTest, AFilledStaticGroupIsNotWalkedAgainUntilItsCacheLetsGo
     EXPECT_TRUE(cache->filled);
     EXPECT_EQ((std::vector<std::string>{"Near"}), Names(cache->scene.objects));
     EXPECT_EQ(0, lod->levelChanged.GetValue());
-    // Drawn from its record: the level of the first frame stays, and no level_changed goes out.
+    // Not drawn yet: its records are collected again.
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Near"}), Names(cache->scene.objects));
+    // Drawn into a list (the drawing side empties the scene and keeps the list's name): the level of the
+    // first frames stays, and no level_changed goes out.
     cache->scene.Clear();
+    cache->displayList = 1;
     lod->center.GetValue() = Vec3<float>(0.0f, 0.0f, 100.0f);
     Frame();
     EXPECT_EQ((std::vector<std::string>{"Kept"}), Names(scene().objects));
@@ -547,6 +552,7 @@ TEST_F(PreprocessWalkTest, AFilledStaticGroupIsNotWalkedAgainUntilItsCacheLetsGo
     Frame();
     EXPECT_EQ((std::vector<std::string>{"Far"}), Names(cache->scene.objects));
     EXPECT_EQ(1, lod->levelChanged.GetValue());
+    cache->displayList = 0;
 }
 
 TEST_F(PreprocessWalkTest, LayerSetReplacesTheRootSceneWithItsOwn2DScene) {

@@ -376,8 +376,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const StaticGroup& node) {
     }
     auto* cache = &WalkCacheOf<StaticGroupRenderCacheOpenGL>(WalkMutable(node));
     // Once filled the group is drawn from what it recorded; the drawing side clears the mark when it has
-    // nothing to replay.
-    if (cache->filled) {
+    // nothing to replay. Records never drawn into a list may name nodes gone since: they are collected anew.
+    if (cache->filled && cache->displayList) {
         AddObject(node);
         return;
     }
