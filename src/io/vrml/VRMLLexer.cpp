@@ -409,7 +409,17 @@ bool VRMLLexer::_SkipNodeValueWord() {
             ++m_pos;
         return true;
     }
-    if (word == "NULL" || _NextIsBrace(end)) {
+    if (word == "IS") {
+        // The interface field's name after it belongs to the value too.
+        m_pos = end;
+        _SkipSpace();
+        while (IsIdNext(Cur()))
+            ++m_pos;
+        return true;
+    }
+    // The only bare words a field value can be; a value word read as the next field name would be
+    // reported as another unknown field.
+    if (word == "NULL" || word == "TRUE" || word == "FALSE" || _NextIsBrace(end)) {
         m_pos = end;
         return true;
     }
@@ -421,8 +431,8 @@ int VRMLLexer::_ScanSkipField() {
     int brackets = 0;
     while (!AtEnd()) {
         char c = Cur();
-        // A node value (DEF, USE, NULL or a type name before its body) and a bracketed list are
-        // skipped whole; any other word is the next field name.
+        // A node value (DEF, USE, NULL or a type name before its body), TRUE, FALSE, an IS link and a
+        // bracketed list are skipped whole; any other word is the next field name.
         if (depth == 0 && brackets == 0 && IsIdFirst(c) && _SkipNodeValueWord())
             continue;
         if (depth == 0 && (c == '}' || (brackets == 0 && IsIdFirst(c)))) {

@@ -55,8 +55,9 @@ private:
     int _ScanValue(int token);
     int _ScanSkipNode();
     int _ScanSkipField();
-    // In a skipped field value: consumes the word at the position when it begins a node value (DEF
-    // or USE with its name, NULL, a node type before its '{'); false, consuming nothing, otherwise.
+    // In a skipped field value: consumes the word at the position when it begins a value (DEF or USE
+    // with its name, NULL, a node type before its '{', TRUE, FALSE, IS with its name); false,
+    // consuming nothing, otherwise.
     bool _SkipNodeValueWord();
     // Whether the next character after blanks, line ends and comments from the position is '{'.
     bool _NextIsBrace(size_t at) const;

@@ -159,6 +159,34 @@ TEST(VrmlGrammar, UnknownFieldWithANodeValueIsSkippedWhole) {
     }
 }
 
+// A bare-word value of an unknown field is part of that field: only the field is reported, and the
+// fields after it are read.
+TEST(VrmlGrammar, UnknownFieldWithAWordValueIsReportedOnce) {
+    struct Case {
+        const char* value;
+        const char* word;
+    };
+    const Case cases[] = {{"TRUE", "TRUE"}, {"FALSE", "FALSE"}, {"NULL", "NULL"}, {"IS link", "link"},
+                          {"[ TRUE FALSE ]", "TRUE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        VrmlTestWorld world;
+        ASSERT_TRUE(world.Read(std::string(kHeader) + "Transform {\n  shadowVolumes " + c.value +
+                               "\n  translation 1 2 3\n  children Shape { geometry Box { } }\n}\n"))
+            << world.Log();
+        const std::string log = world.Log();
+        EXPECT_THAT(log, HasSubstr("line 3 : Parsed unknown field shadowVolumes, skipping...."));
+        EXPECT_EQ(log.find("Parsed unknown field"), log.rfind("Parsed unknown field")) << log;
+        EXPECT_THAT(log, Not(HasSubstr("Parsed unknown field " + std::string(c.word))));
+        ASSERT_EQ(world.Top().GetCount(), 1u);
+        NodeBase* transform = world.TopNode(0);
+        auto* translation =
+            dynamic_cast<SF<Vec3<float>>*>(transform->GetField(transform->GetFieldIndex("translation")));
+        ASSERT_TRUE(translation);
+        EXPECT_EQ(translation->GetValue(), Vec3<float>(1, 2, 3));
+    }
+}
+
 TEST(VrmlGrammar, DeepNestingEndsWithMemoryExhausted) {
     VrmlTestWorld world;
     std::string text(kHeader);
