@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +189,46 @@ TEST(ScriptWorlds, WritesThroughNodeFieldsReachTheFieldsAndCopiesStayApart) {
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// A script in a language no engine here runs is named once, with its node and line, and is not taken
+// for a file; the next url string still runs. A prototype's Script is named once for all its copies.
+TEST(ScriptWorlds, ScriptInAnUnsupportedLanguageIsReportedOnce) {
+    struct Message {
+        const char* node;
+        const char* language;
+    };
+    struct Case {
+        const char* world;
+        std::vector<Message> messages;
+    };
+    const Case cases[] = {
+        {"unsupported_language.wrl",
+         {{"Script 'Castle' (line 3", "castlescript"},
+          {"Script 'Fallback' (line 9", "kambiscript"},
+          {"Script (line 13", "castlescript"}}},
+        {"unsupported_language.x3d",
+         {{"Script 'Castle' (line 4", "castlescript"},
+          {"Script 'Text' (line 5", "castlescript"},
+          {"Script 'Fallback' (line 10", "castlescript"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        const worldload::WorldLoadReport report = RunWorld(c.world, 0.05);
+        ASSERT_TRUE(report.loaded) << report.Format();
+        const std::string log = report.Format();
+        for (const Message& message : c.messages)
+            EXPECT_THAT(log, HasSubstr(std::string(message.node) + " in file " + kDataDir + c.world +
+                                       "): the script language \"" + message.language + "\" is not supported\n"));
+        size_t count = 0;
+        for (size_t at = log.find("is not supported"); at != std::string::npos; at = log.find("is not supported", at + 1))
+            ++count;
+        EXPECT_EQ(count, c.messages.size()) << log;
+        EXPECT_EQ(report.warningCount, c.messages.size()) << log;
+        EXPECT_THAT(log, ::testing::Not(HasSubstr("Could not open file")));
+        EXPECT_THAT(log, ::testing::Not(HasSubstr("Unable to initialize script")));
+        EXPECT_THAT(log, HasSubstr("fallback ran\n"));
+    }
 }
 
 // Each bad script ends with its message; the world and the scripts after it go on.

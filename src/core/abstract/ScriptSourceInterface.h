@@ -7,7 +7,9 @@ namespace core {
 // One script source a scene gives a Script node, with the engine chosen for it. The scene readers
 // only choose and record; fetching and running belong to the script engines.
 struct ScriptSource {
-    enum Engine { OwnInterpreter, V8, Java };
+    // Unsupported: text in a script language no engine here runs ("castlescript:..."), kept as written
+    // and never fetched or run.
+    enum Engine { OwnInterpreter, V8, Java, Unsupported };
     Engine engine = OwnInterpreter;
     // Source text after its scheme, or a URL (Java code is recorded by URL and never fetched here).
     bool isInline = false;

@@ -137,7 +137,7 @@ private:
     NodeBase* _MakeTableNode(int type, const std::string& typeName, bool namedMessage);
     NodeBase* _InsertBuiltinInstance(ProtoDefinition* definition, NodeField* parent);
     void _SelectField(const std::string& name, int declaredType);
-    void _CreateScriptEngines(NodeBase* script);
+    void _CreateScriptEngines(NodeBase* script, int nodeLine);
     Namespace* _TopNamespace() const { return m_namespaces.empty() ? nullptr : m_namespaces.back(); }
     ParseFrame* _Top() { return m_frames.empty() ? nullptr : &m_frames.back(); }
     void _KeepFinishedNodes();

@@ -127,10 +127,10 @@ void VRMLParser::AddScriptUrl(const std::string& url, int startLine) {
     m_stringStartLine = startLine;
 }
 
-void VRMLParser::_CreateScriptEngines(NodeBase* script) {
+void VRMLParser::_CreateScriptEngines(NodeBase* script, int nodeLine) {
     // The reader only chooses and records; the Script node's engines fetch and run. The list belongs
     // to one node only.
-    X3DScriptSources::FromClassicUrl(script, m_scriptUrls, m_stringStartLine, m_fileName);
+    X3DScriptSources::FromClassicUrl(script, m_scriptUrls, m_stringStartLine, m_fileName, nodeLine);
     m_scriptUrls.clear();
 }
 

@@ -171,7 +171,7 @@ void VRMLParser::EndNode() {
         return;
     NodeBase* node = top->node;
     if (node && node->GetNodeType() == NodeTypeScript)
-        _CreateScriptEngines(node);
+        _CreateScriptEngines(node, top->line);
     _ValidateNode(*top);
     m_frames.pop_back();
 }

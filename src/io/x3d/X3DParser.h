@@ -143,6 +143,8 @@ private:
     std::vector<std::unique_ptr<MFGenericNode>> m_scratchHolders;
     std::string m_fileName;
     X3DElementLines* m_lines = nullptr;
+    // The line of the Script element whose attributes are being set.
+    int m_attributesLine = 0;
     X3DLongValues* m_longValues = nullptr;
     ModelFileInfo* m_fileInfo = nullptr;
     ExportImportList* m_exportList = nullptr;

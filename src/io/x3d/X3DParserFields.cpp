@@ -319,7 +319,7 @@ int X3DParser::_AccessTypeFromName(const char* accessText) {
 void X3DParser::_SetScriptUrl(NodeBase* script, const char* text) {
     std::vector<std::string> strings;
     Values::ReadStringList(text, strings);
-    X3DScriptSources::FromUrlAttribute(*m_browser, script, strings, m_fileName);
+    X3DScriptSources::FromUrlAttribute(*m_browser, script, strings, m_fileName, m_attributesLine);
 }
 
 void X3DParser::_CreateScriptEngines(std::vector<std::string>& pieces, int line) {

@@ -128,6 +128,7 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) 
         _ParseInterfaceNode(element, node);
     else
         _ParseChildren(element, nullptr);
+    m_attributesLine = type == NodeTypeScript ? _Line(element) : 0;
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
         _SetField(attribute->NameTStr(), attribute->Value());
     _ValidateNode(node, element);

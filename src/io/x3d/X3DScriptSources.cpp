@@ -6,6 +6,7 @@
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 
+#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -28,6 +29,25 @@ bool HasInlineScheme(const std::string& text, bool ignoreCase) {
     return false;
 }
 
+// The language of a text that begins with a script scheme no engine here runs ("castlescript:",
+// "kambiscript:"); empty for text that may name a file: a plain path, a drive letter, "scheme://", or a
+// scheme the fetcher reads.
+std::string UnsupportedLanguage(const std::string& text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return {};
+    size_t colon = 1;
+    while (colon < text.size() && (std::isalnum(static_cast<unsigned char>(text[colon])) || text[colon] == '+' ||
+                                   text[colon] == '-' || text[colon] == '.'))
+        ++colon;
+    if (colon < 2 || colon >= text.size() || text[colon] != ':' || text.compare(colon + 1, 2, "//") == 0)
+        return {};
+    const std::string scheme = text.substr(0, colon);
+    for (const char* fetched : {"file", "data", "urn", "http", "https", "ftp", "javascript", "vrmlscript", "ecmascript"})
+        if (strcasecmp(scheme.c_str(), fetched) == 0)
+            return {};
+    return scheme;
+}
+
 ScriptSource MakeScriptSource(ScriptSource::Engine engine, bool isInline, std::string text, int line,
                   const std::string& fileName) {
     ScriptSource source;
@@ -46,12 +66,31 @@ std::string SceneBaseUrl(NodeBase* script) {
     return root ? root->GetBaseUrl() : std::string();
 }
 
-void Deliver(NodeBase* script, std::vector<ScriptSource> sources) {
+// Said once, when the scene is read: the Script node's engines skip such a source without a word.
+void ReportUnsupported(NodeBase* script, const std::vector<ScriptSource>& sources, int nodeLine) {
+    BrowserContext* browser = script->GetBrowserContext();
+    if (!browser)
+        return;
+    for (const ScriptSource& source : sources) {
+        if (source.engine != ScriptSource::Unsupported)
+            continue;
+        const std::string name = script->GetName();
+        std::string where = "line " + std::to_string(nodeLine);
+        if (!source.fileName.empty())
+            where += " in file " + source.fileName;
+        browser->LogWarning("Script " + (name.empty() ? std::string() : "'" + name + "' ") + "(" + where +
+                            "): the script language \"" + UnsupportedLanguage(source.text) +
+                            "\" is not supported");
+    }
+}
+
+void Deliver(NodeBase* script, std::vector<ScriptSource> sources, int nodeLine) {
     auto* target = dynamic_cast<ScriptSourceInterface*>(script);
     // An empty url entry names nothing to run.
     std::erase_if(sources, [](const ScriptSource& source) { return !source.isInline && source.text.empty(); });
     if (!target || sources.empty())
         return;
+    ReportUnsupported(script, sources, nodeLine);
     sources.front().startsList = true;
     const std::string baseUrl = SceneBaseUrl(script);
     for (ScriptSource& source : sources) {
@@ -78,6 +117,10 @@ std::vector<ScriptSource> X3DScriptSources::ChooseForUrl(const std::vector<std::
             sources.push_back(
                 MakeScriptSource(ScriptSource::OwnInterpreter, true, text.substr(kSchemeLength), line, fileName));
             break;
+        }
+        if (!UnsupportedLanguage(text).empty()) {
+            sources.push_back(MakeScriptSource(ScriptSource::Unsupported, false, text, line, fileName));
+            continue;
         }
         if (IsJavaUrl(text)) {
             sources.push_back(MakeScriptSource(ScriptSource::Java, false, text, line, fileName));
@@ -112,6 +155,10 @@ std::vector<ScriptSource> X3DScriptSources::Choose(const std::vector<std::string
             sources.back().inputsHaveNoVariable = ignoreSchemeCase;
             break;
         }
+        if (!UnsupportedLanguage(piece).empty()) {
+            sources.push_back(MakeScriptSource(ScriptSource::Unsupported, false, piece, line, fileName));
+            continue;
+        }
         if (IsJavaUrl(piece)) {
             sources.push_back(MakeScriptSource(ScriptSource::Java, false, piece, line, fileName));
             break;
@@ -124,21 +171,21 @@ std::vector<ScriptSource> X3DScriptSources::Choose(const std::vector<std::string
 
 void X3DScriptSources::FromUrlAttribute(BrowserContext&, NodeBase* script,
                                         const std::vector<std::string>& strings,
-                                        const std::string& fileName) {
-    Deliver(script, ChooseForUrl(strings, 1, fileName));
+                                        const std::string& fileName, int nodeLine) {
+    Deliver(script, ChooseForUrl(strings, 1, fileName), nodeLine);
 }
 
 void X3DScriptSources::FromClassicUrl(NodeBase* script, const std::vector<std::string>& strings, int line,
-                                      const std::string& fileName) {
+                                      const std::string& fileName, int nodeLine) {
     RootContext* context = script ? script->GetRootContext(true) : nullptr;
-    Deliver(script, ChooseForClassicUrl(strings, context && context->UseV8(), line, fileName));
+    Deliver(script, ChooseForClassicUrl(strings, context && context->UseV8(), line, fileName), nodeLine);
 }
 
 void X3DScriptSources::FromElementText(BrowserContext&, NodeBase* script,
                                        const std::vector<std::string>& pieces, int line,
                                        const std::string& fileName) {
     RootContext* context = script ? script->GetRootContext(true) : nullptr;
-    Deliver(script, ChooseForText(pieces, context && context->UseV8(), line, fileName));
+    Deliver(script, ChooseForText(pieces, context && context->UseV8(), line, fileName), line);
 }
 
 } // namespace core

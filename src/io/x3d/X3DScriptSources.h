@@ -14,7 +14,8 @@ struct ScriptSource;
 class X3DScriptSources {
 public:
     // Url strings: an inline string (scheme in any letter case) always goes to the own interpreter and
-    // ends the list; Java code ends it too.
+    // ends the list; Java code ends it too. Text in a script language not run here ("castlescript:")
+    // is recorded as Unsupported and the next string is tried, in every Choose.
     static std::vector<ScriptSource> ChooseForUrl(const std::vector<std::string>& strings, int line,
                                                   const std::string& fileName);
     // Element text pieces: the scheme's letter case counts, and the scene's V8 choice and the "//V8" and
@@ -27,10 +28,12 @@ public:
     static std::vector<ScriptSource> ChooseForClassicUrl(const std::vector<std::string>& strings, bool useV8,
                                                          int line, const std::string& fileName);
 
+    // nodeLine: where the Script node starts, named by the message on a language that is not supported.
     static void FromClassicUrl(NodeBase* script, const std::vector<std::string>& strings, int line,
-                               const std::string& fileName);
+                               const std::string& fileName, int nodeLine);
     static void FromUrlAttribute(BrowserContext& browser, NodeBase* script,
-                                 const std::vector<std::string>& strings, const std::string& fileName);
+                                 const std::vector<std::string>& strings, const std::string& fileName,
+                                 int nodeLine);
     static void FromElementText(BrowserContext& browser, NodeBase* script,
                                 const std::vector<std::string>& pieces, int line,
                                 const std::string& fileName);

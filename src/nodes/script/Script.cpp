@@ -12,6 +12,7 @@
 #include "core/scene/RootContext.h"
 #include "nodes/registry/NodeFactoryList.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace core {
@@ -247,7 +248,11 @@ void Script::Initialize() {
         return;
     }
     if (!m_engine) {
-        if (browser)
+        // A language no engine runs was reported when the scene was read.
+        const bool onlyUnsupported = std::all_of(m_sources.begin(), m_sources.end(), [](const ScriptSource& s) {
+            return s.engine == ScriptSource::Unsupported;
+        });
+        if (browser && !onlyUnsupported)
             browser->LogWarning("Unable to initialize script");
         return;
     }

@@ -155,6 +155,25 @@ TEST(X3DScriptSources, EngineChoice) {
         EXPECT_EQ(chosen[0].engine, c.engine) << c.piece;
         EXPECT_EQ(chosen[0].isInline, c.isInline) << c.piece;
     }
+    // Text in a script language not run here is recorded as written, and the next string is tried; a
+    // drive letter, a fetched scheme and "scheme://" name files.
+    const std::pair<const char*, ScriptSource::Engine> languages[] = {
+        {"castlescript:\nfunction initialize() writeln('a')", ScriptSource::Unsupported},
+        {"KambiScript: x", ScriptSource::Unsupported},
+        {"c:/scripts/a.js", ScriptSource::OwnInterpreter},
+        {"file:a.js", ScriptSource::OwnInterpreter},
+        {"https://host/a.js", ScriptSource::OwnInterpreter},
+        {"castle://host/a.js", ScriptSource::OwnInterpreter},
+        {"JavaScript:f()", ScriptSource::OwnInterpreter},
+    };
+    for (const auto& [text, engine] : languages) {
+        auto chosen = Sources::ChooseForText({text, "b.js"}, false, 2, "w.x3d");
+        ASSERT_EQ(chosen.size(), 2u) << text;
+        EXPECT_EQ(chosen[0].engine, engine) << text;
+        EXPECT_FALSE(chosen[0].isInline) << text;
+        EXPECT_EQ(chosen[0].text, text);
+        EXPECT_EQ(Sources::ChooseForUrl({text}, 1, "")[0].engine, engine) << text;
+    }
     // Fetched files are all recorded in order until inline source or Java code ends the list.
     auto list = Sources::ChooseForClassicUrl({"a.js", "b.js", "javascript:x", "c.js"}, false, 1, "w.wrl");
     ASSERT_EQ(list.size(), 3u);
