@@ -21,6 +21,7 @@ public:
     RootContext* GetRootContext() const { return m_rootContext; }
     uint16_t GetBaseUrlIndex() const { return m_baseUrlIndex; }
     void UpdateBaseUrlIndex();
+    void SetBaseUrlIndex(uint16_t index) { m_baseUrlIndex = index; }
 
     // Appends one entry per string with request id -1.
     void AppendStrings(const std::vector<std::string>& strings);

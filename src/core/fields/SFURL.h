@@ -22,6 +22,7 @@ public:
     const UrlEntry& GetValue() const { return m_value; }
     RootContext* GetRootContext() const { return m_rootContext; }
     uint16_t GetBaseUrlIndex() const { return m_baseUrlIndex; }
+    void SetBaseUrlIndex(uint16_t index) { m_baseUrlIndex = index; }
     // Takes the base-URL index afresh from the root context's current base URL.
     void UpdateBaseUrlIndex();
 

@@ -464,6 +464,9 @@ void NodeBase::CopyField(NodeField& target, uint16_t index, const NodeField& sou
         default:
             break;
         }
+        if (targetAccess != AccessCode::OutputOnly)
+            if (const auto* instance = dynamic_cast<const Proto*>(scope))
+                instance->ResolveStringsWhereWritten(e, target);
     }
 }
 

@@ -1,7 +1,11 @@
 #include "core/proto/Proto.h"
 
 #include "core/abstract/VisitDispatch.h"
+#include "core/fields/BaseUrlIndex.h"
 #include "core/fields/CreateField.h"
+#include "core/fields/FieldCodes.h"
+#include "core/fields/MFURL.h"
+#include "core/fields/SFURL.h"
 #include "core/math/Vec3.h"
 #include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
@@ -67,12 +71,16 @@ Proto::Proto(const Proto& source, NodeField* parent, Namespace* target)
         CopyName(source, target);
     _SetDefinition(source.m_definition);
     m_fields.resize(source.m_fields.size());
+    m_stringBases = source.m_stringBases;
+    m_stringBases.resize(m_fields.size(), kWrittenHere);
     for (size_t i = 0; i < source.m_fields.size(); ++i) {
         if (!source.m_fields[i])
             continue;
         m_fields[i].reset(CreateField(source.m_fields[i]->GetType(), this));
         if (m_fields[i])
             CopyField(*m_fields[i], static_cast<uint16_t>(i), *source.m_fields[i], nullptr);
+        if (source.m_fields[i]->HasISIndices())
+            m_stringBases[i] = _StringBaseOf(*source.m_fields[i]);
     }
     ProtoDefinition& definition = *m_definition;
     if (!definition.IsExternProto()) {
@@ -130,8 +138,12 @@ void Proto::_MakeInterfaceFields(const ProtoDefinition& definition) {
     size_t count = definition.GetFieldCount();
     m_fields.clear();
     m_fields.resize(count);
+    m_stringBases.assign(count, kWrittenHere);
     if (count == 0)
         return;
+    // Defaults are written in the file that declares the prototype, which may lie in another folder.
+    RootContext* declaredIn = definition.GetRootContext(false);
+    const bool elsewhere = declaredIn && declaredIn != GetRootContext(false);
     // DEF/USE sharing among default values holds within one instance, without leaving names behind.
     Namespace scratch(GetBrowserContext(), this);
     for (size_t i = 0; i < count; ++i) {
@@ -141,6 +153,9 @@ void Proto::_MakeInterfaceFields(const ProtoDefinition& definition) {
         m_fields[i].reset(CreateField(value->GetType(), this));
         if (m_fields[i])
             CopyField(*m_fields[i], static_cast<uint16_t>(i), *value, &scratch);
+        const int type = value->GetType();
+        if (elsewhere && (type == FieldCode::MFString || type == FieldCode::SFString))
+            m_stringBases[i] = TakeBaseUrlIndex(declaredIn);
     }
     scratch.GetNodeIdMap().Clear();
     scratch.Clear();
@@ -286,8 +301,30 @@ void Proto::RemoveScopedNode() {
 }
 
 void Proto::MarkFieldSet(uint16_t index) {
+    if (index < m_stringBases.size())
+        m_stringBases[index] = kWrittenHere;
     if (m_pending)
         m_pending->MarkSet(index);
+}
+
+void Proto::ResolveStringsWhereWritten(uint16_t index, NodeField& target) const {
+    if (index >= m_stringBases.size() || m_stringBases[index] == kWrittenHere || !m_fields[index])
+        return;
+    const int from = m_fields[index]->GetType();
+    if (target.GetType() == FieldCode::MFURL && from == FieldCode::MFString)
+        static_cast<MFURL&>(target).SetBaseUrlIndex(m_stringBases[index]);
+    else if (target.GetType() == FieldCode::SFURL && from == FieldCode::SFString)
+        static_cast<SFURL&>(target).SetBaseUrlIndex(m_stringBases[index]);
+}
+
+uint16_t Proto::_StringBaseOf(const NodeField& source) {
+    const FieldRouteList* links = source.GetRouteList();
+    NodeBase* scope = GetExecutionContext(true);
+    const auto* enclosing = dynamic_cast<const Proto*>(scope);
+    if (!links || links->GetISIndexCount() == 0 || !enclosing)
+        return kWrittenHere;
+    const uint16_t e = links->GetISIndex(0);
+    return e < enclosing->m_stringBases.size() ? enclosing->m_stringBases[e] : kWrittenHere;
 }
 
 void Proto::ClearPendingRecord() {
@@ -361,8 +398,10 @@ void Proto::_MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields
             for (Route* route : listening)
                 route->SetSource(m_fields[k].get(), k);
         }
-        if (m_pending->IsSet(j) || old->HasISIndices())
+        if (m_pending->IsSet(j) || old->HasISIndices()) {
             CopyField(*m_fields[k], k, *old, nullptr);
+            m_stringBases[k] = old->HasISIndices() ? _StringBaseOf(*old) : kWrittenHere;
+        }
     }
 }
 

@@ -57,7 +57,11 @@ public:
     void AddScopedNode();
     void RemoveScopedNode();
 
-    // EXTERNPROTO support.
+    // A string value of interface field index that reaches a url field of the body resolves against
+    // the folder of the file the value is written in: a default against the declaring file's.
+    void ResolveStringsWhereWritten(uint16_t index, NodeField& target) const;
+
+    // The field's value is written where the instance is; also EXTERNPROTO support.
     void MarkFieldSet(uint16_t index);
     void ClearPendingRecord();
     bool IsPending() const { return m_pending != nullptr; }
@@ -73,6 +77,9 @@ private:
     void _MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields, ProtoDefinition& declaration);
     void _ReindexIncomingRoutes(const ProtoDefinition& declaration);
     bool _PassesToOwner(const NodeField& field) const;
+    // The base of a value copied from source: the enclosing instance's base for a value it passes
+    // on through IS, else where this instance is written.
+    uint16_t _StringBaseOf(const NodeField& source);
 
     std::vector<std::unique_ptr<NodeField>> m_fields;
     std::unique_ptr<Namespace> m_namespace;
@@ -85,6 +92,10 @@ private:
     std::unique_ptr<ProtoPendingRecord> m_pending;
     std::unique_ptr<ProtoGroupInterface> m_group;
     int m_sourceLine = 0;
+    // Per interface field, the base-URL index its string value resolves against; kWrittenHere for the
+    // base of the file the instance is written in.
+    static constexpr uint16_t kWrittenHere = 0xFFFF;
+    std::vector<uint16_t> m_stringBases;
 };
 
 } // namespace core
