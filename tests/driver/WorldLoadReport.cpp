@@ -44,13 +44,50 @@
 #include <sstream>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace worldload {
 
 namespace {
 
 using core::NodeBase;
+
+// A set of node addresses in one open-addressed table: the counter meets every node of a big world, and a
+// node-based set's allocation and pointer chase per node cost more than the count itself.
+class NodeAddressSet {
+public:
+    // True when the node was not in the set yet.
+    bool Insert(const NodeBase* node) {
+        if ((m_count + 1) * 2 > m_slots.size())
+            Grow();
+        for (size_t at = SlotOf(node);; at = (at + 1) & (m_slots.size() - 1)) {
+            if (m_slots[at] == node)
+                return false;
+            if (!m_slots[at]) {
+                m_slots[at] = node;
+                ++m_count;
+                return true;
+            }
+        }
+    }
+
+private:
+    size_t SlotOf(const NodeBase* node) const {
+        uint64_t mixed = (reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull;
+        mixed ^= mixed >> 29;
+        return static_cast<size_t>(mixed) & (m_slots.size() - 1);
+    }
+    void Grow() {
+        std::vector<const NodeBase*> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+        m_count = 0;
+        for (const NodeBase* node : old)
+            if (node)
+                Insert(node);
+    }
+
+    std::vector<const NodeBase*> m_slots;
+    size_t m_count = 0;
+};
 
 // Every node reachable from the holder through node fields and loaded Inline scenes, each once. Nodes are
 // counted by their type's description and named only at the end, and only node fields are opened (their
@@ -77,7 +114,8 @@ public:
 
 private:
     void CountNode(NodeBase* node) {
-        if (!node || !m_seen.insert(node).second)
+        // A node held by one field at most is met once; only one held by several can be met again.
+        if (!node || (node->GetParentCount() > 1 && !m_seen.Insert(node)))
             return;
         const core::NodeData* data = node->GetNodeData();
         ++m_report.nodeCount;
@@ -105,7 +143,7 @@ private:
 
     WorldLoadReport& m_report;
     bool m_loadInlines;
-    std::unordered_set<const NodeBase*> m_seen;
+    NodeAddressSet m_seen;
     std::unordered_map<const core::NodeData*, uint64_t> m_byType;
 };
 
