@@ -689,13 +689,15 @@ TEST_F(PreprocessWalkTest, ShadowsFillTheirScenesAndReportTheFirstFailureOnce) {
 }
 
 TEST_F(PreprocessWalkTest, AShadowTextureThatExcludesItsOccludersFitsAroundTheOrigin) {
-    for (const bool exclude : {false, true}) {
-        SCOPED_TRACE(exclude);
+    // A light that is not global is no light for a shadow texture either.
+    for (const auto& [exclude, global] : {std::pair{false, true}, std::pair{true, true}, std::pair{false, false}}) {
+        SCOPED_TRACE(std::to_string(exclude) + " " + std::to_string(global));
         engine.ClearQueue();
         env.registry.SetCurrentScene(nullptr);
         env.world->GetChildren().Clear();
         // A shader field holds the texture; the walk meets it as the shader's texture does.
-        Load("DEF Sun DirectionalLight { direction 0 -1 0 }\n" + ShapeAt("Caster", 3, 1, 0) +
+        Load(std::string("DEF Sun DirectionalLight { direction 0 -1 0 global ") + (global ? "TRUE" : "FALSE") +
+             " }\n" + ShapeAt("Caster", 3, 1, 0) +
              "Shape { appearance Appearance { shaders ComposedShader { field SFNode depthMap DEF Map ShadowTexture {"
              " occluderRefs \"Caster\" lightRef \"Sun\" exclude " + (exclude ? "TRUE" : "FALSE") + " } } } " +
              kBox + " }\n");
@@ -706,8 +708,11 @@ TEST_F(PreprocessWalkTest, AShadowTextureThatExcludesItsOccludersFitsAroundTheOr
         texture->ConstAccept(walk());
         auto* cache = static_cast<ShadowTextureRenderCacheOpenGL*>(texture->GetRenderCache());
         ASSERT_NE(nullptr, cache);
-        ASSERT_TRUE(cache->map.fitted);
-        EXPECT_FLOAT_EQ(exclude ? 0.0f : 3.0f, cache->map.center.x);
+        EXPECT_EQ(global, cache->usable);
+        EXPECT_EQ(global, cache->map.fitted);
+        if (global) {
+            EXPECT_FLOAT_EQ(exclude ? 0.0f : 3.0f, cache->map.center.x);
+        }
         engine.ClearQueue();
     }
 }

@@ -239,8 +239,6 @@ private:
     void _CollectLight(const NodeBase& light, bool global);
     // Queues a texture's scene in front once per frame; false when it is queued already.
     bool _QueueTextureScene(OpenGLSceneBase& scene);
-    // Collects a ShadowTexture's light into the current scene, as a global light.
-    void _CollectShadowLight(NodeBase* node);
     void _FindShadowLight(const OpenGLScene3D& lights, ShadowLight& light) const;
     Matrix4<float> _WorldMatrixAbove(const NodeBase& node) const;
     float _SceneFieldOfView(SceneBase* scene) const;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/abstract/LightBase.h"
 #include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "nodes/appearance/DirectionalLight.h"
@@ -70,18 +69,6 @@ void WalkShadowRequest(ShadowMap& map, const char* owner, int32_t size, int32_t 
 }
 
 } // namespace
-
-void OpenGLPreprocessVisitor::_CollectShadowLight(NodeBase* node) {
-    // A shadow texture's light is named by its DEF name: it casts whether or not it lights the scope it
-    // stands in.
-    const auto* light = dynamic_cast<const LightBase*>(ResolveProtoInstance(node));
-    if (!light) {
-        _VisitNode(node);
-        return;
-    }
-    if (WalkMutable(*light).GetOnField().GetValue())
-        _CollectLight(*light, true);
-}
 
 void OpenGLPreprocessVisitor::_FindShadowLight(const OpenGLScene3D& lights, ShadowLight& light) const {
     if (lights.lights.empty())
@@ -232,7 +219,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
         cache->lights.projection.SetPerspective(0.7f, 1.0f, 0.0f, 1.0e9f);
         if (NodeBase* light = findNamed(node.lightRef.GetValue())) {
             m_state.matrix = _WorldMatrixAbove(*light);
-            _CollectShadowLight(light);
+            // As a Shadow's: with no scope open only a global light is collected.
+            _VisitNode(light);
         }
     }
     _FindShadowLight(cache->lights, cache->light);

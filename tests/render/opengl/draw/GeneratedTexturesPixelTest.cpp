@@ -255,7 +255,7 @@ TEST_F(GeneratedTexturesPixelTest, AShadowTextureGivesAShaderTheDepthOfItsOcclud
     // the matrix the texture sends; the slab over its middle (cast, not shown) hides the light there, the
     // rim stays lit.
     const std::string world = R"(Viewpoint { position 0 10 0 orientation 1 0 0 -1.5708 }
-DEF Sun DirectionalLight { direction 0 -1 0 intensity 0 }
+DEF Sun DirectionalLight { direction 0 -1 0 intensity 0 global TRUE }
 Switch { whichChoice -1 choice DEF Slab Transform { translation 0 2 0 children Shape {
   appearance Appearance { material Material { diffuseColor 0 0 0 } } geometry Box { size 2 0.2 2 } } } }
 Shape {
