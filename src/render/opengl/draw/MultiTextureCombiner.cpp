@@ -174,6 +174,8 @@ void MultiTextureRenderCacheOpenGL::ApplyMode(uint32_t stage, const MultiTexture
     const Color3<float>& color = node.color.GetValue();
     const GLfloat factor[4] = {color.r, color.g, color.b, node.alpha.GetValue()};
     const GLfloat opaqueFactor[4] = {color.r, color.g, color.b, 1.0f};
+    // A colour part that smooths its addition makes the factor opaque for the rest of the stage.
+    const GLfloat* stageFactor = factor;
     const bool factorSet = sc == GL_CONSTANT || sa == GL_CONSTANT;
     if (factorSet)
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
@@ -229,6 +231,7 @@ void MultiTextureRenderCacheOpenGL::ApplyMode(uint32_t stage, const MultiTexture
             break;
         case kModeAddSmooth:
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, opaqueFactor);
+            stageFactor = opaqueFactor;
             Interpolate(false, sc, oc, GL_PREVIOUS);
             // The weight is the constant's alpha, the blend runs from the stage's argument to the result.
             SetEnv(GL_SOURCE0_RGB, GL_CONSTANT);
@@ -306,7 +309,7 @@ void MultiTextureRenderCacheOpenGL::ApplyMode(uint32_t stage, const MultiTexture
         break;
     case kModeBlendFactorAlpha:
         if (!factorSet)
-            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, stageFactor);
         Interpolate(true, sa, oa, GL_CONSTANT);
         break;
     case kModeBlendCurrentAlpha:

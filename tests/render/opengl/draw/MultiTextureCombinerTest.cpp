@@ -112,5 +112,25 @@ TEST_F(MultiTextureApplyTest, WithoutEitherCombinerEachModulateAddModeSaysSoItsO
     }
 }
 
+TEST_F(MultiTextureApplyTest, AColourPartThatAddsSmoothlyLeavesTheFactorOpaqueForTheAlphaPart) {
+    auto node = nodes.MakeNode<MultiTexture>("MultiTexture");
+    node->mode.GetValue() = {"ADDSMOOTH,BLENDFACTORALPHA", "MODULATE,BLENDFACTORALPHA"};
+    node->color.GetValue() = Color3<float>(1.0f, 0.5f, 0.0f);
+    node->alpha.GetValue() = 0.25f;
+    MultiTextureRenderCacheOpenGL* cache = UpdateMultiTextureCache(*node);
+    ASSERT_NE(nullptr, cache);
+    for (const auto& [stage, alpha] : {std::pair{0u, 1.0f}, std::pair{1u, 0.25f}}) {
+        SCOPED_TRACE(stage);
+        cache->ApplyMode(stage, *node);
+        GLfloat colour[4] = {};
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+        EXPECT_FLOAT_EQ(1.0f, colour[0]);
+        EXPECT_FLOAT_EQ(0.5f, colour[1]);
+        EXPECT_FLOAT_EQ(alpha, colour[3]);
+        EXPECT_EQ(GL_INTERPOLATE, Env(GL_COMBINE_ALPHA));
+        EXPECT_EQ(GL_CONSTANT, Env(GL_SOURCE2_ALPHA));
+    }
+}
+
 } // namespace
 } // namespace core
