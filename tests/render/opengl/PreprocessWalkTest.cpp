@@ -973,6 +973,25 @@ TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
     std::filesystem::remove(file);
 }
 
+TEST_F(PreprocessWalkTest, ACollisionProxyIsBuiltButNeverDrawn) {
+    const std::filesystem::path file = WalkFile("proxy.wrl");
+    {
+        std::ofstream out(file);
+        out << "#VRML V2.0 utf8\n" << ShapeAt("Wall", 0, 0, 0);
+    }
+    Load("Collision { children [" + ShapeAt("Seen", 0, 0, 0) + "] proxy DEF Proxy Inline { url \"" +
+         file.string() + "\" } }\n");
+    const Namespace* names = env.world->GetNamespace(false);
+    auto* proxy = dynamic_cast<Inline*>(Namespace::FindNode(names->GetNodeIdMap().GetId("Proxy"), names));
+    ASSERT_NE(nullptr, proxy);
+    Frame();
+    EXPECT_TRUE(proxy->IsLoaded()) << env.TakeLog();
+    proxy->AttachLoadedContent();
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Seen"}), Names(scene().objects));
+    std::filesystem::remove(file);
+}
+
 // An Inline standing as a level of its own is ready once its content is there (or cannot come): till then a
 // coarser ready level stands in, and a level with nothing coarser shows nothing.
 TEST_F(PreprocessWalkTest, AnInlineLevelOfAnLodShowsItsContentOnceItHasArrived) {

@@ -244,6 +244,12 @@ void OpenGLPreprocessVisitor::ConstVisit(const Billboard& node) {
 void OpenGLPreprocessVisitor::ConstVisit(const Collision& node) {
     StateGuard guard(*this);
     _VisitChildren(node, node.GetChildrenField(), true);
+    // The proxy is never drawn, yet collisions are tested against it: its caches are built (an Inline
+    // proxy's content loaded) as for what is drawn.
+    if (NodeBase* proxy = node.proxy.GetNode()) {
+        m_cacheBuilder->Enqueue(proxy);
+        m_cacheBuilder->TakeFinished(proxy);
+    }
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Switch& node) {
