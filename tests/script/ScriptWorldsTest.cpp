@@ -464,6 +464,17 @@ TEST(ScriptWorlds, ScriptsHoldingThemselvesShutDownWhenTheWorldCloses) {
     }
 }
 
+// A Script that goes while another Script's values are being let go (its group's last holder was one of
+// them) lets go of its own values before it is gone: the sensor only its value held leaves a live Script.
+TEST(ScriptWorlds, AScriptFreedWhileAnotherLetsGoOfItsValuesLetsGoOfItsOwnFirst) {
+    const worldload::WorldLoadReport report = RunWorld("cascade_release.wrl", 0.02);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("inner holds TouchSensor\n"));
+    EXPECT_THAT(text, HasSubstr("outer holds Switch\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // Script text written inline in a classic url gives its inputOnly fields no variable from version 3 on:
 // the name is the handler's alone. Older classic worlds and every XML Script declare them all.
 TEST(ScriptWorlds, InputOnlyFieldsOfInlineClassicTextHaveNoVariableFromVersionThree) {

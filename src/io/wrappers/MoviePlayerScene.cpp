@@ -58,7 +58,7 @@ constexpr const char* kVideoPrototype = R"(PROTO Video [
                           minificationFilter "NEAREST"
                         }
                       }
-                      field SFVec2f videoResolution 1280 720
+                      exposedField SFVec2f videoResolution 1280 720
                       parts [
                         ShaderPart {
                           type "VERTEX"

@@ -26,7 +26,12 @@ OScript::OScript(NodeBase* scriptNode, uint32_t startLine, ScriptLimits limits)
     m_interpreter->SetStartLine(startLine);
 }
 
-OScript::~OScript() = default;
+OScript::~OScript() {
+    // Values that let go of the last link of a group may take other Script nodes with them; their values
+    // must go while those nodes live, not after this deletion has ended.
+    ScriptReleaseScope scope;
+    m_interpreter.reset();
+}
 
 BrowserContext* OScript::_Context() const {
     return m_node ? m_node->GetBrowserContext() : nullptr;
@@ -158,7 +163,10 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
     m_placedByUrl = original->m_placedByUrl;
     m_urlLine = original->m_urlLine;
     m_sceneLocation = original->m_sceneLocation;
-    m_interpreter = std::make_unique<ScriptInterpreter>(static_cast<ScriptHost&>(*this), m_limits);
+    {
+        ScriptReleaseScope scope;
+        m_interpreter = std::make_unique<ScriptInterpreter>(static_cast<ScriptHost&>(*this), m_limits);
+    }
     m_interpreter->SetStartLine(_MessageLine());
     // The host objects belong to this node; the original's would act on the other one.
     InstallScriptBrowserObjects(*m_interpreter, scriptNode);

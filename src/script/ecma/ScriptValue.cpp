@@ -67,25 +67,45 @@ void ScriptValue::_Acquire() const {
         m_object->AddRef();
 }
 
+namespace {
+
 // Objects that die while another is being destroyed wait in a list: a chain of a million nested arrays
 // is freed in a loop, never by a million nested destructors.
+struct PendingReleases {
+    std::vector<ScriptObjectBase*> objects;
+    bool releasing = false;
+};
+
+thread_local PendingReleases t_pending;
+
+// Deletes the waiting objects above `floor`, and the ones their deletion adds.
+void DeletePendingDownTo(size_t floor) {
+    const bool wasReleasing = t_pending.releasing;
+    t_pending.releasing = true;
+    while (t_pending.objects.size() > floor) {
+        ScriptObjectBase* next = t_pending.objects.back();
+        t_pending.objects.pop_back();
+        delete next;
+    }
+    t_pending.releasing = wasReleasing;
+}
+
+} // namespace
+
 void ScriptReleaseObject(ScriptObjectBase* object) {
     if (object->GetRefCount() > 1) {
         object->Release();
         return;
     }
-    static thread_local std::vector<ScriptObjectBase*> pending;
-    static thread_local bool releasing = false;
-    pending.push_back(object);
-    if (releasing)
-        return;
-    releasing = true;
-    while (!pending.empty()) {
-        ScriptObjectBase* next = pending.back();
-        pending.pop_back();
-        delete next;
-    }
-    releasing = false;
+    t_pending.objects.push_back(object);
+    if (!t_pending.releasing)
+        DeletePendingDownTo(0);
+}
+
+ScriptReleaseScope::ScriptReleaseScope() : m_floor(t_pending.objects.size()) {}
+
+ScriptReleaseScope::~ScriptReleaseScope() {
+    DeletePendingDownTo(m_floor);
 }
 
 void ScriptValue::_Drop() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -142,6 +143,19 @@ private:
         ScriptText* m_text;
         ScriptObjectBase* m_object;
     };
+};
+
+// Objects let go of while the scope lives are deleted before it ends, even while an outer deletion has
+// them wait: what dies with an interpreter is gone before the Script node its values name.
+class ScriptReleaseScope {
+public:
+    ScriptReleaseScope();
+    ~ScriptReleaseScope();
+    ScriptReleaseScope(const ScriptReleaseScope&) = delete;
+    ScriptReleaseScope& operator=(const ScriptReleaseScope&) = delete;
+
+private:
+    size_t m_floor;
 };
 
 // Number text as scripts print it: integers in full, other numbers with six significant digits.

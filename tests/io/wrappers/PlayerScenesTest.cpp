@@ -102,6 +102,9 @@ TEST_F(PlayerScenesTest, MoviePlayerTakesWhatAMovieDecoderTakesAsItIsGiven) {
     EXPECT_EQ(NodeName(env.Top().GetNode(0)), "OrderedGroup");
     EXPECT_EQ(Urls(MediaNode()), std::vector<std::string>{"clips/clip.mov"});
     EXPECT_FALSE(SyntaxError());
+    // Every route of the text reaches a field that takes events: the shader's resolution among them.
+    EXPECT_EQ(env.registry.GetLogText().find("does not have a field"), std::string::npos)
+        << env.registry.GetLogText();
 }
 
 TEST_F(PlayerScenesTest, AudioPlayerTakesWhatASoundLoaderTakesElseWavAndOggByName) {
