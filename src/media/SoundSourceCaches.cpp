@@ -76,7 +76,7 @@ void AudioClipSoundCache::_Load(AudioClip& clip, Registry* registry, const std::
         bool ok = true;
         const std::string path = fetcher ? fetcher->GetRequestFile(entry, clip.url.GetBaseUrlIndex(), ok) : entry.url;
         if (_LoadFile(path, *registry, device)) {
-            clip.SetDuration(m_buffer ? m_buffer->GetDuration() : m_renderer->GetDuration());
+            clip.SetDuration(m_buffer ? m_buffer->GetDuration() : m_renderer ? m_renderer->GetDuration() : m_length);
             _ReleaseDownloads();
             return;
         }
@@ -97,7 +97,18 @@ bool AudioClipSoundCache::_LoadFile(const std::string& path, Registry& registry,
                                     const std::shared_ptr<AudioDevice>& device) {
     if (path.size() < 4)
         return false;
-    if (strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0) {
+    const bool wav = strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
+    if (!device) {
+        // A machine without sound: the clip still learns its length, which its time model and the routes
+        // from its duration_changed go by.
+        SPtr<SoundLoaderBase> loader(wav ? OpenSoundFile(path)
+                                         : dynamic_cast<SoundLoaderBase*>(registry.CreateLoader(kModuleSoundLoader, path, "")));
+        if (!loader || (!wav && !loader->Open(path)))
+            return false;
+        m_length = loader->GetDuration();
+        return m_length >= 0;
+    }
+    if (wav) {
         SoundLoaderBase* loader = OpenSoundFile(path);
         if (!loader)
             return false;

@@ -42,7 +42,8 @@ private:
 // sound file " + the first url is given once and the clip stays silent for the rest of its life.
 class AudioClipSoundCache : public AudioClipRenderCache {
 public:
-    // Made for the clip at its first hearing: loads the sound and tells the clip its length.
+    // Made for the clip at its first hearing: loads the sound and tells the clip its length. Without a
+    // device (no sound on the machine) the file is only measured: the clip learns its length and is silent.
     static AudioClipSoundCache& Of(AudioClip& clip, Registry* registry, const std::shared_ptr<AudioDevice>& device);
     ~AudioClipSoundCache() override;
 
@@ -65,6 +66,8 @@ private:
     std::shared_ptr<SoundBufferBase> m_buffer;
     SPtr<SoundLoaderBase> m_loader;
     std::shared_ptr<SoundRendererBase> m_renderer;
+    // The length of a file measured without a device.
+    float m_length = -1;
 };
 
 // A MovieTexture's sound, opened through the movie's decoder, which it shares with the pictures: a

@@ -10,10 +10,15 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
+#include "media/SoundSourceCaches.h"
+#include "nodes/sound/AudioClip.h"
+#include "nodes/sound/Sound.h"
+#include "nodes/sound/Sound2D.h"
 #include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/SceneWalkChildren.h"
 #include "runtime/Avatar.h"
 #include "runtime/LocalTransform.h"
+#include "services/Registry.h"
 
 #include <vector>
 
@@ -108,6 +113,23 @@ private:
     int m_depth = 0;
 };
 
+// Without sound on the machine the clips that would be heard are still measured once: their length
+// drives their time model and whatever the world routes from duration_changed.
+void MeasureSilentClips(RootContext& root, const std::vector<HeardSound>& heard) {
+    Registry* registry = Registry::From(root.GetBrowserContext());
+    if (!registry)
+        return;
+    for (const HeardSound& sound : heard) {
+        NodeBase* source = nullptr;
+        if (auto* placed = dynamic_cast<Sound*>(sound.node.Get()))
+            source = placed->source.GetNode();
+        else if (auto* flat = dynamic_cast<Sound2D*>(sound.node.Get()))
+            source = flat->source.GetNode();
+        if (auto* clip = dynamic_cast<AudioClip*>(ResolveProtoInstance(source)))
+            AudioClipSoundCache::Of(*clip, registry, nullptr);
+    }
+}
+
 } // namespace
 
 void SoundHearing::Run(RootContext& root, SceneManagerBase* scenes, const EngineSource& engineSource) {
@@ -118,8 +140,10 @@ void SoundHearing::Run(RootContext& root, SceneManagerBase* scenes, const Engine
     if (root.AnyListed(RootContext::SoundList))
         collector.VisitWorld(root);
     AudioEngineBase* engine = engineSource(!collector.heard.empty());
-    if (!engine)
+    if (!engine) {
+        MeasureSilentClips(root, collector.heard);
         return;
+    }
     engine->BeginHearing();
     for (const HeardSound& sound : collector.heard) {
         if (sound.node->GetNodeType() == NodeTypeSound) {

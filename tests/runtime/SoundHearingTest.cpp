@@ -5,11 +5,13 @@
 #include "core/module/AudioEngineBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
+#include "nodes/sound/AudioClip.h"
 #include "nodes/structure/Inline.h"
 #include "runtime/SoundHearing.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -83,3 +85,55 @@ TEST(SoundHearingTest, AWorldWithoutSoundsStillClosesTheEnginesFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// A mono 16-bit PCM file of `frames` silent samples at `rate` per second.
+void WriteSilentWav(const std::string& path, uint32_t rate, uint32_t frames) {
+    std::ofstream out(path, std::ios::binary);
+    auto word = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    out << "RIFF";
+    word(36 + frames * 2, 4);
+    out << "WAVEfmt ";
+    word(16, 4);
+    word(1, 2);
+    word(1, 2);
+    word(rate, 4);
+    word(rate * 2, 4);
+    word(2, 2);
+    word(16, 2);
+    out << "data";
+    word(frames * 2, 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        word(0, 2);
+}
+
+} // namespace
+
+// A machine without sound has no audio engine; the clips it would hear still learn their length, once,
+// for their own time model and for what the world routes from duration_changed (the audio player's time).
+TEST(SoundHearingTest, WithoutAnEngineTheHeardClipsStillLearnTheirLength) {
+    runtimetest::RuntimeTestEnv env;
+    const std::string tone = env.home.Root() + "/tone.wav";
+    WriteSilentWav(tone, 8000, 30000);
+    runtimetest::RuntimeTestEnv world("#X3D V3.3 utf8\nPROFILE Full\n"
+                                      "Sound { source DEF Placed AudioClip { url \"" + tone + "\" } }\n"
+                                      "Sound2D { source DEF Flat AudioClip { url \"" + tone + "\" } }\n"
+                                      "DEF Unheard AudioClip { url \"" + tone + "\" }\n",
+                                      ".x3dv");
+    int asked = 0;
+    for (int frame = 0; frame < 2; ++frame)
+        core::SoundHearing::Run(*world.world, &world.Scenes(), [&](bool ask) -> core::AudioEngineBase* {
+            asked += ask;
+            return nullptr;
+        });
+    EXPECT_EQ(asked, 2);
+    for (const char* name : {"Placed", "Flat"}) {
+        auto& clip = static_cast<core::AudioClip&>(*world.Node(name));
+        EXPECT_DOUBLE_EQ(clip.GetDurationChangedField().GetValue(), 3.75) << name;
+    }
+    EXPECT_DOUBLE_EQ(static_cast<core::AudioClip&>(*world.Node("Unheard")).GetDurationChangedField().GetValue(), -1);
+}
