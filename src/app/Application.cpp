@@ -155,28 +155,34 @@ bool Application::Initialize(bool standalone, void* moduleInstance, int showComm
         settingsFile = m_registry->GetInstallFolder() + configurationPath;
         saveToUserCopy = true;
     }
+    bool settingsNamed = false;
     if (standalone)
-        ReadArguments(settingsFile, saveToUserCopy);
-    ReadOptionsFile(settingsFile, *m_registry);
+        settingsNamed = ReadArguments(settingsFile, saveToUserCopy);
+    // A settings file of one's own that does not exist yet is no fault: the first save writes it.
+    if (!settingsNamed || FileExists(settingsFile))
+        ReadOptionsFile(settingsFile, *m_registry);
     m_registry->SetConfigFile(saveToUserCopy ? userSettings : settingsFile);
     NavigationProfile::ReadNavigationModes(*m_registry);
     return true;
 }
 
-void Application::ReadArguments(std::string& settingsFile, bool& saveToUserCopy) {
+bool Application::ReadArguments(std::string& settingsFile, bool& saveToUserCopy) {
     const std::vector<std::string> arguments = m_argumentsGiven ? m_arguments : ProcessArguments();
+    bool settingsNamed = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "-c") {
             if (i + 1 >= arguments.size())
                 continue;
             settingsFile = SettingsPathFromArgument(arguments[++i]);
             saveToUserCopy = false;
+            settingsNamed = true;
             continue;
         }
         char resolved[PATH_MAX];
         if (realpath(arguments[i].c_str(), resolved))
             m_startFile = resolved;
     }
+    return settingsNamed;
 }
 
 void Application::RegisterModules() {

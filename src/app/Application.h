@@ -43,7 +43,8 @@ public:
     static bool HasFailed();
 
 private:
-    void ReadArguments(std::string& settingsFile, bool& saveToUserCopy);
+    // True when "-c" named the settings file.
+    bool ReadArguments(std::string& settingsFile, bool& saveToUserCopy);
     void RegisterModules();
 
     std::string m_programName;

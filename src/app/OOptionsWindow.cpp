@@ -181,7 +181,7 @@ void OOptionsWindow::Load() {
     SetDefaults();
     for (size_t i = 0; i < kOptionCount; ++i) {
         const OptionSetting& setting = GetOptionSetting(static_cast<Option>(i));
-        m_current[i] = m_reset[i];
+        m_current[i] = setting.whenMissing.value_or(m_reset[i]);
         if (!m_registry) {
             m_confirmed[i] = m_current[i];
             continue;

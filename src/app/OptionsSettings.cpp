@@ -56,7 +56,7 @@ const OptionSetting& GetOptionSetting(Option option) {
          kContentInfo},
         {"config/interface/performanceWarnings", T::Bool, nullptr, 0, N::None, true, E::InterfaceSettings,
          kPerformanceWarnings},
-        {"config/startUp/fullscreen", T::Bool, nullptr, 1, N::None, false, E::None, kStartFullscreen},
+        {"config/startUp/fullscreen", T::Bool, nullptr, 1, N::None, false, E::None, kStartFullscreen, 0},
         {"config/interface/strictConformance", T::Bool, nullptr, 0, N::None, true, E::InterfaceSettings,
          kStrictConformance},
         {"config/interface/maxFPS", T::Int, nullptr, 70, N::None, true, E::MaxFrameRate, 0},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 namespace core {
 
@@ -85,6 +86,9 @@ struct OptionSetting {
     Effect effect;
     // The check box that shows a bool setting and passes its changes on; 0 for other controls.
     int checkBox;
+    // What a missing key shows when the code that reads the key goes by another value than reset: the
+    // dialog shows what the program does, and OK on another page does not change it.
+    std::optional<double> whenMissing = std::nullopt;
 };
 
 const OptionSetting& GetOptionSetting(Option option);

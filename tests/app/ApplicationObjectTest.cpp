@@ -80,24 +80,33 @@ TEST(ApplicationObject, CommandLineChoosesSettingsFileAndLastExistingStartFile) 
     const fs::path b = folders.Root() / "b.wrl";
     std::ofstream(a) << "#VRML V2.0 utf8\n";
     std::ofstream(b) << "#VRML V2.0 utf8\n";
+    const fs::path broken = folders.Root() / "broken.xml";
+    std::ofstream(broken) << "<Kelvra><Key name=\"interface\">";
     const std::string userCopy = folders.Config() + "/Kelvra/KelvraPlayer/Config/KelvraPlayer5.xml";
     struct Case {
         std::vector<std::string> arguments;
         std::string configFile;
         std::string startFile;
+        // A settings file of one's own that is not there yet is made by the first save, without a warning;
+        // one that is there and does not parse is warned about.
+        bool warned;
     };
     const Case cases[] = {
-        {{"-c", mine.string()}, mine.string(), ""},
-        {{"-c", "missing.xml"}, (fs::current_path() / "missing.xml").string(), ""},
-        {{"-c", (folders.Root() / "new" / "missing.xml").string()}, (folders.Root() / "new" / "missing.xml").string(), ""},
-        {{"-c"}, userCopy, ""},
-        {{a.string(), (folders.Root() / "none.wrl").string(), b.string()}, userCopy, b.string()},
-        {{b.string(), a.string(), (folders.Root() / "none.wrl").string()}, userCopy, a.string()},
+        {{"-c", mine.string()}, mine.string(), "", false},
+        {{"-c", "missing.xml"}, (fs::current_path() / "missing.xml").string(), "", false},
+        {{"-c", (folders.Root() / "new" / "missing.xml").string()}, (folders.Root() / "new" / "missing.xml").string(), "",
+         false},
+        {{"-c", broken.string()}, broken.string(), "", true},
+        {{"-c"}, userCopy, "", false},
+        {{a.string(), (folders.Root() / "none.wrl").string(), b.string()}, userCopy, b.string(), false},
+        {{b.string(), a.string(), (folders.Root() / "none.wrl").string()}, userCopy, a.string(), false},
     };
     for (const Case& c : cases) {
         apptest::ApplicationPtr app = MakeInitialized(c.arguments);
         EXPECT_EQ(app->GetRegistry()->GetConfigFile(), c.configFile) << c.arguments[0];
         EXPECT_EQ(static_cast<core::Application*>(app.get())->GetStartFile(), c.startFile) << c.arguments[0];
+        const std::string log = app->GetRegistry()->GetLogText();
+        EXPECT_EQ(log.find("Error parsing config file") != std::string::npos, c.warned) << c.arguments.back() << "\n" << log;
     }
     apptest::ApplicationPtr app = MakeInitialized({"-c", mine.string()});
     int maxFps = 0;

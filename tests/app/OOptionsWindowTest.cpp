@@ -94,7 +94,8 @@ TEST(OOptionsWindow, AnEmptyStoreShowsTheResetValues) {
     EXPECT_EQ(f.options.items[kTextureSize], 3) << "hardware limit";
     EXPECT_EQ(f.options.items[kTextureUnits], 4) << "hardware limit";
     EXPECT_EQ(f.options.items[kMipmapFilter], 2) << "high quality";
-    EXPECT_TRUE(f.options.checked[kStartFullscreen]);
+    // Start-up goes by "off" for a missing key, and so does the box; Default ticks it (below).
+    EXPECT_FALSE(f.options.checked[kStartFullscreen]);
     EXPECT_TRUE(f.options.checked[kArrowKeys]);
     EXPECT_FALSE(f.options.checked[kWasdKeys]);
     EXPECT_TRUE(f.options.checked[kOwnNavigation]);
@@ -111,6 +112,9 @@ TEST(OOptionsWindow, AnEmptyStoreShowsTheResetValues) {
     EXPECT_EQ(f.options.GetCurrent(Option::CacheSize), 50000);
     EXPECT_EQ(f.registry.FindValue("config/rendering/openGL/textResolution"), nullptr)
         << "showing stores nothing";
+    f.options.OnCommand(kDefaultButton, 0);
+    EXPECT_TRUE(f.options.checked[kStartFullscreen]);
+    EXPECT_TRUE(StoredBool(f.registry, "config/startUp/fullscreen"));
 }
 
 TEST(OOptionsWindow, StoredNumbersShowAsTheirListItems) {
@@ -192,7 +196,7 @@ TEST(OOptionsWindow, ControlsStoreTheirSettingsWithTheirNotices) {
         {kWaitForResources, 0, "config/rendering/waitForResources", 0, Reload, 11},
         {kContentInfo, 1, "config/interface/contentInfo", 1, None, 11},
         {kContentWarnings, 1, "config/interface/contentWarnings", 1, None, 11},
-        {kStartFullscreen, 0, "config/startUp/fullscreen", 0, None, 1},
+        {kStartFullscreen, 1, "config/startUp/fullscreen", 1, None, 1},
         {kAntiAliasing, 0, "config/rendering/openGL/antiAliasing", 0, Restart, 11},
         {kTextureSize, 1, "config/rendering/maxTextureSize", 512, Reload, 11},
         {kTextureUnits, 2, "config/rendering/maxTextureUnits", 4, Reload, 11},
