@@ -113,7 +113,7 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, S
         if (!render)
             return nullptr;
         return ask ? render->GetAudioEngine() : render->GetExistingAudioEngine();
-    });
+    }, render != nullptr);
     registry.cameraMoved = false;
     // Every caller holds the root it runs, so the old world goes only after this frame is over.
     ReplaceRequestedWorld(registry, scenes);

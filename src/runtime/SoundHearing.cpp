@@ -132,7 +132,8 @@ void MeasureSilentClips(RootContext& root, const std::vector<HeardSound>& heard)
 
 } // namespace
 
-void SoundHearing::Run(RootContext& root, SceneManagerBase* scenes, const EngineSource& engineSource) {
+void SoundHearing::Run(RootContext& root, SceneManagerBase* scenes, const EngineSource& engineSource,
+                       bool measureWithoutEngine) {
     if (!engineSource)
         return;
     HearingCollector collector(scenes);
@@ -141,7 +142,8 @@ void SoundHearing::Run(RootContext& root, SceneManagerBase* scenes, const Engine
         collector.VisitWorld(root);
     AudioEngineBase* engine = engineSource(!collector.heard.empty());
     if (!engine) {
-        MeasureSilentClips(root, collector.heard);
+        if (measureWithoutEngine)
+            MeasureSilentClips(root, collector.heard);
         return;
     }
     engine->BeginHearing();

@@ -19,8 +19,10 @@ public:
     using EngineSource = std::function<AudioEngineBase*(bool ask)>;
 
     // The engine is asked for at the first sound node the walk meets; a world without sounds only ends
-    // the frame of an engine that exists.
-    static void Run(RootContext& root, SceneManagerBase* scenes, const EngineSource& engine);
+    // the frame of an engine that exists. With `measureWithoutEngine` (a window whose machine has no
+    // sound) the clips the walk met still learn their length when no engine comes.
+    static void Run(RootContext& root, SceneManagerBase* scenes, const EngineSource& engine,
+                    bool measureWithoutEngine = false);
 };
 
 } // namespace core

@@ -125,12 +125,16 @@ TEST(SoundHearingTest, WithoutAnEngineTheHeardClipsStillLearnTheirLength) {
                                       "DEF Unheard AudioClip { url \"" + tone + "\" }\n",
                                       ".x3dv");
     int asked = 0;
+    auto noEngine = [&](bool ask) -> core::AudioEngineBase* {
+        asked += ask;
+        return nullptr;
+    };
+    // A walk without a window measures nothing.
+    core::SoundHearing::Run(*world.world, &world.Scenes(), noEngine);
+    EXPECT_DOUBLE_EQ(static_cast<core::AudioClip&>(*world.Node("Placed")).GetDurationChangedField().GetValue(), -1);
     for (int frame = 0; frame < 2; ++frame)
-        core::SoundHearing::Run(*world.world, &world.Scenes(), [&](bool ask) -> core::AudioEngineBase* {
-            asked += ask;
-            return nullptr;
-        });
-    EXPECT_EQ(asked, 2);
+        core::SoundHearing::Run(*world.world, &world.Scenes(), noEngine, true);
+    EXPECT_EQ(asked, 3);
     for (const char* name : {"Placed", "Flat"}) {
         auto& clip = static_cast<core::AudioClip&>(*world.Node(name));
         EXPECT_DOUBLE_EQ(clip.GetDurationChangedField().GetValue(), 3.75) << name;
