@@ -68,6 +68,16 @@ std::vector<float> HomogeneousPoints(std::span<const Vec3<float>> points, std::s
 constexpr int32_t kMaxNurbsSurfaceSamples = 1024;
 int32_t NurbsSurfaceSamples(int32_t tessellation, int32_t dimension);
 
+// The tessellator's sampling step along one direction, in samples per unit of parameter: the samples
+// spread over the knot range, whatever value it starts at.
+float NurbsSamplingStep(int32_t samples, const std::vector<float>& knots);
+
+// The point of a consistent net at (u, v) and its unit normal (the cross product of the partial
+// derivatives along u and v), evaluated from the surface's own equation. Where the derivatives do not
+// span a plane (a pole where a row of points meets) the normal is the limit from inside the domain.
+// False when the point cannot be evaluated (a weight sum of 0).
+bool NurbsSurfacePoint(const NurbsNet& net, float u, float v, Vec3<float>& point, Vec3<float>& normal);
+
 // Cuts a surface into primitives with positions, normals and one set of texture coordinates. The
 // implementation lives beside the graphics API (GLU's NURBS tessellator).
 class NurbsSurfaceTessellator {

@@ -14,6 +14,8 @@ namespace {
 struct NurbsCollector {
     GeometryArrays& out;
     std::vector<float> texCoords;
+    // The (u, v) of each vertex, from a colour surface that is u and v themselves.
+    std::vector<float> parameters;
     MeshPrimitive primitive = MeshPrimitive::Triangles;
     uint32_t first = 0;
 };
@@ -53,6 +55,8 @@ void GLAPIENTRY NurbsVertex(GLfloat* xyz, void* data) {
         c->out.normals.resize(c->out.positions.size(), Vec3<float>(0, 0, 1));
     if (c->texCoords.size() < 2 * c->out.positions.size())
         c->texCoords.resize(2 * c->out.positions.size(), 0.0f);
+    if (c->parameters.size() < 2 * c->out.positions.size())
+        c->parameters.resize(2 * c->out.positions.size(), -1.0f);
 }
 
 // GLU hands the normal and texture coordinates of a vertex before the vertex itself.
@@ -66,6 +70,12 @@ void GLAPIENTRY NurbsTexCoord(GLfloat* st, void* data) {
     auto* c = static_cast<NurbsCollector*>(data);
     c->texCoords.resize(2 * c->out.positions.size());
     c->texCoords.insert(c->texCoords.end(), {st[0], st[1]});
+}
+
+void GLAPIENTRY NurbsParameters(GLfloat* uv, void* data) {
+    auto* c = static_cast<NurbsCollector*>(data);
+    c->parameters.resize(2 * c->out.positions.size());
+    c->parameters.insert(c->parameters.end(), {uv[0], uv[1]});
 }
 
 void GLAPIENTRY NurbsEnd(void* data) {
@@ -110,21 +120,20 @@ void GLUNurbsTessellator::Tessellate(const NurbsSurfaceInput& input, GeometryArr
     GLUnurbs* renderer = gluNewNurbsRenderer();
     if (!renderer)
         return;
-    NurbsCollector collector{out, {}};
+    NurbsCollector collector{out, {}, {}};
     gluNurbsProperty(renderer, GLU_NURBS_MODE, GLU_NURBS_TESSELLATOR);
     // Sampling by parameter distance needs no matrices, so no GL context is read.
     gluNurbsProperty(renderer, GLU_AUTO_LOAD_MATRIX, GL_FALSE);
     gluNurbsProperty(renderer, GLU_CULLING, GL_FALSE);
     gluNurbsProperty(renderer, GLU_SAMPLING_METHOD, GLU_DOMAIN_DISTANCE);
-    const float uRange = net.uKnots.back() - net.uKnots.front();
-    const float vRange = net.vKnots.back() - net.vKnots.front();
-    gluNurbsProperty(renderer, GLU_U_STEP, static_cast<float>(input.uSamples) / uRange);
-    gluNurbsProperty(renderer, GLU_V_STEP, static_cast<float>(input.vSamples) / vRange);
+    gluNurbsProperty(renderer, GLU_U_STEP, NurbsSamplingStep(input.uSamples, net.uKnots));
+    gluNurbsProperty(renderer, GLU_V_STEP, NurbsSamplingStep(input.vSamples, net.vKnots));
     gluNurbsCallbackData(renderer, &collector);
     gluNurbsCallback(renderer, GLU_NURBS_BEGIN_DATA, reinterpret_cast<NurbsCallback>(NurbsBegin));
     gluNurbsCallback(renderer, GLU_NURBS_VERTEX_DATA, reinterpret_cast<NurbsCallback>(NurbsVertex));
     gluNurbsCallback(renderer, GLU_NURBS_NORMAL_DATA, reinterpret_cast<NurbsCallback>(NurbsNormal));
     gluNurbsCallback(renderer, GLU_NURBS_TEXTURE_COORD_DATA, reinterpret_cast<NurbsCallback>(NurbsTexCoord));
+    gluNurbsCallback(renderer, GLU_NURBS_COLOR_DATA, reinterpret_cast<NurbsCallback>(NurbsParameters));
     gluNurbsCallback(renderer, GLU_NURBS_END_DATA, reinterpret_cast<NurbsCallback>(NurbsEnd));
     gluNurbsCallback(renderer, GLU_NURBS_ERROR, reinterpret_cast<NurbsCallback>(NurbsError));
 
@@ -135,6 +144,10 @@ void GLUNurbsTessellator::Tessellate(const NurbsSurfaceInput& input, GeometryArr
     plain.uOrder = plain.vOrder = plain.uDimension = plain.vDimension = 2;
     plain.homogeneous = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1};
     const NurbsNet& texture = input.hasTexture && input.texture.IsConsistent(4) ? input.texture : plain;
+    // The same bilinear surface scaled to the knots gives each vertex its (u, v).
+    NurbsNet parameters = plain;
+    const float u0 = net.uKnots.front(), u1 = net.uKnots.back(), v0 = net.vKnots.front(), v1 = net.vKnots.back();
+    parameters.homogeneous = {u0, v0, 0, 1, u1, v0, 0, 1, u0, v1, 0, 1, u1, v1, 0, 1};
 
     gluBeginSurface(renderer);
     for (const NurbsTrimLoop& loop : input.trimLoops) {
@@ -156,11 +169,23 @@ void GLUNurbsTessellator::Tessellate(const NurbsSurfaceInput& input, GeometryArr
     }
     if (!input.withoutTexCoords)
         NurbsSurfaceCall(renderer, texture, GL_MAP2_TEXTURE_COORD_4);
+    NurbsSurfaceCall(renderer, parameters, GL_MAP2_COLOR_4);
     NurbsSurfaceCall(renderer, net, GL_MAP2_VERTEX_4);
     gluEndSurface(renderer);
     gluDeleteNurbsRenderer(renderer);
 
     out.normals.resize(out.positions.size(), Vec3<float>(0, 0, 1));
+    // GLU's normals go astray where a row of control points meets in one point (a sphere's poles):
+    // the surface's own derivatives give the normal there, and everywhere else agree with GLU's.
+    collector.parameters.resize(2 * out.positions.size(), -1.0f);
+    for (size_t i = 0; i < out.positions.size(); ++i) {
+        const float u = collector.parameters[2 * i];
+        const float v = collector.parameters[2 * i + 1];
+        Vec3<float> point;
+        Vec3<float> normal;
+        if (u >= u0 && u <= u1 && v >= v0 && v <= v1 && NurbsSurfacePoint(net, u, v, point, normal))
+            out.normals[i] = normal;
+    }
     if (input.withoutTexCoords)
         return;
     collector.texCoords.resize(2 * out.positions.size(), 0.0f);
