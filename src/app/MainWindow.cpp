@@ -261,6 +261,8 @@ void MainWindow::Resize(int width, int height) {
 }
 
 void MainWindow::Render(bool force) {
+    if (m_leftHeld || m_mouseInside)
+        UpdatePointerCursor();
     OWindow::Render(force);
     if (m_viewpointTour)
         m_viewpointTour->UpdateTour();

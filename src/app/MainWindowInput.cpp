@@ -85,18 +85,19 @@ void DeliverGestures(Registry* registry, TouchGestureInteractor* interactor, Mou
 void MainWindow::OnInput(const platform::UiMessage& message) {
     HandleRenderMessage(message.message, message.wParam, message.lParam, message.modifiers);
     switch (message.message) {
+    // The cursor itself is chosen before each frame is drawn, once the frame's pick has said what is under
+    // the pointer.
     case kMsgLeftButtonDown:
         m_leftHeld = true;
-        UpdatePointerCursor();
         break;
     case kMsgLeftButtonUp:
         m_leftHeld = false;
-        UpdatePointerCursor();
+        if (m_cursors && m_registry->sensorUnderPointer < 0)
+            m_cursors->SetDefaultCursor();
         break;
     case kMsgMouseMove:
         m_mouseInside = true;
         m_lastActivity = m_registry->GetEventTime();
-        UpdatePointerCursor();
         break;
     case kMsgRightButtonDown:
         m_lastActivity = m_registry->GetEventTime();

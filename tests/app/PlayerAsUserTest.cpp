@@ -784,6 +784,39 @@ TEST(PlayerAsUser, AFullScreenSizeTheScreenDoesNotOfferLeavesTheWindowAsItIs) {
     EXPECT_FALSE(player.registry->fullScreen);
 }
 
+// The cursor is chosen before each frame from what that frame's pick found under the pointer: a pointer
+// that jumps onto a sensor shows the hand in the frames that follow, one that jumps off shows the cross.
+TEST(PlayerAsUser, TheCursorFollowsWhatThePointerJumpedOnto) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("touch-box.wrl");
+    core::CursorManager* cursors = player.window->GetCursorManager();
+    GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+    GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+    ASSERT_NE(view, nullptr);
+    auto moveTo = [&](double x, double y) {
+        GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+        event->motion.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+        event->motion.x = x;
+        event->motion.y = y;
+        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    };
+    const double middleX = gtk_widget_get_allocated_width(view) / 2.0;
+    const double middleY = gtk_widget_get_allocated_height(view) / 2.0;
+    for (int round = 0; round < 2; ++round) {
+        moveTo(middleX, middleY);
+        player.Frames(2);
+        EXPECT_EQ(cursors->GetShownId(), 619) << "onto the TouchSensor, round " << round;
+        moveTo(3, 3);
+        player.Frames(2);
+        EXPECT_EQ(cursors->GetShownId(), 615) << "off it, round " << round;
+    }
+}
+
 // In full screen a pointer left still over the view for more than five seconds is hidden; it comes back
 // with the next movement or when full screen ends, and a pointer outside the view is never hidden.
 TEST(PlayerAsUser, FullScreenHidesAnIdlePointerOverTheViewOnly) {
