@@ -381,7 +381,7 @@ void Avatar::MoveToWithFieldOfView(const Vec3<float>& startPosition, const Quate
     m_currentFieldOfView = fromFieldOfView;
     m_transitionDuration = duration;
     m_transitionKind = kind;
-    m_transitionElapsed = 0.0;
+    m_transitionProgress = 0.0f;
     m_transitionRunning = true;
     m_position = m_requestedPosition = startPosition;
     m_orientation = startOrientation;
@@ -399,13 +399,13 @@ void Avatar::FinishTransition() {
 void Avatar::AdvanceTransition(double elapsedSeconds) {
     if (!m_transitionRunning)
         return;
-    // Time summed, then divided: 0.5 s steps end a 3 s flight after exactly six frames.
-    m_transitionElapsed += elapsedSeconds;
-    if (m_transitionElapsed >= m_transitionDuration || m_transitionKind == TransitionNone) {
+    // The step that reaches the end exactly still shows the target pose; the next one finishes.
+    m_transitionProgress += static_cast<float>(elapsedSeconds / m_transitionDuration);
+    if (m_transitionProgress > 1.0f || m_transitionKind == TransitionNone) {
         FinishTransition();
         return;
     }
-    double s = m_transitionElapsed / m_transitionDuration;
+    double s = m_transitionProgress;
     if (m_transitionKind == TransitionEased)
         s = (std::sin((2.0 * s - 1.0) * std::numbers::pi / 2.0) + 1.0) / 2.0;
     const float f = static_cast<float>(s);

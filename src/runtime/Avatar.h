@@ -205,7 +205,8 @@ private:
     bool m_transitionRunning = false;
     int32_t m_transitionKind = TransitionNone;
     double m_transitionDuration = 0.0;
-    double m_transitionElapsed = 0.0;
+    // From 0 to past 1 over the transition: each step adds its share of the duration.
+    float m_transitionProgress = 0.0f;
     Vec3<float> m_startPosition;
     Quaternion<float> m_startOrientation;
     Vec3<float> m_targetPosition;

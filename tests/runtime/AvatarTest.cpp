@@ -201,10 +201,35 @@ TEST(AvatarTest, EasedTransitionIsHalfwayAtHalfTime) {
     avatar.MoveTo({0, 0, 0}, {}, {10, 0, 0}, {}, 1.0, core::AvatarBase::TransitionEased);
     EXPECT_TRUE(avatar.Update(0.5f));
     ExpectNear(avatar.GetPosition(), {5, 0, 0});
+    avatar.Update(0.5f); // exactly at the end: the target pose, still running
+    EXPECT_TRUE(avatar.IsTransitionRunning());
+    ExpectNear(avatar.GetPosition(), {10, 0, 0});
     avatar.Update(0.5f);
     EXPECT_FALSE(avatar.IsTransitionRunning());
     avatar.MoveTo({0, 0, 0}, {}, {3, 0, 0}, {}, 0.0, core::AvatarBase::TransitionEased);
     ExpectNear(avatar.GetPosition(), {3, 0, 0}); // no duration: at once
+}
+
+// Each step adds its share of the duration to the progress; the first step that takes it past 1 ends the
+// transition, so one that lands on 1 exactly still runs.
+TEST(AvatarTest, ATransitionEndsInTheFirstStepPastItsEnd) {
+    struct Case {
+        float step;
+        double duration;
+        int endingStep;
+    } const cases[] = {{1.0f / 60.0f, 1.0, 61}, {0.5f, 3.0, 7}, {0.25f, 1.0, 5}, {0.3f, 1.0, 4}};
+    for (const Case& c : cases) {
+        RuntimeTestEnv env{std::string(kX3DHeader) + "NavigationInfo { }\n"};
+        core::Avatar& avatar = env.Avatar();
+        avatar.MoveTo({0, 0, 0}, {}, {10, 0, 0}, {}, c.duration, core::AvatarBase::TransitionLinear);
+        int steps = 0;
+        while (avatar.IsTransitionRunning() && steps < 1000) {
+            avatar.Update(c.step);
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.endingStep) << c.step << " s steps over " << c.duration << " s";
+        ExpectNear(avatar.GetPosition(), {10, 0, 0});
+    }
 }
 
 TEST(AvatarTest, PerspectiveFieldOfViewAppliesToTheNarrowerSide) {

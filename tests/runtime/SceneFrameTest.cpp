@@ -40,8 +40,10 @@ TEST(SceneFrameTest, FixedStepsAdvanceTheClockAndTheWorldOnlyOnceItIsReady) {
     runtimetest::ExpectNear(env.WorldPosition(), {0, 0, 0});
     core::SceneFrame::StepFixed(registry, env.Scenes(), 0.25);
     runtimetest::ExpectNear(env.WorldPosition(), {0, 0, -10});
+    EXPECT_FALSE(info.GetTransitionCompleteField().GetValue()) << "at the end, not past it";
+    core::SceneFrame::StepFixed(registry, env.Scenes(), 0.25);
     EXPECT_TRUE(info.GetTransitionCompleteField().GetValue());
-    EXPECT_DOUBLE_EQ(registry.GetEventTime(), 101.75);
+    EXPECT_DOUBLE_EQ(registry.GetEventTime(), 102.0);
 }
 
 TEST(SceneFrameTest, NavigationFollowsTheLayerSetsActiveLayerWhenItChanges) {

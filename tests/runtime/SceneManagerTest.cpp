@@ -103,6 +103,8 @@ TEST(SceneManagerTest, VrmlRouteBindTeleportsAndAMenuChoiceEasesInOneSecond) {
     env.Step(0.25f);
     ExpectNear(env.WorldPosition(), {10 - 10 * 0.1464466f, 0, 10});
     env.Step(0.75f);
+    ExpectNear(env.WorldPosition(), {0, 0, 10});
+    env.Step(0.01f);
     EXPECT_FALSE(env.Avatar().IsTransitionRunning());
     ExpectNear(env.WorldPosition(), {0, 0, 10});
 }
@@ -121,7 +123,10 @@ TEST(SceneManagerTest, AnimatedTransitionBlendsFieldOfViewAndReportsCompletion) 
     ExpectNear(env.WorldPosition(), {0, 0, 5});
     EXPECT_NEAR(env.Avatar().GetTransitionFieldOfView(), 0.75f, 1e-5f);
     EXPECT_FALSE(info.GetTransitionCompleteField().GetValue());
-    env.Step(1.0f);
+    env.Step(1.0f); // progress 1: at the target, not yet complete
+    ExpectNear(env.WorldPosition(), {0, 0, 0});
+    EXPECT_FALSE(info.GetTransitionCompleteField().GetValue());
+    env.Step(1.0f / 60.0f);
     EXPECT_FALSE(env.Avatar().IsTransitionRunning());
     EXPECT_TRUE(info.GetTransitionCompleteField().GetValue());
     ExpectNear(env.WorldPosition(), {0, 0, 0});

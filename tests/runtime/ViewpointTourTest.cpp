@@ -77,7 +77,8 @@ TEST_F(ViewpointTourTest, TourFliesToEveryRecordInOrderThreeSecondsApart) {
         }
     }
     EXPECT_FALSE(tour.IsTourRunning());
-    EXPECT_EQ(flightFrames, (std::vector<int>{0, 6, 12}));
+    // Six half-second steps bring a 3-second flight to its end, the seventh ends it.
+    EXPECT_EQ(flightFrames, (std::vector<int>{0, 7, 14}));
     EXPECT_EQ(startX, (std::vector<float>{0, 10, 20}));
     Avatar().AdvanceTransition(3);
     Vec3<float> position;
@@ -109,6 +110,7 @@ TEST_F(ViewpointTourTest, FlightBindsATemporaryViewpointAndEasesTheAvatarThere) 
     Avatar().GetWorldPosition(position, orientation);
     EXPECT_NEAR(position.z, 8 * 0.1464466f, 1e-4f);
     Avatar().AdvanceTransition(0.75);
+    Avatar().AdvanceTransition(0.01);
     EXPECT_FALSE(Avatar().IsTransitionRunning());
     Avatar().GetWorldPosition(position, orientation);
     EXPECT_EQ(position, (Vec3<float>{0, 0, 8}));
