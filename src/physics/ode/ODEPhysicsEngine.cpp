@@ -263,6 +263,27 @@ void ODEPhysicsEngine::_PrepareCollection(RigidBodyCollection& collection) {
             _Report(*collider, *cache);
         }
     }
+    for (const SPtr<NodeBase>& node : collection.bodies.GetNodes())
+        if (auto* body = Resolve<RigidBody>(node.Get()))
+            for (const SPtr<NodeBase>& collidable : body->geometry.GetNodes())
+                _RecordMeshTransform(collidable.Get());
+}
+
+void ODEPhysicsEngine::_RecordMeshTransform(NodeBase* node) {
+    NodeBase* resolved = ResolveProtoInstance(node);
+    if (auto* offset = dynamic_cast<CollidableOffset*>(resolved)) {
+        _RecordMeshTransform(offset->collidable.GetNode());
+        return;
+    }
+    auto* shape = dynamic_cast<CollidableShape*>(resolved);
+    auto* cache = shape ? dynamic_cast<ODEGeomCache*>(shape->GetPhysicsCache()) : nullptr;
+    if (!cache || !cache->geom || dGeomGetClass(cache->geom) != dTriMeshClass)
+        return;
+    const dReal* r = dGeomGetRotation(cache->geom);
+    const dReal* p = dGeomGetPosition(cache->geom);
+    // The rotation's rows (the library keeps each in four values, the last unused), then the position.
+    dMatrix4 last = {r[0], r[1], r[2], 0, r[4], r[5], r[6], 0, r[8], r[9], r[10], 0, p[0], p[1], p[2], 1};
+    dGeomTriMeshSetLastTransform(cache->geom, last);
 }
 
 void ODEPhysicsEngine::_PrepareBody(ODEWorldCache& world, RigidBody& body) {
@@ -706,8 +727,9 @@ void ODEPhysicsEngine::_AddContact(CollideState& state, const dContactGeom& poin
         } else if (bodyFields[side]->GetNode()) {
             bodyFields[side]->SetNode(nullptr);
         }
-        // The collidable that touched, not merely the first one of its body.
-        if (owners[side]) {
+        // The collidable that touched, not merely the first one of its body. For a world's collider only a
+        // side on a body is named and listed: static geometry is no participant of the simulation.
+        if (owners[side] && (bodies[side] || !state.world)) {
             geometryFields[side]->SetNode(owners[side]);
             geometryFields[side]->SendEvent();
             if (state.cache->entered.insert(owners[side]).second)

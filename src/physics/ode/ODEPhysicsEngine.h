@@ -53,6 +53,8 @@ private:
     void _PrepareCollection(RigidBodyCollection& collection);
     void _PrepareBody(ODEWorldCache& world, RigidBody& body);
     void _AttachCollidable(NodeBase* node, const std::shared_ptr<ODEBodyHandle>& body, bool topLevel);
+    // A triangle mesh on a body keeps its pose after the collision as the one it moves on from.
+    static void _RecordMeshTransform(NodeBase* node);
     void _ApplyBodyChanges(RigidBody& body, dxBody* simulated, uint32_t changes);
     void _WriteBodyPose(RigidBody& body, const ODEBodyHandle& simulated);
 

@@ -10,6 +10,7 @@
 #include "nodes/physics/RigidBodyCollection.h"
 #include "nodes/physics/SingleAxisHingeJoint.h"
 #include "nodes/physics/SliderJoint.h"
+#include "physics/ode/ODECaches.h"
 #include "physics/ode/ODEPhysicsEngine.h"
 
 #include <gtest/gtest.h>
@@ -513,6 +514,84 @@ TEST(PhysicsEngineTest, AReportedContactJoinsTheBodiesItsGeometriesAreOn) {
         world.Engine()->Step();
     }
     EXPECT_NEAR(world.Position("B").y, 0.5f, 0.05f);
+}
+
+// A world's collider names and lists only the sides on a body: the static ground under a resting ball
+// leaves its side of every contact empty and is no intersection.
+TEST(PhysicsEngineTest, AColliderNamesOnlyTheSidesOnABody) {
+    PhysicsWorld world(R"(
+        RigidBodyCollection {
+          bodies DEF B RigidBody { position 0 1 0 massDensityModel Sphere { radius 0.5 }
+            geometry DEF Ball CollidableShape { shape Shape { geometry Sphere { radius 0.5 } } } }
+          collider DEF CC CollisionCollection { collidables [
+            DEF GroundShape CollidableShape { translation 0 -0.5 0 shape Shape { geometry Box { size 10 1 10 } } }
+            USE Ball ] }
+        }
+        DEF S CollisionSensor { collider USE CC }
+    )");
+    world.Frames(120);
+    EXPECT_NEAR(world.Position("B").y, 0.5f, 0.05f);
+    auto* sensor = dynamic_cast<core::CollisionSensor*>(world.env.Node("S"));
+    ASSERT_NE(sensor, nullptr);
+    ASSERT_GT(sensor->contacts.GetCount(), 0u);
+    ASSERT_EQ(sensor->intersections.GetCount(), 1u);
+    EXPECT_EQ(sensor->intersections.GetNodes()[0].Get(), world.env.Node("Ball"));
+    for (const core::SPtr<core::NodeBase>& contact : sensor->contacts.GetNodes()) {
+        int named = 0;
+        for (const char* side : {"1", "2"}) {
+            auto field = [&](const std::string& name) {
+                return dynamic_cast<core::SFGenericNode*>(contact->GetField(contact->GetFieldIndex(name + side)));
+            };
+            auto* body = field("body");
+            auto* geometry = field("geometry");
+            ASSERT_TRUE(body && geometry);
+            EXPECT_EQ(body->GetNode() != nullptr, geometry->GetNode() != nullptr) << side;
+            if (geometry->GetNode()) {
+                EXPECT_EQ(geometry->GetNode(), world.env.Node("Ball"));
+                EXPECT_EQ(body->GetNode(), world.env.Node("B"));
+                ++named;
+            }
+        }
+        EXPECT_EQ(named, 1);
+    }
+}
+
+// After each collision a body's triangle mesh keeps its pose as its last transform, also inside an offset;
+// a box is no mesh and keeps none.
+TEST(PhysicsEngineTest, ABodysTriangleMeshRemembersItsPoseAfterTheCollision) {
+    PhysicsWorld world(R"(
+        RigidBodyCollection {
+          bodies DEF B RigidBody { position 1 10 0 orientation 0 0 1 0.5 angularVelocity 0 1 0 geometry [
+            DEF Mesh CollidableShape { shape Shape { geometry Cylinder { } } }
+            DEF Offset CollidableOffset { translation 0 2 0
+              collidable DEF Inner CollidableShape { shape Shape { geometry Cone { } } } }
+            DEF Block CollidableShape { translation 0 -2 0 shape Shape { geometry Box { } } } ] }
+          collider CollisionCollection { collidables [ USE Mesh USE Offset USE Block ] }
+        }
+    )");
+    world.Frames(20);
+    world.Engine()->CreateContacts();
+    auto geomOf = [&](const char* name) {
+        return dynamic_cast<core::ODEGeomCache*>(dynamic_cast<core::CollidableShape&>(*world.env.Node(name)).GetPhysicsCache());
+    };
+    for (const char* name : {"Mesh", "Inner"}) {
+        SCOPED_TRACE(name);
+        auto* cache = geomOf(name);
+        ASSERT_TRUE(cache && cache->geom);
+        ASSERT_EQ(dGeomGetClass(cache->geom), dTriMeshClass);
+        // The library keeps the matrix's first three rows: the rotation's rows, each followed by 0.
+        const dReal* last = dGeomTriMeshGetLastTransform(cache->geom);
+        const dReal* r = dGeomGetRotation(cache->geom);
+        EXPECT_NE(r[1], 0.0) << "turned";
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column)
+                EXPECT_DOUBLE_EQ(last[4 * row + column], r[4 * row + column]) << row << column;
+            EXPECT_EQ(last[4 * row + 3], 0.0);
+        }
+    }
+    auto* block = geomOf("Block");
+    ASSERT_TRUE(block && block->geom);
+    EXPECT_NE(dGeomGetClass(block->geom), dTriMeshClass);
 }
 
 TEST(PhysicsEngineTest, ABallRestsOnBothTrianglesOfAnElevationGridCell) {
