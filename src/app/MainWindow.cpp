@@ -21,6 +21,7 @@
 #include "io/viewpoints/ViewpointRecorder.h"
 #include "media/video/Recorder.h"
 #include "media/video/VideoSettingsModel.h"
+#include "platform/TouchInput.h"
 #include "platform/gtk/UiDialogs.h"
 #include "platform/gtk/UiFrame.h"
 #include "runtime/Avatar.h"
@@ -31,6 +32,7 @@
 #include "runtime/TouchGestureAnalyzer.h"
 #include "runtime/ViewpointTour.h"
 #include "services/Registry.h"
+#include "services/sysinfo/SystemProperties.h"
 
 namespace core {
 
@@ -242,6 +244,9 @@ bool MainWindow::AttachRenderSurface(uintptr_t parentWindow) {
     }
     m_renderEngine = m_engine;
     m_registry->SetMainRenderEngine(m_renderEngine);
+    // The view takes touches as it is made; what the screen can follow is the system's to tell.
+    if (const int touches = QueryMaximumTouches(); touches > 0)
+        m_registry->GetSystemProperties().touchPoints = touches;
     // A screenshot or recording asked for before the first drawn frame reaches the engine too.
     m_recorder->SetRenderEngine(m_engine);
     if (SceneBase* scene = m_registry->GetCurrentScene())
