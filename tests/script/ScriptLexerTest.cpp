@@ -70,7 +70,8 @@ TEST(ScriptLexer, TokensOfTexts) {
         {"a // comment at the end", "N(a)"},
         {"'it\\'s' 'a\\qb' 'c\\\\d' 't\\tn\\n'", "S(it's) S(aqb) S(c\\d) S(t\tn\n)"},
         {"\\\"say \"hi\" it's\\\"", "S(say \"hi\" it's)"},
-        {"\"plain\"", "\" N(plain) \""},
+        // Plain double quotes: the form a script has once its scene file's escapes are undone.
+        {"\"plain\" \"say \\\"hi\\\" it's\" \"a\\\\b\"", "S(plain) S(say \"hi\" it's) S(a\\b)"},
         {"'ab  \n  cd'", "S(ab  cd)"},
         {"'  \n  cd'", "S(cd)"},
         {"'unterminated", ""},

@@ -56,7 +56,7 @@ TEST(ScriptParser, ReportsSyntaxErrorsWithTheParsersTexts) {
         {"do x++; while (x < 3)", "ECMAParser: Error near line 1 : syntax error, unexpected end of script, expecting ';'"},
         {"o = {a: 1};", "ECMAParser: Error near line 1 : syntax error, unexpected '{', expecting '['"},
         {"x = $a", "ECMAParser: Error near line 1 : syntax error, unexpected $undefined, expecting '['"},
-        {"x = \"a\"", "ECMAParser: Error near line 1 : syntax error, unexpected $undefined, expecting '['"},
+        {"x = \"a", "ECMAParser: Error near line 1 : syntax error, unexpected end of script, expecting '['"},
         {"new Foo([1, 2], 3)", "ECMAParser: Error near line 1 : syntax error, unexpected ',', expecting ')'"},
         {"if (a) function f() {}", "ECMAParser: Error near line 1 : syntax error, unexpected function, expecting '['"},
         {"{ function f() {} }", "ECMAParser: Error near line 1 : syntax error, unexpected function, expecting '}'"},

@@ -551,8 +551,12 @@ TEST_F(ScriptFileObjects, FileRefusesEveryPathThatLeavesTheAllowedFolders) {
     }
     const std::string text = Run(body);
     for (const auto& [path, error] : hostile) {
+        // The script prints the string its literal stands for: each doubled backslash is one.
+        std::string printed = path;
+        for (size_t at = printed.find("\\\\"); at != std::string::npos; at = printed.find("\\\\", at + 1))
+            printed.erase(at, 1);
         for (const char* kind : {"path [", "read ["})
-            EXPECT_THAT(text, HasSubstr(kind + path + "] false " + std::to_string(error) + "\n")) << text;
+            EXPECT_THAT(text, HasSubstr(kind + printed + "] false " + std::to_string(error) + "\n")) << text;
     }
     EXPECT_EQ(ReadWholeFile(outside + "/secret.txt"), "secret");
     EXPECT_FALSE(fs::exists(home_.TempFolder() + "KelvraTemp/cached"));

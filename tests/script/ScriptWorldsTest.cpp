@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -505,6 +506,51 @@ TEST(ScriptWorlds, InputOnlyFieldsOfInlineClassicTextHaveNoVariableFromVersionTh
         ASSERT_TRUE(report.loaded) << report.Format();
         EXPECT_THAT(report.Format(), HasSubstr(c.printed)) << report.Format();
         EXPECT_EQ(report.warningCount, 0u) << report.Format();
+    }
+}
+
+// The escapes of a quoted url are the scene file's, not the script's: both engines read the script as its
+// author wrote it, and a saved world, in either encoding, reads back as the same script in the same engine.
+TEST(ScriptWorlds, SavedScriptsReadBackAsTheyWereWritten) {
+    testsupport::TempHome home;
+    // 1/3 prints with six digits in the own interpreter only, so the line also names the engine.
+    const std::string script = "function initialize() { print(1/3 + ' ' + 'a\\'b\\\\c' + \"dq\" + \"e\\\"f\"); "
+                               "Kelvra.saveWorld('saved.' + ext, Browser.currentScene.getNamedNode('S')); }\n";
+    std::string escaped;
+    for (const char c : script) {
+        if (c == '"' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    struct Engine {
+        const char* marker;
+        const char* line;
+    };
+    for (const Engine engine : {Engine{"", "0.333333 a'b\\cdqe\"f\n"}, Engine{"//V8", "0.3333333333333333 a'b\\cdqe\"f\n"}}) {
+        for (const std::string written : {"wrl", "x3d"}) {
+            for (const std::string saved : {"wrl", "x3d"}) {
+                SCOPED_TRACE(std::string(engine.marker) + " " + written + " saved as " + saved);
+                const std::string folder = home.Root() + "/" + written + saved + (*engine.marker ? "v8" : "own");
+                std::filesystem::create_directories(folder);
+                const std::string field = "field SFString ext \"" + saved + "\"";
+                const std::string text =
+                    written == "wrl"
+                        ? "#VRML V2.0 utf8\nDEF S Script {\n  " + field + "\n  url \"javascript:" + engine.marker +
+                              "\n" + escaped + "\"\n}\n"
+                        : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Immersive\"><Scene>\n"
+                          "<Script DEF=\"S\"><field accessType=\"initializeOnly\" name=\"ext\" type=\"SFString\" "
+                          "value='" + saved + "'/><![CDATA[javascript:" + engine.marker + "\n" + script +
+                              "]]></Script>\n</Scene></X3D>\n";
+                std::ofstream(folder + "/world." + written) << text;
+                worldload::LoadOptions options;
+                options.seconds = 0.02;
+                const std::string first = worldload::LoadWorld(folder + "/world." + written, options).Format();
+                EXPECT_THAT(first, HasSubstr(engine.line)) << first;
+                const std::string again = worldload::LoadWorld(folder + "/saved." + saved, options).Format();
+                EXPECT_THAT(again, HasSubstr(engine.line)) << again;
+                EXPECT_THAT(again, ::testing::Not(HasSubstr("WARNING"))) << again;
+            }
+        }
     }
 }
 

@@ -523,10 +523,11 @@ void VRMLExporter::_WriteScriptText(const NodeField& field) {
             engine->Export(_Out(), _Indentation());
             continue;
         }
-        // The source goes inside a VRML string: its quotes and backslashes must not end it.
+        // The source goes inside a VRML string: its quotes and backslashes must not end it. Nothing is
+        // added to it, so the reader gives it back as it was, with its engine marker still first.
         std::ostringstream source;
         engine->Export(source, _Indentation());
-        _Out() << "\"javascript: \n" << _EscapeString(source.str()) << _Indentation() << " \" \n";
+        _Out() << "\"javascript:" << _EscapeString(source.str()) << "\" \n";
     }
     if (engines.size() > 1)
         _Out() << ']';

@@ -266,7 +266,7 @@ int VRMLLexer::_ScanMain() {
         if (c == '"') {
             ++m_pos;
             m_string.clear();
-            if (!_ReadStringBody(false))
+            if (!_ReadStringBody())
                 return EndOfInput();
             m_tokenText = m_string;
             m_string.clear();
@@ -288,7 +288,7 @@ int VRMLLexer::_ScanMain() {
     }
 }
 
-bool VRMLLexer::_ReadStringBody(bool keepEscapedQuote) {
+bool VRMLLexer::_ReadStringBody() {
     for (;;) {
         if (AtEnd())
             return false;
@@ -299,14 +299,9 @@ bool VRMLLexer::_ReadStringBody(bool keepEscapedQuote) {
         }
         if (c == '\\') {
             char next = m_text[m_pos + 1];
-            if (next == '"' && m_pos + 1 < m_size) {
-                if (keepEscapedQuote)
-                    m_string += '\\';
-                m_string += '"';
-                m_pos += 2;
-            } else if (next == '\\' && m_pos + 1 < m_size) {
-                // Script sources keep their escapes for the script engine.
-                m_string += keepEscapedQuote ? "\\\\" : "\\";
+            // Script sources too: what an engine reads is the script as its author wrote it.
+            if ((next == '"' || next == '\\') && m_pos + 1 < m_size) {
+                m_string += next;
                 m_pos += 2;
             } else {
                 m_string += '\\';

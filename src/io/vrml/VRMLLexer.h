@@ -69,8 +69,8 @@ private:
     // Skips blanks, line ends and comments; false at the end of input.
     void _SkipSpace();
     // A quoted string from after its opening quote into the string buffer; false at the end
-    // of input. keepEscapedQuote keeps the backslash before a double quote.
-    bool _ReadStringBody(bool keepEscapedQuote);
+    // of input. An escaped double quote or backslash stands for itself.
+    bool _ReadStringBody();
     bool _ReadUrlStringBody();
     void _SkipQuotedString();
     // Whether "IS" starts a word at the position.

@@ -719,7 +719,7 @@ int VRMLLexer::_ScanString(int token) {
             ++m_pos;
             m_string.clear();
             const int startLine = m_line;
-            const bool complete = url ? _ReadUrlStringBody() : _ReadStringBody(token == MFScript);
+            const bool complete = url ? _ReadUrlStringBody() : _ReadStringBody();
             if (!complete)
                 return EndOfInput();
             NodeBase* node = m_host.GetCurrentNode();

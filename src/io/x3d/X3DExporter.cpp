@@ -350,8 +350,10 @@ void X3DExporter::_WriteScriptContent(NodeBase& node) {
         for (const ScriptSource& source : script->GetSources())
             if (source.isInline)
                 sources.push_back(source.text);
+    // The reader drops the blanks before the scheme; after it the source stands as it was read, so its
+    // engine marker stays first.
     for (const std::string& source : sources)
-        _Out() << ' ' << X3DValueText::CData("\necmascript: \n" + source + _Indentation()) << '\n';
+        _Out() << ' ' << X3DValueText::CData("\necmascript:" + source) << '\n';
 }
 
 void X3DExporter::_WriteProtoInstance(NodeBase& node) {

@@ -109,11 +109,16 @@ int ScriptLexer::NextToken() {
             return _ScanName();
         if (c == '\'') {
             ++m_pos;
-            return _ScanString(false);
+            return _ScanString(Quote::Single);
+        }
+        // The reader of a scene gives the script without the escapes of its quoted url.
+        if (c == '"') {
+            ++m_pos;
+            return _ScanString(Quote::Double);
         }
         if (c == '\\' && m_pos + 1 < s.size() && s[m_pos + 1] == '"') {
             m_pos += 2;
-            return _ScanString(true);
+            return _ScanString(Quote::EscapedDouble);
         }
         for (const LexKeyword& op : kLexOperators) {
             size_t length = std::strlen(op.text);
@@ -205,7 +210,7 @@ int ScriptLexer::_ScanNumber() {
     return T::IntegerValue;
 }
 
-int ScriptLexer::_ScanString(bool doubleQuoted) {
+int ScriptLexer::_ScanString(Quote quote) {
     const std::string& s = m_source;
     m_text.clear();
     while (m_pos < s.size()) {
@@ -236,9 +241,14 @@ int ScriptLexer::_ScanString(bool doubleQuoted) {
                 m_pos += 2;
                 continue;
             case '"':
-                if (doubleQuoted) {
+                if (quote == Quote::EscapedDouble) {
                     m_pos += 2;
                     return ScriptToken::StringValue;
+                }
+                if (quote == Quote::Double) {
+                    m_text += '"';
+                    m_pos += 2;
+                    continue;
                 }
                 break;
             default:
@@ -248,11 +258,14 @@ int ScriptLexer::_ScanString(bool doubleQuoted) {
             ++m_pos;
             continue;
         }
-        if (c == '\'') {
+        const char closing = quote == Quote::Single ? '\'' : quote == Quote::Double ? '"' : '\0';
+        if (c == closing) {
             ++m_pos;
-            if (!doubleQuoted)
-                return ScriptToken::StringValue;
-            m_text += '\'';
+            return ScriptToken::StringValue;
+        }
+        if (c == '\'' || c == '"') {
+            ++m_pos;
+            m_text += c;
             continue;
         }
         // A line break with the blanks around it is no part of the string; blanks after other text
@@ -269,8 +282,8 @@ int ScriptLexer::_ScanString(bool doubleQuoted) {
             continue;
         }
         size_t runEnd = m_pos;
-        while (runEnd < s.size() && s[runEnd] != '\'' && s[runEnd] != '\\' && s[runEnd] != '\n' &&
-               s[runEnd] != '\0')
+        while (runEnd < s.size() && s[runEnd] != '\'' && s[runEnd] != '"' && s[runEnd] != '\\' &&
+               s[runEnd] != '\n' && s[runEnd] != '\0')
             ++runEnd;
         m_text.append(s, m_pos, runEnd - m_pos);
         m_pos = runEnd;

@@ -6,8 +6,8 @@
 namespace core {
 
 // Turns script text into the grammar's tokens: longest match, keywords before names, strings in single
-// quotes or in backslash-escaped double quotes (the form a script has inside a quoted url), line and
-// block comments. Counts line feeds for error messages.
+// quotes, in double quotes, or in backslash-escaped double quotes (the form older scripts kept from a
+// quoted url), line and block comments. Counts line feeds for error messages.
 class ScriptLexer {
 public:
     ScriptLexer(const std::string& text, uint32_t firstLine);
@@ -26,7 +26,9 @@ public:
 
 private:
     int _ScanNumber();
-    int _ScanString(bool doubleQuoted);
+    // How the string being scanned is closed.
+    enum class Quote { Single, Double, EscapedDouble };
+    int _ScanString(Quote quote);
     bool _SkipBlockComment();
     void _SkipLineComment();
     int _ScanName();

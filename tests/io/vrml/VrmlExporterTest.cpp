@@ -439,8 +439,8 @@ TEST_F(VrmlExporterTest, ScriptSourceCannotEndItsString) {
     two.PushBack(core::SPtr<core::OScriptBase>(new SourceScript("f();\n", false)));
     const std::pair<const Engines*, std::string> cases[] = {
         {&none, " \" \" \n"},
-        {&one, "\"javascript: \n  s = \\\"a\\\\\\\\b\\\";\n   \" \n"},
-        {&two, "[  \"Mover.class\"\n\"javascript: \n  f();\n   \" \n]"},
+        {&one, "\"javascript:  s = \\\"a\\\\\\\\b\\\";\n\" \n"},
+        {&two, "[  \"Mover.class\"\n\"javascript:  f();\n\" \n]"},
     };
     for (const auto& [engines, text] : cases) {
         core::SPtr<FieldWriter> writer(new FieldWriter(&env.registry, *engines));

@@ -231,7 +231,7 @@ TEST_F(X3DExporterTest, ScriptSourceIsWrittenAndTheWrittenWorldRunsTheSame) {
         core::SPtr<core::X3DExporter> writer(new core::X3DExporter(&context.registry));
         ASSERT_TRUE(writer->Export(path, root.Get(), true, false));
         const std::string text = ReadAll(path);
-        EXPECT_NE(text.find(" <![CDATA[\necmascript: \n"), std::string::npos) << text;
+        EXPECT_NE(text.find(" <![CDATA[\necmascript:\n  function initialize()"), std::string::npos) << text;
         EXPECT_EQ(text.find("<Script url=\"&quot;helper.js&quot;\">") != std::string::npos, !started) << text;
         worldload::LoadOptions run;
         run.seconds = 0.05;
