@@ -10,7 +10,7 @@ struct Snippet {
     const char* output;
 };
 
-void ExpectSnippets(const std::vector<Snippet>& snippets, double compatibilityVersion = 99999.99) {
+void ExpectSnippets(const std::vector<Snippet>& snippets, float compatibilityVersion = 99999.99f) {
     for (const Snippet& snippet : snippets)
         EXPECT_EQ(RunScriptSnippet(snippet.source, compatibilityVersion), snippet.output) << snippet.source;
 }

@@ -26,10 +26,10 @@ public:
             lines.push_back(text);
         m_lineOpen = true;
     }
-    double GetCompatibilityVersion() const override { return compatibilityVersion; }
+    float GetCompatibilityVersion() const override { return compatibilityVersion; }
 
     std::vector<std::string> lines;
-    double compatibilityVersion = 99999.99;
+    float compatibilityVersion = 99999.99f;
 
 private:
     void _Line(const std::string& line) {
@@ -70,7 +70,7 @@ struct ScriptRun {
     ScriptInterpreter engine;
 };
 
-inline std::string RunScriptSnippet(const std::string& source, double compatibilityVersion = 99999.99) {
+inline std::string RunScriptSnippet(const std::string& source, float compatibilityVersion = 99999.99f) {
     ScriptRun run;
     run.host.compatibilityVersion = compatibilityVersion;
     run.Load(source);

@@ -554,4 +554,35 @@ TEST(ScriptWorlds, SavedScriptsReadBackAsTheyWereWritten) {
     }
 }
 
+// A scene that names compatibility version 2.3 gets what 2.3 brings, exactly at 2.3: shared arguments, and
+// the bbox fields as written rather than the computed box; in both encodings.
+TEST(ScriptWorlds, CompatibilityVersionTwoPointThreeStartsAtItsOwnValue) {
+    testsupport::TempHome home;
+    const std::string script = "function f(a) { a.push(9); } "
+                               "function initialize() { x = [1]; f(x); print('v' + x + ' ' + g.bboxSize); }";
+    struct Version {
+        const char* text;
+        const char* line;
+    };
+    for (const Version version : {Version{"2.2", "v1 2 2 2\n"}, Version{"2.3", "v1,9 -1 -1 -1\n"}}) {
+        const std::string classic = std::string("#VRML V2.0 utf8\nMETA \"KelvraVersion\" \"") + version.text +
+                                    "\"\nDEF G Group { children Shape { geometry Box { } } }\n"
+                                    "Script { field SFNode g USE G url \"javascript: " + script + "\" }\n";
+        const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Immersive\">"
+                                            "<head><meta name=\"KelvraVersion\" content=\"") + version.text +
+                                "\"/></head><Scene><Group DEF=\"G\"><Shape><Box/></Shape></Group>"
+                                "<Script><field accessType=\"initializeOnly\" name=\"g\" type=\"SFNode\">"
+                                "<Group USE=\"G\"/></field><![CDATA[javascript: " + script +
+                                "]]></Script></Scene></X3D>\n";
+        for (const auto& [name, text] : {std::pair{"v.wrl", classic}, std::pair{"v.x3d", xml}}) {
+            SCOPED_TRACE(std::string(version.text) + " " + name);
+            std::ofstream(home.Root() + "/" + name) << text;
+            worldload::LoadOptions options;
+            options.seconds = 0.02;
+            const std::string log = worldload::LoadWorld(home.Root() + "/" + name, options).Format();
+            EXPECT_THAT(log, HasSubstr(version.line)) << log;
+        }
+    }
+}
+
 } // namespace

@@ -28,7 +28,7 @@ namespace {
 
 // VRML97 worlds read a node's computed bounds under the bbox names, whatever fields the node has.
 bool ReadsComputedBounds(ScriptInterpreter& interpreter) {
-    return interpreter.GetHost().GetCompatibilityVersion() < 2.3;
+    return interpreter.GetHost().GetCompatibilityVersion() < 2.3f;
 }
 
 bool IsBoundsName(const std::string& name) {

@@ -74,7 +74,7 @@ void OScript::PrintText(const std::string& text) {
         std::fprintf(stderr, "%s", text.c_str());
 }
 
-double OScript::GetCompatibilityVersion() const {
+float OScript::GetCompatibilityVersion() const {
     BrowserContext* context = _Context();
     return context ? context->GetCompatibilityVersion() : ScriptHost::GetCompatibilityVersion();
 }

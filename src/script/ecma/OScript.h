@@ -60,7 +60,7 @@ private:
     void Log(const std::string& message) override;
     void Print(const std::string& line) override;
     void PrintText(const std::string& text) override;
-    double GetCompatibilityVersion() const override;
+    float GetCompatibilityVersion() const override;
     NodeBase* GetScriptNode() const override { return m_node; }
     bool Construct(ScriptInterpreter& interpreter, const std::string& className, const ScriptArguments& arguments,
                    ScriptValue& result) override;

@@ -25,7 +25,8 @@ public:
     virtual void Print(const std::string& line) = 0;
     // Text a script printed that continues the current line (Browser.print).
     virtual void PrintText(const std::string& text) { Print(text); }
-    virtual double GetCompatibilityVersion() const { return 99999.99; }
+    // As the scene keeps it, a float: versions are compared with float constants, so "2.3" is 2.3.
+    virtual float GetCompatibilityVersion() const { return 99999.99f; }
     // The Script node whose script runs here; none for a host outside the scene.
     virtual NodeBase* GetScriptNode() const { return nullptr; }
     // `new` of a class the host adds (SFNode from scene text ...); false when it has none of that name.

@@ -225,7 +225,7 @@ ScriptInterpreter* ScriptInterpreter::Running() {
 bool ScriptInterpreter::_Run(const std::function<void()>& body, const char* uncaughtText) {
     bool outermost = m_runDepth == 0;
     if (outermost) {
-        m_shareArguments = m_host.GetCompatibilityVersion() >= 2.3;
+        m_shareArguments = m_host.GetCompatibilityVersion() >= 2.3f;
         m_stopped = false;
         m_stopLocation.clear();
         m_runStart = std::chrono::steady_clock::now();
