@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestHost.h"
+#include "services/util/RandomNumbers.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace core {
 namespace {
@@ -154,6 +158,43 @@ TEST(ScriptDialectFaults, ObjectArgumentsAreSharedFromVersion23AndCopiedBelow) {
     EXPECT_EQ(RunScriptSnippet(source, 3.3), "1,9 1,9 1 5 0");
     EXPECT_EQ(RunScriptSnippet(source, 2.2), "1 1 1 1 1000");
     EXPECT_EQ(RunScriptSnippet(source, 2.0), "1 1 1 1 1000");
+}
+
+// One vector given to Math.noise is its point (a plane one at z = 0), as if its components were the numbers.
+TEST(ScriptDialectFaults, NoiseTakesTheComponentsOfOneVector) {
+    ExpectSnippets({
+        {"print(Math.noise(0.25, 0.75) + ' ' + Math.noise(new SFVec2f(0.25, 0.75)) + ' ' + "
+         "Math.noise(new SFVec2d(0.25, 0.75)))",
+         "-0.0776367 -0.0776367 -0.0776367"},
+        {"print((Math.noise(new SFVec3f(0.5, 0.25, 0.75)) == Math.noise(0.5, 0.25, 0.75)) + ' ' + "
+         "(Math.noise(new SFVec3d(0.3, 1.7, 2.9)) == Math.noise(0.3, 1.7, 2.9)) + ' ' + "
+         "(Math.noise(new SFVec3f(0.3, 1.7, 2.9)) == Math.noise(0.3, 1.7, 2.9)) + ' ' + Math.noise(new SFVec3f(1, 2, 3)))",
+         "true true false 0"},
+        // Anything else is a number, and two vectors are two numbers.
+        {"print(Math.noise(new SFColor(0.25, 0.75, 0)) + ' ' + Math.noise(new SFVec2f(0.25, 0.75), 0.5))", "0 -0.25"},
+        {"i = 0; j = 0; k = 0; Math.noise(i++, j++, k++); print(i + j + k)", "3"},
+    });
+}
+
+TEST(ScriptDialectFaults, TheGlobalObjectNamesItself) {
+    ExpectSnippets({
+        {"print(this + ' ' + typeof this)", "[global object] object"},
+        {"this.nothing()",
+         "WARNING: Global object does not have a method called nothing (in script starting at line 1 in test.wrl )"},
+    });
+}
+
+// Box-Muller over two draws of the program's generator, each divided by its largest value.
+TEST(ScriptDialectFaults, RandomGaussianUsesTwoDrawsOverTheLargestValue) {
+    for (const uint32_t seed : {1u, 7u, 12345u}) {
+        SeedRandom(seed);
+        const double u1 = NextRandom() / 32767.0;
+        const double u2 = NextRandom() / 32767.0;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.12f", std::sqrt(std::log(u1) * -2.0) * std::cos(u2 * 6.2831854820251465));
+        SeedRandom(seed);
+        EXPECT_EQ(RunScriptSnippet("print(Math.randomGaussian().toFixed(12))"), expected) << seed;
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/fields/FieldCodes.h"
+#include "script/bindings/ScriptFieldObjects.h"
 #include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptInterpreter.h"
 #include "services/util/RandomNumbers.h"
@@ -395,9 +397,10 @@ ScriptValue ScriptMath::CallMethod(ScriptInterpreter& interpreter, int code, con
     case ScriptMethod::Random:
         return ScriptValue::Double(NextRandom() / (kRandomMax + 1.0));
     case ScriptMethod::RandomGaussian: {
-        double u1 = (NextRandom() + 1.0) / (kRandomMax + 1.0);
-        double u2 = NextRandom() / (kRandomMax + 1.0);
-        return ScriptValue::Double(std::sqrt(-2.0 * std::log(u1)) * std::cos(u2 * 6.283185307179586));
+        // Two pi rounded to a float and widened.
+        const double u1 = NextRandom() / static_cast<double>(kRandomMax);
+        const double u2 = NextRandom() / static_cast<double>(kRandomMax);
+        return ScriptValue::Double(std::sqrt(std::log(u1) * -2.0) * std::cos(u2 * 6.2831854820251465));
     }
     case ScriptMethod::Max:
     case ScriptMethod::Min: {
@@ -416,8 +419,20 @@ ScriptValue ScriptMath::CallMethod(ScriptInterpreter& interpreter, int code, con
     }
     case ScriptMethod::Noise: {
         double c[3] = {0, 0, 0};
+        ScriptValue first = count > 0 ? arguments.Evaluate(0) : ScriptValue();
+        // One vector is the point itself; a two-component one lies in the plane z = 0.
+        const auto* vector = count == 1 ? dynamic_cast<const ScriptFieldValue*>(first.GetObject()) : nullptr;
+        const int kind = vector ? vector->GetKind() : -1;
+        if (kind == FieldCode::SFVec2f || kind == FieldCode::SFVec2d || kind == FieldCode::SFVec3f ||
+            kind == FieldCode::SFVec3d) {
+            const std::vector<double> components = vector->Components();
+            const bool single = kind == FieldCode::SFVec2f || kind == FieldCode::SFVec3f;
+            for (size_t i = 0; i < components.size() && i < 3; ++i)
+                c[i] = single ? static_cast<double>(static_cast<float>(components[i])) : components[i];
+            return ScriptValue::Double(ImprovedNoise(c[0], c[1], c[2]));
+        }
         for (size_t i = 0; i < count && i < 3; ++i)
-            c[i] = arguments.Evaluate(i).ToDouble();
+            c[i] = (i == 0 ? first : arguments.Evaluate(i)).ToDouble();
         return ScriptValue::Double(ImprovedNoise(c[0], c[1], c[2]));
     }
     default:

@@ -126,8 +126,8 @@ private:
 class ScriptGlobalObject : public ScriptObjectBase {
 public:
     int GetTypeCode() const override { return ScriptTypeCode::This; }
-    std::string GetClassName() const override { return "this"; }
-    std::string ToString() const override { return "[object]"; }
+    std::string GetClassName() const override { return "Global object"; }
+    std::string ToString() const override { return "[global object]"; }
 
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
