@@ -67,10 +67,22 @@ TEST(ScriptDialectFaults, VectorAndMatrixOperatorsComputeWithAContentMessage) {
         {"print(new SFVec3d(1, 2, 3) + new SFVec3d(0.5, 0.5, 0.5))",
          "CONTENT: SFVec3d + SFVec3d is nonstandard ecmascript. Use SFVec3d.add(SFVec3d) instead (in script "
          "starting at line 1 in test.wrl ) | 1.5 2.5 3.5"},
+        // The double vectors subtract and scale as the float ones do; two colours add, with no standard form
+        // to name.
+        {"print(2 * new SFVec3d(1, 2, 3))",
+         "CONTENT: SFVec3d * Number is nonstandard ecmascript. Use SFVec3d.multiply(Number) instead (in script "
+         "starting at line 1 in test.wrl ) | 2 4 6"},
+        {"print(new SFVec3d(5, 5, 5) - new SFVec3d(1, 2, 3.5))",
+         "CONTENT: SFVec3d - SFVec3d is nonstandard ecmascript. Use SFVec3d.subtract(SFVec3d) instead (in script "
+         "starting at line 1 in test.wrl ) | 4 3 1.5"},
+        {"print(new SFVec2d(1, 1) - new SFVec2d(0.5, 2))",
+         "CONTENT: SFVec2d - SFVec2d is nonstandard ecmascript. Use SFVec2d.subtract(SFVec2d) instead (in script "
+         "starting at line 1 in test.wrl ) | 0.5 -1"},
+        {"print(new SFColor(0.25, 0.5, 0.1) + new SFColor(0.5, 0.25, 0.2))", "0.75 0.75 0.3"},
         // Mismatched operands count as 0; text still joins.
-        {"print(new SFColor(1, 2, 3) + new SFColor(1, 1, 1))", "0"},
-        {"print(2 * new SFVec3d(1, 2, 3))", "0"},
-        {"print(new SFVec3d(5, 5, 5) - new SFVec3d(1, 2, 3))", "0"},
+        {"print(new SFColor(1, 2, 3) - new SFColor(1, 1, 1))", "0"},
+        {"print(new SFColor(1, 2, 3) + new SFVec3f(1, 1, 1))", "0"},
+        {"print(new SFVec3d(1, 2, 3) - new SFVec3f(1, 1, 1))", "0"},
         {"print(new SFVec3f(1, 2, 3) + 'x')", "1 2 3x"},
     });
 }

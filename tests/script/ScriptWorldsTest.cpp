@@ -405,9 +405,9 @@ TEST(ScriptWorlds, BindingsOfNodesBrowserConstantsAndFieldValues) {
              std::string("objects true undefined 0 [[ProfileInfo], \n"),
              // A matrix is read and written by rows; a row takes only a vector of its size.
              std::string("rows 5 0 0 1 | 5 2 0 0 1 0 | undefined 1 0 0 0 0 2 0 0 0 0 1 0 5 0 0 1\n"),
-             // An element reached by index subtracts as its own kind; the plain expression of doubles does not.
+             // An element reached by index subtracts as its own kind, and so does the plain expression.
              "CONTENT: SFVec3d - SFVec3d is nonstandard ecmascript. Use SFVec3d.subtract(SFVec3d) instead" + at,
-             std::string("element [0 1 2] 0\n"),
+             std::string("element [0 1 2] 0 1 2\n"),
              std::string("vertices [5 0 0, 6 0 0, 0 0 0] [2 0 0, 0 0 0, 0 0 0] undefined\n"),
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;

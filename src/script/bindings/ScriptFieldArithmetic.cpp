@@ -24,10 +24,6 @@ bool IsVectorKind(int kind) {
            kind == FieldCode::SFVec2d || kind == FieldCode::SFVec3d || kind == FieldCode::SFVec4d;
 }
 
-bool IsSinglePrecisionVector(int kind) {
-    return kind == FieldCode::SFVec2f || kind == FieldCode::SFVec3f || kind == FieldCode::SFVec4f;
-}
-
 // The rows of the matrix kind a vector kind may be multiplied with (0 for none).
 int MatrixRowsFor(int vectorKind, int matrixKind) {
     const bool doubleKinds = IsDoubleKind(vectorKind);
@@ -112,18 +108,20 @@ bool ScriptFieldArithmetic(ScriptInterpreter& interpreter, int kind, const Scrip
         return true;
     };
     if (onRight) {
-        // A number times a float vector is the vector's own product.
-        if (kind != K::Multiply || !IsSinglePrecisionVector(own) || !other.IsNumber())
+        // A number times a vector is the vector's own product.
+        if (kind != K::Multiply || !IsVectorKind(own) || !other.IsNumber())
             return false;
         NonstandardMessage(interpreter, name + " * Number", name + ".multiply(Number)");
-        return make(own, FieldMath<float>::Scale(a, other.GetNumber(), false));
+        return make(own, doubles ? FieldMath<double>::Scale(a, other.GetNumber(), false)
+                                 : FieldMath<float>::Scale(a, other.GetNumber(), false));
     }
     switch (kind) {
     case K::Add:
     case K::Subtract: {
-        // a - b reaches the vector only for the float kinds; the double kinds subtract as numbers.
-        const bool accepted = kind == K::Add ? IsVectorKind(own) : IsSinglePrecisionVector(own);
-        if (!accepted || otherKind != own)
+        // Two colours add as their components do; no method of the standard does it.
+        if (kind == K::Add && own == FieldCode::SFColor && otherKind == own)
+            return make(own, FieldMath<float>::Combine(a, otherValue->Components(), kind));
+        if (!IsVectorKind(own) || otherKind != own)
             return false;
         if (kind == K::Add)
             NonstandardMessage(interpreter, name + " + " + name, name + ".add(" + name + ")");
