@@ -528,6 +528,9 @@ void VRMLParser::DeclareInterfaceField(int access, const std::string& typeName, 
                                                                                  : "Redeclaration of Shader field: ") +
                       name);
     _SelectField(name, type);
+    // A refused declaration gives the field no second initial value: the first one stands.
+    if (!added)
+        m_skipValue = true;
     if (top && top->field) {
         const FieldData* data = FieldDescription(node, top->index);
         if (data && (data->GetAccessCode() == AccessCode::InputOnly ||

@@ -1,4 +1,6 @@
 #include "VrmlTestWorld.h"
+#include "core/fields/FieldCodes.h"
+#include "core/fields/SF.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,6 +26,24 @@ TEST(VrmlUserFields, RedeclarationsNameTheirNodeKind) {
         VrmlTestWorld world;
         world.Read(std::string("#VRML V2.0 utf8\n") + c.body);
         EXPECT_THAT(world.Log(), HasSubstr(c.message));
+    }
+}
+
+// The refused second declaration of a name leaves the field as the first one made it, whatever value it gives.
+TEST(VrmlUserFields, ARefusedRedeclarationKeepsTheFirstValue) {
+    for (const char* body : {"Script { field SFInt32 a 1 field SFInt32 a 2 }\n",
+                             "Script { exposedField SFInt32 a 1 field SFInt32 a 2 }\n",
+                             "Script { field SFInt32 a 1 exposedField SFInt32 a 2 field SFFloat a 3 }\n"}) {
+        SCOPED_TRACE(body);
+        VrmlTestWorld world;
+        world.Read(std::string("#VRML V2.0 utf8\n") + body);
+        NodeBase* script = world.TopNode(0);
+        ASSERT_NE(script, nullptr);
+        const NodeField* field = script->GetField(script->GetFieldIndex("a"));
+        ASSERT_NE(field, nullptr);
+        ASSERT_EQ(field->GetType(), FieldCode::SFInt32);
+        EXPECT_EQ(static_cast<const SF<int>*>(field)->GetValue(), 1);
+        EXPECT_THAT(world.Log(), HasSubstr("Redeclaration of Script field: a"));
     }
 }
 
