@@ -172,7 +172,7 @@ void CreateVrmlFromString(const Call& info) {
     V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     const std::string text = V8TextOf(info.GetIsolate(), info[0]);
     std::vector<SPtr<NodeBase>> nodes;
-    if (!NodesFromSceneText(engine.GetScriptNode(), text, nodes)) {
+    if (!NodesFromSceneText(engine.GetScriptNode(), text, nodes, SceneTextReaders::ClassicThenXml)) {
         engine.LogWarning("Unable to parse \"" + text + "\"");
         return;
     }

@@ -266,7 +266,7 @@ void V8EngineWrapper::SetLazyGlobal(v8::Local<v8::ObjectTemplate> global, const 
 void V8EngineWrapper::InstallGlobals(v8::Local<v8::ObjectTemplate> global) {
     global->Set(m_isolate, "print", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_Print));
     // gc() as V8's own extension offers it; a native function spares every context the extension's set-up.
-    global->Set(m_isolate, "gc", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_CollectGarbage));
+    SetLazyGlobal(global, "gc", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_CollectGarbage));
 }
 
 void V8EngineWrapper::_CollectGarbage(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -416,6 +416,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
             continue;
         if (declaration.value)
             CopyFieldValue(*variable->value->field, *declaration.value);
+        MarkNodeFieldCopy(*variable->value);
         variable->value->scriptFieldName = declaration.name;
         variable->value->access = declaration.access;
         if (globalObject
@@ -425,6 +426,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
             continue;
         m_fields[declaration.name] = std::move(variable);
     }
+    m_host->InstallLazyGlobals(context, globalObject);
 
     v8::TryCatch tryCatch(m_isolate);
     RunningScript running(*m_host, this);
@@ -595,7 +597,7 @@ bool V8EngineWrapper::_Call(const std::string& functionName, const NodeField* va
     v8::Local<v8::Value> arguments[2];
     int count = 0;
     if (value) {
-        arguments[count] = FieldCopyToV8(*this, *value, AccessCode::InputOnly);
+        arguments[count] = FieldCopyToV8(*this, *value, AccessCode::InputOnly, true);
         if (arguments[count].IsEmpty())
             return false;
         ++count;

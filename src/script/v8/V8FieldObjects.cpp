@@ -1,6 +1,7 @@
 #include "script/v8/V8FieldObjects.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
@@ -395,20 +396,45 @@ v8::Local<v8::Value> FieldToV8(V8EngineWrapper& engine, const std::shared_ptr<V8
     return object;
 }
 
-v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field, int access) {
+v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field, int access,
+                                   bool standsForField) {
     std::shared_ptr<V8FieldValue> value = NewFieldValue(engine, field.GetType());
     value->access = access;
     if (!value->field)
         return v8::Undefined(engine.GetIsolate());
     CopyFieldValue(*value->field, field);
+    if (standsForField)
+        MarkNodeFieldCopy(*value);
     return FieldToV8(engine, value);
+}
+
+namespace {
+
+thread_local std::unordered_set<const NodeField*> t_nodeFieldCopies;
+
+} // namespace
+
+V8FieldValue::~V8FieldValue() {
+    if (nodeCopy)
+        t_nodeFieldCopies.erase(field.get());
+}
+
+void MarkNodeFieldCopy(V8FieldValue& value) {
+    const int type = value.field ? value.field->GetType() : FieldCode::NoType;
+    if (value.nodeCopy || (type != FieldCode::SFNode && type != FieldCode::MFNode))
+        return;
+    value.nodeCopy = true;
+    t_nodeFieldCopies.insert(value.field.get());
+}
+
+bool IsNodeFieldCopy(const NodeField* field) {
+    return !t_nodeFieldCopies.empty() && t_nodeFieldCopies.count(field) != 0;
 }
 
 bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeField& field) {
     v8::Isolate* isolate = engine.GetIsolate();
     v8::Local<v8::Context> context = engine.GetContext();
-    if (value->IsFunction())
-        return false;
+    // Every value converts by the field's type, a function too: true for SFBool, its text for SFString.
     const int code = field.GetType();
     switch (code) {
     case FieldCode::SFBool:
@@ -457,8 +483,9 @@ bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeFiel
         return true;
     }
     case FieldCode::SFNode: {
+        // Only null clears the field; undefined is no node.
         NodeBase* node = nullptr;
-        if (!value->IsNull() && !value->IsUndefined() && !V8NodeOf(value, node))
+        if (!value->IsNull() && !V8NodeOf(value, node))
             return false;
         auto& target = static_cast<SFGenericNode&>(field);
         if (node)

@@ -33,7 +33,20 @@ struct V8FieldValue : std::enable_shared_from_this<V8FieldValue> {
     SPtr<NodeBase> node;
     // The access type scripts see (initializeOnly for values a script made, inputOnly for event values).
     int access = 0;
+    // The field stands for another field that holds the same nodes (MarkNodeFieldCopy).
+    bool nodeCopy = false;
+
+    V8FieldValue() = default;
+    V8FieldValue(const V8FieldValue&) = delete;
+    V8FieldValue& operator=(const V8FieldValue&) = delete;
+    ~V8FieldValue();
 };
+
+// A node field the script holds only as its copy of another one (a node's field read through the node, its
+// own Script's field, an event's value) holds the nodes without being a place where they are: the nodes'
+// parents leave it out. Values a script makes or is given as new values are places of their own.
+void MarkNodeFieldCopy(V8FieldValue& value);
+bool IsNodeFieldCopy(const NodeField* field);
 
 // What a host object that shows no field (a scene, a route, a declaration ...) holds; freed with its record.
 struct V8HostRecord {
@@ -106,8 +119,10 @@ void InstallFieldClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
 // object of the type's class showing it; undefined for types without a class.
 v8::Local<v8::Value> FieldToV8(V8EngineWrapper& engine, const std::shared_ptr<V8FieldValue>& value,
                                int64_t element = -1);
-// The script value of a copy of the field, linked to nothing, with the access type scripts see.
-v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field, int access);
+// The script value of a copy of the field, linked to nothing, with the access type scripts see; standsForField
+// when the copy stands for the field itself (an event's value), see MarkNodeFieldCopy.
+v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& field, int access,
+                                   bool standsForField = false);
 
 // Writes a script value into the field when it converts to the field's type; false leaves the field as it was.
 bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeField& field);

@@ -28,6 +28,16 @@ namespace core {
 
 namespace {
 
+v8::Local<v8::String> Text(v8::Isolate* isolate, const std::string& text) {
+    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+        .ToLocalChecked();
+}
+
+// The host's errors reach scripts as plain texts, not as Error objects.
+void ThrowText(v8::Isolate* isolate, const std::string& text) {
+    isolate->ThrowException(Text(isolate, text));
+}
+
 // The node's field named as the script names it: the field itself, or its "set_" or "_changed" form.
 uint16_t ScriptFieldIndex(NodeBase& node, const std::string& name) {
     uint16_t index = node.GetFieldIndex(name);
@@ -122,10 +132,21 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
     // may have changed (a single value at each use, a list or image once per change): the script never holds
     // the node's own field.
     value->field.reset(CreateField(code, code == FieldCode::SFNode || code == FieldCode::MFNode ? nullptr : node));
-    if (!value->field)
+    v8::Local<v8::Value> result;
+    if (value->field) {
+        CopyFieldValue(*value->field, *field);
+        if (code == FieldCode::MFNode)
+            MarkNodeFieldCopy(*value);
+        result = FieldToV8(engine, value);
+    }
+    // Only a field of a type without a script class gives no value.
+    if (result.IsEmpty() || result->IsUndefined()) {
+        v8::String::Utf8Value name(info.GetIsolate(), property);
+        ThrowText(info.GetIsolate(), "Type represented by " + std::string(*name, static_cast<size_t>(name.length())) +
+                                         " not implemented yet!");
         return;
-    CopyFieldValue(*value->field, *field);
-    info.GetReturnValue().Set(FieldToV8(engine, value));
+    }
+    info.GetReturnValue().Set(result);
 }
 
 void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
@@ -147,8 +168,7 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
         return;
     CopyFieldValue(*copy, *field);
     if (!AssignToField(engine, value, *copy)) {
-        info.GetIsolate()->ThrowException(v8::Exception::Error(
-            v8::String::NewFromUtf8Literal(info.GetIsolate(), "Unable to set value")));
+        ThrowText(info.GetIsolate(), "Unable to set value");
         return;
     }
     SPtr<NodeBase> keep(node);
@@ -156,10 +176,6 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
     V8EngineWrapper::FieldsMayHaveChanged();
 }
 
-v8::Local<v8::String> Text(v8::Isolate* isolate, const std::string& text) {
-    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-        .ToLocalChecked();
-}
 
 // "#DEF name", a line end, then the type name and "{}"; the empty text for no node.
 void NodeToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -226,13 +242,17 @@ void GetFieldDefinitions(const v8::FunctionCallbackInfo<v8::Value>& info) {
 void GetParentNodes(const v8::FunctionCallbackInfo<v8::Value>& info) {
     v8::Isolate* isolate = info.GetIsolate();
     NodeBase* node = NodeOfReceiver(info.This());
-    const size_t count = node ? node->GetParentCount() : 0;
-    v8::Local<v8::Array> result = v8::Array::New(isolate, static_cast<int>(count));
+    SPtr<NodeBase> keep(node);
+    // The list is copied: wrapping a parent must not meet a list that changes under the walk. The script's
+    // own copies of fields are no places.
+    std::vector<NodeField*> links;
+    if (node)
+        for (NodeField* link : node->GetParentFields())
+            if (!IsNodeFieldCopy(link))
+                links.push_back(link);
+    v8::Local<v8::Array> result = v8::Array::New(isolate, static_cast<int>(links.size()));
     if (node) {
         V8EngineWrapper& engine = V8EngineWrapper::Current(isolate);
-        SPtr<NodeBase> keep(node);
-        // The list is copied: wrapping a parent must not meet a list that changes under the walk.
-        const std::vector<NodeField*> links(node->GetParentFields().begin(), node->GetParentFields().end());
         uint32_t position = 0;
         for (NodeField* link : links) {
             NodeBase* owner = link ? link->GetOwnerNode() : nullptr;
@@ -267,7 +287,8 @@ template <bool Centre> void GetBounds(const v8::FunctionCallbackInfo<v8::Value>&
         info.GetReturnValue().Set(vector);
 }
 
-// new SFNode('scene text'): the first node the text makes; an object standing for no node when it makes none.
+// new SFNode('node text'): the first node the classic text makes; an object standing for no node when it makes
+// none.
 void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
     v8::Isolate* isolate = info.GetIsolate();
     if (!info.IsConstructCall()) {
@@ -279,8 +300,9 @@ void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (info.Length() > 0) {
         v8::String::Utf8Value text(isolate, info[0]);
         std::vector<SPtr<NodeBase>> nodes;
-        if (*text && NodesFromSceneText(engine.GetScriptNode(),
-                                        std::string(*text, static_cast<size_t>(text.length())), nodes) &&
+        if (*text &&
+            NodesFromSceneText(engine.GetScriptNode(), std::string(*text, static_cast<size_t>(text.length())),
+                               nodes, SceneTextReaders::Classic) &&
             !nodes.empty())
             value->node = nodes.front();
     }
@@ -302,16 +324,16 @@ void InstallNodeClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> glo
     instance->SetInternalFieldCount(1);
     instance->SetHandler(v8::NamedPropertyHandlerConfiguration(&GetNodeField, &SetNodeField));
     v8::Local<v8::ObjectTemplate> prototype = classTemplate->PrototypeTemplate();
-    prototype->Set(isolate, "toString", v8::FunctionTemplate::New(isolate, &NodeToString, data));
     prototype->Set(isolate, "getNodeName", v8::FunctionTemplate::New(isolate, &GetNodeName, data));
     prototype->Set(isolate, "getNodeType", v8::FunctionTemplate::New(isolate, &GetNodeType, data));
+    prototype->Set(isolate, "getFieldDefinitions", v8::FunctionTemplate::New(isolate, &GetFieldDefinitions, data));
     prototype->Set(isolate, "toVRMLString", v8::FunctionTemplate::New(isolate, &NodeToSceneText<false>, data));
     prototype->Set(isolate, "toXMLString", v8::FunctionTemplate::New(isolate, &NodeToSceneText<true>, data));
     prototype->Set(isolate, "getBBoxCenter", v8::FunctionTemplate::New(isolate, &GetBounds<true>, data));
     prototype->Set(isolate, "getBBoxSize", v8::FunctionTemplate::New(isolate, &GetBounds<false>, data));
     prototype->Set(isolate, "getDefName", v8::FunctionTemplate::New(isolate, &GetDefName, data));
-    prototype->Set(isolate, "getFieldDefinitions", v8::FunctionTemplate::New(isolate, &GetFieldDefinitions, data));
     prototype->Set(isolate, "getParentNodes", v8::FunctionTemplate::New(isolate, &GetParentNodes, data));
+    prototype->Set(isolate, "toString", v8::FunctionTemplate::New(isolate, &NodeToString, data));
     engine.SetClassTemplate(FieldCode::SFNode, classTemplate);
     engine.SetLazyGlobal(global, "SFNode", classTemplate);
 }

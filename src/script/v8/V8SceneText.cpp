@@ -11,7 +11,8 @@
 
 namespace core {
 
-bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vector<SPtr<NodeBase>>& nodes) {
+bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vector<SPtr<NodeBase>>& nodes,
+                        SceneTextReaders readers) {
     BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
     if (!loader)
@@ -21,9 +22,8 @@ bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vect
     RootContext* context = scriptNode->GetRootContext(false);
     auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
     const std::string base = root ? root->GetBaseUrl() : std::string();
-    // Classic node text first; the XML reader gets what that one refuses.
     bool parsed = loader->CreateSceneFromString(text, &holder, base, "vrml", true);
-    if (!parsed) {
+    if (!parsed && readers == SceneTextReaders::ClassicThenXml) {
         holder.Clear();
         parsed = loader->CreateSceneFromString(text, &holder, base, "x3d", true);
     }

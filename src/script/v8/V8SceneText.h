@@ -9,7 +9,11 @@ namespace core {
 
 class NodeBase;
 
+// Which readers scene text is given to: the classic one alone, or the XML one after it when it refuses.
+enum class SceneTextReaders { Classic, ClassicThenXml };
+
 // The nodes scene text makes for the Script node, read beside its world; false when the text does not parse.
-bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vector<SPtr<NodeBase>>& nodes);
+bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vector<SPtr<NodeBase>>& nodes,
+                        SceneTextReaders readers);
 
 } // namespace core

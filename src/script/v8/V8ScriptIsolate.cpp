@@ -19,6 +19,26 @@ constexpr uint32_t kHostSlot = 0;
 // under 200 kilobytes, so the cap stays what scripts allocate, however many Script nodes a world has.
 constexpr size_t kContextAllowanceBytes = 256u * 1024u;
 
+// The order of the globals after the field variables: gc, the host objects, the multiple-value and then the
+// single-value classes by name, and the matrices' second names.
+constexpr int kClassRank = 4;
+
+int GlobalRank(const std::string& name) {
+    static constexpr const char* kLeading[] = {"gc", "Browser", "Kelvra", "X3DConstants"};
+    static constexpr const char* kTrailing[] = {"Matrix3", "Matrix4", "VrmlMatrix"};
+    for (int i = 0; i < 4; ++i)
+        if (name == kLeading[i])
+            return i;
+    if (name.rfind("MF", 0) == 0)
+        return kClassRank;
+    if (name.rfind("SF", 0) == 0)
+        return kClassRank + 1;
+    for (int i = 0; i < 3; ++i)
+        if (name == kTrailing[i])
+            return kClassRank + 2 + i;
+    return kClassRank + 5;
+}
+
 // V8's own limit lies this far above the cap. Near its limit V8 collects ever more often, which a world
 // of many contexts would reach long before its scripts allocate anything; the cap is checked after each
 // full collection instead, and V8's limit only stops what that check could not see in time.
@@ -79,6 +99,12 @@ v8::Local<v8::ObjectTemplate> V8ScriptIsolate::GlobalTemplate(V8EngineWrapper& b
         InstallFieldClasses(builder, global);
         InstallHostObjects(builder, global);
         InstallKelvraObject(builder, global);
+        std::stable_sort(m_lazyGlobals.begin(), m_lazyGlobals.end(),
+                         [](const LazyGlobal& a, const LazyGlobal& b) {
+                             const int rankA = GlobalRank(a.name), rankB = GlobalRank(b.name);
+                             const bool classes = rankA == kClassRank || rankA == kClassRank + 1;
+                             return rankA != rankB ? rankA < rankB : classes && a.name < b.name;
+                         });
         m_global.Reset(m_isolate, global);
     }
     return m_global.Get(m_isolate);
@@ -101,12 +127,21 @@ v8::Local<v8::FunctionTemplate> V8ScriptIsolate::GetClassTemplate(int typeCode) 
     return m_classes[static_cast<size_t>(typeCode)].Get(m_isolate);
 }
 
-void V8ScriptIsolate::SetLazyGlobal(v8::Local<v8::ObjectTemplate> global, const char* name,
-                                    v8::Local<v8::Data> value) {
-    m_lazyGlobals.emplace_back(m_isolate, value);
-    global->SetLazyDataProperty(v8::String::NewFromUtf8(m_isolate, name).ToLocalChecked(),
-                                &V8ScriptIsolate::_LazyGlobal,
-                                v8::Integer::New(m_isolate, static_cast<int>(m_lazyGlobals.size() - 1)));
+void V8ScriptIsolate::SetLazyGlobal(v8::Local<v8::ObjectTemplate>, const char* name, v8::Local<v8::Data> value) {
+    m_lazyGlobals.push_back({name, v8::Global<v8::Data>(m_isolate, value)});
+}
+
+void V8ScriptIsolate::InstallLazyGlobals(v8::Local<v8::Context> context, v8::Local<v8::Object> global) {
+    for (size_t i = 0; i < m_lazyGlobals.size(); ++i) {
+        const std::string& name = m_lazyGlobals[i].name;
+        v8::Local<v8::String> key =
+            v8::String::NewFromUtf8(m_isolate, name.data(), v8::NewStringType::kNormal, static_cast<int>(name.size()))
+                .ToLocalChecked();
+        if (global->SetLazyDataProperty(context, key, &V8ScriptIsolate::_LazyGlobal,
+                                        v8::Integer::New(m_isolate, static_cast<int>(i)))
+                .IsNothing())
+            return;
+    }
 }
 
 void V8ScriptIsolate::_LazyGlobal(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
@@ -115,7 +150,7 @@ void V8ScriptIsolate::_LazyGlobal(v8::Local<v8::Name>, const v8::PropertyCallbac
     const auto index = static_cast<size_t>(info.Data().As<v8::Integer>()->Value());
     if (!host || index >= host->m_lazyGlobals.size())
         return;
-    v8::Local<v8::Data> value = host->m_lazyGlobals[index].Get(isolate);
+    v8::Local<v8::Data> value = host->m_lazyGlobals[index].value.Get(isolate);
     v8::Local<v8::Context> context = isolate->GetCurrentContext();
     if (value->IsFunctionTemplate()) {
         v8::Local<v8::Function> constructor;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <v8.h>
@@ -43,9 +44,12 @@ public:
     V8ClassData* GetClassData(int typeCode) { return &m_classData[static_cast<size_t>(typeCode) & 63]; }
     // The data value of callbacks shared by all contexts.
     v8::Local<v8::External> GetData() const { return m_data.Get(m_isolate); }
-    // Sets a global whose value (a class's constructor or an instance of an object template) is made in a
+    // Keeps a global whose value (a class's constructor or an instance of an object template) is made in a
     // context only when its script first reads it: most scripts touch a few of the classes.
     void SetLazyGlobal(v8::Local<v8::ObjectTemplate> global, const char* name, v8::Local<v8::Data> value);
+    // Puts the kept globals on a new context's global object, after its field variables: a script that
+    // walks its globals sees print, its fields, gc, the host objects and then the classes.
+    void InstallLazyGlobals(v8::Local<v8::Context> context, v8::Local<v8::Object> global);
 
     // The engines made on the isolate and those running a script now, innermost last.
     void AddEngine() { ++m_engines; }
@@ -75,7 +79,11 @@ private:
     std::array<v8::Global<v8::FunctionTemplate>, 64> m_classes;
     std::array<v8::Global<v8::ObjectTemplate>, 64> m_instances;
     std::array<V8ClassData, 64> m_classData{};
-    std::vector<v8::Global<v8::Data>> m_lazyGlobals;
+    struct LazyGlobal {
+        std::string name;
+        v8::Global<v8::Data> value;
+    };
+    std::vector<LazyGlobal> m_lazyGlobals;
     std::vector<V8EngineWrapper*> m_running;
     std::vector<V8ObjectRecord*> m_released;
     size_t m_engines = 0;

@@ -110,7 +110,7 @@ TEST_F(V8EngineTest, ErrorsNameTheSceneLineAndFailTheEngine) {
 }
 
 TEST_F(V8EngineTest, AssignmentsThatDoNotFitAreRefusedAndTheScriptGoesOn) {
-    SF<float> value(1.0f);
+    SF<Vec3<float>> value;
     SF<Vec3<float>> position;
     SPtr<OScriptBase> engine =
         Engine("function initialize() { value = function() {}; position = 7; print('went on'); }",
@@ -130,6 +130,33 @@ TEST_F(V8EngineTest, AssignmentsThatDoNotFitAreRefusedAndTheScriptGoesOn) {
                          "name; This is *not* allowed. Solve this problem by calling the function \"set_value\" "
                          "instead"),
               std::string::npos);
+}
+
+// A function is a value like any other: each field type converts it as it converts everything, and the types
+// that take no such value refuse it.
+TEST_F(V8EngineTest, FunctionValuesConvertByTheFieldsType) {
+    SF<bool> flag(false);
+    SF<std::string> text;
+    SF<int32_t> count(5);
+    SF<float> speed(1.0f);
+    MF<float> list;
+    SPtr<OScriptBase> engine = Engine(
+        "function initialize() {\n"
+        "  flag = function() {}; text = function() { return 1; }; count = function() {}; speed = function() {};\n"
+        "  print(flag, text.indexOf('return 1') > 0, count, isNaN(speed));\n"
+        "  list = function() {};\n"
+        "}\n",
+        {{"flag", AccessCode::InputOutput, &flag},
+         {"text", AccessCode::OutputOnly, &text},
+         {"count", AccessCode::OutputOnly, &count},
+         {"speed", AccessCode::OutputOnly, &speed},
+         {"list", AccessCode::OutputOnly, &list}});
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->Initialize());
+    const std::string log = Log();
+    EXPECT_NE(log.find("true true 0 true\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unable to set global value: flag"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unable to set global value: list"), std::string::npos) << log;
 }
 
 TEST_F(V8EngineTest, AUrlFieldTakesTheTextOfAnyValue) {

@@ -335,13 +335,38 @@ TEST(V8Worlds, NodeMethodsDescribeTheirNode) {
              "parents true G Transform\n",
              "text \"#DEF B\\nTransform{}\" \"\"\n",
              "written true true true true undefined undefined\n",
-             "set Unable to set value\n",
+             "set Unable to set value string\n",
              "unknown undefined undefined 0\n",
              "empty undefined undefined 0 0 undefined\n",
              "call Cannot call SFNode constructor as function\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// An SFNode field is cleared by null, not by undefined; the global object's properties come in their order;
+// the SFNode constructor reads classic node text only and says nothing when it makes no node; a field
+// without a script class throws; the parents of a node are the fields that hold it, without the script's copies.
+TEST(V8Worlds, AssignmentRulesGlobalsAndParents) {
+    const worldload::WorldLoadReport report = RunV8World("assignment_rules.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "globals print n gc Browser Kelvra X3DConstants MFBool MFColor MFColorRGBA MFDouble MFFloat MFImage "
+             "MFInt32 MFMatrix3d MFMatrix3f MFMatrix4d MFMatrix4f MFNode MFRotation MFString MFTime MFVec2d MFVec2f "
+             "MFVec3d MFVec3f MFVec4d MFVec4f SFBool SFColor SFColorRGBA SFDouble SFFloat SFImage SFInt32 SFMatrix3d "
+             "SFMatrix3f SFMatrix4d SFMatrix4f SFNode SFRotation SFString SFTime SFVec2d SFVec2f SFVec3d SFVec3f "
+             "SFVec4d SFVec4f Matrix3 Matrix4 VrmlMatrix parents nodes initialize\n",
+             "parents 2 G S\nread 2 G S\nmade 3 G S undefined\n",
+             "WARNING: Unable to set global value: n (in script starting at line 8 in ",
+             "undefined A\nnull null\n",
+             "text [] []\n",
+             "url Type represented by url not implemented yet!\n",
+             // The MFNode made above is a place; the event's value is the Script's own field.
+             "event 4 G S undefined S\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_THAT(text, Not(HasSubstr("X3DParser"))) << text;
 }
 
 } // namespace
