@@ -65,8 +65,8 @@ jfloat JNICALL BrowserFrameRate(JNIEnv* env, jclass, jint handle) {
     OBrowserPeer* peer = BrowserPeer(env, handle);
     if (!peer)
         return 0.0f;
-    const float frameTime = peer->registry->GetFrameTime();
-    return frameTime > 0.0f ? 1.0f / frameTime : 0.0f;
+    // Before the first frame the frame time is 0 and the rate infinite.
+    return 1.0f / peer->registry->GetFrameTime();
 }
 
 // How long a program waits for a world being loaded before it is handed the loading scene itself.
@@ -93,7 +93,7 @@ jobject JNICALL BrowserExecutionContext(JNIEnv* env, jclass, jint handle) {
     }
     NodeBase* scene = BrowserScene(peer);
     if (!scene) {
-        ThrowJavaException(env, kInvalidExecutionContext, "No world is loaded");
+        ThrowJavaException(env, kInvalidExecutionContext);
         return nullptr;
     }
     return NewSceneObject(env, peer->registry, scene);
@@ -198,9 +198,14 @@ void JNICALL SaiBrowserLoadUrl(JNIEnv* env, jclass, jint handle, jobjectArray ur
             world->RequestBind(node, false);
         return;
     }
-    const std::string full = UrlInfo(url).GetUrl();
+    // A "javascript:" link belongs to the page's own script: the host gets it as written, and it never runs here.
+    const bool script = UrlInfo(url).IsScript();
+    const std::string full = script ? url : UrlInfo(url).GetUrl();
     if (PluginBase* plugin = peer->registry->GetPlugin()) {
-        plugin->Navigate(full, target);
+        if (script)
+            plugin->OpenScriptUrl(full);
+        else
+            plugin->Navigate(full, target);
         return;
     }
     const std::string scheme = UrlInfo(full).GetScheme();

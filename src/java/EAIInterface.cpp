@@ -376,11 +376,18 @@ void EAIInterface::LoadURL(const std::vector<std::string>& urls, const std::vect
             m_scriptNode->NodeBase::RequestBind(node, false);
         return;
     }
-    const std::string full = UrlInfo(url, _BaseUrl()).GetUrl();
-    if (PluginBase* plugin = m_registry ? m_registry->GetPlugin() : nullptr)
-        plugin->Navigate(full, target);
+    // A "javascript:" link belongs to the page's own script: the host gets it as written, and it never runs here.
+    const UrlInfo info(url, _BaseUrl());
+    PluginBase* plugin = m_registry ? m_registry->GetPlugin() : nullptr;
+    if (info.IsScript()) {
+        if (plugin)
+            plugin->OpenScriptUrl(url);
+        return;
+    }
+    if (plugin)
+        plugin->Navigate(info.GetUrl(), target);
     else
-        NavigateToUrl(full, target);
+        NavigateToUrl(info.GetUrl(), target);
 }
 
 void EAIInterface::Print(const std::string& text) {

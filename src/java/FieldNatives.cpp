@@ -102,7 +102,7 @@ void JNICALL FieldAddListener(JNIEnv* env, jobject self, jint handle, jobject li
     if (!peer)
         return;
     if (!listener) {
-        ThrowJavaException(env, kIllegalArgument, "No listener");
+        ThrowJavaException(env, kIllegalArgument);
         return;
     }
     JavaSceneLock lock(peer->registry);
@@ -134,7 +134,7 @@ template <class F, class J> void WriteNumber(JNIEnv* env, jint handle, J value) 
         return;
     JavaSceneLock lock(peer->registry);
     field->GetValue() = static_cast<typename F::ValueType>(value);
-    peer->Deliver();
+    peer->SendAndDeliver();
 }
 
 jboolean JNICALL BoolGet(JNIEnv* env, jclass, jint handle) {
@@ -214,7 +214,7 @@ void JNICALL StringSet(JNIEnv* env, jclass, jint handle, jstring value) {
         ThrowJavaException(env, kInvalidField);
         return;
     }
-    peer->Deliver();
+    peer->SendAndDeliver();
 }
 
 // Values of several components (vectors, colours, rotations, matrices) through a Java array at least as
@@ -244,12 +244,12 @@ template <class F, class J> struct ComponentValue {
         J components[N];
         JavaArrayKind<J>::Get(env, values, N, components);
         if (kJavaColour<typename F::ValueType> && OutsideUnitRange(components, N)) {
-            ThrowJavaException(env, kIllegalArgument, "Colour components lie between 0 and 1");
+            ThrowJavaException(env, kIllegalArgument);
             return;
         }
         JavaSceneLock lock(peer->registry);
         FromJava(components, field->GetValue());
-        peer->Deliver();
+        peer->SendAndDeliver();
     }
 };
 
@@ -293,7 +293,7 @@ void JNICALL ImageSet(JNIEnv* env, jclass, jint handle, jint width, jint height,
     if (!field)
         return;
     if (width < 0 || height < 0 || components < 0 || components > 4) {
-        ThrowJavaException(env, kIllegalArgument, "An image has a size of at least 0 and 0 to 4 components");
+        ThrowJavaException(env, kIllegalArgument);
         return;
     }
     // Width times height is formed in 64 bits: no array holds more than 2^31 - 1 pixels.
@@ -301,7 +301,7 @@ void JNICALL ImageSet(JNIEnv* env, jclass, jint handle, jint width, jint height,
     if (RefuseShortArray(env, pixels, static_cast<jsize>(std::min<int64_t>(count, INT32_MAX))))
         return;
     if (count > INT32_MAX) {
-        ThrowJavaException(env, kIndexOutOfBounds, "The image has more pixels than an array holds");
+        ThrowJavaException(env, kIndexOutOfBounds);
         return;
     }
     std::vector<int32_t> values(static_cast<size_t>(count));
@@ -341,7 +341,7 @@ void JNICALL NodeFieldSet(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
     JavaSceneLock lock(peer->registry);
     // A node never holds itself or one of its ancestors, nor a node of a kind the field refuses.
     if (node && (field->IsOwnerOrAncestor(node) || !field->AcceptsNodeType(node->GetNodeType()))) {
-        ThrowJavaException(env, kIllegalArgument, "The field cannot hold that node");
+        ThrowJavaException(env, kIllegalArgument);
         return;
     }
     if (field->GetNode() == node)

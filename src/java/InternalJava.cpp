@@ -95,10 +95,7 @@ bool InternalJava::Initialize() {
         return true;
     }
     vrmlHost->ReleaseScriptObject(env);
-    // Each later Initialize tries again (the class may have been installed since); the warning is given once.
-    if (m_registry && !m_warned)
-        m_registry->LogWarning("Unable to start the Java script class " + m_className + " from " + m_classLocation);
-    m_warned = true;
+    // Each later Initialize tries again: the class may have been installed since.
     return true;
 }
 

@@ -47,7 +47,6 @@ private:
     std::string m_className;
     std::string m_classLocation;
     bool m_started = false;
-    bool m_warned = false;
     JVMConnection* m_connection = nullptr;
     std::unique_ptr<InternalJavaSAI> m_host;
     std::unique_ptr<EAIInterface> m_vrmlHost;

@@ -204,6 +204,17 @@ void OFieldPeer::Deliver() const {
         owner->SetField(index, field);
 }
 
+void OFieldPeer::SendAndDeliver() const {
+    NodeBase* owner = Owner();
+    NodeField* field = Field();
+    if (!owner || !field)
+        return;
+    if (owner->GetNodeType() != NodeTypeScript && owner->HasInputHandler(index))
+        owner->SetField(index, field);
+    else
+        field->SendEvent();
+}
+
 ORoutePeer::ORoutePeer(Registry* r, Route* route)
     : registry(r), source(route->GetSourceNode()), sourceIndex(route->GetSourceIndex()),
       destination(route->GetDestinationNode()), destinationIndex(route->GetDestinationIndex()) {}

@@ -88,6 +88,9 @@ public:
     // Completes a write stored quietly: a Script's field sends its event; any other node takes the field as
     // a route delivers it, which sends the one event.
     void Deliver() const;
+    // Completes a value stored in place: announced by the node's handling where it takes input for the field,
+    // else (a Script's field, an output) by the field itself.
+    void SendAndDeliver() const;
     Registry* registry;
     uint16_t index;
 

@@ -72,16 +72,14 @@ bool RegisterClassNatives(JNIEnv* env, const JavaClassNatives& classes) {
 bool RefuseShortArray(JNIEnv* env, jarray values, int64_t needed) {
     if (values && env->GetArrayLength(values) >= needed)
         return false;
-    ThrowJavaException(env, kIndexOutOfBounds,
-                       "The array holds fewer than " + std::to_string(needed) + " values");
+    ThrowJavaException(env, kIndexOutOfBounds);
     return true;
 }
 
 bool RefuseIndex(JNIEnv* env, jint index, int64_t last) {
     if (index >= 0 && index <= last)
         return false;
-    ThrowJavaException(env, kIndexOutOfBounds,
-                       "Index " + std::to_string(index) + " outside 0.." + std::to_string(last));
+    ThrowJavaException(env, kIndexOutOfBounds);
     return true;
 }
 

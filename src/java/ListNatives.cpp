@@ -164,7 +164,7 @@ template <class J> struct JavaList {
     static bool RefuseColour(JNIEnv* env, const Target& target, const J* values) {
         if (!target.kind->colour || !OutsideUnitRange(values, target.kind->width))
             return false;
-        ThrowJavaException(env, kIllegalArgument, "Colour components lie between 0 and 1");
+        ThrowJavaException(env, kIllegalArgument);
         return true;
     }
 
@@ -204,8 +204,7 @@ template <class J> struct JavaList {
         for (size_t i = 0; i < count && !env->ExceptionCheck(); ++i) {
             jobject inner = env->GetObjectArrayElement(arrays, static_cast<jsize>(i));
             if (inner && !env->IsInstanceOf(inner, arrayClass))
-                ThrowJavaException(env, kIllegalArgument,
-                                   "Element " + std::to_string(i) + " is no array of numbers");
+                ThrowJavaException(env, kIllegalArgument);
             else if (!RefuseShortArray(env, static_cast<Array>(inner), target.kind->width)) {
                 target.kind->read(*target.field, i, element.data());
                 JavaArrayKind<J>::Set(env, static_cast<Array>(inner), target.kind->width, element.data());
@@ -240,7 +239,7 @@ template <class J> struct JavaList {
         if (width == 1)
             count = values ? env->GetArrayLength(values) : 0;
         if (count < 0) {
-            ThrowJavaException(env, kIndexOutOfBounds, "A list has no negative length");
+            ThrowJavaException(env, kIndexOutOfBounds);
             return;
         }
         if (!Take(env, values, static_cast<int64_t>(count) * width, taken))
@@ -424,13 +423,13 @@ struct JavaTextList {
     static bool Take(JNIEnv* env, jobjectArray values, jint count, std::vector<std::string>& texts) {
         if (count < 0 || RefuseShortArray(env, values, count)) {
             if (count < 0)
-                ThrowJavaException(env, kIndexOutOfBounds, "A list has no negative length");
+                ThrowJavaException(env, kIndexOutOfBounds);
             return false;
         }
         for (jint i = 0; i < count; ++i) {
             auto text = static_cast<jstring>(env->GetObjectArrayElement(values, i));
             if (!text) {
-                ThrowJavaException(env, kIllegalArgument, "Element " + std::to_string(i) + " is null");
+                ThrowJavaException(env, kIllegalArgument);
                 return false;
             }
             texts.push_back(JavaText(env, text));
@@ -441,7 +440,7 @@ struct JavaTextList {
 
     static bool TakeOne(JNIEnv* env, jstring value, std::string& text) {
         if (!value) {
-            ThrowJavaException(env, kIllegalArgument, "A list holds no null text");
+            ThrowJavaException(env, kIllegalArgument);
             return false;
         }
         text = JavaText(env, value);
@@ -537,7 +536,7 @@ struct JavaNodeList {
     static bool Refused(JNIEnv* env, MFGenericNode* field, NodeBase* node) {
         if (!field->IsOwnerOrAncestor(node) && field->AcceptsNodeType(node->GetNodeType()))
             return false;
-        ThrowJavaException(env, kIllegalArgument, "The field cannot hold that node");
+        ThrowJavaException(env, kIllegalArgument);
         return true;
     }
 
@@ -584,7 +583,7 @@ struct JavaNodeList {
             return;
         if (count < 0 || RefuseShortArray(env, handles, count)) {
             if (count < 0)
-                ThrowJavaException(env, kIndexOutOfBounds, "A list has no negative length");
+                ThrowJavaException(env, kIndexOutOfBounds);
             return;
         }
         std::vector<jint> nodeHandles(static_cast<size_t>(count));

@@ -28,7 +28,7 @@ jobject JNICALL NodeGetField(JNIEnv* env, jclass, jint handle, jstring name) {
     JavaSceneLock lock(peer->registry);
     const uint16_t index = node->GetFieldIndex(text);
     if (index == 0xFFFF || !node->GetField(index)) {
-        ThrowJavaException(env, kInvalidField, text);
+        ThrowJavaException(env, kInvalidField);
         return nullptr;
     }
     return NewFieldObject(env, peer->registry, node, index);

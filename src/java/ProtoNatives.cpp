@@ -52,8 +52,7 @@ jobject JNICALL CreateInstance(JNIEnv* env, jclass, jint handle) {
     RootNode* root = SceneRoot(peer->scene.Get());
     Proto* instance = rootNodes && root ? rootNodes->CreateProto(peer->declaration->GetName()) : nullptr;
     if (!instance) {
-        ThrowJavaException(env, kInvalidProto,
-                           "No declaration " + peer->declaration->GetName() + " in the scene");
+        ThrowJavaException(env, kInvalidProto);
         return nullptr;
     }
     // The instance hangs on the scene's children (which do not list it) until it is placed, and the scene's
@@ -212,7 +211,7 @@ void RenameDeclaration(JNIEnv* env, jint sceneHandle, jstring name, jint declara
         return;
     const std::string text = JavaText(env, name);
     if (text.empty()) {
-        ThrowJavaException(env, kNoSuchName, "A declaration needs a name");
+        ThrowJavaException(env, kNoSuchName);
         return;
     }
     JavaSceneLock lock(scene->registry);

@@ -115,7 +115,7 @@ jobject JNICALL SceneAddRoute(JNIEnv* env, jclass, jint handle, jint from, jstri
     }
     Route* route = CreateRoute(sourceIndex, source.Get(), destinationIndex, destination.Get());
     if (!route) {
-        ThrowJavaException(env, kInvalidRoute, "Field types do not match");
+        ThrowJavaException(env, kInvalidRoute);
         return nullptr;
     }
     return NewRouteObject(env, peer->registry, route);
@@ -228,12 +228,12 @@ void JNICALL SceneUpdateNamedNode(JNIEnv* env, jclass, jint handle, jint nodeHan
         return;
     const std::string text = JavaText(env, name);
     if (text.empty()) {
-        ThrowJavaException(env, kNoSuchName, "A node needs a name");
+        ThrowJavaException(env, kNoSuchName);
         return;
     }
     JavaSceneLock lock(scene->registry);
     if (node->SetName(text) < 0)
-        ThrowJavaException(env, kInvalidNode, "The node belongs to no scene");
+        ThrowJavaException(env, kInvalidNode);
 }
 
 void JNICALL SceneRemoveNamedNode(JNIEnv* env, jclass, jint handle, jstring name) {
@@ -257,7 +257,7 @@ ExportImportList* SceneExports(OScenePeer* scene) {
 ExportImportList* SceneExportsToChange(JNIEnv* env, OScenePeer* scene) {
     ExportImportList* list = SceneExports(scene);
     if (!list)
-        ThrowJavaException(env, kNotSupported, "This scene keeps no imports or exports");
+        ThrowJavaException(env, kNotSupported);
     return list;
 }
 
@@ -293,7 +293,7 @@ void JNICALL SceneUpdateImportedNode(JNIEnv* env, jclass, jint handle, jstring l
         return;
     const std::string local = JavaText(env, localName), exported = JavaText(env, exportedName);
     if (local.empty() || exported.empty()) {
-        ThrowJavaException(env, kNoSuchName, "An import needs both names");
+        ThrowJavaException(env, kNoSuchName);
         return;
     }
     JavaSceneLock lock(scene->registry);
@@ -325,7 +325,7 @@ void JNICALL SceneUpdateExportedNode(JNIEnv* env, jclass, jint handle, jstring l
     if (!node)
         return;
     if (exported.empty()) {
-        ThrowJavaException(env, kNoSuchName, "An export needs a name");
+        ThrowJavaException(env, kNoSuchName);
         return;
     }
     list->UpdateExportedNode(node, exported);

@@ -450,8 +450,10 @@ jfloat JNICALL VrmlBrowserSpeed(JNIEnv*, jclass, jint id) {
 
 jfloat JNICALL VrmlBrowserFrameRate(JNIEnv*, jclass, jint id) {
     HostCall host(id);
-    const float frameTime = host && host->GetRegistry() ? host->GetRegistry()->GetFrameTime() : 0.0f;
-    return frameTime > 0.0f ? 1.0f / frameTime : 0.0f;
+    if (!host || !host->GetRegistry())
+        return 0.0f;
+    // Before the first frame the frame time is 0 and the rate infinite.
+    return 1.0f / host->GetRegistry()->GetFrameTime();
 }
 
 jstring JNICALL BrowserWorldUrl(JNIEnv* env, jclass, jint id) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,9 +165,14 @@ TEST(SAIMessage, BrowserMessagesAnswerFromTheRegistry) {
     const std::string description = "hello";
     EXPECT_EQ(Send(7, {s.app.get(), const_cast<std::string*>(&description)}), kOk);
     EXPECT_EQ(s.registry->GetStatusText(), "hello");
+    // The rate is one over the frame time: infinite before the first frame.
     float rate = -1.0f;
+    s.registry->SetFrameTime(0.0f);
     EXPECT_EQ(Send(3, {s.app.get()}, {&rate}), kOk);
-    EXPECT_GE(rate, 0.0f);
+    EXPECT_TRUE(std::isinf(rate) && rate > 0) << rate;
+    s.registry->SetFrameTime(0.025f);
+    EXPECT_EQ(Send(3, {s.app.get()}, {&rate}), kOk);
+    EXPECT_FLOAT_EQ(rate, 40.0f);
 }
 
 TEST(SAIMessage, ScenesFromTextBecomeTheWorldAndTellBrowserListeners) {

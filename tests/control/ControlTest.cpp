@@ -121,7 +121,7 @@ TEST(ControlPage, ALinkThePageRefusesFallsBackToTheDesktopForSafeSchemesOnly) {
         EXPECT_TRUE(plugin.Navigate("https://example.com/b.wrl", "frame"));
         EXPECT_FALSE(plugin.Navigate("file:///home/user/.bashrc", ""));
         EXPECT_FALSE(plugin.Navigate("smb://server/share", ""));
-        EXPECT_FALSE(plugin.HandleScriptUrl("javascript:alert(1)"));
+        EXPECT_FALSE(plugin.OpenScriptUrl("javascript:alert(1)"));
     }
     control::KelvraActiveXPlugin::SetSystemOpener(nullptr);
     EXPECT_EQ(g_opened, std::vector<std::string>{"https://example.com/b.wrl"});

@@ -2,10 +2,14 @@
 
 #include <jni.h>
 
+#include <string>
+#include <vector>
+
 #include "app/AppTestSupport.h"
 #include "app/MainWindow.h"
 #include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
+#include "core/module/PluginBase.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/scene/AvatarBase.h"
 #include "core/names/Namespace.h"
@@ -109,6 +113,50 @@ TEST(ExternalJava, EveryFieldKindGoesRoundAndRefusesBadInput) {
     EXPECT_LT(core::PeerPool::Instance().GetCount(), slots + 1450);
 }
 
+// A value stored in an output reaches the field's listeners at once and its routes in the next frame.
+TEST(ExternalJava, StoredWritesAnnounceOutputsAndInitialValues) {
+    LinkedApplication a("stored.x3dv");
+    ASSERT_TRUE(a.app->InitJava(4714));
+    JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
+    jclass driver = javatest::LoadFixtureClass(env, "StoredWritesDriver");
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(javatest::CallText(env, driver, "outputsAndInitialValues"), "");
+    a.Run(1);
+    core::RootNode* world = a.registry->GetSceneManager()->GetCurrentRoot();
+    core::NodeIdMap& names = world->GetNamespace(false)->GetNodeIdMap();
+    core::NodeBase* interpolator = names.GetNode(names.GetId("SI"));
+    ASSERT_NE(interpolator, nullptr);
+    const auto& value = dynamic_cast<core::SF<float>&>(*interpolator->GetField(interpolator->GetFieldIndex("value_changed")));
+    EXPECT_FLOAT_EQ(value.GetValue(), 5.0f);
+}
+
+struct RecordingPage final : core::PluginBase {
+    explicit RecordingPage(std::vector<std::string>& calls) : calls(calls) {}
+    bool Navigate(const std::string& url, const std::string& target) override {
+        calls.push_back("navigate " + url + " " + target);
+        return true;
+    }
+    bool OpenScriptUrl(const std::string& url) override {
+        calls.push_back("script " + url);
+        return true;
+    }
+    std::vector<std::string>& calls;
+};
+
+// A "javascript:" link goes to the page's script as written; other links are navigated.
+TEST(ExternalJava, ScriptLinksGoToThePageAsWritten) {
+    LinkedApplication a("peers.x3dv");
+    std::vector<std::string> calls;
+    a.registry->SetPlugin(new RecordingPage(calls));
+    ASSERT_TRUE(a.app->InitJava(4715));
+    JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
+    jclass driver = javatest::LoadFixtureClass(env, "PeerRulesDriver");
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(javatest::CallText(env, driver, "pageLinks"), "");
+    EXPECT_EQ(calls, (std::vector<std::string>{"script javascript:alert(1)",
+                                               "navigate http://example.org/page.html _blank"}));
+}
+
 // What fields, nodes and routes tell Java about themselves, and the browser's world, viewpoint and
 // update calls.
 TEST(ExternalJava, PeersDescribeThemselvesAndTheBrowserMovesTheView) {
@@ -163,6 +211,11 @@ TEST(ExternalJava, PeersDescribeThemselvesAndTheBrowserMovesTheView) {
     };
     a.Run(2);
     EXPECT_EQ(bound(), "one");
+    // One over the frame time: infinite while no frame has taken any time.
+    a.registry->SetFrameTime(0.0f);
+    EXPECT_EQ(javatest::CallText(env, driver, "frameRate"), "Infinity");
+    a.registry->SetFrameTime(0.025f);
+    EXPECT_EQ(javatest::CallText(env, driver, "frameRate"), "40.0");
     EXPECT_EQ(javatest::CallText(env, driver, "bindSecond"), "");
     a.Run(2);
     EXPECT_EQ(bound(), "two");

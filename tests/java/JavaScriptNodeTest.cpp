@@ -98,7 +98,8 @@ TEST(JavaScriptNode, AScriptInAnInlinedFileFindsItsClassBesideThatFile) {
     std::filesystem::remove_all(folder);
 }
 
-// A class that cannot be started is tried again at each later Initialize: it may have arrived since.
+// A class that cannot be started is tried again at each later Initialize: it may have arrived since. The
+// engine adds nothing to the log of its own about it.
 TEST(JavaScriptNode, AFailedStartIsTriedAgainAtTheNextInitialize) {
     const std::filesystem::path folder = std::filesystem::path(javatest::kFixtures) / "late";
     std::filesystem::remove_all(folder);
@@ -110,6 +111,7 @@ TEST(JavaScriptNode, AFailedStartIsTriedAgainAtTheNextInitialize) {
     auto* engine = dynamic_cast<core::InternalJava*>(script->GetEngine());
     ASSERT_NE(engine, nullptr);
     EXPECT_FALSE(engine->IsStarted());
+    EXPECT_EQ(w.context.registry.GetLogText().find("Thrower"), std::string::npos) << w.context.registry.GetLogText();
     std::filesystem::copy_file(std::filesystem::path(javatest::kFixtures) / "Thrower.class", folder / "Thrower.class");
     EXPECT_TRUE(engine->Initialize());
     EXPECT_TRUE(engine->IsStarted());

@@ -54,7 +54,8 @@ TEST(VrmlScript, TheProbeFindsTheClassesAndNativesSound) {
     const std::string log = w.context.registry.GetLogText();
     EXPECT_NE(log.find("probe done"), std::string::npos) << log;
     EXPECT_EQ(log.find("PROBLEM"), std::string::npos) << log;
-    EXPECT_NE(log.find("world " + w.world->GetWorldUrl() + " at "), std::string::npos) << log;
+    // The script starts before the first frame: no frame time yet, an infinite rate.
+    EXPECT_NE(log.find("world " + w.world->GetWorldUrl() + " at Infinity"), std::string::npos) << log;
     EXPECT_EQ(w.context.registry.GetStatusText(), "probed");
     w.Run(5);
     // The route the script made carries its eventOut to the world's Transform.
@@ -155,6 +156,10 @@ struct RecordingPlugin final : core::PluginBase {
         calls.push_back(url + " " + target);
         return true;
     }
+    bool OpenScriptUrl(const std::string& url) override {
+        calls.push_back("script " + url);
+        return true;
+    }
     std::vector<std::string>& calls;
 };
 
@@ -174,6 +179,12 @@ TEST_F(VrmlHost, LoadUrlBindsANamedViewpointOrOpensThePageThroughTheHost) {
     EXPECT_EQ(calls[0], "http://example.org/page.html _blank");
     host->LoadURL({}, {});
     EXPECT_EQ(calls.size(), 1u);
+    // A script link is the page's, whatever the case of its scheme, and has no target.
+    host->LoadURL({"javascript:alert(1)"}, {"target=_blank"});
+    host->LoadURL({"JavaScript:go()"}, {});
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1], "script javascript:alert(1)");
+    EXPECT_EQ(calls[2], "script JavaScript:go()");
 }
 
 TEST_F(VrmlHost, CreatedNodesLiveWithTheHostAndReplaceTheWorldAsCopies) {

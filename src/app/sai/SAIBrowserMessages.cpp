@@ -165,7 +165,8 @@ int32_t HandleSAIBrowserMessage(uint32_t message, SAIRecord in, SAIRecord out) {
         return SAIResult::kOk;
     }
     case 3:
-        SAIWrite(out[0], registry->GetFrameTime() > 0.0f ? 1.0f / registry->GetFrameTime() : 0.0f);
+        // Before the first frame the frame time is 0 and the rate infinite.
+        SAIWrite(out[0], 1.0f / registry->GetFrameTime());
         return SAIResult::kOk;
     case 4:
         SAIWrite(out[0], SAICurrentWorld(registry));

@@ -19,7 +19,7 @@ public:
         return false;
     }
     // A "javascript:" link for the host page's script; nothing is done with it here.
-    virtual bool HandleScriptUrl(const std::string& url) {
+    virtual bool OpenScriptUrl(const std::string& url) {
         (void)url;
         return false;
     }

@@ -65,6 +65,8 @@ public:
     virtual NodeField* GetField(uint16_t index) = 0;
     // Stores a routed value through the field's input handler.
     virtual void SetField(uint16_t index, NodeField* value) = 0;
+    // False where SetField ignores a value for the field (an output of a built-in node has no handler).
+    virtual bool HasInputHandler(uint16_t) const { return true; }
     virtual uint16_t GetFieldIndex(std::string_view name) const;
     virtual NodeData* GetNodeData() const = 0;
     // The PROTO declaration the node lies in, or null.

@@ -27,6 +27,10 @@ public:
         if (m_fieldTable)
             m_fieldTable->SetField(static_cast<T&>(*this), index, value);
     }
+    bool HasInputHandler(uint16_t index) const override {
+        const auto* entry = m_fieldTable ? m_fieldTable->GetTableEntry(index) : nullptr;
+        return entry && entry->HasHandler();
+    }
     NodeData* GetNodeData() const override { return m_fieldTable; }
 
 private:

@@ -54,6 +54,7 @@ public:
     void ConstAccept(ReadVisitorBase& visitor) const override;
     NodeField* GetField(uint16_t index) override;
     void SetField(uint16_t index, NodeField* value) override;
+    bool HasInputHandler(uint16_t) const override { return false; }
     NodeData* GetNodeData() const override;
     NodeBase* IsInProtoDefinition() const override;
     NodeBase* GetExecutionContext(bool enclosing) override;

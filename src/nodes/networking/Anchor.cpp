@@ -140,7 +140,7 @@ bool Anchor::_WalkEntries() {
         }
         const UrlInfo info(entry.url, m_pendingBase);
         if (plugin && info.IsScript()) {
-            plugin->HandleScriptUrl(entry.url);
+            plugin->OpenScriptUrl(entry.url);
             return true;
         }
         if (IsUnprobedLink(entry.url)) {

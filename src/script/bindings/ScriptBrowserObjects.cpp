@@ -758,7 +758,7 @@ std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const st
     // Inside a web page every link, whatever its target, is the page's to follow.
     if (PluginBase* plugin = registry->GetPlugin()) {
         if (resolved.rfind("javascript:", 0) == 0)
-            plugin->HandleScriptUrl(resolved);
+            plugin->OpenScriptUrl(resolved);
         else
             plugin->Navigate(resolved, target);
         return std::string();

@@ -129,6 +129,16 @@ public class PeerRulesDriver {
         return report.toString();
     }
 
+    /** Links for the page that holds the player: a script link and a web page. */
+    public static String pageLinks() {
+        browser().loadURL(new String[] {"javascript:alert(1)"}, new String[] {"target=_blank"});
+        browser().loadURL(new String[] {"http://example.org/page.html"}, new String[] {"target=_blank"});
+        return "";
+    }
+
+    /** The browser's frame rate as Java prints it. */
+    public static String frameRate() { return String.valueOf(browser().getCurrentFrameRate()); }
+
     public static String bindSecond() {
         report = new StringBuilder();
         // "#" alone names nothing; the last exact "target=" wins, "Target=" is no target.
@@ -176,12 +186,7 @@ public class PeerRulesDriver {
     }
 
     static void expectThrow(Class<? extends Throwable> kind, String what, Runnable step) {
-        try {
-            step.run();
-            report.append("FAIL: ").append(what).append(" did not throw\n");
-        } catch (Throwable thrown) {
-            check(kind.isInstance(thrown), what + " threw " + thrown);
-        }
+        expectMessage(kind, "", what, step);
     }
 
     /** Events per stored element; which writes hand the field to its node (a Script announces it once more);

@@ -19,6 +19,9 @@ public class ValuePeersDriver {
             report.append("FAIL: ").append(what).append(" did not throw\n");
         } catch (Throwable thrown) {
             check(kind.isInstance(thrown), what + " threw " + thrown);
+            // The peers' exceptions carry no text of their own.
+            String message = thrown.getMessage();
+            check(message == null || message.isEmpty(), what + " said \"" + message + "\"");
         }
     }
 
@@ -338,6 +341,7 @@ public class ValuePeersDriver {
         image.dispose();
         expect(InvalidFieldException.class, "width of a disposed image", () -> image.getWidth());
         check(((MFVec3d) other).size() == 2, "the slot's new field still answers");
+        expect(InvalidFieldException.class, "a field the node lacks", () -> holder().getField("nosuchfield"));
         return report.toString();
     }
 

@@ -39,7 +39,7 @@ public:
         m_record.calls.push_back("navigate " + url + " [" + target + "]");
         return true;
     }
-    bool HandleScriptUrl(const std::string& url) override {
+    bool OpenScriptUrl(const std::string& url) override {
         m_record.calls.push_back("script " + url);
         return true;
     }

@@ -365,7 +365,7 @@ public:
         m_calls.push_back(url + " " + targetFrame);
         return true;
     }
-    bool HandleScriptUrl(const std::string& url) override {
+    bool OpenScriptUrl(const std::string& url) override {
         m_calls.push_back("script " + url);
         return false;
     }
