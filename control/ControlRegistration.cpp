@@ -15,7 +15,10 @@ namespace {
 
 constexpr const char* kLibraryFile = "libKelvraEngineX.so";
 constexpr const char* kEngineFile = "libKelvraEngine.so";
-constexpr const char* kTypeLibraryVersion = "5.8";
+// The type library carries and is registered as 5.0; the control asks for 5.8, which a lookup of the same
+// major version answers with it.
+constexpr const char* kTypeLibraryVersion = "5.0";
+constexpr const char* kControlTypeLibraryVersion = "5.8";
 constexpr const char* kMiscStatus = "131473"; // 0x20191
 constexpr Guid kCategorySafeForScripting{0x7DD95801u, 0x9882u, 0x11CFu, {0x9F, 0xA9, 0x00, 0xAA, 0x00, 0x6C, 0x42, 0xC4}};
 constexpr Guid kCategorySafeForInitializing{0x7DD95802u, 0x9882u, 0x11CFu, {0x9F, 0xA9, 0x00, 0xAA, 0x00, 0x6C, 0x42, 0xC4}};
@@ -126,7 +129,7 @@ HRESULT WriteRegistration(core::KeyStore& store, const std::string& libraryFolde
         store.SetString(key + "\\MiscStatus", "", "0");
         store.SetString(key + "\\MiscStatus\\1", "", kMiscStatus);
         store.SetString(key + "\\TypeLib", "", GuidText(LIBID_KelvraXLib));
-        store.SetString(key + "\\Version", "", kTypeLibraryVersion);
+        store.SetString(key + "\\Version", "", kControlTypeLibraryVersion);
         store.SetString(registered.progId, "", registered.typeName);
         store.SetString(registered.progId + "\\CLSID", "", GuidText(registered.clsid));
         WriteCategory(store, kCategorySafeForScripting, "Controls that are safely scriptable", registered.clsid);

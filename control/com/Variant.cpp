@@ -37,6 +37,13 @@ Variant Variant::FromBool(bool value) {
     return result;
 }
 
+Variant Variant::FromVariantBool(int16_t bits) {
+    Variant result;
+    result.m_type = VT_BOOL;
+    result.m_integer = bits;
+    return result;
+}
+
 Variant Variant::FromInt32(int32_t value) { return FromInteger(VT_I4, value); }
 
 Variant Variant::FromDouble(double value) {

@@ -54,6 +54,8 @@ public:
 
     static Variant Null();
     static Variant FromBool(bool value);
+    // A VARIANT_BOOL with the 16 bits a caller put in it, which need not be VARIANT_TRUE or VARIANT_FALSE.
+    static Variant FromVariantBool(int16_t bits);
     static Variant FromInt32(int32_t value);
     static Variant FromDouble(double value);
     static Variant FromText(Bstr text);

@@ -426,7 +426,8 @@ void AddValueMembers(const FieldKind& kind, std::vector<DispatchMember>& members
                            [](IDispatch& self, const std::vector<Variant>& arguments, Variant&) {
                                if ((arguments[0].Type() & 0x0FFF) != VT_BOOL)
                                    return DISP_E_TYPEMISMATCH;
-                               const uint8_t byte = arguments[0].Integer() != 0 ? 1 : 0;
+                               // Only VARIANT_TRUE is true: any other bits of a VARIANT_BOOL store false.
+                               const uint8_t byte = arguments[0].Integer() == VARIANT_TRUE ? 1 : 0;
                                return FieldOf(self).WriteValue(&byte);
                            }});
         return;

@@ -456,7 +456,8 @@ TEST(ControlRegistration, RegisteringWritesTheClassTableAndUnregisteringRemovesI
         {control + "\\TypeLib", "", "{93588061-D95C-473D-B08B-60D9010C6FF9}"},
         {"KELVRAX.KelvraXCtrl.1\\CLSID", "", "{EB52A3B6-B1E6-4C36-8B07-B2EF74BA77E7}"},
         {"CLSID\\{3A10337B-E691-45DB-A86A-A4AAFB1858ED}", "", "Kelvra Property Page"},
-        {"TypeLib\\{93588061-D95C-473D-B08B-60D9010C6FF9}\\5.8\\0\\linux64", "", library64},
+        {"TypeLib\\{93588061-D95C-473D-B08B-60D9010C6FF9}\\5.0\\0\\linux64", "", library64},
+        {control + "\\Version", "", "5.8"},
         {"AppID\\{B960813C-FC95-4B51-859F-4AB0C68DC74E}", "", "KelvraX"},
         {"AppID\\libKelvraEngineX.so", "AppID", "{B960813C-FC95-4B51-859F-4AB0C68DC74E}"},
         {"Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "409", "Controls that are safely scriptable"},
@@ -490,7 +491,7 @@ TEST(ControlRegistration, RegisteringWritesTheClassTableAndUnregisteringRemovesI
     ASSERT_EQ(library->Unregister(), com::S_OK);
     ASSERT_TRUE(store.Load());
     for (const char* key : {"CLSID\\{EB52A3B6-B1E6-4C36-8B07-B2EF74BA77E7}", "CLSID\\{3A10337B-E691-45DB-A86A-A4AAFB1858ED}",
-                            "KELVRAX.KelvraXCtrl.1", "TypeLib\\{93588061-D95C-473D-B08B-60D9010C6FF9}\\5.8",
+                            "KELVRAX.KelvraXCtrl.1", "TypeLib\\{93588061-D95C-473D-B08B-60D9010C6FF9}\\5.0",
                             "AppID\\{B960813C-FC95-4B51-859F-4AB0C68DC74E}", "AppID\\libKelvraEngineX.so",
                             "KelvraPlayerX.SAIBrowser.1", "KelvraPlayerX.SAIBrowser",
                             "CLSID\\{A02CB1DB-0154-45B4-B72A-81B5309DB44E}", "KelvraProX.SAIMFImage"})

@@ -123,6 +123,11 @@ TEST(SAIFieldObject, BooleanAndNumbers) {
     EXPECT_EQ(Call(loop.Get(), u"setValue", {Variant::FromBool(false)}), S_OK);
     EXPECT_EQ(ValueOf(loop.Get()).Integer(), VARIANT_FALSE);
     EXPECT_EQ(Call(loop.Get(), u"setValue", {Variant::FromInt32(1)}), DISP_E_TYPEMISMATCH);
+    // Only VARIANT_TRUE stores true: a VARIANT_BOOL holding 1 stores false.
+    EXPECT_EQ(Call(loop.Get(), u"setValue", {Variant::FromVariantBool(VARIANT_TRUE)}), S_OK);
+    EXPECT_EQ(ValueOf(loop.Get()).Integer(), VARIANT_TRUE);
+    EXPECT_EQ(Call(loop.Get(), u"setValue", {Variant::FromVariantBool(1)}), S_OK);
+    EXPECT_EQ(ValueOf(loop.Get()).Integer(), VARIANT_FALSE);
 
     struct Case {
         const char* node;
