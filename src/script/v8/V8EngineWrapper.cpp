@@ -266,7 +266,9 @@ void V8EngineWrapper::SetLazyGlobal(v8::Local<v8::ObjectTemplate> global, const 
 void V8EngineWrapper::InstallGlobals(v8::Local<v8::ObjectTemplate> global) {
     global->Set(m_isolate, "print", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_Print));
     // gc() as V8's own extension offers it; a native function spares every context the extension's set-up.
-    SetLazyGlobal(global, "gc", v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_CollectGarbage));
+    v8::Local<v8::FunctionTemplate> gc = v8::FunctionTemplate::New(m_isolate, &V8EngineWrapper::_CollectGarbage);
+    gc->SetClassName(v8::String::NewFromUtf8Literal(m_isolate, "gc"));
+    SetLazyGlobal(global, "gc", gc);
 }
 
 void V8EngineWrapper::_CollectGarbage(const v8::FunctionCallbackInfo<v8::Value>& info) {

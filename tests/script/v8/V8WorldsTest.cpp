@@ -357,6 +357,7 @@ TEST(V8Worlds, AssignmentRulesGlobalsAndParents) {
              "MFVec3d MFVec3f MFVec4d MFVec4f SFBool SFColor SFColorRGBA SFDouble SFFloat SFImage SFInt32 SFMatrix3d "
              "SFMatrix3f SFMatrix4d SFMatrix4f SFNode SFRotation SFString SFTime SFVec2d SFVec2f SFVec3d SFVec3f "
              "SFVec4d SFVec4f Matrix3 Matrix4 VrmlMatrix parents nodes initialize\n",
+             "gc gc function\n",
              "parents 2 G S\nread 2 G S\nmade 3 G S undefined\n",
              "WARNING: Unable to set global value: n (in script starting at line 8 in ",
              "undefined A\nnull null\n",
