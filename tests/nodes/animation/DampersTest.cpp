@@ -43,6 +43,24 @@ TEST_F(DamperFixture, APositionFollowsItsDestinationAndStopsWithinTolerance) {
     EXPECT_EQ(log.Take(), Events{});
 }
 
+// A copy (a PROTO instance's body) takes its fields without their handlers and still starts from them: it
+// moves from its copied initialValue toward its copied initialDestination, as a chaser's copy does.
+TEST_F(DamperFixture, ACopyStartsFromItsCopiedInitialFields) {
+    auto source = Add("PositionDamper");
+    Env::Put(*source, "initialValue", V3(1, 0, 0));
+    Env::Put(*source, "initialDestination", V3(3, 0, 0));
+    SPtr<NodeBase> copy(source->Clone(&env.world->GetChildren(), nullptr));
+    ASSERT_TRUE(copy);
+    env.world->GetChildren().AddNode(copy.Get());
+    ValueLog copyLog;
+    copyLog.Watch(*copy, "value_changed");
+    copyLog.Watch(*copy, "isActive");
+    env.Frame(100.1);
+    EXPECT_EQ(copyLog.Take(), (Events{"value_changed 1.1903 0 0", "isActive TRUE"}));
+    env.Frame(120);
+    EXPECT_EQ(copyLog.Take(), (Events{"value_changed 3 0 0", "isActive FALSE"}));
+}
+
 TEST_F(DamperFixture, ALongRestLetsTheFirstStepArriveAtOnce) {
     auto node = Add("PositionDamper2D");
     env.Frame(110);
