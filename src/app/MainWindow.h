@@ -159,7 +159,8 @@ public:
     bool ExportViewpoints();
     // Before the recorded viewpoints are discarded: unsaved ones are offered for saving first. Then they
     // are cleared. True when the question was asked.
-    bool DiscardRecordedViewpoints();
+    // Opening a recent file keeps Export Viewpoints as it is (`greyExport` false).
+    bool DiscardRecordedViewpoints(bool greyExport = true);
     // The answers the next save question and save dialog take instead of asking (used once; tests).
     void SetSaveViewpointsAnswer(bool yes) { m_nextSaveViewpointsAnswer = yes; }
     void SetViewpointExportFileName(const std::string& path) { m_nextViewpointExportPath = path; }
@@ -245,6 +246,7 @@ private:
     std::string m_helpUrl;
     // What the Viewpoints menu was last built from, to rebuild it only when that changes.
     std::string m_viewpointSignature;
+    bool m_exportViewpointsGreyed = false;
     // The warning indicator's last state: -1 before it was first set, else whether it showed warnings.
     int m_warningIndicator = -1;
     // The navigation modes last shown as allowed.

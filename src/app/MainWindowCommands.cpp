@@ -259,7 +259,7 @@ void MainWindow::OnCommand(int id) {
         const size_t index = static_cast<size_t>(id - kCmdRecentFirst);
         if (m_history && index < m_history->GetEntries().size()) {
             const std::string url = m_history->GetEntries()[index];
-            DiscardRecordedViewpoints();
+            DiscardRecordedViewpoints(false);
             LoadUrl(url, std::string(), std::string(), true, true, std::string());
         }
         return;

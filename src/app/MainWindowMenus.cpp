@@ -106,6 +106,7 @@ MenuState MainWindow::GetMenuState() const {
         BuildViewpointMenuNodes(scene->GetViewpoints(), scene->GetBoundViewpoint(), state.viewpoints, signature);
     }
     RecordedViewpointNames(state.recordedViewpoints, state.boundRecordedViewpoint);
+    state.exportViewpointsEnabled = !m_exportViewpointsGreyed || !state.recordedViewpoints.empty();
     state.helpLabel = m_helpLabel;
     state.helpUrl = m_helpUrl;
     state.hasOwnWindow = m_frame != nullptr;
@@ -133,7 +134,10 @@ void MainWindow::RefreshViewpointMenu(bool menuIsCurrent) {
     std::vector<std::string> recorded;
     int boundRecorded = -1;
     RecordedViewpointNames(recorded, boundRecorded);
-    signature += "\x04" + std::to_string(boundRecorded);
+    // A recording undoes the grey of an earlier discard.
+    if (!recorded.empty())
+        m_exportViewpointsGreyed = false;
+    signature += "\x04" + std::to_string(boundRecorded) + (m_exportViewpointsGreyed ? "g" : "");
     for (const std::string& name : recorded)
         signature += "\x05" + name;
     if (signature == m_viewpointSignature)
@@ -141,7 +145,10 @@ void MainWindow::RefreshViewpointMenu(bool menuIsCurrent) {
     m_viewpointSignature = signature;
     if (!m_frame || menuIsCurrent)
         return;
-    const std::vector<UiMenuEntry> items = MenuModel::BuildViewpointsMenu(nodes, recorded, boundRecorded);
+    std::vector<UiMenuEntry> items =
+        MenuModel::BuildViewpointsMenu(nodes, recorded, boundRecorded, !m_exportViewpointsGreyed);
+    // What the world removed stays out of the rebuilt menu as it does out of the bar.
+    m_menus->RemoveFrom(items);
     m_frame->SetSubmenuItems(MenuModel::kMenuViewpoints, items);
 }
 

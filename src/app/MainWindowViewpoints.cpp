@@ -189,7 +189,7 @@ bool MainWindow::ExportViewpoints() {
     return SaveRecordedViewpoints(ViewpointFileNameFor(chosen, filter));
 }
 
-bool MainWindow::DiscardRecordedViewpoints() {
+bool MainWindow::DiscardRecordedViewpoints(bool greyExport) {
     bool asked = false;
     if (m_viewpointRecorder->GetCount() > 0 && m_viewpointRecorder->IsModified()) {
         asked = true;
@@ -210,6 +210,8 @@ bool MainWindow::DiscardRecordedViewpoints() {
         m_viewpointTour->Clear();
     m_viewpointTour.reset();
     m_viewpointRecorder->Clear();
+    if (greyExport)
+        m_exportViewpointsGreyed = true;
     RefreshViewpointMenu();
     return asked;
 }

@@ -147,7 +147,8 @@ std::vector<UiMenuEntry> MenuModel::BuildViewpointItems(const std::vector<Viewpo
 }
 
 std::vector<UiMenuEntry> MenuModel::BuildViewpointsMenu(const std::vector<ViewpointMenuNode>& nodes,
-                                                        const std::vector<std::string>& recorded, int boundRecorded) {
+                                                        const std::vector<std::string>& recorded, int boundRecorded,
+                                                        bool exportEnabled) {
     std::vector<UiMenuEntry> items = {
         MenuItemEntry(kCmdNewViewpoint, "&New Viewpoint \tCtrl+V"),
         MenuItemEntry(kCmdExportViewpoints, "&Export Viewpoints..."),
@@ -160,8 +161,8 @@ std::vector<UiMenuEntry> MenuModel::BuildViewpointsMenu(const std::vector<Viewpo
                       MenuItemEntry(kCmdLastViewpoint, "Last Viewpoint \tEnd")}),
         {},
     };
-    // Export and tour work on the user's recordings only.
-    items[1].enabled = !recorded.empty();
+    // The tour flies through the user's recordings only.
+    items[1].enabled = exportEnabled || !recorded.empty();
     items[3].enabled = !recorded.empty();
     int next = kCmdViewpointFirst;
     const size_t before = items.size();
@@ -213,7 +214,8 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
     navigation.push_back(MenuItemEntry(kCmdResetNavigation, "&Reset Navigation \tCtrl+Alt+R"));
 
     std::vector<UiMenuEntry> viewpoints =
-        BuildViewpointsMenu(state.viewpoints, state.recordedViewpoints, state.boundRecordedViewpoint);
+        BuildViewpointsMenu(state.viewpoints, state.recordedViewpoints, state.boundRecordedViewpoint,
+                            state.exportViewpointsEnabled);
 
     std::vector<UiMenuEntry> help = {MenuItemEntry(kCmdManual, "&Online User Manual "), {},
                                      MenuItemEntry(kCmdAbout, "&About Kelvra Player...")};

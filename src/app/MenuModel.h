@@ -27,6 +27,8 @@ struct MenuState {
     // The names of the user's recorded viewpoints and the one shown now (-1 for none).
     std::vector<std::string> recordedViewpoints;
     int boundRecordedViewpoint = -1;
+    // Export Viewpoints is greyed once recordings were discarded, until the next one is made.
+    bool exportViewpointsEnabled = true;
     std::string helpLabel;
     std::string helpUrl;
     // False when the program draws into a host's window: the popup is then its only menu.
@@ -68,10 +70,11 @@ public:
     static std::vector<platform::UiMenuEntry>
     BuildViewpointItems(const std::vector<ViewpointMenuNode>& nodes);
     // The whole Viewpoints submenu: New Viewpoint, the go-to commands, the scene's viewpoint items, then
-    // the user's recorded viewpoints (the one at `boundRecorded` marked).
+    // the user's recorded viewpoints (the one at `boundRecorded` marked). The tour is greyed without
+    // recordings; Export Viewpoints only when `exportEnabled` is false and there are none.
     static std::vector<platform::UiMenuEntry> BuildViewpointsMenu(const std::vector<ViewpointMenuNode>& nodes,
                                                                   const std::vector<std::string>& recorded = {},
-                                                                  int boundRecorded = -1);
+                                                                  int boundRecorded = -1, bool exportEnabled = true);
     static std::vector<platform::UiMenuEntry> BuildRecentItems(const std::vector<std::string>& entries);
 
     // Queues the removal of the menu or item a world names (exact, case-sensitive); false for an unknown
@@ -82,6 +85,8 @@ public:
     // Brings every removed menu back (before the next world loads); true when anything had been removed.
     bool RestoreMenus();
     bool AreMenusRemoved() const;
+    // Takes the removed menus and items out of entries built on their own (a submenu rebuilt in place).
+    void RemoveFrom(std::vector<platform::UiMenuEntry>& entries) const;
 
     // Of each run of separators only the first stays, and none stays first or last.
     static void RemoveRedundantSeparators(std::vector<platform::UiMenuEntry>& entries);
@@ -99,8 +104,6 @@ public:
     static int IdOfMenuName(const std::string& name);
 
 private:
-    void RemoveFrom(std::vector<platform::UiMenuEntry>& entries) const;
-
     mutable std::mutex m_mutex;
     std::vector<int> m_pending;
     std::set<int> m_removed;

@@ -266,11 +266,13 @@ TEST(MenuModel, RenderingStatisticsAndRecordedViewpointItems) {
         const std::vector<UiMenuEntry> items = MenuModel::BuildViewpointsMenu(c.nodes, c.recorded, c.bound);
         ASSERT_GT(items.size(), 6u);
         EXPECT_EQ(items[0].id, kCmdNewViewpoint);
-        // Export and Tour are greyed while there is nothing recorded to export or fly over.
+        // The tour is greyed while there is nothing recorded to fly over; Export Viewpoints only when the
+        // window says so (after recordings were discarded) and nothing is recorded.
         EXPECT_EQ(items[1].id, kCmdExportViewpoints);
         EXPECT_EQ(items[3].id, kCmdViewpointTour);
-        EXPECT_EQ(items[1].enabled, !c.recorded.empty());
+        EXPECT_TRUE(items[1].enabled);
         EXPECT_EQ(items[3].enabled, !c.recorded.empty());
+        EXPECT_EQ(MenuModel::BuildViewpointsMenu(c.nodes, c.recorded, c.bound, false)[1].enabled, !c.recorded.empty());
         // The go-to block is a submenu of its own, its keys shown beside its items.
         EXPECT_EQ(items[4].label, "&Go To");
         EXPECT_EQ(Labels(items[4].items),

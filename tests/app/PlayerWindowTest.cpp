@@ -155,6 +155,44 @@ TEST(PlayerWindow, TheToolbarFollowsTheWorldsNavigationEveryFrame) {
     window->Close();
 }
 
+// The Viewpoints menu is rebuilt as its viewpoints change; what a world removed from it stays out of the bar.
+// Without recordings only the tour is greyed; the accelerator texts read as written.
+TEST(PlayerWindow, TheRebuiltViewpointsMenuKeepsTheWorldsRemovals) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    UserFolders folders;
+    apptest::ApplicationPtr app = apptest::MakeInitialized();
+    ASSERT_TRUE(app->Start(0, true));
+    ASSERT_TRUE(app->CreateMainWindow(0, kUseDefault, kUseDefault, 320, 240));
+    auto* window = static_cast<core::MainWindow*>(app->GetMainWindow());
+    platform::UiFrame* frame = window->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(window->LoadUrl(kWorld, "", "", true, false, ""));
+    window->AfterFrame();
+    EXPECT_TRUE(frame->HasMenuItem(kCmdNewViewpoint));
+    EXPECT_TRUE(frame->IsEnabled(kCmdExportViewpoints));
+    EXPECT_FALSE(frame->IsEnabled(kCmdViewpointTour));
+    struct Shown {
+        int id;
+        const char* keys;
+    } const shown[] = {{kCmdFullScreen, "Alt+Enter"}, {kCmdConsole, "Ctrl+Shift+C"},
+                       {kCmdNewViewpoint, "Ctrl+V"}, {kCmdNextViewpoint, "Page Down"}, {kCmdReload, ""}};
+    for (const Shown& s : shown)
+        EXPECT_EQ(frame->GetAcceleratorText(s.id), s.keys) << s.id;
+
+    ASSERT_TRUE(window->LoadUrl(KELVRA_TEST_DATA_DIR "/app/no-recording-menus.x3dv", "", "", true, false, ""));
+    for (int frames = 0; frames < 3; ++frames) {
+        window->AfterFrame();
+        for (int id : {kCmdNewViewpoint, kCmdExportViewpoints, kCmdViewpointTour})
+            EXPECT_FALSE(frame->HasMenuItem(id)) << id << " after frame " << frames;
+        EXPECT_TRUE(frame->HasMenuItem(kCmdFirstViewpoint));
+    }
+    window->OnCommand(kCmdNextViewpoint);
+    window->AfterFrame();
+    EXPECT_FALSE(frame->HasMenuItem(kCmdNewViewpoint)) << "the bound viewpoint changed";
+    window->Close();
+}
+
 TEST(PlayerWindow, BuildsItsMenusToolbarAndStatusBarFromTheWorld) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";

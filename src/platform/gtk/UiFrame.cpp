@@ -490,8 +490,26 @@ GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bo
         }
         std::string label, hint;
         SplitMenuLabel(entry.label, label, hint);
-        GtkWidget* item = entry.checkable ? gtk_check_menu_item_new_with_mnemonic(label.c_str())
-                                          : gtk_menu_item_new_with_mnemonic(label.c_str());
+        const bool leaf = entry.items.empty() && !entry.submenu;
+        GtkWidget* item = nullptr;
+        if (leaf && !hint.empty()) {
+            // The accelerator text is shown as written ("Alt+Enter", "Ctrl+Shift+C"): the toolkit's own
+            // accelerator label would spell it its way, and knows no key named Enter.
+            item = entry.checkable ? gtk_check_menu_item_new() : gtk_menu_item_new();
+            GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+            GtkWidget* text = gtk_label_new_with_mnemonic(label.c_str());
+            gtk_label_set_mnemonic_widget(GTK_LABEL(text), item);
+            gtk_label_set_xalign(GTK_LABEL(text), 0.0f);
+            GtkWidget* keys = gtk_label_new(hint.c_str());
+            gtk_style_context_add_class(gtk_widget_get_style_context(keys), "accelerator");
+            g_object_set_data(G_OBJECT(item), "kelvra-accelerator", keys);
+            gtk_box_pack_start(GTK_BOX(row), text, TRUE, TRUE, 0);
+            gtk_box_pack_end(GTK_BOX(row), keys, FALSE, FALSE, 0);
+            gtk_container_add(GTK_CONTAINER(item), row);
+        } else {
+            item = entry.checkable ? gtk_check_menu_item_new_with_mnemonic(label.c_str())
+                                   : gtk_menu_item_new_with_mnemonic(label.c_str());
+        }
         if (!entry.enabled)
             gtk_widget_set_sensitive(item, FALSE);
         if (!entry.items.empty() || entry.submenu) {
@@ -509,31 +527,6 @@ GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bo
                 gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
             g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(entry.id));
             g_signal_connect(item, "activate", G_CALLBACK(OnMenuActivate), this);
-            if (!hint.empty()) {
-                guint key = 0;
-                GdkModifierType mods = GdkModifierType(0);
-                std::string accel;
-                // Key names as the toolkit spells them: "Page Up" is Page_Up.
-                for (char c : hint)
-                    accel += c == '+' ? '>' : c == ' ' ? '_' : c;
-                // "Ctrl>Alt>1" → "<Ctrl><Alt>1": the last piece is the key.
-                const size_t last = accel.rfind('>');
-                std::string parsed;
-                if (last != std::string::npos) {
-                    size_t start = 0;
-                    while (start < last) {
-                        const size_t end = accel.find('>', start);
-                        parsed += "<" + accel.substr(start, end - start) + ">";
-                        start = end + 1;
-                    }
-                    parsed += accel.substr(last + 1);
-                } else {
-                    parsed = accel;
-                }
-                gtk_accelerator_parse(parsed.c_str(), &key, &mods);
-                if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(item)); key != 0 && GTK_IS_ACCEL_LABEL(child))
-                    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child), key, mods);
-            }
             if (remember) {
                 items.emplace(entry.id, item);
                 g_signal_connect(item, "destroy", G_CALLBACK(OnRememberedDestroy), this);
@@ -971,6 +964,19 @@ std::string UiFrame::GetToolbarTooltip(int id) const {
 
 bool UiFrame::HasCommand(int id) const {
     return m_state->items.count(id) > 0;
+}
+
+bool UiFrame::HasMenuItem(int id) const {
+    const auto range = m_state->items.equal_range(id);
+    return std::any_of(range.first, range.second, [](const auto& entry) { return GTK_IS_MENU_ITEM(entry.second); });
+}
+
+std::string UiFrame::GetAcceleratorText(int id) const {
+    const auto range = m_state->items.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it)
+        if (auto* keys = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(it->second), "kelvra-accelerator")))
+            return gtk_label_get_text(GTK_LABEL(keys));
+    return std::string();
 }
 
 void UiFrame::SetSubmenuItems(int id, const std::vector<UiMenuEntry>& entries) {

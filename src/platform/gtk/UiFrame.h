@@ -122,6 +122,10 @@ public:
     void SetEnabled(int id, bool enabled);
     bool IsEnabled(int id) const;
     bool HasCommand(int id) const;
+    // Whether a menu (not only a toolbar button) holds the command.
+    bool HasMenuItem(int id) const;
+    // The accelerator text shown beside a menu item ("" for none or no such item).
+    std::string GetAcceleratorText(int id) const;
     // The tooltip of the toolbar button with that id; empty when there is none.
     std::string GetToolbarTooltip(int id) const;
     // Replaces the items of the submenu named by `id` (an empty list greys it out).
