@@ -4,6 +4,8 @@
 #include "driver/WorldLoadReport.h"
 #include "io/SceneFileText.h"
 #include "services/TempFolder.h"
+#include "services/support/LoopbackHttpServer.h"
+#include "services/support/TempHome.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -284,6 +286,28 @@ TEST(HostileInputTest, AnElementWithHugelyManyAttributesKeepsTheFirstOnes) {
         EXPECT_EQ(CountOf(report, "Box"), 1u);
         EXPECT_EQ(CountOf(report, "Sphere"), 1u);
     }
+}
+
+// An Inline whose server announces a terabyte is refused before its body comes, with the address and the
+// limit; the rest of the world loads at once.
+TEST(HostileInputTest, AnInlineAnnouncedLargerThanAnyReaderTakesIsRefusedAtOnce) {
+    testsupport::TempHome home;
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response huge{200, "#VRML V2.0 utf8\n", {"Content-Length: 1000000000000"}, 0,
+                                                   false, true};
+    huge.repeat = 100000;
+    server.Route("/huge.wrl", huge);
+    testsupport::LoopbackHttpServer::Response world{200, "#VRML V2.0 utf8\nShape { geometry Box {} }\nInline { url \"huge.wrl\" }\n"};
+    server.Route("/world.wrl", world);
+    worldload::LoadOptions options;
+    options.seconds = 0.1;
+    const auto start = std::chrono::steady_clock::now();
+    const worldload::WorldLoadReport report = worldload::LoadWorld(server.Url("/world.wrl"), options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const std::string text = report.Format();
+    ASSERT_TRUE(report.loaded) << text;
+    EXPECT_EQ(CountOf(report, "Box"), 1u) << text;
+    EXPECT_THAT(text, HasSubstr(server.Url("/huge.wrl") + " unavailable: larger than 2048 MB, the most any reader takes"));
 }
 
 } // namespace

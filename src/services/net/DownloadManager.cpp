@@ -104,6 +104,7 @@ std::string HexOf(const std::string& bytes) {
 
 DownloadManager::DownloadManager(Registry* registry) : registry_(registry) {
     cache_.Load();
+    RemoveStaleDownloadParts();
     int threads = 2;
     if (registry_ != nullptr)
         registry_->GetSetting("config/network/maxDownloadThreads", threads);
@@ -505,16 +506,50 @@ int DownloadManager::GetRunningHandlerCount() {
 
 // --- Downloads -------------------------------------------------------------------------------
 
-void DownloadManager::LogUnavailable(const std::string& url, int status) {
-    if (registry_ != nullptr)
-        registry_->LogContent(url + " unavailable. Status " + std::to_string(status));
+uint64_t DownloadManager::MaxDownloadBytes() const {
+    uint64_t sceneText = kDefaultSceneTextBytes;
+    int megabytes = 0;
+    if (registry_ != nullptr && registry_->GetSetting("config/loading/maxFileMegabytes", megabytes) && megabytes > 0)
+        sceneText = static_cast<uint64_t>(megabytes) << 20;
+    return std::max(sceneText, kLargestPictureFile);
+}
+
+void DownloadManager::LogUnavailable(const std::string& url, int status, const CacheDownloadLimits& limits) {
+    if (registry_ == nullptr)
+        return;
+    const std::string shown = UrlForMessages(url);
+    switch (limits.stop) {
+    case DownloadStop::TooLarge:
+        registry_->LogContent(shown + " unavailable: larger than " + std::to_string(limits.maxBytes >> 20) +
+                              " MB, the most any reader takes; the download was stopped");
+        return;
+    case DownloadStop::Stalled:
+        registry_->LogContent(shown + " unavailable: less than " + std::to_string(CacheDownloadLimits::kStallBytes) +
+                              " bytes arrived in " + std::to_string(limits.stallMs / 1000) +
+                              " seconds; the download was stopped");
+        return;
+    case DownloadStop::TooManyRedirects:
+        registry_->LogContent(shown + " unavailable: the limit of " + std::to_string(kMaxRedirects) +
+                              " redirects was reached");
+        return;
+    case DownloadStop::None:
+        break;
+    }
+    registry_->LogContent(shown + " unavailable. Status " + std::to_string(status));
+}
+
+std::string DownloadManager::Download(const std::string& url, DownloadProgressFunction progress, int32_t id,
+                                      int& status, CacheDownloadLimits& limits) {
+    return DownloadUrlToCacheFile(url, progress, id, this, &status, &closing_, &limits);
 }
 
 std::string DownloadManager::FetchNow(const std::string& url) {
     int status = 0;
-    std::string path = DownloadUrlToCacheFile(url, nullptr, 0, nullptr, &status, &closing_);
+    CacheDownloadLimits limits;
+    limits.maxBytes = MaxDownloadBytes();
+    std::string path = Download(url, nullptr, 0, status, limits);
     if (path.empty())
-        LogUnavailable(url, status);
+        LogUnavailable(url, status, limits);
     return path;
 }
 
@@ -557,6 +592,8 @@ void DownloadManager::StartDownload(int32_t id) {
         return;
     queue_.push_back(id);
     queued_.insert(id);
+    // Settings are read here, on the caller's thread; the handlers take the limit as it was last read.
+    maxDownloadBytes_ = MaxDownloadBytes();
 
     int threads = 2;
     if (registry_ != nullptr)
@@ -634,16 +671,17 @@ void DownloadManager::DownloadHandler::Run() {
 
         std::string path;
         int status = 0;
+        CacheDownloadLimits limits;
+        limits.maxBytes = manager.maxDownloadBytes_;
         {
             std::lock_guard<std::mutex> fetch(manager.fetchMutex_);
-            path = DownloadUrlToCacheFile(url, &DownloadManager::OnDownloadProgress, id, &manager, &status,
-                                          &manager.closing_);
+            path = manager.Download(url, &DownloadManager::OnDownloadProgress, id, status, limits);
         }
 
         lock.lock();
         info->SetLocalFile(path);
         if (path.empty())
-            manager.LogUnavailable(url, status);
+            manager.LogUnavailable(url, status, limits);
         info->SetState(path.empty() ? UrlInfo::Finished : (UrlInfo::LocalFileAvailable | UrlInfo::Finished));
         manager._Remember(*info, path);
         manager._DropReference(id);

@@ -2,6 +2,7 @@
 
 #include "core/module/ResourceFetcher.h"
 #include "services/net/Cache.h"
+#include "services/net/HttpAccess.h"
 #include "services/net/IdPool.h"
 
 #include <atomic>
@@ -71,6 +72,12 @@ public:
     int GetRunningHandlerCount();
     int32_t GetReferenceCount(int32_t id);
 
+    // The largest file a download may write: the most any reader takes, a scene's text (by
+    // "config/loading/maxFileMegabytes") or a picture's file.
+    uint64_t MaxDownloadBytes() const;
+    static constexpr uint64_t kDefaultSceneTextBytes = uint64_t{1} << 31;
+    static constexpr uint64_t kLargestPictureFile = (uint64_t{1} << 30) + (uint64_t{1} << 20);
+
 private:
     class DownloadHandler {
     public:
@@ -106,9 +113,12 @@ private:
     void StartDownload(int32_t id);
     std::string FetchNow(const std::string& url);
     std::string DecodeDataUrl(const std::string& payload);
-    void LogUnavailable(const std::string& url, int status);
+    void LogUnavailable(const std::string& url, int status, const CacheDownloadLimits& limits);
+    std::string Download(const std::string& url, DownloadProgressFunction progress, int32_t id, int& status,
+                         CacheDownloadLimits& limits);
 
     Registry* registry_;
+    std::atomic<uint64_t> maxDownloadBytes_{kDefaultSceneTextBytes};
     std::vector<HandlerSlot> slots_;
     std::vector<std::thread> finished_;
     int32_t running_ = 0;

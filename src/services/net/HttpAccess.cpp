@@ -11,10 +11,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <curl/curl.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,8 +126,11 @@ private:
 struct Transfer {
     using Clock = std::chrono::steady_clock;
     int stallMs = 0;
-    Clock::time_point lastActivity = Clock::now();
-    curl_off_t lastLoaded = 0;
+    // Fewer bytes than this within stallMs is no progress.
+    curl_off_t stallBytes = 1;
+    Clock::time_point windowStart = Clock::now();
+    curl_off_t windowLoaded = 0;
+    bool stalled = false;
     DownloadProgressFunction progress = nullptr;
     int requestId = 0;
     void* userData = nullptr;
@@ -133,6 +139,10 @@ struct Transfer {
     std::string* body = nullptr;
     size_t bodyLimit = 0;
     int fd = -1;
+    // Bytes written to fd, and the most it may take (0: no limit).
+    uint64_t written = 0;
+    uint64_t maxBytes = 0;
+    bool tooLarge = false;
     bool headersOnly = false;
     bool sinkFailed = false;
 };
@@ -141,12 +151,19 @@ int OnTransferInfo(void* data, curl_off_t total, curl_off_t loaded, curl_off_t, 
     Transfer* t = static_cast<Transfer*>(data);
     if (t->cancel != nullptr && t->cancel->load())
         return 1;
+    // Progress is counted per window: a server that drips a few bytes at a time holds a download as
+    // long as one that sends nothing.
     auto now = Transfer::Clock::now();
-    if (loaded != t->lastLoaded) {
-        t->lastLoaded = loaded;
-        t->lastActivity = now;
-    } else if (now - t->lastActivity > std::chrono::milliseconds(t->stallMs)) {
-        return 1;
+    // A redirect starts the count of the next answer again.
+    if (loaded < t->windowLoaded)
+        t->windowLoaded = 0;
+    if (now - t->windowStart > std::chrono::milliseconds(t->stallMs)) {
+        if (loaded - t->windowLoaded < t->stallBytes) {
+            t->stalled = true;
+            return 1;
+        }
+        t->windowStart = now;
+        t->windowLoaded = loaded;
     }
     if (total != 0 && t->progress != nullptr)
         t->progress(static_cast<int>(total), static_cast<int>(loaded), t->requestId, t->userData);
@@ -166,6 +183,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         t->body->append(data, bytes);
         return bytes;
     }
+    if (t->maxBytes != 0 && t->written + bytes > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->written += bytes;
     size_t written = 0;
     while (written < bytes) {
         ssize_t n = write(t->fd, data + written, bytes - written);
@@ -205,7 +227,7 @@ CURL* OpenTransfer(const std::string& url, const std::string& userAgent, int tim
     setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
     setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
-    setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
     setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -364,9 +386,13 @@ std::string DownloadUrlToString(const std::string& url, int& status, bool& flag,
 }
 
 std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunction progress, int requestId,
-                                   void* userData, int* status, const std::atomic<bool>* cancel) {
+                                   void* userData, int* status, const std::atomic<bool>* cancel,
+                                   CacheDownloadLimits* limits) {
     if (status != nullptr)
         *status = 0;
+    CacheDownloadLimits defaults;
+    CacheDownloadLimits& limit = limits ? *limits : defaults;
+    limit.stop = DownloadStop::None;
     UrlInfo info(url);
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashText(info.GetUrl())));
@@ -379,19 +405,26 @@ std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunct
     std::string path = folder + "/" + name;
 
     std::string temp = folder + "/.partXXXXXX";
-    int fd = mkstemp(temp.data());
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return std::string();
+    // Held while the download runs: a player starting meanwhile leaves the file alone.
+    flock(fd, LOCK_EX);
     Transfer transfer;
     transfer.fd = fd;
     transfer.progress = progress;
     transfer.requestId = requestId;
     transfer.userData = userData;
     transfer.cancel = cancel;
-    CURL* curl = OpenTransfer(info.GetUrl(), "Kelvra", kCacheStallMs, transfer, true);
+    transfer.maxBytes = limit.maxBytes;
+    CURL* curl = OpenTransfer(info.GetUrl(), "Kelvra", limit.stallMs > 0 ? limit.stallMs : kCacheStallMs, transfer, true);
+    transfer.stallBytes = static_cast<curl_off_t>(CacheDownloadLimits::kStallBytes);
     CURLcode result = CURLE_FAILED_INIT;
     int code = 0;
     if (curl != nullptr) {
+        // A declared length above the limit is refused before the body's first byte.
+        if (limit.maxBytes != 0)
+            Curl()->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit.maxBytes));
         GateTicket ticket(info.GetUrl(), cancel);
         if (ticket.Entered()) {
             result = Curl()->easyPerform(curl);
@@ -401,7 +434,13 @@ std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunct
     }
     if (status != nullptr)
         *status = code;
-    bool ok = close(fd) == 0 && result == CURLE_OK && !transfer.sinkFailed;
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        limit.stop = DownloadStop::TooLarge;
+    else if (transfer.stalled)
+        limit.stop = DownloadStop::Stalled;
+    else if (result == CURLE_TOO_MANY_REDIRECTS)
+        limit.stop = DownloadStop::TooManyRedirects;
+    bool ok = close(fd) == 0 && result == CURLE_OK && !transfer.sinkFailed && !transfer.tooLarge;
     std::string scheme;
     for (char c : info.GetScheme())
         scheme += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -412,6 +451,40 @@ std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunct
         return path;
     unlink(temp.c_str());
     return std::string();
+}
+
+void RemoveStaleDownloadParts() {
+    const std::string folder = NetFolders::UrlCacheFolder();
+    DIR* top = opendir(folder.c_str());
+    if (top == nullptr)
+        return;
+    // The cache holds one folder per URL, and a download's part file lies in its URL's folder. A download
+    // running in another player holds a lock on its file for as long as it runs.
+    while (dirent* entry = readdir(top)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const int urlFolder = openat(dirfd(top), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (urlFolder < 0)
+            continue;
+        DIR* inner = fdopendir(urlFolder);
+        if (inner == nullptr) {
+            close(urlFolder);
+            continue;
+        }
+        while (dirent* file = readdir(inner)) {
+            if (std::strncmp(file->d_name, ".part", 5) != 0)
+                continue;
+            const int part = openat(urlFolder, file->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (part < 0)
+                continue;
+            struct stat info {};
+            if (fstat(part, &info) == 0 && S_ISREG(info.st_mode) && flock(part, LOCK_EX | LOCK_NB) == 0)
+                unlinkat(urlFolder, file->d_name, 0);
+            close(part);
+        }
+        closedir(inner);
+    }
+    closedir(top);
 }
 
 } // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace core {
@@ -26,10 +27,32 @@ bool HttpProbe(const std::string& url, const std::string& userAgent, int timeout
 std::string DownloadUrlToString(const std::string& url, int& status, bool& flag, const std::string& userAgent,
                                 int timeoutMs);
 
+// Why a download into the URL cache ended without a file, besides the server's status.
+enum class DownloadStop { None, TooLarge, Stalled, TooManyRedirects };
+
+struct CacheDownloadLimits {
+    // The largest file taken (0: no limit): a larger declared length is refused before the body comes,
+    // a longer body is cut off.
+    uint64_t maxBytes = 0;
+    // A download that receives fewer than kStallBytes within this time ends.
+    int stallMs = 60000;
+    static constexpr uint64_t kStallBytes = 1024;
+    // What ended the download, filled in by it.
+    DownloadStop stop = DownloadStop::None;
+};
+
+// The redirects a download follows.
+inline constexpr int kMaxRedirects = 10;
+
 // Downloads the URL into our own URL cache and returns the file's path, or an empty text. Status (when
-// given) receives the server's status code, 0 when no answer came back; a set cancel flag aborts.
+// given) receives the server's status code, 0 when no answer came back; a set cancel flag aborts. The
+// half-written file is removed whatever ended the download.
 std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunction progress, int requestId,
                                    void* userData, int* status = nullptr,
-                                   const std::atomic<bool>* cancel = nullptr);
+                                   const std::atomic<bool>* cancel = nullptr, CacheDownloadLimits* limits = nullptr);
+
+// Removes the half-written files that downloads of an earlier run left in the URL cache (one that
+// crashed or was killed); the file of a download still running in another player is kept.
+void RemoveStaleDownloadParts();
 
 } // namespace core

@@ -334,8 +334,17 @@ bool UrlInfo::SameResource(const UrlInfo& other) const {
 
 std::string UrlForMessages(const std::string& url) {
     const std::string text = TrimBlanks(url);
-    if (text.size() < 5 || strncasecmp(text.c_str(), "data:", 5) != 0)
-        return url;
+    if (text.size() < 5 || strncasecmp(text.c_str(), "data:", 5) != 0) {
+        // A long address keeps its start, which says where it leads, and its length; the cut never splits
+        // a UTF-8 character.
+        constexpr size_t kLongestShown = 256;
+        if (url.size() <= kLongestShown)
+            return url;
+        size_t cut = kLongestShown;
+        while (cut > 0 && (static_cast<unsigned char>(url[cut]) & 0xC0) == 0x80)
+            --cut;
+        return url.substr(0, cut) + "... (" + std::to_string(url.size()) + " characters)";
+    }
     // The media type and its parameters stand before the first comma; a long run without one is cut.
     constexpr size_t kLongestHeader = 64;
     const size_t comma = text.find(',');

@@ -127,6 +127,42 @@ TEST_F(DownloadManagerTest, BlockingFetchesAndTheirFailures) {
     EXPECT_EQ(entry.requestId, -1);
 }
 
+// A download the manager stops says which URL, and why: above the most any reader takes (the scene text
+// limit when that is the larger), at the redirect limit; a long address is shown cut.
+TEST_F(DownloadManagerTest, StoppedDownloadsNameTheirUrlAndTheLimit) {
+    testsupport::LoopbackHttpServer::Response declared{200, "#VRML V2.0 utf8\n", {"Content-Length: 1000000000000"},
+                                                      0, false, true};
+    declared.repeat = 100000;
+    server.Route("/huge.wrl", declared);
+    for (int i = 0; i < 11; ++i)
+        server.Route("/hop" + std::to_string(i), {302, "", {"Location: /hop" + std::to_string(i + 1)}, 0, false, false});
+    const std::string longPath = "/" + std::string(300000, 'l') + ".wrl";
+    server.Route(longPath, {404, "", {}, 0, false, false});
+    DownloadManager manager(&registry);
+    EXPECT_EQ(manager.MaxDownloadBytes(), DownloadManager::kDefaultSceneTextBytes);
+    bool ok = true;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager.GetFile(server.Url("/huge.wrl"), "", ok), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(ok);
+    registry.SetSetting("config/loading/maxFileMegabytes", 4096);
+    EXPECT_EQ(manager.MaxDownloadBytes(), uint64_t{4096} << 20);
+    registry.SetSetting("config/loading/maxFileMegabytes", 1);
+    EXPECT_EQ(manager.MaxDownloadBytes(), DownloadManager::kLargestPictureFile);
+    EXPECT_EQ(manager.GetFile(server.Url("/hop0"), "", ok), "");
+    EXPECT_EQ(manager.GetFile(server.Url(longPath), "", ok), "");
+    const std::string log = registry.TakeLogText();
+    EXPECT_NE(log.find("CONTENT: " + server.Url("/huge.wrl") +
+                       " unavailable: larger than 2048 MB, the most any reader takes; the download was stopped"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("CONTENT: " + server.Url("/hop0") + " unavailable: the limit of 10 redirects was reached"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" characters) unavailable. Status 404"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_LT(log.size(), 2000u);
+}
+
 // Nodes that name one URL after another share its download, a failed one included, until the next world
 // starts loading (CleanCache); a blocking request for a URL a handler is fetching waits for that download.
 TEST_F(DownloadManagerTest, EachUrlIsFetchedOnceUntilTheNextWorldLoads) {

@@ -169,6 +169,93 @@ TEST_F(HttpAccessTest, DownloadToCacheFileFollowsRedirectsAndFailsCleanly) {
         EXPECT_EQ(item.path().filename().string().rfind(".part", 0), std::string::npos) << item.path();
 }
 
+// No half-written file lies anywhere in the URL cache.
+void ExpectNoPartFiles(const std::string& cache) {
+    if (!fs::exists(cache))
+        return;
+    for (const auto& item : fs::recursive_directory_iterator(cache))
+        EXPECT_EQ(item.path().filename().string().rfind(".part", 0), std::string::npos) << item.path();
+}
+
+// A download stops at its limit however the server sends: a declared length above it is refused before the
+// body, an endless or over-long body is cut off, a drip that brings almost nothing ends, and a chain of
+// redirects ends at the redirect limit; each says why, leaves no part file, and none takes long.
+TEST_F(HttpAccessTest, DownloadsEndAtTheirLimitsAndSayWhy) {
+    LoopbackHttpServer::Response declared{200, "#VRML V2.0 utf8\n", {"Content-Length: 1000000000000"}, 0, false, true};
+    declared.repeat = 100000;
+    server.Route("/declared.wrl", declared);
+    LoopbackHttpServer::Response endless{200, std::string(65536, ' '), {}, 0, false, true};
+    endless.repeat = 100000;
+    server.Route("/endless.wrl", endless);
+    LoopbackHttpServer::Response drip{200, "  ", {"Content-Length: 100000"}, 0, false, true};
+    drip.repeat = 100;
+    drip.pauseMs = 500;
+    server.Route("/drip.wrl", drip);
+    for (int i = 0; i < 12; ++i)
+        server.Route("/hop" + std::to_string(i), {302, "", {"Location: /hop" + std::to_string(i + 1)}, 0, false, false});
+    server.Route("/hop12", {200, "end", {}, 0, false, false});
+    server.Route("/small.wrl", {200, std::string(1000, 'x'), {}, 0, false, false});
+
+    const struct {
+        const char* path;
+        core::DownloadStop stop;
+        int status;
+    } cases[] = {
+        {"/declared.wrl", core::DownloadStop::TooLarge, 200},
+        {"/endless.wrl", core::DownloadStop::TooLarge, 200},
+        {"/drip.wrl", core::DownloadStop::Stalled, 200},
+        {"/hop0", core::DownloadStop::TooManyRedirects, 302},
+        {"/small.wrl", core::DownloadStop::None, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        core::CacheDownloadLimits limits;
+        limits.maxBytes = 1000000;
+        limits.stallMs = 1000;
+        int status = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string path = core::DownloadUrlToCacheFile(server.Url(c.path), nullptr, 0, nullptr, &status, nullptr, &limits);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(limits.stop, c.stop);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(path.empty(), c.stop != core::DownloadStop::None);
+        ExpectNoPartFiles(home.TempFolder() + "UrlCache");
+    }
+    // At the limit itself the file is whole.
+    core::CacheDownloadLimits exact;
+    exact.maxBytes = 1000;
+    EXPECT_EQ(ReadAll(core::DownloadUrlToCacheFile(server.Url("/small.wrl"), nullptr, 0, nullptr, nullptr, nullptr, &exact)),
+              std::string(1000, 'x'));
+}
+
+// Part files that an earlier run left behind go at start-up; one that a running download holds stays.
+TEST_F(HttpAccessTest, StalePartFilesAreRemovedButARunningDownloadsStays) {
+    const std::string folder = home.TempFolder() + "UrlCache/0123456789abcdef";
+    fs::create_directories(folder);
+    std::ofstream(folder + "/.partAAAAAA") << "left over";
+    std::ofstream(folder + "/kept.wrl") << "a finished download";
+    LoopbackHttpServer::Response slow{200, std::string(4096, 'x'), {}, 0, false, true};
+    slow.repeat = 40;
+    slow.pauseMs = 50;
+    server.Route("/slow.wrl", slow);
+    std::thread running([this] { core::DownloadUrlToCacheFile(server.Url("/slow.wrl"), nullptr, 0, nullptr); });
+    // Until the running download's part file exists.
+    std::string held;
+    for (int i = 0; i < 200 && held.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (const auto& item : fs::recursive_directory_iterator(home.TempFolder() + "UrlCache"))
+            if (item.path().filename().string().rfind(".part", 0) == 0 && item.path().parent_path() != folder)
+                held = item.path().string();
+    }
+    ASSERT_FALSE(held.empty());
+    core::RemoveStaleDownloadParts();
+    EXPECT_FALSE(fs::exists(folder + "/.partAAAAAA"));
+    EXPECT_TRUE(fs::exists(folder + "/kept.wrl"));
+    EXPECT_TRUE(fs::exists(held));
+    running.join();
+    ExpectNoPartFiles(home.TempFolder() + "UrlCache");
+}
+
 TEST_F(HttpAccessTest, CancelFlagAbortsDownload) {
     server.Route("/stall", {200, "x", {}, 0, true, false});
     std::atomic<bool> cancel{false};

@@ -161,6 +161,13 @@ TEST(UrlInfoTest, FreeFunctions) {
     EXPECT_EQ(core::UrlForMessages("DATA:,abc"), "data:text/plain (9 characters)");
     EXPECT_EQ(core::UrlForMessages("data:" + std::string(100, 'x')), "data:" + std::string(64, 'x') + " (105 characters)");
     EXPECT_EQ(core::UrlForMessages("http://h/a.wrl"), "http://h/a.wrl");
+    // Any other long address keeps its first 256 bytes, never half a character, and says its length.
+    const std::string path = "http://h/" + std::string(247, 'a');
+    EXPECT_EQ(core::UrlForMessages(path), path);
+    EXPECT_EQ(core::UrlForMessages(path + "b" + std::string(1000000, 'c')),
+              path + "... (" + std::to_string(path.size() + 1000001) + " characters)");
+    EXPECT_EQ(core::UrlForMessages(path.substr(0, 255) + "\xC3\xA9" + std::string(10, 'x')),
+              path.substr(0, 255) + "... (267 characters)");
 
     std::string address = "u:p@h:81";
     int port = 0;

@@ -27,6 +27,8 @@ public:
         bool silent = false;   // never answer; hold the connection until the server stops
         bool noLength = false; // send no Content-Length and end by closing
         bool held = false;     // answer only once Release() is called (never if the server stops first)
+        size_t repeat = 1;     // the body is sent this many times, pauseMs apart (until the client goes)
+        int pauseMs = 0;
     };
 
     LoopbackHttpServer() {
@@ -102,6 +104,17 @@ private:
         return true;
     }
 
+    static bool SendAll(int fd, const std::string& text) {
+        size_t sent = 0;
+        while (sent < text.size()) {
+            ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
     void Serve(int fd) {
         int now = ++active_;
         bool counted = true;
@@ -150,13 +163,9 @@ private:
             for (const std::string& header : response.headers)
                 text += header + "\r\n";
             text += "\r\n" + response.body;
-            size_t sent = 0;
-            while (sent < text.size()) {
-                ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0)
-                    break;
-                sent += static_cast<size_t>(n);
-            }
+            bool open = SendAll(fd, text);
+            for (size_t piece = 1; open && piece < response.repeat && WaitOrStop(response.pauseMs); ++piece)
+                open = SendAll(fd, response.body);
         }
         if (counted)
             --active_;
