@@ -24,6 +24,8 @@ struct FuzzWorld {
         sample = SPtr<RootNode>(new RootNode(&registry, nullptr));
         initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
         registry.SetSetting("config/interface/contentWarnings", true);
+        // A prototype nest stops after a few thousand nodes, so that each input stays quick.
+        registry.SetSetting("config/loading/maxPrototypeNodes", 20000);
         registry.ReadInterfaceSettings();
     }
     Registry registry;

@@ -23,6 +23,8 @@ struct Browser {
         sample = new RootNode(&registry, nullptr);
         initializer = std::make_unique<NodeFactoryInitializer>(&registry, sample.Get(), BuiltInNodeClasses());
         RegisterSceneReaders(registry);
+        // A prototype nest stops after a few thousand nodes, so that each input stays quick.
+        registry.SetSetting("config/loading/maxPrototypeNodes", 20000);
     }
     Registry registry;
     NodeTable table{&registry};

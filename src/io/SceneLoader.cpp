@@ -8,6 +8,7 @@
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/proto/ProtoExpansionBudget.h"
 #include "core/scene/RootNode.h"
 #include "nodes/structure/Inline.h"
 #include "services/net/UrlInfo.h"
@@ -149,6 +150,8 @@ bool RefuseInlineFanOut(BrowserContext* browser, RootNode* scene, const std::str
 // A load that runs out of memory ends there, with a message, and the player goes on: the nodes it made
 // so far are released with the reader and the holder's owner.
 template <class Load> bool EndOnAllocationFailure(BrowserContext* browser, const std::string& what, Load load) {
+    // Every load runs within one budget of prototype nodes, shared with the loads it starts.
+    const ProtoExpansionBudget budget(browser);
     try {
         return load();
     } catch (const std::bad_alloc&) {

@@ -310,4 +310,48 @@ TEST(HostileInputTest, AnInlineAnnouncedLargerThanAnyReaderTakesIsRefusedAtOnce)
     EXPECT_THAT(text, HasSubstr(server.Url("/huge.wrl") + " unavailable: larger than 2048 MB, the most any reader takes"));
 }
 
+// Nested prototypes that would expand to a million, ten million or 2^40 instances stop at the load's budget
+// of prototype nodes with a message naming the prototype refused, and keep the world around them; a nest
+// within the budget expands whole.
+TEST(HostileInputTest, PrototypeBombsStopAtTheLoadsBudget) {
+    core::test::TempFolder folder;
+    const auto nest = [&](const std::string& name, int levels, int fanOut) {
+        std::ofstream file(folder / name);
+        file << "#VRML V2.0 utf8\nPROTO P0 [] { Shape { geometry Box {} } }\n";
+        for (int level = 1; level <= levels; ++level) {
+            file << "PROTO P" << level << " [] { Group { children [";
+            for (int copy = 0; copy < fanOut; ++copy)
+                file << " P" << level - 1 << " {}";
+            file << " ] } }\n";
+        }
+        file << "Shape { geometry Sphere {} }\nP" << levels << " {}\nShape { geometry Cone {} }\n";
+    };
+    nest("million.wrl", 6, 10);
+    nest("tenmillion.wrl", 7, 10);
+    nest("binary.wrl", 40, 2);
+    nest("small.wrl", 3, 10);
+    worldload::LoadOptions options;
+    options.settings = {{"config/loading/maxPrototypeNodes", 100000}};
+    for (const char* name : {"million.wrl", "tenmillion.wrl", "binary.wrl"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ResetPeakResident());
+        const size_t before = ResidentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        const size_t peak = PeakResidentBytes();
+        EXPECT_LT(peak > before ? peak - before : 0, size_t(512) << 20);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text;
+        EXPECT_THAT(text, HasSubstr("WARNING: PROTO P0 was not expanded, nor any after it: the prototypes of this load "
+                                    "made 10000"));
+        EXPECT_THAT(text, HasSubstr(" nodes, the most allowed (config/loading/maxPrototypeNodes)"));
+        EXPECT_EQ(report.warningCount, 1u) << text;
+        EXPECT_EQ(CountOf(report, "Sphere"), 1u);
+        EXPECT_EQ(CountOf(report, "Cone"), 1u);
+    }
+    const worldload::WorldLoadReport small = worldload::LoadWorld(folder / "small.wrl", options);
+    EXPECT_EQ(small.warningCount, 0u) << small.Format();
+}
+
 } // namespace

@@ -106,8 +106,18 @@ void MarkOwners(NodeBase& node) {
 } // namespace
 
 // A root context is its own root context: it links itself once its own link is made.
+namespace {
+thread_local uint64_t t_nodesCreated = 0;
+} // namespace
+
 NodeBase::NodeBase(RootContext* rootContext)
-    : m_contextLink(rootContext && static_cast<NodeBase*>(rootContext) != this ? rootContext->ShareLink() : nullptr) {}
+    : m_contextLink(rootContext && static_cast<NodeBase*>(rootContext) != this ? rootContext->ShareLink() : nullptr) {
+    ++t_nodesCreated;
+}
+
+uint64_t NodeBase::CreatedOnThisThread() {
+    return t_nodesCreated;
+}
 
 void NodeBase::LinkToOwnContext(RootContextLink* link) {
     m_contextLink = link;

@@ -50,6 +50,8 @@ public:
     static void operator delete(void* block, size_t bytes) noexcept { FreePacked(block, bytes); }
 
     explicit NodeBase(RootContext* rootContext);
+    // How many nodes this thread has made so far (the prototype expansion budget counts with it).
+    static uint64_t CreatedOnThisThread();
     NodeBase(const NodeBase&) = delete;
     NodeBase& operator=(const NodeBase&) = delete;
     ~NodeBase() override;

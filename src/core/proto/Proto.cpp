@@ -14,6 +14,7 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoDefinition.h"
+#include "core/proto/ProtoExpansionBudget.h"
 #include "core/proto/ProtoFieldTable.h"
 #include "core/proto/ProtoGroupInterface.h"
 #include "core/proto/ProtoPendingRecord.h"
@@ -165,6 +166,11 @@ void Proto::_BuildBody(ProtoDefinition& definition) {
     if (!definition.BeginInstantiation()) {
         if (BrowserContext* browser = GetBrowserContext())
             browser->LogWarning("PROTO " + definition.GetName() + " contains an instance of itself");
+        return;
+    }
+    const ProtoExpansionBudget::Expansion expansion(GetBrowserContext(), definition.GetName());
+    if (!expansion.Allowed()) {
+        definition.EndInstantiation();
         return;
     }
     CopyField(m_body, 0xFFFF, definition.GetBody(), nullptr);

@@ -4,6 +4,7 @@
 #include "core/scene/RootContext.h"
 #include "nodes/geo/GeoNode.h"
 #include "nodes/geo/GeoOrigin.h"
+#include "nodes/geometry/DeliveredNodes.h"
 
 namespace core {
 
