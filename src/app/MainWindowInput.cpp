@@ -83,6 +83,9 @@ void DeliverGestures(Registry* registry, TouchGestureInteractor* interactor, Mou
 } // namespace
 
 void MainWindow::OnInput(const platform::UiMessage& message) {
+    // A press is the user acting: the world's scripts may open their links again.
+    if (message.message == kMsgLeftButtonDown || message.message == kMsgRightButtonDown || message.message == kMsgKeyDown)
+        m_registry->linkGate.UserActed();
     HandleRenderMessage(message.message, message.wParam, message.lParam, message.modifiers);
     switch (message.message) {
     // The cursor itself is chosen before each frame is drawn, once the frame's pick has said what is under

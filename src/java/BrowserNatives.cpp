@@ -209,11 +209,15 @@ void JNICALL SaiBrowserLoadUrl(JNIEnv* env, jclass, jint handle, jobjectArray ur
         return;
     }
     const std::string scheme = UrlInfo(full).GetScheme();
+    // Once until the user acts, as for the other script engines.
     if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto") {
-        peer->registry->LogWarning("Browser.loadURL() opens only http, https, ftp and mailto addresses: " + full);
+        if (peer->registry->linkGate.Admit("refused " + full))
+            peer->registry->LogWarning("Browser.loadURL() opens only http, https, ftp and mailto addresses: " +
+                                       UrlForMessages(full));
         return;
     }
-    NavigateToUrl(full, target);
+    if (peer->registry->linkGate.Admit("open " + full))
+        NavigateToUrl(full, target);
 }
 
 // The frames wait while a thread holds these: what it changes in between shows in one frame. A thread ends

@@ -386,7 +386,7 @@ void EAIInterface::LoadURL(const std::vector<std::string>& urls, const std::vect
     }
     if (plugin)
         plugin->Navigate(info.GetUrl(), target);
-    else
+    else if (!m_registry || m_registry->linkGate.Admit("open " + info.GetUrl()))
         NavigateToUrl(info.GetUrl(), target);
 }
 

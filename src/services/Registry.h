@@ -5,6 +5,7 @@
 #include "core/module/SPtr.h"
 #include "core/scene/AvatarBase.h"
 #include "services/media/MediaType.h"
+#include "services/net/LinkGate.h"
 #include "services/settings/RegistryValue.h"
 
 #include <atomic>
@@ -290,6 +291,8 @@ public:
     void MarkSceneChanged() override { sceneChanged = true; }
     uint32_t pendingRequests = 0;
     std::string pendingUrl;
+    // What scripts may hand to other programs before the user acts again.
+    LinkGate linkGate;
     // The frame rate limit a world's script asked for, with kRequestSetFrameRate.
     int requestedFrameRate = 0;
     // The frame rate limit in force: the window's, or the one a script asked for since; 0 before either.

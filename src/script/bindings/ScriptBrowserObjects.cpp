@@ -771,9 +771,14 @@ std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const st
         return std::string();
     }
     const std::string scheme = UrlInfo(resolved).GetScheme();
-    if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto")
-        return "Browser.loadURL() opens only http, https, ftp and mailto addresses: " + resolved;
-    NavigateToUrl(resolved, target);
+    if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto") {
+        // Said once until the user acts: a script that asks every frame would fill the log.
+        if (!registry->linkGate.Admit("refused " + resolved))
+            return std::string();
+        return "Browser.loadURL() opens only http, https, ftp and mailto addresses: " + UrlForMessages(resolved);
+    }
+    if (registry->linkGate.Admit("open " + resolved))
+        NavigateToUrl(resolved, target);
     return std::string();
 }
 
