@@ -9,6 +9,8 @@
 #include "platform/ScreenMetrics.h"
 #include "services/fonts/InstalledFonts.h"
 #include "services/net/DownloadManager.h"
+#include "services/net/NetFolders.h"
+#include "services/net/UrlInfo.h"
 #include "services/settings/Key.h"
 #include "services/settings/OptionsFile.h"
 #include "services/sysinfo/SystemInformation.h"
@@ -20,10 +22,14 @@
 #include "services/util/TimeValues.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace core {
 
@@ -183,9 +189,46 @@ bool Registry::ShowTexture3DFile(const std::string& url, const std::string& base
 
 bool Registry::ShowMediaFile(const std::string& url, const std::string& baseUrl, NodeField* holder,
                              const std::string& extensionHint) {
-    return ShowImageFile(url, baseUrl, holder) || ShowMovieFile(url, baseUrl, holder) ||
-           ShowAudioFile(url, baseUrl, holder, extensionHint) || ShowCubeMapFile(url, baseUrl, holder) ||
-           ShowTexture3DFile(url, baseUrl, holder);
+    if (ShowImageFile(url, baseUrl, holder) || ShowMovieFile(url, baseUrl, holder) ||
+        ShowAudioFile(url, baseUrl, holder, extensionHint) || ShowCubeMapFile(url, baseUrl, holder) ||
+        ShowTexture3DFile(url, baseUrl, holder))
+        return true;
+    // A file named as a picture, movie or sound that no reader took is damaged or cut short; a world file
+    // that failed has said why already.
+    const char* kind = MediaKindOfName(extensionHint.empty() ? url.substr(0, url.find_first_of("?#")) : "." + extensionHint);
+    if (kind)
+        LogWarning("'" + UrlForMessages(url) + "' could not be read as a " + kind +
+                   ": the file is damaged, cut short or of a form no reader takes");
+    return false;
+}
+
+const char* Registry::MediaKindOfName(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return nullptr;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (m_mediaTypes.empty())
+        CollectMediaTypes();
+    for (const MediaType& type : m_mediaTypes) {
+        const auto& extensions = type.GetExtensions();
+        if (std::none_of(extensions.begin(), extensions.end(), [&](const std::string& known) {
+                std::string lowered = known;
+                for (char& c : lowered)
+                    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+                return lowered == extension;
+            }))
+            continue;
+        switch (type.GetKind()) {
+        case kModuleImageLoader: return "picture";
+        case kModuleVideoLoader: return "movie";
+        case kModuleSoundLoader: return "sound";
+        default: break;
+        }
+    }
+    return nullptr;
 }
 
 // --- Media types -------------------------------------------------------------------------------
@@ -270,14 +313,20 @@ void Registry::SetConfigFile(const std::string& path) {
 }
 
 bool Registry::WriteOptionsFile() {
-    // Binary mode: the CR LF line ends are written explicitly.
-    std::ofstream file;
-    OpenOutputFileStream(file, m_configFile, std::ios::binary | std::ios::trunc);
-    if (file) {
-        WriteOptionsText(file, FindKey("config"));
-        file.close();
+    // The text goes to a new file that then replaces the old one: a crash or a full disk during the save
+    // leaves the earlier settings whole. The CR LF line ends are written explicitly.
+    std::ostringstream text(std::ios::binary);
+    WriteOptionsText(text, FindKey("config"));
+    // Only a regular file is replaced (through a link, the file it names): never a device or a folder.
+    std::string target = m_configFile;
+    struct stat info {};
+    if (!target.empty() && lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char* resolved = realpath(target.c_str(), nullptr);
+        target = resolved ? resolved : std::string();
+        free(resolved);
     }
-    if (!file) {
+    const bool replaceable = !target.empty() && (stat(target.c_str(), &info) != 0 ? errno == ENOENT : S_ISREG(info.st_mode));
+    if (!replaceable || !text || !NetFolders::WriteFileAtomically(target, text.str(), true)) {
         LogWarning("Unable to save the options file: " + m_configFile);
         return false;
     }

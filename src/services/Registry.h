@@ -252,6 +252,8 @@ public:
 
     // Rebuilds the media-type list from the image, sound, movie and scene handlers.
     void CollectMediaTypes();
+    // "picture", "movie" or "sound" for a name whose extension a media reader lists, else null.
+    const char* MediaKindOfName(const std::string& name);
     void AddMediaType(const MediaType& type) { m_mediaTypes.push_back(type); }
     const std::vector<MediaType>& GetMediaTypes() const { return m_mediaTypes; }
 

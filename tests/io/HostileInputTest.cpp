@@ -354,4 +354,19 @@ TEST(HostileInputTest, PrototypeBombsStopAtTheLoadsBudget) {
     EXPECT_EQ(small.warningCount, 0u) << small.Format();
 }
 
+// A damaged picture opened as the world says why nothing is shown; so does one named by its type only.
+TEST(HostileInputTest, ADamagedPictureOpenedDirectlySaysWhy) {
+    core::test::TempFolder folder;
+    std::ofstream(folder / "cut.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "garbage";
+    std::ofstream(folder / "noise.JPG", std::ios::binary) << std::string(100, '\x5a');
+    std::ofstream(folder / "broken.wrl") << "#VRML V2.0 utf8\nShape {";
+    for (const char* name : {"cut.png", "noise.JPG"}) {
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name);
+        EXPECT_FALSE(report.loaded);
+        EXPECT_THAT(report.Format(), HasSubstr(name + std::string("' could not be read as a picture: the file is damaged, "
+                                                                  "cut short or of a form no reader takes")));
+    }
+    EXPECT_THAT(worldload::LoadWorld(folder / "broken.wrl").Format(), Not(HasSubstr("could not be read as")));
+}
+
 } // namespace

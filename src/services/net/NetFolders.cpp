@@ -49,7 +49,7 @@ bool NetFolders::IsRegularFile(const std::string& path) {
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool NetFolders::WriteFileAtomically(const std::string& path, const std::string& bytes) {
+bool NetFolders::WriteFileAtomically(const std::string& path, const std::string& bytes, bool durable) {
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     std::string temp = folder + "/.partXXXXXX";
@@ -66,6 +66,9 @@ bool NetFolders::WriteFileAtomically(const std::string& path, const std::string&
         written += static_cast<size_t>(n);
     }
     bool ok = written == bytes.size();
+    // On the disk before it replaces the old file, so that a crash right after leaves one of the two whole.
+    if (ok && durable)
+        ok = fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     if (ok && rename(temp.c_str(), path.c_str()) == 0)
         return true;

@@ -23,8 +23,9 @@ public:
     // True when the path names a regular file (links not followed).
     static bool IsRegularFile(const std::string& path);
     // Writes bytes to path through a fresh temporary file in the same folder and a rename, so a link
-    // or a half-written file never stands at the path. False (and nothing left behind) on failure.
-    static bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+    // or a half-written file never stands at the path. False (and nothing left behind) on failure. A durable
+    // write reaches the disk before the rename.
+    static bool WriteFileAtomically(const std::string& path, const std::string& bytes, bool durable = false);
 };
 
 } // namespace core

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +246,45 @@ TEST_F(OptionsFileTest, FailedWriteAfterASuccessfulOpenIsReported) {
     testing::internal::GetCapturedStderr();
     EXPECT_NE(m_registry.GetLogText().find("WARNING: Unable to save the options file: /dev/full"),
               std::string::npos);
+}
+
+// A save that the disk cuts short (here the file size limit, as a full disk would) leaves the earlier file
+// whole and nothing beside it; a save through a link replaces the file the link names and keeps the link.
+TEST_F(OptionsFileTest, ASaveCutShortKeepsTheEarlierFile) {
+    const std::string path = m_folder / "options.xml";
+    ASSERT_TRUE(m_registry.SetSetting("config/n", 1));
+    m_registry.SetConfigFile(path);
+    ASSERT_TRUE(m_registry.WriteOptionsFile());
+    const std::string earlier = ReadBytes(path);
+    ASSERT_TRUE(m_registry.SetSetting<std::string>("config/long", std::string(100000, 'x')));
+
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const bool written = m_registry.WriteOptionsFile();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(path), earlier);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+    EXPECT_NE(m_registry.GetLogText().find("WARNING: Unable to save the options file: " + path), std::string::npos);
+
+    const std::string link = m_folder / "link.xml";
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    m_registry.SetConfigFile(link);
+    ASSERT_TRUE(m_registry.WriteOptionsFile());
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadBytes(path), Written(m_registry));
 }
 
 TEST_F(OptionsFileTest, SaveToAFolderPathFailsAndLeavesTheFolder) {
