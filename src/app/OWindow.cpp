@@ -132,7 +132,7 @@ bool OWindow::LoadWorld(const std::string& url, const std::string& baseUrl, cons
         return false;
     }
     if (logLoading)
-        m_registry->Log("Loading file: '" + info.GetUrl() + "'");
+        m_registry->Log("Loading file: '" + UrlForMessages(info.GetUrl()) + "'");
     if (replace && !info.IsLocal() && info.GetScheme() != "data") {
         // The window goes on answering while the world downloads: the loading scene shows and the frame
         // that finds the file here reads it.
@@ -183,7 +183,7 @@ bool OWindow::ReadWorld(RootNode& rootNode, const std::string& url, const std::s
             root->SetState(RootNode::StateCachesBuilt);
     }
     if (!ok) {
-        m_registry->LogWarning("Unable to load file: '" + target + "'");
+        m_registry->LogWarning("Unable to load file: '" + UrlForMessages(target) + "'");
         m_registry->newWorldPending = false;
         m_loading = false;
         if (replace)

@@ -62,6 +62,13 @@ TEST(WorldLoading, FailedLoadWarnsKeepsNoPendingWorldAndNeverTakesTheFailedUrl) 
         EXPECT_EQ(s.Current()->GetWorldUrl().find("no-such-world"), std::string::npos);
         EXPECT_FALSE(s.registry->newWorldPending);
     }
+    // A megabyte of address is named by its start and its length, once in each message.
+    const std::string huge = kWorlds + std::string(1000000, 'n') + ".xyz";
+    EXPECT_FALSE(s.window->LoadWorld(huge, "", "", true, true, ""));
+    const std::string log = s.registry->TakeLogText();
+    EXPECT_NE(log.find("WARNING: Unable to load file: '" + huge.substr(0, 100)), std::string::npos);
+    EXPECT_NE(log.find(" (" + std::to_string(huge.size()) + " characters)'"), std::string::npos);
+    EXPECT_LT(log.size(), 4000u);
 }
 
 TEST(WorldLoading, ReplacingLoadShowsTheLoadingSceneAtTwentyFramesAndRefusesASecondLoad) {
