@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/gtk/ProgramIcon.h"
 #include "services/Registry.h"
 #include "services/util/FileUtils.h"
 #include "services/util/KeyStore.h"
@@ -29,6 +32,22 @@ struct FileTypeFamily {
     std::vector<const char*> aliases;
     bool x3d;
 };
+
+// The icons of the desktop's theme: the program's, and one per world family with its format's name.
+constexpr const char* kProgramIconName = "kelvra-player";
+constexpr const char* kVrmlIconName = "kelvra-player-vrml";
+constexpr const char* kX3dIconName = "kelvra-player-x3d";
+constexpr int kIconFileSizes[] = {48, 256};
+
+const char* FamilyIconName(bool x3d) {
+    return x3d ? kX3dIconName : kVrmlIconName;
+}
+
+// Where a theme icon of one size lives below the data folder: icons/hicolor/48x48/apps/kelvra-player.png.
+std::filesystem::path IconFilePath(const std::filesystem::path& data, int size, const char* context, const char* name) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    return data / "icons" / "hicolor" / folder / context / (std::string(name) + ".png");
+}
 
 const std::vector<FileTypeFamily>& FileTypeFamilies() {
     // The embedding hosts' two content types name VRML worlds too.
@@ -119,12 +138,14 @@ std::string MimePackageText() {
             text += std::string("    <glob pattern=\"") + pattern + "\"/>\n";
         for (const char* alias : family.aliases)
             text += std::string("    <alias type=\"") + alias + "\"/>\n";
+        text += std::string("    <icon name=\"") + FamilyIconName(family.x3d) + "\"/>\n";
         text += "  </mime-type>\n";
     }
     text += std::string("  <mime-type type=\"") + kOwnWorldType + "\">\n"
             "    <comment>VRML World</comment>\n"
             "    <sub-class-of type=\"model/vrml\"/>\n"
-            "    <glob pattern=\"*.ewrl\"/>\n"
+            "    <glob pattern=\"*.ewrl\"/>\n" +
+            std::string("    <icon name=\"") + kVrmlIconName + "\"/>\n"
             "  </mime-type>\n";
     return text + "</mime-info>\n";
 }
@@ -143,6 +164,7 @@ std::string DesktopFileText(const std::string& programPath) {
            "Exec=" +
            DesktopExecLine(programPath) +
            "\n"
+           "Icon=" + kProgramIconName + "\n"
            "Terminal=false\n"
            "Categories=Graphics;3DGraphics;Viewer;\n"
            "MimeType=" +
@@ -228,16 +250,21 @@ void RunFileTypeCacheTool(const std::vector<std::string>& arguments) {
 }
 
 // The rows a system registry would hold for what was just registered, so that the settings can show it.
-void RecordFileTypeRows(KeyStore& rows, const std::string& programPath, bool vrml, bool x3d) {
+// A type's icon is the file of its picture in the desktop's theme.
+void RecordFileTypeRows(KeyStore& rows, const std::string& programPath, const std::filesystem::path& data, bool vrml,
+                        bool x3d) {
     const std::string command = "\"" + programPath + "\" \"%1\"";
-    const auto progId = [&rows, &command](const std::string& id, const std::string& description) {
+    const auto progId = [&](const std::string& id, const std::string& description, bool x3dIcon) {
+        const int size = kIconFileSizes[std::size(kIconFileSizes) - 1];
         rows.SetString("HKCR\\" + id, "", description);
+        rows.SetString("HKCR\\" + id + "\\DefaultIcon", "",
+                       IconFilePath(data, size, "mimetypes", FamilyIconName(x3dIcon)).string());
         rows.SetString("HKCR\\" + id + "\\shell", "", "Open");
         rows.SetString("HKCR\\" + id + "\\shell\\Open", "", "&Open");
         rows.SetString("HKCR\\" + id + "\\shell\\Open\\command", "", command);
     };
-    progId("Kelvra.KelvraPlayer.wrl", "VRML World");
-    progId("Kelvra.KelvraPlayer.x3d", "X3D World");
+    progId("Kelvra.KelvraPlayer.wrl", "VRML World", false);
+    progId("Kelvra.KelvraPlayer.x3d", "X3D World", true);
     for (const char* type : {"application/kelvraplayer", "application/kelvra"})
         rows.SetString(std::string("HKCR\\MIME\\Database\\Content Type\\") + type, "Extension", ".wrl");
     rows.SetString("HKCR\\.ewrl", "", "Kelvra.KelvraPlayer.wrl");
@@ -301,6 +328,24 @@ bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& progra
     if (!WriteFileTypeFile(mimeFolder / "packages" / "kelvra-player.xml", MimePackageText(), error) ||
         !WriteFileTypeFile(applications / kDesktopFileName, DesktopFileText(programPath), error))
         return false;
+    struct Icon {
+        const char* context;
+        const char* name;
+        const char* format;
+    } const icons[] = {{"apps", kProgramIconName, nullptr},
+                       {"mimetypes", kVrmlIconName, "VRML"},
+                       {"mimetypes", kX3dIconName, "X3D"}};
+    for (int size : kIconFileSizes)
+        for (const Icon& icon : icons) {
+            const std::string png = platform::EncodeIconPng(size, icon.format);
+            const std::filesystem::path path = IconFilePath(data, size, icon.context, icon.name);
+            if (png.empty()) {
+                error = "Unable to draw " + path.string();
+                return false;
+            }
+            if (!WriteFileTypeFile(path, png, error))
+                return false;
+        }
     std::vector<std::string> types = {kOwnWorldType};
     for (const FileTypeFamily& family : FileTypeFamilies())
         if (family.x3d ? x3d : vrml)
@@ -311,7 +356,7 @@ bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& progra
                            error))
         return false;
     if (rows)
-        RecordFileTypeRows(*rows, programPath, vrml, x3d);
+        RecordFileTypeRows(*rows, programPath, data, vrml, x3d);
     if (refreshCaches) {
         RunFileTypeCacheTool({"update-mime-database", mimeFolder.string()});
         RunFileTypeCacheTool({"update-desktop-database", applications.string()});

@@ -136,6 +136,22 @@ TEST(FileTypeRegistration, WritesTheDesktopFilesAndTakesOverTheRegisteredWorldTy
     const std::string package = ReadText(fs::path(xdg.dataHome) / "mime" / "packages" / "kelvra-player.xml");
     EXPECT_NE(package.find("<glob pattern=\"*.wrz\"/>"), std::string::npos);
     EXPECT_NE(package.find("<glob pattern=\"*.x3dv.gz\"/>"), std::string::npos);
+    // Each registered type has its icon in the desktop's theme, the program its own.
+    EXPECT_NE(desktop.find("\nIcon=kelvra-player\n"), std::string::npos) << desktop;
+    for (const char* type : {"model/vrml", "model/x-kelvra-ewrl", "model/x3d+xml", "model/x3d+vrml"}) {
+        const size_t at = package.find(std::string("<mime-type type=\"") + type + "\">");
+        ASSERT_NE(at, std::string::npos) << type;
+        const std::string entry = package.substr(at, package.find("</mime-type>", at) - at);
+        const bool x3d = std::string(type).find("x3d") != std::string::npos;
+        EXPECT_NE(entry.find(x3d ? "<icon name=\"kelvra-player-x3d\"/>" : "<icon name=\"kelvra-player-vrml\"/>"),
+                  std::string::npos)
+            << entry;
+    }
+    for (const char* file : {"48x48/apps/kelvra-player.png", "256x256/apps/kelvra-player.png",
+                             "48x48/mimetypes/kelvra-player-vrml.png", "256x256/mimetypes/kelvra-player-x3d.png"}) {
+        const std::string png = ReadText(fs::path(xdg.dataHome) / "icons" / "hicolor" / file);
+        EXPECT_EQ(png.substr(0, 4), "\x89PNG") << file;
+    }
 
     std::string apps = ReadText(mimeApps);
     EXPECT_NE(apps.find("[Default Applications]\nmodel/vrml=kelvra-player.desktop;\n"), std::string::npos)
@@ -171,6 +187,10 @@ TEST(FileTypeRegistration, WritesTheDesktopFilesAndTakesOverTheRegisteredWorldTy
     EXPECT_TRUE(rows.GetString("HKCR\\Kelvra.KelvraPlayer.x3d\\shell\\Open\\command", "", value));
     EXPECT_EQ(value, "\"" + program + "\" \"%1\"");
     EXPECT_TRUE(rows.GetString("HKCR\\.x3dv", "", value));
+    for (const char* id : {"Kelvra.KelvraPlayer.wrl", "Kelvra.KelvraPlayer.x3d"}) {
+        ASSERT_TRUE(rows.GetString(std::string("HKCR\\") + id + "\\DefaultIcon", "", value)) << id;
+        EXPECT_TRUE(fs::is_regular_file(value)) << value;
+    }
     EXPECT_FALSE(rows.GetString("HKCR\\.wrl", "", value)) << "only the chosen family is associated";
     core::KeyStore reread(rows.GetFilePath());
     ASSERT_TRUE(reread.Load());

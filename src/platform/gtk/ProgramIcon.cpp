@@ -109,4 +109,18 @@ void* DrawFileFormatIcon(int size, const char* format) {
     return TakePicture(surface, size);
 }
 
+std::string EncodeIconPng(int size, const char* format) {
+    auto* picture = static_cast<GdkPixbuf*>(format ? DrawFileFormatIcon(size, format) : DrawProgramPicture(size));
+    if (!picture)
+        return std::string();
+    gchar* bytes = nullptr;
+    gsize length = 0;
+    std::string png;
+    if (gdk_pixbuf_save_to_buffer(picture, &bytes, &length, "png", nullptr, nullptr))
+        png.assign(bytes, length);
+    g_free(bytes);
+    g_object_unref(picture);
+    return png;
+}
+
 } // namespace platform
