@@ -72,13 +72,14 @@ bool MainWindow::LoadUrl(const std::string& requestedUrl, const std::string& req
     RestoreSceneChanges();
     HighResolutionTimer timer;
     timer.Start();
-    // A new load ends what the last replacing one would still have entered in the history.
-    m_historyOnActivation.clear();
     const bool loaded = LoadWorld(url, baseUrl, extensionHint, addToHistory, replaceWorld, localFile);
     if (!loaded) {
         ShowTitle(m_registry->GetDisplayName());
         return false;
     }
+    // A new load ends what the last replacing one would still have entered in the history; a refused one
+    // leaves the replacing load that is still under way its entry.
+    m_historyOnActivation.clear();
     const double seconds = timer.GetElapsedMilliseconds() / 1000.0;
     if (seconds > 1.0) {
         char text[64];

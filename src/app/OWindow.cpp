@@ -89,11 +89,7 @@ bool OWindow::LoadLoadingScene(const std::string& path) {
 bool OWindow::LoadWorld(const std::string& url, const std::string& baseUrl, const std::string& extensionHint,
                         bool logLoading, bool replaceWorld, const std::string& localFile) {
     SceneManager* scenes = ScenesOf(m_registry);
-    // A world still downloading gives way to the one the user opens now.
-    if (m_worldOnItsWay) {
-        DropWorldOnItsWay();
-        scenes->SetPendingRoot(nullptr);
-    }
+    // A replacing load still under way, also one whose file is still downloading, keeps its place.
     if (scenes->GetPendingRoot())
         return false;
     m_loading = true;

@@ -1248,7 +1248,7 @@ TEST(PlayerAsUser, LateBackgroundsShadersScriptsPrototypesAndTilesTakeEffectWith
 }
 
 // A world that its server holds back: the loading scene shows and the frames and the window go on while it
-// downloads, then the world replaces it; a world opened while another is on its way takes its place.
+// downloads, then the world replaces it; a second open while it is on its way is refused without a message.
 TEST(PlayerAsUser, AWorldOnItsWayShowsTheLoadingSceneWhileTheWindowAnswers) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
@@ -1288,12 +1288,16 @@ TEST(PlayerAsUser, AWorldOnItsWayShowsTheLoadingSceneWhileTheWindowAnswers) {
             EXPECT_NE(player->History().front().find("held.wrl"), std::string::npos);
             EXPECT_EQ(server.Requests("/held.wrl"), 1);
         } else {
+            player->registry->TakeLogText();
             const auto opening = std::chrono::steady_clock::now();
-            player->Open("two-viewpoints.wrl");
-            // The download never ends: a world that waited for it would never open.
+            EXPECT_FALSE(player->window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, ""));
+            player->Frames(3);
             EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count(), 15.0)
-                << "a download that hangs holds up no other world";
-            EXPECT_EQ(player->window->GetTitle(), "Two viewpoints - " + kDisplayName);
+                << "the refusal waits for nothing";
+            EXPECT_EQ(player->registry->TakeLogText(), "") << "refused without a message";
+            EXPECT_EQ(player->Current(), player->Scenes()->GetLoadingRoot()) << "the world on its way keeps its place";
+            EXPECT_NE(player->Scenes()->GetPendingRoot(), nullptr);
+            EXPECT_EQ(player->window->GetTitle(), kDisplayName);
         }
         const auto closing = std::chrono::steady_clock::now();
         player.reset();
