@@ -99,6 +99,8 @@ void ConsoleWindow::Refresh() {
 }
 
 void ConsoleWindow::Clear() {
+    // Lines logged since the last refresh go too: a cleared console starts with what comes after.
+    m_registry->TakeLogText();
     m_text.clear();
     ShowText();
 }

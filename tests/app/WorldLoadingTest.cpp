@@ -194,6 +194,16 @@ TEST(Console, KeepsTheNewestWholeLinesAndLosesNothingWithoutAWindow) {
     console.Refresh();
     console.Refresh();
     EXPECT_NE(console.GetText().find("WARNING: kept for later"), std::string::npos);
+
+    // Clearing drops the lines not collected yet as well; what is logged afterwards shows.
+    s.registry->LogWarning("logged before the clear");
+    console.Clear();
+    console.Refresh();
+    EXPECT_EQ(console.GetText(), "");
+    s.registry->LogWarning("after the clear");
+    console.Refresh();
+    EXPECT_EQ(console.GetText().find("before the clear"), std::string::npos) << console.GetText();
+    EXPECT_NE(console.GetText().find("WARNING: after the clear"), std::string::npos) << console.GetText();
 }
 
 // The console's buttons say what they do, and inside a host's page its caption names the program.
