@@ -121,7 +121,6 @@ int main() {
     using core::ui::kUseDefault;
     if (application->CreateMainWindow(0, kUseDefault, kUseDefault, kUseDefault, kUseDefault))
         application->Run();
-    application->SetProcessEndsAfterShutdown();
     application->Shutdown();
     delete application;
     dlclose(engine);
