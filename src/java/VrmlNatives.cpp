@@ -49,9 +49,10 @@ jstring EmptyString(JNIEnv* env) {
     return env->NewStringUTF("");
 }
 
-// Array arguments: a null array or one shorter than needed raises a Java exception and gives false.
+// Array arguments: a null array or one shorter than needed gives false. These natives raise nothing: the
+// refused write changes nothing.
 bool CheckArray(JNIEnv* env, jarray array, jsize needed) {
-    return !RefuseShortArray(env, array, needed);
+    return array && env->GetArrayLength(array) >= needed;
 }
 
 bool TextsIn(JNIEnv* env, jobjectArray array, std::vector<std::string>& texts) {
@@ -219,11 +220,8 @@ void JNICALL SetTuples(JNIEnv* env, jclass, jint id, jint node, jint index, jobj
     jclass floatArray = env->FindClass("[F");
     for (size_t i = 0; i < values.size(); ++i) {
         jobject item = env->GetObjectArrayElement(value, static_cast<jsize>(i));
-        if (item && !env->IsInstanceOf(item, floatArray)) {
-            ThrowJavaException(env, kIllegalArgument, "An element is not a float array");
-            return;
-        }
-        if (!CheckArray(env, static_cast<jarray>(item), kFloatCount<V>))
+        if (!item || !env->IsInstanceOf(item, floatArray) ||
+            !CheckArray(env, static_cast<jarray>(item), kFloatCount<V>))
             return;
         float element[4] = {};
         env->GetFloatArrayRegion(static_cast<jfloatArray>(item), 0, kFloatCount<V>, element);
@@ -385,11 +383,7 @@ void JNICALL SetSFImage(JNIEnv* env, jclass, jint id, jint node, jint index, jin
     image.SetHeight(size[1]);
     image.SetComponents(size[2]);
     int64_t count = 0;
-    if (!ImageBytes(image, count)) {
-        ThrowJavaException(env, kIllegalArgument, "Not an image size");
-        return;
-    }
-    if (!CheckArray(env, pixels, static_cast<jsize>(count)))
+    if (!ImageBytes(image, count) || !CheckArray(env, pixels, static_cast<jsize>(count)))
         return;
     std::vector<jbyte> bytes(static_cast<size_t>(count));
     if (count > 0)

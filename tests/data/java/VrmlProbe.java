@@ -40,6 +40,14 @@ public class VrmlProbe extends Script {
         }
     }
 
+    private void expectQuiet(Runnable action, String text) {
+        try {
+            action.run();
+        } catch (Throwable e) {
+            problem(text + ": " + e);
+        }
+    }
+
     private void expectSyntaxError(Browser browser, String text, String what) {
         try {
             browser.createVrmlFromString(text);
@@ -174,32 +182,29 @@ public class VrmlProbe extends Script {
     }
 
     private void badInput() {
+        // The natives raise nothing: a short, null or wrongly typed array leaves the field as it was.
         SFVec3f v = (SFVec3f) getField("v");
-        expectThrows(ArrayIndexOutOfBoundsException.class,
-                     () -> BaseNode._setSFVec3fField(id, self, index("v"), new float[2]), "short SFVec3f array");
-        expectThrows(ArrayIndexOutOfBoundsException.class,
-                     () -> BaseNode._setSFVec3fField(id, self, index("v"), null), "null SFVec3f array");
+        expectQuiet(() -> BaseNode._setSFVec3fField(id, self, index("v"), new float[2]), "short SFVec3f array");
+        expectQuiet(() -> BaseNode._setSFVec3fField(id, self, index("v"), null), "null SFVec3f array");
         expectThrows(ArrayIndexOutOfBoundsException.class, () -> v.setValue(new float[1]), "short Java SFVec3f");
         expect(v.getX() == 1 && v.getY() == 2 && v.getZ() == 3, "SFVec3f after refused writes " + v);
         int img = index("img");
-        expectThrows(ArrayIndexOutOfBoundsException.class,
-                     () -> BaseNode._setSFImageField(id, self, img, new int[] {2, 2, 3}, new byte[3]), "short pixels");
-        expectThrows(ArrayIndexOutOfBoundsException.class,
-                     () -> BaseNode._setSFImageField(id, self, img, new int[] {2, 2}, new byte[12]), "short size");
-        expectThrows(IllegalArgumentException.class,
-                     () -> BaseNode._setSFImageField(id, self, img, new int[] {-1, 1, 1}, new byte[1]), "bad size");
-        expectThrows(IllegalArgumentException.class,
-                     () -> BaseNode._setSFImageField(id, self, img, new int[] {65536, 65536, 4}, new byte[1]),
-                     "huge image");
+        expectQuiet(() -> BaseNode._setSFImageField(id, self, img, new int[] {2, 2, 3}, new byte[3]), "short pixels");
+        expectQuiet(() -> BaseNode._setSFImageField(id, self, img, new int[] {2, 2}, new byte[12]), "short size");
+        expectQuiet(() -> BaseNode._setSFImageField(id, self, img, new int[] {-1, 1, 1}, new byte[1]), "bad size");
+        expectQuiet(() -> BaseNode._setSFImageField(id, self, img, new int[] {65536, 65536, 4}, new byte[1]),
+                    "huge image");
+        expectQuiet(() -> BaseNode._setSFImageField(id, self, img, null, null), "null image arrays");
         expect(((SFImage) getField("img")).getWidth() == 1, "SFImage after refused writes");
         int points = index("points");
-        expectThrows(ArrayIndexOutOfBoundsException.class,
-                     () -> BaseNode._setMFVec3fField(id, self, points, new Object[] {new float[2]}), "short element");
-        expectThrows(IllegalArgumentException.class,
-                     () -> BaseNode._setMFVec3fField(id, self, points, new Object[] {"x"}), "element of a wrong type");
-        expectThrows(ArrayIndexOutOfBoundsException.class,
-                     () -> BaseNode._setMFVec3fField(id, self, points, new Object[] {null}), "null element");
+        expectQuiet(() -> BaseNode._setMFVec3fField(id, self, points, new Object[] {new float[2]}), "short element");
+        expectQuiet(() -> BaseNode._setMFVec3fField(id, self, points, new Object[] {"x"}), "element of a wrong type");
+        expectQuiet(() -> BaseNode._setMFVec3fField(id, self, points, new Object[] {null}), "null element");
+        expectQuiet(() -> BaseNode._setMFVec3fField(id, self, points, null), "null list");
+        expectQuiet(() -> BaseNode._setMFFloatField(id, self, index("mf"), null), "null MFFloat array");
+        expectQuiet(() -> BaseNode._setMFStringField(id, self, index("ms"), null), "null MFString array");
         expect(((MFVec3f) getField("points")).getSize() == 3, "MFVec3f after refused writes");
+        expect(((MFFloat) getField("mf")).getSize() == 2, "MFFloat after a refused write");
         MFVec3f list = (MFVec3f) getField("points");
         expectThrows(ArrayIndexOutOfBoundsException.class, () -> list.get1Value(5, new float[3]), "get1Value(5)");
         expectThrows(ArrayIndexOutOfBoundsException.class, () -> ((MFInt32) getField("mi")).set1Value(9, 1),
