@@ -56,8 +56,9 @@ std::string UrlArgument(v8::Isolate* isolate, v8::Local<v8::Value> value) {
 
 double FrameRate(V8EngineWrapper& engine) {
     BrowserContext* browser = engine.GetBrowserContext();
+    // In single precision, as the frame time is kept; before the first frame it is 0 and the rate infinite.
     const float frame = browser ? static_cast<float>(browser->GetFrameTime()) : 0.0f;
-    return frame > 0 ? static_cast<double>(1.0f / frame) : 0.0;
+    return static_cast<double>(1.0f / frame);
 }
 
 std::string WorldUrl(NodeBase* scriptNode) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fields/FieldCodes.h"
@@ -275,6 +276,22 @@ TEST_F(V8EngineTest, BrowserFactsComeFromTheApplication) {
     ASSERT_TRUE(engine);
     EXPECT_TRUE(engine->CallFunction("show"));
     EXPECT_EQ(Log(), "Viewer Nine 9.1 1234567.5 false function true\n");
+}
+
+// The frame rate is one over the frame time in single precision: infinite before the first frame.
+TEST_F(V8EngineTest, FrameRateIsOneOverTheFrameTime) {
+    SPtr<OScriptBase> engine =
+        Engine("function show() { print(Browser.currentFrameRate, Browser.getCurrentFrameRate()); }");
+    ASSERT_TRUE(engine);
+    const std::pair<float, const char*> cases[] = {{0.0f, "Infinity Infinity\n"},
+                                                   {0.02f, "50 50\n"},
+                                                   {0.025f, "40 40\n"},
+                                                   {0.03f, "33.333335876464844 33.333335876464844\n"}};
+    for (const auto& [frameTime, printed] : cases) {
+        m_registry.SetFrameTime(frameTime);
+        EXPECT_TRUE(engine->CallFunction("show"));
+        EXPECT_EQ(Log(), printed) << frameTime;
+    }
 }
 
 // Objects a script drops are collected and their weak callbacks free the native records; an engine that goes
