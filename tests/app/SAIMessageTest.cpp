@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -650,6 +651,34 @@ TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
     EXPECT_EQ(Send(51, {&noField, transform, &noField, transform, &stranger, nullptr}), kOk);
     EXPECT_EQ(stranger.references, 0);
     Send(52, {keys.field, &keyListener});
+}
+
+// The engine does not compare the caller's access code with the field's: a write to a field the node takes
+// no input for (an output) is stored and announced by the field itself, where a node's own handling would
+// otherwise have announced it.
+TEST(SAIMessage, AWriteToAFieldTheNodeTakesNoInputForIsAnnounced) {
+    Session s;
+    core::NodeBase* clock = s.Named("TS");
+    const float half = 0.5f;
+    const double time = 42.0;
+    const uint8_t yes = 1;
+    const struct {
+        const char* name;
+        const void* value;
+        size_t size;
+    } cases[] = {{"fraction_changed", &half, 4}, {"cycleTime", &time, 8}, {"isActive", &yes, 1}};
+    for (const auto& c : cases) {
+        PageObject listener;
+        Session::Field field = s.GetField(clock, c.name);
+        field.access = 3;
+        Send(51, {&field.index, clock, &field.index, clock, &listener, nullptr});
+        EXPECT_EQ(s.Set(field, c.value), kOk) << c.name;
+        EXPECT_EQ(listener.calls.size(), 1u) << c.name;
+        uint8_t back[8] = {};
+        EXPECT_EQ(s.Get(field, back), kOk) << c.name;
+        EXPECT_EQ(std::memcmp(back, c.value, c.size), 0) << c.name;
+        Send(52, {field.field, &listener});
+    }
 }
 
 TEST(SAIMessage, RemovingAnElementTakesOnlyThatElement) {

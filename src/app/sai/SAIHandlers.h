@@ -29,7 +29,8 @@ template <class T> void SAIWrite(void* slot, const T& value) {
         *static_cast<T*>(slot) = value;
 }
 
-// Hands a written field to the node that owns it, as a route would; false when the node does not own it.
+// Hands a written field to the node that owns it, as a route would; false when the node does not own it or
+// takes no input for it.
 bool SAIDeliverField(NodeBase* node, void* indexSlot, NodeField* field);
 
 } // namespace core

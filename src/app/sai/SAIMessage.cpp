@@ -17,7 +17,8 @@ bool SAIDeliverField(NodeBase* node, void* indexSlot, NodeField* field) {
     if (!node || !indexSlot || !field)
         return false;
     const uint16_t index = *static_cast<const uint16_t*>(indexSlot);
-    if (node->GetField(index) != field)
+    // A field the node takes no input for (an output) is not handed over: the caller has it announce itself.
+    if (node->GetField(index) != field || !node->HasInputHandler(index))
         return false;
     node->SetField(index, field);
     return true;
