@@ -663,7 +663,8 @@ std::string RenderingPropertyText(NodeBase* scriptNode, const std::string& name,
 }
 
 std::string ResolveScriptUrl(NodeBase* scriptNode, const std::string& url) {
-    if (url.rfind("javascript:", 0) == 0)
+    // A scheme is named in any letter case: "JavaScript:" is the page's script too, kept as written.
+    if (UrlInfo(url).IsScript())
         return url;
     return UrlInfo(url, ScriptWorldBaseUrl(scriptNode)).GetUrl();
 }
@@ -757,7 +758,7 @@ std::string OpenScriptUrl(NodeBase* scriptNode, const std::string& url, const st
         return std::string();
     // Inside a web page every link, whatever its target, is the page's to follow.
     if (PluginBase* plugin = registry->GetPlugin()) {
-        if (resolved.rfind("javascript:", 0) == 0)
+        if (UrlInfo(resolved).IsScript())
             plugin->OpenScriptUrl(resolved);
         else
             plugin->Navigate(resolved, target);

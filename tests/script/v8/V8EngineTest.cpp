@@ -400,11 +400,13 @@ TEST_F(V8EngineTest, InsideAPageLoadUrlHandsEveryLinkToThePage) {
         "  Browser.loadURL('http://example.org/a.wrl', 'target=_self');\n"
         "  Browser.loadURL('javascript:alert(1)');\n"
         "  Browser.loadURL(new MFString('http://example.org/b.html'), new MFString('target=frame'));\n"
+        "  Browser.loadURL('JavaScript:alert(2)', 'target=_blank');\n"
         "}\n");
     ASSERT_TRUE(engine);
     EXPECT_TRUE(engine->Initialize());
+    // A scheme in other letters is the page's script too: never navigated, so never run by the page.
     EXPECT_EQ(calls, (std::vector<std::string>{"http://example.org/a.wrl _self", "script javascript:alert(1)",
-                                                "http://example.org/b.html frame"}));
+                                                "http://example.org/b.html frame", "script JavaScript:alert(2)"}));
     EXPECT_EQ(m_registry.pendingUrl, "");
     EXPECT_EQ(Log(), "");
 }
