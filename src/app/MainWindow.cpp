@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -157,10 +158,16 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
     // The bar, the toolbar and the Viewpoints menu are built once here, in their final state: each widget
     // built again after the frame was shown is made and realized twice.
     LoadHistory();
+    // The render engine's multisampled context can draw only to a window made with such a visual.
+    bool antiAliasing = true;
+    int samples = 3;
+    m_registry->GetSetting("config/rendering/openGL/antiAliasing", antiAliasing);
+    m_registry->GetSetting("config/rendering/openGL/antiAliasingSamplePerPixel", samples);
     m_frame = platform::UiFrame::Create(m_titleText, x == kUseDefault ? -1 : x, y == kUseDefault ? -1 : y,
                                         width == kUseDefault ? -1 : width, height == kUseDefault ? -1 : height,
                                         m_menus->BuildBar(GetMenuState()), m_toolbar->Buttons(),
-                                        m_toolbar->ShowText(), m_toolbar->ShowIcons(), std::move(handlers));
+                                        m_toolbar->ShowText(), m_toolbar->ShowIcons(), std::move(handlers),
+                                        antiAliasing ? std::max(samples, 1) : 0);
     if (!m_frame)
         return false;
     RefreshViewpointMenu(true);

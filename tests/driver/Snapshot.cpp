@@ -55,6 +55,8 @@ SnapshotResult TakeSnapshot(const SnapshotOptions& options, std::string& log) {
     core::Registry& registry = context.registry;
     for (const auto& [path, value] : options.settings)
         registry.SetSetting(path, value);
+    for (const auto& [path, value] : options.flags)
+        registry.SetSetting(path, value);
     core::SPtr<core::RootNode> world(new core::RootNode(&registry, nullptr));
     WorldLoadReport report;
     LoadWorldInto(context, *world, options.url, LoadOptions(), report);

@@ -15,6 +15,8 @@ struct SnapshotOptions {
     double seconds = 0.0;
     // Whole-number settings given to the browser before the load (path, value).
     std::vector<std::pair<std::string, int>> settings;
+    // Settings that hold a flag (path, value).
+    std::vector<std::pair<std::string, bool>> flags;
 };
 
 enum class SnapshotResult : int { Written = 0, LoadFailed = 1, NoContext = 2, WriteFailed = 3 };

@@ -54,4 +54,38 @@ TEST(UiFrameView, ViewWindowHasTheVisualGlxChoosesAndAContextDrawsIntoIt) {
     context.reset();
 }
 
+// A view made for a multisampled drawing gets a visual with sample buffers where the server has one, so
+// that the render engine's multisampled context can be made for its window (it draws only to the window's
+// own visual); a view asked for none keeps a plain one.
+TEST(UiFrameView, AViewAskedForSamplesTakesAMultisampledVisual) {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        GTEST_SKIP() << "no X display";
+    Display* display = XOpenDisplay(name);
+    ASSERT_NE(nullptr, display);
+    int multisampled[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, GLX_SAMPLE_BUFFERS, 1, GLX_SAMPLES, 1, None};
+    XVisualInfo* any = glXChooseVisual(display, DefaultScreen(display), multisampled);
+    XCloseDisplay(display);
+    if (!any)
+        GTEST_SKIP() << "the server has no multisampled visual";
+    XFree(any);
+    for (const int samples : {3, 0}) {
+        SCOPED_TRACE(samples);
+        auto frame = platform::UiFrame::Create("samples", -1, -1, 160, 120, {}, {}, true, true, {}, samples);
+        ASSERT_TRUE(frame);
+        const auto view = static_cast<Window>(frame->GetRenderWindow());
+        ASSERT_NE(0u, view);
+        core::GLContextRequest request;
+        request.samples = samples;
+        core::GLContext::Failure failure = core::GLContext::Failure::Ok;
+        auto context = core::GLContext::Create(request, view, 160, 120, nullptr, failure);
+        ASSERT_TRUE(context) << static_cast<int>(failure);
+        if (samples > 0)
+            EXPECT_GE(context->GetFormat().samples, samples);
+        else
+            EXPECT_EQ(context->GetFormat().samples, 0);
+        context.reset();
+    }
+}
+
 } // namespace

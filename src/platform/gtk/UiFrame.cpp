@@ -82,11 +82,21 @@ constexpr uint32_t kMouseLeave = 0x02A3;
 constexpr uint32_t kButtonDown[] = {0x0201, 0x0207, 0x0204};
 
 // The view's window needs a visual that an OpenGL configuration with depth and stencil draws to;
-// the default visual of a server may have none. The id of the visual GLX picks on `screen`, 0 for none.
-VisualID ChooseGLVisualId(Display* display, int screen) {
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                        GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
-    XVisualInfo* info = glXChooseVisual(display, screen, attributes);
+// the default visual of a server may have none. With samples, a multisampled one (the asked count or
+// the most below it), else a plain one. The id of the visual GLX picks on `screen`, 0 for none.
+VisualID ChooseGLVisualId(Display* display, int screen, int samples) {
+    XVisualInfo* info = nullptr;
+    for (int count = std::min(samples, 64); !info && count >= 1; --count) {
+        int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                            GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, GLX_SAMPLE_BUFFERS, 1, GLX_SAMPLES, count,
+                            None};
+        info = glXChooseVisual(display, screen, attributes);
+    }
+    if (!info) {
+        int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                            GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+        info = glXChooseVisual(display, screen, attributes);
+    }
     core::KeepGLDriverLoaded();
     if (!info)
         return 0;
@@ -106,25 +116,25 @@ struct GLVisualChoice {
 // builds the frame. It is asked on the connection the GL contexts use, since the driver sets up its screen
 // once per connection: this way once in the process. Visual ids are the server's, the same on every
 // connection.
-std::future<GLVisualChoice> StartGLVisualChoice() {
-    return std::async(std::launch::async | std::launch::deferred, [] {
+std::future<GLVisualChoice> StartGLVisualChoice(int samples) {
+    return std::async(std::launch::async | std::launch::deferred, [samples] {
         GLVisualChoice choice;
         if (Display* display = core::SharedXDisplay()) {
             choice.screen = DefaultScreen(display);
-            choice.visual = ChooseGLVisualId(display, choice.screen);
+            choice.visual = ChooseGLVisualId(display, choice.screen, samples);
         }
         return choice;
     });
 }
 
-GdkVisual* ChooseGLVisual(GtkWidget* widget, std::future<GLVisualChoice>& started) {
+GdkVisual* ChooseGLVisual(GtkWidget* widget, std::future<GLVisualChoice>& started, int samples) {
     const GLVisualChoice choice = started.get();
     GdkScreen* screen = gtk_widget_get_screen(widget);
     if (!GDK_IS_X11_SCREEN(screen))
         return nullptr;
     const int number = gdk_x11_screen_get_screen_number(screen);
     const VisualID id =
-        choice.screen == number ? choice.visual : ChooseGLVisualId(GDK_SCREEN_XDISPLAY(screen), number);
+        choice.screen == number ? choice.visual : ChooseGLVisualId(GDK_SCREEN_XDISPLAY(screen), number, samples);
     return id ? gdk_x11_screen_lookup_visual(screen, id) : nullptr;
 }
 
@@ -688,8 +698,8 @@ void UiFrame::SetViewWaitCursor() {
 std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y, int width, int height,
                                          const std::vector<UiMenuEntry>& menus,
                                          const std::vector<UiToolButton>& buttons, bool toolbarText,
-                                         bool toolbarIcons, Handlers handlers) {
-    std::future<GLVisualChoice> glVisual = StartGLVisualChoice();
+                                         bool toolbarIcons, Handlers handlers, int viewSamples) {
+    std::future<GLVisualChoice> glVisual = StartGLVisualChoice(viewSamples);
     if (!InitializeUi())
         return nullptr;
     std::unique_ptr<UiFrame> frame(new UiFrame());
@@ -737,7 +747,7 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     gtk_widget_add_events(state.view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                           GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
                                           GDK_TOUCH_MASK | GDK_LEAVE_NOTIFY_MASK);
-    if (GdkVisual* visual = ChooseGLVisual(state.view, glVisual))
+    if (GdkVisual* visual = ChooseGLVisual(state.view, glVisual, viewSamples))
         gtk_widget_set_visual(state.view, visual);
     g_signal_connect(state.view, "draw", G_CALLBACK(OnViewDraw), &state);
     g_signal_connect(state.view, "size-allocate", G_CALLBACK(OnViewSize), &state);

@@ -89,11 +89,13 @@ public:
     static void LeaveToProcessExit(std::unique_ptr<UiFrame> frame);
 
     // Null when there is no display. Negative geometry values leave the choice to the window manager. The
-    // toolbar is drawn as SetToolbar's two flags say.
+    // toolbar is drawn as SetToolbar's two flags say. viewSamples: the samples per pixel the view's OpenGL
+    // drawing will ask for (0 for none); its window takes a visual with that many, or the most below it the
+    // server has, since a window's context can only draw to the window's own visual.
     static std::unique_ptr<UiFrame> Create(const std::string& title, int x, int y, int width, int height,
                                            const std::vector<UiMenuEntry>& menus,
                                            const std::vector<UiToolButton>& buttons, bool toolbarText,
-                                           bool toolbarIcons, Handlers handlers);
+                                           bool toolbarIcons, Handlers handlers, int viewSamples = 0);
 
     // The X window of the 3D view.
     uintptr_t GetRenderWindow() const;

@@ -240,6 +240,13 @@ OutlineTextMesh BuildOutlineTextMesh(const TextLayout& layout, OutlineFont& font
         const auto base = static_cast<uint32_t>(mesh.positions.size());
         for (const Vec3<float>& p : points)
             addVertex(toText(Vec2<float>(p.x, p.y)), Vec3<float>(0, 0, 1));
+        uint32_t contourStart = base;
+        for (int32_t count : outline->contourSizes) {
+            for (int32_t k = 0; count > 1 && k < count; ++k)
+                mesh.edges.insert(mesh.edges.end(), {contourStart + static_cast<uint32_t>(k),
+                                                     contourStart + static_cast<uint32_t>((k + 1) % count)});
+            contourStart += static_cast<uint32_t>(std::max(count, 0));
+        }
         for (size_t i = 0; i + 2 < sink.indices.size(); i += 3) {
             if (std::any_of(sink.indices.begin() + static_cast<std::ptrdiff_t>(i),
                             sink.indices.begin() + static_cast<std::ptrdiff_t>(i + 3),

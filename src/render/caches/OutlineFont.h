@@ -74,6 +74,9 @@ struct OutlineTextMesh {
     std::vector<Vec3<float>> normals;
     std::vector<Vec2<float>> texCoords;
     std::vector<uint32_t> indices;
+    // The front faces' contours as pairs of line ends: drawn over the faces where there is no
+    // multisampling, a stroke thinner than a pixel still shows (filled alone, small text breaks up).
+    std::vector<uint32_t> edges;
 };
 
 // Places each glyph of the layout (see TextLayout::glyphs) as its filled outline.

@@ -29,6 +29,8 @@ public:
         int32_t depth = 1;
         int32_t components = 4;
         const uint8_t* texels = nullptr;
+        // A flat image also gets its smaller levels and is minified through them.
+        bool mipmaps = false;
     };
 
     struct ProgramSource {

@@ -48,6 +48,8 @@ struct TextFont {
         image.width = image.height = atlas->Size();
         image.components = 2;
         image.texels = texels.data();
+        // Text seen from afar shrinks its glyphs many times: without the smaller levels it breaks up.
+        image.mipmaps = true;
         atlasTexture = target.CreateTexture(image);
         atlasRevision = atlas->Revision();
         return atlasTexture;
@@ -185,7 +187,7 @@ public:
     // The atlas texture belongs to the font.
     void ReleaseHandles() {
         if (backend && !backendLife.expired())
-            for (RenderBackend::Handle* handle : {&buffers.vertices, &buffers.indices})
+            for (RenderBackend::Handle* handle : {&buffers.vertices, &buffers.indices, &buffers.edges})
                 if (*handle)
                     backend->Release(RenderBackend::Resource::Buffer, *handle);
         buffers = TextBuffers{};
@@ -403,6 +405,10 @@ void UploadOutlineText(TextCacheGL& cache, RenderBackend& backend, const TextLay
     cache.buffers.texCoordOffset = static_cast<uint32_t>(mesh.positions.size() * 6 * sizeof(float));
     if (cache.buffers.vertices && cache.buffers.indices)
         cache.buffers.indexCount = static_cast<uint32_t>(mesh.indices.size());
+    if (!mesh.edges.empty())
+        cache.buffers.edges = backend.CreateBuffer(mesh.edges.data(), mesh.edges.size() * sizeof(uint32_t));
+    if (cache.buffers.edges)
+        cache.buffers.edgeCount = static_cast<uint32_t>(mesh.edges.size());
 }
 
 void UploadTextLayout(TextCacheGL& cache, RenderBackend& backend, const TextLayout& layout) {

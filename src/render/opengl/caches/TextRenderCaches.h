@@ -70,6 +70,9 @@ struct TextBuffers {
     // `texCoordOffset`, and there is no atlas.
     bool outline = false;
     uint32_t normalOffset = 0;
+    // Outline text: the front contours as 32-bit line-end pairs into the same vertices.
+    RenderBackend::Handle edges = 0;
+    uint32_t edgeCount = 0;
 };
 
 // Makes the text cache on the node's first visit; opens the font again when the font style's family,

@@ -49,6 +49,14 @@ bool BeginScreenPixels() {
     return true;
 }
 
+// Whether the model-view's +z side faces the eye at its origin.
+bool FacesTheViewer() {
+    GLdouble modelView[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    const double toward = -(modelView[8] * modelView[12] + modelView[9] * modelView[13] + modelView[10] * modelView[14]);
+    return toward >= 0;
+}
+
 void EndScreenPixels() {
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -79,9 +87,20 @@ void OpenGLRenderVisitor::DrawOutlineText(const Text& node, const TextBuffers& t
     surface.solid = node.solid.GetValue();
     const RenderBackend::Handle indices = text.indices;
     const auto count = static_cast<GLsizei>(text.indexCount);
-    DrawFilledArrays(buffers, surface, [indices, count] {
+    // Without multisampling a glyph's strokes narrower than a pixel fall between the pixel centres: its
+    // contours drawn as lines keep at least one pixel of each.
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    // Lines are not culled: solid text seen from behind keeps them off.
+    const RenderBackend::Handle edges = sampleBuffers == 0 && (!surface.solid || FacesTheViewer()) ? text.edges : 0;
+    const auto edgeCount = static_cast<GLsizei>(text.edgeCount);
+    DrawFilledArrays(buffers, surface, [indices, count, edges, edgeCount] {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        if (edges && edgeCount) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, edges);
+            glDrawElements(GL_LINES, edgeCount, GL_UNSIGNED_INT, nullptr);
+        }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     });
     if (RenderStatistics* statistics = Statistics()) {

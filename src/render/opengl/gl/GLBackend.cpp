@@ -340,7 +340,10 @@ RenderBackend::Handle GLBackend::CreateTexture(const TextureImage& image) {
         glTexImage2D(target, 0, static_cast<GLint>(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
                      image.texels);
     }
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    const bool mipmaps = image.mipmaps && target == GL_TEXTURE_2D;
+    if (mipmaps)
+        glGenerateMipmap(target);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glBindTexture(target, 0);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <utility>
+#include <vector>
 #include <string>
 
+#include "driver/Snapshot.h"
 #include "render/opengl/SnapshotPixels.h"
 
 namespace {
@@ -347,6 +351,92 @@ TEST_F(TextDrawingTest, GlyphQuadsBlendOverWhatLiesBehindThem) {
         for (int x = box.left; x <= box.right; ++x)
             darker += pixels.At(x, y)[2] < 200;
     EXPECT_EQ(darker, 0);
+}
+
+// Ink of a white text 10 units away: pieces (8-connected, lit at least a quarter) and pixels.
+std::pair<int, int> InkOf(const SnapshotPixels& pixels, int width, int height) {
+    std::vector<int> piece(static_cast<size_t>(width * height), -1);
+    int pieces = 0;
+    int lit = 0;
+    auto isInk = [&](int x, int y) {
+        const auto p = pixels.At(x, y);
+        return std::max({p[0], p[1], p[2]}) >= 64;
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!isInk(x, y) || piece[static_cast<size_t>(y * width + x)] >= 0)
+                continue;
+            std::vector<std::pair<int, int>> open{{x, y}};
+            piece[static_cast<size_t>(y * width + x)] = pieces;
+            while (!open.empty()) {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                ++lit;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height || !isInk(nx, ny) ||
+                            piece[static_cast<size_t>(ny * width + nx)] >= 0)
+                            continue;
+                        piece[static_cast<size_t>(ny * width + nx)] = pieces;
+                        open.emplace_back(nx, ny);
+                    }
+            }
+            ++pieces;
+        }
+    }
+    return {pieces, lit};
+}
+
+// Small filled text stays whole with and without multisampling: without it the glyphs' contours are
+// drawn as lines too, so strokes narrower than a pixel still show. Each letter of "H U N T" (some six
+// pixels high) is one piece of ink, and the single-sampled text has about as much ink as the
+// multisampled; text that breaks up falls into more pieces with far less ink.
+TEST_F(TextDrawingTest, SmallOutlineTextStaysWholeWithoutMultisampling) {
+    const std::string file = (pixels.Folder() / "small.wrl").string();
+    std::ofstream(file) << "#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\n" +
+                               WhiteShape("Text { string \"H U N T\" fontStyle FontStyle { family \"SANS\" size 0.5 "
+                                          "justify [\"MIDDLE\", \"MIDDLE\"] } }") + "\n";
+    int ink[2] = {0, 0};
+    for (const bool multisampled : {false, true}) {
+        SCOPED_TRACE(multisampled ? "multisampled" : "single-sampled");
+        worldload::SnapshotOptions options;
+        options.url = file;
+        options.outputPath = (pixels.Folder() / "small.png").string();
+        options.width = kWidth;
+        options.height = kHeight;
+        options.seconds = 0.05;
+        options.flags = {{"config/rendering/openGL/antiAliasing", multisampled}};
+        std::string log;
+        ASSERT_EQ(worldload::TakeSnapshot(options, log), worldload::SnapshotResult::Written) << log;
+        ASSERT_TRUE(pixels.Load(options.outputPath));
+        const auto [pieces, lit] = InkOf(pixels, kWidth, kHeight);
+        EXPECT_EQ(pieces, 4);
+        ink[multisampled ? 1 : 0] = lit;
+    }
+    EXPECT_GT(ink[1], 15);
+    EXPECT_GE(ink[0] * 4, ink[1] * 3);
+}
+
+// Atlas text seen from afar (glyphs rasterised at 96 pixels shown some six high) is minified through the
+// atlas's smaller levels: it keeps about as much ink as the filled glyphs of the same text, where
+// sampling the full-size atlas alone drops most of its strokes.
+TEST_F(TextDrawingTest, DistantAtlasTextKeepsItsStrokes) {
+    const std::string style = "family \"SANS\" size 0.5 justify [\"MIDDLE\", \"MIDDLE\"]";
+    std::string log;
+    ASSERT_TRUE(pixels.Render("#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\n" +
+                                  WhiteShape("Text { string \"H U N T\" fontStyle FontStyle { " + style + " } }"),
+                              kWidth, kHeight, log))
+        << log;
+    const int filled = InkOf(pixels, kWidth, kHeight).second;
+    ASSERT_TRUE(pixels.Render("#VRML V2.0 utf8\nViewpoint { position 0 0 10 }\nShape { appearance Appearance { "
+                              "material Material { emissiveColor 1 1 1 } } geometry Text { string \"H U N T\" "
+                              "fontStyle FontStyle { " + style + " useFTGL FALSE } } }\n",
+                              kWidth, kHeight, log))
+        << log;
+    const int atlas = InkOf(pixels, kWidth, kHeight).second;
+    EXPECT_GT(filled, 15);
+    EXPECT_GE(atlas * 2, filled) << atlas << " of " << filled;
 }
 
 } // namespace
