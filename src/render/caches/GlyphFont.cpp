@@ -63,53 +63,70 @@ FT_Error SetPointSize(FT_Face face, double points) {
 } // namespace
 
 GlyphFont::GlyphFont(GlyphAtlas& atlas, const std::string& path, float size, Sizing sizing)
-    : m_atlas(atlas), m_path(path), m_pixelSize(size), m_sizing(sizing) {
+    : m_atlas(atlas), m_path(path), m_pixelSize(size), m_requestedSize(size), m_sizing(sizing) {
+    if (OpenFace(true))
+        MakeSolidGlyph();
+}
+
+bool GlyphFont::OpenFace(bool takeMetrics) {
     auto face = std::make_unique<Face>();
     if (FT_Error error = FT_Init_FreeType(&face->library)) {
         face->library = nullptr;
         std::fprintf(stderr, "FT_Error (0x%02x) : %s\n", static_cast<unsigned>(error), FreeTypeErrorText(error));
-        return;
+        return false;
     }
-    if (FT_Error error = FT_New_Face(face->library, path.c_str(), 0, &face->face)) {
+    if (FT_Error error = FT_New_Face(face->library, m_path.c_str(), 0, &face->face)) {
         face->face = nullptr;
         ReportFontError(179, error);
-        return;
+        return false;
     }
     if (FT_Error error = FT_Select_Charmap(face->face, FT_ENCODING_UNICODE)) {
         ReportFontError(187, error);
-        return;
+        return false;
     }
-    if (sizing == Sizing::OversampledPoints) {
+    float ascender = 0;
+    float descender = 0;
+    float lineHeight = 0;
+    if (m_sizing == Sizing::OversampledPoints) {
         // Up to 760 points (about 1000 pixels; FreeType's limit is 65535 pixels across at 64 times the
         // resolution): a larger glyph would not fit an atlas either.
-        const double points = std::clamp(static_cast<double>(size), 0.75, 760.0);
-        m_pixelSize = static_cast<float>(points * 96.0 / 72.0);
+        const double points = std::clamp(static_cast<double>(m_requestedSize), 0.75, 760.0);
+        const auto pixelSize = static_cast<float>(points * 96.0 / 72.0);
+        if (takeMetrics)
+            m_pixelSize = pixelSize;
         if (FT_Error error = SetPointSize(face->face, points)) {
             ReportFontError(198, error);
-            return;
+            return false;
         }
         // The metrics in hundredths of a pixel, rounded as the face's own whole-pixel metrics are.
         const FT_Face f = face->face;
-        const double perUnit = f->units_per_EM ? m_pixelSize * 100.0 / f->units_per_EM : 0.0;
-        m_ascender = static_cast<float>(std::ceil(f->ascender * perUnit) / 100.0);
-        m_descender = static_cast<float>(std::floor(f->descender * perUnit) / 100.0);
-        m_lineHeight = static_cast<float>(std::round(f->height * perUnit) / 100.0);
+        const double perUnit = f->units_per_EM ? pixelSize * 100.0 / f->units_per_EM : 0.0;
+        ascender = static_cast<float>(std::ceil(f->ascender * perUnit) / 100.0);
+        descender = static_cast<float>(std::floor(f->descender * perUnit) / 100.0);
+        lineHeight = static_cast<float>(std::round(f->height * perUnit) / 100.0);
         FT_Matrix narrow{0x10000 / 64, 0, 0, 0x10000};
         FT_Set_Transform(face->face, &narrow, nullptr);
     } else {
-        const auto pixels = static_cast<FT_UInt>(std::clamp(std::lround(size), 1L, 1024L));
+        const auto pixels = static_cast<FT_UInt>(std::clamp(std::lround(m_requestedSize), 1L, 1024L));
         if (FT_Error error = FT_Set_Pixel_Sizes(face->face, 0, pixels)) {
             ReportFontError(198, error);
-            return;
+            return false;
         }
         const FT_Size_Metrics& metrics = face->face->size->metrics;
-        m_ascender = static_cast<float>(metrics.ascender) / 64.0f;
-        m_descender = static_cast<float>(metrics.descender) / 64.0f;
-        m_lineHeight = std::max(static_cast<float>(metrics.height) / 64.0f, m_ascender - m_descender);
+        ascender = static_cast<float>(metrics.ascender) / 64.0f;
+        descender = static_cast<float>(metrics.descender) / 64.0f;
+        lineHeight = std::max(static_cast<float>(metrics.height) / 64.0f, ascender - descender);
+    }
+    // The metrics are the font's from its construction: a face opened again later (after a failed
+    // glyph load, or a file unreadable then) only renders glyphs.
+    if (takeMetrics) {
+        m_ascender = ascender;
+        m_descender = descender;
+        m_lineHeight = lineHeight;
     }
     m_hasKerning = FT_HAS_KERNING(face->face);
     m_face = std::move(face);
-    MakeSolidGlyph();
+    return true;
 }
 
 void GlyphFont::MakeSolidGlyph() {
@@ -134,16 +151,19 @@ void GlyphFont::MakeSolidGlyph() {
 GlyphFont::~GlyphFont() = default;
 
 const GlyphMetrics* GlyphFont::Glyph(char32_t code) {
-    if (!m_face)
+    if (const auto found = m_glyphs.find(code); found != m_glyphs.end())
+        return &found->second;
+    // A glyph that could not be made is tried again at every load, and says why each time: the face is
+    // opened again when it is not open.
+    if (!m_face && !OpenFace(false))
         return nullptr;
-    auto [entry, inserted] = m_glyphs.try_emplace(code);
-    if (!inserted)
-        return entry->second ? &*entry->second : nullptr;
     FT_Face face = m_face->face;
     const FT_UInt index = FT_Get_Char_Index(face, code);
     // The bitmap from the auto-hinter, the advance unhinted.
     if (FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT)) {
         ReportFontError(341, error);
+        // The face goes with the failure; the next load opens it again.
+        m_face.reset();
         return nullptr;
     }
     const FT_GlyphSlot slot = face->glyph;
@@ -175,13 +195,12 @@ const GlyphMetrics* GlyphFont::Glyph(char32_t code) {
         // The unhinted advance, brought back to 96 dpi by the face's transform.
         if (FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING)) {
             ReportFontError(341, error);
-            entry->second.reset();
+            m_face.reset();
             return nullptr;
         }
         glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
     }
-    entry->second = glyph;
-    return &*entry->second;
+    return &m_glyphs.emplace(code, glyph).first->second;
 }
 
 float GlyphFont::Kerning(char32_t previous, char32_t code) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -14,8 +13,9 @@ class GlyphAtlas;
 
 // A font file at one pixel size whose glyphs are rendered on first use into a glyph atlas. A character
 // the face lacks takes the face's missing-glyph shape; a glyph that no longer fits the atlas is left
-// out (each such glyph is reported on standard error). A file that cannot be opened gives no glyphs and
-// zero metrics. An open font starts with a solid glyph under the code U+FFFF.
+// out and tried again at its next load (each failed load is reported on standard error). A file that
+// cannot be opened gives no glyphs and zero metrics, and is reported at construction and at every glyph
+// load. An open font starts with a solid glyph under the code U+FFFF.
 class GlyphFont : public GlyphSource {
 public:
     static constexpr char32_t kSolidGlyph = 0xFFFF;
@@ -43,18 +43,21 @@ public:
 private:
     struct Face;
 
+    // Opens the face at the font's size, reporting a failure on standard error; the metrics are taken only
+    // when asked.
+    bool OpenFace(bool takeMetrics);
     void MakeSolidGlyph();
 
     GlyphAtlas& m_atlas;
     std::string m_path;
     float m_pixelSize;
+    float m_requestedSize;
     Sizing m_sizing;
     float m_ascender = 0;
     float m_descender = 0;
     float m_lineHeight = 0;
     std::unique_ptr<Face> m_face;
-    // A code whose glyph could not be made keeps an empty entry, so it is tried once.
-    std::unordered_map<char32_t, std::optional<GlyphMetrics>> m_glyphs;
+    std::unordered_map<char32_t, GlyphMetrics> m_glyphs;
     // Pairs asked before, keyed by the previous code in the high half.
     std::unordered_map<uint64_t, float> m_kerning;
     bool m_hasKerning = false;

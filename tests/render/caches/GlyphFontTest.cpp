@@ -97,6 +97,34 @@ TEST(GlyphFont, AnOpenFontStartsWithTheSolidGlyphAndReportsEveryGlyphThatDoesNot
     EXPECT_EQ(2u, reports) << errors;
 }
 
+// A failed glyph is not remembered: every load of it tries again and reports again, an unreadable file
+// at construction and at every glyph load, a glyph that does not fit at every load.
+TEST(GlyphFont, EveryFailedGlyphLoadIsReported) {
+    auto count = [](const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    GlyphAtlas atlas;
+    testing::internal::CaptureStderr();
+    GlyphFont missing(atlas, "/nonexistent/font.ttf", 32);
+    EXPECT_EQ(nullptr, missing.Glyph(U'A'));
+    EXPECT_EQ(nullptr, missing.Glyph(U'A'));
+    EXPECT_EQ(nullptr, missing.Glyph(U'B'));
+    EXPECT_EQ(4u, count(testing::internal::GetCapturedStderr(), "FT_Error (line 179, code 0x01) : cannot open resource\n"));
+
+    const std::string path = SansFont();
+    if (path.empty())
+        GTEST_SKIP() << "no installed sans font";
+    GlyphAtlas tiny(16);
+    testing::internal::CaptureStderr();
+    GlyphFont crowded(tiny, path, 32);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(nullptr, crowded.Glyph(U'W'));
+    EXPECT_EQ(3u, count(testing::internal::GetCapturedStderr(), "Texture atlas is full (line 437)\n"));
+}
+
 // Sized in points at 96 dpi with positions across worked out at 64 times the resolution: the metrics and
 // advances of the same face at the pixel size those points make, unhinted, and the same kerning.
 TEST(GlyphFont, APointSizedFontMeasuresAsItsPixelSizeWithUnhintedAdvancesAndKerning) {

@@ -211,6 +211,43 @@ TEST_F(TextCachesTest, WithoutTheOutlineFontsEachTextHasItsOwnAtlasAndWhatDoesNo
     EXPECT_NE(errors.find("Texture atlas is full (line 437)"), std::string::npos) << errors;
 }
 
+// Without the outline fonts the text is laid out once for its string and font: a change of the style's
+// size, spacing or the Text's maxExtent alone waits for the next new string or font. Its quads take
+// 16-bit indices below 65536 vertices, 32-bit ones from there.
+TEST_F(TextCachesTest, WithoutTheOutlineFontsOnlyANewStringOrFontLaysTheTextOutAgain) {
+    style->GetUseFTGLField().GetValue() = false;
+    const TextBuffers* buffers = Update();
+    ASSERT_NE(nullptr, buffers);
+    EXPECT_TRUE(buffers->shortIndices);
+    EXPECT_EQ(1u, TextLayoutCount(*text));
+    const float width = text->textBounds.GetValue().x;
+    SF<float> size(3.0f);
+    testsupport::NodeTestEnv::Set(*style, "size", size);
+    SF<float> spacing(2.0f);
+    testsupport::NodeTestEnv::Set(*style, "spacing", spacing);
+    SF<float> extent(0.5f);
+    testsupport::NodeTestEnv::Set(*text, "maxExtent", extent);
+    Update();
+    EXPECT_EQ(1u, TextLayoutCount(*text));
+    EXPECT_FLOAT_EQ(width, text->textBounds.GetValue().x);
+    MFString lines(std::vector<std::string>{"HI"});
+    testsupport::NodeTestEnv::Set(*text, "string", lines);
+    Update();
+    EXPECT_EQ(2u, TextLayoutCount(*text));
+    EXPECT_FLOAT_EQ(0.5f, text->textBounds.GetValue().x);
+
+    // 16384 glyph quads are 65536 vertices.
+    MFString many(std::vector<std::string>{std::string(16383, 'I'), std::string(16384, 'I')});
+    for (size_t i = 0; i < 2; ++i) {
+        MFString one(std::vector<std::string>{many.GetValue()[i]});
+        testsupport::NodeTestEnv::Set(*text, "string", one);
+        buffers = Update();
+        ASSERT_NE(nullptr, buffers);
+        EXPECT_EQ(static_cast<uint32_t>(6 * many.GetValue()[i].size()), buffers->indexCount);
+        EXPECT_EQ(i == 0, buffers->shortIndices) << many.GetValue()[i].size();
+    }
+}
+
 TEST(TextFontTableKey, ModeSizeAsAStreamWritesItAndPath) {
     EXPECT_EQ("1:72:/fonts/a.ttf", TextFontTable::Key(1, 72.0f, "/fonts/a.ttf"));
     EXPECT_EQ("0:4:/b.otf", TextFontTable::Key(0, 4.0f, "/b.otf"));

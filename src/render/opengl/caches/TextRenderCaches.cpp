@@ -428,8 +428,14 @@ void UploadTextLayout(TextCacheGL& cache, RenderBackend& backend, const TextLayo
     for (const Vec2<float>& t : layout.texCoords)
         vertices.insert(vertices.end(), {t.x, t.y});
     cache.buffers.vertices = backend.CreateBuffer(vertices.data(), vertices.size() * sizeof(float));
-    cache.buffers.indices =
-        backend.CreateBuffer(layout.indices.data(), layout.indices.size() * sizeof(uint32_t));
+    if (layout.positions.size() < 65536) {
+        const std::vector<uint16_t> shorts(layout.indices.begin(), layout.indices.end());
+        cache.buffers.indices = backend.CreateBuffer(shorts.data(), shorts.size() * sizeof(uint16_t));
+        cache.buffers.shortIndices = true;
+    } else {
+        cache.buffers.indices =
+            backend.CreateBuffer(layout.indices.data(), layout.indices.size() * sizeof(uint32_t));
+    }
     cache.buffers.texCoordOffset = static_cast<uint32_t>(layout.positions.size() * 3 * sizeof(float));
     if (cache.buffers.vertices && cache.buffers.indices && atlas)
         cache.buffers.indexCount = static_cast<uint32_t>(layout.indices.size());
@@ -455,12 +461,16 @@ const TextBuffers* UpdateTextCache(Text& node, RenderBackend& backend, TextFontT
                              !cache.HasFont() || cache.fonts != &fonts;
     if (fontChanged)
         OpenTextFont(cache, fonts, node, style, textResolution, overlay);
+    const bool stringChanged = cache.stringChanged != 0 || cache.justifyChanged != 0;
     cache.Clear();
+    // Without the outline fonts the text is laid out again only for a new string, justification or font:
+    // its style's size, spacing and directions and the Text's maxExtent are read then.
+    const bool ownAtlas = cache.ownFont && cache.font == cache.ownFont.get();
 
     GlyphSource& font = cache.font->Source();
     bool cut = false;
     TextLayoutInput input = TextLayoutInputOf(node, style, font, cut);
-    if (!cache.haveLayout || !SameTextLayoutInput(input, cache.laidOut)) {
+    if (!cache.haveLayout || (ownAtlas ? stringChanged : !SameTextLayoutInput(input, cache.laidOut))) {
         if (cut)
             if (BrowserContext* browser = node.GetBrowserContext())
                 browser->LogWarning("Text has more than " + std::to_string(MaxTextCharacters(node)) +

@@ -53,11 +53,13 @@ private:
 };
 
 // What the drawing code binds for a laid-out text: one vertex buffer of positions (3 floats each) followed
-// by atlas coordinates (2 floats each), 32-bit triangle indices, and the glyph atlas as a two-component
-// texture (full intensity, the glyph coverage as alpha).
+// by atlas coordinates (2 floats each), triangle indices, and the glyph atlas as a two-component texture
+// (full intensity, the glyph coverage as alpha).
 struct TextBuffers {
     RenderBackend::Handle vertices = 0;
     RenderBackend::Handle indices = 0;
+    // The indices are 16-bit (atlas quads of fewer than 65536 vertices), else 32-bit.
+    bool shortIndices = false;
     RenderBackend::Handle atlas = 0;
     uint32_t texCoordOffset = 0;
     uint32_t indexCount = 0;

@@ -209,7 +209,8 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
         glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, text->indices);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(text->indexCount), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(text->indexCount),
+                   text->shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     if (vertex >= 0 && texCoord >= 0) {
         glDisableVertexAttribArray(static_cast<GLuint>(vertex));
