@@ -260,7 +260,8 @@ int MotorAxes(const MotorJoint& node) {
 Output<MotorJoint> MotorAngle(const char* name, SF<float> MotorJoint::*field, int axis, bool rate) {
     return {name, [field, axis, rate](MotorJoint& node, dJointID joint, int simulatedBodies) {
                 float value = 0.0f;
-                if (!rate || (axis < MotorAxes(node) && simulatedBodies == 2))
+                // Without a body the library has no rate to measure.
+                if (!rate || simulatedBodies > 0)
                     value = static_cast<float>(rate ? dJointGetAMotorAngleRate(joint, axis)
                                                     : dJointGetAMotorAngle(joint, axis));
                 (node.*field).SetValueAndNotify(value);

@@ -309,10 +309,11 @@ TEST(PhysicsEngineTest, MotorReportsTheAnglesItsFieldsSetOnTheAxesItsOutputsSele
     EXPECT_FLOAT_EQ(motor->motor3Angle.GetValue(), 1.5f);
 }
 
-// The angles are the motor's own, also on the axes beyond enabledAxes.
+// The angles are the motor's own, also on the axes beyond enabledAxes; the rates are the library's, also
+// with one body.
 TEST(PhysicsEngineTest, MotorReportsTheAnglesOfAxesItDoesNotDrive) {
     PhysicsWorld world(R"(
-        RigidBodyCollection { gravity 0 0 0 bodies DEF B RigidBody { }
+        RigidBodyCollection { gravity 0 0 0 bodies DEF B RigidBody { angularVelocity 2 0 0 }
           joints DEF J MotorJoint { enabledAxes 1 motor1Axis 1 0 0 axis1Angle 0.25 axis2Angle 0.5 axis3Angle 0.75
                                     body1 USE B forceOutput "ALL" } }
     )");
@@ -322,6 +323,8 @@ TEST(PhysicsEngineTest, MotorReportsTheAnglesOfAxesItDoesNotDrive) {
     EXPECT_FLOAT_EQ(motor->motor1Angle.GetValue(), 0.25f);
     EXPECT_FLOAT_EQ(motor->motor2Angle.GetValue(), 0.5f);
     EXPECT_FLOAT_EQ(motor->motor3Angle.GetValue(), 0.75f);
+    EXPECT_NEAR(motor->motor1AngleRate.GetValue(), 2.0f, 1e-3f);
+    EXPECT_EQ(motor->motor2AngleRate.GetValue(), 0.0f);
     EXPECT_EQ(world.env.browser.registry.TakeLogText().find("ODE Physics error"), std::string::npos);
 }
 
