@@ -57,6 +57,7 @@
 #include "services/net/DownloadManager.h"
 #include "services/support/LoopbackHttpServer.h"
 #include "services/util/Base64.h"
+#include "services/util/ShellLinkBuilder.h"
 #include "image/ImageTestSupport.h"
 #include "services/sysinfo/SystemProperties.h"
 #include "support/NodeTestEnv.h"
@@ -675,7 +676,10 @@ class FakeMovie : public VideoLoaderBase {
 public:
     bool CanHandle(const std::string& path, const std::string&) override { return path.ends_with(".fakemovie"); }
     void AddMediaTypes(std::vector<MediaType>&) override {}
-    bool Open(BrowserContext*, const std::string& path) override { return std::filesystem::exists(path); }
+    bool Open(BrowserContext*, const std::string& path) override {
+        openedPath = path;
+        return std::filesystem::exists(path);
+    }
     float GetDuration() override { return 2.0f; }
     bool UpdateFrame(bool play, bool, float fraction, bool, float& outFraction) override {
         if (play)
@@ -696,6 +700,7 @@ public:
 
     // Calls that moved the movie on (a seek does not).
     static inline int playingUpdates = 0;
+    static inline std::string openedPath;
 
 private:
     bool m_blue = false;
@@ -736,6 +741,22 @@ TEST_F(TextureDrawingTest, AMovieShowsTheFrameOfItsPosition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_NE(std::string::npos, log.find("Cannot load ")) << log;
+}
+
+TEST_F(TextureDrawingTest, AMovieEntryNamingAShortcutPlaysTheShortcutsTarget) {
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
+    std::ofstream(Path("target.fakemovie")) << "frames";
+    test::LinkParts parts;
+    const std::string target = Path("target.fakemovie");
+    const std::string folder = target.substr(0, target.rfind('/') + 1);
+    parts.wideBase = std::u16string(folder.begin(), folder.end());
+    parts.wideSuffix = u"target.fakemovie";
+    std::ofstream(Path("clip.lnk"), std::ios::binary) << test::BuildLink(parts);
+    FakeMovie::openedPath.clear();
+    Load(Rectangle("MovieTexture { url \"" + Path("clip.lnk") + "\" }"));
+    Draw();
+    EXPECT_EQ(target, FakeMovie::openedPath);
+    ExpectNear(Quadrant(0), 255, 0, 0, "the target's first frame");
 }
 
 TEST_F(TextureDrawingTest, CachesBuiltAheadOpenAPlayingMovieWithoutPlayingIt) {

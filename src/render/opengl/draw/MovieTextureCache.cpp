@@ -19,6 +19,7 @@
 #include "services/Registry.h"
 #include "services/net/UrlInfo.h"
 #include "services/sysinfo/SystemProperties.h"
+#include "services/util/ShellLink.h"
 
 namespace core {
 
@@ -97,7 +98,7 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
         // A file is fetched in the background: the frame never waits for the network.
         bool finished = true;
         bool ok = stream;
-        const std::string path = stream ? entry
+        std::string path = stream ? entry
                                         : fetcher->RequestFile(m_node->url.GetValue()[i], m_node->url.GetBaseUrlIndex(),
                                                                m_requestId, finished, ok, true);
         if (!finished) {
@@ -106,6 +107,9 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
         }
         if (!ok || path.empty())
             continue;
+        // The loader was chosen by the shortcut's target; the decoder opens that target too.
+        if (path.size() > 4 && path.ends_with(".lnk"))
+            path = ResolveShellLink(path);
         if (!decoder) {
             SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleVideoLoader, path, options));
             auto* made = dynamic_cast<VideoLoaderBase*>(handler.Get());
