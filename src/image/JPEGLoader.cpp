@@ -18,30 +18,42 @@ namespace core {
 
 namespace {
 
-// The error manager with the jump back to the operation in progress. Library messages stay off the
-// standard error stream. Warnings are counted and decoding goes on: a file that ends inside the image data
-// is completed by the library, as a partly downloaded picture should still show what arrived.
+// The library's standard error manager, with the jump back to the operation in progress in place of its
+// exit. Its messages go to the standard error stream as it prints them. A warning that means image data
+// never arrived is remembered: a short file is a failure, not a picture grey below what arrived.
 struct JpegErrors {
     jpeg_error_mgr manager{};
     jmp_buf jump{};
+    void (*standardEmit)(j_common_ptr, int) = nullptr;
+    bool dataLost = false;
 };
 
 void JpegErrorExit(j_common_ptr info) {
+    (*info->err->output_message)(info);
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
 void JpegEmitMessage(j_common_ptr info, int level) {
-    if (level < 0)
-        ++info->err->num_warnings;
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (level < 0) {
+        switch (errors->manager.msg_code) {
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_MUST_RESYNC:
+            errors->dataLost = true;
+            break;
+        default:
+            break;
+        }
+    }
+    errors->standardEmit(info, level);
 }
-
-void JpegOutputMessage(j_common_ptr) {}
 
 void InitJpegErrors(JpegErrors& errors) {
     jpeg_std_error(&errors.manager);
+    errors.standardEmit = errors.manager.emit_message;
     errors.manager.error_exit = &JpegErrorExit;
     errors.manager.emit_message = &JpegEmitMessage;
-    errors.manager.output_message = &JpegOutputMessage;
 }
 
 // Everything the error exit must release, outside the frame that arms the jump.
@@ -225,7 +237,7 @@ bool JPEGLoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& w
     read.pixels = Allocate(static_cast<uint64_t>(stride) * read.info.output_height);
     if (!read.pixels)
         return false;
-    if (!ReadJpegRows(read, stride))
+    if (!ReadJpegRows(read, stride) || read.errors.dataLost)
         return damaged();
     pixels = read.pixels;
     read.pixels = nullptr;

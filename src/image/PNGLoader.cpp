@@ -35,12 +35,12 @@ struct PngRead {
     }
 };
 
-// Messages stay out of the standard error stream; the loader reports a damaged file itself.
-void PngError(png_structp png, png_const_charp) {
+// The writer reports a failed write itself, so its library messages stay off the standard error stream.
+void PngWriteError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+void PngWriteWarning(png_structp, png_const_charp) {}
 
 // The writer's counterpart of PngRead.
 struct PngWrite {
@@ -75,7 +75,9 @@ bool OpenPng(PngRead& read, const std::string& path) {
     read.file = OpenFileUtf8(path, "rb");
     if (!read.file)
         return false;
-    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngError, &PngWarning);
+    // The library's own handlers print its warnings and errors on the standard error stream; an error
+    // still returns through the jump each step arms.
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!read.png)
         return false;
     read.info = png_create_info_struct(read.png);
@@ -223,7 +225,7 @@ bool PNGLoader::WriteImage(const std::string& path, const uint8_t* pixels, int32
     if (!pixels || width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension)
         return false;
     PngWrite write;
-    write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngError, &PngWarning);
+    write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngWriteError, &PngWriteWarning);
     write.info = write.png ? png_create_info_struct(write.png) : nullptr;
     if (!write.info)
         return false;

@@ -134,29 +134,39 @@ TEST_F(JPEGLoaderTest, AWriteThatCannotBeFinishedFailsAndLeavesNothing) {
     EXPECT_FALSE(loader.WriteImage(folder / "empty.jpg", rows.data(), 0, 64, 90));
 }
 
-TEST_F(JPEGLoaderTest, CutFilesShowWhatArrivedWhileCorruptAndOversizedFilesFail) {
+TEST_F(JPEGLoaderTest, TruncatedCorruptAndOversizedFilesFailWithTheLibrarysMessage) {
     std::vector<uint8_t> samples;
     for (int i = 0; i < 64 * 64; ++i)
         samples.insert(samples.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i >> 4)});
     ASSERT_TRUE(loader.WriteImage(folder / "whole.jpg", samples.data(), 64, 64, 90));
     const std::vector<uint8_t> whole = ReadBytes(folder / "whole.jpg");
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(Load(loader, folder / "whole.jpg").ok);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
     registry.TakeLogText();
 
-    // A file that ends inside the image data is completed by the library: what arrived is shown.
+    // A file that ends inside the image data is short, not a picture: the library's warning is printed
+    // and the load fails.
     WriteBytes(folder / "cut.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 2 / 3));
-    const Decoded cut = Load(loader, folder / "cut.jpg");
-    ASSERT_TRUE(cut.ok);
-    const Decoded complete = Load(loader, folder / "whole.jpg");
-    EXPECT_EQ(cut.width, 64);
-    EXPECT_EQ(cut.height, 64);
-    EXPECT_TRUE(std::equal(complete.pixels.begin(), complete.pixels.begin() + 64 * 3 * 8, cut.pixels.begin()));
-    EXPECT_EQ(registry.TakeLogText().find("damaged"), std::string::npos);
-    // Cut inside the header: nothing to show.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Load(loader, folder / "cut.jpg").ok);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Premature end of JPEG file"), std::string::npos);
+    EXPECT_NE(registry.TakeLogText().find((folder / "cut.jpg") + " is damaged, and cannot be decoded correctly"),
+              std::string::npos);
+    // Cut inside the header: the library's error is printed, then the content message.
     WriteBytes(folder / "header.jpg", std::vector<uint8_t>(whole.begin(), whole.begin() + 40));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Load(loader, folder / "header.jpg").ok);
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(registry.TakeLogText().find((folder / "header.jpg") + " is damaged, and cannot be decoded correctly"),
               std::string::npos);
+    // The header reader fails without a content message, the library still printing its own.
+    int32_t width = 0, height = 0, format = 0;
+    bool notPlain = true;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(loader.GetImageInfo(folder / "header.jpg", width, height, format, notPlain));
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(registry.TakeLogText(), "");
 
     WriteBytes(folder / "empty.jpg", {});
     EXPECT_FALSE(Load(loader, folder / "empty.jpg").ok);

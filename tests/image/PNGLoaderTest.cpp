@@ -245,6 +245,60 @@ TEST_F(PNGLoaderTest, DamagedTruncatedAndOversizedFilesFailWithoutAPicture) {
     EXPECT_FALSE(Load(loader, folder / "missing.png").ok);
 }
 
+// The byte offset of the first chunk of the given type, or 0.
+size_t ChunkAt(const std::vector<uint8_t>& bytes, const char* type) {
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint32_t length = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                                (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (std::memcmp(&bytes[at + 4], type, 4) == 0)
+            return at;
+        at += 12 + length;
+    }
+    return 0;
+}
+
+TEST_F(PNGLoaderTest, TheLibrarysOwnWarningsAndErrorsGoToStandardError) {
+    PngSpec spec;
+    spec.width = 16;
+    spec.height = 16;
+    for (uint32_t y = 0; y < spec.height; ++y)
+        spec.rows.push_back(std::vector<uint8_t>(spec.width * 3, static_cast<uint8_t>(y * 16)));
+    ASSERT_TRUE(WritePng(folder / "whole.png", spec));
+    const std::vector<uint8_t> whole = ReadBytes(folder / "whole.png");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Load(loader, folder / "whole.png").ok);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+
+    // A checksum error in the image data: a warning, and the data are used.
+    std::vector<uint8_t> badData = whole;
+    const size_t data = ChunkAt(badData, "IDAT");
+    ASSERT_NE(0u, data);
+    const uint32_t length = (uint32_t{badData[data]} << 24) | (uint32_t{badData[data + 1]} << 16) |
+                            (uint32_t{badData[data + 2]} << 8) | badData[data + 3];
+    badData[data + 8 + length] ^= 0xFF;
+    WriteBytes(folder / "datacrc.png", badData);
+    testing::internal::CaptureStderr();
+    const Decoded used = Load(loader, folder / "datacrc.png");
+    const std::string warned = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(used.ok);
+    EXPECT_EQ(used.pixels, Load(loader, folder / "whole.png").pixels);
+    EXPECT_NE(warned.find("libpng warning"), std::string::npos) << warned;
+    EXPECT_NE(warned.find("CRC"), std::string::npos) << warned;
+    // The header reader ignores checksum errors in every chunk without a word.
+    int32_t width = 0, height = 0, format = 0;
+    bool notPlain = true;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(loader.GetImageInfo(folder / "datacrc.png", width, height, format, notPlain));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+
+    // A fatal error is printed by the library before the loader's content message.
+    WriteBytes(folder / "cut.png", std::vector<uint8_t>(whole.begin(), whole.begin() + data + 12));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Load(loader, folder / "cut.png").ok);
+    const std::string failed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(failed.find("libpng error"), std::string::npos) << failed;
+}
+
 TEST_F(PNGLoaderTest, RecognisesOnlyTheSignature) {
     WriteBytes(folder / "picture.png", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'});
     EXPECT_FALSE(loader.CanHandle(folder / "picture.png", ""));
