@@ -211,11 +211,6 @@ void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::
             path = local;
             break;
         }
-        // No movie decoder takes it: its sound track alone may still play.
-        if (ok) {
-            path = local;
-            break;
-        }
     }
     m_fetch.Reset();
     if (path.empty())

@@ -168,6 +168,11 @@ protected:
     std::string ToneFile(const std::string& name, double frequency = 440) {
         return File(name, WavFile({{"fmt ", FormatChunk(1, 1, kRate, 16)}, {"data", SineSamples(frequency, kRate, 1)}}));
     }
+    // A movie file of one second whose only track is a 440 Hz tone; empty when this FFmpeg cannot make one.
+    std::string MovieTrackFile(const std::string& name) {
+        const std::string path = *folder / name;
+        return test::WriteEncodedTone(path, "aac", 440, 1) ? path : std::string();
+    }
 
     // A world read from the text, seen from the origin, whose sounds a new engine on the world's browser
     // hears; the engine made by SetUp goes first, so one device writes the output file.
@@ -369,23 +374,47 @@ TEST_F(AudioEngineTest, AClipOnItsWayLeavesTheFramesRunningAndPlaysOnceItIsHere)
     testsupport::LoopbackHttpServer::Response held{200, std::string(tone.begin(), tone.end()), {"Content-Type: audio/wav"}};
     held.delayMs = 600;
     server.Route("/held-tone.wav", held);
+    const std::string track = MovieTrackFile("held-track.mkv");
+    ASSERT_FALSE(track.empty());
+    std::ifstream trackFile(track, std::ios::binary);
+    const std::string movie((std::istreambuf_iterator<char>(trackFile)), std::istreambuf_iterator<char>());
+    testsupport::LoopbackHttpServer::Response heldMovie{200, movie,
+                                                        {"Content-Type: video/x-matroska"}};
+    heldMovie.delayMs = 600;
+    server.Route("/held-track.mkv", heldMovie);
     // A sound clip, and a movie whose sound track is the file.
-    for (const char* source : {"AudioClip", "MovieTexture"}) {
+    for (const auto& [source, name] : {std::pair{"AudioClip", "/held-tone.wav"}, std::pair{"MovieTexture", "/held-track.mkv"}}) {
         SCOPED_TRACE(source);
         auto world = World(std::string("Sound { spatialize FALSE source DEF C ") + source + " { loop TRUE url \"" +
-                           server.Url("/held-tone.wav") + "\" } }\n");
+                           server.Url(name) + "\" } }\n");
         auto* clip = dynamic_cast<SoundSourceBase*>(world->Node("C"));
         ASSERT_NE(clip, nullptr);
-        const int requests = server.Requests("/held-tone.wav");
+        const int requests = server.Requests(name);
         const auto start = std::chrono::steady_clock::now();
         RunWorld(*world, 0.2);
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.45);
         EXPECT_EQ(clip->GetDuration(), -1.0f) << "still on its way";
         RunWorld(*world, 1.2);
-        EXPECT_NEAR(clip->GetDuration(), 1.0f, 1e-3f);
-        EXPECT_EQ(server.Requests("/held-tone.wav") - requests, 1);
+        // The encoded track may carry a few milliseconds of priming.
+        EXPECT_NEAR(clip->GetDuration(), 1.0f, 0.05f);
+        EXPECT_EQ(server.Requests(name) - requests, 1);
         EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
     }
+}
+
+// A movie whose file no movie decoder takes has no sound, even when the file is a sound a clip would
+// play.
+TEST_F(AudioEngineTest, AMovieUrlThatNoMovieDecoderTakesIsSilent) {
+    const std::string tone = ToneFile("not-a-movie.wav");
+    auto world = World("Sound { spatialize FALSE source DEF M MovieTexture { loop TRUE url \"" + tone + "\" } }\n");
+    auto* movie = dynamic_cast<MovieTexture*>(world->Node("M"));
+    ASSERT_NE(movie, nullptr);
+    RunWorld(*world, 0.4);
+    auto* cache = dynamic_cast<MovieSoundCache*>(movie->GetAudioCache());
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetBuffer(), nullptr);
+    EXPECT_EQ(cache->GetRenderer(), nullptr);
+    EXPECT_LT(LoudRms(FinishWorld(world)), 50);
 }
 
 // The name decides the reading: a name ending in ".wav", in any case, is read as WAV; any other goes to
@@ -642,7 +671,8 @@ TEST_F(AudioEngineTest, EachNodeHearingAStreamPlaysAnInstanceOfItsOwn) {
 }
 
 TEST_F(AudioEngineTest, AMoviesSoundTrackPlaysAtItsBalanceAndFallsSilentUnheard) {
-    const std::string track = ToneFile("movie-track.wav");
+    const std::string track = MovieTrackFile("movie-track.mkv");
+    ASSERT_FALSE(track.empty());
     // Straight to the viewer's right: the balance's full right, louder on the right (the library's stereo
     // encoding leaves some of it on the left).
     auto world = World("DEF S Switch { whichChoice 0 choice Sound { location 4 0 0 maxFront 20 maxBack 20 "
@@ -664,7 +694,8 @@ TEST_F(AudioEngineTest, AMoviesSoundTrackPlaysAtItsBalanceAndFallsSilentUnheard)
 
 // Played in reverse, a movie's sound is asked for the mirrored place and still heard.
 TEST_F(AudioEngineTest, AMovieInReverseStillSoundsAtTheMirroredPlace) {
-    const std::string track = ToneFile("reverse-track.wav");
+    const std::string track = MovieTrackFile("reverse-track.mkv");
+    ASSERT_FALSE(track.empty());
     auto world = World("Sound { spatialize FALSE source DEF M MovieTexture { loop TRUE speed -1 url \"" + track +
                        "\" } }\n");
     RunWorld(*world, 0.4);
