@@ -10,11 +10,18 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -45,6 +52,71 @@ bool WriteRedThenBlueClip(const std::string& path) {
             return false;
     }
     return encoder.Close();
+}
+
+// A second of ten red frames of 16 x 16, uncompressed, beside a sound track whose format tag no
+// decoder knows.
+bool WriteRedClipWithUnreadableSound(const std::string& path) {
+    AVFormatContext* format = nullptr;
+    if (avformat_alloc_output_context2(&format, nullptr, "avi", path.c_str()) < 0)
+        return false;
+    AVStream* video = avformat_new_stream(format, nullptr);
+    AVStream* sound = avformat_new_stream(format, nullptr);
+    bool ok = video && sound;
+    if (ok) {
+        video->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        video->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
+        video->codecpar->format = AV_PIX_FMT_BGR24;
+        video->codecpar->width = 16;
+        video->codecpar->height = 16;
+        video->codecpar->bits_per_coded_sample = 24;
+        video->time_base = AVRational{1, 10};
+        sound->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+        sound->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
+        sound->codecpar->sample_rate = 8000;
+        av_channel_layout_default(&sound->codecpar->ch_layout, 1);
+        sound->codecpar->bits_per_coded_sample = 16;
+        sound->codecpar->block_align = 2;
+        sound->codecpar->bit_rate = 128000;
+        sound->time_base = AVRational{1, 8000};
+        ok = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(format, nullptr) >= 0;
+    }
+    std::vector<uint8_t> picture(16 * 16 * 3, 0);
+    for (size_t i = 2; i < picture.size(); i += 3)
+        picture[i] = 255;
+    std::vector<uint8_t> samples(1600, 0);
+    AVPacket* packet = av_packet_alloc();
+    for (int frame = 0; ok && frame < 10; ++frame) {
+        for (AVStream* stream : {video, sound}) {
+            const std::vector<uint8_t>& bytes = stream == video ? picture : samples;
+            ok = ok && av_new_packet(packet, static_cast<int>(bytes.size())) >= 0;
+            if (!ok)
+                break;
+            std::copy(bytes.begin(), bytes.end(), packet->data);
+            packet->stream_index = stream->index;
+            packet->pts = packet->dts = av_rescale_q(frame, AVRational{1, 10}, stream->time_base);
+            packet->duration = av_rescale_q(1, AVRational{1, 10}, stream->time_base);
+            packet->flags |= AV_PKT_FLAG_KEY;
+            ok = av_interleaved_write_frame(format, packet) >= 0;
+        }
+    }
+    ok = ok && av_write_trailer(format) >= 0;
+    av_packet_free(&packet);
+    if (format->pb)
+        avio_closep(&format->pb);
+    avformat_free_context(format);
+    if (!ok)
+        return false;
+    // The muxer writes only tags it knows: the sound's format tag is changed in the file afterwards.
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t header = bytes.find("auds");
+    const size_t strf = header == std::string::npos ? header : bytes.find("strf", header);
+    if (strf == std::string::npos || bytes.compare(strf + 8, 2, std::string("\x01\x00", 2)) != 0)
+        return false;
+    file.seekp(static_cast<std::streamoff>(strf + 8));
+    file.write("\x99\x99", 2);
+    return static_cast<bool>(file);
 }
 
 // Keeps the colour of every frame handed over: 'r' or 'b' by the first pixel (blue byte first).
@@ -197,16 +269,16 @@ TEST_F(PushingMovieDecoderTest, TheFirstUpdateOfAStoppedMovieHandsItsFrameOverAg
     EXPECT_EQ(after, sink.Colours().size()) << "only the first update repeats the frame";
 }
 
-TEST(PushingMovieDecoderLiveTest, ACaptureNeedsBothDevicesThenRunsFromItsFirstUpdateAndNeverPauses) {
+TEST(PushingMovieDecoderLiveTest, ACaptureNeedsACameraOnlyThenRunsFromItsFirstUpdateAndNeverPauses) {
     const FFmpegPushingDecoder::CaptureInput redCamera{"lavfi", "color=c=red:size=16x16:rate=25"};
     Registry registry;
     FFmpegPushingDecoder decoder;
-    decoder.SetCaptureInputs({redCamera}, {{"alsa", "kelvra-no-such-card"}});
-    EXPECT_FALSE(decoder.Open(&registry, "Camera*live")) << "a camera without a microphone is refused";
+    decoder.SetCaptureInputs({{"video4linux2", "/kelvra/no/such/video0"}});
+    EXPECT_FALSE(decoder.Open(&registry, "Camera*live")) << "no camera";
     EXPECT_NE(std::string::npos, registry.GetLogText().find("Cannot play video. Do you have the right codecs installed?"));
 
-    // The first camera that opens is taken.
-    decoder.SetCaptureInputs({{"video4linux2", "/kelvra/no/such/video0"}, redCamera}, {{"lavfi", "anullsrc"}});
+    // The first camera that opens is taken; no microphone is asked for.
+    decoder.SetCaptureInputs({{"video4linux2", "/kelvra/no/such/video0"}, redCamera});
     ASSERT_TRUE(decoder.Open(&registry, "Camera*live"));
     EXPECT_EQ(0.0f, decoder.GetDuration());
     ColourSink sink;
@@ -246,9 +318,31 @@ TEST(PushingMovieDecoderLiveTest, AnMmsStreamPlaysAsItArrivesWithNoLengthAndNoPa
     ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return c.find('b') != std::string::npos; }))
         << "a paused first update still plays the stream on: " << sink.Colours();
     EXPECT_EQ('r', sink.Colours().front());
+    EXPECT_EQ(std::string::npos, registry.GetLogText().find("Cannot play"));
     decoder.SetStreamTransports({"kelvra-no-such-protocol://"});
     EXPECT_FALSE(decoder.Open(&registry, "mms://" + clip));
+    EXPECT_NE(std::string::npos, registry.GetLogText().find("Cannot play video. Do you have the right codecs installed?"));
     std::filesystem::remove_all(folder);
+}
+
+// A sound track that no decoder reads is reported, and the pictures play without it.
+TEST(PushingMovieDecoderSoundTest, AMovieWhoseSoundHasNoDecoderStillPlaysItsPictures) {
+    TempFolder folder;
+    ASSERT_TRUE(WriteRedClipWithUnreadableSound(folder / "mute.avi"));
+    ASSERT_TRUE(WriteRedThenBlueClip(folder / "silent.avi"));
+    const std::string message = "Cannot play audio. Do you have the right codecs installed?";
+    Registry registry;
+    FFmpegPushingDecoder decoder;
+    ASSERT_TRUE(decoder.Open(&registry, folder / "silent.avi"));
+    EXPECT_EQ(std::string::npos, registry.GetLogText().find(message)) << "a movie without sound";
+    ASSERT_TRUE(decoder.Open(&registry, folder / "mute.avi"));
+    EXPECT_NE(std::string::npos, registry.GetLogText().find(message));
+    ColourSink sink;
+    ASSERT_TRUE(decoder.Initialize(static_cast<VideoSourceBase*>(&sink), 0));
+    float out = -1;
+    decoder.UpdateFrame(true, false, 0, false, out);
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return c.size() >= 2; })) << sink.Colours();
+    EXPECT_EQ('r', sink.Colours().front());
 }
 
 TEST(PushingMovieDecoderChoiceTest, TheRegistryGivesItEveryMovieTheAviReaderIsNotLetHave) {

@@ -80,6 +80,14 @@ double FFmpegMovieDecoder::GetFrameDuration() const {
     return m_state ? m_state->frameDuration : 0;
 }
 
+bool FFmpegMovieDecoder::HasSoundWithoutDecoder() const {
+    if (!m_state || !m_state->input.format)
+        return false;
+    const AVCodec* decoder = nullptr;
+    return av_find_best_stream(m_state->input.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0) ==
+           AVERROR_DECODER_NOT_FOUND;
+}
+
 bool FFmpegMovieDecoder::SetOutputLayout(int32_t avPixelFormat, int32_t imageFormat) {
     if (!m_state)
         return false;

@@ -44,6 +44,8 @@ protected:
     bool DecodeAt(double seconds);
     double GetFrameDuration() const;
     const std::vector<uint8_t>& GetFrame() const { return m_frame; }
+    // The open source carries a sound track that no installed decoder reads.
+    bool HasSoundWithoutDecoder() const;
 
 private:
     struct State;

@@ -43,10 +43,9 @@ std::vector<FFmpegPushingDecoder::CaptureInput> PushingMovieCameras() {
 
 FFmpegPushingDecoder::FFmpegPushingDecoder() = default;
 
-void FFmpegPushingDecoder::SetCaptureInputs(std::vector<CaptureInput> video, std::vector<CaptureInput> audio) {
+void FFmpegPushingDecoder::SetCaptureInputs(std::vector<CaptureInput> video) {
     m_customCapture = true;
     m_videoInputs = std::move(video);
-    m_audioInputs = std::move(audio);
 }
 
 bool FFmpegPushingDecoder::CanHandle(const std::string& path, const std::string& hint) {
@@ -75,24 +74,20 @@ FFmpegPushingDecoder::~FFmpegPushingDecoder() {
 bool FFmpegPushingDecoder::Open(BrowserContext* browser, const std::string& url) {
     Stop();
     m_live = false;
+    const auto cannotPlay = [browser] {
+        if (browser)
+            browser->Log("Cannot play video. Do you have the right codecs installed?");
+        return false;
+    };
+    bool opened = false;
     if (PushingMovieIsLive(url)) {
+        // The pictures come from the first camera that opens; a microphone is not needed for them.
         const std::vector<CaptureInput> video = m_customCapture ? m_videoInputs : PushingMovieCameras();
-        const std::vector<CaptureInput> audio =
-            m_customCapture ? m_audioInputs : std::vector<CaptureInput>{{"alsa", "default"}, {"pulse", "default"}};
-        bool opened = false;
         for (const CaptureInput& input : video)
             if ((opened = OpenCapture(browser, input.device, input.format.c_str())))
                 break;
-        // The microphone is only required to be there; the capture plays its pictures.
-        const bool heard = opened && std::any_of(audio.begin(), audio.end(), [](const CaptureInput& input) {
-                               FFmpegStream probe;
-                               return probe.Open(input.device, AVMEDIA_TYPE_AUDIO, input.format.c_str());
-                           });
-        if (!heard) {
-            if (browser)
-                browser->Log("Cannot play video. Do you have the right codecs installed?");
-            return false;
-        }
+        if (!opened)
+            return cannotPlay();
         m_live = true;
         return true;
     }
@@ -100,13 +95,18 @@ bool FFmpegPushingDecoder::Open(BrowserContext* browser, const std::string& url)
         // FFmpeg names the two transports of the scheme itself. A stream plays as it arrives, like a capture.
         const std::string rest = url.substr(6);
         for (const std::string& transport : m_streamTransports)
-            if (OpenLiveStream(browser, transport + rest)) {
-                m_live = true;
-                return true;
-            }
+            if ((opened = OpenLiveStream(browser, transport + rest)))
+                break;
+        if (!opened)
+            return cannotPlay();
+        m_live = true;
+    } else if (!FFmpegMovieDecoder::Open(browser, url)) {
         return false;
     }
-    return FFmpegMovieDecoder::Open(browser, url);
+    // The pictures play all the same; the sound track stays silent.
+    if (HasSoundWithoutDecoder() && browser)
+        browser->Log("Cannot play audio. Do you have the right codecs installed?");
+    return true;
 }
 
 bool FFmpegPushingDecoder::Initialize(void* frameSink, int32_t requestedFormat) {

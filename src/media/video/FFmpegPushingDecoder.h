@@ -37,9 +37,9 @@ public:
         std::string format;
         std::string device;
     };
-    // Replaces the devices a "*live" path tries, in order (the system's cameras and microphones when
-    // never set); the first of each list that opens is used.
-    void SetCaptureInputs(std::vector<CaptureInput> video, std::vector<CaptureInput> audio);
+    // Replaces the cameras a "*live" path tries, in order (the system's cameras when never set); the
+    // first that opens is used.
+    void SetCaptureInputs(std::vector<CaptureInput> video);
     // Replaces the transports an "mms://" address is tried with, in order (mmsh://, then mmst://).
     void SetStreamTransports(std::vector<std::string> transports) { m_streamTransports = std::move(transports); }
     bool PushesFrames() override { return true; }
@@ -87,7 +87,6 @@ private:
     bool m_live = false;
     bool m_customCapture = false;
     std::vector<CaptureInput> m_videoInputs;
-    std::vector<CaptureInput> m_audioInputs;
     std::vector<std::string> m_streamTransports{"mmsh://", "mmst://"};
 };
 
