@@ -215,8 +215,9 @@ bool Application::Start(int allowIntro, bool) {
     // Every floating-point exception masked, rounding to nearest, whatever a library left behind.
     _mm_setcsr(0x1F80);
 #endif
-    m_keyboardInteractor = new KeyboardInteractor(m_registry);
+    // The frame updates the interactors in the order they are made.
     m_mouseInteractor = new MouseInteractor(m_registry);
+    m_keyboardInteractor = new KeyboardInteractor(m_registry);
     m_joystickInteractor = new JoystickInteractor(m_registry);
     m_touchInteractor = new TouchGestureInteractor(m_registry);
     CreateWindows();

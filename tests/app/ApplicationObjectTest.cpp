@@ -2,10 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/AppTestSupport.h"
 #include "app/OWindow.h"
 #include "core/scene/RootNode.h"
+#include "core/module/InteractorBase.h"
+#include "runtime/JoystickInteractor.h"
+#include "runtime/KeyboardInteractor.h"
+#include "runtime/MouseInteractor.h"
+#include "runtime/TouchGestureInteractor.h"
 #include "core/scene/SceneManagerBase.h"
 #include "services/settings/Key.h"
 #include "services/settings/RegistryValue.h"
@@ -131,6 +138,15 @@ TEST(ApplicationObject, StartListsTheViewpointFileLastAndLoadsTheIntroOnlyWhenAl
         const bool introShown = current->GetWorldUrl().find("Intro/kelvra.wrl") != std::string::npos;
         EXPECT_EQ(introShown, allowIntro != 0);
         EXPECT_GT(current->GetChildren().GetCount(), 0u) << "the loading scene or the intro is on screen";
+        // The frame drives the interactors in the order they were made.
+        std::vector<std::string> interactors;
+        for (core::InteractorBase* interactor : registry->GetInteractors())
+            interactors.push_back(dynamic_cast<core::MouseInteractor*>(interactor)      ? "mouse"
+                                  : dynamic_cast<core::KeyboardInteractor*>(interactor) ? "keyboard"
+                                  : dynamic_cast<core::JoystickInteractor*>(interactor) ? "joystick"
+                                  : dynamic_cast<core::TouchGestureInteractor*>(interactor) ? "touch"
+                                                                                           : "other");
+        EXPECT_EQ(interactors, (std::vector<std::string>{"mouse", "keyboard", "joystick", "touch"}));
     }
 }
 
