@@ -1,6 +1,8 @@
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
+#include "core/fields/MF.h"
 #include "core/fields/MFURL.h"
+#include "core/fields/PixelImage.h"
 #include "core/fields/SF.h"
 #include "core/math/Color3.h"
 #include "core/nodefields/SFGenericNode.h"
@@ -347,6 +349,33 @@ TEST(CollaborationTest, RecordsThatMatchNoOutputAreDroppedWithTheirWarnings) {
     EXPECT_EQ(count("NetworkSensor missing matching output field to set_lonely"), 1u);
     EXPECT_EQ(count("NetworkSensor decoding field with bad fieldType for: set_t0"), 1u);
     EXPECT_EQ(count("NetworkSensor decoding same field twice (set_t0)"), 1u);
+}
+
+// An image value record is its type byte alone: the receiving field keeps its value and emits nothing.
+TEST(CollaborationTest, AnImageRecordLeavesTheReceivingFieldAsItWas) {
+    testsupport::NodeTestEnv env(CollaborationClasses());
+    SPtr<NetworkSensor> sensor = env.Make<NetworkSensor>("NetworkSensor");
+    sensor->AddUserField(kOut, FieldCode::SFImage, "img_changed");
+    sensor->AddUserField(kOut, FieldCode::MFImage, "imgs_changed");
+    PixelImage dot;
+    dot.SetWidth(1);
+    dot.SetHeight(1);
+    dot.SetComponents(1);
+    dot.Resize(1);
+    dot.SetPixel(0, 0x80);
+    const uint16_t single = sensor->GetFieldIndex("img_changed");
+    const uint16_t list = sensor->GetFieldIndex("imgs_changed");
+    static_cast<SF<PixelImage>*>(sensor->GetField(single))->GetValue() = dot;
+    static_cast<MF<PixelImage>*>(sensor->GetField(list))->GetValue() = {dot, dot};
+    for (const uint16_t index : {single, list}) {
+        const FieldData& description = *sensor->GetNodeData()->GetEntry(index);
+        const std::string record(1, static_cast<char>(description.GetTypeCode()));
+        WireReader in(record);
+        EXPECT_EQ(FieldValueCodec::DecodeFieldValue(in, *sensor, index, description),
+                  FieldValueCodec::DecodeResult::Applied);
+    }
+    EXPECT_EQ(static_cast<SF<PixelImage>*>(sensor->GetField(single))->GetValue().GetWidth(), 1);
+    EXPECT_EQ(static_cast<MF<PixelImage>*>(sensor->GetField(list))->GetValue().size(), 2u);
 }
 
 TEST(CollaborationTest, PeersMakeOnlyNodesThatHoldPlainData) {

@@ -414,8 +414,12 @@ private:
             return ApplyNode(in, target, index, depth);
         if (type == FieldCode::MFNode)
             return ApplyNodeList(in, target, index, depth);
+        const Codec* codec = CodecFor(type);
+        // A type without an encoding carries no value, so there is nothing to set and nothing to emit.
+        if (codec == &EmptyCodec::kCodec)
+            return true;
         std::unique_ptr<NodeField> value(CreateField(type, &target));
-        if (!CodecFor(type)->read(in, value.get()))
+        if (!codec->read(in, value.get()))
             return false;
         if (value)
             target.SetField(index, value.get());

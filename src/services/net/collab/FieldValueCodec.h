@@ -34,7 +34,7 @@ std::string EncodeValueRecord(const NodeField& field);
 bool IsPlainDataNodeType(int nodeType);
 
 enum class DecodeResult {
-    Applied,       // the value reached the target's SetField
+    Applied,       // the record was read whole; a value it carries reached the target's SetField
     TypeMismatch,  // the record's type is not the field's; nothing applied
     Malformed,     // the record lies about its size or content; nothing applied
 };
