@@ -139,6 +139,9 @@ bool Anchor::_WalkEntries() {
             continue;
         }
         const UrlInfo info(entry.url, m_pendingBase);
+        // The world the link loads binds the viewpoint its fragment names.
+        const size_t hash = entry.url.find('#');
+        const std::string link = hash == std::string::npos ? info.GetUrl() : info.GetUrl() + entry.url.substr(hash);
         if (plugin && info.IsScript()) {
             plugin->OpenScriptUrl(entry.url);
             return true;
@@ -150,12 +153,12 @@ bool Anchor::_WalkEntries() {
         if (info.IsLocal()) {
             if (!info.Exists())
                 continue;
-            _FollowLink(info.GetUrl());
+            _FollowLink(link);
             return true;
         }
         // A remote probe may take seconds: it runs on a worker and a later frame goes on from here.
         m_probe = std::make_shared<AnchorProbe>();
-        m_probe->link = info.GetUrl();
+        m_probe->link = link;
         std::thread([probe = m_probe, info] {
             const bool exists = info.Exists();
             std::lock_guard<std::mutex> lock(probe->mutex);

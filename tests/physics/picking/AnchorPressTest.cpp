@@ -160,6 +160,24 @@ TEST_F(AnchorPress, TargetDecidesBetweenTheWindowAndTheDesktop) {
     }
 }
 
+// A link with a fragment is no jump in this world: the fragment goes with the link, and names the viewpoint
+// of the world it loads.
+TEST_F(AnchorPress, ALinkKeepsItsFragmentForTheWorldItLoads) {
+    for (const bool inWindow : {true, false}) {
+        SCOPED_TRACE(inWindow ? "the window" : "the desktop");
+        anchorOpened.clear();
+        Registry().pendingUrl.clear();
+        SetUrls({"second.wrl#Tour"}, inWindow ? std::vector<std::string>{"target=_self"} : std::vector<std::string>{});
+        EXPECT_TRUE(Down(0));
+        Up(0);
+        EXPECT_FALSE(world.env.Viewpoint("Tour")->GetIsBoundField().GetValue());
+        if (inWindow)
+            EXPECT_EQ(Registry().pendingUrl, Second() + "#Tour");
+        else
+            EXPECT_EQ(anchorOpened, std::vector<std::string>{Second() + "#Tour"});
+    }
+}
+
 TEST_F(AnchorPress, OnePressFollowsTheLinkOnceHoweverLongItIsHeld) {
     SetUrls({"second.wrl"});
     EXPECT_TRUE(Down(0));
@@ -240,7 +258,7 @@ TEST_F(AnchorPress, RemoteProbesNeverHoldTheFrame) {
         EXPECT_TRUE(gone.intersector->ProcessPointer(0, 0, 1.0f, true, false));
     }
 
-    SetUrls({server.Url("/missing.wrl"), server.Url("/there.wrl"), "second.wrl"});
+    SetUrls({server.Url("/missing.wrl"), server.Url("/there.wrl#Part"), "second.wrl"});
     const auto pressed = std::chrono::steady_clock::now();
     EXPECT_TRUE(Down(0));
     Up(0);
@@ -250,7 +268,7 @@ TEST_F(AnchorPress, RemoteProbesNeverHoldTheFrame) {
     EXPECT_TRUE(anchorOpened.empty());
     server.Release();
     EXPECT_TRUE(framesUntil([] { return !anchorOpened.empty(); }));
-    EXPECT_EQ(anchorOpened, std::vector<std::string>{server.Url("/there.wrl")});
+    EXPECT_EQ(anchorOpened, std::vector<std::string>{server.Url("/there.wrl") + "#Part"});
 
     // A later viewpoint entry is bound once the remote one turns out missing; nothing is opened.
     anchorOpened.clear();
