@@ -223,6 +223,10 @@ void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
     std::vector<SPtr<NodeBase>> old;
     old.swap(m_nodes);
     if (NodeFieldRules::HasISIndices(*this)) {
+        // A list linked in from a prototype's interface keeps only the nodes a written one would.
+        std::erase_if(sources, [this](const SPtr<NodeBase>& node) {
+            return node && !NodeFieldRules::CheckCategory(*this, m_owner, node.Get(), AcceptsNodeType(node->GetNodeType()));
+        });
         for (SPtr<NodeBase>& node : sources)
             if (node)
                 node->AddParent(this);

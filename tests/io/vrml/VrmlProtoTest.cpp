@@ -2,6 +2,8 @@
 
 #include "core/fields/SF.h"
 #include "core/math/Vec3.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
@@ -69,6 +71,42 @@ TEST(VrmlProto, InterfaceAndISProblems) {
         VrmlTestWorld world;
         EXPECT_EQ(world.Read(std::string("#VRML V2.0 utf8\n") + c.body), c.loads);
         EXPECT_THAT(world.Log(), HasSubstr(c.message));
+    }
+}
+
+// A node linked by IS into a body field that does not take its kind is refused as a written one is, for
+// field and exposedField interfaces and for lists.
+TEST(VrmlProto, NodesOfTheWrongKindAreRefusedThroughIS) {
+    const struct {
+        const char* proto;
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {"PROTO P [ field SFNode app Material { diffuseColor 1 0 0 } ] { Shape { appearance IS app geometry Box {} } }",
+         "appearance", "A Material node is not allowed in field 'appearance' of Shape"},
+        {"PROTO P [ exposedField SFNode app Material { } ] { Shape { appearance IS app } }", "appearance",
+         "A Material node is not allowed in field 'appearance' of Shape"},
+        {"PROTO P [ field SFNode geo Appearance { } ] { Shape { geometry IS geo } }", "geometry",
+         "A Appearance node is not allowed in field 'geometry' of Shape"},
+        {"PROTO P [ field MFNode kids [ Material { } Transform { } ] ] { Group { children IS kids } }", "children",
+         "A Material node is not allowed in field 'children' of Group"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proto);
+        VrmlTestWorld world;
+        ASSERT_TRUE(world.Read(std::string("#VRML V2.0 utf8\n") + c.proto + "\nP { }\n")) << world.Log();
+        EXPECT_THAT(world.Log(), HasSubstr(c.message));
+        NodeBase* body = ResolveProtoInstance(world.TopNode(0));
+        ASSERT_NE(body, nullptr);
+        NodeField* field = body->GetField(body->GetFieldIndex(c.field));
+        if (auto* single = dynamic_cast<SFGenericNode*>(field)) {
+            EXPECT_TRUE(single->IsEmpty());
+        } else {
+            auto* list = dynamic_cast<MFGenericNode*>(field);
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->GetCount(), 1u) << "the Transform stays";
+            EXPECT_EQ(list->GetNode(0)->GetNodeType(), NodeTypeTransform);
+        }
     }
 }
 
