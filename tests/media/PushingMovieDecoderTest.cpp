@@ -1,6 +1,8 @@
 #include "core/module/ModuleBase.h"
 #include "core/module/SPtr.h"
 #include "core/module/VideoSourceBase.h"
+// The FFmpeg headers, declared as C.
+#include "media/EncodedSoundFile.h"
 #include "media/MediaModules.h"
 #include "media/video/AVIEncoder.h"
 #include "media/video/AVILoader.h"
@@ -9,11 +11,6 @@
 #include "services/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
 
 #include <array>
 #include <chrono>
