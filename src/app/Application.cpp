@@ -292,10 +292,6 @@ void Application::Shutdown() {
         m_nodeFactoryInitializer = nullptr;
         if (m_registry)
             m_registry->SetNodeFactoryInitializer(nullptr);
-        if (m_sampleRoot) {
-            m_sampleRoot->Release();
-            m_sampleRoot = nullptr;
-        }
         delete m_nodeTable;
         m_nodeTable = nullptr;
         if (m_registry)

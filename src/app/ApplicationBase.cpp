@@ -53,8 +53,6 @@ ApplicationBase::ApplicationBase(const std::string& displayName, const std::stri
 ApplicationBase::~ApplicationBase() {
     delete m_nodeFactoryInitializer;
     delete m_nodeTable;
-    if (m_sampleRoot)
-        m_sampleRoot->Release();
     delete m_windowManager;
     delete m_mainWindow;
 }
@@ -184,9 +182,10 @@ std::string ApplicationBase::GetOpenFileFilter() {
 bool ApplicationBase::CreateNodeTable() {
     m_nodeTable = new NodeTable(m_registry);
     m_registry->SetNodeTable(m_nodeTable);
-    m_sampleRoot = new RootNode(m_registry, nullptr);
-    m_sampleRoot->AddRef();
-    m_nodeFactoryInitializer = new NodeFactoryInitializer(m_registry, m_sampleRoot, BuiltInNodeClasses());
+    // The sample nodes that give the factories their type numbers live only while the factories are made;
+    // their context is never a scene and goes with them.
+    SPtr<RootNode> sampleRoot(new RootNode(m_registry, nullptr));
+    m_nodeFactoryInitializer = new NodeFactoryInitializer(m_registry, sampleRoot.Get(), BuiltInNodeClasses());
     m_registry->SetNodeFactoryInitializer(m_nodeFactoryInitializer);
     return true;
 }

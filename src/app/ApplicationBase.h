@@ -75,7 +75,6 @@ protected:
     NodeTable* m_nodeTable = nullptr;
     NodeFactoryInitializer* m_nodeFactoryInitializer = nullptr;
     // The root the node factories were made with; it lives as long as they do.
-    RootNode* m_sampleRoot = nullptr;
     WindowManager* m_windowManager = nullptr;
     MainWindow* m_mainWindow = nullptr;
     std::string m_displayName;

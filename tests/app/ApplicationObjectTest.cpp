@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/OWindow.h"
 #include "core/scene/RootNode.h"
 #include "core/module/InteractorBase.h"
+#include "runtime/Avatar.h"
 #include "runtime/JoystickInteractor.h"
 #include "runtime/KeyboardInteractor.h"
 #include "runtime/MouseInteractor.h"
@@ -119,6 +121,40 @@ TEST(ApplicationObject, CommandLineChoosesSettingsFileAndLastExistingStartFile) 
     int maxFps = 0;
     app->GetRegistry()->GetSetting("config/interface/maxFPS", maxFps);
     EXPECT_EQ(maxFps, 33);
+}
+
+// An avatar that tells when it goes, for the root it was made for.
+class WatchedAvatar : public core::Avatar {
+public:
+    WatchedAvatar(core::RootNode* root, core::SceneBase* scene, bool* gone) : core::Avatar(root, scene), m_gone(gone) {}
+    ~WatchedAvatar() override {
+        if (m_gone)
+            *m_gone = true;
+    }
+
+private:
+    bool* m_gone;
+};
+
+// The context the node factories' sample nodes are made in is gone as soon as the factories exist.
+TEST(ApplicationObject, StartDestroysTheSampleContextOnceTheFactoriesExist) {
+    UserFolders folders;
+    apptest::ApplicationPtr app = MakeInitialized();
+    core::Registry* registry = app->GetRegistry();
+    // The sample context is the first root made while the node table exists and its factories do not
+    // yet; sample nodes that hold scenes of their own make theirs after it.
+    core::RootNode* sample = nullptr;
+    bool sampleGone = false;
+    registry->SetAvatarFactory([&](core::RootNode* root, core::SceneBase* scene) -> std::unique_ptr<core::AvatarBase> {
+        const bool first = !sample && registry->GetNodeTable() && !registry->GetNodeFactoryInitializer();
+        if (first)
+            sample = root;
+        return std::make_unique<WatchedAvatar>(root, scene, first ? &sampleGone : nullptr);
+    });
+    ASSERT_TRUE(app->Start(0, true));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(sampleGone);
+    EXPECT_NE(registry->GetNodeFactoryInitializer(), nullptr);
 }
 
 TEST(ApplicationObject, StartListsTheViewpointFileLastAndLoadsTheIntroOnlyWhenAllowed) {
