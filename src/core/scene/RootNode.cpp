@@ -31,8 +31,8 @@ RootNode::RootNode(BrowserContext* browser, RootContext* outer)
       m_stacks2D(std::make_unique<StackHandler2D>()), m_scene(this),
       m_fieldTable(std::make_unique<FieldTable<RootNode>>()),
       m_groupInterface(std::make_unique<GroupInterface>()) {
+    // No factory makes roots, so their table names no type number.
     m_fieldTable->SetName("Root");
-    m_fieldTable->SetTypeNumber(NodeTypeRootNode);
     SetNodeType(NodeTypeRootNode);
     m_avatar = browser ? browser->CreateAvatar(this, &m_scene) : nullptr;
     AddAvatar(m_avatar.get());

@@ -217,8 +217,7 @@ ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int, co
     std::vector<std::pair<NodeBase*, size_t>> owners;
     for (NodeField* link : GetNode()->GetParentFields()) {
         NodeBase* owner = link ? link->GetOwnerNode() : nullptr;
-        const NodeData* data = owner ? owner->GetNodeData() : nullptr;
-        if (owner && !(data && data->GetTypeNumber() == NodeTypeRootNode))
+        if (owner && owner->GetNodeType() != NodeTypeRootNode)
             owners.emplace_back(owner, std::max<size_t>(1, ScriptNodeHolder::ValuesHeldThrough(link)));
     }
     std::vector<ScriptValue> parents;

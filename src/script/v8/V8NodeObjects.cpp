@@ -256,8 +256,7 @@ void GetParentNodes(const v8::FunctionCallbackInfo<v8::Value>& info) {
         uint32_t position = 0;
         for (NodeField* link : links) {
             NodeBase* owner = link ? link->GetOwnerNode() : nullptr;
-            const NodeData* data = owner ? owner->GetNodeData() : nullptr;
-            if (owner && !(data && data->GetTypeNumber() == NodeTypeRootNode)) {
+            if (owner && owner->GetNodeType() != NodeTypeRootNode) {
                 v8::Local<v8::Object> parent = NodeObjectOf(engine, owner);
                 if (!parent.IsEmpty() && result->Set(isolate->GetCurrentContext(), position, parent).IsNothing())
                     return;

@@ -439,6 +439,8 @@ TEST(RootNode, InlineSceneAnswersTheTopWorldAsTopContext) {
     EXPECT_EQ(nested->GetNamespace(true), nested->GetNamespace(false));
     EXPECT_EQ(nested->IsInProtoDefinition(), nullptr);
     EXPECT_EQ(nested->GetNodeData()->GetName(), "Root");
+    // The root's own table carries no type number; the node itself is of the root type.
+    EXPECT_EQ(nested->GetNodeData()->GetTypeNumber(), -1);
     EXPECT_EQ(nested->GetNodeType(), NodeTypeRootNode);
     EXPECT_EQ(nested->GetSceneNodes(), std::vector<NodeBase*>{nested.Get()});
 
