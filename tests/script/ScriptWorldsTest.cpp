@@ -481,6 +481,15 @@ TEST(ScriptWorlds, AViewpointOnlyAScriptHoldsIsNotBound) {
     EXPECT_THAT(report.Format(), HasSubstr("held false\n"));
 }
 
+// A script's hold on a bound background is no place for it: taken out of its only group, by a list the
+// script makes or by a routed one, it is unbound and its routes hear isBound FALSE.
+TEST(ScriptWorlds, ABoundBackgroundTakenFromItsOnlyGroupIsUnbound) {
+    const worldload::WorldLoadReport report = RunWorld("removed_backgrounds.wrl", 0.6);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("isBound true\nremoved false\nisBound false\nisBound true\nisBound false\n"));
+}
+
 // A Script whose field holds the Script itself, or the group around it, is let go when its world closes:
 // it shuts down once, its fields still holding their nodes, and nothing of the world is left behind.
 TEST(ScriptWorlds, ScriptsHoldingThemselvesShutDownWhenTheWorldCloses) {

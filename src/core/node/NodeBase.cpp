@@ -291,9 +291,13 @@ bool NodeBase::IsCountingParentField(const NodeField* field) {
 }
 
 bool NodeBase::IsReferenceLink(const NodeField* field) {
-    const NodeBase* owner = field ? field->GetOwnerNode() : nullptr;
-    if (owner && owner->GetNodeType() != NodeTypeScript)
+    if (!field)
         return false;
+    // A Script's fields and values hold references; a value on its way (a routed or scripted list, a
+    // field of no node) places the node nowhere either.
+    const NodeBase* owner = field->GetOwnerNode();
+    if (!owner || owner->GetNodeType() == NodeTypeScript)
+        return true;
     const auto* single = dynamic_cast<const SFGenericNode*>(field);
     return single && single->IsReferenceOnly();
 }

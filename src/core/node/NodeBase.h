@@ -140,8 +140,8 @@ public:
     // Whether the parent field passes upward walks: not a Script's field, and of a
     // prototype instance only its body field.
     static bool IsCountingParentField(const NodeField* field);
-    // Whether the parent field only keeps a reference to the node for a script
-    // (SFGenericNode::IsReferenceOnly).
+    // Whether the parent field only keeps a reference to the node: a field or value of a Script, a field
+    // of no node (a value on its way), or one that says so (SFGenericNode::IsReferenceOnly).
     static bool IsReferenceLink(const NodeField* field);
     // Whether a parent field other than a reference link holds the node.
     bool HasPlacingParent() const;
