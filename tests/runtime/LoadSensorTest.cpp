@@ -79,7 +79,10 @@ TEST(LoadSensorTest, FinishesOnlyOnceTheInlineSceneIsInUse) {
     EXPECT_FALSE(watch.Active());
     watch.SetEnabled(true);
     watch.UpdateAt(14);
-    EXPECT_EQ(sensor.loadTime.GetValue(), 14.0);
+    EXPECT_TRUE(watch.Active()) << "the new watch starts; its end waits for the next update";
+    watch.UpdateAt(14.5);
+    EXPECT_EQ(sensor.loadTime.GetValue(), 14.5);
+    EXPECT_FALSE(watch.Active());
 }
 
 TEST(LoadSensorTest, AFailedInlineEndsInTheTimeOut) {
@@ -118,12 +121,15 @@ private:
     float m_progress;
 };
 
-TEST(LoadSensorTest, ProgressIsTheMeanOverTheWatchedNodesAndAnEmptyListFinishesAtOnce) {
+TEST(LoadSensorTest, ProgressIsTheMeanOverTheWatchedNodesAndAnEmptyListFinishesAtTheNextUpdate) {
     LoadSensorWatch watch("child.wrl", "");
     LoadSensor& sensor = watch.Sensor();
     watch.UpdateAt(3);
+    EXPECT_TRUE(watch.Active());
+    EXPECT_FALSE(sensor.isLoaded.GetValue());
+    watch.UpdateAt(3.25);
     EXPECT_TRUE(sensor.isLoaded.GetValue());
-    EXPECT_EQ(sensor.loadTime.GetValue(), 3.0);
+    EXPECT_EQ(sensor.loadTime.GetValue(), 3.25);
     EXPECT_FALSE(watch.Active());
 
     LoadSensorWatch partial("child.wrl", "");
@@ -132,6 +138,29 @@ TEST(LoadSensorTest, ProgressIsTheMeanOverTheWatchedNodesAndAnEmptyListFinishesA
     partial.UpdateAt(3);
     EXPECT_FLOAT_EQ(partial.Sensor().progress.GetValue(), 0.75f);
     EXPECT_TRUE(partial.Active());
+}
+
+// Routes carry one value of a field per cascade: a watch that has nothing to wait for still shows the world
+// its start, then its end. Each TRUE that reaches the toggle turns it over.
+TEST(LoadSensorTest, TheWorldSeesTheStartOfAWatchThatEndsAtOnce) {
+    runtimetest::RuntimeTestEnv env("#X3D V3.0 utf8\nPROFILE Full\nDEF L LoadSensor { }\n"
+                                    "DEF T BooleanToggle { }\nROUTE L.isActive TO T.set_boolean\n",
+                                    ".x3dv");
+    auto& sensor = dynamic_cast<LoadSensor&>(*env.Node("L"));
+    core::NodeBase* toggle = env.Node("T");
+    ASSERT_NE(toggle, nullptr);
+    const auto toggled = [&] {
+        return static_cast<core::SF<bool>*>(toggle->GetField(toggle->GetFieldIndex("toggle")))->GetValue();
+    };
+    for (const double time : {1.0, 1.5}) {
+        env.browser.registry.SetEventTime(time);
+        sensor.Update();
+        env.world->DeliverRoutes();
+        env.world->EndCascade();
+    }
+    EXPECT_TRUE(sensor.isLoaded.GetValue());
+    EXPECT_FALSE(sensor.GetIsActiveField().GetValue());
+    EXPECT_TRUE(toggled()) << "the TRUE of the start arrived";
 }
 
 TEST(LoadSensorTest, WatchingTheBrowserReportsNoProgressWithoutAPendingWorldAndNeverFinishes) {

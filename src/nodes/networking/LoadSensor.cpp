@@ -68,7 +68,8 @@ void LoadSensor::Update() {
         return;
     BrowserContext* browser = GetBrowserContext();
     const double now = browser ? browser->GetEventTime() : 0.0;
-    if (!m_started) {
+    const bool startsNow = !m_started;
+    if (startsNow) {
         m_isActive.SetValueAndNotify(true);
         m_started = true;
         m_startTime = now;
@@ -108,6 +109,10 @@ void LoadSensor::Update() {
         _SendProgress(sum / static_cast<float>(count));
         return;
     }
+    // A route carries one value of a field per cascade: the isActive TRUE of the start reaches the world
+    // before the FALSE of the end, which waits for the next update.
+    if (startsNow)
+        return;
     _Finish(now);
 }
 
