@@ -203,9 +203,10 @@ template <class J> struct JavaList {
         std::vector<J> element(static_cast<size_t>(target.kind->width));
         for (size_t i = 0; i < count && !env->ExceptionCheck(); ++i) {
             jobject inner = env->GetObjectArrayElement(arrays, static_cast<jsize>(i));
+            // A short inner array is refused by the Java runtime's own region copy, with its own message.
             if (inner && !env->IsInstanceOf(inner, arrayClass))
                 ThrowJavaException(env, kIllegalArgument);
-            else if (!RefuseShortArray(env, static_cast<Array>(inner), target.kind->width)) {
+            else if (inner || !RefuseShortArray(env, static_cast<Array>(inner), target.kind->width)) {
                 target.kind->read(*target.field, i, element.data());
                 JavaArrayKind<J>::Set(env, static_cast<Array>(inner), target.kind->width, element.data());
             }
@@ -220,8 +221,9 @@ template <class J> struct JavaList {
         if (!Find(env, self, handle, target))
             return;
         JavaSceneLock lock(target.peer->registry);
+        // An array too short for the element is refused by the Java runtime's own region copy.
         if (RefuseIndex(env, index, static_cast<int64_t>(target.Count()) - 1) ||
-            RefuseShortArray(env, value, target.kind->width))
+            (!value && RefuseShortArray(env, value, target.kind->width)))
             return;
         std::vector<J> element(static_cast<size_t>(target.kind->width));
         target.kind->read(*target.field, static_cast<size_t>(index), element.data());

@@ -25,6 +25,18 @@ public class ValuePeersDriver {
         }
     }
 
+    /** A refusal the Java runtime makes itself (a region copy into too short an array): its own message. */
+    static void expectRuntime(Class<? extends Throwable> kind, String what, Runnable step) {
+        try {
+            step.run();
+            report.append("FAIL: ").append(what).append(" did not throw\n");
+        } catch (Throwable thrown) {
+            check(kind.isInstance(thrown), what + " threw " + thrown);
+            String message = thrown.getMessage();
+            check(message != null && message.contains("out of bounds"), what + " said \"" + message + "\"");
+        }
+    }
+
     static X3DNode holder() {
         return KelvraBrowser.getExternalBrowser().getExecutionContext().getNamedNode("HOLDER");
     }
@@ -123,6 +135,14 @@ public class ValuePeersDriver {
                () -> v3fs.getValue(new float[2][3]));
         expect(ArrayIndexOutOfBoundsException.class, "MFVec3f read past the end", () -> v3fs.get1Value(3, new float[3]));
         expect(ArrayIndexOutOfBoundsException.class, "MFVec3f read at -1", () -> v3fs.get1Value(-1, new float[3]));
+        float[] pair = {5, 5};
+        expectRuntime(ArrayIndexOutOfBoundsException.class, "MFVec3f element read into two values",
+                      () -> v3fs.get1Value(0, pair));
+        float[][] shortInner = {new float[3], new float[3], new float[2]};
+        expectRuntime(ArrayIndexOutOfBoundsException.class, "MFVec3f 2D read into a short element array",
+                      () -> v3fs.getValue(shortInner));
+        check(Arrays.equals(pair, new float[] {5, 5}) && shortInner[2][0] == 0 && shortInner[1][2] == 6,
+              "MFVec3f refused element reads wrote nothing into the short arrays");
         v3fs.set1Value(0, null);
         float[] first = new float[3];
         v3fs.get1Value(0, first);
@@ -135,6 +155,10 @@ public class ValuePeersDriver {
         float[] flat = new float[4];
         v2fs.getValue(flat);
         check(Arrays.equals(flat, new float[] {2, 2, 1, 1}), "MFVec2f insertions " + Arrays.toString(flat));
+        expectRuntime(ArrayIndexOutOfBoundsException.class, "MFVec2f element read into one value",
+                      () -> v2fs.get1Value(0, new float[1]));
+        expectRuntime(ArrayIndexOutOfBoundsException.class, "MFVec2f 2D read into a short element array",
+                      () -> v2fs.getValue(new float[][] {new float[2], new float[1]}));
         MFRotation rotations = (MFRotation) field("rotations");
         expect(ArrayIndexOutOfBoundsException.class, "MFRotation insertion into an empty list",
                () -> rotations.insertValue(0, new float[] {0, 1, 0, 1}));
