@@ -74,15 +74,16 @@ template <> struct ListAccess<MF<bool>, jboolean> {
     static void Read(NodeField& field, size_t index, jboolean* values) {
         values[0] = Bits(field).Get(index) ? JNI_TRUE : JNI_FALSE;
     }
+    // Only JNI_TRUE is true: other bits native code may leave in a boolean store false.
     static void Write(NodeField& field, size_t index, const jboolean* values) {
-        Bits(field).Set(index, values[0] != JNI_FALSE);
+        Bits(field).Set(index, values[0] == JNI_TRUE);
     }
     static void Insert(NodeField& field, size_t index, const jboolean* values) {
         PackedBoolArray& bits = Bits(field);
         bits.PushBack(false);
         for (size_t i = bits.size() - 1; i > index; --i)
             bits.Set(i, bits.Get(i - 1));
-        bits.Set(index, values[0] != JNI_FALSE);
+        bits.Set(index, values[0] == JNI_TRUE);
     }
 };
 

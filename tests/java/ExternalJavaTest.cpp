@@ -7,6 +7,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/MainWindow.h"
+#include "core/fields/MF.h"
 #include "core/fields/MFURL.h"
 #include "core/fields/SF.h"
 #include "core/module/PluginBase.h"
@@ -111,6 +112,38 @@ TEST(ExternalJava, EveryFieldKindGoesRoundAndRefusesBadInput) {
     const size_t slots = core::PeerPool::Instance().GetCount();
     EXPECT_EQ(javatest::CallText(env, driver, "manyComponents"), "");
     EXPECT_LT(core::PeerPool::Instance().GetCount(), slots + 1450);
+}
+
+// A boolean list takes a Java boolean as true only when it is JNI_TRUE: other bits, which Java code never makes
+// but native code may put into a boolean[], store false.
+TEST(ExternalJava, ABooleanListStoresTrueOnlyForJniTrue) {
+    LinkedApplication a("values.x3dv");
+    ASSERT_TRUE(a.app->InitJava(4716));
+    JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
+    jclass driver = javatest::LoadFixtureClass(env, "ValuePeersDriver");
+    ASSERT_NE(driver, nullptr);
+    jmethodID fieldOf = env->GetStaticMethodID(driver, "field", "(Ljava/lang/String;)Lorg/web3d/x3d/sai/X3DField;");
+    ASSERT_NE(fieldOf, nullptr);
+    jobject bools = env->CallStaticObjectMethod(driver, fieldOf, env->NewStringUTF("bools"));
+    ASSERT_NE(bools, nullptr);
+    jclass type = env->GetObjectClass(bools);
+    jmethodID setValue = env->GetMethodID(type, "setValue", "(I[Z)V");
+    ASSERT_NE(setValue, nullptr);
+    const jboolean bits[] = {2, JNI_TRUE, JNI_FALSE, 255};
+    jbooleanArray values = env->NewBooleanArray(4);
+    env->SetBooleanArrayRegion(values, 0, 4, bits);
+    env->CallVoidMethod(bools, setValue, 4, values);
+    ASSERT_FALSE(env->ExceptionCheck());
+    core::RootNode* world = a.registry->GetSceneManager()->GetCurrentRoot();
+    core::NodeIdMap& names = world->GetNamespace(false)->GetNodeIdMap();
+    core::NodeBase* holder = names.GetNode(names.GetId("HOLDER"));
+    ASSERT_NE(holder, nullptr);
+    const auto& stored = dynamic_cast<core::MF<bool>&>(*holder->GetField(holder->GetFieldIndex("bools"))).GetValue();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_FALSE(stored.Get(0));
+    EXPECT_TRUE(stored.Get(1));
+    EXPECT_FALSE(stored.Get(2));
+    EXPECT_FALSE(stored.Get(3));
 }
 
 // A value stored in an output reaches the field's listeners at once and its routes in the next frame.
