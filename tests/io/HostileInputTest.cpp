@@ -297,7 +297,7 @@ TEST(HostileInputTest, AnInlineAnnouncedLargerThanAnyReaderTakesIsRefusedAtOnce)
                                                    false, true};
     huge.repeat = 100000;
     server.Route("/huge.wrl", huge);
-    testsupport::LoopbackHttpServer::Response world{200, "#VRML V2.0 utf8\nShape { geometry Box {} }\nInline { url \"huge.wrl\" }\n"};
+    testsupport::LoopbackHttpServer::Response world{200, "#VRML V2.0 utf8\nShape { geometry Box {} }\nInline { url \"huge.wrl\" }\n", {}};
     server.Route("/world.wrl", world);
     worldload::LoadOptions options;
     options.seconds = 0.1;
@@ -352,6 +352,49 @@ TEST(HostileInputTest, PrototypeBombsStopAtTheLoadsBudget) {
     }
     const worldload::WorldLoadReport small = worldload::LoadWorld(folder / "small.wrl", options);
     EXPECT_EQ(small.warningCount, 0u) << small.Format();
+}
+
+// Graphs nested past the depth every walk can take: a file chaining thirty thousand USEs and scripts of
+// both engines nesting groups in a loop. The placements past the limit are refused with a warning, the
+// world draws nothing deeper, and its frames and its end walk the rest without running out of stack.
+TEST(HostileInputTest, ScenesNestedPastTheDepthLimitAreRefusedAndTheWorldRuns) {
+    core::test::TempFolder folder;
+    {
+        std::ofstream file(folder / "chain.wrl");
+        file << "#VRML V2.0 utf8\nDEF L0 Shape { geometry Box {} }\n";
+        for (int level = 1; level <= 30000; ++level)
+            file << "DEF L" << level << " Transform { children USE L" << level - 1 << " }\n";
+        file << "Shape { geometry Sphere {} }\n";
+    }
+    for (const char* engine : {"javascript:", "javascript://V8\n"}) {
+        std::ofstream file(folder / (std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl"));
+        file << "#VRML V2.0 utf8\nDEF Top Transform { }\nShape { geometry Sphere {} }\n"
+                "DEF S Script { field SFNode top USE Top url \"" << engine
+             << "function initialize() { var t = top;\n"
+                "  for (var i = 0; i < 3000; i++) {\n"
+                "    var made = Browser.createVrmlFromString('Transform { }');\n"
+                "    t.addChildren = made; t = made[0];\n"
+                "  }\n"
+                "  print('nested');\n"
+                "}\" }\n";
+    }
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    for (const char* name : {"chain.wrl", "own.wrl", "v8.wrl"}) {
+        SCOPED_TRACE(name);
+        const auto start = std::chrono::steady_clock::now();
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
+        EXPECT_THAT(text, HasSubstr(" of Transform: the scene would be nested deeper than "
+                                    "2048 levels"));
+        EXPECT_EQ(CountOf(report, "Sphere"), 1u);
+        EXPECT_GT(report.framesRun, 0u);
+        if (std::string(name) != "chain.wrl") {
+            EXPECT_THAT(text, HasSubstr("nested"));
+        }
+    }
 }
 
 // A damaged picture opened as the world says why nothing is shown; so does one named by its type only.

@@ -21,6 +21,7 @@
 #include "core/scene/RootContext.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -327,15 +328,21 @@ NodeBase* NodeBase::FindParentShape() const {
 bool NodeBase::IsSelfOrAncestor(const NodeBase* node) const {
     if (node == this)
         return true;
+    // A node that was just made, as readers make every parent before it is placed, has no ancestor.
+    if (m_parents.empty())
+        return false;
     // Every parent link counts except those of Script fields and prototype interfaces, which hold
     // references: a node a script holds is still a child of the groups it was placed in. The walk keeps
     // its own stack and visits each node once, so deep or widely shared graphs cost neither the call
-    // stack nor a path per route through them.
+    // stack nor a path per route through them; up a plain chain no node can come twice, and the set of
+    // nodes seen is kept only once some node had two owners.
     std::vector<const NodeBase*> pending{this};
-    std::unordered_set<const NodeBase*> seen{this};
+    std::unordered_set<const NodeBase*> seen;
+    bool branched = false;
     while (!pending.empty()) {
         const NodeBase* current = pending.back();
         pending.pop_back();
+        size_t owners = 0;
         for (NodeField* field : current->m_parents) {
             NodeBase* owner = field->GetOwnerNode();
             if (!owner || owner->GetNodeType() == NodeTypeScript)
@@ -344,11 +351,76 @@ bool NodeBase::IsSelfOrAncestor(const NodeBase* node) const {
                 continue;
             if (owner == node)
                 return true;
-            if (seen.insert(owner).second)
+            if (++owners == 2 && !branched) {
+                branched = true;
+                seen.insert(this);
+                seen.insert(current);
+                for (const NodeBase* waiting : pending)
+                    seen.insert(waiting);
+            }
+            if (!branched || seen.insert(owner).second)
                 pending.push_back(owner);
         }
     }
     return false;
+}
+
+namespace {
+
+// The owners whose child links place a node: not a Script's fields, not a prototype's interface.
+template <class Visit> void ForEachPlacingOwner(const NodeBase& node, Visit&& visit) {
+    for (NodeField* field : node.GetParentFields()) {
+        NodeBase* owner = field->GetOwnerNode();
+        if (!owner || owner->GetNodeType() == NodeTypeScript)
+            continue;
+        if (owner->GetNodeType() == NodeTypeProto && !IsProtoBodyField(owner, field))
+            continue;
+        visit(*owner);
+    }
+}
+
+} // namespace
+
+bool NodeBase::GrowHeightFor(NodeBase& owner, const NodeBase& child) {
+    const unsigned needed = static_cast<unsigned>(child.m_height) + 1;
+    if (needed <= owner.m_height)
+        return true;
+    // Each node is at least one higher than every node it places, so a path upward ends where a node is
+    // already high enough: only the heights that must grow are visited. They are planned first and raised
+    // only when none goes past the limit. Up a plain chain no node comes twice; once some node had two
+    // owners, a node reached again is passed over unless it must grow more.
+    std::vector<std::pair<NodeBase*, unsigned>> planned;
+    std::unordered_map<NodeBase*, unsigned> highest;
+    bool branched = false;
+    std::vector<std::pair<NodeBase*, unsigned>> pending{{&owner, needed}};
+    while (!pending.empty()) {
+        auto [node, height] = pending.back();
+        pending.pop_back();
+        if (height <= node->m_height)
+            continue;
+        if (branched) {
+            unsigned& best = highest[node];
+            if (height <= best)
+                continue;
+            best = height;
+        }
+        if (height > kMaxHeight)
+            return false;
+        planned.emplace_back(node, height);
+        size_t owners = 0;
+        ForEachPlacingOwner(*node, [&](NodeBase& above) {
+            pending.emplace_back(&above, height + 1);
+            ++owners;
+        });
+        if (owners > 1 && !branched) {
+            branched = true;
+            for (const auto& [seenNode, seenHeight] : planned)
+                highest[seenNode] = std::max(highest[seenNode], seenHeight);
+        }
+    }
+    for (const auto& [node, height] : planned)
+        node->m_height = std::max(node->m_height, static_cast<uint16_t>(height));
+    return true;
 }
 
 void NodeBase::MarkChanged() {

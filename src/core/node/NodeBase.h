@@ -118,6 +118,15 @@ public:
     NodeBase* GetFirstParent() const;
     NodeBase* FindParentShape() const;
     bool IsSelfOrAncestor(const NodeBase* node) const;
+    // The longest chain of child links below the node, as far as it ever grew (a removal does not lower
+    // it). Every walk of the scene descends at most this far from the node.
+    uint16_t GetHeight() const { return m_height; }
+    // The deepest graph a scene may have: walks recurse once a level, and a chain of many thousands of
+    // levels (a script nesting groups in a loop, a file chaining USEs) would end in a stack overflow.
+    static constexpr uint16_t kMaxHeight = 2048;
+    // Raises the heights of the owner and of its ancestors for `child` placed under it; false, with
+    // nothing changed, when some node would go past kMaxHeight.
+    static bool GrowHeightFor(NodeBase& owner, const NodeBase& child);
     void MarkChanged();
     void MarkChildChanged();
     // Event-name lookups that also accept a 4-character prefix or an 8-character suffix.
@@ -157,6 +166,8 @@ protected:
 
 private:
     uint8_t m_flags = FlagChanged | FlagChildChanged;
+    // In the padding after the flags: it costs a node nothing.
+    uint16_t m_height = 0;
     // Shared by every node of one root context; the context cuts it when it goes.
     RootContextLink* m_contextLink;
     uint16_t m_nodeType = 0;

@@ -13,6 +13,8 @@
 #include "core/proto/Proto.h"
 #include "core/routes/FieldRouteList.h"
 
+#include <string>
+
 namespace core {
 
 bool NodeFieldRules::IsProtoBodyField(const NodeField& field, const NodeBase* owner) {
@@ -50,8 +52,16 @@ bool NodeFieldRules::IsOwnerOrAncestor(const NodeField& field, const NodeBase* o
 }
 
 bool NodeFieldRules::CheckAncestor(const NodeField& field, NodeBase* owner, NodeBase* node) {
-    if (!IsOwnerOrAncestor(field, owner, node))
-        return true;
+    if (!IsOwnerOrAncestor(field, owner, node)) {
+        if (!owner || !node || HoldsReferences(field, owner) || NodeBase::GrowHeightFor(*owner, *node))
+            return true;
+        if (BrowserContext* browser = owner->GetBrowserContext())
+            browser->LogWarning("Refused to place a " + TypeName(node) + " node in field '" +
+                                FieldName(field, owner) + "' of " + TypeName(owner) +
+                                ": the scene would be nested deeper than " +
+                                std::to_string(NodeBase::kMaxHeight) + " levels");
+        return false;
+    }
     if (BrowserContext* browser = owner->GetBrowserContext())
         browser->LogWarning("Refused to place a " + TypeName(node) + " node in field '" +
                             FieldName(field, owner) + "' of " + TypeName(owner) +
