@@ -1,4 +1,5 @@
 #include "driver/WorldLoadReport.h"
+#include "script/ScriptWorldChecks.h"
 #include "services/support/TempHome.h"
 
 #include <gmock/gmock.h>
@@ -154,47 +155,14 @@ TEST(V8Worlds, NamedBindsReachOuterScopesAndCopiesSayWhereTheirInstanceIs) {
                                 "named_binds.wrl )"));
 }
 
-// Nodes a script made are held by its fields first; their groups still count, so a cycle is refused with a
-// warning at every path, and the frames after it draw the world instead of recursing through it.
-// A script that asks every frame to open a page hands it to the desktop's opener once, and a refused local
-// address is said once: the user has not acted in between.
 TEST(V8Worlds, LinksAskedForEveryFrameOpenOnce) {
-    testsupport::TempHome home;
-    const std::string bin = home.Root() + "/bin";
-    std::filesystem::create_directories(bin);
-    const std::string record = home.Root() + "/opened.txt";
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record << "'\n";
-    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
-    const worldload::WorldLoadReport report = RunV8World("link_every_frame.wrl", 0.6);
-    setenv("PATH", savedPath.c_str(), 1);
-    ASSERT_TRUE(report.loaded) << report.Format();
-    const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("asked 30 times"));
-    EXPECT_THAT(text, HasSubstr("Browser.loadURL() opens only http, https, ftp and mailto addresses: /tmp/other.wrl"));
-    EXPECT_EQ(report.warningCount, 1u) << text;
-    // The opener runs detached: a bounded wait for a second line that must not come.
-    std::string opened;
-    for (int i = 0; i < 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(record);
-        opened.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    EXPECT_EQ(opened, "http://127.0.0.1:9/page.html\n");
+    scriptworlds::ExpectLinksAskedForEveryFrameOpenOnce(
+        [](const std::string& file, double seconds) { return RunV8World(file, seconds); });
 }
 
 TEST(V8Worlds, ScriptMadeNodesNeverTakeTheirOwnAncestor) {
-    const worldload::WorldLoadReport report = RunV8World("made_cycles.wrl", 0.1);
-    ASSERT_TRUE(report.loaded) << report.Format();
-    const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("WARNING: Refused to place a Transform node in field 'addChildren' of Group: the node "
-                                "would become its own ancestor\nadded 0\n"));
-    EXPECT_THAT(text, HasSubstr("field 'children' of Group: the node would become its own ancestor\nset 0\n"));
-    EXPECT_THAT(text, HasSubstr("field 'proxy' of Collision: the node would become its own ancestor\nproxy true\n"));
-    EXPECT_THAT(text, HasSubstr("field 'children' of Group: the node would become its own ancestor\nplaced 4\n"));
-    EXPECT_THAT(text, HasSubstr("frame ran\n"));
-    EXPECT_EQ(report.warningCount, 4u) << text;
+    scriptworlds::ExpectScriptMadeNodesNeverTakeTheirOwnAncestor(
+        [](const std::string& file, double seconds) { return RunV8World(file, seconds); });
 }
 
 TEST(V8Worlds, ScriptsMadeByAScriptRunTheirInitializeBeforeTheCallReturns) {
