@@ -8,6 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace core {
 
 namespace {
@@ -86,6 +89,7 @@ void VRMLLexer::SetInput(std::string text) {
     m_text = m_input.c_str();
     m_size = m_input.size();
     m_pos = 0;
+    m_released = 0;
 }
 
 void VRMLLexer::SetInputView(const std::string& text) {
@@ -93,6 +97,22 @@ void VRMLLexer::SetInputView(const std::string& text) {
     m_text = text.c_str();
     m_size = text.size();
     m_pos = 0;
+    m_released = 0;
+}
+
+void VRMLLexer::_ReleaseRead() {
+    // Only the lexer's own text, only a big one, and in steps of a few megabytes.
+    constexpr size_t kSmallestText = size_t(16) << 20;
+    constexpr size_t kStep = size_t(4) << 20;
+    if (m_text != m_input.c_str() || m_size < kSmallestText || m_pos < m_released + kStep)
+        return;
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t base = reinterpret_cast<uintptr_t>(m_text);
+    const uintptr_t from = (base + m_released + page - 1) / page * page;
+    const uintptr_t to = (base + m_pos) / page * page;
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    m_released = m_pos;
 }
 
 void VRMLLexer::Reset() {

@@ -103,12 +103,18 @@ private:
     // A side-data marker at the position, when there is one; true when it was handled.
     bool _SideDataMarker();
     void _SkipValueSpace(bool multiple);
+    // Gives the memory of the owned text already read back to the system: the scan never looks behind
+    // the value it is in, and a big mesh's lists are most of its file, so the text need not be held
+    // beside the arrays it became. Called inside long lists only.
+    void _ReleaseRead();
 
     VRMLLexerHost& m_host;
     std::string m_input;
     const char* m_text;
     size_t m_size = 0;
     size_t m_pos = 0;
+    // The owned text before this offset is given back (its pages read as zeros).
+    size_t m_released = 0;
     int m_line = 1;
     int m_expect = 0;
     bool m_headerMode = true;

@@ -216,10 +216,14 @@ template <class T> void TrimList(std::vector<T>& list) {
 // Elements read before the size of the rest of a list is estimated.
 constexpr size_t kSampleElements = 16;
 
+// Elements read between two looks at the text left behind (VRMLLexer::_ReleaseRead).
+constexpr size_t kReleaseElements = size_t(1) << 16;
+
 // The plain run of an open list; the first run of kSampleElements elements sets the room for the rest.
-template <class T, class Match>
+// after() is called between pieces of a long run, with everything before pos read for good.
+template <class T, class Match, class After>
 void ReadListRun(const char* text, size_t size, size_t& pos, int& line, std::vector<T>& list, bool& sampling,
-                 Match match) {
+                 Match match, After after) {
     if (sampling) {
         const size_t start = pos;
         const size_t read = ReadPlainListRun(text, pos, line, list, kSampleElements, match);
@@ -228,7 +232,8 @@ void ReadListRun(const char* text, size_t size, size_t& pos, int& line, std::vec
         sampling = false;
         ReserveByEstimate(list, text + pos, text + size, read, pos - start);
     }
-    ReadPlainListRun(text, pos, line, list, SIZE_MAX, match);
+    while (ReadPlainListRun(text, pos, line, list, kReleaseElements, match) == kReleaseElements)
+        after();
 }
 
 // MatchInt with up to eight leading digits converted at once, where eight bytes can be read before end.
@@ -480,7 +485,8 @@ template <class T, class S, int N, int Code> int VRMLLexer::_ScanNumbers(int sfT
     bool sampling = true;
     for (;;) {
         if (list && m_bracket)
-            ReadListRun(m_text, m_size, m_pos, m_line, *list, sampling, PlainElementMatch<T, S, N>());
+            ReadListRun(m_text, m_size, m_pos, m_line, *list, sampling, PlainElementMatch<T, S, N>(),
+                        [this] { _ReleaseRead(); });
         _SkipValueSpace(multiple);
         if (AtEnd())
             return EndOfInput();
@@ -562,7 +568,8 @@ int VRMLLexer::_ScanInt(bool multiple) {
     bool sampling = true;
     for (;;) {
         if (list && m_bracket)
-            ReadListRun(m_text, m_size, m_pos, m_line, *list, sampling, PlainIntMatch{m_text + m_size});
+            ReadListRun(m_text, m_size, m_pos, m_line, *list, sampling, PlainIntMatch{m_text + m_size},
+                        [this] { _ReleaseRead(); });
         _SkipValueSpace(multiple);
         if (AtEnd())
             return EndOfInput();

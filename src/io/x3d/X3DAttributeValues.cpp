@@ -5,6 +5,7 @@
 #include "io/vrml/NumberSteps.h"
 #include "io/vrml/NumberText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace core {
@@ -39,12 +40,28 @@ template <class T> void ReadNumbers(const char* text, int count, T* values) {
     }
 }
 
+// Room for the values of a list's text: one a separator, as lists are written, and never more than half
+// the length (every number but the last takes a separator after it). A text that holds more (numbers run
+// together) grows the list as it is read; one with far fewer is trimmed after.
+size_t ListRoom(const char* p) {
+    const size_t length = std::strlen(p);
+    size_t separators = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        separators += static_cast<size_t>((c == ' ') | (c == ',') | (c == '\n') | (c == '\r') | (c == '\t'));
+    }
+    return std::min(separators, length / 2) + 1;
+}
+
+template <class T> void TrimRoom(std::vector<T>& values) {
+    if (values.capacity() - values.size() > values.size() / 4 + 64)
+        values.shrink_to_fit();
+}
+
 template <class T> void ReadNumberList(const char* text, int group, std::vector<T>& values) {
     values.clear();
     const char* p = SkipSeparators(text);
-    // Every number but the last takes a separator after it: half the length bounds the count, so the
-    // list never grows by copying.
-    values.reserve(std::strlen(p) / 2 + static_cast<size_t>(group));
+    values.reserve(ListRoom(p) + static_cast<size_t>(group));
     int inGroup = 0;
     while (*p != '\0') {
         T value = 0;
@@ -57,6 +74,7 @@ template <class T> void ReadNumberList(const char* text, int group, std::vector<
     }
     if (inGroup != 0)
         values.resize(values.size() + static_cast<size_t>(group - inGroup), T(0));
+    TrimRoom(values);
 }
 
 // An optional '-' and decimal digits; answers the characters taken.
@@ -114,8 +132,7 @@ void X3DAttributeValues::ReadBoolList(const char* text, std::vector<bool>& value
 void X3DAttributeValues::ReadIntList(const char* text, std::vector<int32_t>& values) {
     values.clear();
     const char* p = SkipSeparators(text);
-    // As for numbers: half the length bounds the count.
-    values.reserve(std::strlen(p) / 2 + 1);
+    values.reserve(ListRoom(p));
     while (*p != '\0') {
         int32_t value = 0;
         const bool number = IsAsciiDigit(p[0]) || (p[0] == '-' && IsAsciiDigit(p[1]));
@@ -130,6 +147,7 @@ void X3DAttributeValues::ReadIntList(const char* text, std::vector<int32_t>& val
         p += used ? used : 1;
         p = SkipSeparators(p);
     }
+    TrimRoom(values);
 }
 
 void X3DAttributeValues::ReadStringList(const char* text, std::vector<std::string>& values) {

@@ -68,6 +68,8 @@ const char* SkipMarkupSpace(const char* p, const char* end) {
 } // namespace
 
 bool X3DLongValues::Cut(std::string_view source) {
+    if (m_writable != source.data())
+        m_writable = nullptr;
     m_source = source;
     m_text.clear();
     m_spans.clear();
@@ -188,6 +190,25 @@ const char* X3DLongValues::Resolve(const char* value, std::string& scratch) cons
         return value;
     scratch.assign(m_source.data() + span->offset, span->length);
     return scratch.c_str();
+}
+
+X3DLongValues::InPlace::InPlace(const X3DLongValues& values, const char* value) : m_text(value) {
+    const Span* span = values._Find(value);
+    if (!span)
+        return;
+    if (!values.m_writable) {
+        m_text = values.Resolve(value, m_copy);
+        return;
+    }
+    m_end = values.m_writable + span->offset + span->length;
+    m_saved = *m_end;
+    *m_end = '\0';
+    m_text = values.m_writable + span->offset;
+}
+
+X3DLongValues::InPlace::~InPlace() {
+    if (m_end)
+        *m_end = m_saved;
 }
 
 const char* X3DLongValues::ResolveKept(const char* value) {

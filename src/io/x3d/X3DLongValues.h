@@ -39,6 +39,29 @@ public:
     // once and kept.
     const char* ResolveKept(const char* value);
 
+    // A value read once, without a copy: a placeholder's stretch is ended in the source itself, whose
+    // closing quote stands in for the NUL until the guard goes (one guard at a time). A source given to
+    // Cut read-only is copied from, as Resolve does.
+    class InPlace {
+    public:
+        InPlace(const X3DLongValues& values, const char* value);
+        ~InPlace();
+        InPlace(const InPlace&) = delete;
+        InPlace& operator=(const InPlace&) = delete;
+        const char* Text() const { return m_text; }
+
+    private:
+        const char* m_text;
+        char* m_end = nullptr;
+        char m_saved = 0;
+        // A source given read-only is copied from.
+        std::string m_copy;
+    };
+    bool Cut(char* source, size_t size) {
+        m_writable = source;
+        return Cut(std::string_view(source, size));
+    }
+
 private:
     struct Span {
         size_t offset;
@@ -48,6 +71,7 @@ private:
     const Span* _Find(const char* value) const;
 
     std::string_view m_source;
+    char* m_writable = nullptr;
     std::string m_text;
     std::vector<Span> m_spans;
     std::unordered_map<size_t, std::string> m_kept;

@@ -10,6 +10,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
 #include "io/CutShortReading.h"
+#include "io/InterfaceNodeTypes.h"
 #include "io/ParsedSceneBinder.h"
 #include "io/UnitStatements.h"
 #include "io/x3d/X3DContainerFields.h"
@@ -193,14 +194,14 @@ bool X3DParser::ParseFile(const std::string& path, const std::string&, NodeField
         _PopLoadScope();
         return false;
     }
-    return _ParseText(text, true, holder);
+    return _ParseText(std::move(text), true, holder);
 }
 
 bool X3DParser::ParseString(const std::string& text, bool report, NodeField* holder) {
     return _ParseText(text, report, holder);
 }
 
-bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* holder) {
+bool X3DParser::_ParseText(std::string text, bool report, NodeField* holder) {
     NodeBase* current = _CurrentNode();
     RootContext* context = current ? current->GetRootContext(false) : nullptr;
     RootNode* top = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
@@ -214,7 +215,9 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
     }
     // The XML parser stops at an internal subset of the document type; its elements are read without it.
     // The parser reads up to the first zero byte, and a little past it (X3DDocumentText::ForParser).
-    std::string parserText(text.c_str());
+    // The text itself becomes the parser's: a big file is not held twice.
+    text.resize(std::strlen(text.c_str()));
+    std::string parserText = std::move(text);
     if (parserText.find("<!DOCTYPE") != std::string::npos)
         X3DDocumentText::BlankInternalSubset(parserText);
     std::string cutName;
@@ -233,7 +236,7 @@ bool X3DParser::_ParseText(const std::string& text, bool report, NodeField* hold
     document.SetTabSize(0);
     // The parser reads long values as placeholders; the fields read them from the source.
     X3DLongValues longValues;
-    bool cut = longValues.Cut(source);
+    bool cut = longValues.Cut(parserText.data(), std::strlen(source));
     if (!cut) {
         // A big world's scene is read one child at a time, so that the parser's tree stays small.
         X3DSceneFragments fragments;
@@ -316,40 +319,81 @@ bool X3DParser::_ParseSceneFragments(const std::string& text, const X3DSceneFrag
     std::string piece;
     TiXmlDocument document;
     document.SetTabSize(0);
-    int line = 1;
-    size_t counted = 0;
+    PieceReading reading{text, report, piece, document};
     for (const X3DSceneFragments::Span& span : fragments.Children()) {
-        line += LineBreaks(text, counted, span.begin);
-        counted = span.begin;
-        piece.assign(text, span.begin, span.end - span.begin);
-        X3DDocumentText::PadForParser(piece);
-        document.Clear();
-        document.Parse(piece.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        const bool parsed = !document.Error();
-        if (!parsed) {
-            // As for a whole document: the message, then what the piece finished before the error.
-            if (report) {
-                int row = 0;
-                int position = 0;
-                X3DElementLines::ErrorPosition(piece.c_str(), row, position);
-                if (row <= 1) {
-                    const size_t lineStart = text.rfind('\n', span.begin);
-                    position += static_cast<int>(span.begin - (lineStart == std::string::npos ? 0 : lineStart + 1));
-                }
-                m_browser->Log("X3DParser:: Error at line " + std::to_string(line + std::max(row, 1) - 1) +
-                               ", position " + std::to_string(position) + ", '" + document.ErrorDesc() + "'");
-            }
-            _KeepFinishedElements(document);
-        }
-        X3DElementLines lines(piece.c_str(), document, line);
-        X3DElementLines* outer = std::exchange(m_lines, &lines);
-        if (const TiXmlElement* element = document.FirstChildElement())
-            _ParseElement(*element, holder);
-        m_lines = outer;
+        const bool parsed = span.innerCount > 0 ? _ParseGroupInPieces(reading, fragments, span, holder)
+                                                : _ParsePiece(reading, span, holder);
         if (!parsed)
             return false;
     }
     return true;
+}
+
+bool X3DParser::_ParsePiece(PieceReading& reading, const X3DSceneFragments::Span& span, NodeField* holder) {
+    const std::string& text = reading.text;
+    reading.line += LineBreaks(text, reading.counted, span.begin);
+    reading.counted = span.begin;
+    std::string& piece = reading.piece;
+    TiXmlDocument& document = reading.document;
+    piece.assign(text, span.begin, span.end - span.begin);
+    X3DDocumentText::PadForParser(piece);
+    document.Clear();
+    document.Parse(piece.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const bool parsed = !document.Error();
+    if (!parsed) {
+        // As for a whole document: the message, then what the piece finished before the error.
+        if (reading.report) {
+            int row = 0;
+            int position = 0;
+            X3DElementLines::ErrorPosition(piece.c_str(), row, position);
+            if (row <= 1) {
+                const size_t lineStart = text.rfind('\n', span.begin);
+                position += static_cast<int>(span.begin - (lineStart == std::string::npos ? 0 : lineStart + 1));
+            }
+            m_browser->Log("X3DParser:: Error at line " + std::to_string(reading.line + std::max(row, 1) - 1) +
+                           ", position " + std::to_string(position) + ", '" + document.ErrorDesc() + "'");
+        }
+        _KeepFinishedElements(document);
+    }
+    X3DElementLines lines(piece.c_str(), document, reading.line);
+    X3DElementLines* outer = std::exchange(m_lines, &lines);
+    if (const TiXmlElement* element = document.FirstChildElement())
+        _ParseElement(*element, holder);
+    m_lines = outer;
+    return parsed;
+}
+
+bool X3DParser::_ParseGroupInPieces(PieceReading& reading, const X3DSceneFragments& fragments,
+                                    const X3DSceneFragments::Span& span, NodeField* holder) {
+    // The group's start and end tags alone make its element; its children are read one at a time
+    // where the whole element would read them. Anything but a plain node is read whole.
+    const std::string& text = reading.text;
+    std::string outline(text, span.begin, span.contentBegin - span.begin);
+    outline.append(text, span.contentEnd, span.end - span.contentEnd);
+    X3DDocumentText::PadForParser(outline);
+    TiXmlDocument document;
+    document.SetTabSize(0);
+    document.Parse(outline.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlElement* element = document.FirstChildElement();
+    const int type = element ? X3DNodeTypeFromName(element->ValueStr()) : -1;
+    if (document.Error() || !element || element->FirstChild() || element->Attribute("USE") || type < 0 ||
+        type == NodeTypeProto || type == NodeTypeRootNode || IsInterfaceNodeType(type))
+        return _ParsePiece(reading, span, holder);
+    reading.line += LineBreaks(text, reading.counted, span.begin);
+    reading.counted = span.begin;
+    X3DElementLines lines(outline.c_str(), document, reading.line);
+    X3DElementLines* outer = std::exchange(m_lines, &lines);
+    bool parsed = true;
+    const auto readChildren = [&] {
+        for (size_t i = 0; i < span.innerCount && parsed; ++i) {
+            X3DElementLines* group = std::exchange(m_lines, outer);
+            parsed = _ParsePiece(reading, fragments.Inner()[span.innerFirst + i], nullptr);
+            m_lines = group;
+        }
+    };
+    _ParseNode(*element, holder, readChildren);
+    m_lines = outer;
+    return parsed;
 }
 
 void X3DParser::_KeepFinishedElements(TiXmlDocument& document) {

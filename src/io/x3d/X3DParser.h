@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/module/ModelLoaderBase.h"
+#include "io/x3d/X3DSceneFragments.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,7 +22,6 @@ class NodeBase;
 class NodeField;
 class X3DElementLines;
 class X3DLongValues;
-class X3DSceneFragments;
 class BrowserContext;
 class ProtoDefinition;
 class Registry;
@@ -58,7 +59,7 @@ public:
 private:
     // --- Module and document -----------------------------------------------------------------
     bool _BeginLoad(NodeField* holder, bool report);
-    bool _ParseText(const std::string& text, bool report, NodeField* holder);
+    bool _ParseText(std::string text, bool report, NodeField* holder);
     void _ParseDocument(TiXmlDocument& document, NodeField* holder);
     // _ParseDocument with the lines of source (the document's text) for its messages, and the long values
     // cut out of the text the parser read, if any.
@@ -71,6 +72,21 @@ private:
                            NodeField* holder, RootNode* top, bool& loaded);
     bool _ParseSceneFragments(const std::string& text, const X3DSceneFragments& fragments, bool report,
                               NodeField* holder);
+    // Where the reading of the pieces is: the line the last piece began on, and the text counted to it.
+    struct PieceReading {
+        const std::string& text;
+        bool report;
+        // Reused by every piece.
+        std::string& piece;
+        TiXmlDocument& document;
+        int line = 1;
+        size_t counted = 0;
+    };
+    // One piece of the Scene's content read on its own; false when it does not parse.
+    bool _ParsePiece(PieceReading& reading, const X3DSceneFragments::Span& span, NodeField* holder);
+    // A big child of the Scene read as its element and then its own children one at a time.
+    bool _ParseGroupInPieces(PieceReading& reading, const X3DSceneFragments& fragments,
+                             const X3DSceneFragments::Span& span, NodeField* holder);
     // After a parse error: drops the elements the error cut through, except the grouping ones.
     void _KeepFinishedElements(TiXmlDocument& document);
     bool _KeepsUnfinished(const TiXmlElement& element);
@@ -85,7 +101,9 @@ private:
 
     // --- Nodes ---------------------------------------------------------------------------------
     NodeField* _FindParentField(const char* containerField, int nodeType);
-    bool _ParseNode(const TiXmlElement& element, NodeField* parentField);
+    // readChildren, when given, reads the element's children in place of its tree's.
+    bool _ParseNode(const TiXmlElement& element, NodeField* parentField,
+                    const std::function<void()>& readChildren = {});
     bool _ParseBuiltinInstance(const TiXmlElement& element, NodeField* parentField,
                                ProtoDefinition* definition);
     bool _ParseUse(const TiXmlElement& element, NodeField* parentField);

@@ -27,6 +27,7 @@
 #include "io/x3d/X3DLongValues.h"
 #include "io/x3d/X3DScriptSources.h"
 
+#include <optional>
 #include <strings.h>
 
 namespace core {
@@ -102,16 +103,33 @@ void SetComposite(NodeBase& node, uint16_t index, const char* text) {
     node.SetField(index, &value);
 }
 
+// A list goes straight into the node's own field, which then sends its event, as the VRML reader stores
+// its lists: a big mesh's arrays are not made a second time to be copied. A prototype instance's fields
+// take their values through the instance.
+template <class F> F* OwnList(NodeBase& node, NodeField& field) {
+    return node.GetNodeType() == NodeTypeProto ? nullptr : &static_cast<F&>(field);
+}
+
+template <class F> void StoreList(NodeBase& node, uint16_t index, F& value, F* own) {
+    if (own)
+        own->SendEvent();
+    else
+        node.SetField(index, &value);
+}
+
 template <class V, class R, int N, int Code = FieldCodeOf<V>::value + FieldCode::MultipleOffset>
-void SetCompositeList(NodeBase& node, uint16_t index, const char* text) {
+void SetCompositeList(NodeBase& node, uint16_t index, NodeField& field, const char* text) {
     std::vector<R> numbers;
     ReadAttributeNumberList(text, N, numbers);
     MF<V, Code> value;
-    std::vector<V>& list = value.GetValue();
+    MF<V, Code>* own = OwnList<MF<V, Code>>(node, field);
+    std::vector<V>& list = own ? own->GetValue() : value.GetValue();
+    list.clear();
+    list.shrink_to_fit();
     list.resize(numbers.size() / N);
     for (size_t i = 0; i < list.size(); ++i)
         Put(list[i], numbers.data() + i * N);
-    node.SetField(index, &value);
+    StoreList(node, index, value, own);
 }
 
 template <class R, int Code> void SetNumber(NodeBase& node, uint16_t index, const char* text) {
@@ -120,10 +138,11 @@ template <class R, int Code> void SetNumber(NodeBase& node, uint16_t index, cons
     node.SetField(index, &value);
 }
 
-template <class R, int Code> void SetNumberList(NodeBase& node, uint16_t index, const char* text) {
+template <class R, int Code> void SetNumberList(NodeBase& node, uint16_t index, NodeField& field, const char* text) {
     MF<R, Code> value;
-    ReadAttributeNumberList(text, 1, value.GetValue());
-    node.SetField(index, &value);
+    MF<R, Code>* own = OwnList<MF<R, Code>>(node, field);
+    ReadAttributeNumberList(text, 1, own ? own->GetValue() : value.GetValue());
+    StoreList(node, index, value, own);
 }
 
 } // namespace
@@ -146,8 +165,11 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
     if (node->GetNodeType() == NodeTypeProto)
         static_cast<Proto*>(node)->MarkFieldSet(index);
 
-    std::string longText;
-    const char* text = m_longValues ? m_longValues->Resolve(valueText, longText) : valueText;
+    // A long value is read where it lies in the source.
+    std::optional<X3DLongValues::InPlace> longText;
+    if (m_longValues)
+        longText.emplace(*m_longValues, valueText);
+    const char* text = longText ? longText->Text() : valueText;
     switch (field->GetType()) {
     case FieldCode::SFBool: {
         SF<bool> value(Values::ReadBool(text));
@@ -228,16 +250,17 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
     }
     case FieldCode::MFInt32: {
         MF<int> value;
-        Values::ReadIntList(text, value.GetValue());
-        node->SetField(index, &value);
+        MF<int>* own = OwnList<MF<int>>(*node, *field);
+        Values::ReadIntList(text, own ? own->GetValue() : value.GetValue());
+        StoreList(*node, index, value, own);
         return;
     }
     case FieldCode::MFFloat:
-        return SetNumberList<float, FieldCode::MFFloat>(*node, index, text);
+        return SetNumberList<float, FieldCode::MFFloat>(*node, index, *field, text);
     case FieldCode::MFTime:
-        return SetNumberList<double, FieldCode::MFTime>(*node, index, text);
+        return SetNumberList<double, FieldCode::MFTime>(*node, index, *field, text);
     case FieldCode::MFDouble:
-        return SetNumberList<double, FieldCode::MFDouble>(*node, index, text);
+        return SetNumberList<double, FieldCode::MFDouble>(*node, index, *field, text);
     case FieldCode::MFString: {
         MFString value;
         Values::ReadStringList(text, value.GetValue());
@@ -245,31 +268,31 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
         return;
     }
     case FieldCode::MFVec3f:
-        return SetCompositeList<Vec3<float>, float, 3>(*node, index, text);
+        return SetCompositeList<Vec3<float>, float, 3>(*node, index, *field, text);
     case FieldCode::MFVec2f:
-        return SetCompositeList<Vec2<float>, float, 2>(*node, index, text);
+        return SetCompositeList<Vec2<float>, float, 2>(*node, index, *field, text);
     case FieldCode::MFColor:
-        return SetCompositeList<Color3<float>, float, 3>(*node, index, text);
+        return SetCompositeList<Color3<float>, float, 3>(*node, index, *field, text);
     case FieldCode::MFRotation:
-        return SetCompositeList<Rotation4<float>, float, 4>(*node, index, text);
+        return SetCompositeList<Rotation4<float>, float, 4>(*node, index, *field, text);
     case FieldCode::MFVec4f:
-        return SetCompositeList<Vec4<float>, float, 4>(*node, index, text);
+        return SetCompositeList<Vec4<float>, float, 4>(*node, index, *field, text);
     case FieldCode::MFColorRGBA:
-        return SetCompositeList<Color4<float>, float, 4>(*node, index, text);
+        return SetCompositeList<Color4<float>, float, 4>(*node, index, *field, text);
     case FieldCode::MFMatrix3f:
-        return SetCompositeList<Matrix3<float>, float, 9>(*node, index, text);
+        return SetCompositeList<Matrix3<float>, float, 9>(*node, index, *field, text);
     case FieldCode::MFMatrix4f:
-        return SetCompositeList<Matrix4<float>, float, 16>(*node, index, text);
+        return SetCompositeList<Matrix4<float>, float, 16>(*node, index, *field, text);
     case FieldCode::MFVec2d:
-        return SetCompositeList<Vec2<double>, double, 2>(*node, index, text);
+        return SetCompositeList<Vec2<double>, double, 2>(*node, index, *field, text);
     case FieldCode::MFVec3d:
-        return SetCompositeList<Vec3<double>, double, 3>(*node, index, text);
+        return SetCompositeList<Vec3<double>, double, 3>(*node, index, *field, text);
     case FieldCode::MFVec4d:
-        return SetCompositeList<Vec4<double>, double, 4>(*node, index, text);
+        return SetCompositeList<Vec4<double>, double, 4>(*node, index, *field, text);
     case FieldCode::MFMatrix3d:
-        return SetCompositeList<Matrix3<double>, double, 9>(*node, index, text);
+        return SetCompositeList<Matrix3<double>, double, 9>(*node, index, *field, text);
     case FieldCode::MFMatrix4d:
-        return SetCompositeList<Matrix4<double>, double, 16>(*node, index, text);
+        return SetCompositeList<Matrix4<double>, double, 16>(*node, index, *field, text);
     case FieldCode::MFScript:
         return _SetScriptUrl(node, text);
     case FieldCode::MFURL: {

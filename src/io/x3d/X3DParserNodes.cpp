@@ -104,7 +104,8 @@ void X3DParser::_ValidateNode(NodeBase* node, const TiXmlElement& element) {
     _Content(message + " : " + *problem);
 }
 
-bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) {
+bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField,
+                           const std::function<void()>& readChildren) {
     const int type = X3DNodeTypeFromName(element.ValueStr());
     if (type < 0) {
         if (ProtoDefinition* builtin = BuiltinPrototypes::Find(
@@ -126,6 +127,8 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField) 
         _NameNode(node, def);
     if (IsInterfaceNodeType(type))
         _ParseInterfaceNode(element, node);
+    else if (readChildren)
+        readChildren();
     else
         _ParseChildren(element, nullptr);
     m_attributesLine = type == NodeTypeScript ? _Line(element) : 0;

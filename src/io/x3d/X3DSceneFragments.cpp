@@ -53,8 +53,10 @@ bool X3DSceneFragments::Find(std::string_view text) {
     m_contentBegin = m_contentEnd = 0;
     m_sceneFound = m_done = false;
     m_children.clear();
+    m_inner.clear();
     if (!_Prolog() || !_Element(0) || !m_done) {
         m_children.clear();
+        m_inner.clear();
         return false;
     }
     return true;
@@ -141,6 +143,12 @@ bool X3DSceneFragments::_NamesDiffer() {
 }
 
 bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene) {
+    // The content of a child of the Scene: its own children are noted while it holds only elements,
+    // blanks and comments.
+    const bool child = depth == 2 && m_sceneFound && !m_done;
+    const size_t innerFirst = m_inner.size();
+    const size_t contentBegin = m_at;
+    bool plain = child;
     for (;;) {
         // Past the Scene's end the parser of the rest of the document checks it.
         if (m_done)
@@ -149,8 +157,12 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
             return false;
         if (m_text[m_at] != '<') {
             if (!scene) {
+                const size_t from = m_at;
                 if (!_Text())
                     return false;
+                if (plain)
+                    for (size_t at = from; at < m_at && plain; ++at)
+                        plain = IsBlank(static_cast<unsigned char>(m_text[at]));
             } else if (IsBlank(static_cast<unsigned char>(m_text[m_at]))) {
                 ++m_at;
             } else {
@@ -172,6 +184,13 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
                 m_contentEnd = endTag;
                 m_done = true;
             }
+            if (child) {
+                m_lastContent = {contentBegin, endTag, contentBegin, endTag, innerFirst, m_inner.size() - innerFirst};
+                if (!plain) {
+                    m_inner.resize(innerFirst);
+                    m_lastContent.innerCount = 0;
+                }
+            }
             return true;
         }
         if (_At("<!--")) {
@@ -182,15 +201,28 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
         if (_At("<![CDATA[")) {
             if (scene || !_PastMarker(m_at + 9, "]]>"))
                 return false;
+            plain = false;
             continue;
         }
         if (m_at + 1 >= m_text.size() || !IsNameStart(static_cast<unsigned char>(m_text[m_at + 1])))
             return false;
         const size_t begin = m_at;
+        const size_t innerBefore = m_inner.size();
+        m_lastContent = Span{0, 0};
         if (!_Element(depth + 1))
             return false;
-        if (scene)
-            m_children.push_back({begin, m_at});
+        if (child && plain)
+            m_inner.push_back({begin, m_at});
+        if (scene) {
+            Span span = m_lastContent;
+            span.begin = begin;
+            span.end = m_at;
+            if (span.innerCount == 0 || m_at - begin < kSplitBytes) {
+                m_inner.resize(innerBefore);
+                span = Span{begin, m_at};
+            }
+            m_children.push_back(span);
+        }
     }
 }
 

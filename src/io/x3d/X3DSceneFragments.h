@@ -22,7 +22,17 @@ public:
     struct Span {
         size_t begin;
         size_t end;
+        // A big child with nothing but elements, blanks and comments in it: its content's stretch and its
+        // own children (inner, from innerFirst), which can be read one at a time as well.
+        size_t contentBegin = 0;
+        size_t contentEnd = 0;
+        size_t innerFirst = 0;
+        size_t innerCount = 0;
     };
+
+    // A child of the Scene this long or longer has its own children found (a world that is one big
+    // group); smaller ones are read whole.
+    static constexpr size_t kSplitBytes = size_t(1) << 16;
 
     // text ends at its first zero byte.
     bool Find(std::string_view text);
@@ -32,6 +42,8 @@ public:
     size_t ContentEnd() const { return m_contentEnd; }
     // Each child element of the Scene, from its '<' to past its last '>'.
     const std::vector<Span>& Children() const { return m_children; }
+    // The children of the big children, as Span::innerFirst and innerCount name them.
+    const std::vector<Span>& Inner() const { return m_inner; }
 
 private:
     bool _Prolog();
@@ -55,6 +67,9 @@ private:
     bool m_sceneFound = false;
     bool m_done = false;
     std::vector<Span> m_children;
+    std::vector<Span> m_inner;
+    // What the content of the Scene's child just read held, for its Span.
+    Span m_lastContent{0, 0};
     // The attribute names of the start tag being read.
     std::vector<std::string_view> m_attributes;
 };

@@ -315,6 +315,39 @@ TEST_F(VrmlFileTest, SideDataFillsMarkedLists) {
     EXPECT_THAT(world.Log(), HasSubstr("Bad array size in side data file: 1000000"));
 }
 
+TEST_F(VrmlFileTest, BigFileReadsAsItsText) {
+    // Big enough that the text already read is given back during its lists: what follows each list, a
+    // comment inside one, a DEF used after them and a second list all read as the same text read in place.
+    std::string text = "#VRML V2.0 utf8\nDEF C Coordinate { point [\n";
+    constexpr int kPoints = 700000;
+    for (int i = 0; i < kPoints; ++i)
+        text += std::to_string(i) + ".5 -" + std::to_string(i % 977) + " 1e-3" +
+                (i == kPoints / 2 ? " # ] a comment\n" : ",\n");
+    text += "] }\nIndexedFaceSet { coord USE C coordIndex [";
+    constexpr int kIndices = 1500000;
+    for (int i = 0; i < kIndices; ++i)
+        text += " " + std::to_string(i % 3 == 2 ? -1 : i * 7 % kPoints);
+    text += " ] }\nWorldInfo { title \"after\" }\n";
+    ASSERT_GT(text.size(), size_t(20) << 20);
+    VrmlTestWorld fromFile;
+    ASSERT_TRUE(fromFile.ReadFile(Write("big.wrl", text, false))) << fromFile.Log();
+    VrmlTestWorld fromText;
+    ASSERT_TRUE(fromText.Read(text)) << fromText.Log();
+    ASSERT_EQ(fromFile.Top().GetCount(), 3u);
+    const std::vector<Vec3<float>> points = Points(fromFile, 0);
+    ASSERT_EQ(points.size(), size_t(kPoints));
+    EXPECT_EQ(points[kPoints - 1], (Vec3<float>{kPoints - 0.5f, -float((kPoints - 1) % 977), 1e-3f}));
+    EXPECT_TRUE(points == Points(fromText, 0));
+    NodeBase* faces = fromFile.TopNode(1);
+    EXPECT_EQ(FieldOf<SFGenericNode>(faces, "coord")->GetNode(), fromFile.TopNode(0));
+    const std::vector<int>& indices = FieldOf<MF<int>>(faces, "coordIndex")->GetValue();
+    ASSERT_EQ(indices.size(), size_t(kIndices));
+    EXPECT_EQ(indices[kIndices - 2], (kIndices - 2) * 7 % kPoints);
+    EXPECT_TRUE(indices == FieldOf<MF<int>>(fromText.TopNode(1), "coordIndex")->GetValue());
+    EXPECT_EQ(FieldOf<SF<std::string>>(fromFile.TopNode(2), "title")->GetValue(), "after");
+    EXPECT_EQ(fromFile.Log(), fromText.Log());
+}
+
 TEST(VrmlModule, AcceptsVrmlNamesAndAnnouncesItsMediaType) {
     Registry registry;
     SPtr<VRMLParser> parser(new VRMLParser(&registry));

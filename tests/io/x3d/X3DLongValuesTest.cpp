@@ -161,6 +161,21 @@ TEST(X3DLongValues, CutsOnlyPlainLongAttributeValues) {
     EXPECT_EQ(values.ResolveKept((mark + "1").c_str()), kept);
     for (const std::string& other : {std::string("1"), mark + "2", mark + "1 ", mark})
         EXPECT_EQ(values.Resolve(other.c_str(), scratch), other.c_str());
+
+    // Read in place from a writable source: the value ends where its quote was while the guard lasts,
+    // and the source is as it was afterwards. A read-only source is copied from.
+    std::string writable = text;
+    core::X3DLongValues inPlace;
+    ASSERT_TRUE(inPlace.Cut(writable.data(), writable.size()));
+    {
+        const core::X3DLongValues::InPlace second(inPlace, (mark + "1").c_str());
+        EXPECT_EQ(second.Text(), numbers + "x");
+        EXPECT_GE(second.Text(), writable.data());
+        EXPECT_LT(second.Text(), writable.data() + writable.size());
+    }
+    EXPECT_EQ(writable, text);
+    EXPECT_STREQ(core::X3DLongValues::InPlace(inPlace, "1 2").Text(), "1 2");
+    EXPECT_STREQ(core::X3DLongValues::InPlace(values, (mark + "0").c_str()).Text(), numbers.c_str());
 }
 
 // A document that ends, or reaches a zero byte, inside a UTF-8 character: the parser takes the lead

@@ -143,5 +143,49 @@ TEST(X3DSceneFragments, FindsTheScenesChildrenOnlyWhereThePiecesReadAsTheWhole) 
     EXPECT_EQ(fragments.ContentBegin(), open.size());
 }
 
+// A world that is one big group: the group's own children are read one at a time too, with the same
+// graph, messages and lines as the whole document gives.
+TEST(X3DSceneFragments, ABigGroupReadsItsChildrenInPieces) {
+    std::string filler;
+    for (int i = 0; filler.size() < core::X3DSceneFragments::kSplitBytes; ++i)
+        filler += "<Transform translation='" + std::to_string(i) + " 0 0'><Shape><Box/></Shape></Transform>\n";
+    const std::string head = "<?xml version='1.0' encoding='UTF-8'?>\n<X3D profile='Immersive'>\n<Scene>\n";
+    const std::string groups[] = {
+        // Names defined, used and redefined across the pieces, an unknown node, a node its field refuses, a
+        // script and a prototype instance inside the group, a comment, and the group's own attributes and
+        // name set after its children.
+        "<Group DEF='G' bboxSize='1 2 3'>\n<Transform DEF='T'><Shape DEF='S'><Box/></Shape></Transform>\n" + filler +
+            "<!-- <Box/> -->\n<Group><Transform USE='T'/><Shape USE='S'/></Group>\n<Trasnform/>\n"
+            "<Transform DEF='T'/>\r\n<Shape><Transform/></Shape>\n<Script DEF='Sc'><field name='x' type='SFFloat'"
+            " accessType='inputOutput'/><![CDATA[\necmascript: function x(v) { }\n]]></Script>\n" + filler +
+            "<Group USE='G'/>\n<ProtoInstance name='Missing'/>\n</Group>\n",
+        // A Transform as the group and a Switch, whose children go to their own field.
+        "<Transform DEF='Big' translation='1 1 1'>" + filler + "<Trasnform/></Transform>\n<Switch>" + filler +
+            "<Trasnform/></Switch>\n",
+    };
+    for (const std::string& group : groups) {
+        const std::string text = head + group + "<ROUTE fromNode='T' fromField='translation' toNode='T'"
+                                                " toField='set_translation'/>\n<Trasnform/></Scene></X3D>\n";
+        core::X3DSceneFragments fragments;
+        ASSERT_TRUE(fragments.Find(text));
+        EXPECT_GT(fragments.Children().front().innerCount, 100u);
+        X3DTestEnv pieces;
+        X3DTestEnv whole;
+        const Reading streamed = Read(pieces, text);
+        const Reading plain = Read(whole, ReadWhole(text));
+        EXPECT_EQ(streamed.loaded, plain.loaded);
+        EXPECT_EQ(streamed.log, plain.log);
+        EXPECT_EQ(CompareGraphs(pieces.world->GetChildren(), whole.world->GetChildren()), "");
+        EXPECT_NE(streamed.log.find("Parsed unknown node Trasnform near line"), std::string::npos) << streamed.log;
+    }
+    // Small groups, and big ones with text or character data of their own, are read whole.
+    for (const std::string& group : {std::string("<Group><Shape/></Group>"), "<Group>" + filler + "x</Group>",
+                                     "<Group>" + filler + "<![CDATA[x]]></Group>"}) {
+        core::X3DSceneFragments fragments;
+        ASSERT_TRUE(fragments.Find(head + group + "</Scene></X3D>"));
+        EXPECT_EQ(fragments.Children().front().innerCount, 0u);
+    }
+}
+
 } // namespace
 } // namespace iotest
