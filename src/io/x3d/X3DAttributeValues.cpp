@@ -90,6 +90,34 @@ size_t ReadDecimal(const char* text, int32_t& value) {
     return n;
 }
 
+// ReadDecimal with up to eight leading digits converted at once, where eight bytes can be read before end.
+size_t ReadDecimalWithin(const char* text, const char* end, int32_t& value) {
+    const bool negative = text[0] == '-';
+    const char* q = negative ? text + 1 : text;
+    if (end - q < 8 || !IsAsciiDigit(*q))
+        return ReadDecimal(text, value);
+    uint64_t bytes;
+    std::memcpy(&bytes, q, 8);
+    // Digit values in the bytes up to the first byte that is no digit, which has its top bit set (in one
+    // difference or the other) and is the lowest such byte.
+    const uint64_t digits = bytes - 0x3030303030303030ull;
+    const uint64_t other = (digits | (bytes + 0x4646464646464646ull)) & 0x8080808080808080ull;
+    const int count = other ? __builtin_ctzll(other) / 8 : 8;
+    // The digits moved up behind leading zeros, then summed pairwise: 8 digits to 4, 2 and 1.
+    uint64_t v = digits << (8 * (8 - count));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    uint32_t magnitude = static_cast<uint32_t>(v);
+    q += count;
+    // Further digits wrap, as ReadDecimal's do.
+    while (IsAsciiDigit(*q))
+        magnitude = magnitude * 10u + static_cast<uint32_t>(*q++ - '0');
+    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    return static_cast<size_t>(q - text);
+}
+
 } // namespace
 
 bool X3DAttributeValues::ReadBool(const char* text) {
@@ -132,13 +160,14 @@ void X3DAttributeValues::ReadBoolList(const char* text, std::vector<bool>& value
 void X3DAttributeValues::ReadIntList(const char* text, std::vector<int32_t>& values) {
     values.clear();
     const char* p = SkipSeparators(text);
+    const char* const end = p + std::strlen(p);
     values.reserve(ListRoom(p));
     while (*p != '\0') {
         int32_t value = 0;
         const bool number = IsAsciiDigit(p[0]) || (p[0] == '-' && IsAsciiDigit(p[1]));
         size_t used = 0;
         if (number) {
-            used = ReadDecimal(p, value);
+            used = ReadDecimalWithin(p, end, value);
         } else {
             used = TokenLength(p);
             value = 0;

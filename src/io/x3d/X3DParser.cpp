@@ -47,6 +47,11 @@ public:
 
 // The line breaks of text[from, to) as the XML parser counts them: "\r\n" and "\n\r" are one.
 int LineBreaks(const std::string& text, size_t from, size_t to) {
+    // Most texts have no '\r': their breaks are their '\n's, counted in a loop the compiler widens.
+    if (to <= from)
+        return 0;
+    if (!std::memchr(text.data() + from, '\r', to - from))
+        return static_cast<int>(std::count(text.data() + from, text.data() + to, '\n'));
     int breaks = 0;
     for (size_t at = from; at < to; ++at) {
         const char c = text[at];

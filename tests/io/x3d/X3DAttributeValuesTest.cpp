@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace iotest {
 namespace {
 
@@ -53,6 +55,27 @@ TEST(X3DAttributeValues, NumberListsFillTheirLastGroupWithZeros) {
     std::vector<int32_t> ints;
     Values::ReadIntList("0x1F -3,7 abc", ints);
     EXPECT_EQ(ints, (std::vector<int32_t>{0, 0, -3, 7, 0}));
+    // Numbers of every length up to past eight digits, past the int range (wrapping), run into the next
+    // token, and near the text's end where eight bytes cannot be read: each as ReadInt reads it alone.
+    const char* tokens[] = {"7", "-12", "123456", "1234567", "12345678", "-123456789", "00000000012",
+                            "4294967297", "99999999999", "12345678x", "1-1", "-0", "9876543"};
+    for (const char* last : {"", " 5", " 1234567", " -98765432"}) {
+        std::string text;
+        std::vector<int32_t> expected;
+        for (const char* token : tokens) {
+            text += std::string(token) + " ";
+            expected.push_back(Values::ReadInt(token));
+            if (std::string(token) == "12345678x")
+                expected.push_back(0);
+            if (std::string(token) == "1-1")
+                expected.push_back(-1);
+        }
+        text += last;
+        if (*last)
+            expected.push_back(Values::ReadInt(last));
+        Values::ReadIntList(text.c_str(), ints);
+        EXPECT_EQ(ints, expected) << text;
+    }
     std::vector<bool> flags;
     Values::ReadBoolList("true FALSE TRUE x", flags);
     EXPECT_EQ(flags, (std::vector<bool>{true, false, true, false}));
