@@ -394,7 +394,8 @@ bool NodeBase::GrowHeightFor(NodeBase& owner, const NodeBase& child) {
     bool branched = false;
     std::vector<std::pair<NodeBase*, unsigned>> pending{{&owner, needed}};
     while (!pending.empty()) {
-        auto [node, height] = pending.back();
+        NodeBase* const node = pending.back().first;
+        const unsigned height = pending.back().second;
         pending.pop_back();
         if (height <= node->m_height)
             continue;
