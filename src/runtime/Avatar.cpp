@@ -676,17 +676,17 @@ ViewpointBase* Avatar::GetPreviousViewpoint(ViewpointBase* current) const {
 
 // --- Camera commands --------------------------------------------------------------------------------
 
-void Avatar::ViewAll(bool animated) {
+bool Avatar::ViewAll(bool animated) {
     if (m_registry && m_navigationMode == m_registry->GetNavigationTypeId("NONE")) {
         if (m_scene && m_scene->GetBoundViewpoint())
-            return;
+            return true;
         m_position = m_requestedPosition = Vec3<float>(0, 0, 10);
         m_orientation = Quaternion<float>();
-        return;
+        return true;
     }
     NodeBase* owner = m_scene ? m_scene->GetOwnerNode() : nullptr;
     if (!owner)
-        return;
+        return true;
     owner->UpdateBounds();
     Vec3<float> size;
     Vec3<float> center;
@@ -694,6 +694,8 @@ void Avatar::ViewAll(bool animated) {
         owner->GetBBoxSize(size);
         owner->GetBBoxCenter(center);
     }
+    // An empty box has no extent (or a negative one).
+    const bool hasContent = (size.x > 0 || size.y > 0 || size.z > 0) && size.x >= 0 && size.y >= 0 && size.z >= 0;
     float halfFieldOfView = static_cast<float>(std::numbers::pi / 8.0);
     if (ViewpointBase* viewpoint = m_scene->GetBoundViewpoint()) {
         halfFieldOfView = BoundViewpoint(viewpoint).FieldOfView(2.0f * halfFieldOfView) / 2.0f;
@@ -714,6 +716,7 @@ void Avatar::ViewAll(bool animated) {
         MoveTo(m_position, m_orientation, target, m_orientation, 1.0, TransitionEased);
     else
         m_position = m_requestedPosition = target;
+    return hasContent;
 }
 
 void Avatar::LookAt(Avatar& navigating, float x, float y, bool setCenterOnly) {

@@ -168,8 +168,13 @@ public:
     ViewpointBase* GetPreviousViewpoint(ViewpointBase* current) const;
 
     // --- Camera commands --------------------------------------------------------------------------------
-    // Frames the scene's bounds from the current viewing direction.
-    void ViewAll(bool animated);
+    // Frames the scene's bounds from the current viewing direction. Returns false when the scene has no
+    // content to frame yet (an empty box).
+    bool ViewAll(bool animated);
+    // Set when the world was framed as a whole before it had content (its Inline files still on their
+    // way): the first content that arrives is framed, unless the user navigated in between.
+    void SetFrameArrivingContent(bool on) { m_frameArrivingContent = on; }
+    bool FramesArrivingContent() const { return m_frameArrivingContent; }
     // Turns the navigating avatar to the object under the pointer (normalised device coordinates), or
     // only makes the hit point its centre of rotation.
     void LookAt(Avatar& navigating, float x, float y, bool setCenterOnly);
@@ -201,6 +206,7 @@ private:
     bool m_allModesAllowed = true;
     uint8_t m_inputDevices = 0x0F;
     bool m_hasExplicitCenter = false;
+    bool m_frameArrivingContent = false;
     Vec3<float> m_explicitCenter;
     bool m_transitionRunning = false;
     int32_t m_transitionKind = TransitionNone;

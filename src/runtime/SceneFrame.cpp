@@ -68,7 +68,8 @@ bool SceneFrame::Run(Registry& registry, SceneManager& scenes, RootNode& root, S
     SceneFrameCounts& count = counts ? *counts : ignored;
     if (root.GetState() < RootNode::StateCachesBuilt)
         return false;
-    Inline::ActivateLoadedInlines(root);
+    if (Inline::ActivateLoadedInlines(root))
+        scenes.FrameArrivedContent(root.GetAvatar());
     // EXTERNPROTO files that came since the last frame: their instances get their bodies, whose
     // scripts start as a new scene's do.
     if (root.ResolveArrivedExternProtos())

@@ -218,6 +218,7 @@ void SceneManager::ResetView(AvatarBase* base) {
     if (!avatar)
         return;
     avatar->ResetUserOffsets();
+    avatar->SetFrameArrivingContent(false);
     SceneBase* scene = avatar->GetScene();
     if (ViewpointBase* first = avatar->GetFirstOwnViewpoint()) {
         if (NodeBase* owner = scene ? scene->GetOwnerNode() : nullptr)
@@ -230,13 +231,31 @@ void SceneManager::ResetView(AvatarBase* base) {
         avatar->SetOrientation(Quaternion<float>());
         return;
     }
-    avatar->ViewAll(false);
+    avatar->SetFrameArrivingContent(!avatar->ViewAll(false));
+}
+
+void SceneManager::FrameArrivedContent(AvatarBase* base) {
+    Avatar* avatar = AsAvatar(base);
+    if (!avatar || !avatar->FramesArrivingContent())
+        return;
+    SceneBase* scene = avatar->GetScene();
+    if (scene && scene->GetBoundViewpoint()) {
+        avatar->SetFrameArrivingContent(false);
+        return;
+    }
+    if (avatar->ViewAll(false))
+        avatar->SetFrameArrivingContent(false);
 }
 
 void SceneManager::MoveAvatar(AvatarBase* base, const Vec3<float>& translation, const NavigationRotation& rotation) {
     Avatar* avatar = AsAvatar(base);
     if (!avatar)
         return;
+    // Where the user went stands: content arriving later is not framed over it.
+    const bool moves = !(translation == Vec3<float>()) ||
+                       std::any_of(rotation.begin(), rotation.end(), [](float value) { return value != 0.0f; });
+    if (moves)
+        avatar->SetFrameArrivingContent(false);
     if (GeoViewpoint* geo = BoundViewpoint::Of(avatar->GetScene()).Geo()) {
         MoveGeoAvatar(*geo, *avatar, translation, rotation);
         return;

@@ -30,6 +30,9 @@ public:
     void StraightenView(AvatarBase* avatar) override;
     // Back onto the first viewpoint, or, without one, the whole scene (0 0 10 under strict conformance).
     void ResetView(AvatarBase* avatar) override;
+    // After Inline content arrived: a world framed as a whole while it was still empty is framed again,
+    // unless a viewpoint was bound or the user navigated since.
+    void FrameArrivedContent(AvatarBase* avatar);
     void MoveAvatar(AvatarBase* avatar, const Vec3<float>& translation, const NavigationRotation& rotation) override;
     // The motion under a bound GeoViewpoint: steps grow with the height above the earth, yaw turns about
     // the local vertical, there is no head routing, and every world rotation may be undone by a collision.

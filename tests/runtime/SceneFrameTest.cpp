@@ -3,6 +3,7 @@
 #include "nodes/particles/ParticleSimulation.h"
 #include "nodes/particles/ParticleSystem.h"
 #include "nodes/sound/AudioClip.h"
+#include "nodes/structure/Inline.h"
 #include "nodes/structure/LayerSet.h"
 #include "nodes/structure/NavigationInfo.h"
 #include "runtime/SceneActivation.h"
@@ -131,6 +132,43 @@ TEST(SceneFrameTest, SoundsWithoutAnAudioEngineStayIdle) {
     EXPECT_EQ(clip->GetDuration(), -1.0f);
     EXPECT_FALSE(clip->GetIsActiveField().GetValue());
     EXPECT_EQ(registry.TakeLogText().find("Cannot open sound file"), std::string::npos);
+}
+
+// A world without a viewpoint whose content is all in an Inline that arrives after the world started (a
+// file over HTTP) is framed when the content comes, as a local file is framed at once; a user who already
+// moved keeps the place, and a world with a viewpoint is never framed.
+TEST(SceneFrameTest, ContentArrivingInAnEmptyWorldIsFramedUnlessTheUserMoved) {
+    const struct {
+        const char* extra;
+        bool userMoves;
+        bool framed;
+    } cases[] = {{"", false, true}, {"", true, false}, {"Viewpoint { position 0 0 10 }\n", false, false}};
+    for (const auto& c : cases) {
+        runtimetest::RuntimeTestEnv env(std::string("#VRML V2.0 utf8\n") + c.extra + "DEF In Inline { url \"far.wrl\" }\n");
+        std::ofstream(env.home.Root() + "/far.wrl")
+            << "#VRML V2.0 utf8\nTransform { translation 40 20 -30 children Shape { geometry Box { size 8 8 8 } } }\n";
+        core::Registry& registry = env.browser.registry;
+        env.world->SetState(core::RootNode::StateCachesBuilt);
+        env.Scenes().SetCurrentScene(env.world.Get());
+        core::SceneActivation::ActivateScene(registry, *env.world);
+        ASSERT_TRUE(core::SceneFrame::StepFixed(registry, env.Scenes(), 0.1));
+        if (c.userMoves)
+            env.Scenes().MoveAvatar(&env.Avatar(), core::Vec3<float>(0, 0, -1), core::NavigationRotation{});
+        const core::Vec3<float> before = env.Avatar().GetPosition();
+        ASSERT_TRUE(static_cast<core::Inline&>(*env.Node("In")).LoadContent());
+        for (int frame = 0; frame < 2; ++frame)
+            ASSERT_TRUE(core::SceneFrame::StepFixed(registry, env.Scenes(), 0.1));
+        const core::Vec3<float> after = env.Avatar().GetPosition();
+        if (c.framed) {
+            // Framed from the unchanged view direction: straight in front of the box's centre.
+            EXPECT_NEAR(after.x, 40, 1e-3) << c.extra;
+            EXPECT_NEAR(after.y, 20, 1e-3) << c.extra;
+            EXPECT_GT(after.z, -30 + 4) << c.extra;
+        } else {
+            EXPECT_NEAR(after.x, before.x, 1e-3) << c.extra << c.userMoves;
+            EXPECT_NEAR(after.y, before.y, 1e-3) << c.extra << c.userMoves;
+        }
+    }
 }
 
 TEST(SceneFrameTest, CountsWhatTheStepsServedForTheStatistics) {

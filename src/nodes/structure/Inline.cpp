@@ -322,12 +322,15 @@ void Inline::AttachLoadedContent() {
     SetState(StateInUse);
 }
 
-void Inline::ActivateLoadedInlines(RootContext& top) {
+bool Inline::ActivateLoadedInlines(RootContext& top) {
+    bool attached = false;
     while (NodeBase* node = top.GetFrameList(RootContext::LoadedInlineList).PopFront()) {
         auto* loaded = static_cast<Inline*>(node);
         loaded->m_queuedIn = nullptr;
         loaded->AttachLoadedContent();
+        attached = true;
     }
+    return attached;
 }
 
 void Inline::SetUrlField(NodeField* value) {

@@ -95,7 +95,8 @@ public:
     // The frame step: makes the content of a loaded node part of the running scene.
     void AttachLoadedContent();
     // The first step of every frame on the outermost context: attaches every node queued by a load.
-    static void ActivateLoadedInlines(RootContext& top);
+    // True when one was attached.
+    static bool ActivateLoadedInlines(RootContext& top);
 
     MFNodeDataType<1>& GetContent() { return m_content; }
     const MFNodeDataType<1>& GetContent() const { return m_content; }
