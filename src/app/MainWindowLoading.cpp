@@ -27,7 +27,6 @@ namespace core {
 
 namespace {
 
-constexpr int kOpenLocationProbeMs = 2000;
 // The address field takes at most this many characters.
 constexpr int kOpenLocationMaxLength = 254;
 
@@ -163,20 +162,16 @@ void MainWindow::OpenFile() {
 void MainWindow::OpenLocation(const std::string& typed) {
     const std::string url = UrlDecode(typed);
     const UrlInfo info(url);
-    bool reachable = false;
-    if (info.IsLocal()) {
-        const std::string& local = info.GetLocalFile();
-        const std::string path = local.empty() ? url : local;
-        reachable = !path.empty() && LoadingWindowFileExists(path);
-        if (reachable) {
-            LoadUrl(path, std::string(), std::string(), true, true, std::string());
-            return;
-        }
-    } else {
-        reachable = HttpProbe(url, "test", kOpenLocationProbeMs);
-    }
-    if (reachable)
+    if (!info.IsLocal()) {
+        // The load itself fetches the address, shows the loading scene while it waits and says why it
+        // failed; a probe first would fetch the file twice and give up on a server slower than it.
         LoadUrl(url, std::string(), std::string(), true, true, std::string());
+        return;
+    }
+    const std::string& local = info.GetLocalFile();
+    const std::string path = local.empty() ? url : local;
+    if (!path.empty() && LoadingWindowFileExists(path))
+        LoadUrl(path, std::string(), std::string(), true, true, std::string());
     else
         m_registry->LogWarning("Unable to load url: " + UrlForMessages(url));
 }

@@ -338,6 +338,50 @@ TEST(PlayerAsUser, AFailedOpenLocationLeavesNoOldTitle) {
     EXPECT_EQ(player.History().front().find("garbage"), std::string::npos);
 }
 
+// Open Location fetches a world once: the load waits for a server slower than any quick check, shows the
+// loading scene meanwhile, and a failed load says why.
+TEST(PlayerAsUser, OpenLocationFetchesOnceWaitsForASlowServerAndSaysWhyItFailed) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response slow{200, "#VRML V2.0 utf8\nWorldInfo { title \"Slow\" }\n",
+                                                   {"Content-Type: model/vrml"}};
+    slow.delayMs = 3000;
+    server.Route("/slow.wrl", slow);
+    player.window->OpenLocation(server.Url("/slow.wrl"));
+    player.RunFreeFor(20, 1.0);
+    core::SceneManager* scenes = static_cast<core::SceneManager*>(player.registry->GetSceneManager());
+    ASSERT_NE(scenes->GetPendingRoot(), nullptr) << "still waiting for the answer";
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10) &&
+           player.window->GetTitle() != "Slow - " + kDisplayName)
+        player.RunFreeFor(10, 0.2);
+    EXPECT_EQ(player.window->GetTitle(), "Slow - " + kDisplayName) << player.registry->GetLogText();
+    EXPECT_EQ(server.Requests("/slow.wrl"), 1);
+
+    std::string refused;
+    {
+        testsupport::LoopbackHttpServer gone;
+        refused = gone.Url("/w.wrl");
+    }
+    const struct {
+        std::string url;
+        const char* reason;
+    } failures[] = {{server.Url("/none.wrl"), ": not found (status 404)"}, {refused, ": the connection was refused"}};
+    for (const auto& f : failures) {
+        player.registry->TakeLogText();
+        player.window->OpenLocation(f.url);
+        std::string log;
+        for (int i = 0; i < 50 && log.find("Cannot load ") == std::string::npos; ++i) {
+            player.RunFreeFor(5, 0.1);
+            log += player.registry->TakeLogText();
+        }
+        EXPECT_NE(log.find("Cannot load " + f.url + f.reason), std::string::npos) << log;
+    }
+}
+
 TEST(PlayerAsUser, AStillWorldIsDrawnNoFasterThanTheMaximumFrameRate) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";

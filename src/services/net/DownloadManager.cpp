@@ -514,7 +514,22 @@ uint64_t DownloadManager::MaxDownloadBytes() const {
     return std::max(sceneText, kLargestPictureFile);
 }
 
+void DownloadManager::NoteFailure(const std::string& url, const std::string& failure) {
+    std::lock_guard<std::mutex> lock(failuresMutex_);
+    if (failure.empty())
+        failures_.erase(UrlInfo(url).GetUrl());
+    else
+        failures_[UrlInfo(url).GetUrl()] = failure;
+}
+
+std::string DownloadManager::GetFailure(const std::string& url) const {
+    std::lock_guard<std::mutex> lock(failuresMutex_);
+    const auto found = failures_.find(UrlInfo(url).GetUrl());
+    return found == failures_.end() ? std::string() : found->second;
+}
+
 void DownloadManager::LogUnavailable(const std::string& url, int status, const CacheDownloadLimits& limits) {
+    NoteFailure(url, limits.failure);
     if (registry_ == nullptr)
         return;
     const std::string shown = UrlForMessages(url);
@@ -550,6 +565,8 @@ std::string DownloadManager::FetchNow(const std::string& url) {
     std::string path = Download(url, nullptr, 0, status, limits);
     if (path.empty())
         LogUnavailable(url, status, limits);
+    else
+        NoteFailure(url, std::string());
     return path;
 }
 
@@ -682,6 +699,8 @@ void DownloadManager::DownloadHandler::Run() {
         info->SetLocalFile(path);
         if (path.empty())
             manager.LogUnavailable(url, status, limits);
+        else
+            manager.NoteFailure(url, std::string());
         info->SetState(path.empty() ? UrlInfo::Finished : (UrlInfo::LocalFileAvailable | UrlInfo::Finished));
         manager._Remember(*info, path);
         manager._DropReference(id);

@@ -71,6 +71,8 @@ public:
 
     int GetRunningHandlerCount();
     int32_t GetReferenceCount(int32_t id);
+    // Why the last download of the URL failed, in words; empty when none failed.
+    std::string GetFailure(const std::string& url) const;
 
     // The largest file a download may write: the most any reader takes, a scene's text (by
     // "config/loading/maxFileMegabytes") or a picture's file.
@@ -114,6 +116,7 @@ private:
     std::string FetchNow(const std::string& url);
     std::string DecodeDataUrl(const std::string& payload);
     void LogUnavailable(const std::string& url, int status, const CacheDownloadLimits& limits);
+    void NoteFailure(const std::string& url, const std::string& failure);
     std::string Download(const std::string& url, DownloadProgressFunction progress, int32_t id, int& status,
                          CacheDownloadLimits& limits);
 
@@ -129,6 +132,9 @@ private:
     std::unordered_map<std::string, int32_t> byResource_;
     // What each finished download gave, by resource key: its file, or an empty text when it failed.
     std::unordered_map<std::string, std::string> fetched_;
+    // Why downloads failed, by URL; a download that succeeds later drops its entry.
+    mutable std::mutex failuresMutex_;
+    std::unordered_map<std::string, std::string> failures_;
     // Signalled whenever a handler finishes a download.
     std::condition_variable downloaded_;
     IdPool<UrlInfo*> requests_{nullptr};

@@ -238,6 +238,38 @@ CURL* OpenTransfer(const std::string& url, const std::string& userAgent, int tim
     return curl;
 }
 
+// Why a download failed, as the person who asked for the file is told.
+std::string DownloadFailureText(DownloadStop stop, CURLcode result, int code, int stallMs) {
+    switch (stop) {
+    case DownloadStop::Stalled:
+        return "no answer in " + std::to_string(stallMs / 1000) + " s";
+    case DownloadStop::TooLarge:
+        return "the file is larger than any reader takes";
+    case DownloadStop::TooManyRedirects:
+        return "too many redirects";
+    case DownloadStop::None:
+        break;
+    }
+    switch (result) {
+    case CURLE_COULDNT_CONNECT:
+        return "the connection was refused";
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "the host was not found";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "no answer in " + std::to_string(stallMs / 1000) + " s";
+    default:
+        break;
+    }
+    if (code == 404)
+        return "not found (status 404)";
+    if (code != 0 && (code < 200 || code > 299))
+        return "the server answered with status " + std::to_string(code);
+    if (result != CURLE_OK)
+        return "the transfer failed (error " + std::to_string(static_cast<int>(result)) + ")";
+    return "the file could not be stored";
+}
+
 int ResponseCode(CURL* curl) {
     long code = 0;
     if (Curl()->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
@@ -393,6 +425,7 @@ std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunct
     CacheDownloadLimits defaults;
     CacheDownloadLimits& limit = limits ? *limits : defaults;
     limit.stop = DownloadStop::None;
+    limit.failure.clear();
     UrlInfo info(url);
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashText(info.GetUrl())));
@@ -450,6 +483,9 @@ std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunct
     if (ok && rename(temp.c_str(), path.c_str()) == 0)
         return path;
     unlink(temp.c_str());
+    if (!(cancel != nullptr && cancel->load()))
+        limit.failure =
+            DownloadFailureText(limit.stop, result, code, limit.stallMs > 0 ? limit.stallMs : kCacheStallMs);
     return std::string();
 }
 

@@ -39,6 +39,9 @@ struct CacheDownloadLimits {
     static constexpr uint64_t kStallBytes = 1024;
     // What ended the download, filled in by it.
     DownloadStop stop = DownloadStop::None;
+    // Why a download failed, in words for the person who asked for the file ("the connection was
+    // refused", "no answer in 60 s", "not found (status 404)"); empty after success or a cancel.
+    std::string failure;
 };
 
 // The redirects a download follows.

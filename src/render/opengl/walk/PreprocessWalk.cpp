@@ -21,6 +21,7 @@
 #include "render/opengl/walk/PreprocessWalkInternal.h"
 #include "render/opengl/OpenGLCacheVisitor.h"
 #include "services/Registry.h"
+#include "services/net/DownloadManager.h"
 #include "services/net/UrlInfo.h"
 
 namespace core {
@@ -135,7 +136,11 @@ RootNode* OpenGLPreprocessVisitor::UpdatePendingScene(RootNode* current, RootNod
         const bool loaded = m_registry->LoadSceneFromUrl(url, &pending->GetChildren(), "", "", false);
         pending->SetBindAfterParse(false);
         if (!loaded) {
-            m_registry->LogWarning("Cannot load " + UrlForMessages(url));
+            // Why a download failed is said with it: a person cannot tell a slow server from a wrong
+            // address otherwise.
+            DownloadManager* downloads = m_registry->GetDownloadManager();
+            const std::string failure = downloads ? downloads->GetFailure(url) : std::string();
+            m_registry->LogWarning("Cannot load " + UrlForMessages(url) + (failure.empty() ? "" : ": " + failure));
             // What could be read is shown rather than the loading scene for ever; the window names the
             // failure in its title.
             pending->SetReadFailed(true);
