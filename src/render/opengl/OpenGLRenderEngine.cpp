@@ -200,6 +200,11 @@ void OpenGLRenderEngine::ReportOpenGLInfo() {
         report = "Number of GPUs:\r\n\t" + std::to_string(adapters) + "\r\n" + report;
     }
     registry->SetSystemInformationText(registry->GetSystemInformationText() + report);
+    // A software rasteriser offers ordinary visuals; its name is what gives it away.
+    if (properties.hardwareAccelerated && IsSoftwareRenderer(facts.renderer)) {
+        properties.hardwareAccelerated = false;
+        registry->LogWarning("Performance warning: No hardware acceleration! ");
+    }
     properties.openGLRenderer = facts.renderer;
     properties.openGLVendor = facts.vendor;
     properties.openGLVendorCode = facts.vendorCode;

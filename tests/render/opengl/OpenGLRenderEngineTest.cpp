@@ -233,6 +233,30 @@ TEST(FormatGroupedNumber, GroupsThousands) {
     }
 }
 
+TEST(SoftwareRenderer, MesaSoftwareRasterisersAreKnownByName) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true}, {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+    };
+    for (const auto& [renderer, software] : cases)
+        EXPECT_EQ(software, IsSoftwareRenderer(renderer)) << renderer;
+}
+
+// The render engine here is Mesa's software one, whose visuals carry no slow caveat: the renderer's name
+// still makes the properties say so and warns once.
+TEST_F(EngineTest, ASoftwareRendererIsReportedAsNotAccelerated) {
+    const SystemProperties& properties = registry.GetSystemProperties();
+    if (!IsSoftwareRenderer(properties.openGLRenderer))
+        GTEST_SKIP() << "a hardware renderer: " << properties.openGLRenderer;
+    EXPECT_FALSE(properties.hardwareAccelerated);
+    const std::string log = registry.GetLogText();
+    const std::string warning = "Performance warning: No hardware acceleration! ";
+    ASSERT_NE(std::string::npos, log.find(warning)) << log;
+    EXPECT_EQ(log.find(warning), log.rfind(warning));
+}
+
 TEST(VendorCode, MatchesCaseSensitivelyInOrder) {
     const std::pair<const char*, int> cases[] = {
         {"ATI Technologies Inc.", 1}, {"NVIDIA and AMD", 2}, {"Intel Open Source Technology Center", 3},

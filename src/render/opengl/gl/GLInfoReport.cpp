@@ -87,6 +87,13 @@ int VendorCodeOf(const std::string& vendor) {
     return 0;
 }
 
+bool IsSoftwareRenderer(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::string BuildOpenGLInfoReport(const std::string& platformExtensions, GLInfoFacts& facts) {
     std::ostringstream out;
     facts.renderer = Text(GL_RENDERER);

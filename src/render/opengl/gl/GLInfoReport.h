@@ -23,6 +23,10 @@ struct GLInfoFacts {
 // 2 for Nvidia, 1 for AMD or ATI, 3 for Intel, else 0; matched case-sensitively in that order.
 int VendorCodeOf(const std::string& vendor);
 
+// True for a renderer string of Mesa's software rasterisers (llvmpipe, softpipe, swrast): their visuals
+// carry no slow-config caveat, so only the name tells that nothing is accelerated.
+bool IsSoftwareRenderer(const std::string& renderer);
+
 // The report of the current context's strings, extensions, limits and compressed formats, in the
 // system-information text's CR LF lines. `platformExtensions` joins the extension list.
 std::string BuildOpenGLInfoReport(const std::string& platformExtensions, GLInfoFacts& facts);
