@@ -376,6 +376,8 @@ void Registry::LogLine(const std::string& text) {
         AppendLog(text);
         AppendLog("\n");
     }
+    if (!m_debugOutput)
+        return;
     WriteDebugOutput(text);
     WriteDebugOutput("\n");
 }
@@ -385,7 +387,8 @@ void Registry::LogText(const std::string& text) {
         std::lock_guard<std::mutex> lock(m_logMutex);
         AppendLog(text);
     }
-    WriteDebugOutput(text);
+    if (m_debugOutput)
+        WriteDebugOutput(text);
 }
 
 void Registry::AppendLog(const std::string& text) {

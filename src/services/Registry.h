@@ -96,6 +96,9 @@ public:
     void LogLine(const std::string& text);
     // Continues the current line.
     void LogText(const std::string& text);
+    // Whether log text is also written to the debugger output (standard error); on unless a program that
+    // prints the log itself turns it off.
+    void SetDebugOutput(bool on) { m_debugOutput = on; }
     // Appends to the log text with every LF written as CR LF; callers hold the log mutex.
     virtual void AppendLog(const std::string& text);
 
@@ -336,6 +339,7 @@ private:
 
     std::string m_logText;
     std::mutex m_logMutex;
+    bool m_debugOutput = true;
     std::atomic<bool> m_logChanged{false};
     std::atomic<bool> m_warning{false};
     std::atomic<bool> m_uiUpdate{false};

@@ -370,15 +370,25 @@ TEST(PlayerAsUser, OpenLocationFetchesOnceWaitsForASlowServerAndSaysWhyItFailed)
         std::string url;
         const char* reason;
     } failures[] = {{server.Url("/none.wrl"), ": not found (status 404)"}, {refused, ": the connection was refused"}};
+    // The console window, when there is one, takes the lines from the log as they come.
+    auto logged = [&](std::string& log) {
+        log += player.registry->TakeLogText();
+        const core::ConsoleWindow* console = player.manager->GetConsoleWindow();
+        return console ? console->GetText() + log : log;
+    };
     for (const auto& f : failures) {
-        player.registry->TakeLogText();
-        player.window->OpenLocation(f.url);
-        std::string log;
-        for (int i = 0; i < 50 && log.find("Cannot load ") == std::string::npos; ++i) {
+        // A load opened while another is still pending is refused, so the last one ends first.
+        for (int i = 0; i < 200 && scenes->GetPendingRoot(); ++i)
             player.RunFreeFor(5, 0.1);
-            log += player.registry->TakeLogText();
-        }
-        EXPECT_NE(log.find("Cannot load " + f.url + f.reason), std::string::npos) << log;
+        std::string log;
+        player.window->OpenLocation(f.url);
+        const std::string wanted = "Cannot load " + f.url + f.reason;
+        const auto begun = std::chrono::steady_clock::now();
+        std::string seen;
+        while (std::chrono::steady_clock::now() - begun < std::chrono::seconds(20) &&
+               (seen = logged(log)).find(wanted) == std::string::npos)
+            player.RunFreeFor(5, 0.1);
+        EXPECT_NE(seen.find(wanted), std::string::npos) << seen;
     }
 }
 

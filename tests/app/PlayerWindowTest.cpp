@@ -122,7 +122,9 @@ TEST(PlayerWindow, TheToolbarFollowsTheWorldsNavigationEveryFrame) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetToolbarTooltip(kCmdViewAll), "View Entire Model");
     EXPECT_EQ(frame->GetToolbarTooltip(kCmdNavigationModeFirst + 4), "Look At Mode");
-    // The warning indicator is there with nothing to report, and says so.
+    // The warning indicator is there with nothing to report, and says so. (The render engine may have
+    // warned about a software renderer while the window was made.)
+    registry->WarningFlag() = false;
     window->AfterFrame();
     EXPECT_TRUE(frame->IsIndicatorShown(platform::UiFrame::kIndicatorWarning));
     EXPECT_EQ(frame->GetIndicatorTooltip(platform::UiFrame::kIndicatorWarning), "No Warnings");

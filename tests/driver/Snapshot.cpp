@@ -53,6 +53,7 @@ bool WriteRgbPng(const std::string& path, const unsigned char* bottomUpRgb, int 
 SnapshotResult TakeSnapshot(const SnapshotOptions& options, std::string& log) {
     BrowserContext context;
     core::Registry& registry = context.registry;
+    registry.SetDebugOutput(options.echoLog);
     for (const auto& [path, value] : options.settings)
         registry.SetSetting(path, value);
     for (const auto& [path, value] : options.flags)
@@ -74,10 +75,11 @@ SnapshotResult TakeSnapshot(const SnapshotOptions& options, std::string& log) {
                 engine.SetCaptureFormat(kCaptureRgb);
                 engine.SetCapture(true, options.width, options.height);
                 // Each step is a player frame: the world runs (sensors, scripts, routes, the avatar), then draws.
+                // The first one runs too, without moving the clock: the player's first picture follows a
+                // frame in which the world learnt its window's size.
                 const long steps = std::lround(std::max(options.seconds, 0.0) / kFrameStep);
                 for (long step = 0; step <= steps; ++step) {
-                    if (step > 0)
-                        StepWorld(context, kFrameStep);
+                    StepWorld(context, step > 0 ? kFrameStep : 0.0);
                     engine.BeginFrame();
                     engine.RenderFrame();
                 }

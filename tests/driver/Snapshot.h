@@ -17,6 +17,8 @@ struct SnapshotOptions {
     std::vector<std::pair<std::string, int>> settings;
     // Settings that hold a flag (path, value).
     std::vector<std::pair<std::string, bool>> flags;
+    // Whether the log is also written to standard error as it comes; the program prints it once itself.
+    bool echoLog = true;
 };
 
 enum class SnapshotResult : int { Written = 0, LoadFailed = 1, NoContext = 2, WriteFailed = 3 };

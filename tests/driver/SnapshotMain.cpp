@@ -21,6 +21,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     worldload::SnapshotOptions options;
+    options.echoLog = false;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

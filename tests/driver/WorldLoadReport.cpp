@@ -16,6 +16,7 @@
 #include "io/SceneReaders.h"
 #include "io/SceneWriters.h"
 #include "java/JavaScriptEngines.h"
+#include "media/MediaModules.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
@@ -197,6 +198,8 @@ BrowserContext::BrowserContext(const std::string& physicsLibrary)
     core::RegisterSceneReaders(registry);
     core::RegisterSceneWriters(registry);
     core::RegisterImageLoaders(registry);
+    // Movies and sounds as the player opens them, directly or as textures and clips.
+    core::RegisterMediaModules(registry);
     core::RegisterPhysicsEngine(registry, physicsLibrary);
     core::RegisterJavaScriptEngines(registry);
     core::RegisterScriptEngines(registry);
