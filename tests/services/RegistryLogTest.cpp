@@ -83,6 +83,22 @@ TEST(RegistryLogTest, TakeLogTextEmptiesTheText) {
     EXPECT_EQ(registry.GetLogText(), "");
 }
 
+// A program that prints the log itself turns the debugger output off; the log keeps every line.
+TEST(RegistryLogTest, WithoutDebugOutputTheLogStillKeepsItsLines) {
+    Registry registry;
+    registry.SetDebugOutput(false);
+    testing::internal::CaptureStderr();
+    registry.LogWarning("w");
+    registry.LogLine("line");
+    registry.LogText("part");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(registry.GetLogText(), "WARNING: w\r\nline\r\npart");
+    registry.SetDebugOutput(true);
+    testing::internal::CaptureStderr();
+    registry.LogLine("again");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "again\n");
+}
+
 TEST(RegistryLogTest, LinesFromSeveralThreadsStayWhole) {
     Registry registry;
     constexpr int kThreads = 4;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "media/video/AVIEncoder.h"
 #include "render/opengl/GLTestSupport.h"
 
 namespace worldload {
@@ -212,6 +213,54 @@ TEST_F(SnapshotTest, TheTimeShowsTheAnimationAtThatTime) {
         EXPECT_EQ(c.boxInTheMiddle, centre[0] > 200 && centre[2] < 40)
             << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
     }
+}
+
+// A picture or a movie opened directly shows as in the player: the picture at its own size in the
+// middle of the image viewer (already in the frame of the load), the movie in its player.
+TEST_F(SnapshotTest, PicturesAndMoviesOpenedDirectlyShowAsInThePlayer) {
+    const std::string picture = (folder / "red.png").string();
+    const std::vector<unsigned char> red = [] {
+        std::vector<unsigned char> pixels;
+        for (int i = 0; i < 64 * 48; ++i)
+            pixels.insert(pixels.end(), {255, 0, 0});
+        return pixels;
+    }();
+    ASSERT_TRUE(WriteRgbPng(picture, red.data(), 64, 48));
+    SnapshotOptions options;
+    options.url = picture;
+    options.outputPath = (folder / "picture.png").string();
+    std::string log;
+    ASSERT_EQ(SnapshotResult::Written, TakeSnapshot(options, log)) << log;
+    int width = 0, height = 0;
+    std::vector<std::vector<unsigned char>> rows;
+    ASSERT_TRUE(ReadPngRows(options.outputPath, width, height, rows));
+    int redPixels = 0;
+    for (const std::vector<unsigned char>& row : rows)
+        for (size_t x = 0; x + 2 < row.size(); x += 3)
+            redPixels += row[x] > 200 && row[x + 1] < 40 && row[x + 2] < 40;
+    EXPECT_EQ(redPixels, 64 * 48);
+
+    const std::string movie = (folder / "clip.avi").string();
+    {
+        core::AVIEncoder encoder;
+        core::AVIParameters parameters;
+        parameters.width = 32;
+        parameters.height = 16;
+        parameters.frameRate = 10;
+        parameters.codec = "ffv1";
+        encoder.SetParameters(parameters);
+        encoder.SetFileName(movie);
+        ASSERT_TRUE(encoder.Open());
+        const std::vector<unsigned char> frame(32 * 16 * 3, 128);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(encoder.WriteFrame(frame.data()));
+        ASSERT_TRUE(encoder.Close());
+    }
+    options.url = movie;
+    options.outputPath = (folder / "movie.png").string();
+    log.clear();
+    EXPECT_EQ(SnapshotResult::Written, TakeSnapshot(options, log)) << log;
+    EXPECT_EQ(log.find("Cannot load"), std::string::npos) << log;
 }
 
 TEST(SnapshotPng, RowsAreWrittenTopDown) {
