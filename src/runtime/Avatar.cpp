@@ -695,7 +695,8 @@ bool Avatar::ViewAll(bool animated) {
         owner->GetBBoxCenter(center);
     }
     // An empty box has no extent (or a negative one).
-    const bool hasContent = (size.x > 0 || size.y > 0 || size.z > 0) && size.x >= 0 && size.y >= 0 && size.z >= 0;
+    const bool hasContent =
+        (size.x > 0 || size.y > 0 || size.z > 0) && size.x >= 0 && size.y >= 0 && size.z >= 0;
     float halfFieldOfView = static_cast<float>(std::numbers::pi / 8.0);
     if (ViewpointBase* viewpoint = m_scene->GetBoundViewpoint()) {
         halfFieldOfView = BoundViewpoint(viewpoint).FieldOfView(2.0f * halfFieldOfView) / 2.0f;

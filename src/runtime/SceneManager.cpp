@@ -252,8 +252,9 @@ void SceneManager::MoveAvatar(AvatarBase* base, const Vec3<float>& translation, 
     if (!avatar)
         return;
     // Where the user went stands: content arriving later is not framed over it.
-    const bool moves = !(translation == Vec3<float>()) ||
-                       std::any_of(rotation.begin(), rotation.end(), [](float value) { return value != 0.0f; });
+    const bool moves =
+        !(translation == Vec3<float>()) ||
+        std::any_of(rotation.begin(), rotation.end(), [](float value) { return value != 0.0f; });
     if (moves)
         avatar->SetFrameArrivingContent(false);
     if (GeoViewpoint* geo = BoundViewpoint::Of(avatar->GetScene()).Geo()) {

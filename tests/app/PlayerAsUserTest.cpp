@@ -346,8 +346,8 @@ TEST(PlayerAsUser, OpenLocationFetchesOnceWaitsForASlowServerAndSaysWhyItFailed)
     Player player;
     ASSERT_TRUE(player.created);
     testsupport::LoopbackHttpServer server;
-    testsupport::LoopbackHttpServer::Response slow{200, "#VRML V2.0 utf8\nWorldInfo { title \"Slow\" }\n",
-                                                   {"Content-Type: model/vrml"}};
+    testsupport::LoopbackHttpServer::Response slow{
+        200, "#VRML V2.0 utf8\nWorldInfo { title \"Slow\" }\n", {"Content-Type: model/vrml"}};
     slow.delayMs = 3000;
     server.Route("/slow.wrl", slow);
     player.window->OpenLocation(server.Url("/slow.wrl"));
@@ -369,7 +369,8 @@ TEST(PlayerAsUser, OpenLocationFetchesOnceWaitsForASlowServerAndSaysWhyItFailed)
     const struct {
         std::string url;
         const char* reason;
-    } failures[] = {{server.Url("/none.wrl"), ": not found (status 404)"}, {refused, ": the connection was refused"}};
+    } failures[] = {{server.Url("/none.wrl"), ": not found (status 404)"},
+                    {refused, ": the connection was refused"}};
     // The console window, when there is one, takes the lines from the log as they come.
     auto logged = [&](std::string& log) {
         log += player.registry->TakeLogText();

@@ -74,10 +74,10 @@ SnapshotResult TakeSnapshot(const SnapshotOptions& options, std::string& log) {
             } else {
                 engine.SetCaptureFormat(kCaptureRgb);
                 engine.SetCapture(true, options.width, options.height);
-                // Each step is a player frame: the world runs (sensors, scripts, routes, the avatar), then draws.
-                // The load's own moment is run twice without moving the clock, as the player's first frames
-                // follow each other: the world learns its window's size and what its first drawing loaded
-                // (an image's own size, which the image viewer shows it at).
+                // Each step is a player frame: the world runs (sensors, scripts, routes, the avatar), then
+                // draws. The load's own moment is run twice without moving the clock, as the player's first
+                // frames follow each other: the world learns its window's size and what its first drawing
+                // loaded (an image's own size, which the image viewer shows it at).
                 const long steps = std::lround(std::max(options.seconds, 0.0) / kFrameStep);
                 for (long step = -1; step <= steps; ++step) {
                     StepWorld(context, step > 0 ? kFrameStep : 0.0);

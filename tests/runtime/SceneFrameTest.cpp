@@ -144,9 +144,10 @@ TEST(SceneFrameTest, ContentArrivingInAnEmptyWorldIsFramedUnlessTheUserMoved) {
         bool framed;
     } cases[] = {{"", false, true}, {"", true, false}, {"Viewpoint { position 0 0 10 }\n", false, false}};
     for (const auto& c : cases) {
-        runtimetest::RuntimeTestEnv env(std::string("#VRML V2.0 utf8\n") + c.extra + "DEF In Inline { url \"far.wrl\" }\n");
-        std::ofstream(env.home.Root() + "/far.wrl")
-            << "#VRML V2.0 utf8\nTransform { translation 40 20 -30 children Shape { geometry Box { size 8 8 8 } } }\n";
+        runtimetest::RuntimeTestEnv env(std::string("#VRML V2.0 utf8\n") + c.extra +
+                                        "DEF In Inline { url \"far.wrl\" }\n");
+        std::ofstream(env.home.Root() + "/far.wrl") << "#VRML V2.0 utf8\nTransform { translation 40 20 -30 "
+                                                       "children Shape { geometry Box { size 8 8 8 } } }\n";
         core::Registry& registry = env.browser.registry;
         env.world->SetState(core::RootNode::StateCachesBuilt);
         env.Scenes().SetCurrentScene(env.world.Get());

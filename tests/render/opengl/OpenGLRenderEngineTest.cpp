@@ -235,9 +235,13 @@ TEST(FormatGroupedNumber, GroupsThousands) {
 
 TEST(SoftwareRenderer, MesaSoftwareRasterisersAreKnownByName) {
     const std::pair<const char*, bool> cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Software Rasterizer", true},
-        {"Mesa X11 swrast", true}, {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
         {"", false},
     };
     for (const auto& [renderer, software] : cases)

@@ -140,7 +140,8 @@ RootNode* OpenGLPreprocessVisitor::UpdatePendingScene(RootNode* current, RootNod
             // address otherwise.
             DownloadManager* downloads = m_registry->GetDownloadManager();
             const std::string failure = downloads ? downloads->GetFailure(url) : std::string();
-            m_registry->LogWarning("Cannot load " + UrlForMessages(url) + (failure.empty() ? "" : ": " + failure));
+            m_registry->LogWarning("Cannot load " + UrlForMessages(url) +
+                                   (failure.empty() ? "" : ": " + failure));
             // What could be read is shown rather than the loading scene for ever; the window names the
             // failure in its title.
             pending->SetReadFailed(true);
