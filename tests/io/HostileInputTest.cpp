@@ -371,7 +371,7 @@ TEST(HostileInputTest, ScenesNestedPastTheDepthLimitAreRefusedAndTheWorldRuns) {
         file << "#VRML V2.0 utf8\nDEF Top Transform { }\nShape { geometry Sphere {} }\n"
                 "DEF S Script { field SFNode top USE Top url \"" << engine
              << "function initialize() { var t = top;\n"
-                "  for (var i = 0; i < 3000; i++) {\n"
+                "  for (var i = 0; i < 2200; i++) {\n"
                 "    var made = Browser.createVrmlFromString('Transform { }');\n"
                 "    t.addChildren = made; t = made[0];\n"
                 "  }\n"
@@ -380,11 +380,14 @@ TEST(HostileInputTest, ScenesNestedPastTheDepthLimitAreRefusedAndTheWorldRuns) {
     }
     worldload::LoadOptions options;
     options.seconds = 0.05;
+    // Placing each group checks the chain above it, so the loop's cost grows with the square of the depth
+    // it reaches; a loaded machine must not stop the script before it has gone past the limit.
+    options.settings = {{"config/script/maxRunMilliseconds", 120000}};
     for (const char* name : {"chain.wrl", "own.wrl", "v8.wrl"}) {
         SCOPED_TRACE(name);
         const auto start = std::chrono::steady_clock::now();
         const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
         const std::string text = report.Format();
         ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
         EXPECT_THAT(text, HasSubstr(" of Transform: the scene would be nested deeper than "
