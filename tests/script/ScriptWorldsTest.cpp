@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,11 @@ worldload::WorldLoadReport RunWorld(const std::string& file, double seconds) {
     // A small call depth stops endless recursion well inside the run limit, however slow the build.
     options.settings = {{"config/script/maxRunMilliseconds", 200}, {"config/script/maxCallDepth", 1000}};
     return worldload::LoadWorld(kDataDir + file, options);
+}
+
+std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(ScriptWorlds, TimeSensorFractionReachesATransformThroughAScript) {
@@ -515,7 +521,8 @@ TEST(ScriptWorlds, InputOnlyFieldsOfInlineClassicTextHaveNoVariableFromVersionTh
 }
 
 // The escapes of a quoted url are the scene file's, not the script's: both engines read the script as its
-// author wrote it, and a saved world, in either encoding, reads back as the same script in the same engine.
+// author wrote it, and a saved world, in either encoding, reads back as the same script in the same engine,
+// also when V8 was the scene's choice rather than the script's; saving that again changes no byte.
 TEST(ScriptWorlds, SavedScriptsReadBackAsTheyWereWritten) {
     testsupport::TempHome home;
     // 1/3 prints with six digits in the own interpreter only, so the line also names the engine.
@@ -528,32 +535,44 @@ TEST(ScriptWorlds, SavedScriptsReadBackAsTheyWereWritten) {
         escaped += c;
     }
     struct Engine {
+        const char* name;
         const char* marker;
+        bool sceneUsesV8;
         const char* line;
     };
-    for (const Engine engine : {Engine{"", "0.333333 a'b\\cdqe\"f\n"}, Engine{"//V8", "0.3333333333333333 a'b\\cdqe\"f\n"}}) {
+    const char* const own = "0.333333 a'b\\cdqe\"f\n";
+    const char* const v8 = "0.3333333333333333 a'b\\cdqe\"f\n";
+    for (const Engine engine : {Engine{"own", "", false, own}, Engine{"v8", "//V8", false, v8},
+                                Engine{"meta", "", true, v8}}) {
         for (const std::string written : {"wrl", "x3d"}) {
             for (const std::string saved : {"wrl", "x3d"}) {
-                SCOPED_TRACE(std::string(engine.marker) + " " + written + " saved as " + saved);
-                const std::string folder = home.Root() + "/" + written + saved + (*engine.marker ? "v8" : "own");
+                SCOPED_TRACE(std::string(engine.name) + " " + written + " saved as " + saved);
+                const std::string folder = home.Root() + "/" + written + saved + engine.name;
                 std::filesystem::create_directories(folder);
                 const std::string field = "field SFString ext \"" + saved + "\"";
+                const std::string meta = engine.sceneUsesV8 ? "META \"UseV8\" \"true\"\n" : "";
+                const std::string head =
+                    engine.sceneUsesV8 ? "<head><meta name=\"UseV8\" content=\"true\"/></head>" : "";
                 const std::string text =
                     written == "wrl"
-                        ? "#VRML V2.0 utf8\nDEF S Script {\n  " + field + "\n  url \"javascript:" + engine.marker +
-                              "\n" + escaped + "\"\n}\n"
-                        : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Immersive\"><Scene>\n"
-                          "<Script DEF=\"S\"><field accessType=\"initializeOnly\" name=\"ext\" type=\"SFString\" "
-                          "value='" + saved + "'/><![CDATA[javascript:" + engine.marker + "\n" + script +
-                              "]]></Script>\n</Scene></X3D>\n";
+                        ? "#VRML V2.0 utf8\n" + meta + "DEF S Script {\n  " + field + "\n  url \"javascript:" +
+                              engine.marker + "\n" + escaped + "\"\n}\n"
+                        : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Immersive\">" + head +
+                              "<Scene>\n<Script DEF=\"S\"><field accessType=\"initializeOnly\" name=\"ext\" "
+                              "type=\"SFString\" value='" + saved + "'/><![CDATA[javascript:" + engine.marker +
+                              "\n" + script + "]]></Script>\n</Scene></X3D>\n";
                 std::ofstream(folder + "/world." + written) << text;
                 worldload::LoadOptions options;
                 options.seconds = 0.02;
                 const std::string first = worldload::LoadWorld(folder + "/world." + written, options).Format();
                 EXPECT_THAT(first, HasSubstr(engine.line)) << first;
-                const std::string again = worldload::LoadWorld(folder + "/saved." + saved, options).Format();
+                const std::string savedPath = folder + "/saved." + saved;
+                const std::string firstSave = ReadFileText(savedPath);
+                const std::string again = worldload::LoadWorld(savedPath, options).Format();
                 EXPECT_THAT(again, HasSubstr(engine.line)) << again;
                 EXPECT_THAT(again, ::testing::Not(HasSubstr("WARNING"))) << again;
+                EXPECT_FALSE(firstSave.empty());
+                EXPECT_EQ(ReadFileText(savedPath), firstSave);
             }
         }
     }

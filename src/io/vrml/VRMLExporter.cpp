@@ -21,6 +21,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/proto/ProtoFieldTable.h"
 #include "io/FieldValueText.h"
+#include "io/ScriptEngineMarker.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
 #include "services/util/FileUtils.h"
@@ -523,11 +524,13 @@ void VRMLExporter::_WriteScriptText(const NodeField& field) {
             engine->Export(_Out(), _Indentation());
             continue;
         }
-        // The source goes inside a VRML string: its quotes and backslashes must not end it. Nothing is
-        // added to it, so the reader gives it back as it was, with its engine marker still first.
+        // The source goes inside a VRML string: its quotes and backslashes must not end it. Nothing else
+        // is added to it but the marker of the engine it ran in, so the reader gives it back to that engine.
         std::ostringstream source;
         engine->Export(source, _Indentation());
-        _Out() << "\"javascript:" << _EscapeString(source.str()) << "\" \n";
+        const bool ranInV8 = engine->GetEngineType() == OScriptBase::kEngineV8;
+        _Out() << "\"javascript:" << _EscapeString(ScriptEngineMarker::ForExport(source.str(), ranInV8))
+               << "\" \n";
     }
     if (engines.size() > 1)
         _Out() << ']';

@@ -19,6 +19,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/proto/ProtoFieldTable.h"
 #include "io/FieldValueText.h"
+#include "io/ScriptEngineMarker.h"
 #include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DValueText.h"
 #include "nodes/script/Script.h"
@@ -344,14 +345,16 @@ void X3DExporter::_WriteScriptContent(NodeBase& node) {
             continue;
         std::ostringstream text;
         engine->Export(text, _Indentation());
-        sources.push_back(text.str());
+        const bool ranInV8 = engine->GetEngineType() == OScriptBase::kEngineV8;
+        sources.push_back(ScriptEngineMarker::ForExport(text.str(), ranInV8));
     }
     if (engines->GetValue().empty())
         for (const ScriptSource& source : script->GetSources())
             if (source.isInline)
-                sources.push_back(source.text);
-    // The reader drops the blanks before the scheme; after it the source stands as it was read, so its
-    // engine marker stays first.
+                sources.push_back(ScriptEngineMarker::ForExport(source.text,
+                                                                source.engine == ScriptSource::V8));
+    // The reader drops the blanks before the scheme; after it the source stands as it was read, but for
+    // the marker of the engine it ran in, which stays first.
     for (const std::string& source : sources)
         _Out() << ' ' << X3DValueText::CData("\necmascript:" + source) << '\n';
 }

@@ -5,6 +5,7 @@
 #include "core/node/NodeBase.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
+#include "io/ScriptEngineMarker.h"
 
 #include <cctype>
 #include <cstring>
@@ -149,8 +150,8 @@ std::vector<ScriptSource> X3DScriptSources::Choose(const std::vector<std::string
     for (const std::string& piece : pieces) {
         if (HasInlineScheme(piece, ignoreSchemeCase)) {
             std::string source = piece.substr(kSchemeLength);
-            const bool own = (!useV8 && source.rfind("//V8", 0) != 0) || source.rfind("//Kelvra", 0) == 0;
-            sources.push_back(MakeScriptSource(own ? ScriptSource::OwnInterpreter : ScriptSource::V8, true,
+            const bool v8 = ScriptEngineMarker::RunsInV8(source, useV8);
+            sources.push_back(MakeScriptSource(v8 ? ScriptSource::V8 : ScriptSource::OwnInterpreter, true,
                                    std::move(source), line, fileName));
             sources.back().inputsHaveNoVariable = ignoreSchemeCase;
             break;
