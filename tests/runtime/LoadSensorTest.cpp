@@ -163,6 +163,28 @@ TEST(LoadSensorTest, TheWorldSeesTheStartOfAWatchThatEndsAtOnce) {
     EXPECT_TRUE(toggled()) << "the TRUE of the start arrived";
 }
 
+// A watch complete at its start ends loaded at the next update, however short its time-out: the wait is
+// only for the routes, and a later re-enable starts a watch of its own.
+TEST(LoadSensorTest, AWatchCompleteAtItsStartEndsLoadedPastAShortTimeOut) {
+    runtimetest::RuntimeTestEnv env("#X3D V3.0 utf8\nPROFILE Full\nDEF L LoadSensor { timeOut 0.1 }\n", ".x3dv");
+    auto& sensor = dynamic_cast<LoadSensor&>(*env.Node("L"));
+    for (const double start : {1.0, 10.0}) {
+        SCOPED_TRACE(start);
+        core::SF<bool> on(true);
+        sensor.SetEnabled(&on);
+        env.browser.registry.SetEventTime(start);
+        sensor.Update();
+        EXPECT_TRUE(sensor.GetIsActiveField().GetValue());
+        env.browser.registry.SetEventTime(start + 0.5);
+        sensor.Update();
+        EXPECT_FALSE(sensor.GetIsActiveField().GetValue());
+        EXPECT_TRUE(sensor.isLoaded.GetValue());
+        EXPECT_DOUBLE_EQ(sensor.loadTime.GetValue(), start + 0.5);
+        core::SF<bool> off(false);
+        sensor.SetEnabled(&off);
+    }
+}
+
 TEST(LoadSensorTest, WatchingTheBrowserReportsNoProgressWithoutAPendingWorldAndNeverFinishes) {
     LoadSensorWatch watch("child.wrl", "watchBrowser TRUE");
     watch.UpdateAt(1);

@@ -77,8 +77,11 @@ void LoadSensor::Update() {
     // A finished or timed-out watch stays quiet until the sensor is disabled and enabled again.
     if (!m_isActive.GetValue())
         return;
+    // A watch complete at its start ends now, whatever its time-out: it only waited for the routes.
+    const bool endDue = !startsNow && m_endDue;
+    m_endDue = false;
     const double limit = timeOut.GetValue();
-    if (limit > 0.0 && now - m_startTime > limit) {
+    if (limit > 0.0 && now - m_startTime > limit && !endDue) {
         isLoaded.SetValueAndNotify(false);
         m_isActive.SetValueAndNotify(false);
         return;
@@ -111,8 +114,10 @@ void LoadSensor::Update() {
     }
     // A route carries one value of a field per cascade: the isActive TRUE of the start reaches the world
     // before the FALSE of the end, which waits for the next update.
-    if (startsNow)
+    if (startsNow) {
+        m_endDue = true;
         return;
+    }
     _Finish(now);
 }
 

@@ -42,6 +42,8 @@ private:
     void _SendProgress(float value);
 
     bool m_started = false;
+    // The watch was complete at its start and ends at the next update.
+    bool m_endDue = false;
     double m_startTime = 0.0;
 };
 
