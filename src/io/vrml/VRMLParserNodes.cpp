@@ -1,6 +1,8 @@
 // The grammar's actions for nodes, fields, prototypes, routes, imports and exports.
 #include "io/vrml/VRMLParser.h"
 
+#include <algorithm>
+
 #include "core/abstract/ProgrammableShaderInterface.h"
 #include "core/abstract/UserFieldInterface.h"
 #include "core/fields/FieldCodes.h"
@@ -120,7 +122,13 @@ int VRMLParser::BeginNode(const std::string& typeName) {
     const bool nodeField =
         parent && (parent->GetType() == FieldCode::MFNode || parent->GetType() == FieldCode::SFNode);
 
-    if (ProtoList::FindProtoDefinition(_TopNamespace(), typeName, true)) {
+    ProtoDefinition* known = ProtoList::FindProtoDefinition(_TopNamespace(), typeName, true);
+    // A prototype whose body is still being read cannot be instanced inside it, also not through a
+    // prototype declared within: the instance would hold the declaration that holds it, and the two would
+    // never be freed. It is read as a node of no known type.
+    if (known && std::find(m_openProtos.begin(), m_openProtos.end(), known) != m_openProtos.end())
+        known = nullptr;
+    if (known) {
         NodeBase* instance = nullptr;
         if (nodeField && parent->GetType() == FieldCode::MFNode) {
             auto* list = static_cast<MFGenericNode*>(parent);

@@ -110,6 +110,19 @@ TEST(VrmlProto, NodesOfTheWrongKindAreRefusedThroughIS) {
     }
 }
 
+// A prototype instanced inside its own body, here through a prototype declared in the body of an instance
+// there, would hold the declaration that holds it: it reads as an unknown node, and nothing stays behind
+// (the leak checker sees the rest).
+TEST(VrmlProto, AnInstanceInsideItsOwnBodyThroughANestedDeclarationIsUnknown) {
+    VrmlTestWorld world;
+    world.Read("#VRML V2.0 utf8\n"
+               "PROTO A [] { Group { } }\n"
+               "PROTO B [] { Group { children [ A { PROTO C [] { Group { children [ B { } ] } } } ] } }\n"
+               "B { }\n");
+    EXPECT_THAT(world.Log(), HasSubstr("Parsed unknown node B"));
+    EXPECT_EQ(world.Top().GetCount(), 1u);
+}
+
 TEST(VrmlProto, ProtoBodyHasItsOwnNames) {
     VrmlTestWorld world;
     EXPECT_TRUE(world.Read("#VRML V2.0 utf8\n"
