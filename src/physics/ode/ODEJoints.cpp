@@ -14,6 +14,7 @@
 #include <ode/ode.h>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,13 +175,54 @@ template <> const JointTable<SliderJoint>& JointKind<SliderJoint>::Table() {
     return table;
 }
 
+// Two axes a joint turns about, each given when it changed and has a direction, else the one the joint
+// has. A pair along one line (a given axis along the other's kept one included) leaves the joint as it
+// is: the library cannot build on it, and a joint left so would fail every step of its world.
+template <class J>
+Setting<J> SetAxisPair(SF<Vec3<float>> J::*field1, SF<Vec3<float>> J::*field2, void (*get1)(dJointID, dVector3),
+                       void (*get2)(dJointID, dVector3), void (*set)(dJointID, const dReal*, const dReal*)) {
+    const uint32_t first = JointNode<J>::ParameterBit(field1), second = JointNode<J>::ParameterBit(field2);
+    return {first | second, [=](J& node, dJointID joint, uint32_t changes) {
+                const Vec3<float> v1 = (node.*field1).GetValue(), v2 = (node.*field2).GetValue();
+                const bool give1 = (changes & first) && v1.Length() != 0.0f;
+                const bool give2 = (changes & second) && v2.Length() != 0.0f;
+                if (!give1 && !give2)
+                    return;
+                dVector3 a1, a2;
+                get1(joint, a1);
+                get2(joint, a2);
+                if (give1)
+                    a1[0] = v1.x, a1[1] = v1.y, a1[2] = v1.z;
+                if (give2)
+                    a2[0] = v2.x, a2[1] = v2.y, a2[2] = v2.z;
+                const dReal cx = a1[1] * a2[2] - a1[2] * a2[1], cy = a1[2] * a2[0] - a1[0] * a2[2],
+                            cz = a1[0] * a2[1] - a1[1] * a2[0];
+                const dReal lengths = (a1[0] * a1[0] + a1[1] * a1[1] + a1[2] * a1[2]) *
+                                      (a2[0] * a2[0] + a2[1] * a2[1] + a2[2] * a2[2]);
+                if (cx * cx + cy * cy + cz * cz > 1e-10 * lengths)
+                    set(joint, give1 ? a1 : nullptr, give2 ? a2 : nullptr);
+            }};
+}
+
+// The library takes the hinge-2 axes in one call, either left null to keep it.
+void SetHinge2Axes(dJointID joint, const dReal* axis1, const dReal* axis2) {
+    dJointSetHinge2Axes(joint, axis1, axis2);
+}
+
+void SetUniversalAxes(dJointID joint, const dReal* axis1, const dReal* axis2) {
+    if (axis1)
+        dJointSetUniversalAxis1(joint, axis1[0], axis1[1], axis1[2]);
+    if (axis2)
+        dJointSetUniversalAxis2(joint, axis2[0], axis2[1], axis2[2]);
+}
+
 template <> const JointTable<UniversalJoint>& JointKind<UniversalJoint>::Table() {
     using J = UniversalJoint;
     static const JointTable<J> table = {
         "UniversalJoint",
         dJointCreateUniversal,
-        {SetVector(&J::anchorPoint, dJointSetUniversalAnchor), SetAxis(&J::axis1, dJointSetUniversalAxis1),
-         SetAxis(&J::axis2, dJointSetUniversalAxis2),
+        {SetVector(&J::anchorPoint, dJointSetUniversalAnchor),
+         SetAxisPair(&J::axis1, &J::axis2, dJointGetUniversalAxis1, dJointGetUniversalAxis2, SetUniversalAxes),
          SetParam(&J::stop1Bounce, dJointSetUniversalParam, dParamBounce),
          SetParam(&J::stop2Bounce, dJointSetUniversalParam, dParamBounce2),
          SetParam(&J::stop1ErrorCorrection, dJointSetUniversalParam, dParamStopERP),
@@ -192,29 +234,15 @@ template <> const JointTable<UniversalJoint>& JointKind<UniversalJoint>::Table()
     return table;
 }
 
-// The library takes the hinge-2 axes in one call, either left null to keep it; both are given together
-// when both changed, since a first axis alone would be measured against the second's old one. A zero axis
-// is not given.
-Setting<DoubleAxisHingeJoint> SetHinge2Axes() {
-    using J = DoubleAxisHingeJoint;
-    const uint32_t first = JointNode<J>::ParameterBit(&J::axis1), second = JointNode<J>::ParameterBit(&J::axis2);
-    return {first | second, [first, second](J& node, dJointID joint, uint32_t changes) {
-                const Vec3<float> a1 = node.axis1.GetValue(), a2 = node.axis2.GetValue();
-                const dReal axis1[3] = {a1.x, a1.y, a1.z}, axis2[3] = {a2.x, a2.y, a2.z};
-                const bool give1 = (changes & first) && a1.Length() != 0.0f;
-                const bool give2 = (changes & second) && a2.Length() != 0.0f;
-                if (give1 || give2)
-                    dJointSetHinge2Axes(joint, give1 ? axis1 : nullptr, give2 ? axis2 : nullptr);
-            }};
-}
-
 template <> const JointTable<DoubleAxisHingeJoint>& JointKind<DoubleAxisHingeJoint>::Table() {
     using J = DoubleAxisHingeJoint;
     const auto set = dJointSetHinge2Param;
     static const JointTable<J> table = {
         "DoubleAxisHingeJoint",
         dJointCreateHinge2,
-        {SetVector(&J::anchorPoint, dJointSetHinge2Anchor), SetHinge2Axes(), SetParam(&J::desiredAngularVelocity1, set, dParamVel),
+        {SetVector(&J::anchorPoint, dJointSetHinge2Anchor),
+         SetAxisPair(&J::axis1, &J::axis2, dJointGetHinge2Axis1, dJointGetHinge2Axis2, SetHinge2Axes),
+         SetParam(&J::desiredAngularVelocity1, set, dParamVel),
          SetParam(&J::desiredAngularVelocity2, set, dParamVel2), SetParam(&J::maxAngle1, set, dParamHiStop),
          SetParam(&J::maxTorque1, set, dParamFMax), SetParam(&J::maxTorque2, set, dParamFMax2),
          SetParam(&J::minAngle1, set, dParamLoStop), SetParam(&J::stopBounce1, set, dParamBounce),
@@ -309,6 +337,18 @@ template <> const JointTable<MotorJoint>& JointKind<MotorJoint>::Table() {
     return table;
 }
 
+// What the library refuses of one field (a body joined to itself) is said once and costs that field only:
+// the rest of the joint is still set up and its marks cleared, so the refusal does not come back, and stop
+// the world's physics, in every frame.
+template <class Step> void Reported(Registry* registry, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        if (registry)
+            registry->Log(std::string("Warning: ODE Physics error: ") + error.what());
+    }
+}
+
 template <class J> void Prepare(J& node, const std::shared_ptr<ODEWorld>& world, Registry* registry) {
     const JointTable<J>& table = JointKind<J>::Table();
     auto* cache = dynamic_cast<ODEJointCache*>(node.GetPhysicsCache());
@@ -331,11 +371,13 @@ template <class J> void Prepare(J& node, const std::shared_ptr<ODEWorld>& world,
     // A side whose body had no simulated body when it was attached stays on the static world until the
     // joint's body field changes again.
     if (changes & JointNode<J>::ChangeBodies)
-        dJointAttach(cache->joint, SimulatedBody(node.GetBody1Field().GetNode(), world),
-                     SimulatedBody(node.GetBody2Field().GetNode(), world));
+        Reported(registry, [&] {
+            dJointAttach(cache->joint, SimulatedBody(node.GetBody1Field().GetNode(), world),
+                         SimulatedBody(node.GetBody2Field().GetNode(), world));
+        });
     for (const Setting<J>& setting : table.settings)
         if (changes & setting.bits)
-            setting.apply(node, cache->joint, changes);
+            Reported(registry, [&] { setting.apply(node, cache->joint, changes); });
     if (changes & JointNode<J>::ChangeForceOutput)
         cache->outputs = ParseOutputs(node, table.outputs, table.name, registry);
     // Only what was applied is done with: a step cut short keeps its marks and tries again next time.

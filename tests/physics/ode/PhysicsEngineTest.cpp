@@ -352,6 +352,42 @@ TEST(PhysicsEngineTest, AxisJointsAtTheirDefaultAxesStartAndReport) {
     }
 }
 
+// A joint the library cannot build as written (an axis along the other's default, a body joined to itself)
+// is said at most once and stops neither its own other settings nor the physics of the rest of the world.
+TEST(PhysicsEngineTest, AJointTheLibraryRefusesStopsNothingElse) {
+    struct Case {
+        const char* kind;
+        const char* fields;
+        int mostErrors;
+    } const cases[] = {
+        {"DoubleAxisHingeJoint", "anchorPoint 0 1 0 axis1 0 1 0 body1 USE A body2 USE B", 0},
+        {"DoubleAxisHingeJoint", "anchorPoint 0 1 0 axis1 1 0 0 axis2 2 0 0 body1 USE A body2 USE B", 0},
+        {"UniversalJoint", "anchorPoint 0 1 0 axis1 0 1 0 body1 USE A body2 USE B", 0},
+        {"UniversalJoint", "anchorPoint 0 1 0 axis1 0 0 1 axis2 0 0 -1 body1 USE A body2 USE B", 0},
+        {"BallJoint", "body1 USE A body2 USE A", 1},
+        // The library holds a hinge-2 only between two bodies: the attachment and the axes are refused.
+        {"DoubleAxisHingeJoint", "anchorPoint 0 1 0 axis1 0 1 0 axis2 1 0 0 body1 USE A", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.fields);
+        PhysicsWorld world(std::string(R"(
+            RigidBodyCollection { gravity 0 0 0 bodies [ DEF A RigidBody { } DEF B RigidBody { position 0 2 0 } ]
+              joints DEF J )") + c.kind + " { " + c.fields + R"( forceOutput "bogus" } }
+            RigidBodyCollection { bodies DEF F RigidBody { position 0 10 0 } }
+        )");
+        world.env.browser.registry.TakeLogText();
+        world.Frames(30);
+        const std::string log = world.env.browser.registry.TakeLogText();
+        int errors = 0;
+        for (size_t at = log.find("ODE Physics error"); at != std::string::npos;
+             at = log.find("ODE Physics error", at + 1))
+            ++errors;
+        EXPECT_LE(errors, c.mostErrors) << log;
+        EXPECT_NE(log.find(std::string(c.kind) + " - Unknown forceOutput flag: bogus"), std::string::npos) << log;
+        EXPECT_LT(world.Position("F").y, 9.9f);
+    }
+}
+
 // A body that had no simulated counterpart when the joint was attached is not held by it, even once it is
 // simulated, until the joint's body field is set again.
 TEST(PhysicsEngineTest, AJointSideLeftOnTheWorldStaysThereUntilItsBodyFieldChanges) {
