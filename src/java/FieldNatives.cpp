@@ -117,12 +117,12 @@ void JNICALL FieldRemoveListener(JNIEnv* env, jclass, jint handle, jobject liste
     RemoveJavaFieldListener(env, peer->Owner(), peer->index, listener);
 }
 
-// Single values of one number.
-template <class F, class J> J ReadNumber(JNIEnv* env, jint handle) {
+// Single values of one number; `refused` is the answer beside the exception of a handle that names no field.
+template <class F, class J> J ReadNumber(JNIEnv* env, jint handle, J refused) {
     OFieldPeer* peer = nullptr;
     F* field = TypedField<F>(env, handle, peer);
     if (!field)
-        return J();
+        return refused;
     JavaSceneLock lock(peer->registry);
     return static_cast<J>(field->GetValue());
 }
@@ -138,25 +138,25 @@ template <class F, class J> void WriteNumber(JNIEnv* env, jint handle, J value) 
 }
 
 jboolean JNICALL BoolGet(JNIEnv* env, jclass, jint handle) {
-    return ReadNumber<SF<bool>, jboolean>(env, handle);
+    return ReadNumber<SF<bool>, jboolean>(env, handle, JNI_FALSE);
 }
 void JNICALL BoolSet(JNIEnv* env, jclass, jint handle, jboolean value) {
     WriteNumber<SF<bool>, bool>(env, handle, value != JNI_FALSE);
 }
 jint JNICALL Int32Get(JNIEnv* env, jclass, jint handle) {
-    return ReadNumber<SF<int>, jint>(env, handle);
+    return ReadNumber<SF<int>, jint>(env, handle, -1);
 }
 void JNICALL Int32Set(JNIEnv* env, jclass, jint handle, jint value) {
     WriteNumber<SF<int>, jint>(env, handle, value);
 }
 jfloat JNICALL FloatGet(JNIEnv* env, jclass, jint handle) {
-    return ReadNumber<SF<float>, jfloat>(env, handle);
+    return ReadNumber<SF<float>, jfloat>(env, handle, 0.0f);
 }
 void JNICALL FloatSet(JNIEnv* env, jclass, jint handle, jfloat value) {
     WriteNumber<SF<float>, jfloat>(env, handle, value);
 }
 // Times and doubles reach the field only through the node's input handling: the node is handed a transient
-// field with the value. A Script's own field is its output, written in place with its event.
+// field with the value. A Java script's own field is written in place with its event.
 template <class F> void HandNumberToNode(JNIEnv* env, jint handle, double value) {
     OFieldPeer* peer = nullptr;
     F* field = TypedField<F>(env, handle, peer);
@@ -164,7 +164,7 @@ template <class F> void HandNumberToNode(JNIEnv* env, jint handle, double value)
         return;
     JavaSceneLock lock(peer->registry);
     NodeBase* owner = peer->Owner();
-    if (owner->GetNodeType() == NodeTypeScript) {
+    if (peer->OwnedByJavaScript()) {
         field->GetValue() = value;
         peer->Deliver();
         return;
@@ -175,13 +175,13 @@ template <class F> void HandNumberToNode(JNIEnv* env, jint handle, double value)
 }
 
 jdouble JNICALL TimeGet(JNIEnv* env, jclass, jint handle) {
-    return ReadNumber<SF<double>, jdouble>(env, handle);
+    return ReadNumber<SF<double>, jdouble>(env, handle, -1.0);
 }
 void JNICALL TimeSet(JNIEnv* env, jclass, jint handle, jdouble value) {
     HandNumberToNode<SF<double>>(env, handle, value);
 }
 jdouble JNICALL DoubleGet(JNIEnv* env, jclass, jint handle) {
-    return ReadNumber<SFDouble, jdouble>(env, handle);
+    return ReadNumber<SFDouble, jdouble>(env, handle, -1.0);
 }
 void JNICALL DoubleSet(JNIEnv* env, jclass, jint handle, jdouble value) {
     HandNumberToNode<SFDouble>(env, handle, value);

@@ -193,15 +193,23 @@ bool OFieldPeer::Writable() const {
     return owner && (owner->GetNodeType() == NodeTypeScript || Access() != AccessCode::OutputOnly);
 }
 
+bool OFieldPeer::OwnedByJavaScript() const {
+    NodeBase* owner = Owner();
+    return owner && owner->GetNodeType() == NodeTypeScript && IsWatched(owner);
+}
+
 void OFieldPeer::Deliver() const {
     NodeBase* owner = Owner();
     NodeField* field = Field();
     if (!owner || !field)
         return;
-    if (owner->GetNodeType() == NodeTypeScript)
+    if (OwnedByJavaScript()) {
         field->SendEvent();
-    else
-        owner->SetField(index, field);
+        return;
+    }
+    // A listener the field tells may let go of this peer, and with it of the node.
+    SPtr<NodeBase> keep(owner);
+    owner->SetField(index, field);
 }
 
 void OFieldPeer::SendAndDeliver() const {
@@ -209,10 +217,12 @@ void OFieldPeer::SendAndDeliver() const {
     NodeField* field = Field();
     if (!owner || !field)
         return;
-    if (owner->GetNodeType() != NodeTypeScript && owner->HasInputHandler(index))
-        owner->SetField(index, field);
-    else
+    if (OwnedByJavaScript() || !owner->HasInputHandler(index)) {
         field->SendEvent();
+        return;
+    }
+    SPtr<NodeBase> keep(owner);
+    owner->SetField(index, field);
 }
 
 ORoutePeer::ORoutePeer(Registry* r, Route* route)

@@ -85,11 +85,16 @@ public:
     int Access() const;
     // Whether Java may write it: a Script's own fields always, other nodes' fields unless outputOnly.
     bool Writable() const;
-    // Completes a write stored quietly: a Script's field sends its event; any other node takes the field as
-    // a route delivers it, which sends the one event.
+    // Whether the owner is a scene-access Java script. Such a script writes its own fields through these
+    // peers and hears its inputs through its listeners on them, so it is never handed a field: that would
+    // run its own code again for what it wrote itself.
+    bool OwnedByJavaScript() const;
+    // Completes a write stored quietly: a Java script's field sends its event; any other node, a Script in
+    // another engine included, takes the field as a route delivers it, which sends the one event and runs
+    // the node's handling (a script's function for the input).
     void Deliver() const;
     // Completes a value stored in place: announced by the node's handling where it takes input for the field,
-    // else (a Script's field, an output) by the field itself.
+    // else (a Java script's field, an output) by the field itself.
     void SendAndDeliver() const;
     Registry* registry;
     uint16_t index;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <jni.h>
+#include <jvmti.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
+#include "java/JavaPeers.h"
 #include "java/JavaTestSupport.h"
 #include "java/PeerPool.h"
 #include "runtime/SceneFrame.h"
@@ -161,6 +164,116 @@ TEST(ExternalJava, StoredWritesAnnounceOutputsAndInitialValues) {
     ASSERT_NE(interpolator, nullptr);
     const auto& value = dynamic_cast<core::SF<float>&>(*interpolator->GetField(interpolator->GetFieldIndex("value_changed")));
     EXPECT_FLOAT_EQ(value.GetValue(), 5.0f);
+}
+
+// An outside program's write to a Script's input, from a thread of its own, runs the script's handler for it, in either
+// engine.
+TEST(ExternalJava, AWriteToAScriptsInputRunsItsHandler) {
+    LinkedApplication a("handlers.x3dv");
+    ASSERT_TRUE(a.app->InitJava(4717));
+    a.Run(1);
+    JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
+    jclass driver = javatest::LoadFixtureClass(env, "HandlerDriver");
+    ASSERT_NE(driver, nullptr);
+    jmethodID handlersRun = env->GetStaticMethodID(driver, "handlersRunOnAThread", "(Ljava/lang/String;)Ljava/lang/String;");
+    ASSERT_NE(handlersRun, nullptr);
+    for (const char* script : {"OWN", "V8"}) {
+        auto text = static_cast<jstring>(env->CallStaticObjectMethod(driver, handlersRun, env->NewStringUTF(script)));
+        if (env->ExceptionCheck()) {
+            env->ExceptionDescribe();
+            env->ExceptionClear();
+        }
+        ASSERT_NE(text, nullptr) << script;
+        const char* characters = env->GetStringUTFChars(text, nullptr);
+        EXPECT_EQ(std::string(characters), "") << script;
+        env->ReleaseStringUTFChars(text, characters);
+    }
+}
+
+// The natives as the link registers them, keyed "class.name(signature)": the machine's JNI function table is
+// given, for the time of one registration, a RegisterNatives that notes each one and passes it on.
+struct RecordedNatives {
+    static std::map<std::string, void*>& Table() {
+        static std::map<std::string, void*> table;
+        return table;
+    }
+    static inline jint(JNICALL* passOn)(JNIEnv*, jclass, const JNINativeMethod*, jint) = nullptr;
+    static jint JNICALL Note(JNIEnv* env, jclass type, const JNINativeMethod* methods, jint count) {
+        jclass classClass = env->FindClass("java/lang/Class");
+        auto name = static_cast<jstring>(
+            env->CallObjectMethod(type, env->GetMethodID(classClass, "getName", "()Ljava/lang/String;")));
+        const char* characters = env->GetStringUTFChars(name, nullptr);
+        for (jint i = 0; i < count; ++i)
+            Table()[std::string(characters) + "." + methods[i].name + methods[i].signature] = methods[i].fnPtr;
+        env->ReleaseStringUTFChars(name, characters);
+        return passOn(env, type, methods, count);
+    }
+    static bool Record(JNIEnv* env, core::Registry* registry) {
+        JavaVM* vm = nullptr;
+        jvmtiEnv* tools = nullptr;
+        jniNativeInterface* functions = nullptr;
+        if (env->GetJavaVM(&vm) != JNI_OK || vm->GetEnv(reinterpret_cast<void**>(&tools), JVMTI_VERSION_1_2) != JNI_OK ||
+            tools->GetJNIFunctionTable(&functions) != JVMTI_ERROR_NONE)
+            return false;
+        passOn = functions->RegisterNatives;
+        functions->RegisterNatives = &Note;
+        tools->SetJNIFunctionTable(functions);
+        const bool registered = ::core::RegisterJavaNatives(env, registry);
+        functions->RegisterNatives = passOn;
+        tools->SetJNIFunctionTable(functions);
+        tools->Deallocate(reinterpret_cast<unsigned char*>(functions));
+        tools->DisposeEnvironment();
+        return registered;
+    }
+};
+
+// A native given a handle that names no field raises InvalidFieldException and answers its neutral result, which
+// Java code never sees: the natives are called here directly, as the machine calls them.
+TEST(ExternalJava, ANativeGivenNoFieldAnswersItsNeutralResult) {
+    LinkedApplication a;
+    ASSERT_TRUE(a.app->InitJava(-1));
+    JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
+    ASSERT_TRUE(RecordedNatives::Record(env, a.registry));
+    jclass invalidField = env->FindClass("org/web3d/x3d/sai/InvalidFieldException");
+    ASSERT_NE(invalidField, nullptr);
+    const jint noPeer = 999999;
+    const auto native = [](const std::string& key) {
+        auto found = RecordedNatives::Table().find(key);
+        return found == RecordedNatives::Table().end() ? nullptr : found->second;
+    };
+    const auto raisedInvalidField = [&] {
+        jthrowable thrown = env->ExceptionOccurred();
+        env->ExceptionClear();
+        return thrown && env->IsInstanceOf(thrown, invalidField);
+    };
+    using DoubleGet = jdouble(JNICALL*)(JNIEnv*, jclass, jint);
+    struct Row {
+        const char* key;
+        double neutral;
+    };
+    for (const Row& row : {Row{"com.kelvra.sai.OSFDouble._getValue(I)D", -1.0},
+                           Row{"com.kelvra.sai.OSFTime._getValue(I)D", -1.0}}) {
+        void* function = native(row.key);
+        ASSERT_NE(function, nullptr) << row.key;
+        EXPECT_EQ(reinterpret_cast<DoubleGet>(function)(env, nullptr, noPeer), row.neutral) << row.key;
+        EXPECT_TRUE(raisedInvalidField()) << row.key;
+    }
+    void* int32 = native("com.kelvra.sai.OSFInt32._getValue(I)I");
+    ASSERT_NE(int32, nullptr);
+    EXPECT_EQ(reinterpret_cast<jint(JNICALL*)(JNIEnv*, jclass, jint)>(int32)(env, nullptr, noPeer), -1);
+    EXPECT_TRUE(raisedInvalidField());
+    void* single = native("com.kelvra.sai.OSFFloat._getValue(I)F");
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(reinterpret_cast<jfloat(JNICALL*)(JNIEnv*, jclass, jint)>(single)(env, nullptr, noPeer), 0.0f);
+    EXPECT_TRUE(raisedInvalidField());
+    void* text = native("com.kelvra.sai.OSFString._getValue(I)Ljava/lang/String;");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(reinterpret_cast<jstring(JNICALL*)(JNIEnv*, jclass, jint)>(text)(env, nullptr, noPeer), nullptr);
+    EXPECT_TRUE(raisedInvalidField());
+    void* truth = native("com.kelvra.sai.OSFBool._getValue(I)Z");
+    ASSERT_NE(truth, nullptr);
+    EXPECT_EQ(reinterpret_cast<jboolean(JNICALL*)(JNIEnv*, jclass, jint)>(truth)(env, nullptr, noPeer), JNI_FALSE);
+    EXPECT_TRUE(raisedInvalidField());
 }
 
 struct RecordingPage final : core::PluginBase {
