@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace core {
 
@@ -53,5 +54,25 @@ double ReadDoubleText(const char* text);
 // missing numbers read as 0. Answers the characters consumed, trailing separators included.
 size_t ReadComponents(const char* text, int count, float* values);
 size_t ReadComponents(const char* text, int count, double* values);
+
+// The value of the decimal digits at the start of the text, eight at most, converted at once; the text must
+// start with a digit and have eight bytes to read. Answers how many digits there were (1 to 8).
+inline int ReadUpToEightDigits(const char* text, uint32_t& value) {
+    uint64_t bytes;
+    std::memcpy(&bytes, text, 8);
+    // Digit values in the bytes up to the first byte that is no digit, which has its top bit set (in one
+    // difference or the other) and is the lowest such byte.
+    const uint64_t digits = bytes - 0x3030303030303030ull;
+    const uint64_t other = (digits | (bytes + 0x4646464646464646ull)) & 0x8080808080808080ull;
+    const int count = other ? __builtin_ctzll(other) / 8 : 8;
+    // The digits moved up behind leading zeros, then summed pairwise: 8 digits to 4, 2 and 1.
+    uint64_t v = digits << (8 * (8 - count));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    value = static_cast<uint32_t>(v);
+    return count;
+}
 
 } // namespace core

@@ -242,20 +242,8 @@ inline size_t MatchIntWithin(const char* p, const char* end, int32_t& value) {
     const char* q = negative ? p + 1 : p;
     if (end - q < 8 || !IsAsciiDigit(*q) || (q[0] == '0' && (q[1] == 'x' || q[1] == 'X')))
         return MatchInt(p, value);
-    uint64_t bytes;
-    std::memcpy(&bytes, q, 8);
-    // Digit values in the bytes up to the first byte that is no digit, which has its top bit set
-    // (in one difference or the other) and is the lowest such byte.
-    const uint64_t digits = bytes - 0x3030303030303030ull;
-    const uint64_t other = (digits | (bytes + 0x4646464646464646ull)) & 0x8080808080808080ull;
-    const int count = other ? __builtin_ctzll(other) / 8 : 8;
-    // The digits moved up behind leading zeros, then summed pairwise: 8 digits to 4, 2 and 1.
-    uint64_t v = digits << (8 * (8 - count));
-    v = (v * 10) + (v >> 8);
-    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-        32;
-    uint32_t whole = static_cast<uint32_t>(v);
+    uint32_t whole = 0;
+    const int count = ReadUpToEightDigits(q, whole);
     q += count;
     // Further digits wrap on overflow, as ReadSignedInt's do.
     while (IsAsciiDigit(*q)) {

@@ -96,20 +96,8 @@ size_t ReadDecimalWithin(const char* text, const char* end, int32_t& value) {
     const char* q = negative ? text + 1 : text;
     if (end - q < 8 || !IsAsciiDigit(*q))
         return ReadDecimal(text, value);
-    uint64_t bytes;
-    std::memcpy(&bytes, q, 8);
-    // Digit values in the bytes up to the first byte that is no digit, which has its top bit set (in one
-    // difference or the other) and is the lowest such byte.
-    const uint64_t digits = bytes - 0x3030303030303030ull;
-    const uint64_t other = (digits | (bytes + 0x4646464646464646ull)) & 0x8080808080808080ull;
-    const int count = other ? __builtin_ctzll(other) / 8 : 8;
-    // The digits moved up behind leading zeros, then summed pairwise: 8 digits to 4, 2 and 1.
-    uint64_t v = digits << (8 * (8 - count));
-    v = (v * 10) + (v >> 8);
-    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-        32;
-    uint32_t magnitude = static_cast<uint32_t>(v);
+    uint32_t magnitude = 0;
+    const int count = ReadUpToEightDigits(q, magnitude);
     q += count;
     // Further digits wrap, as ReadDecimal's do.
     while (IsAsciiDigit(*q))
