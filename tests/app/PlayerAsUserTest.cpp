@@ -1302,6 +1302,122 @@ TEST(PlayerAsUser, LateBackgroundsShadersScriptsPrototypesAndTilesTakeEffectWith
     }
 }
 
+// A WAV file of `samples` 8-bit mono samples at 8000 Hz.
+std::string TinyWav(uint32_t samples) {
+    const auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string wav = "RIFF";
+    le(wav, 36 + samples, 4);
+    wav += "WAVEfmt ";
+    le(wav, 16, 4);
+    le(wav, 1, 2);
+    le(wav, 1, 2);
+    le(wav, 8000, 4);
+    le(wav, 8000, 4);
+    le(wav, 1, 2);
+    le(wav, 8, 2);
+    wav += "data";
+    le(wav, samples, 4);
+    for (uint32_t i = 0; i < samples; ++i)
+        wav += static_cast<char>(i % 16 < 8 ? 0x40 : 0xC0);
+    return wav;
+}
+
+// A server that sends each file a few bytes at a time, for about two seconds, keeps its downloads alive
+// without ever stalling. Each world draws blue at the centre of the view until its dripped file has taken
+// effect, and red afterwards; no frame waits for the drip meanwhile.
+TEST(PlayerAsUser, DrippedFilesHoldNoFrameAndTakeEffectWhenTheyAreWhole) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    const std::string header = "#X3D V3.2 utf8\nPROFILE Full\n";
+    const std::string blueBox = "Viewpoint { position 0 0 6 }\n"
+                                "Shape { appearance Appearance { material DEF M Material { diffuseColor 0 0 0 "
+                                "emissiveColor 0 0 1 } ";
+    const std::string redBox = "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor "
+                               "1 0 0 } } geometry Box { size 4 4 4 } }\n";
+    const std::string makeRed = "ROUTE S.colour TO M.set_emissiveColor\n";
+    const std::string createFromUrl = "function initialize() { Browser.createVrmlFromURL(new MFString('@'), G, "
+                                      "'addChildren'); }";
+    const struct {
+        const char* name;
+        std::string path;
+        std::string body;
+        std::string world; // "@" stands for the dripped file's address, "^" for the server's own
+    } kCases[] = {
+        {"background", "/sky.bmp", OneColourBmp(255, 0, 0),
+         header + "Viewpoint { }\nBackground { skyColor 0 0 1 frontUrl \"@\" }\n"},
+        {"composed shader", "/red.frag", "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n",
+         header + blueBox +
+             "shaders ComposedShader { language \"GLSL\" parts [ ShaderPart { type \"VERTEX\" url \"void main() "
+             "{ gl_Position = ftransform(); }\" } ShaderPart { type \"FRAGMENT\" url \"@\" } ] } } geometry Box { } }\n"},
+        // The clip learns its length once its file is whole.
+        {"sound clip", "/tone.wav", TinyWav(400),
+         header + blueBox + "} geometry Box { } }\n"
+             "Sound { spatialize FALSE minFront 1000 minBack 1000 maxFront 1000 maxBack 1000 source DEF C "
+             "AudioClip { url \"@\" } }\n"
+             "DEF S Script { inputOnly SFTime length outputOnly SFColor colour url \"ecmascript: function "
+             "length(value) { if (value > 0.04 && value < 0.06) colour = new SFColor(1, 0, 0); }\" }\n"
+             "ROUTE C.duration_changed TO S.length\n" + makeRed},
+        // The prototype file comes at once; the side data file beside it would drip, but the file names no
+        // side data.
+        {"EXTERNPROTO file beside a side data file", "/protos.x3dv.dat", "KELBINV2" + std::string(120, '\0'),
+         header + "EXTERNPROTO Cover [ ] \"^/protos.x3dv#Cover\"\n" + blueBox + "} geometry Box { } }\nCover { }\n"},
+        {"createVrmlFromURL", "/red.wrl", "#VRML V2.0 utf8\n" + redBox,
+         header + "Viewpoint { position 0 0 6 }\nBackground { skyColor 0 0 1 }\nDEF G Group { }\n"
+             "DEF S Script { initializeOnly SFNode G USE G url \"ecmascript: " + createFromUrl + "\" }\n"},
+        {"createVrmlFromURL in V8", "/red.wrl", "#VRML V2.0 utf8\n" + redBox,
+         header + "Viewpoint { position 0 0 6 }\nBackground { skyColor 0 0 1 }\nDEF G Group { }\n"
+             "DEF S Script { initializeOnly SFNode G USE G url \"javascript://V8\n" + createFromUrl + "\" }\n"},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        testsupport::LoopbackHttpServer server;
+        testsupport::LoopbackHttpServer::Response drip{200, row.body, {}};
+        drip.dripBytes = std::max<size_t>(1, row.body.size() / 100);
+        drip.pauseMs = 20;
+        server.Route(row.path, drip);
+        server.Route("/protos.x3dv", {200, header + "PROTO Cover [ ] { " + redBox + " }\n", {}});
+        auto player = std::make_unique<Player>();
+        ASSERT_TRUE(player->created);
+        const fs::path world = player->folders.Root() / "drip.x3dv";
+        std::string text = row.world;
+        if (text.find('@') != std::string::npos)
+            text.replace(text.find('@'), 1, server.Url(row.path));
+        if (text.find('^') != std::string::npos)
+            text.replace(text.find('^'), 1, server.Url(""));
+        std::ofstream(world) << text;
+        const auto start = std::chrono::steady_clock::now();
+        const auto seconds = [&start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        player->window->LoadUrl(world.string(), "", "", true, true, "");
+        // The drip goes on for about two seconds: every frame meanwhile comes in well under one.
+        double longest = 0;
+        int frames = 0;
+        while (seconds() < 1.5) {
+            const auto before = std::chrono::steady_clock::now();
+            player->Frames(1);
+            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+            ++frames;
+        }
+        EXPECT_LT(longest, 0.5) << "the longest frame while the file dripped, in seconds";
+        EXPECT_GE(frames, 5);
+        const fs::path shot = player->folders.Root() / "drip.png";
+        std::array<int, 3> centre = ViewCentre(*player, shot);
+        while (!IsRed(centre) && seconds() < 30.0) {
+            player->Frames(3);
+            centre = ViewCentre(*player, shot);
+        }
+        EXPECT_TRUE(IsRed(centre)) << "the dripped file took effect: " << centre[0] << " " << centre[1] << " "
+                                   << centre[2];
+        const auto closing = std::chrono::steady_clock::now();
+        player.reset();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 15.0);
+    }
+}
+
 // A world that its server holds back: the loading scene shows and the frames and the window go on while it
 // downloads, then the world replaces it; a second open while it is on its way is refused without a message.
 TEST(PlayerAsUser, AWorldOnItsWayShowsTheLoadingSceneWhileTheWindowAnswers) {

@@ -211,3 +211,44 @@ TEST_F(BrowserScenesWorld, ScenesFromUrlsAreReadBeforeTheCallReturns) {
 }
 
 } // namespace
+
+namespace {
+
+// Nodes read from a download reach their field in a later frame, once the file is here, in either engine;
+// a file beside the world still reaches it before the call returns, and a download that fails says so once.
+TEST_F(BrowserScenesWorld, NodesFromADownloadArriveInALaterFrame) {
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response slow{200, "#VRML V2.0 utf8\nGroup { }\nGroup { }\n", {}};
+    slow.delayMs = 300;
+    server.Route("/nodes.wrl", slow);
+    Write("local.wrl", "#VRML V2.0 utf8\nGroup { }\n");
+    for (const std::string engine : {"javascript:", "javascript://V8"}) {
+        SCOPED_TRACE(engine);
+        const int requests = server.Requests("/nodes.wrl");
+        const std::string text = RunWorld(
+            "DEF H Group { }\nScript { field SFNode h USE H url \"" + engine + "\n"
+            "var told = false;\n"
+            "function initialize() {\n"
+            "  Browser.createVrmlFromURL(new MFString('" + server.Url("/nodes.wrl") + "'), h, 'addChildren');\n"
+            "  Browser.createVrmlFromURL(new MFString('" + server.Url("/missing.wrl") + "'), h, 'addChildren');\n"
+            "  print('asked ' + h.children.length);\n"
+            "  Browser.createVrmlFromURL(new MFString('local.wrl'), h, 'addChildren');\n"
+            "  print('local at once ' + h.children.length);\n"
+            "}\n"
+            "function prepareEvents() {\n"
+            "  if (!told && h.children.length == 3) { told = true; print('delivered ' + h.children.length); }\n"
+            "}\" }\n",
+            {"delivered 3"});
+        EXPECT_THAT(text, HasSubstr("asked 0\n"));
+        EXPECT_THAT(text, HasSubstr("local at once 1\n"));
+        EXPECT_THAT(text, HasSubstr("delivered 3\n"));
+        const std::string missing = "Browser.createVrmlFromURL() : unable to load " + server.Url("/missing.wrl");
+        if (engine == "javascript:") {
+            ASSERT_THAT(text, HasSubstr(missing));
+            EXPECT_EQ(text.find(missing), text.rfind(missing)) << text;
+        }
+        EXPECT_EQ(server.Requests("/nodes.wrl") - requests, 1);
+    }
+}
+
+} // namespace

@@ -206,8 +206,9 @@ bool VRMLParser::ParseFile(const std::string& path, const std::string& sideFileB
         PopLoadScope();
         return false;
     }
+    const bool namesSideData = text.find("#*DATA") != std::string::npos;
     m_lexer.SetInput(std::move(text));
-    _OpenSideFile(sideFileBase);
+    _OpenSideFile(sideFileBase, namesSideData);
     if (!m_frames.empty() && m_frames.front().node) {
         m_outermost = m_frames.front().node->GetRootContext(false);
         if (m_outermost)
@@ -399,10 +400,13 @@ void VRMLParser::LogWarning(const std::string& text) {
 
 // --- Side data file -------------------------------------------------------------------------------
 
-void VRMLParser::_OpenSideFile(const std::string& base) {
+void VRMLParser::_OpenSideFile(const std::string& base, bool namesSideData) {
     _CloseSideFile();
     std::string local = base + ".dat";
     if (base.find("://") != std::string::npos) {
+        // Files are read in the frame: a text that names no side data does not wait on the network for it.
+        if (!namesSideData)
+            return;
         ResourceFetcher* downloads = m_browser ? m_browser->GetResourceFetcher() : nullptr;
         if (!downloads)
             return;

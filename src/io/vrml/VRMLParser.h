@@ -122,7 +122,8 @@ private:
     bool _PrepareLoad(NodeField* holder, bool reportNoNamespace, const char* encoding);
     void _Reset();
     bool _ReadFile(const std::string& path, std::string& text);
-    void _OpenSideFile(const std::string& base);
+    // A remote side file is fetched only for a text that names side data.
+    void _OpenSideFile(const std::string& base, bool namesSideData);
     void _CloseSideFile();
     bool _ReadSideArray(NodeField* field, bool allowDouble);
     int _RunGrammar();

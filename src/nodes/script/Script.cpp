@@ -46,6 +46,9 @@ void Script::ReleaseHeldNodes() {
     m_engine = nullptr;
     m_url.GetValue().clear();
     m_declaration = nullptr;
+    // The work may hold nodes that lead back to this one.
+    m_waitingWork.clear();
+    ++m_waitingWorkDropped;
     for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
         NodeField* field = m_fieldList.Get(static_cast<uint16_t>(i));
         if (field->GetType() == FieldCode::SFNode)
@@ -289,11 +292,35 @@ void Script::SetField(uint16_t index, NodeField* value) {
         _SendChangedOutputs();
 }
 
+void Script::AddWaitingWork(std::function<bool()> work) {
+    m_waitingWork.push_back(std::move(work));
+}
+
+void Script::_RunWaitingWork() {
+    if (m_waitingWork.empty())
+        return;
+    SPtr<NodeBase> keep(this);
+    // The work may run script code that adds more, or closes the world and clears the list.
+    std::vector<std::function<bool()>> running;
+    running.swap(m_waitingWork);
+    const uint32_t dropped = m_waitingWorkDropped;
+    std::vector<std::function<bool()>> left;
+    for (std::function<bool()>& work : running)
+        if (dropped == m_waitingWorkDropped && !work())
+            left.push_back(std::move(work));
+    if (dropped != m_waitingWorkDropped)
+        return;
+    for (std::function<bool()>& work : m_waitingWork)
+        left.push_back(std::move(work));
+    m_waitingWork.swap(left);
+}
+
 bool Script::PrepareEvents() {
     if (m_startWhenLoaded) {
         SPtr<NodeBase> keep(this);
         Initialize();
     }
+    _RunWaitingWork();
     if (!m_prepareEventsEnabled || !m_engine)
         return false;
     SPtr<NodeBase> keep(this);

@@ -11,6 +11,7 @@
 #include "nodes/appearance/DeclaredFieldList.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     bool PrepareEvents() override;
     bool EventsProcessed() override;
     void ReleaseHeldNodes() override;
+    // Work that waits for a file the script asked for: each frame runs it, before the script's own step,
+    // until it answers true. It goes with the node or when the world closes.
+    void AddWaitingWork(std::function<bool()> work);
 
     // The running engine, null before initialisation or when no source gave one.
     OScriptBase* GetEngine() const { return m_engine.Get(); }
@@ -75,6 +79,7 @@ private:
     // The declaration's engine for a copy to take over; `pending` while its file is on its way.
     OScriptBase* _DeclarationEngine(bool& pending);
     void _TakeOverEngine(OScriptBase& source);
+    void _RunWaitingWork();
 
     MF<SPtr<OScriptBase>> m_url;
     SF<bool> m_directOutput{false};
@@ -96,6 +101,8 @@ private:
     bool m_eventsReceived = false;
     bool m_prepareEventsEnabled = true;
     bool m_eventsProcessedEnabled = true;
+    std::vector<std::function<bool()>> m_waitingWork;
+    uint32_t m_waitingWorkDropped = 0;
 };
 
 // Adds the Script node class.

@@ -16,7 +16,9 @@
 #include "core/fields/SF.h"
 #include "core/module/BrowserContext.h"
 #include "core/module/PluginBase.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/module/SceneLoaderBase.h"
+#include "core/module/UrlListFetch.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFNodeDataType.h"
@@ -30,6 +32,7 @@
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
+#include "nodes/script/Script.h"
 #include "runtime/Avatar.h"
 #include "script/bindings/ScriptFieldObjects.h"
 #include "script/bindings/ScriptSceneObjects.h"
@@ -358,12 +361,16 @@ ScriptValue ScriptBrowserObject::_CreateFromUrl(ScriptInterpreter& interpreter, 
     if (!_Strings(urls) || !node || !event.IsString() || !m_node)
         return ScriptValue();
     const std::string url = _UrlText(urls);
-    if (!LoadNodesForScript(m_node, url, node, event.GetText()))
-        interpreter.Warning("Browser.createVrmlFromURL() : unable to load " + url);
+    const std::string failure = "Browser.createVrmlFromURL() : unable to load " + url;
+    if (!LoadNodesForScript(m_node, url, node, event.GetText(), failure))
+        interpreter.Warning(failure);
     return ScriptValue();
 }
 
-bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName) {
+namespace {
+
+// Reads the URL's nodes and hands them to the node's field of that name; false when nothing was read.
+bool DeliverNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName) {
     BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
     if (!loader || !node)
@@ -386,6 +393,36 @@ bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* 
         FrameWalks::InitializeScripts(*context);
     holder.Clear();
     return read;
+}
+
+} // namespace
+
+bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName,
+                        const std::string& lateFailure) {
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    auto* script = dynamic_cast<Script*>(scriptNode);
+    if (!script || !fetcher || !node)
+        return DeliverNodesForScript(scriptNode, url, node, eventName);
+    // The frame never waits for the network: a file still on its way is read, and its nodes delivered, in
+    // the frame that finds it here. Local files and data: URLs are read at once.
+    auto fetch = std::make_shared<UrlListFetch>();
+    const std::string base = ScriptWorldBaseUrl(scriptNode);
+    if (fetch->Fetch(fetcher, 0, url, base) != ResourceFetcher::FetchState::Pending) {
+        const bool read = DeliverNodesForScript(scriptNode, url, node, eventName);
+        fetch->Reset();
+        return read;
+    }
+    SPtr<NodeBase> target(node);
+    script->AddWaitingWork([script, fetcher, fetch, url, base, target, eventName, lateFailure, browser] {
+        if (fetch->Fetch(fetcher, 0, url, base) == ResourceFetcher::FetchState::Pending)
+            return false;
+        if (!DeliverNodesForScript(script, url, target.Get(), eventName) && !lateFailure.empty())
+            browser->LogWarning(lateFailure);
+        fetch->Reset();
+        return true;
+    });
+    return true;
 }
 
 std::string ScriptWorldBaseUrl(NodeBase* scriptNode) {

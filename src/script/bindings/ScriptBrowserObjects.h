@@ -95,8 +95,10 @@ SPtr<RootNode> ReadSceneForScript(NodeBase* scriptNode, const std::string& text,
 // URL is refused or does not load).
 SPtr<RootNode> LoadSceneForScript(NodeBase* scriptNode, const std::string& url, std::string& warning);
 // createVrmlFromURL: the nodes read from the URL, delivered to the node's MFNode input field of that exact
-// name; false when nothing was read.
-bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName);
+// name; false when nothing was read. A file that must still be downloaded is delivered in the frame that
+// finds it here (true now; `lateFailure`, when not empty, is logged if it then reads nothing).
+bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName,
+                        const std::string& lateFailure = std::string());
 // Whether Browser.createX3DFromURL may read the URL (web documents and files).
 bool IsSceneUrlReadable(NodeBase* scriptNode, const std::string& url);
 // getRenderingProperty: the named property's text, "unknown property" for other names; a number that is no

@@ -29,6 +29,7 @@ public:
         bool held = false;     // answer only once Release() is called (never if the server stops first)
         size_t repeat = 1;     // the body is sent this many times, pauseMs apart (until the client goes)
         int pauseMs = 0;
+        size_t dripBytes = 0;  // when set, the body goes out this many bytes at a time, pauseMs apart
     };
 
     LoopbackHttpServer() {
@@ -162,8 +163,16 @@ private:
                 text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
             for (const std::string& header : response.headers)
                 text += header + "\r\n";
-            text += "\r\n" + response.body;
-            bool open = SendAll(fd, text);
+            text += "\r\n";
+            bool open = true;
+            if (response.dripBytes > 0) {
+                open = SendAll(fd, text);
+                for (size_t at = 0; open && at < response.body.size(); at += response.dripBytes)
+                    open = (at == 0 || WaitOrStop(response.pauseMs)) &&
+                           SendAll(fd, response.body.substr(at, response.dripBytes));
+            } else {
+                open = SendAll(fd, text + response.body);
+            }
             for (size_t piece = 1; open && piece < response.repeat && WaitOrStop(response.pauseMs); ++piece)
                 open = SendAll(fd, response.body);
         }
