@@ -6,9 +6,11 @@
 #include "media/StaticSoundBuffer.h"
 #include "media/StreamingSoundBuffer.h"
 #include "services/media/MediaType.h"
+#include "services/net/UrlInfo.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace core {
 
@@ -58,11 +60,18 @@ bool FFmpegSoundDecoder::CanHandle(const std::string& path, const std::string& e
 
 bool FFmpegSoundDecoder::Open(const std::string& path) {
     m_buffer.reset();
+    m_openFailure.clear();
     const MediaCodecFunctions* codecs = MediaCodecs(m_registry);
     SoundLoaderBase* loader = codecs ? codecs->newSoundDecoder() : nullptr;
     if (!loader)
         return false;
-    if (!loader->Open(path) || loader->GetDataSize() == 0 || !m_device) {
+    const bool read = loader->Open(path) && loader->GetDataSize() > 0;
+    if (!read || !m_device) {
+        if (!read) {
+            m_openFailure = loader->GetOpenFailure();
+            if (m_openFailure.empty())
+                m_openFailure = UnreadFileMessage(path);
+        }
         delete loader;
         return false;
     }
@@ -76,6 +85,14 @@ bool FFmpegSoundDecoder::Open(const std::string& path) {
         return false;
     m_buffer = std::move(buffer);
     return true;
+}
+
+std::string FFmpegSoundDecoder::UnreadFileMessage(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {};
+    return "'" + UrlForMessages(path) +
+           "' could not be read as a sound: the file is damaged, cut short or of a form no reader takes";
 }
 
 float FFmpegSoundDecoder::GetDuration() {

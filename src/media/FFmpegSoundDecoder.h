@@ -40,11 +40,17 @@ public:
     bool HasRenderer() override { return true; }
     // Null until opened.
     SoundRendererBase* CreateSoundRenderer() override;
+    // The reader's reason, else the line for a file that is there and holds no sound it reads; empty when
+    // the file is missing or only the output failed.
+    std::string GetOpenFailure() const override { return m_openFailure; }
+    // The line for a sound file that is there but reads as no sound; empty for a missing file.
+    static std::string UnreadFileMessage(const std::string& path);
 
 private:
     Registry* m_registry;
     std::shared_ptr<AudioDevice> m_device;
     std::shared_ptr<SoundBufferBase> m_buffer;
+    std::string m_openFailure;
 };
 
 } // namespace core

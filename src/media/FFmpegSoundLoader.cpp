@@ -44,10 +44,17 @@ bool FFmpegSoundLoader::Close() {
 
 bool FFmpegSoundLoader::Open(const std::string& path) {
     Close();
+    m_openFailure.clear();
     auto state = std::make_unique<State>();
     FFmpegStream& input = state->input;
-    if (!input.Open(path, AVMEDIA_TYPE_AUDIO))
+    if (!input.Open(path, AVMEDIA_TYPE_AUDIO)) {
+        // A missing file, or one without sound, has no reason worth a line of its own.
+        if (input.failure == FFmpegStream::Failure::NoReader)
+            m_openFailure = "Could not find DirectShow filter to handle this file!";
+        else if (input.failure == FFmpegStream::Failure::NoDecoder)
+            m_openFailure = "Cannot play audio. Do you have the right codecs installed?";
         return false;
+    }
     const int rate = input.codec->sample_rate;
     const int inChannels = input.codec->ch_layout.nb_channels;
     if (rate <= 0 || rate > 384000 || inChannels <= 0)

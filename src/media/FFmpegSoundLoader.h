@@ -27,6 +27,8 @@ public:
     uint32_t GetDataSize() override { return m_dataSize; }
     float GetDuration() override { return m_duration; }
     const WaveFormat* GetFormat() override { return &m_format; }
+    // A file no demuxer reads, or a sound track no decoder reads, in the words the movie decoder uses.
+    std::string GetOpenFailure() const override { return m_openFailure; }
 
 private:
     struct State;
@@ -34,6 +36,7 @@ private:
     bool DecodeMore();
 
     std::unique_ptr<State> m_state;
+    std::string m_openFailure;
     WaveFormat m_format;
     uint32_t m_dataSize = 0;
     float m_duration = 0;

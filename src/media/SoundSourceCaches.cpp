@@ -20,6 +20,18 @@
 
 namespace core {
 
+namespace {
+
+// A file that is there but gave no sound says why, before the clip's warning names its url; a missing
+// file needs no reason. A reader that opened the file gives its own.
+void SayWhyNoSoundWasRead(Registry& registry, const std::string& path, const SoundLoaderBase* loader) {
+    const std::string reason = loader ? loader->GetOpenFailure() : FFmpegSoundDecoder::UnreadFileMessage(path);
+    if (!reason.empty())
+        registry.Log(reason);
+}
+
+} // namespace
+
 void SoundShapeCache::Refresh(const Sound& sound) {
     if (!updateNeeded)
         return;
@@ -103,15 +115,19 @@ bool AudioClipSoundCache::_LoadFile(const std::string& path, Registry& registry,
         // from its duration_changed go by.
         SPtr<SoundLoaderBase> loader(wav ? OpenSoundFile(path)
                                          : dynamic_cast<SoundLoaderBase*>(registry.CreateLoader(kModuleSoundLoader, path, "")));
-        if (!loader || (!wav && !loader->Open(path)))
+        if (!loader || (!wav && !loader->Open(path))) {
+            SayWhyNoSoundWasRead(registry, path, loader.Get());
             return false;
+        }
         m_length = loader->GetDuration();
         return m_length >= 0;
     }
     if (wav) {
         SoundLoaderBase* loader = OpenSoundFile(path);
-        if (!loader)
+        if (!loader) {
+            SayWhyNoSoundWasRead(registry, path, nullptr);
             return false;
+        }
         // Up to the length of the streaming ring a sound is decoded whole, once.
         std::shared_ptr<SoundBufferBase> buffer;
         if (loader->GetDuration() > static_cast<float>(StreamingSoundBuffer::kRingSeconds))
@@ -125,11 +141,17 @@ bool AudioClipSoundCache::_LoadFile(const std::string& path, Registry& registry,
     }
     // Any other format: a loader that plays the file by itself (one that hands out samples is not used).
     m_loader = SPtr<SoundLoaderBase>(dynamic_cast<SoundLoaderBase*>(registry.CreateLoader(kModuleSoundLoader, path, "")));
-    if (!m_loader)
+    if (!m_loader) {
+        SayWhyNoSoundWasRead(registry, path, nullptr);
         return false;
+    }
     if (auto* decoder = dynamic_cast<FFmpegSoundDecoder*>(m_loader.Get()))
         decoder->SetDevice(device);
-    if (!m_loader->Open(path) || !m_loader->HasRenderer())
+    if (!m_loader->Open(path)) {
+        SayWhyNoSoundWasRead(registry, path, m_loader.Get());
+        return false;
+    }
+    if (!m_loader->HasRenderer())
         return false;
     m_renderer.reset(m_loader->CreateSoundRenderer());
     return m_renderer != nullptr;

@@ -527,6 +527,48 @@ TEST_F(AudioEngineTest, AClipThatOpensNowhereWarnsOnceAndAWorldWithoutSoundsMake
     EXPECT_FALSE(engineAsked);
 }
 
+// A clip's file that is there but gives no sound says why, and the clip goes on to its next url; a
+// missing file has no reason of its own.
+TEST_F(AudioEngineTest, AClipFileThatGivesNoSoundSaysWhyAndTheNextUrlPlays) {
+    const std::string tone = ToneFile("after.wav");
+    std::vector<uint8_t> cut = WavFile({{"fmt ", FormatChunk(1, 1, kRate, 16)}, {"data", SineSamples(440, kRate, 1)}});
+    cut.resize(30);
+    std::vector<uint8_t> noise(400);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<uint8_t>(i * 151 + 7);
+    const std::string unknownCodec =
+        File("unknown-codec.snd", WavFile({{"fmt ", FormatChunk(0x2222, 1, kRate, 16)}, {"data", SineSamples(440, kRate, 1)}}));
+    const std::string cutWav = File("cut.wav", cut);
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {unknownCodec, "Cannot play audio. Do you have the right codecs installed?"},
+        {File("noise.mp3", noise), "Could not find DirectShow filter to handle this file!"},
+        {cutWav, "'" + cutWav + "' could not be read as a sound: the file is damaged, cut short or of a form no reader takes"},
+        {*folder / "missing.mp3", ""},
+    };
+    for (const auto& c : cases) {
+        auto world = World("Sound { spatialize FALSE source AudioClip { loop TRUE url [\"" + c.path + "\" \"" + tone +
+                           "\"] } }\n");
+        RunWorld(*world, 0.3);
+        const std::string log = world->browser.registry.TakeLogText();
+        if (!c.why.empty())
+            EXPECT_NE(log.find(c.why), std::string::npos) << c.path << "\n" << log;
+        else
+            EXPECT_EQ(log.find("could not be read"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Cannot open sound file"), std::string::npos) << log;
+        EXPECT_GT(LoudRms(FinishWorld(world)), 1000) << c.path;
+    }
+    // Alone, the reason comes before the warning that names the file.
+    auto world = World("Sound { source AudioClip { url \"" + unknownCodec + "\" } }\n");
+    RunWorld(*world, 0.1);
+    const std::string log = world->browser.registry.TakeLogText();
+    const size_t why = log.find("Cannot play audio.");
+    ASSERT_NE(why, std::string::npos) << log;
+    EXPECT_GT(log.find("Cannot open sound file " + unknownCodec), why) << log;
+}
+
 TEST_F(AudioEngineTest, TheEllipsoidsSetTheGainOfAWorldSound) {
     const std::string tone = ToneFile("ellipsoid-tone.wav");
     auto at = [&](const char* location) {

@@ -1,5 +1,7 @@
 #include "media/FFmpegSoundDecoder.h"
 #include "media/FFmpegSoundRenderer.h"
+#include "media/SoundTestFiles.h"
+#include "services/TempFolder.h"
 #include "services/media/MediaType.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,43 @@ TEST(SoundRendererTest, TheDecoderTakesCompressedFormatsAndAMissingFileDoesNotOp
     EXPECT_EQ(types[0].GetExtensions().size(), 27u);
     EXPECT_FALSE(decoder.Open("/nonexistent/theme.mp3"));
     EXPECT_EQ(decoder.CreateSoundRenderer(), nullptr);
+}
+
+// A file that is there but gives no sound says why, in the movie decoder's words where they fit; a
+// missing file has no reason of its own (the clip's warning names it).
+TEST(SoundRendererTest, AFileThatGivesNoSoundSaysWhy) {
+    test::TempFolder folder;
+    const std::string noDecoder = "Cannot play audio. Do you have the right codecs installed?";
+    const std::string noReader = "Could not find DirectShow filter to handle this file!";
+    const auto unread = [](const std::string& path) {
+        return "'" + path + "' could not be read as a sound: the file is damaged, cut short or of a form no reader takes";
+    };
+    std::vector<uint8_t> noise(400);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<uint8_t>(i * 151 + 7);
+    const std::vector<uint8_t> unknownTag =
+        test::WavFile({{"fmt ", test::FormatChunk(0x2222, 1, 8000, 16)}, {"data", std::vector<uint8_t>(1600, 0)}});
+    const std::vector<uint8_t> noSamples =
+        test::WavFile({{"fmt ", test::FormatChunk(1, 1, 8000, 16)}, {"data", {}}});
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string why;
+    } cases[] = {
+        {"unknown-codec.snd", unknownTag, noDecoder},
+        {"noise.mp3", noise, noReader},
+        {"empty.ogg", {}, noReader},
+        {"no-samples.mp3", noSamples, unread(folder / "no-samples.mp3")},
+        {"missing.mp3", {}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / c.name;
+        if (!c.why.empty())
+            test::WriteFileBytes(path, c.bytes);
+        FFmpegSoundDecoder decoder(nullptr, nullptr);
+        EXPECT_FALSE(decoder.Open(path)) << c.name;
+        EXPECT_EQ(decoder.GetOpenFailure(), c.why) << c.name;
+    }
 }
 
 } // namespace

@@ -28,6 +28,8 @@ public:
     virtual bool HasRenderer() { return false; }
     // A new renderer owned by the caller, or null.
     virtual SoundRendererBase* CreateSoundRenderer() { return nullptr; }
+    // Why the last Open failed, as a line for the log; empty when it did not, or when the loader cannot tell.
+    virtual std::string GetOpenFailure() const { return {}; }
 };
 
 } // namespace core
