@@ -190,12 +190,12 @@ bool OWindow::ReadWorld(RootNode& rootNode, const std::string& url, const std::s
     root->SetWorldUrl(info.GetUrl());
     root->SetBaseUrl(info.GetBaseUrl());
     if (replace) {
-        m_pendingFragmentUrl = url.find('#') == std::string::npos ? std::string() : info.GetUrl() + url.substr(url.find('#'));
+        m_pendingFragmentUrl = url.find('#') == std::string::npos ? std::string() : UrlWithFragment(info, url);
         AwaitWorld(*scenes);
         return true;
     }
     // The '#' viewpoint of the URL is bound on activation, which reads the world's URL.
-    root->SetWorldUrl(url.find('#') == std::string::npos ? info.GetUrl() : info.GetUrl() + url.substr(url.find('#')));
+    root->SetWorldUrl(UrlWithFragment(info, url));
     ActivateCurrentWorld();
     m_loading = false;
     return true;

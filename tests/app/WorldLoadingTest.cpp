@@ -48,6 +48,14 @@ TEST(WorldLoading, FragmentBindsTheNamedViewpointOfAWorldLoadedInPlace) {
     ASSERT_TRUE(s.window->LoadWorld(kWorlds + "two-viewpoints.wrl#", "", "", true, false, ""));
     ASSERT_NE(s.Current()->GetRootScene().GetBoundViewpoint(), nullptr);
     EXPECT_EQ(s.Current()->GetRootScene().GetBoundViewpoint()->GetName(), "First");
+
+    // A data: world keeps its whole text as its URL: the fragment is there once.
+    const std::string data = "data:model/vrml,%23VRML%20V2.0%20utf8%0ADEF%20First%20Viewpoint%20%7B%20%7D%0A"
+                             "DEF%20Second%20Viewpoint%20%7B%20position%204%200%208%20%7D%0A";
+    ASSERT_TRUE(s.window->LoadWorld(data + "#Second", "", "", true, false, "")) << s.registry->TakeLogText();
+    EXPECT_EQ(s.Current()->GetWorldUrl(), data + "#Second");
+    ASSERT_NE(s.Current()->GetRootScene().GetBoundViewpoint(), nullptr);
+    EXPECT_EQ(s.Current()->GetRootScene().GetBoundViewpoint()->GetName(), "Second");
 }
 
 TEST(WorldLoading, FailedLoadWarnsKeepsNoPendingWorldAndNeverTakesTheFailedUrl) {

@@ -140,8 +140,7 @@ bool Anchor::_WalkEntries() {
         }
         const UrlInfo info(entry.url, m_pendingBase);
         // The world the link loads binds the viewpoint its fragment names.
-        const size_t hash = entry.url.find('#');
-        const std::string link = hash == std::string::npos ? info.GetUrl() : info.GetUrl() + entry.url.substr(hash);
+        const std::string link = UrlWithFragment(info, entry.url);
         if (plugin && info.IsScript()) {
             plugin->OpenScriptUrl(entry.url);
             return true;

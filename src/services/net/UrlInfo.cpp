@@ -359,6 +359,15 @@ std::string GetUrlFragment(const std::string& text) {
     return hash == std::string::npos ? std::string() : text.substr(hash + 1);
 }
 
+std::string UrlWithFragment(const UrlInfo& info, const std::string& text) {
+    // A urn: or data: URL keeps its whole text, fragment and all; every other form drops the fragment.
+    std::string url = info.GetUrl();
+    const size_t hash = text.find('#');
+    if (hash != std::string::npos && url.find('#') == std::string::npos)
+        url += text.substr(hash);
+    return url;
+}
+
 std::string TrimBlanks(const std::string& text) {
     const char* blanks = " \t\r\n";
     size_t first = text.find_first_not_of(blanks);

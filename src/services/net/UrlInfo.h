@@ -63,6 +63,9 @@ private:
 };
 
 std::string GetUrlFragment(const std::string& text);
+// The full URL of `info`, read from `text`, followed by text's fragment: the link a fragment's viewpoint
+// goes with.
+std::string UrlWithFragment(const UrlInfo& info, const std::string& text);
 // A URL as messages name it: a data: URL by its media type and length, never its payload; any other as
 // it stands.
 std::string UrlForMessages(const std::string& url);

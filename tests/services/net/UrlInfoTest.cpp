@@ -141,6 +141,28 @@ TEST(UrlInfoTest, RelativeUrlTable) {
     }
 }
 
+// A link keeps its fragment once, whichever form it has: urn: and data: URLs keep their whole text.
+TEST(UrlInfoTest, ALinkCarriesItsFragmentOnce) {
+    const struct {
+        const char* text;
+        const char* base;
+        const char* link;
+    } cases[] = {
+        {"next.wrl#Tour", "/worlds", "/worlds/next.wrl#Tour"},
+        {"file:///worlds/next.wrl#Tour", "", "/worlds/next.wrl#Tour"},
+        {"http://host/next.wrl?a=1#Tour", "", "http://host/next.wrl?a=1#Tour"},
+        {"sub/next.wrl#Tour", "http://host/worlds", "http://host/worlds/sub/next.wrl#Tour"},
+        {"urn:web3d:media:textures/world.wrl#Tour", "/worlds", "urn:web3d:media:textures/world.wrl#Tour"},
+        {"URN:x:y#Tour", "", "URN:x:y#Tour"},
+        {"data:model/vrml,%23VRML%20V2.0%20utf8#Tour", "", "data:model/vrml,%23VRML%20V2.0%20utf8#Tour"},
+        {"#Tour", "/worlds", "#Tour"},
+        {"next.wrl", "/worlds", "/worlds/next.wrl"},
+        {"next.wrl#", "/worlds", "/worlds/next.wrl#"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::UrlWithFragment(UrlInfo(c.text, c.base), c.text), c.link) << c.text;
+}
+
 TEST(UrlInfoTest, FreeFunctions) {
     EXPECT_EQ(core::UrlDecode("a%2Fb+c"), "a/b c");
     EXPECT_EQ(core::UrlDecode("a%2"), "a");
