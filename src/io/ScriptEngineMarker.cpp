@@ -19,9 +19,11 @@ bool ScriptEngineMarker::HasMarker(const std::string& source) {
 }
 
 std::string ScriptEngineMarker::ForExport(const std::string& source, bool ranInV8) {
-    if (!ranInV8 || HasMarker(source))
-        return source;
-    return std::string(kV8) + "\n" + source;
+    if (ranInV8)
+        return HasMarker(source) ? source : std::string(kV8) + "\n" + source;
+    // Source that opens with the V8 marker yet ran in the own interpreter (an X3D url attribute takes
+    // none) keeps that engine through the marker that wins.
+    return StartsWith(source, kV8) ? std::string(kOwn) + "\n" + source : source;
 }
 
 } // namespace core

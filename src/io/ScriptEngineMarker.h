@@ -12,9 +12,10 @@ public:
     static constexpr const char* kOwn = "//Kelvra";
 
     static bool RunsInV8(const std::string& source, bool sceneUsesV8);
-    // The source a writer gives back for a script that ran in V8. The writers save no scene-wide engine
-    // choice, so a source that owes V8 to it gets the marker on a line of its own; a source that opens
-    // with a marker already is given back as read.
+    // The source a writer gives back, so that a reader runs it in the engine it ran in. The writers save
+    // no scene-wide engine choice, so a V8 source that owes V8 to it gets the V8 marker on a line of its
+    // own, and an own-interpreter source that opens with the V8 marker gets the own one in front; any
+    // other source is given back as read.
     static std::string ForExport(const std::string& source, bool ranInV8);
 
 private:

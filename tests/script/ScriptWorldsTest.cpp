@@ -578,6 +578,35 @@ TEST(ScriptWorlds, SavedScriptsReadBackAsTheyWereWritten) {
     }
 }
 
+// Inline source in an X3D Script's url attribute runs in the own interpreter even when it opens with the
+// V8 marker; saved in either encoding, it reads back in the same engine, and saving again changes no byte.
+TEST(ScriptWorlds, AUrlAttributeScriptOpeningWithTheV8MarkerKeepsItsEngineWhenSaved) {
+    testsupport::TempHome home;
+    const char* const own = "0.333333\n";
+    for (const std::string saved : {"wrl", "x3d"}) {
+        SCOPED_TRACE("saved as " + saved);
+        const std::string folder = home.Root() + "/" + saved;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/world.x3d")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Immersive\"><Scene>\n"
+               "<Script DEF=\"S\" url=\"&quot;javascript://V8&#10;function initialize() { print(1/3); "
+               "Kelvra.saveWorld('saved.' + ext, Browser.currentScene.getNamedNode('S')); }&quot;\">"
+               "<field accessType=\"initializeOnly\" name=\"ext\" type=\"SFString\" value=\""
+            << saved << "\"/></Script>\n</Scene></X3D>\n";
+        worldload::LoadOptions options;
+        options.seconds = 0.02;
+        const std::string first = worldload::LoadWorld(folder + "/world.x3d", options).Format();
+        EXPECT_THAT(first, HasSubstr(own)) << first;
+        const std::string savedPath = folder + "/saved." + saved;
+        const std::string firstSave = ReadFileText(savedPath);
+        ASSERT_FALSE(firstSave.empty());
+        const std::string again = worldload::LoadWorld(savedPath, options).Format();
+        EXPECT_THAT(again, HasSubstr(own)) << again << firstSave;
+        EXPECT_THAT(again, ::testing::Not(HasSubstr("WARNING"))) << again;
+        EXPECT_EQ(ReadFileText(savedPath), firstSave);
+    }
+}
+
 // A scene that names compatibility version 2.3 gets what 2.3 brings, exactly at 2.3: shared arguments, and
 // the bbox fields as written rather than the computed box; in both encodings.
 TEST(ScriptWorlds, CompatibilityVersionTwoPointThreeStartsAtItsOwnValue) {
