@@ -24,6 +24,7 @@
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
+#include "nodes/script/Script.h"
 #include "java/JVMConnection.h"
 #include "java/JavaSupport.h"
 #include "services/Registry.h"
@@ -319,16 +320,30 @@ void EAIInterface::CreateVrmlFromURL(const std::vector<std::string>& urls, int32
     SceneLoaderBase* loader = m_registry ? m_registry->GetSceneLoader() : nullptr;
     if (!loader || !m_scriptNode || urls.empty())
         return;
-    MFNodeDataType<NodeCategoryAnyNode> holder(m_scriptNode);
-    loader->LoadSceneFromUrl(urls.front(), &holder, _BaseUrl(), std::string(), false);
-    if (RootContext* context = m_scriptNode->GetRootContext(false))
-        FrameWalks::InitializeScripts(*context);
-    NodeBase* target = GetNode(node);
-    const uint16_t index = target ? target->GetFieldIndex(eventName) : kNoFieldIndex;
-    NodeField* field = index != kNoFieldIndex ? target->GetField(index) : nullptr;
-    if (field && field->GetType() == FieldCode::MFNode)
-        target->SetField(index, &holder);
-    holder.Clear();
+    NodeBase* scriptNode = m_scriptNode;
+    SPtr<NodeBase> target(GetNode(node));
+    const std::string url = urls.front();
+    const std::string base = _BaseUrl();
+    Registry* registry = m_registry;
+    auto read = [scriptNode, target, url, base, eventName, registry](bool) {
+        SceneLoaderBase* sceneLoader = registry->GetSceneLoader();
+        if (!sceneLoader)
+            return;
+        MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
+        sceneLoader->LoadSceneFromUrl(url, &holder, base, std::string(), false);
+        if (RootContext* context = scriptNode->GetRootContext(false))
+            FrameWalks::InitializeScripts(*context);
+        const uint16_t index = target ? target->GetFieldIndex(eventName) : kNoFieldIndex;
+        NodeField* field = index != kNoFieldIndex ? target->GetField(index) : nullptr;
+        if (field && field->GetType() == FieldCode::MFNode)
+            target->SetField(index, &holder);
+        holder.Clear();
+    };
+    // A download is read in the frame that finds it here: the frame never waits for the network.
+    if (auto* script = dynamic_cast<Script*>(scriptNode))
+        script->ReadWhenFetched(url, base, read);
+    else
+        read(false);
 }
 
 void EAIInterface::AddRoute(int32_t from, const std::string& fromField, int32_t to, const std::string& toField) {

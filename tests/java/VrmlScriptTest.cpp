@@ -14,6 +14,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "java/EAIInterface.h"
 #include "java/JavaWorld.h"
+#include "services/support/LoopbackHttpServer.h"
 
 namespace {
 
@@ -213,6 +214,24 @@ TEST_F(VrmlHost, NodesFromAUrlGoToTheNamedEventOfTheNode) {
     host->CreateVrmlFromURL({"transform-and-sphere.wrl"}, groupId, "nosuch");
     host->CreateVrmlFromURL({}, groupId, "addChildren");
     EXPECT_EQ(children.GetCount(), 4u);
+}
+
+// A download does not hold the Java call, nor the frame it runs in: its nodes arrive in the frame that finds
+// the file here.
+TEST_F(VrmlHost, NodesFromADownloadArriveInALaterFrame) {
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response slow{200, "#VRML V2.0 utf8\nGroup { }\nGroup { }\n", {}};
+    slow.delayMs = 300;
+    server.Route("/nodes.wrl", slow);
+    core::NodeBase* group = w.Named("G");
+    auto& children = dynamic_cast<core::MFGenericNode&>(*group->GetField(group->GetFieldIndex("children")));
+    const uint64_t before = children.GetCount();
+    const int32_t groupId = host->AddNode(group);
+    host->CreateVrmlFromURL({server.Url("/nodes.wrl")}, groupId, "addChildren");
+    EXPECT_EQ(children.GetCount(), before) << "nothing read before the call returns";
+    w.Run(1);
+    EXPECT_EQ(children.GetCount(), before + 2) << "the frame after the download delivered them";
+    EXPECT_EQ(server.Requests("/nodes.wrl"), 1);
 }
 
 TEST_F(VrmlHost, ANodeIdKeepsItsNodeAfterTheSceneLetItGo) {

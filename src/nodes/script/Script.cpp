@@ -292,8 +292,23 @@ void Script::SetField(uint16_t index, NodeField* value) {
         _SendChangedOutputs();
 }
 
-void Script::AddWaitingWork(std::function<bool()> work) {
-    m_waitingWork.push_back(std::move(work));
+bool Script::ReadWhenFetched(const std::string& url, const std::string& baseUrl, std::function<void(bool)> read) {
+    BrowserContext* browser = GetBrowserContext();
+    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
+    // Held until the read has run, so that the read finds the file without fetching it again.
+    auto fetch = std::make_shared<UrlListFetch>();
+    if (!fetcher || fetch->Fetch(fetcher, 0, url, baseUrl) != ResourceFetcher::FetchState::Pending) {
+        read(false);
+        return true;
+    }
+    m_waitingWork.push_back([fetcher, fetch, url, baseUrl, read = std::move(read)] {
+        if (fetch->Fetch(fetcher, 0, url, baseUrl) == ResourceFetcher::FetchState::Pending)
+            return false;
+        read(true);
+        fetch->Reset();
+        return true;
+    });
+    return false;
 }
 
 void Script::_RunWaitingWork() {

@@ -59,9 +59,11 @@ public:
     bool PrepareEvents() override;
     bool EventsProcessed() override;
     void ReleaseHeldNodes() override;
-    // Work that waits for a file the script asked for: each frame runs it, before the script's own step,
-    // until it answers true. It goes with the node or when the world closes.
-    void AddWaitingWork(std::function<bool()> work);
+    // Reads what the script asked for from a URL: at once when no download is needed or it is done
+    // (`read` gets false), else in the first frame, before the script's own step, that finds the download
+    // ended (`read` gets true): the frame never waits for the network. A read still waiting goes with the
+    // node or when the world closes. True when it ran at once.
+    bool ReadWhenFetched(const std::string& url, const std::string& baseUrl, std::function<void(bool late)> read);
 
     // The running engine, null before initialisation or when no source gave one.
     OScriptBase* GetEngine() const { return m_engine.Get(); }
@@ -101,6 +103,7 @@ private:
     bool m_eventsReceived = false;
     bool m_prepareEventsEnabled = true;
     bool m_eventsProcessedEnabled = true;
+    // The reads waiting for their downloads: each answers true once it has run.
     std::vector<std::function<bool()>> m_waitingWork;
     uint32_t m_waitingWorkDropped = 0;
 };

@@ -16,9 +16,7 @@
 #include "core/fields/SF.h"
 #include "core/module/BrowserContext.h"
 #include "core/module/PluginBase.h"
-#include "core/module/ResourceFetcher.h"
 #include "core/module/SceneLoaderBase.h"
-#include "core/module/UrlListFetch.h"
 #include "core/names/Namespace.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFNodeDataType.h"
@@ -399,30 +397,18 @@ bool DeliverNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBas
 
 bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName,
                         const std::string& lateFailure) {
-    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
-    ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
     auto* script = dynamic_cast<Script*>(scriptNode);
-    if (!script || !fetcher || !node)
+    if (!script || !node)
         return DeliverNodesForScript(scriptNode, url, node, eventName);
-    // The frame never waits for the network: a file still on its way is read, and its nodes delivered, in
-    // the frame that finds it here. Local files and data: URLs are read at once.
-    auto fetch = std::make_shared<UrlListFetch>();
-    const std::string base = ScriptWorldBaseUrl(scriptNode);
-    if (fetch->Fetch(fetcher, 0, url, base) != ResourceFetcher::FetchState::Pending) {
-        const bool read = DeliverNodesForScript(scriptNode, url, node, eventName);
-        fetch->Reset();
-        return read;
-    }
+    BrowserContext* browser = script->GetBrowserContext();
     SPtr<NodeBase> target(node);
-    script->AddWaitingWork([script, fetcher, fetch, url, base, target, eventName, lateFailure, browser] {
-        if (fetch->Fetch(fetcher, 0, url, base) == ResourceFetcher::FetchState::Pending)
-            return false;
-        if (!DeliverNodesForScript(script, url, target.Get(), eventName) && !lateFailure.empty())
+    auto read = std::make_shared<bool>(false);
+    const bool now = script->ReadWhenFetched(url, ScriptWorldBaseUrl(script), [=](bool late) {
+        *read = DeliverNodesForScript(script, url, target.Get(), eventName);
+        if (late && !*read && !lateFailure.empty() && browser)
             browser->LogWarning(lateFailure);
-        fetch->Reset();
-        return true;
     });
-    return true;
+    return !now || *read;
 }
 
 std::string ScriptWorldBaseUrl(NodeBase* scriptNode) {

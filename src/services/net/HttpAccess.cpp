@@ -404,6 +404,8 @@ std::string DownloadUrlToString(const std::string& url, int& status, bool& flag,
     CURL* curl = OpenTransfer(url, userAgent, timeoutMs, transfer, false);
     if (curl == nullptr)
         return std::string();
+    // Its caller waits for it: a server that drips a few bytes at a time ends it as one that sends nothing.
+    transfer.stallBytes = static_cast<curl_off_t>(CacheDownloadLimits::kStallBytes);
     CURLcode result = CURLE_OK;
     {
         GateTicket ticket(url, nullptr);

@@ -23,7 +23,8 @@ bool IsNavigableUrl(const std::string& url);
 bool HttpProbe(const std::string& url, const std::string& userAgent, int timeoutMs);
 
 // The body of a 200 answer, or an empty text. Status is the server's status code, 0 when no answer
-// came back. The flag is always false.
+// came back. The flag is always false. Fewer than CacheDownloadLimits::kStallBytes within a time-out
+// ends the download.
 std::string DownloadUrlToString(const std::string& url, int& status, bool& flag, const std::string& userAgent,
                                 int timeoutMs);
 

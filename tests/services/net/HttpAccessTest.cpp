@@ -78,14 +78,27 @@ TEST_F(HttpAccessTest, RequestThatReachesNoServerReportsStatusZero) {
     EXPECT_EQ(status, 0);
 }
 
+// A server that says nothing, and one that drips a few bytes at a time (it never falls silent), both end
+// the download within a few of its time-outs: a script's fetch waits for neither.
 TEST_F(HttpAccessTest, SilentServerTimesOut) {
     server.Route("/slow", {200, "late", {}, 0, true, false});
-    int status = -7;
-    bool flag = false;
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(core::DownloadUrlToString(server.Url("/slow"), status, flag, "KelvraPlayer", 300), "");
-    EXPECT_EQ(status, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    LoopbackHttpServer::Response drip{200, std::string(4000, 'x'), {}};
+    drip.dripBytes = 2;
+    drip.pauseMs = 100;
+    server.Route("/drip", drip);
+    const struct {
+        const char* path;
+        int status;
+    } cases[] = {{"/slow", 0}, {"/drip", 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        int status = -7;
+        bool flag = false;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(core::DownloadUrlToString(server.Url(c.path), status, flag, "KelvraPlayer", 300), "");
+        EXPECT_EQ(status, c.status);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
 }
 
 TEST_F(HttpAccessTest, ProbeCountsStatus200OrCachedCopy) {
