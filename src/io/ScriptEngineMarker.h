@@ -13,13 +13,10 @@ public:
 
     static bool RunsInV8(const std::string& source, bool sceneUsesV8);
     // The source a writer gives back, so that a reader runs it in the engine it ran in. The writers save
-    // no scene-wide engine choice, so a V8 source that owes V8 to it gets the V8 marker on a line of its
-    // own, and an own-interpreter source that opens with the V8 marker gets the own one in front; any
-    // other source is given back as read.
+    // no scene-wide engine choice, so a V8 source that does not open with the V8 marker gets it on a line
+    // of its own, and an own-interpreter source that opens with the V8 marker gets the own one in front;
+    // any other source is given back as read.
     static std::string ForExport(const std::string& source, bool ranInV8);
-
-private:
-    static bool HasMarker(const std::string& source);
 };
 
 } // namespace core

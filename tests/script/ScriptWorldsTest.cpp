@@ -607,6 +607,34 @@ TEST(ScriptWorlds, AUrlAttributeScriptOpeningWithTheV8MarkerKeepsItsEngineWhenSa
     }
 }
 
+// A script file that a V8 scene runs in V8 may open with the own marker by chance; saved inline in either
+// encoding, where no scene choice goes with it, it still reads back in V8, and saving again changes no byte.
+TEST(ScriptWorlds, AV8ScriptOpeningWithTheOwnMarkerKeepsItsEngineWhenSaved) {
+    testsupport::TempHome home;
+    const char* const v8 = "0.3333333333333333\n";
+    for (const std::string saved : {"wrl", "x3d"}) {
+        SCOPED_TRACE("saved as " + saved);
+        const std::string folder = home.Root() + "/fetched-" + saved;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/helpers.js")
+            << "//Kelvra world helpers\nfunction initialize() { print(1/3); "
+               "Kelvra.saveWorld('saved." << saved << "', Browser.currentScene.getNamedNode('S')); }\n";
+        std::ofstream(folder + "/world.wrl") << "#VRML V2.0 utf8\nMETA \"UseV8\" \"true\"\n"
+                                                "DEF S Script { url \"helpers.js\" }\n";
+        worldload::LoadOptions options;
+        options.seconds = 0.02;
+        const std::string first = worldload::LoadWorld(folder + "/world.wrl", options).Format();
+        EXPECT_THAT(first, HasSubstr(v8)) << first;
+        const std::string savedPath = folder + "/saved." + saved;
+        const std::string firstSave = ReadFileText(savedPath);
+        ASSERT_FALSE(firstSave.empty());
+        const std::string again = worldload::LoadWorld(savedPath, options).Format();
+        EXPECT_THAT(again, HasSubstr(v8)) << again << firstSave;
+        EXPECT_THAT(again, ::testing::Not(HasSubstr("WARNING"))) << again;
+        EXPECT_EQ(ReadFileText(savedPath), firstSave);
+    }
+}
+
 // A scene that names compatibility version 2.3 gets what 2.3 brings, exactly at 2.3: shared arguments, and
 // the bbox fields as written rather than the computed box; in both encodings.
 TEST(ScriptWorlds, CompatibilityVersionTwoPointThreeStartsAtItsOwnValue) {
