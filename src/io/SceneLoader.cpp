@@ -6,6 +6,7 @@
 #include "core/module/ModelLoaderBase.h"
 #include "core/module/ResourceFetcher.h"
 #include "core/module/SPtr.h"
+#include "core/module/UrlListFetch.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoExpansionBudget.h"
@@ -264,6 +265,20 @@ bool SceneLoader::CreateSceneFromString(BrowserContext* browser, const std::stri
         return type == "vrml" ? reader->LoadString(kVrmlHeader + text, holder, report)
                               : reader->LoadString(text, holder, report);
     });
+}
+
+ResourceFetcher::FetchState SceneLoader::FetchExternProtoFile(UrlListFetch& fetch, ResourceFetcher* fetcher,
+                                                             const MFURL& urlList, unsigned index,
+                                                             const std::string& baseUrl) {
+    const std::string& text = urlList.GetValue()[index].url;
+    const ResourceFetcher::FetchState file = fetch.Fetch(fetcher, index, text, baseUrl);
+    const UrlInfo info(text, baseUrl);
+    if (!fetcher || file == ResourceFetcher::FetchState::Failed || info.IsLocal() || info.GetScheme() == "data")
+        return file;
+    // The side data file is asked for by the name the reader gives it: the file's whole URL and ".dat".
+    const ResourceFetcher::FetchState side =
+        fetch.Fetch(fetcher, urlList.GetCount() + index, info.GetUrl() + ".dat", std::string());
+    return side == ResourceFetcher::FetchState::Pending ? side : file;
 }
 
 bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned index) {

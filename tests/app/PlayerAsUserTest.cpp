@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1325,6 +1326,24 @@ std::string TinyWav(uint32_t samples) {
     return wav;
 }
 
+// A side data file with one block: the corners of a square of side 6 at z = 2, facing the viewer.
+std::string SquareSideData() {
+    std::string data = "KELBINV2";
+    const auto le32 = [&data](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            data += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    le32(4);
+    const float corners[4][3] = {{-3, -3, 2}, {3, -3, 2}, {3, 3, 2}, {-3, 3, 2}};
+    for (const auto& corner : corners)
+        for (const float value : corner) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, 4);
+            le32(bits);
+        }
+    return data;
+}
+
 // A server that sends each file a few bytes at a time, for about two seconds, keeps its downloads alive
 // without ever stalling. Each world draws blue at the centre of the view until its dripped file has taken
 // effect, and red afterwards; no frame waits for the drip meanwhile.
@@ -1345,6 +1364,8 @@ TEST(PlayerAsUser, DrippedFilesHoldNoFrameAndTakeEffectWhenTheyAreWhole) {
         std::string path;
         std::string body;
         std::string world; // "@" stands for the dripped file's address, "^" for the server's own
+        std::string quickPath = ""; // a file the server sends at once, if any
+        std::string quickBody = "";
     } kCases[] = {
         {"background", "/sky.bmp", OneColourBmp(255, 0, 0),
          header + "Viewpoint { }\nBackground { skyColor 0 0 1 frontUrl \"@\" }\n"},
@@ -1360,10 +1381,17 @@ TEST(PlayerAsUser, DrippedFilesHoldNoFrameAndTakeEffectWhenTheyAreWhole) {
              "DEF S Script { inputOnly SFTime length outputOnly SFColor colour url \"ecmascript: function "
              "length(value) { if (value > 0.04 && value < 0.06) colour = new SFColor(1, 0, 0); }\" }\n"
              "ROUTE C.duration_changed TO S.length\n" + makeRed},
-        // The prototype file comes at once; the side data file beside it would drip, but the file names no
-        // side data.
+        // The prototype file comes at once and its side data file drips: the file names no side data in the
+        // first, and takes its square's corners from it in the second.
         {"EXTERNPROTO file beside a side data file", "/protos.x3dv.dat", "KELBINV2" + std::string(120, '\0'),
-         header + "EXTERNPROTO Cover [ ] \"^/protos.x3dv#Cover\"\n" + blueBox + "} geometry Box { } }\nCover { }\n"},
+         header + "EXTERNPROTO Cover [ ] \"^/protos.x3dv#Cover\"\n" + blueBox + "} geometry Box { } }\nCover { }\n",
+         "/protos.x3dv", header + "PROTO Cover [ ] { " + redBox + " }\n"},
+        {"EXTERNPROTO file naming side data", "/square.x3dv.dat", SquareSideData(),
+         header + "EXTERNPROTO Cover [ ] \"^/square.x3dv#Cover\"\n" + blueBox + "} geometry Box { } }\nCover { }\n",
+         "/square.x3dv",
+         header + "PROTO Cover [ ] { Shape { appearance Appearance { material Material { diffuseColor 0 0 0 "
+                  "emissiveColor 1 0 0 } } geometry IndexedFaceSet { solid FALSE coord Coordinate { point [#*DATA-8* "
+                  "#(4)\n]\n } coordIndex [ 0 1 2 3 -1 ] } } }\n"},
         {"createVrmlFromURL", "/red.wrl", "#VRML V2.0 utf8\n" + redBox,
          header + "Viewpoint { position 0 0 6 }\nBackground { skyColor 0 0 1 }\nDEF G Group { }\n"
              "DEF S Script { initializeOnly SFNode G USE G url \"ecmascript: " + createFromUrl + "\" }\n"},
@@ -1378,7 +1406,8 @@ TEST(PlayerAsUser, DrippedFilesHoldNoFrameAndTakeEffectWhenTheyAreWhole) {
         drip.dripBytes = std::max<size_t>(1, row.body.size() / 100);
         drip.pauseMs = 20;
         server.Route(row.path, drip);
-        server.Route("/protos.x3dv", {200, header + "PROTO Cover [ ] { " + redBox + " }\n", {}});
+        if (!row.quickPath.empty())
+            server.Route(row.quickPath, {200, row.quickBody, {}});
         auto player = std::make_unique<Player>();
         ASSERT_TRUE(player->created);
         const fs::path world = player->folders.Root() / "drip.x3dv";

@@ -12,6 +12,7 @@
 #include "core/proto/ExternProtoResolver.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
+#include "io/SceneLoader.h"
 #include "services/Registry.h"
 #include "services/net/UrlInfo.h"
 
@@ -99,7 +100,7 @@ void VRMLParser::_ResolveExternProto(ProtoDefinition* declaration) {
         const std::string text = urls.GetValue()[i].url;
         const std::string fragment = GetUrlFragment(text);
         // The frame never waits for the network: the declaration and its instances wait for the file.
-        if (fetch.Fetch(downloads, i, text, baseUrl) == ResourceFetcher::FetchState::Pending) {
+        if (SceneLoader::FetchExternProtoFile(fetch, downloads, urls, i, baseUrl) == ResourceFetcher::FetchState::Pending) {
             static const LateExternProto kLate;
             top->WaitForExternProtoFile(declaration, &kLate);
             return;

@@ -14,6 +14,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/scene/RootNode.h"
+#include "io/SceneLoader.h"
 #include "io/EventFieldNames.h"
 #include "io/x3d/X3DAttributeValues.h"
 #include "io/x3d/X3DParserHelpers.h"
@@ -168,7 +169,7 @@ void X3DParser::_ResolveExternProto(ProtoDefinition* declaration) {
         const auto i = static_cast<unsigned>(fetch.next);
         const std::string url = urls.GetValue()[i].url;
         // The frame never waits for the network: the declaration and its instances wait for the file.
-        if (fetch.Fetch(downloads, i, url, baseUrl) == ResourceFetcher::FetchState::Pending) {
+        if (SceneLoader::FetchExternProtoFile(fetch, downloads, urls, i, baseUrl) == ResourceFetcher::FetchState::Pending) {
             static const LateExternProto kLate;
             top->WaitForExternProtoFile(declaration, &kLate);
             return;
