@@ -403,6 +403,8 @@ RenderBackend* OpenGLRenderEngine::GetBackend() {
 void OpenGLRenderEngine::BeginFrame() {
     if (!m_ready)
         return;
+    // The buffers freed now may be the ones the held arrays point at.
+    m_renderVisitor->ReleaseHeldArrays();
     m_backend->BeginFrame();
     RenderStatistics& statistics = GetStatistics();
     statistics.trianglesRendered = 0;
@@ -444,6 +446,8 @@ template <class Target> void OpenGLRenderEngine::DrawQueue(Target* target) {
         m_queue.pop_front();
         if (target)
             target->Bind();
+        // Whatever drew between scenes may have changed the materials.
+        m_renderVisitor->GetState().ForgetMaterials();
         scene->Render(*m_backend, *m_renderVisitor);
         m_renderVisitor->ReleaseHeldArrays();
         if (target)

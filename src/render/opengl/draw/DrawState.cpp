@@ -71,12 +71,36 @@ int OpenGLDrawState::TextureSituation() const {
     return m_appearance.unitsBound == 0 || m_program != 0 ? 0 : m_appearance.textureComponents;
 }
 
+// Each material call makes the driver fold the material into its lighting again; shapes of one material
+// in a row need it once.
 void OpenGLDrawState::SetFaceMaterial(uint32_t face, const FaceMaterial& material) {
-    glMaterialfv(face, GL_DIFFUSE, material.diffuse.data());
-    glMaterialfv(face, GL_AMBIENT, material.ambient.data());
-    glMaterialfv(face, GL_SPECULAR, material.specular.data());
-    glMaterialfv(face, GL_EMISSION, material.emission.data());
-    glMaterialf(face, GL_SHININESS, material.shininess);
+    const bool front = face != GL_BACK;
+    const bool back = face != GL_FRONT;
+    const auto holds = [&](auto member, const auto& value) {
+        return (!front || (m_loadedFront.valid && m_loadedFront.*member == value)) &&
+               (!back || (m_loadedBack.valid && m_loadedBack.*member == value));
+    };
+    if (!holds(&LoadedFace::diffuse, material.diffuse))
+        glMaterialfv(face, GL_DIFFUSE, material.diffuse.data());
+    if (!holds(&LoadedFace::ambient, material.ambient))
+        glMaterialfv(face, GL_AMBIENT, material.ambient.data());
+    if (!holds(&LoadedFace::specular, material.specular))
+        glMaterialfv(face, GL_SPECULAR, material.specular.data());
+    if (!holds(&LoadedFace::emission, material.emission))
+        glMaterialfv(face, GL_EMISSION, material.emission.data());
+    if (!holds(&LoadedFace::shininess, material.shininess))
+        glMaterialf(face, GL_SHININESS, material.shininess);
+    const LoadedFace loaded{material.diffuse, material.ambient, material.specular, material.emission,
+                            material.shininess, true};
+    if (front)
+        m_loadedFront = loaded;
+    if (back)
+        m_loadedBack = loaded;
+}
+
+void OpenGLDrawState::ForgetMaterials() {
+    m_loadedFront.valid = false;
+    m_loadedBack.valid = false;
 }
 
 float OpenGLDrawState::GetTransparency() const {
@@ -119,6 +143,8 @@ void OpenGLDrawState::ApplyUnlitColor() {
 }
 
 void OpenGLDrawState::BeginColorMaterial(float ambientIntensity) {
+    // The tracked colours overwrite the material from here on.
+    ForgetMaterials();
     glEnable(GL_COLOR_MATERIAL);
     if (ambientIntensity > 0.0f) {
         glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
@@ -131,6 +157,7 @@ void OpenGLDrawState::BeginColorMaterial(float ambientIntensity) {
 
 void OpenGLDrawState::EndColorMaterial(float ambientIntensity) {
     glDisable(GL_COLOR_MATERIAL);
+    ForgetMaterials();
     if (ambientIntensity > 0.0f && ambientIntensity < 1.0f)
         RestoreLightAmbients();
 }

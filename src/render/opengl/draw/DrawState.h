@@ -79,8 +79,12 @@ public:
 
     // 1 - the override alpha while it is on, else the material's transparency, else 0.
     float GetTransparency() const;
-    // Lit material state of a filled shape, or unlit white without a material.
+    // Lit material state of a filled shape, or unlit white without a material. A face is given only the
+    // values that differ from what it was last given here.
     void ApplyMaterial();
+    // After the GL's materials changed behind this state (a popped lighting attribute, colour tracking,
+    // drawing by others between scenes): the next material is loaded whole.
+    void ForgetMaterials();
     // Unlit colour from the material's emissive colour (screen text).
     void ApplyUnlitColor();
     // Around geometry with per-vertex colours: the colours stand for the diffuse (and, with an ambient
@@ -119,10 +123,22 @@ public:
     void DisableFog();
 
 private:
+    // What a face of the GL holds; invalid until set here or after ForgetMaterials.
+    struct LoadedFace {
+        std::array<float, 4> diffuse{};
+        std::array<float, 4> ambient{};
+        std::array<float, 4> specular{};
+        std::array<float, 4> emission{};
+        float shininess = 0.0f;
+        bool valid = false;
+    };
+
     void SetFaceMaterial(uint32_t face, const FaceMaterial& material);
     int TextureSituation() const;
 
     Appearance m_appearance;
+    LoadedFace m_loadedFront;
+    LoadedFace m_loadedBack;
     uint32_t m_program = 0;
     bool m_alphaOverride = false;
     float m_overrideAlpha = 0.0f;

@@ -323,8 +323,8 @@ void ShadowMap::Fit(bool directional, const Vec3<float>& lightVector, const std:
 
 void ShadowMap::BeginDepthPass(float scale, float bias) const {
     // What the pass itself changes: the colour mask, the switches, the polygon offset, and the materials
-    // its occluders load. The materials are set again by every shape drawn after the pass, yet on Mesa the
-    // receivers drawn next have come out in the occluders' material when it was not put back here.
+    // its occluders load (on Mesa the receivers drawn next came out in the occluders' material when it was
+    // not put back here). The draw state forgets the materials after the pass.
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LIGHTING_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -366,6 +366,7 @@ void OpenGLShadowDepthScene::Render(RenderBackend& backend, OpenGLRenderVisitor&
         if (object.shape)
             visitor.DrawObject(*object.shape, object.matrix * eyeToLight);
     map.EndDepthPass();
+    visitor.GetState().ForgetMaterials();
     texture->End();
     map.target.drawn = true;
     map.depthReady = true;

@@ -121,7 +121,8 @@ public:
     void DrawFilledArrays(const GeometryBuffers& buffers, const GeometrySurface& surface,
                           const std::function<void()>& draw);
     // Switches off the vertex and normal arrays that plain filled draws leave on for the next one, and
-    // unbinds their buffer. Every other draw calls it first; the engine calls it after each scene.
+    // unbinds their buffer. Every other draw calls it first; the engine calls it before a frame frees its
+    // released buffers and after each scene.
     void ReleaseHeldArrays();
     // Unlit lines in their line properties and the material's emissive colour; per-vertex colours
     // where there are any (a texture does not replace them). The enable state is put back afterwards.
@@ -282,6 +283,14 @@ private:
     // themselves in a world of many small shapes.
     bool m_heldVertexArray = false;
     bool m_heldNormalArray = false;
+    // Where the held arrays point; shapes sharing one buffer set their pointers once.
+    struct HeldPointers {
+        uint32_t buffer = 0;
+        uint32_t stride = 0;
+        int positionComponents = 0;
+        uint32_t normalOffset = 0;
+    };
+    HeldPointers m_heldPointers;
 };
 
 } // namespace core

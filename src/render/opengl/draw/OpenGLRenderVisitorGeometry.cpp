@@ -301,6 +301,7 @@ void OpenGLRenderVisitor::ReleaseHeldArrays() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_heldVertexArray = false;
     m_heldNormalArray = false;
+    m_heldPointers = HeldPointers{};
 }
 
 bool OpenGLRenderVisitor::IsPlainFilledDraw(const GeometryBuffers& buffers, const GeometrySurface& surface) const {
@@ -309,23 +310,35 @@ bool OpenGLRenderVisitor::IsPlainFilledDraw(const GeometryBuffers& buffers, cons
            !appearance.multiTexture && m_state.GetProgram() == 0 && !(surface.attrib && surface.attrib->GetCount());
 }
 
-// Points the held arrays at this draw's buffer; only what changes is switched.
+// Points the held arrays at this draw's buffer; only what changes is switched or pointed again. A
+// pointer keeps the buffer it was set with, so pointers left as they were need no binding. Buffers are
+// deleted only before a frame's drawing, when nothing is held, so a held name is never a new buffer.
 void OpenGLRenderVisitor::BindPlainArrays(const GeometryBuffers& buffers) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
+    const bool normals = buffers.normalOffset && m_state.GetAppearance().lit;
+    const bool sameBuffer = m_heldVertexArray && m_heldPointers.buffer == buffers.vertexBuffer &&
+                            m_heldPointers.stride == buffers.stride;
+    const bool vertexKept = sameBuffer && m_heldPointers.positionComponents == buffers.positionComponents;
+    const bool normalKept =
+        !normals || (sameBuffer && m_heldNormalArray && m_heldPointers.normalOffset == buffers.normalOffset);
+    if (!vertexKept || !normalKept)
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.vertexBuffer);
     if (!m_heldVertexArray) {
         glEnableClientState(GL_VERTEX_ARRAY);
         m_heldVertexArray = true;
     }
-    glVertexPointer(buffers.positionComponents, GL_FLOAT, static_cast<GLsizei>(buffers.stride), nullptr);
-    const bool normals = buffers.normalOffset && m_state.GetAppearance().lit;
+    if (!vertexKept)
+        glVertexPointer(buffers.positionComponents, GL_FLOAT, static_cast<GLsizei>(buffers.stride), nullptr);
     if (normals) {
         if (!m_heldNormalArray)
             glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, static_cast<GLsizei>(buffers.stride), ByteOffset(buffers.normalOffset));
+        if (!normalKept)
+            glNormalPointer(GL_FLOAT, static_cast<GLsizei>(buffers.stride), ByteOffset(buffers.normalOffset));
     } else if (m_heldNormalArray) {
         glDisableClientState(GL_NORMAL_ARRAY);
     }
     m_heldNormalArray = normals;
+    m_heldPointers = {buffers.vertexBuffer, buffers.stride, buffers.positionComponents,
+                      normals ? buffers.normalOffset : 0u};
 }
 
 void OpenGLRenderVisitor::DrawFilledArrays(const GeometryBuffers& buffers, const GeometrySurface& surface,

@@ -119,6 +119,7 @@ void OpenGLRenderVisitor::DrawParticleArrays(const ParticleSystem& node,
     if (!filled) {
         m_state.EndFill();
         glPopAttrib();
+        m_state.ForgetMaterials();
         return;
     }
     const bool textured = !flat && appearance.unitsBound > 0;
@@ -187,6 +188,7 @@ void OpenGLRenderVisitor::DrawParticleArrays(const ParticleSystem& node,
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopAttrib();
+    m_state.ForgetMaterials();
 }
 
 void OpenGLRenderVisitor::DrawParticleGeometry(const ParticleSystem& node, const std::vector<Particle>& particles,

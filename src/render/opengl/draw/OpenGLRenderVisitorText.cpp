@@ -229,6 +229,7 @@ void OpenGLRenderVisitor::ConstVisit(const Text& constNode) {
     glMatrixMode(GL_MODELVIEW);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();
+    m_state.ForgetMaterials();
     m_state.EndFill();
 }
 
