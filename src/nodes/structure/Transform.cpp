@@ -48,6 +48,17 @@ Matrix4<float> Transform::GetLocalMatrix() const {
                                   scale.GetValue(), scaleOrientation.GetValue());
 }
 
+void Transform::MultLeftLocalMatrix(Matrix4<float>& matrix) const {
+    const Vec3<float>& s = scale.GetValue();
+    const Vec3<float>& c = center.GetValue();
+    if (rotation.GetValue().angle == 0 && scaleOrientation.GetValue().angle == 0 && s.x == 1 && s.y == 1 &&
+        s.z == 1 && c.x == 0 && c.y == 0 && c.z == 0) {
+        matrix.Translate(translation.GetValue());
+        return;
+    }
+    matrix.MultLeft(GetLocalMatrix());
+}
+
 bool Transform::UpdateBounds(bool) {
     if (!HasFlag(FlagChanged | FlagChildChanged))
         return false;

@@ -22,6 +22,9 @@ public:
 
     // Built from the fields on every call; the node keeps no matrix.
     Matrix4<float> GetLocalMatrix() const;
+    // `matrix` times the local matrix from the left, as MultLeft(GetLocalMatrix()) gives it; a transform
+    // that only moves is added without a product.
+    void MultLeftLocalMatrix(Matrix4<float>& matrix) const;
     bool UpdateBounds(bool callerChanged = false) override;
 
     SF<Vec3<float>> center;

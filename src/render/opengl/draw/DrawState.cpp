@@ -71,11 +71,18 @@ int OpenGLDrawState::TextureSituation() const {
     return m_appearance.unitsBound == 0 || m_program != 0 ? 0 : m_appearance.textureComponents;
 }
 
+bool OpenGLDrawState::LoadedFace::Holds(const FaceMaterial& m) const {
+    return valid && diffuse == m.diffuse && ambient == m.ambient && specular == m.specular && emission == m.emission &&
+           shininess == m.shininess;
+}
+
 // Each material call makes the driver fold the material into its lighting again; shapes of one material
 // in a row need it once.
 void OpenGLDrawState::SetFaceMaterial(uint32_t face, const FaceMaterial& material) {
     const bool front = face != GL_BACK;
     const bool back = face != GL_FRONT;
+    if ((!front || m_loadedFront.Holds(material)) && (!back || m_loadedBack.Holds(material)))
+        return;
     const auto holds = [&](auto member, const auto& value) {
         return (!front || (m_loadedFront.valid && m_loadedFront.*member == value)) &&
                (!back || (m_loadedBack.valid && m_loadedBack.*member == value));

@@ -131,6 +131,8 @@ private:
         std::array<float, 4> emission{};
         float shininess = 0.0f;
         bool valid = false;
+
+        bool Holds(const FaceMaterial& material) const;
     };
 
     void SetFaceMaterial(uint32_t face, const FaceMaterial& material);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "core/abstract/GroupInterface.h"
@@ -101,7 +102,10 @@ template <class T> void OpenGLPreprocessVisitor::_VisitTransformed(const T& node
     StateGuard guard(*this);
     if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))
         return;
-    m_state.matrix.MultLeft(node.GetLocalMatrix());
+    if constexpr (std::is_same_v<T, Transform>)
+        node.MultLeftLocalMatrix(m_state.matrix);
+    else
+        m_state.matrix.MultLeft(node.GetLocalMatrix());
     const Rotation4<float>& rotation = node.rotation.GetValue();
     if (rotation.angle != 0.0f)
         m_state.rotation = Quaternion<float>(rotation) * m_state.rotation;
