@@ -4,6 +4,12 @@
 // converts every number in it with from_chars: the least any reader of the text must do. The counters
 // "allocs_per_group" and "heap_bytes_per_group" are the operator new calls and the heap a group costs;
 // "heap_left_bytes" is what the heap still holds once the world is let go (it should stay near nothing).
+// The X3D form is timed against more sides in the same iterations: TinyXML's bare parse of the same text,
+// the part of the X3D reader no change of ours makes cheaper ("tinyxml_ms": the Scene's children one at a
+// time, each tree freed before the next, as the reader hands them over; "tinyxml_whole_ms": the whole
+// text in one tree), and the VRML reader loading the same world in its own encoding ("vrml_ms").
+// "x_tinyxml" and "x_vrml" are the X3D reader's multiples of the first and the last, "tinyxml_x_vrml"
+// the parse alone as a multiple of the VRML reader's whole load.
 #include "AllocationCount.h"
 #include "core/module/SPtr.h"
 #include "core/nodefields/MFGenericNode.h"
@@ -21,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -103,11 +112,102 @@ std::string WriteWorld(const std::string& name, const std::string& text) {
     return path;
 }
 
+// The sides the X3D load is read against, timed after it in each of its iterations.
+class X3dSides {
+public:
+    X3dSides(ScaleWorld& world, const std::string& x3dPath, int64_t count)
+        : m_world(world), m_vrmlPath(WriteWorld(std::to_string(count) + "-side.wrl", VrmlGroups(count))),
+          m_text(ReadText(x3dPath)) {
+        // The reader hands TinyXML a big world's Scene a child at a time (each group is a line of its own
+        // here); the pieces lie one after the other, each ended by a zero byte, so that the parse reads
+        // them where they lie.
+        const size_t sceneBegin = m_text.find("<Scene>\n") + 8;
+        const size_t sceneEnd = m_text.find("</Scene>");
+        for (size_t at = sceneBegin; at < sceneEnd;) {
+            const size_t end = m_text.find('\n', at);
+            m_pieceStarts.push_back(m_pieces.size());
+            m_pieces.append(m_text, at, end - at).push_back('\0');
+            at = end + 1;
+        }
+        // Loaded once untimed, as the X3D side is: every side then reuses memory it took before.
+        _LoadVrml();
+        m_vrml.clear();
+    }
+    ~X3dSides() { std::filesystem::remove(m_vrmlPath); }
+    X3dSides(const X3dSides&) = delete;
+    X3dSides& operator=(const X3dSides&) = delete;
+
+    void Run() {
+        // Both parse as the reader does: without position tracking.
+        {
+            TiXmlDocument document;
+            document.SetTabSize(0);
+            const auto start = std::chrono::steady_clock::now();
+            for (const size_t at : m_pieceStarts) {
+                document.Clear();
+                document.Parse(m_pieces.c_str() + at, nullptr, TIXML_ENCODING_UTF8);
+            }
+            m_pieceParses.push_back(benchsupport::SecondsSince(start));
+            benchmark::DoNotOptimize(document.FirstChild());
+        }
+        {
+            // The whole text in one tree, freed outside the timing.
+            TiXmlDocument document;
+            document.SetTabSize(0);
+            const auto start = std::chrono::steady_clock::now();
+            document.Parse(m_text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+            m_wholeParses.push_back(benchsupport::SecondsSince(start));
+            benchmark::DoNotOptimize(document.FirstChild());
+        }
+        _LoadVrml();
+    }
+
+    void Report(benchmark::State& state, double oursMs) {
+        const double piecesMs = benchsupport::MedianOf(m_pieceParses) * 1e3;
+        const double wholeMs = benchsupport::MedianOf(m_wholeParses) * 1e3;
+        const double vrmlMs = benchsupport::MedianOf(m_vrml) * 1e3;
+        const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        state.counters["tinyxml_ms"] = piecesMs;
+        state.counters["tinyxml_whole_ms"] = wholeMs;
+        state.counters["vrml_ms"] = vrmlMs;
+        state.counters["x_tinyxml"] = ratio(oursMs, piecesMs);
+        state.counters["x_vrml"] = ratio(oursMs, vrmlMs);
+        state.counters["tinyxml_x_vrml"] = ratio(piecesMs, vrmlMs);
+    }
+
+private:
+    void _LoadVrml() {
+        SPtr<RootNode> root(new RootNode(&m_world.registry, nullptr));
+        const auto start = std::chrono::steady_clock::now();
+        m_world.registry.LoadSceneFromUrl(m_vrmlPath, &root->GetChildren(), "", "", false);
+        m_vrml.push_back(benchsupport::SecondsSince(start));
+    }
+
+    static std::string ReadText(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    ScaleWorld& m_world;
+    std::string m_vrmlPath;
+    std::string m_text;
+    std::string m_pieces;
+    std::vector<size_t> m_pieceStarts;
+    std::vector<double> m_pieceParses;
+    std::vector<double> m_wholeParses;
+    std::vector<double> m_vrml;
+};
+
 void LoadGroups(benchmark::State& state, bool xml) {
     const int64_t count = state.range(0);
     const std::string path = WriteWorld(std::to_string(count) + (xml ? ".x3d" : ".wrl"),
                                         xml ? X3dGroups(count) : VrmlGroups(count));
     ScaleWorld world;
+    std::optional<X3dSides> sides;
+    if (xml)
+        sides.emplace(world, path, count);
     double residentBytes = 0;
     double heapBytes = 0;
     double heapLeft = 0;
@@ -145,9 +245,13 @@ void LoadGroups(benchmark::State& state, bool xml) {
         const auto floorStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(benchsupport::ReadAndScanNumbers(path));
         times.Add(seconds, benchsupport::SecondsSince(floorStart));
+        if (sides)
+            sides->Run();
         state.ResumeTiming();
     }
     times.Report(state);
+    if (sides)
+        sides->Report(state, state.counters["ours_ms"].value);
     std::filesystem::remove(path);
     state.counters["top_nodes"] = static_cast<double>(top);
     state.SetComplexityN(count);

@@ -73,9 +73,10 @@ size_t X3DDocumentText::CutAttributes(std::string& text, std::string& firstName,
     size_t at = text.find('<');
     while (at != std::string::npos && at + 1 < size) {
         const char next = text[at + 1];
-        if (text.compare(at, 4, "<!--") == 0) {
+        // Start and end tags, nearly all of the markup, are told from the rest by their second byte.
+        if (next == '!' && text.compare(at, 4, "<!--") == 0) {
             at = text.find("-->", at + 4);
-        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+        } else if (next == '!' && text.compare(at, 9, "<![CDATA[") == 0) {
             at = text.find("]]>", at + 9);
         } else if (next == '?' || next == '!' || next == '/') {
             at = text.find('>', at + 2);

@@ -5,7 +5,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -83,16 +82,19 @@ bool X3DLongValues::Cut(std::string_view source) {
     // Markup as the parser splits it: comments to "-->", CDATA to "]]>", declarations, processing
     // instructions and end tags to the next '>'; start tags are read attribute by attribute.
     while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p))))) {
-        if (StartsWith(p, end, "<!--")) {
+        // Start and end tags, nearly all of the markup, are told from the rest by their second byte.
+        const bool bang = p + 1 < end && p[1] == '!';
+        if (bang && StartsWith(p, end, "<!--")) {
             p = PastMarker(p + 4, end, "-->");
             continue;
         }
-        if (StartsWith(p, end, "<![CDATA[")) {
+        if (bang && StartsWith(p, end, "<![CDATA[")) {
             p = PastMarker(p + 9, end, "]]>");
             continue;
         }
         const unsigned char first = p + 1 < end ? static_cast<unsigned char>(p[1]) : 0;
-        if (!(std::isalpha(first) || first == '_' || first >= 0x80)) {
+        const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+        if (!(letter || first == '_' || first >= 0x80)) {
             p = PastChar(p + 1, end, '>');
             continue;
         }

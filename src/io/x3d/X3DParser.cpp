@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 
 namespace core {
@@ -63,6 +64,30 @@ int LineBreaks(const std::string& text, size_t from, size_t to) {
     }
     return breaks;
 }
+
+// True when text, the part of a document after its Scene's content, has a start tag that the attribute cut
+// would shorten or a value that the long values would cut.
+bool RestNeedsCuts(std::string_view text) {
+    std::string rest(text);
+    std::string name;
+    size_t line = 0;
+    X3DLongValues values;
+    return X3DDocumentText::CutAttributes(rest, name, line) != 0 || values.Cut(text);
+}
+
+// Ends a piece of a document's text with a zero byte where it lies, for as long as the piece is read:
+// the XML parser reads it without a copy. A piece ends with a '>', past which the parser reads nothing.
+class PieceEnd {
+public:
+    PieceEnd(std::string& text, size_t end) : m_at(text.data() + end), m_saved(*m_at) { *m_at = '\0'; }
+    ~PieceEnd() { *m_at = m_saved; }
+    PieceEnd(const PieceEnd&) = delete;
+    PieceEnd& operator=(const PieceEnd&) = delete;
+
+private:
+    char* m_at;
+    char m_saved;
+};
 
 } // namespace
 
@@ -116,6 +141,10 @@ int X3DParser::X3DNodeTypeFromName(const std::string& name) {
 }
 
 std::string X3DParser::GetDefaultContainerFieldValue(int nodeType) const {
+    return _DefaultContainerField(nodeType);
+}
+
+const char* X3DParser::_DefaultContainerField(int nodeType) const {
     if (const char* field = X3DContainerFields::Find(nodeType))
         return field;
     _Warn("GetDefaultContainerFieldValue of unknown node");
@@ -223,17 +252,28 @@ bool X3DParser::_ParseText(std::string text, bool report, NodeField* holder) {
     // The text itself becomes the parser's: a big file is not held twice.
     text.resize(std::strlen(text.c_str()));
     std::string parserText = std::move(text);
-    if (parserText.find("<!DOCTYPE") != std::string::npos)
-        X3DDocumentText::BlankInternalSubset(parserText);
+    // Only a document type in the prolog has a subset: the text past it is not searched.
+    X3DDocumentText::BlankInternalSubset(parserText);
+    // A text the fragment scan takes holds, up to the Scene's end, no start tag the attribute cut would
+    // shorten and no value the long values would cut (the scan refuses both): only the rest is looked at
+    // for them, and a node-heavy world's text is not scanned twice more.
+    X3DSceneFragments fragments;
+    const bool inFragments =
+        fragments.Find(parserText, X3DDocumentText::kMaxAttributes, X3DLongValues::kMinLength) &&
+        !RestNeedsCuts(std::string_view(parserText).substr(fragments.ContentEnd()));
     std::string cutName;
     size_t cutLine = 0;
-    if (const size_t cutElements = X3DDocumentText::CutAttributes(parserText, cutName, cutLine); cutElements && report) {
+    if (const size_t cutElements =
+            inFragments ? 0 : X3DDocumentText::CutAttributes(parserText, cutName, cutLine);
+        cutElements && report) {
         const std::string limit = std::to_string(X3DDocumentText::kMaxAttributes);
         m_browser->Log("X3DParser:: Error at line " + std::to_string(cutLine) + ", 'The " + cutName +
                        " element has more than " + limit + " attributes: those past the " + limit +
                        "th are ignored" +
                        (cutElements > 1 ? ", in " + std::to_string(cutElements) + " elements'" : std::string("'")));
     }
+    // Blanking keeps the length, and the text holds no zero byte before its padding.
+    const size_t length = parserText.size();
     X3DDocumentText::PadForParser(parserText);
     const char* source = parserText.c_str();
     TiXmlDocument document;
@@ -241,12 +281,12 @@ bool X3DParser::_ParseText(std::string text, bool report, NodeField* holder) {
     document.SetTabSize(0);
     // The parser reads long values as placeholders; the fields read them from the source.
     X3DLongValues longValues;
-    bool cut = longValues.Cut(parserText.data(), std::strlen(source));
+    bool cut = !inFragments && longValues.Cut(parserText.data(), length);
     if (!cut) {
         // A big world's scene is read one child at a time, so that the parser's tree stays small.
-        X3DSceneFragments fragments;
         bool loaded = false;
-        if (fragments.Find(parserText) && _ParseInFragments(parserText, fragments, report, holder, top, loaded))
+        if ((inFragments || fragments.Find(parserText)) &&
+            _ParseInFragments(parserText, fragments, report, holder, top, loaded))
             return loaded;
     }
     const char* stop = document.Parse(cut ? longValues.Text() : source, nullptr, TIXML_ENCODING_UTF8);
@@ -294,7 +334,7 @@ bool X3DParser::_ParseText(std::string text, bool report, NodeField* holder) {
     return true;
 }
 
-bool X3DParser::_ParseInFragments(const std::string& text, const X3DSceneFragments& fragments, bool report,
+bool X3DParser::_ParseInFragments(std::string& text, const X3DSceneFragments& fragments, bool report,
                                   NodeField* holder, RootNode* top, bool& loaded) {
     // The padding after the text's end comes along with the rest of the document.
     std::string outline = text.substr(0, fragments.ContentBegin());
@@ -319,12 +359,11 @@ bool X3DParser::_ParseInFragments(const std::string& text, const X3DSceneFragmen
     return true;
 }
 
-bool X3DParser::_ParseSceneFragments(const std::string& text, const X3DSceneFragments& fragments, bool report,
+bool X3DParser::_ParseSceneFragments(std::string& text, const X3DSceneFragments& fragments, bool report,
                                      NodeField* holder) {
-    std::string piece;
     TiXmlDocument document;
     document.SetTabSize(0);
-    PieceReading reading{text, report, piece, document};
+    PieceReading reading{text, report, document};
     for (const X3DSceneFragments::Span& span : fragments.Children()) {
         const bool parsed = span.innerCount > 0 ? _ParseGroupInPieces(reading, fragments, span, holder)
                                                 : _ParsePiece(reading, span, holder);
@@ -338,19 +377,18 @@ bool X3DParser::_ParsePiece(PieceReading& reading, const X3DSceneFragments::Span
     const std::string& text = reading.text;
     reading.line += LineBreaks(text, reading.counted, span.begin);
     reading.counted = span.begin;
-    std::string& piece = reading.piece;
+    const PieceEnd end(reading.text, span.end);
+    const char* const piece = text.data() + span.begin;
     TiXmlDocument& document = reading.document;
-    piece.assign(text, span.begin, span.end - span.begin);
-    X3DDocumentText::PadForParser(piece);
     document.Clear();
-    document.Parse(piece.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(piece, nullptr, TIXML_ENCODING_UTF8);
     const bool parsed = !document.Error();
     if (!parsed) {
         // As for a whole document: the message, then what the piece finished before the error.
         if (reading.report) {
             int row = 0;
             int position = 0;
-            X3DElementLines::ErrorPosition(piece.c_str(), row, position);
+            X3DElementLines::ErrorPosition(piece, row, position);
             if (row <= 1) {
                 const size_t lineStart = text.rfind('\n', span.begin);
                 position += static_cast<int>(span.begin - (lineStart == std::string::npos ? 0 : lineStart + 1));
@@ -360,7 +398,7 @@ bool X3DParser::_ParsePiece(PieceReading& reading, const X3DSceneFragments::Span
         }
         _KeepFinishedElements(document);
     }
-    X3DElementLines lines(piece.c_str(), document, reading.line);
+    X3DElementLines lines(piece, document, reading.line);
     X3DElementLines* outer = std::exchange(m_lines, &lines);
     if (const TiXmlElement* element = document.FirstChildElement())
         _ParseElement(*element, holder);
@@ -539,7 +577,8 @@ void X3DParser::_ParseChildren(const TiXmlElement& element, NodeField* parentFie
 }
 
 void X3DParser::_ParseElement(const TiXmlElement& element, NodeField* parentField) {
-    const std::string& name = element.ValueStr();
+    // Compared as views: a node's name differs from these in length, and no compare looks further.
+    const std::string_view name = element.ValueStr();
     const bool use = _Attribute(element, "USE") != nullptr;
     if (name == "ROUTE")
         _ParseRoute(element);

@@ -68,16 +68,16 @@ private:
     // Reads the document in pieces: its outline (the text without the Scene's content), then each child of
     // the Scene on its own (X3DSceneFragments). False, with nothing read, when the outline does not parse;
     // otherwise loaded says whether every piece parsed.
-    bool _ParseInFragments(const std::string& text, const X3DSceneFragments& fragments, bool report,
+    // The pieces are parsed where they lie in text, each ended by a zero byte while it is read.
+    bool _ParseInFragments(std::string& text, const X3DSceneFragments& fragments, bool report,
                            NodeField* holder, RootNode* top, bool& loaded);
-    bool _ParseSceneFragments(const std::string& text, const X3DSceneFragments& fragments, bool report,
+    bool _ParseSceneFragments(std::string& text, const X3DSceneFragments& fragments, bool report,
                               NodeField* holder);
     // Where the reading of the pieces is: the line the last piece began on, and the text counted to it.
     struct PieceReading {
-        const std::string& text;
+        std::string& text;
         bool report;
         // Reused by every piece.
-        std::string& piece;
         TiXmlDocument& document;
         int line = 1;
         size_t counted = 0;
@@ -101,6 +101,7 @@ private:
 
     // --- Nodes ---------------------------------------------------------------------------------
     NodeField* _FindParentField(const char* containerField, int nodeType);
+    const char* _DefaultContainerField(int nodeType) const;
     // readChildren, when given, reads the element's children in place of its tree's.
     bool _ParseNode(const TiXmlElement& element, NodeField* parentField,
                     const std::function<void()>& readChildren = {});

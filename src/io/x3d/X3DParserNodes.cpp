@@ -45,9 +45,8 @@ NodeField* X3DParser::_FindParentField(const char* containerField, int nodeType)
         return &static_cast<ProtoDefinition*>(current)->GetBody();
     if (current->GetNodeType() == NodeTypeRootNode)
         return &static_cast<RootNode*>(current)->GetChildren();
-    const std::string name =
-        containerField ? std::string(containerField) : GetDefaultContainerFieldValue(nodeType);
-    const uint16_t index = current->GetFieldIndex(name);
+    const uint16_t index =
+        current->GetFieldIndex(containerField ? containerField : _DefaultContainerField(nodeType));
     return index == kNoFieldIndex ? nullptr : current->GetField(index);
 }
 

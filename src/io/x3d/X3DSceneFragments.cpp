@@ -1,36 +1,58 @@
 #include "io/x3d/X3DSceneFragments.h"
 
 #include <algorithm>
+#include <array>
 
 namespace core {
 
 namespace {
 
-bool IsBlank(unsigned char c) {
+constexpr bool IsBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool IsAsciiLetter(unsigned char c) {
+constexpr bool IsAsciiLetter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsDigit(unsigned char c) {
+constexpr bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
-bool IsHexDigit(unsigned char c) {
+constexpr bool IsHexDigit(unsigned char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // A name as the XML parser reads one: a letter, '_' or a byte past ASCII, then those, digits, '-', '.' and
 // ':'. 0x7F, which the parser takes for a letter, and 0xEF, which starts the byte order marks the parser
 // skips as blanks, are refused.
-bool IsNameStart(unsigned char c) {
+constexpr bool NameStart(unsigned char c) {
     return IsAsciiLetter(c) || c == '_' || (c >= 0x80 && c != 0xEF);
 }
 
-bool IsNameChar(unsigned char c) {
+constexpr bool NameChar(unsigned char c) {
     return IsAsciiLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
+}
+
+// Both tests by byte, looked up: names are most of the bytes of a node-heavy world's markup.
+constexpr unsigned char kNameStart = 1;
+constexpr unsigned char kNameChar = 2;
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        table[c] =
+            static_cast<unsigned char>((NameStart(byte) ? kNameStart : 0) | (NameChar(byte) ? kNameChar : 0));
+    }
+    return table;
+}();
+
+bool IsNameStart(unsigned char c) {
+    return (kNameBytes[c] & kNameStart) != 0;
+}
+
+bool IsNameChar(unsigned char c) {
+    return (kNameBytes[c] & kNameChar) != 0;
 }
 
 // The bytes the parser takes as one character from its first byte (its UTF-8 table).
@@ -46,10 +68,12 @@ size_t CharacterLength(unsigned char lead) {
 
 } // namespace
 
-bool X3DSceneFragments::Find(std::string_view text) {
+bool X3DSceneFragments::Find(std::string_view text, size_t maxAttributes, size_t longValue) {
     const size_t end = text.find('\0');
     m_text = end == std::string_view::npos ? text : text.substr(0, end);
     m_at = 0;
+    m_maxAttributes = maxAttributes;
+    m_longValue = longValue;
     m_contentBegin = m_contentEnd = 0;
     m_sceneFound = m_done = false;
     m_children.clear();
@@ -126,6 +150,8 @@ bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
         if (!_Name(attribute))
             return false;
         m_attributes.push_back(attribute);
+        if (m_attributes.size() > m_maxAttributes)
+            return false;
         _SkipBlanks();
         if (!_At("="))
             return false;
@@ -228,30 +254,42 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
 
 bool X3DSceneFragments::_Text() {
     while (m_at < m_text.size()) {
-        const auto c = static_cast<unsigned char>(m_text[m_at]);
-        if (c == '<')
+        size_t at = m_at;
+        unsigned char c = 0;
+        while (at < m_text.size() && (c = static_cast<unsigned char>(m_text[at])) < 0x80 && c != '&' &&
+               c != '<')
+            ++at;
+        m_at = at;
+        if (at >= m_text.size() || c == '<')
             return true;
-        if (c < 0x80 && c != '&')
-            ++m_at;
-        else if (!_Character())
+        if (!_Character())
             return false;
     }
     return true;
 }
 
+// The byte loops below step a local position: a store to m_at might change the bytes they read, as far
+// as the compiler knows, so the member would be written and read again for every byte.
+
 bool X3DSceneFragments::_Value() {
     if (!_At("'") && !_At("\""))
         return false;
     const char quote = m_text[m_at++];
+    const size_t begin = m_at;
     while (m_at < m_text.size()) {
-        const auto c = static_cast<unsigned char>(m_text[m_at]);
+        size_t at = m_at;
+        unsigned char c = 0;
+        while (at < m_text.size() && (c = static_cast<unsigned char>(m_text[at])) < 0x80 && c != '&' &&
+               c != static_cast<unsigned char>(quote))
+            ++at;
+        m_at = at;
+        if (at >= m_text.size())
+            break;
         if (c == static_cast<unsigned char>(quote)) {
             ++m_at;
-            return true;
+            return at - begin < m_longValue;
         }
-        if (c < 0x80 && c != '&')
-            ++m_at;
-        else if (!_Character())
+        if (!_Character())
             return false;
     }
     return false;
@@ -261,9 +299,13 @@ bool X3DSceneFragments::_Name(std::string_view& name) {
     const size_t begin = m_at;
     if (m_at >= m_text.size() || !IsNameStart(static_cast<unsigned char>(m_text[m_at])))
         return false;
-    while (m_at < m_text.size() && IsNameChar(static_cast<unsigned char>(m_text[m_at])))
-        ++m_at;
-    name = m_text.substr(begin, m_at - begin);
+    const char* const data = m_text.data();
+    const size_t size = m_text.size();
+    size_t at = m_at;
+    while (at < size && IsNameChar(static_cast<unsigned char>(data[at])))
+        ++at;
+    m_at = at;
+    name = m_text.substr(begin, at - begin);
     return true;
 }
 
@@ -306,8 +348,12 @@ bool X3DSceneFragments::_PastMarker(size_t from, std::string_view marker) {
 }
 
 void X3DSceneFragments::_SkipBlanks() {
-    while (m_at < m_text.size() && IsBlank(static_cast<unsigned char>(m_text[m_at])))
-        ++m_at;
+    const char* const data = m_text.data();
+    const size_t size = m_text.size();
+    size_t at = m_at;
+    while (at < size && IsBlank(static_cast<unsigned char>(data[at])))
+        ++at;
+    m_at = at;
 }
 
 } // namespace core

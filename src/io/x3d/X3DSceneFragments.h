@@ -34,8 +34,11 @@ public:
     // group); smaller ones are read whole.
     static constexpr size_t kSplitBytes = size_t(1) << 16;
 
-    // text ends at its first zero byte.
-    bool Find(std::string_view text);
+    // text ends at its first zero byte. A start tag with more than maxAttributes attributes, or an attribute
+    // value of longValue bytes or more, is refused too.
+    bool Find(std::string_view text, size_t maxAttributes = kNoLimit, size_t longValue = kNoLimit);
+
+    static constexpr size_t kNoLimit = ~size_t(0);
 
     // The Scene's content, between its start tag and its end tag.
     size_t ContentBegin() const { return m_contentBegin; }
@@ -58,10 +61,16 @@ private:
     bool _Reference();
     bool _PastMarker(size_t from, std::string_view marker);
     void _SkipBlanks();
-    bool _At(std::string_view marker) const { return m_text.substr(m_at, marker.size()) == marker; }
+    // The first byte decides nearly every time, without a compare of the whole marker.
+    bool _At(std::string_view marker) const {
+        return m_at < m_text.size() && m_text[m_at] == marker[0] &&
+               m_text.substr(m_at, marker.size()) == marker;
+    }
 
     std::string_view m_text;
     size_t m_at = 0;
+    size_t m_maxAttributes = kNoLimit;
+    size_t m_longValue = kNoLimit;
     size_t m_contentBegin = 0;
     size_t m_contentEnd = 0;
     bool m_sceneFound = false;

@@ -4,6 +4,8 @@
 #include "X3DTestEnv.h"
 
 #include "io/support/GraphCompare.h"
+#include "io/x3d/X3DDocumentText.h"
+#include "io/x3d/X3DLongValues.h"
 #include "io/x3d/X3DSceneFragments.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,69 @@ TEST(X3DSceneFragments, FindsTheScenesChildrenOnlyWhereThePiecesReadAsTheWhole) 
     EXPECT_EQ(text.substr(fragments.Children()[1].begin, fragments.Children()[1].end - fragments.Children()[1].begin),
               "<B><C/></B>");
     EXPECT_EQ(fragments.ContentBegin(), open.size());
+}
+
+// The reader leaves the attribute cut and the long values out of a text the scan takes: the scan refuses a
+// start tag the cut would shorten and a value long enough to be cut, and the reader looks for either after
+// the Scene. Texts with either, in the Scene or after it, read as the whole document does, messages included.
+TEST(X3DSceneFragments, TextsTheCutsWouldChangeReadAsTheWhole) {
+    const size_t limit = core::X3DDocumentText::kMaxAttributes;
+    const size_t longValue = core::X3DLongValues::kMinLength;
+    std::string attributes;
+    for (size_t i = 0; i < limit; ++i)
+        attributes += " a" + std::to_string(i) + "='1'";
+    const auto value = [](size_t length) {
+        std::string numbers;
+        while (numbers.size() < length)
+            numbers += "1 ";
+        numbers.resize(length);
+        return numbers;
+    };
+    const std::string open = "<X3D><Scene>";
+    const std::string close = "</Scene></X3D>";
+    const struct {
+        std::string text;
+        bool taken;
+    } scans[] = {
+        {open + "<A" + attributes + "/>" + close, true},
+        {open + "<A" + attributes + " b='1'/>" + close, false},
+        {open + "<A b='" + value(longValue - 1) + "'/>" + close, true},
+        {open + "<A b='" + value(longValue) + "'/>" + close, false},
+        {"<X3D c=\"" + value(longValue) + "\">" + "<Scene><A/>" + close, false},
+    };
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.text.substr(0, 80));
+        EXPECT_EQ(core::X3DSceneFragments().Find(scan.text, limit, longValue), scan.taken);
+        EXPECT_TRUE(core::X3DSceneFragments().Find(scan.text));
+    }
+
+    const std::string head = "<?xml version='1.0' encoding='UTF-8'?>\n<X3D profile='Immersive'>\n<Scene>\n";
+    const std::string points = value(3 * longValue);
+    const std::string texts[] = {
+        head + "<Transform DEF='T'" + attributes + " translation='1 2 3'/>\n<Trasnform/>" + close,
+        head + "<Shape><IndexedFaceSet coordIndex='0 1 2'><Coordinate point='" + points +
+            "'/></IndexedFaceSet></Shape>\n<Trasnform/>" + close,
+        head + "<Transform DEF='T'/>\n<Trasnform/></Scene>\n<Extra" + attributes + " b='1'/></X3D>",
+        head + "<Transform DEF='T'/>\n<Trasnform/></Scene>\n<Extra b='" + points + "'/></X3D>",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 120));
+        X3DTestEnv pieces;
+        X3DTestEnv whole;
+        const Reading streamed = Read(pieces, text);
+        const Reading plain = Read(whole, ReadWhole(text));
+        EXPECT_EQ(streamed.loaded, plain.loaded);
+        EXPECT_EQ(streamed.log, plain.log);
+        EXPECT_EQ(CompareGraphs(pieces.world->GetChildren(), whole.world->GetChildren()), "");
+    }
+    X3DTestEnv env;
+    Read(env, texts[0]);
+    EXPECT_TRUE(env.LogHas("The Transform element has more than 256 attributes"))
+        << env.registry.GetLogText();
+    X3DTestEnv after;
+    Read(after, texts[2]);
+    EXPECT_TRUE(after.LogHas("The Extra element has more than 256 attributes"))
+        << after.registry.GetLogText();
 }
 
 // A world that is one big group: the group's own children are read one at a time too, with the same
