@@ -48,11 +48,18 @@ public:
 
 // The line breaks of text[from, to) as the XML parser counts them: "\r\n" and "\n\r" are one.
 int LineBreaks(const std::string& text, size_t from, size_t to) {
-    // Most texts have no '\r': their breaks are their '\n's, counted in a loop the compiler widens.
+    // Most texts have no '\r': their breaks are their '\n's, found with memchr (between the pieces of a
+    // node-heavy world there are one or two).
     if (to <= from)
         return 0;
-    if (!std::memchr(text.data() + from, '\r', to - from))
-        return static_cast<int>(std::count(text.data() + from, text.data() + to, '\n'));
+    if (!std::memchr(text.data() + from, '\r', to - from)) {
+        int breaks = 0;
+        const char* const end = text.data() + to;
+        for (const char* at = text.data() + from;
+             (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)))); ++at)
+            ++breaks;
+        return breaks;
+    }
     int breaks = 0;
     for (size_t at = from; at < to; ++at) {
         const char c = text[at];

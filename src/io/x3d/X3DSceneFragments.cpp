@@ -196,7 +196,9 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
             }
             continue;
         }
-        if (_At("</")) {
+        // Start and end tags, nearly all of the markup, are told from the rest by their second byte.
+        const char next = m_at + 1 < m_text.size() ? m_text[m_at + 1] : '\0';
+        if (next == '/') {
             const size_t endTag = m_at;
             m_at += 2;
             std::string_view closed;
@@ -219,12 +221,12 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
             }
             return true;
         }
-        if (_At("<!--")) {
+        if (next == '!' && _At("<!--")) {
             if (!_PastMarker(m_at + 4, "-->"))
                 return false;
             continue;
         }
-        if (_At("<![CDATA[")) {
+        if (next == '!' && _At("<![CDATA[")) {
             if (scene || !_PastMarker(m_at + 9, "]]>"))
                 return false;
             plain = false;

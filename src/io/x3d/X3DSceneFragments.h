@@ -55,12 +55,13 @@ private:
     bool _NamesDiffer();
     bool _Content(std::string_view name, size_t depth, bool scene);
     bool _Text();
-    bool _Value();
-    bool _Name(std::string_view& name);
+    // The steps of every tag, inlined where they are taken.
+    inline bool _Value();
+    inline bool _Name(std::string_view& name);
     bool _Character();
     bool _Reference();
     bool _PastMarker(size_t from, std::string_view marker);
-    void _SkipBlanks();
+    inline void _SkipBlanks();
     // The first byte decides nearly every time, without a compare of the whole marker.
     bool _At(std::string_view marker) const {
         return m_at < m_text.size() && m_text[m_at] == marker[0] &&
