@@ -140,11 +140,20 @@ void X3DParser::_BuildNodeTypeMap() {
 }
 
 int X3DParser::X3DNodeTypeFromName(const std::string& name) {
+    // A node-heavy world names a few types over and over: each is answered from its slot of the recent
+    // ones, without the map's hash and division.
+    RecentType& recent =
+        m_recentTypes[(name.size() * 31 + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) %
+                      m_recentTypes.size()];
+    if (recent.filled && recent.name == name)
+        return recent.type;
     _BuildNodeTypeMap();
     auto it = m_nodeTypes.find(name);
-    if (it != m_nodeTypes.end())
-        return it->second;
-    return name == "ProtoInstance" ? NodeTypeProto : -1;
+    const int type = it != m_nodeTypes.end() ? it->second : name == "ProtoInstance" ? int{NodeTypeProto} : -1;
+    recent.name = name;
+    recent.type = type;
+    recent.filled = true;
+    return type;
 }
 
 std::string X3DParser::GetDefaultContainerFieldValue(int nodeType) const {

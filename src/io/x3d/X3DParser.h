@@ -3,6 +3,7 @@
 #include "core/module/ModelLoaderBase.h"
 #include "io/x3d/X3DSceneFragments.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,6 +169,12 @@ private:
     ModelFileInfo* m_fileInfo = nullptr;
     ExportImportList* m_exportList = nullptr;
     std::unordered_map<std::string, int> m_nodeTypes;
+    struct RecentType {
+        std::string name;
+        int type = -1;
+        bool filled = false;
+    };
+    std::array<RecentType, 16> m_recentTypes;
 };
 
 } // namespace core
