@@ -244,7 +244,8 @@ TEST_F(BrowserScenesWorld, NodesFromADownloadArriveInALaterFrame) {
         EXPECT_THAT(text, HasSubstr("delivered 3\n"));
         const std::string missing = "Browser.createVrmlFromURL() : unable to load " + server.Url("/missing.wrl");
         if (engine == "javascript:") {
-            ASSERT_THAT(text, HasSubstr(missing));
+            // The late report names the call's place, as one made at once does.
+            ASSERT_THAT(text, HasSubstr(missing + " (in function initialize in script starting at line"));
             EXPECT_EQ(text.find(missing), text.rfind(missing)) << text;
         }
         EXPECT_EQ(server.Requests("/nodes.wrl") - requests, 1);

@@ -360,7 +360,8 @@ ScriptValue ScriptBrowserObject::_CreateFromUrl(ScriptInterpreter& interpreter, 
         return ScriptValue();
     const std::string url = _UrlText(urls);
     const std::string failure = "Browser.createVrmlFromURL() : unable to load " + url;
-    if (!LoadNodesForScript(m_node, url, node, event.GetText(), failure))
+    // A download that fails later is reported as one that fails now: with the place of the call.
+    if (!LoadNodesForScript(m_node, url, node, event.GetText(), failure + interpreter.LocationText()))
         interpreter.Warning(failure);
     return ScriptValue();
 }
