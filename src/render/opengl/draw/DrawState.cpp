@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <cstring>
+
 #include "core/abstract/FogInterface.h"
 #include "core/abstract/LightBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
@@ -71,9 +73,10 @@ int OpenGLDrawState::TextureSituation() const {
     return m_appearance.unitsBound == 0 || m_program != 0 ? 0 : m_appearance.textureComponents;
 }
 
-bool OpenGLDrawState::LoadedFace::Holds(const FaceMaterial& m) const {
-    return valid && diffuse == m.diffuse && ambient == m.ambient && specular == m.specular && emission == m.emission &&
-           shininess == m.shininess;
+// Bit for bit: a value equal in other bits (a zero's sign) is only loaded again.
+bool OpenGLDrawState::LoadedFace::Holds(const FaceMaterial& material) const {
+    static_assert(sizeof(FaceMaterial) == 17 * sizeof(float), "a face's values without padding");
+    return valid && std::memcmp(&values, &material, sizeof(FaceMaterial)) == 0;
 }
 
 // Each material call makes the driver fold the material into its lighting again; shapes of one material
@@ -83,22 +86,21 @@ void OpenGLDrawState::SetFaceMaterial(uint32_t face, const FaceMaterial& materia
     const bool back = face != GL_FRONT;
     if ((!front || m_loadedFront.Holds(material)) && (!back || m_loadedBack.Holds(material)))
         return;
-    const auto holds = [&](auto member, const auto& value) {
-        return (!front || (m_loadedFront.valid && m_loadedFront.*member == value)) &&
-               (!back || (m_loadedBack.valid && m_loadedBack.*member == value));
+    const auto holds = [&](auto member) {
+        return (!front || (m_loadedFront.valid && m_loadedFront.values.*member == material.*member)) &&
+               (!back || (m_loadedBack.valid && m_loadedBack.values.*member == material.*member));
     };
-    if (!holds(&LoadedFace::diffuse, material.diffuse))
+    if (!holds(&FaceMaterial::diffuse))
         glMaterialfv(face, GL_DIFFUSE, material.diffuse.data());
-    if (!holds(&LoadedFace::ambient, material.ambient))
+    if (!holds(&FaceMaterial::ambient))
         glMaterialfv(face, GL_AMBIENT, material.ambient.data());
-    if (!holds(&LoadedFace::specular, material.specular))
+    if (!holds(&FaceMaterial::specular))
         glMaterialfv(face, GL_SPECULAR, material.specular.data());
-    if (!holds(&LoadedFace::emission, material.emission))
+    if (!holds(&FaceMaterial::emission))
         glMaterialfv(face, GL_EMISSION, material.emission.data());
-    if (!holds(&LoadedFace::shininess, material.shininess))
+    if (!holds(&FaceMaterial::shininess))
         glMaterialf(face, GL_SHININESS, material.shininess);
-    const LoadedFace loaded{material.diffuse, material.ambient, material.specular, material.emission,
-                            material.shininess, true};
+    const LoadedFace loaded{material, true};
     if (front)
         m_loadedFront = loaded;
     if (back)

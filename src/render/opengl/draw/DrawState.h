@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/math/Matrix4.h"
+#include "render/opengl/draw/MaterialValues.h"
 
 namespace core {
 
-struct FaceMaterial;
 class FillProperties;
 class FogInterface;
 class LineProperties;
@@ -125,11 +125,7 @@ public:
 private:
     // What a face of the GL holds; invalid until set here or after ForgetMaterials.
     struct LoadedFace {
-        std::array<float, 4> diffuse{};
-        std::array<float, 4> ambient{};
-        std::array<float, 4> specular{};
-        std::array<float, 4> emission{};
-        float shininess = 0.0f;
+        FaceMaterial values;
         bool valid = false;
 
         bool Holds(const FaceMaterial& material) const;
