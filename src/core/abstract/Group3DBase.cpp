@@ -60,6 +60,13 @@ bool Group3DBase::UpdatePlacedBounds(const Matrix4<float>& local) {
     return fromChildren;
 }
 
+bool Group3DBase::UpdateEmptyPlacedBounds() {
+    ChildBounds::UpdateChildren(*this, m_children);
+    ClearFlags(kChangeFlags);
+    SetComputedBox(Vec3<float>(), Vec3<float>());
+    return true;
+}
+
 void Group3DBase::RemoveChildren() {
     // A copy of the list: removing a child may release nodes the list holds too.
     std::vector<SPtr<NodeBase>> removed = m_removeChildren.GetNodes();

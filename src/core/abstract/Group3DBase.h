@@ -60,6 +60,9 @@ protected:
     // it changed: the declared box carried by the matrix, or the children's boxes carried by it. True when
     // the box came from the children.
     bool UpdatePlacedBounds(const Matrix4<float>& local);
+    // The same rule for a group without children whose box is computed: the empty box wherever the matrix
+    // places it, so an animated empty group builds no matrix and unites nothing.
+    bool UpdateEmptyPlacedBounds();
 
     MFNodeDataType<1> m_addChildren;
     MFNodeDataType<1> m_removeChildren;

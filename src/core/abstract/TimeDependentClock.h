@@ -31,7 +31,7 @@ public:
         const Event* end() const { return m_events.data() + m_count; }
 
     private:
-        std::array<Event, 8> m_events{};
+        std::array<Event, 8> m_events;
         size_t m_count = 0;
     };
 

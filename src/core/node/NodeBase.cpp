@@ -93,12 +93,19 @@ template <class Ask> bool AskParentOwners(const NodeBase& node, Ask ask) {
     return taken;
 }
 
+// Whether a parent field of this owner passes upward walks (see NodeBase::IsCountingParentField).
+bool IsCountingOwner(const NodeBase* owner, const NodeField* field) {
+    if (!owner || owner->GetNodeType() == NodeTypeScript)
+        return false;
+    return owner->GetNodeType() != NodeTypeProto || IsProtoBodyField(owner, field);
+}
+
 // The first mark of a node reaches the owners of the fields that place it.
 void MarkOwners(NodeBase& node) {
     for (NodeField* field : node.GetParentFields()) {
-        if (!NodeBase::IsCountingParentField(field))
+        NodeBase* owner = field ? field->GetOwnerNode() : nullptr;
+        if (!IsCountingOwner(owner, field))
             continue;
-        NodeBase* owner = field->GetOwnerNode();
         owner->OnChildMarked(*field, node);
         owner->MarkChildChanged();
     }
@@ -281,14 +288,7 @@ BrowserContext* NodeBase::GetBrowserContext() const {
 }
 
 bool NodeBase::IsCountingParentField(const NodeField* field) {
-    const NodeBase* owner = field ? field->GetOwnerNode() : nullptr;
-    if (!owner)
-        return false;
-    if (owner->GetNodeType() == NodeTypeScript)
-        return false;
-    if (owner->GetNodeType() == NodeTypeProto)
-        return IsProtoBodyField(owner, field);
-    return true;
+    return IsCountingOwner(field ? field->GetOwnerNode() : nullptr, field);
 }
 
 bool NodeBase::IsReferenceLink(const NodeField* field) {

@@ -8,14 +8,21 @@
 #include "core/nodetable/FieldTableNode.h"
 
 #include <type_traits>
+#include <typeinfo>
 
 namespace core {
 
 // The delivered value as the field class F, or null when it is of another type, so
 // that a mistyped delivery changes nothing instead of being misread.
 template <class F> const F* DeliveredAs(const NodeField* value) {
+    if (!value || value->GetType() != F::kTypeCode)
+        return nullptr;
+    // Nearly every value is of the field class itself, which a comparison of types tells without the
+    // cast's search of the class tree.
+    if (typeid(*value) == typeid(F))
+        return static_cast<const F*>(value);
     // The type code alone is not enough: a plain list of strings and MFString share one.
-    return value && value->GetType() == F::kTypeCode ? dynamic_cast<const F*>(value) : nullptr;
+    return dynamic_cast<const F*>(value);
 }
 
 // The class a delivered value of field class F has: a class that only gives its single-value field a

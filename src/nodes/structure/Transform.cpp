@@ -64,7 +64,7 @@ bool Transform::UpdateBounds(bool) {
         return false;
     // An empty transform's computed box is empty wherever it is placed: an animated one skips the matrix.
     if (GetChildrenField().GetCount() == 0 && ChildBounds::IsComputedSize(GetBboxSizeField().GetValue()))
-        return UpdatePlacedBounds(Matrix4<float>());
+        return UpdateEmptyPlacedBounds();
     return UpdatePlacedBounds(GetLocalMatrix());
 }
 

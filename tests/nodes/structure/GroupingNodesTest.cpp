@@ -250,6 +250,45 @@ TEST(TransformTest, BoxIsCarriedIntoTheParentSpace) {
     ExpectNear(SizeOf(*node), {2, 6, 2});
 }
 
+// An animated transform without children takes a shorter path to its box: it must still end with the
+// point 0 0 0 wherever it stands, let go of what its last children's flags left, and answer as before.
+TEST(TransformTest, AnEmptiedOrEmptyTransformHasTheEmptyBoxWhereverItMoves) {
+    StructureTestEnv env;
+    SPtr<Transform> node = env.Make<Transform>("Transform");
+    SPtr<Group> child = BoxChild(env, {1, 0, 0}, {2, 2, 2});
+    SPtr<NodeBase> light(new StandInNode(&env.context, NodeTypePointLight));
+    light->SetFlags(NodeBase::FlagPreprocess);
+    auto children = ListOf({child.Get(), light.Get()});
+    env.Set(*node, "children", *children);
+    SF<V> translation(V(5, 0, 0));
+    env.Set(*node, "translation", translation);
+    EXPECT_TRUE(node->UpdateBounds());
+    ExpectNear(CenterOf(*node), {6, 0, 0});
+    EXPECT_TRUE(node->HasFlag(NodeBase::FlagPreprocess));
+
+    MFGenericNode none(nullptr);
+    env.Set(*node, "children", none);
+    for (float x : {7.0f, -3.0f}) {
+        SF<V> moved(V(x, 1, 2));
+        env.Set(*node, "translation", moved);
+        EXPECT_TRUE(node->UpdateBounds()) << x;
+        EXPECT_EQ(CenterOf(*node), V(0, 0, 0)) << x;
+        EXPECT_EQ(SizeOf(*node), V(0, 0, 0)) << x;
+        EXPECT_FALSE(node->HasFlag(NodeBase::FlagPreprocess)) << x;
+        EXPECT_FALSE(node->HasFlag(NodeBase::FlagChanged | NodeBase::FlagChildChanged)) << x;
+        EXPECT_FALSE(node->UpdateBounds()) << x;
+    }
+
+    // A given box is still carried by the matrix, children or none.
+    node->GetBboxCenterField().GetValue() = {0, 0, 0};
+    node->GetBboxSizeField().GetValue() = {2, 2, 2};
+    SF<V> again(V(1, 0, 0));
+    env.Set(*node, "translation", again);
+    EXPECT_FALSE(node->UpdateBounds());
+    ExpectNear(CenterOf(*node), {1, 0, 0});
+    ExpectNear(SizeOf(*node), {2, 2, 2});
+}
+
 TEST(StaticGroupTest, ChildrenEventsAndBounds) {
     StructureTestEnv env;
     SPtr<StaticGroup> node = env.Make<StaticGroup>("StaticGroup");
