@@ -6,10 +6,10 @@
 // "heap_left_bytes" is what the heap still holds once the world is let go (it should stay near nothing).
 // The X3D form is timed against more sides in the same iterations: TinyXML's bare parse of the same text,
 // the part of the X3D reader no change of ours makes cheaper ("tinyxml_ms": the Scene's children one at a
-// time, each tree freed before the next, as the reader hands them over; "tinyxml_whole_ms": the whole
-// text in one tree), and the VRML reader loading the same world in its own encoding ("vrml_ms").
-// "x_tinyxml" and "x_vrml" are the X3D reader's multiples of the first and the last, "tinyxml_x_vrml"
-// the parse alone as a multiple of the VRML reader's whole load.
+// time, each tree freed before the next, as the reader hands them over), and the VRML reader loading the
+// same world in its own encoding ("vrml_ms"). "x_tinyxml" and "x_vrml" are the X3D reader's multiples of
+// them, "tinyxml_x_vrml" the parse alone as a multiple of the VRML reader's whole load. "tinyxml_whole_ms"
+// is the whole text parsed into one tree, timed three times before the iterations.
 #include "AllocationCount.h"
 #include "core/module/SPtr.h"
 #include "core/nodefields/MFGenericNode.h"
@@ -129,6 +129,16 @@ public:
             m_pieces.append(m_text, at, end - at).push_back('\0');
             at = end + 1;
         }
+        // The whole text in one tree, timed here rather than in the iterations: its tree takes and gives back
+        // far more memory than either reader holds, and the load after it would find the heap given back.
+        for (int i = 0; i < 3; ++i) {
+            TiXmlDocument document;
+            document.SetTabSize(0);
+            const auto start = std::chrono::steady_clock::now();
+            document.Parse(m_text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+            m_wholeParses.push_back(benchsupport::SecondsSince(start));
+            benchmark::DoNotOptimize(document.FirstChild());
+        }
         // Loaded once untimed, as the X3D side is: every side then reuses memory it took before.
         _LoadVrml();
         m_vrml.clear();
@@ -138,28 +148,17 @@ public:
     X3dSides& operator=(const X3dSides&) = delete;
 
     void Run() {
-        // Both parse as the reader does: without position tracking.
-        {
-            TiXmlDocument document;
-            document.SetTabSize(0);
-            const auto start = std::chrono::steady_clock::now();
-            for (const size_t at : m_pieceStarts) {
-                document.Clear();
-                document.Parse(m_pieces.c_str() + at, nullptr, TIXML_ENCODING_UTF8);
-            }
-            m_pieceParses.push_back(benchsupport::SecondsSince(start));
-            benchmark::DoNotOptimize(document.FirstChild());
-        }
-        {
-            // The whole text in one tree, freed outside the timing.
-            TiXmlDocument document;
-            document.SetTabSize(0);
-            const auto start = std::chrono::steady_clock::now();
-            document.Parse(m_text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-            m_wholeParses.push_back(benchsupport::SecondsSince(start));
-            benchmark::DoNotOptimize(document.FirstChild());
-        }
         _LoadVrml();
+        // As the reader parses: without position tracking.
+        TiXmlDocument document;
+        document.SetTabSize(0);
+        const auto start = std::chrono::steady_clock::now();
+        for (const size_t at : m_pieceStarts) {
+            document.Clear();
+            document.Parse(m_pieces.c_str() + at, nullptr, TIXML_ENCODING_UTF8);
+        }
+        m_pieceParses.push_back(benchsupport::SecondsSince(start));
+        benchmark::DoNotOptimize(document.FirstChild());
     }
 
     void Report(benchmark::State& state, double oursMs) {
