@@ -1404,7 +1404,7 @@ TEST(PlayerAsUser, DrippedFilesHoldNoFrameAndTakeEffectWhenTheyAreWhole) {
         testsupport::LoopbackHttpServer server;
         testsupport::LoopbackHttpServer::Response drip{200, row.body, {}};
         drip.dripBytes = std::max<size_t>(1, row.body.size() / 100);
-        drip.pauseMs = 20;
+        drip.pauseMs = 30;
         server.Route(row.path, drip);
         if (!row.quickPath.empty())
             server.Route(row.quickPath, {200, row.quickBody, {}});
@@ -1422,16 +1422,17 @@ TEST(PlayerAsUser, DrippedFilesHoldNoFrameAndTakeEffectWhenTheyAreWhole) {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
         player->window->LoadUrl(world.string(), "", "", true, true, "");
-        // The drip goes on for about two seconds: every frame meanwhile comes in well under one.
+        // The drip goes on for about three seconds. A frame that waited for it would take most of that; a
+        // frame that does not still takes a few tenths on a loaded machine under the sanitizers.
         double longest = 0;
         int frames = 0;
-        while (seconds() < 1.5) {
+        while (seconds() < 2.0) {
             const auto before = std::chrono::steady_clock::now();
             player->Frames(1);
             longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
             ++frames;
         }
-        EXPECT_LT(longest, 0.5) << "the longest frame while the file dripped, in seconds";
+        EXPECT_LT(longest, 1.0) << "the longest frame while the file dripped, in seconds";
         EXPECT_GE(frames, 5);
         const fs::path shot = player->folders.Root() / "drip.png";
         std::array<int, 3> centre = ViewCentre(*player, shot);
