@@ -206,7 +206,9 @@ bool VRMLParser::ParseFile(const std::string& path, const std::string& sideFileB
         PopLoadScope();
         return false;
     }
-    const bool namesSideData = text.find("#*DATA") != std::string::npos;
+    // Only a file from a server needs to know ahead; a local side file is opened whatever the text says.
+    const bool namesSideData =
+        sideFileBase.find("://") != std::string::npos && text.find("#*DATA") != std::string::npos;
     m_lexer.SetInput(std::move(text));
     _OpenSideFile(sideFileBase, namesSideData);
     if (!m_frames.empty() && m_frames.front().node) {
