@@ -34,6 +34,22 @@ std::string ReadFileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Loads a world whose script prints a line and saves the world to savedPath; the saved world, read back,
+// prints the same line without a warning, and saving it again changes no byte.
+void ExpectSavedWorldRunsAsWritten(const std::string& worldPath, const std::string& savedPath,
+                                   const std::string& line) {
+    worldload::LoadOptions options;
+    options.seconds = 0.02;
+    const std::string first = worldload::LoadWorld(worldPath, options).Format();
+    EXPECT_THAT(first, HasSubstr(line)) << first;
+    const std::string firstSave = ReadFileText(savedPath);
+    ASSERT_FALSE(firstSave.empty());
+    const std::string again = worldload::LoadWorld(savedPath, options).Format();
+    EXPECT_THAT(again, HasSubstr(line)) << again << firstSave;
+    EXPECT_THAT(again, ::testing::Not(HasSubstr("WARNING"))) << again;
+    EXPECT_EQ(ReadFileText(savedPath), firstSave);
+}
+
 TEST(ScriptWorlds, TimeSensorFractionReachesATransformThroughAScript) {
     const worldload::WorldLoadReport report = RunWorld("time_to_transform.wrl", 0.5);
     ASSERT_TRUE(report.loaded) << report.Format();
@@ -562,17 +578,7 @@ TEST(ScriptWorlds, SavedScriptsReadBackAsTheyWereWritten) {
                               "type=\"SFString\" value='" + saved + "'/><![CDATA[javascript:" + engine.marker +
                               "\n" + script + "]]></Script>\n</Scene></X3D>\n";
                 std::ofstream(folder + "/world." + written) << text;
-                worldload::LoadOptions options;
-                options.seconds = 0.02;
-                const std::string first = worldload::LoadWorld(folder + "/world." + written, options).Format();
-                EXPECT_THAT(first, HasSubstr(engine.line)) << first;
-                const std::string savedPath = folder + "/saved." + saved;
-                const std::string firstSave = ReadFileText(savedPath);
-                const std::string again = worldload::LoadWorld(savedPath, options).Format();
-                EXPECT_THAT(again, HasSubstr(engine.line)) << again;
-                EXPECT_THAT(again, ::testing::Not(HasSubstr("WARNING"))) << again;
-                EXPECT_FALSE(firstSave.empty());
-                EXPECT_EQ(ReadFileText(savedPath), firstSave);
+                ExpectSavedWorldRunsAsWritten(folder + "/world." + written, folder + "/saved." + saved, engine.line);
             }
         }
     }
@@ -593,17 +599,7 @@ TEST(ScriptWorlds, AUrlAttributeScriptOpeningWithTheV8MarkerKeepsItsEngineWhenSa
                "Kelvra.saveWorld('saved.' + ext, Browser.currentScene.getNamedNode('S')); }&quot;\">"
                "<field accessType=\"initializeOnly\" name=\"ext\" type=\"SFString\" value=\""
             << saved << "\"/></Script>\n</Scene></X3D>\n";
-        worldload::LoadOptions options;
-        options.seconds = 0.02;
-        const std::string first = worldload::LoadWorld(folder + "/world.x3d", options).Format();
-        EXPECT_THAT(first, HasSubstr(own)) << first;
-        const std::string savedPath = folder + "/saved." + saved;
-        const std::string firstSave = ReadFileText(savedPath);
-        ASSERT_FALSE(firstSave.empty());
-        const std::string again = worldload::LoadWorld(savedPath, options).Format();
-        EXPECT_THAT(again, HasSubstr(own)) << again << firstSave;
-        EXPECT_THAT(again, ::testing::Not(HasSubstr("WARNING"))) << again;
-        EXPECT_EQ(ReadFileText(savedPath), firstSave);
+        ExpectSavedWorldRunsAsWritten(folder + "/world.x3d", folder + "/saved." + saved, own);
     }
 }
 
@@ -621,17 +617,7 @@ TEST(ScriptWorlds, AV8ScriptOpeningWithTheOwnMarkerKeepsItsEngineWhenSaved) {
                "Kelvra.saveWorld('saved." << saved << "', Browser.currentScene.getNamedNode('S')); }\n";
         std::ofstream(folder + "/world.wrl") << "#VRML V2.0 utf8\nMETA \"UseV8\" \"true\"\n"
                                                 "DEF S Script { url \"helpers.js\" }\n";
-        worldload::LoadOptions options;
-        options.seconds = 0.02;
-        const std::string first = worldload::LoadWorld(folder + "/world.wrl", options).Format();
-        EXPECT_THAT(first, HasSubstr(v8)) << first;
-        const std::string savedPath = folder + "/saved." + saved;
-        const std::string firstSave = ReadFileText(savedPath);
-        ASSERT_FALSE(firstSave.empty());
-        const std::string again = worldload::LoadWorld(savedPath, options).Format();
-        EXPECT_THAT(again, HasSubstr(v8)) << again << firstSave;
-        EXPECT_THAT(again, ::testing::Not(HasSubstr("WARNING"))) << again;
-        EXPECT_EQ(ReadFileText(savedPath), firstSave);
+        ExpectSavedWorldRunsAsWritten(folder + "/world.wrl", folder + "/saved." + saved, v8);
     }
 }
 

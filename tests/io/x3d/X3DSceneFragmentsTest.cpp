@@ -36,6 +36,19 @@ std::string ReadWhole(const std::string& text) {
     return whole;
 }
 
+// Reads the text as it is, in pieces where the scan finds them, and the same text read whole, and expects
+// the same outcome, log and scene of both; gives the reading in pieces.
+Reading ExpectReadsAsTheWhole(const std::string& text) {
+    X3DTestEnv pieces;
+    X3DTestEnv whole;
+    const Reading streamed = Read(pieces, text);
+    const Reading plain = Read(whole, ReadWhole(text));
+    EXPECT_EQ(streamed.loaded, plain.loaded);
+    EXPECT_EQ(streamed.log, plain.log);
+    EXPECT_EQ(CompareGraphs(pieces.world->GetChildren(), whole.world->GetChildren()), "");
+    return streamed;
+}
+
 TEST(X3DSceneFragments, DocumentsReadInPiecesAsTheyReadWhole) {
     const std::string head = "<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE X3D PUBLIC 'a' 'b'>\n"
                              "<X3D profile='Immersive'>\n<head><meta name='title' content='t'/></head>\n<Scene>";
@@ -69,13 +82,7 @@ TEST(X3DSceneFragments, DocumentsReadInPiecesAsTheyReadWhole) {
         const bool broken = &text >= &cases[3];
         EXPECT_EQ(core::X3DSceneFragments().Find(text), !broken);
         EXPECT_FALSE(core::X3DSceneFragments().Find(ReadWhole(text)));
-        X3DTestEnv pieces;
-        X3DTestEnv whole;
-        const Reading streamed = Read(pieces, text);
-        const Reading plain = Read(whole, ReadWhole(text));
-        EXPECT_EQ(streamed.loaded, plain.loaded);
-        EXPECT_EQ(streamed.log, plain.log);
-        EXPECT_EQ(CompareGraphs(pieces.world->GetChildren(), whole.world->GetChildren()), "");
+        ExpectReadsAsTheWhole(text);
     }
     X3DTestEnv env;
     ASSERT_TRUE(Read(env, cases[0]).loaded);
@@ -190,13 +197,7 @@ TEST(X3DSceneFragments, TextsTheCutsWouldChangeReadAsTheWhole) {
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 120));
-        X3DTestEnv pieces;
-        X3DTestEnv whole;
-        const Reading streamed = Read(pieces, text);
-        const Reading plain = Read(whole, ReadWhole(text));
-        EXPECT_EQ(streamed.loaded, plain.loaded);
-        EXPECT_EQ(streamed.log, plain.log);
-        EXPECT_EQ(CompareGraphs(pieces.world->GetChildren(), whole.world->GetChildren()), "");
+        ExpectReadsAsTheWhole(text);
     }
     X3DTestEnv env;
     Read(env, texts[0]);
@@ -234,13 +235,7 @@ TEST(X3DSceneFragments, ABigGroupReadsItsChildrenInPieces) {
         core::X3DSceneFragments fragments;
         ASSERT_TRUE(fragments.Find(text));
         EXPECT_GT(fragments.Children().front().innerCount, 100u);
-        X3DTestEnv pieces;
-        X3DTestEnv whole;
-        const Reading streamed = Read(pieces, text);
-        const Reading plain = Read(whole, ReadWhole(text));
-        EXPECT_EQ(streamed.loaded, plain.loaded);
-        EXPECT_EQ(streamed.log, plain.log);
-        EXPECT_EQ(CompareGraphs(pieces.world->GetChildren(), whole.world->GetChildren()), "");
+        const Reading streamed = ExpectReadsAsTheWhole(text);
         EXPECT_NE(streamed.log.find("Parsed unknown node Trasnform near line"), std::string::npos) << streamed.log;
     }
     // Small groups, and big ones with text or character data of their own, are read whole.
