@@ -126,10 +126,12 @@ private:
 struct Transfer {
     using Clock = std::chrono::steady_clock;
     int stallMs = 0;
-    // Fewer bytes than this within stallMs is no progress.
+    // Fewer bytes than this within stallMs is no progress; so is stallMs without a byte.
     curl_off_t stallBytes = 1;
     Clock::time_point windowStart = Clock::now();
     curl_off_t windowLoaded = 0;
+    Clock::time_point lastArrival = Clock::now();
+    curl_off_t lastLoaded = 0;
     bool stalled = false;
     DownloadProgressFunction progress = nullptr;
     int requestId = 0;
@@ -157,6 +159,13 @@ int OnTransferInfo(void* data, curl_off_t total, curl_off_t loaded, curl_off_t, 
     // A redirect starts the count of the next answer again.
     if (loaded < t->windowLoaded)
         t->windowLoaded = 0;
+    if (loaded != t->lastLoaded) {
+        t->lastLoaded = loaded;
+        t->lastArrival = now;
+    } else if (now - t->lastArrival > std::chrono::milliseconds(t->stallMs)) {
+        t->stalled = true;
+        return 1;
+    }
     if (now - t->windowStart > std::chrono::milliseconds(t->stallMs)) {
         if (loaded - t->windowLoaded < t->stallBytes) {
             t->stalled = true;
@@ -404,8 +413,14 @@ std::string DownloadUrlToString(const std::string& url, int& status, bool& flag,
     CURL* curl = OpenTransfer(url, userAgent, timeoutMs, transfer, false);
     if (curl == nullptr)
         return std::string();
-    // Its caller waits for it: a server that drips a few bytes at a time ends it as one that sends nothing.
-    transfer.stallBytes = static_cast<curl_off_t>(CacheDownloadLimits::kStallBytes);
+    // Its caller waits for it: a server that drips slower than a cache download may go ends it as one
+    // that sends nothing. The cache's rate is scaled to the shorter time-out, so a short, slow but steady
+    // reply still comes whole.
+    transfer.stallBytes = static_cast<curl_off_t>(
+        (CacheDownloadLimits::kStallBytes * static_cast<uint64_t>(timeoutMs > 0 ? timeoutMs : 0) +
+         kCacheStallMs - 1) / kCacheStallMs);
+    if (transfer.stallBytes < 1)
+        transfer.stallBytes = 1;
     CURLcode result = CURLE_OK;
     {
         GateTicket ticket(url, nullptr);

@@ -23,8 +23,8 @@ bool IsNavigableUrl(const std::string& url);
 bool HttpProbe(const std::string& url, const std::string& userAgent, int timeoutMs);
 
 // The body of a 200 answer, or an empty text. Status is the server's status code, 0 when no answer
-// came back. The flag is always false. Fewer than CacheDownloadLimits::kStallBytes within a time-out
-// ends the download.
+// came back. The flag is always false. A time-out without a byte ends the download, and so does less
+// within one time-out than kStallBytes per CacheDownloadLimits' minute.
 std::string DownloadUrlToString(const std::string& url, int& status, bool& flag, const std::string& userAgent,
                                 int timeoutMs);
 

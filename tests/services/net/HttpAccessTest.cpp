@@ -78,26 +78,44 @@ TEST_F(HttpAccessTest, RequestThatReachesNoServerReportsStatusZero) {
     EXPECT_EQ(status, 0);
 }
 
-// A server that says nothing, and one that drips a few bytes at a time (it never falls silent), both end
-// the download within a few of its time-outs: a script's fetch waits for neither.
-TEST_F(HttpAccessTest, SilentServerTimesOut) {
-    server.Route("/slow", {200, "late", {}, 0, true, false});
-    LoopbackHttpServer::Response drip{200, std::string(4000, 'x'), {}};
-    drip.dripBytes = 2;
-    drip.pauseMs = 100;
-    server.Route("/drip", drip);
+// A script's fetch ends when nothing arrives for a time-out, or when less arrives within one than a
+// cache download takes in its minute; a short reply that is slow but steady still comes whole.
+TEST_F(HttpAccessTest, StringDownloadEndsWhenItStallsAndKeepsSlowSteadyReplies) {
+    auto paced = [](size_t size, size_t piece, int pauseMs) {
+        LoopbackHttpServer::Response r{200, std::string(size, 'x'), {}};
+        r.dripBytes = piece;
+        r.pauseMs = pauseMs;
+        return r;
+    };
+    server.Route("/silent", {200, "late", {}, 0, true, false});
+    server.Route("/drip", paced(4000, 2, 500));
+    server.Route("/gap", paced(300, 100, 1500));
+    server.Route("/paced", paced(300, 100, 600));
+    server.Route("/steady", paced(1000, 50, 100));
+    server.Route("/checker", paced(700, 100, 1000));
     const struct {
         const char* path;
+        int timeoutMs;
+        size_t length;
         int status;
-    } cases[] = {{"/slow", 0}, {"/drip", 200}};
+        int withinMs;
+    } cases[] = {
+        {"/silent", 1000, 0, 0, 3000},
+        {"/drip", 1000, 0, 200, 3000},      // 4 bytes a second
+        {"/gap", 1000, 0, 200, 3000},       // quick enough, but silent for 1.5 s
+        {"/paced", 1000, 300, 200, 4000},   // 100 bytes every 0.6 s
+        {"/steady", 1000, 1000, 200, 5000}, // 500 bytes a second
+        {"/checker", 5000, 700, 200, 10000}, // the update checker's time-out, 100 bytes a second
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         int status = -7;
         bool flag = false;
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(core::DownloadUrlToString(server.Url(c.path), status, flag, "KelvraPlayer", 300), "");
+        EXPECT_EQ(core::DownloadUrlToString(server.Url(c.path), status, flag, "KelvraPlayer", c.timeoutMs).size(),
+                  c.length);
         EXPECT_EQ(status, c.status);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.withinMs));
     }
 }
 
