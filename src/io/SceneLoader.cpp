@@ -11,6 +11,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoExpansionBudget.h"
 #include "core/scene/RootNode.h"
+#include "io/vrml/VRMLParser.h"
 #include "nodes/structure/Inline.h"
 #include "services/net/UrlInfo.h"
 
@@ -274,6 +275,10 @@ ResourceFetcher::FetchState SceneLoader::FetchExternProtoFile(UrlListFetch& fetc
     const ResourceFetcher::FetchState file = fetch.Fetch(fetcher, index, text, baseUrl);
     const UrlInfo info(text, baseUrl);
     if (!fetcher || file == ResourceFetcher::FetchState::Failed || info.IsLocal() || info.GetScheme() == "data")
+        return file;
+    // The reader is picked by the name of the downloaded file, which is the URL's: only the VRML reader
+    // reads a side file.
+    if (!VRMLParser::TakesFileNamed(info.GetFileName()))
         return file;
     // The side data file is asked for by the name the reader gives it: the file's whole URL and ".dat".
     const ResourceFetcher::FetchState side =

@@ -18,6 +18,7 @@
 #include "java/JavaSupport.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
+#include "services/net/DownloadTimeLimit.h"
 #include "services/net/HttpAccess.h"
 #include "services/net/UrlInfo.h"
 #include "services/util/JavaRuntime.h"
@@ -135,6 +136,8 @@ jobject JNICALL SaiBrowserSceneFromUrl(JNIEnv* env, jclass, jint handle, jobject
     if (!peer)
         return nullptr;
     const std::vector<std::string> texts = JavaTexts(env, urls);
+    // The frames wait for the call: so long and no longer may it wait for the file.
+    const DownloadTimeLimit timeLimit(CallDownloadSeconds(peer->registry), "the call's");
     return NewSceneFrom(env, peer, [&](SceneLoaderBase& loader, SceneManagerBase& manager, RootNode*& root) {
         return !texts.empty() &&
                SceneFromSource::CreateRootNodeFromUrl(

@@ -1,5 +1,7 @@
 #include "support/IoTestEnv.h"
 
+#include "driver/WorldLoadReport.h"
+
 #include "core/fields/MFURL.h"
 #include "core/module/ModelLoaderBase.h"
 #include "core/nodetable/NodeData.h"
@@ -7,7 +9,10 @@
 #include "nodes/structure/Inline.h"
 #include "services/media/MediaType.h"
 #include "services/net/UrlInfo.h"
+#include "services/support/LoopbackHttpServer.h"
+#include "services/support/TempHome.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <new>
@@ -191,6 +196,31 @@ TEST_F(SceneLoaderTest, LoadThatRunsOutOfMemoryEndsWithAMessage) {
          at = text.find("Out of memory while loading ", at + 1))
         ++count;
     EXPECT_EQ(count, 2u) << text;
+}
+
+// A prototype file from a server is fetched with the side data file beside it only when the VRML reader
+// reads it: the X3D reader never opens one.
+TEST(SceneLoaderServedTest, OnlyAVrmlPrototypeFileBringsItsSideDataFile) {
+    testsupport::TempHome home;
+    testsupport::LoopbackHttpServer server;
+    server.Route("/w/world.wrl",
+                 {200,
+                  "#VRML V2.0 utf8\nEXTERNPROTO A [ ] [ \"protos.x3d#A\" ]\nEXTERNPROTO B [ ] [ \"protos.wrl#B\" ]\n"
+                  "A { }\nB { }\n",
+                  {}});
+    server.Route("/w/protos.x3d", {200,
+                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile='Immersive' "
+                                   "version='3.3'><Scene><ProtoDeclare name='A'><ProtoBody><Shape><Box/></Shape>"
+                                   "</ProtoBody></ProtoDeclare></Scene></X3D>\n",
+                                   {}});
+    server.Route("/w/protos.wrl", {200, "#VRML V2.0 utf8\nPROTO B [ ] { Shape { geometry Sphere { } } }\n", {}});
+    worldload::LoadOptions options;
+    options.seconds = 0.2;
+    const std::string text = worldload::LoadWorld(server.Url("/w/world.wrl"), options).Format();
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("Could not find definition"))) << text;
+    EXPECT_EQ(server.Requests("/w/protos.x3d"), 1);
+    EXPECT_EQ(server.Requests("/w/protos.x3d.dat"), 0);
+    EXPECT_EQ(server.Requests("/w/protos.wrl.dat"), 1);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ protected:
         const std::string path = world_ + "/world.wrl";
         Write("world.wrl", "#VRML V2.0 utf8\n" + scene);
         worldload::BrowserContext context;
-        context.registry.SetSetting("config/script/maxRunMilliseconds", 8000);
+        context.registry.SetSetting("config/script/maxRunMilliseconds", maxRunMilliseconds_);
         context.registry.SetEventTime(core::TimeNow());
         worldload::WorldLoadReport report;
         std::string log;
@@ -87,6 +87,7 @@ protected:
 
     testsupport::TempHome home_;
     std::string world_;
+    int maxRunMilliseconds_ = 8000;
 };
 
 TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
@@ -249,6 +250,43 @@ TEST_F(BrowserScenesWorld, NodesFromADownloadArriveInALaterFrame) {
             EXPECT_EQ(text.find(missing), text.rfind(missing)) << text;
         }
         EXPECT_EQ(server.Requests("/nodes.wrl") - requests, 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A call that waits for a download the server sends slowly, though never too slowly to end on its own,
+// waits only as long as the script may run; the world then goes on, and the log says why the file is missing.
+TEST_F(BrowserScenesWorld, ACallWaitsForADownloadNoLongerThanTheScriptMayRun) {
+    maxRunMilliseconds_ = 2000;
+    testsupport::LoopbackHttpServer server;
+    // 80 bytes a second: above what ends a cache download or a string fetch for want of progress.
+    testsupport::LoopbackHttpServer::Response drip{200, "#VRML V2.0 utf8\n#" + std::string(2000, 'x') + "\n", {}};
+    drip.dripBytes = 40;
+    drip.pauseMs = 500;
+    server.Route("/drip.wrl", drip);
+    server.Route("/drip.txt", drip);
+    const struct {
+        const char* call;
+        const char* path;
+    } calls[] = {{"Browser.createX3DFromURL('%')", "/drip.wrl"}, {"Browser.loadURLString('%')", "/drip.txt"}};
+    for (const std::string engine : {"javascript:", "javascript://V8"}) {
+        for (const auto& c : calls) {
+            std::string call = c.call;
+            call.replace(call.find('%'), 1, server.Url(c.path));
+            SCOPED_TRACE(engine + " " + call);
+            const std::string stopped = server.Url(c.path) + " unavailable: the script's time limit of 2 seconds ran "
+                                                             "out while it was downloading; the download was stopped";
+            const auto started = std::chrono::steady_clock::now();
+            const std::string text = RunWorld("Script { url \"" + engine + "\nfunction initialize() { " + call +
+                                                  "; print('went on'); }\" }\n",
+                                              {stopped});
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4500));
+            EXPECT_THAT(text, HasSubstr(stopped));
+            EXPECT_EQ(text.find("unavailable"), text.rfind("unavailable")) << text;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
+#include "services/net/DownloadTimeLimit.h"
 #include "services/net/UrlInfo.h"
 #include "services/sysinfo/SystemProperties.h"
 
@@ -65,6 +66,8 @@ int32_t SAICreateScene(Registry* registry, const std::string& source, bool fromU
     if (!loader || !manager)
         return SAIResult::kNotLoaded;
     RootNode* root = nullptr;
+    // The frames wait for the page's call: so long and no longer may it wait for the file.
+    const DownloadTimeLimit timeLimit(CallDownloadSeconds(registry), "the call's");
     const bool read =
         fromUrl ? SceneFromSource::CreateRootNodeFromUrl(
                       source, registry, *manager,

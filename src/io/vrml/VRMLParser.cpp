@@ -94,21 +94,28 @@ int VRMLParser::NodeTypeFromName(const std::string& name) const {
     return it == m_nodeTypes.end() ? -1 : it->second;
 }
 
-bool VRMLParser::CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) {
-    std::string extension;
-    if (!extensionHint.empty()) {
-        extension = extensionHint;
-    } else {
-        extension = ExtensionOf(pathOrUrl);
-        if (ToLower(extension) == "gz" && pathOrUrl.size() >= 3)
-            extension = ExtensionOf(pathOrUrl.substr(0, pathOrUrl.size() - 3));
-    }
-    extension = ToLower(extension);
+namespace {
+
+bool TakesExtension(const std::string& extension) {
     static const char* const kAccepted[] = {"vrml", "wrl", "wrz", "x3dv", "x3dvz", "ewrl"};
+    const std::string lower = ToLower(extension);
     for (const char* accepted : kAccepted)
-        if (extension == accepted)
+        if (lower == accepted)
             return true;
     return false;
+}
+
+} // namespace
+
+bool VRMLParser::TakesFileNamed(const std::string& pathOrUrl) {
+    std::string extension = ExtensionOf(pathOrUrl);
+    if (ToLower(extension) == "gz" && pathOrUrl.size() >= 3)
+        extension = ExtensionOf(pathOrUrl.substr(0, pathOrUrl.size() - 3));
+    return TakesExtension(extension);
+}
+
+bool VRMLParser::CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) {
+    return extensionHint.empty() ? TakesFileNamed(pathOrUrl) : TakesExtension(extensionHint);
 }
 
 void VRMLParser::AddMediaTypes(std::vector<MediaType>& types) {

@@ -39,6 +39,8 @@ public:
 
     // --- Loader operations -------------------------------------------------------------------
     bool CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) override;
+    // Whether this reader takes a file of that name (by its extension; "x.wrl.gz" counts as "x.wrl").
+    static bool TakesFileNamed(const std::string& pathOrUrl);
     void AddMediaTypes(std::vector<MediaType>& types) override;
     // False when the file cannot be read or its grammar fails. A file that breaks off keeps in the holder
     // the nodes finished before the error, and the grouping nodes whose children were being read.

@@ -37,6 +37,7 @@
 #include "script/ecma/ScriptFieldValues.h"
 #include "script/ecma/ScriptInterpreter.h"
 #include "services/Registry.h"
+#include "services/net/DownloadTimeLimit.h"
 #include "services/net/HttpAccess.h"
 #include "services/net/UrlInfo.h"
 #include "services/sysinfo/SystemProperties.h"
@@ -712,7 +713,13 @@ std::string FetchScriptUrlText(NodeBase* scriptNode, const std::string& url) {
         return std::string();
     int status = 0;
     bool flag = false;
-    std::string body = DownloadUrlToString(resolved, status, flag, kBrowserUserAgent, kBrowserDownloadMilliseconds);
+    DownloadStop stop = DownloadStop::None;
+    std::string body =
+        DownloadUrlToString(resolved, status, flag, kBrowserUserAgent, kBrowserDownloadMilliseconds, &stop);
+    const DownloadTimeLimit* timeLimit = DownloadTimeLimit::Current();
+    BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
+    if (stop == DownloadStop::TimeLimit && timeLimit && browser)
+        browser->LogContent(timeLimit->StoppedText(UrlForMessages(resolved)));
     return status == 200 ? body : std::string();
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include <malloc.h>
 
@@ -20,6 +21,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "script/ecma/ScriptObjects.h"
 #include "script/ecma/ScriptStack.h"
 #include "script/ecma/ScriptTree.h"
+#include "services/net/DownloadTimeLimit.h"
 
 namespace core {
 
@@ -235,6 +237,13 @@ bool ScriptInterpreter::_Run(const std::function<void()>& body, const char* unca
         m_ticks = 0;
         m_ticksPerCheck = 1;
     }
+    // A file a call waits for is waited for only as long as the script may run: the clock checks cannot
+    // stop a script while it waits inside a call.
+    std::optional<DownloadTimeLimit> downloads;
+    if (outermost)
+        downloads.emplace(m_runStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(m_limits.maxRunSeconds)),
+                          m_limits.maxRunSeconds, "the script's");
     ++m_runDepth;
     struct LeaveRun {
         int& depth;

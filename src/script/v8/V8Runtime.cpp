@@ -140,7 +140,8 @@ void StartV8() {
 }
 
 V8RunGuard::V8RunGuard(v8::Isolate* isolate, double seconds)
-    : m_isolate(isolate), m_token(V8Watchdog::Instance().Arm(isolate, seconds)) {}
+    : m_isolate(isolate), m_token(V8Watchdog::Instance().Arm(isolate, seconds)),
+      m_downloads(seconds, "the script's") {}
 
 V8RunGuard::~V8RunGuard() {
     Finish();

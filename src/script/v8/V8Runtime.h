@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "services/net/DownloadTimeLimit.h"
+
 namespace v8 {
 class Isolate;
 }
@@ -28,6 +30,8 @@ public:
 private:
     v8::Isolate* m_isolate;
     uint64_t m_token;
+    // The watchdog cannot end a script that waits inside a call; the files it waits for share its time.
+    DownloadTimeLimit m_downloads;
     bool m_finished = false;
     bool m_fired = false;
 };

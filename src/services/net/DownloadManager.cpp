@@ -3,6 +3,7 @@
 #include "core/fields/UrlEntry.h"
 #include "services/Registry.h"
 #include "services/media/MimeFileNames.h"
+#include "services/net/DownloadTimeLimit.h"
 #include "services/net/HttpAccess.h"
 #include "services/net/NetFolders.h"
 #include "services/net/UrlInfo.h"
@@ -343,9 +344,19 @@ std::string DownloadManager::GetLocalFile(int32_t id, bool asynchronous, bool& f
     }
     // A download that already ended without a file is not tried again; one a handler is running is
     // waited for; one still queued is fetched here and the handler passes it over.
+    const DownloadTimeLimit* timeLimit = DownloadTimeLimit::Current();
     if ((info->GetState() & UrlInfo::Downloading) != 0) {
         // The caller's reference keeps the request alive through the wait.
-        downloaded_.wait(lock, [&] { return closing_ || (info->GetState() & UrlInfo::Finished) != 0; });
+        const auto done = [&] { return closing_ || (info->GetState() & UrlInfo::Finished) != 0; };
+        if (timeLimit == nullptr) {
+            downloaded_.wait(lock, done);
+        } else if (!downloaded_.wait_until(lock, timeLimit->Deadline(), done)) {
+            // The handler goes on: the file serves whoever asks for it once it is here.
+            if (registry_ != nullptr)
+                registry_->LogContent(timeLimit->StoppedText(UrlForMessages(info->GetUrl())));
+            ok = false;
+            return std::string();
+        }
         ok = !info->GetLocalFile().empty();
         return info->GetLocalFile();
     }
@@ -353,8 +364,17 @@ std::string DownloadManager::GetLocalFile(int32_t id, bool asynchronous, bool& f
         ok = false;
         return std::string();
     }
-    queued_.erase(id);
-    std::string path = FetchNow(info->GetUrl());
+    const bool wasQueued = queued_.erase(id) != 0;
+    DownloadStop stop = DownloadStop::None;
+    std::string path = FetchNow(info->GetUrl(), stop);
+    if (stop == DownloadStop::TimeLimit) {
+        // The caller ran out of time, not the file: it is fetched again when asked for, and a handler
+        // that was to fetch it still does.
+        if (wasQueued)
+            StartDownload(id);
+        ok = false;
+        return std::string();
+    }
     info->SetLocalFile(path);
     info->SetState(path.empty() ? UrlInfo::Finished : (UrlInfo::LocalFileAvailable | UrlInfo::Finished));
     _Remember(*info, path);
@@ -529,6 +549,13 @@ std::string DownloadManager::GetFailure(const std::string& url) const {
 }
 
 void DownloadManager::LogUnavailable(const std::string& url, int status, const CacheDownloadLimits& limits) {
+    const DownloadTimeLimit* timeLimit = DownloadTimeLimit::Current();
+    if (limits.stop == DownloadStop::TimeLimit && timeLimit != nullptr) {
+        // Not the file's failure: the next world, or the next caller, tries it again.
+        if (registry_ != nullptr)
+            registry_->LogContent(timeLimit->StoppedText(UrlForMessages(url)));
+        return;
+    }
     NoteFailure(url, limits.failure);
     if (registry_ == nullptr)
         return;
@@ -547,6 +574,7 @@ void DownloadManager::LogUnavailable(const std::string& url, int status, const C
         registry_->LogContent(shown + " unavailable: the limit of " + std::to_string(kMaxRedirects) +
                               " redirects was reached");
         return;
+    case DownloadStop::TimeLimit:
     case DownloadStop::None:
         break;
     }
@@ -558,11 +586,12 @@ std::string DownloadManager::Download(const std::string& url, DownloadProgressFu
     return DownloadUrlToCacheFile(url, progress, id, this, &status, &closing_, &limits);
 }
 
-std::string DownloadManager::FetchNow(const std::string& url) {
+std::string DownloadManager::FetchNow(const std::string& url, DownloadStop& stop) {
     int status = 0;
     CacheDownloadLimits limits;
     limits.maxBytes = MaxDownloadBytes();
     std::string path = Download(url, nullptr, 0, status, limits);
+    stop = limits.stop;
     if (path.empty())
         LogUnavailable(url, status, limits);
     else

@@ -113,7 +113,8 @@ private:
 
     std::string GetLocalFile(int32_t id, bool asynchronous, bool& finished, bool& ok);
     void StartDownload(int32_t id);
-    std::string FetchNow(const std::string& url);
+    // Downloads on the caller's thread; stop tells what ended a download that gave no file.
+    std::string FetchNow(const std::string& url, DownloadStop& stop);
     std::string DecodeDataUrl(const std::string& payload);
     void LogUnavailable(const std::string& url, int status, const CacheDownloadLimits& limits);
     void NoteFailure(const std::string& url, const std::string& failure);

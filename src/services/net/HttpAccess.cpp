@@ -1,6 +1,7 @@
 #include "services/net/HttpAccess.h"
 
 #include "services/net/Cache.h"
+#include "services/net/DownloadTimeLimit.h"
 #include "services/net/NetFolders.h"
 #include "services/net/UrlInfo.h"
 #include "services/text/TextHelpers.h"
@@ -81,10 +82,10 @@ public:
         return gate;
     }
 
-    bool Enter(const std::string& server, const std::atomic<bool>* cancel) {
+    bool Enter(const std::string& server, const std::atomic<bool>* cancel, const DownloadTimeLimit* timeLimit) {
         std::unique_lock<std::mutex> lock(mutex_);
         while (active_[server] >= g_maxConnections.load()) {
-            if (cancel != nullptr && cancel->load())
+            if ((cancel != nullptr && cancel->load()) || (timeLimit != nullptr && timeLimit->IsOver()))
                 return false;
             changed_.wait_for(lock, std::chrono::milliseconds(50));
         }
@@ -107,10 +108,11 @@ private:
 
 class GateTicket {
 public:
-    GateTicket(const std::string& url, const std::atomic<bool>* cancel) {
+    GateTicket(const std::string& url, const std::atomic<bool>* cancel,
+               const DownloadTimeLimit* timeLimit = DownloadTimeLimit::Current()) {
         UrlInfo info(url);
         server_ = info.GetScheme() + "://" + info.GetHost();
-        entered_ = ServerGate::Instance().Enter(server_, cancel);
+        entered_ = ServerGate::Instance().Enter(server_, cancel, timeLimit);
     }
     ~GateTicket() {
         if (entered_)
@@ -133,6 +135,9 @@ struct Transfer {
     Clock::time_point lastArrival = Clock::now();
     curl_off_t lastLoaded = 0;
     bool stalled = false;
+    // The waiting caller's time limit, and whether it ran out.
+    const DownloadTimeLimit* timeLimit = DownloadTimeLimit::Current();
+    bool timeUp = false;
     DownloadProgressFunction progress = nullptr;
     int requestId = 0;
     void* userData = nullptr;
@@ -153,6 +158,10 @@ int OnTransferInfo(void* data, curl_off_t total, curl_off_t loaded, curl_off_t, 
     Transfer* t = static_cast<Transfer*>(data);
     if (t->cancel != nullptr && t->cancel->load())
         return 1;
+    if (t->timeLimit != nullptr && t->timeLimit->IsOver()) {
+        t->timeUp = true;
+        return 1;
+    }
     // Progress is counted per window: a server that drips a few bytes at a time holds a download as
     // long as one that sends nothing.
     auto now = Transfer::Clock::now();
@@ -256,6 +265,8 @@ std::string DownloadFailureText(DownloadStop stop, CURLcode result, int code, in
         return "the file is larger than any reader takes";
     case DownloadStop::TooManyRedirects:
         return "too many redirects";
+    case DownloadStop::TimeLimit:
+        return "the time its caller may wait ran out";
     case DownloadStop::None:
         break;
     }
@@ -403,9 +414,11 @@ bool HttpProbe(const std::string& url, const std::string& userAgent, int timeout
 }
 
 std::string DownloadUrlToString(const std::string& url, int& status, bool& flag, const std::string& userAgent,
-                                int timeoutMs) {
+                                int timeoutMs, DownloadStop* stop) {
     flag = false;
     status = 0;
+    if (stop != nullptr)
+        *stop = DownloadStop::None;
     std::string body;
     Transfer transfer;
     transfer.body = &body;
@@ -421,13 +434,18 @@ std::string DownloadUrlToString(const std::string& url, int& status, bool& flag,
          kCacheStallMs - 1) / kCacheStallMs);
     if (transfer.stallBytes < 1)
         transfer.stallBytes = 1;
-    CURLcode result = CURLE_OK;
+    CURLcode result = CURLE_FAILED_INIT;
     {
         GateTicket ticket(url, nullptr);
-        result = Curl()->easyPerform(curl);
-        status = ResponseCode(curl);
+        if (ticket.Entered()) {
+            result = Curl()->easyPerform(curl);
+            status = ResponseCode(curl);
+        }
     }
     Curl()->easyCleanup(curl);
+    if (stop != nullptr && (transfer.timeUp || (result == CURLE_FAILED_INIT && transfer.timeLimit != nullptr &&
+                                                transfer.timeLimit->IsOver())))
+        *stop = DownloadStop::TimeLimit;
     // A body cut short is a failure, not a shorter answer.
     if (result != CURLE_OK || status != 200)
         return std::string();
@@ -484,7 +502,10 @@ std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunct
     }
     if (status != nullptr)
         *status = code;
-    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    if (transfer.timeUp || (curl != nullptr && result == CURLE_FAILED_INIT && transfer.timeLimit != nullptr &&
+                            transfer.timeLimit->IsOver()))
+        limit.stop = DownloadStop::TimeLimit;
+    else if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
         limit.stop = DownloadStop::TooLarge;
     else if (transfer.stalled)
         limit.stop = DownloadStop::Stalled;

@@ -23,13 +23,16 @@ bool IsNavigableUrl(const std::string& url);
 bool HttpProbe(const std::string& url, const std::string& userAgent, int timeoutMs);
 
 // The body of a 200 answer, or an empty text. Status is the server's status code, 0 when no answer
-// came back. The flag is always false. A time-out without a byte ends the download, and so does less
-// within one time-out than kStallBytes per CacheDownloadLimits' minute.
-std::string DownloadUrlToString(const std::string& url, int& status, bool& flag, const std::string& userAgent,
-                                int timeoutMs);
+// Why a download ended without a file, besides the server's status. TimeLimit: the time limit of the
+// thread that waited for it (DownloadTimeLimit) ran out.
+enum class DownloadStop { None, TooLarge, Stalled, TooManyRedirects, TimeLimit };
 
-// Why a download into the URL cache ended without a file, besides the server's status.
-enum class DownloadStop { None, TooLarge, Stalled, TooManyRedirects };
+// The body of a 200 answer, or an empty text. Status is the server's status code, 0 when no answer
+// came back. The flag is always false. A time-out without a byte ends the download, and so does less
+// within one time-out than kStallBytes per CacheDownloadLimits' minute. Stop (when given) tells
+// whether the thread's time limit ended it.
+std::string DownloadUrlToString(const std::string& url, int& status, bool& flag, const std::string& userAgent,
+                                int timeoutMs, DownloadStop* stop = nullptr);
 
 struct CacheDownloadLimits {
     // The largest file taken (0: no limit): a larger declared length is refused before the body comes,
