@@ -1,9 +1,11 @@
 #include "SAIPage.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "sai/SAIClassTable.h"
 #include "services/Registry.h"
+#include "services/support/LoopbackHttpServer.h"
 
 namespace {
 
@@ -125,6 +127,30 @@ TEST(SAIBrowserObject, SceneUrlsResolveAgainstThePageAddress) {
         const std::string log = page.Registry()->TakeLogText();
         EXPECT_NE(log.find(c.asked), std::string::npos) << c.asked << " in " << log;
     }
+}
+
+// The frames wait for the page's call: a server that sends slowly, though never too slowly to end on its own,
+// holds it only as long as a script may run, and the log says so.
+TEST(SAIBrowserObject, ASceneUrlIsWaitedForNoLongerThanAScriptMayRun) {
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response drip{200, "#VRML V2.0 utf8\n#" + std::string(2000, 'x') + "\n", {}};
+    drip.dripBytes = 40;
+    drip.pauseMs = 500;
+    server.Route("/drip.wrl", drip);
+    Page page;
+    page.Registry()->SetSetting("config/script/maxRunMilliseconds", 2000);
+    page.Registry()->TakeLogText();
+    const std::string url = server.Url("/drip.wrl");
+    const auto started = std::chrono::steady_clock::now();
+    Variant scene;
+    EXPECT_EQ(Call(page.browser.Get(), u"createX3DFromURL", {Variant::FromText(Text(url.c_str()))}, &scene), S_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4500));
+    EXPECT_FALSE(ObjectOf(scene));
+    const std::string log = page.Registry()->TakeLogText();
+    EXPECT_NE(log.find(url + " unavailable: the call's time limit of 2 seconds ran out while it was downloading; "
+                             "the download was stopped"),
+              std::string::npos)
+        << log;
 }
 
 TEST(SAIBrowserObject, HiddenLoadUrlTakesOnlyListsOfTexts) {

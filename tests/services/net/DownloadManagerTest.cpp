@@ -2,6 +2,7 @@
 
 #include "core/fields/UrlEntry.h"
 #include "services/Registry.h"
+#include "services/net/DownloadTimeLimit.h"
 #include "services/net/HttpAccess.h"
 #include "services/net/IdPool.h"
 
@@ -68,6 +69,44 @@ protected:
     testsupport::LoopbackHttpServer server;
     core::Registry registry;
 };
+
+// A thread's time limit ends the wait for a download, one the caller runs and one a handler runs, with a
+// line naming the address. Neither counts as the file's failure: without the limit both come whole.
+TEST_F(DownloadManagerTest, ATimeLimitEndsTheWaitForADownloadButNotTheFile) {
+    testsupport::LoopbackHttpServer::Response drip{200, std::string(400, 'x'), {}};
+    drip.dripBytes = 40;
+    drip.pauseMs = 200;
+    server.Route("/w/here.wrl", drip);
+    server.Route("/w/ahead.wrl", drip);
+    DownloadManager manager(&registry);
+    int32_t hold = -1;
+    manager.FetchAhead(server.Url("/w/ahead.wrl"), "", hold);
+    for (const char* path : {"/w/here.wrl", "/w/ahead.wrl"}) {
+        SCOPED_TRACE(path);
+        const auto started = std::chrono::steady_clock::now();
+        bool ok = true;
+        {
+            const core::DownloadTimeLimit limit(0.5, "the script's");
+            EXPECT_EQ(manager.GetFile(server.Url(path), "", ok), "");
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+        const std::string log = registry.TakeLogText();
+        EXPECT_NE(log.find("CONTENT: " + server.Url(path) +
+                           " unavailable: the script's time limit of 0.5 seconds ran out while it was downloading; "
+                           "the download was stopped"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("unavailable"), log.rfind("unavailable")) << log;
+    }
+    for (const char* path : {"/w/here.wrl", "/w/ahead.wrl"}) {
+        SCOPED_TRACE(path);
+        bool ok = false;
+        EXPECT_EQ(ReadAll(manager.GetFile(server.Url(path), "", ok)), std::string(400, 'x'));
+        EXPECT_TRUE(ok);
+    }
+    manager.ReleaseHold(hold);
+}
 
 TEST_F(DownloadManagerTest, SameResourceSharesOneRequest) {
     DownloadManager manager(&registry);
