@@ -32,8 +32,9 @@ const DownloadTimeLimit* DownloadTimeLimit::Current() {
 std::string DownloadTimeLimit::StoppedText(const std::string& shownUrl) const {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", m_seconds);
-    return shownUrl + " unavailable: " + m_holder + " time limit of " + seconds +
-           " seconds ran out while it was downloading; the download was stopped";
+    const char* const unit = m_seconds == 1.0 ? " second" : " seconds";
+    return shownUrl + " unavailable: " + m_holder + " time limit of " + seconds + unit +
+           " ran out while it was downloading; the download was stopped";
 }
 
 double CallDownloadSeconds(Registry* registry) {

@@ -108,6 +108,15 @@ TEST_F(DownloadManagerTest, ATimeLimitEndsTheWaitForADownloadButNotTheFile) {
     manager.ReleaseHold(hold);
 }
 
+TEST(DownloadTimeLimitTest, ItsMessageCountsItsSeconds) {
+    EXPECT_EQ(core::DownloadTimeLimit(1.0, "the call's").StoppedText("'u'"),
+              "'u' unavailable: the call's time limit of 1 second ran out while it was downloading; the download "
+              "was stopped");
+    EXPECT_EQ(core::DownloadTimeLimit(2.0, "the call's").StoppedText("'u'"),
+              "'u' unavailable: the call's time limit of 2 seconds ran out while it was downloading; the download "
+              "was stopped");
+}
+
 TEST_F(DownloadManagerTest, SameResourceSharesOneRequest) {
     DownloadManager manager(&registry);
     int32_t a = manager.AddRequest("a/../t.png", "http://h/w", "");
