@@ -147,6 +147,8 @@ void OpenGLRenderVisitor::ConstVisit(const StaticGroup& node) {
     // The recorded list is what the group shows from its first drawing on.
     if (cache->displayList && !cache->backendLife.expired()) {
         glCallList(cache->displayList);
+        // The list loads the materials of its shapes behind the draw state's back.
+        m_state.ForgetMaterials();
         cache->scene.Clear();
         return;
     }
@@ -172,7 +174,9 @@ void OpenGLRenderVisitor::ConstVisit(const StaticGroup& node) {
     RenderBackend* backend = m_engine ? m_engine->GetBackend() : nullptr;
     const GLuint list = backend ? glGenLists(1) : 0;
     if (list) {
-        // The current matrix is the group's; the objects' own are recorded relative to it.
+        // The current matrix is the group's; the objects' own are recorded relative to it. Every material
+        // goes into the list whole: where it is replayed the GL holds whatever was drawn before.
+        m_state.ForgetMaterials();
         glNewList(list, GL_COMPILE);
         drawObjects();
         glEndList();

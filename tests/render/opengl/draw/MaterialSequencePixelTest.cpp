@@ -140,4 +140,27 @@ TEST(MaterialSequencePixelTest, AOneSidedMaterialGivesTheBackFacesItsColourAgain
     EXPECT_LT(red[2], 40);
 }
 
+// A static group's display list is replayed from the second frame on, between shapes whose materials the
+// draw state holds: the list brings its own material whole, and the shape after it gets its own back.
+TEST(MaterialSequencePixelTest, AStaticGroupsListBringsItsMaterialAndTheNextShapeItsOwn) {
+    if (!kelvra_gl_test::HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    const std::string green = "Material { diffuseColor 0 1 0 }";
+    const std::vector<RowShape> row = {
+        {"red before the list", "Shape { appearance Appearance { material DEF RED " + kRed + " } " + kBox + " }"},
+        {"green in the list", "StaticGroup { useDisplayList TRUE children Shape { appearance Appearance { "
+                              "material " + green + " } " + kBox + " } }"},
+        {"red after the list", "Shape { appearance Appearance { material USE RED } " + kBox + " }"},
+    };
+    SnapshotPixels all("list");
+    std::string log;
+    ASSERT_TRUE(all.Render(RowWorld(row, std::vector<bool>(row.size(), true)), kWidth, kHeight, log)) << log;
+    const bool greenAt[] = {false, true, false};
+    for (size_t i = 0; i < row.size(); ++i) {
+        const auto middle = all.At(ColumnOf(PlaceOf(i, row.size())), kHeight / 2);
+        EXPECT_EQ(middle[1] > 100 && middle[0] < 40, greenAt[i]) << row[i].what;
+        EXPECT_EQ(middle[0] > 100 && middle[1] < 40, !greenAt[i]) << row[i].what;
+    }
+}
+
 } // namespace
