@@ -278,14 +278,17 @@ bool X3DSceneFragments::_Value() {
         return false;
     const char quote = m_text[m_at++];
     const size_t begin = m_at;
-    while (m_at < m_text.size()) {
+    // A long value refuses the text wherever its quote is, so the scan stops at the length: a mesh's
+    // coordinates are not walked twice.
+    const size_t limit = m_longValue < m_text.size() - begin ? begin + m_longValue : m_text.size();
+    while (m_at < limit) {
         size_t at = m_at;
         unsigned char c = 0;
-        while (at < m_text.size() && (c = static_cast<unsigned char>(m_text[at])) < 0x80 && c != '&' &&
+        while (at < limit && (c = static_cast<unsigned char>(m_text[at])) < 0x80 && c != '&' &&
                c != static_cast<unsigned char>(quote))
             ++at;
         m_at = at;
-        if (at >= m_text.size())
+        if (at >= limit)
             break;
         if (c == static_cast<unsigned char>(quote)) {
             ++m_at;
