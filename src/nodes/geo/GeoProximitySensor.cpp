@@ -1,6 +1,7 @@
 #include "nodes/geo/GeoProximitySensor.h"
 
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "nodes/geometry/DeliveredNodes.h"
 #include "nodes/geo/GeoNode.h"
 #include "nodes/interaction/EnvironmentalSensorNode.h"
 
