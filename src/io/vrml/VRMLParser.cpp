@@ -295,7 +295,7 @@ bool VRMLParser::_KeepsUnfinished(const ParseFrame& frame) const {
 void VRMLParser::_DropUnfinished(NodeBase* node, NodeField* parent) {
     if (!node)
         return;
-    SPtr<NodeBase> hold(node);
+    m_droppedUntilScopesClose.emplace_back(node);
     // EXTERNPROTOs declared in what is dropped (a PROTO body, an Inline's scope) must not wait for
     // resolution once their scope is gone.
     if (m_outermost) {
@@ -346,6 +346,7 @@ void VRMLParser::_DropScopes() {
     m_namespaces.clear();
     m_frames.clear();
     m_openProtos.clear();
+    m_droppedUntilScopesClose.clear();
 }
 
 int VRMLParser::PopScope() {

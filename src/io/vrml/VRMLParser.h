@@ -159,6 +159,9 @@ private:
     std::vector<ParseFrame> m_frames;
     std::vector<Namespace*> m_namespaces;
     std::vector<std::unique_ptr<MFGenericNode>> m_scratchHolders;
+    // What a broken-off parse dropped lives on until the scopes are closed: a scope's holder names the
+    // declaration it belongs to as its owner while it lets go of its nodes.
+    std::vector<SPtr<NodeBase>> m_droppedUntilScopesClose;
     std::vector<ProtoDefinition*> m_openProtos;
     std::string m_pendingDef;
     std::vector<std::string> m_scriptUrls;

@@ -240,6 +240,8 @@ TEST(VrmlGrammar, BrokenOffWorldKeepsItsFinishedNodes) {
          "metadata DEF W MetadataString { value [ \"a\" ",
          "S", "U V W"},
         {proto + "PROTO Q [ field SFFloat g 2 ] { Group { children [ Shape { } ", "A", "Q"},
+        // The declaration is dropped while nodes refused inside its interface are still held for it.
+        {proto + "PROTO Q [ field MFNode n Inline { field MFNode n\nDirectionalLight", "A", "Q"},
         {proto + "DEF I P { f 2", "A", "I"},
         {proto + "DEF T Transform { children [ DEF I P { f", "A T", "I"},
         {"DEF A Shape { }\nEXTERNPROTO E [ field SFFloat f field", "A", "E"},
