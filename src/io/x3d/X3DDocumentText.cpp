@@ -201,8 +201,8 @@ bool X3DDocumentText::BlankInternalSubset(std::string& text) {
     return true;
 }
 
-X3DElementLines::X3DElementLines(const char* source, const TiXmlDocument& document, int firstLine)
-    : m_source(source), m_document(document), m_firstLine(firstLine) {}
+X3DElementLines::X3DElementLines(const char* source, const TiXmlNode& root, int firstLine)
+    : m_source(source), m_root(root), m_firstLine(firstLine) {}
 
 int X3DElementLines::LineOf(const TiXmlElement& element) {
     if (!m_paired)
@@ -216,7 +216,11 @@ void X3DElementLines::_Pair() {
     TiXmlDocument tracked;
     tracked.Parse(m_source, nullptr, TIXML_ENCODING_UTF8);
     // Same text, same parser: the trees agree node for node. A list, not recursion, for deep documents.
-    std::vector<std::pair<const TiXmlNode*, const TiXmlNode*>> pending{{&m_document, &tracked}};
+    // An element read on its own is the tracked document's first node.
+    const TiXmlNode* slowRoot = m_root.ToDocument() ? &tracked : tracked.FirstChild();
+    std::vector<std::pair<const TiXmlNode*, const TiXmlNode*>> pending;
+    if (slowRoot)
+        pending.emplace_back(&m_root, slowRoot);
     while (!pending.empty()) {
         const auto [fast, slow] = pending.back();
         pending.pop_back();

@@ -5,6 +5,7 @@
 
 class TiXmlDocument;
 class TiXmlElement;
+class TiXmlNode;
 
 namespace core {
 
@@ -41,10 +42,11 @@ public:
 // asked for reads the same text again with tracking and pairs the two trees element by element.
 class X3DElementLines {
 public:
-    // source must outlive this object and parse to the elements of document: its text, or the source of
-    // the cut text it was parsed from (X3DLongValues). firstLine is the line of the file source starts on
-    // (a piece of a document read on its own).
-    X3DElementLines(const char* source, const TiXmlDocument& document, int firstLine = 1);
+    // source must outlive this object and parse to the elements of root: its text, or the source of
+    // the cut text it was parsed from (X3DLongValues). root is a document, or an element parsed from
+    // source on its own, outside any document. firstLine is the line of the file source starts on (a
+    // piece of a document read on its own).
+    X3DElementLines(const char* source, const TiXmlNode& root, int firstLine = 1);
 
     int LineOf(const TiXmlElement& element);
 
@@ -55,7 +57,7 @@ private:
     void _Pair();
 
     const char* m_source;
-    const TiXmlDocument& m_document;
+    const TiXmlNode& m_root;
     int m_firstLine;
     std::unordered_map<const TiXmlElement*, int> m_lines;
     bool m_paired = false;

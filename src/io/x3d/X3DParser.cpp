@@ -395,6 +395,21 @@ bool X3DParser::_ParsePiece(PieceReading& reading, const X3DSceneFragments::Span
     reading.counted = span.begin;
     const PieceEnd end(reading.text, span.end);
     const char* const piece = text.data() + span.begin;
+    {
+        // A piece is one element (the scan saw to its start), parsed as one outside any document: no
+        // document's parse around it, no position data, and each child's way up to its document is a
+        // step shorter. TinyXML answers a failure of an element's parse with no position; such a piece is
+        // parsed again as a document below, for the error and what it keeps, as it always was. The tree
+        // goes as soon as it is read, while it is still in the caches.
+        TiXmlElement element("");
+        if (element.Parse(piece, nullptr, TIXML_ENCODING_UTF8)) {
+            X3DElementLines lines(piece, element, reading.line);
+            X3DElementLines* outer = std::exchange(m_lines, &lines);
+            _ParseElement(element, holder);
+            m_lines = outer;
+            return true;
+        }
+    }
     TiXmlDocument& document = reading.document;
     document.Clear();
     document.Parse(piece, nullptr, TIXML_ENCODING_UTF8);
@@ -450,7 +465,7 @@ bool X3DParser::_ParseGroupInPieces(PieceReading& reading, const X3DSceneFragmen
             m_lines = group;
         }
     };
-    _ParseNode(*element, holder, readChildren);
+    _ParseNode(*element, holder, _NamedAttributes(*element), readChildren);
     m_lines = outer;
     return parsed;
 }
@@ -595,7 +610,8 @@ void X3DParser::_ParseChildren(const TiXmlElement& element, NodeField* parentFie
 void X3DParser::_ParseElement(const TiXmlElement& element, NodeField* parentField) {
     // Compared as views: a node's name differs from these in length, and no compare looks further.
     const std::string_view name = element.ValueStr();
-    const bool use = _Attribute(element, "USE") != nullptr;
+    const NamedAttributes named = _NamedAttributes(element);
+    const bool use = named.use != nullptr;
     if (name == "ROUTE")
         _ParseRoute(element);
     else if (name == "IS")
@@ -611,7 +627,22 @@ void X3DParser::_ParseElement(const TiXmlElement& element, NodeField* parentFiel
     else if (name == "EXPORT")
         _ParseExport(element);
     else
-        use ? _ParseUse(element, parentField) : _ParseNode(element, parentField);
+        use ? _ParseUse(element, parentField) : _ParseNode(element, parentField, named);
+}
+
+X3DParser::NamedAttributes X3DParser::_NamedAttributes(const TiXmlElement& element) {
+    // One walk instead of a search of the attributes per name; the parser refuses a name given twice.
+    NamedAttributes named;
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next()) {
+        const std::string& name = attribute->NameTStr();
+        const char** slot = name == "USE"              ? &named.use
+                            : name == "DEF"            ? &named.def
+                            : name == "containerField" ? &named.containerField
+                                                       : nullptr;
+        if (slot)
+            *slot = m_longValues ? m_longValues->ResolveKept(attribute->Value()) : attribute->Value();
+    }
+    return named;
 }
 
 // --- Helpers -------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class MFGenericNode;
 class ModelFileInfo;
 class Namespace;
 class NodeBase;
+class NodeData;
 class NodeField;
 class X3DElementLines;
 class X3DLongValues;
@@ -103,15 +104,23 @@ private:
     // --- Nodes ---------------------------------------------------------------------------------
     NodeField* _FindParentField(const char* containerField, int nodeType);
     const char* _DefaultContainerField(int nodeType) const;
+    // The attributes every node element is asked for, found in one walk of its attributes.
+    struct NamedAttributes {
+        const char* use = nullptr;
+        const char* def = nullptr;
+        const char* containerField = nullptr;
+    };
+    NamedAttributes _NamedAttributes(const TiXmlElement& element);
     // readChildren, when given, reads the element's children in place of its tree's.
-    bool _ParseNode(const TiXmlElement& element, NodeField* parentField,
+    bool _ParseNode(const TiXmlElement& element, NodeField* parentField, const NamedAttributes& named,
                     const std::function<void()>& readChildren = {});
     bool _ParseBuiltinInstance(const TiXmlElement& element, NodeField* parentField,
                                ProtoDefinition* definition);
     bool _ParseUse(const TiXmlElement& element, NodeField* parentField);
     bool _ParseInterfaceNode(const TiXmlElement& element, NodeBase* node);
     bool _AddInterfaceField(NodeBase* node, int access, int type, const std::string& name);
-    NodeBase* _PlaceNewNode(const TiXmlElement& element, NodeField* parentField, int nodeType);
+    NodeBase* _PlaceNewNode(const TiXmlElement& element, NodeField* parentField, int nodeType,
+                            const char* containerField);
     void _NameNode(NodeBase* node, const std::string& name);
     void _ValidateNode(NodeBase* node, const TiXmlElement& element);
     void _ParseFieldDeclaration(const TiXmlElement& field, NodeBase* target, bool takeChildren,
@@ -175,6 +184,15 @@ private:
         bool filled = false;
     };
     std::array<RecentType, 16> m_recentTypes;
+    // The default container field's index in parents of a built-in type, by the parent's field table and
+    // the child's type: a node-heavy world places the same few kinds of nodes in the same few kinds of
+    // parents.
+    struct RecentParentField {
+        const NodeData* parent = nullptr;
+        int childType = -1;
+        uint16_t index = 0;
+    };
+    std::array<RecentParentField, 32> m_recentParentFields;
 };
 
 } // namespace core

@@ -10,6 +10,8 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeFactoryBase.h"
+#include "core/nodetable/NodeTable.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
@@ -45,14 +47,33 @@ NodeField* X3DParser::_FindParentField(const char* containerField, int nodeType)
         return &static_cast<ProtoDefinition*>(current)->GetBody();
     if (current->GetNodeType() == NodeTypeRootNode)
         return &static_cast<RootNode*>(current)->GetChildren();
-    const uint16_t index =
-        current->GetFieldIndex(containerField ? containerField : _DefaultContainerField(nodeType));
+    if (containerField) {
+        const uint16_t index = current->GetFieldIndex(containerField);
+        return index == kNoFieldIndex ? nullptr : current->GetField(index);
+    }
+    // Only the node table's own field tables are remembered: they keep their fields while the load lasts,
+    // where a script's or a shader's table is its own and grows with its declarations.
+    const NodeData* data = current->GetNodeData();
+    RecentParentField& recent =
+        m_recentParentFields[(reinterpret_cast<uintptr_t>(data) / alignof(NodeData) * 31 +
+                              static_cast<uintptr_t>(nodeType)) %
+                             m_recentParentFields.size()];
+    uint16_t index = 0;
+    if (data && recent.parent == data && recent.childType == nodeType) {
+        index = recent.index;
+    } else {
+        index = current->GetFieldIndex(_DefaultContainerField(nodeType));
+        NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
+        NodeFactoryBase* factory = table ? table->GetFactory(current->GetNodeType()) : nullptr;
+        if (data && factory && factory->GetNodeData() == data)
+            recent = {data, nodeType, index};
+    }
     return index == kNoFieldIndex ? nullptr : current->GetField(index);
 }
 
-NodeBase* X3DParser::_PlaceNewNode(const TiXmlElement& element, NodeField* parentField, int nodeType) {
-    NodeField* field =
-        parentField ? parentField : _FindParentField(_Attribute(element, "containerField"), nodeType);
+NodeBase* X3DParser::_PlaceNewNode(const TiXmlElement& element, NodeField* parentField, int nodeType,
+                                   const char* containerField) {
+    NodeField* field = parentField ? parentField : _FindParentField(containerField, nodeType);
     NodeBase* node = nullptr;
     if (MFGenericNode* list = AsMFNode(field)) {
         node = list->CreateNode(nodeType);
@@ -103,7 +124,7 @@ void X3DParser::_ValidateNode(NodeBase* node, const TiXmlElement& element) {
     _Content(message + " : " + *problem);
 }
 
-bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField,
+bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField, const NamedAttributes& named,
                            const std::function<void()>& readChildren) {
     const int type = X3DNodeTypeFromName(element.ValueStr());
     if (type < 0) {
@@ -117,13 +138,13 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField,
               " , skipping....");
         return false;
     }
-    NodeBase* node = _PlaceNewNode(element, parentField, type);
+    NodeBase* node = _PlaceNewNode(element, parentField, type, named.containerField);
     if (!node)
         return false;
     SPtr<NodeBase> keep(node);
     m_nodes.push_back(node);
-    if (const char* def = _Attribute(element, "DEF"))
-        _NameNode(node, def);
+    if (named.def)
+        _NameNode(node, named.def);
     if (IsInterfaceNodeType(type))
         _ParseInterfaceNode(element, node);
     else if (readChildren)

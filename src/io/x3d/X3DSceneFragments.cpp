@@ -132,38 +132,50 @@ bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
     if (!_Name(name))
         return false;
     m_attributes.clear();
+    // The tag's bytes are stepped on a local position (see the byte loops below); m_at is brought up to
+    // date for the value's scan only.
+    const char* const data = m_text.data();
+    const size_t size = m_text.size();
+    size_t at = m_at;
     for (;;) {
-        _SkipBlanks();
-        if (_At(">")) {
-            ++m_at;
-            empty = false;
-            return _NamesDiffer();
-        }
-        if (_At("/")) {
-            if (!_At("/>"))
-                return false;
-            m_at += 2;
-            empty = true;
-            return _NamesDiffer();
-        }
-        std::string_view attribute;
-        if (!_Name(attribute))
+        while (at < size && IsBlank(static_cast<unsigned char>(data[at])))
+            ++at;
+        if (at >= size)
             return false;
-        m_attributes.push_back(attribute);
+        const char c = data[at];
+        if (c == '>' || c == '/') {
+            if (c == '/' && (at + 1 >= size || data[at + 1] != '>'))
+                return false;
+            empty = c == '/';
+            m_at = at + (empty ? 2 : 1);
+            return m_attributes.size() < 2 || _NamesDiffer();
+        }
+        const size_t begin = at;
+        if (!IsNameStart(static_cast<unsigned char>(c)))
+            return false;
+        while (at < size && IsNameChar(static_cast<unsigned char>(data[at])))
+            ++at;
+        m_attributes.push_back(m_text.substr(begin, at - begin));
         if (m_attributes.size() > m_maxAttributes)
             return false;
-        _SkipBlanks();
-        if (!_At("="))
+        while (at < size && IsBlank(static_cast<unsigned char>(data[at])))
+            ++at;
+        if (at >= size || data[at] != '=')
             return false;
-        ++m_at;
-        _SkipBlanks();
+        ++at;
+        while (at < size && IsBlank(static_cast<unsigned char>(data[at])))
+            ++at;
+        m_at = at;
         if (!_Value())
             return false;
+        at = m_at;
     }
 }
 
 bool X3DSceneFragments::_NamesDiffer() {
     // The parser refuses an element that names an attribute twice; sorted, a name met twice is adjacent.
+    if (m_attributes.size() == 2)
+        return m_attributes[0] != m_attributes[1];
     std::sort(m_attributes.begin(), m_attributes.end());
     return std::adjacent_find(m_attributes.begin(), m_attributes.end()) == m_attributes.end();
 }
