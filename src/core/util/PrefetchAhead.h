@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace core {
 
@@ -22,6 +23,14 @@ inline void PrefetchLines(const void* p, size_t bytes) {
 template <class Pointer> inline void PrefetchAhead(const Pointer* items, size_t count, size_t index, size_t bytes = 1) {
     if (index + kPrefetchDistance < count && items[index + kPrefetchDistance])
         PrefetchLines(&*items[index + kPrefetchDistance], bytes);
+}
+
+// Objects of one size made one after another lie side by side (nodes are allocated packed per size), so a
+// walk over a big world's nodes in the order they were made meets the node kPrefetchDistance places on at
+// this address. Where that is not so, or past the end of a block, a fetch is wasted and nothing else.
+template <class T> inline void PrefetchFurther(const T& object) {
+    const uintptr_t further = reinterpret_cast<uintptr_t>(&object) + kPrefetchDistance * sizeof(T);
+    PrefetchLines(reinterpret_cast<const void*>(further), sizeof(T));
 }
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "render/opengl/RenderRecords.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/NodeField.h"
@@ -10,6 +11,9 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 
 namespace core {
+
+// A frame fills and empties lists of a big world's every shape: a plain record is emptied without a walk.
+static_assert(std::is_trivially_destructible_v<OpenGLObject> && std::is_trivially_destructible_v<OpenGLLight>);
 
 OpenGLObject::OpenGLObject(NodeBase* shape_, const Matrix4<float>& matrix_, const Vec3<float>& center,
                            bool inRenderGroup_)

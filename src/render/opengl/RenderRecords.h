@@ -14,9 +14,6 @@ class RootNode;
 struct OpenGLObject {
     // `center` is the reference point in the node's space; the record keeps it in eye space.
     OpenGLObject(NodeBase* shape, const Matrix4<float>& matrix, const Vec3<float>& center, bool inRenderGroup);
-    virtual ~OpenGLObject() = default;
-    OpenGLObject(const OpenGLObject&) = default;
-    OpenGLObject& operator=(const OpenGLObject&) = default;
 
     NodeBase* shape = nullptr;
     // Reached inside a RenderGroup or StaticGroup.
@@ -29,9 +26,6 @@ struct OpenGLObject {
 // One light that shines in a render scene this frame.
 struct OpenGLLight {
     OpenGLLight(NodeBase* light, const Matrix4<float>& matrix, const Vec3<float>& position);
-    virtual ~OpenGLLight() = default;
-    OpenGLLight(const OpenGLLight&) = default;
-    OpenGLLight& operator=(const OpenGLLight&) = default;
 
     NodeBase* light = nullptr;
     Matrix4<float> matrix;

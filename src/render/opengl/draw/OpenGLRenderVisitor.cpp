@@ -7,6 +7,7 @@
 
 #include "core/module/RenderStatistics.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/util/PrefetchAhead.h"
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/ComposedShader.h"
 #include "nodes/appearance/DirectionalLight.h"
@@ -133,6 +134,7 @@ bool OpenGLRenderVisitor::BindTexture(const TextureBinding& texture) {
 // --- Shape and appearance ------------------------------------------------------------------------
 
 void OpenGLRenderVisitor::ConstVisit(const Shape& node) {
+    PrefetchFurther(node);
     if (RenderStatistics* statistics = Statistics())
         ++statistics->shapesVisited;
     try {
@@ -151,6 +153,7 @@ void OpenGLRenderVisitor::ConstVisit(const Shape& node) {
 }
 
 void OpenGLRenderVisitor::ConstVisit(const Appearance& node) {
+    PrefetchFurther(node);
     if (const NodeBase* transform = ResolveProtoInstance(node.textureTransform.GetNode()))
         transform->ConstAccept(*this);
     for (uint64_t i = 0; i < node.shaders.GetCount() && !m_state.GetProgram(); ++i) {
@@ -173,6 +176,7 @@ void OpenGLRenderVisitor::ConstVisit(const Appearance& node) {
 }
 
 void OpenGLRenderVisitor::ConstVisit(const Material& node) {
+    PrefetchFurther(node);
     m_state.GetAppearance().material = &node;
 }
 

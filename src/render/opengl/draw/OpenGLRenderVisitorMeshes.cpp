@@ -7,6 +7,7 @@
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/util/PrefetchAhead.h"
 #include "nodes/appearance/FillProperties.h"
 #include "nodes/appearance/Material.h"
 #include "nodes/appearance/TwoSidedMaterial.h"
@@ -354,6 +355,8 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
         return;
     // The caches live on the node; drawing updates them.
     auto& node = const_cast<GeometryBase&>(constNode);
+    if (node.GetNodeType() == NodeTypeBox)
+        PrefetchFurther(static_cast<const Box&>(node));
     GeometryDrawState state;
     state.lighting = m_state.GetAppearance().lit;
     state.texturing = m_pendingTexture != nullptr && GetTexturesEnabled();

@@ -98,6 +98,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Group2DBase& node) {
 }
 
 template <class T> void OpenGLPreprocessVisitor::_VisitTransformed(const T& node) {
+    PrefetchFurther(node);
     const MFGenericNode& children = node.GetChildrenField();
     StateGuard guard(*this);
     if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), children.GetCount()))

@@ -6,6 +6,7 @@
 
 #include "core/math/Vec3.h"
 #include "core/node/NodeBase.h"
+#include "core/util/PrefetchAhead.h"
 #include "render/opengl/walk/PreprocessWalk.h"
 
 namespace core {

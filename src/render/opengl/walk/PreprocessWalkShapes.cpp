@@ -18,6 +18,7 @@
 #include "nodes/appearance/RenderShape.h"
 #include "nodes/appearance/Shape.h"
 #include "nodes/appearance/TwoSidedMaterial.h"
+#include "nodes/geometry/Box.h"
 #include "nodes/geometry/ClipPlane.h"
 #include "nodes/networking/LoadSensor.h"
 #include "nodes/particles/ParticleSimulation.h"
@@ -64,6 +65,7 @@ private:
 // --- Shapes and appearance -----------------------------------------------------------------------
 
 void OpenGLPreprocessVisitor::ConstVisit(const Shape& node) {
+    PrefetchFurther(node);
     const WalkCullFlagsGuard flags(m_state.cullFlags);
     const Vec3<float> center = WalkBoxCenter(node);
     if (_Culled(node, center, WalkBoxSize(node), 1))
@@ -159,6 +161,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ParticleSystem& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Appearance& node) {
+    PrefetchFurther(node);
     // The drawing side builds the shader programs; the textures their fields sample are prepared here like
     // any other, so that a texture drawn by the renderer (a shadow map, a mirror) is drawn for a shader too.
     for (uint64_t i = 0; i < node.shaders.GetCount(); ++i) {
@@ -185,6 +188,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Appearance& node) {
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Material& node) {
+    PrefetchFurther(node);
     if (node.transparency.GetValue() != 0.0f)
         m_transparent = true;
 }
@@ -227,6 +231,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const GeometryBase& node) {
     case NodeTypePointSet:
     case NodeTypeLineSet:
         break;
+    case NodeTypeBox:
+        PrefetchFurther(static_cast<const Box&>(node));
+        return;
     default:
         // Only the vertex-list geometries carry per-vertex colours.
         return;
