@@ -634,11 +634,15 @@ X3DParser::NamedAttributes X3DParser::_NamedAttributes(const TiXmlElement& eleme
     // One walk instead of a search of the attributes per name; the parser refuses a name given twice.
     NamedAttributes named;
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next()) {
+        // Told by length and first letter before a compare: most attributes are field values.
         const std::string& name = attribute->NameTStr();
-        const char** slot = name == "USE"              ? &named.use
-                            : name == "DEF"            ? &named.def
-                            : name == "containerField" ? &named.containerField
-                                                       : nullptr;
+        const char** slot = nullptr;
+        if (name.size() == 3 && name[0] == 'U')
+            slot = name == "USE" ? &named.use : nullptr;
+        else if (name.size() == 3 && name[0] == 'D')
+            slot = name == "DEF" ? &named.def : nullptr;
+        else if (name.size() == 14 && name[0] == 'c')
+            slot = name == "containerField" ? &named.containerField : nullptr;
         if (slot)
             *slot = m_longValues ? m_longValues->ResolveKept(attribute->Value()) : attribute->Value();
     }

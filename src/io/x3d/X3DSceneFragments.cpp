@@ -213,8 +213,16 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
         if (next == '/') {
             const size_t endTag = m_at;
             m_at += 2;
-            std::string_view closed;
-            if (!_Name(closed) || closed != name)
+            // The end tag's name is the start tag's, whole: the same bytes and no name character after.
+            const char* const data = m_text.data();
+            const size_t size = m_text.size();
+            if (name.size() > size - m_at)
+                return false;
+            for (size_t i = 0; i < name.size(); ++i)
+                if (data[m_at + i] != name[i])
+                    return false;
+            m_at += name.size();
+            if (m_at < size && IsNameChar(static_cast<unsigned char>(data[m_at])))
                 return false;
             _SkipBlanks();
             if (!_At(">"))
