@@ -175,6 +175,31 @@ TEST_F(X3DReaderTest, NodesGoToTheirDefaultContainersOrTheNamedOne) {
     EXPECT_EQ(ListOf<core::Vec3<float>>(X3DTestEnv::SFNodeOf(faces, "coord"), "point").size(), 3u);
 }
 
+// One child type under parents of several types in turn, each parent type met twice: each child lands in
+// its own parent's default field, wherever that field lies in the parent's table.
+TEST_F(X3DReaderTest, EachParentTypeTakesAChildIntoItsOwnDefaultField) {
+    const std::string parents[] = {"Transform", "Group", "Collision", "Billboard", "Anchor"};
+    std::string scene;
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& parent : parents) {
+            const std::string n = parent + std::to_string(round);
+            scene += "<" + parent + " DEF='P" + n + "'><Shape DEF='S" + n + "'/><Group DEF='G" + n + "'/></" +
+                     parent + ">\n";
+        }
+    ASSERT_TRUE(env.LoadScene(scene));
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& parent : parents) {
+            SCOPED_TRACE(parent);
+            const std::string n = parent + std::to_string(round);
+            auto* children = dynamic_cast<core::MFGenericNode*>(X3DTestEnv::Field(env.Def("P" + n), "children"));
+            ASSERT_NE(children, nullptr);
+            ASSERT_EQ(children->GetCount(), 2u);
+            EXPECT_EQ(children->GetNode(0), env.Def("S" + n));
+            EXPECT_EQ(children->GetNode(1), env.Def("G" + n));
+        }
+    EXPECT_FALSE(env.LogHas("not allowed")) << env.registry.GetLogText();
+}
+
 TEST_F(X3DReaderTest, RefusedNodeLivesInTheScopeAndItsUseStillWorks) {
     ASSERT_TRUE(env.LoadScene("<Shape DEF='Holder'><Sphere DEF='Ball' containerField='proxy'/></Shape>"
                               "<Shape DEF='S'><Sphere USE='Ball'/></Shape>"));
