@@ -88,10 +88,12 @@ bool RootChildBounds::_Visit(uint32_t index) {
         _Count(flags, 1);
         leaf.flags = flags;
     }
-    const Box box = _Read(*child);
-    if (!m_gather && _MovesUnion(leaf.box, box))
+    // Read straight into the leaf: a box handed back on the stack was stored in parts and copied out
+    // whole, which waited for the parts.
+    const Box before = leaf.box;
+    _ReadInto(*child, leaf.box);
+    if (!m_gather && _MovesUnion(before, leaf.box))
         m_gather = true;
-    leaf.box = box;
     if (leaf.always || child->HasFlag(NodeBase::kChangeFlags))
         m_revisit.push_back(index);
     return true;
@@ -137,17 +139,24 @@ void RootChildBounds::_Rebuild(const MFGenericNode& list) {
 }
 
 RootChildBounds::Box RootChildBounds::_Read(const NodeBase& child) {
+    Box box;
+    _ReadInto(child, box);
+    return box;
+}
+
+void RootChildBounds::_ReadInto(const NodeBase& child, Box& box) {
     Vec3<float> size;
     Vec3<float> center;
     child.GetBBoxSize(size);
     child.GetBBoxCenter(center);
-    Box box;
     box.empty = size.x == 0 && size.y == 0 && size.z == 0;
-    if (!box.empty) {
-        box.low = center - size * 0.5f;
-        box.high = center + size * 0.5f;
+    if (box.empty) {
+        box.low = Vec3<float>();
+        box.high = Vec3<float>();
+        return;
     }
-    return box;
+    box.low = center - size * 0.5f;
+    box.high = center + size * 0.5f;
 }
 
 void RootChildBounds::_Count(uint8_t flags, int step) {

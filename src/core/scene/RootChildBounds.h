@@ -60,6 +60,7 @@ private:
     // False when the child's update changed the list: the leaves' nodes may be gone.
     bool _Visit(uint32_t leaf);
     static Box _Read(const NodeBase& child);
+    static void _ReadInto(const NodeBase& child, Box& box);
     void _Count(uint8_t flags, int step);
     // Whether the union may differ once the box was replaced.
     bool _MovesUnion(const Box& before, const Box& after) const;

@@ -20,8 +20,9 @@ namespace {
 
 // Marks a route already carried over while the ending cascade's list is walked.
 constexpr int32_t kCarriedMark = INT32_MIN;
-// A delivery reaches the destination's input handler and the fields it stores and sends.
-constexpr size_t kDeliveryBytes = 320;
+// A delivery reaches the destination's input handler and the fields it stores and sends; in a grouping node
+// those lie up to 600 bytes in (a Transform's table link and translation).
+constexpr size_t kDeliveryBytes = 640;
 
 RootContext::FreeCacheVisitorFactory g_freeCacheVisitorFactory = nullptr;
 

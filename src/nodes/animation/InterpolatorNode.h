@@ -3,6 +3,7 @@
 #include "core/abstract/InterpolatorBase.h"
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
+#include "core/util/PrefetchAhead.h"
 #include "nodes/animation/AnimationNode.h"
 #include "nodes/animation/KeySegment.h"
 
@@ -12,6 +13,9 @@
 namespace core {
 
 class RootContext;
+
+// The size up to which an interpolator's values are asked for whole before its key search.
+inline constexpr size_t kPrefetchWholeValues = 128;
 
 // The fraction and key fields every interpolator shares. Each set_fraction is echoed and then evaluated
 // at once by T::Evaluate; changing key or keyValue evaluates nothing.
@@ -68,6 +72,9 @@ public:
                 value_changed.SetValueAndNotify(V{});
             return;
         }
+        // A short list of values is asked for before the key search, so that both wait for memory together.
+        if (n * sizeof(V) <= kPrefetchWholeValues)
+            PrefetchLines(values.data(), n * sizeof(V));
         const KeySegment s = FindKeySegment(this->key.GetValue(), n, this->set_fraction.GetValue());
         if (s.OnKey())
             value_changed.SetValueAndNotify(values[s.lo]);
