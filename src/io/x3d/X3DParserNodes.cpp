@@ -18,6 +18,7 @@
 #include "core/scene/RootNode.h"
 #include "io/BuiltinPrototypes.h"
 #include "io/InterfaceNodeTypes.h"
+#include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DParserHelpers.h"
 #include "nodes/structure/Inline.h"
 
@@ -65,7 +66,8 @@ NodeField* X3DParser::_FindParentField(const char* containerField, int nodeType)
         index = current->GetFieldIndex(_DefaultContainerField(nodeType));
         NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
         NodeFactoryBase* factory = table ? table->GetFactory(current->GetNodeType()) : nullptr;
-        if (data && factory && factory->GetNodeData() == data)
+        // A type without a default container warns at every element, so it is never remembered.
+        if (data && factory && factory->GetNodeData() == data && X3DContainerFields::Find(nodeType))
             recent = {data, nodeType, index};
     }
     return index == kNoFieldIndex ? nullptr : current->GetField(index);

@@ -276,6 +276,22 @@ TEST_F(X3DReaderTest, UseOfANodeTheFieldRefusesPlacesNothing) {
     EXPECT_EQ(X3DTestEnv::SFNodeOf(env.Def("S"), "geometry"), nullptr);
 }
 
+// An element name of no node type has no default container: every such USE says so, also the second one
+// under a parent of the same type, and the node goes into children.
+TEST_F(X3DReaderTest, UseFromAnElementOfNoNodeTypeWarnsAtEachElement) {
+    ASSERT_TRUE(env.LoadScene("<Transform DEF='T'/><Group DEF='G'><Foo USE='T'/><Foo USE='T'/></Group>"));
+    const std::string log = env.registry.GetLogText();
+    const std::string warning = "GetDefaultContainerFieldValue of unknown node";
+    size_t count = 0;
+    for (size_t at = log.find(warning); at != std::string::npos; at = log.find(warning, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << log;
+    auto* children = dynamic_cast<core::MFGenericNode*>(X3DTestEnv::Field(env.Def("G"), "children"));
+    ASSERT_NE(children, nullptr);
+    ASSERT_GE(children->GetCount(), 1u);
+    EXPECT_EQ(children->GetNode(0), env.Def("T"));
+}
+
 TEST_F(X3DReaderTest, ValidationProblemNamesTypeLineAndFile) {
     ASSERT_TRUE(
         env.LoadScene("<IndexedFaceSet coordIndex='0 1 7 -1'>\n<Coordinate point='0 0 0 1 0 0 0 1 0'/>"
