@@ -180,11 +180,14 @@ void SceneWriterBase::_WriteScene(NodeBase* node) {
     }
     _WriteRoutes();
     m_namespaces.pop_back();
+    if (m_namespaces.empty())
+        m_writtenDeclarationNames.clear();
 }
 
 void SceneWriterBase::_WriteProtoDeclarations(Namespace& space) {
     // A copy: writing never changes the list, but the references keep every declaration alive.
     const std::vector<SPtr<ProtoDefinition>> declarations = space.GetProtoList().GetDeclarations();
+    _NameRepeatedDeclarations(declarations);
     for (const SPtr<ProtoDefinition>& declaration : declarations) {
         if (!declaration)
             continue;
@@ -194,6 +197,38 @@ void SceneWriterBase::_WriteProtoDeclarations(Namespace& space) {
         m_defScopes.pop_back();
         m_namespaces.pop_back();
     }
+    m_declarationNames.pop_back();
+}
+
+void SceneWriterBase::_NameRepeatedDeclarations(const std::vector<SPtr<ProtoDefinition>>& declarations) {
+    std::set<std::string> taken;
+    for (const SPtr<ProtoDefinition>& declaration : declarations)
+        if (declaration)
+            taken.insert(declaration->GetName());
+    const auto free = [&](const std::string& name) {
+        if (taken.count(name))
+            return false;
+        return std::none_of(m_declarationNames.begin(), m_declarationNames.end(),
+                            [&](const std::set<std::string>& outer) { return outer.count(name) > 0; });
+    };
+    std::set<std::string> later;
+    std::vector<const ProtoDefinition*> repeated;
+    for (auto it = declarations.rbegin(); it != declarations.rend(); ++it)
+        if (*it && !later.insert((*it)->GetName()).second)
+            repeated.push_back(it->Get());
+    for (auto it = repeated.rbegin(); it != repeated.rend(); ++it) {
+        const ProtoDefinition& declaration = **it;
+        std::string name;
+        for (uint64_t suffix = 1; name.empty() || !free(name); ++suffix)
+            name = declaration.GetName() + "_" + std::to_string(suffix);
+        taken.insert(name);
+        m_writtenDeclarationNames[&declaration] = name;
+        // An instance of a loaded EXTERNPROTO refers to the definition it loaded.
+        const ProtoDefinition* resolved = declaration.GetResolvedDefinition();
+        if (declaration.IsExternProto() && resolved && resolved->GetName() == declaration.GetName())
+            m_writtenDeclarationNames.emplace(resolved, name);
+    }
+    m_declarationNames.push_back(std::move(taken));
 }
 
 void SceneWriterBase::_WriteRoutes() {
@@ -305,14 +340,19 @@ std::string SceneWriterBase::_GetDefName(int64_t id) {
     return "_";
 }
 
-std::string SceneWriterBase::NodeTypeName(const NodeBase& node) {
+std::string SceneWriterBase::NodeTypeName(const NodeBase& node) const {
     if (node.GetNodeType() == NodeTypeProto) {
         const ProtoDefinition* declaration = static_cast<const Proto&>(node).GetProtoDefinition();
         if (declaration)
-            return declaration->GetName();
+            return _DeclarationName(*declaration);
     }
     const NodeData* data = node.GetNodeData();
     return data ? data->GetName() : std::string();
+}
+
+std::string SceneWriterBase::_DeclarationName(const ProtoDefinition& declaration) const {
+    auto written = m_writtenDeclarationNames.find(&declaration);
+    return written != m_writtenDeclarationNames.end() ? written->second : declaration.GetName();
 }
 
 uint16_t SceneWriterBase::BuiltInFieldCount(NodeBase& node) {

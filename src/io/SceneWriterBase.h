@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,8 +90,10 @@ protected:
     DefUse _DefUse(const NodeBase& node, std::string& name);
     // The name of an id in the top DEF scope; "_" with a warning when it is not there.
     std::string _GetDefName(int64_t id);
-    // The declaration name of a prototype instance, else the node type name.
-    static std::string NodeTypeName(const NodeBase& node);
+    // The written declaration name of a prototype instance, else the node type name.
+    std::string NodeTypeName(const NodeBase& node) const;
+    // The name a declaration is written under: its own, unless its list declares that name again later.
+    std::string _DeclarationName(const ProtoDefinition& declaration) const;
 
     // The built-in fields of a Script or shader node, whose later fields the scene declares; 0 for
     // every other node.
@@ -133,6 +136,9 @@ private:
     bool _GivenName(const NodeBase& node, std::string& name) const;
     // A generated name that no node of the top namespace holds and the top scope has not written.
     std::string _FreeGeneratedName();
+    // Gives a written name to each declaration of the list whose name the list declares again later:
+    // the file is read in order, so an instance written after both would bind to the later one.
+    void _NameRepeatedDeclarations(const std::vector<SPtr<ProtoDefinition>>& declarations);
 
     BrowserContext* m_browser;
     std::ostream* m_out = nullptr;
@@ -142,6 +148,11 @@ private:
     std::vector<DefScope> m_defScopes;
     uint64_t m_generatedNames = 0;
     std::vector<Namespace*> m_namespaces;
+    // The declaration names taken in each list being written, the outer lists first: a body may name
+    // an outer declaration, so a written name shadows none of them.
+    std::vector<std::set<std::string>> m_declarationNames;
+    // Declarations written under a name not their own, for the whole export.
+    std::map<const ProtoDefinition*, std::string> m_writtenDeclarationNames;
     bool m_writeProtos = true;
     // One default node per type and root context for the whole export: comparing against a fresh node
     // per written node would cost one creation each.

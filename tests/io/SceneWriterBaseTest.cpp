@@ -4,9 +4,14 @@
 #include "core/fields/FieldCodes.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeTypeNumbers.h"
+#include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
+#include "io/SceneReaders.h"
 #include "io/SceneWriterBase.h"
+#include "io/vrml/VRMLExporter.h"
 #include "io/vrml/VRMLParser.h"
+#include "io/x3d/X3DExporter.h"
 #include "nodes/structure/Inline.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +215,117 @@ TEST_F(SceneWriterBaseTest, TypeNamesOfDeclarations) {
     };
     for (const auto& [code, name] : cases)
         EXPECT_STREQ(core::SceneWriterBase::FieldTypeName(code), name) << code;
+}
+
+// The field s of every Shape's geometry, in file order, through groups and prototype instance bodies.
+void GeometryFields(NodeBase* node, std::vector<core::NodeField*>& fields) {
+    if (!node)
+        return;
+    if (node->GetNodeType() == core::NodeTypeProto) {
+        GeometryFields(static_cast<core::Proto*>(node)->GetFirstBodyNode(), fields);
+        return;
+    }
+    if (core::NodeField* geometry = node->GetField(node->GetFieldIndex("geometry"))) {
+        NodeBase* shape = static_cast<core::SFGenericNode*>(geometry)->GetNode();
+        fields.push_back(shape ? shape->GetField(shape->GetFieldIndex("s")) : nullptr);
+        return;
+    }
+    core::NodeField* children = node->GetField(node->GetFieldIndex("children"));
+    if (children && children->GetType() == core::FieldCode::MFNode)
+        for (const core::SPtr<NodeBase>& child : static_cast<core::MFGenericNode*>(children)->GetNodes())
+            GeometryFields(child.Get(), fields);
+}
+
+std::vector<core::NodeField*> GeometryFields(core::RootNode& world) {
+    std::vector<core::NodeField*> fields;
+    for (const core::SPtr<NodeBase>& node : world.GetChildren().GetNodes())
+        GeometryFields(node.Get(), fields);
+    return fields;
+}
+
+// Declarations go first and nodes after them, so an instance of a declaration whose name comes again
+// later in its list would bind to the later one on reading back.
+TEST_F(SceneWriterBaseTest, InstanceOfARepeatedDeclarationNameReadsBackOnItsDeclaration) {
+    core::RegisterSceneReaders(env.registry);
+    struct Case {
+        const char* name;
+        const char* encoding;
+        const char* world;
+    };
+    const Case cases[] = {
+        {"VRML", "vrml",
+         "#VRML V2.0 utf8\n"
+         "PROTO A [ exposedField SFVec2f s 1 1 ] { Box {} }\n"
+         "Shape { geometry A { s 2 2 } }\n"
+         "PROTO A [ exposedField SFVec3f s 1 1 1 ] { Box {} }\n"
+         "Shape { geometry A { s 3 3 3 } }\n"},
+        {"X3D", "x3d",
+         "<X3D><Scene>"
+         "<ProtoDeclare name='A'><ProtoInterface>"
+         "<field name='s' type='SFVec2f' accessType='inputOutput' value='1 1'/></ProtoInterface>"
+         "<ProtoBody><Box/></ProtoBody></ProtoDeclare>"
+         "<Shape><ProtoInstance name='A' containerField='geometry'>"
+         "<fieldValue name='s' value='2 2'/></ProtoInstance></Shape>"
+         "<ProtoDeclare name='A'><ProtoInterface>"
+         "<field name='s' type='SFVec3f' accessType='inputOutput' value='1 1 1'/></ProtoInterface>"
+         "<ProtoBody><Box/></ProtoBody></ProtoDeclare>"
+         "</Scene></X3D>"},
+        // The written name is one no declaration holds.
+        {"name taken", "vrml",
+         "#VRML V2.0 utf8\n"
+         "PROTO A [ exposedField SFVec2f s 1 1 ] { Box {} }\n"
+         "Shape { geometry A { s 2 2 } }\n"
+         "PROTO A_1 [ exposedField SFFloat s 1 ] { Box {} }\n"
+         "PROTO A [ exposedField SFVec3f s 1 1 1 ] { Box {} }\n"
+         "Shape { geometry A_1 { s 5 } }\n"
+         "Shape { geometry A { s 3 3 3 } }\n"},
+        // A declaration's own list, and one that shadows no outer declaration a body names.
+        {"nested", "vrml",
+         "#VRML V2.0 utf8\n"
+         "PROTO B_1 [ exposedField SFFloat s 1 ] { Box {} }\n"
+         "PROTO O [ ] {\n"
+         "  PROTO B [ exposedField SFVec2f s 1 1 ] { Box {} }\n"
+         "  Group { children [ Shape { geometry B { s 2 2 } } Shape { geometry B_1 { s 7 } } ] }\n"
+         "  PROTO B [ exposedField SFVec3f s 1 1 1 ] { Box {} }\n"
+         "}\n"
+         "O { }\n"},
+        {"EXTERNPROTO", "vrml",
+         "#VRML V2.0 utf8\n"
+         "EXTERNPROTO A [ exposedField SFVec2f s ] \"nowhere.wrl#A\"\n"
+         "Shape { geometry A { s 2 2 } }\n"
+         "EXTERNPROTO A [ exposedField SFVec3f s ] \"nowhere.wrl#A\"\n"
+         "Shape { geometry A { s 3 3 3 } }\n"},
+    };
+    for (const Case& c : cases) {
+        core::SPtr<core::RootNode> world(new core::RootNode(&env.registry, nullptr));
+        ASSERT_TRUE(env.registry.CreateSceneFromString(c.world, &world->GetChildren(), env.home.Root(),
+                                                       c.encoding, true))
+            << c.name << env.registry.GetLogText();
+        const std::vector<core::NodeField*> fields = GeometryFields(*world);
+        ASSERT_FALSE(fields.empty()) << c.name;
+        core::SPtr<core::SceneWriterBase> writers[] = {new core::VRMLExporter(&env.registry),
+                                                       new core::X3DExporter(&env.registry)};
+        for (size_t w = 0; w < 2; ++w) {
+            SCOPED_TRACE(std::string(c.name) + (w == 0 ? " as VRML" : " as X3D"));
+            // The string form of X3D is the Scene element alone.
+            const std::string scene = writers[w]->ExportToString(world.Get(), true);
+            const std::string text = w == 0 ? scene : "<X3D>" + scene + "</X3D>";
+            core::SPtr<core::RootNode> back(new core::RootNode(&env.registry, nullptr));
+            if (!env.registry.CreateSceneFromString(text, &back->GetChildren(), env.home.Root(),
+                                                    w == 0 ? "vrml" : "x3d", true)) {
+                ADD_FAILURE() << "does not read back\n" << text << env.registry.TakeLogText();
+                continue;
+            }
+            const std::vector<core::NodeField*> read = GeometryFields(*back);
+            ASSERT_EQ(read.size(), fields.size()) << text;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                ASSERT_TRUE(fields[i]) << i;
+                const bool same =
+                    read[i] && read[i]->GetType() == fields[i]->GetType() && read[i]->Equals(*fields[i]);
+                EXPECT_TRUE(same) << "instance " << i << "\n" << text;
+            }
+        }
+    }
 }
 
 } // namespace

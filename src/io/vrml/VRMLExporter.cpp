@@ -226,7 +226,8 @@ void VRMLExporter::_WriteDocument(NodeBase* root) {
 void VRMLExporter::_WriteProtoDeclaration(ProtoDefinition& declaration) {
     const std::string outer = _Indentation();
     const bool external = declaration.IsExternProto();
-    _Out() << outer << (external ? "EXTERNPROTO " : "PROTO ") << _EscapeDefName(declaration.GetName(), false)
+    _Out() << outer << (external ? "EXTERNPROTO " : "PROTO ")
+           << _EscapeDefName(_DeclarationName(declaration), false)
            << " [\n";
     _Indent();
     const NodeData& table = declaration.GetInterfaceTable();

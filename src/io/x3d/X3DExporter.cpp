@@ -422,7 +422,7 @@ void X3DExporter::_WriteProtoDeclaration(ProtoDefinition& declaration) {
         }
     };
     if (declaration.IsExternProto()) {
-        _Line("<ExternProtoDeclare" + Attribute("name", declaration.GetName()) + " url=\"" +
+        _Line("<ExternProtoDeclare" + Attribute("name", _DeclarationName(declaration)) + " url=\"" +
               _ValueText(declaration.GetUrl()) + "\">");
         _Indent();
         writeInterface();
@@ -431,7 +431,7 @@ void X3DExporter::_WriteProtoDeclaration(ProtoDefinition& declaration) {
         m_parentFieldName = saved;
         return;
     }
-    _Line("<ProtoDeclare" + Attribute("name", declaration.GetName()) + ">");
+    _Line("<ProtoDeclare" + Attribute("name", _DeclarationName(declaration)) + ">");
     _Indent();
     _Line("<ProtoInterface>");
     _Indent();
