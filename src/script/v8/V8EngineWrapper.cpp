@@ -134,7 +134,6 @@ V8EngineWrapper::~V8EngineWrapper() {
             m_isolate->ContextDisposedNotification();
         }
     }
-    m_host->RemoveEngine();
 }
 
 void V8EngineWrapper::_FreeRecords() {
@@ -387,7 +386,6 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
         return false;
 
     m_host = V8ScriptIsolate::ForThisThread(m_limits.maxHeapMegabytes);
-    m_host->AddEngine();
     m_isolate = m_host->GetIsolate();
     v8::Isolate::Scope isolateScope(m_isolate);
     v8::HandleScope handles(m_isolate);
@@ -401,6 +399,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     }
     context->SetAlignedPointerInEmbedderData(kEngineSlot, this);
     m_context.Reset(m_isolate, context);
+    m_host->AddContext(context);
     v8::Context::Scope contextScope(context);
 
     v8::Local<v8::Object> globalObject = context->Global();

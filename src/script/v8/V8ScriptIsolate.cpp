@@ -88,6 +88,9 @@ V8ScriptIsolate::~V8ScriptIsolate() {
         for (auto& instanceTemplate : m_instances)
             instanceTemplate.Reset();
         m_lazyGlobals.clear();
+        for (HeldContext* held : m_contexts)
+            delete held;
+        m_contexts.clear();
     }
     m_isolate->Dispose();
 }
@@ -108,6 +111,19 @@ v8::Local<v8::ObjectTemplate> V8ScriptIsolate::GlobalTemplate(V8EngineWrapper& b
         m_global.Reset(m_isolate, global);
     }
     return m_global.Get(m_isolate);
+}
+
+void V8ScriptIsolate::AddContext(v8::Local<v8::Context> context) {
+    auto* held = new HeldContext{this, v8::Global<v8::Context>(m_isolate, context)};
+    held->context.SetWeak(held, &V8ScriptIsolate::_ContextCollected, v8::WeakCallbackType::kParameter);
+    m_contexts.insert(held);
+}
+
+void V8ScriptIsolate::_ContextCollected(const v8::WeakCallbackInfo<HeldContext>& info) {
+    HeldContext* held = info.GetParameter();
+    held->context.Reset();
+    held->host->m_contexts.erase(held);
+    delete held;
 }
 
 void V8ScriptIsolate::SetClassTemplate(int typeCode, v8::Local<v8::FunctionTemplate> classTemplate) {
@@ -198,7 +214,9 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
     auto* host = static_cast<V8ScriptIsolate*>(data);
     v8::HeapStatistics statistics;
     isolate->GetHeapStatistics(&statistics);
-    const size_t allowed = (host->m_heapMegabytes << 20) + host->m_engines * kContextAllowanceBytes;
+    // Contexts of engines that have gone count until they are collected: the scripts made meanwhile have
+    // not allocated that heap.
+    const size_t allowed = (host->m_heapMegabytes << 20) + host->m_contexts.size() * kContextAllowanceBytes;
     if (statistics.used_heap_size() > allowed)
         host->_StopRunningScript();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <v8.h>
@@ -51,9 +52,10 @@ public:
     // walks its globals sees print, its fields, gc, the host objects and then the classes.
     void InstallLazyGlobals(v8::Local<v8::Context> context, v8::Local<v8::Object> global);
 
-    // The engines made on the isolate and those running a script now, innermost last.
-    void AddEngine() { ++m_engines; }
-    void RemoveEngine() { --m_engines; }
+    // Each context made on the isolate, held weakly: it takes its share of the heap until the collector has
+    // taken it, which may be well after its engine has gone.
+    void AddContext(v8::Local<v8::Context> context);
+    // The scripts running now, innermost last.
     void EnterScript(V8EngineWrapper* engine) { m_running.push_back(engine); }
     void LeaveScript();
     V8EngineWrapper* Running() const { return m_running.empty() ? nullptr : m_running.back(); }
@@ -69,6 +71,11 @@ private:
     void _StopRunningScript();
     static void _AfterCollection(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags flags, void* data);
     static size_t _NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit);
+    struct HeldContext {
+        V8ScriptIsolate* host;
+        v8::Global<v8::Context> context;
+    };
+    static void _ContextCollected(const v8::WeakCallbackInfo<HeldContext>& info);
     static void _LazyGlobal(v8::Local<v8::Name> name, const v8::PropertyCallbackInfo<v8::Value>& info);
 
     size_t m_heapMegabytes;
@@ -86,7 +93,7 @@ private:
     std::vector<LazyGlobal> m_lazyGlobals;
     std::vector<V8EngineWrapper*> m_running;
     std::vector<V8ObjectRecord*> m_released;
-    size_t m_engines = 0;
+    std::unordered_set<HeldContext*> m_contexts;
 };
 
 } // namespace core

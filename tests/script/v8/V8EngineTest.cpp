@@ -351,6 +351,22 @@ TEST_F(V8EngineTest, AStoppedScriptLeavesTheOthersOfItsIsolateRunning) {
     EXPECT_FALSE(before->IsFailed());
 }
 
+// The contexts of engines let go stay in the shared heap until the collector takes them: the scripts made
+// meanwhile have allocated none of it, and each of them runs, though a full collection sees the old heap.
+TEST_F(V8EngineTest, ScriptsMadeWhileOldContextsAwaitCollectionAreNotStopped) {
+    V8ScriptLimits limits;
+    limits.maxHeapMegabytes = 10;
+    for (int round = 0; round < 8; ++round) {
+        std::vector<SPtr<OScriptBase>> engines;
+        for (int i = 0; i < 300; ++i) {
+            engines.push_back(Engine("var speed = 2; function initialize() { total = speed * 3; }", {}, limits));
+            ASSERT_TRUE(engines.back()) << round << ' ' << i << ' ' << Log();
+            ASSERT_TRUE(engines.back()->Initialize()) << round << ' ' << i << ' ' << Log();
+        }
+    }
+    EXPECT_EQ(Log(), "");
+}
+
 // loadURL and loadURLString keep the own interpreter's policy: no local file is handed to the desktop or read
 // as text, and only a target of "_self" or "standalone" (key in lower case) loads a new world.
 TEST_F(V8EngineTest, LoadUrlFollowsTheOwnInterpretersPolicy) {
