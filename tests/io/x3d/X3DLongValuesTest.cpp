@@ -27,19 +27,6 @@ std::string Numbers(int count, const char* separator) {
     return text;
 }
 
-struct Reading {
-    bool loaded = false;
-    std::string log;
-};
-
-Reading Read(X3DTestEnv& env, const std::string& text) {
-    env.EnableContentMessages();
-    Reading reading;
-    reading.loaded = env.registry.CreateSceneFromString(text, &env.world->GetChildren(), "", "x3d", true);
-    reading.log = env.registry.GetLogText();
-    return reading;
-}
-
 // The placeholders' mark byte anywhere in a document keeps every value in the parser's copy: the same
 // document read that way is what the cut reading must equal.
 std::string Uncut(const std::string& text) {
@@ -91,13 +78,7 @@ TEST(X3DLongValues, DocumentsReadAsTheParserAloneReadsThem) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        X3DTestEnv cut;
-        X3DTestEnv whole;
-        const Reading fast = Read(cut, text);
-        const Reading plain = Read(whole, Uncut(text));
-        EXPECT_EQ(fast.loaded, plain.loaded);
-        EXPECT_EQ(fast.log, plain.log);
-        EXPECT_EQ(CompareGraphs(cut.world->GetChildren(), whole.world->GetChildren()), "");
+        ExpectSameReading(text, Uncut(text));
     }
 }
 

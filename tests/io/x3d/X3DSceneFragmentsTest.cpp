@@ -15,19 +15,6 @@
 namespace iotest {
 namespace {
 
-struct Reading {
-    bool loaded = false;
-    std::string log;
-};
-
-Reading Read(X3DTestEnv& env, const std::string& text) {
-    env.EnableContentMessages();
-    Reading reading;
-    reading.loaded = env.registry.CreateSceneFromString(text, &env.world->GetChildren(), "", "x3d", true);
-    reading.log = env.registry.GetLogText();
-    return reading;
-}
-
 // The same document with a character of text in its Scene, which the parser drops and the scan refuses:
 // it is read whole.
 std::string ReadWhole(const std::string& text) {
@@ -39,14 +26,7 @@ std::string ReadWhole(const std::string& text) {
 // Reads the text as it is, in pieces where the scan finds them, and the same text read whole, and expects
 // the same outcome, log and scene of both; gives the reading in pieces.
 Reading ExpectReadsAsTheWhole(const std::string& text) {
-    X3DTestEnv pieces;
-    X3DTestEnv whole;
-    const Reading streamed = Read(pieces, text);
-    const Reading plain = Read(whole, ReadWhole(text));
-    EXPECT_EQ(streamed.loaded, plain.loaded);
-    EXPECT_EQ(streamed.log, plain.log);
-    EXPECT_EQ(CompareGraphs(pieces.world->GetChildren(), whole.world->GetChildren()), "");
-    return streamed;
+    return ExpectSameReading(text, ReadWhole(text));
 }
 
 TEST(X3DSceneFragments, DocumentsReadInPiecesAsTheyReadWhole) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/support/GraphCompare.h"
 #include "io/support/IoTestEnv.h"
 
 #include "core/fields/FieldCodes.h"
@@ -9,6 +10,8 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "io/SceneReaders.h"
 #include "io/x3d/X3DParser.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -53,5 +56,32 @@ struct X3DTestEnv : IoTestEnv {
     }
     bool LogHas(const std::string& text) { return registry.GetLogText().find(text) != std::string::npos; }
 };
+
+// What reading a document from a string gave: whether it loaded, and the log with content messages on.
+struct Reading {
+    bool loaded = false;
+    std::string log;
+};
+
+inline Reading Read(X3DTestEnv& env, const std::string& text) {
+    env.EnableContentMessages();
+    Reading reading;
+    reading.loaded = env.registry.CreateSceneFromString(text, &env.world->GetChildren(), "", "x3d", true);
+    reading.log = env.registry.GetLogText();
+    return reading;
+}
+
+// Reads the two texts, each into a world of its own, and expects the same outcome, log and scene of both;
+// gives the reading of the first.
+inline Reading ExpectSameReading(const std::string& text, const std::string& reference) {
+    X3DTestEnv env;
+    X3DTestEnv referenceEnv;
+    const Reading reading = Read(env, text);
+    const Reading expected = Read(referenceEnv, reference);
+    EXPECT_EQ(reading.loaded, expected.loaded);
+    EXPECT_EQ(reading.log, expected.log);
+    EXPECT_EQ(CompareGraphs(env.world->GetChildren(), referenceEnv.world->GetChildren()), "");
+    return reading;
+}
 
 } // namespace iotest
