@@ -137,9 +137,12 @@ bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
     const char* const data = m_text.data();
     const size_t size = m_text.size();
     size_t at = m_at;
-    for (;;) {
+    const auto skipBlanks = [&] {
         while (at < size && IsBlank(static_cast<unsigned char>(data[at])))
             ++at;
+    };
+    for (;;) {
+        skipBlanks();
         if (at >= size)
             return false;
         const char c = data[at];
@@ -158,13 +161,11 @@ bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
         m_attributes.push_back(m_text.substr(begin, at - begin));
         if (m_attributes.size() > m_maxAttributes)
             return false;
-        while (at < size && IsBlank(static_cast<unsigned char>(data[at])))
-            ++at;
+        skipBlanks();
         if (at >= size || data[at] != '=')
             return false;
         ++at;
-        while (at < size && IsBlank(static_cast<unsigned char>(data[at])))
-            ++at;
+        skipBlanks();
         m_at = at;
         if (!_Value())
             return false;
@@ -216,11 +217,8 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
             // The end tag's name is the start tag's, whole: the same bytes and no name character after.
             const char* const data = m_text.data();
             const size_t size = m_text.size();
-            if (name.size() > size - m_at)
+            if (name.size() > size - m_at || std::string_view(data + m_at, name.size()) != name)
                 return false;
-            for (size_t i = 0; i < name.size(); ++i)
-                if (data[m_at + i] != name[i])
-                    return false;
             m_at += name.size();
             if (m_at < size && IsNameChar(static_cast<unsigned char>(data[m_at])))
                 return false;
