@@ -40,40 +40,53 @@ template <class T> void ReadNumbers(const char* text, int count, T* values) {
     }
 }
 
-// Room for the values of a list's text: one a separator, as lists are written, and never more than half
-// the length (every number but the last takes a separator after it). A text that holds more (numbers run
-// together) grows the list as it is read; one with far fewer is trimmed after.
-size_t ListRoom(const char* p) {
-    const size_t length = std::strlen(p);
-    size_t separators = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(p[i]);
-        separators += static_cast<size_t>((c == ' ') | (c == ',') | (c == '\n') | (c == '\r') | (c == '\t'));
-    }
-    return std::min(separators, length / 2) + 1;
-}
-
 template <class T> void TrimRoom(std::vector<T>& values) {
     if (values.capacity() - values.size() > values.size() / 4 + 64)
         values.shrink_to_fit();
 }
 
-template <class T> void ReadNumberList(const char* text, int group, std::vector<T>& values) {
-    values.clear();
+bool IsListSeparator(unsigned char c) {
+    return (c == ' ') | (c == ',') | (c == '\n') | (c == '\r') | (c == '\t');
+}
+
+template <class T> size_t ReadNumberRun(const char*& text, size_t count, T* values) {
     const char* p = SkipSeparators(text);
-    values.reserve(ListRoom(p) + static_cast<size_t>(group));
-    int inGroup = 0;
-    while (*p != '\0') {
+    size_t read = 0;
+    for (; read < count && *p != '\0'; ++read) {
         T value = 0;
         const size_t used = ParseAttribute(p, value);
-        values.push_back(value);
-        inGroup = (inGroup + 1) % group;
+        values[read] = value;
         // A character the number readers neither take nor skip would stall the loop: step over it.
         p += used ? used : 1;
         p = SkipSeparators(p);
     }
-    if (inGroup != 0)
-        values.resize(values.size() + static_cast<size_t>(group - inGroup), T(0));
+    text = p;
+    return read;
+}
+
+// Read a run at a time, so that the list's text is told how far it is read between runs.
+constexpr size_t kRunValues = 1024;
+static_assert(X3DAttributeValues::kProgressValues % kRunValues == 0);
+
+template <class T>
+void ReadNumberList(const char* text, int group, std::vector<T>& values,
+                    const X3DAttributeValues::ListProgress& progress) {
+    values.clear();
+    const char* p = SkipSeparators(text);
+    values.reserve(X3DAttributeValues::ListRoom(p) + static_cast<size_t>(group));
+    T run[kRunValues];
+    for (size_t runs = 1;; ++runs) {
+        const size_t read = ReadNumberRun(p, kRunValues, run);
+        values.insert(values.end(), run, run + read);
+        if (read < kRunValues)
+            break;
+        if (progress && runs % (X3DAttributeValues::kProgressValues / kRunValues) == 0)
+            progress(p);
+    }
+    const size_t whole = (values.size() + static_cast<size_t>(group) - 1) / static_cast<size_t>(group);
+    values.resize(whole * static_cast<size_t>(group), T(0));
+    if (progress)
+        progress(p);
     TrimRoom(values);
 }
 
@@ -126,12 +139,35 @@ void X3DAttributeValues::ReadDoubles(const char* text, int count, double* values
     ReadNumbers(text, count, values);
 }
 
-void X3DAttributeValues::ReadFloatList(const char* text, int group, std::vector<float>& values) {
-    ReadNumberList(text, group, values);
+void X3DAttributeValues::ReadFloatList(const char* text, int group, std::vector<float>& values,
+                                       const ListProgress& progress) {
+    ReadNumberList(text, group, values, progress);
 }
 
-void X3DAttributeValues::ReadDoubleList(const char* text, int group, std::vector<double>& values) {
-    ReadNumberList(text, group, values);
+void X3DAttributeValues::ReadDoubleList(const char* text, int group, std::vector<double>& values,
+                                        const ListProgress& progress) {
+    ReadNumberList(text, group, values, progress);
+}
+
+size_t X3DAttributeValues::ReadFloatRun(const char*& text, size_t count, float* values) {
+    return ReadNumberRun(text, count, values);
+}
+
+size_t X3DAttributeValues::ReadDoubleRun(const char*& text, size_t count, double* values) {
+    return ReadNumberRun(text, count, values);
+}
+
+size_t X3DAttributeValues::ListRoom(const char* text) {
+    // Tokens, not separators: a list written "x y z,\n" has four separators to its three numbers, and a
+    // room guessed over by a quarter would be given back by a copy of the whole list.
+    const size_t length = std::strlen(text);
+    if (length == 0)
+        return 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    size_t tokens = IsListSeparator(p[0]) ? 0 : 1;
+    for (size_t i = 1; i < length; ++i)
+        tokens += static_cast<size_t>(IsListSeparator(p[i - 1]) & !IsListSeparator(p[i]));
+    return tokens + 1;
 }
 
 void X3DAttributeValues::ReadBoolList(const char* text, std::vector<bool>& values) {
@@ -145,12 +181,19 @@ void X3DAttributeValues::ReadBoolList(const char* text, std::vector<bool>& value
     }
 }
 
-void X3DAttributeValues::ReadIntList(const char* text, std::vector<int32_t>& values) {
+void X3DAttributeValues::ReadIntList(const char* text, std::vector<int32_t>& values,
+                                     const ListProgress& progress) {
     values.clear();
     const char* p = SkipSeparators(text);
     const char* const end = p + std::strlen(p);
     values.reserve(ListRoom(p));
+    size_t untilProgress = kProgressValues;
     while (*p != '\0') {
+        if (--untilProgress == 0) {
+            untilProgress = kProgressValues;
+            if (progress)
+                progress(p);
+        }
         int32_t value = 0;
         const bool number = IsAsciiDigit(p[0]) || (p[0] == '-' && IsAsciiDigit(p[1]));
         size_t used = 0;
@@ -164,6 +207,8 @@ void X3DAttributeValues::ReadIntList(const char* text, std::vector<int32_t>& val
         p += used ? used : 1;
         p = SkipSeparators(p);
     }
+    if (progress)
+        progress(p);
     TrimRoom(values);
 }
 

@@ -235,8 +235,27 @@ bool X3DDocumentText::BlankInternalSubset(std::string& text) {
     return true;
 }
 
-X3DElementLines::X3DElementLines(const char* source, const TiXmlNode& root, int firstLine)
-    : m_source(source), m_root(root), m_firstLine(firstLine) {}
+size_t X3DDocumentText::LineBreaks(const char* from, const char* to) {
+    if (to <= from)
+        return 0;
+    const size_t length = static_cast<size_t>(to - from);
+    // Most texts have no '\r': their breaks are their '\n's, counted in a loop the compiler vectorises.
+    if (!std::memchr(from, '\r', length))
+        return static_cast<size_t>(std::count(from, to, '\n'));
+    size_t breaks = 0;
+    for (const char* at = from; at < to; ++at) {
+        const char c = *at;
+        if (c != '\n' && c != '\r')
+            continue;
+        ++breaks;
+        if (at + 1 < to && at[1] == (c == '\n' ? '\r' : '\n'))
+            ++at;
+    }
+    return breaks;
+}
+
+X3DElementLines::X3DElementLines(const char* source, const TiXmlNode& root, int firstLine, ValueBreaks valueBreaks)
+    : m_source(source), m_root(root), m_firstLine(firstLine), m_valueBreaks(std::move(valueBreaks)) {}
 
 int X3DElementLines::LineOf(const TiXmlElement& element) {
     if (!m_paired)
@@ -250,20 +269,29 @@ void X3DElementLines::_Pair() {
     TiXmlDocument tracked;
     tracked.Parse(m_source, nullptr, TIXML_ENCODING_UTF8);
     // Same text, same parser: the trees agree node for node. A list, not recursion, for deep documents.
-    // An element read on its own is the tracked document's first node.
+    // An element read on its own is the tracked document's first node. In document order, so that the
+    // breaks of the values before an element are known: its start tag comes after all of those of the
+    // elements before it, and before its own values.
     const TiXmlNode* slowRoot = m_root.ToDocument() ? &tracked : tracked.FirstChild();
     std::vector<std::pair<const TiXmlNode*, const TiXmlNode*>> pending;
     if (slowRoot)
         pending.emplace_back(&m_root, slowRoot);
+    size_t breaks = 0;
     while (!pending.empty()) {
         const auto [fast, slow] = pending.back();
         pending.pop_back();
-        if (const TiXmlElement* element = fast->ToElement())
-            m_lines.emplace(element, slow->Row() + m_firstLine - 1);
+        if (const TiXmlElement* element = fast->ToElement()) {
+            m_lines.emplace(element, slow->Row() + m_firstLine - 1 + static_cast<int>(breaks));
+            if (m_valueBreaks)
+                for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+                    breaks += m_valueBreaks(a->Value());
+        }
+        const size_t first = pending.size();
         const TiXmlNode* a = fast->FirstChild();
         const TiXmlNode* b = slow->FirstChild();
         for (; a && b; a = a->NextSibling(), b = b->NextSibling())
             pending.emplace_back(a, b);
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +31,8 @@ public:
     // attributes; the first of them is described by firstName and firstLine.
     static size_t CutAttributes(std::string& text, std::string& firstName, size_t& firstLine);
     static void PadForParser(std::string& text) { text.append(kParserPadding, '\0'); }
+    // The line breaks of [from, to) as the XML parser counts them: "\r\n" and "\n\r" are one.
+    static size_t LineBreaks(const char* from, const char* to);
 
     static constexpr size_t kParserPadding = 4;
 
@@ -42,11 +46,13 @@ public:
 // asked for reads the same text again with tracking and pairs the two trees element by element.
 class X3DElementLines {
 public:
-    // source must outlive this object and parse to the elements of root: its text, or the source of
-    // the cut text it was parsed from (X3DLongValues). root is a document, or an element parsed from
-    // source on its own, outside any document. firstLine is the line of the file source starts on (a
-    // piece of a document read on its own).
-    X3DElementLines(const char* source, const TiXmlNode& root, int firstLine = 1);
+    // source must outlive this object and parse to the elements of root: its text, or the cut text it
+    // was parsed from (X3DLongValues) with valueBreaks, which answers for an attribute value the line
+    // breaks of the value it stands for. root is a document, or an element parsed from source on its
+    // own, outside any document. firstLine is the line of the file source starts on (a piece of a
+    // document read on its own).
+    using ValueBreaks = std::function<size_t(const char* value)>;
+    X3DElementLines(const char* source, const TiXmlNode& root, int firstLine = 1, ValueBreaks valueBreaks = {});
 
     int LineOf(const TiXmlElement& element);
 
@@ -59,6 +65,7 @@ private:
     const char* m_source;
     const TiXmlNode& m_root;
     int m_firstLine;
+    ValueBreaks m_valueBreaks;
     std::unordered_map<const TiXmlElement*, int> m_lines;
     bool m_paired = false;
 };

@@ -4,6 +4,9 @@
 
 #include <tinyxml.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -194,7 +197,16 @@ const char* X3DLongValues::Resolve(const char* value, std::string& scratch) cons
     return scratch.c_str();
 }
 
-X3DLongValues::InPlace::InPlace(const X3DLongValues& values, const char* value) : m_text(value) {
+size_t X3DLongValues::LineBreaksIn(const char* value) const {
+    const Span* span = _Find(value);
+    if (!span)
+        return 0;
+    // Past what was counted the source's text is still there.
+    const char* const text = m_source.data() + span->offset;
+    return span->breaks + X3DDocumentText::LineBreaks(text + span->counted, text + span->length);
+}
+
+X3DLongValues::InPlace::InPlace(X3DLongValues& values, const char* value) : m_values(values), m_text(value) {
     const Span* span = values._Find(value);
     if (!span)
         return;
@@ -202,6 +214,7 @@ X3DLongValues::InPlace::InPlace(const X3DLongValues& values, const char* value) 
         m_text = values.Resolve(value, m_copy);
         return;
     }
+    m_span = static_cast<size_t>(span - values.m_spans.data());
     m_end = values.m_writable + span->offset + span->length;
     m_saved = *m_end;
     *m_end = '\0';
@@ -211,6 +224,33 @@ X3DLongValues::InPlace::InPlace(const X3DLongValues& values, const char* value) 
 X3DLongValues::InPlace::~InPlace() {
     if (m_end)
         *m_end = m_saved;
+}
+
+bool X3DLongValues::InPlace::Releasable() const {
+    return m_span != kNoSpan && m_values.m_source.size() >= m_values.m_policy.smallestSource;
+}
+
+void X3DLongValues::InPlace::Release(const char* read) {
+    if (!Releasable())
+        return;
+    Span& span = m_values.m_spans[m_span];
+    size_t upTo = static_cast<size_t>(read - m_text);
+    if (upTo < span.length && upTo < span.released + m_values.m_policy.step)
+        return;
+    // Given back, the text reads as zeros, so its line breaks are counted first; a count stops before a
+    // break that may be the first byte of a two-byte one.
+    while (upTo < span.length && upTo > span.counted && (m_text[upTo - 1] == '\n' || m_text[upTo - 1] == '\r'))
+        --upTo;
+    span.breaks += X3DDocumentText::LineBreaks(m_text + span.counted, m_text + upTo);
+    span.counted = upTo;
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(m_text);
+    const uintptr_t from = (start + span.released + page - 1) / page * page;
+    const uintptr_t to = (start + upTo) / page * page;
+    if (to <= from)
+        return;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    span.released = to - start;
 }
 
 const char* X3DLongValues::ResolveKept(const char* value) {

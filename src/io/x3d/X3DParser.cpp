@@ -514,8 +514,13 @@ void X3DParser::_FinishLoad(RootNode* top) {
 
 void X3DParser::_ParseDocumentText(const char* source, TiXmlDocument& document, NodeField* holder,
                                    X3DLongValues* longValues) {
-    // The cut text parses to the same elements as the source, so the lines pair with the source's.
-    X3DElementLines lines(source, document);
+    // The cut text parses to the same elements as the source, and its lines are the source's but for the
+    // breaks in the values cut out of it. A list read from the source gives back its text as it goes, so
+    // the lines are paired with the cut text.
+    X3DElementLines::ValueBreaks valueBreaks;
+    if (longValues)
+        valueBreaks = [longValues](const char* value) { return longValues->LineBreaksIn(value); };
+    X3DElementLines lines(longValues ? longValues->Text() : source, document, 1, std::move(valueBreaks));
     X3DElementLines* outer = std::exchange(m_lines, &lines);
     X3DLongValues* outerValues = std::exchange(m_longValues, longValues);
     _ParseDocument(document, holder);

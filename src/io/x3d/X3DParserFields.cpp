@@ -86,11 +86,19 @@ template <class R> void ReadAttributeNumbers(const char* text, int count, R* val
         Values::ReadDoubles(text, count, values);
 }
 
-template <class R> void ReadAttributeNumberList(const char* text, int group, std::vector<R>& values) {
+template <class R> void ReadAttributeNumberList(const char* text, int group, std::vector<R>& values,
+                                                const Values::ListProgress& progress) {
     if constexpr (sizeof(R) == sizeof(float))
-        Values::ReadFloatList(text, group, values);
+        Values::ReadFloatList(text, group, values, progress);
     else
-        Values::ReadDoubleList(text, group, values);
+        Values::ReadDoubleList(text, group, values, progress);
+}
+
+template <class R> size_t ReadAttributeNumberRun(const char*& text, size_t count, R* values) {
+    if constexpr (sizeof(R) == sizeof(float))
+        return Values::ReadFloatRun(text, count, values);
+    else
+        return Values::ReadDoubleRun(text, count, values);
 }
 
 // One value of N numbers of type R handed to the node's field as a routed value would be.
@@ -117,18 +125,36 @@ template <class F> void StoreList(NodeBase& node, uint16_t index, F& value, F* o
         node.SetField(index, &value);
 }
 
+// The numbers are read a few groups at a time into the list's values, with no list of all the numbers
+// beside it; the last group is completed with zeros.
 template <class V, class R, int N, int Code = FieldCodeOf<V>::value + FieldCode::MultipleOffset>
-void SetCompositeList(NodeBase& node, uint16_t index, NodeField& field, const char* text) {
-    std::vector<R> numbers;
-    ReadAttributeNumberList(text, N, numbers);
+void SetCompositeList(NodeBase& node, uint16_t index, NodeField& field, const char* text,
+                      const Values::ListProgress& progress) {
     MF<V, Code> value;
     MF<V, Code>* own = OwnList<MF<V, Code>>(node, field);
     std::vector<V>& list = own ? own->GetValue() : value.GetValue();
     list.clear();
     list.shrink_to_fit();
-    list.resize(numbers.size() / N);
-    for (size_t i = 0; i < list.size(); ++i)
-        Put(list[i], numbers.data() + i * N);
+    list.reserve(Values::ListRoom(text) / N + 1);
+    constexpr size_t kGroups = 128;
+    constexpr size_t kRunsPerProgress = Values::kProgressValues / kGroups;
+    R numbers[kGroups * N];
+    const char* p = text;
+    for (size_t runs = 1;; ++runs) {
+        const size_t read = ReadAttributeNumberRun(p, kGroups * N, numbers);
+        const size_t groups = (read + N - 1) / N;
+        std::fill(numbers + read, numbers + groups * N, R(0));
+        for (size_t i = 0; i < groups; ++i)
+            Put(list.emplace_back(), numbers + i * N);
+        if (read < kGroups * N)
+            break;
+        if (progress && runs % kRunsPerProgress == 0)
+            progress(p);
+    }
+    if (progress)
+        progress(p);
+    if (list.capacity() - list.size() > list.size() / 4 + 64)
+        list.shrink_to_fit();
     StoreList(node, index, value, own);
 }
 
@@ -138,10 +164,12 @@ template <class R, int Code> void SetNumber(NodeBase& node, uint16_t index, cons
     node.SetField(index, &value);
 }
 
-template <class R, int Code> void SetNumberList(NodeBase& node, uint16_t index, NodeField& field, const char* text) {
+template <class R, int Code>
+void SetNumberList(NodeBase& node, uint16_t index, NodeField& field, const char* text,
+                   const Values::ListProgress& progress) {
     MF<R, Code> value;
     MF<R, Code>* own = OwnList<MF<R, Code>>(node, field);
-    ReadAttributeNumberList(text, 1, own ? own->GetValue() : value.GetValue());
+    ReadAttributeNumberList(text, 1, own ? own->GetValue() : value.GetValue(), progress);
     StoreList(node, index, value, own);
 }
 
@@ -165,11 +193,15 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
     if (node->GetNodeType() == NodeTypeProto)
         static_cast<Proto*>(node)->MarkFieldSet(index);
 
-    // A long value is read where it lies in the source.
+    // A long value is read where it lies in the source, and a list gives back the source's memory behind
+    // it as it goes.
     std::optional<X3DLongValues::InPlace> longText;
     if (m_longValues)
         longText.emplace(*m_longValues, valueText);
     const char* text = longText ? longText->Text() : valueText;
+    Values::ListProgress progress;
+    if (longText && longText->Releasable())
+        progress = [&longText](const char* read) { longText->Release(read); };
     switch (field->GetType()) {
     case FieldCode::SFBool: {
         SF<bool> value(Values::ReadBool(text));
@@ -251,16 +283,16 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
     case FieldCode::MFInt32: {
         MF<int> value;
         MF<int>* own = OwnList<MF<int>>(*node, *field);
-        Values::ReadIntList(text, own ? own->GetValue() : value.GetValue());
+        Values::ReadIntList(text, own ? own->GetValue() : value.GetValue(), progress);
         StoreList(*node, index, value, own);
         return;
     }
     case FieldCode::MFFloat:
-        return SetNumberList<float, FieldCode::MFFloat>(*node, index, *field, text);
+        return SetNumberList<float, FieldCode::MFFloat>(*node, index, *field, text, progress);
     case FieldCode::MFTime:
-        return SetNumberList<double, FieldCode::MFTime>(*node, index, *field, text);
+        return SetNumberList<double, FieldCode::MFTime>(*node, index, *field, text, progress);
     case FieldCode::MFDouble:
-        return SetNumberList<double, FieldCode::MFDouble>(*node, index, *field, text);
+        return SetNumberList<double, FieldCode::MFDouble>(*node, index, *field, text, progress);
     case FieldCode::MFString: {
         MFString value;
         Values::ReadStringList(text, value.GetValue());
@@ -268,31 +300,31 @@ void X3DParser::_SetField(const std::string& fieldName, const char* valueText) {
         return;
     }
     case FieldCode::MFVec3f:
-        return SetCompositeList<Vec3<float>, float, 3>(*node, index, *field, text);
+        return SetCompositeList<Vec3<float>, float, 3>(*node, index, *field, text, progress);
     case FieldCode::MFVec2f:
-        return SetCompositeList<Vec2<float>, float, 2>(*node, index, *field, text);
+        return SetCompositeList<Vec2<float>, float, 2>(*node, index, *field, text, progress);
     case FieldCode::MFColor:
-        return SetCompositeList<Color3<float>, float, 3>(*node, index, *field, text);
+        return SetCompositeList<Color3<float>, float, 3>(*node, index, *field, text, progress);
     case FieldCode::MFRotation:
-        return SetCompositeList<Rotation4<float>, float, 4>(*node, index, *field, text);
+        return SetCompositeList<Rotation4<float>, float, 4>(*node, index, *field, text, progress);
     case FieldCode::MFVec4f:
-        return SetCompositeList<Vec4<float>, float, 4>(*node, index, *field, text);
+        return SetCompositeList<Vec4<float>, float, 4>(*node, index, *field, text, progress);
     case FieldCode::MFColorRGBA:
-        return SetCompositeList<Color4<float>, float, 4>(*node, index, *field, text);
+        return SetCompositeList<Color4<float>, float, 4>(*node, index, *field, text, progress);
     case FieldCode::MFMatrix3f:
-        return SetCompositeList<Matrix3<float>, float, 9>(*node, index, *field, text);
+        return SetCompositeList<Matrix3<float>, float, 9>(*node, index, *field, text, progress);
     case FieldCode::MFMatrix4f:
-        return SetCompositeList<Matrix4<float>, float, 16>(*node, index, *field, text);
+        return SetCompositeList<Matrix4<float>, float, 16>(*node, index, *field, text, progress);
     case FieldCode::MFVec2d:
-        return SetCompositeList<Vec2<double>, double, 2>(*node, index, *field, text);
+        return SetCompositeList<Vec2<double>, double, 2>(*node, index, *field, text, progress);
     case FieldCode::MFVec3d:
-        return SetCompositeList<Vec3<double>, double, 3>(*node, index, *field, text);
+        return SetCompositeList<Vec3<double>, double, 3>(*node, index, *field, text, progress);
     case FieldCode::MFVec4d:
-        return SetCompositeList<Vec4<double>, double, 4>(*node, index, *field, text);
+        return SetCompositeList<Vec4<double>, double, 4>(*node, index, *field, text, progress);
     case FieldCode::MFMatrix3d:
-        return SetCompositeList<Matrix3<double>, double, 9>(*node, index, *field, text);
+        return SetCompositeList<Matrix3<double>, double, 9>(*node, index, *field, text, progress);
     case FieldCode::MFMatrix4d:
-        return SetCompositeList<Matrix4<double>, double, 16>(*node, index, *field, text);
+        return SetCompositeList<Matrix4<double>, double, 16>(*node, index, *field, text, progress);
     case FieldCode::MFScript:
         return _SetScriptUrl(node, text);
     case FieldCode::MFURL: {
