@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 namespace iotest {
 namespace {
@@ -79,6 +81,52 @@ TEST(X3DAttributeValues, NumberListsFillTheirLastGroupWithZeros) {
     std::vector<bool> flags;
     Values::ReadBoolList("true FALSE TRUE x", flags);
     EXPECT_EQ(flags, (std::vector<bool>{true, false, true, false}));
+}
+
+// Lists of every length around the readers' runs and progress steps: each number read where it stands,
+// the last group completed with zeros, and the progress told at token starts, in order, ending at the
+// text's end.
+TEST(X3DAttributeValues, LongListsReadEveryNumberAndTellHowFarTheyAre) {
+    const size_t progress = Values::kProgressValues;
+    for (const size_t count : {size_t(1023), size_t(1024), size_t(1025), 2 * progress - 1, 2 * progress,
+                               2 * progress + 1}) {
+        SCOPED_TRACE(count);
+        std::string text = " ,";
+        for (size_t i = 0; i < count; ++i)
+            text += std::to_string(i % 1000) + (i % 3 == 2 ? ",\n" : " ");
+        std::vector<const char*> told;
+        const Values::ListProgress tell = [&](const char* read) { told.push_back(read); };
+        const auto expectTold = [&](size_t steps) {
+            ASSERT_EQ(told.size(), steps + 1);
+            for (size_t i = 0; i < told.size(); ++i) {
+                EXPECT_TRUE(i == 0 || told[i] >= told[i - 1]);
+                EXPECT_TRUE(told[i] == text.c_str() + text.size() || std::isdigit(*told[i])) << i;
+            }
+            EXPECT_EQ(told.back(), text.c_str() + text.size());
+        };
+        std::vector<float> floats;
+        Values::ReadFloatList(text.c_str(), 3, floats, tell);
+        ASSERT_EQ(floats.size(), (count + 2) / 3 * 3);
+        for (size_t i = 0; i < floats.size(); ++i)
+            ASSERT_EQ(floats[i], i < count ? float(i % 1000) : 0.0f) << i;
+        expectTold(count / progress);
+        told.clear();
+        std::vector<int32_t> ints;
+        Values::ReadIntList(text.c_str(), ints, tell);
+        ASSERT_EQ(ints.size(), count);
+        EXPECT_EQ(ints.back(), int32_t((count - 1) % 1000));
+        expectTold(count / progress);
+        EXPECT_EQ(Values::ListRoom(text.c_str()), count + 1);
+    }
+    // Runs: at most count numbers each, moved past them, the last one short.
+    const char* text = "1 2,3\n4 x 5 ";
+    float run[4] = {9, 9, 9, 9};
+    EXPECT_EQ(Values::ReadFloatRun(text, 2, run), 2u);
+    EXPECT_STREQ(text, "3\n4 x 5 ");
+    EXPECT_EQ(Values::ReadFloatRun(text, 4, run), 4u);
+    EXPECT_EQ(std::vector<float>(run, run + 4), (std::vector<float>{3, 4, 0, 5}));
+    EXPECT_EQ(Values::ReadFloatRun(text, 4, run), 0u);
+    EXPECT_STREQ(text, "");
 }
 
 TEST(X3DAttributeValues, StringLists) {

@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace iotest {
 namespace {
@@ -80,6 +83,38 @@ TEST(X3DLongValues, DocumentsReadAsTheParserAloneReadsThem) {
         SCOPED_TRACE(text);
         ExpectSameReading(text, Uncut(text));
     }
+}
+
+// A file big enough for its lists to give back their text as they are read: the lists are whole, and the
+// elements after them keep their lines.
+TEST(X3DLongValues, BigListsReadWholeAndTheElementsAfterThemKeepTheirLines) {
+    constexpr int kPoints = 400000;
+    constexpr int kIndices = 1500000;
+    std::string indices;
+    for (int i = 0; i < kIndices; ++i)
+        indices += std::to_string(i * 7 % kPoints) + (i % 3 == 2 ? " -1\r\n" : " ");
+    std::string points;
+    for (int i = 0; i < kPoints; ++i)
+        points += std::to_string(i) + " " + std::to_string(i % 977) + ".5 -1,\n";
+    const std::string text = X3DTestEnv::Document(
+        "<Shape><IndexedFaceSet DEF='F' coordIndex='" + indices + "'>\n<Coordinate DEF='C' point='" + points +
+        "'/></IndexedFaceSet></Shape>\n<Trasnform/>\n<WorldInfo DEF='W' title='after'/>");
+    ASSERT_GT(text.size(), size_t(17) << 20);
+    X3DTestEnv env;
+    ASSERT_TRUE(Read(env, text).loaded);
+    const auto& point =
+        static_cast<core::MF<core::Vec3<float>>*>(X3DTestEnv::Field(env.Def("C"), "point"))->GetValue();
+    ASSERT_EQ(point.size(), size_t(kPoints));
+    EXPECT_EQ(point[kPoints / 2], core::Vec3<float>(kPoints / 2, (kPoints / 2) % 977 + 0.5f, -1));
+    EXPECT_EQ(point.back(), core::Vec3<float>(kPoints - 1, (kPoints - 1) % 977 + 0.5f, -1));
+    const auto& index = static_cast<core::MF<int>*>(X3DTestEnv::Field(env.Def("F"), "coordIndex"))->GetValue();
+    ASSERT_EQ(index.size(), size_t(kIndices) / 3 * 4);
+    EXPECT_EQ(index[index.size() - 2], (kIndices - 1) * 7 % kPoints);
+    EXPECT_EQ(static_cast<core::SF<std::string>*>(X3DTestEnv::Field(env.Def("W"), "title"))->GetValue(), "after");
+    const std::string before = text.substr(0, text.find("<Trasnform"));
+    const size_t line = 1 + core::X3DDocumentText::LineBreaks(before.data(), before.data() + before.size());
+    EXPECT_TRUE(env.LogHas("Parsed unknown node Trasnform near line " + std::to_string(line) + " "))
+        << line << "\n" << env.registry.GetLogText();
 }
 
 TEST(X3DLongValues, LongValuesKeepTheirValuesAndTheLinesAfterThem) {
@@ -157,6 +192,57 @@ TEST(X3DLongValues, CutsOnlyPlainLongAttributeValues) {
     EXPECT_EQ(writable, text);
     EXPECT_STREQ(core::X3DLongValues::InPlace(inPlace, "1 2").Text(), "1 2");
     EXPECT_STREQ(core::X3DLongValues::InPlace(values, (mark + "0").c_str()).Text(), numbers.c_str());
+}
+
+// A list read in place gives back the whole pages of its text behind it, every step and at its end, and
+// the value's line breaks stay known however the steps fall (one just after the '\r' of a "\r\n").
+TEST(X3DLongValues, ReadTextIsGivenBackWithItsLineBreaksCounted) {
+    std::string value;
+    while (value.size() < 40000)
+        value += "12 34,\r\n5 6\n\r7\r8\n9 ";
+    const std::string text = "<X3D a='" + value + "' b='1'/>\n";
+    const size_t breaks = core::X3DDocumentText::LineBreaks(value.data(), value.data() + value.size());
+    const std::string mark = std::string("\xFF") + "0";
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const std::vector<std::vector<size_t>> readings = {
+        {},
+        {value.size()},
+        {5000, value.find("\r\n", 9000) + 1, 30000, value.size()},
+        {value.find("\n\r", 20000) + 1, value.size()}};
+    for (const std::vector<size_t>& reads : readings) {
+        SCOPED_TRACE(reads.size());
+        std::string writable = text;
+        core::X3DLongValues values({0, 2 * page});
+        ASSERT_TRUE(values.Cut(writable.data(), writable.size()));
+        {
+            core::X3DLongValues::InPlace read(values, mark.c_str());
+            ASSERT_TRUE(read.Releasable());
+            for (const size_t at : reads) {
+                read.Release(read.Text() + at);
+                EXPECT_EQ(values.LineBreaksIn(mark.c_str()), breaks) << at;
+            }
+        }
+        const size_t begin = 8;
+        const uintptr_t start = reinterpret_cast<uintptr_t>(writable.data()) + begin;
+        const size_t firstWhole = (start + page - 1) / page * page - reinterpret_cast<uintptr_t>(writable.data());
+        const size_t lastWhole = (start + value.size()) / page * page - reinterpret_cast<uintptr_t>(writable.data());
+        // Nothing outside the value's whole pages changed; inside them, nothing or zeros.
+        EXPECT_EQ(writable.substr(0, firstWhole), text.substr(0, firstWhole));
+        EXPECT_EQ(writable.substr(lastWhole), text.substr(lastWhole));
+        const std::string given = writable.substr(firstWhole, lastWhole - firstWhole);
+        EXPECT_EQ(given, reads.empty() ? text.substr(firstWhole, lastWhole - firstWhole) : std::string(given.size(), '\0'));
+        EXPECT_EQ(values.LineBreaksIn(mark.c_str()), breaks);
+        EXPECT_EQ(values.LineBreaksIn("1"), 0u);
+    }
+    // Only a writable source, and by default only a big one.
+    core::X3DLongValues readOnly({0, page});
+    ASSERT_TRUE(readOnly.Cut(text));
+    EXPECT_FALSE(core::X3DLongValues::InPlace(readOnly, mark.c_str()).Releasable());
+    std::string small = text;
+    core::X3DLongValues byDefault;
+    ASSERT_TRUE(byDefault.Cut(small.data(), small.size()));
+    EXPECT_FALSE(core::X3DLongValues::InPlace(byDefault, mark.c_str()).Releasable());
+    EXPECT_FALSE(core::X3DLongValues::InPlace(byDefault, "1").Releasable());
 }
 
 // A document that ends, or reaches a zero byte, inside a UTF-8 character: the parser takes the lead

@@ -3,6 +3,7 @@
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
 #include "core/math/Color3.h"
+#include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
 #include "core/module/ModelFileInfo.h"
 #include "core/names/ProtoList.h"
@@ -310,6 +311,32 @@ TEST_F(X3DReaderTest, AttributesOfNoSettableFieldChangeNothing) {
     EXPECT_FALSE(env.LogHas("X3DParser::_SetField - Unknown field type"));
     EXPECT_EQ(TypeName(X3DTestEnv::SFNodeOf(env.Def("S"), "geometry")), "Box");
     EXPECT_EQ(ValueOf<core::Vec3<float>>(env.Def("B"), "size"), core::Vec3<float>(4, 5, 6));
+}
+
+// A list of composite values is read a few hundred numbers at a time: lengths around those reads, each
+// number where it stands and a last value cut short completed with zeros.
+TEST_F(X3DReaderTest, CompositeListsOfEveryLengthReadEachNumberInItsPlace) {
+    for (const size_t count : {size_t(383), size_t(384), size_t(385), size_t(511), size_t(512), size_t(513),
+                               size_t(1538)}) {
+        SCOPED_TRACE(count);
+        std::string numbers;
+        for (size_t i = 0; i < count; ++i)
+            numbers += std::to_string(i) + (i % 2 ? ",\n" : " ");
+        X3DTestEnv world;
+        ASSERT_TRUE(world.LoadScene("<Coordinate DEF='C' point='" + numbers +
+                                    "'/><OrientationInterpolator DEF='O' keyValue='" + numbers + "'/>"));
+        std::vector<float> points;
+        for (const core::Vec3<float>& v : ListOf<core::Vec3<float>>(world.Def("C"), "point"))
+            points.insert(points.end(), {v.x, v.y, v.z});
+        std::vector<float> rotations;
+        for (const core::Rotation4<float>& r : ListOf<core::Rotation4<float>>(world.Def("O"), "keyValue"))
+            rotations.insert(rotations.end(), {r.x, r.y, r.z, r.angle});
+        for (const auto& [read, group] : {std::pair{&points, size_t(3)}, std::pair{&rotations, size_t(4)}}) {
+            ASSERT_EQ(read->size(), (count + group - 1) / group * group);
+            for (size_t i = 0; i < read->size(); ++i)
+                ASSERT_EQ((*read)[i], i < count ? float(i) : 0.0f) << i;
+        }
+    }
 }
 
 TEST_F(X3DReaderTest, SFNodeAttributeNamesADefinedNode) {
