@@ -7,18 +7,6 @@ VisitableBase::VisitableBase(const VisitableBase& other) : RefCounterBase(other)
 
 VisitableBase::~VisitableBase() = default;
 
-VisitableBase::ReadVisitGuard::ReadVisitGuard(const VisitableBase& node) {
-    if (node.m_modifyingVisit != 0)
-        return;
-    m_node = &node;
-    ++node.m_readVisits;
-}
-
-VisitableBase::ReadVisitGuard::~ReadVisitGuard() {
-    if (m_node)
-        --m_node->m_readVisits;
-}
-
 VisitableBase::ModifyingVisitGuard::ModifyingVisitGuard(VisitableBase& node) {
     if (node.m_modifyingVisit != 0 || node.m_readVisits != 0)
         return;

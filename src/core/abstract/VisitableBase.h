@@ -27,8 +27,17 @@ public:
     // Holds a read visit open for its lifetime; false (and no count taken) during a modifying visit.
     class ReadVisitGuard {
     public:
-        explicit ReadVisitGuard(const VisitableBase& node);
-        ~ReadVisitGuard();
+        // Inline: every node of every frame's walks passes through one.
+        explicit ReadVisitGuard(const VisitableBase& node) {
+            if (node.m_modifyingVisit != 0)
+                return;
+            m_node = &node;
+            ++node.m_readVisits;
+        }
+        ~ReadVisitGuard() {
+            if (m_node)
+                --m_node->m_readVisits;
+        }
         ReadVisitGuard(const ReadVisitGuard&) = delete;
         ReadVisitGuard& operator=(const ReadVisitGuard&) = delete;
         explicit operator bool() const { return m_node != nullptr; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 
 #include "nodes/geometry/Arc2D.h"
 #include "nodes/geometry/ArcClose2D.h"
@@ -341,7 +342,12 @@ public:
 template <class C, class Node> C* GeometryCacheOf(Node& node) {
     if (!node.GetRenderCache())
         node.SetRenderCache(std::make_unique<C>());
-    return dynamic_cast<C*>(node.GetRenderCache());
+    auto* cache = node.GetRenderCache();
+    // Nearly always the cache is of the very class this function made; that test is a compare where the
+    // cast walks the class hierarchy, once per shape and frame.
+    if (typeid(*cache) == typeid(C))
+        return static_cast<C*>(cache);
+    return dynamic_cast<C*>(cache);
 }
 
 template <class T>
