@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -348,6 +349,17 @@ TEST_F(GeometryCachesTest, ANurbsSurfaceWithAPlainTextureCoordinateNodeGetsNoTex
         EXPECT_FALSE(buffers->DrawsNothing()) << plain;
         EXPECT_EQ(plain ? 0u : 1u, buffers->Layout().texCoordOffsets.size()) << plain;
     }
+}
+
+// A cache that some other code left on the node, of a class other than the drawing's own, is not taken
+// for the drawing's: the node draws nothing and the cache stays as it was.
+TEST_F(GeometryCachesTest, ACacheOfAnotherClassIsNotTakenForTheDrawingsOwn) {
+    SPtr<Box> box = env.Make<Box>("Box");
+    box->SetRenderCache(std::make_unique<PrimitiveRenderFlags>());
+    const PrimitiveRenderFlags* foreign = box->GetRenderCache();
+    EXPECT_EQ(Update(*box), nullptr);
+    EXPECT_EQ(box->GetRenderCache(), foreign);
+    EXPECT_TRUE(backend.buffers.empty());
 }
 
 TEST_F(GeometryCachesTest, InvalidNodesGetNoCache) {
