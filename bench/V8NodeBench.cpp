@@ -1,11 +1,15 @@
 // The V8 host against node on the same libnode (kelvra_node_peer: node 18, V8 10.2, the engine the host
-// runs), on the eight script programs of ScriptBench.cpp:
-// each side compiles the program afresh (in a new context on our side) and times the call of `run` alone, the best of three, in wall time (V8's collector works on threads of its own on both sides).
-// BM_V8VersusNode reports our time over node's per program and the geometric mean; node runs as a child
-// process in the same iterations, timing itself with the same rule.
+// runs), on the eight script programs of ScriptBench.cpp. Each side compiles the program afresh (in a new
+// context on our side) and times the call of `run` alone, in wall time (V8's collector works on threads of
+// its own on both sides). One node process stays open for the whole benchmark and each program runs on both
+// sides back to back, pair after pair, so that a neighbour's burst on shared cores meets both sides alike.
+// BM_V8VersusNode reports per program the median of the pairs' ratios (ours over node's) and both sides'
+// best times, and the geometric mean of the ratios.
 #include "core/module/OScriptBase.h"
 #include "core/module/SPtr.h"
 #include "script/v8/V8ScriptEngine.h"
+#include "support/FloorRatio.h"
+#include "support/NodePeer.h"
 #include "support/ScriptPrograms.h"
 
 #include <benchmark/benchmark.h>
@@ -13,11 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,7 +29,8 @@ namespace {
 using benchscripts::kScriptBenchPrograms;
 using benchscripts::ScriptBenchProgram;
 
-constexpr int kRounds = 5;
+// Pairs per program. Their order alternates, so that neither side always runs right after the other.
+constexpr int kPairs = 11;
 
 // The program's text without its printing top-level line, inside a function of its own that hands back
 // `run`: both sides compile and call the same code, whose names are the function's locals. (Node's own
@@ -40,54 +43,92 @@ std::string Wrapped(const char* source) {
     return "(function () {\n" + text + "return run; })";
 }
 
-double BestV8Milliseconds(const std::string& source) {
-    double best = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
-        core::SPtr<core::OScriptBase> engine(
-            core::CreateV8ScriptEngine(nullptr, source, 1, "bench.wrl", {}, core::V8ScriptLimits{60.0, 64}));
-        if (!engine)
-            return -1;
-        const auto start = std::chrono::steady_clock::now();
-        if (!engine->CallFunction("run"))
-            return -1;
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+// Each round's text differs by a comment, so neither side takes the previous round's code from a
+// compilation cache.
+std::string RoundText(const std::string& text, int round) {
+    return text + "\n// round " + std::to_string(round);
 }
 
-// The node side: one child process times every program with the same rounds and prints "name ms" lines.
-// Each round's text differs by a comment, so node compiles it afresh as our new context does, instead of
-// taking the previous round's code from its compilation cache.
-std::map<std::string, double> NodeMilliseconds(const std::string& program, const std::string& folder) {
-    std::ostringstream driver;
-    driver << "const vm = require('vm'); const fs = require('fs');\n"
-              "for (const name of process.argv.slice(2)) {\n"
-              "  const text = fs.readFileSync('" << folder << "/' + name + '.js', 'utf8');\n"
-              "  let best = Infinity;\n"
-              "  for (let round = 0; round < " << kRounds << "; round++) {\n"
-              "    const run = vm.runInThisContext(text + '\\n// round ' + round)();\n"
-              "    const start = process.hrtime.bigint();\n"
-              "    run();\n"
-              "    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);\n"
-              "  }\n"
-              "  console.log(name + ' ' + best);\n"
-              "}\n";
-    std::ofstream(folder + "/driver.js") << driver.str();
-    std::string command = program + " " + folder + "/driver.js";
-    for (const ScriptBenchProgram& program : kScriptBenchPrograms) {
-        std::ofstream(folder + "/" + program.name + ".js") << Wrapped(program.source);
-        command += std::string(" ") + program.name;
+double V8Milliseconds(const std::string& source, int round) {
+    core::SPtr<core::OScriptBase> engine(core::CreateV8ScriptEngine(nullptr, RoundText(source, round), 1,
+                                                                    "bench.wrl", {}, core::V8ScriptLimits{60.0, 64}));
+    if (!engine)
+        return -1;
+    const auto start = std::chrono::steady_clock::now();
+    if (!engine->CallFunction("run"))
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Node's side: it reads "name round" lines and answers each with the milliseconds of one run of that
+// program, compiled and timed by the same rule. It reads its input synchronously, so it sleeps in a
+// blocking read while our side runs.
+constexpr const char* kNodeDriver = R"(const vm = require('vm'); const fs = require('fs');
+const folder = process.argv[2];
+const texts = new Map();
+const input = Buffer.alloc(256);
+let pending = '';
+for (;;) {
+  let newline;
+  while ((newline = pending.indexOf('\n')) < 0) {
+    const count = fs.readSync(0, input, 0, input.length, null);
+    if (count === 0) process.exit(0);
+    pending += input.toString('utf8', 0, count);
+  }
+  const [name, round] = pending.slice(0, newline).split(' ');
+  pending = pending.slice(newline + 1);
+  if (!texts.has(name)) texts.set(name, fs.readFileSync(folder + '/' + name + '.js', 'utf8'));
+  const run = vm.runInThisContext(texts.get(name) + '\n// round ' + round)();
+  const start = process.hrtime.bigint();
+  run();
+  fs.writeSync(1, (Number(process.hrtime.bigint() - start) / 1e6) + '\n');
+}
+)";
+
+// One program's times on each side, pair by pair.
+struct PairTimes {
+    std::vector<double> ours;
+    std::vector<double> node;
+    std::vector<double> newer;
+
+    double MedianRatio(const std::vector<double>& theirs) const {
+        std::vector<double> ratios;
+        for (size_t pair = 0; pair < ours.size() && pair < theirs.size(); ++pair)
+            ratios.push_back(ours[pair] / theirs[pair]);
+        return benchsupport::MedianOf(ratios);
     }
-    std::map<std::string, double> times;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return times;
-    char name[64];
-    double ms = 0;
-    while (std::fscanf(pipe, "%63s %lf", name, &ms) == 2)
-        times[name] = ms;
-    pclose(pipe);
-    return times;
+};
+
+double Best(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+// Runs one program `kPairs` times on each side; false when a side failed. Ours runs between node 18 and
+// the newer node, whose order swaps from pair to pair.
+bool TimePairs(const ScriptBenchProgram& program, benchsupport::NodePeer& node, benchsupport::NodePeer* newer,
+               PairTimes& times) {
+    const std::string ourSource = "var run = " + Wrapped(program.source) + "();\n";
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const bool nodeFirst = pair % 2 == 0;
+        double nodeMs = 0;
+        double newerMs = 0;
+        if (nodeFirst)
+            nodeMs = node.Milliseconds(program.name, pair);
+        else if (newer)
+            newerMs = newer->Milliseconds(program.name, pair);
+        const double oursMs = V8Milliseconds(ourSource, pair);
+        if (!nodeFirst)
+            nodeMs = node.Milliseconds(program.name, pair);
+        else if (newer)
+            newerMs = newer->Milliseconds(program.name, pair);
+        if (oursMs <= 0 || nodeMs <= 0 || (newer && newerMs <= 0))
+            return false;
+        times.ours.push_back(oursMs);
+        times.node.push_back(nodeMs);
+        if (newer)
+            times.newer.push_back(newerMs);
+    }
+    return true;
 }
 
 void BM_V8VersusNode(benchmark::State& state) {
@@ -101,31 +142,38 @@ void BM_V8VersusNode(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    // The machine's own node, where there is one, runs a newer V8: its ratios show what the engine's
-    // version alone is worth.
-    const bool systemNode = std::system("node -e 0 >/dev/null 2>&1") == 0;
-    for (auto _ : state) {
-        const std::map<std::string, double> node = NodeMilliseconds(KELVRA_NODE_PEER_PROGRAM, folder);
-        const std::map<std::string, double> newer = systemNode ? NodeMilliseconds("node", folder)
-                                                               : std::map<std::string, double>();
-        double logSum = 0;
-        int count = 0;
-        for (const ScriptBenchProgram& program : kScriptBenchPrograms) {
-            const double ours = BestV8Milliseconds("var run = " + Wrapped(program.source) + "();\n");
-            const auto theirs = node.find(program.name);
-            if (ours <= 0 || theirs == node.end() || theirs->second <= 0) {
-                state.SkipWithError((std::string(program.name) + ": an engine failed").c_str());
-                break;
+    const std::string driver = std::string(folder) + "/driver.js";
+    std::ofstream(driver) << kNodeDriver;
+    for (const ScriptBenchProgram& program : kScriptBenchPrograms)
+        std::ofstream(std::string(folder) + "/" + program.name + ".js") << Wrapped(program.source);
+    {
+        benchsupport::NodePeer node(KELVRA_NODE_PEER_PROGRAM, driver, folder);
+        // The machine's own node, where there is one, runs a newer V8: its ratios show what the engine's
+        // version alone is worth.
+        std::unique_ptr<benchsupport::NodePeer> newer;
+        if (std::system("node -e 0 >/dev/null 2>&1") == 0)
+            newer = std::make_unique<benchsupport::NodePeer>("node", driver, folder);
+        for (auto _ : state) {
+            double logSum = 0;
+            int count = 0;
+            for (const ScriptBenchProgram& program : kScriptBenchPrograms) {
+                PairTimes times;
+                if (!TimePairs(program, node, newer.get(), times)) {
+                    state.SkipWithError((std::string(program.name) + ": an engine failed").c_str());
+                    break;
+                }
+                const double ratio = times.MedianRatio(times.node);
+                state.counters[program.name] = ratio;
+                state.counters[std::string(program.name) + "_ms"] = Best(times.ours);
+                state.counters[std::string(program.name) + "_node_ms"] = Best(times.node);
+                if (newer)
+                    state.counters[std::string(program.name) + "_x_system_node"] = times.MedianRatio(times.newer);
+                logSum += std::log(ratio);
+                ++count;
             }
-            state.counters[std::string(program.name) + "_ms"] = ours;
-            state.counters[program.name] = ours / theirs->second;
-            if (const auto later = newer.find(program.name); later != newer.end() && later->second > 0)
-                state.counters[std::string(program.name) + "_x_system_node"] = ours / later->second;
-            logSum += std::log(ours / theirs->second);
-            ++count;
+            if (count > 0)
+                state.counters["geomean"] = std::exp(logSum / count);
         }
-        if (count > 0)
-            state.counters["geomean"] = std::exp(logSum / count);
     }
     std::system((std::string("rm -rf ") + folder).c_str());
 }
