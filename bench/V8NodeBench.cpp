@@ -3,8 +3,8 @@
 // context on our side) and times the call of `run` alone, in wall time (V8's collector works on threads of
 // its own on both sides). One node process stays open for the whole benchmark and each program runs on both
 // sides back to back, pair after pair, so that a neighbour's burst on shared cores meets both sides alike.
-// BM_V8VersusNode reports per program the median of the pairs' ratios (ours over node's) and both sides'
-// best times, and the geometric mean of the ratios.
+// BM_V8VersusNode reports per program the median of the pairs' ratios (ours over node's), both sides'
+// best times and the number of pairs, and the geometric mean of the ratios.
 #include "core/module/OScriptBase.h"
 #include "core/module/SPtr.h"
 #include "script/v8/V8ScriptEngine.h"
@@ -29,8 +29,12 @@ namespace {
 using benchscripts::kScriptBenchPrograms;
 using benchscripts::ScriptBenchProgram;
 
-// Pairs per program. Their order alternates, so that neither side always runs right after the other.
-constexpr int kPairs = 11;
+// Pairs per program: at least kMinPairs, and more for a short program until our side's times add up to
+// kPairBudgetMs, so that a few-millisecond program, which one burst doubles, has many pairs to take the
+// median of. Their order alternates, so that neither side always runs right after the other.
+constexpr int kMinPairs = 11;
+constexpr int kMaxPairs = 51;
+constexpr double kPairBudgetMs = 200;
 
 // The program's text without its printing top-level line, inside a function of its own that hands back
 // `run`: both sides compile and call the same code, whose names are the function's locals. (Node's own
@@ -103,12 +107,13 @@ double Best(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
-// Runs one program `kPairs` times on each side; false when a side failed. Ours runs between node 18 and
+// Runs one program pair after pair on each side; false when a side failed. Ours runs between node 18 and
 // the newer node, whose order swaps from pair to pair.
 bool TimePairs(const ScriptBenchProgram& program, benchsupport::NodePeer& node, benchsupport::NodePeer* newer,
                PairTimes& times) {
     const std::string ourSource = "var run = " + Wrapped(program.source) + "();\n";
-    for (int pair = 0; pair < kPairs; ++pair) {
+    double oursTotal = 0;
+    for (int pair = 0; pair < kMaxPairs && (pair < kMinPairs || oursTotal < kPairBudgetMs); ++pair) {
         const bool nodeFirst = pair % 2 == 0;
         double nodeMs = 0;
         double newerMs = 0;
@@ -123,6 +128,7 @@ bool TimePairs(const ScriptBenchProgram& program, benchsupport::NodePeer& node, 
             newerMs = newer->Milliseconds(program.name, pair);
         if (oursMs <= 0 || nodeMs <= 0 || (newer && newerMs <= 0))
             return false;
+        oursTotal += oursMs;
         times.ours.push_back(oursMs);
         times.node.push_back(nodeMs);
         if (newer)
@@ -166,6 +172,7 @@ void BM_V8VersusNode(benchmark::State& state) {
                 state.counters[program.name] = ratio;
                 state.counters[std::string(program.name) + "_ms"] = Best(times.ours);
                 state.counters[std::string(program.name) + "_node_ms"] = Best(times.node);
+                state.counters[std::string(program.name) + "_pairs"] = static_cast<double>(times.ours.size());
                 if (newer)
                     state.counters[std::string(program.name) + "_x_system_node"] = times.MedianRatio(times.newer);
                 logSum += std::log(ratio);
