@@ -107,26 +107,20 @@ double Best(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
-// Runs one program pair after pair on each side; false when a side failed. Ours runs between node 18 and
-// the newer node, whose order swaps from pair to pair.
+// Runs one program pair after pair on each side; false when a side failed. Node 18 and ours swap places
+// from pair to pair, so that each runs first as often as the other and comes right after the other as
+// often; the newer node runs after both.
 bool TimePairs(const ScriptBenchProgram& program, benchsupport::NodePeer& node, benchsupport::NodePeer* newer,
                PairTimes& times) {
     const std::string ourSource = "var run = " + Wrapped(program.source) + "();\n";
     double oursTotal = 0;
     for (int pair = 0; pair < kMaxPairs && (pair < kMinPairs || oursTotal < kPairBudgetMs); ++pair) {
         const bool nodeFirst = pair % 2 == 0;
-        double nodeMs = 0;
-        double newerMs = 0;
-        if (nodeFirst)
-            nodeMs = node.Milliseconds(program.name, pair);
-        else if (newer)
-            newerMs = newer->Milliseconds(program.name, pair);
+        const double nodeBefore = nodeFirst ? node.Milliseconds(program.name, pair) : 0;
         const double oursMs = V8Milliseconds(ourSource, pair);
-        if (!nodeFirst)
-            nodeMs = node.Milliseconds(program.name, pair);
-        else if (newer)
-            newerMs = newer->Milliseconds(program.name, pair);
-        if (oursMs <= 0 || nodeMs <= 0 || (newer && newerMs <= 0))
+        const double nodeMs = nodeFirst ? nodeBefore : node.Milliseconds(program.name, pair);
+        const double newerMs = newer ? newer->Milliseconds(program.name, pair) : 1;
+        if (oursMs <= 0 || nodeMs <= 0 || newerMs <= 0)
             return false;
         oursTotal += oursMs;
         times.ours.push_back(oursMs);
