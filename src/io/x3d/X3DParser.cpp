@@ -18,6 +18,7 @@
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DHeadMeta.h"
 #include "io/x3d/X3DLongValues.h"
+#include "io/x3d/X3DPlainElements.h"
 #include "io/x3d/X3DSceneFragments.h"
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
@@ -395,6 +396,20 @@ bool X3DParser::_ParsePiece(PieceReading& reading, const X3DSceneFragments::Span
     reading.counted = span.begin;
     const PieceEnd end(reading.text, span.end);
     const char* const piece = text.data() + span.begin;
+    const auto readElement = [&](const TiXmlElement& element) {
+        X3DElementLines lines(piece, element, reading.line);
+        X3DElementLines* outer = std::exchange(m_lines, &lines);
+        _ParseElement(element, holder);
+        m_lines = outer;
+    };
+    {
+        // Most pieces of a node-heavy world are plain markup, whose tree is built without TinyXML's parse.
+        TiXmlElement element("");
+        if (X3DPlainElements::Build(std::string_view(piece, span.end - span.begin), element)) {
+            readElement(element);
+            return true;
+        }
+    }
     {
         // A piece is one element (the scan saw to its start), parsed as one outside any document: no
         // document's parse around it, no position data, and each child's way up to its document is a
@@ -403,10 +418,7 @@ bool X3DParser::_ParsePiece(PieceReading& reading, const X3DSceneFragments::Span
         // goes as soon as it is read, while it is still in the caches.
         TiXmlElement element("");
         if (element.Parse(piece, nullptr, TIXML_ENCODING_UTF8)) {
-            X3DElementLines lines(piece, element, reading.line);
-            X3DElementLines* outer = std::exchange(m_lines, &lines);
-            _ParseElement(element, holder);
-            m_lines = outer;
+            readElement(element);
             return true;
         }
     }

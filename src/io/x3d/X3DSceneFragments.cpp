@@ -1,72 +1,12 @@
 #include "io/x3d/X3DSceneFragments.h"
 
+#include "io/x3d/X3DMarkupBytes.h"
+
 #include <algorithm>
-#include <array>
 
 namespace core {
 
-namespace {
-
-constexpr bool IsBlank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-constexpr bool IsAsciiLetter(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-constexpr bool IsDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
-
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// A name as the XML parser reads one: a letter, '_' or a byte past ASCII, then those, digits, '-', '.' and
-// ':'. 0x7F, which the parser takes for a letter, and 0xEF, which starts the byte order marks the parser
-// skips as blanks, are refused.
-constexpr bool NameStart(unsigned char c) {
-    return IsAsciiLetter(c) || c == '_' || (c >= 0x80 && c != 0xEF);
-}
-
-constexpr bool NameChar(unsigned char c) {
-    return IsAsciiLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
-}
-
-// Both tests by byte, looked up: names are most of the bytes of a node-heavy world's markup.
-constexpr unsigned char kNameStart = 1;
-constexpr unsigned char kNameChar = 2;
-constexpr std::array<unsigned char, 256> kNameBytes = [] {
-    std::array<unsigned char, 256> table{};
-    for (unsigned c = 0; c < 256; ++c) {
-        const auto byte = static_cast<unsigned char>(c);
-        table[c] =
-            static_cast<unsigned char>((NameStart(byte) ? kNameStart : 0) | (NameChar(byte) ? kNameChar : 0));
-    }
-    return table;
-}();
-
-bool IsNameStart(unsigned char c) {
-    return (kNameBytes[c] & kNameStart) != 0;
-}
-
-bool IsNameChar(unsigned char c) {
-    return (kNameBytes[c] & kNameChar) != 0;
-}
-
-// The bytes the parser takes as one character from its first byte (its UTF-8 table).
-size_t CharacterLength(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 1;
-}
-
-} // namespace
+using Bytes = X3DMarkupBytes;
 
 bool X3DSceneFragments::Find(std::string_view text, size_t maxAttributes, size_t longValue) {
     const size_t end = text.find('\0');
@@ -106,7 +46,7 @@ bool X3DSceneFragments::_Prolog() {
                 return false;
             m_at = close + 1;
         } else {
-            return _At("<") && m_at + 1 < m_text.size() && IsNameStart(static_cast<unsigned char>(m_text[m_at + 1]));
+            return _At("<") && m_at + 1 < m_text.size() && Bytes::IsNameStart(m_text[m_at + 1]);
         }
     }
 }
@@ -132,17 +72,13 @@ bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
     if (!_Name(name))
         return false;
     m_attributes.clear();
-    // The tag's bytes are stepped on a local position (see the byte loops below); m_at is brought up to
-    // date for the value's scan only.
+    // The tag's bytes are stepped on a local position: a store to m_at might change the bytes they read,
+    // as far as the compiler knows, so the member would be written and read again for every byte.
     const char* const data = m_text.data();
     const size_t size = m_text.size();
     size_t at = m_at;
-    const auto skipBlanks = [&] {
-        while (at < size && IsBlank(static_cast<unsigned char>(data[at])))
-            ++at;
-    };
     for (;;) {
-        skipBlanks();
+        at = Bytes::SkipBlanks(data, at, size);
         if (at >= size)
             return false;
         const char c = data[at];
@@ -154,19 +90,16 @@ bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
             return m_attributes.size() < 2 || _NamesDiffer();
         }
         const size_t begin = at;
-        if (!IsNameStart(static_cast<unsigned char>(c)))
+        if (!Bytes::IsNameStart(c))
             return false;
-        while (at < size && IsNameChar(static_cast<unsigned char>(data[at])))
-            ++at;
+        at = Bytes::NameEnd(data, at + 1, size);
         m_attributes.push_back(m_text.substr(begin, at - begin));
         if (m_attributes.size() > m_maxAttributes)
             return false;
-        skipBlanks();
+        at = Bytes::SkipBlanks(data, at, size);
         if (at >= size || data[at] != '=')
             return false;
-        ++at;
-        skipBlanks();
-        m_at = at;
+        m_at = Bytes::SkipBlanks(data, at + 1, size);
         if (!_Value())
             return false;
         at = m_at;
@@ -201,8 +134,8 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
                     return false;
                 if (plain)
                     for (size_t at = from; at < m_at && plain; ++at)
-                        plain = IsBlank(static_cast<unsigned char>(m_text[at]));
-            } else if (IsBlank(static_cast<unsigned char>(m_text[m_at]))) {
+                        plain = Bytes::IsBlank(static_cast<unsigned char>(m_text[at]));
+            } else if (Bytes::IsBlank(static_cast<unsigned char>(m_text[m_at]))) {
                 ++m_at;
             } else {
                 return false;
@@ -217,10 +150,10 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
             // The end tag's name is the start tag's, whole: the same bytes and no name character after.
             const char* const data = m_text.data();
             const size_t size = m_text.size();
-            if (name.size() > size - m_at || std::string_view(data + m_at, name.size()) != name)
+            if (name.size() > size - m_at || !Bytes::SameBytes(data + m_at, name.data(), name.size(), data, size))
                 return false;
             m_at += name.size();
-            if (m_at < size && IsNameChar(static_cast<unsigned char>(data[m_at])))
+            if (m_at < size && Bytes::IsNameChar(data[m_at]))
                 return false;
             _SkipBlanks();
             if (!_At(">"))
@@ -250,13 +183,18 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
             plain = false;
             continue;
         }
-        if (m_at + 1 >= m_text.size() || !IsNameStart(static_cast<unsigned char>(m_text[m_at + 1])))
+        if (m_at + 1 >= m_text.size() || !Bytes::IsNameStart(m_text[m_at + 1]))
             return false;
         const size_t begin = m_at;
         const size_t innerBefore = m_inner.size();
         m_lastContent = Span{0, 0};
-        if (!_Element(depth + 1))
-            return false;
+        // Inside the Scene nearly every element is plain markup, which one loop follows; the steps above
+        // read the others, and the elements of the rest of the document.
+        if (!m_sceneFound || !_PlainElement(scene)) {
+            m_inner.resize(innerBefore);
+            if (!_Element(depth + 1))
+                return false;
+        }
         if (child && plain)
             m_inner.push_back({begin, m_at});
         if (scene) {
@@ -272,6 +210,118 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
     }
 }
 
+bool X3DSceneFragments::_PlainElement(bool sceneChild) {
+    const char* const data = m_text.data();
+    const size_t size = m_text.size();
+    // The open elements' names, for their end tags, and the names of the start tag being read; only what
+    // was stored is read.
+    const char* openNames[kPlainDepth];
+    size_t openLengths[kPlainDepth];
+    size_t depth = 0;
+    const char* attributeNames[kPlainAttributes];
+    size_t attributeLengths[kPlainAttributes];
+    const size_t innerFirst = m_inner.size();
+    size_t contentBegin = 0;
+    size_t childBegin = 0;
+    // at is a '<' with a name's first byte after it.
+    size_t at = m_at;
+    for (;;) {
+        const size_t tagBegin = at;
+        const size_t nameEnd = Bytes::NameEnd(data, at + 2, size);
+        const std::string_view name(data + at + 1, nameEnd - at - 1);
+        at = nameEnd;
+        size_t count = 0;
+        bool empty = false;
+        for (;;) {
+            at = Bytes::SkipBlanks(data, at, size);
+            if (at >= size)
+                return false;
+            const char c = data[at];
+            if (c == '>' || c == '/') {
+                if (c == '/' && (at + 1 >= size || data[at + 1] != '>'))
+                    return false;
+                empty = c == '/';
+                at += empty ? 2 : 1;
+                break;
+            }
+            if (!Bytes::IsNameStart(c) || count == kPlainAttributes || count == m_maxAttributes)
+                return false;
+            const size_t attributeEnd = Bytes::NameEnd(data, at + 1, size);
+            const std::string_view attribute(data + at, attributeEnd - at);
+            for (size_t i = 0; i < count; ++i)
+                if (std::string_view(attributeNames[i], attributeLengths[i]) == attribute)
+                    return false;
+            attributeNames[count] = attribute.data();
+            attributeLengths[count++] = attribute.size();
+            at = Bytes::SkipBlanks(data, attributeEnd, size);
+            if (at >= size || data[at] != '=')
+                return false;
+            if ((at = Bytes::ValueEnd(data, Bytes::SkipBlanks(data, at + 1, size), size, m_longValue)) == Bytes::kRefused)
+                return false;
+        }
+        if (depth == 0 && empty) {
+            m_at = at;
+            return true;
+        }
+        if (sceneChild && depth == 1) {
+            if (empty)
+                m_inner.push_back({tagBegin, at});
+            else
+                childBegin = tagBegin;
+        }
+        if (!empty) {
+            if (depth == kPlainDepth)
+                return false;
+            openNames[depth] = name.data();
+            openLengths[depth++] = name.size();
+            if (depth == 1)
+                contentBegin = at;
+        }
+        // The content up to the next start tag: blanks, comments and end tags.
+        for (;;) {
+            at = Bytes::SkipBlanks(data, at, size);
+            if (size - at < 2 || data[at] != '<')
+                return false;
+            const char next = data[at + 1];
+            if (next == '!') {
+                if (size - at < 4 || data[at + 2] != '-' || data[at + 3] != '-')
+                    return false;
+                const size_t close = m_text.find("-->", at + 4);
+                if (close == std::string_view::npos)
+                    return false;
+                at = close + 3;
+                continue;
+            }
+            if (next != '/') {
+                if (!Bytes::IsNameStart(next))
+                    return false;
+                break;
+            }
+            const size_t endTag = at;
+            const char* const opened = openNames[depth - 1];
+            const size_t length = openLengths[depth - 1];
+            at += 2;
+            if (length > size - at || !Bytes::SameBytes(data + at, opened, length, data, size))
+                return false;
+            at += length;
+            if (at < size && Bytes::IsNameChar(data[at]))
+                return false;
+            at = Bytes::SkipBlanks(data, at, size);
+            if (at >= size || data[at] != '>')
+                return false;
+            ++at;
+            if (--depth == 0) {
+                if (sceneChild)
+                    m_lastContent = {contentBegin, endTag, contentBegin, endTag, innerFirst, m_inner.size() - innerFirst};
+                m_at = at;
+                return true;
+            }
+            if (sceneChild && depth == 1)
+                m_inner.push_back({childBegin, at});
+        }
+    }
+}
+
 bool X3DSceneFragments::_Text() {
     while (m_at < m_text.size()) {
         size_t at = m_at;
@@ -279,86 +329,30 @@ bool X3DSceneFragments::_Text() {
         while (at < m_text.size() && (c = static_cast<unsigned char>(m_text[at])) < 0x80 && c != '&' &&
                c != '<')
             ++at;
-        m_at = at;
-        if (at >= m_text.size() || c == '<')
+        if (at >= m_text.size() || c == '<') {
+            m_at = at;
             return true;
-        if (!_Character())
+        }
+        if ((m_at = Bytes::CharacterEnd(m_text.data(), at, m_text.size())) == Bytes::kRefused)
             return false;
     }
     return true;
 }
 
-// The byte loops below step a local position: a store to m_at might change the bytes they read, as far
-// as the compiler knows, so the member would be written and read again for every byte.
-
 bool X3DSceneFragments::_Value() {
-    if (!_At("'") && !_At("\""))
+    const size_t end = Bytes::ValueEnd(m_text.data(), m_at, m_text.size(), m_longValue);
+    if (end == Bytes::kRefused)
         return false;
-    const char quote = m_text[m_at++];
-    const size_t begin = m_at;
-    // A long value refuses the text wherever its quote is, so the scan stops at the length: a mesh's
-    // coordinates are not walked twice.
-    const size_t limit = m_longValue < m_text.size() - begin ? begin + m_longValue : m_text.size();
-    while (m_at < limit) {
-        size_t at = m_at;
-        unsigned char c = 0;
-        while (at < limit && (c = static_cast<unsigned char>(m_text[at])) < 0x80 && c != '&' &&
-               c != static_cast<unsigned char>(quote))
-            ++at;
-        m_at = at;
-        if (at >= limit)
-            break;
-        if (c == static_cast<unsigned char>(quote)) {
-            ++m_at;
-            return at - begin < m_longValue;
-        }
-        if (!_Character())
-            return false;
-    }
-    return false;
+    m_at = end;
+    return true;
 }
 
 bool X3DSceneFragments::_Name(std::string_view& name) {
     const size_t begin = m_at;
-    if (m_at >= m_text.size() || !IsNameStart(static_cast<unsigned char>(m_text[m_at])))
+    if (m_at >= m_text.size() || !Bytes::IsNameStart(m_text[m_at]))
         return false;
-    const char* const data = m_text.data();
-    const size_t size = m_text.size();
-    size_t at = m_at;
-    while (at < size && IsNameChar(static_cast<unsigned char>(data[at])))
-        ++at;
-    m_at = at;
-    name = m_text.substr(begin, at - begin);
-    return true;
-}
-
-// One character of text or of a value, as the parser steps over it.
-bool X3DSceneFragments::_Character() {
-    const auto lead = static_cast<unsigned char>(m_text[m_at]);
-    if (lead == '&' && m_at + 1 < m_text.size() && m_text[m_at + 1] == '#')
-        return _Reference();
-    const size_t length = CharacterLength(lead);
-    for (size_t i = 1; i < length; ++i)
-        if (m_at + i >= m_text.size() || (static_cast<unsigned char>(m_text[m_at + i]) & 0xC0) != 0x80)
-            return false;
-    m_at += length;
-    return true;
-}
-
-// "&#" digits ";" or "&#x" hexadecimal digits ";": the parser finds the ';' by searching on, so any other
-// form would read differently in a piece than in the whole text.
-bool X3DSceneFragments::_Reference() {
-    size_t at = m_at + 2;
-    const bool hex = at < m_text.size() && m_text[at] == 'x';
-    if (hex)
-        ++at;
-    const size_t digits = at;
-    while (at < m_text.size() &&
-           (hex ? IsHexDigit(static_cast<unsigned char>(m_text[at])) : IsDigit(static_cast<unsigned char>(m_text[at]))))
-        ++at;
-    if (at == digits || at >= m_text.size() || m_text[at] != ';')
-        return false;
-    m_at = at + 1;
+    m_at = Bytes::NameEnd(m_text.data(), m_at + 1, m_text.size());
+    name = m_text.substr(begin, m_at - begin);
     return true;
 }
 
@@ -371,12 +365,7 @@ bool X3DSceneFragments::_PastMarker(size_t from, std::string_view marker) {
 }
 
 void X3DSceneFragments::_SkipBlanks() {
-    const char* const data = m_text.data();
-    const size_t size = m_text.size();
-    size_t at = m_at;
-    while (at < size && IsBlank(static_cast<unsigned char>(data[at])))
-        ++at;
-    m_at = at;
+    m_at = Bytes::SkipBlanks(m_text.data(), m_at, m_text.size());
 }
 
 } // namespace core

@@ -55,11 +55,17 @@ private:
     bool _NamesDiffer();
     bool _Content(std::string_view name, size_t depth, bool scene);
     bool _Text();
+    // An element inside the Scene (at m_at, a '<' and a name) whose markup is only elements, attributes,
+    // blanks and comments, followed by one loop: what the steps above would find, for a child of the Scene
+    // (sceneChild) its content's Span in m_lastContent and its own children in m_inner. False where it
+    // meets anything else, with m_at and m_lastContent as they were and m_inner to be cut back; the steps
+    // above then read the element.
+    bool _PlainElement(bool sceneChild);
+    static constexpr size_t kPlainDepth = 64;
+    static constexpr size_t kPlainAttributes = 16;
     // The steps of every tag, inlined where they are taken.
     inline bool _Value();
     inline bool _Name(std::string_view& name);
-    bool _Character();
-    bool _Reference();
     bool _PastMarker(size_t from, std::string_view marker);
     inline void _SkipBlanks();
     // The first byte decides nearly every time, without a compare of the whole marker.
