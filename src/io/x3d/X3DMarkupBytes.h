@@ -158,9 +158,9 @@ public:
 
     // The quoted value at at: past its closing quote, or kRefused. A value of longValue bytes or more is
     // refused wherever its quote is, so the scan stops at that length: a mesh's coordinates are not walked
-    // twice. With ampersands false a '&' refuses the value too.
+    // twice. ampersand is set when the value holds a '&'.
     __attribute__((always_inline)) static size_t ValueEnd(const char* data, size_t at, size_t size, size_t longValue,
-                                                          bool ampersands = true) {
+                                                          bool& ampersand) {
         if (at >= size || (data[at] != '\'' && data[at] != '"'))
             return kRefused;
         const char quote = data[at++];
@@ -171,7 +171,8 @@ public:
                 break;
             if (data[at] == quote)
                 return at + 1;
-            if ((data[at] == '&' && !ampersands) || (at = CharacterEnd(data, at, size)) == kRefused)
+            ampersand = ampersand || data[at] == '&';
+            if ((at = CharacterEnd(data, at, size)) == kRefused)
                 break;
         }
         return kRefused;

@@ -192,6 +192,7 @@ private:
         int childType = -1;
         uint16_t index = 0;
     };
+    // Two places a pair, in places 2k and 2k + 1.
     std::array<RecentParentField, 32> m_recentParentFields;
 };
 

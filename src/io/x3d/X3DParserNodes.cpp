@@ -24,6 +24,8 @@
 
 #include <tinyxml.h>
 
+#include <utility>
+
 namespace core {
 
 namespace {
@@ -53,22 +55,32 @@ NodeField* X3DParser::_FindParentField(const char* containerField, int nodeType)
         return index == kNoFieldIndex ? nullptr : current->GetField(index);
     }
     // Only the node table's own field tables are remembered: they keep their fields while the load lasts,
-    // where a script's or a shader's table is its own and grows with its declarations.
+    // where a script's or a shader's table is its own and grows with its declarations. The pair's two
+    // places come from the type numbers, not the table's address, so that which pairs meet is the same in
+    // every run and build; the pair found or made last takes the first place, so two pairs that meet both
+    // stay.
     const NodeData* data = current->GetNodeData();
-    RecentParentField& recent =
-        m_recentParentFields[(reinterpret_cast<uintptr_t>(data) / alignof(NodeData) * 31 +
-                              static_cast<uintptr_t>(nodeType)) %
-                             m_recentParentFields.size()];
+    const size_t set = (static_cast<size_t>(current->GetNodeType()) * 31 + static_cast<size_t>(nodeType)) %
+                       (m_recentParentFields.size() / 2);
+    RecentParentField* const pair = &m_recentParentFields[2 * set];
+    const auto holds = [&](const RecentParentField& recent) {
+        return recent.parent == data && recent.childType == nodeType;
+    };
     uint16_t index = 0;
-    if (data && recent.parent == data && recent.childType == nodeType) {
-        index = recent.index;
+    if (data && holds(pair[0])) {
+        index = pair[0].index;
+    } else if (data && holds(pair[1])) {
+        index = pair[1].index;
+        std::swap(pair[0], pair[1]);
     } else {
         index = current->GetFieldIndex(_DefaultContainerField(nodeType));
         NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
         NodeFactoryBase* factory = table ? table->GetFactory(current->GetNodeType()) : nullptr;
         // A type without a default container warns at every element, so it is never remembered.
-        if (data && factory && factory->GetNodeData() == data && X3DContainerFields::Find(nodeType))
-            recent = {data, nodeType, index};
+        if (data && factory && factory->GetNodeData() == data && X3DContainerFields::Find(nodeType)) {
+            pair[1] = pair[0];
+            pair[0] = {data, nodeType, index};
+        }
     }
     return index == kNoFieldIndex ? nullptr : current->GetField(index);
 }

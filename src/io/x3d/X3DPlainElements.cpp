@@ -56,7 +56,9 @@ bool X3DPlainElements::Build(std::string_view text, TiXmlElement& top) {
             if (at >= size || data[at] != '=')
                 return false;
             const size_t valueBegin = Bytes::SkipBlanks(data, at + 1, size);
-            if ((at = Bytes::ValueEnd(data, valueBegin, size, Bytes::kRefused, false)) == Bytes::kRefused)
+            bool ampersand = false;
+            if ((at = Bytes::ValueEnd(data, valueBegin, size, Bytes::kRefused, ampersand)) == Bytes::kRefused ||
+                ampersand)
                 return false;
             element->SetAttribute(std::string(attribute), std::string(data + valueBegin + 1, at - valueBegin - 2));
         }

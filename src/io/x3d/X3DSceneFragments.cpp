@@ -16,6 +16,7 @@ bool X3DSceneFragments::Find(std::string_view text, size_t maxAttributes, size_t
     m_longValue = longValue;
     m_contentBegin = m_contentEnd = 0;
     m_sceneFound = m_done = false;
+    m_ampersands = 0;
     m_children.clear();
     m_inner.clear();
     if (!_Prolog() || !_Element(0) || !m_done) {
@@ -187,16 +188,19 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
             return false;
         const size_t begin = m_at;
         const size_t innerBefore = m_inner.size();
+        const size_t ampersandsBefore = m_ampersands;
         m_lastContent = Span{0, 0};
         // Inside the Scene nearly every element is plain markup, which one loop follows; the steps above
         // read the others, and the elements of the rest of the document.
-        if (!m_sceneFound || !_PlainElement(scene)) {
+        bool plainMarkup = m_sceneFound && _PlainElement(scene);
+        if (!plainMarkup) {
             m_inner.resize(innerBefore);
             if (!_Element(depth + 1))
                 return false;
         }
+        plainMarkup = plainMarkup && m_ampersands == ampersandsBefore;
         if (child && plain)
-            m_inner.push_back({begin, m_at});
+            m_inner.push_back(_Plain(Span{begin, m_at}, plainMarkup));
         if (scene) {
             Span span = m_lastContent;
             span.begin = begin;
@@ -205,7 +209,7 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
                 m_inner.resize(innerBefore);
                 span = Span{begin, m_at};
             }
-            m_children.push_back(span);
+            m_children.push_back(_Plain(span, plainMarkup));
         }
     }
 }
@@ -223,10 +227,12 @@ bool X3DSceneFragments::_PlainElement(bool sceneChild) {
     const size_t innerFirst = m_inner.size();
     size_t contentBegin = 0;
     size_t childBegin = 0;
+    size_t childAmpersands = 0;
     // at is a '<' with a name's first byte after it.
     size_t at = m_at;
     for (;;) {
         const size_t tagBegin = at;
+        const size_t ampersandsBefore = m_ampersands;
         const size_t nameEnd = Bytes::NameEnd(data, at + 2, size);
         const std::string_view name(data + at + 1, nameEnd - at - 1);
         at = nameEnd;
@@ -256,18 +262,23 @@ bool X3DSceneFragments::_PlainElement(bool sceneChild) {
             at = Bytes::SkipBlanks(data, attributeEnd, size);
             if (at >= size || data[at] != '=')
                 return false;
-            if ((at = Bytes::ValueEnd(data, Bytes::SkipBlanks(data, at + 1, size), size, m_longValue)) == Bytes::kRefused)
+            bool ampersand = false;
+            if ((at = Bytes::ValueEnd(data, Bytes::SkipBlanks(data, at + 1, size), size, m_longValue, ampersand)) ==
+                Bytes::kRefused)
                 return false;
+            m_ampersands += ampersand ? 1 : 0;
         }
         if (depth == 0 && empty) {
             m_at = at;
             return true;
         }
         if (sceneChild && depth == 1) {
-            if (empty)
-                m_inner.push_back({tagBegin, at});
-            else
+            if (empty) {
+                m_inner.push_back(_Plain(Span{tagBegin, at}, m_ampersands == ampersandsBefore));
+            } else {
                 childBegin = tagBegin;
+                childAmpersands = ampersandsBefore;
+            }
         }
         if (!empty) {
             if (depth == kPlainDepth)
@@ -317,9 +328,14 @@ bool X3DSceneFragments::_PlainElement(bool sceneChild) {
                 return true;
             }
             if (sceneChild && depth == 1)
-                m_inner.push_back({childBegin, at});
+                m_inner.push_back(_Plain(Span{childBegin, at}, m_ampersands == childAmpersands));
         }
     }
+}
+
+X3DSceneFragments::Span X3DSceneFragments::_Plain(Span span, bool plainMarkup) {
+    span.plainMarkup = plainMarkup;
+    return span;
 }
 
 bool X3DSceneFragments::_Text() {
@@ -340,7 +356,8 @@ bool X3DSceneFragments::_Text() {
 }
 
 bool X3DSceneFragments::_Value() {
-    const size_t end = Bytes::ValueEnd(m_text.data(), m_at, m_text.size(), m_longValue);
+    bool ampersand = false;
+    const size_t end = Bytes::ValueEnd(m_text.data(), m_at, m_text.size(), m_longValue, ampersand);
     if (end == Bytes::kRefused)
         return false;
     m_at = end;

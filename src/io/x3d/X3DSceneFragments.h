@@ -28,6 +28,9 @@ public:
         size_t contentEnd = 0;
         size_t innerFirst = 0;
         size_t innerCount = 0;
+        // Markup that X3DPlainElements builds: elements, attributes whose values hold no '&', blanks and
+        // comments.
+        bool plainMarkup = false;
     };
 
     // A child of the Scene this long or longer has its own children found (a world that is one big
@@ -61,6 +64,7 @@ private:
     // meets anything else, with m_at and m_lastContent as they were and m_inner to be cut back; the steps
     // above then read the element.
     bool _PlainElement(bool sceneChild);
+    static Span _Plain(Span span, bool plainMarkup);
     static constexpr size_t kPlainDepth = 64;
     static constexpr size_t kPlainAttributes = 16;
     // The steps of every tag, inlined where they are taken.
@@ -86,6 +90,8 @@ private:
     std::vector<Span> m_inner;
     // What the content of the Scene's child just read held, for its Span.
     Span m_lastContent{0, 0};
+    // The values with a '&' that _PlainElement met, so that an element's can be told.
+    size_t m_ampersands = 0;
     // The attribute names of the start tag being read.
     std::vector<std::string_view> m_attributes;
 };
