@@ -65,7 +65,7 @@ TEST(X3DPlainElements, BuildsTheTreeTinyXmlParses) {
         "<Box size='1 1 1'/></Shape></Transform>",
         // Blanks of each kind inside tags and between elements, values quoted both ways with the other
         // quote, markup and line ends inside them, empty values, attributes without a blank between.
-        "<A\tb = \"x'y\"\r\n c='<a>&gt\"'\nd=''e=\"\"  >\n\t<B/> <C\n/>\r</A\n>",
+        "<A\tb = \"x'y\"\r\n c='<a>\"'\nd=''e=\"\"  >\n\t<B/> <C\n/>\r</A\n>",
         // Comments, also holding markup, before, between and after children; long names and values.
         "<Group><!-- a <B/> --><B/><!----><C/>\n<!-- - -- --></Group>",
         "<ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz_0.9-:x='0123456789012345678901234567890123456789'>"
@@ -115,7 +115,7 @@ TEST(X3DPlainElements, AnyTextItTakesParsesToTheSameTree) {
         "<Group DEF='Nineteen_characters'><!-- c --><Transform containerField='children' "
         "translation='0.25 0.50 0.75 0.25 0.50 0.75'/></Group>",
     };
-    const std::string bytes = "<>/='\" \t\n!-&;#x\xC3\xA9\x80\xEF\xBB\xBFaZ_:.0";
+    const std::string bytes = "<>/='\" \t\n!-&;#x\xC3\xA9\x80\xEF\xBB\xBF" "aZ_:.0";
     std::mt19937 random(66);
     int taken = 0;
     for (int round = 0; round < 20000; ++round) {

@@ -105,6 +105,18 @@ TEST(X3DSceneFragments, FindsTheScenesChildrenOnlyWhereThePiecesReadAsTheWhole) 
         {open + "<A b='\xC3'/><C d='x'/>" + close, -1},
         {open + "<A>\xE2<B/></A>" + close, -1},
         {open + "<A b='\xE2\x82\xAC'/>" + close, 1},
+        // Names and values past the 16 bytes the scan takes at a time: what ends or breaks them on either
+        // side of a step, and end tags that differ only there.
+        {open + "<A b='0123456789abcde'/><A b='0123456789abcdef'/><A b='0123456789abcdefg'/>" + close, 3},
+        {open + "<A b='0123456789abcdefghij\xC3'/><C d='x'/>" + close, -1},
+        {open + "<A b='0123456789abcdefghij&#12'/><C d=';'/>" + close, -1},
+        {open + "<A b='0123456789abcdefghij\xE2\x82\xAC'/>" + close, 1},
+        {open + "<ABCDEFGHIJKLMNOP.q-r:s_t0 u_v.w-x:y0123456789='1'></ABCDEFGHIJKLMNOP.q-r:s_t0>" + close, 1},
+        {open + "<ABCDEFGHIJKLMNOPQ/><ABCDEFGHIJKLMNOPQ\tb='1'/>" + close, 2},
+        {open + "<ABCDEFGHIJKLMNOPQRST></ABCDEFGHIJKLMNOPQRSX>" + close, -1},
+        {open + "<ABCDEFGHIJKLMNOPQRST></ABCDEFGHIJKLMNOPQRSTU>" + close, -1},
+        {open + "<A><B/><ABCDEFGHIJKLMNOP c='1' d='2' c='3'/></A>" + close, -1},
+        {open + "<Shape></Shapf>" + close, -1},
         // A declaration whose quoted value holds a '>'.
         {"<?xml version='1>0'?>" + open + "<A/>" + close, -1},
         // Cut short.
