@@ -24,7 +24,8 @@ constexpr bool NameStart(unsigned char c) {
     return IsAsciiLetter(c) || c == '_' || (c >= 0x80 && c != 0xEF);
 }
 constexpr bool NameChar(unsigned char c) {
-    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':' ||
+           c >= 0x80;
 }
 constexpr unsigned char kNameStart = 1;
 constexpr unsigned char kNameChar = 2;
@@ -32,7 +33,8 @@ constexpr std::array<unsigned char, 256> kNameBytes = [] {
     std::array<unsigned char, 256> table{};
     for (unsigned c = 0; c < 256; ++c) {
         const auto byte = static_cast<unsigned char>(c);
-        table[c] = static_cast<unsigned char>((NameStart(byte) ? kNameStart : 0) | (NameChar(byte) ? kNameChar : 0));
+        table[c] =
+            static_cast<unsigned char>((NameStart(byte) ? kNameStart : 0) | (NameChar(byte) ? kNameChar : 0));
     }
     return table;
 }();
@@ -92,16 +94,17 @@ public:
 
     // The first byte in [at, limit) that ends a value's plain stretch: its quote, a '&' or a byte past
     // ASCII; limit when there is none.
-    __attribute__((always_inline)) static size_t ValueStop(const char* data, size_t at, size_t limit, size_t size,
-                                                           char quote) {
+    __attribute__((always_inline)) static size_t ValueStop(const char* data, size_t at, size_t limit,
+                                                           size_t size, char quote) {
 #if defined(__SSE2__)
         const __m128i quotes = _mm_set1_epi8(quote);
         const __m128i ampersands = _mm_set1_epi8('&');
         for (; at < limit && size - at >= 16; at += 16) {
             const __m128i bytes = Load16(data + at);
-            const auto stops = static_cast<uint32_t>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, ampersands))) |
-                _mm_movemask_epi8(bytes));
+            const auto stops =
+                static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes),
+                                                                     _mm_cmpeq_epi8(bytes, ampersands))) |
+                                      _mm_movemask_epi8(bytes));
             if (stops)
                 return std::min(at + static_cast<size_t>(__builtin_ctz(stops)), limit);
         }
@@ -115,8 +118,8 @@ public:
     }
 
     // Whether the count bytes at a and at b, both inside the text, are the same.
-    __attribute__((always_inline)) static bool SameBytes(const char* a, const char* b, size_t count, const char* data,
-                                                         size_t size) {
+    __attribute__((always_inline)) static bool SameBytes(const char* a, const char* b, size_t count,
+                                                         const char* data, size_t size) {
 #if defined(__SSE2__)
         const char* const end = data + size;
         if (count <= 16 && end - a >= 16 && end - b >= 16) {
@@ -159,8 +162,8 @@ public:
     // The quoted value at at: past its closing quote, or kRefused. A value of longValue bytes or more is
     // refused wherever its quote is, so the scan stops at that length: a mesh's coordinates are not walked
     // twice. ampersand is set when the value holds a '&'.
-    __attribute__((always_inline)) static size_t ValueEnd(const char* data, size_t at, size_t size, size_t longValue,
-                                                          bool& ampersand) {
+    __attribute__((always_inline)) static size_t ValueEnd(const char* data, size_t at, size_t size,
+                                                          size_t longValue, bool& ampersand) {
         if (at >= size || (data[at] != '\'' && data[at] != '"'))
             return kRefused;
         const char quote = data[at++];
@@ -198,8 +201,9 @@ private:
             _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')), InRange(bytes, '-', ':' - '-' + 1));
         const __m128i underscores = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
         // The sign bit is set for every byte past ASCII.
-        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, marks), underscores)) |
-                                     _mm_movemask_epi8(bytes));
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, marks), underscores)) |
+            _mm_movemask_epi8(bytes));
     }
 #endif
 };

@@ -405,7 +405,8 @@ bool X3DParser::_ParsePiece(PieceReading& reading, const X3DSceneFragments::Span
     {
         // Most pieces of a node-heavy world are plain markup, whose tree is built without TinyXML's parse.
         TiXmlElement element("");
-        if (span.plainMarkup && X3DPlainElements::Build(std::string_view(piece, span.end - span.begin), element)) {
+        if (span.plainMarkup &&
+            X3DPlainElements::Build(std::string_view(piece, span.end - span.begin), element)) {
             readElement(element);
             return true;
         }

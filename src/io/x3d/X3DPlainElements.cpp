@@ -13,7 +13,7 @@ using Bytes = X3DMarkupBytes;
 bool X3DPlainElements::Build(std::string_view text, TiXmlElement& top) {
     const char* const data = text.data();
     const size_t size = text.size();
-    // The open elements; each is linked to its parent as it is made, so a refused text's elements go with top.
+    // The open elements, each linked to its parent when made: a refused text's elements go with top.
     TiXmlElement* open[kMaxDepth];
     size_t depth = 0;
     size_t at = 0;
@@ -49,7 +49,8 @@ bool X3DPlainElements::Build(std::string_view text, TiXmlElement& top) {
             const size_t attributeEnd = Bytes::NameEnd(data, at + 1, size);
             const std::string_view attribute(data + at, attributeEnd - at);
             // TinyXML refuses an element that names an attribute twice.
-            for (const TiXmlAttribute* earlier = element->FirstAttribute(); earlier; earlier = earlier->Next())
+            for (const TiXmlAttribute* earlier = element->FirstAttribute(); earlier;
+                 earlier = earlier->Next())
                 if (earlier->NameTStr() == attribute)
                     return false;
             at = Bytes::SkipBlanks(data, attributeEnd, size);
@@ -57,10 +58,12 @@ bool X3DPlainElements::Build(std::string_view text, TiXmlElement& top) {
                 return false;
             const size_t valueBegin = Bytes::SkipBlanks(data, at + 1, size);
             bool ampersand = false;
-            if ((at = Bytes::ValueEnd(data, valueBegin, size, Bytes::kRefused, ampersand)) == Bytes::kRefused ||
+            if ((at = Bytes::ValueEnd(data, valueBegin, size, Bytes::kRefused, ampersand)) ==
+                    Bytes::kRefused ||
                 ampersand)
                 return false;
-            element->SetAttribute(std::string(attribute), std::string(data + valueBegin + 1, at - valueBegin - 2));
+            element->SetAttribute(std::string(attribute),
+                                  std::string(data + valueBegin + 1, at - valueBegin - 2));
         }
         if (!empty) {
             if (depth == kMaxDepth)

@@ -151,7 +151,8 @@ bool X3DSceneFragments::_Content(std::string_view name, size_t depth, bool scene
             // The end tag's name is the start tag's, whole: the same bytes and no name character after.
             const char* const data = m_text.data();
             const size_t size = m_text.size();
-            if (name.size() > size - m_at || !Bytes::SameBytes(data + m_at, name.data(), name.size(), data, size))
+            if (name.size() > size - m_at ||
+                !Bytes::SameBytes(data + m_at, name.data(), name.size(), data, size))
                 return false;
             m_at += name.size();
             if (m_at < size && Bytes::IsNameChar(data[m_at]))
@@ -263,8 +264,8 @@ bool X3DSceneFragments::_PlainElement(bool sceneChild) {
             if (at >= size || data[at] != '=')
                 return false;
             bool ampersand = false;
-            if ((at = Bytes::ValueEnd(data, Bytes::SkipBlanks(data, at + 1, size), size, m_longValue, ampersand)) ==
-                Bytes::kRefused)
+            at = Bytes::ValueEnd(data, Bytes::SkipBlanks(data, at + 1, size), size, m_longValue, ampersand);
+            if (at == Bytes::kRefused)
                 return false;
             m_ampersands += ampersand ? 1 : 0;
         }
@@ -323,7 +324,8 @@ bool X3DSceneFragments::_PlainElement(bool sceneChild) {
             ++at;
             if (--depth == 0) {
                 if (sceneChild)
-                    m_lastContent = {contentBegin, endTag, contentBegin, endTag, innerFirst, m_inner.size() - innerFirst};
+                    m_lastContent = {contentBegin, endTag, contentBegin, endTag, innerFirst,
+                                     m_inner.size() - innerFirst};
                 m_at = at;
                 return true;
             }

@@ -21,7 +21,8 @@ void Describe(const TiXmlNode& node, std::string& out) {
     out += std::to_string(node.Type()) + "[" + node.ValueStr() + "]@" + std::to_string(node.Row()) + "," +
            std::to_string(node.Column());
     if (const TiXmlElement* element = node.ToElement())
-        for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute;
+             attribute = attribute->Next())
             out += " " + attribute->NameTStr() + "=[" + attribute->ValueStr() + "]";
     out += "{";
     for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
@@ -68,7 +69,8 @@ TEST(X3DPlainElements, BuildsTheTreeTinyXmlParses) {
         "<A\tb = \"x'y\"\r\n c='<a>\"'\nd=''e=\"\"  >\n\t<B/> <C\n/>\r</A\n>",
         // Comments, also holding markup, before, between and after children; long names and values.
         "<Group><!-- a <B/> --><B/><!----><C/>\n<!-- - -- --></Group>",
-        "<ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz_0.9-:x='0123456789012345678901234567890123456789'>"
+        "<ABCDEFGHIJKLMNOPQRSTUVWXYZ "
+        "abcdefghijklmnopqrstuvwxyz_0.9-:x='0123456789012345678901234567890123456789'>"
         "<x.y-z:w/></ABCDEFGHIJKLMNOPQRSTUVWXYZ>",
         // Characters past ASCII in names and values.
         "<caf\xC3\xA9 n\xC3\xA9='\xE2\x82\xAC \xF0\x9F\x98\x80'/>",
@@ -94,11 +96,29 @@ TEST(X3DPlainElements, LeavesOtherMarkupToTinyXml) {
     const std::string cases[] = {
         // TinyXML reads these, to other trees than their bytes: references, text, character data, an
         // unquoted value, blanks TinyXML skips and the builder does not follow.
-        "<A b='&amp;'/>", "<A b='x&#65;'/>", "<A>text</A>", "<A><![CDATA[x]]></A>", "<A b=1/>", "<A>\v<B/></A>",
-        "< A/>", "<A><?pi?></A>", "<A><!DOCTYPE x></A>", tooDeep,
+        "<A b='&amp;'/>",
+        "<A b='x&#65;'/>",
+        "<A>text</A>",
+        "<A><![CDATA[x]]></A>",
+        "<A b=1/>",
+        "<A>\v<B/></A>",
+        "< A/>",
+        "<A><?pi?></A>",
+        "<A><!DOCTYPE x></A>",
+        tooDeep,
         // Text after the element, and broken markup TinyXML refuses.
-        "<A/><B/>", "<A/> ", "<A b='1' b='2'/>", "<A></B>", "<A></AB>", "<A/ >", "<A b='1>", "<A><B></A>",
-        "<A><!-- x </A>", "<A b>", "<A", "",
+        "<A/><B/>",
+        "<A/> ",
+        "<A b='1' b='2'/>",
+        "<A></B>",
+        "<A></AB>",
+        "<A/ >",
+        "<A b='1>",
+        "<A><B></A>",
+        "<A><!-- x </A>",
+        "<A b>",
+        "<A",
+        "",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 100));
@@ -115,7 +135,8 @@ TEST(X3DPlainElements, AnyTextItTakesParsesToTheSameTree) {
         "<Group DEF='Nineteen_characters'><!-- c --><Transform containerField='children' "
         "translation='0.25 0.50 0.75 0.25 0.50 0.75'/></Group>",
     };
-    const std::string bytes = "<>/='\" \t\n!-&;#x\xC3\xA9\x80\xEF\xBB\xBF" "aZ_:.0";
+    const std::string bytes = "<>/='\" \t\n!-&;#x\xC3\xA9\x80\xEF\xBB\xBF"
+                              "aZ_:.0";
     std::mt19937 random(66);
     int taken = 0;
     for (int round = 0; round < 20000; ++round) {
