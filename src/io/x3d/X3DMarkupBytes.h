@@ -159,6 +159,55 @@ public:
         return at + length;
     }
 
+    // A comment ("<!--" at at): past its "-->", or kRefused.
+    __attribute__((always_inline)) static size_t CommentEnd(const char* data, size_t at, size_t size) {
+        if (size - at < 4 || data[at + 2] != '-' || data[at + 3] != '-')
+            return kRefused;
+        const size_t close = std::string_view(data, size).find("-->", at + 4);
+        return close == std::string_view::npos ? kRefused : close + 3;
+    }
+
+    // The end tag of the element named [name, name + length), a name inside the text ("</" at at): past
+    // its '>', or kRefused.
+    __attribute__((always_inline)) static size_t EndTagEnd(const char* data, size_t at, size_t size,
+                                                           const char* name, size_t length) {
+        at += 2;
+        if (length > size - at || !SameBytes(data + at, name, length, data, size))
+            return kRefused;
+        at += length;
+        if (at < size && IsNameChar(data[at]))
+            return kRefused;
+        at = SkipBlanks(data, at, size);
+        return at < size && data[at] == '>' ? at + 1 : kRefused;
+    }
+
+    // One step through a start tag after its name. Past the blanks at at, either the tag's close ('>' or
+    // "/>": closed, with empty telling which, and at past it) or an attribute's name with its '=' (at is
+    // then where its value's quote should be). at is kRefused where the parser would refuse the tag.
+    struct TagItem {
+        size_t at = kRefused;
+        bool closed = false;
+        bool empty = false;
+        std::string_view name;
+    };
+    __attribute__((always_inline)) static TagItem NextTagItem(const char* data, size_t at, size_t size) {
+        at = SkipBlanks(data, at, size);
+        if (at >= size)
+            return {};
+        const char c = data[at];
+        if (c == '>')
+            return {at + 1, true, false, {}};
+        if (c == '/')
+            return at + 1 < size && data[at + 1] == '>' ? TagItem{at + 2, true, true, {}} : TagItem{};
+        if (!IsNameStart(c))
+            return {};
+        const size_t nameEnd = NameEnd(data, at + 1, size);
+        const size_t equals = SkipBlanks(data, nameEnd, size);
+        if (equals >= size || data[equals] != '=')
+            return {};
+        return {SkipBlanks(data, equals + 1, size), false, false, std::string_view(data + at, nameEnd - at)};
+    }
+
     // The quoted value at at: past its closing quote, or kRefused. A value of longValue bytes or more is
     // refused wherever its quote is, so the scan stops at that length: a mesh's coordinates are not walked
     // twice. ampersand is set when the value holds a '&'.

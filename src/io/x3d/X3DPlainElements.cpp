@@ -15,6 +15,8 @@ bool X3DPlainElements::Build(std::string_view text, TiXmlElement& top) {
     const size_t size = text.size();
     // The open elements, each linked to its parent when made: a refused text's elements go with top.
     TiXmlElement* open[kMaxDepth];
+    // Their names in the text, for their end tags.
+    std::string_view openNames[kMaxDepth];
     size_t depth = 0;
     size_t at = 0;
     if (size < 2 || data[0] != '<' || !Bytes::IsNameStart(data[1]))
@@ -22,41 +24,32 @@ bool X3DPlainElements::Build(std::string_view text, TiXmlElement& top) {
     for (;;) {
         // at is a '<' with a name's first byte after it.
         const size_t nameEnd = Bytes::NameEnd(data, at + 2, size);
-        const std::string name(data + at + 1, nameEnd - at - 1);
+        const std::string_view name(data + at + 1, nameEnd - at - 1);
         TiXmlElement* element = &top;
         if (depth == 0) {
-            top.SetValue(name);
+            top.SetValue(std::string(name));
         } else {
-            element = new TiXmlElement(name);
+            element = new TiXmlElement(std::string(name));
             open[depth - 1]->LinkEndChild(element);
         }
         at = nameEnd;
         bool empty = false;
         for (;;) {
-            at = Bytes::SkipBlanks(data, at, size);
-            if (at >= size)
+            const Bytes::TagItem item = Bytes::NextTagItem(data, at, size);
+            if (item.at == Bytes::kRefused)
                 return false;
-            const char c = data[at];
-            if (c == '>' || c == '/') {
-                if (c == '/' && (at + 1 >= size || data[at + 1] != '>'))
-                    return false;
-                empty = c == '/';
-                at += empty ? 2 : 1;
+            if (item.closed) {
+                empty = item.empty;
+                at = item.at;
                 break;
             }
-            if (!Bytes::IsNameStart(c))
-                return false;
-            const size_t attributeEnd = Bytes::NameEnd(data, at + 1, size);
-            const std::string_view attribute(data + at, attributeEnd - at);
+            const std::string_view attribute = item.name;
             // TinyXML refuses an element that names an attribute twice.
             for (const TiXmlAttribute* earlier = element->FirstAttribute(); earlier;
                  earlier = earlier->Next())
                 if (earlier->NameTStr() == attribute)
                     return false;
-            at = Bytes::SkipBlanks(data, attributeEnd, size);
-            if (at >= size || data[at] != '=')
-                return false;
-            const size_t valueBegin = Bytes::SkipBlanks(data, at + 1, size);
+            const size_t valueBegin = item.at;
             bool ampersand = false;
             if ((at = Bytes::ValueEnd(data, valueBegin, size, Bytes::kRefused, ampersand)) ==
                     Bytes::kRefused ||
@@ -68,6 +61,7 @@ bool X3DPlainElements::Build(std::string_view text, TiXmlElement& top) {
         if (!empty) {
             if (depth == kMaxDepth)
                 return false;
+            openNames[depth] = name;
             open[depth++] = element;
         } else if (depth == 0) {
             return at == size;
@@ -79,15 +73,13 @@ bool X3DPlainElements::Build(std::string_view text, TiXmlElement& top) {
                 return false;
             const char next = data[at + 1];
             if (next == '!') {
-                if (size - at < 4 || data[at + 2] != '-' || data[at + 3] != '-')
-                    return false;
-                const size_t close = text.find("-->", at + 4);
-                if (close == std::string_view::npos)
+                const size_t end = Bytes::CommentEnd(data, at, size);
+                if (end == Bytes::kRefused)
                     return false;
                 auto* comment = new TiXmlComment();
-                comment->SetValue(std::string(data + at + 4, close - at - 4));
+                comment->SetValue(std::string(data + at + 4, end - at - 7));
                 open[depth - 1]->LinkEndChild(comment);
-                at = close + 3;
+                at = end;
                 continue;
             }
             if (next != '/') {
@@ -95,14 +87,9 @@ bool X3DPlainElements::Build(std::string_view text, TiXmlElement& top) {
                     return false;
                 break;
             }
-            const std::string& opened = open[depth - 1]->ValueStr();
-            at += 2;
-            if (opened.size() > size - at || std::string_view(data + at, opened.size()) != opened)
+            const std::string_view opened = openNames[depth - 1];
+            if ((at = Bytes::EndTagEnd(data, at, size, opened.data(), opened.size())) == Bytes::kRefused)
                 return false;
-            at = Bytes::SkipBlanks(data, at + opened.size(), size);
-            if (at >= size || data[at] != '>')
-                return false;
-            ++at;
             if (--depth == 0)
                 return at == size;
         }

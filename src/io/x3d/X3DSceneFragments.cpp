@@ -79,28 +79,18 @@ bool X3DSceneFragments::_StartTag(std::string_view& name, bool& empty) {
     const size_t size = m_text.size();
     size_t at = m_at;
     for (;;) {
-        at = Bytes::SkipBlanks(data, at, size);
-        if (at >= size)
+        const Bytes::TagItem item = Bytes::NextTagItem(data, at, size);
+        if (item.at == Bytes::kRefused)
             return false;
-        const char c = data[at];
-        if (c == '>' || c == '/') {
-            if (c == '/' && (at + 1 >= size || data[at + 1] != '>'))
-                return false;
-            empty = c == '/';
-            m_at = at + (empty ? 2 : 1);
+        if (item.closed) {
+            empty = item.empty;
+            m_at = item.at;
             return m_attributes.size() < 2 || _NamesDiffer();
         }
-        const size_t begin = at;
-        if (!Bytes::IsNameStart(c))
-            return false;
-        at = Bytes::NameEnd(data, at + 1, size);
-        m_attributes.push_back(m_text.substr(begin, at - begin));
+        m_attributes.push_back(item.name);
         if (m_attributes.size() > m_maxAttributes)
             return false;
-        at = Bytes::SkipBlanks(data, at, size);
-        if (at >= size || data[at] != '=')
-            return false;
-        m_at = Bytes::SkipBlanks(data, at + 1, size);
+        m_at = item.at;
         if (!_Value())
             return false;
         at = m_at;
@@ -240,31 +230,24 @@ bool X3DSceneFragments::_PlainElement(bool sceneChild) {
         size_t count = 0;
         bool empty = false;
         for (;;) {
-            at = Bytes::SkipBlanks(data, at, size);
-            if (at >= size)
+            const Bytes::TagItem item = Bytes::NextTagItem(data, at, size);
+            if (item.at == Bytes::kRefused)
                 return false;
-            const char c = data[at];
-            if (c == '>' || c == '/') {
-                if (c == '/' && (at + 1 >= size || data[at + 1] != '>'))
-                    return false;
-                empty = c == '/';
-                at += empty ? 2 : 1;
+            if (item.closed) {
+                empty = item.empty;
+                at = item.at;
                 break;
             }
-            if (!Bytes::IsNameStart(c) || count == kPlainAttributes || count == m_maxAttributes)
+            if (count == kPlainAttributes || count == m_maxAttributes)
                 return false;
-            const size_t attributeEnd = Bytes::NameEnd(data, at + 1, size);
-            const std::string_view attribute(data + at, attributeEnd - at);
+            const std::string_view attribute = item.name;
             for (size_t i = 0; i < count; ++i)
                 if (std::string_view(attributeNames[i], attributeLengths[i]) == attribute)
                     return false;
             attributeNames[count] = attribute.data();
             attributeLengths[count++] = attribute.size();
-            at = Bytes::SkipBlanks(data, attributeEnd, size);
-            if (at >= size || data[at] != '=')
-                return false;
             bool ampersand = false;
-            at = Bytes::ValueEnd(data, Bytes::SkipBlanks(data, at + 1, size), size, m_longValue, ampersand);
+            at = Bytes::ValueEnd(data, item.at, size, m_longValue, ampersand);
             if (at == Bytes::kRefused)
                 return false;
             m_ampersands += ampersand ? 1 : 0;
@@ -296,12 +279,8 @@ bool X3DSceneFragments::_PlainElement(bool sceneChild) {
                 return false;
             const char next = data[at + 1];
             if (next == '!') {
-                if (size - at < 4 || data[at + 2] != '-' || data[at + 3] != '-')
+                if ((at = Bytes::CommentEnd(data, at, size)) == Bytes::kRefused)
                     return false;
-                const size_t close = m_text.find("-->", at + 4);
-                if (close == std::string_view::npos)
-                    return false;
-                at = close + 3;
                 continue;
             }
             if (next != '/') {
@@ -310,18 +289,9 @@ bool X3DSceneFragments::_PlainElement(bool sceneChild) {
                 break;
             }
             const size_t endTag = at;
-            const char* const opened = openNames[depth - 1];
-            const size_t length = openLengths[depth - 1];
-            at += 2;
-            if (length > size - at || !Bytes::SameBytes(data + at, opened, length, data, size))
+            at = Bytes::EndTagEnd(data, at, size, openNames[depth - 1], openLengths[depth - 1]);
+            if (at == Bytes::kRefused)
                 return false;
-            at += length;
-            if (at < size && Bytes::IsNameChar(data[at]))
-                return false;
-            at = Bytes::SkipBlanks(data, at, size);
-            if (at >= size || data[at] != '>')
-                return false;
-            ++at;
             if (--depth == 0) {
                 if (sceneChild)
                     m_lastContent = {contentBegin, endTag, contentBegin, endTag, innerFirst,
