@@ -1,6 +1,6 @@
 // The V8 host against node on the same libnode (kelvra_node_peer: node 18, V8 10.2, the engine the host
-// runs), on the eight script programs of ScriptBench.cpp. Each side compiles the program afresh (in a new
-// context on our side) and times the call of `run` alone, in wall time (V8's collector works on threads of
+// runs), on the eight script programs of ScriptBench.cpp. Each side compiles the program afresh in a new
+// context and times the call of `run` alone, in wall time (V8's collector works on threads of
 // its own on both sides). One node process stays open for the whole benchmark and each program runs on both
 // sides back to back, pair after pair, so that a neighbour's burst on shared cores meets both sides alike.
 // BM_V8VersusNode reports per program the median of the pairs' ratios (ours over node's), both sides'
@@ -65,9 +65,13 @@ double V8Milliseconds(const std::string& source, int round) {
 }
 
 // Node's side: it reads "name round" lines and answers each with the milliseconds of one run of that
-// program, compiled and timed by the same rule. It reads its input synchronously, so it sleeps in a
-// blocking read while our side runs.
-constexpr const char* kNodeDriver = R"(const vm = require('vm'); const fs = require('fs');
+// program, compiled and timed by the same rule. Like ours, each round runs in a context of its own: a
+// ShadowRealm is a bare context, with the language's globals only and none of node's interceptors, and
+// calling into it costs a wrapper call. (In one context shared by all rounds, the shapes and field types
+// of the first round's objects are already settled for the rounds after it.) It reads its input
+// synchronously, so it sleeps in a blocking read while our side runs.
+constexpr const char* kNodeOption = "--harmony-shadow-realm";
+constexpr const char* kNodeDriver = R"(const fs = require('fs');
 const folder = process.argv[2];
 const texts = new Map();
 const input = Buffer.alloc(256);
@@ -82,7 +86,7 @@ for (;;) {
   const [name, round] = pending.slice(0, newline).split(' ');
   pending = pending.slice(newline + 1);
   if (!texts.has(name)) texts.set(name, fs.readFileSync(folder + '/' + name + '.js', 'utf8'));
-  const run = vm.runInThisContext(texts.get(name) + '\n// round ' + round)();
+  const run = new ShadowRealm().evaluate(texts.get(name) + '\n// round ' + round)();
   const start = process.hrtime.bigint();
   run();
   fs.writeSync(1, (Number(process.hrtime.bigint() - start) / 1e6) + '\n');
@@ -132,7 +136,7 @@ bool TimePairs(const ScriptBenchProgram& program, benchsupport::NodePeer& node, 
 }
 
 void BM_V8VersusNode(benchmark::State& state) {
-    if (std::system(KELVRA_NODE_PEER_PROGRAM " -e 0 >/dev/null 2>&1") != 0) {
+    if (std::system(KELVRA_NODE_PEER_PROGRAM " --harmony-shadow-realm -e \"new ShadowRealm()\" >/dev/null 2>&1") != 0) {
         state.SkipWithError("the node peer does not start: install node-cjs-module-lexer, node-acorn and node-undici");
         return;
     }
@@ -147,12 +151,12 @@ void BM_V8VersusNode(benchmark::State& state) {
     for (const ScriptBenchProgram& program : kScriptBenchPrograms)
         std::ofstream(std::string(folder) + "/" + program.name + ".js") << Wrapped(program.source);
     {
-        benchsupport::NodePeer node(KELVRA_NODE_PEER_PROGRAM, driver, folder);
+        benchsupport::NodePeer node(KELVRA_NODE_PEER_PROGRAM, kNodeOption, driver, folder);
         // The machine's own node, where there is one, runs a newer V8: its ratios show what the engine's
         // version alone is worth.
         std::unique_ptr<benchsupport::NodePeer> newer;
-        if (std::system("node -e 0 >/dev/null 2>&1") == 0)
-            newer = std::make_unique<benchsupport::NodePeer>("node", driver, folder);
+        if (std::system("node --harmony-shadow-realm -e \"new ShadowRealm()\" >/dev/null 2>&1") == 0)
+            newer = std::make_unique<benchsupport::NodePeer>("node", kNodeOption, driver, folder);
         for (auto _ : state) {
             double logSum = 0;
             int count = 0;

@@ -18,8 +18,9 @@ namespace benchsupport {
 
 class NodePeer {
 public:
-    // Starts `program driver folder` (the program looked up on PATH when it has no slash).
-    NodePeer(const std::string& program, const std::string& driver, const std::string& folder) {
+    // Starts `program option driver folder` (the program looked up on PATH when it has no slash).
+    NodePeer(const std::string& program, const std::string& option, const std::string& driver,
+             const std::string& folder) {
         int toChild[2];
         int fromChild[2];
         // Close-on-exec: a second peer started later must not hold this one's pipe open.
@@ -38,7 +39,8 @@ public:
             close(toChild[1]);
             close(fromChild[0]);
             close(fromChild[1]);
-            execlp(program.c_str(), program.c_str(), driver.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+            execlp(program.c_str(), program.c_str(), option.c_str(), driver.c_str(), folder.c_str(),
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(toChild[0]);
