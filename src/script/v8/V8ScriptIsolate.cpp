@@ -65,7 +65,10 @@ V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes) : m_heapMegabytes(heapMeg
     m_allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
     params.array_buffer_allocator = m_allocator.get();
     const size_t cap = heapMegabytes << 20;
-    params.constraints.ConfigureDefaultsFromHeapSize(cap, cap + kHeapCeilingBytes);
+    // No initial size: given one, V8 would not collect the old generation before it reached it, and the
+    // contexts of scripts that have gone would pile up meanwhile; every optimising compile walks all of an
+    // isolate's contexts. Without it V8 sizes the old generation by what survives.
+    params.constraints.ConfigureDefaultsFromHeapSize(0, cap + kHeapCeilingBytes);
     m_isolate = v8::Isolate::New(params);
     m_isolate->SetData(kHostSlot, this);
     m_isolate->AddGCEpilogueCallback(&V8ScriptIsolate::_AfterCollection, this, v8::kGCTypeMarkSweepCompact);
