@@ -8,7 +8,6 @@
 #include "core/module/BrowserContext.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "core/routes/FieldRouteList.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/abstract/NavigationInfoBase.h"
@@ -69,8 +68,7 @@ template <class T> void SendIfDifferent(SF<T>* field, const T& value) {
 }
 
 bool HasRoutes(const NodeField* field) {
-    const FieldRouteList* routes = field ? field->GetRouteList() : nullptr;
-    return routes && !routes->IsEmpty();
+    return field && field->HasRoutes();
 }
 
 double EventTimeOf(const NodeBase& node) {

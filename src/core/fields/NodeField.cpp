@@ -9,11 +9,9 @@
 namespace core {
 
 NodeField::~NodeField() {
-    if (!m_routeList)
-        return;
-    m_routeList->DeleteAllRoutes();
-    delete m_routeList;
-    m_routeList = nullptr;
+    DeleteAllRoutes();
+    delete _List();
+    m_routes = 0;
 }
 
 NodeBase* NodeField::GetOwnerNode() const {
@@ -45,40 +43,84 @@ bool NodeField::Equals(const NodeField& other) const {
 }
 
 void NodeField::SendEvent() {
-    if (m_routeList)
-        m_routeList->QueueAll();
+    if (Route* route = _LoneRoute())
+        route->Queue();
+    else if (FieldRouteList* list = _List())
+        list->QueueAll();
 }
 
 bool NodeField::AddRoute(Route* route) {
+    if (m_routes == 0) {
+        m_routes = reinterpret_cast<uintptr_t>(route) | kLoneRoute;
+        return true;
+    }
     EnsureRouteList().AddRoute(route);
     return true;
 }
 
 void NodeField::RemoveRoute(Route* route) {
-    if (m_routeList)
-        m_routeList->RemoveRoute(route);
+    if (Route* lone = _LoneRoute()) {
+        if (lone == route)
+            m_routes = 0;
+        return;
+    }
+    if (FieldRouteList* list = _List())
+        list->RemoveRoute(route);
+}
+
+FieldRouteList* NodeField::GetRouteList() const {
+    if (Route* lone = _LoneRoute()) {
+        auto* list = new FieldRouteList();
+        list->AddRoute(lone);
+        m_routes = reinterpret_cast<uintptr_t>(list);
+    }
+    return _List();
 }
 
 FieldRouteList& NodeField::EnsureRouteList() {
-    if (!m_routeList)
-        m_routeList = new FieldRouteList();
-    return *m_routeList;
+    if (m_routes == 0)
+        m_routes = reinterpret_cast<uintptr_t>(new FieldRouteList());
+    return *GetRouteList();
+}
+
+bool NodeField::HasRoutes() const {
+    if (_LoneRoute())
+        return true;
+    const FieldRouteList* list = _List();
+    return list && !list->IsEmpty();
 }
 
 bool NodeField::HasISIndices() const {
-    return m_routeList && m_routeList->HasISIndices();
+    const FieldRouteList* list = _List();
+    return list && list->HasISIndices();
+}
+
+void NodeField::DeleteAllRoutes() {
+    while (Route* lone = _LoneRoute()) {
+        lone->Disconnect();
+        // A route that did not leave the field by itself must not be met again.
+        if (_LoneRoute() == lone)
+            m_routes = 0;
+        delete lone;
+    }
+    if (FieldRouteList* list = _List())
+        list->DeleteAllRoutes();
 }
 
 IS* NodeField::MakeIS(NodeBase* sourceNode, NodeField* destField, NodeBase* destNode, uint16_t destIndex) {
-    if (m_routeList) {
-        for (size_t i = 0; i < m_routeList->GetRouteCount(); ++i) {
-            Route* route = m_routeList->GetRoute(i);
-            if (!route->IsImmediate() || !route->GetDestinationNode())
-                continue;
-            IS* is = dynamic_cast<IS*>(route);
-            if (is && is->GetDestinationNode()->GetField(is->GetDestinationIndex()) == destField)
+    const auto into = [destField](Route* route) -> IS* {
+        if (!route->IsImmediate() || !route->GetDestinationNode())
+            return nullptr;
+        IS* is = dynamic_cast<IS*>(route);
+        return is && is->GetDestinationNode()->GetField(is->GetDestinationIndex()) == destField ? is : nullptr;
+    };
+    if (Route* lone = _LoneRoute()) {
+        if (IS* is = into(lone))
+            return is;
+    } else if (const FieldRouteList* list = _List()) {
+        for (size_t i = 0; i < list->GetRouteCount(); ++i)
+            if (IS* is = into(list->GetRoute(i)))
                 return is;
-        }
     }
     return new IS(this, sourceNode, destNode, destIndex);
 }

@@ -40,16 +40,32 @@ public:
     // Returns the IS connection from this field into the destination field, made on first use.
     IS* MakeIS(NodeBase* sourceNode, NodeField* destField, NodeBase* destNode, uint16_t destIndex);
 
-    FieldRouteList* GetRouteList() const { return m_routeList; }
+    // The list of the field's routes and IS indices, or null when it has neither. A field with one route
+    // holds that route alone; asking for the list makes one around it.
+    FieldRouteList* GetRouteList() const;
     FieldRouteList& EnsureRouteList();
+    bool HasRoutes() const;
     bool HasISIndices() const;
+    // Disconnects and deletes every route of the field.
+    void DeleteAllRoutes();
 
 protected:
     // Value equality with a field of the same type code.
     virtual bool ValueEquals(const NodeField& other) const;
 
 private:
-    FieldRouteList* m_routeList = nullptr;
+    static constexpr uintptr_t kLoneRoute = 1;
+    Route* _LoneRoute() const {
+        return (m_routes & kLoneRoute) ? reinterpret_cast<Route*>(m_routes & ~kLoneRoute) : nullptr;
+    }
+    FieldRouteList* _List() const {
+        return (m_routes & kLoneRoute) ? nullptr : reinterpret_cast<FieldRouteList*>(m_routes);
+    }
+
+    // Nearly every routed field has one route and no IS index: it holds the route itself, marked by the
+    // low bit, so that its event reaches the route without a list's block. Otherwise the list, or 0.
+    // Mutable: a read of the list makes one.
+    mutable uintptr_t m_routes = 0;
 };
 
 } // namespace core

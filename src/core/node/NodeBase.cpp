@@ -593,8 +593,8 @@ void NodeBase::DeleteOutputRoutes() {
         if (!IsOutputAccess(AccessOf(*this, index)))
             continue;
         NodeField* field = GetField(index);
-        if (field && field->GetRouteList())
-            field->GetRouteList()->DeleteAllRoutes();
+        if (field)
+            field->DeleteAllRoutes();
     }
 }
 

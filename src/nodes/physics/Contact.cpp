@@ -1,7 +1,6 @@
 #include "nodes/physics/Contact.h"
 
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "core/routes/FieldRouteList.h"
 
 namespace core {
 
@@ -22,7 +21,7 @@ bool Contact::HasRoutes() const {
                                  &minBounceSpeed, &position, &slipCoefficients, &surfaceSpeed,
                                  &softnessErrorCorrection, &softnessConstantForceMix};
     for (const NodeField* field : fields)
-        if (field->GetRouteList() && !field->GetRouteList()->IsEmpty())
+        if (field->HasRoutes())
             return true;
     return false;
 }

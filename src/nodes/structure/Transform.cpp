@@ -63,7 +63,7 @@ bool Transform::UpdateBounds(bool) {
     if (!HasFlag(FlagChanged | FlagChildChanged))
         return false;
     // An empty transform's computed box is empty wherever it is placed: an animated one skips the matrix.
-    if (GetChildrenField().GetCount() == 0 && ChildBounds::IsComputedSize(GetBboxSizeField().GetValue()))
+    if (GetChildrenField().GetNodes().empty() && ChildBounds::IsComputedSize(GetBboxSizeField().GetValue()))
         return UpdateEmptyPlacedBounds();
     return UpdatePlacedBounds(GetLocalMatrix());
 }

@@ -27,11 +27,12 @@ public:
     void MultLeftLocalMatrix(Matrix4<float>& matrix) const;
     bool UpdateBounds(bool callerChanged = false) override;
 
+    // First: the field animations drive most, in the line of the node's table link.
+    SF<Vec3<float>> translation;
     SF<Vec3<float>> center;
     SF<Rotation4<float>> rotation{Rotation4<float>(0, 0, 1, 0)};
     SF<Vec3<float>> scale{Vec3<float>(1, 1, 1)};
     SF<Rotation4<float>> scaleOrientation{Rotation4<float>(0, 0, 1, 0)};
-    SF<Vec3<float>> translation;
 };
 
 } // namespace core
