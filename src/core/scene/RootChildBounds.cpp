@@ -42,6 +42,11 @@ void RootChildBounds::Update(const MFGenericNode& list) {
     m_updating = true;
     bool whole = !m_overflow && !m_listChanged;
     if (whole) {
+        if (++m_pass == 0) {
+            for (Leaf& leaf : m_leaves)
+                leaf.visitedIn = 0;
+            m_pass = 1;
+        }
         m_visiting.swap(m_marked);
         m_revisiting.swap(m_revisit);
         for (size_t i = 0; i < m_visiting.size() && whole; ++i) {
@@ -61,9 +66,6 @@ void RootChildBounds::Update(const MFGenericNode& list) {
             whole = _Visit(m_revisiting[i]);
         m_visiting.clear();
         m_revisiting.clear();
-        for (uint32_t leaf : m_visited)
-            m_leaves[leaf].visited = false;
-        m_visited.clear();
     }
     if (!whole)
         _Rebuild(list);
@@ -73,15 +75,14 @@ void RootChildBounds::Update(const MFGenericNode& list) {
 }
 
 bool RootChildBounds::_Visit(uint32_t index) {
-    if (m_leaves[index].visited)
+    if (m_leaves[index].visitedIn == m_pass)
         return true;
     NodeBase* child = m_leaves[index].node;
     child->UpdateBounds();
     if (m_listChanged)
         return false;
     Leaf& leaf = m_leaves[index];
-    leaf.visited = true;
-    m_visited.push_back(index);
+    leaf.visitedIn = m_pass;
     const uint8_t flags = child->GetFlags() & NodeBase::kSubtreeFlags;
     if (flags != leaf.flags) {
         _Count(leaf.flags, -1);

@@ -46,8 +46,8 @@ private:
         NodeBase* node = nullptr;
         Box box;
         uint8_t flags = 0;
-        // Updated in this call already.
-        bool visited = false;
+        // Updated in the call of this number already (m_pass).
+        uint8_t visitedIn = 0;
         // Visited in every update (see m_revisit).
         bool always = false;
     };
@@ -76,10 +76,12 @@ private:
     // placed in another root as well (whose slot the node keeps), or still marked after their update (a box
     // not final yet). Each update visits them, as a pass over the whole list would.
     std::vector<uint32_t> m_revisit;
-    // The lists an update works through while new marks come in, and the leaves it visited.
+    // The lists an update works through while new marks come in.
     std::vector<Mark> m_visiting;
     std::vector<uint32_t> m_revisiting;
-    std::vector<uint32_t> m_visited;
+    // Numbers the updates, so that a leaf's mark of its visit needs no clearing afterwards: when the number
+    // wraps, every leaf's mark is cleared once.
+    uint8_t m_pass = 0;
     // Leaves carrying FlagPreprocess and FlagEnvSensor.
     uint32_t m_preprocessCount = 0;
     uint32_t m_envSensorCount = 0;

@@ -21,8 +21,8 @@ namespace {
 // Marks a route already carried over while the ending cascade's list is walked.
 constexpr int32_t kCarriedMark = INT32_MIN;
 // A delivery reaches the destination's input handler and the fields it stores and sends; in a grouping node
-// those lie up to 600 bytes in (a Transform's table link and translation).
-constexpr size_t kDeliveryBytes = 640;
+// those lie up to 472 bytes in (a Transform's table link and translation).
+constexpr size_t kDeliveryBytes = 480;
 
 RootContext::FreeCacheVisitorFactory g_freeCacheVisitorFactory = nullptr;
 
@@ -88,7 +88,21 @@ void RootContext::QueueRoute(Route* route) {
     ++route->m_eventCount;
     if (RootContext* top = GetTopContext())
         top->m_pending = 1;
-    route->AddPendingSlot(m_pendingRoutes.size());
+    const size_t slot = m_pendingRoutes.size();
+    // Nearly always the route's first entry, in room the list has: the rest goes out of this path.
+    if (slot == m_pendingRoutes.capacity() || route->m_firstPendingSlot != Route::kNoSlot || slot >= Route::kNoSlot) {
+        AppendPendingRoute(route, slot);
+        return;
+    }
+    route->m_firstPendingSlot = static_cast<uint32_t>(slot);
+    // Tells the compiler that the append below never grows the list, so this path keeps no growth code.
+    if (m_pendingRoutes.size() == m_pendingRoutes.capacity())
+        __builtin_unreachable();
+    m_pendingRoutes.push_back(route);
+}
+
+void RootContext::AppendPendingRoute(Route* route, size_t slot) {
+    route->AddPendingSlot(slot);
     m_pendingRoutes.push_back(route);
 }
 

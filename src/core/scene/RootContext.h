@@ -178,6 +178,7 @@ protected:
     void ReleaseMadeScripts();
 
 private:
+    [[gnu::noinline]] void AppendPendingRoute(Route* route, size_t slot);
     int WalkPendingRoutes();
     void PrefetchPendingRoute(size_t index) const;
     void ClearPendingRoutes();
