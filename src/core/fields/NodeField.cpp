@@ -111,8 +111,10 @@ IS* NodeField::MakeIS(NodeBase* sourceNode, NodeField* destField, NodeBase* dest
     const auto into = [destField](Route* route) -> IS* {
         if (!route->IsImmediate() || !route->GetDestinationNode())
             return nullptr;
-        IS* is = dynamic_cast<IS*>(route);
-        return is && is->GetDestinationNode()->GetField(is->GetDestinationIndex()) == destField ? is : nullptr;
+        auto* is = dynamic_cast<IS*>(route);
+        if (!is || is->GetDestinationNode()->GetField(is->GetDestinationIndex()) != destField)
+            return nullptr;
+        return is;
     };
     if (Route* lone = _LoneRoute()) {
         if (IS* is = into(lone))

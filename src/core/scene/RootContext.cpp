@@ -90,7 +90,8 @@ void RootContext::QueueRoute(Route* route) {
         top->m_pending = 1;
     const size_t slot = m_pendingRoutes.size();
     // Nearly always the route's first entry, in room the list has: the rest goes out of this path.
-    if (slot == m_pendingRoutes.capacity() || route->m_firstPendingSlot != Route::kNoSlot || slot >= Route::kNoSlot) {
+    if (slot == m_pendingRoutes.capacity() || route->m_firstPendingSlot != Route::kNoSlot ||
+        slot >= Route::kNoSlot) {
         AppendPendingRoute(route, slot);
         return;
     }

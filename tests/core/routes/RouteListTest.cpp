@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace core {
@@ -85,6 +86,74 @@ TEST(RouteList, GrowsFromOneRouteAndSqueezesBackInOrder) {
         EXPECT_EQ(targets[i]->received, std::vector<float>{2}) << i;
     top.EndCascade();
     EXPECT_EQ(targets[5]->GetIncomingRouteCount(), 1u);
+}
+
+// A field with one route holds it without a list; a second route, an IS index or a read of the list makes one
+// around it. Each way the route goes on delivering, leaves the field with its destination, and goes with the
+// field.
+TEST(RouteList, AFieldsOneRouteTurnsIntoAListOnDemand) {
+    using Targets = std::vector<SPtr<TestNode>>;
+    struct Case {
+        const char* name;
+        // Between the first event and the second; true when it added a route.
+        std::function<bool(TestContext&, TestNode&, Targets&)> change;
+    };
+    const Case cases[] = {
+        {"kept alone", [](TestContext&, TestNode&, Targets&) { return false; }},
+        {"a second route",
+         [](TestContext& top, TestNode& source, Targets& targets) {
+             targets.emplace_back(new TestNode(&top));
+             CreateRoute(TestNode::Value, &source, TestNode::Value, targets.back().Get());
+             return true;
+         }},
+        {"an IS index",
+         [](TestContext&, TestNode& source, Targets&) {
+             source.value.EnsureRouteList().AddISIndex(TestNode::Output);
+             return false;
+         }},
+        {"a read of the list",
+         [](TestContext&, TestNode& source, Targets&) {
+             EXPECT_EQ(source.value.GetRouteList()->GetRouteCount(), 1u);
+             return false;
+         }},
+    };
+    for (const Case& c : cases) {
+        TestContext top;
+        SPtr<TestNode> source(new TestNode(&top));
+        Targets targets;
+        targets.emplace_back(new TestNode(&top));
+        CreateRoute(TestNode::Value, source.Get(), TestNode::Value, targets[0].Get());
+        EXPECT_TRUE(source->value.HasRoutes()) << c.name;
+        source->value.SetValueAndNotify(1);
+        EXPECT_EQ(top.DeliverRoutes(), 1) << c.name;
+        top.EndCascade();
+
+        const bool added = c.change(top, *source, targets);
+        source->value.SetValueAndNotify(2);
+        EXPECT_EQ(top.DeliverRoutes(), added ? 2 : 1) << c.name;
+        top.EndCascade();
+        EXPECT_EQ(targets[0]->received, (std::vector<float>{1, 2})) << c.name;
+
+        targets[0] = nullptr;
+        EXPECT_EQ(source->value.HasRoutes(), added) << c.name;
+        source->value.SetValueAndNotify(3);
+        EXPECT_EQ(top.DeliverRoutes(), added ? 1 : 0) << c.name;
+        top.EndCascade();
+
+        targets.emplace_back(new TestNode(&top));
+        CreateRoute(TestNode::Value, source.Get(), TestNode::Value, targets.back().Get());
+        source->value.SetValueAndNotify(4);
+        EXPECT_EQ(top.DeliverRoutes(), added ? 2 : 1) << c.name;
+        top.EndCascade();
+        EXPECT_EQ(targets.back()->received, std::vector<float>{4}) << c.name;
+
+        source = nullptr;
+        for (const SPtr<TestNode>& target : targets) {
+            if (target) {
+                EXPECT_EQ(target->GetIncomingRouteCount(), 0u) << c.name;
+            }
+        }
+    }
 }
 
 } // namespace

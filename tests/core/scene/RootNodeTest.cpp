@@ -249,10 +249,27 @@ struct BoundsWorld {
     BoxNode* f;
 };
 
+using BoundsStep = std::function<void(BoundsWorld&)>;
+
+// The root numbers its updates in a byte: one child moves in every update and another only every 256th, so
+// that its later moves fall on the number of its first one again.
+std::vector<BoundsStep> MovesAcrossTheUpdateNumbers() {
+    std::vector<BoundsStep> steps;
+    for (int i = 0; i < 600; ++i) {
+        if (i % 256 == 0)
+            steps.emplace_back([i](BoundsWorld& w) {
+                w.a->Place({0, 0, i % 512 == 0 ? 12.0f : -12.0f}, {2, 2, 2});
+            });
+        else
+            steps.emplace_back([i](BoundsWorld& w) { w.b->Place({i % 2 ? 20.0f : 3.0f, 0, 0}, {2, 2, 2}); });
+    }
+    return steps;
+}
+
 // After each step of a case the root updates its bounds (the step's marks reach it; a step that only
 // edits the list marks it as the scene-access calls do), and they must be those of a full pass.
 TEST(RootNode, BoundsAfterEachChangeAreThoseOfAFullPass) {
-    using Step = std::function<void(BoundsWorld&)>;
+    using Step = BoundsStep;
     static constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
@@ -387,6 +404,7 @@ TEST(RootNode, BoundsAfterEachChangeAreThoseOfAFullPass) {
           [](BoundsWorld& w) { w.c->Place({-4, nan, 0}, {1, 1, 1}); },
           [](BoundsWorld& w) { w.a->Place({0, 0, 0}, {2, 2, 2}); },
           [](BoundsWorld& w) { w.c->Place({-4, 1, 0}, {1, 1, 1}); }}},
+        {"moves across 600 updates", MovesAcrossTheUpdateNumbers()},
     };
     for (const Case& c : cases) {
         BoundsWorld world;
