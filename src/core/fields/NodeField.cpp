@@ -42,7 +42,7 @@ bool NodeField::Equals(const NodeField& other) const {
     return static_cast<const MFField&>(*this).Equals(static_cast<const MFField&>(other));
 }
 
-void NodeField::SendEvent() {
+void NodeField::QueueRoutes() {
     if (Route* route = _LoneRoute())
         route->Queue();
     else if (FieldRouteList* list = _List())

@@ -34,7 +34,11 @@ public:
     bool Equals(const NodeField& other) const;
 
     // Queues every route that listens to this field.
-    void SendEvent();
+    void SendEvent() {
+        // Most fields have no route: their event costs a test.
+        if (m_routes)
+            QueueRoutes();
+    }
     bool AddRoute(Route* route);
     void RemoveRoute(Route* route);
     // Returns the IS connection from this field into the destination field, made on first use.
@@ -54,6 +58,8 @@ protected:
     virtual bool ValueEquals(const NodeField& other) const;
 
 private:
+    void QueueRoutes();
+
     static constexpr uintptr_t kLoneRoute = 1;
     Route* _LoneRoute() const {
         return (m_routes & kLoneRoute) ? reinterpret_cast<Route*>(m_routes & ~kLoneRoute) : nullptr;
