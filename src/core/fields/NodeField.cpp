@@ -9,7 +9,9 @@
 namespace core {
 
 NodeField::~NodeField() {
-    DeleteAllRoutes();
+    if (!m_routes)
+        return;
+    _DeleteRoutes();
     delete _List();
     m_routes = 0;
 }
@@ -68,13 +70,11 @@ void NodeField::RemoveRoute(Route* route) {
         list->RemoveRoute(route);
 }
 
-FieldRouteList* NodeField::GetRouteList() const {
-    if (Route* lone = _LoneRoute()) {
-        auto* list = new FieldRouteList();
-        list->AddRoute(lone);
-        m_routes = reinterpret_cast<uintptr_t>(list);
-    }
-    return _List();
+FieldRouteList* NodeField::_ListAroundLoneRoute() const {
+    auto* list = new FieldRouteList();
+    list->AddRoute(_LoneRoute());
+    m_routes = reinterpret_cast<uintptr_t>(list);
+    return list;
 }
 
 FieldRouteList& NodeField::EnsureRouteList() {
@@ -95,7 +95,7 @@ bool NodeField::HasISIndices() const {
     return list && list->HasISIndices();
 }
 
-void NodeField::DeleteAllRoutes() {
+void NodeField::_DeleteRoutes() {
     while (Route* lone = _LoneRoute()) {
         lone->Disconnect();
         // A route that did not leave the field by itself must not be met again.

@@ -46,12 +46,15 @@ public:
 
     // The list of the field's routes and IS indices, or null when it has neither. A field with one route
     // holds that route alone; asking for the list makes one around it.
-    FieldRouteList* GetRouteList() const;
+    FieldRouteList* GetRouteList() const { return _LoneRoute() ? _ListAroundLoneRoute() : _List(); }
     FieldRouteList& EnsureRouteList();
     bool HasRoutes() const;
     bool HasISIndices() const;
     // Disconnects and deletes every route of the field.
-    void DeleteAllRoutes();
+    void DeleteAllRoutes() {
+        if (m_routes)
+            _DeleteRoutes();
+    }
 
 protected:
     // Value equality with a field of the same type code.
@@ -59,6 +62,8 @@ protected:
 
 private:
     void QueueRoutes();
+    FieldRouteList* _ListAroundLoneRoute() const;
+    void _DeleteRoutes();
 
     static constexpr uintptr_t kLoneRoute = 1;
     Route* _LoneRoute() const {
