@@ -27,6 +27,37 @@ bool ReadGifHeader(const uint8_t* header, size_t size, int32_t& width, int32_t& 
     return width > 0 && height > 0;
 }
 
+// An LZW code of b bits (12 at most) stands for 2^b pixels at most: 4096 in 12 bits, 2731 a byte at best.
+constexpr int64_t kMostPixelsPerLzwByte = 2731;
+
+// How many pixels of the canvas the first picture's bytes can fill at most: its rectangle clipped to the
+// canvas, and no more than its data (every byte after its descriptor) can hold. 0 when no picture is found.
+int64_t FirstPictureHeldPixels(const uint8_t* bytes, size_t size, int32_t canvasWidth, int32_t canvasHeight) {
+    const auto colorTable = [](uint8_t flags) { return flags & 0x80 ? size_t{3} << ((flags & 7) + 1) : size_t{0}; };
+    size_t at = kGifHeaderSize + colorTable(bytes[10]);
+    while (at < size) {
+        if (bytes[at] == 0x21) {
+            // An extension: its label, then sub-blocks up to an empty one.
+            at += 2;
+            while (at < size && bytes[at] != 0)
+                at += size_t{bytes[at]} + 1;
+            ++at;
+            continue;
+        }
+        if (bytes[at] != 0x2C || size - at < 10)
+            return 0;
+        const uint8_t* descriptor = bytes + at + 1;
+        const int64_t left = descriptor[0] | descriptor[1] << 8, top = descriptor[2] | descriptor[3] << 8;
+        const int64_t width = descriptor[4] | descriptor[5] << 8, height = descriptor[6] | descriptor[7] << 8;
+        const int64_t shown = std::max<int64_t>(0, std::min<int64_t>(left + width, canvasWidth) - left) *
+                              std::max<int64_t>(0, std::min<int64_t>(top + height, canvasHeight) - top);
+        at += 10 + colorTable(descriptor[8]);
+        const int64_t data = at < size ? static_cast<int64_t>(size - at) : 0;
+        return std::min(shown, data * kMostPixelsPerLzwByte);
+    }
+    return 0;
+}
+
 } // namespace
 
 bool GIFLoader::CanHandle(const std::string& path, const std::string& hint) {
@@ -64,8 +95,17 @@ bool GIFLoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
         return false;
     // Room for the widest rows the alignment asks for, checked before anything is decoded.
     const int64_t widest = RowStride(4, canvasWidth, rowAlignment);
-    if (!SizeAllowed(canvasWidth, canvasHeight, widest))
+    if (!SizeAllowed(canvasWidth, canvasHeight, widest)) {
+        LogBeyondBounds(m_registry, path, canvasWidth, canvasHeight);
         return false;
+    }
+    // The decoder fills a canvas of the declared size before it reads a pixel: a canvas far larger than what
+    // the first picture can cover is refused here, not after that canvas was made.
+    if (!HeldByTheFile(int64_t{canvasWidth} * canvasHeight,
+                       FirstPictureHeldPixels(bytes.data(), bytes.size(), canvasWidth, canvasHeight))) {
+        LogNotHeld(m_registry, path, canvasWidth, canvasHeight, bytes.size());
+        return false;
+    }
     const MediaCodecFunctions* codecs = MediaCodecs(m_registry);
     if (!codecs)
         return false;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace core {
 
@@ -29,6 +31,24 @@ bool ImageLoader::SizeAllowed(int64_t width, int64_t height, int64_t stride) {
     if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension || stride <= 0)
         return false;
     return static_cast<uint64_t>(stride) * static_cast<uint64_t>(height) <= kMaxBytes;
+}
+
+bool ImageLoader::HeldByTheFile(int64_t pixels, int64_t heldPixels) {
+    return pixels <= std::max(kMaxUnheldPixels, heldPixels > INT64_MAX / 2 ? INT64_MAX : 2 * heldPixels);
+}
+
+void ImageLoader::LogBeyondBounds(Registry* registry, const std::string& path, int64_t width, int64_t height) {
+    if (registry)
+        registry->LogContent(path + " is too large to load (" + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels)");
+}
+
+void ImageLoader::LogNotHeld(Registry* registry, const std::string& path, int64_t width, int64_t height,
+                             uint64_t fileBytes) {
+    if (registry)
+        registry->LogContent(path + " is damaged, and cannot be decoded correctly (it names " +
+                             std::to_string(width) + " x " + std::to_string(height) + " pixels, far more than its " +
+                             std::to_string(fileBytes) + " bytes hold)");
 }
 
 uint8_t* ImageLoader::Allocate(uint64_t bytes, bool zeroed) {

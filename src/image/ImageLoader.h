@@ -21,6 +21,9 @@ public:
     // Headers come from anywhere: no side and no buffer beyond these is believed.
     static constexpr int64_t kMaxDimension = 65536;
     static constexpr uint64_t kMaxBytes = uint64_t{1} << 30;
+    // A header may name this many pixels with nothing behind them (a GIF's background, a TGA cut short).
+    // Past it, the file must hold at least half of the pixels it names: a few bytes never claim gigabytes.
+    static constexpr int64_t kMaxUnheldPixels = int64_t{4096} * 4096;
 
     void FreeImage(uint8_t*& pixels) override;
 
@@ -30,6 +33,12 @@ public:
     static uint8_t* Allocate(uint64_t bytes, bool zeroed = false);
     // Whether width x height fits the bounds and a buffer of rows of the stride can be allocated.
     static bool SizeAllowed(int64_t width, int64_t height, int64_t stride);
+    // Whether a picture of `pixels` is backed enough by a file whose bytes can hold `heldPixels` at most.
+    static bool HeldByTheFile(int64_t pixels, int64_t heldPixels);
+    // The refusals of a picture for its size, logged as content messages naming the file.
+    static void LogBeyondBounds(Registry* registry, const std::string& path, int64_t width, int64_t height);
+    static void LogNotHeld(Registry* registry, const std::string& path, int64_t width, int64_t height,
+                           uint64_t fileBytes);
 
     // The text after the last '.', or the whole path when it has none.
     static std::string Extension(const std::string& path);

@@ -206,16 +206,26 @@ bool TGALoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
     if (m_depth == 8 && m_components == 3 && !m_hasColorMap)
         return false;
     const int64_t stride = RowStride(m_components, m_width, rowAlignment);
-    if (!SizeAllowed(m_width, m_height, stride))
+    if (!SizeAllowed(m_width, m_height, stride)) {
+        LogBeyondBounds(m_registry, path, m_width, m_height);
         return false;
+    }
+    // The pixels the bytes after the header can hold at most: a pixel each, or a run of 128 from a packet.
+    const int64_t data = static_cast<int64_t>(reader.Remaining());
+    const int64_t held = m_runLength ? (data + m_bytesPerPixel) / (m_bytesPerPixel + 1) * 128
+                                     : (data + m_bytesPerPixel - 1) / m_bytesPerPixel;
+    if (!HeldByTheFile(int64_t{m_width} * m_height, held)) {
+        LogNotHeld(m_registry, path, m_width, m_height, bytes.size());
+        return false;
+    }
     // Zeroed: a large buffer comes straight from the system, and its pages cost nothing until written.
     uint8_t* buffer = Allocate(static_cast<uint64_t>(stride) * m_height, true);
     if (!buffer)
         return false;
     // A file cut short decodes in full: the reader gives 0 for every byte past the end, so the missing
     // pixels come out as a pixel of zeros does. Once the bytes are used up the rest is filled at once, and
-    // not at all where a pixel of zeros comes out as zero bytes: a few bytes may name a picture of hundreds
-    // of megabytes, which then takes no more memory than its pages that were written.
+    // not at all where a pixel of zeros comes out as zero bytes, which then take no more memory than their
+    // pages that were written.
     const auto put = [this](uint8_t* out) {
         const uint8_t* in = m_pixel.data();
         if (m_depth == 8 && m_components == 1) {

@@ -11,7 +11,8 @@ class Registry;
 
 // Truevision TGA: colour-mapped, true-colour and grey images, plain or run-length encoded, in any row
 // and column order, to "L", "RGB" or "RGBA"; writes uncompressed 24-bit files. Taken by name (tga).
-// A file whose pixel data end early is refused.
+// A file cut short loads with its missing pixels zero, unless it names far more pixels than its bytes hold
+// (ImageLoader::HeldByTheFile).
 class TGALoader : public ImageLoader {
 public:
     explicit TGALoader(Registry* registry = nullptr) : m_registry(registry) {}

@@ -16,6 +16,7 @@ namespace {
 using test::Decoded;
 using test::Load;
 using test::MakeGif;
+using test::PeakResidentGrowth;
 using test::TempFolder;
 using test::WriteBytes;
 
@@ -95,25 +96,6 @@ TEST(GIFLoaderTest, BrokenFilesAreRefusedAndADamagedOneIsReported) {
     }
 }
 
-// Peak resident growth while `load` runs; 0 when the kernel cannot reset the peak.
-template <typename Load>
-size_t PeakResidentGrowth(Load load) {
-    auto status = [](const char* key) {
-        std::ifstream file("/proc/self/status");
-        std::string line;
-        while (std::getline(file, line))
-            if (line.rfind(key, 0) == 0)
-                return static_cast<size_t>(std::stoull(line.substr(std::strlen(key)))) * 1024;
-        return size_t{0};
-    };
-    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
-        return 0;
-    const size_t before = status("VmRSS:");
-    load();
-    const size_t peak = status("VmHWM:");
-    return peak > before ? peak - before : 0;
-}
-
 // A hundred bytes may name a canvas of millions of pixels around a small picture: legal, the rest is
 // background. It costs the decoder's canvas and the result, nothing more.
 TEST(GIFLoaderTest, ALargeCanvasAroundASmallPictureCostsItsCanvasOnce) {
@@ -142,6 +124,71 @@ TEST(GIFLoaderTest, ALargeCanvasAroundASmallPictureCostsItsCanvasOnce) {
     // pixel under the sanitizers): 150 MB here. A further canvas kept between the two, as a conversion
     // through a picture of its own did, makes it 225 MB.
     EXPECT_LT(grown, canvas * 4 + result + canvas * 4) << "of a " << side << " x " << side << " canvas";
+}
+
+// A GIF of a few bytes naming a canvas, and a first picture over it with `data` bytes of codes (none: no
+// picture at all).
+std::vector<uint8_t> HostileGif(int canvasWidth, int canvasHeight, int left, int width, int height, int data) {
+    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+    test::PutLe16(gif, static_cast<uint32_t>(canvasWidth));
+    test::PutLe16(gif, static_cast<uint32_t>(canvasHeight));
+    gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+    if (data >= 0) {
+        gif.push_back(0x2C);
+        test::PutLe16(gif, static_cast<uint32_t>(left));
+        test::PutLe16(gif, 0);
+        test::PutLe16(gif, static_cast<uint32_t>(width));
+        test::PutLe16(gif, static_cast<uint32_t>(height));
+        gif.insert(gif.end(), {0, 2});
+        for (int at = 0; at < data; at += 255) {
+            const int length = std::min(255, data - at);
+            gif.push_back(static_cast<uint8_t>(length));
+            gif.insert(gif.end(), static_cast<size_t>(length), 0x4C);
+        }
+        gif.push_back(0);
+    }
+    gif.push_back(0x3B);
+    return gif;
+}
+
+// The decoder makes and fills a canvas of the declared size before it reads a pixel: a canvas beyond what the
+// file's first picture can cover is refused with a message before that, and costs no memory.
+TEST(GIFLoaderTest, ACanvasFarBeyondWhatItsBytesCoverIsRefusedBeforeItIsMade) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* size;
+    } cases[] = {
+        {"around-small.gif", HostileGif(2048, 63751, 0, 8, 8, 20), "2048 x 63751"},
+        {"no-codes.gif", HostileGif(16000, 16000, 0, 16000, 16000, 40), "16000 x 16000"},
+        // Wider than the canvas: the decoder cuts it to the canvas.
+        {"too-wide.gif", HostileGif(16000, 16000, 100, 17993, 16000, 600), "16000 x 16000"},
+        {"outside.gif", HostileGif(16000, 16000, 16000, 16000, 16000, 4000), "16000 x 16000"},
+        {"no-picture.gif", HostileGif(8192, 8192, 0, 0, 0, -1), "8192 x 8192"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        WriteBytes(path, c.bytes);
+        test::ContentLogRegistry registry;
+        GIFLoader loader(&registry);
+        bool loaded = true;
+        const size_t grown = PeakResidentGrowth([&] { loaded = Load(loader, path).ok; });
+        EXPECT_FALSE(loaded);
+        EXPECT_LT(grown, size_t{64} << 20);
+        const std::string log = registry.TakeLogText();
+        EXPECT_NE(log.find(path + " is damaged, and cannot be decoded correctly (it names " + c.size + " pixels"),
+                  std::string::npos)
+            << log;
+    }
+    // A first picture whose codes can fill half the canvas is decoded as before: these codes are no picture.
+    const std::string path = folder / "half.gif";
+    WriteBytes(path, HostileGif(6000, 6000, 0, 6000, 3000, 18000000 / 2731 + 16));
+    test::ContentLogRegistry registry;
+    GIFLoader loader(&registry);
+    Load(loader, path);
+    EXPECT_EQ(registry.TakeLogText().find("it names"), std::string::npos);
 }
 
 } // namespace

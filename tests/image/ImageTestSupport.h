@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -59,6 +60,25 @@ inline Decoded Load(ImageLoaderBase& loader, const std::string& path, int32_t al
     }
     loader.FreeImage(pixels);
     return out;
+}
+
+// Peak resident growth while `load` runs; 0 when the kernel cannot reset the peak.
+template <typename Run>
+size_t PeakResidentGrowth(Run load) {
+    auto status = [](const char* key) {
+        std::ifstream file("/proc/self/status");
+        std::string line;
+        while (std::getline(file, line))
+            if (line.rfind(key, 0) == 0)
+                return static_cast<size_t>(std::stoull(line.substr(std::strlen(key)))) * 1024;
+        return size_t{0};
+    };
+    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        return 0;
+    const size_t before = status("VmRSS:");
+    load();
+    const size_t peak = status("VmHWM:");
+    return peak > before ? peak - before : 0;
 }
 
 // A browser context that keeps content messages, as the loaders' damaged-file lines are of that kind.

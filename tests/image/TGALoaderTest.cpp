@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace core {
 namespace {
@@ -227,32 +226,66 @@ TEST_F(TGALoaderTest, AFileCutShortLoadsWithTheMissingPixelsZero) {
     }
 }
 
-size_t ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    size_t total = 0, resident = 0;
-    statm >> total >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
-// A header alone may name a picture of hundreds of megabytes: its missing pixels, zeros, cost no memory.
-TEST_F(TGALoaderTest, APictureNamedByAHeaderAloneTakesNoMemoryForItsMissingPixels) {
-    TgaSpec spec;
-    spec.width = 62464;
-    spec.height = 3328;
-    std::vector<uint8_t> bytes = TgaFile(spec);
-    bytes.resize(bytes.size() - 26);
-    WriteBytes(folder / "header.tga", bytes);
-    const size_t before = ResidentBytes();
-    uint8_t* pixels = nullptr;
-    int32_t width = 0, height = 0, format = 0, mips = 0;
-    ASSERT_TRUE(loader.LoadImage(folder / "header.tga", pixels, width, height, format, mips, 1));
-    const size_t grown = ResidentBytes() - std::min(before, ResidentBytes());
-    EXPECT_EQ(width, 62464);
-    EXPECT_EQ(height, 3328);
-    const size_t size = size_t{62464} * 3328 * 3;
-    EXPECT_EQ(pixels[0] | pixels[size / 2] | pixels[size - 1], 0);
-    loader.FreeImage(pixels);
-    EXPECT_LT(grown, size / 8) << "of " << size << " bytes";
+// A header alone may name a picture of hundreds of megabytes. Missing pixels read as zeros only up to a
+// picture of 4096 x 4096 or half of the picture named: past that the file is refused with a message naming
+// it, before its picture is made.
+TEST_F(TGALoaderTest, AHeaderNamingFarMoreThanItsBytesHoldIsRefused) {
+    TgaSpec mapped;
+    mapped.imageType = 1;
+    mapped.depth = 8;
+    mapped.mapType = 1;
+    mapped.mapLength = 1;
+    mapped.mapBits = 24;
+    mapped.map = {255, 255, 255}; // missing pixels take this colour: every one of them is written
+    TgaSpec grey;
+    grey.imageType = 3;
+    grey.depth = 8;
+    const auto sized = [](TgaSpec spec, uint16_t width, uint16_t height, std::vector<uint8_t> data = {}) {
+        spec.width = width;
+        spec.height = height;
+        spec.data = std::move(data);
+        return spec;
+    };
+    const struct {
+        const char* name;
+        TgaSpec spec;
+        bool loads;
+    } cases[] = {
+        {"62464 x 3328", sized(TgaSpec{}, 62464, 3328), false},
+        {"8192 x 8192", sized(mapped, 8192, 8192, std::vector<uint8_t>(4000, 0)), false},
+        {"16384 x 16384", [&] {
+             TgaSpec rle = sized(TgaSpec{}, 16384, 16384, std::vector<uint8_t>(4000, 0xFF));
+             rle.imageType = 10;
+             return rle;
+         }(), false},
+        {"4096 x 4097", sized(grey, 4096, 4097), false},
+        {"4096 x 4096", sized(grey, 4096, 4096), true},
+        // Half of the pixels held.
+        {"4200 x 4200", sized(grey, 4200, 4200, std::vector<uint8_t>(4200 * 2100, 7)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = TgaFile(c.spec);
+        bytes.resize(bytes.size() - 26);
+        const std::string path = folder / "short.tga";
+        WriteBytes(path, bytes);
+        test::ContentLogRegistry messages;
+        TGALoader logged(&messages);
+        uint8_t* pixels = nullptr;
+        int32_t width = 0, height = 0, format = 0, mips = 0;
+        bool loaded = false;
+        const size_t grown = test::PeakResidentGrowth(
+            [&] { loaded = logged.LoadImage(path, pixels, width, height, format, mips, 1); });
+        logged.FreeImage(pixels);
+        EXPECT_EQ(loaded, c.loads);
+        const std::string log = messages.TakeLogText();
+        EXPECT_EQ(log.find(path + " is damaged, and cannot be decoded correctly (it names " + c.name + " pixels") !=
+                      std::string::npos,
+                  !c.loads)
+            << log;
+        if (!c.loads)
+            EXPECT_LT(grown, size_t{16} << 20);
+    }
 }
 
 TEST_F(TGALoaderTest, WritesUncompressedBottomUpFilesAndReportsFailure) {
