@@ -283,8 +283,9 @@ TEST_F(TGALoaderTest, AHeaderNamingFarMoreThanItsBytesHoldIsRefused) {
                       std::string::npos,
                   !c.loads)
             << log;
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_LT(grown, size_t{16} << 20);
+        }
     }
 }
 
