@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     core::TGALoader loader(&place.registry);
     fuzzsupport::FuzzImageLoader(loader, path, false);
     // A colour picture written back (bottom row first, as a read-back gives it) must read as the same picture.
-    // A file cut short decodes in full, so a few bytes may name a picture of hundreds of megabytes: the round
-    // trip takes pictures of a screen's size at most, which reach every branch of the writer.
+    // A file cut short decodes in full, so a few bytes may name a picture of 4096 x 4096: the round trip takes
+    // pictures of a screen's size at most, which reach every branch of the writer.
     uint8_t* pixels = nullptr;
     int32_t width = 0, height = 0, format = 0, mips = 0;
     if (loader.LoadImage(path, pixels, width, height, format, mips, 1) && format == core::kImageFormatRGB &&
