@@ -223,6 +223,28 @@ TEST_F(HostileWorldsTest, ImageWithMorePixelsThanTheLargestTexture) {
     Expect(folder / "image.wrl", {}, 0, "has 20000 x 20000 pixels, more than the largest texture (");
 }
 
+// A few bytes naming an 8000 x 8000 picture: a GIF canvas around no picture data, which the decoder made and
+// filled before anything was refused, and a colour-mapped TGA cut short, whose missing pixels take a colour
+// that has to be written. Each is refused, named, and the box beside it is drawn.
+TEST_F(HostileWorldsTest, ImagesNamingFarMorePixelsThanTheirBytesHold) {
+    const auto le16 = [](int value) {
+        return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    };
+    std::ofstream(folder / "canvas.gif", std::ios::binary)
+        << "GIF89a" << le16(8000) << le16(8000) << std::string("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) << "\x2C"
+        << le16(0) << le16(0) << le16(8000) << le16(8000) << std::string("\0\x02\x04\x4C\x4C\x4C\x4C\0;", 9);
+    std::ofstream(folder / "cut.tga", std::ios::binary)
+        << std::string("\0\x01\x01\0\0\x01\0\x18\0\0\0\0", 12) << le16(8000) << le16(8000)
+        << std::string("\x08\0\xFF\xFF\xFF", 5);
+    for (const char* image : {"canvas.gif", "cut.tga"}) {
+        std::ofstream(folder / "image.wrl") << "#VRML V2.0 utf8\nShape { appearance Appearance { texture ImageTexture "
+                                               "{ url \""
+                                            << image << "\" } } geometry Box {} }\nShape { geometry Box {} }\n";
+        Expect(folder / "image.wrl", {}, 0,
+               folder / image + " is damaged, and cannot be decoded correctly (it names 8000 x 8000 pixels");
+    }
+}
+
 TEST_F(HostileWorldsTest, TextLongerThanTheCharacterLimit) {
     std::ofstream(folder / "text.wrl") << "#VRML V2.0 utf8\nShape { geometry Text { string \""
                                        << std::string(1000000, 'W') << "\" } }\n";
