@@ -210,7 +210,7 @@ bool TGALoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
         LogBeyondBounds(m_registry, path, m_width, m_height);
         return false;
     }
-    // The pixels the bytes after the header can hold at most: a pixel each, or a run of 128 from a packet.
+    // The pixels the bytes after the header can hold at most: a pixel from its bytes, or 128 from a run packet.
     const int64_t data = static_cast<int64_t>(reader.Remaining());
     const int64_t held = m_runLength ? (data + m_bytesPerPixel) / (m_bytesPerPixel + 1) * 128
                                      : (data + m_bytesPerPixel - 1) / m_bytesPerPixel;
