@@ -206,18 +206,15 @@ bool TGALoader::LoadImage(const std::string& path, uint8_t*& pixels, int32_t& wi
     if (m_depth == 8 && m_components == 3 && !m_hasColorMap)
         return false;
     const int64_t stride = RowStride(m_components, m_width, rowAlignment);
-    if (!SizeAllowed(m_width, m_height, stride)) {
-        LogBeyondBounds(m_registry, path, m_width, m_height);
+    // TGA refusals stay silent, as every other failure of this loader.
+    if (!SizeAllowed(m_width, m_height, stride))
         return false;
-    }
     // The pixels the bytes after the header can hold at most: a pixel from its bytes, or 128 from a run packet.
     const int64_t data = static_cast<int64_t>(reader.Remaining());
     const int64_t held = m_runLength ? (data + m_bytesPerPixel) / (m_bytesPerPixel + 1) * 128
                                      : (data + m_bytesPerPixel - 1) / m_bytesPerPixel;
-    if (!HeldByTheFile(int64_t{m_width} * m_height, held)) {
-        LogNotHeld(m_registry, path, m_width, m_height, bytes.size());
+    if (!HeldByTheFile(int64_t{m_width} * m_height, held))
         return false;
-    }
     // Zeroed: a large buffer comes straight from the system, and its pages cost nothing until written.
     uint8_t* buffer = Allocate(static_cast<uint64_t>(stride) * m_height, true);
     if (!buffer)

@@ -227,8 +227,8 @@ TEST_F(TGALoaderTest, AFileCutShortLoadsWithTheMissingPixelsZero) {
 }
 
 // A header alone may name a picture of hundreds of megabytes. Missing pixels read as zeros only up to a
-// picture of 4096 x 4096 or half of the picture named: past that the file is refused with a message naming
-// it, before its picture is made.
+// picture of 4096 x 4096 or half of the picture named: past that the file is refused before its picture is
+// made.
 TEST_F(TGALoaderTest, AHeaderNamingFarMoreThanItsBytesHoldIsRefused) {
     TgaSpec mapped;
     mapped.imageType = 1;
@@ -278,11 +278,8 @@ TEST_F(TGALoaderTest, AHeaderNamingFarMoreThanItsBytesHoldIsRefused) {
             [&] { loaded = logged.LoadImage(path, pixels, width, height, format, mips, 1); });
         logged.FreeImage(pixels);
         EXPECT_EQ(loaded, c.loads);
-        const std::string log = messages.TakeLogText();
-        EXPECT_EQ(log.find(path + " is damaged, and cannot be decoded correctly (it names " + c.name + " pixels") !=
-                      std::string::npos,
-                  !c.loads)
-            << log;
+        // Like every other failure of a TGA, the refusal says nothing.
+        EXPECT_EQ(messages.TakeLogText(), "");
         if (!c.loads) {
             EXPECT_LT(grown, size_t{16} << 20);
         }
