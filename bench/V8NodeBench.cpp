@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +36,11 @@ using benchscripts::ScriptBenchProgram;
 constexpr int kMinPairs = 11;
 constexpr int kMaxPairs = 51;
 constexpr double kPairBudgetMs = 200;
+
+// Each request starts after this pause, so that every side starts on idle cores. The machine's newer node
+// leaves work on its worker threads after a run (0.3 to 2 ms of CPU on average in fib27, stringAppend,
+// constructorMethod and splitJoin), which would otherwise take the shared cores during the next side's run.
+constexpr auto kSettle = std::chrono::milliseconds(20);
 
 // The program's text without its printing top-level line, inside a function of its own that hands back
 // `run`: both sides compile and call the same code, whose names are the function's locals. (Node's own
@@ -120,9 +126,16 @@ bool TimePairs(const ScriptBenchProgram& program, benchsupport::NodePeer& node, 
     double oursTotal = 0;
     for (int pair = 0; pair < kMaxPairs && (pair < kMinPairs || oursTotal < kPairBudgetMs); ++pair) {
         const bool nodeFirst = pair % 2 == 0;
+        std::this_thread::sleep_for(kSettle);
         const double nodeBefore = nodeFirst ? node.Milliseconds(program.name, pair) : 0;
+        if (nodeFirst)
+            std::this_thread::sleep_for(kSettle);
         const double oursMs = V8Milliseconds(ourSource, pair);
+        if (!nodeFirst)
+            std::this_thread::sleep_for(kSettle);
         const double nodeMs = nodeFirst ? nodeBefore : node.Milliseconds(program.name, pair);
+        if (newer)
+            std::this_thread::sleep_for(kSettle);
         const double newerMs = newer ? newer->Milliseconds(program.name, pair) : 1;
         if (oursMs <= 0 || nodeMs <= 0 || newerMs <= 0)
             return false;
