@@ -156,11 +156,11 @@ private:
         if (!object.shape)
             return;
         if (!m_inGroup) {
-            m_visitor.DrawObject(*object.shape, object.matrix);
+            m_visitor.DrawRecord(object, false);
             return;
         }
         scene_gl::PushModelView();
-        m_visitor.DrawObjectInGroup(*object.shape, object.matrix);
+        m_visitor.DrawRecord(object, true);
         scene_gl::PopModelView();
     }
 
