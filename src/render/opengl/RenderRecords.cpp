@@ -17,7 +17,7 @@ static_assert(std::is_trivially_destructible_v<OpenGLObject> && std::is_triviall
 
 OpenGLObject::OpenGLObject(NodeBase* shape_, const Matrix4<float>& matrix_, const Vec3<float>& center,
                            bool inRenderGroup_)
-    : shape(shape_), matrix(matrix_), eyePoint(center), inRenderGroup(inRenderGroup_) {
+    : shape(shape_), inRenderGroup(inRenderGroup_), matrix(matrix_), eyePoint(center) {
     matrix.TransformPoint(eyePoint);
 }
 

@@ -150,16 +150,16 @@ TEST_F(PreprocessWalkTest, AShapesRecordCarriesItsResolvedPartsAndAMaterialAlone
              "DEF S Shape { " + std::string(c.appearance) + " geometry DEF G Box { size 1 1 1 } }\n");
         Frame();
         ASSERT_EQ(1u, scene().objects.size());
-        const OpenGLObject& record = scene().objects[0];
+        const ShapeParts& parts = scene().objects[0].parts;
         const Namespace* names = env.world->GetNamespace(false);
         auto named = [&](const char* name) -> const NodeBase* {
             return *name ? ResolveProtoInstance(Namespace::FindNode(names->GetNodeIdMap().GetId(name), names))
                          : nullptr;
         };
-        EXPECT_TRUE(record.partsResolved);
-        EXPECT_EQ(named("G"), record.geometryPart);
-        EXPECT_EQ(named(c.part), record.appearancePart);
-        EXPECT_EQ(c.materialOnly, record.materialOnly);
+        EXPECT_TRUE(parts.resolved);
+        EXPECT_EQ(named("G"), parts.geometry);
+        EXPECT_EQ(named(c.part), parts.appearance);
+        EXPECT_EQ(c.materialOnly, parts.materialOnly);
     }
 }
 

@@ -78,7 +78,7 @@ void OpenGLRenderVisitor::DrawObjectInGroup(const NodeBase& node, const Matrix4<
 }
 
 void OpenGLRenderVisitor::DrawRecord(const OpenGLObject& object, bool inGroup) {
-    if (!object.partsResolved) {
+    if (!object.parts.resolved) {
         if (inGroup)
             DrawObjectInGroup(*object.shape, object.matrix);
         else
@@ -93,7 +93,7 @@ void OpenGLRenderVisitor::DrawRecord(const OpenGLObject& object, bool inGroup) {
     m_state.ResetObject();
     m_pendingTexture = nullptr;
     SetObjectState(object.matrix);
-    DrawShapeParts(object.appearancePart, object.geometryPart, object.materialOnly);
+    DrawShapeParts(object.parts.appearance, object.parts.geometry, object.parts.materialOnly);
 }
 
 bool OpenGLRenderVisitor::ApplyFilledAppearance() {

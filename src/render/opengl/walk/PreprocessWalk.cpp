@@ -14,8 +14,6 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
-#include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/Shape.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/RenderRecords.h"
@@ -32,27 +30,6 @@ namespace {
 
 constexpr int kCullSingleChild = 1;
 constexpr int kCullInside = 2;
-
-const NodeBase* ResolvedPart(NodeBase* node) {
-    return node && node->GetNodeType() == NodeTypeProto ? ResolveProtoInstance(node) : node;
-}
-
-// What drawing the shape reads through it. A plain Appearance holding only a material hands on the
-// material, which is all the drawing would take from it.
-void TakeShapeParts(OpenGLObject& object, const Shape& shape) {
-    object.partsResolved = true;
-    object.geometryPart = ResolvedPart(shape.GetGeometryField().GetNode());
-    const NodeBase* appearance = ResolvedPart(shape.GetAppearanceField().GetNode());
-    object.appearancePart = appearance;
-    if (!appearance || appearance->GetNodeType() != NodeTypeAppearance)
-        return;
-    const auto& plain = static_cast<const Appearance&>(*appearance);
-    if (plain.texture.GetNode() || plain.textureTransform.GetNode() || plain.lineProperties.GetNode() ||
-        plain.fillProperties.GetNode() || !plain.shaders.GetNodes().empty())
-        return;
-    object.appearancePart = ResolvedPart(plain.material.GetNode());
-    object.materialOnly = true;
-}
 
 } // namespace
 
@@ -423,7 +400,7 @@ void OpenGLPreprocessVisitor::EndLightScope() {
 }
 
 void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec3<float>& point, float sortOffset,
-                                            bool transparentSorting, bool occlusionAllowed) {
+                                            bool transparentSorting, bool occlusionAllowed, const ShapeParts& parts) {
     if (m_state.mode2D) {
         Add2DObject(collected, m_transparent);
         return;
@@ -448,8 +425,7 @@ void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec
         --countdown;
     }
     OpenGLObject object(&WalkMutable(collected), m_state.matrix, point, m_state.staticFlag);
-    if (shape)
-        TakeShapeParts(object, *shape);
+    object.parts = parts;
     if (m_state.lightScope)
         m_state.lightScope->objects.push_back(object);
     else if (auto* base = m_state.scene3D)

@@ -126,14 +126,12 @@ TEST_F(RenderVisitorTest, AWalkRecordDrawnFromItsPartsLooksAsItsShapeDrawnThroug
     struct Case {
         const char* name;
         Appearance* appearance;
-        // What the walk hands on for it.
-        const NodeBase* part;
-        bool materialOnly;
+        ShapeParts parts;
     };
     const Case cases[] = {
-        {"material alone", plain.Get(), material.Get(), true},
-        {"no material", empty.Get(), nullptr, true},
-        {"the appearance", withTransform.Get(), withTransform.Get(), false},
+        {"material alone", plain.Get(), {material.Get(), box.Get(), true, true}},
+        {"no material", empty.Get(), {nullptr, box.Get(), true, true}},
+        {"the appearance", withTransform.Get(), {withTransform.Get(), box.Get(), false, true}},
     };
     Matrix4<float> place;
     place.Translate(0.0f, 0.0f, -4.0f);
@@ -144,10 +142,7 @@ TEST_F(RenderVisitorTest, AWalkRecordDrawnFromItsPartsLooksAsItsShapeDrawnThroug
         auto shape = ShapeWith(c.appearance);
         shape->GetGeometryField().SetNode(box.Get());
         OpenGLObject record(shape.Get(), place, Vec3<float>(), false);
-        record.appearancePart = c.part;
-        record.geometryPart = box.Get();
-        record.materialOnly = c.materialOnly;
-        record.partsResolved = true;
+        record.parts = c.parts;
         std::array<uint8_t, 3> pixels[2];
         OpenGLDrawState::Appearance seen[2];
         for (int fromParts = 0; fromParts < 2; ++fromParts) {
