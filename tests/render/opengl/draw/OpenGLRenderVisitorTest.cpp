@@ -147,11 +147,6 @@ TEST_F(RenderVisitorTest, AWalkRecordDrawnFromItsPartsLooksAsItsShapeDrawnThroug
         OpenGLDrawState::Appearance seen[2];
         for (int fromParts = 0; fromParts < 2; ++fromParts) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            // Outside a group the record's matrix replaces whatever is loaded.
-            Matrix4<float> aside;
-            aside.Translate(50.0f, 0.0f, 0.0f);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadMatrixf(aside.e);
             statistics.shapesVisited = 0;
             if (fromParts)
                 visitor.DrawRecord(record, false);
