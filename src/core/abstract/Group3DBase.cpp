@@ -8,8 +8,8 @@
 namespace core {
 
 Group3DBase::Group3DBase(RootContext* rootContext)
-    : ChildBase(rootContext), BoundedInterface(), m_group(), m_children(this), m_addChildren(this),
-      m_removeChildren(this) {}
+    : ChildBase(rootContext), BoundedInterface(), m_group(), m_addChildren(this), m_removeChildren(this),
+      m_children(this) {}
 
 Group3DBase::~Group3DBase() = default;
 

@@ -49,10 +49,6 @@ public:
 private:
     // Declared before the children: unlinking a child at destruction still reaches the group interface.
     GroupInterface m_group;
-    // Next to the group interface's scoped count and the children's list: a frame's walk reads these of
-    // every group, in as few cache lines as they fit.
-    Vec3<float> m_center;
-    Vec3<float> m_size;
 
 protected:
     // For subclasses with their own bounds rule.
@@ -68,9 +64,13 @@ protected:
     // places it, so an animated empty group builds no matrix and unites nothing.
     bool UpdateEmptyPlacedBounds();
 
-    MFNodeDataType<1> m_children;
     MFNodeDataType<1> m_addChildren;
     MFNodeDataType<1> m_removeChildren;
+    MFNodeDataType<1> m_children;
+
+private:
+    Vec3<float> m_center;
+    Vec3<float> m_size;
 };
 
 } // namespace core
