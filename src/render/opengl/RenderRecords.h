@@ -10,25 +10,12 @@ namespace core {
 class NodeBase;
 class RootNode;
 
-// What drawing a Shape reads through the node, as the walk that collected it resolved it, so that the
-// drawing of a big world need not read every Shape and Appearance a second time. An Appearance that holds
-// nothing but a material is passed as that material.
-struct ShapeParts {
-    // The resolved appearance, or with materialOnly its resolved material; either may be null.
-    const NodeBase* appearance = nullptr;
-    const NodeBase* geometry = nullptr;
-    bool materialOnly = false;
-    // False: the record's node is drawn through its own fields.
-    bool resolved = false;
-};
-
 // One shape a render scene draws this frame. The node outlives the frame (the frame holds the scene lock).
 struct OpenGLObject {
     // `center` is the reference point in the node's space; the record keeps it in eye space.
     OpenGLObject(NodeBase* shape, const Matrix4<float>& matrix, const Vec3<float>& center, bool inRenderGroup);
 
     NodeBase* shape = nullptr;
-    ShapeParts parts;
     // Reached inside a RenderGroup or StaticGroup.
     bool inRenderGroup = false;
     Matrix4<float> matrix;

@@ -124,45 +124,6 @@ TEST_F(PreprocessWalkTest, EmptyWorldQueuesNothingAndAVisibleShapeIsCollected) {
     EXPECT_EQ(1u, scene().objects.size());
 }
 
-TEST_F(PreprocessWalkTest, AShapesRecordCarriesItsResolvedPartsAndAMaterialAloneOnlyForAnAppearanceOfNothingElse) {
-    struct Case {
-        const char* appearance;
-        // The DEF name the record's appearance part is (empty: none), and whether it stands for the material.
-        const char* part;
-        bool materialOnly;
-    };
-    const Case cases[] = {
-        {"appearance DEF A Appearance { material DEF M Material { } }", "M", true},
-        {"appearance DEF A Appearance { }", "", true},
-        {"", "", false},
-        {"appearance DEF A Appearance { material DEF M Material { } texture ImageTexture { } }", "A", false},
-        {"appearance DEF A Appearance { material DEF M Material { } textureTransform TextureTransform { } }", "A",
-         false},
-        {"appearance DEF A Appearance { material DEF M Material { } lineProperties LineProperties { } }", "A", false},
-        {"appearance DEF A Appearance { material DEF M Material { } fillProperties FillProperties { } }", "A", false},
-        {"appearance DEF A Appearance { material DEF M Material { } shaders ComposedShader { } }", "A", false},
-        {"appearance DEF A FilledLook { }", "A", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.appearance);
-        env.world->GetChildren().Clear();
-        Load("PROTO FilledLook [] { Appearance { material Material { } fillProperties FillProperties { } } }\n"
-             "DEF S Shape { " + std::string(c.appearance) + " geometry DEF G Box { size 1 1 1 } }\n");
-        Frame();
-        ASSERT_EQ(1u, scene().objects.size());
-        const ShapeParts& parts = scene().objects[0].parts;
-        const Namespace* names = env.world->GetNamespace(false);
-        auto named = [&](const char* name) -> const NodeBase* {
-            return *name ? ResolveProtoInstance(Namespace::FindNode(names->GetNodeIdMap().GetId(name), names))
-                         : nullptr;
-        };
-        EXPECT_TRUE(parts.resolved);
-        EXPECT_EQ(named("G"), parts.geometry);
-        EXPECT_EQ(named(c.part), parts.appearance);
-        EXPECT_EQ(c.materialOnly, parts.materialOnly);
-    }
-}
-
 TEST_F(PreprocessWalkTest, TheUsersHeadlightSwitchHoldsUntilTheNavigationInfoChangesIt) {
     Load("NavigationInfo { headlight TRUE }\n" + ShapeAt("Box", 0, 0, 0));
     auto* avatar = dynamic_cast<Avatar*>(env.world->GetAvatar());

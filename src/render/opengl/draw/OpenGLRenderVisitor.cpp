@@ -77,25 +77,6 @@ void OpenGLRenderVisitor::DrawObjectInGroup(const NodeBase& node, const Matrix4<
     node.ConstAccept(*this);
 }
 
-void OpenGLRenderVisitor::DrawRecord(const OpenGLObject& object, bool inGroup) {
-    if (!object.parts.resolved) {
-        if (inGroup)
-            DrawObjectInGroup(*object.shape, object.matrix);
-        else
-            DrawObject(*object.shape, object.matrix);
-        return;
-    }
-    glMatrixMode(GL_MODELVIEW);
-    if (inGroup)
-        glMultMatrixf(object.matrix.e);
-    else
-        glLoadMatrixf(object.matrix.e);
-    m_state.ResetObject();
-    m_pendingTexture = nullptr;
-    SetObjectState(object.matrix);
-    DrawShapeParts(object.parts.appearance, object.parts.geometry, object.parts.materialOnly);
-}
-
 bool OpenGLRenderVisitor::ApplyFilledAppearance() {
     const FillProperties* fill = m_state.GetAppearance().fillProperties;
     const bool filled = !fill || fill->filled.GetValue();
@@ -154,19 +135,12 @@ bool OpenGLRenderVisitor::BindTexture(const TextureBinding& texture) {
 
 void OpenGLRenderVisitor::ConstVisit(const Shape& node) {
     PrefetchFurther(node);
-    DrawShapeParts(ResolveProtoInstance(node.GetAppearanceField().GetNode()),
-                   ResolveProtoInstance(node.GetGeometryField().GetNode()), false);
-}
-
-void OpenGLRenderVisitor::DrawShapeParts(const NodeBase* appearance, const NodeBase* geometry, bool materialOnly) {
     if (RenderStatistics* statistics = Statistics())
         ++statistics->shapesVisited;
     try {
-        if (materialOnly)
-            ApplyMaterialAlone(appearance);
-        else if (appearance)
+        if (const NodeBase* appearance = ResolveProtoInstance(node.GetAppearanceField().GetNode()))
             appearance->ConstAccept(*this);
-        if (geometry)
+        if (const NodeBase* geometry = ResolveProtoInstance(node.GetGeometryField().GetNode()))
             geometry->ConstAccept(*this);
         if (m_state.GetProgram()) {
             glUseProgram(0);
@@ -199,19 +173,6 @@ void OpenGLRenderVisitor::ConstVisit(const Appearance& node) {
         line->ConstAccept(*this);
     if (const NodeBase* fill = ResolveProtoInstance(node.fillProperties.GetNode()))
         fill->ConstAccept(*this);
-}
-
-// What visiting an Appearance that holds only this material does.
-void OpenGLRenderVisitor::ApplyMaterialAlone(const NodeBase* material) {
-    OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
-    if (m_state.GetProgram())
-        appearance.lit = true;
-    if (appearance.unitsBound == 0)
-        m_pendingTexture = nullptr;
-    if (material) {
-        appearance.lit = true;
-        material->ConstAccept(*this);
-    }
 }
 
 void OpenGLRenderVisitor::ConstVisit(const Material& node) {

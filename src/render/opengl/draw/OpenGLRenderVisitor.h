@@ -8,7 +8,6 @@
 
 #include "core/abstract/ReadVisitorBase.h"
 #include "core/math/Matrix4.h"
-#include "render/opengl/RenderRecords.h"
 #include "render/opengl/draw/DrawState.h"
 
 namespace core {
@@ -106,9 +105,6 @@ public:
     void DrawObject(const NodeBase& node, const Matrix4<float>& matrix);
     // The same under the matrix already loaded (groups drawn as one, shadow occluders).
     void DrawObjectInGroup(const NodeBase& node, const Matrix4<float>& matrix);
-    // A walk's record, drawn as DrawObject (or inside a group as DrawObjectInGroup) draws its node; a
-    // Shape's parts are taken from the record.
-    void DrawRecord(const OpenGLObject& object, bool inGroup);
     // One particle of a ParticleSystem (its index), under the system's matrix; a negative index draws no
     // particle but counts the system as drawn.
     void DrawParticle(const NodeBase& system, int32_t particle, const Matrix4<float>& matrix);
@@ -253,10 +249,6 @@ private:
 
     // The engine's counters while statistics are on; null otherwise.
     RenderStatistics* Statistics() const;
-    // A Shape's appearance (with `materialOnly`: the material of an Appearance that holds nothing else)
-    // and geometry, resolved.
-    void DrawShapeParts(const NodeBase* appearance, const NodeBase* geometry, bool materialOnly);
-    void ApplyMaterialAlone(const NodeBase* material);
     void DrawOutlineText(const Text& node, const TextBuffers& text, bool unlit);
     // The appearance of text: its texture, then its material or, `unlit`, the material's flat colour; fill
     // properties do not apply to text.

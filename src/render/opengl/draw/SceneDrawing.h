@@ -156,11 +156,11 @@ private:
         if (!object.shape)
             return;
         if (!m_inGroup) {
-            m_visitor.DrawRecord(object, false);
+            m_visitor.DrawObject(*object.shape, object.matrix);
             return;
         }
         scene_gl::PushModelView();
-        m_visitor.DrawRecord(object, true);
+        m_visitor.DrawObjectInGroup(*object.shape, object.matrix);
         scene_gl::PopModelView();
     }
 

@@ -400,7 +400,7 @@ void OpenGLPreprocessVisitor::EndLightScope() {
 }
 
 void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec3<float>& point, float sortOffset,
-                                            bool transparentSorting, bool occlusionAllowed, const ShapeParts& parts) {
+                                            bool transparentSorting, bool occlusionAllowed) {
     if (m_state.mode2D) {
         Add2DObject(collected, m_transparent);
         return;
@@ -424,8 +424,7 @@ void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec
         }
         --countdown;
     }
-    OpenGLObject object(&WalkMutable(collected), m_state.matrix, point, m_state.staticFlag);
-    object.parts = parts;
+    const OpenGLObject object(&WalkMutable(collected), m_state.matrix, point, m_state.staticFlag);
     if (m_state.lightScope)
         m_state.lightScope->objects.push_back(object);
     else if (auto* base = m_state.scene3D)

@@ -9,7 +9,6 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
-#include "render/opengl/RenderRecords.h"
 
 namespace core {
 
@@ -225,9 +224,8 @@ private:
     void _WalkIntoGroupScene(const NodeBase& group, OpenGLScene3D& scene, const MFGenericNode& children);
     void _VisitNode(const NodeBase* node);
     void _CountGroup();
-    // `parts`: what the drawing may take instead of reading the collected node again.
     void _CollectShape(const NodeBase& collected, const Vec3<float>& point, float sortOffset, bool transparentSorting,
-                       bool occlusionAllowed, const ShapeParts& parts = {});
+                       bool occlusionAllowed);
     void _Walk3DLayer(const NodeBase& layer, LayerRenderCacheOpenGL& cache, SceneBase* scene,
                       const MFGenericNode& children, bool withEnvironment);
     void _PlaceLayer2D(const NodeBase& layer, float sizeX, float sizeY, int32_t rect[4], float& rotation);

@@ -47,25 +47,6 @@ uint64_t WalkListLength(const NodeBase& node, const char* name) {
     return list ? list->GetCount() : 0;
 }
 
-// What drawing the shape reads through it. A plain Appearance holding only a material hands on the
-// material, which is all the drawing would take from it.
-ShapeParts PartsOf(const Shape& shape) {
-    ShapeParts parts;
-    parts.resolved = true;
-    parts.geometry = ResolveProtoInstance(shape.GetGeometryField().GetNode());
-    parts.appearance = ResolveProtoInstance(shape.GetAppearanceField().GetNode());
-    if (parts.appearance && parts.appearance->GetNodeType() == NodeTypeAppearance) {
-        const auto& appearance = static_cast<const Appearance&>(*parts.appearance);
-        if (!appearance.texture.GetNode() && !appearance.textureTransform.GetNode() &&
-            !appearance.lineProperties.GetNode() && !appearance.fillProperties.GetNode() &&
-            appearance.shaders.GetCount() == 0) {
-            parts.appearance = ResolveProtoInstance(appearance.material.GetNode());
-            parts.materialOnly = true;
-        }
-    }
-    return parts;
-}
-
 // Gives the cull flags back after a leaf's own test, which must not reach its siblings.
 class WalkCullFlagsGuard {
 public:
@@ -98,7 +79,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shape& node) {
         m_skipShape = false;
         return;
     }
-    _CollectShape(node, center, 0.0f, m_transparent, true, PartsOf(node));
+    _CollectShape(node, center, 0.0f, m_transparent, true);
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const RenderShape& node) {

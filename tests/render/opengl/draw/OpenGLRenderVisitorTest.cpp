@@ -16,7 +16,6 @@
 #include "nodes/appearance/Shape.h"
 #include "nodes/appearance/TextureTransform.h"
 #include "nodes/geometry/Box.h"
-#include "render/opengl/RenderRecords.h"
 #include "render/opengl/draw/DrawTestSupport.h"
 #include "render/opengl/draw/OpenGLRenderVisitor.h"
 
@@ -109,61 +108,6 @@ TEST_F(RenderVisitorTest, EachObjectStartsFromACleanAppearance) {
     EXPECT_EQ(nullptr, visitor.GetState().GetAppearance().textureTransform);
     EXPECT_FALSE(visitor.GetState().GetAppearance().lit);
     EXPECT_EQ(3, engine->GetStatistics().shapesVisited);
-}
-
-TEST_F(RenderVisitorTest, AWalkRecordDrawnFromItsPartsLooksAsItsShapeDrawnThroughItsFields) {
-    auto material = nodes.MakeNode<Material>("Material");
-    material->diffuseColor.GetValue() = Color3<float>(0, 0, 0);
-    material->emissiveColor.GetValue() = Color3<float>(0, 1, 0);
-    auto transform = nodes.MakeNode<TextureTransform>("TextureTransform");
-    auto plain = nodes.MakeNode<Appearance>("Appearance");
-    plain->material.SetNode(material.Get());
-    auto withTransform = nodes.MakeNode<Appearance>("Appearance");
-    withTransform->material.SetNode(material.Get());
-    withTransform->textureTransform.SetNode(transform.Get());
-    auto empty = nodes.MakeNode<Appearance>("Appearance");
-    auto box = nodes.MakeNode<Box>("Box");
-    struct Case {
-        const char* name;
-        Appearance* appearance;
-        ShapeParts parts;
-    };
-    const Case cases[] = {
-        {"material alone", plain.Get(), {material.Get(), box.Get(), true, true}},
-        {"no material", empty.Get(), {nullptr, box.Get(), true, true}},
-        {"the appearance", withTransform.Get(), {withTransform.Get(), box.Get(), false, true}},
-    };
-    Matrix4<float> place;
-    place.Translate(0.0f, 0.0f, -4.0f);
-    RenderStatistics& statistics = engine->GetStatistics();
-    statistics.enabled = true;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto shape = ShapeWith(c.appearance);
-        shape->GetGeometryField().SetNode(box.Get());
-        OpenGLObject record(shape.Get(), place, Vec3<float>(), false);
-        record.parts = c.parts;
-        std::array<uint8_t, 3> pixels[2];
-        OpenGLDrawState::Appearance seen[2];
-        for (int fromParts = 0; fromParts < 2; ++fromParts) {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            statistics.shapesVisited = 0;
-            if (fromParts)
-                visitor.DrawRecord(record, false);
-            else
-                visitor.DrawObject(*shape, place);
-            visitor.ReleaseHeldArrays();
-            pixels[fromParts] = Centre();
-            seen[fromParts] = visitor.GetState().GetAppearance();
-            EXPECT_EQ(1, statistics.shapesVisited);
-        }
-        EXPECT_EQ(pixels[0], pixels[1]);
-        EXPECT_EQ(seen[0].material, seen[1].material);
-        EXPECT_EQ(seen[0].textureTransform, seen[1].textureTransform);
-        EXPECT_EQ(seen[0].lit, seen[1].lit);
-        // Drawn at all: green where lit by its emission, white unlit.
-        EXPECT_GT(pixels[1][1], 200);
-    }
 }
 
 TEST_F(RenderVisitorTest, TheStatisticsCountTheTrianglesOfTwoSidedGeometryApart) {
