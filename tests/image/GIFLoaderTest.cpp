@@ -22,6 +22,23 @@ using test::WriteBytes;
 
 const std::vector<std::array<uint8_t, 3>> kPalette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
 
+struct LoggedLoad {
+    bool ok = false;
+    std::string log;
+    size_t grown = 0;
+};
+
+// Writes the file, loads it with a loader that logs, and says what came of it and what it cost.
+LoggedLoad LoadLogged(const std::string& path, const std::vector<uint8_t>& bytes) {
+    WriteBytes(path, bytes);
+    test::ContentLogRegistry registry;
+    GIFLoader loader(&registry);
+    LoggedLoad result;
+    result.grown = PeakResidentGrowth([&] { result.ok = Load(loader, path).ok; });
+    result.log = registry.TakeLogText();
+    return result;
+}
+
 TEST(GIFLoaderTest, TheFirstPictureIsReadTopRowFirstInTheRowsTheAlignmentAsks) {
     TempFolder folder;
     const std::string path = folder / "picture.gif";
@@ -87,12 +104,9 @@ TEST(GIFLoaderTest, BrokenFilesAreRefusedAndADamagedOneIsReported) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / c.name;
-        WriteBytes(path, c.bytes);
-        test::ContentLogRegistry registry;
-        GIFLoader loader(&registry);
-        EXPECT_FALSE(Load(loader, path).ok);
-        const std::string log = registry.TakeLogText();
-        EXPECT_EQ(log.find(path + " is damaged") != std::string::npos, c.damaged) << log;
+        const LoggedLoad load = LoadLogged(path, c.bytes);
+        EXPECT_FALSE(load.ok);
+        EXPECT_EQ(load.log.find(path + " is damaged") != std::string::npos, c.damaged) << load.log;
     }
 }
 
@@ -170,25 +184,18 @@ TEST(GIFLoaderTest, ACanvasFarBeyondWhatItsBytesCoverIsRefusedBeforeItIsMade) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / c.name;
-        WriteBytes(path, c.bytes);
-        test::ContentLogRegistry registry;
-        GIFLoader loader(&registry);
-        bool loaded = true;
-        const size_t grown = PeakResidentGrowth([&] { loaded = Load(loader, path).ok; });
-        EXPECT_FALSE(loaded);
-        EXPECT_LT(grown, size_t{64} << 20);
-        const std::string log = registry.TakeLogText();
-        EXPECT_NE(log.find(path + " is damaged, and cannot be decoded correctly (it names " + c.size + " pixels"),
+        const LoggedLoad load = LoadLogged(path, c.bytes);
+        EXPECT_FALSE(load.ok);
+        EXPECT_LT(load.grown, size_t{64} << 20);
+        EXPECT_NE(load.log.find(path + " is damaged, and cannot be decoded correctly (it names " + c.size +
+                                " pixels"),
                   std::string::npos)
-            << log;
+            << load.log;
     }
     // A first picture whose codes can fill half the canvas is decoded as before: these codes are no picture.
-    const std::string path = folder / "half.gif";
-    WriteBytes(path, HostileGif(6000, 6000, 0, 6000, 3000, 18000000 / 2731 + 16));
-    test::ContentLogRegistry registry;
-    GIFLoader loader(&registry);
-    Load(loader, path);
-    EXPECT_EQ(registry.TakeLogText().find("it names"), std::string::npos);
+    const LoggedLoad half =
+        LoadLogged(folder / "half.gif", HostileGif(6000, 6000, 0, 6000, 3000, 18000000 / 2731 + 16));
+    EXPECT_EQ(half.log.find("it names"), std::string::npos);
 }
 
 } // namespace
