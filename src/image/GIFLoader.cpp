@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace core {
 
@@ -56,6 +57,20 @@ int64_t FirstPictureHeldPixels(const uint8_t* bytes, size_t size, int32_t canvas
         return std::min(shown, data * kMostPixelsPerLzwByte);
     }
     return 0;
+}
+
+// The refusals of a canvas for its size, logged as content messages naming the file.
+void LogBeyondBounds(Registry* registry, const std::string& path, int64_t width, int64_t height) {
+    if (registry)
+        registry->LogContent(path + " is too large to load (" + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels)");
+}
+
+void LogNotHeld(Registry* registry, const std::string& path, int64_t width, int64_t height, uint64_t fileBytes) {
+    if (registry)
+        registry->LogContent(path + " is damaged, and cannot be decoded correctly (it names " +
+                             std::to_string(width) + " x " + std::to_string(height) + " pixels, far more than its " +
+                             std::to_string(fileBytes) + " bytes hold)");
 }
 
 } // namespace

@@ -37,20 +37,6 @@ bool ImageLoader::HeldByTheFile(int64_t pixels, int64_t heldPixels) {
     return pixels <= std::max(kMaxUnheldPixels, heldPixels > INT64_MAX / 2 ? INT64_MAX : 2 * heldPixels);
 }
 
-void ImageLoader::LogBeyondBounds(Registry* registry, const std::string& path, int64_t width, int64_t height) {
-    if (registry)
-        registry->LogContent(path + " is too large to load (" + std::to_string(width) + " x " +
-                             std::to_string(height) + " pixels)");
-}
-
-void ImageLoader::LogNotHeld(Registry* registry, const std::string& path, int64_t width, int64_t height,
-                             uint64_t fileBytes) {
-    if (registry)
-        registry->LogContent(path + " is damaged, and cannot be decoded correctly (it names " +
-                             std::to_string(width) + " x " + std::to_string(height) + " pixels, far more than its " +
-                             std::to_string(fileBytes) + " bytes hold)");
-}
-
 uint8_t* ImageLoader::Allocate(uint64_t bytes, bool zeroed) {
     if (bytes == 0 || bytes > kMaxBytes)
         return nullptr;

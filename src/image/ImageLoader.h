@@ -35,10 +35,6 @@ public:
     static bool SizeAllowed(int64_t width, int64_t height, int64_t stride);
     // Whether a picture of `pixels` is backed enough by a file whose bytes can hold `heldPixels` at most.
     static bool HeldByTheFile(int64_t pixels, int64_t heldPixels);
-    // The refusals of a picture for its size, logged as content messages naming the file.
-    static void LogBeyondBounds(Registry* registry, const std::string& path, int64_t width, int64_t height);
-    static void LogNotHeld(Registry* registry, const std::string& path, int64_t width, int64_t height,
-                           uint64_t fileBytes);
 
     // The text after the last '.', or the whole path when it has none.
     static std::string Extension(const std::string& path);
