@@ -310,7 +310,7 @@ bool BMPLoader::Decode(ByteReader& reader, uint8_t*& buffer, int32_t rowAlignmen
 bool BMPLoader::GetImageInfo(const std::string& path, int32_t& width, int32_t& height, int32_t& format,
                              bool& notPlain) {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes, kBmpInfoBytes))
+    if (!ReadFilePrefix(path, bytes, kBmpInfoBytes))
         return false;
     ByteReader reader(bytes.data(), bytes.size());
     if (!ReadHeader(reader, false))

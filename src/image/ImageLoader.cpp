@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 namespace core {
 
@@ -89,17 +90,39 @@ bool ImageLoader::FinishWrittenFile(FILE*& file, bool written, const std::string
     return written;
 }
 
-bool ImageLoader::ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+bool ImageLoader::ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    bool longer = false;
+    // A file beyond what any loader takes is refused whole: its end would be missing from what is decoded.
+    return ReadUpTo(path, bytes, kMaxFileBytes, longer) && !longer;
+}
+
+bool ImageLoader::ReadFilePrefix(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+    bool longer = false;
+    return ReadUpTo(path, bytes, maxBytes, longer);
+}
+
+bool ImageLoader::ReadUpTo(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes, bool& longer) {
     bytes.clear();
+    longer = false;
     FILE* file = OpenFileUtf8(path, "rb");
     if (!file)
         return false;
+    // A plain file's length is known before anything is read; a pipe or device tells only by reading on.
+    struct stat status = {};
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<uint64_t>(status.st_size) > maxBytes) {
+        longer = true;
+        std::fclose(file);
+        return true;
+    }
     uint8_t chunk[65536];
     bool ok = true;
     for (;;) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, maxBytes - bytes.size()));
-        if (want == 0)
+        if (want == 0) {
+            longer = std::fgetc(file) != EOF;
             break;
+        }
         const size_t got = std::fread(chunk, 1, want, file);
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (got < want) {

@@ -45,7 +45,6 @@ public:
     static bool ContentMatches(const std::string& path, const std::string& hint, const char* extension,
                                const void* signature, size_t signatureSize);
 
-    // The file's bytes from the start, at most maxBytes of them; false when it cannot be read.
     // Removes what a failed write left at the path, but only a regular file: a writer may have been
     // pointed at a device or a special file, which must outlive the failure.
     static void RemovePartialFile(const std::string& path);
@@ -53,8 +52,16 @@ public:
     // goes and the error is logged. True when the file was written whole.
     static bool FinishWrittenFile(FILE*& file, bool written, const std::string& path, Registry* registry);
 
-    static bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes,
-                              uint64_t maxBytes = kMaxBytes + (uint64_t{1} << 20));
+    // The largest file a loader reads whole: the largest picture and room for its headers.
+    static constexpr uint64_t kMaxFileBytes = kMaxBytes + (uint64_t{1} << 20);
+    // The whole file; false when it cannot be read or is longer than kMaxFileBytes.
+    static bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+    // At most the file's first maxBytes bytes.
+    static bool ReadFilePrefix(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes);
+
+private:
+    // Reads at most maxBytes; `longer` tells whether the file goes on beyond them.
+    static bool ReadUpTo(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes, bool& longer);
 };
 
 } // namespace core

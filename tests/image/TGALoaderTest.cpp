@@ -189,6 +189,27 @@ TEST_F(TGALoaderTest, RefusesBadHeaders) {
     EXPECT_TRUE(refused(huge));
 }
 
+// A whole picture of 1 GiB in 32-bit pixels is a file of 1.4 GB, more than a loader reads: it is refused, not
+// read up to the limit and decoded with its last rows missing. The file is sparse, so it costs no disk.
+TEST_F(TGALoaderTest, AFileLongerThanALoaderReadsIsRefusedNotCutShort) {
+    TgaSpec spec;
+    spec.depth = 32;
+    spec.width = 16384;
+    spec.height = 21845;
+    const std::vector<uint8_t> header = TgaFile(spec);
+    const std::string path = folder / "long.tga";
+    WriteBytes(path, std::vector<uint8_t>(header.begin(), header.begin() + 18));
+    std::filesystem::resize_file(path, 18 + uint64_t{16384} * 21845 * 4);
+    uint8_t* pixels = nullptr;
+    int32_t width = 0, height = 0, format = 0, mips = 0;
+    bool loaded = true;
+    const size_t grown =
+        test::PeakResidentGrowth([&] { loaded = loader.LoadImage(path, pixels, width, height, format, mips, 1); });
+    loader.FreeImage(pixels);
+    EXPECT_FALSE(loaded);
+    EXPECT_LT(grown, size_t{16} << 20);
+}
+
 TEST_F(TGALoaderTest, AFileCutShortLoadsWithTheMissingPixelsZero) {
     // 2 x 2, bottom row first in the file; the output is top row first.
     TgaSpec cut;
