@@ -32,10 +32,12 @@ using benchscripts::ScriptBenchProgram;
 
 // Pairs per program: at least kMinPairs, and more for a short program until our side's times add up to
 // kPairBudgetMs, so that a few-millisecond program, which one burst doubles, has many pairs to take the
-// median of. Their order alternates, so that neither side always runs right after the other.
-constexpr int kMinPairs = 11;
+// median of. Their order alternates, so that neither side always runs right after the other. The pairs'
+// ratios spread widely within one run, 0.6 to 1.6 even in pushSort's 40 ms, so a median of eleven moved
+// by a tenth from run to run.
+constexpr int kMinPairs = 21;
 constexpr int kMaxPairs = 51;
-constexpr double kPairBudgetMs = 200;
+constexpr double kPairBudgetMs = 2000;
 
 // Each request starts after this pause, so that every side starts on idle cores. The machine's newer node
 // leaves work on its worker threads after a run (0.3 to 2 ms of CPU on average in fib27, stringAppend,
