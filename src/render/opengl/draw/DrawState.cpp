@@ -82,6 +82,7 @@ bool OpenGLDrawState::LoadedFace::Holds(const FaceMaterial& material) const {
 // Each material call makes the driver fold the material into its lighting again; shapes of one material
 // in a row need it once.
 void OpenGLDrawState::SetFaceMaterial(uint32_t face, const FaceMaterial& material) {
+    m_loadedInputValid = false;
     const bool front = face != GL_BACK;
     const bool back = face != GL_FRONT;
     if ((!front || m_loadedFront.Holds(material)) && (!back || m_loadedBack.Holds(material)))
@@ -107,6 +108,13 @@ void OpenGLDrawState::SetFaceMaterial(uint32_t face, const FaceMaterial& materia
         m_loadedBack = loaded;
 }
 
+// Bit for bit, as the faces' values are compared.
+bool OpenGLDrawState::HoldsLitMaterial(const MaterialInput& input, int texture) const {
+    static_assert(sizeof(MaterialInput) == 12 * sizeof(float), "an input's values without padding");
+    return m_loadedInputValid && m_loadedFront.valid && m_loadedBack.valid && texture == m_loadedTexture &&
+           std::memcmp(&input, &m_loadedInput, sizeof(MaterialInput)) == 0;
+}
+
 void OpenGLDrawState::ForgetMaterials() {
     m_loadedFront.valid = false;
     m_loadedBack.valid = false;
@@ -128,7 +136,13 @@ void OpenGLDrawState::ApplyMaterial() {
         MaterialInput input = FrontOf(*m_appearance.material);
         if (m_alphaOverride)
             input.transparency = 1.0f - m_overrideAlpha;
+        // Shapes of one material in a row: equal inputs give equal values, so neither is worked out again.
+        if (HoldsLitMaterial(input, texture))
+            return;
         SetFaceMaterial(GL_FRONT_AND_BACK, LitFaceMaterial(input, texture));
+        m_loadedInput = input;
+        m_loadedTexture = texture;
+        m_loadedInputValid = true;
         return;
     }
     if (m_appearance.twoSidedMaterial) {

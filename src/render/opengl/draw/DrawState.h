@@ -133,10 +133,15 @@ private:
 
     void SetFaceMaterial(uint32_t face, const FaceMaterial& material);
     int TextureSituation() const;
+    bool HoldsLitMaterial(const MaterialInput& input, int texture) const;
 
     Appearance m_appearance;
     LoadedFace m_loadedFront;
     LoadedFace m_loadedBack;
+    // What both faces were last loaded from by a single-sided material; valid until a face is set again.
+    MaterialInput m_loadedInput;
+    int m_loadedTexture = 0;
+    bool m_loadedInputValid = false;
     uint32_t m_program = 0;
     bool m_alphaOverride = false;
     float m_overrideAlpha = 0.0f;
