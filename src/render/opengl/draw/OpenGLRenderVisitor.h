@@ -8,6 +8,7 @@
 
 #include "core/abstract/ReadVisitorBase.h"
 #include "core/math/Matrix4.h"
+#include "core/util/CallableRef.h"
 #include "render/opengl/draw/DrawState.h"
 
 namespace core {
@@ -119,17 +120,17 @@ public:
     // the arrays on their units and attributes, `draw` (the cache's own draw call), then everything set
     // here is put back (see the .cpp for what stays).
     void DrawFilledArrays(const GeometryBuffers& buffers, const GeometrySurface& surface,
-                          const std::function<void()>& draw);
+                          CallableRef draw);
     // Switches off the vertex and normal arrays that plain filled draws leave on for the next one, and
     // unbinds their buffer. Every other draw calls it first; the engine calls it before a frame frees its
     // released buffers and after each scene.
     void ReleaseHeldArrays();
     // Unlit lines in their line properties and the material's emissive colour; per-vertex colours
     // where there are any (a texture does not replace them). The enable state is put back afterwards.
-    void DrawLineArrays(const GeometryBuffers& buffers, const MFGenericNode* attrib, const std::function<void()>& draw);
+    void DrawLineArrays(const GeometryBuffers& buffers, const MFGenericNode* attrib, CallableRef draw);
     // Unlit points in the material's emissive colour with the point properties (null resets them).
     void DrawPointArrays(const GeometryBuffers& buffers, const NodeBase* pointProperties, const MFGenericNode* attrib,
-                         const std::function<void()>& draw);
+                         CallableRef draw);
     // The bound background of a 3D scene, drawn first around the viewer: the sky and ground spheres turn
     // with the view but do not move with it; a one-colour sky clears to its colour where `clearAllowed`,
     // else it tints a box over what lies below. Leaves the matrices and enable state as it found them.

@@ -342,7 +342,7 @@ void OpenGLRenderVisitor::BindPlainArrays(const GeometryBuffers& buffers) {
 }
 
 void OpenGLRenderVisitor::DrawFilledArrays(const GeometryBuffers& buffers, const GeometrySurface& surface,
-                                           const std::function<void()>& draw) {
+                                           CallableRef draw) {
     const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     const bool programActive = m_state.GetProgram() != 0;
     SetFaceCulling(surface.solid, surface.ccw);
@@ -381,7 +381,7 @@ void OpenGLRenderVisitor::DrawFilledArrays(const GeometryBuffers& buffers, const
 }
 
 void OpenGLRenderVisitor::DrawLineArrays(const GeometryBuffers& buffers, const MFGenericNode* attrib,
-                                         const std::function<void()>& draw) {
+                                         CallableRef draw) {
     ReleaseHeldArrays();
     const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     glPushAttrib(GL_ENABLE_BIT);
@@ -415,7 +415,7 @@ void OpenGLRenderVisitor::DrawLineArrays(const GeometryBuffers& buffers, const M
 }
 
 void OpenGLRenderVisitor::DrawPointArrays(const GeometryBuffers& buffers, const NodeBase* pointProperties,
-                                          const MFGenericNode* attrib, const std::function<void()>& draw) {
+                                          const MFGenericNode* attrib, CallableRef draw) {
     ReleaseHeldArrays();
     const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     glDisable(GL_LIGHTING);
