@@ -128,11 +128,14 @@ float OpenGLDrawState::GetTransparency() const {
     return 0.0f;
 }
 
-void OpenGLDrawState::ApplyMaterial() {
+void OpenGLDrawState::ApplyMaterial(bool lightingOn) {
     const int texture = TextureSituation();
+    m_fillLitOn = false;
     if (m_appearance.material) {
         m_appearance.lit = true;
-        glEnable(GL_LIGHTING);
+        if (!lightingOn)
+            glEnable(GL_LIGHTING);
+        m_fillLitOn = true;
         MaterialInput input = FrontOf(*m_appearance.material);
         if (m_alphaOverride)
             input.transparency = 1.0f - m_overrideAlpha;
@@ -147,7 +150,9 @@ void OpenGLDrawState::ApplyMaterial() {
     }
     if (m_appearance.twoSidedMaterial) {
         m_appearance.lit = true;
-        glEnable(GL_LIGHTING);
+        if (!lightingOn)
+            glEnable(GL_LIGHTING);
+        m_fillLitOn = true;
         SetFaceMaterial(GL_FRONT, LitFaceMaterial(FrontOf(*m_appearance.twoSidedMaterial), texture));
         SetFaceMaterial(GL_BACK, LitFaceMaterial(BackOf(*m_appearance.twoSidedMaterial), texture));
         return;
@@ -157,6 +162,7 @@ void OpenGLDrawState::ApplyMaterial() {
 }
 
 void OpenGLDrawState::ApplyUnlitColor() {
+    m_fillLitOn = false;
     glDisable(GL_LIGHTING);
     const bool hasMaterial = m_appearance.material != nullptr;
     const MaterialInput input = hasMaterial ? FrontOf(*m_appearance.material) : MaterialInput{};
@@ -221,7 +227,8 @@ void OpenGLDrawState::ApplyLineProperties() {
     }
 }
 
-bool OpenGLDrawState::ApplyFillProperties(HatchPatternSource* hatches) {
+bool OpenGLDrawState::ApplyFillProperties(HatchPatternSource* hatches, bool lightingOn) {
+    m_fillLitOn = false;
     const FillProperties* fill = m_appearance.fillProperties;
     const bool filled = !fill || fill->filled.GetValue();
     const bool hatched = fill && fill->hatched.GetValue();
@@ -241,7 +248,7 @@ bool OpenGLDrawState::ApplyFillProperties(HatchPatternSource* hatches) {
         glColor3f(c.r, c.g, c.b);
         return true;
     }
-    ApplyMaterial();
+    ApplyMaterial(lightingOn);
     if (!hatched)
         return true;
     const uint32_t unit = m_appearance.unitsBound;

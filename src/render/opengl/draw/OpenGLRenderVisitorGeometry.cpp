@@ -84,8 +84,10 @@ float OpenGLRenderVisitor::GetTransparency() const {
 }
 
 void OpenGLRenderVisitor::SetFaceCulling(bool solid, bool ccw) {
+    const bool cullOn = std::exchange(m_cullOn, false);
     if (solid) {
-        glEnable(GL_CULL_FACE);
+        if (!cullOn)
+            glEnable(GL_CULL_FACE);
     } else {
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
         glDisable(GL_CULL_FACE);
@@ -346,7 +348,8 @@ void OpenGLRenderVisitor::DrawFilledArrays(const GeometryBuffers& buffers, const
     const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     const bool programActive = m_state.GetProgram() != 0;
     SetFaceCulling(surface.solid, surface.ccw);
-    if (IsPlainFilledDraw(buffers, surface)) {
+    m_lastFillPlain = IsPlainFilledDraw(buffers, surface);
+    if (m_lastFillPlain) {
         BindPlainArrays(buffers);
         if (draw)
             draw();

@@ -140,6 +140,31 @@ TEST(MaterialSequencePixelTest, AOneSidedMaterialGivesTheBackFacesItsColourAgain
     EXPECT_LT(red[2], 40);
 }
 
+// Culling and lighting as the shape before left them are taken on only where they match: a solid square
+// after open ones shows nothing from behind, and a lit shape after an unlit one is lit.
+TEST(MaterialSequencePixelTest, AShapeStartsFromTheCullingAndLightingItNeedsAfterTheShapeBefore) {
+    if (!kelvra_gl_test::HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    const std::string glowing = "Material { diffuseColor 0 0 0 emissiveColor 0 1 0 }";
+    const std::string solidBack = "geometry IndexedFaceSet { solid TRUE coord Coordinate { point [ -0.8 -0.8 0, "
+                                  "-0.8 0.8 0, 0.8 0.8 0, 0.8 -0.8 0 ] } coordIndex [ 0 1 2 3 -1 ] }";
+    const std::vector<RowShape> row = {
+        {"open, from behind", "Shape { appearance Appearance { material " + glowing + " } " + kBackSquare + " }"},
+        {"solid, from behind", "Shape { appearance Appearance { material " + glowing + " } " + solidBack + " }"},
+        {"unlit", "Shape { " + kBox + " }"},
+        {"lit red", "Shape { appearance Appearance { material " + kRed + " } " + kBox + " }"},
+    };
+    SnapshotPixels all("carried");
+    std::string log;
+    ASSERT_TRUE(all.Render(RowWorld(row, std::vector<bool>(row.size(), true)), kWidth, kHeight, log)) << log;
+    const auto at = [&](size_t i) { return all.At(ColumnOf(PlaceOf(i, row.size())), kHeight / 2); };
+    EXPECT_GT(at(0)[1], 100) << row[0].what;
+    EXPECT_TRUE(Black(at(1))) << row[1].what;
+    EXPECT_GT(at(2)[2], 100) << row[2].what;
+    EXPECT_GT(at(3)[0], 100) << row[3].what;
+    EXPECT_LT(at(3)[2], 40) << row[3].what;
+}
+
 // A static group's display list is replayed from the second frame on, between shapes whose materials the
 // draw state holds: the list brings its own material whole, and the shape after it gets its own back.
 TEST(MaterialSequencePixelTest, AStaticGroupsListBringsItsMaterialAndTheNextShapeItsOwn) {
