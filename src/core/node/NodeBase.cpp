@@ -35,13 +35,6 @@ bool IsProtoBodyField(const NodeBase* owner, const NodeField* field) {
            static_cast<const NodeField*>(&static_cast<const Proto*>(owner)->GetBody()) == field;
 }
 
-// The first node of a prototype instance's body, or null.
-NodeBase* FirstProtoBodyNode(NodeBase* node) {
-    if (!node || node->GetNodeType() != NodeTypeProto)
-        return nullptr;
-    return static_cast<Proto*>(node)->GetFirstBodyNode();
-}
-
 // A node that nothing holds by reference is not reference-managed: taking and dropping a
 // temporary reference would delete it.
 NodeBase* HeldOrNull(NodeBase* node) {
@@ -606,11 +599,10 @@ void NodeBase::RemoveIncomingRoute(Route* route) {
     m_routes.Remove(route);
 }
 
-NodeBase* ResolveProtoInstance(NodeBase* node) {
-    // Bounded: each step enters a body, and bodies do not contain their own instance.
-    while (node && node->GetNodeType() == NodeTypeProto)
-        node = FirstProtoBodyNode(node);
-    return node;
+NodeBase* FirstProtoBodyNode(NodeBase* node) {
+    if (!node || node->GetNodeType() != NodeTypeProto)
+        return nullptr;
+    return static_cast<Proto*>(node)->GetFirstBodyNode();
 }
 
 } // namespace core

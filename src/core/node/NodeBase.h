@@ -2,6 +2,7 @@
 
 #include "core/abstract/VisitableBase.h"
 #include "core/node/ParentFieldList.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/routes/RouteList.h"
 #include "core/util/PackedAllocation.h"
@@ -182,7 +183,16 @@ private:
     mutable SFNodeDataType<NodeCategoryMetadata> m_metadata{this};
 };
 
-// The node itself, or for a prototype instance the first node of its body, resolved again.
-NodeBase* ResolveProtoInstance(NodeBase* node);
+// The first node of a prototype instance's body, or null.
+NodeBase* FirstProtoBodyNode(NodeBase* instance);
+
+// The node itself, or for a prototype instance the first node of its body, resolved again. Inline: the
+// walk and the drawing resolve every shape's parts each frame, and nearly none is an instance.
+inline NodeBase* ResolveProtoInstance(NodeBase* node) {
+    // Bounded: each step enters a body, and bodies do not contain their own instance.
+    while (node && node->GetNodeType() == NodeTypeProto)
+        node = FirstProtoBodyNode(node);
+    return node;
+}
 
 } // namespace core
