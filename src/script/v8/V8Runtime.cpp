@@ -129,10 +129,7 @@ void StartV8() {
         // Scripts of worlds have no use for WebAssembly; leaving it out also spares each context its set-up.
         // The heap grows by half between full collections (instead of up to four times over): the heap cap
         // of scripts is checked after each, so a greedy script is stopped near the cap, not far above it.
-        // A function is considered for optimising after a quarter of V8's usual budget of bytecode run:
-        // a world's scripts are small handlers and short loops, which otherwise spend most of their run
-        // in the interpreter before the optimised code arrives.
-        const char flags[] = "--no-expose-wasm --heap-growing-percent=50 --interrupt-budget=33792";
+        const char flags[] = "--no-expose-wasm --heap-growing-percent=50";
         v8::V8::SetFlagsFromString(flags, sizeof(flags) - 1);
         v8::V8::InitializeICU();
         // Two workers are plenty for the collector's background tasks of a few script isolates.
