@@ -128,14 +128,11 @@ float OpenGLDrawState::GetTransparency() const {
     return 0.0f;
 }
 
-void OpenGLDrawState::ApplyMaterial(bool lightingOn) {
+void OpenGLDrawState::ApplyMaterial() {
     const int texture = TextureSituation();
-    m_fillLitOn = false;
     if (m_appearance.material) {
         m_appearance.lit = true;
-        if (!lightingOn)
-            glEnable(GL_LIGHTING);
-        m_fillLitOn = true;
+        glEnable(GL_LIGHTING);
         MaterialInput input = FrontOf(*m_appearance.material);
         if (m_alphaOverride)
             input.transparency = 1.0f - m_overrideAlpha;
@@ -150,9 +147,7 @@ void OpenGLDrawState::ApplyMaterial(bool lightingOn) {
     }
     if (m_appearance.twoSidedMaterial) {
         m_appearance.lit = true;
-        if (!lightingOn)
-            glEnable(GL_LIGHTING);
-        m_fillLitOn = true;
+        glEnable(GL_LIGHTING);
         SetFaceMaterial(GL_FRONT, LitFaceMaterial(FrontOf(*m_appearance.twoSidedMaterial), texture));
         SetFaceMaterial(GL_BACK, LitFaceMaterial(BackOf(*m_appearance.twoSidedMaterial), texture));
         return;
@@ -162,7 +157,6 @@ void OpenGLDrawState::ApplyMaterial(bool lightingOn) {
 }
 
 void OpenGLDrawState::ApplyUnlitColor() {
-    m_fillLitOn = false;
     glDisable(GL_LIGHTING);
     const bool hasMaterial = m_appearance.material != nullptr;
     const MaterialInput input = hasMaterial ? FrontOf(*m_appearance.material) : MaterialInput{};
@@ -227,8 +221,7 @@ void OpenGLDrawState::ApplyLineProperties() {
     }
 }
 
-bool OpenGLDrawState::ApplyFillProperties(HatchPatternSource* hatches, bool lightingOn) {
-    m_fillLitOn = false;
+bool OpenGLDrawState::ApplyFillProperties(HatchPatternSource* hatches) {
     const FillProperties* fill = m_appearance.fillProperties;
     const bool filled = !fill || fill->filled.GetValue();
     const bool hatched = fill && fill->hatched.GetValue();
@@ -248,7 +241,7 @@ bool OpenGLDrawState::ApplyFillProperties(HatchPatternSource* hatches, bool ligh
         glColor3f(c.r, c.g, c.b);
         return true;
     }
-    ApplyMaterial(lightingOn);
+    ApplyMaterial();
     if (!hatched)
         return true;
     const uint32_t unit = m_appearance.unitsBound;

@@ -80,11 +80,8 @@ public:
     // 1 - the override alpha while it is on, else the material's transparency, else 0.
     float GetTransparency() const;
     // Lit material state of a filled shape, or unlit white without a material. A face is given only the
-    // values that differ from what it was last given here. `lightingOn`: the caller knows the GL's
-    // lighting is on already.
-    void ApplyMaterial(bool lightingOn = false);
-    // Whether the last material step of a fill switched lighting on (and nothing here switched it off since).
-    bool FillLeftLightingOn() const { return m_fillLitOn; }
+    // values that differ from what it was last given here.
+    void ApplyMaterial();
     // After the GL's materials changed behind this state (a popped lighting attribute, colour tracking,
     // drawing by others between scenes): the next material is loaded whole.
     void ForgetMaterials();
@@ -99,7 +96,7 @@ public:
     // Width, stipple and colour of unlit lines.
     void ApplyLineProperties();
     // False when the geometry is not to be drawn. Sets the material itself for filled faces.
-    bool ApplyFillProperties(HatchPatternSource* hatches, bool lightingOn = false);
+    bool ApplyFillProperties(HatchPatternSource* hatches);
     // Size, attenuation and fade threshold of points; null resets them, another node type changes nothing.
     void ApplyPointProperties(const NodeBase* properties);
     // Switches off what the fill properties switched on for one geometry.
@@ -149,7 +146,6 @@ private:
     bool m_alphaOverride = false;
     float m_overrideAlpha = 0.0f;
     bool m_stippleActive = false;
-    bool m_fillLitOn = false;
     int32_t m_textureUnits = 0;
 
     int32_t m_nextLight = 0;

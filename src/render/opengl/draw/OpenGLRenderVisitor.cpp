@@ -59,29 +59,13 @@ void OpenGLRenderVisitor::SetTexturesEnabled(bool on) {
         m_engine->SetTexturesEnabled(on ? 1 : 0);
 }
 
-// Only a Shape whose last step was a plain filled draw hands on what it left enabled, and only to the
-// next object of the same run: anything drawn inside an object (a group's list, a layer) or between runs
-// may switch either state by its own calls.
-inline void OpenGLRenderVisitor::DrawTopObject(const NodeBase& node) {
-    const bool shapeOfRun = m_drawDepth == 0 && m_inDrawRun && node.GetNodeType() == NodeTypeShape;
-    m_carriedEnabled = shapeOfRun ? m_leftEnabled : 0;
-    m_leftEnabled = 0;
-    m_plainDrawLeft = 0;
-    ++m_drawDepth;
-    node.ConstAccept(*this);
-    --m_drawDepth;
-    m_carriedEnabled = 0;
-    if (shapeOfRun)
-        m_leftEnabled = m_plainDrawLeft;
-}
-
 void OpenGLRenderVisitor::DrawObject(const NodeBase& node, const Matrix4<float>& matrix) {
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(matrix.e);
     m_state.ResetObject();
     m_pendingTexture = nullptr;
     SetObjectState(matrix);
-    DrawTopObject(node);
+    node.ConstAccept(*this);
 }
 
 void OpenGLRenderVisitor::DrawObjectInGroup(const NodeBase& node, const Matrix4<float>& matrix) {
@@ -90,25 +74,15 @@ void OpenGLRenderVisitor::DrawObjectInGroup(const NodeBase& node, const Matrix4<
     m_state.ResetObject();
     m_pendingTexture = nullptr;
     SetObjectState(matrix);
-    DrawTopObject(node);
+    node.ConstAccept(*this);
 }
 
-void OpenGLRenderVisitor::BeginDrawRun() {
-    m_inDrawRun = true;
-    m_leftEnabled = {};
-}
-
-void OpenGLRenderVisitor::EndDrawRun() {
-    m_inDrawRun = false;
-    m_leftEnabled = {};
-}
-
-bool OpenGLRenderVisitor::ApplyFilledAppearance(bool lightingOn) {
+bool OpenGLRenderVisitor::ApplyFilledAppearance() {
     const FillProperties* fill = m_state.GetAppearance().fillProperties;
     const bool filled = !fill || fill->filled.GetValue();
     if (filled && m_pendingTexture)
         m_pendingTexture->ConstAccept(*this);
-    return m_state.ApplyFillProperties(m_hatches, lightingOn);
+    return m_state.ApplyFillProperties(m_hatches);
 }
 
 RenderStatistics* OpenGLRenderVisitor::Statistics() const {

@@ -106,10 +106,6 @@ public:
     void DrawObject(const NodeBase& node, const Matrix4<float>& matrix);
     // The same under the matrix already loaded (groups drawn as one, shadow occluders).
     void DrawObjectInGroup(const NodeBase& node, const Matrix4<float>& matrix);
-    // Around a scene's run of opaque objects drawn one after the other, with nothing but lights placed
-    // between them: within it a plain Shape may start from what the plain Shape before it left enabled.
-    void BeginDrawRun();
-    void EndDrawRun();
     // One particle of a ParticleSystem (its index), under the system's matrix; a negative index draws no
     // particle but counts the system as drawn.
     void DrawParticle(const NodeBase& system, int32_t particle, const Matrix4<float>& matrix);
@@ -119,7 +115,7 @@ public:
 
     // For filled geometry right before it draws: the fill properties with the material. False when
     // nothing is to be drawn.
-    bool ApplyFilledAppearance(bool lightingOn = false);
+    bool ApplyFilledAppearance();
     // Draws a filled geometry's arrays after its appearance step and cache update: culling and winding,
     // the arrays on their units and attributes, `draw` (the cache's own draw call), then everything set
     // here is put back (see the .cpp for what stays).
@@ -296,20 +292,6 @@ private:
         uint32_t normalOffset = 0;
     };
     HeldPointers m_heldPointers;
-    // What a Shape drawn plainly at the top of a run left on: its face culling (solid) and lighting.
-    void DrawTopObject(const NodeBase& node);
-    static constexpr uint8_t kCullLeftOn = 1;
-    static constexpr uint8_t kLightingLeftOn = 2;
-    bool m_inDrawRun = false;
-    int32_t m_drawDepth = 0;
-    // The last top object's, for the next one; the current top object's, taken when it starts.
-    uint8_t m_leftEnabled = 0;
-    uint8_t m_carriedEnabled = 0;
-    // Set by the current top object's plain filled draw.
-    uint8_t m_plainDrawLeft = 0;
-    bool m_lastFillPlain = false;
-    // For the next SetFaceCulling only: face culling is on already.
-    bool m_cullOn = false;
 };
 
 } // namespace core

@@ -84,10 +84,8 @@ float OpenGLRenderVisitor::GetTransparency() const {
 }
 
 void OpenGLRenderVisitor::SetFaceCulling(bool solid, bool ccw) {
-    const bool cullOn = std::exchange(m_cullOn, false);
     if (solid) {
-        if (!cullOn)
-            glEnable(GL_CULL_FACE);
+        glEnable(GL_CULL_FACE);
     } else {
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
         glDisable(GL_CULL_FACE);
@@ -348,8 +346,7 @@ void OpenGLRenderVisitor::DrawFilledArrays(const GeometryBuffers& buffers, const
     const OpenGLDrawState::Appearance& appearance = m_state.GetAppearance();
     const bool programActive = m_state.GetProgram() != 0;
     SetFaceCulling(surface.solid, surface.ccw);
-    m_lastFillPlain = IsPlainFilledDraw(buffers, surface);
-    if (m_lastFillPlain) {
+    if (IsPlainFilledDraw(buffers, surface)) {
         BindPlainArrays(buffers);
         if (draw)
             draw();

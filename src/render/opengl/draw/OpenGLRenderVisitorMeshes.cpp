@@ -406,10 +406,7 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
     case MeshKind::Filled:
         break;
     }
-    // What the plain Shape before left enabled still holds unless a texture or a program comes first.
-    const uint8_t carried = !m_pendingTexture && m_state.GetProgram() == 0 ? m_carriedEnabled : 0;
-    m_carriedEnabled = 0;
-    if (!ApplyFilledAppearance((carried & kLightingLeftOn) != 0))
+    if (!ApplyFilledAppearance())
         return;
     // The texture bound only now may ask the cache for coordinates it did not build.
     if (m_state.GetAppearance().unitsBound && !state.texturing) {
@@ -422,13 +419,8 @@ void OpenGLRenderVisitor::ConstVisit(const GeometryBase& constNode) {
     }
     const GeometrySurface surface = SurfaceOf(node);
     const int32_t trianglesBefore = statistics ? statistics->trianglesRendered : 0;
-    m_cullOn = (carried & kCullLeftOn) != 0;
     DrawFilledArrays(BuffersOf(*mesh), surface,
                      [mesh, statistics] { DrawRanges(*mesh, statistics, RangeSet::Surface); });
-    m_cullOn = false;
-    if (m_lastFillPlain && m_drawDepth == 1)
-        m_plainDrawLeft = static_cast<uint8_t>((surface.solid ? kCullLeftOn : 0) |
-                                               (m_state.FillLeftLightingOn() ? kLightingLeftOn : 0));
     if (statistics && !surface.solid)
         statistics->trianglesShown += statistics->trianglesRendered - trianglesBefore;
 }

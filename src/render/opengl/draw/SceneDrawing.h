@@ -84,10 +84,8 @@ public:
         if (fits)
             for (const OpenGLLight& light : scene.lights)
                 ApplySceneLight(light, m_state);
-        m_visitor.BeginDrawRun();
         for (const OpenGLObject& object : scene.objects)
             DrawOpaque(object, fits, scene);
-        m_visitor.EndDrawRun();
         scene.objects.clear();
 
         if (!scene.occlusionObjects.empty()) {
