@@ -126,14 +126,14 @@ private:
 void StartV8() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Scripts of worlds have no use for WebAssembly; leaving it out also spares each context its set-up.
-        // The heap grows by half between full collections (instead of up to four times over): the heap cap
-        // of scripts is checked after each, so a greedy script is stopped near the cap, not far above it.
-        const char flags[] = "--no-expose-wasm --heap-growing-percent=50";
+        // The one flag the host sets: the heap grows by half between full collections (instead of up to
+        // four times over). The heap cap of scripts is checked after each, so a greedy script is stopped near
+        // the cap, not far above it.
+        const char flags[] = "--heap-growing-percent=50";
         v8::V8::SetFlagsFromString(flags, sizeof(flags) - 1);
         v8::V8::InitializeICU();
-        // Two workers are plenty for the collector's background tasks of a few script isolates.
-        g_v8Platform = v8::platform::NewDefaultPlatform(2).release();
+        // V8 chooses the number of worker threads.
+        g_v8Platform = v8::platform::NewDefaultPlatform().release();
         v8::V8::InitializePlatform(g_v8Platform);
         v8::V8::Initialize();
     });

@@ -244,6 +244,28 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
     EXPECT_EQ(Log(), "next\n");
 }
 
+// Scripts have the whole of V8's language, WebAssembly included, and the watchdog stops a runaway loop in a
+// module as it stops one in script.
+TEST_F(V8EngineTest, WebAssemblyRunsAndARunawayModuleIsStopped) {
+    V8ScriptLimits limits;
+    limits.maxRunSeconds = 0.2;
+    // Exports "spin", an endless loop: (func (export "spin") (loop (br 0))).
+    SPtr<OScriptBase> engine =
+        Engine("var bytes = new Uint8Array([0,97,115,109, 1,0,0,0, 1,4,1,96,0,0, 3,2,1,0,\n"
+               "  7,8,1,4,115,112,105,110,0,0, 10,9,1,7,0,3,64,12,0,11,11]);\n"
+               "var spin = new WebAssembly.Instance(new WebAssembly.Module(bytes)).exports.spin;\n"
+               "function show() { print(typeof WebAssembly, typeof spin); }\n"
+               "function initialize() { spin(); }",
+               {}, limits);
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(engine->CallFunction("show"));
+    EXPECT_EQ(Log(), "object function\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(engine->Initialize());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_NE(Log().find("Script stopped: it ran longer than 0.2 seconds (in function initialize"), std::string::npos);
+}
+
 // The engines of a thread share one isolate, each in a context of its own: no script sees another's globals,
 // and the classes work in each.
 TEST_F(V8EngineTest, ScriptsShareAnIsolateButNotTheirGlobals) {
