@@ -220,7 +220,9 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
     // Contexts of engines that have gone count until they are collected: the scripts made meanwhile have
     // not allocated that heap.
     const size_t allowed = (host->m_heapMegabytes << 20) + host->m_contexts.size() * kContextAllowanceBytes;
-    if (statistics.used_heap_size() > allowed)
+    // The contents of array buffers (typed arrays, WebAssembly memories) and the native memory of the field
+    // objects lie outside V8's heap; V8 counts them as external memory, and collects when they grow.
+    if (statistics.used_heap_size() + statistics.external_memory() > allowed)
         host->_StopRunningScript();
 }
 
