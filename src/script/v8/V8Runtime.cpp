@@ -126,13 +126,10 @@ private:
 void StartV8() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The one flag the host sets: the heap grows by half between full collections (instead of up to
-        // four times over). The heap cap of scripts is checked after each, so a greedy script is stopped near
-        // the cap, not far above it.
-        const char flags[] = "--heap-growing-percent=50";
-        v8::V8::SetFlagsFromString(flags, sizeof(flags) - 1);
         v8::V8::InitializeICU();
-        // V8 chooses the number of worker threads.
+        // V8 chooses its worker threads. Its in-process stack dumping stays off, as this form of the call
+        // defaults: its handlers would take the crash signals from the sanitizers, whose reports name the
+        // file and line.
         g_v8Platform = v8::platform::NewDefaultPlatform().release();
         v8::V8::InitializePlatform(g_v8Platform);
         v8::V8::Initialize();
