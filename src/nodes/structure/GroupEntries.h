@@ -1,32 +1,35 @@
 #pragma once
 
 #include "core/abstract/BoundedInterface.h"
+#include "core/abstract/ChildrenHandlers.h"
 #include "core/abstract/Group3DBase.h"
 #include "core/fields/FieldCodes.h"
-#include "core/abstract/ChildrenHandlers.h"
 #include "nodes/structure/StructureNode.h"
 
 namespace core {
 
 // addChildren, removeChildren and children of a node on Group3DBase.
 template <class T> void AddGroupChildrenEntries(FieldTable<T>& table) {
-    using G = Group3DBase;
     table.AddEntry(
         FieldCode::MFNode, "addChildren", AccessCode::InputOnly,
         [](T& node) -> NodeField* { return &node.GetAddChildrenField(); },
         [](T& node, NodeField* value) {
-            ChildrenHandlers::Add(node.G::GetAddChildrenField(), node.G::GetChildrenField(), value);
+            ChildrenHandlers::Add(node.Group3DBase::GetAddChildrenField(),
+                                  node.Group3DBase::GetChildrenField(), value);
         });
     table.AddEntry(
         FieldCode::MFNode, "removeChildren", AccessCode::InputOnly,
         [](T& node) -> NodeField* { return &node.GetRemoveChildrenField(); },
         [](T& node, NodeField* value) {
-            ChildrenHandlers::Remove(node.G::GetRemoveChildrenField(), node.G::GetChildrenField(), value);
+            ChildrenHandlers::Remove(node.Group3DBase::GetRemoveChildrenField(),
+                                     node.Group3DBase::GetChildrenField(), value);
         });
     table.AddEntry(
         FieldCode::MFNode, "children", AccessCode::InputOutput,
-        [](T& node) -> NodeField* { return &node.G::GetChildrenField(); },
-        [](T& node, NodeField* value) { ChildrenHandlers::Set(node.G::GetChildrenField(), value); });
+        [](T& node) -> NodeField* { return &node.Group3DBase::GetChildrenField(); },
+        [](T& node, NodeField* value) {
+            ChildrenHandlers::Set(node.Group3DBase::GetChildrenField(), value);
+        });
 }
 
 // bboxCenter and bboxSize: set once by the readers; a new box is taken at the next bounds update.
