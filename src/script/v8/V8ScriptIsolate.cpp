@@ -220,10 +220,23 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
     // Contexts of engines that have gone count until they are collected: the scripts made meanwhile have
     // not allocated that heap.
     const size_t allowed = (host->m_heapMegabytes << 20) + host->m_contexts.size() * kContextAllowanceBytes;
-    // The contents of array buffers (typed arrays, WebAssembly memories) and the native memory of the field
-    // objects lie outside V8's heap; V8 counts them as external memory, and collects when they grow.
-    if (statistics.used_heap_size() + statistics.external_memory() > allowed)
+    if (statistics.used_heap_size() > allowed) {
         host->_StopRunningScript();
+        return;
+    }
+    // The contents of array buffers (typed arrays, WebAssembly memories) and the native memory of the field
+    // objects lie outside V8's heap, in its external memory. V8 collects only once that has grown by 64 MB
+    // or more, so a script that fills typed arrays is stopped some way above its cap. Buffers a
+    // collection found dead are freed on a worker thread and leave the count later, so they may still be in
+    // it here: only a second collection in a row over the cap stops the script.
+    const bool over = statistics.used_heap_size() + statistics.external_memory() > allowed;
+    if (over && host->m_externalOverCap) {
+        host->_StopRunningScript();
+        // What the stopped script held may still be counted at the next collection.
+        host->m_externalOverCap = false;
+        return;
+    }
+    host->m_externalOverCap = over;
 }
 
 size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t) {

@@ -94,6 +94,8 @@ private:
     std::vector<V8EngineWrapper*> m_running;
     std::vector<V8ObjectRecord*> m_released;
     std::unordered_set<HeldContext*> m_contexts;
+    // The last full collection found the heap and external memory together over the cap.
+    bool m_externalOverCap = false;
 };
 
 } // namespace core

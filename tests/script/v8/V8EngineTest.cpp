@@ -231,16 +231,27 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
               std::string::npos);
     EXPECT_TRUE(loop->IsFailed());
 
-    limits.maxRunSeconds = 60;
+    limits.maxRunSeconds = 10;
     // Objects on V8's heap, and array buffers whose contents lie outside it.
-    for (const char* source : {"function initialize() { var a = []; for (;;) a.push(new Array(1000).fill(a.length)); }",
-                               "function initialize() { var a = []; for (;;) a.push(new Float64Array(1 << 21)); }"}) {
+    for (const char* source :
+         {"function initialize() { var a = []; for (;;) a.push(new Array(1000).fill(a.length)); }",
+          "function initialize() { var a = []; for (;;) a.push(new Float64Array(1 << 21)); }"}) {
         SCOPED_TRACE(source);
         SPtr<OScriptBase> greedy = Engine(source, {}, limits);
         ASSERT_TRUE(greedy);
         EXPECT_FALSE(greedy->Initialize());
         EXPECT_NE(Log().find("Script stopped: it used more than 16 MB of memory"), std::string::npos);
     }
+
+    // Buffers let go of and collected do not count: 12 MB kept at a time, made afresh ten times.
+    SPtr<OScriptBase> thrifty =
+        Engine("function initialize() { for (var round = 0; round < 10; ++round) {\n"
+               "  var kept = []; for (var i = 0; i < 6; ++i) kept.push(new Float64Array(1 << 18));\n"
+               "  gc(); } print('thrifty'); }",
+               {}, limits);
+    ASSERT_TRUE(thrifty);
+    EXPECT_TRUE(thrifty->Initialize());
+    EXPECT_EQ(Log(), "thrifty\n");
 
     SPtr<OScriptBase> next = Engine("function initialize() { print('next'); }");
     ASSERT_TRUE(next);
@@ -267,7 +278,8 @@ TEST_F(V8EngineTest, WebAssemblyRunsAndARunawayModuleIsStopped) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(engine->Initialize());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_NE(Log().find("Script stopped: it ran longer than 0.2 seconds (in function initialize"), std::string::npos);
+    EXPECT_NE(Log().find("Script stopped: it ran longer than 0.2 seconds (in function initialize"),
+              std::string::npos);
 }
 
 // The engines of a thread share one isolate, each in a context of its own: no script sees another's globals,
