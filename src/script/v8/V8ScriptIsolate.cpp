@@ -192,6 +192,11 @@ void V8ScriptIsolate::LeaveScript() {
     FreeReleasedRecords();
 }
 
+void V8ScriptIsolate::ReportFieldBytes(int64_t change) {
+    m_fieldBytes += change;
+    m_isolate->AdjustAmountOfExternalAllocatedMemory(change);
+}
+
 void V8ScriptIsolate::FreeReleasedRecords() {
     // Freeing may end engines, which may queue records again.
     while (!m_released.empty()) {
@@ -224,12 +229,15 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
         host->_StopRunningScript();
         return;
     }
-    // The contents of array buffers (typed arrays, WebAssembly memories) and the native memory of the field
-    // objects lie outside V8's heap, in its external memory. V8 collects only once that has grown by 64 MB
+    // The contents of array buffers (typed arrays, WebAssembly memories) lie outside V8's heap, in its
+    // external memory beside the field objects' records. V8 collects only once that has grown by 64 MB
     // or more, so a script that fills typed arrays is stopped some way above its cap. Buffers a
     // collection found dead are freed on a worker thread and leave the count later, so they may still be in
     // it here: only a second collection in a row over the cap stops the script.
-    const bool over = statistics.used_heap_size() + statistics.external_memory() > allowed;
+    const size_t fields = static_cast<size_t>(std::max<int64_t>(host->m_fieldBytes, 0));
+    const size_t external = statistics.external_memory();
+    const size_t buffers = external > fields ? external - fields : 0;
+    const bool over = statistics.used_heap_size() + buffers > allowed;
     if (over && host->m_externalOverCap) {
         host->_StopRunningScript();
         // What the stopped script held may still be counted at the next collection.
