@@ -192,8 +192,8 @@ void V8ScriptIsolate::LeaveScript() {
     FreeReleasedRecords();
 }
 
-void V8ScriptIsolate::ReportFieldBytes(int64_t change) {
-    m_fieldBytes += change;
+void V8ScriptIsolate::ReportRecordBytes(int64_t change) {
+    m_reportedRecordBytes += change;
     m_isolate->AdjustAmountOfExternalAllocatedMemory(change);
 }
 
@@ -234,9 +234,9 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
     // or more, so a script that fills typed arrays is stopped some way above its cap. Buffers a
     // collection found dead are freed on a worker thread and leave the count later, so they may still be in
     // it here: only a second collection in a row over the cap stops the script.
-    const size_t fields = static_cast<size_t>(std::max<int64_t>(host->m_fieldBytes, 0));
+    const size_t records = static_cast<size_t>(std::max<int64_t>(host->m_reportedRecordBytes, 0));
     const size_t external = statistics.external_memory();
-    const size_t buffers = external > fields ? external - fields : 0;
+    const size_t buffers = external > records ? external - records : 0;
     const bool over = statistics.used_heap_size() + buffers > allowed;
     if (over && host->m_externalOverCap) {
         host->_StopRunningScript();

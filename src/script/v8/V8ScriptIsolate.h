@@ -67,7 +67,7 @@ public:
     // The native records of the field objects, told to V8 as external memory in steps, and their going only
     // at an engine's next report. The heap cap leaves them out: each record's object is on V8's heap, which
     // the cap counts, and an idle engine's records that have gone would count against the running script.
-    void ReportFieldBytes(int64_t change);
+    void ReportRecordBytes(int64_t change);
     bool IsRunning(const V8EngineWrapper* engine) const;
 
 private:
@@ -101,7 +101,7 @@ private:
     std::unordered_set<HeldContext*> m_contexts;
     // The last full collection found the heap and external memory together over the cap.
     bool m_externalOverCap = false;
-    int64_t m_fieldBytes = 0;
+    int64_t m_reportedRecordBytes = 0;
 };
 
 } // namespace core

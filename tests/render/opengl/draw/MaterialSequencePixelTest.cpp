@@ -140,8 +140,8 @@ TEST(MaterialSequencePixelTest, AOneSidedMaterialGivesTheBackFacesItsColourAgain
     EXPECT_LT(red[2], 40);
 }
 
-// Culling and lighting as the shape before left them are taken on only where they match: a solid square
-// after open ones shows nothing from behind, and a lit shape after an unlit one is lit.
+// Each shape sets the culling and lighting it needs, whatever the shape before left: a solid square after
+// open ones shows nothing from behind, and a lit shape after an unlit one is lit.
 TEST(MaterialSequencePixelTest, AShapeStartsFromTheCullingAndLightingItNeedsAfterTheShapeBefore) {
     if (!kelvra_gl_test::HaveDisplay())
         GTEST_SKIP() << "no X display";
