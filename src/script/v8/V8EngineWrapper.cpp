@@ -146,7 +146,7 @@ void V8EngineWrapper::_FreeRecords() {
         DeleteRecord(record);
     }
     m_recordCount = 0;
-    m_host->ReportRecordBytes(-m_reportedBytes);
+    m_isolate->AdjustAmountOfExternalAllocatedMemory(-m_reportedBytes);
     m_recordBytes = m_reportedBytes = 0;
 }
 
@@ -162,7 +162,7 @@ void V8EngineWrapper::_CountRecordBytes(int64_t bytes, bool tell) {
     constexpr int64_t kReportStep = 64 * 1024;
     const int64_t change = m_recordBytes - m_reportedBytes;
     if (change > kReportStep || change < -kReportStep) {
-        m_host->ReportRecordBytes(change);
+        m_isolate->AdjustAmountOfExternalAllocatedMemory(change);
         m_reportedBytes = m_recordBytes;
     }
 }

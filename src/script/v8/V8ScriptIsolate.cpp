@@ -192,11 +192,6 @@ void V8ScriptIsolate::LeaveScript() {
     FreeReleasedRecords();
 }
 
-void V8ScriptIsolate::ReportRecordBytes(int64_t change) {
-    m_reportedRecordBytes += change;
-    m_isolate->AdjustAmountOfExternalAllocatedMemory(change);
-}
-
 void V8ScriptIsolate::FreeReleasedRecords() {
     // Freeing may end engines, which may queue records again.
     while (!m_released.empty()) {
@@ -225,26 +220,8 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
     // Contexts of engines that have gone count until they are collected: the scripts made meanwhile have
     // not allocated that heap.
     const size_t allowed = (host->m_heapMegabytes << 20) + host->m_contexts.size() * kContextAllowanceBytes;
-    if (statistics.used_heap_size() > allowed) {
+    if (statistics.used_heap_size() > allowed)
         host->_StopRunningScript();
-        return;
-    }
-    // The contents of array buffers (typed arrays, WebAssembly memories) lie outside V8's heap, in its
-    // external memory beside the field objects' records. V8 collects only once that has grown by 64 MB
-    // or more, so a script that fills typed arrays is stopped some way above its cap. Buffers a
-    // collection found dead are freed on a worker thread and leave the count later, so they may still be in
-    // it here: only a second collection in a row over the cap stops the script.
-    const size_t records = static_cast<size_t>(std::max<int64_t>(host->m_reportedRecordBytes, 0));
-    const size_t external = statistics.external_memory();
-    const size_t buffers = external > records ? external - records : 0;
-    const bool over = statistics.used_heap_size() + buffers > allowed;
-    if (over && host->m_externalOverCap) {
-        host->_StopRunningScript();
-        // What the stopped script held may still be counted at the next collection.
-        host->m_externalOverCap = false;
-        return;
-    }
-    host->m_externalOverCap = over;
 }
 
 size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t) {

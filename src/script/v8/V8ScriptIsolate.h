@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -64,10 +63,6 @@ public:
     // the collector cannot have that inside its weak callbacks, so it is freed once no script runs.
     void ReleaseLater(V8ObjectRecord* record) { m_released.push_back(record); }
     void FreeReleasedRecords();
-    // The native records of the field objects, told to V8 as external memory in steps, and their going only
-    // at an engine's next report. The heap cap leaves them out: each record's object is on V8's heap, which
-    // the cap counts, and an idle engine's records that have gone would count against the running script.
-    void ReportRecordBytes(int64_t change);
     bool IsRunning(const V8EngineWrapper* engine) const;
 
 private:
@@ -99,9 +94,6 @@ private:
     std::vector<V8EngineWrapper*> m_running;
     std::vector<V8ObjectRecord*> m_released;
     std::unordered_set<HeldContext*> m_contexts;
-    // The last full collection found the heap and external memory together over the cap.
-    bool m_externalOverCap = false;
-    int64_t m_reportedRecordBytes = 0;
 };
 
 } // namespace core
