@@ -385,7 +385,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     if (IsFailed())
         return false;
 
-    m_host = V8ScriptIsolate::ForThisThread(m_limits.maxHeapMegabytes);
+    m_host = V8ScriptIsolate::ForThisThread(m_limits);
     m_isolate = m_host->GetIsolate();
     v8::Isolate::Scope isolateScope(m_isolate);
     v8::HandleScope handles(m_isolate);

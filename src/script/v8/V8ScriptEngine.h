@@ -14,10 +14,15 @@ struct ScriptEngineField;
 // Bounds every V8 script runs within: one entry into a script (top level, one event, one call; the time
 // of other scripts' calls it waits on is not its own) and the heap the scripts of its isolate share (the
 // cap, plus an allowance per script). The script that passes either is stopped with a message and stays
-// stopped; the other scripts go on.
+// stopped; the other scripts go on. Their array buffers hold up to the cap again; an allocation past it
+// throws a RangeError in the script.
 struct V8ScriptLimits {
     double maxRunSeconds = 5.0;
     size_t maxHeapMegabytes = 64;
+    // V8's own limit lies this far above the cap. Near its limit V8 collects ever more often, which a
+    // world of many contexts would reach long before its scripts allocate anything; the cap is checked
+    // after each full collection instead, and V8's limit only stops what that check could not see in time.
+    size_t heapCeilingMegabytes = 1024;
 };
 
 // The limits the settings ask for ("config/script/maxRunMilliseconds", "config/script/maxHeapMegabytes").

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "script/v8/V8BufferAllocator.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8HostObjects.h"
 #include "script/v8/V8KelvraObject.h"
@@ -39,19 +40,14 @@ int GlobalRank(const std::string& name) {
     return kClassRank + 5;
 }
 
-// V8's own limit lies this far above the cap. Near its limit V8 collects ever more often, which a world
-// of many contexts would reach long before its scripts allocate anything; the cap is checked after each
-// full collection instead, and V8's limit only stops what that check could not see in time.
-constexpr size_t kHeapCeilingBytes = 1024u * 1024u * 1024u;
-
 } // namespace
 
-std::shared_ptr<V8ScriptIsolate> V8ScriptIsolate::ForThisThread(size_t heapMegabytes) {
+std::shared_ptr<V8ScriptIsolate> V8ScriptIsolate::ForThisThread(const V8ScriptLimits& limits) {
     // Kept by the thread between worlds, so a world loaded after another does not start V8 again.
-    thread_local std::map<size_t, std::shared_ptr<V8ScriptIsolate>> isolates;
-    std::shared_ptr<V8ScriptIsolate>& isolate = isolates[heapMegabytes];
+    thread_local std::map<std::pair<size_t, size_t>, std::shared_ptr<V8ScriptIsolate>> isolates;
+    std::shared_ptr<V8ScriptIsolate>& isolate = isolates[{limits.maxHeapMegabytes, limits.heapCeilingMegabytes}];
     if (!isolate)
-        isolate.reset(new V8ScriptIsolate(heapMegabytes));
+        isolate.reset(new V8ScriptIsolate(limits.maxHeapMegabytes, limits.heapCeilingMegabytes));
     return isolate;
 }
 
@@ -59,16 +55,18 @@ V8ScriptIsolate* V8ScriptIsolate::Of(v8::Isolate* isolate) {
     return static_cast<V8ScriptIsolate*>(isolate->GetData(kHostSlot));
 }
 
-V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes) : m_heapMegabytes(heapMegabytes) {
+V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes) : m_heapMegabytes(heapMegabytes) {
     StartV8();
     v8::Isolate::CreateParams params;
-    m_allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
-    params.array_buffer_allocator = m_allocator.get();
     const size_t cap = heapMegabytes << 20;
+    // The contents of array buffers lie outside the heap, and so outside the cap's check: they have a
+    // budget of the same size of their own.
+    m_allocator = std::make_unique<V8BufferAllocator>(cap);
+    params.array_buffer_allocator = m_allocator.get();
     // No initial size: given one, V8 would not collect the old generation before it reached it, and the
     // contexts of scripts that have gone would pile up meanwhile; every optimising compile walks all of an
     // isolate's contexts. Without it V8 sizes the old generation by what survives.
-    params.constraints.ConfigureDefaultsFromHeapSize(0, cap + kHeapCeilingBytes);
+    params.constraints.ConfigureDefaultsFromHeapSize(0, cap + (ceilingMegabytes << 20));
     m_isolate = v8::Isolate::New(params);
     m_isolate->SetData(kHostSlot, this);
     m_isolate->AddGCEpilogueCallback(&V8ScriptIsolate::_AfterCollection, this, v8::kGCTypeMarkSweepCompact);
@@ -228,8 +226,13 @@ size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t) 
     auto* host = static_cast<V8ScriptIsolate*>(data);
     host->_StopRunningScript();
     // Room for the stopped script to unwind, or for the host's own work when no script runs: reaching the
-    // limit never ends the process.
-    return currentLimit + currentLimit / 2;
+    // limit never ends the process. V8 ends it if what the heap has committed already does not fit the new
+    // limit, and it can be well past the old one: a large new object is let in whatever the limit, and a
+    // builtin running when the stop came (a fill of a huge array) goes on to its end.
+    v8::HeapStatistics statistics;
+    host->m_isolate->GetHeapStatistics(&statistics);
+    const size_t reached = std::max(currentLimit, statistics.total_heap_size());
+    return reached * 2;
 }
 
 } // namespace core

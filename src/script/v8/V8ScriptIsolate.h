@@ -10,6 +10,7 @@
 #include <v8.h>
 
 #include "script/v8/V8FieldObjects.h"
+#include "script/v8/V8ScriptEngine.h"
 
 namespace core {
 
@@ -18,12 +19,12 @@ class V8EngineWrapper;
 // The isolate the Script nodes of one thread share, each engine in a context of its own. It holds what all
 // contexts have in common: the allocator, the class templates and the template of the global object. An
 // isolate starts in milliseconds and takes about a megabyte, a context a fraction of both, so a world of a
-// thousand scripts pays once. Engines with another heap cap get another isolate.
+// thousand scripts pays once. Engines with other heap limits get another isolate.
 class V8ScriptIsolate {
 public:
-    // The isolate of the calling thread for scripts with this heap cap, made on first use; it lives while
+    // The isolate of the calling thread for scripts with these heap limits, made on first use; it lives while
     // an engine or the thread holds it.
-    static std::shared_ptr<V8ScriptIsolate> ForThisThread(size_t heapMegabytes);
+    static std::shared_ptr<V8ScriptIsolate> ForThisThread(const V8ScriptLimits& limits);
     // The host of an isolate made here.
     static V8ScriptIsolate* Of(v8::Isolate* isolate);
 
@@ -66,7 +67,7 @@ public:
     bool IsRunning(const V8EngineWrapper* engine) const;
 
 private:
-    explicit V8ScriptIsolate(size_t heapMegabytes);
+    V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes);
     // Stops the script running now, if any, when the heap has passed the cap.
     void _StopRunningScript();
     static void _AfterCollection(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags flags, void* data);

@@ -238,6 +238,14 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
     EXPECT_FALSE(greedy->Initialize());
     EXPECT_NE(Log().find("Script stopped: it used more than 16 MB of memory"), std::string::npos);
 
+    // Typed arrays live outside V8's heap and have a budget of the cap's size of their own.
+    SPtr<OScriptBase> buffers = Engine("function initialize() { var kept = [];\n"
+                                       "  for (var i = 0; i < 64; ++i) kept.push(new Uint8Array(4 << 20)); }",
+                                       {}, limits);
+    ASSERT_TRUE(buffers);
+    EXPECT_FALSE(buffers->Initialize());
+    EXPECT_NE(Log().find("RangeError: Array buffer allocation failed"), std::string::npos);
+
     // Buffers let go of and collected do not count: 12 MB kept at a time, made afresh ten times.
     SPtr<OScriptBase> thrifty =
         Engine("function initialize() { for (var round = 0; round < 10; ++round) {\n"
@@ -249,6 +257,24 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
     EXPECT_EQ(Log(), "thrifty\n");
 
     SPtr<OScriptBase> next = Engine("function initialize() { print('next'); }");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->Initialize());
+    EXPECT_EQ(Log(), "next\n");
+}
+
+// A builtin asked to stop runs on to its end: a fill of a huge array grows its elements past V8's limit, and
+// the limit grows with it instead of V8 ending the process. The script is stopped when the fill returns.
+TEST_F(V8EngineTest, AScriptPastV8sLimitInsideABuiltinIsStoppedAndTheProcessGoesOn) {
+    V8ScriptLimits limits;
+    limits.maxHeapMegabytes = 16;
+    limits.heapCeilingMegabytes = 16;
+    SPtr<OScriptBase> filler =
+        Engine("function initialize() { var a = []; for (;;) a.push(new Array(10000000).fill(1)); }", {}, limits);
+    ASSERT_TRUE(filler);
+    EXPECT_FALSE(filler->Initialize());
+    EXPECT_NE(Log().find("Script stopped: it used more than 16 MB of memory"), std::string::npos);
+
+    SPtr<OScriptBase> next = Engine("function initialize() { print('next'); }", {}, limits);
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->Initialize());
     EXPECT_EQ(Log(), "next\n");
