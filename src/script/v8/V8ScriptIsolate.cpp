@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "script/v8/V8BufferAllocator.h"
+#include "script/v8/ArrayBufferAllocator.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8HostObjects.h"
 #include "script/v8/V8KelvraObject.h"
@@ -61,7 +61,7 @@ V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes) 
     const size_t cap = heapMegabytes << 20;
     // The contents of array buffers lie outside the heap, and so outside the cap's check: they have a
     // budget of the same size of their own.
-    m_allocator = std::make_unique<V8BufferAllocator>(cap);
+    m_allocator = std::make_unique<ArrayBufferAllocator>(cap);
     params.array_buffer_allocator = m_allocator.get();
     // No initial size: given one, V8 would not collect the old generation before it reached it, and the
     // contexts of scripts that have gone would pile up meanwhile; every optimising compile walks all of an

@@ -1,11 +1,10 @@
-#include "script/v8/V8BufferAllocator.h"
+#include "script/v8/ArrayBufferAllocator.h"
+
+#include <cstdlib>
 
 namespace core {
 
-V8BufferAllocator::V8BufferAllocator(size_t budgetBytes)
-    : m_system(v8::ArrayBuffer::Allocator::NewDefaultAllocator()), m_budget(budgetBytes) {}
-
-bool V8BufferAllocator::_Reserve(size_t length) {
+bool ArrayBufferAllocator::_Reserve(size_t length) {
     size_t live = m_live.load(std::memory_order_relaxed);
     do {
         if (length > m_budget || live > m_budget - length)
@@ -14,26 +13,27 @@ bool V8BufferAllocator::_Reserve(size_t length) {
     return true;
 }
 
-void* V8BufferAllocator::Allocate(size_t length) {
+void* ArrayBufferAllocator::Allocate(size_t length) {
     if (!_Reserve(length))
         return nullptr;
-    void* data = m_system->Allocate(length);
+    // Zero-filled; calloc leaves the pages of a large block untouched until they are written.
+    void* data = std::calloc(length ? length : 1, 1);
     if (!data)
         m_live.fetch_sub(length, std::memory_order_relaxed);
     return data;
 }
 
-void* V8BufferAllocator::AllocateUninitialized(size_t length) {
+void* ArrayBufferAllocator::AllocateUninitialized(size_t length) {
     if (!_Reserve(length))
         return nullptr;
-    void* data = m_system->AllocateUninitialized(length);
+    void* data = std::malloc(length ? length : 1);
     if (!data)
         m_live.fetch_sub(length, std::memory_order_relaxed);
     return data;
 }
 
-void V8BufferAllocator::Free(void* data, size_t length) {
-    m_system->Free(data, length);
+void ArrayBufferAllocator::Free(void* data, size_t length) {
+    std::free(data);
     m_live.fetch_sub(length, std::memory_order_relaxed);
 }
 
