@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <unistd.h>
+
 #include "script/v8/ArrayBufferAllocator.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8HostObjects.h"
@@ -38,6 +40,15 @@ int GlobalRank(const std::string& name) {
         if (name == kTrailing[i])
             return kClassRank + 2 + i;
     return kClassRank + 5;
+}
+
+size_t HalfOfPhysicalMemory() {
+    static const size_t half = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+        return pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) / 2 * static_cast<size_t>(pageSize)
+                                         : size_t{4} << 30;
+    }();
+    return half;
 }
 
 } // namespace
@@ -225,14 +236,15 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
 size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t) {
     auto* host = static_cast<V8ScriptIsolate*>(data);
     host->_StopRunningScript();
-    // Room for the stopped script to unwind, or for the host's own work when no script runs: reaching the
-    // limit never ends the process. V8 ends it if what the heap has committed already does not fit the new
-    // limit, and it can be well past the old one: a large new object is let in whatever the limit, and a
-    // builtin running when the stop came (a fill of a huge array) goes on to its end.
+    // Room for the stopped script to unwind, or for the host's own work when no script runs. V8 ends the
+    // process if what its heap has committed does not fit the new limit, and that can be well past the old
+    // one: a large new object is let in whatever the limit, and a builtin running when the stop came (a fill
+    // of a huge array) goes on to its end. Such a builtin may take up to half the machine's memory to get
+    // there; past that, ending the process is kinder than driving the machine out of memory.
     v8::HeapStatistics statistics;
     host->m_isolate->GetHeapStatistics(&statistics);
     const size_t reached = std::max(currentLimit, statistics.total_heap_size());
-    return reached * 2;
+    return std::max(currentLimit + currentLimit / 2, std::min(reached * 2, HalfOfPhysicalMemory()));
 }
 
 } // namespace core
