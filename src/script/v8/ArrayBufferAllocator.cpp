@@ -4,7 +4,20 @@
 
 namespace core {
 
+namespace {
+
+// V8 keeps a typed array of up to this many bytes inside its heap, and moves the contents out when a script
+// asks for its buffer; a refusal there ends the process. Blocks this small are given past the budget (and
+// counted): each comes with objects in V8's heap, which the heap cap bounds.
+constexpr size_t kAlwaysGivenBytes = 64;
+
+} // namespace
+
 bool ArrayBufferAllocator::_Reserve(size_t length) {
+    if (length <= kAlwaysGivenBytes) {
+        m_live.fetch_add(length, std::memory_order_relaxed);
+        return true;
+    }
     size_t live = m_live.load(std::memory_order_relaxed);
     do {
         if (length > m_budget || live > m_budget - length)

@@ -9,7 +9,8 @@ namespace core {
 
 // The blocks behind an isolate's array buffers (typed arrays, DataViews), from the process heap, up to a
 // budget of live bytes: what scripts keep outside V8's heap is bounded as the heap is. Past the budget an
-// allocation fails, and V8 then collects, retries and in the end throws a RangeError in the script.
+// allocation of more than a few bytes fails, and V8 then collects, retries and in the end throws a
+// RangeError in the script.
 class ArrayBufferAllocator final : public v8::ArrayBuffer::Allocator {
 public:
     explicit ArrayBufferAllocator(size_t budgetBytes) : m_budget(budgetBytes) {}

@@ -246,6 +246,17 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
     EXPECT_FALSE(buffers->Initialize());
     EXPECT_NE(Log().find("RangeError: Array buffer allocation failed"), std::string::npos);
 
+    // A typed array of a few bytes lives in V8's heap until its buffer is asked for, and V8 cannot take a
+    // refusal then: with the budget spent, the buffer still comes.
+    SPtr<OScriptBase> spent = Engine("function initialize() { var kept = [];\n"
+                                     "  for (var i = 0; i < 4; ++i) kept.push(new Uint8Array(4 << 20));\n"
+                                     "  print(new Uint8Array(64).buffer.byteLength,\n"
+                                     "        new Float64Array(8).subarray(4).length); }",
+                                     {}, limits);
+    ASSERT_TRUE(spent);
+    EXPECT_TRUE(spent->Initialize());
+    EXPECT_EQ(Log(), "64 4\n");
+
     // Buffers let go of and collected do not count: 12 MB kept at a time, made afresh ten times.
     SPtr<OScriptBase> thrifty =
         Engine("function initialize() { for (var round = 0; round < 10; ++round) {\n"
