@@ -8,9 +8,9 @@
 namespace core {
 
 // The blocks behind an isolate's array buffers (typed arrays, DataViews), from the process heap, up to a
-// budget of live bytes: what scripts keep outside V8's heap is bounded as the heap is. Past the budget an
-// allocation of more than a few bytes fails, and V8 then collects, retries and in the end throws a
-// RangeError in the script.
+// budget of live bytes, so that what scripts keep there is bounded as the heap is (WebAssembly memories do
+// not come from here, and are not bounded). Past the budget an allocation of more than a few bytes fails,
+// and V8 then collects, retries and in the end throws a RangeError in the script.
 class ArrayBufferAllocator final : public v8::ArrayBuffer::Allocator {
 public:
     explicit ArrayBufferAllocator(size_t budgetBytes) : m_budget(budgetBytes) {}

@@ -14,7 +14,7 @@ struct ScriptEngineField;
 // Bounds every V8 script runs within: one entry into a script (top level, one event, one call; the time
 // of other scripts' calls it waits on is not its own) and the heap the scripts of its isolate share (the
 // cap, plus an allowance per script). The script that passes either is stopped with a message and stays
-// stopped; the other scripts go on. Their array buffers hold up to the cap again; an allocation past it
+// stopped; the other scripts go on. Their array buffers hold up to twice the cap; an allocation past it
 // throws a RangeError in the script.
 struct V8ScriptLimits {
     double maxRunSeconds = 5.0;

@@ -71,8 +71,9 @@ V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes) 
     v8::Isolate::CreateParams params;
     const size_t cap = heapMegabytes << 20;
     // The contents of array buffers lie outside the heap, and so outside the cap's check: they have a
-    // budget of the same size of their own.
-    m_allocator = std::make_unique<ArrayBufferAllocator>(cap);
+    // budget of their own. At the cap itself, a script that makes and drops buffers near it would make V8
+    // collect in full on every other allocation; at twice the cap, V8's own collections mostly come first.
+    m_allocator = std::make_unique<ArrayBufferAllocator>(2 * cap);
     params.array_buffer_allocator = m_allocator.get();
     // No initial size: given one, V8 would not collect the old generation before it reached it, and the
     // contexts of scripts that have gone would pile up meanwhile; every optimising compile walks all of an

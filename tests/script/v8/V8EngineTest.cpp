@@ -238,7 +238,7 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
     EXPECT_FALSE(greedy->Initialize());
     EXPECT_NE(Log().find("Script stopped: it used more than 16 MB of memory"), std::string::npos);
 
-    // Typed arrays live outside V8's heap and have a budget of the cap's size of their own.
+    // Typed arrays live outside V8's heap and have a budget of their own, twice the cap.
     SPtr<OScriptBase> buffers = Engine("function initialize() { var kept = [];\n"
                                        "  for (var i = 0; i < 64; ++i) kept.push(new Uint8Array(4 << 20)); }",
                                        {}, limits);
@@ -249,7 +249,7 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
     // A typed array of a few bytes lives in V8's heap until its buffer is asked for, and V8 cannot take a
     // refusal then: with the budget spent, the buffer still comes.
     SPtr<OScriptBase> spent = Engine("function initialize() { var kept = [];\n"
-                                     "  for (var i = 0; i < 4; ++i) kept.push(new Uint8Array(4 << 20));\n"
+                                     "  for (var i = 0; i < 8; ++i) kept.push(new Uint8Array(4 << 20));\n"
                                      "  print(new Uint8Array(64).buffer.byteLength,\n"
                                      "        new Float64Array(8).subarray(4).length); }",
                                      {}, limits);
