@@ -231,41 +231,45 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
               std::string::npos);
     EXPECT_TRUE(loop->IsFailed());
 
+    // Scripts against the 16 MB cap: the log holds the message of one that is stopped, and is exactly what
+    // one that runs prints.
     limits.maxRunSeconds = 10;
-    SPtr<OScriptBase> greedy =
-        Engine("function initialize() { var a = []; for (;;) a.push(new Array(1000).fill(a.length)); }", {}, limits);
-    ASSERT_TRUE(greedy);
-    EXPECT_FALSE(greedy->Initialize());
-    EXPECT_NE(Log().find("Script stopped: it used more than 16 MB of memory"), std::string::npos);
-
-    // Typed arrays live outside V8's heap and have a budget of their own, twice the cap.
-    SPtr<OScriptBase> buffers = Engine("function initialize() { var kept = [];\n"
-                                       "  for (var i = 0; i < 64; ++i) kept.push(new Uint8Array(4 << 20)); }",
-                                       {}, limits);
-    ASSERT_TRUE(buffers);
-    EXPECT_FALSE(buffers->Initialize());
-    EXPECT_NE(Log().find("RangeError: Array buffer allocation failed"), std::string::npos);
-
-    // A typed array of a few bytes lives in V8's heap until its buffer is asked for, and V8 cannot take a
-    // refusal then: with the budget spent, the buffer still comes.
-    SPtr<OScriptBase> spent = Engine("function initialize() { var kept = [];\n"
-                                     "  for (var i = 0; i < 8; ++i) kept.push(new Uint8Array(4 << 20));\n"
-                                     "  print(new Uint8Array(64).buffer.byteLength,\n"
-                                     "        new Float64Array(8).subarray(4).length); }",
-                                     {}, limits);
-    ASSERT_TRUE(spent);
-    EXPECT_TRUE(spent->Initialize());
-    EXPECT_EQ(Log(), "64 4\n");
-
-    // Buffers let go of and collected do not count: 12 MB kept at a time, made afresh ten times.
-    SPtr<OScriptBase> thrifty =
-        Engine("function initialize() { for (var round = 0; round < 10; ++round) {\n"
-               "  var kept = []; for (var i = 0; i < 6; ++i) kept.push(new Float64Array(1 << 18));\n"
-               "  gc(); } print('thrifty'); }",
-               {}, limits);
-    ASSERT_TRUE(thrifty);
-    EXPECT_TRUE(thrifty->Initialize());
-    EXPECT_EQ(Log(), "thrifty\n");
+    const struct {
+        const char* what;
+        const char* source;
+        bool runs;
+        const char* log;
+    } cases[] = {
+        {"heap objects without end",
+         "function initialize() { var a = []; for (;;) a.push(new Array(1000).fill(a.length)); }", false,
+         "Script stopped: it used more than 16 MB of memory"},
+        {"typed arrays, which live outside V8's heap, past their own budget of twice the cap",
+         "function initialize() { var kept = [];\n"
+         "  for (var i = 0; i < 64; ++i) kept.push(new Uint8Array(4 << 20)); }",
+         false, "RangeError: Array buffer allocation failed"},
+        // A typed array of a few bytes lives in V8's heap until its buffer is asked for, and V8 cannot take a
+        // refusal then.
+        {"a small typed array's buffer with the budget spent",
+         "function initialize() { var kept = [];\n"
+         "  for (var i = 0; i < 8; ++i) kept.push(new Uint8Array(4 << 20));\n"
+         "  print(new Uint8Array(64).buffer.byteLength, new Float64Array(8).subarray(4).length); }",
+         true, "64 4\n"},
+        {"buffers let go of and collected: 12 MB kept at a time, made afresh ten times",
+         "function initialize() { for (var round = 0; round < 10; ++round) {\n"
+         "  var kept = []; for (var i = 0; i < 6; ++i) kept.push(new Float64Array(1 << 18));\n"
+         "  gc(); } print('thrifty'); }",
+         true, "thrifty\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SPtr<OScriptBase> engine = Engine(c.source, {}, limits);
+        ASSERT_TRUE(engine);
+        EXPECT_EQ(engine->Initialize(), c.runs);
+        if (c.runs)
+            EXPECT_EQ(Log(), c.log);
+        else
+            EXPECT_NE(Log().find(c.log), std::string::npos);
+    }
 
     SPtr<OScriptBase> next = Engine("function initialize() { print('next'); }");
     ASSERT_TRUE(next);
