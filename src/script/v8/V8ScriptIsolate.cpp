@@ -72,7 +72,7 @@ V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes) 
     const size_t cap = heapMegabytes << 20;
     // The contents of array buffers lie outside the heap, and so outside the cap's check: they have a
     // budget of their own. At the cap itself, a script that makes and drops buffers near it would make V8
-    // collect in full on every other allocation; at twice the cap, V8's own collections mostly come first.
+    // collect in full again and again; at twice the cap, V8's own collections mostly come first.
     m_allocator = std::make_unique<ArrayBufferAllocator>(2 * cap);
     params.array_buffer_allocator = m_allocator.get();
     // No initial size: given one, V8 would not collect the old generation before it reached it, and the
@@ -234,18 +234,20 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
         host->_StopRunningScript();
 }
 
-size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t) {
+size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit) {
     auto* host = static_cast<V8ScriptIsolate*>(data);
     host->_StopRunningScript();
     // Room for the stopped script to unwind, or for the host's own work when no script runs. V8 ends the
     // process if what its heap has committed does not fit the new limit, and that can be well past the old
     // one: a large new object is let in whatever the limit, and a builtin running when the stop came (a fill
-    // of a huge array) goes on to its end. Such a builtin may take up to half the machine's memory to get
-    // there; past that, ending the process is kinder than driving the machine out of memory.
+    // of a huge array) goes on to its end. Such a builtin may take the heap up to half the machine's memory
+    // (or half as much again as the first limit, on a small machine); past that V8 ends the process, which is
+    // kinder than driving the machine out of memory.
     v8::HeapStatistics statistics;
     host->m_isolate->GetHeapStatistics(&statistics);
     const size_t reached = std::max(currentLimit, statistics.total_heap_size());
-    return std::max(currentLimit + currentLimit / 2, std::min(reached * 2, HalfOfPhysicalMemory()));
+    const size_t bound = std::max(HalfOfPhysicalMemory(), initialLimit + initialLimit / 2);
+    return std::min(std::max(currentLimit + currentLimit / 2, reached * 2), bound);
 }
 
 } // namespace core
