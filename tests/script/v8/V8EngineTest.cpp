@@ -41,6 +41,14 @@ protected:
         return text;
     }
 
+    // After a script was stopped: the next script made on the same isolate runs.
+    void ExpectANewScriptRuns(V8ScriptLimits limits = V8ScriptLimits()) {
+        SPtr<OScriptBase> next = Engine("function initialize() { print('next'); }", {}, limits);
+        ASSERT_TRUE(next);
+        EXPECT_TRUE(next->Initialize());
+        EXPECT_EQ(Log(), "next\n");
+    }
+
     template <class F> F* Output(OScriptBase& engine, const std::string& name, int type) {
         bool changed = false;
         m_outputs.emplace_back(engine.GetChangedOutput(name, type, changed));
@@ -271,10 +279,7 @@ TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
             EXPECT_NE(Log().find(c.log), std::string::npos);
     }
 
-    SPtr<OScriptBase> next = Engine("function initialize() { print('next'); }");
-    ASSERT_TRUE(next);
-    EXPECT_TRUE(next->Initialize());
-    EXPECT_EQ(Log(), "next\n");
+    ExpectANewScriptRuns();
 }
 
 // A builtin asked to stop runs on to its end: a fill of a huge array grows its elements past V8's limit, and
@@ -289,10 +294,7 @@ TEST_F(V8EngineTest, AScriptPastV8sLimitInsideABuiltinIsStoppedAndTheProcessGoes
     EXPECT_FALSE(filler->Initialize());
     EXPECT_NE(Log().find("Script stopped: it used more than 16 MB of memory"), std::string::npos);
 
-    SPtr<OScriptBase> next = Engine("function initialize() { print('next'); }", {}, limits);
-    ASSERT_TRUE(next);
-    EXPECT_TRUE(next->Initialize());
-    EXPECT_EQ(Log(), "next\n");
+    ExpectANewScriptRuns(limits);
 }
 
 // Scripts have the whole of V8's language, WebAssembly included, and the watchdog stops a runaway loop in a
