@@ -27,19 +27,19 @@ bool ArrayBufferAllocator::_Reserve(size_t length) {
 }
 
 void* ArrayBufferAllocator::Allocate(size_t length) {
-    if (!_Reserve(length))
-        return nullptr;
-    // Zero-filled; calloc leaves the pages of a large block untouched until they are written.
-    void* data = std::calloc(length ? length : 1, 1);
-    if (!data)
-        m_live.fetch_sub(length, std::memory_order_relaxed);
-    return data;
+    return _Give(length, true);
 }
 
 void* ArrayBufferAllocator::AllocateUninitialized(size_t length) {
+    return _Give(length, false);
+}
+
+void* ArrayBufferAllocator::_Give(size_t length, bool zeroed) {
     if (!_Reserve(length))
         return nullptr;
-    void* data = std::malloc(length ? length : 1);
+    // calloc leaves the pages of a large block untouched until they are written.
+    const size_t size = length ? length : 1;
+    void* data = zeroed ? std::calloc(size, 1) : std::malloc(size);
     if (!data)
         m_live.fetch_sub(length, std::memory_order_relaxed);
     return data;

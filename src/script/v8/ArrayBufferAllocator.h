@@ -21,6 +21,7 @@ public:
 
 private:
     bool _Reserve(size_t length);
+    void* _Give(size_t length, bool zeroed);
 
     const size_t m_budget;
     // V8 frees the buffers a collection found dead on its worker threads.
