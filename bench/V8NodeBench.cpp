@@ -10,6 +10,7 @@
 #include "script/v8/V8ScriptEngine.h"
 #include "support/FloorRatio.h"
 #include "support/NodePeer.h"
+#include "support/SameCore.h"
 #include "support/ScriptPrograms.h"
 
 #include <benchmark/benchmark.h>
@@ -62,8 +63,8 @@ std::string RoundText(const std::string& text, int round) {
 }
 
 double V8Milliseconds(const std::string& source, int round) {
-    core::SPtr<core::OScriptBase> engine(core::CreateV8ScriptEngine(nullptr, RoundText(source, round), 1,
-                                                                    "bench.wrl", {}, core::V8ScriptLimits{60.0, 64}));
+    core::SPtr<core::OScriptBase> engine(core::CreateV8ScriptEngine(
+        nullptr, RoundText(source, round), 1, "bench.wrl", {}, core::V8ScriptLimits{60.0, 64}));
     if (!engine)
         return -1;
     const auto start = std::chrono::steady_clock::now();
@@ -150,9 +151,37 @@ bool TimePairs(const ScriptBenchProgram& program, benchsupport::NodePeer& node, 
     return true;
 }
 
+// Every program, pair after pair, on both sides, once per benchmark iteration.
+void TimeAllPrograms(benchmark::State& state, benchsupport::NodePeer& node, benchsupport::NodePeer* newer) {
+    for (auto _ : state) {
+        double logSum = 0;
+        int count = 0;
+        for (const ScriptBenchProgram& program : kScriptBenchPrograms) {
+            PairTimes times;
+            if (!TimePairs(program, node, newer, times)) {
+                state.SkipWithError((std::string(program.name) + ": an engine failed").c_str());
+                break;
+            }
+            const double ratio = times.MedianRatio(times.node);
+            state.counters[program.name] = ratio;
+            state.counters[std::string(program.name) + "_ms"] = Best(times.ours);
+            state.counters[std::string(program.name) + "_node_ms"] = Best(times.node);
+            state.counters[std::string(program.name) + "_pairs"] = static_cast<double>(times.ours.size());
+            if (newer)
+                state.counters[std::string(program.name) + "_x_system_node"] = times.MedianRatio(times.newer);
+            logSum += std::log(ratio);
+            ++count;
+        }
+        if (count > 0)
+            state.counters["geomean"] = std::exp(logSum / count);
+    }
+}
+
 void BM_V8VersusNode(benchmark::State& state) {
-    if (std::system(KELVRA_NODE_PEER_PROGRAM " --harmony-shadow-realm -e \"new ShadowRealm()\" >/dev/null 2>&1") != 0) {
-        state.SkipWithError("the node peer does not start: install node-cjs-module-lexer, node-acorn and node-undici");
+    if (std::system(KELVRA_NODE_PEER_PROGRAM
+                    " --harmony-shadow-realm -e \"new ShadowRealm()\" >/dev/null 2>&1") != 0) {
+        state.SkipWithError(
+            "the node peer does not start: install node-cjs-module-lexer, node-acorn and node-undici");
         return;
     }
     char folderTemplate[] = "/tmp/kelvra-v8-node-XXXXXX";
@@ -172,27 +201,20 @@ void BM_V8VersusNode(benchmark::State& state) {
         std::unique_ptr<benchsupport::NodePeer> newer;
         if (std::system("node --harmony-shadow-realm -e \"new ShadowRealm()\" >/dev/null 2>&1") == 0)
             newer = std::make_unique<benchsupport::NodePeer>("node", kNodeOption, driver, folder);
-        for (auto _ : state) {
-            double logSum = 0;
-            int count = 0;
-            for (const ScriptBenchProgram& program : kScriptBenchPrograms) {
-                PairTimes times;
-                if (!TimePairs(program, node, newer.get(), times)) {
-                    state.SkipWithError((std::string(program.name) + ": an engine failed").c_str());
-                    break;
-                }
-                const double ratio = times.MedianRatio(times.node);
-                state.counters[program.name] = ratio;
-                state.counters[std::string(program.name) + "_ms"] = Best(times.ours);
-                state.counters[std::string(program.name) + "_node_ms"] = Best(times.node);
-                state.counters[std::string(program.name) + "_pairs"] = static_cast<double>(times.ours.size());
-                if (newer)
-                    state.counters[std::string(program.name) + "_x_system_node"] = times.MedianRatio(times.newer);
-                logSum += std::log(ratio);
-                ++count;
-            }
-            if (count > 0)
-                state.counters["geomean"] = std::exp(logSum / count);
+        // Each side runs once before its main thread is held on one core with the other's, so that the
+        // worker threads both start keep both cores.
+        std::vector<pid_t> peers{node.Process()};
+        if (newer)
+            peers.push_back(newer->Process());
+        const std::string warmUp = "var run = " + Wrapped(kScriptBenchPrograms[0].source) + "();\n";
+        const bool started = V8Milliseconds(warmUp, -1) > 0 &&
+                             node.Milliseconds(kScriptBenchPrograms[0].name, -1) > 0 &&
+                             (!newer || newer->Milliseconds(kScriptBenchPrograms[0].name, -1) > 0);
+        if (started) {
+            const benchsupport::SameCore sameCore(peers);
+            TimeAllPrograms(state, node, newer.get());
+        } else {
+            state.SkipWithError("an engine failed to start");
         }
     }
     std::system((std::string("rm -rf ") + folder).c_str());

@@ -1,9 +1,11 @@
 #pragma once
 
 // Runs our code and its floor (the least the same work can cost: a plain loop, a bare GL program) one after
-// the other in every iteration, and reports both medians and their ratio as counters: "ours_ms",
-// "floor_ms" and "x_floor". Interleaving keeps both under the same load on a shared machine. The
-// benchmark's own time is ours alone; register it with ->UseManualTime().
+// the other in every iteration, and reports both medians ("ours_ms", "floor_ms") and the median of the
+// iterations' ratios ("x_floor"). Interleaving keeps both sides of a pair under the same load on a shared
+// machine, whose speed here swings by half for a few hundred milliseconds at a time; the ratio of each pair
+// cancels such a swing, where a ratio of the two medians could take them from iterations run at different
+// speeds. The benchmark's own time is ours alone; register it with ->UseManualTime().
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +31,13 @@ public:
         m_floor.push_back(floorSeconds);
     }
     void Report(benchmark::State& state) {
-        const double oursMedian = MedianOf(m_ours);
-        const double floorMedian = MedianOf(m_floor);
-        state.counters["ours_ms"] = oursMedian * 1e3;
-        state.counters["floor_ms"] = floorMedian * 1e3;
-        state.counters["x_floor"] = floorMedian > 0 ? oursMedian / floorMedian : 0.0;
+        std::vector<double> ratios;
+        for (size_t pair = 0; pair < m_ours.size(); ++pair)
+            if (m_floor[pair] > 0)
+                ratios.push_back(m_ours[pair] / m_floor[pair]);
+        state.counters["ours_ms"] = MedianOf(m_ours) * 1e3;
+        state.counters["floor_ms"] = MedianOf(m_floor) * 1e3;
+        state.counters["x_floor"] = MedianOf(ratios);
     }
 
 private:
@@ -45,17 +49,24 @@ inline double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+template <class Work> double TimeOf(Work& work) {
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    work();
+    return SecondsSince(start);
+}
+
+// The two sides swap places from iteration to iteration, so that neither always comes first (and meets the
+// caches, or the drawing still queued, that the other left).
 template <class Ours, class Floor> void RunAgainstFloor(benchmark::State& state, Ours&& ours, Floor&& floor) {
-    using Clock = std::chrono::steady_clock;
     FloorTimes times;
+    bool oursFirst = true;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        ours();
-        const double oursSeconds = SecondsSince(start);
-        const Clock::time_point middle = Clock::now();
-        floor();
-        times.Add(oursSeconds, SecondsSince(middle));
+        const double floorBefore = oursFirst ? 0.0 : TimeOf(floor);
+        const double oursSeconds = TimeOf(ours);
+        const double floorSeconds = oursFirst ? TimeOf(floor) : floorBefore;
+        times.Add(oursSeconds, floorSeconds);
         state.SetIterationTime(oursSeconds);
+        oursFirst = !oursFirst;
     }
     times.Report(state);
 }

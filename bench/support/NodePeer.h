@@ -88,6 +88,9 @@ public:
         return ms;
     }
 
+    // The process id, which is also its main thread's.
+    pid_t Process() const { return m_child; }
+
 private:
     pid_t m_child = -1;
     int m_requests = -1;
