@@ -7,6 +7,8 @@
 // cancels such a swing, where a ratio of the two medians could take them from iterations run at different
 // speeds. The benchmark's own time is ours alone; register it with ->UseManualTime().
 
+#include "SameCore.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,8 +58,9 @@ template <class Work> double TimeOf(Work& work) {
 }
 
 // The two sides swap places from iteration to iteration, so that neither always comes first (and meets the
-// caches, or the drawing still queued, that the other left).
+// caches, or the drawing still queued, that the other left), and both run on the same core.
 template <class Ours, class Floor> void RunAgainstFloor(benchmark::State& state, Ours&& ours, Floor&& floor) {
+    const SameCore sameCore({});
     FloorTimes times;
     bool oursFirst = true;
     for (auto _ : state) {
