@@ -57,19 +57,18 @@ template <class Work> double TimeOf(Work& work) {
     return SecondsSince(start);
 }
 
-// The two sides swap places from iteration to iteration, so that neither always comes first (and meets the
-// caches, or the drawing still queued, that the other left), and both run on the same core.
+// Ours and the floor take turns, so that each runs right after the other and meets the caches the other
+// left, in every iteration alike, and both run on the same core. (With the two swapping places each
+// iteration, each side ran twice in a row every other iteration, on its own caches: the face set's floor
+// took 0.095 ms after itself and 0.157 ms after ours, and the median of the ratios jumped between the two
+// groups from run to run.)
 template <class Ours, class Floor> void RunAgainstFloor(benchmark::State& state, Ours&& ours, Floor&& floor) {
     const SameCore sameCore({});
     FloorTimes times;
-    bool oursFirst = true;
     for (auto _ : state) {
-        const double floorBefore = oursFirst ? 0.0 : TimeOf(floor);
         const double oursSeconds = TimeOf(ours);
-        const double floorSeconds = oursFirst ? TimeOf(floor) : floorBefore;
-        times.Add(oursSeconds, floorSeconds);
+        times.Add(oursSeconds, TimeOf(floor));
         state.SetIterationTime(oursSeconds);
-        oursFirst = !oursFirst;
     }
     times.Report(state);
 }
