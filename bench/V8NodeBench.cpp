@@ -56,6 +56,11 @@ std::string Wrapped(const char* source) {
     return "(function () {\n" + text + "return run; })";
 }
 
+// Our side's text: a script whose global `run` is the wrapped program's.
+std::string OurSource(const char* source) {
+    return "var run = " + Wrapped(source) + "();\n";
+}
+
 // Each round's text differs by a comment, so neither side takes the previous round's code from a
 // compilation cache.
 std::string RoundText(const std::string& text, int round) {
@@ -125,7 +130,7 @@ double Best(const std::vector<double>& times) {
 // often; the newer node runs after both.
 bool TimePairs(const ScriptBenchProgram& program, benchsupport::NodePeer& node, benchsupport::NodePeer* newer,
                PairTimes& times) {
-    const std::string ourSource = "var run = " + Wrapped(program.source) + "();\n";
+    const std::string ourSource = OurSource(program.source);
     double oursTotal = 0;
     for (int pair = 0; pair < kMaxPairs && (pair < kMinPairs || oursTotal < kPairBudgetMs); ++pair) {
         const bool nodeFirst = pair % 2 == 0;
@@ -206,8 +211,7 @@ void BM_V8VersusNode(benchmark::State& state) {
         std::vector<pid_t> peers{node.Process()};
         if (newer)
             peers.push_back(newer->Process());
-        const std::string warmUp = "var run = " + Wrapped(kScriptBenchPrograms[0].source) + "();\n";
-        const bool started = V8Milliseconds(warmUp, -1) > 0 &&
+        const bool started = V8Milliseconds(OurSource(kScriptBenchPrograms[0].source), -1) > 0 &&
                              node.Milliseconds(kScriptBenchPrograms[0].name, -1) > 0 &&
                              (!newer || newer->Milliseconds(kScriptBenchPrograms[0].name, -1) > 0);
         if (started) {
