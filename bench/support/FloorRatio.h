@@ -3,9 +3,9 @@
 // Runs our code and its floor (the least the same work can cost: a plain loop, a bare GL program) one after
 // the other in every iteration, and reports both medians ("ours_ms", "floor_ms") and the median of the
 // iterations' ratios ("x_floor"). Interleaving keeps both sides of a pair under the same load on a shared
-// machine, whose speed here swings by half for a few hundred milliseconds at a time; the ratio of each pair
-// cancels such a swing, where a ratio of the two medians could take them from iterations run at different
-// speeds. The benchmark's own time is ours alone; register it with ->UseManualTime().
+// machine, whose speed here swings by up to a half for a few hundred milliseconds at a time; the ratio of
+// each pair cancels such a swing, where a ratio of the two medians could take them from iterations run at
+// different speeds. The benchmark's own time is ours alone; register it with ->UseManualTime().
 
 #include "SameCore.h"
 

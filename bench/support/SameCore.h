@@ -1,9 +1,9 @@
 #pragma once
 
 // Holds the calling thread and the main threads of other processes on one core for as long as it lives.
-// On a shared machine one core can run the same loop half as fast again as its neighbour, for seconds at a
-// time (another tenant's load on the core behind it), so two sides timed on different cores would carry that
-// difference into their ratio. The threads that already run beside them (V8's workers, the collector's) keep
+// On this shared machine one core can take up to 1.7 times as long as its neighbour for the same loop at
+// the same moment, for seconds at a time, so two sides timed on different cores would carry that difference
+// into their ratio. The threads that already run beside them (V8's workers, the collector's) keep
 // the cores they had, so start those before pinning.
 
 #include <sched.h>
