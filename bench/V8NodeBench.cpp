@@ -114,10 +114,7 @@ struct PairTimes {
     std::vector<double> newer;
 
     double MedianRatio(const std::vector<double>& theirs) const {
-        std::vector<double> ratios;
-        for (size_t pair = 0; pair < ours.size() && pair < theirs.size(); ++pair)
-            ratios.push_back(ours[pair] / theirs[pair]);
-        return benchsupport::MedianOf(ratios);
+        return benchsupport::MedianRatio(ours, theirs);
     }
 };
 

@@ -25,6 +25,16 @@ inline double MedianOf(std::vector<double>& times) {
     return *middle;
 }
 
+// The median of the pairs' ratios, ours over theirs, pair by pair (a pair whose other side took no time is
+// left out).
+inline double MedianRatio(const std::vector<double>& ours, const std::vector<double>& theirs) {
+    std::vector<double> ratios;
+    for (size_t pair = 0; pair < ours.size() && pair < theirs.size(); ++pair)
+        if (theirs[pair] > 0)
+            ratios.push_back(ours[pair] / theirs[pair]);
+    return MedianOf(ratios);
+}
+
 // The seconds of both sides, one pair per iteration, for loops that time their own parts.
 class FloorTimes {
 public:
@@ -33,13 +43,10 @@ public:
         m_floor.push_back(floorSeconds);
     }
     void Report(benchmark::State& state) {
-        std::vector<double> ratios;
-        for (size_t pair = 0; pair < m_ours.size(); ++pair)
-            if (m_floor[pair] > 0)
-                ratios.push_back(m_ours[pair] / m_floor[pair]);
+        // First, while the two lists are still in pair order: MedianOf reorders them.
+        state.counters["x_floor"] = MedianRatio(m_ours, m_floor);
         state.counters["ours_ms"] = MedianOf(m_ours) * 1e3;
         state.counters["floor_ms"] = MedianOf(m_floor) * 1e3;
-        state.counters["x_floor"] = MedianOf(ratios);
     }
 
 private:
