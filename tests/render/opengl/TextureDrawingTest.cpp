@@ -743,6 +743,70 @@ TEST_F(TextureDrawingTest, AMovieShowsTheFrameOfItsPosition) {
     EXPECT_NE(std::string::npos, log.find("Cannot load ")) << log;
 }
 
+// A movie of ".fakepushed" files that opens but whose frames have nowhere to go: the pusher is refused.
+class RefusedPushingMovie : public FakeMovie {
+public:
+    bool CanHandle(const std::string& path, const std::string&) override { return path.ends_with(".fakepushed"); }
+    float GetDuration() override { return 5.0f; }
+    int32_t GetWidth() override { return 7; }
+    bool PushesFrames() override { return true; }
+};
+
+// The first entry that is there, taken by a decoder and shown plays; one that fails says so and the next is
+// tried; a file no decoder takes is passed over without a word. Only the movie shown announces its length
+// and size.
+TEST_F(TextureDrawingTest, AMovieShowsTheFirstUrlEntryThatOpens) {
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new RefusedPushingMovie(); });
+    std::ofstream(Path("clip.fakemovie")) << "frames";
+    std::ofstream(Path("refused.fakepushed")) << "frames";
+    std::ofstream(Path("notes.txt")) << "no movie";
+    const struct {
+        std::vector<std::string> urls;
+        bool plays;
+        std::string failed; // the entry whose failure is logged, or none
+    } cases[] = {
+        {{"missing.fakemovie", "clip.fakemovie"}, true, "missing.fakemovie"},
+        {{"refused.fakepushed", "clip.fakemovie"}, true, "refused.fakepushed"},
+        {{"notes.txt", "clip.fakemovie"}, true, ""},
+        {{"refused.fakepushed"}, false, "refused.fakepushed"},
+        {{"notes.txt"}, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string urls;
+        for (const std::string& url : c.urls)
+            urls += " \"" + Path(url) + "\"";
+        SCOPED_TRACE(urls);
+        Load(Rectangle("MovieTexture { url [" + urls + " ] }"));
+        env.TakeLog();
+        Draw();
+        const std::string log = env.TakeLog();
+        MovieTexture* movie = MovieOf(0);
+        ExpectNear(Quadrant(0), 255, c.plays ? 0 : 255, c.plays ? 0 : 255, c.plays ? "first frame" : "untextured");
+        EXPECT_DOUBLE_EQ(c.plays ? 2.0 : -1.0, movie->GetDurationChangedField().GetValue());
+        EXPECT_EQ(c.plays ? Vec2<float>(1, 1) : Vec2<float>(-1, -1), movie->resolution_changed.GetValue());
+        EXPECT_EQ(!c.failed.empty(), log.find("Failed to load video " + Path(c.failed)) != std::string::npos) << log;
+        EXPECT_EQ(std::string::npos, log.find("Cannot load")) << log;
+    }
+    // While the next entry downloads, the one that failed is not tried again.
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Response held;
+    held.body = "frames";
+    held.held = true;
+    server.Route("/clip.fakemovie", held);
+    Load(Rectangle("MovieTexture { url [\"" + Path("refused.fakepushed") + "\" \"" + server.Url("/clip.fakemovie") +
+                   "\"] }"));
+    env.TakeLog();
+    for (int frame = 0; frame < 5; ++frame)
+        Draw();
+    server.Release();
+    EXPECT_TRUE(DrawUntil(0, 255, 0, 0)) << "the downloaded entry's first frame";
+    const std::string log = env.TakeLog();
+    const size_t failure = log.find("Failed to load video ");
+    ASSERT_NE(std::string::npos, failure) << log;
+    EXPECT_EQ(std::string::npos, log.find("Failed to load video ", failure + 1)) << log;
+}
+
 TEST_F(TextureDrawingTest, AMovieEntryNamingAShortcutPlaysTheShortcutsTarget) {
     env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
     std::ofstream(Path("target.fakemovie")) << "frames";

@@ -71,7 +71,7 @@ float MovieTextureRenderCacheOpenGL::Seek(float position, bool loop) {
 }
 
 void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
-    const auto& entries = m_node->url.GetValue();
+    auto& entries = m_node->url.GetValue();
     m_retry = false;
     if (entries.empty())
         return;
@@ -80,8 +80,9 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
     if (!fetcher)
         return;
     const std::string options = m_node->enableVFW.GetValue() ? "" : "noVFW";
-    for (uint32_t i = 0; i < entries.size(); ++i) {
-        const std::string& entry = entries[i].url;
+    // A retry goes on from the entry whose file was still on its way.
+    for (; m_nextEntry < entries.size(); ++m_nextEntry) {
+        const std::string& entry = entries[m_nextEntry].url;
         VideoLoaderBase* decoder = m_node->GetDecoder();
         if (!decoder) {
             // A stream goes to the decoder as its url; a decoder that does not stream is asked again
@@ -99,40 +100,54 @@ void MovieTextureRenderCacheOpenGL::LoadVideo(OpenGLRenderEngine& engine) {
         bool finished = true;
         bool ok = stream;
         std::string path = stream ? entry
-                                        : fetcher->RequestFile(m_node->url.GetValue()[i], m_node->url.GetBaseUrlIndex(),
-                                                               m_requestId, finished, ok, true);
+                                  : fetcher->RequestFile(entries[m_nextEntry], m_node->url.GetBaseUrlIndex(),
+                                                         m_requestId, finished, ok, true);
         if (!finished) {
             m_retry = true;
             return;
         }
         if (!ok || path.empty())
             continue;
+        m_fetchedAny = true;
         // The loader was chosen by the shortcut's target; the decoder opens that target too.
         if (path.size() > 4 && path.ends_with(".lnk"))
             path = ResolveShellLink(path);
         if (!decoder) {
             SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleVideoLoader, path, options));
             auto* made = dynamic_cast<VideoLoaderBase*>(handler.Get());
+            // A file no decoder takes stays untextured without a word.
             if (!made)
                 continue;
             m_node->SetDecoder(made);
             decoder = made;
         }
-        if (!decoder->Open(browser, path)) {
-            browser->LogWarning("Failed to load video " + path);
+        if (ShowMovie(engine, *decoder, path))
             return;
-        }
-        m_decoder = decoder;
-        m_flip = decoder->IsTopDown();
-        m_node->SetDuration(decoder->GetDuration());
-        m_node->resolution_changed.SetValueAndNotify(
-            Vec2<float>(static_cast<float>(decoder->GetWidth()), static_cast<float>(decoder->GetHeight())));
-        if (decoder->PushesFrames() ? !AttachPusher(engine, path) : !CreateTexture(engine))
-            m_decoder = nullptr;
-        return;
+        browser->LogWarning("Failed to load video " + path);
+        // The next entry may need a decoder of another kind.
+        if (m_nextEntry + 1 < entries.size())
+            m_node->SetDecoder(nullptr);
     }
     // A movie none of whose entries could be fetched says so, naming its first entry as written.
-    browser->LogWarning("Cannot load " + UrlForMessages(entries.front().url));
+    if (!m_fetchedAny)
+        browser->LogWarning("Cannot load " + UrlForMessages(entries.front().url));
+}
+
+bool MovieTextureRenderCacheOpenGL::ShowMovie(OpenGLRenderEngine& engine, VideoLoaderBase& decoder,
+                                              const std::string& path) {
+    if (!decoder.Open(m_node->GetBrowserContext(), path))
+        return false;
+    m_decoder = &decoder;
+    if (!(decoder.PushesFrames() ? AttachPusher(engine) : CreateTexture(engine))) {
+        m_decoder = nullptr;
+        return false;
+    }
+    m_flip = decoder.IsTopDown();
+    // Announced once the frames have somewhere to go: a movie that cannot be shown tells nothing.
+    m_node->SetDuration(decoder.GetDuration());
+    m_node->resolution_changed.SetValueAndNotify(
+        Vec2<float>(static_cast<float>(decoder.GetWidth()), static_cast<float>(decoder.GetHeight())));
+    return true;
 }
 
 bool MovieTextureRenderCacheOpenGL::CreateTexture(OpenGLRenderEngine& engine) {
@@ -159,7 +174,7 @@ bool MovieTextureRenderCacheOpenGL::CreateTexture(OpenGLRenderEngine& engine) {
     return true;
 }
 
-bool MovieTextureRenderCacheOpenGL::AttachPusher(OpenGLRenderEngine& engine, const std::string& path) {
+bool MovieTextureRenderCacheOpenGL::AttachPusher(OpenGLRenderEngine& engine) {
     m_backend = engine.GetBackend();
     if (!m_backend)
         return false;
@@ -169,12 +184,9 @@ bool MovieTextureRenderCacheOpenGL::AttachPusher(OpenGLRenderEngine& engine, con
     m_pushingDecoder = SPtr<VideoLoaderBase>(m_decoder);
     const int32_t requested = TexturePropertiesImageFormat(m_node->textureProperties.GetNode(), browser);
     if (!m_decoder->Initialize(static_cast<VideoSourceBase*>(pusher.get()), requested)) {
-        if (browser)
-            browser->LogWarning("Failed to load video " + path);
         m_pushingDecoder = nullptr;
         return false;
     }
-    m_flip = m_decoder->IsTopDown();
     const int32_t format = m_decoder->GetPixelFormat();
     if (!pusher->Initialize(format, m_decoder->GetWidth(), m_decoder->GetHeight())) {
         m_decoder->Stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,10 +16,10 @@ class RenderBackend;
 class VideoLoaderBase;
 class VideoPusher;
 
-// The picture side of a MovieTexture: opens the first url entry a movie decoder takes (waiting while its
-// file downloads), keeps a texture of the frame size and copies each new frame into it as the node plays.
-// A decoder that pushes frames from its own thread gets a video pusher instead, whose latest frame is
-// uploaded at each drawing.
+// The picture side of a MovieTexture: opens the first url entry a movie decoder takes and opens (waiting
+// while its file downloads), keeps a texture of the frame size and copies each new frame into it as the
+// node plays. A decoder that pushes frames from its own thread gets a video pusher instead, whose latest
+// frame is uploaded at each drawing.
 class MovieTextureRenderCacheOpenGL final : public MovieTextureRenderCache {
 public:
     explicit MovieTextureRenderCacheOpenGL(MovieTexture& node);
@@ -44,12 +45,17 @@ public:
 private:
     void LoadVideo(OpenGLRenderEngine& engine);
     bool CreateTexture(OpenGLRenderEngine& engine);
-    bool AttachPusher(OpenGLRenderEngine& engine, const std::string& path);
+    // Opens the fetched file and makes the texture or pusher its frames go to; false when either fails.
+    bool ShowMovie(OpenGLRenderEngine& engine, VideoLoaderBase& decoder, const std::string& path);
+    bool AttachPusher(OpenGLRenderEngine& engine);
 
     MovieTexture* m_node;
     VideoLoaderBase* m_decoder = nullptr;
-    // The url entry's file was still downloading at the last attempt.
+    // The url entry's file was still downloading at the last attempt; the entry to go on from.
     bool m_retry = true;
+    size_t m_nextEntry = 0;
+    // Some entry's file arrived (or was a stream), whether or not it opened.
+    bool m_fetchedAny = false;
     bool m_framePending = false;
     bool m_flip = false;
     int m_components = 0;
