@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -264,6 +265,25 @@ TEST_F(PushingMovieDecoderTest, TheFirstUpdateOfAStoppedMovieHandsItsFrameOverAg
     Update(false, false, 0, false);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(after, sink.Colours().size()) << "only the first update repeats the frame";
+}
+
+// Only a running movie is paused where it is: a paused update of one that is not running, its first
+// update among them, shows the frame of its fraction.
+TEST_F(PushingMovieDecoderTest, APausedUpdateOfAMovieNotRunningShowsTheFractionsFrame) {
+    ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return !c.empty(); }));
+    const struct {
+        bool paused;
+        float fraction;
+        char colour;
+    } updates[] = {{true, 0.75f, 'b'}, {false, 0.1f, 'r'}, {true, 0.75f, 'b'}};
+    for (const auto& u : updates) {
+        SCOPED_TRACE(std::string(u.paused ? "paused at " : "stopped at ") + std::to_string(u.fraction));
+        const size_t before = sink.Colours().size();
+        Update(false, u.paused, u.fraction, false);
+        ASSERT_TRUE(sink.WaitFor([&](const std::string& c) { return c.size() > before && c.back() == u.colour; }))
+            << sink.Colours();
+        EXPECT_FLOAT_EQ(u.fraction, lastFraction);
+    }
 }
 
 TEST(PushingMovieDecoderLiveTest, ACaptureNeedsACameraOnlyThenRunsFromItsFirstUpdateAndNeverPauses) {

@@ -201,7 +201,7 @@ bool FFmpegPushingDecoder::UpdateFrame(bool playing, bool paused, float fraction
     const Clock::time_point now = Clock::now();
     m_loop = loop;
     if (m_firstUpdate && !playing)
-        m_seekTo = paused ? PositionLocked(now) : at;
+        m_seekTo = at;
     m_firstUpdate = false;
     const bool running = m_playing || m_finished;
     if (fraction == m_lastFraction && playing == running) {
@@ -214,11 +214,13 @@ bool FFmpegPushingDecoder::UpdateFrame(bool playing, bool paused, float fraction
             m_playing = true;
         }
     } else {
+        // Pausing a running movie holds it where it is; a movie already held goes to the fraction.
+        const bool hold = paused && running;
         const double position = PositionLocked(now);
         m_playing = false;
         m_finished = false;
-        SetPositionLocked(paused ? position : at, now);
-        if (!paused && std::fabs(at - position) >= GetFrameDuration() / 2)
+        SetPositionLocked(hold ? position : at, now);
+        if (!hold && std::fabs(at - position) >= GetFrameDuration() / 2)
             m_seekTo = at;
     }
     m_lastPaused = paused;
