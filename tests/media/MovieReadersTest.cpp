@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -218,7 +219,14 @@ TEST_F(MovieReadersTest, BrokenMoviesLogAndOpenNothing) {
         {"missing.mpg", "Could not read file (file not found)!"},
         {"noise.avi", "Could not find DirectShow filter to handle this file!"},
         {"tone.avi", "Cannot play video. Do you have the right codecs installed?"},
+        // Windows Media files go through a reader of their own, which gives its own reasons.
+        {"missing.wmv", "Unable to load file!"},
+        {"noise.asf", "Unable to load file!"},
+        {"tone.wma", "ConnectWMVFile() unable to find Raw Video Pin!"},
+        {"tone.wma", "Cannot play video. Do you have the right codecs installed?"},
     };
+    std::filesystem::copy_file(folder / "noise.avi", folder / "noise.asf");
+    std::filesystem::copy_file(folder / "tone.avi", folder / "tone.wma");
     for (const auto& c : decoderCases) {
         registry.TakeLogText();
         FFmpegMovieDecoder decoder;

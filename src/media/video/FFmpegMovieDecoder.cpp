@@ -23,6 +23,24 @@ namespace {
 
 const char* const kMovieExtensions[] = {"avi", "mpg", "mpeg", "mp4", "m4v", "mov", "wmv", "asf", "mkv", "webm", "ogv", "flv"};
 
+const char* const kCannotPlayVideo = "Cannot play video. Do you have the right codecs installed?";
+
+bool IsWindowsMediaFile(const std::string& path) {
+    const std::string extension = ImageLoader::Extension(path);
+    return CompareNoCase(extension, "wmv") == 0 || CompareNoCase(extension, "wma") == 0 ||
+           CompareNoCase(extension, "asf") == 0;
+}
+
+// The Windows Media reader's words for a source it could not read, or one without pictures.
+const char* WindowsMediaReaderLine(FFmpegStream::Failure failure) {
+    switch (failure) {
+    case FFmpegStream::Failure::FileNotFound:
+    case FFmpegStream::Failure::NoReader: return "Unable to load file!";
+    case FFmpegStream::Failure::NoStream: return "ConnectWMVFile() unable to find Raw Video Pin!";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 struct FFmpegMovieDecoder::State {
@@ -45,6 +63,7 @@ FFmpegMovieDecoder::~FFmpegMovieDecoder() {
 
 void FFmpegMovieDecoder::Close() {
     m_state.reset();
+    m_windowsMediaLine = nullptr;
     m_frame.clear();
     m_frameTime = -1;
 }
@@ -133,13 +152,21 @@ bool FFmpegMovieDecoder::OpenInput(BrowserContext* browser, const std::string& p
         return false;
     };
     if (!input.Open(path, AVMEDIA_TYPE_VIDEO, inputFormat)) {
+        m_windowsMediaLine = WindowsMediaReaderLine(input.failure);
+        if (!live && m_windowsMediaLine && IsWindowsMediaFile(path)) {
+            fail(m_windowsMediaLine);
+            // A file without pictures goes on to fail as a movie as well.
+            if (input.failure == FFmpegStream::Failure::NoStream)
+                fail(kCannotPlayVideo);
+            return false;
+        }
         switch (input.failure) {
         case FFmpegStream::Failure::FileNotFound:
             return fail("Could not read file (file not found)!");
         case FFmpegStream::Failure::NoReader:
             return fail("Could not find DirectShow filter to handle this file!");
         default:
-            return fail("Cannot play video. Do you have the right codecs installed?");
+            return fail(kCannotPlayVideo);
         }
     }
     AVStream* stream = input.Stream();

@@ -46,6 +46,9 @@ protected:
     const std::vector<uint8_t>& GetFrame() const { return m_frame; }
     // The open source carries a sound track that no installed decoder reads.
     bool HasSoundWithoutDecoder() const;
+    // After an open that failed: what the Windows Media reader says of a source it could not read or that
+    // holds no pictures; null when the source was read and only its decoding failed.
+    const char* GetWindowsMediaLine() const { return m_windowsMediaLine; }
 
 private:
     struct State;
@@ -60,6 +63,7 @@ private:
     int32_t m_outputPixelFormat = -1;
     int32_t m_imageFormat = 0;
     std::vector<uint8_t> m_frame;
+    const char* m_windowsMediaLine = nullptr;
 };
 
 } // namespace core

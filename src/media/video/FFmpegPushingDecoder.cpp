@@ -97,8 +97,12 @@ bool FFmpegPushingDecoder::Open(BrowserContext* browser, const std::string& url)
         for (const std::string& transport : m_streamTransports)
             if ((opened = OpenLiveStream(browser, transport + rest)))
                 break;
-        if (!opened)
+        if (!opened) {
+            // A stream is read by the Windows Media reader, whose reason comes before the movie's.
+            if (browser && GetWindowsMediaLine())
+                browser->Log(GetWindowsMediaLine());
             return cannotPlay();
+        }
         m_live = true;
     } else if (!FFmpegMovieDecoder::Open(browser, url)) {
         return false;
