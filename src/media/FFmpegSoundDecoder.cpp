@@ -61,19 +61,23 @@ bool FFmpegSoundDecoder::CanHandle(const std::string& path, const std::string& e
 bool FFmpegSoundDecoder::Open(const std::string& path) {
     m_buffer.reset();
     m_openFailure.clear();
+    m_length = 0;
     const MediaCodecFunctions* codecs = MediaCodecs(m_registry);
     SoundLoaderBase* loader = codecs ? codecs->newSoundDecoder() : nullptr;
     if (!loader)
         return false;
-    const bool read = loader->Open(path) && loader->GetDataSize() > 0;
-    if (!read || !m_device) {
-        if (!read) {
-            m_openFailure = loader->GetOpenFailure();
-            if (m_openFailure.empty())
-                m_openFailure = UnreadFileMessage(path);
-        }
+    if (!loader->Open(path) || loader->GetDataSize() == 0) {
+        m_openFailure = loader->GetOpenFailure();
+        if (m_openFailure.empty())
+            m_openFailure = UnreadFileMessage(path);
         delete loader;
         return false;
+    }
+    if (!m_device) {
+        // A machine without sound still learns the length of a sound it cannot play.
+        m_length = loader->GetDuration();
+        delete loader;
+        return true;
     }
     // Up to the length of the streaming ring a track is decoded whole.
     std::shared_ptr<SoundBufferBase> buffer;
@@ -96,7 +100,7 @@ std::string FFmpegSoundDecoder::UnreadFileMessage(const std::string& path) {
 }
 
 float FFmpegSoundDecoder::GetDuration() {
-    return m_buffer ? m_buffer->GetDuration() : 0.0f;
+    return m_buffer ? m_buffer->GetDuration() : m_length;
 }
 
 SoundRendererBase* FFmpegSoundDecoder::CreateSoundRenderer() {

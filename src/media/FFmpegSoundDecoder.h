@@ -38,7 +38,7 @@ public:
     float GetDuration() override;
     const WaveFormat* GetFormat() override { return nullptr; }
     bool HasRenderer() override { return true; }
-    // Null until opened.
+    // Null until opened, and without a device, where an open only measures the file.
     SoundRendererBase* CreateSoundRenderer() override;
     // The reader's reason, else the line for a file that is there and holds no sound it reads; empty when
     // the file is missing or only the output failed.
@@ -51,6 +51,8 @@ private:
     std::shared_ptr<AudioDevice> m_device;
     std::shared_ptr<SoundBufferBase> m_buffer;
     std::string m_openFailure;
+    // The length of a file opened without a device.
+    float m_length = 0;
 };
 
 } // namespace core

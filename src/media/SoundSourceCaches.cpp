@@ -261,6 +261,8 @@ void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::
     if (!sound->Open(path))
         return;
     m_renderer.reset(sound->CreateSoundRenderer());
+    if (!m_renderer)
+        return;
     m_decoder = std::move(sound);
     if (movie.GetDuration() == -1)
         movie.SetDuration(m_renderer->GetDuration());

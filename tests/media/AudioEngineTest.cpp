@@ -772,6 +772,26 @@ TEST_F(AudioEngineTest, AMoviesSoundComesThroughTheDecoderTheMovieHolds) {
     }
 }
 
+// Without sound on the machine a compressed clip is measured as a WAV one is: its length drives its time
+// model and what the world routes from duration_changed.
+TEST(AudioEngineWithoutDeviceTest, ACompressedClipStillLearnsItsLength) {
+    TempFolder files;
+    for (const auto& [file, encoder] : {std::pair{"tone.mp3", "libmp3lame"}, std::pair{"tone.ogg", "libvorbis"}}) {
+        SCOPED_TRACE(file);
+        const std::string path = files / file;
+        if (!test::WriteEncodedTone(path, encoder, 440, 1.5))
+            continue;
+        runtimetest::RuntimeTestEnv world("#VRML V2.0 utf8\nDEF C AudioClip { url \"" + path + "\" }\n");
+        RegisterMediaModules(world.browser.registry);
+        auto* clip = dynamic_cast<AudioClip*>(world.Node("C"));
+        ASSERT_NE(clip, nullptr);
+        world.browser.registry.TakeLogText();
+        AudioClipSoundCache::Of(*clip, &world.browser.registry, nullptr);
+        EXPECT_NEAR(clip->GetDurationChangedField().GetValue(), 1.5, 0.05);
+        EXPECT_EQ(world.browser.registry.TakeLogText(), "");
+    }
+}
+
 TEST(AudioEngineWithoutDeviceTest, NoDeviceGivesNoEngineAndOneWarning) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A fresh process, whose OpenAL finds no output to open.

@@ -1,4 +1,5 @@
 #include "media/FFmpegSoundDecoder.h"
+#include "media/EncodedSoundFile.h"
 #include "media/FFmpegSoundRenderer.h"
 #include "media/SoundTestFiles.h"
 #include "services/TempFolder.h"
@@ -50,6 +51,20 @@ TEST(SoundRendererTest, TheDecoderTakesCompressedFormatsAndAMissingFileDoesNotOp
     ASSERT_EQ(types.size(), 1u);
     EXPECT_EQ(types[0].GetExtensions().size(), 27u);
     EXPECT_FALSE(decoder.Open("/nonexistent/theme.mp3"));
+    EXPECT_EQ(decoder.CreateSoundRenderer(), nullptr);
+}
+
+// Without a device a sound that reads is only measured: it opens and tells its length, but gives nothing
+// to play.
+TEST(SoundRendererTest, WithoutADeviceTheDecoderMeasuresTheSound) {
+    test::TempFolder folder;
+    const std::string path = folder / "tone.ogg";
+    if (!test::WriteEncodedTone(path, "libvorbis", 440, 1.5))
+        GTEST_SKIP() << "this FFmpeg encodes no Vorbis";
+    FFmpegSoundDecoder decoder(nullptr, nullptr);
+    ASSERT_TRUE(decoder.Open(path));
+    EXPECT_NEAR(decoder.GetDuration(), 1.5f, 0.05f);
+    EXPECT_EQ(decoder.GetOpenFailure(), "");
     EXPECT_EQ(decoder.CreateSoundRenderer(), nullptr);
 }
 
