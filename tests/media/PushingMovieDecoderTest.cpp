@@ -338,7 +338,11 @@ TEST(PushingMovieDecoderLiveTest, AnMmsStreamPlaysAsItArrivesWithNoLengthAndNoPa
     EXPECT_EQ(std::string::npos, registry.GetLogText().find("Cannot play"));
     decoder.SetStreamTransports({"kelvra-no-such-protocol://"});
     EXPECT_FALSE(decoder.Open(&registry, "mms://" + clip));
-    EXPECT_NE(std::string::npos, registry.GetLogText().find("Cannot play video. Do you have the right codecs installed?"));
+    // The reader's reason comes first, then the movie's.
+    const std::string log = registry.GetLogText();
+    const size_t unread = log.find("Unable to load file!");
+    EXPECT_NE(std::string::npos, unread) << log;
+    EXPECT_NE(std::string::npos, log.find("Cannot play video. Do you have the right codecs installed?", unread)) << log;
     std::filesystem::remove_all(folder);
 }
 
