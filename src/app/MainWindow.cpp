@@ -9,6 +9,7 @@
 
 #include "app/History.h"
 #include "app/ImportCommand.h"
+#include "app/LocationFetch.h"
 #include "app/MainWindowInternal.h"
 #include "app/MenuModel.h"
 #include "app/ToolbarLayout.h"
@@ -192,6 +193,8 @@ void MainWindow::Close() {
     // The checker's thread ends before the window it reports to.
     m_updateChecker.reset();
     m_converter.reset();
+    m_locationFetch.reset();
+    m_locationBeingRead.reset();
     // The flight's temporary viewpoint holds its world: it goes before the world does.
     m_viewpointTour.reset();
     if (m_toolbar && !m_toolbar->Save())
@@ -389,6 +392,7 @@ void MainWindow::AfterFrame() {
     UpdateStatusBar();
     ApplyIdleCursor();
     PollImport();
+    PollLocation();
     if (m_updateChecker && m_updateChecker->IsFinished()) {
         UpdateInfo info;
         if (m_updateChecker->TakeResult(info))

@@ -24,6 +24,7 @@ class CursorDevice;
 class CursorManager;
 class ConverterProcess;
 class History;
+class LocationFetch;
 class MenuModel;
 class NodeBase;
 class Recorder;
@@ -97,6 +98,9 @@ public:
     // Loads an address typed into Open Location: a missing local file or an unreachable server is only
     // warned about.
     void OpenLocation(const std::string& typed);
+    // Loads the Open Location address whose file arrived, or warns of one that failed; true when the wait
+    // ended.
+    bool PollLocation();
 
     // The update server's answer reached the window: the status bar offers the update.
     void SetUpdateInfo(const std::string& version, const std::string& location);
@@ -237,6 +241,9 @@ private:
     std::unique_ptr<ToolbarLayout> m_toolbar;
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<ConverterProcess> m_converter;
+    // The Open Location address whose file is on its way, and the one whose world the frames are reading.
+    std::unique_ptr<LocationFetch> m_locationFetch;
+    std::unique_ptr<LocationFetch> m_locationBeingRead;
     std::string m_importOutput;
     // The URL of a replacing load in progress, entered in the history when its world was read.
     std::string m_historyOnActivation;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/History.h"
+#include "app/LocationFetch.h"
 #include "app/MainWindowInternal.h"
 #include "app/ShellDialogs.h"
 #include "app/MenuModel.h"
@@ -36,6 +37,11 @@ bool LoadingWindowFileExists(const std::string& path) {
     return StatFile(path, modified, size);
 }
 
+// The Open Location warning, with why the address could not be had when that is known.
+std::string UnableToLoadUrl(const std::string& url, const std::string& reason) {
+    return "Unable to load url: " + UrlForMessages(url) + (reason.empty() ? std::string() : ": " + reason);
+}
+
 } // namespace
 
 void MainWindow::RestoreSceneChanges() {
@@ -57,6 +63,8 @@ void MainWindow::RestoreSceneChanges() {
 bool MainWindow::LoadUrl(const std::string& requestedUrl, const std::string& requestedBase,
                          const std::string& extensionHint, bool addToHistory, bool replaceWorld,
                          const std::string& localFile) {
+    // The newest choice wins over an address still on its way.
+    m_locationFetch.reset();
     std::string url = requestedUrl;
     std::string baseUrl = requestedBase;
     // A viewpoint file brings its records and opens the world it names, relative to its own folder.
@@ -106,6 +114,7 @@ void MainWindow::AddToHistory(const std::string& fullUrl) {
 }
 
 void MainWindow::ReplacingLoadEnded(bool readFailed) {
+    m_locationBeingRead.reset();
     std::string entry;
     entry.swap(m_historyOnActivation);
     if (readFailed) {
@@ -163,9 +172,11 @@ void MainWindow::OpenLocation(const std::string& typed) {
     const std::string url = UrlDecode(typed);
     const UrlInfo info(url);
     if (!info.IsLocal()) {
-        // The load itself fetches the address, shows the loading scene while it waits and says why it
-        // failed; a probe first would fetch the file twice and give up on a server slower than it.
-        LoadUrl(url, std::string(), std::string(), true, true, std::string());
+        // The file is fetched before the world on screen is given up, as long as the server takes; the
+        // load that follows reads the same copy.
+        m_locationFetch = std::make_unique<LocationFetch>(m_registry, url);
+        if (!PollLocation())
+            SetStatusPart(1, "Loading " + UrlForMessages(url) + "...");
         return;
     }
     const std::string& local = info.GetLocalFile();
@@ -173,7 +184,26 @@ void MainWindow::OpenLocation(const std::string& typed) {
     if (!path.empty() && LoadingWindowFileExists(path))
         LoadUrl(path, std::string(), std::string(), true, true, std::string());
     else
-        m_registry->LogWarning("Unable to load url: " + UrlForMessages(url));
+        m_registry->LogWarning(UnableToLoadUrl(url, std::string()));
+}
+
+bool MainWindow::PollLocation() {
+    if (!m_locationFetch)
+        return false;
+    const LocationFetch::State state = m_locationFetch->Poll();
+    if (state == LocationFetch::State::Waiting)
+        return false;
+    std::unique_ptr<LocationFetch> fetched = std::move(m_locationFetch);
+    SetStatusPart(1, std::string());
+    if (state == LocationFetch::State::Arrived) {
+        LoadUrl(fetched->GetUrl(), std::string(), std::string(), true, true, std::string());
+        // The frames read the world later: the copy stays held until then, so it is not fetched again.
+        if (ScenesOfWindow(m_registry)->GetPendingRoot())
+            m_locationBeingRead = std::move(fetched);
+        return true;
+    }
+    m_registry->LogWarning(UnableToLoadUrl(fetched->GetUrl(), fetched->GetFailure()));
+    return true;
 }
 
 void MainWindow::AskOpenLocation() {

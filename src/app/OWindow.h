@@ -11,6 +11,7 @@ class KeyboardInteractor;
 class MouseInteractor;
 class Registry;
 class RenderEngineBase;
+class RootNode;
 class SceneManager;
 struct SceneSettings;
 

@@ -339,13 +339,16 @@ TEST(PlayerAsUser, AFailedOpenLocationLeavesNoOldTitle) {
     EXPECT_EQ(player.History().front().find("garbage"), std::string::npos);
 }
 
-// Open Location fetches a world once: the load waits for a server slower than any quick check, shows the
-// loading scene meanwhile, and a failed load says why.
+// Open Location fetches a world once and gives up the world on screen only when the new one is here: it
+// waits for a server slower than any quick check, and a failed address says why and changes nothing else.
 TEST(PlayerAsUser, OpenLocationFetchesOnceWaitsForASlowServerAndSaysWhyItFailed) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
     Player player;
     ASSERT_TRUE(player.created);
+    player.Open("keys.wrl");
+    ASSERT_EQ(player.window->GetTitle(), "Keys - " + kDisplayName);
+    const core::RootNode* shown = player.Current();
     testsupport::LoopbackHttpServer server;
     testsupport::LoopbackHttpServer::Response slow{
         200, "#VRML V2.0 utf8\nWorldInfo { title \"Slow\" }\n", {"Content-Type: model/vrml"}};
@@ -353,14 +356,18 @@ TEST(PlayerAsUser, OpenLocationFetchesOnceWaitsForASlowServerAndSaysWhyItFailed)
     server.Route("/slow.wrl", slow);
     player.window->OpenLocation(server.Url("/slow.wrl"));
     player.RunFreeFor(20, 1.0);
-    core::SceneManager* scenes = static_cast<core::SceneManager*>(player.registry->GetSceneManager());
-    ASSERT_NE(scenes->GetPendingRoot(), nullptr) << "still waiting for the answer";
+    core::SceneManager* scenes = player.Scenes();
+    EXPECT_EQ(player.Current(), shown) << "still waiting for the answer, the world stays";
+    EXPECT_EQ(player.window->GetTitle(), "Keys - " + kDisplayName);
+    EXPECT_EQ(player.window->GetStatusPart(1), "Loading " + server.Url("/slow.wrl") + "...");
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10) &&
            player.window->GetTitle() != "Slow - " + kDisplayName)
         player.RunFreeFor(10, 0.2);
     EXPECT_EQ(player.window->GetTitle(), "Slow - " + kDisplayName) << player.registry->GetLogText();
     EXPECT_EQ(server.Requests("/slow.wrl"), 1);
+    const core::RootNode* arrived = player.Current();
+    ASSERT_NE(arrived, shown);
 
     std::string refused;
     {
@@ -384,13 +391,17 @@ TEST(PlayerAsUser, OpenLocationFetchesOnceWaitsForASlowServerAndSaysWhyItFailed)
             player.RunFreeFor(5, 0.1);
         std::string log;
         player.window->OpenLocation(f.url);
-        const std::string wanted = "Cannot load " + f.url + f.reason;
+        const std::string wanted = "Unable to load url: " + f.url + f.reason;
         const auto begun = std::chrono::steady_clock::now();
         std::string seen;
         while (std::chrono::steady_clock::now() - begun < std::chrono::seconds(20) &&
                (seen = logged(log)).find(wanted) == std::string::npos)
             player.RunFreeFor(5, 0.1);
         EXPECT_NE(seen.find(wanted), std::string::npos) << seen;
+        player.RunFreeFor(5, 0.5);
+        EXPECT_EQ(player.Current(), arrived) << f.url;
+        EXPECT_EQ(scenes->GetPendingRoot(), nullptr) << f.url;
+        EXPECT_EQ(player.window->GetTitle(), "Slow - " + kDisplayName) << f.url;
     }
 }
 
