@@ -296,7 +296,8 @@ void MainWindow::OnCommand(int id) {
             LoadUrl(root->GetWorldUrl(), std::string(), std::string(), true, true, std::string());
         break;
     case kCmdExit:
-        RequestClose();
+        // As the close box: unsaved recorded viewpoints are offered for saving before the window goes.
+        HandleRenderMessage(kMsgClose, 0, 0, 0);
         break;
     case kCmdImport:
         AskImport();

@@ -401,3 +401,32 @@ TEST(MainWindowCommands, RecordedViewpointsAreSavedReadBackAndOfferedBeforeTheyG
 }
 
 } // namespace
+
+namespace {
+
+// Exit closes the window as its close box does: unsaved recorded viewpoints are offered before they go.
+TEST(MainWindowCommands, ExitOffersToSaveRecordedViewpointsAsTheCloseBoxDoes) {
+    const struct {
+        const char* way;
+        uint32_t message;
+        uintptr_t wParam;
+        int modifiers;
+    } ways[] = {{"File > Exit", kMsgCommand, kCmdExit, 0},
+                {"Ctrl+Q", kMsgKeyDown, 'Q', kModControl},
+                {"close box", kMsgClose, 0, 0}};
+    for (const auto& w : ways) {
+        Commands c;
+        ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+        c.window->SetNextViewpointName("Hall");
+        c.Run(kCmdNewViewpoint);
+        ASSERT_EQ(c.window->GetViewpointRecorder().GetCount(), 1u);
+        const std::string saved = c.folders.Root().string() + "/views.kvf";
+        c.window->SetSaveViewpointsAnswer(true);
+        c.window->SetViewpointExportFileName(saved);
+        c.window->HandleRenderMessage(w.message, w.wParam, 0, w.modifiers);
+        EXPECT_TRUE(fs::exists(saved)) << w.way;
+        EXPECT_EQ(c.window->GetViewpointRecorder().GetCount(), 0u) << w.way;
+    }
+}
+
+} // namespace
